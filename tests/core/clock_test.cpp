@@ -1,0 +1,134 @@
+#include "core/clock.h"
+#include "support/run_task.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <string>
+#include <vector>
+
+using tolvan::Clock;
+using tolvan::ManualClock;
+using tolvan::Timer;
+
+namespace {
+
+TEST(ManualClock, FiresTimersInDueOrderWithNowAtDueTime) {
+    ManualClock clock(1000);
+    std::vector<std::pair<std::string, int64_t>> fired;
+    Timer a = clock.singleShot(300, [&] { fired.emplace_back("a", clock.now()); });
+    Timer b = clock.singleShot(100, [&] { fired.emplace_back("b", clock.now()); });
+    Timer c = clock.singleShot(100, [&] { fired.emplace_back("c", clock.now()); });
+    clock.advance(200);
+    EXPECT_EQ(fired, (std::vector<std::pair<std::string, int64_t>>{{"b", 1100}, {"c", 1100}}));
+    EXPECT_EQ(clock.now(), 1200);
+    EXPECT_TRUE(a.isActive());
+    EXPECT_FALSE(b.isActive());
+    clock.advance(100);
+    EXPECT_EQ(fired.back(), (std::pair<std::string, int64_t>{"a", 1300}));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST(ManualClock, CancelledOrDroppedTimersNeverFire) {
+    ManualClock clock;
+    int count = 0;
+    Timer kept = clock.singleShot(10, [&] { count += 1; });
+    { Timer dropped = clock.singleShot(10, [&] { count += 100; }); }
+    Timer cancelled = clock.singleShot(10, [&] { count += 1000; });
+    cancelled.cancel();
+    EXPECT_EQ(clock.pendingTimers(), 1u);
+    clock.advance(10);
+    EXPECT_EQ(count, 1);
+}
+
+TEST(ManualClock, RepeatingAndChainedTimersWithinOneAdvance) {
+    ManualClock clock(0);
+    std::vector<int64_t> ticks;
+    Timer rep = clock.repeating(25, [&] { ticks.push_back(clock.now()); });
+    Timer chained;
+    Timer first = clock.singleShot(40, [&] {
+        chained = clock.singleShot(20, [&] { ticks.push_back(-clock.now()); });
+    });
+    clock.advance(100);
+    EXPECT_EQ(ticks, (std::vector<int64_t>{25, 50, -60, 75, 100}));
+    rep.cancel();
+    clock.advance(100);
+    EXPECT_EQ(ticks.size(), 5u);
+}
+
+TEST(ManualClock, CallbackMayCancelItselfOrOthers) {
+    ManualClock clock(0);
+    int fired = 0;
+    Timer other = clock.singleShot(10, [&] { fired += 10; });
+    Timer self;
+    self = clock.repeating(5, [&] {
+        fired += 1;
+        other.cancel();
+        self.cancel();
+    });
+    clock.advance(50);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(ManualClock, SetNowJumpsWithoutFiringAndNextDueAt) {
+    ManualClock clock(0);
+    int fired = 0;
+    Timer t = clock.singleShot(1000, [&] { ++fired; });
+    EXPECT_EQ(clock.nextDueAt(), 1000);
+    clock.setNow(5000);
+    EXPECT_EQ(fired, 0);
+    clock.advance(0);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(clock.nextDueAt(), -1);
+}
+
+QCoro::Task<int64_t> sleepThenReport(Clock& clock, int64_t ms) {
+    co_await clock.sleep(ms);
+    co_return clock.now();
+}
+
+TEST(ManualClock, CoroutineSleepResumesOnAdvance) {
+    ManualClock clock(0);
+    bool done = false;
+    int64_t at = -1;
+    auto task = [&]() -> QCoro::Task<void> {
+        at = co_await sleepThenReport(clock, 12000);
+        done = true;
+    }();
+    clock.advance(11999);
+    EXPECT_FALSE(done);
+    clock.advance(1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(at, 12000);
+}
+
+TEST(SystemClock, SingleShotAndRepeatingRunOnTheEventLoop) {
+    Clock& clock = Clock::system();
+    const int64_t start = clock.now();
+    EXPECT_NEAR(static_cast<double>(start), static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000);
+
+    int ticks = 0;
+    bool single = false;
+    Timer rep = clock.repeating(5, [&] { ++ticks; });
+    Timer once = clock.singleShot(20, [&] { single = true; });
+    Timer cancelled = clock.singleShot(1, [&] { ADD_FAILURE() << "cancelled timer fired"; });
+    cancelled.cancel();
+    ASSERT_TRUE(tolvan::test::waitUntil([&] { return single && ticks >= 3; }));
+    EXPECT_FALSE(once.isActive());
+    rep.cancel();
+    const int after = ticks;
+    tolvan::test::waitUntil([] { return false; }, 30);
+    EXPECT_EQ(ticks, after);
+}
+
+TEST(SystemClock, SleepInsideTaskRunsToCompletion) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int64_t at = tolvan::test::runTask(sleepThenReport(Clock::system(), 30), 2000);
+    EXPECT_GE(elapsed.elapsed(), 25);
+    EXPECT_GT(at, 0);
+}
+
+}  // namespace
