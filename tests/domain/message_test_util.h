@@ -1,0 +1,27 @@
+#pragma once
+
+// Helpers shared by the tests of the message records: readable QString output in
+// failure messages and short ways to build texts with exact UTF-16 units.
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace tolvan::test {
+
+// A text made of exactly these UTF-16 code units.
+inline QString unidades(std::initializer_list<char16_t> units) {
+    QString out;
+    for (char16_t u : units) out += QChar(u);
+    return out;
+}
+
+inline QString u8(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace tolvan::test
