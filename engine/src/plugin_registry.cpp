@@ -2,6 +2,8 @@
 
 namespace tolvan {
 
+Plugin::~Plugin() = default;
+
 void PluginRegistry::add(const std::string& name, std::shared_ptr<Plugin> plugin) {
     plugins_[name] = std::move(plugin);
 }

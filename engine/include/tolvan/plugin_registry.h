@@ -19,10 +19,11 @@ class QWidget;
 
 namespace tolvan {
 
-// Base of every plugin interface.
-class Plugin {
+// Base of every plugin interface. Exported with an out-of-line destructor so that its type
+// information is the same in the engine, the plugins and the application library.
+class TOLVAN_ENGINE_EXPORT Plugin {
 public:
-    virtual ~Plugin() = default;
+    virtual ~Plugin();
 };
 
 // Plugins by registration name. The engine owns the process-wide one; tests build their
@@ -67,7 +68,8 @@ public:
     static PluginRegistrar* fromHandle(tolvan_plugin_registrar handle);
 };
 
-// What the engine hands the application library's entry point.
+// What the engine hands the application library's entry point. It lives as long as the
+// engine, so the application library may keep it.
 class EngineContext {
 public:
     virtual ~EngineContext() = default;
