@@ -1,0 +1,314 @@
+#include "core/clock.h"
+#include "core/ui/theme/aplicador_de_tema.h"
+#include "core/ui/theme/app_theme.h"
+#include "core/ui/theme/theme_controller.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace tolvan {
+namespace {
+
+QColor rgb(QRgb v) { return QColor::fromRgba(v); }
+
+TEST(Contrast, IsTheWcagRatioAndSymmetric) {
+    EXPECT_NEAR(TolvanColors::contrast(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(TolvanColors::contrast(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(TolvanColors::contrast(rgb(0xFFA34A0E), rgb(0xFFA34A0E)), 1.0, 1e-9);
+    // Alpha plays no part.
+    EXPECT_NEAR(TolvanColors::contrast(rgb(0x10FFFFFF), Qt::black), 21.0, 1e-9);
+    // Known pair: the light accent on white is above 5.
+    const double accentOnWhite = TolvanColors::contrast(rgb(0xFFA34A0E), Qt::white);
+    EXPECT_GT(accentOnWhite, 5.0);
+    EXPECT_LT(accentOnWhite, 7.0);
+}
+
+TEST(InkOn, PicksTheBetterInkAndTheDarkOneOnATie) {
+    EXPECT_EQ(TolvanColors::inkOn(Qt::white).rgba(), 0xFF14200Fu);
+    EXPECT_EQ(TolvanColors::inkOn(Qt::black).rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(TolvanColors::inkOn(rgb(0xFFA34A0E)).rgba(), 0xFFFFFFFFu);
+    // Find a grey where both inks contrast (nearly) equally and check the tie rule on
+    // the first grey where dark is at least as good.
+    for (int g = 0; g < 256; ++g) {
+        const QColor grey(g, g, g);
+        const double dark = TolvanColors::contrast(rgb(0xFF14200F), grey);
+        const double white = TolvanColors::contrast(Qt::white, grey);
+        EXPECT_EQ(TolvanColors::inkOn(grey).rgba(), dark >= white ? 0xFF14200Fu : 0xFFFFFFFFu)
+            << "grey " << g;
+    }
+}
+
+TEST(Legible, KeepsAPassingColourWithItsAlpha) {
+    const TolvanColors& light = TolvanColors::light();
+    const QColor translucentDark = rgb(0x80171D17);
+    EXPECT_EQ(light.legible(translucentDark).rgba(), translucentDark.rgba());
+}
+
+TEST(Legible, AdjustsTowardsContrastAndComesBackOpaque) {
+    const TolvanColors& light = TolvanColors::light();
+    const QColor yellow = rgb(0x80FDF52A);  // translucent, poor on white
+    const QColor out = light.legible(yellow, std::nullopt, 4.5);
+    EXPECT_EQ(out.alpha(), 255);
+    EXPECT_GE(TolvanColors::contrast(out, light.superficie), 4.5);
+    EXPECT_LT(out.lightnessF(), yellow.lightnessF());  // darkened on a light background
+
+    const TolvanColors& dark = TolvanColors::dark();
+    const QColor deepBlue = rgb(0xFF10205A);
+    const QColor lifted = dark.legible(deepBlue);
+    EXPECT_GE(TolvanColors::contrast(lifted, dark.superficie), 3.0);
+    EXPECT_GT(lifted.lightnessF(), deepBlue.lightnessF());
+}
+
+TEST(Legible, UnreachableMinimumGivesTheTextSlot) {
+    const TolvanColors& dark = TolvanColors::dark();
+    EXPECT_EQ(dark.legible(rgb(0xFF777777), rgb(0xFF777777), 30).rgba(), dark.texto.rgba());
+}
+
+TEST(Legible, LightensOnABackgroundOfLuminanceHalf) {
+    // Find the grey whose luminance is closest to 0.5 from below or equal: at 0.5 and
+    // below, the walk lightens.
+    QColor mid;
+    for (int g = 0; g < 256; ++g) {
+        if (TolvanColors::luminance(QColor(g, g, g)) <= 0.5) mid = QColor(g, g, g);
+    }
+    const TolvanColors& light = TolvanColors::light();
+    const QColor out = light.legible(mid, mid, 1.5);
+    EXPECT_GT(out.lightnessF(), mid.lightnessF());
+    EXPECT_GE(TolvanColors::contrast(out, mid), 1.5);
+    // Just above half, the walk darkens.
+    QColor above;
+    for (int g = 255; g >= 0; --g) {
+        if (TolvanColors::luminance(QColor(g, g, g)) > 0.5) above = QColor(g, g, g);
+    }
+    EXPECT_LT(light.legible(above, above, 1.5).lightnessF(), above.lightnessF());
+}
+
+TEST(Lerp, InterpolatesChannelsAndFadesMissingSlots) {
+    const TolvanColors& dark = TolvanColors::dark();
+    const TolvanColors& hc = TolvanColors::highContrast();
+    const TolvanColors start = dark.lerp(hc, 0);
+    EXPECT_EQ(start.fondo.rgba(), dark.fondo.rgba());
+    EXPECT_EQ(start.peligro.rgba(), dark.peligro.rgba());
+    ASSERT_TRUE(start.bordePropio.has_value());  // fading in from nothing: transparent
+    EXPECT_EQ(start.bordePropio->alpha(), 0);
+    EXPECT_EQ(dark.lerp(hc, 1), hc);
+    const TolvanColors half = dark.lerp(hc, 0.5);
+    EXPECT_EQ(half.fondo.rgba(), QColor(12, 15, 12).rgba());  // (0x17+0)/2, (0x1D+0)/2
+    ASSERT_TRUE(half.bordePropio.has_value());
+    EXPECT_EQ(half.bordePropio->rgb(), hc.bordePropio->rgb());
+    EXPECT_EQ(half.bordePropio->alpha(), qRound(0x73 * 0.5));
+    const TolvanColors back = hc.lerp(dark, 0.25);
+    ASSERT_TRUE(back.fondoDeChatLiso.has_value());
+    EXPECT_EQ(back.fondoDeChatLiso->alpha(), qRound(255 * 0.75));
+    EXPECT_FALSE(dark.lerp(TolvanColors::light(), 0.5).bordePropio.has_value());
+}
+
+TEST(Palettes, OnlyHighContrastHasTheOptionalSlotsAndTheSharedSlotsAgree) {
+    for (const TolvanColors* p : {&TolvanColors::light(), &TolvanColors::dark()}) {
+        EXPECT_FALSE(p->bordePropio.has_value());
+        EXPECT_FALSE(p->fondoDeChatLiso.has_value());
+    }
+    const TolvanColors& hc = TolvanColors::highContrast();
+    EXPECT_EQ(hc.bordePropio->rgba(), 0x73F79045u);
+    EXPECT_EQ(hc.fondoDeChatLiso->rgba(), 0xFF000000u);
+    for (const TolvanColors* p : {&TolvanColors::light(), &TolvanColors::dark(), &hc}) {
+        EXPECT_EQ(p->verde.rgba(), 0xFF53F745u);
+        EXPECT_EQ(p->naranja.rgba(), 0xFFF79045u);
+        EXPECT_EQ(p->magenta.rgba(), 0xFFEA45F7u);
+        EXPECT_EQ(p->azul.rgba(), 0xFF45ACF7u);
+        EXPECT_EQ(p->amarillo.rgba(), 0xFFFDF52Au);
+        EXPECT_EQ(p->rojo.rgba(), 0xFFF74553u);
+    }
+}
+
+struct BreakpointCase {
+    double width;
+    bool tablet;
+    bool desktop;
+    double messageSize;
+};
+
+class Breakpoints : public ::testing::TestWithParam<BreakpointCase> {};
+
+TEST_P(Breakpoints, SplitPhoneTabletAndDesktop) {
+    const BreakpointCase c = GetParam();
+    EXPECT_EQ(AppBreakpoints::isTablet(c.width), c.tablet);
+    EXPECT_EQ(AppBreakpoints::isDesktop(c.width), c.desktop);
+    EXPECT_EQ(AppText::tamanoMensaje(c.width), c.messageSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, Breakpoints,
+                         ::testing::Values(BreakpointCase{599.9, false, false, 15},
+                                           BreakpointCase{600, true, false, 15},
+                                           BreakpointCase{900, true, false, 15},
+                                           BreakpointCase{900.1, false, true, 14}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ColorsLookup, NearestCarrierWinsElseApplicationElseDark) {
+    const QVariant saved = qApp->property(TolvanColorsX::kPropiedad);
+    qApp->setProperty(TolvanColorsX::kPropiedad, QVariant());
+    QWidget outer;
+    QWidget inner(&outer);
+    EXPECT_EQ(TolvanColorsX::colors(&inner), TolvanColors::dark());
+    EXPECT_EQ(TolvanColorsX::colors(nullptr), TolvanColors::dark());
+
+    qApp->setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::light()));
+    EXPECT_EQ(TolvanColorsX::colors(&inner), TolvanColors::light());
+
+    outer.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::highContrast()));
+    EXPECT_EQ(TolvanColorsX::colors(&inner), TolvanColors::highContrast());
+    qApp->setProperty(TolvanColorsX::kPropiedad, saved);
+}
+
+// --- Theme choice --------------------------------------------------------------------
+
+class ThemeChoice : public test::TempPreferencesTest {};
+
+struct StoredCase {
+    const char* stored;  // nullptr: no entry
+    TemaTolvan expected;
+};
+
+class ThemeLoad : public test::TempPreferencesTest,
+                  public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(ThemeLoad, ReadsOnlyExactKeys) {
+    const StoredCase c = GetParam();
+    if (c.stored) prefs().setString(QStringLiteral("tolvan_theme_mode"), QString::fromUtf8(c.stored));
+    ThemeController controller(&prefs());
+    controller.setTema(TemaTolvan::claro);  // something else than the default first
+    QSignalSpy spy(&controller, &ThemeController::cambiado);
+    if (c.stored) prefs().setString(QStringLiteral("tolvan_theme_mode"), QString::fromUtf8(c.stored));
+    else prefs().remove(QStringLiteral("tolvan_theme_mode"));
+    controller.load();
+    EXPECT_EQ(controller.tema(), c.expected);
+    EXPECT_EQ(spy.count(), 0);  // loading never notifies
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ThemeLoad,
+    ::testing::Values(StoredCase{"light", TemaTolvan::claro}, StoredCase{"dark", TemaTolvan::oscuro},
+                      StoredCase{"high_contrast", TemaTolvan::altoContraste},
+                      StoredCase{"system", TemaTolvan::sistema}, StoredCase{"Dark", TemaTolvan::sistema},
+                      StoredCase{"dark ", TemaTolvan::sistema}, StoredCase{"", TemaTolvan::sistema},
+                      StoredCase{nullptr, TemaTolvan::sistema}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ThemeChoice, AStoredValueOfAnotherTypeReadsAsSystem) {
+    prefs().setInt(QStringLiteral("tolvan_theme_mode"), 1);
+    ThemeController controller(&prefs());
+    controller.setTema(TemaTolvan::oscuro);
+    prefs().setInt(QStringLiteral("tolvan_theme_mode"), 1);
+    controller.load();
+    EXPECT_EQ(controller.tema(), TemaTolvan::sistema);
+}
+
+TEST_F(ThemeChoice, ChangingNotifiesAndStoresTheExactKey) {
+    ThemeController controller(&prefs());
+    QSignalSpy spy(&controller, &ThemeController::cambiado);
+    controller.setTema(TemaTolvan::altoContraste);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(openAgain()->getString(QStringLiteral("tolvan_theme_mode")),
+              QStringLiteral("high_contrast"));
+
+    ThemeController next(openAgain().release());
+    next.load();
+    EXPECT_EQ(next.tema(), TemaTolvan::altoContraste);
+}
+
+TEST_F(ThemeChoice, ChoosingTheCurrentOneWritesNothingAndStaysQuiet) {
+    ThemeController controller(&prefs());
+    controller.setTema(TemaTolvan::oscuro);
+    prefs().remove(QStringLiteral("tolvan_theme_mode"));
+    QSignalSpy spy(&controller, &ThemeController::cambiado);
+    controller.setTema(TemaTolvan::oscuro);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(prefs().contains(QStringLiteral("tolvan_theme_mode")));
+}
+
+TEST(ThemeKeys, LabelsAndKeysInListOrder) {
+    const char* keys[] = {"light", "dark", "high_contrast", "system"};
+    const char* labels[] = {"Claro", "Oscuro", "Oscuro de alto contraste", "Según el sistema"};
+    int i = 0;
+    for (TemaTolvan tema : todosLosTemas()) {
+        EXPECT_EQ(claveDe(tema), QString::fromUtf8(keys[i]));
+        EXPECT_EQ(etiquetaDe(tema), QString::fromUtf8(labels[i]));
+        EXPECT_EQ(deClave(QString::fromUtf8(keys[i])), tema);
+        ++i;
+    }
+    EXPECT_EQ(deClave(std::nullopt), std::nullopt);
+}
+
+// --- Applying the theme --------------------------------------------------------------
+
+class ApplyTheme : public test::TempPreferencesTest {
+protected:
+    void TearDown() override {
+        AppTheme::light().aplicar(*qApp);
+        test::TempPreferencesTest::TearDown();
+    }
+    ManualClock clock;
+};
+
+TEST_F(ApplyTheme, SystemChoiceFollowsTheSystemButNeverHighContrast) {
+    ThemeController controller(&prefs());
+    bool systemDark = true;
+    AplicadorDeTema applier(controller, *qApp, clock, [&] { return systemDark; });
+    EXPECT_EQ(applier.colorsActuales(), TolvanColors::dark());
+    EXPECT_EQ(qApp->palette().color(QPalette::Window).rgba(), 0xFF171D17u);
+    EXPECT_EQ(TolvanColorsX::colors(nullptr), TolvanColors::dark());
+
+    controller.setTema(TemaTolvan::claro);
+    clock.advance(AplicadorDeTema::kDuracionMs + AplicadorDeTema::kPasoMs);
+    EXPECT_EQ(applier.colorsActuales(), TolvanColors::light());
+    EXPECT_EQ(qApp->palette().color(QPalette::Window).rgba(), 0xFFF4F5F5u);
+    EXPECT_EQ(qApp->palette().color(QPalette::Highlight).rgba(), 0xFFA34A0Eu);
+}
+
+TEST_F(ApplyTheme, SwitchingPalettesMovesThroughIntermediateStepsAndEndsExact) {
+    ThemeController controller(&prefs());
+    controller.setTema(TemaTolvan::altoContraste);
+    AplicadorDeTema applier(controller, *qApp, clock, [] { return false; });
+    ASSERT_EQ(applier.colorsActuales(), TolvanColors::highContrast());
+
+    QSignalSpy applied(&applier, &AplicadorDeTema::aplicado);
+    controller.setTema(TemaTolvan::oscuro);
+    EXPECT_EQ(applier.colorsActuales(), TolvanColors::highContrast());  // nothing jumps
+    clock.advance(100);
+    const QColor mid = applier.colorsActuales().fondo;
+    EXPECT_NE(mid.rgba(), TolvanColors::highContrast().fondo.rgba());
+    EXPECT_NE(mid.rgba(), TolvanColors::dark().fondo.rgba());
+    EXPECT_TRUE(applier.animando());
+    clock.advance(200);
+    EXPECT_FALSE(applier.animando());
+    EXPECT_EQ(applier.colorsActuales(), TolvanColors::dark());
+    EXPECT_GE(applied.count(), 3);
+    const int count = applied.count();
+    clock.advance(1000);
+    EXPECT_EQ(applied.count(), count);  // the steps stop
+}
+
+TEST_F(ApplyTheme, PaintedWidgetsRepaintOnChange) {
+    ThemeController controller(&prefs());
+    controller.setTema(TemaTolvan::claro);
+    AplicadorDeTema applier(controller, *qApp, clock, [] { return false; });
+    struct Probe : QWidget {
+        int paletteChanges = 0;
+        void changeEvent(QEvent* e) override {
+            if (e->type() == QEvent::PaletteChange) ++paletteChanges;
+            QWidget::changeEvent(e);
+        }
+    } probe;
+    probe.show();
+    controller.setTema(TemaTolvan::oscuro);
+    clock.advance(300);
+    EXPECT_GT(probe.paletteChanges, 0);
+    EXPECT_EQ(TolvanColorsX::colors(&probe), TolvanColors::dark());
+}
+
+}  // namespace
+}  // namespace tolvan
