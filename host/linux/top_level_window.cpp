@@ -1,0 +1,50 @@
+#include "top_level_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+namespace tolvan {
+
+TopLevelWindow::TopLevelWindow() : layout_(new QVBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+}
+
+TopLevelWindow::~TopLevelWindow() = default;
+
+bool TopLevelWindow::openWindow(const QString& title, const QPoint& origin, const QSize& size) {
+    onWindowDestroyed();
+    setWindowTitle(title);
+    move(origin);
+    resize(size);
+    return onWindowCreated();
+}
+
+void TopLevelWindow::attachContentView(QWidget* view) {
+    if (content_ && content_ != view) layout_->removeWidget(content_);
+    content_ = view;
+    if (!view) return;
+    layout_->addWidget(view);
+    view->setGeometry(clientArea());
+    view->setFocus();
+}
+
+bool TopLevelWindow::showMainWindow() {
+    const bool wasVisible = isVisible();
+    showNormal();
+    return wasVisible;
+}
+
+bool TopLevelWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && content_) content_->setFocus();
+    return QWidget::event(event);
+}
+
+void TopLevelWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    onWindowDestroyed();
+    if (exitOnClose_) QCoreApplication::quit();
+}
+
+}  // namespace tolvan

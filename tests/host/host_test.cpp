@@ -1,0 +1,234 @@
+#include "engine_project.h"
+#include "host_program.h"
+#include "host_window.h"
+#include "launch_arguments.h"
+#include "support/fixtures.h"
+#include "support/run_task.h"
+#include "tolvan/plugin_registry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvan::test {
+namespace {
+
+// ---- launch arguments -----------------------------------------------------------------------
+
+struct ArgumentsCase {
+    const char* name;
+    std::vector<const char*> argv;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
+
+class HostLaunchArguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(HostLaunchArguments, DropTheProgramPathAndKeepTheOrder) {
+    const ArgumentsCase& c = GetParam();
+    EXPECT_EQ(collectLaunchArguments(static_cast<int>(c.argv.size()), c.argv.data()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    host, HostLaunchArguments,
+    ::testing::Values(
+        ArgumentsCase{"NoArguments", {"/opt/tolvan/tolvan"}, {}},
+        ArgumentsCase{"LinkAndOptions",
+                      {"/opt/tolvan/tolvan", "tolvan://chat/42", "--", "ñandú"},
+                      {"tolvan://chat/42", "--", "ñandú"}},
+        ArgumentsCase{"InvalidUtf8BecomesEmptyInPlace",
+                      {"tolvan", "a", "\xff\xfe", "\xed\xa0\x80", "b"},
+                      {"a", "", "", "b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(hostEngineProject, NamesTheDataFoldersFiles) {
+    const EngineProject project = EngineProject::forDataFolder("/opt/tolvan/data");
+    EXPECT_EQ(project.assetsPath, "/opt/tolvan/data/app_assets");
+    EXPECT_EQ(project.icuDataPath, "/opt/tolvan/data/icudtl.dat");
+    EXPECT_EQ(project.appLibraryPath, "/opt/tolvan/data/libtolvan_app.so");
+    EXPECT_TRUE(project.entrypoint.empty());
+    EXPECT_TRUE(project.entrypointArguments.empty());
+}
+
+// ---- the window -----------------------------------------------------------------------------
+
+// A program folder whose data folder holds the engine tests' stand-in application library.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        valid_ = dir_.isValid() && QDir(dir_.path()).mkpath(QStringLiteral("data/app_assets")) &&
+                 QFile::copy(QStringLiteral(TOLVAN_HOST_TEST_APP), dataFolder() + QStringLiteral("/libtolvan_app.so"));
+    }
+    bool valid() const { return valid_; }
+    QString path() const { return dir_.path(); }
+    QString dataFolder() const { return dir_.filePath(QStringLiteral("data")); }
+
+private:
+    QTemporaryDir dir_;
+    bool valid_ = false;
+};
+
+HostWindow* visibleHostWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<HostWindow*>(widget); window && window->isVisible()) return window;
+    }
+    return nullptr;
+}
+
+class HostWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.valid());
+        EngineProject project = EngineProject::forDataFolder(folder_.dataFolder().toStdString());
+        project.entrypointArguments = {"tolvan://chat/42"};
+        window_ = std::make_unique<HostWindow>(project);
+    }
+
+    bool open() { return window_->openWindow(QStringLiteral("Tolvan"), QPoint(10, 10), QSize(1280, 720)); }
+    PluginRegistrar* registrar(const char* name) const {
+        const tolvan_engine engine = tolvan_view_controller_get_engine(window_->viewController());
+        return PluginRegistrar::fromHandle(tolvan_engine_get_plugin_registrar(engine, name));
+    }
+    QLabel* appLabel() const {
+        return window_->contentView() ? window_->contentView()->findChild<QLabel*>(QStringLiteral("test.label"))
+                                      : nullptr;
+    }
+
+    ProgramFolder folder_;
+    std::unique_ptr<HostWindow> window_;
+};
+// Suites are named in lower case after the area so that "ctest -R host" selects them.
+using hostWindow = HostWindowTest;
+
+TEST_F(hostWindow, OpensHiddenWithTitleGeometryAndTheEngineViewAsContent) {
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(window_->isVisible()) << "shown before the first frame";
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tolvan"));
+    EXPECT_EQ(window_->pos(), QPoint(10, 10));
+    EXPECT_EQ(window_->size(), QSize(1280, 720));
+    ASSERT_NE(window_->contentView(), nullptr);
+    EXPECT_EQ(window_->contentView()->objectName(), QStringLiteral("tolvan.engine.view"));
+    EXPECT_EQ(window_->contentView()->parentWidget(), window_.get());
+    EXPECT_EQ(window_->contentView()->property("arguments").toStringList(),
+              QStringList({QStringLiteral("tolvan://chat/42")}));
+    EXPECT_EQ(window_->contentView()->property("assetsPath").toString(), folder_.dataFolder() + "/app_assets");
+
+    ASSERT_TRUE(waitUntil([&] { return window_->isVisible(); }, 3000));
+    EXPECT_EQ(window_->windowState(), Qt::WindowNoState);
+    EXPECT_EQ(window_->contentView()->geometry(), window_->clientArea());
+}
+
+TEST_F(hostWindow, FailsWithoutShowingWhenTheEngineCannotStart) {
+    window_ = std::make_unique<HostWindow>(EngineProject::forDataFolder("/nonexistent/data"));
+    EXPECT_FALSE(open());
+    EXPECT_EQ(window_->viewController(), nullptr);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(hostWindow, TheHookSeesEventsFirstAndMaySwallowAClose) {
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(waitUntil([&] { return window_->isVisible(); }, 3000));
+    std::vector<QEvent::Type> seen;
+    void* seenWindow = nullptr;
+    PluginRegistrar* plugin = registrar("window_manager");
+    const int id = plugin->addTopLevelWindowDelegate([&](void* window, uint32_t message, uintptr_t wparam, intptr_t) {
+        seenWindow = window;
+        seen.push_back(reinterpret_cast<QEvent*>(wparam)->type());
+        EXPECT_EQ(message, static_cast<uint32_t>(seen.back()));
+        return message == QEvent::Close ? std::optional<intptr_t>(0) : std::nullopt;
+    });
+
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_NE(window_->viewController(), nullptr);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), QEvent::Close), seen.end());
+    EXPECT_EQ(seenWindow, window_.get());
+
+    plugin->removeTopLevelWindowDelegate(id);
+    EXPECT_TRUE(window_->close());
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(window_->viewController(), nullptr) << "closing releases the engine";
+    EXPECT_EQ(window_->contentView(), nullptr);
+}
+
+TEST_F(hostWindow, AFontChangeReloadsTheEnginesFontsUnlessTheHookTakesIt) {
+    ASSERT_TRUE(open());
+    struct Counter : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::ApplicationFontChange) ++changes;
+            return false;
+        }
+    } counter;
+    ASSERT_NE(appLabel(), nullptr);
+    appLabel()->installEventFilter(&counter);
+
+    QEvent fontChange(QEvent::ApplicationFontChange);
+    QCoreApplication::sendEvent(window_.get(), &fontChange);
+    EXPECT_EQ(counter.changes, 1);
+
+    registrar("fonts")->addTopLevelWindowDelegate([](void*, uint32_t message, uintptr_t, intptr_t) {
+        return message == QEvent::ApplicationFontChange ? std::optional<intptr_t>(1) : std::nullopt;
+    });
+    QCoreApplication::sendEvent(window_.get(), &fontChange);
+    EXPECT_EQ(counter.changes, 1);
+}
+
+// ---- the program ----------------------------------------------------------------------------
+
+TEST(hostProgram, EndsWith0WhenTheWindowIsClosed) {
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.valid());
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (HostWindow* window = visibleHostWindow()) closed = window->close();
+    });
+    closer.start(10);
+    EXPECT_EQ(runHost(folder.path(), {"tolvan://chat/42"}), 0);
+    EXPECT_TRUE(closed);
+}
+
+TEST(hostProgram, EndsWith1WithoutAWindowWhenTheEngineCannotStart) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    EXPECT_EQ(runHost(empty.path(), {}), 1);
+    EXPECT_EQ(visibleHostWindow(), nullptr);
+}
+
+TEST(hostProgram, TheProgramWithoutItsDataFolderExitsWith1) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("tolvan"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVAN_HOST_PROGRAM), program));
+    // A data folder in the current directory must not be taken for the program's.
+    ProgramFolder elsewhere;
+    ASSERT_TRUE(elsewhere.valid());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(elsewhere.path());
+    process.start(program, {QStringLiteral("tolvan://chat/42")});
+    ASSERT_TRUE(process.waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("[engine] "));
+}
+
+}  // namespace
+}  // namespace tolvan::test
