@@ -1,0 +1,79 @@
+#include "url_scheme.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace tolvan {
+namespace {
+
+using test::ReadUserValue;
+using test::StringData;
+
+constexpr wchar_t kSchemeKey[] = L"Software\\Classes\\tolvan";
+
+class UrlSchemeTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::DeleteUserTree(kSchemeKey); }
+    void TearDown() override { test::DeleteUserTree(kSchemeKey); }
+
+    static void ExpectString(const wchar_t* key, const wchar_t* name, const std::wstring& data) {
+        const auto value = ReadUserValue(key, name);
+        ASSERT_TRUE(value.has_value()) << "missing value under the scheme key";
+        EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(value->data, StringData(data));
+    }
+};
+
+TEST_F(UrlSchemeTest, WritesTheFourValuesForThisProgram) {
+    RegisterUrlScheme();
+
+    wchar_t buffer[MAX_PATH] = {};
+    const std::wstring path(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH));
+    ExpectString(L"Software\\Classes\\tolvan", nullptr, L"URL:Tolvan");
+    ExpectString(L"Software\\Classes\\tolvan", L"URL Protocol", L"");
+    ExpectString(L"Software\\Classes\\tolvan\\DefaultIcon", nullptr, L"\"" + path + L"\",0");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
+                 L"\"" + path + L"\" \"%1\"");
+    // The empty "URL Protocol" is the terminating NUL alone.
+    EXPECT_EQ(ReadUserValue(kSchemeKey, L"URL Protocol")->data.size(), 2u);
+}
+
+TEST_F(UrlSchemeTest, EveryStartRewritesThePath) {
+    WriteUrlSchemeRegistration(L"C:\\old place\\tolvan.exe");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
+                 L"\"C:\\old place\\tolvan.exe\" \"%1\"");
+
+    WriteUrlSchemeRegistration(L"D:\\new\\tolvan.exe");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
+                 L"\"D:\\new\\tolvan.exe\" \"%1\"");
+    ExpectString(L"Software\\Classes\\tolvan\\DefaultIcon", nullptr, L"\"D:\\new\\tolvan.exe\",0");
+}
+
+struct PathCase {
+    const char* name;
+    DWORD copied;
+    bool usable;
+};
+
+class ModulePathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ModulePathTest, OnlyAWholePathShorterThan260IsUsed) {
+    std::wstring buffer(kModulePathCapacity, L'a');
+    const auto path = UsableModulePath(buffer.c_str(), GetParam().copied);
+    ASSERT_EQ(path.has_value(), GetParam().usable);
+    if (path) {
+        EXPECT_EQ(path->size(), GetParam().copied);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModulePathTest,
+                         ::testing::Values(PathCase{"Failed", 0, false},
+                                           PathCase{"Short", 12, true},
+                                           PathCase{"Longest", 259, true},
+                                           PathCase{"MayBeCut", 260, false},
+                                           PathCase{"Beyond", 300, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvan
