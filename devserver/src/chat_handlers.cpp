@@ -1,0 +1,59 @@
+// The signed-in user, chats and their messages.
+
+#include "handlers.h"
+#include "server_context.h"
+#include "workspace_state.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan::devserver::handlers {
+namespace {
+
+std::optional<int64_t> queryNumber(const Request& request, const char* key, bool& bad) {
+    if (!request.query.hasQueryItem(QLatin1String(key))) return std::nullopt;
+    bool ok = false;
+    const qint64 value = request.query.queryItemValue(QLatin1String(key)).toLongLong(&ok);
+    if (!ok) bad = true;
+    return value;
+}
+
+}  // namespace
+
+Reply me(ServerContext& ctx, const Request& request) {
+    const auto* user = ctx.state.user(request.userId);
+    if (!user) return Reply::error(404, QStringLiteral("El usuario ya no existe."));
+    Json u = {{"id", user->id}, {"name", user->name}, {"username", user->username}, {"phone", user->phone}};
+    return Reply::json(200, Json{{"user", u}, {"policies", {{"maxUploadBytes", ctx.maxUploadBytes}}}});
+}
+
+Reply chats(ServerContext& ctx, const Request& request) {
+    Json list = Json::array();
+    for (const auto* chat : ctx.state.chatsOf(request.userId)) list.push_back(ctx.state.chatFor(*chat, request.userId));
+    return Reply::json(200, list);
+}
+
+Reply chatMessages(ServerContext& ctx, const Request& request) {
+    const auto* chat = ctx.state.chat(request.param("chatId"));
+    if (!chat || !WorkspaceState::isMember(*chat, request.userId)) {
+        return Reply::error(404, QStringLiteral("No existe ese chat o no sos miembro."));
+    }
+    bool bad = false;
+    const int64_t limit = queryNumber(request, "limit", bad).value_or(50);
+    const auto before = queryNumber(request, "before", bad);
+    const auto after = queryNumber(request, "after", bad);
+    if (bad || limit <= 0) return Reply::error(400, QStringLiteral("Los parámetros de la página no son válidos."));
+
+    // The newest `limit` messages strictly between the bounds, oldest first.
+    std::vector<const Json*> picked;
+    for (auto it = chat->messages.rbegin(); it != chat->messages.rend() && int64_t(picked.size()) < limit; ++it) {
+        const int64_t at = it->value("createdAtMs", int64_t(0));
+        if (before && at >= *before) continue;
+        if (after && at <= *after) continue;
+        picked.push_back(&*it);
+    }
+    Json list = Json::array();
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it) list.push_back(WorkspaceState::messageFor(**it, request.userId));
+    return Reply::json(200, list);
+}
+
+}  // namespace tolvan::devserver::handlers

@@ -1,0 +1,107 @@
+// The control interface for tests (only with --test, only from loopback).
+
+#include "control_panel.h"
+#include "handlers.h"
+#include "server_context.h"
+#include "socket_hub.h"
+#include "workspace_state.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan::devserver::handlers {
+namespace {
+
+Reply badRequest(const char* text) { return Reply::error(400, QString::fromUtf8(text)); }
+
+Json bodyOf(const Request& request) { return request.jsonObject().value_or(Json::object()); }
+
+QString textField(const Json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+int intField(const Json& body, const char* key, int fallback) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
+Reply counted(int n) { return Reply::json(200, Json{{"ok", true}, {"count", n}}); }
+
+}  // namespace
+
+// {"path": "/api/chats", "method"?: "GET", "count"?: 1, "status"?: 500, "body"?: {...}}
+Reply controlFail(ServerContext& ctx, const Request& request) {
+    const Json body = bodyOf(request);
+    const QString path = textField(body, "path");
+    const int count = intField(body, "count", 1);
+    const int status = intField(body, "status", 500);
+    if (path.isEmpty() || count < 1 || status < 100 || status > 599) {
+        return badRequest("Hace falta \"path\", \"count\" >= 1 y un \"status\" HTTP.");
+    }
+    QByteArray answer;
+    if (body.contains("body") && !body["body"].is_null()) answer = encodeJsonBytes(body["body"]);
+    ctx.control.failNext(path, textField(body, "method"), count, status, answer);
+    return counted(count);
+}
+
+// {"path": "/api/chats", "method"?: "GET", "count"?: 1, "ms": 3000}
+Reply controlDelay(ServerContext& ctx, const Request& request) {
+    const Json body = bodyOf(request);
+    const QString path = textField(body, "path");
+    const int count = intField(body, "count", 1);
+    const int ms = intField(body, "ms", -1);
+    if (path.isEmpty() || count < 1 || ms < 0) return badRequest("Hace falta \"path\", \"count\" >= 1 y \"ms\" >= 0.");
+    ctx.control.delayNext(path, textField(body, "method"), count, ms);
+    return counted(count);
+}
+
+Reply controlDropSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.dropAll()); }
+
+// {"refuse": true|false}
+Reply controlRefuseSockets(ServerContext& ctx, const Request& request) {
+    const Json body = bodyOf(request);
+    if (!body.contains("refuse") || !body["refuse"].is_boolean()) return badRequest("Hace falta \"refuse\" (booleano).");
+    ctx.control.refuseSockets = body["refuse"].get<bool>();
+    return Reply::json(200, Json{{"ok", true}});
+}
+
+// {"code": 4401, "reason"?: "..."}
+Reply controlCloseSockets(ServerContext& ctx, const Request& request) {
+    const Json body = bodyOf(request);
+    const int code = intField(body, "code", -1);
+    if (code < 1000 || code > 4999) return badRequest("Hace falta un \"code\" de cierre entre 1000 y 4999.");
+    return counted(ctx.sockets.closeAll(code, textField(body, "reason")));
+}
+
+Reply controlStallSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.stallAll()); }
+
+Reply controlReleaseSockets(ServerContext& ctx, const Request&) {
+    ctx.sockets.releaseAll();
+    return Reply::json(200, Json{{"ok", true}});
+}
+
+// {"frame": {...}, "userId"?: "u-demo"}
+Reply controlPush(ServerContext& ctx, const Request& request) {
+    const Json body = bodyOf(request);
+    if (!body.contains("frame") || !body["frame"].is_object()) return badRequest("Hace falta \"frame\" (objeto).");
+    return counted(ctx.sockets.push(body["frame"], textField(body, "userId").toStdString()));
+}
+
+// {"token": "..."}
+Reply controlRevoke(ServerContext& ctx, const Request& request) {
+    const std::string token = textField(bodyOf(request), "token").toStdString();
+    if (token.empty()) return badRequest("Hace falta \"token\".");
+    const bool known = ctx.state.revokeToken(token);
+    const int closed = ctx.sockets.closeToken(token, SocketHub::kRevokedCloseCode, QStringLiteral("Sesión revocada"));
+    return Reply::json(200, Json{{"ok", true}, {"revoked", known}, {"count", closed}});
+}
+
+Reply controlReceived(ServerContext& ctx, const Request&) { return Reply::json(200, ctx.control.received()); }
+
+Reply controlReset(ServerContext& ctx, const Request&) {
+    ctx.control.reset();
+    ctx.sockets.releaseAll();
+    return Reply::json(200, Json{{"ok", true}});
+}
+
+}  // namespace tolvan::devserver::handlers

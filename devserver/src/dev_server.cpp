@@ -1,0 +1,219 @@
+#include "dev_server.h"
+
+#include "control_panel.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "demo_seed.h"
+#include "handlers.h"
+#include "server_context.h"
+#include "socket_hub.h"
+#include "workspace_state.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QWebSocket>
+#include <nlohmann/json.hpp>
+
+namespace tolvan::devserver {
+namespace {
+
+using namespace handlers;
+
+// Every route the server answers. To serve a new endpoint add one row here and write its
+// handler in the file of its family (see handlers.h).
+const Route kRoutes[] = {
+    {"GET", "/api/invite/<code>", Access::Public, &checkInvite},
+    {"POST", "/api/invite/<code>/claim", Access::Public, &claimInvite},
+    {"POST", "/api/auth/logout", Access::Device, &logout},
+
+    {"POST", "/api/upload", Access::Device, &upload},
+    {"GET", "/uploads/<name>", Access::Device, &serveUpload},
+
+    {"GET", "/api/me", Access::Device, &me},
+    {"GET", "/api/chats", Access::Device, &chats},
+    {"GET", "/api/chats/<chatId>/messages", Access::Device, &chatMessages},
+
+    {"POST", "/__control/fail", Access::Control, &controlFail},
+    {"POST", "/__control/delay", Access::Control, &controlDelay},
+    {"POST", "/__control/sockets/drop", Access::Control, &controlDropSockets},
+    {"POST", "/__control/sockets/refuse", Access::Control, &controlRefuseSockets},
+    {"POST", "/__control/sockets/close", Access::Control, &controlCloseSockets},
+    {"POST", "/__control/sockets/stall", Access::Control, &controlStallSockets},
+    {"POST", "/__control/sockets/release", Access::Control, &controlReleaseSockets},
+    {"POST", "/__control/push", Access::Control, &controlPush},
+    {"POST", "/__control/revoke", Access::Control, &controlRevoke},
+    {"GET", "/__control/received", Access::Control, &controlReceived},
+    {"POST", "/__control/reset", Access::Control, &controlReset},
+};
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "OTHER";
+    }
+}
+
+std::string bearerToken(const QHttpServerRequest& request) {
+    const QByteArray header = request.value("Authorization").trimmed();
+    if (header.size() > 7 && header.first(7).compare("Bearer ", Qt::CaseInsensitive) == 0) {
+        return header.sliced(7).trimmed().toStdString();
+    }
+    return {};
+}
+
+void writeReply(QHttpServerResponder& responder, const Reply& reply) {
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    if (!reply.filePath.isEmpty()) {
+        QFile file(reply.filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            const Reply missing = Reply::error(404, QStringLiteral("El archivo ya no está en el servidor."));
+            responder.write(missing.body, missing.contentType.constData(),
+                            static_cast<QHttpServerResponder::StatusCode>(missing.status));
+            return;
+        }
+        responder.write(file.readAll(), reply.contentType.constData(), status);
+        return;
+    }
+    responder.write(reply.body, reply.contentType.constData(), status);
+}
+
+}  // namespace
+
+DevServer::DevServer(const ServerOptions& options, Clock& clock, QObject* parent)
+    : QAbstractHttpServer(parent),
+      options_(options),
+      clock_(clock),
+      state_(std::make_unique<WorkspaceState>(clock)),
+      control_(std::make_unique<ControlPanel>()) {
+    sockets_ = std::make_unique<SocketHub>(*state_, *control_);
+    context_ = std::make_unique<ServerContext>(*state_, *control_, *sockets_, options_.uploadsDir);
+    if (options_.seed == QLatin1String("empty")) {
+        seedPeopleOnly(*context_);
+    } else {
+        seedDemoWorkspace(*context_);
+    }
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &DevServer::acceptSockets);
+}
+
+DevServer::~DevServer() = default;
+
+std::span<const Route> DevServer::routes() { return kRoutes; }
+
+quint16 DevServer::listenOnLoopback(quint16 port) { return listen(QHostAddress::LocalHost, port); }
+
+void DevServer::acceptSockets() {
+    while (hasPendingWebSocketConnections()) {
+        auto socket = nextPendingWebSocketConnection();
+        if (socket) sockets_->adopt(std::move(socket));
+    }
+}
+
+bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket* socket) {
+    Request request;
+    request.method = methodName(httpRequest.method());
+    request.path = httpRequest.url().path(QUrl::FullyEncoded);
+    request.query = httpRequest.query();
+
+    if (request.path == QLatin1String("/ws")) {
+        const bool upgrade = httpRequest.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+        if (upgrade) {
+            if (options_.testMode && control_->refuseSockets) return false;  // missingHandler answers 503
+            return true;  // the socket is handed to newWebSocketConnection
+        }
+    }
+
+    request.body = httpRequest.body();
+    request.contentType = httpRequest.value("Content-Type");
+    const bool isControl = request.path.startsWith(QLatin1String("/__control/"));
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(httpRequest, socket));
+
+    if (isControl && !(options_.testMode && httpRequest.remoteAddress().isLoopback())) {
+        // Without --test the control interface does not exist.
+        writeReply(*responder, Reply::error(404, QStringLiteral("Ruta no disponible en el servidor de desarrollo: ") +
+                                                     QString::fromLatin1(request.method) + u' ' + request.path));
+        return true;
+    }
+
+    std::optional<ControlPanel::Failure> failure;
+    int64_t delayMs = 0;
+    if (options_.testMode && !isControl) {
+        control_->recordRequest(request.method, request.path, request.query.toString(QUrl::FullyEncoded),
+                                request.contentType, request.body);
+        delayMs = control_->takeDelay(request.path, request.method);
+        failure = control_->takeFailure(request.path, request.method);
+    }
+    // Bearer token checked at arrival, so that a token revoked while an answer is held
+    // back still gets its answer.
+    const std::string token = bearerToken(httpRequest);
+
+    auto answer = [this, responder, request = std::move(request), failure, token]() mutable {
+        if (failure) {
+            Reply reply;
+            reply.status = failure->status;
+            reply.body = failure->body.isEmpty()
+                             ? encodeJsonBytes(Json{{"error", "Falla provocada por la prueba."}})
+                             : failure->body;
+            writeReply(*responder, reply);
+            return;
+        }
+        request.token = token;
+        writeReply(*responder, route(request));
+    };
+
+    if (delayMs <= 0) {
+        answer();
+        return true;
+    }
+    // Timers that already fired are dropped here, never from inside their own callback.
+    std::erase_if(delayed_, [](const auto& entry) { return !entry.second.isActive(); });
+    QPointer<QTcpSocket> alive(socket);
+    delayed_.emplace(++nextDelay_, clock_.singleShot(delayMs, [alive, answer = std::move(answer)]() mutable {
+        if (alive && alive->state() == QAbstractSocket::ConnectedState) answer();
+    }));
+    return true;
+}
+
+Reply DevServer::route(Request& request) {
+    const RouteMatch match = findRoute(kRoutes, request.method, request.path);
+    if (!match.route) {
+        const QString text = QStringLiteral("Ruta no disponible en el servidor de desarrollo: ") +
+                             QString::fromLatin1(request.method) + u' ' + request.path;
+        return Reply::error(match.pathKnown ? 405 : 404, text);
+    }
+    request.params = match.params;
+    if (match.route->access == Access::Device) {
+        const auto userId = state_->userForToken(request.token);
+        if (!userId) {
+            return Reply::error(401, QStringLiteral("Tu sesión no es válida o se cerró. Volvé a entrar."));
+        }
+        request.userId = *userId;
+    }
+    try {
+        return match.route->handler(*context_, request);
+    } catch (const std::exception& e) {
+        logLine("server", std::string("error interno en ") + request.path.toStdString() + ": " + e.what());
+        return Reply::error(500, QStringLiteral("Error interno del servidor de desarrollo."));
+    }
+}
+
+void DevServer::missingHandler(const QHttpServerRequest& httpRequest, QTcpSocket* socket) {
+    QHttpServerResponder responder = makeResponder(httpRequest, socket);
+    const QString path = httpRequest.url().path();
+    if (path == QLatin1String("/ws")) {
+        writeReply(responder, Reply::error(503, QStringLiteral("El servidor no acepta conexiones en tiempo real ahora.")));
+        return;
+    }
+    writeReply(responder, Reply::error(404, QStringLiteral("Ruta no disponible en el servidor de desarrollo: ") +
+                                                QString::fromLatin1(methodName(httpRequest.method())) + u' ' + path));
+}
+
+}  // namespace tolvan::devserver

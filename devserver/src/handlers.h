@@ -1,0 +1,36 @@
+#pragma once
+
+// The handlers of the route table in dev_server.cpp, one source file per family.
+
+#include "route_table.h"
+
+namespace tolvan::devserver::handlers {
+
+// auth_handlers.cpp
+Reply checkInvite(ServerContext& ctx, const Request& request);
+Reply claimInvite(ServerContext& ctx, const Request& request);
+Reply logout(ServerContext& ctx, const Request& request);
+
+// upload_handlers.cpp
+Reply upload(ServerContext& ctx, const Request& request);
+Reply serveUpload(ServerContext& ctx, const Request& request);
+
+// chat_handlers.cpp
+Reply me(ServerContext& ctx, const Request& request);
+Reply chats(ServerContext& ctx, const Request& request);
+Reply chatMessages(ServerContext& ctx, const Request& request);
+
+// control_handlers.cpp
+Reply controlFail(ServerContext& ctx, const Request& request);
+Reply controlDelay(ServerContext& ctx, const Request& request);
+Reply controlDropSockets(ServerContext& ctx, const Request& request);
+Reply controlRefuseSockets(ServerContext& ctx, const Request& request);
+Reply controlCloseSockets(ServerContext& ctx, const Request& request);
+Reply controlStallSockets(ServerContext& ctx, const Request& request);
+Reply controlReleaseSockets(ServerContext& ctx, const Request& request);
+Reply controlPush(ServerContext& ctx, const Request& request);
+Reply controlRevoke(ServerContext& ctx, const Request& request);
+Reply controlReceived(ServerContext& ctx, const Request& request);
+Reply controlReset(ServerContext& ctx, const Request& request);
+
+}  // namespace tolvan::devserver::handlers

@@ -1,0 +1,462 @@
+// Runs the real tolvan-devserver process and talks to it over HTTP and the WebSocket.
+
+#include "devserver/devserver_process.h"
+#include "support/run_task.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <memory>
+#include <set>
+
+namespace tolvan::test {
+namespace {
+
+// One WebSocket client that keeps what it receives.
+class WsPeer {
+public:
+    WsPeer() {
+        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            frames_.push_back(parseJson(text.toStdString()));
+        });
+        QObject::connect(&socket_, &QWebSocket::connected, [this] { connected_ = true; });
+        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { disconnected_ = true; });
+        // Emitted when a close frame arrives, not when the connection is simply cut.
+        QObject::connect(&socket_, &QWebSocket::aboutToClose, [this] { closeFrame_ = true; });
+    }
+
+    bool open(const QUrl& url, int ms = 5000) {
+        socket_.open(url);
+        return waitUntil([this] { return connected_ || disconnected_; }, ms) && connected_;
+    }
+    void send(const Json& frame) { socket_.sendTextMessage(QString::fromStdString(encodeJson(frame))); }
+
+    // The next frame received, or null when none came in time.
+    Json next(int ms = 5000) {
+        if (!waitUntil([this] { return !frames_.empty(); }, ms)) return nullptr;
+        Json frame = frames_.front();
+        frames_.pop_front();
+        return frame;
+    }
+    // The next frame of a type, skipping others.
+    Json nextOfType(const std::string& type, int ms = 5000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            Json frame = next(int(ms - t.elapsed()));
+            if (frame.is_null()) break;
+            if (frame.value("type", std::string()) == type) return frame;
+        }
+        return nullptr;
+    }
+    bool waitClosed(int ms = 5000) { return waitUntil([this] { return disconnected_; }, ms); }
+    int closeCode() const { return int(socket_.closeCode()); }
+    bool isConnected() const { return connected_ && !disconnected_; }
+    bool gotCloseFrame() const { return closeFrame_; }
+
+private:
+    QWebSocket socket_;
+    std::deque<Json> frames_;
+    bool connected_ = false;
+    bool disconnected_ = false;
+    bool closeFrame_ = false;
+};
+
+Json sendFrame(const char* chatId, const char* tempId, const Json& payload) {
+    return Json{{"type", "message.send"}, {"chatId", chatId}, {"clientTempId", tempId}, {"payload", payload}};
+}
+
+class DevServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.lastError().toStdString(); }
+
+    std::unique_ptr<WsPeer> connect(const QString& token) {
+        auto peer = std::make_unique<WsPeer>();
+        EXPECT_TRUE(peer->open(server.wsUrl(token)));
+        return peer;
+    }
+
+    DevServer server;
+};
+
+TEST_F(DevServerTest, SignsInWithTheDemoInvitationAndConfirmsASentMessage) {
+    const auto session = server.signInDemo();
+    EXPECT_EQ(session.userId, DevServer::kDemoUserId);
+    EXPECT_GE(session.token.size(), 32);  // at least 128 bits
+    auto socket = connect(session.token);
+
+    socket->send(sendFrame("1", "tmp-42", {{"text", "Hola equipo"}, {"type", "user"}}));
+    const Json frame = socket->nextOfType("message.new");
+    ASSERT_FALSE(frame.is_null());
+    EXPECT_EQ(frame["chatId"], "1");
+    EXPECT_EQ(frame["clientTempId"], "tmp-42");
+    const Json& m = frame["payload"];
+    ASSERT_TRUE(m["id"].is_string());
+    EXPECT_FALSE(m["id"].get<std::string>().empty());
+    EXPECT_NE(m["id"], "tmp-42");
+    EXPECT_EQ(m["text"], "Hola equipo");
+    EXPECT_EQ(m["type"], "user");
+    EXPECT_EQ(m["senderId"], DevServer::kDemoUserId);
+    EXPECT_EQ(m["sender"], "Usuario Demo");
+    EXPECT_EQ(m["senderUsername"], session.username.toStdString());
+    EXPECT_EQ(m["isMe"], true);
+    EXPECT_EQ(m["status"], "sent");
+    EXPECT_TRUE(m["createdAtMs"].is_number_integer());
+
+    // The message is now part of the chat's history.
+    const auto history = server.get("/api/chats/1/messages?limit=1", session.token);
+    ASSERT_EQ(history.status, 200);
+    EXPECT_EQ(history.json()[0]["id"], m["id"]);
+}
+
+TEST_F(DevServerTest, NewMessagesReachEveryMemberAsThemselvesAndNobodyElse) {
+    const auto demo = server.signInDemo();
+    const auto peer = server.signIn(DevServer::kPeerInvitation);
+    auto demoSocket = connect(demo.token);
+    auto secondDevice = connect(demo.token);
+    auto peerSocket = connect(peer.token);
+
+    // Group "1" has both: the peer sees it as someone else's message, with the reply and mention.
+    demoSocket->send(sendFrame("1", "tmp-1",
+                               {{"text", "@contacto_h ¿lo ves?"}, {"type", "user"}, {"replyToId", "2"},
+                                {"mentions", {DevServer::kPeerUserId}}}));
+    const Json mine = demoSocket->nextOfType("message.new");
+    const Json onOtherDevice = secondDevice->nextOfType("message.new");
+    const Json theirs = peerSocket->nextOfType("message.new");
+    ASSERT_FALSE(theirs.is_null());
+    ASSERT_FALSE(onOtherDevice.is_null());
+    EXPECT_EQ(onOtherDevice["payload"]["isMe"], true);
+    EXPECT_EQ(theirs["payload"]["id"], mine["payload"]["id"]);
+    EXPECT_EQ(theirs["payload"]["isMe"], false);
+    EXPECT_EQ(theirs["payload"]["replyTo"]["id"], "2");
+    EXPECT_EQ(theirs["payload"]["replyTo"]["sender"], "Contacto H.");
+    EXPECT_EQ(theirs["payload"]["mentions"], Json::array({DevServer::kPeerUserId}));
+
+    // Chat "2" is the demo user's direct chat with Contacto C.: the peer gets nothing.
+    demoSocket->send(sendFrame("2", "tmp-2", {{"text", "solo para C"}, {"type", "user"}}));
+    ASSERT_FALSE(demoSocket->nextOfType("message.new").is_null());
+    peerSocket->send({{"type", "ping"}});
+    EXPECT_EQ(peerSocket->next()["type"], "pong");
+}
+
+struct RejectCase {
+    const char* name;
+    const char* chatId;
+    Json payload;
+    const char* reasonPart;  // lower case
+};
+
+class RejectedSendTest : public DevServerTest, public ::testing::WithParamInterface<RejectCase> {};
+
+TEST_P(RejectedSendTest, AnswersMessageRejectedWithTheTempIdAndAReason) {
+    const RejectCase& c = GetParam();
+    auto socket = connect(server.signInDemo().token);
+    socket->send(sendFrame(c.chatId, "tmp-x", c.payload));
+    const Json frame = socket->next();
+    ASSERT_FALSE(frame.is_null());
+    EXPECT_EQ(frame["type"], "message.rejected");
+    EXPECT_EQ(frame["chatId"], c.chatId);
+    EXPECT_EQ(frame["clientTempId"], "tmp-x");
+    const QString reason = QString::fromStdString(frame["payload"]["error"].get<std::string>()).toLower();
+    EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reasonPart))) << reason.toStdString();
+    // Nothing was stored.
+    const auto history = server.get(QStringLiteral("/api/chats/%1/messages").arg(c.chatId), server.signInDemo().token);
+    if (history.status == 200) {
+        for (const Json& m : history.json()) EXPECT_NE(m["text"], c.payload.value("text", std::string("-")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RejectedSendTest,
+    ::testing::Values(RejectCase{"notAMember", "infra", {{"text", "hola infra"}, {"type", "user"}}, "no sos miembro"},
+                      RejectCase{"unknownChat", "no-such-chat", {{"text", "hola"}, {"type", "user"}}, "no existe"},
+                      RejectCase{"tooLong", "1", {{"text", std::string(8001, 'a')}, {"type", "user"}}, "demasiado largo"},
+                      RejectCase{"blank", "1", {{"text", "   "}, {"type", "user"}}, "vacío"},
+                      RejectCase{"imageWithoutMedia", "1", {{"text", "Foto"}, {"type", "image"}}, "falta"},
+                      RejectCase{"systemFromClient", "1", {{"text", "hack"}, {"type", "system"}}, "no se puede"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DevServerTest, PollSendBecomesAPollWithOptionIds) {
+    auto socket = connect(server.signInDemo().token);
+    socket->send(sendFrame("1", "tmp-poll",
+                           {{"text", "¿Pizza?"}, {"type", "poll"},
+                            {"poll", {{"question", "¿Pizza?"}, {"options", {"Sí", "No"}}, {"multiple", false}, {"hideVoters", false}}}}));
+    const Json m = socket->nextOfType("message.new")["payload"];
+    ASSERT_TRUE(m["poll"].is_object());
+    EXPECT_EQ(m["poll"]["options"].size(), 2u);
+    EXPECT_EQ(m["poll"]["options"][1]["text"], "No");
+    EXPECT_NE(m["poll"]["options"][0]["id"], m["poll"]["options"][1]["id"]);
+    EXPECT_EQ(m["poll"]["totalVoters"], 0);
+}
+
+TEST_F(DevServerTest, AnswersPingAndRelaysTypingToTheOtherMembersOnly) {
+    const auto demo = server.signInDemo();
+    auto demoSocket = connect(demo.token);
+    auto peerSocket = connect(server.signIn(DevServer::kPeerInvitation).token);
+
+    demoSocket->send({{"type", "ping"}});
+    EXPECT_EQ(demoSocket->next(), Json({{"type", "pong"}}));
+
+    demoSocket->send({{"type", "typing"}, {"chatId", "3"}, {"payload", {{"isTyping", true}}}});
+    const Json typing = peerSocket->next();
+    EXPECT_EQ(typing["type"], "typing");
+    EXPECT_EQ(typing["chatId"], "3");
+    EXPECT_EQ(typing["payload"]["isTyping"], true);
+    EXPECT_EQ(typing["payload"]["userId"], DevServer::kDemoUserId);
+    // Not echoed to the sender: the next thing the sender sees is its own pong.
+    demoSocket->send({{"type", "ping"}});
+    EXPECT_EQ(demoSocket->next()["type"], "pong");
+}
+
+TEST_F(DevServerTest, UnknownTokenIsClosedWith4401) {
+    WsPeer socket;
+    socket.open(server.wsUrl(QStringLiteral("not-a-token")));
+    ASSERT_TRUE(socket.waitClosed());
+    EXPECT_EQ(socket.closeCode(), 4401);
+}
+
+TEST_F(DevServerTest, RevokingATokenClosesItsSocketsWith4401AndRefusesItsRequests) {
+    const auto kept = server.signInDemo();
+    const auto revoked = server.signInDemo();
+    EXPECT_NE(kept.token, revoked.token);
+    auto keptSocket = connect(kept.token);
+    auto revokedSocket = connect(revoked.token);
+
+    const auto answer = server.revoke(revoked.token);
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.json()["count"], 1);
+    ASSERT_TRUE(revokedSocket->waitClosed());
+    EXPECT_EQ(revokedSocket->closeCode(), 4401);
+    EXPECT_EQ(server.get("/api/me", revoked.token).status, 401);
+
+    // Other devices of the same user stay signed in.
+    EXPECT_TRUE(keptSocket->isConnected());
+    EXPECT_EQ(server.get("/api/me", kept.token).status, 200);
+}
+
+TEST_F(DevServerTest, LogoutRevokesOnlyTheCallingDevice) {
+    const auto session = server.signInDemo();
+    auto socket = connect(session.token);
+    const auto out = server.request("POST", "/api/auth/logout", {}, session.token);
+    EXPECT_EQ(out.status, 200);
+    ASSERT_TRUE(socket->waitClosed());
+    EXPECT_EQ(socket->closeCode(), 4401);
+    EXPECT_EQ(server.get("/api/me", session.token).status, 401);
+    EXPECT_EQ(server.request("POST", "/api/auth/logout", {}, session.token).status, 401);
+}
+
+TEST_F(DevServerTest, RestNeedsAValidBearerToken) {
+    const auto session = server.signInDemo();
+    const struct {
+        const char* name;
+        QByteArray header;
+        int status;
+    } cases[] = {
+        {"none", {}, 401},
+        {"unknown", "Bearer 0123456789abcdef0123456789abcdef", 401},
+        {"wrongScheme", "Basic " + session.token.toUtf8(), 401},
+        {"emptyBearer", "Bearer ", 401},
+        {"valid", "Bearer " + session.token.toUtf8(), 200},
+    };
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QNetworkRequest request(QUrl(server.baseUrl() + "/api/chats"));
+        if (!c.header.isEmpty()) request.setRawHeader("Authorization", c.header);
+        QPointer<QNetworkReply> reply = network.get(request);
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
+        const Json body = parseJsonBytes(reply->readAll());
+        if (c.status == 401) {
+            ASSERT_TRUE(body.contains("error"));
+            EXPECT_FALSE(body["error"].get<std::string>().empty());
+        } else {
+            EXPECT_TRUE(body.is_array());
+        }
+        reply->deleteLater();
+    }
+}
+
+TEST_F(DevServerTest, UnservedEndpointsAnswerAnHonestJsonError) {
+    const auto token = server.signInDemo().token;
+    const auto missing = server.request("PATCH", "/api/chats/1", "{}", token);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.json()["error"], "Ruta no disponible en el servidor de desarrollo: PATCH /api/chats/1");
+    const auto wrongMethod = server.request("DELETE", "/api/chats", {}, token);
+    EXPECT_EQ(wrongMethod.status, 405);
+    EXPECT_TRUE(wrongMethod.json().contains("error"));
+}
+
+TEST_F(DevServerTest, InvitationCheckAndClaim) {
+    const auto valid = server.get("/api/invite/DEMO-2026");
+    ASSERT_EQ(valid.status, 200);
+    const Json info = valid.json();
+    EXPECT_EQ(info["valid"], true);
+    EXPECT_EQ(info["reaccess"], true);
+    EXPECT_EQ(info["user"]["displayName"], "Usuario Demo");
+    EXPECT_EQ(info["user"]["username"], "usuario_demo");
+
+    const auto unknown = server.get("/api/invite/NO-EXISTE");
+    ASSERT_EQ(unknown.status, 200);
+    EXPECT_EQ(unknown.json()["valid"], false);
+
+    const auto badClaim = server.post("/api/invite/NO-EXISTE/claim", {{"kind", "desktop"}});
+    EXPECT_EQ(badClaim.status, 404);
+    EXPECT_EQ(badClaim.json()["error"], "Esta invitación no existe o ya caducó.");
+
+    const auto claim = server.post("/api/invite/DEMO-2026/claim", {{"kind", "desktop"}, {"timezone", "America/Buenos_Aires"}});
+    ASSERT_EQ(claim.status, 200);
+    const Json answer = claim.json();
+    ASSERT_TRUE(answer["token"].is_string());
+    EXPECT_EQ(answer["user"], Json({{"id", "u-demo"}, {"username", "usuario_demo"}}));
+    EXPECT_EQ(server.request("POST", "/api/invite/DEMO-2026/claim", "not json").status, 400);
+}
+
+TEST_F(DevServerTest, FailNextMakesAPathFailWithTheGivenStatusAndBody) {
+    const auto token = server.signInDemo().token;
+    const Json body = {{"error", "Se cayó la base"}};
+    ASSERT_EQ(server.failNext("/api/chats", 500, 2, &body).status, 200);
+    for (int i = 0; i < 2; ++i) {
+        const auto failed = server.get("/api/chats", token);
+        EXPECT_EQ(failed.status, 500);
+        EXPECT_EQ(failed.json(), body);
+    }
+    EXPECT_EQ(server.get("/api/chats", token).status, 200);
+
+    // Without a body the failure still answers a JSON error; other paths are untouched.
+    server.failNext("/api/me", 503);
+    EXPECT_EQ(server.get("/api/chats", token).status, 200);
+    const auto unavailable = server.get("/api/me", token);
+    EXPECT_EQ(unavailable.status, 503);
+    EXPECT_TRUE(unavailable.json().contains("error"));
+}
+
+TEST_F(DevServerTest, DelayNextHoldsTheAnswerBack) {
+    const auto token = server.signInDemo().token;
+    server.delayNext("/api/me", 600);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(server.get("/api/me", token).status, 200);
+    EXPECT_GE(timer.elapsed(), 600);
+    // Only the next one.
+    timer.restart();
+    EXPECT_EQ(server.get("/api/me", token).status, 200);
+    EXPECT_LT(timer.elapsed(), 600);
+}
+
+TEST_F(DevServerTest, ReceivedLogsRequestsAndFramesAndResetClearsIt) {
+    const auto session = server.signInDemo();
+    auto socket = connect(session.token);
+    server.post("/api/auth/logout", Json::object(), QStringLiteral("x"));
+    socket->send({{"type", "ping"}});
+    ASSERT_EQ(socket->next()["type"], "pong");
+
+    const Json log = server.received();
+    std::set<std::string> paths;
+    for (const Json& r : log["requests"]) paths.insert(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
+    EXPECT_TRUE(paths.count("POST /api/invite/DEMO-2026/claim"));
+    EXPECT_TRUE(paths.count("POST /api/auth/logout"));
+    ASSERT_FALSE(log["frames"].empty());
+    EXPECT_EQ(log["frames"].back()["frame"]["type"], "ping");
+    EXPECT_EQ(log["frames"].back()["userId"], "u-demo");
+    // The claim answer's token is never part of what is logged.
+    EXPECT_EQ(log.dump().find(session.token.toStdString()), std::string::npos);
+
+    ASSERT_EQ(server.reset().status, 200);
+    const Json cleared = server.received();
+    EXPECT_TRUE(cleared["requests"].empty());
+    EXPECT_TRUE(cleared["frames"].empty());
+}
+
+TEST(DevServerWithoutTestFlag, HasNoControlInterface) {
+    DevServer::Options options;
+    options.testMode = false;
+    DevServer server(options);
+    ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+    EXPECT_EQ(server.reset().status, 404);
+    EXPECT_EQ(server.get("/__control/received").status, 404);
+    // And no fault rule can be set.
+    EXPECT_EQ(server.failNext("/api/invite/DEMO-2026", 500).status, 404);
+    EXPECT_EQ(server.get("/api/invite/DEMO-2026").status, 200);
+}
+
+TEST_F(DevServerTest, SocketControls) {
+    const auto token = server.signInDemo().token;
+
+    auto dropped = connect(token);
+    EXPECT_EQ(server.dropSockets().json()["count"], 1);
+    ASSERT_TRUE(dropped->waitClosed());
+    EXPECT_FALSE(dropped->gotCloseFrame());
+
+    auto closed = connect(token);
+    server.closeSockets(4000, QStringLiteral("adiós"));
+    ASSERT_TRUE(closed->waitClosed());
+    EXPECT_TRUE(closed->gotCloseFrame());
+    EXPECT_EQ(closed->closeCode(), 4000);
+
+    server.refuseSockets(true);
+    WsPeer refused;
+    EXPECT_FALSE(refused.open(server.wsUrl(token)));
+    server.refuseSockets(false);
+    auto accepted = connect(token);
+    EXPECT_TRUE(accepted->isConnected());
+
+    server.stallSockets();
+    accepted->send({{"type", "ping"}});
+    EXPECT_TRUE(accepted->next(700).is_null());
+    server.releaseSockets();
+    accepted->send({{"type", "ping"}});
+    EXPECT_EQ(accepted->next()["type"], "pong");
+}
+
+TEST_F(DevServerTest, PushGoesToTheSocketsOfOneUserOrOfEveryone) {
+    auto demo = connect(server.signInDemo().token);
+    auto peer = connect(server.signIn(DevServer::kPeerInvitation).token);
+    const Json frame = {{"type", "chat.updated"}, {"chatId", "1"}, {"payload", {{"name", "Nuevo nombre"}}}};
+
+    EXPECT_EQ(server.push(frame, DevServer::kDemoUserId).json()["count"], 1);
+    EXPECT_EQ(demo->next(), frame);
+    peer->send({{"type", "ping"}});
+    EXPECT_EQ(peer->next()["type"], "pong");
+
+    EXPECT_EQ(server.push(frame).json()["count"], 2);
+    EXPECT_EQ(demo->next(), frame);
+    EXPECT_EQ(peer->next(), frame);
+}
+
+TEST_F(DevServerTest, RestartKeepsThePortAndStartsOver) {
+    const quint16 port = server.port();
+    const auto before = server.signInDemo();
+    ASSERT_TRUE(server.restart()) << server.lastError().toStdString();
+    EXPECT_EQ(server.port(), port);
+    EXPECT_EQ(server.get("/api/me", before.token).status, 401);
+    EXPECT_EQ(server.get("/api/me", server.signInDemo().token).status, 200);
+}
+
+TEST_F(DevServerTest, PausedServerAnswersNothingUntilResumed) {
+    const auto token = server.signInDemo().token;
+    server.pause();
+    const auto silent = server.request("GET", "/api/me", {}, token, "application/json", 500);
+    EXPECT_EQ(silent.status, 0);
+    server.resume();
+    EXPECT_EQ(server.get("/api/me", token).status, 200);
+}
+
+TEST_F(DevServerTest, StopEndsTheProcess) {
+    server.stop();
+    EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(server.request("GET", "/api/me", {}, {}, "application/json", 2000).status, 0);
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -1,0 +1,70 @@
+#include "dev_server.h"
+#include "route_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tolvan::devserver {
+namespace {
+
+struct PatternCase {
+    const char* name;
+    const char* pattern;
+    const char* path;
+    bool matches;
+    const char* param;  // name of the parameter to check, or nullptr
+    const char* value;
+};
+
+class PatternTest : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternTest, MatchesSegmentBySegment) {
+    const PatternCase& c = GetParam();
+    std::map<std::string, std::string> params;
+    EXPECT_EQ(matchPattern(QString::fromLatin1(c.pattern), QString::fromLatin1(c.path), params), c.matches);
+    if (c.param) {
+        EXPECT_EQ(params[c.param], c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PatternTest,
+    ::testing::Values(PatternCase{"literal", "/api/chats", "/api/chats", true, nullptr, nullptr},
+                      PatternCase{"param", "/api/chats/<chatId>/read", "/api/chats/42/read", true, "chatId", "42"},
+                      PatternCase{"decodedParam", "/api/invite/<code>", "/api/invite/A%20B%C3%B1", true, "code", "A Bñ"},
+                      PatternCase{"encodedSlashStaysInSegment", "/api/invite/<code>", "/api/invite/a%2Fb", true, "code", "a/b"},
+                      PatternCase{"emptyParam", "/api/chats/<chatId>/read", "/api/chats//read", false, nullptr, nullptr},
+                      PatternCase{"extraSegment", "/api/chats", "/api/chats/1", false, nullptr, nullptr},
+                      PatternCase{"trailingSlash", "/api/chats", "/api/chats/", false, nullptr, nullptr},
+                      PatternCase{"otherLiteral", "/api/chats/<chatId>/read", "/api/chats/1/mute", false, nullptr, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RouteTableTest, KnownPathWithAnotherMethodIsReported) {
+    const RouteMatch get = findRoute(DevServer::routes(), "GET", "/api/auth/logout");
+    EXPECT_EQ(get.route, nullptr);
+    EXPECT_TRUE(get.pathKnown);
+    const RouteMatch nothing = findRoute(DevServer::routes(), "GET", "/api/nowhere");
+    EXPECT_EQ(nothing.route, nullptr);
+    EXPECT_FALSE(nothing.pathKnown);
+}
+
+// Only the invitation endpoints may be reached without a device token, and the control
+// interface never through the device rules.
+TEST(RouteTableTest, EveryRouteHasTheAccessItsPathNeeds) {
+    for (const Route& route : DevServer::routes()) {
+        const std::string pattern = route.pattern;
+        SCOPED_TRACE(std::string(route.method) + " " + pattern);
+        if (pattern.starts_with("/__control/")) {
+            EXPECT_EQ(route.access, Access::Control);
+        } else if (pattern.starts_with("/api/invite/")) {
+            EXPECT_EQ(route.access, Access::Public);
+        } else {
+            EXPECT_TRUE(pattern.starts_with("/api/") || pattern.starts_with("/uploads/"));
+            EXPECT_EQ(route.access, Access::Device);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::devserver
