@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <ostream>
 #include <memory>
 #include <set>
 
@@ -154,6 +155,8 @@ struct RejectCase {
     Json payload;
     const char* reasonPart;  // lower case
 };
+
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class RejectedSendTest : public DevServerTest, public ::testing::WithParamInterface<RejectCase> {};
 
@@ -450,6 +453,146 @@ TEST_F(DevServerTest, PausedServerAnswersNothingUntilResumed) {
     EXPECT_EQ(silent.status, 0);
     server.resume();
     EXPECT_EQ(server.get("/api/me", token).status, 200);
+}
+
+// Posts one file as the client does (QHttpMultiPart, field "file").
+DevServer::Response upload(DevServer& server, const QByteArray& bytes, const QString& fileName, const QString& token,
+                           const QByteArray& contentType = "image/png", int timeoutMs = 60000) {
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName));
+    file.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    file.setBody(bytes);
+    multipart->append(file);
+    QNetworkRequest request(QUrl(server.baseUrl() + "/api/upload"));
+    if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QPointer<QNetworkReply> reply = network.post(request, multipart);
+    multipart->setParent(reply);
+    DevServer::Response response;
+    if (!waitUntil([&] { return reply->isFinished(); }, timeoutMs)) return response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    delete reply;
+    return response;
+}
+
+TEST_F(DevServerTest, UploadIsStoredUnderAServerNameAndServedOnlyWithAToken) {
+    const auto token = server.signInDemo().token;
+    const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(5000, '\x07');
+    const auto stored = upload(server, bytes, QStringLiteral("../../mi foto.PNG"), token);
+    ASSERT_EQ(stored.status, 200) << stored.body.toStdString();
+    const std::string url = stored.json()["url"].get<std::string>();
+    EXPECT_TRUE(url.starts_with("/uploads/"));
+    EXPECT_TRUE(url.ends_with(".png"));
+    EXPECT_EQ(url.find("foto"), std::string::npos);  // never the client's name
+    EXPECT_EQ(url.find(".."), std::string::npos);
+
+    const auto back = server.get(QString::fromStdString(url), token);
+    EXPECT_EQ(back.status, 200);
+    EXPECT_EQ(back.body, bytes);
+    EXPECT_EQ(server.get(QString::fromStdString(url)).status, 401);
+    EXPECT_EQ(server.get(QString::fromStdString(url), QStringLiteral("otro")).status, 401);
+    EXPECT_EQ(server.get("/uploads/..%2F..%2Fetc%2Fpasswd", token).status, 404);
+    EXPECT_EQ(server.get("/uploads/0123456789abcdef0123456789abcdef.png", token).status, 404);
+}
+
+TEST_F(DevServerTest, UploadRefusals) {
+    const auto token = server.signInDemo().token;
+    EXPECT_EQ(upload(server, "abc", QStringLiteral("a.txt"), {}).status, 401);
+    const auto notMultipart = server.request("POST", "/api/upload", "{}", token);
+    EXPECT_EQ(notMultipart.status, 400);
+    EXPECT_TRUE(notMultipart.json().contains("error"));
+    const QByteArray noFile = "--b\r\nContent-Disposition: form-data; name=\"otro\"\r\n\r\nx\r\n--b--\r\n";
+    const auto missing = server.request("POST", "/api/upload", noFile, token, "multipart/form-data; boundary=b");
+    EXPECT_EQ(missing.status, 400);
+    EXPECT_EQ(missing.json()["error"], "Falta el archivo (campo file).");
+}
+
+// The client allows 60 MB per file; the server takes exactly that and refuses one byte more.
+TEST_F(DevServerTest, SixtyMegabyteUploadRoundTripsAndOneByteMoreIs413) {
+    const auto token = server.signInDemo().token;
+    const qsizetype limit = 60LL * 1024 * 1024;
+    QByteArray big(limit, '\0');
+    for (qsizetype i = 0; i < big.size(); i += 4096) big[i] = char(i / 4096);
+    const auto stored = upload(server, big, QStringLiteral("video.mp4"), token, "video/mp4");
+    ASSERT_EQ(stored.status, 200) << stored.body.left(200).toStdString();
+    const auto back = server.request("GET", QString::fromStdString(stored.json()["url"].get<std::string>()), {}, token,
+                                     {}, 60000);
+    ASSERT_EQ(back.status, 200);
+    EXPECT_EQ(back.body.size(), big.size());
+    EXPECT_EQ(QCryptographicHash::hash(back.body, QCryptographicHash::Sha256),
+              QCryptographicHash::hash(big, QCryptographicHash::Sha256));
+
+    big.append('x');
+    const auto tooBig = upload(server, big, QStringLiteral("video.mp4"), token, "video/mp4");
+    EXPECT_EQ(tooBig.status, 413);
+    EXPECT_EQ(tooBig.json()["maxBytes"], limit);
+}
+
+TEST_F(DevServerTest, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
+    const auto token = server.signInDemo().token;
+    const auto chats = server.get("/api/chats", token);
+    ASSERT_EQ(chats.status, 200);
+    std::set<std::string> ids;
+    for (const Json& chat : chats.json()) {
+        ids.insert(chat["id"].get<std::string>());
+        for (const char* key : {"id", "name", "isGroup", "unreadCount", "lastMessage", "lastMessageTime", "lastMessageAtMs"}) {
+            EXPECT_TRUE(chat.contains(key)) << chat["id"] << " lacks " << key;
+        }
+        if (chat["id"] == "2") {
+            EXPECT_EQ(chat["name"], "Contacto C.");
+            EXPECT_EQ(chat["peerUserId"], "u-contacto-c");
+            EXPECT_EQ(chat["unreadCount"], 2);
+        }
+        if (chat["id"] == "1") {
+            ASSERT_EQ(chat["milestones"].size(), 3u);
+            for (const Json& task : chat["milestones"]) {
+                for (const char* key : {"id", "title", "status", "workflowState", "assignees"}) EXPECT_TRUE(task.contains(key));
+            }
+            EXPECT_FALSE(chat["labels"].empty());
+        }
+    }
+    EXPECT_EQ(ids, (std::set<std::string>{"1", "2", "3", "self-u-demo"}));  // not "infra"
+    EXPECT_EQ(server.get("/api/chats/infra/messages", token).status, 404);
+
+    const auto messages = server.get("/api/chats/1/messages?limit=100", token);
+    ASSERT_EQ(messages.status, 200);
+    std::set<std::string> types;
+    bool mention = false, reply = false;
+    int64_t previous = 0;
+    for (const Json& m : messages.json()) {
+        types.insert(m["type"].get<std::string>());
+        mention = mention || m.contains("mentions");
+        reply = reply || m.contains("replyTo");
+        EXPECT_TRUE(m["isMe"].is_boolean());
+        EXPECT_GT(m["createdAtMs"].get<int64_t>(), previous);  // oldest first
+        previous = m["createdAtMs"].get<int64_t>();
+        auto key = m.begin();
+        for (const char* expected : {"id", "sender", "text", "type", "time", "createdAtMs"}) EXPECT_EQ((key++).key(), expected);
+        if (m.contains("mediaUrl")) {
+            EXPECT_EQ(server.get(QString::fromStdString(m["mediaUrl"].get<std::string>()), token).status, 200);
+        }
+    }
+    EXPECT_TRUE(mention);
+    EXPECT_TRUE(reply);
+    EXPECT_EQ(types, (std::set<std::string>{"system", "poll", "user", "image", "file", "audio", "event", "location", "contact"}));
+}
+
+TEST_F(DevServerTest, MessagePagesAreBoundedByTimeAndLimit) {
+    const auto token = server.signInDemo().token;
+    const Json all = server.get("/api/chats/1/messages?limit=100", token).json();
+    ASSERT_GE(all.size(), 4u);
+    const int64_t third = all[2]["createdAtMs"].get<int64_t>();
+    const Json before = server.get(QStringLiteral("/api/chats/1/messages?limit=50&before=%1").arg(third), token).json();
+    ASSERT_EQ(before.size(), 2u);  // strictly earlier
+    EXPECT_EQ(before[1]["id"], all[1]["id"]);
+    const Json after = server.get(QStringLiteral("/api/chats/1/messages?limit=2&after=%1").arg(third), token).json();
+    ASSERT_EQ(after.size(), 2u);  // the newest two after it
+    EXPECT_EQ(after[1]["id"], all.back()["id"]);
+    EXPECT_EQ(server.get("/api/chats/1/messages?limit=abc", token).status, 400);
 }
 
 TEST_F(DevServerTest, StopEndsTheProcess) {

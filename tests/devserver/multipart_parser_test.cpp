@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tolvan::devserver {
@@ -12,6 +13,8 @@ struct BoundaryCase {
     const char* header;
     const char* boundary;  // nullptr: none expected
 };
+
+void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
 
 class MultipartBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
 
@@ -101,6 +104,8 @@ struct BrokenCase {
     const char* name;
     const char* body;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class MultipartBrokenTest : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tolvan::devserver {
@@ -16,6 +17,8 @@ struct PatternCase {
     const char* param;  // name of the parameter to check, or nullptr
     const char* value;
 };
+
+void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
 
 class PatternTest : public ::testing::TestWithParam<PatternCase> {};
 
