@@ -1,0 +1,253 @@
+#include "features/workspace/domain/models/evento.h"
+
+#include "core/clock.h"
+#include "features/workspace/domain/models/json_read.h"
+#include "features/workspace/domain/models/text_helpers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace tolvan {
+namespace {
+
+// Starts further than this from the epoch, either way, are not dates.
+constexpr double kRangoMs = 8'640'000'000'000'000.0;
+constexpr int64_t kHoraMs = 3'600'000;
+
+const char16_t* const kMesesCortos[] = {u"Ene", u"Feb", u"Mar", u"Abr", u"May", u"Jun",
+                                        u"Jul", u"Ago", u"Sep", u"Oct", u"Nov", u"Dic"};
+const char16_t* const kMeses[] = {u"enero", u"febrero", u"marzo",     u"abril",   u"mayo",      u"junio",
+                                  u"julio", u"agosto",  u"septiembre", u"octubre", u"noviembre", u"diciembre"};
+const char16_t* const kDias[] = {u"lunes", u"martes", u"miércoles", u"jueves", u"viernes", u"sábado", u"domingo"};
+const char16_t* const kDiasCortos[] = {u"Lun", u"Mar", u"Mié", u"Jue", u"Vie", u"Sáb", u"Dom"};
+
+// Optional-text rule: text whose trimmed form is not empty, trimmed and cleaned.
+std::optional<QString> textoOpcional(const Json* value) {
+    auto t = soloTexto(value);
+    if (!t) return std::nullopt;
+    const QString limpio = t->trimmed();
+    if (limpio.isEmpty()) return std::nullopt;
+    return sanearUtf16(limpio);
+}
+
+std::optional<QString> noVacio(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    QString t = text->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+QDateTime alMediodiaUtc(QDate dia) { return QDateTime(dia, QTime(12, 0), Qt::UTC); }
+
+QDate hoyLocal(const Clock& clock) {
+    return QDateTime::fromMSecsSinceEpoch(clock.now(), Qt::LocalTime).date();
+}
+
+const QRegularExpression& patronDeFecha() {
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{1,2}) (Ene|Feb|Mar|Abr|May|Jun|Jul|Ago|Sep|Oct|Nov|Dic) (\\d{4})(?:, (\\d{1,2}):(\\d{2}))?$"));
+    return re;
+}
+
+}  // namespace
+
+std::optional<Evento> Evento::fromMap(const Json& map) {
+    auto title = textoOpcional(campo(map, "title"));
+    const auto inicio = numeroFinito(campo(map, "startsAt"));
+    if (!title || !inicio) return std::nullopt;
+    const double ms = std::trunc(*inicio);
+    if (ms < -kRangoMs || ms > kRangoMs) return std::nullopt;
+
+    Evento e;
+    e.title = std::move(*title);
+    e.allDay = esTrue(campo(map, "allDay"));
+    e.startsAt = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms),
+                                                e.allDay ? Qt::UTC : Qt::LocalTime);
+    if (!e.startsAt.isValid()) return std::nullopt;
+    e.place = textoOpcional(campo(map, "place"));
+    e.description = textoOpcional(campo(map, "description"));
+    e.cancelled = esTrue(campo(map, "cancelled"));
+    if (const Json* a = campo(map, "attendance"); a && a->is_object()) {
+        e.attendance = AsistenciaDeEvento::fromMap(*a);
+    }
+    return e;
+}
+
+std::optional<Evento> Evento::deMensaje(const Json& message) {
+    if (const Json* ev = campo(message, "event"); ev && ev->is_object()) return fromMap(*ev);
+    const Json* type = campo(message, "type");
+    if (type && type->is_string() && type->get_ref<const std::string&>() == "event") {
+        if (auto text = soloTexto(campo(message, "text"))) return desdeTextoDeRespaldo(text);
+    }
+    return std::nullopt;
+}
+
+std::optional<Evento> Evento::desdeTextoDeRespaldo(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    const QString limpio = text->trimmed();
+    static const QString kCancelado = QStringLiteral("Evento cancelado: ");
+    static const QString kEvento = QStringLiteral("Evento: ");
+    bool cancelado = false;
+    QString resto;
+    if (limpio.startsWith(kCancelado)) {
+        cancelado = true;
+        resto = limpio.mid(kCancelado.size());
+    } else if (limpio.startsWith(kEvento)) {
+        resto = limpio.mid(kEvento.size());
+    } else {
+        return std::nullopt;
+    }
+    const QStringList piezas = resto.split(QStringLiteral(" · "));
+    qsizetype indice = -1;
+    QRegularExpressionMatch match;
+    for (qsizetype i = 1; i < piezas.size(); ++i) {
+        match = patronDeFecha().match(piezas.at(i));
+        if (match.hasMatch()) {
+            indice = i;
+            break;
+        }
+    }
+    if (indice < 0) return std::nullopt;
+
+    const QString titulo = piezas.mid(0, indice).join(QStringLiteral(" · ")).trimmed();
+    if (titulo.isEmpty()) return std::nullopt;
+    const QString lugar = piezas.mid(indice + 1).join(QStringLiteral(" · ")).trimmed();
+
+    const int dia = match.captured(1).toInt();
+    const QString mesTexto = match.captured(2);
+    int mes = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (mesTexto == QString::fromUtf16(kMesesCortos[i])) mes = i + 1;
+    }
+    const int anio = match.captured(3).toInt();
+    const bool conHora = match.hasCaptured(4) && !match.captured(4).isEmpty();
+    const int hora = conHora ? match.captured(4).toInt() : 0;
+    const int minuto = conHora ? match.captured(5).toInt() : 0;
+    if (dia > 31 || hora > 23 || minuto > 59) return std::nullopt;
+
+    // Days past the month's end roll over (31 Feb is 3 Mar; day 0 is the month before's last).
+    const QDate primero(anio, mes, 1);
+    if (!primero.isValid()) return std::nullopt;
+    const QDate fecha = primero.addDays(dia - 1);
+
+    Evento e;
+    e.title = sanearUtf16(titulo);
+    e.allDay = !conHora;
+    e.startsAt = conHora ? QDateTime(fecha, QTime(hora, minuto), Qt::LocalTime) : alMediodiaUtc(fecha);
+    if (!e.startsAt.isValid()) return std::nullopt;
+    if (!lugar.isEmpty()) e.place = sanearUtf16(lugar);
+    e.cancelled = cancelado;
+    e.deRespaldo = true;
+    return e;
+}
+
+Evento Evento::desdeLocal(const QString& titulo, QDate dia, std::optional<int> hora, std::optional<int> minuto,
+                          const std::optional<QString>& lugar, const std::optional<QString>& descripcion) {
+    Evento e;
+    e.title = titulo.trimmed();
+    e.allDay = !hora.has_value();
+    e.startsAt = hora ? QDateTime(dia, QTime(*hora, minuto.value_or(0)), Qt::LocalTime)
+                      : alMediodiaUtc(dia);
+    e.place = noVacio(lugar);
+    e.description = noVacio(descripcion);
+    return e;
+}
+
+Json Evento::aPayload() const {
+    Json m = Json::object();
+    m["title"] = utf8DeTexto(title);
+    m["startsAt"] = static_cast<int64_t>(startsAt.toMSecsSinceEpoch());
+    if (allDay) m["allDay"] = true;
+    if (place) m["place"] = utf8DeTexto(*place);
+    if (description) m["description"] = utf8DeTexto(*description);
+    return m;
+}
+
+Json Evento::toMap() const {
+    Json m = aPayload();
+    if (cancelled) m["cancelled"] = true;
+    if (attendance) m["attendance"] = attendance->toMap();
+    return m;
+}
+
+Evento Evento::conAsistencia(std::optional<AsistenciaDeEvento> asistencia) const {
+    Evento copia = *this;
+    copia.attendance = std::move(asistencia);
+    return copia;
+}
+
+bool Evento::valido() const {
+    const qsizetype largo = title.trimmed().size();
+    return largo >= 1 && largo <= 200 && (!place || place->size() <= 200) &&
+           (!description || description->size() <= 1000);
+}
+
+QDateTime Evento::visible() const {
+    return allDay ? startsAt.toUTC() : startsAt.toLocalTime();
+}
+
+QString Evento::mesCorto() const { return QString::fromUtf16(kMesesCortos[visible().date().month() - 1]); }
+
+QString Evento::horaTexto() const {
+    if (allDay) return QStringLiteral("Todo el día");
+    const QTime t = visible().time();
+    return QString::number(t.hour()) + QLatin1Char(':') + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString Evento::fechaCorta() const {
+    const QDate d = visible().date();
+    QString out = QString::number(d.day()) + QLatin1Char(' ') + mesCorto() + QLatin1Char(' ') + QString::number(d.year());
+    if (!allDay) out += QStringLiteral(", ") + horaTexto();
+    return out;
+}
+
+QString Evento::fechaLarga() const {
+    const QDate d = visible().date();
+    return QString::fromUtf16(kDias[d.dayOfWeek() - 1]) + QLatin1Char(' ') + QString::number(d.day()) +
+           QStringLiteral(" de ") + QString::fromUtf16(kMeses[d.month() - 1]) + QStringLiteral(" de ") +
+           QString::number(d.year());
+}
+
+QString Evento::fechaRelativa(const Clock& clock) const {
+    const QDate hoy = hoyLocal(clock);
+    const QDate d = visible().date();
+    const qint64 dias = hoy.daysTo(d);
+    QString out;
+    if (dias == 0) {
+        out = QStringLiteral("Hoy");
+    } else if (dias == 1) {
+        out = QStringLiteral("Mañana");
+    } else if (dias == -1) {
+        out = QStringLiteral("Ayer");
+    } else {
+        out = QString::fromUtf16(kDiasCortos[d.dayOfWeek() - 1]) + QLatin1Char(' ') + QString::number(d.day()) +
+              QLatin1Char(' ') + mesCorto().toLower();
+        if (d.year() != hoy.year()) out += QLatin1Char(' ') + QString::number(d.year());
+    }
+    if (allDay) return out + QStringLiteral(" · Todo el día");
+    return out + QStringLiteral(", ") + horaTexto();
+}
+
+bool Evento::terminado(const Clock& clock) const {
+    if (allDay) return visible().date() < hoyLocal(clock);
+    return clock.now() > startsAt.toMSecsSinceEpoch() + kHoraMs;
+}
+
+QString textoDeEvento(const Evento& evento) {
+    QString out = evento.cancelled ? QStringLiteral("Evento cancelado") : QStringLiteral("Evento");
+    out += QStringLiteral(": ") + evento.title + QStringLiteral(" · ") + evento.fechaCorta();
+    if (evento.place) out += QStringLiteral(" · ") + *evento.place;
+    return out;
+}
+
+QString vistaPreviaDeEvento(const QString& title) {
+    const QString t = title.trimmed();
+    if (t.isEmpty()) return QStringLiteral("📅 Evento");
+    return QStringLiteral("📅 Evento: ") + t;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,79 @@
+#pragma once
+
+// An event carried by a message: its reader and writers, the event rebuilt from the
+// message's fallback text, the event from the form, the validity rule, the Spanish date
+// texts and the iCalendar export.
+//
+// A timed event starts at an instant and is shown in local time. An all-day event is a
+// calendar day that travels as 12:00 UTC of that day; it is always read and shown by the
+// UTC date of its instant, so the day is the same in every time zone.
+
+#include "core/json.h"
+#include "features/workspace/domain/models/asistencia_de_evento.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tolvan {
+
+class Clock;
+
+class Evento {
+public:
+    QString title;
+    // UTC for an all-day event, local time otherwise.
+    QDateTime startsAt;
+    bool allDay = false;
+    std::optional<QString> place;
+    std::optional<QString> description;
+    bool cancelled = false;
+    std::optional<AsistenciaDeEvento> attendance;
+    // Read from the message's fallback text: the message writer leaves it out.
+    bool deRespaldo = false;
+
+    // Nothing unless "title" is a non-blank text and "startsAt" a finite number of
+    // milliseconds within the range of a date-time.
+    static std::optional<Evento> fromMap(const Json& map);
+    // The message's "event" map; for a message of type "event" without one, the event
+    // rebuilt from its "text".
+    static std::optional<Evento> deMensaje(const Json& message);
+    // Reads the line written by textoDeEvento back into an event.
+    static std::optional<Evento> desdeTextoDeRespaldo(const std::optional<QString>& text);
+    // The event of the form: all-day at 12:00 UTC of `dia` without an hour; otherwise at
+    // that local date, hour and minute (0 when absent).
+    static Evento desdeLocal(const QString& titulo, QDate dia, std::optional<int> hora = std::nullopt,
+                             std::optional<int> minuto = std::nullopt,
+                             const std::optional<QString>& lugar = std::nullopt,
+                             const std::optional<QString>& descripcion = std::nullopt);
+
+    Json aPayload() const;
+    Json toMap() const;
+    Evento conAsistencia(std::optional<AsistenciaDeEvento> asistencia) const;
+
+    // Title 1..200 code units after trimming, place up to 200, description up to 1000.
+    bool valido() const;
+
+    // The start as shown: UTC for an all-day event, local otherwise.
+    QDateTime visible() const;
+    QString mesCorto() const;
+    QString horaTexto() const;
+    QString fechaCorta() const;
+    QString fechaLarga() const;
+    QString fechaRelativa(const Clock& clock) const;
+    bool terminado(const Clock& clock) const;
+
+    // The iCalendar text of the event (one VEVENT, published), lines ended by CR LF.
+    QString aIcs(const QString& uid, const Clock& clock) const;
+};
+
+// The fallback text of an event message: "Evento: " (or "Evento cancelado: "), the title,
+// " · ", the short date and, with a place, " · " and the place.
+QString textoDeEvento(const Evento& evento);
+
+// "📅 Evento: " followed by the trimmed title, or "📅 Evento" when it is blank.
+QString vistaPreviaDeEvento(const QString& title);
+
+}  // namespace tolvan
