@@ -1,5 +1,7 @@
 #include "host_window.h"
 
+#include "native_plugins.h"
+
 #include <QEvent>
 
 namespace tolvan {
@@ -25,6 +27,7 @@ bool HostWindow::onWindowCreated() {
         releaseController();
         return false;
     }
+    registerNativePlugins(engine);
     attachContentView(static_cast<QWidget*>(tolvan_view_get_native_handle(view)));
     tolvan_engine_set_next_frame_callback(engine, &HostWindow::showOnFirstFrame, this);
     tolvan_view_controller_force_redraw(controller_);

@@ -4,6 +4,7 @@
 #include "launch_arguments.h"
 #include "support/fixtures.h"
 #include "support/run_task.h"
+#include "url_scheme_registration.h"
 #include "tolvan/plugin_registry.h"
 
 #include <QApplication>
@@ -60,6 +61,84 @@ TEST(hostEngineProject, NamesTheDataFoldersFiles) {
     EXPECT_EQ(project.appLibraryPath, "/opt/tolvan/data/libtolvan_app.so");
     EXPECT_TRUE(project.entrypoint.empty());
     EXPECT_TRUE(project.entrypointArguments.empty());
+}
+
+// ---- the desktop entry --------------------------------------------------------------------
+
+struct QuoteCase {
+    const char* name;
+    QString path;
+    QString quoted;
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
+
+class HostExecQuoting : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(HostExecQuoting, KeepsThePathOneLiteralArgument) {
+    EXPECT_EQ(quoteExecArgument(GetParam().path), GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    host, HostExecQuoting,
+    ::testing::Values(QuoteCase{"Plain", "/opt/tolvan/tolvan", R"("/opt/tolvan/tolvan")"},
+                      QuoteCase{"Spaces", "/home/ana/Mis programas/tolvan", R"("/home/ana/Mis programas/tolvan")"},
+                      QuoteCase{"NonAscii", "/home/ñandú/tolvan", R"("/home/ñandú/tolvan")"},
+                      QuoteCase{"ShellCharacters", R"(/opt/a"b$c`d\e/tolvan)", R"("/opt/a\\"b\\$c\\`d\\\\e/tolvan")"},
+                      QuoteCase{"Percent", "/opt/100%/tolvan", R"("/opt/100%%/tolvan")"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(hostDesktopEntry, NamesTheProgramAsHandlerOfTheScheme) {
+    const QString entry = urlSchemeDesktopEntry(QStringLiteral("/opt/tolvan app/tolvan"));
+    const QStringList lines = entry.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), QStringLiteral("[Desktop Entry]"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"/opt/tolvan app/tolvan\" -- %u")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("MimeType=x-scheme-handler/tolvan;")));
+    // A line break in the path would smuggle in keys of its own.
+    EXPECT_TRUE(urlSchemeDesktopEntry(QStringLiteral("/opt/x\nMimeType=text/html;/tolvan")).isEmpty());
+}
+
+class HostUrlSchemeTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        savedPath_ = qgetenv("PATH");
+        // A stand-in xdg-mime that writes down how it was called.
+        const QString tools = filePath(QStringLiteral("tools"));
+        ASSERT_TRUE(QDir().mkpath(tools));
+        QFile script(tools + QStringLiteral("/xdg-mime"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" > \"" + filePath(QStringLiteral("xdg-mime.args")).toUtf8() + "\"\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        qputenv("PATH", tools.toUtf8() + ':' + savedPath_);
+    }
+    void TearDown() override { qputenv("PATH", savedPath_); }
+
+    QByteArray savedPath_;
+};
+using hostUrlScheme = HostUrlSchemeTest;
+
+TEST_F(hostUrlScheme, WritesTheEntryAndMakesItTheDefaultHandler) {
+    const QString applications = filePath(QStringLiteral("share/applications"));
+    ASSERT_TRUE(registerUrlScheme(applications, QStringLiteral("/opt/tolvan/tolvan")));
+    QFile entry(applications + QStringLiteral("/tolvan.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(entry.readAll()), urlSchemeDesktopEntry(QStringLiteral("/opt/tolvan/tolvan")));
+
+    QFile arguments(filePath(QStringLiteral("xdg-mime.args")));
+    ASSERT_TRUE(waitUntil([&] { return arguments.exists() && arguments.size() > 0; }, 5000));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arguments.readAll().trimmed(), QByteArray("default tolvan.desktop x-scheme-handler/tolvan"));
+}
+
+TEST_F(hostUrlScheme, WritesNothingForAPathItCannotDescribe) {
+    const QString applications = filePath(QStringLiteral("share/applications"));
+    EXPECT_FALSE(registerUrlScheme(applications, QStringLiteral("/opt/a\nb/tolvan")));
+    EXPECT_FALSE(QFile::exists(applications + QStringLiteral("/tolvan.desktop")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("xdg-mime.args"))));
 }
 
 // ---- the window -----------------------------------------------------------------------------
@@ -228,6 +307,36 @@ TEST(hostProgram, TheProgramWithoutItsDataFolderExitsWith1) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("[engine] "));
+}
+
+TEST(hostProgram, AStartThatOpensAWindowWritesTheDesktopEntry) {
+    // The program beside a data folder with the stand-in application library.
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const QString program = folder.path() + QStringLiteral("/tolvan");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVAN_HOST_PROGRAM), program));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    process.setProcessEnvironment(environment);
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    const QString entryPath = home.filePath(QStringLiteral("data/applications/tolvan.desktop"));
+    const bool written = waitUntil([&] { return QFile::exists(entryPath); }, 10000);
+    const bool stillRunning = process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished();
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(stillRunning) << process.readAllStandardError().toStdString();
+    QFile entry(entryPath);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray execLine = "\nExec=\"" + program.toUtf8() + "\" -- %u\n";
+    EXPECT_TRUE(entry.readAll().contains(execLine));
 }
 
 }  // namespace

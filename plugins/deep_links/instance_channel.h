@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace tolvan {
+
+// Keeps one instance of the program per user. The first start takes a lock file and
+// listens on a local socket beside it; a later start finds the lock taken and hands its
+// link over the socket. The lock makes overlapping starts safe: only one can hold it.
+// Both files live in a folder of the user's own (the runtime folder); connections from
+// another user are refused.
+class InstanceChannel : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        Primary,     // this process holds the lock and receives later starts' links
+        HandedOver,  // a running instance took the link
+        Alone,       // the lock is held but its holder could not be reached
+    };
+
+    explicit InstanceChannel(QString folder, QObject* parent = nullptr);
+    ~InstanceChannel() override;
+
+    // Becomes the primary instance, or hands link (maybe empty) to the running one, waiting
+    // up to waitMs for it to answer (it may be starting itself).
+    Role claim(const QString& link, int waitMs = 5000);
+
+    QString lockPath() const;
+    QString socketPath() const;
+
+    // The longest link a hand-over carries.
+    static constexpr int kMaxLinkBytes = 64 * 1024;
+
+Q_SIGNALS:
+    // A later start handed over its link (empty when it had none).
+    void linkReceived(const QString& link);
+
+private:
+    bool listen();
+    bool handOver(const QString& link, int waitMs);
+    void acceptConnection();
+    void readHandOver(QLocalSocket* socket);
+
+    QString folder_;
+    QLockFile lock_;
+    QLocalServer* server_ = nullptr;
+};
+
+// Whether the peer of a connected local socket runs as this process's user.
+bool peerIsSameUser(qintptr socketDescriptor);
+
+}  // namespace tolvan
