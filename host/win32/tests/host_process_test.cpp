@@ -2,6 +2,8 @@
 // watches what it does: registry, window, hand-over and exit code.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -174,6 +176,7 @@ private:
 
 struct HandOverCase {
     const char* name;
+    friend void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
     std::vector<int> showCommands;  // how the running window was left
     bool expectMaximised;
 };
@@ -207,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandOverCase{"HiddenIsShownNormally", {}, false},
         HandOverCase{"MaximisedStaysMaximised", {SW_SHOWMAXIMIZED}, true},
         HandOverCase{"MinimisedIsRestored", {SW_SHOWNORMAL, SW_SHOWMINIMIZED}, false},
-        // Restoring (not showing normally) brings a minimised maximised window back maximised.
+        // A window minimised from maximised comes back maximised.
         HandOverCase{"MinimisedFromMaximisedIsRestoredMaximised",
                      {SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED},
                      true}),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,7 @@ protected:
 
 struct DpiCase {
     const char* name;
+    friend void PrintTo(const DpiCase& c, std::ostream* os) { *os << c.name; }
     uint32_t dpi;
     RECT expected;  // left, top, right, bottom in physical pixels
 };
@@ -174,6 +177,7 @@ TEST_F(HostWindowTest, EmbedsTheViewAndKeepsItFillingTheClientArea) {
 
 struct FailureCase {
     const char* name;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
     const char* failure;
 };
 
@@ -215,12 +219,18 @@ TEST_F(HostWindowTest, FontChangesReloadTheEngineFontsAfterTheHook) {
 
     SendMessageW(Window().GetHandle(), WM_FONTCHANGE, 0, 0);
 
-    EXPECT_EQ(LinesWithPrefix(FakeEngineLines(), {"hook", "reload_system_fonts"}),
-              (std::vector<std::string>{"hook passed 29", "reload_system_fonts"}));
+    std::vector<std::string> seen;
+    for (const std::string& line : FakeEngineLines()) {
+        if (line == "hook passed 29" || line == "reload_system_fonts") {
+            seen.push_back(line);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"hook passed 29", "reload_system_fonts"}));
 }
 
 struct CloseCase {
     const char* name;
+    friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
     bool quitOnClose;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace {
 
 struct Utf8Case {
     const char* name;
+    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
     std::wstring input;
     std::string expected;
 };
@@ -37,6 +40,7 @@ TEST(WideToUtf8NullTest, NullGivesEmptyString) { EXPECT_EQ(WideToUtf8(nullptr), 
 
 struct CommandLineCase {
     const char* name;
+    friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
     std::wstring commandLine;
     std::vector<std::string> expected;
 };

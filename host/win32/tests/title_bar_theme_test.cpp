@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace {
 
 struct ThemeCase {
     const char* name;
+    friend void PrintTo(const ThemeCase& c, std::ostream* os) { *os << c.name; }
     std::optional<DWORD> lightTheme;  // nothing: the value does not exist
     bool storedAsText;                // the value exists but is not a DWORD
     std::optional<BOOL> expectedDark; // nothing: the title bar is left alone

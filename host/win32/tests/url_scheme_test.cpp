@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "test_support.h"
 
 namespace tolvan {
@@ -52,6 +54,7 @@ TEST_F(UrlSchemeTest, EveryStartRewritesThePath) {
 
 struct PathCase {
     const char* name;
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
     DWORD copied;
     bool usable;
 };

@@ -213,10 +213,12 @@ void tolvan_view_controller_destroy(tolvan_view_controller controller) {
 }
 
 tolvan_engine tolvan_view_controller_get_engine(tolvan_view_controller controller) {
+    Record("get_engine");
     return controller->engine.get();
 }
 
 tolvan_view tolvan_view_controller_get_view(tolvan_view_controller controller) {
+    Record("get_view");
     return controller->view.get();
 }
 
@@ -238,13 +240,14 @@ bool tolvan_view_controller_handle_top_level_window_message(tolvan_view_controll
         *result = settings.answer;
         return true;
     }
-    if (message == WM_FONTCHANGE || message == WM_CLOSE) {
-        Record("hook passed " + std::to_string(message));
-    }
+    Record("hook passed " + std::to_string(message));
     return false;
 }
 
-void* tolvan_view_get_native_handle(tolvan_view view) { return view->window; }
+void* tolvan_view_get_native_handle(tolvan_view view) {
+    Record("get_native_handle");
+    return view->window;
+}
 
 void tolvan_engine_reload_system_fonts(tolvan_engine /*engine*/) {
     Record("reload_system_fonts");
