@@ -89,7 +89,10 @@ protected:
     DevServer server;
 };
 
-TEST_F(DevServerTest, SignsInWithTheDemoInvitationAndConfirmsASentMessage) {
+// Suite names carry "devserver" so that `ctest -R devserver` selects them.
+using devserver = DevServerTest;
+
+TEST_F(devserver, SignsInWithTheDemoInvitationAndConfirmsASentMessage) {
     const auto session = server.signInDemo();
     EXPECT_EQ(session.userId, DevServer::kDemoUserId);
     EXPECT_GE(session.token.size(), 32);  // at least 128 bits
@@ -119,7 +122,7 @@ TEST_F(DevServerTest, SignsInWithTheDemoInvitationAndConfirmsASentMessage) {
     EXPECT_EQ(history.json()[0]["id"], m["id"]);
 }
 
-TEST_F(DevServerTest, NewMessagesReachEveryMemberAsThemselvesAndNobodyElse) {
+TEST_F(devserver, NewMessagesReachEveryMemberAsThemselvesAndNobodyElse) {
     const auto demo = server.signInDemo();
     const auto peer = server.signIn(DevServer::kPeerInvitation);
     auto demoSocket = connect(demo.token);
@@ -179,7 +182,7 @@ TEST_P(RejectedSendTest, AnswersMessageRejectedWithTheTempIdAndAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RejectedSendTest,
+    devserver, RejectedSendTest,
     ::testing::Values(RejectCase{"notAMember", "infra", {{"text", "hola infra"}, {"type", "user"}}, "no sos miembro"},
                       RejectCase{"unknownChat", "no-such-chat", {{"text", "hola"}, {"type", "user"}}, "no existe"},
                       RejectCase{"tooLong", "1", {{"text", std::string(8001, 'a')}, {"type", "user"}}, "demasiado largo"},
@@ -188,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"systemFromClient", "1", {{"text", "hack"}, {"type", "system"}}, "no se puede"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DevServerTest, PollSendBecomesAPollWithOptionIds) {
+TEST_F(devserver, PollSendBecomesAPollWithOptionIds) {
     auto socket = connect(server.signInDemo().token);
     socket->send(sendFrame("1", "tmp-poll",
                            {{"text", "¿Pizza?"}, {"type", "poll"},
@@ -201,7 +204,7 @@ TEST_F(DevServerTest, PollSendBecomesAPollWithOptionIds) {
     EXPECT_EQ(m["poll"]["totalVoters"], 0);
 }
 
-TEST_F(DevServerTest, AnswersPingAndRelaysTypingToTheOtherMembersOnly) {
+TEST_F(devserver, AnswersPingAndRelaysTypingToTheOtherMembersOnly) {
     const auto demo = server.signInDemo();
     auto demoSocket = connect(demo.token);
     auto peerSocket = connect(server.signIn(DevServer::kPeerInvitation).token);
@@ -220,14 +223,14 @@ TEST_F(DevServerTest, AnswersPingAndRelaysTypingToTheOtherMembersOnly) {
     EXPECT_EQ(demoSocket->next()["type"], "pong");
 }
 
-TEST_F(DevServerTest, UnknownTokenIsClosedWith4401) {
+TEST_F(devserver, UnknownTokenIsClosedWith4401) {
     WsPeer socket;
     socket.open(server.wsUrl(QStringLiteral("not-a-token")));
     ASSERT_TRUE(socket.waitClosed());
     EXPECT_EQ(socket.closeCode(), 4401);
 }
 
-TEST_F(DevServerTest, RevokingATokenClosesItsSocketsWith4401AndRefusesItsRequests) {
+TEST_F(devserver, RevokingATokenClosesItsSocketsWith4401AndRefusesItsRequests) {
     const auto kept = server.signInDemo();
     const auto revoked = server.signInDemo();
     EXPECT_NE(kept.token, revoked.token);
@@ -246,7 +249,7 @@ TEST_F(DevServerTest, RevokingATokenClosesItsSocketsWith4401AndRefusesItsRequest
     EXPECT_EQ(server.get("/api/me", kept.token).status, 200);
 }
 
-TEST_F(DevServerTest, LogoutRevokesOnlyTheCallingDevice) {
+TEST_F(devserver, LogoutRevokesOnlyTheCallingDevice) {
     const auto session = server.signInDemo();
     auto socket = connect(session.token);
     const auto out = server.request("POST", "/api/auth/logout", {}, session.token);
@@ -257,7 +260,7 @@ TEST_F(DevServerTest, LogoutRevokesOnlyTheCallingDevice) {
     EXPECT_EQ(server.request("POST", "/api/auth/logout", {}, session.token).status, 401);
 }
 
-TEST_F(DevServerTest, RestNeedsAValidBearerToken) {
+TEST_F(devserver, RestNeedsAValidBearerToken) {
     const auto session = server.signInDemo();
     const struct {
         const char* name;
@@ -290,7 +293,7 @@ TEST_F(DevServerTest, RestNeedsAValidBearerToken) {
     }
 }
 
-TEST_F(DevServerTest, UnservedEndpointsAnswerAnHonestJsonError) {
+TEST_F(devserver, UnservedEndpointsAnswerAnHonestJsonError) {
     const auto token = server.signInDemo().token;
     const auto missing = server.request("PATCH", "/api/chats/1", "{}", token);
     EXPECT_EQ(missing.status, 404);
@@ -300,7 +303,7 @@ TEST_F(DevServerTest, UnservedEndpointsAnswerAnHonestJsonError) {
     EXPECT_TRUE(wrongMethod.json().contains("error"));
 }
 
-TEST_F(DevServerTest, InvitationCheckAndClaim) {
+TEST_F(devserver, InvitationCheckAndClaim) {
     const auto valid = server.get("/api/invite/DEMO-2026");
     ASSERT_EQ(valid.status, 200);
     const Json info = valid.json();
@@ -325,7 +328,7 @@ TEST_F(DevServerTest, InvitationCheckAndClaim) {
     EXPECT_EQ(server.request("POST", "/api/invite/DEMO-2026/claim", "not json").status, 400);
 }
 
-TEST_F(DevServerTest, FailNextMakesAPathFailWithTheGivenStatusAndBody) {
+TEST_F(devserver, FailNextMakesAPathFailWithTheGivenStatusAndBody) {
     const auto token = server.signInDemo().token;
     const Json body = {{"error", "Se cayó la base"}};
     ASSERT_EQ(server.failNext("/api/chats", 500, 2, &body).status, 200);
@@ -344,7 +347,7 @@ TEST_F(DevServerTest, FailNextMakesAPathFailWithTheGivenStatusAndBody) {
     EXPECT_TRUE(unavailable.json().contains("error"));
 }
 
-TEST_F(DevServerTest, DelayNextHoldsTheAnswerBack) {
+TEST_F(devserver, DelayNextHoldsTheAnswerBack) {
     const auto token = server.signInDemo().token;
     server.delayNext("/api/me", 600);
     QElapsedTimer timer;
@@ -357,7 +360,7 @@ TEST_F(DevServerTest, DelayNextHoldsTheAnswerBack) {
     EXPECT_LT(timer.elapsed(), 600);
 }
 
-TEST_F(DevServerTest, ReceivedLogsRequestsAndFramesAndResetClearsIt) {
+TEST_F(devserver, ReceivedLogsRequestsAndFramesAndResetClearsIt) {
     const auto session = server.signInDemo();
     auto socket = connect(session.token);
     server.post("/api/auth/logout", Json::object(), QStringLiteral("x"));
@@ -381,7 +384,7 @@ TEST_F(DevServerTest, ReceivedLogsRequestsAndFramesAndResetClearsIt) {
     EXPECT_TRUE(cleared["frames"].empty());
 }
 
-TEST(DevServerWithoutTestFlag, HasNoControlInterface) {
+TEST(devserverWithoutTestFlag, HasNoControlInterface) {
     DevServer::Options options;
     options.testMode = false;
     DevServer server(options);
@@ -393,7 +396,7 @@ TEST(DevServerWithoutTestFlag, HasNoControlInterface) {
     EXPECT_EQ(server.get("/api/invite/DEMO-2026").status, 200);
 }
 
-TEST_F(DevServerTest, SocketControls) {
+TEST_F(devserver, SocketControls) {
     const auto token = server.signInDemo().token;
 
     auto dropped = connect(token);
@@ -422,7 +425,7 @@ TEST_F(DevServerTest, SocketControls) {
     EXPECT_EQ(accepted->next()["type"], "pong");
 }
 
-TEST_F(DevServerTest, PushGoesToTheSocketsOfOneUserOrOfEveryone) {
+TEST_F(devserver, PushGoesToTheSocketsOfOneUserOrOfEveryone) {
     auto demo = connect(server.signInDemo().token);
     auto peer = connect(server.signIn(DevServer::kPeerInvitation).token);
     const Json frame = {{"type", "chat.updated"}, {"chatId", "1"}, {"payload", {{"name", "Nuevo nombre"}}}};
@@ -437,7 +440,7 @@ TEST_F(DevServerTest, PushGoesToTheSocketsOfOneUserOrOfEveryone) {
     EXPECT_EQ(peer->next(), frame);
 }
 
-TEST_F(DevServerTest, RestartKeepsThePortAndStartsOver) {
+TEST_F(devserver, RestartKeepsThePortAndStartsOver) {
     const quint16 port = server.port();
     const auto before = server.signInDemo();
     ASSERT_TRUE(server.restart()) << server.lastError().toStdString();
@@ -446,7 +449,7 @@ TEST_F(DevServerTest, RestartKeepsThePortAndStartsOver) {
     EXPECT_EQ(server.get("/api/me", server.signInDemo().token).status, 200);
 }
 
-TEST_F(DevServerTest, PausedServerAnswersNothingUntilResumed) {
+TEST_F(devserver, PausedServerAnswersNothingUntilResumed) {
     const auto token = server.signInDemo().token;
     server.pause();
     const auto silent = server.request("GET", "/api/me", {}, token, "application/json", 500);
@@ -479,7 +482,7 @@ DevServer::Response upload(DevServer& server, const QByteArray& bytes, const QSt
     return response;
 }
 
-TEST_F(DevServerTest, UploadIsStoredUnderAServerNameAndServedOnlyWithAToken) {
+TEST_F(devserver, UploadIsStoredUnderAServerNameAndServedOnlyWithAToken) {
     const auto token = server.signInDemo().token;
     const QByteArray bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(5000, '\x07');
     const auto stored = upload(server, bytes, QStringLiteral("../../mi foto.PNG"), token);
@@ -499,7 +502,7 @@ TEST_F(DevServerTest, UploadIsStoredUnderAServerNameAndServedOnlyWithAToken) {
     EXPECT_EQ(server.get("/uploads/0123456789abcdef0123456789abcdef.png", token).status, 404);
 }
 
-TEST_F(DevServerTest, UploadRefusals) {
+TEST_F(devserver, UploadRefusals) {
     const auto token = server.signInDemo().token;
     EXPECT_EQ(upload(server, "abc", QStringLiteral("a.txt"), {}).status, 401);
     const auto notMultipart = server.request("POST", "/api/upload", "{}", token);
@@ -512,7 +515,7 @@ TEST_F(DevServerTest, UploadRefusals) {
 }
 
 // The client allows 60 MB per file; the server takes exactly that and refuses one byte more.
-TEST_F(DevServerTest, SixtyMegabyteUploadRoundTripsAndOneByteMoreIs413) {
+TEST_F(devserver, SixtyMegabyteUploadRoundTripsAndOneByteMoreIs413) {
     const auto token = server.signInDemo().token;
     const qsizetype limit = 60LL * 1024 * 1024;
     QByteArray big(limit, '\0');
@@ -532,7 +535,7 @@ TEST_F(DevServerTest, SixtyMegabyteUploadRoundTripsAndOneByteMoreIs413) {
     EXPECT_EQ(tooBig.json()["maxBytes"], limit);
 }
 
-TEST_F(DevServerTest, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
+TEST_F(devserver, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
     const auto token = server.signInDemo().token;
     const auto chats = server.get("/api/chats", token);
     ASSERT_EQ(chats.status, 200);
@@ -581,7 +584,7 @@ TEST_F(DevServerTest, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
     EXPECT_EQ(types, (std::set<std::string>{"system", "poll", "user", "image", "file", "audio", "event", "location", "contact"}));
 }
 
-TEST_F(DevServerTest, MessagePagesAreBoundedByTimeAndLimit) {
+TEST_F(devserver, MessagePagesAreBoundedByTimeAndLimit) {
     const auto token = server.signInDemo().token;
     const Json all = server.get("/api/chats/1/messages?limit=100", token).json();
     ASSERT_GE(all.size(), 4u);
@@ -595,7 +598,7 @@ TEST_F(DevServerTest, MessagePagesAreBoundedByTimeAndLimit) {
     EXPECT_EQ(server.get("/api/chats/1/messages?limit=abc", token).status, 400);
 }
 
-TEST_F(DevServerTest, StopEndsTheProcess) {
+TEST_F(devserver, StopEndsTheProcess) {
     server.stop();
     EXPECT_FALSE(server.isRunning());
     EXPECT_EQ(server.request("GET", "/api/me", {}, {}, "application/json", 2000).status, 0);

@@ -33,7 +33,7 @@ const std::string k71(71, 'x');
 const std::string k71Header = "multipart/form-data; boundary=" + k71;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MultipartBoundaryTest,
+    devserver, MultipartBoundaryTest,
     ::testing::Values(BoundaryCase{"plain", "multipart/form-data; boundary=abc123", "abc123"},
                       // Qt's own multipart writer quotes the boundary.
                       BoundaryCase{"quoted", "multipart/form-data; boundary=\"boundary_.oOo._AbC==\"",
@@ -53,7 +53,7 @@ QByteArray filePart(const QByteArray& boundary, const QByteArray& name, const QB
            "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + data + "\r\n";
 }
 
-TEST(MultipartParserTest, SplitsFieldsAndFileKeepingBinaryContent) {
+TEST(devserverMultipart, SplitsFieldsAndFileKeepingBinaryContent) {
     const QByteArray binary("a\r\nb\0c--xyz\r\n--xy", 17);  // CRLF, NUL and a near-delimiter inside
     const QByteArray body = "--xyz\r\nContent-Disposition: form-data; name=\"recorte_desde_ms\"\r\n\r\n1500\r\n" +
                             filePart("xyz", "file", "clip.mp4", binary) + "--xyz--\r\n";
@@ -71,7 +71,7 @@ TEST(MultipartParserTest, SplitsFieldsAndFileKeepingBinaryContent) {
     EXPECT_EQ(file->data.toByteArray(), binary);
 }
 
-TEST(MultipartParserTest, IgnoresPreambleAndEpilogue) {
+TEST(devserverMultipart, IgnoresPreambleAndEpilogue) {
     const QByteArray body = "this is a preamble\r\n" + filePart("b", "file", "a.txt", "hola") + "--b--\r\nepilogue --b\r\n";
     const MultipartResult result = parseMultipart(body, "b");
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
@@ -79,7 +79,7 @@ TEST(MultipartParserTest, IgnoresPreambleAndEpilogue) {
     EXPECT_EQ(result.parts[0].data, "hola");
 }
 
-TEST(MultipartParserTest, KeepsAnEmptyFileAndTheClientNameAsGiven) {
+TEST(devserverMultipart, KeepsAnEmptyFileAndTheClientNameAsGiven) {
     const QByteArray body = filePart("b", "file", "../../etc/passwd", "") + "--b--";
     const MultipartResult result = parseMultipart(body, "b");
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
@@ -88,7 +88,7 @@ TEST(MultipartParserTest, KeepsAnEmptyFileAndTheClientNameAsGiven) {
     EXPECT_EQ(result.parts[0].fileName, "../../etc/passwd");  // a label only, never a path
 }
 
-TEST(MultipartParserTest, HeaderNamesAreCaseInsensitiveAndQuotesUnescaped) {
+TEST(devserverMultipart, HeaderNamesAreCaseInsensitiveAndQuotesUnescaped) {
     const QByteArray body =
         "--b\r\ncontent-disposition: FORM-DATA; NAME=\"file\"; filename=\"di \\\"hola\\\".txt\"\r\n"
         "CONTENT-TYPE: text/plain\r\n\r\nx\r\n--b--";
@@ -116,7 +116,7 @@ TEST_P(MultipartBrokenTest, IsAnErrorNotAPartialResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MultipartBrokenTest,
+    devserver, MultipartBrokenTest,
     ::testing::Values(
         BrokenCase{"noDelimiter", "just some text"},
         BrokenCase{"truncatedContent", "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a\"\r\n\r\nabc"},

@@ -32,7 +32,7 @@ TEST_P(PatternTest, MatchesSegmentBySegment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PatternTest,
+    devserver, PatternTest,
     ::testing::Values(PatternCase{"literal", "/api/chats", "/api/chats", true, nullptr, nullptr},
                       PatternCase{"param", "/api/chats/<chatId>/read", "/api/chats/42/read", true, "chatId", "42"},
                       PatternCase{"decodedParam", "/api/invite/<code>", "/api/invite/A%20B%C3%B1", true, "code", "A Bñ"},
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"otherLiteral", "/api/chats/<chatId>/read", "/api/chats/1/mute", false, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RouteTableTest, KnownPathWithAnotherMethodIsReported) {
+TEST(devserverRoutes, KnownPathWithAnotherMethodIsReported) {
     const RouteMatch get = findRoute(DevServer::routes(), "GET", "/api/auth/logout");
     EXPECT_EQ(get.route, nullptr);
     EXPECT_TRUE(get.pathKnown);
@@ -54,7 +54,7 @@ TEST(RouteTableTest, KnownPathWithAnotherMethodIsReported) {
 
 // Only the invitation endpoints may be reached without a device token, and the control
 // interface never through the device rules.
-TEST(RouteTableTest, EveryRouteHasTheAccessItsPathNeeds) {
+TEST(devserverRoutes, EveryRouteHasTheAccessItsPathNeeds) {
     for (const Route& route : DevServer::routes()) {
         const std::string pattern = route.pattern;
         SCOPED_TRACE(std::string(route.method) + " " + pattern);
