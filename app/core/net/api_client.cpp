@@ -1,0 +1,258 @@
+#include "core/net/api_client.h"
+
+#include "core/clock.h"
+#include "core/net/api_config.h"
+#include "core/net/cancel_token.h"
+#include "core/net/request_error.h"
+#include "core/session/session_store.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        if (reply) reply->deleteLater();
+    }
+};
+
+// What happened to one request while it ran.
+struct Progress {
+    bool connected = false;
+    bool sent = false;
+    std::optional<TransportErrorKind> abortedAs;
+    QString abortMessage;
+    Timer connectTimer;
+    Timer receiveTimer;
+};
+
+Json decodeBody(const QByteArray& bytes, const QString& contentType) {
+    if (bytes.isEmpty()) return Json();
+    if (contentType.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
+        if (auto parsed = tryParseJsonBytes(bytes)) return std::move(*parsed);
+    }
+    return Json(bytes.toStdString());
+}
+
+TransportErrorKind kindOf(QNetworkReply::NetworkError error, bool connected) {
+    switch (error) {
+    case QNetworkReply::OperationCanceledError: return TransportErrorKind::cancelled;
+    case QNetworkReply::TimeoutError:
+        return connected ? TransportErrorKind::receiveTimeout : TransportErrorKind::connectTimeout;
+    case QNetworkReply::ProxyTimeoutError: return TransportErrorKind::connectTimeout;
+    case QNetworkReply::SslHandshakeFailedError: return TransportErrorKind::badCertificate;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return TransportErrorKind::connectionFailed;
+    default: return TransportErrorKind::unknown;
+    }
+}
+
+}  // namespace
+
+ApiClient::ApiClient(const SessionStore& session) : ApiClient(session, Clock::system()) {}
+
+ApiClient::ApiClient(const SessionStore& session, Clock& clock)
+    : session_(session), clock_(clock), network_(std::make_unique<QNetworkAccessManager>()) {
+    // Redirects stay on the API server: a redirect elsewhere would carry the bearer token.
+    network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+ApiClient::~ApiClient() = default;
+
+QNetworkAccessManager& ApiClient::network() { return *network_; }
+
+QNetworkRequest ApiClient::makeRequest(const QString& path, const QueryParams& query) const {
+    QUrl url(ApiConfig::apiBase() + path);
+    if (!query.empty()) {
+        QUrlQuery q(url);
+        for (const auto& [key, value] : query)
+            q.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)),
+                           QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        url.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    return request;
+}
+
+QCoro::Task<Json> ApiClient::get(QString path, QueryParams query) {
+    co_return co_await send("GET", std::move(path), std::move(query), std::nullopt, {});
+}
+
+QCoro::Task<Json> ApiClient::post(QString path) {
+    co_return co_await send("POST", std::move(path), {}, QByteArray(), {});
+}
+
+QCoro::Task<Json> ApiClient::post(QString path, Json body) {
+    co_return co_await send("POST", std::move(path), {}, encodeJsonBytes(body), {});
+}
+
+QCoro::Task<Json> ApiClient::put(QString path, Json body) {
+    co_return co_await send("PUT", std::move(path), {}, encodeJsonBytes(body), {});
+}
+
+QCoro::Task<Json> ApiClient::patch(QString path, Json body) {
+    co_return co_await send("PATCH", std::move(path), {}, encodeJsonBytes(body), {});
+}
+
+QCoro::Task<Json> ApiClient::del(QString path) {
+    co_return co_await send("DELETE", std::move(path), {}, std::nullopt, {});
+}
+
+QCoro::Task<Json> ApiClient::del(QString path, Json body) {
+    co_return co_await send("DELETE", std::move(path), {}, encodeJsonBytes(body), {});
+}
+
+QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, QueryParams query,
+                                  std::optional<QByteArray> jsonBody, RequestOptions options) {
+    co_return co_await run(makeRequest(path, query), std::move(verb), std::move(jsonBody), nullptr,
+                           std::move(options));
+}
+
+QCoro::Task<Json> ApiClient::postMultipart(QString path, QHttpMultiPart* body,
+                                           RequestOptions options) {
+    QNetworkRequest request = makeRequest(path, {});
+    // The multipart body sets its own content type with the boundary.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+    co_return co_await run(std::move(request), "POST", std::nullopt, body, std::move(options));
+}
+
+QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb,
+                                 std::optional<QByteArray> data, QHttpMultiPart* multipart,
+                                 RequestOptions options) {
+    std::unique_ptr<QHttpMultiPart> ownedMultipart(multipart);
+    // The token as it is now, not as it was when the client was built.
+    if (const auto& token = session_.token(); token && !token->isEmpty())
+        request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + *token).toUtf8());
+
+    if (options.cancel && options.cancel->isCancelled())
+        throw RequestError(TransportErrorKind::cancelled, options.cancel->reason());
+
+    QNetworkReply* raw = nullptr;
+    if (multipart) {
+        raw = network_->post(request, multipart);
+        multipart->setParent(raw);
+        ownedMultipart.release();
+    } else if (data) {
+        raw = network_->sendCustomRequest(request, verb, *data);
+    } else {
+        raw = network_->sendCustomRequest(request, verb);
+    }
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    QPointer<QNetworkReply> guard(raw);
+    auto progress = std::make_shared<Progress>();
+    Clock& clock = clock_;
+    const bool receiveLimit = options.receiveTimeout;
+
+    auto abortAs = [progress, guard](TransportErrorKind kind, const QString& message) {
+        if (progress->abortedAs) return;
+        progress->abortedAs = kind;
+        progress->abortMessage = message;
+        progress->connectTimer.cancel();
+        progress->receiveTimer.cancel();
+        if (guard) guard->abort();
+    };
+    auto armConnect = [progress, &clock, abortAs] {
+        progress->connectTimer = clock.singleShot(kConnectTimeoutMs, [abortAs] {
+            abortAs(TransportErrorKind::connectTimeout,
+                    QStringLiteral("Sin conexión con el servidor en 15 s"));
+        });
+    };
+    auto armReceive = [progress, &clock, abortAs, receiveLimit] {
+        if (!receiveLimit || progress->abortedAs) return;
+        progress->receiveTimer = clock.singleShot(kReceiveTimeoutMs, [abortAs] {
+            abortAs(TransportErrorKind::receiveTimeout,
+                    QStringLiteral("El servidor no respondió en 20 s"));
+        });
+    };
+    auto markConnected = [progress] {
+        if (progress->connected) return;
+        progress->connected = true;
+        progress->connectTimer.cancel();
+    };
+    auto markSent = [progress, markConnected, armReceive] {
+        markConnected();
+        if (progress->sent) return;
+        progress->sent = true;
+        armReceive();
+    };
+    auto answerMoving = [progress, markSent, armReceive] {
+        markSent();
+        // The receive limit counts from the latest bytes of the answer.
+        if (progress->receiveTimer.isActive()) armReceive();
+    };
+
+    armConnect();
+    QObject::connect(raw, &QNetworkReply::socketStartedConnecting, raw, [progress, armConnect] {
+        if (!progress->connected && !progress->abortedAs) armConnect();
+    });
+    QObject::connect(raw, &QNetworkReply::encrypted, raw, markConnected);
+    QObject::connect(raw, &QNetworkReply::requestSent, raw, markSent);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
+                     [markConnected, markSent, onProgress = options.onSendProgress](qint64 sent,
+                                                                                   qint64 total) {
+                         if (sent > 0) markConnected();
+                         if (total > 0 && sent >= total) markSent();
+                         if (onProgress) onProgress(sent, total);
+                     });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, answerMoving);
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                     [answerMoving](qint64, qint64) { answerMoving(); });
+
+    uint64_t cancelListener = 0;
+    if (options.cancel) {
+        cancelListener = options.cancel->onCancel([abortAs](const QString& reason) {
+            abortAs(TransportErrorKind::cancelled, reason);
+        });
+    }
+
+    if (!raw->isFinished()) {
+        // Awaited through a named task: g++ 12 may destroy a temporary awaiter twice.
+        QCoro::Task<bool> finished = qCoro(raw).waitForFinished();
+        co_await finished;
+    }
+
+    progress->connectTimer.cancel();
+    progress->receiveTimer.cancel();
+    if (options.cancel) options.cancel->removeListener(cancelListener);
+
+    const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const std::optional<int> status =
+        statusAttr.isValid() ? std::optional<int>(statusAttr.toInt()) : std::nullopt;
+    const QByteArray bytes = raw->isOpen() ? raw->readAll() : QByteArray();
+    const QString contentType = raw->header(QNetworkRequest::ContentTypeHeader).toString();
+
+    if (progress->abortedAs)
+        throw RequestError(*progress->abortedAs, progress->abortMessage);
+    if (status && (*status < 200 || *status > 299)) {
+        auto body = std::make_shared<const Json>(decodeBody(bytes, contentType));
+        throw RequestError(TransportErrorKind::httpStatus,
+                           QStringLiteral("El servidor respondió ") + QString::number(*status),
+                           status, std::move(body));
+    }
+    if (raw->error() != QNetworkReply::NoError)
+        throw RequestError(kindOf(raw->error(), progress->connected), raw->errorString());
+    co_return decodeBody(bytes, contentType);
+}
+
+}  // namespace tolvan

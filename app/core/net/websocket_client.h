@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/net/broadcast.h"
+#include "core/net/ws_channel.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace tolvan {
+
+// WebSocketClient::send while the client is not connected.
+class WebSocketNotConnected : public std::runtime_error {
+public:
+    WebSocketNotConnected() : std::runtime_error("Cannot send message: WebSocket is not connected") {}
+};
+
+// Keeps the session's real-time WebSocket open: reconnects with jittered exponential
+// back-off, notices a dead connection the system has not reported (no answer to a sent
+// message or a probe, long silence, a machine that slept), holds "message.send" frames
+// while down and sends the fresh ones on reconnection, swallows its own probe answers,
+// and reports a revocation (close code 4401). Everything runs on the UI loop.
+class WebSocketClient {
+public:
+    static constexpr int64_t kBackoffBaseMs = 1000;
+    static constexpr int64_t kBackoffCapMs = 30'000;
+    static constexpr int64_t kHandshakeLimitMs = 15'000;
+    static constexpr int64_t kReplyLimitMs = 8000;
+    static constexpr int64_t kIdleBeforeProbeMs = 25'000;
+    static constexpr int64_t kWatchPeriodMs = 5000;
+    static constexpr int64_t kSleepGapMs = 45'000;
+    static constexpr int64_t kQueuedFreshnessMs = 11'000;
+    static constexpr int kProbeAnswerMaxLength = 40;
+    static constexpr int kOwnCloseCode = 1000;
+    static constexpr int kRevokedCloseCode = 4401;
+
+    // Draws a whole number uniformly from lo to hi inclusive.
+    using RandomSource = std::function<int64_t(int64_t lo, int64_t hi)>;
+
+    explicit WebSocketClient(QString address);
+    WebSocketClient(QString address, Clock& clock, ChannelFactory connectChannel,
+                    RandomSource random = {});
+    ~WebSocketClient();
+    WebSocketClient(const WebSocketClient&) = delete;
+    WebSocketClient& operator=(const WebSocketClient&) = delete;
+
+    std::function<void(bool connected)> onConnectionChanged;
+    std::function<void()> onReconnected;
+    std::function<void()> onSessionRevoked;
+
+    void connect();
+    void disconnect();
+    void forceReconnect();
+    // True when written; false when queued or dropped.
+    bool sendJson(const Json& frame);
+    // Writes a raw text frame; throws WebSocketNotConnected when not connected.
+    void send(const QString& text);
+    // Removes every queued frame with this clientTempId.
+    void descartarEnvio(const QString& tempId);
+    // The incoming text frames, without probe answers.
+    Broadcast<QString>& messageStream() { return incoming_; }
+    // Reconnect delay for attempt n: uniform in [cap/2, cap] with
+    // cap = min(1000 * 2^min(n, 20), 30000) ms.
+    int64_t esperaParaIntento(int n);
+
+    bool isConnected() const { return connected_; }
+    bool isConnecting() const { return connecting_; }
+    bool isStopped() const { return stopped_; }
+    int attempts() const { return attempts_; }
+    size_t queuedFrames() const { return queue_.size(); }
+
+private:
+    struct QueuedFrame {
+        int64_t cuando;
+        std::optional<QString> tempId;
+        QString texto;
+    };
+
+    void onReady(uint64_t generation);
+    void onStreamEnd(uint64_t generation);
+    void alCaerse(uint64_t generation, const QString& reason, bool forzar = false);
+    void cerrarCanal();
+    void ponerConectado(bool value);
+    void startSuspendWatch();
+    void onWatchTick();
+    void vigilarSilencio(int64_t now);
+    void sondear();
+    void alRecibir(const QString& text);
+    void vaciarCola();
+    void escribir(const QString& text);
+
+    QString address_;
+    Clock& clock_;
+    ChannelFactory connectChannel_;
+    RandomSource random_;
+
+    std::shared_ptr<WsChannel> channel_;
+    bool connected_ = false;
+    bool connecting_ = false;
+    bool stopped_ = false;
+    bool reconnectNotice_ = false;
+    uint64_t generation_ = 0;
+    int attempts_ = 0;
+    Timer reconnectTimer_;
+    Timer handshakeTimer_;
+    Timer watchTimer_;
+    int64_t lastTick_;
+    int64_t lastReceived_;
+    std::optional<int64_t> awaitingReplySince_;
+    std::optional<int64_t> probeSentAt_;
+    bool serverAnswersProbes_ = false;
+    std::deque<QueuedFrame> queue_;
+    Broadcast<QString> incoming_;
+};
+
+}  // namespace tolvan

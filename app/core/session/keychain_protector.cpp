@@ -1,0 +1,76 @@
+// Linux: one random key per user, kept by the desktop's secret service (through
+// qtkeychain); values are sealed with it (AES-256-GCM) before they reach the preferences.
+
+#include "core/log.h"
+#include "core/session/aes_gcm.h"
+#include "core/session/secret_protector.h"
+
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+#include <optional>
+
+namespace tolvan {
+namespace {
+
+const QString kService = QStringLiteral("tolvan");
+const QString kKeyName = QStringLiteral("session-key");
+
+class KeychainProtector final : public SecretProtector {
+public:
+    QCoro::Task<QByteArray> protect(QByteArray plain) override {
+        const QByteArray key = co_await keyOrCreate();
+        co_return aesgcm::seal(key, plain);
+    }
+
+    QCoro::Task<QByteArray> unprotect(QByteArray sealed) override {
+        const QByteArray key = co_await keyOrCreate();
+        co_return aesgcm::open(key, sealed);
+    }
+
+private:
+    QCoro::Task<QByteArray> keyOrCreate() {
+        if (key_) co_return *key_;
+        auto* read = new QKeychain::ReadPasswordJob(kService);
+        read->setAutoDelete(true);
+        read->setInsecureFallback(false);
+        read->setKey(kKeyName);
+        read->start();
+        auto readDone = qCoro(read, &QKeychain::Job::finished);
+        co_await readDone;
+        if (read->error() == QKeychain::NoError) {
+            const QByteArray stored = read->binaryData();
+            if (stored.size() == aesgcm::kKeyBytes) {
+                key_ = stored;
+                co_return *key_;
+            }
+        } else if (read->error() != QKeychain::EntryNotFound) {
+            throw ProtectionUnavailable("servicio de secretos no disponible: " +
+                                        read->errorString().toStdString());
+        }
+        const QByteArray fresh = aesgcm::newKey();
+        auto* write = new QKeychain::WritePasswordJob(kService);
+        write->setAutoDelete(true);
+        write->setInsecureFallback(false);
+        write->setKey(kKeyName);
+        write->setBinaryData(fresh);
+        write->start();
+        auto writeDone = qCoro(write, &QKeychain::Job::finished);
+        co_await writeDone;
+        if (write->error() != QKeychain::NoError)
+            throw ProtectionUnavailable("no se pudo guardar la clave en el servicio de secretos: " +
+                                        write->errorString().toStdString());
+        key_ = fresh;
+        co_return *key_;
+    }
+
+    std::optional<QByteArray> key_;
+};
+
+}  // namespace
+
+std::unique_ptr<SecretProtector> makeKeychainProtector() {
+    return std::make_unique<KeychainProtector>();
+}
+
+}  // namespace tolvan

@@ -1,0 +1,261 @@
+#include "core/log.h"
+#include "core/net/api_client.h"
+#include "core/net/api_config.h"
+#include "core/preferences.h"
+#include "core/session/aes_gcm.h"
+#include "core/session/device_timezone.h"
+#include "core/session/prefs_token_storage.h"
+#include "core/session/secret_protector.h"
+#include "core/session/session_store.h"
+#include "support/fixtures.h"
+#include "support/memory_token_storage.h"
+#include "support/run_task.h"
+#include "support/tiny_http_server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+namespace {
+
+using test::runTask;
+
+// Seals with a fixed key, or reports that no protection facility exists.
+class FakeProtector final : public SecretProtector {
+public:
+    explicit FakeProtector(bool* available) : available_(available) {}
+    QCoro::Task<QByteArray> protect(QByteArray plain) override {
+        if (!*available_) throw ProtectionUnavailable("sin servicio de secretos");
+        co_return aesgcm::seal(key(), plain);
+    }
+    QCoro::Task<QByteArray> unprotect(QByteArray sealed) override {
+        if (!*available_) throw ProtectionUnavailable("sin servicio de secretos");
+        co_return aesgcm::open(key(), sealed);
+    }
+    static QByteArray key() { return QByteArray(aesgcm::kKeyBytes, '\x5a'); }
+
+private:
+    bool* available_;
+};
+
+class SessionStoreTest : public test::TempPreferencesTest {
+protected:
+    void SetUp() override {
+        TempPreferencesTest::SetUp();
+        setLogSink([this](const std::string& line) { logs.push_back(line); });
+        storage = std::make_unique<PrefsTokenStorage>(std::make_unique<FakeProtector>(&available));
+        store = std::make_unique<SessionStore>(*storage);
+    }
+    void TearDown() override {
+        setLogSink({});
+        ApiConfig::setMediaToken(std::nullopt);
+        TempPreferencesTest::TearDown();
+    }
+    // A new process on the same preferences.
+    std::unique_ptr<SessionStore> restart() {
+        storage = std::make_unique<PrefsTokenStorage>(std::make_unique<FakeProtector>(&available));
+        auto next = std::make_unique<SessionStore>(*storage);
+        runTask(next->load());
+        return next;
+    }
+    std::string allLogs() const {
+        std::string all;
+        for (const auto& l : logs) all += l + "\n";
+        return all;
+    }
+
+    bool available = true;
+    std::vector<std::string> logs;
+    std::unique_ptr<PrefsTokenStorage> storage;
+    std::unique_ptr<SessionStore> store;
+};
+
+const QString kToken = QStringLiteral("tok-SECRETO-123");
+
+TEST_F(SessionStoreTest, SavedSessionIsProtectedOnDiskAndLoadsInTheNextRun) {
+    runTask(store->save(kToken, QStringLiteral("u1"), QStringLiteral("ana")));
+    EXPECT_TRUE(store->isLoggedIn());
+    ASSERT_EQ(ApiConfig::mediaHeaders().size(), 1u);
+    EXPECT_EQ(ApiConfig::mediaHeaders()[0].second, QStringLiteral("Bearer ") + kToken);
+    prefs().reload();
+    for (const char* key : {"tolvan_device_token", "tolvan_user_id", "tolvan_username"})
+        EXPECT_TRUE(prefs().contains(QString::fromLatin1(key))) << key;
+    QFile file(prefs().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = file.readAll();
+    EXPECT_FALSE(onDisk.contains(kToken.toUtf8()));
+    EXPECT_FALSE(onDisk.contains("ana"));
+
+    ApiConfig::setMediaToken(std::nullopt);
+    auto next = restart();
+    EXPECT_EQ(next->token(), kToken);
+    EXPECT_EQ(ApiConfig::mediaHeaders().size(), 1u);
+    EXPECT_EQ(runTask(storage->read(QStringLiteral("username"))), QStringLiteral("ana"));
+    EXPECT_THAT(allLogs(), ::testing::Not(::testing::HasSubstr(kToken.toStdString())));
+}
+
+TEST_F(SessionStoreTest, ClearForgetsTolvanKeysAndKeepsTheRest) {
+    runTask(store->save(kToken, QStringLiteral("u1")));
+    prefs().setString(QStringLiteral("tolvan_theme_mode"), QStringLiteral("dark"));
+    prefs().setString(QStringLiteral("tolvan_ventana"), QStringLiteral("1,2,3,4"));
+    prefs().setInt(QStringLiteral("tolvan.desktop.chatListWidth"), 320);
+    prefs().setDouble(QStringLiteral("audio_velocidad"), 1.5);
+    prefs().setString(QStringLiteral("tableros_recientes"), QStringLiteral("a"));
+    runTask(store->clear());
+    EXPECT_FALSE(store->isLoggedIn());
+    EXPECT_TRUE(ApiConfig::mediaHeaders().empty());
+    for (const QString& key : prefs().keys())
+        EXPECT_FALSE(key.startsWith(QLatin1String("tolvan_"))) << key.toStdString();
+    EXPECT_TRUE(prefs().contains(QStringLiteral("tolvan.desktop.chatListWidth")));
+    EXPECT_TRUE(prefs().contains(QStringLiteral("audio_velocidad")));
+    EXPECT_TRUE(prefs().contains(QStringLiteral("tableros_recientes")));
+    EXPECT_FALSE(restart()->isLoggedIn());
+}
+
+TEST_F(SessionStoreTest, SaveWithoutUserNameKeepsTheEarlierOne) {
+    runTask(store->save(kToken, QStringLiteral("u1"), QStringLiteral("ana")));
+    runTask(store->save(QStringLiteral("tok-2"), QString()));
+    EXPECT_EQ(runTask(storage->read(QStringLiteral("username"))), QStringLiteral("ana"));
+    EXPECT_EQ(runTask(storage->read(QStringLiteral("user_id"))), QString());
+}
+
+TEST_F(SessionStoreTest, StoredEmptyTokenLoadsSignedOut) {
+    runTask(store->save(QString(), QStringLiteral("u1")));
+    auto next = restart();
+    EXPECT_FALSE(next->isLoggedIn());
+    EXPECT_TRUE(ApiConfig::mediaHeaders().empty());
+}
+
+TEST_F(SessionStoreTest, UnreadableOrUnsealedValuesLoadSignedOut) {
+    prefs().setString(QStringLiteral("tolvan_device_token"), QStringLiteral("en-claro"));
+    EXPECT_FALSE(restart()->isLoggedIn());
+    EXPECT_FALSE(prefs().contains(QStringLiteral("tolvan_device_token")));
+    prefs().setString(QStringLiteral("tolvan_device_token"), QStringLiteral("p1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"));
+    EXPECT_FALSE(restart()->isLoggedIn());
+}
+
+TEST_F(SessionStoreTest, WithoutProtectionTheSessionStaysInMemoryOnly) {
+    prefs().setString(QStringLiteral("tolvan_device_token"), QStringLiteral("p1:viejo"));
+    available = false;
+    runTask(store->save(kToken, QStringLiteral("u1"), QStringLiteral("ana")));
+    EXPECT_TRUE(storage->memoryOnly());
+    EXPECT_TRUE(store->isLoggedIn());
+    EXPECT_THAT(allLogs(), ::testing::HasSubstr("[auth] "));
+    EXPECT_THAT(allLogs(), ::testing::Not(::testing::HasSubstr(kToken.toStdString())));
+    for (const QString& key : prefs().keys())
+        EXPECT_FALSE(key.startsWith(QLatin1String("tolvan_"))) << key.toStdString();
+    // Within this run the storage still answers.
+    EXPECT_EQ(runTask(storage->read(QStringLiteral("device_token"))), kToken);
+    // The next run starts signed out.
+    available = true;
+    EXPECT_FALSE(restart()->isLoggedIn());
+}
+
+TEST_F(SessionStoreTest, TellsTheBridgesWhenSessionsOpenAndClose) {
+    test::MemoryTokenStorage memory;
+    QStringList calls;
+    SessionBridges bridges;
+    bridges.guardarSesion = [&](QString) -> QCoro::Task<void> {
+        calls << QStringLiteral("guardar");
+        co_return;
+    };
+    bridges.cerrarSesionEstado = [&]() -> QCoro::Task<void> {
+        calls << QStringLiteral("cerrarEstado");
+        co_return;
+    };
+    bridges.cerrarSesionTareas = [&]() -> QCoro::Task<void> {
+        calls << QStringLiteral("cerrarTareas");
+        co_return;
+    };
+    SessionStore s(memory, bridges);
+    runTask(s.load());
+    runTask(s.save(kToken, QStringLiteral("u1")));
+    runTask(s.clear());
+    EXPECT_EQ(calls, QStringList({"cerrarEstado", "cerrarTareas", "guardar", "cerrarEstado", "cerrarTareas"}));
+}
+
+TEST(AesGcmTest, SealsOpensAndRejectsTamperingOrAnotherKey) {
+    const QByteArray key = aesgcm::newKey();
+    const QByteArray plain = "token-de-prueba";
+    const QByteArray sealed = aesgcm::seal(key, plain);
+    EXPECT_FALSE(sealed.contains(plain));
+    EXPECT_NE(aesgcm::seal(key, plain), sealed) << "each seal uses a fresh nonce";
+    EXPECT_EQ(aesgcm::open(key, sealed), plain);
+    QByteArray tampered = sealed;
+    tampered[tampered.size() / 2] = static_cast<char>(tampered[tampered.size() / 2] ^ 1);
+    EXPECT_THROW(aesgcm::open(key, tampered), ProtectionBroken);
+    EXPECT_THROW(aesgcm::open(aesgcm::newKey(), sealed), ProtectionBroken);
+    EXPECT_THROW(aesgcm::open(key, sealed.left(10)), ProtectionBroken);
+}
+
+// ---- time zone ---------------------------------------------------------------------------
+
+struct ZoneCase {
+    const char* name;
+    std::optional<const char*> platform;  // absent: the platform call throws
+    std::optional<const char*> expected;
+};
+
+class DeviceTimezoneReadTest : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(DeviceTimezoneReadTest, TrimsAndRejectsEmptyNames) {
+    const ZoneCase c = GetParam();
+    DeviceTimezone::Reader reader = [c]() -> QString {
+        if (!c.platform) throw std::runtime_error("sin zona");
+        return QString::fromUtf8(*c.platform);
+    };
+    std::vector<std::string> logs;
+    setLogSink([&](const std::string& l) { logs.push_back(l); });
+    const auto got = runTask(DeviceTimezone::read(reader));
+    setLogSink({});
+    EXPECT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+        EXPECT_EQ(got->toStdString(), *c.expected);
+    }
+    if (!c.platform) {
+        EXPECT_THAT(logs, ::testing::Contains("[tz] no se pudo leer la zona del dispositivo: sin zona"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DeviceTimezoneReadTest,
+                         ::testing::Values(ZoneCase{"plain", "America/Montevideo", "America/Montevideo"},
+                                           ZoneCase{"padded", "  Europe/Madrid\n", "Europe/Madrid"},
+                                           ZoneCase{"blank", "   ", std::nullopt},
+                                           ZoneCase{"empty", "", std::nullopt},
+                                           ZoneCase{"fails", std::nullopt, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DeviceTimezoneReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ApiConfig::setApiBaseForTesting(server.base()); }
+    void TearDown() override { ApiConfig::setApiBaseForTesting(QString()); }
+    test::TinyHttpServer server;
+    test::MemoryTokenStorage memory;
+    SessionStore session{memory};
+    ApiClient client{session};
+};
+
+TEST_F(DeviceTimezoneReportTest, PostsTheNameAndOnlyLogsAFailure) {
+    runTask(DeviceTimezone::report(client, [] { return QStringLiteral(" America/Montevideo "); }));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].target, "/api/devices/timezone");
+    EXPECT_EQ(server.requests()[0].body, "{\"timezone\":\"America/Montevideo\"}");
+
+    server.setHandler([](const test::TinyRequest&) {
+        return test::TinyResponse{500, "application/json", R"({"error":"caído"})"};
+    });
+    std::vector<std::string> logs;
+    setLogSink([&](const std::string& l) { logs.push_back(l); });
+    EXPECT_NO_THROW(runTask(DeviceTimezone::report(client, [] { return QStringLiteral("UTC"); })));
+    setLogSink({});
+    EXPECT_THAT(logs, ::testing::Contains("[tz] no se pudo informar la zona (UTC): ApiException(500): caído"));
+}
+
+TEST_F(DeviceTimezoneReportTest, BlankNameIsNotReported) {
+    runTask(DeviceTimezone::report(client, [] { return QStringLiteral("   "); }));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvan
