@@ -123,12 +123,11 @@ bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket*
     request.path = httpRequest.url().path(QUrl::FullyEncoded);
     request.query = httpRequest.query();
 
-    if (request.path == QLatin1String("/ws")) {
-        const bool upgrade = httpRequest.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
-        if (upgrade) {
-            if (options_.testMode && control_->refuseSockets) return false;  // missingHandler answers 503
-            return true;  // the socket is handed to newWebSocketConnection
-        }
+    // A WebSocket upgrade is accepted by returning true without answering; false makes
+    // missingHandler answer (503 while refusing, 404 on any other path) and close.
+    if (httpRequest.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        if (request.path != QLatin1String("/ws")) return false;
+        return !(options_.testMode && control_->refuseSockets);
     }
 
     request.body = httpRequest.body();
@@ -208,7 +207,7 @@ Reply DevServer::route(Request& request) {
 void DevServer::missingHandler(const QHttpServerRequest& httpRequest, QTcpSocket* socket) {
     QHttpServerResponder responder = makeResponder(httpRequest, socket);
     const QString path = httpRequest.url().path();
-    if (path == QLatin1String("/ws")) {
+    if (path == QLatin1String("/ws") && control_->refuseSockets) {
         writeReply(responder, Reply::error(503, QStringLiteral("El servidor no acepta conexiones en tiempo real ahora.")));
         return;
     }

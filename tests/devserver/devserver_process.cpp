@@ -35,11 +35,14 @@ DevServer::DevServer(Options options)
 }
 
 DevServer::~DevServer() {
-    if (!process_) return;
-    if (process_->state() != QProcess::NotRunning) {
-        ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+    // SIGTERM first, so that the server removes its temporary uploads folder; SIGKILL only
+    // when it does not go.
+    if (!process_ || process_->state() == QProcess::NotRunning) return;
+    ::kill(static_cast<pid_t>(process_->processId()), SIGCONT);
+    process_->terminate();
+    if (!process_->waitForFinished(3000)) {
         process_->kill();
-        process_->waitForFinished(5000);
+        process_->waitForFinished(3000);
     }
 }
 

@@ -51,7 +51,7 @@ public:
 
     DevServer();
     explicit DevServer(Options options);
-    ~DevServer();  // kills the process if it still runs
+    ~DevServer();  // ends the process if it still runs (SIGTERM, then SIGKILL)
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 

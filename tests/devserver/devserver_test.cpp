@@ -223,6 +223,16 @@ TEST_F(devserver, AnswersPingAndRelaysTypingToTheOtherMembersOnly) {
     EXPECT_EQ(demoSocket->next()["type"], "pong");
 }
 
+TEST_F(devserver, OnlyTheWsPathAcceptsWebSockets) {
+    const auto token = server.signInDemo().token;
+    QUrl elsewhere = server.wsUrl(token);
+    elsewhere.setPath(QStringLiteral("/api/chats"));
+    WsPeer socket;
+    EXPECT_FALSE(socket.open(elsewhere));
+    // The server is still fine afterwards.
+    EXPECT_EQ(server.get("/api/chats", token).status, 200);
+}
+
 TEST_F(devserver, UnknownTokenIsClosedWith4401) {
     WsPeer socket;
     socket.open(server.wsUrl(QStringLiteral("not-a-token")));
