@@ -215,7 +215,8 @@ TEST_F(ThemeChoice, ChangingNotifiesAndStoresTheExactKey) {
     EXPECT_EQ(openAgain()->getString(QStringLiteral("tolvan_theme_mode")),
               QStringLiteral("high_contrast"));
 
-    ThemeController next(openAgain().release());
+    auto again = openAgain();
+    ThemeController next(again.get());
     next.load();
     EXPECT_EQ(next.tema(), TemaTolvan::altoContraste);
 }
