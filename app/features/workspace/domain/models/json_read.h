@@ -10,10 +10,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tolvan {
+
+// Thrown by the strict record readers when a present value has the wrong kind; the
+// message reader catches it and drops only that part of the message.
+class ErrorDeLectura : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The value under `key` when `map` is an object holding that key, else nullptr.
 const Json* campo(const Json& map, std::string_view key);
