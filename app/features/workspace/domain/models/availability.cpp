@@ -1,0 +1,75 @@
+#include "features/workspace/domain/models/availability.h"
+
+#include "features/workspace/domain/models/json_read.h"
+#include "features/workspace/domain/models/lectura_estricta.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+namespace {
+
+QString requerido(const Json& map, std::string_view key) {
+    const Json* v = dado(map, key);
+    if (!v || !v->is_string()) fallaDeFormato(key, "un texto");
+    return textoDeUtf8(v->get_ref<const std::string&>());
+}
+
+}  // namespace
+
+AvailabilityOption AvailabilityOption::fromJson(const Json& map) {
+    AvailabilityOption o;
+    o.id = requerido(map, "id");
+    o.name = requerido(map, "name");
+    o.color = requerido(map, "color");
+    o.custom = esTrue(campo(map, "custom"));
+    o.updatedAt = enteroEstricto(map, "updatedAt");
+    return o;
+}
+
+const AvailabilityOption& AvailabilityOption::available() {
+    static const AvailabilityOption opcion{QStringLiteral("available"), QStringLiteral("Disponible"),
+                                           QStringLiteral("#53F745"), false, std::nullopt};
+    return opcion;
+}
+
+std::optional<uint32_t> AvailabilityOption::argb() const {
+    if (color.size() != 7 || color.at(0) != QLatin1Char('#')) return std::nullopt;
+    uint32_t rgb = 0;
+    for (qsizetype i = 1; i < 7; ++i) {
+        const char16_t c = color.at(i).unicode();
+        uint32_t digito;
+        if (c >= u'0' && c <= u'9') {
+            digito = c - u'0';
+        } else if (c >= u'a' && c <= u'f') {
+            digito = c - u'a' + 10;
+        } else if (c >= u'A' && c <= u'F') {
+            digito = c - u'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        rgb = (rgb << 4) | digito;
+    }
+    return 0xFF000000u | rgb;
+}
+
+bool AvailabilityOption::isUnset() const { return id == QLatin1String("offline") && !updatedAt; }
+
+AvailabilityOption AvailabilityOption::shownWhen(std::optional<bool> online) const {
+    if (isUnset() && online == true) return available();
+    return *this;
+}
+
+AvailabilityPerson AvailabilityPerson::fromJson(const Json& map) {
+    AvailabilityPerson p;
+    p.userId = requerido(map, "userId");
+    p.name = requerido(map, "name");
+    p.avatarUrl = textoOpcionalEstricto(map, "avatarUrl");
+    p.isSelf = esTrue(campo(map, "isSelf"));
+    const Json* a = dado(map, "availability");
+    if (!a || !a->is_object()) fallaDeFormato("availability", "un mapa");
+    p.availability = AvailabilityOption::fromJson(*a);
+    if (const Json* o = campo(map, "online"); o && o->is_boolean()) p.online = o->get<bool>();
+    return p;
+}
+
+}  // namespace tolvan
