@@ -1,0 +1,7 @@
+#include "features/workspace/data/local/local_store.h"
+
+namespace tolvan {
+
+LocalStore::~LocalStore() = default;
+
+}  // namespace tolvan

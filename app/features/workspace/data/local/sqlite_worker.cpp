@@ -1,0 +1,49 @@
+#include "features/workspace/data/local/sqlite_worker.h"
+
+#include "features/workspace/data/local/sqlite_connection.h"
+
+#include <stdexcept>
+
+namespace tolvan {
+
+SqliteWorker::SqliteWorker()
+    : connection_(std::make_unique<SqliteConnection>()), thread_([this] { run(); }) {}
+
+SqliteWorker::~SqliteWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void SqliteWorker::post(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) throw std::logic_error("SqliteWorker: posted after shutdown");
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void SqliteWorker::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) break;  // stopping and drained
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        // Jobs report their own failures; nothing may escape and end the thread.
+        try {
+            job(*connection_);
+        } catch (...) {
+        }
+    }
+    connection_->close();
+}
+
+}  // namespace tolvan
