@@ -150,8 +150,7 @@ bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket*
         delayMs = control_->takeDelay(request.path, request.method);
         failure = control_->takeFailure(request.path, request.method);
     }
-    // Bearer token checked at arrival, so that a token revoked while an answer is held
-    // back still gets its answer.
+    // The token is read now and checked when the answer is made, after any delay.
     const std::string token = bearerToken(httpRequest);
 
     auto answer = [this, responder, request = std::move(request), failure, token]() mutable {

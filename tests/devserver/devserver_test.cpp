@@ -359,15 +359,15 @@ TEST_F(devserver, FailNextMakesAPathFailWithTheGivenStatusAndBody) {
 
 TEST_F(devserver, DelayNextHoldsTheAnswerBack) {
     const auto token = server.signInDemo().token;
-    server.delayNext("/api/me", 600);
+    server.delayNext("/api/me", 1500);
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(server.get("/api/me", token).status, 200);
-    EXPECT_GE(timer.elapsed(), 600);
+    EXPECT_GE(timer.elapsed(), 1500);
     // Only the next one.
     timer.restart();
     EXPECT_EQ(server.get("/api/me", token).status, 200);
-    EXPECT_LT(timer.elapsed(), 600);
+    EXPECT_LT(timer.elapsed(), 1500);
 }
 
 TEST_F(devserver, ReceivedLogsRequestsAndFramesAndResetClearsIt) {
