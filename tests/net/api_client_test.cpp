@@ -22,7 +22,7 @@ using test::TinyRequest;
 using test::TinyResponse;
 using test::waitUntil;
 
-class ApiClientTest : public ::testing::Test {
+class netApiClientTest : public ::testing::Test {
 protected:
     void SetUp() override { ApiConfig::setApiBaseForTesting(server.base()); }
     void TearDown() override {
@@ -48,7 +48,7 @@ protected:
     ApiClient client{session};
 };
 
-TEST_F(ApiClientTest, TokenIsReadAfreshOnEveryRequest) {
+TEST_F(netApiClientTest, TokenIsReadAfreshOnEveryRequest) {
     runTask(client.get(QStringLiteral("/api/me")));
     runTask(session.save(QStringLiteral("tok-1"), QStringLiteral("u1")));
     runTask(client.get(QStringLiteral("/api/me")));
@@ -60,7 +60,7 @@ TEST_F(ApiClientTest, TokenIsReadAfreshOnEveryRequest) {
     EXPECT_FALSE(server.requests()[2].headers.contains("authorization"));
 }
 
-TEST_F(ApiClientTest, VerbsSendJsonBodiesAndQueries) {
+TEST_F(netApiClientTest, VerbsSendJsonBodiesAndQueries) {
     runTask(client.get(QStringLiteral("/api/x"), {{QStringLiteral("q"), QStringLiteral("a b&c")},
                                                  {QStringLiteral("limit"), QStringLiteral("5")}}));
     Json body = Json::object();
@@ -89,9 +89,9 @@ struct AnswerCase {
     const char* expectedJson;
 };
 
-class ApiClientAnswerTest : public ApiClientTest, public ::testing::WithParamInterface<AnswerCase> {};
+class netApiClientAnswerTest : public netApiClientTest, public ::testing::WithParamInterface<AnswerCase> {};
 
-TEST_P(ApiClientAnswerTest, DecodesJsonAndKeepsOtherTextRaw) {
+TEST_P(netApiClientAnswerTest, DecodesJsonAndKeepsOtherTextRaw) {
     const AnswerCase c = GetParam();
     server.setHandler([c](const TinyRequest&) { return TinyResponse{200, c.contentType, c.body}; });
     const Json got = runTask(client.get(QStringLiteral("/api/x")));
@@ -99,7 +99,7 @@ TEST_P(ApiClientAnswerTest, DecodesJsonAndKeepsOtherTextRaw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, ApiClientAnswerTest,
+    Answers, netApiClientAnswerTest,
     ::testing::Values(
         AnswerCase{"object", "application/json", R"({"a":[1,2]})", R"({"a":[1,2]})"},
         AnswerCase{"list", "application/json; charset=utf-8", "[1,\"x\"]", "[1,\"x\"]"},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"empty", "application/json", "", "null"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ApiClientTest, StatusOutsideTwoHundredsFailsWithTheAnswerAttached) {
+TEST_F(netApiClientTest, StatusOutsideTwoHundredsFailsWithTheAnswerAttached) {
     server.setHandler([](const TinyRequest&) {
         return TinyResponse{400, "application/json", R"({"error":"x"})"};
     });
@@ -120,7 +120,7 @@ TEST_F(ApiClientTest, StatusOutsideTwoHundredsFailsWithTheAnswerAttached) {
     EXPECT_EQ(ApiException::from(e).toString(), QStringLiteral("ApiException(400): x"));
 }
 
-TEST_F(ApiClientTest, ServerErrorWithTextBodyHasNoBodyMap) {
+TEST_F(netApiClientTest, ServerErrorWithTextBodyHasNoBodyMap) {
     server.setHandler([](const TinyRequest&) { return TinyResponse{503, "text/html", "<h1>no</h1>"}; });
     const ApiException e = ApiException::from(failure(client.get(QStringLiteral("/api/x"))));
     EXPECT_EQ(e.statusCode, 503);
@@ -128,7 +128,7 @@ TEST_F(ApiClientTest, ServerErrorWithTextBodyHasNoBodyMap) {
     EXPECT_FALSE(e.message.isEmpty());
 }
 
-TEST_F(ApiClientTest, RefusedConnectionIsConnectionFailed) {
+TEST_F(netApiClientTest, RefusedConnectionIsConnectionFailed) {
     quint16 closedPort;
     {
         QTcpServer probe;
@@ -142,13 +142,13 @@ TEST_F(ApiClientTest, RefusedConnectionIsConnectionFailed) {
 }
 
 // Timing rules, on a manual clock.
-class ApiClientTimingTest : public ApiClientTest {
+class netApiClientTimingTest : public netApiClientTest {
 protected:
     ManualClock clock;
     ApiClient timed{session, clock};
 };
 
-TEST_F(ApiClientTimingTest, NoConnectionWithinFifteenSecondsIsAConnectTimeout) {
+TEST_F(netApiClientTimingTest, NoConnectionWithinFifteenSecondsIsAConnectTimeout) {
     server.setHandler([](const TinyRequest&) { return std::nullopt; });
     auto task = timed.get(QStringLiteral("/api/x"));
     clock.advance(14'999);
@@ -157,10 +157,12 @@ TEST_F(ApiClientTimingTest, NoConnectionWithinFifteenSecondsIsAConnectTimeout) {
     EXPECT_EQ(e.kind, TransportErrorKind::connectTimeout);
 }
 
-TEST_F(ApiClientTimingTest, AnswerThatDoesNotComeWithinTwentySecondsIsAReceiveTimeout) {
+TEST_F(netApiClientTimingTest, AnswerThatDoesNotComeWithinTwentySecondsIsAReceiveTimeout) {
     server.setHandler([](const TinyRequest&) { return std::nullopt; });
     auto task = timed.get(QStringLiteral("/api/x"));
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    // The transport's own thread reports the sent request a moment later.
+    waitUntil([] { return false; }, 200);
     clock.advance(16'000);  // past the connect limit: connected, so nothing happens
     clock.advance(3'999);
     QCoreApplication::processEvents();
@@ -171,12 +173,13 @@ TEST_F(ApiClientTimingTest, AnswerThatDoesNotComeWithinTwentySecondsIsAReceiveTi
     EXPECT_FALSE(e.statusCode.has_value());
 }
 
-TEST_F(ApiClientTimingTest, RequestWithoutReceiveLimitWaitsForTheAnswer) {
+TEST_F(netApiClientTimingTest, RequestWithoutReceiveLimitWaitsForTheAnswer) {
     server.setHandler([](const TinyRequest&) { return std::nullopt; });
     RequestOptions options;
     options.receiveTimeout = false;
     auto task = timed.send("GET", QStringLiteral("/api/x"), {}, std::nullopt, options);
     ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    waitUntil([] { return false; }, 200);
     clock.advance(300'000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(task.isReady());
@@ -184,7 +187,7 @@ TEST_F(ApiClientTimingTest, RequestWithoutReceiveLimitWaitsForTheAnswer) {
     EXPECT_EQ(runTask(std::move(task))["ok"], true);
 }
 
-TEST_F(ApiClientTimingTest, FiredCancelHandleAbortsAsCancelled) {
+TEST_F(netApiClientTimingTest, FiredCancelHandleAbortsAsCancelled) {
     server.setHandler([](const TinyRequest&) { return std::nullopt; });
     RequestOptions options;
     options.cancel = std::make_shared<CancelToken>();

@@ -9,7 +9,7 @@ namespace tolvan {
 namespace {
 
 // Runs with a chosen API base and puts the built-in one back afterwards.
-class ApiConfigTest : public ::testing::Test {
+class netApiConfigTest : public ::testing::Test {
 protected:
     void TearDown() override {
         ApiConfig::setApiBaseForTesting(QString());
@@ -24,29 +24,29 @@ struct WsCase {
     const char* expected;
 };
 
-class WsUrlTest : public ApiConfigTest, public ::testing::WithParamInterface<WsCase> {};
+class netWsUrlTest : public netApiConfigTest, public ::testing::WithParamInterface<WsCase> {};
 
-TEST_P(WsUrlTest, DerivesSchemeHostPortAndEncodesTheToken) {
+TEST_P(netWsUrlTest, DerivesSchemeHostPortAndEncodesTheToken) {
     useBase(GetParam().base);
     EXPECT_EQ(ApiConfig::wsUrl(QString::fromUtf8(GetParam().token)).toStdString(),
               GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bases, WsUrlTest,
+    Bases, netWsUrlTest,
     ::testing::Values(
         WsCase{"https://api.example.test", "abc", "wss://api.example.test/ws?token=abc"},
         WsCase{"https://api.example.test:8443", "abc", "wss://api.example.test:8443/ws?token=abc"},
         WsCase{"http://127.0.0.1:5000", "abc", "ws://127.0.0.1:5000/ws?token=abc"},
         WsCase{"https://api.example.test", "a+b/c=&d e", "wss://api.example.test/ws?token=a%2Bb%2Fc%3D%26d%20e"}));
 
-TEST_F(ApiConfigTest, PairingUrlKeepsParameterOrder) {
+TEST_F(netApiConfigTest, PairingUrlKeepsParameterOrder) {
     useBase("https://api.example.test");
     EXPECT_EQ(ApiConfig::wsPairingUrl(QStringLiteral("p 1"), QStringLiteral("s&2")).toStdString(),
               "wss://api.example.test/ws?pairing=p%201&secret=s%262");
 }
 
-TEST_F(ApiConfigTest, BuiltInBaseIsTheCompiledHttpsAddress) {
+TEST_F(netApiConfigTest, BuiltInBaseIsTheCompiledHttpsAddress) {
     const QUrl base(ApiConfig::apiBase());
     EXPECT_TRUE(base.isValid());
     EXPECT_FALSE(ApiConfig::apiBase().endsWith(QLatin1Char('/')));
@@ -59,9 +59,9 @@ struct MediaCase {
     std::optional<const char*> expected;
 };
 
-class MediaUrlTest : public ApiConfigTest, public ::testing::WithParamInterface<MediaCase> {};
+class netMediaUrlTest : public netApiConfigTest, public ::testing::WithParamInterface<MediaCase> {};
 
-TEST_P(MediaUrlTest, ResolvesOnTheApiHostOnly) {
+TEST_P(netMediaUrlTest, ResolvesOnTheApiHostOnly) {
     useBase("https://api.example.test");
     const auto& c = GetParam();
     std::optional<QString> path;
@@ -74,7 +74,7 @@ TEST_P(MediaUrlTest, ResolvesOnTheApiHostOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, MediaUrlTest,
+    Paths, netMediaUrlTest,
     ::testing::Values(
         MediaCase{"absent", std::nullopt, std::nullopt},
         MediaCase{"empty", "", std::nullopt},
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         MediaCase{"upwards", "/../../x", "https://api.example.test/x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ApiConfigTest, ChatLinkEncodesTheId) {
+TEST_F(netApiConfigTest, ChatLinkEncodesTheId) {
     useBase("https://api.example.test");
     EXPECT_EQ(ApiConfig::linkDeChat(QStringLiteral("a/b c")).toStdString(),
               "https://api.example.test/chat/a%2Fb%20c");
@@ -97,7 +97,7 @@ TEST_F(ApiConfigTest, ChatLinkEncodesTheId) {
               "https://api.example.test/chat/c-1_x.y~z");
 }
 
-TEST_F(ApiConfigTest, MediaTokenSetsOrEmptiesTheHeaders) {
+TEST_F(netApiConfigTest, MediaTokenSetsOrEmptiesTheHeaders) {
     ApiConfig::setMediaToken(QStringLiteral("tok"));
     ASSERT_EQ(ApiConfig::mediaHeaders().size(), 1u);
     EXPECT_EQ(ApiConfig::mediaHeaders()[0].first, QStringLiteral("Authorization"));
@@ -114,9 +114,9 @@ struct OriginCase {
     bool getsToken;
 };
 
-class MediaHeadersForTest : public ApiConfigTest, public ::testing::WithParamInterface<OriginCase> {};
+class netMediaHeadersForTest : public netApiConfigTest, public ::testing::WithParamInterface<OriginCase> {};
 
-TEST_P(MediaHeadersForTest, BearerGoesOnlyToTheApiOrigin) {
+TEST_P(netMediaHeadersForTest, BearerGoesOnlyToTheApiOrigin) {
     useBase("https://api.example.test");
     ApiConfig::setMediaToken(QStringLiteral("tok"));
     EXPECT_EQ(ApiConfig::mediaHeadersFor(QString::fromUtf8(GetParam().url)).size(),
@@ -124,7 +124,7 @@ TEST_P(MediaHeadersForTest, BearerGoesOnlyToTheApiOrigin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Addresses, MediaHeadersForTest,
+    Addresses, netMediaHeadersForTest,
     ::testing::Values(OriginCase{"https://api.example.test/uploads/a.png", true},
                       OriginCase{"https://API.example.test:443/uploads/a.png", true},
                       OriginCase{"https://cdn.other.test/uploads/a.png", false},

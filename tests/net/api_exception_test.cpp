@@ -18,9 +18,9 @@ struct FromCase {
     const char* expectedText;
 };
 
-class ApiExceptionFromTest : public ::testing::TestWithParam<FromCase> {};
+class netApiExceptionFromTest : public ::testing::TestWithParam<FromCase> {};
 
-TEST_P(ApiExceptionFromTest, BuildsStatusMessageAndBody) {
+TEST_P(netApiExceptionFromTest, BuildsStatusMessageAndBody) {
     const FromCase& c = GetParam();
     std::shared_ptr<const Json> body;
     if (c.body) body = std::make_shared<const Json>(Json::parse(*c.body));
@@ -42,7 +42,7 @@ TEST_P(ApiExceptionFromTest, BuildsStatusMessageAndBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Errors, ApiExceptionFromTest,
+    Errors, netApiExceptionFromTest,
     ::testing::Values(
         FromCase{"textError", 400, R"({"error":"x"})", "El servidor respondió 400", "x", true,
                  "ApiException(400): x"},

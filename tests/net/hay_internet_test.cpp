@@ -26,9 +26,9 @@ struct LookupCase {
     bool looksUp;
 };
 
-class HayInternetTest : public ::testing::TestWithParam<LookupCase> {};
+class netHayInternetTest : public ::testing::TestWithParam<LookupCase> {};
 
-TEST_P(HayInternetTest, MapsTheLookupOutcome) {
+TEST_P(netHayInternetTest, MapsTheLookupOutcome) {
     const LookupCase& c = GetParam();
     ManualClock clock;
     int calls = 0;
@@ -43,7 +43,7 @@ TEST_P(HayInternetTest, MapsTheLookupOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, HayInternetTest,
+    Outcomes, netHayInternetTest,
     ::testing::Values(
         LookupCase{"resolves", "https://api.example.test", LookupOutcome::addresses, true, true},
         LookupCase{"noAddress", "https://api.example.test", LookupOutcome::none, false, true},
@@ -67,7 +67,7 @@ struct SlowLookup {
     };
 };
 
-TEST(HayInternetLimitTest, LookupSlowerThanThreeSecondsGivesNothing) {
+TEST(netHayInternetLimitTest, LookupSlowerThanThreeSecondsGivesNothing) {
     ManualClock clock;
     SlowLookup slow;
     HostLookup lookup = [&slow](QString) -> QCoro::Task<LookupOutcome> {

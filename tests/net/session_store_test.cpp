@@ -39,7 +39,7 @@ private:
     bool* available_;
 };
 
-class SessionStoreTest : public test::TempPreferencesTest {
+class netSessionStoreTest : public test::TempPreferencesTest {
 protected:
     void SetUp() override {
         TempPreferencesTest::SetUp();
@@ -73,7 +73,7 @@ protected:
 
 const QString kToken = QStringLiteral("tok-SECRETO-123");
 
-TEST_F(SessionStoreTest, SavedSessionIsProtectedOnDiskAndLoadsInTheNextRun) {
+TEST_F(netSessionStoreTest, SavedSessionIsProtectedOnDiskAndLoadsInTheNextRun) {
     runTask(store->save(kToken, QStringLiteral("u1"), QStringLiteral("ana")));
     EXPECT_TRUE(store->isLoggedIn());
     ASSERT_EQ(ApiConfig::mediaHeaders().size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(SessionStoreTest, SavedSessionIsProtectedOnDiskAndLoadsInTheNextRun) {
     EXPECT_THAT(allLogs(), ::testing::Not(::testing::HasSubstr(kToken.toStdString())));
 }
 
-TEST_F(SessionStoreTest, ClearForgetsTolvanKeysAndKeepsTheRest) {
+TEST_F(netSessionStoreTest, ClearForgetsTolvanKeysAndKeepsTheRest) {
     runTask(store->save(kToken, QStringLiteral("u1")));
     prefs().setString(QStringLiteral("tolvan_theme_mode"), QStringLiteral("dark"));
     prefs().setString(QStringLiteral("tolvan_ventana"), QStringLiteral("1,2,3,4"));
@@ -113,21 +113,21 @@ TEST_F(SessionStoreTest, ClearForgetsTolvanKeysAndKeepsTheRest) {
     EXPECT_FALSE(restart()->isLoggedIn());
 }
 
-TEST_F(SessionStoreTest, SaveWithoutUserNameKeepsTheEarlierOne) {
+TEST_F(netSessionStoreTest, SaveWithoutUserNameKeepsTheEarlierOne) {
     runTask(store->save(kToken, QStringLiteral("u1"), QStringLiteral("ana")));
     runTask(store->save(QStringLiteral("tok-2"), QString()));
     EXPECT_EQ(runTask(storage->read(QStringLiteral("username"))), QStringLiteral("ana"));
     EXPECT_EQ(runTask(storage->read(QStringLiteral("user_id"))), QString());
 }
 
-TEST_F(SessionStoreTest, StoredEmptyTokenLoadsSignedOut) {
+TEST_F(netSessionStoreTest, StoredEmptyTokenLoadsSignedOut) {
     runTask(store->save(QString(), QStringLiteral("u1")));
     auto next = restart();
     EXPECT_FALSE(next->isLoggedIn());
     EXPECT_TRUE(ApiConfig::mediaHeaders().empty());
 }
 
-TEST_F(SessionStoreTest, UnreadableOrUnsealedValuesLoadSignedOut) {
+TEST_F(netSessionStoreTest, UnreadableOrUnsealedValuesLoadSignedOut) {
     prefs().setString(QStringLiteral("tolvan_device_token"), QStringLiteral("en-claro"));
     EXPECT_FALSE(restart()->isLoggedIn());
     EXPECT_FALSE(prefs().contains(QStringLiteral("tolvan_device_token")));
@@ -135,7 +135,7 @@ TEST_F(SessionStoreTest, UnreadableOrUnsealedValuesLoadSignedOut) {
     EXPECT_FALSE(restart()->isLoggedIn());
 }
 
-TEST_F(SessionStoreTest, WithoutProtectionTheSessionStaysInMemoryOnly) {
+TEST_F(netSessionStoreTest, WithoutProtectionTheSessionStaysInMemoryOnly) {
     prefs().setString(QStringLiteral("tolvan_device_token"), QStringLiteral("p1:viejo"));
     available = false;
     runTask(store->save(kToken, QStringLiteral("u1"), QStringLiteral("ana")));
@@ -152,7 +152,7 @@ TEST_F(SessionStoreTest, WithoutProtectionTheSessionStaysInMemoryOnly) {
     EXPECT_FALSE(restart()->isLoggedIn());
 }
 
-TEST_F(SessionStoreTest, TellsTheBridgesWhenSessionsOpenAndClose) {
+TEST_F(netSessionStoreTest, TellsTheBridgesWhenSessionsOpenAndClose) {
     test::MemoryTokenStorage memory;
     QStringList calls;
     SessionBridges bridges;
@@ -175,7 +175,7 @@ TEST_F(SessionStoreTest, TellsTheBridgesWhenSessionsOpenAndClose) {
     EXPECT_EQ(calls, QStringList({"cerrarEstado", "cerrarTareas", "guardar", "cerrarEstado", "cerrarTareas"}));
 }
 
-TEST(AesGcmTest, SealsOpensAndRejectsTamperingOrAnotherKey) {
+TEST(netAesGcmTest, SealsOpensAndRejectsTamperingOrAnotherKey) {
     const QByteArray key = aesgcm::newKey();
     const QByteArray plain = "token-de-prueba";
     const QByteArray sealed = aesgcm::seal(key, plain);
@@ -197,9 +197,9 @@ struct ZoneCase {
     std::optional<const char*> expected;
 };
 
-class DeviceTimezoneReadTest : public ::testing::TestWithParam<ZoneCase> {};
+class netDeviceTimezoneReadTest : public ::testing::TestWithParam<ZoneCase> {};
 
-TEST_P(DeviceTimezoneReadTest, TrimsAndRejectsEmptyNames) {
+TEST_P(netDeviceTimezoneReadTest, TrimsAndRejectsEmptyNames) {
     const ZoneCase c = GetParam();
     DeviceTimezone::Reader reader = [c]() -> QString {
         if (!c.platform) throw std::runtime_error("sin zona");
@@ -218,7 +218,7 @@ TEST_P(DeviceTimezoneReadTest, TrimsAndRejectsEmptyNames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, DeviceTimezoneReadTest,
+INSTANTIATE_TEST_SUITE_P(Names, netDeviceTimezoneReadTest,
                          ::testing::Values(ZoneCase{"plain", "America/Montevideo", "America/Montevideo"},
                                            ZoneCase{"padded", "  Europe/Madrid\n", "Europe/Madrid"},
                                            ZoneCase{"blank", "   ", std::nullopt},
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DeviceTimezoneReadTest,
                                            ZoneCase{"fails", std::nullopt, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class DeviceTimezoneReportTest : public ::testing::Test {
+class netDeviceTimezoneReportTest : public ::testing::Test {
 protected:
     void SetUp() override { ApiConfig::setApiBaseForTesting(server.base()); }
     void TearDown() override { ApiConfig::setApiBaseForTesting(QString()); }
@@ -236,7 +236,7 @@ protected:
     ApiClient client{session};
 };
 
-TEST_F(DeviceTimezoneReportTest, PostsTheNameAndOnlyLogsAFailure) {
+TEST_F(netDeviceTimezoneReportTest, PostsTheNameAndOnlyLogsAFailure) {
     runTask(DeviceTimezone::report(client, [] { return QStringLiteral(" America/Montevideo "); }));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests()[0].target, "/api/devices/timezone");
@@ -252,7 +252,7 @@ TEST_F(DeviceTimezoneReportTest, PostsTheNameAndOnlyLogsAFailure) {
     EXPECT_THAT(logs, ::testing::Contains("[tz] no se pudo informar la zona (UTC): ApiException(500): caído"));
 }
 
-TEST_F(DeviceTimezoneReportTest, BlankNameIsNotReported) {
+TEST_F(netDeviceTimezoneReportTest, BlankNameIsNotReported) {
     runTask(DeviceTimezone::report(client, [] { return QStringLiteral("   "); }));
     EXPECT_TRUE(server.requests().isEmpty());
 }

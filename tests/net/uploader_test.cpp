@@ -72,7 +72,7 @@ private:
     std::coroutine_handle<> waiter_;
 };
 
-class UploaderTest : public ::testing::Test {
+class netUploaderTest : public ::testing::Test {
 protected:
     // Starts an upload of a small buffer (or a trimmed file) and gives its task.
     QCoro::Task<QString> start(std::shared_ptr<CorteDeSubida> corte = nullptr, bool trimmed = false) {
@@ -101,7 +101,7 @@ protected:
     std::vector<double> fractions;
 };
 
-TEST_F(UploaderTest, PostsToUploadWithoutReceiveLimitAndGivesTheUrl) {
+TEST_F(netUploaderTest, PostsToUploadWithoutReceiveLimitAndGivesTheUrl) {
     auto task = start();
     ASSERT_TRUE(transport.started);
     EXPECT_EQ(transport.path, QStringLiteral("/api/upload"));
@@ -117,7 +117,7 @@ TEST_F(UploaderTest, PostsToUploadWithoutReceiveLimitAndGivesTheUrl) {
     EXPECT_EQ(clock.pendingTimers(), 0u) << "the watchdog does not outlive the upload";
 }
 
-TEST_F(UploaderTest, NoProgressForSixtySecondsCutsTheUpload) {
+TEST_F(netUploaderTest, NoProgressForSixtySecondsCutsTheUpload) {
     auto task = start();
     clock.advance(59'999);
     EXPECT_FALSE(task.isReady());
@@ -128,7 +128,7 @@ TEST_F(UploaderTest, NoProgressForSixtySecondsCutsTheUpload) {
     EXPECT_FALSE(e.statusCode.has_value());
 }
 
-TEST_F(UploaderTest, EveryProgressReportRestartsTheLimit) {
+TEST_F(netUploaderTest, EveryProgressReportRestartsTheLimit) {
     auto task = start();
     for (int i = 1; i <= 5; ++i) {
         clock.advance(50'000);
@@ -147,9 +147,9 @@ struct WaitCase {
     int64_t limitMs;
 };
 
-class UploaderWaitTest : public UploaderTest, public ::testing::WithParamInterface<WaitCase> {};
+class netUploaderWaitTest : public netUploaderTest, public ::testing::WithParamInterface<WaitCase> {};
 
-TEST_P(UploaderWaitTest, WaitForTheAnswerDependsOnTrimAndBytesSent) {
+TEST_P(netUploaderWaitTest, WaitForTheAnswerDependsOnTrimAndBytesSent) {
     const WaitCase c = GetParam();
     auto task = start(nullptr, c.trimmed);
     transport.progress(c.allSent ? 1000 : 999, 1000);
@@ -159,13 +159,13 @@ TEST_P(UploaderWaitTest, WaitForTheAnswerDependsOnTrimAndBytesSent) {
     EXPECT_EQ(apiFailure(std::move(task)).message, QStringLiteral("La subida dejó de avanzar"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Uploads, UploaderWaitTest,
+INSTANTIATE_TEST_SUITE_P(Uploads, netUploaderWaitTest,
                          ::testing::Values(WaitCase{"trimmedAllSent", true, true, 240'000},
                                            WaitCase{"trimmedPartly", true, false, 60'000},
                                            WaitCase{"untrimmedAllSent", false, true, 60'000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UploaderTest, UserCutIsACancellationEvenAfterTheLastProgress) {
+TEST_F(netUploaderTest, UserCutIsACancellationEvenAfterTheLastProgress) {
     auto corte = std::make_shared<CorteDeSubida>();
     auto task = start(corte);
     transport.progress(1000, 1000);
@@ -178,7 +178,7 @@ TEST_F(UploaderTest, UserCutIsACancellationEvenAfterTheLastProgress) {
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-TEST_F(UploaderTest, WatchdogCutLeavesTheUserFlagAlone) {
+TEST_F(netUploaderTest, WatchdogCutLeavesTheUserFlagAlone) {
     auto corte = std::make_shared<CorteDeSubida>();
     auto task = start(corte);
     clock.advance(60'000);
@@ -189,7 +189,7 @@ TEST_F(UploaderTest, WatchdogCutLeavesTheUserFlagAlone) {
     EXPECT_EQ(apiFailure(std::move(task)).kind, TransportErrorKind::sendTimeout);
 }
 
-TEST_F(UploaderTest, ServerRefusalBecomesApiExceptionFromTheAnswer) {
+TEST_F(netUploaderTest, ServerRefusalBecomesApiExceptionFromTheAnswer) {
     auto task = start();
     auto body = std::make_shared<const Json>(Json::parse(R"({"error":"muy grande","maxBytes":10})"));
     transport.fail(RequestError(TransportErrorKind::httpStatus, QStringLiteral("x"), 413, body));
@@ -205,23 +205,23 @@ struct AnswerCase {
     const char* answer;
 };
 
-class UploaderAnswerTest : public UploaderTest, public ::testing::WithParamInterface<AnswerCase> {};
+class netUploaderAnswerTest : public netUploaderTest, public ::testing::WithParamInterface<AnswerCase> {};
 
-TEST_P(UploaderAnswerTest, AnswerWithoutTextUrlIsNotAnApiException) {
+TEST_P(netUploaderAnswerTest, AnswerWithoutTextUrlIsNotAnApiException) {
     auto task = start();
     transport.answer(Json::parse(GetParam().answer));
     EXPECT_THROW(runTask(std::move(task)), UploadAnswerError);
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, UploaderAnswerTest,
+INSTANTIATE_TEST_SUITE_P(Answers, netUploaderAnswerTest,
                          ::testing::Values(AnswerCase{"missing", R"({"ok":true})"},
                                            AnswerCase{"number", R"({"url":5})"},
                                            AnswerCase{"list", R"(["/uploads/a"])"},
                                            AnswerCase{"text", R"("/uploads/a")"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UploaderTest, EmptyUrlCannotBecomeAnAbsoluteAddress) {
+TEST_F(netUploaderTest, EmptyUrlCannotBecomeAnAbsoluteAddress) {
     auto task = uploader.uploadFile(QStringLiteral(TOLVAN_UPLOAD_FIXTURE), QStringLiteral("v.mp4"));
     Json answer = Json::object();
     answer["url"] = "";
@@ -229,13 +229,13 @@ TEST_F(UploaderTest, EmptyUrlCannotBecomeAnAbsoluteAddress) {
     EXPECT_THROW(runTask(std::move(task)), UploadAnswerError);
 }
 
-TEST_F(UploaderTest, MissingFileFailsBeforeAnyRequest) {
+TEST_F(netUploaderTest, MissingFileFailsBeforeAnyRequest) {
     EXPECT_THROW(runTask(uploader.uploadFileRelative(QStringLiteral("/no/existe.bin"), QStringLiteral("x"))),
                  std::runtime_error);
     EXPECT_FALSE(transport.started);
 }
 
-TEST(ChunkedBufferDeviceTest, BufferGoesOutInSixtyFourKibPieces) {
+TEST(netChunkedBufferDeviceTest, BufferGoesOutInSixtyFourKibPieces) {
     QByteArray bytes(200'000, '\0');
     for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     ChunkedBufferDevice device(bytes);
@@ -260,13 +260,13 @@ struct MimeCase {
     const char* type;
 };
 
-class ContentTypeTest : public ::testing::TestWithParam<MimeCase> {};
+class netContentTypeTest : public ::testing::TestWithParam<MimeCase> {};
 
-TEST_P(ContentTypeTest, ComesFromTheExtension) {
+TEST_P(netContentTypeTest, ComesFromTheExtension) {
     EXPECT_EQ(Uploader::contentTypeFor(QString::fromUtf8(GetParam().file)).toStdString(), GetParam().type);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ContentTypeTest,
+INSTANTIATE_TEST_SUITE_P(Names, netContentTypeTest,
                          ::testing::Values(MimeCase{"foto.JPG", "image/jpeg"}, MimeCase{"a.png", "image/png"},
                                            MimeCase{"nota.m4a", "audio/mp4"},
                                            MimeCase{"doc.pdf", "application/pdf"},

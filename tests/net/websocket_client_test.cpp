@@ -1,3 +1,4 @@
+// Suite names begin with "net" so that `ctest -R net` selects them.
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/net/websocket_client.h"
@@ -35,7 +36,7 @@ Json typingFrame() {
     return frame;
 }
 
-class WsClientTest : public ::testing::Test {
+class netWsClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setLogSink([this](const std::string& line) { logs.push_back(line); });
@@ -97,9 +98,9 @@ struct BackoffCase {
     int64_t hi;
 };
 
-class WsBackoffTest : public WsClientTest, public ::testing::WithParamInterface<BackoffCase> {};
+class netWsBackoffTest : public netWsClientTest, public ::testing::WithParamInterface<BackoffCase> {};
 
-TEST_P(WsBackoffTest, DelayStaysWithinHalfCapAndCap) {
+TEST_P(netWsBackoffTest, DelayStaysWithinHalfCapAndCap) {
     const BackoffCase c = GetParam();
     make([](int64_t lo, int64_t) { return lo; });
     EXPECT_EQ(client->esperaParaIntento(c.attempt), c.lo);
@@ -113,7 +114,7 @@ TEST_P(WsBackoffTest, DelayStaysWithinHalfCapAndCap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Attempts, WsBackoffTest,
+INSTANTIATE_TEST_SUITE_P(Attempts, netWsBackoffTest,
                          ::testing::Values(BackoffCase{0, 500, 1000}, BackoffCase{1, 1000, 2000},
                                            BackoffCase{2, 2000, 4000}, BackoffCase{3, 4000, 8000},
                                            BackoffCase{4, 8000, 16000}, BackoffCase{5, 15000, 30000},
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Attempts, WsBackoffTest,
                                            BackoffCase{25, 15000, 30000},
                                            BackoffCase{1000, 15000, 30000}));
 
-TEST_F(WsClientTest, ConsecutiveFailuresBackOffAndSuccessStartsAgain) {
+TEST_F(netWsClientTest, ConsecutiveFailuresBackOffAndSuccessStartsAgain) {
     client->connect();
     const std::vector<int64_t> expected = {500, 1000, 2000, 4000, 8000, 15000, 15000};
     for (int64_t delay : expected) {
@@ -142,7 +143,7 @@ TEST_F(WsClientTest, ConsecutiveFailuresBackOffAndSuccessStartsAgain) {
     EXPECT_EQ(channels.opened(), opened + 1);
 }
 
-TEST_F(WsClientTest, HandshakeWithoutAnswerFailsAfterFifteenSeconds) {
+TEST_F(netWsClientTest, HandshakeWithoutAnswerFailsAfterFifteenSeconds) {
     client->connect();
     clock.advance(14'999);
     EXPECT_FALSE(logged("sin respuesta en 15 s"));
@@ -154,7 +155,7 @@ TEST_F(WsClientTest, HandshakeWithoutAnswerFailsAfterFifteenSeconds) {
     EXPECT_EQ(channels.opened(), 2u);
 }
 
-TEST_F(WsClientTest, OpeningThatFailsAtOnceSchedulesARetry) {
+TEST_F(netWsClientTest, OpeningThatFailsAtOnceSchedulesARetry) {
     channels.failNextOpen = true;
     client->connect();
     EXPECT_THAT(logs, ::testing::Contains("[ws] Connection failure: no abre"));
@@ -165,13 +166,13 @@ TEST_F(WsClientTest, OpeningThatFailsAtOnceSchedulesARetry) {
 
 // ---- connection callbacks ---------------------------------------------------------------
 
-TEST_F(WsClientTest, FirstSuccessDoesNotCountAsReconnection) {
+TEST_F(netWsClientTest, FirstSuccessDoesNotCountAsReconnection) {
     connectOk();
     EXPECT_THAT(changes, ElementsAre(true));
     EXPECT_EQ(reconnected, 0);
 }
 
-TEST_F(WsClientTest, SuccessAfterAFailedFirstAttemptIsAReconnection) {
+TEST_F(netWsClientTest, SuccessAfterAFailedFirstAttemptIsAReconnection) {
     client->connect();
     channels.last().handshakeFailed(QStringLiteral("refused"));
     clock.advance(500);
@@ -180,7 +181,7 @@ TEST_F(WsClientTest, SuccessAfterAFailedFirstAttemptIsAReconnection) {
     EXPECT_EQ(reconnected, 1);
 }
 
-TEST_F(WsClientTest, LossThenSuccessReportsBothChangesAndOneReconnection) {
+TEST_F(netWsClientTest, LossThenSuccessReportsBothChangesAndOneReconnection) {
     connectOk();
     channels.last().serverClose(1006);
     EXPECT_THAT(logs, ::testing::Contains("[ws] WebSocket connection closed by server"));
@@ -190,7 +191,7 @@ TEST_F(WsClientTest, LossThenSuccessReportsBothChangesAndOneReconnection) {
     EXPECT_EQ(reconnected, 1);
 }
 
-TEST_F(WsClientTest, ForcedReconnectOpensAtOnceAndReportsReconnection) {
+TEST_F(netWsClientTest, ForcedReconnectOpensAtOnceAndReportsReconnection) {
     connectOk();
     client->forceReconnect();
     EXPECT_EQ(channels.opened(), 2u);
@@ -200,7 +201,7 @@ TEST_F(WsClientTest, ForcedReconnectOpensAtOnceAndReportsReconnection) {
     EXPECT_EQ(reconnected, 1);
 }
 
-TEST_F(WsClientTest, RevocationCloseStopsForGoodAndIsReportedOnce) {
+TEST_F(netWsClientTest, RevocationCloseStopsForGoodAndIsReportedOnce) {
     connectOk();
     channels.last().serverClose(4401);
     EXPECT_EQ(revoked, 1);
@@ -212,7 +213,7 @@ TEST_F(WsClientTest, RevocationCloseStopsForGoodAndIsReportedOnce) {
     EXPECT_EQ(revoked, 1);
 }
 
-TEST_F(WsClientTest, OtherServerCloseSchedulesAReconnect) {
+TEST_F(netWsClientTest, OtherServerCloseSchedulesAReconnect) {
     connectOk();
     channels.last().serverClose(4000);
     EXPECT_EQ(revoked, 0);
@@ -223,7 +224,7 @@ TEST_F(WsClientTest, OtherServerCloseSchedulesAReconnect) {
 
 // ---- watch: sleep, silence, probes ------------------------------------------------------
 
-TEST_F(WsClientTest, LongGapBetweenTicksForcesReconnect) {
+TEST_F(netWsClientTest, LongGapBetweenTicksForcesReconnect) {
     connectOk();
     clock.advance(5000);
     EXPECT_EQ(channels.opened(), 1u);
@@ -234,7 +235,7 @@ TEST_F(WsClientTest, LongGapBetweenTicksForcesReconnect) {
     EXPECT_EQ(reconnected, 1);
 }
 
-TEST_F(WsClientTest, LongGapConnectsAtOnceWhileWaitingToReconnect) {
+TEST_F(netWsClientTest, LongGapConnectsAtOnceWhileWaitingToReconnect) {
     make([](int64_t, int64_t hi) { return hi; });
     client->connect();
     for (int i = 0; i < 6; ++i) {
@@ -253,7 +254,7 @@ TEST_F(WsClientTest, LongGapConnectsAtOnceWhileWaitingToReconnect) {
     EXPECT_EQ(channels.opened(), opened + 1);
 }
 
-TEST_F(WsClientTest, SilenceSendsOneProbeAndAnUnansweredProbeIsToleratedUntilAnswersAreSeen) {
+TEST_F(netWsClientTest, SilenceSendsOneProbeAndAnUnansweredProbeIsToleratedUntilAnswersAreSeen) {
     connectOk();
     clock.advance(24'999);
     EXPECT_TRUE(channels.last().written.isEmpty());
@@ -264,7 +265,7 @@ TEST_F(WsClientTest, SilenceSendsOneProbeAndAnUnansweredProbeIsToleratedUntilAns
     EXPECT_EQ(channels.opened(), 1u);
 }
 
-TEST_F(WsClientTest, OnceProbesWereAnsweredAMissingAnswerReconnectsWithinEightToThirteenSeconds) {
+TEST_F(netWsClientTest, OnceProbesWereAnsweredAMissingAnswerReconnectsWithinEightToThirteenSeconds) {
     connectOk();
     channels.last().frame(QStringLiteral("{\"type\":\"pong\"}"));
     while (channels.last().written.isEmpty()) clock.advance(1000);
@@ -274,7 +275,7 @@ TEST_F(WsClientTest, OnceProbesWereAnsweredAMissingAnswerReconnectsWithinEightTo
     EXPECT_TRUE(logged("[ws] la sonda no volvió: reconecto"));
 }
 
-TEST_F(WsClientTest, UnansweredSendReconnectsWithinEightToThirteenSeconds) {
+TEST_F(netWsClientTest, UnansweredSendReconnectsWithinEightToThirteenSeconds) {
     connectOk();
     clock.advance(2500);
     EXPECT_TRUE(client->sendJson(sendFrame("t1")));
@@ -284,7 +285,7 @@ TEST_F(WsClientTest, UnansweredSendReconnectsWithinEightToThirteenSeconds) {
     EXPECT_TRUE(logged("[ws] sin respuesta a un envío en 8 s: reconecto"));
 }
 
-TEST_F(WsClientTest, AnyIncomingFrameAnswersASend) {
+TEST_F(netWsClientTest, AnyIncomingFrameAnswersASend) {
     connectOk();
     EXPECT_TRUE(client->sendJson(sendFrame("t1")));
     clock.advance(3000);
@@ -301,9 +302,9 @@ struct PongCase {
     bool delivered;
 };
 
-class WsPongTest : public WsClientTest, public ::testing::WithParamInterface<PongCase> {};
+class netWsPongTest : public netWsClientTest, public ::testing::WithParamInterface<PongCase> {};
 
-TEST_P(WsPongTest, OnlyShortPongObjectsAreSwallowed) {
+TEST_P(netWsPongTest, OnlyShortPongObjectsAreSwallowed) {
     connectOk();
     channels.last().frame(GetParam().text);
     EXPECT_EQ(delivered.size(), GetParam().delivered ? 1 : 0);
@@ -316,7 +317,7 @@ QString padded(int length) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Frames, WsPongTest,
+    Frames, netWsPongTest,
     ::testing::Values(
         PongCase{"compact", QStringLiteral("{\"type\":\"pong\"}"), false},
         PongCase{"spaced", QStringLiteral("{ \"type\" : \"pong\", \"t\": 1 }"), false},
@@ -328,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         PongCase{"unquoted", QStringLiteral("pong"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WsClientTest, ListenersGetOnlyFramesAfterTheySubscribed) {
+TEST_F(netWsClientTest, ListenersGetOnlyFramesAfterTheySubscribed) {
     connectOk();
     channels.last().frame(QStringLiteral("a"));
     QStringList late;
@@ -342,7 +343,7 @@ TEST_F(WsClientTest, ListenersGetOnlyFramesAfterTheySubscribed) {
 
 // ---- sending and the queue ------------------------------------------------------------
 
-TEST_F(WsClientTest, WhileDownSendsAreQueuedOncePerTempIdAndOtherFramesDropped) {
+TEST_F(netWsClientTest, WhileDownSendsAreQueuedOncePerTempIdAndOtherFramesDropped) {
     client->connect();  // handshake pending
     EXPECT_FALSE(client->sendJson(sendFrame("t1")));
     EXPECT_FALSE(client->sendJson(sendFrame("t2")));
@@ -358,7 +359,7 @@ TEST_F(WsClientTest, WhileDownSendsAreQueuedOncePerTempIdAndOtherFramesDropped) 
     EXPECT_EQ(client->queuedFrames(), 0u);
 }
 
-TEST_F(WsClientTest, DiscardedSendIsNotWritten) {
+TEST_F(netWsClientTest, DiscardedSendIsNotWritten) {
     client->connect();
     client->sendJson(sendFrame("t1"));
     client->sendJson(sendFrame("t2"));
@@ -373,9 +374,9 @@ struct FreshnessCase {
     bool sent;
 };
 
-class WsFreshnessTest : public WsClientTest, public ::testing::WithParamInterface<FreshnessCase> {};
+class netWsFreshnessTest : public netWsClientTest, public ::testing::WithParamInterface<FreshnessCase> {};
 
-TEST_P(WsFreshnessTest, QueuedFrameIsSentOnlyWhileFresh) {
+TEST_P(netWsFreshnessTest, QueuedFrameIsSentOnlyWhileFresh) {
     client->connect();
     client->sendJson(sendFrame("old"));
     clock.advance(GetParam().ageMs);
@@ -384,32 +385,32 @@ TEST_P(WsFreshnessTest, QueuedFrameIsSentOnlyWhileFresh) {
     EXPECT_EQ(channels.last().written.size(), GetParam().sent ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, WsFreshnessTest,
+INSTANTIATE_TEST_SUITE_P(Ages, netWsFreshnessTest,
                          ::testing::Values(FreshnessCase{0, true}, FreshnessCase{11'000, true},
                                            FreshnessCase{11'001, false},
                                            FreshnessCase{12'000, false}));
 
-TEST_F(WsClientTest, StoppedClientDropsEverySend) {
+TEST_F(netWsClientTest, StoppedClientDropsEverySend) {
     connectOk();
     client->disconnect();
     EXPECT_FALSE(client->sendJson(sendFrame("t1")));
     EXPECT_EQ(client->queuedFrames(), 0u);
 }
 
-TEST_F(WsClientTest, DisconnectEmptiesTheQueue) {
+TEST_F(netWsClientTest, DisconnectEmptiesTheQueue) {
     client->connect();
     client->sendJson(sendFrame("t1"));
     client->disconnect();
     EXPECT_EQ(client->queuedFrames(), 0u);
 }
 
-TEST_F(WsClientTest, WrittenFramesAreCompactJson) {
+TEST_F(netWsClientTest, WrittenFramesAreCompactJson) {
     connectOk();
     EXPECT_TRUE(client->sendJson(typingFrame()));
     EXPECT_EQ(channels.last().written.value(0), QStringLiteral("{\"type\":\"typing\",\"chatId\":\"c1\"}"));
 }
 
-TEST_F(WsClientTest, RawSendNeedsAConnection) {
+TEST_F(netWsClientTest, RawSendNeedsAConnection) {
     try {
         client->send(QStringLiteral("x"));
         FAIL() << "send while disconnected did not throw";
@@ -421,7 +422,7 @@ TEST_F(WsClientTest, RawSendNeedsAConnection) {
     EXPECT_THAT(channels.last().written, ElementsAre("crudo"));
 }
 
-TEST_F(WsClientTest, WriteAndCloseFailuresAreOnlyLogged) {
+TEST_F(netWsClientTest, WriteAndCloseFailuresAreOnlyLogged) {
     connectOk();
     channels.last().failWrites = true;
     channels.last().failClose = true;
@@ -433,7 +434,7 @@ TEST_F(WsClientTest, WriteAndCloseFailuresAreOnlyLogged) {
 
 // ---- generations ---------------------------------------------------------------------------
 
-TEST_F(WsClientTest, AfterDisconnectLateEventsOfTheOldChannelDoNothing) {
+TEST_F(netWsClientTest, AfterDisconnectLateEventsOfTheOldChannelDoNothing) {
     connectOk();
     FakeChannelRecord& old = channels.last();
     client->disconnect();
@@ -452,7 +453,7 @@ TEST_F(WsClientTest, AfterDisconnectLateEventsOfTheOldChannelDoNothing) {
     EXPECT_EQ(channels.opened(), 1u);
 }
 
-TEST_F(WsClientTest, StaleChannelCannotCloseItsSuccessor) {
+TEST_F(netWsClientTest, StaleChannelCannotCloseItsSuccessor) {
     connectOk();
     FakeChannelRecord& old = *channels.channels()[0];
     client->forceReconnect();
