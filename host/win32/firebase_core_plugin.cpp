@@ -1,4 +1,4 @@
 #include "firebase_core_plugin.h"
 
-extern "C" __declspec(dllexport) void tolvan_plugin_firebase_core_register(
+extern "C" __declspec(dllexport) void tolvan_firebase_core_register_with_registrar(
     tolvan_plugin_registrar /*registrar*/) {}

@@ -4,5 +4,5 @@
 
 #include <tolvan/engine.h>
 
-extern "C" __declspec(dllexport) void tolvan_plugin_firebase_core_register(
+extern "C" __declspec(dllexport) void tolvan_firebase_core_register_with_registrar(
     tolvan_plugin_registrar registrar);

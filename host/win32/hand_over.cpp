@@ -21,7 +21,7 @@ bool HandOverToRunningInstance() {
     if (running == nullptr) {
         return false;
     }
-    tolvan_deep_links_hand_over(running);
+    tolvan_deep_links_hand_over_to_window(running);
 
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);

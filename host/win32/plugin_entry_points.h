@@ -14,24 +14,39 @@
 extern "C" {
 #endif
 
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_deep_links_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_emoji_picker_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_file_selector_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_iana_time_zone_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_native_context_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_output_audio_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_pasteboard_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_recorder_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_screen_info_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_share_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_system_drag_drop_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_tray_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_url_launcher_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_video_player_register(tolvan_plugin_registrar registrar);
-TOLVAN_PLUGIN_EXPORT void tolvan_plugin_window_manager_register(tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_deep_links_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_emoji_picker_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_file_selector_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_iana_time_zone_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_native_context_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_output_audio_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_pasteboard_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_recorder_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_screen_info_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_share_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_system_drag_drop_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_tray_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_url_launcher_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_video_player_register_with_registrar(
+    tolvan_plugin_registrar registrar);
+TOLVAN_PLUGIN_EXPORT void tolvan_window_manager_register_with_registrar(
+    tolvan_plugin_registrar registrar);
 
 // Passes this start's link to the instance that owns window; true when it was delivered.
-TOLVAN_PLUGIN_EXPORT bool tolvan_deep_links_hand_over(void* window);
+TOLVAN_PLUGIN_EXPORT bool tolvan_deep_links_hand_over_to_window(void* window);
 
 #ifdef __cplusplus
 }

@@ -147,7 +147,8 @@ TEST_F(HostWindowTest, RegistersTheSixteenPluginsInTheirFixedOrder) {
     }
     EXPECT_EQ(LinesWithPrefix(FakeEngineLines(), {"get_plugin_registrar", "register"}), expected);
     // The stand-in's entry point is exported by the program that links it.
-    EXPECT_NE(GetProcAddress(GetModuleHandleW(nullptr), "tolvan_plugin_firebase_core_register"),
+    EXPECT_NE(GetProcAddress(GetModuleHandleW(nullptr),
+                             "tolvan_firebase_core_register_with_registrar"),
               nullptr);
 }
 

@@ -20,7 +20,7 @@ extern "C" TOLVAN_PLUGIN_EXPORT void TOLVAN_FAKE_PLUGIN_ENTRY(tolvan_plugin_regi
 }
 
 #if defined(TOLVAN_FAKE_DEEP_LINKS)
-extern "C" TOLVAN_PLUGIN_EXPORT bool tolvan_deep_links_hand_over(void* window) {
+extern "C" TOLVAN_PLUGIN_EXPORT bool tolvan_deep_links_hand_over_to_window(void* window) {
     char line[64];
     std::snprintf(line, sizeof(line), "hand_over window=%llx",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
