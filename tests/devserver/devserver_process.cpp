@@ -48,6 +48,11 @@ DevServer::~DevServer() {
 
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
+int DevServer::exitCode() const {
+    if (!process_ || process_->state() != QProcess::NotRunning || process_->exitStatus() != QProcess::NormalExit) return -1;
+    return process_->exitCode();
+}
+
 bool DevServer::start(int timeoutMs) { return launch(options_.port, timeoutMs); }
 
 bool DevServer::launch(quint16 port, int timeoutMs) {

@@ -66,6 +66,8 @@ public:
     void pause();
     void resume();
     bool isRunning() const;
+    // Exit code of the last run that ended normally (not by a signal it did not handle), else -1.
+    int exitCode() const;
     QString lastError() const { return lastError_; }
 
     quint16 port() const { return port_; }

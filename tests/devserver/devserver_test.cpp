@@ -191,6 +191,28 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"systemFromClient", "1", {{"text", "hack"}, {"type", "system"}}, "no se puede"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(devserver, SentMediaMessageUpdatesTheChatPreview) {
+    const auto session = server.signInDemo();
+    auto socket = connect(session.token);
+    socket->send(sendFrame("3", "tmp-img",
+                           {{"text", "Atardecer"}, {"type", "image"}, {"mediaUrl", "/uploads/d0000000000000000000000000000001.png"},
+                            {"width", 96}, {"height", 64}}));
+    const Json m = socket->nextOfType("message.new")["payload"];
+    EXPECT_EQ(m["width"], 96);
+    EXPECT_EQ(m["mediaUrl"], "/uploads/d0000000000000000000000000000001.png");
+    bool found = false;
+    for (const Json& chat : server.get("/api/chats", session.token).json()) {
+        if (chat["id"] != "3") continue;
+        found = true;
+        EXPECT_EQ(chat["lastMessage"], "[Imagen] Atardecer");
+        EXPECT_EQ(chat["lastMessageId"], m["id"]);
+        EXPECT_EQ(chat["lastMessageAtMs"], m["createdAtMs"]);
+        EXPECT_EQ(chat["lastMessageIsMine"], true);
+        EXPECT_EQ(chat["lastMessageStatus"], "sent");
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(devserver, PollSendBecomesAPollWithOptionIds) {
     auto socket = connect(server.signInDemo().token);
     socket->send(sendFrame("1", "tmp-poll",
@@ -611,6 +633,7 @@ TEST_F(devserver, MessagePagesAreBoundedByTimeAndLimit) {
 TEST_F(devserver, StopEndsTheProcess) {
     server.stop();
     EXPECT_FALSE(server.isRunning());
+    EXPECT_EQ(server.exitCode(), 0);  // SIGTERM is a clean shutdown
     EXPECT_EQ(server.request("GET", "/api/me", {}, {}, "application/json", 2000).status, 0);
 }
 
