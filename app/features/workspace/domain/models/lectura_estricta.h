@@ -5,22 +5,20 @@
 // JSON null are "not given" everywhere and never fail.
 
 #include "core/json.h"
+#include "features/workspace/domain/models/json_read.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tolvan {
 
-// A record map holds a value of the wrong kind where a reader needs a certain one.
-class ErrorDeFormato : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// A record map holds a value of the wrong kind where a reader needs a certain one: the
+// one reading error of the strict record readers.
+using ErrorDeFormato = ErrorDeLectura;
 
 [[noreturn]] void fallaDeFormato(std::string_view clave, std::string_view esperado);
 
