@@ -1,4 +1,5 @@
 #include "features/workspace/domain/models/evento.h"
+#include "features/workspace/domain/models/json_read.h"
 
 #include "core/clock.h"
 #include "message_test_util.h"
@@ -123,7 +124,7 @@ class Respaldo : public EnZona, public ::testing::WithParamInterface<RespaldoCas
 TEST_P(Respaldo, ReadsTheFallbackLine) {
     usarZona("<-03>3");
     const auto& c = GetParam();
-    const auto e = Evento::desdeTextoDeRespaldo(u8(c.text));
+    const auto e = Evento::desdeTextoDeRespaldo(tolvan::textoDeUtf8(c.text));
     ASSERT_EQ(e.has_value(), c.found);
     if (!c.found) return;
     EXPECT_EQ(e->title, u8(c.title));
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         RespaldoCase{"lowerCaseMonth", "Evento: X · 5 mar 2025", false},
         RespaldoCase{"dateAsTitleOnly", "Evento: 5 Mar 2025", false},
         RespaldoCase{"emptyTitle", "Evento:  · 5 Mar 2025", false},
-        RespaldoCase{"yearZero", "Evento: X · 5 Mar 0000", false}),
+        RespaldoCase{"yearZero", "Evento: X · 5 Mar 0000", false},
+        RespaldoCase{"loneSurrogateInTitle", "Evento: A\xED\xA0\x80 · 5 Mar 2025", true, "A\uFFFD", nullptr, "5 Mar 2025"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventoMap, FallbackTextRoundTripsInLocalTime) {

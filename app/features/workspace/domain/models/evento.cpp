@@ -88,7 +88,8 @@ std::optional<Evento> Evento::deMensaje(const Json& message) {
 
 std::optional<Evento> Evento::desdeTextoDeRespaldo(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
-    const QString limpio = text->trimmed();
+    // Cleaned first: the pattern matcher refuses texts with lone surrogates.
+    const QString limpio = sanearUtf16(text->trimmed());
     static const QString kCancelado = QStringLiteral("Evento cancelado: ");
     static const QString kEvento = QStringLiteral("Evento: ");
     bool cancelado = false;

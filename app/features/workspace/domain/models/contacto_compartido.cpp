@@ -1,0 +1,66 @@
+#include "features/workspace/domain/models/contacto_compartido.h"
+
+#include "features/workspace/domain/models/json_read.h"
+#include "features/workspace/domain/models/text_helpers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QStringList>
+
+namespace tolvan {
+namespace {
+
+// Taken only when it is text whose trimmed form is not empty; trimmed and cleaned.
+std::optional<QString> texto(const Json* value) {
+    auto t = soloTexto(value);
+    if (!t) return std::nullopt;
+    const QString limpio = t->trimmed();
+    if (limpio.isEmpty()) return std::nullopt;
+    return sanearUtf16(limpio);
+}
+
+}  // namespace
+
+ContactoCompartido ContactoCompartido::fromMap(const Json& map) {
+    ContactoCompartido c;
+    c.userId = textoDeCualquierValor(campo(map, "userId"));
+    if (auto n = texto(campo(map, "name"))) c.name = std::move(*n);
+    c.username = texto(campo(map, "username"));
+    c.avatarUrl = texto(campo(map, "avatarUrl"));
+    c.phone = texto(campo(map, "phone"));
+    c.isMe = esTrue(campo(map, "isMe"));
+    c.available = noEsFalse(campo(map, "available"));
+    return c;
+}
+
+Json ContactoCompartido::toMap() const {
+    Json m = Json::object();
+    m["userId"] = utf8DeTexto(userId);
+    m["name"] = utf8DeTexto(name);
+    if (username) m["username"] = utf8DeTexto(*username);
+    if (avatarUrl) m["avatarUrl"] = utf8DeTexto(*avatarUrl);
+    if (phone) m["phone"] = utf8DeTexto(*phone);
+    m["isMe"] = isMe;
+    m["available"] = available;
+    return m;
+}
+
+bool ContactoCompartido::sePuedeEscribir() const { return !isMe && available && !userId.isEmpty(); }
+
+std::optional<QString> ContactoCompartido::detalle() const {
+    QStringList partes;
+    if (username && !username->isEmpty()) partes.append(QLatin1Char('@') + *username);
+    if (phone && !phone->isEmpty()) partes.append(*phone);
+    if (partes.isEmpty()) return std::nullopt;
+    return partes.join(QStringLiteral(" · "));
+}
+
+QString textoDeContacto(const QString& name) { return QStringLiteral("Contacto: ") + name; }
+
+QString vistaPreviaDeContacto(const QString& name) {
+    const QString t = name.trimmed();
+    if (t.isEmpty()) return QStringLiteral("👤 Contacto");
+    return QStringLiteral("👤 Contacto: ") + t;
+}
+
+}  // namespace tolvan
