@@ -1,5 +1,6 @@
 // Runs the real tolvan-devserver process and talks to it over HTTP and the WebSocket.
 
+#include "devserver/devserver_peer.h"
 #include "devserver/devserver_process.h"
 #include "support/run_task.h"
 
@@ -10,11 +11,9 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QWebSocket>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <deque>
 #include <ostream>
 #include <memory>
 #include <set>
@@ -22,55 +21,7 @@
 namespace tolvan::test {
 namespace {
 
-// One WebSocket client that keeps what it receives.
-class WsPeer {
-public:
-    WsPeer() {
-        QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
-            frames_.push_back(parseJson(text.toStdString()));
-        });
-        QObject::connect(&socket_, &QWebSocket::connected, [this] { connected_ = true; });
-        QObject::connect(&socket_, &QWebSocket::disconnected, [this] { disconnected_ = true; });
-        // Emitted when a close frame arrives, not when the connection is simply cut.
-        QObject::connect(&socket_, &QWebSocket::aboutToClose, [this] { closeFrame_ = true; });
-    }
-
-    bool open(const QUrl& url, int ms = 5000) {
-        socket_.open(url);
-        return waitUntil([this] { return connected_ || disconnected_; }, ms) && connected_;
-    }
-    void send(const Json& frame) { socket_.sendTextMessage(QString::fromStdString(encodeJson(frame))); }
-
-    // The next frame received, or null when none came in time.
-    Json next(int ms = 5000) {
-        if (!waitUntil([this] { return !frames_.empty(); }, ms)) return nullptr;
-        Json frame = frames_.front();
-        frames_.pop_front();
-        return frame;
-    }
-    // The next frame of a type, skipping others.
-    Json nextOfType(const std::string& type, int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            Json frame = next(int(ms - t.elapsed()));
-            if (frame.is_null()) break;
-            if (frame.value("type", std::string()) == type) return frame;
-        }
-        return nullptr;
-    }
-    bool waitClosed(int ms = 5000) { return waitUntil([this] { return disconnected_; }, ms); }
-    int closeCode() const { return int(socket_.closeCode()); }
-    bool isConnected() const { return connected_ && !disconnected_; }
-    bool gotCloseFrame() const { return closeFrame_; }
-
-private:
-    QWebSocket socket_;
-    std::deque<Json> frames_;
-    bool connected_ = false;
-    bool disconnected_ = false;
-    bool closeFrame_ = false;
-};
+using WsPeer = DevServerPeer;
 
 Json sendFrame(const char* chatId, const char* tempId, const Json& payload) {
     return Json{{"type", "message.send"}, {"chatId", chatId}, {"clientTempId", tempId}, {"payload", payload}};
@@ -628,6 +579,25 @@ TEST_F(devserver, MessagePagesAreBoundedByTimeAndLimit) {
     ASSERT_EQ(after.size(), 2u);  // the newest two after it
     EXPECT_EQ(after[1]["id"], all.back()["id"]);
     EXPECT_EQ(server.get("/api/chats/1/messages?limit=abc", token).status, 400);
+}
+
+TEST(devserverStart, RefusesBadOptionsAndABusyPort) {
+    DevServer::Options badSeed;
+    badSeed.seed = QStringLiteral("nope");
+    DevServer wrong(badSeed);
+    EXPECT_FALSE(wrong.start());
+    ASSERT_TRUE(waitUntil([&] { return !wrong.isRunning(); }));
+    EXPECT_EQ(wrong.exitCode(), 2);
+
+    DevServer first;
+    ASSERT_TRUE(first.start()) << first.lastError().toStdString();
+    DevServer::Options samePort;
+    samePort.port = first.port();
+    DevServer second(samePort);
+    EXPECT_FALSE(second.start());
+    ASSERT_TRUE(waitUntil([&] { return !second.isRunning(); }));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(first.isRunning());
 }
 
 TEST_F(devserver, StopEndsTheProcess) {
