@@ -1,4 +1,4 @@
-// Invitations and sign-out.
+// Invitations, sign-out and what a device reports about itself.
 
 #include "core/log.h"
 #include "handlers.h"
@@ -54,6 +54,17 @@ Reply logout(ServerContext& ctx, const Request& request) {
     ctx.state.revokeToken(request.token);
     ctx.sockets.closeToken(request.token, SocketHub::kRevokedCloseCode, QStringLiteral("Sesión cerrada"));
     logLine("auth", "sesión cerrada de un dispositivo de " + request.userId);
+    return Reply::json(200, Json{{"ok", true}});
+}
+
+// {"timezone": "America/Buenos_Aires"}
+Reply reportTimezone(ServerContext& ctx, const Request& request) {
+    const Json body = request.jsonObject().value_or(Json::object());
+    const Json zone = body.value("timezone", Json());
+    if (!zone.is_string() || QString::fromStdString(zone.get<std::string>()).trimmed().isEmpty()) {
+        return Reply::error(400, QStringLiteral("Falta la zona horaria (campo timezone)."));
+    }
+    if (auto* user = ctx.state.user(request.userId)) user->timezone = zone.get<std::string>();
     return Reply::json(200, Json{{"ok", true}});
 }
 

@@ -28,6 +28,7 @@ const Route kRoutes[] = {
     {"GET", "/api/invite/<code>", Access::Public, &checkInvite},
     {"POST", "/api/invite/<code>/claim", Access::Public, &claimInvite},
     {"POST", "/api/auth/logout", Access::Device, &logout},
+    {"POST", "/api/devices/timezone", Access::Device, &reportTimezone},
 
     {"POST", "/api/upload", Access::Device, &upload},
     {"GET", "/uploads/<name>", Access::Device, &serveUpload},

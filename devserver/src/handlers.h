@@ -10,6 +10,7 @@ namespace tolvan::devserver::handlers {
 Reply checkInvite(ServerContext& ctx, const Request& request);
 Reply claimInvite(ServerContext& ctx, const Request& request);
 Reply logout(ServerContext& ctx, const Request& request);
+Reply reportTimezone(ServerContext& ctx, const Request& request);
 
 // upload_handlers.cpp
 Reply upload(ServerContext& ctx, const Request& request);

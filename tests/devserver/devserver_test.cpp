@@ -311,6 +311,14 @@ TEST_F(devserver, InvitationCheckAndClaim) {
     EXPECT_EQ(server.request("POST", "/api/invite/DEMO-2026/claim", "not json").status, 400);
 }
 
+TEST_F(devserver, DeviceReportsItsTimezone) {
+    const auto token = server.signInDemo().token;
+    EXPECT_EQ(server.post("/api/devices/timezone", {{"timezone", "America/Buenos_Aires"}}, token).status, 200);
+    EXPECT_EQ(server.post("/api/devices/timezone", {{"timezone", "  "}}, token).status, 400);
+    EXPECT_EQ(server.post("/api/devices/timezone", {{"timezone", 3}}, token).status, 400);
+    EXPECT_EQ(server.post("/api/devices/timezone", {{"timezone", "UTC"}}).status, 401);
+}
+
 TEST_F(devserver, FailNextMakesAPathFailWithTheGivenStatusAndBody) {
     const auto token = server.signInDemo().token;
     const Json body = {{"error", "Se cayó la base"}};
