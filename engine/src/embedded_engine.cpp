@@ -92,6 +92,7 @@ void EmbeddedEngine::removeTopLevelWindowDelegate(int id) {
 
 std::optional<intptr_t> EmbeddedEngine::handleTopLevelWindowMessage(void* window, uint32_t message,
                                                                     uintptr_t wparam, intptr_t lparam) {
+    if (delegates_.empty()) return std::nullopt;
     // A delegate may add or remove delegates while it runs: walk a copy of the ids and
     // skip those removed meanwhile.
     std::vector<int> ids;

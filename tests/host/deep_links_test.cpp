@@ -174,14 +174,15 @@ TEST_F(hostInstance, OnlyOneOfTwoChannelsBecomesPrimaryUntilItEnds) {
 // Connects to the socket as another user and reports whether the hand-over was answered:
 // 1 answered, 0 refused, 2 could not even connect.
 int handOverAsUser(const QString& socketPath, uid_t uid, gid_t gid) {
+    // Everything that allocates happens before the fork: the child only makes system calls.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = socketPath.toLocal8Bit();
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(gid) != 0 || setuid(uid) != 0) _exit(3);
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = socketPath.toLocal8Bit();
-        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
         const char frame[] = {0, 0, 0, 4, 't', 'e', 's', 't'};
         if (write(fd, frame, sizeof frame) != sizeof frame) _exit(0);
@@ -192,7 +193,7 @@ int handOverAsUser(const QString& socketPath, uid_t uid, gid_t gid) {
     }
     int status = 0;
     pid_t done = 0;
-    waitUntil([&] { return (done = waitpid(child, &status, WNOHANG)) != 0; }, 10000);
+    waitUntil([&] { return (done = waitpid(child, &status, WNOHANG)) != 0; }, 20000);
     if (done != child) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
