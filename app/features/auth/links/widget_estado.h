@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tolvan {
+
+// Bridge to the phones' status widget. On the desktop there is no such widget: it makes
+// no platform call.
+class WidgetEstado {
+public:
+    static WidgetEstado& instancia();
+
+    // A session opened with this device token: prepares the widget's record and hands it
+    // to the platform. Completes at once.
+    void guardarSesion(const QString& token);
+    // The session closed: forgets the prepared record and tells the platform.
+    void cerrarSesion();
+
+    bool esTelefono() const { return esTelefono_; }
+
+private:
+    WidgetEstado();
+    static bool _esTelefono();
+    void _llamar(const char* metodo, const Json* record);
+
+    bool esTelefono_;
+    bool haySesion_ = false;  // phone-side state; never set on the desktop
+};
+
+}  // namespace tolvan
