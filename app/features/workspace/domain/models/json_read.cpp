@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace tolvan {
 namespace {
@@ -88,7 +90,22 @@ std::optional<QString> textoOValor(const Json* value) {
 QString textoDeCualquierValor(const Json* value) {
     if (!value || value->is_null()) return QString();
     if (auto t = textoOValor(value)) return *t;
+    if (anidamientoMayorQue(*value, kAnidamientoMaximo)) return QString();
     return textoDeUtf8(encodeJson(*value));
+}
+
+bool anidamientoMayorQue(const Json& value, int limite) {
+    if (!value.is_structured()) return false;
+    std::vector<std::pair<const Json*, int>> pendientes{{&value, 1}};
+    while (!pendientes.empty()) {
+        const auto [actual, nivel] = pendientes.back();
+        pendientes.pop_back();
+        if (nivel > limite) return true;
+        for (const Json& hijo : *actual) {
+            if (hijo.is_structured()) pendientes.emplace_back(&hijo, nivel + 1);
+        }
+    }
+    return false;
 }
 
 std::optional<double> numeroFinito(const Json* value) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,17 @@ class ErrorDeLectura : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// An immutable JSON value shared between copies of a record view (a map kept as it came,
+// such as a quoted message). Null stands for "absent".
+using JsonCompartido = std::shared_ptr<const Json>;
+
+// True when the value holds lists or maps nested deeper than `limite` levels. Checked
+// without recursion, so that a hostile value cannot exhaust the stack.
+bool anidamientoMayorQue(const Json& value, int limite);
+
+// The nesting the record views accept in a map they copy or write out in full.
+inline constexpr int kAnidamientoMaximo = 128;
 
 // The value under `key` when `map` is an object holding that key, else nullptr.
 const Json* campo(const Json& map, std::string_view key);
@@ -41,7 +53,7 @@ std::optional<QString> soloTexto(const Json* value);
 std::optional<QString> textoOValor(const Json* value);
 
 // The text form of any value, empty for a missing value or null. Lists and maps give
-// their JSON encoding.
+// their JSON encoding (empty when nested deeper than kAnidamientoMaximo).
 QString textoDeCualquierValor(const Json* value);
 
 // A number that is finite, as floating point; nothing otherwise.
