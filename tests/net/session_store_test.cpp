@@ -259,3 +259,30 @@ TEST_F(netDeviceTimezoneReportTest, BlankNameIsNotReported) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+// The storage of this machine: with a secret service the values are sealed on disk; without
+// one they stay in memory for the run. Either way a value reads back and is never written in
+// the clear.
+TEST_F(netSessionStoreTest, PlatformStorageNeverWritesTheTokenInTheClear) {
+    PrefsTokenStorage platform(SecretProtector::platform(), &prefs());
+    runTask(platform.write(QStringLiteral("device_token"), kToken), 20000);
+    EXPECT_EQ(runTask(platform.read(QStringLiteral("device_token")), 20000), kToken);
+    prefs().reload();
+    QFile file(prefs().filePath());
+    if (file.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(file.readAll().contains(kToken.toUtf8()));
+    }
+    if (platform.memoryOnly()) {
+        EXPECT_FALSE(prefs().contains(QStringLiteral("tolvan_device_token")));
+        EXPECT_THAT(allLogs(), ::testing::HasSubstr("[auth] no hay protección de claves del sistema"));
+    } else {
+        EXPECT_TRUE(prefs().getString(QStringLiteral("tolvan_device_token"))->startsWith(QLatin1String("p1:")));
+    }
+    EXPECT_THAT(allLogs(), ::testing::Not(::testing::HasSubstr(kToken.toStdString())));
+}
+
+}  // namespace
+}  // namespace tolvan
