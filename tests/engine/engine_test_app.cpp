@@ -2,8 +2,10 @@
 // were given on the root view as properties, and fill it with one label.
 
 #include "probe_plugin.h"
+#include "tolvan/plugins/deep_links.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,4 +50,17 @@ TEST_APP_EXPORT int test_app_probe(const char* name) {
     if (!startedContext) return -1;
     const auto plugin = startedContext->plugins().get<tolvan::test::ProbePlugin>(name);
     return plugin ? plugin->probe() : -1;
+}
+
+// Follows the deep-link plugin's stream: every link is appended to the root view's "links"
+// property. 1 when the plugin was found, 0 otherwise.
+TEST_APP_EXPORT int test_app_follow_links() {
+    if (!startedContext) return 0;
+    const auto links = startedContext->plugins().get<tolvan::DeepLinks>(tolvan::kDeepLinksPluginName);
+    if (!links) return 0;
+    QPointer<QWidget> root = startedContext->rootView();
+    links->listen([root](const QString& link) {
+        if (root) root->setProperty("links", root->property("links").toStringList() << link);
+    });
+    return 1;
 }

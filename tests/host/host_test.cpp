@@ -1,5 +1,6 @@
 #include "engine_project.h"
 #include "host_program.h"
+#include "deep_links_api.h"
 #include "host_window.h"
 #include "launch_arguments.h"
 #include "support/fixtures.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLibrary>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -264,6 +267,32 @@ TEST_F(hostWindow, AFontChangeReloadsTheEnginesFontsUnlessTheHookTakesIt) {
     });
     QCoreApplication::sendEvent(window_.get(), &fontChange);
     EXPECT_EQ(counter.changes, 1);
+}
+
+TEST_F(hostWindow, AHandedOverLinkReachesTheStreamAndRestoresTheWindow) {
+    // This process becomes the running instance of its runtime folder.
+    ASSERT_FALSE(tolvan_deep_links_hand_over(0, nullptr));
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(waitUntil([&] { return window_->isVisible(); }, 3000));
+    QLibrary app(folder_.dataFolder() + QStringLiteral("/libtolvan_app.so"));
+    const auto followLinks = reinterpret_cast<int (*)()>(app.resolve("test_app_follow_links"));
+    ASSERT_NE(followLinks, nullptr);
+    ASSERT_EQ(followLinks(), 1) << "no deep-link plugin registered";
+    window_->showMinimized();
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(TOLVAN_HOST_PROGRAM), {QStringLiteral("--"), QStringLiteral("tolvan://chat/42")});
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !window_->contentView()->property("links").isNull(); }, 3000));
+    EXPECT_EQ(window_->contentView()->property("links").toStringList(), QStringList({"tolvan://chat/42"}));
+    EXPECT_FALSE(window_->isMinimized());
+    EXPECT_TRUE(window_->isVisible());
 }
 
 // ---- the program ----------------------------------------------------------------------------
