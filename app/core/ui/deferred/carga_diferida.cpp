@@ -3,7 +3,13 @@
 #include "core/log.h"
 #include "core/ui/deferred/indicador_de_carga.h"
 
-#include <QStyle>
+#include "core/ui/theme/tolvan_colors.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
@@ -28,6 +34,26 @@ QCoro::Task<void> esperar(QPointer<CargaDiferida> vista, QFuture<void> carga,
     if (vista) alTerminar(ok);
 }
 
+// A round arrow in the text colour of the palette.
+QIcon iconoReintentar(const QColor& color) {
+    const qreal dpr = 2;
+    QPixmap pix(QSize(24, 24) * dpr);
+    pix.setDevicePixelRatio(dpr);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QRectF box(5, 5, 14, 14);
+    p.drawArc(box, 60 * 16, 290 * 16);
+    // Arrow head at the start of the arc (top right), pointing along it.
+    QPainterPath head;
+    head.moveTo(19.6, 4.4);
+    head.lineTo(19.2, 9.6);
+    head.lineTo(14.2, 8.6);
+    p.drawPath(head);
+    return QIcon(pix);
+}
+
 }  // namespace
 
 CargaDiferida::CargaDiferida(BibliotecaDiferida& biblioteca, Constructor contenido,
@@ -46,6 +72,15 @@ void CargaDiferida::showEvent(QShowEvent* event) {
     if (iniciado_) return;
     iniciado_ = true;
     if (!biblioteca_.loaded()) cargar();
+}
+
+void CargaDiferida::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        if (auto* boton = findChild<QToolButton*>(QStringLiteral("carga.reintentar"))) {
+            boton->setIcon(iconoReintentar(TolvanColorsX::colors(this).texto));
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 void CargaDiferida::cargar() {
@@ -82,7 +117,7 @@ void CargaDiferida::poner(Estado estado) {
             boton->setAccessibleName(QStringLiteral("Reintentar"));
             boton->setToolTip(QStringLiteral("Reintentar"));
             boton->setProperty("estilo", QStringLiteral("icono"));
-            boton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+            boton->setIcon(iconoReintentar(TolvanColorsX::colors(this).texto));
             boton->setIconSize(QSize(24, 24));
             boton->setMinimumSize(44, 44);
             boton->setCursor(Qt::PointingHandCursor);

@@ -275,7 +275,7 @@ void ToastView::paintEvent(QPaintEvent*) {
     // Soft shadow, a few layers growing outwards and downwards.
     p.setPen(Qt::NoPen);
     for (int i = kMargenSombra - 2; i >= 1; --i) {
-        p.setBrush(QColor(0, 0, 0, static_cast<int>(5 + (kMargenSombra - i) * 2)));
+        p.setBrush(QColor(0, 0, 0, kMargenSombra - i));
         p.drawRoundedRect(card.adjusted(-i * 0.6, -i * 0.3, i * 0.6, i * 0.9), 10 + i * 0.5, 10 + i * 0.5);
     }
     p.setBrush(c.superficieMasAlta);
