@@ -52,6 +52,29 @@ TEST_F(UrlSchemeTest, EveryStartRewritesThePath) {
     ExpectString(L"Software\\Classes\\tolvan\\DefaultIcon", nullptr, L"\"D:\\new\\tolvan.exe\",0");
 }
 
+TEST_F(UrlSchemeTest, AKeyThatCannotBeCreatedSkipsOnlyItsOwnValue) {
+    // Under a volatile key no lasting key can be created, so DefaultIcon fails; the volatile
+    // command key made beforehand can still be opened and written.
+    for (const wchar_t* path : {L"Software\\Classes\\tolvan",
+                                L"Software\\Classes\\tolvan\\shell",
+                                L"Software\\Classes\\tolvan\\shell\\open",
+                                L"Software\\Classes\\tolvan\\shell\\open\\command"}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_VOLATILE,
+                                  KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    WriteUrlSchemeRegistration(L"C:\\Tolvan\\tolvan.exe");
+
+    EXPECT_FALSE(test::UserKeyExists(L"Software\\Classes\\tolvan\\DefaultIcon"));
+    ExpectString(L"Software\\Classes\\tolvan", nullptr, L"URL:Tolvan");
+    ExpectString(L"Software\\Classes\\tolvan", L"URL Protocol", L"");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
+                 L"\"C:\\Tolvan\\tolvan.exe\" \"%1\"");
+}
+
 struct PathCase {
     const char* name;
     friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
