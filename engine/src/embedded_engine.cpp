@@ -1,7 +1,7 @@
 #include "embedded_engine.h"
 
-#include "engine_log.h"
 #include "engine_plugin_registrar.h"
+#include "tolvan/native_log.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,7 +23,7 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::start(const EngineStart& start) 
 
     engine->library_.setFileName(start.libraryPath);
     if (!engine->library_.load()) {
-        logLine(QStringLiteral("cannot load the application library %1: %2")
+        nativeLogLine("engine", QStringLiteral("cannot load the application library %1: %2")
                     .arg(start.libraryPath, engine->library_.errorString()));
         return nullptr;
     }
@@ -32,7 +32,7 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::start(const EngineStart& start) 
                                   : start.entrypoint.toUtf8();
     const auto entry = reinterpret_cast<tolvan_app_entrypoint>(engine->library_.resolve(symbol.constData()));
     if (!entry) {
-        logLine(QStringLiteral("the application library %1 has no entry point %2")
+        nativeLogLine("engine", QStringLiteral("the application library %1 has no entry point %2")
                     .arg(start.libraryPath, QString::fromUtf8(symbol)));
         return nullptr;
     }
@@ -48,14 +48,14 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::start(const EngineStart& start) 
     try {
         status = entry(engine.get());
     } catch (const std::exception& error) {
-        logLine(QStringLiteral("the application's entry point threw: %1").arg(QString::fromUtf8(error.what())));
+        nativeLogLine("engine", QStringLiteral("the application's entry point threw: %1").arg(QString::fromUtf8(error.what())));
         return nullptr;
     } catch (...) {
-        logLine(QStringLiteral("the application's entry point threw"));
+        nativeLogLine("engine", QStringLiteral("the application's entry point threw"));
         return nullptr;
     }
     if (status != 0) {
-        logLine(QStringLiteral("the application's entry point failed with %1").arg(status));
+        nativeLogLine("engine", QStringLiteral("the application's entry point failed with %1").arg(status));
         return nullptr;
     }
     return engine;
@@ -123,7 +123,7 @@ void EmbeddedEngine::renderFrame(quint64 generation) {
     if (generation != frameGeneration_ || !frameCallback_) return;
     QWidget* const view = view_;
     if (!view) {
-        logLine(QStringLiteral("the view is gone; no frame will be rendered"));
+        nativeLogLine("engine", QStringLiteral("the view is gone; no frame will be rendered"));
         frameCallback_.reset();
         return;
     }

@@ -3,9 +3,9 @@
 #include "tolvan/engine.h"
 
 #include "embedded_engine.h"
-#include "engine_log.h"
 #include "engine_plugin_registrar.h"
 #include "view_controller.h"
+#include "tolvan/native_log.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,9 +38,9 @@ tolvan_view_controller tolvan_view_controller_create(int width, int height,
     try {
         return reinterpret_cast<tolvan_view_controller>(ViewController::create(width, height, project).release());
     } catch (const std::exception& error) {
-        tolvan::engine::logLine(QStringLiteral("cannot start: %1").arg(QString::fromUtf8(error.what())));
+        tolvan::nativeLogLine("engine", QStringLiteral("cannot start: %1").arg(QString::fromUtf8(error.what())));
     } catch (...) {
-        tolvan::engine::logLine(QStringLiteral("cannot start"));
+        tolvan::nativeLogLine("engine", QStringLiteral("cannot start"));
     }
     return nullptr;
 }

@@ -1,7 +1,7 @@
 #include "engine_plugin_registrar.h"
 
 #include "embedded_engine.h"
-#include "engine_log.h"
+#include "tolvan/native_log.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ EnginePluginRegistrar::~EnginePluginRegistrar() {
 
 void EnginePluginRegistrar::registerPlugin(std::shared_ptr<Plugin> plugin) {
     if (!plugin) {
-        logLine(QStringLiteral("no plugin given for %1").arg(QString::fromStdString(name_)));
+        nativeLogLine("engine", QStringLiteral("no plugin given for %1").arg(QString::fromStdString(name_)));
         return;
     }
     engine_.plugins().add(name_, std::move(plugin));

@@ -1,6 +1,6 @@
 #include "qt_runtime.h"
+#include "tolvan/native_log.h"
 
-#include "engine_log.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -32,7 +32,7 @@ bool QtRuntime::acquire(const QStringList& arguments) {
     State& s = state();
     if (QCoreApplication* existing = QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(existing)) {
-            logLine(QStringLiteral("the process runs a Qt application without widgets"));
+            nativeLogLine("engine", QStringLiteral("the process runs a Qt application without widgets"));
             return false;
         }
     } else {

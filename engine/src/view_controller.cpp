@@ -1,8 +1,8 @@
 #include "view_controller.h"
 
 #include "embedded_engine.h"
-#include "engine_log.h"
 #include "qt_runtime.h"
+#include "tolvan/native_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,15 +37,15 @@ ViewController::~ViewController() {
 std::unique_ptr<ViewController> ViewController::create(int width, int height,
                                                        const tolvan_engine_project* project) {
     if (!project) {
-        logLine(QStringLiteral("no project given"));
+        nativeLogLine("engine", QStringLiteral("no project given"));
         return nullptr;
     }
     if (width <= 0 || height <= 0) {
-        logLine(QStringLiteral("invalid view size %1x%2").arg(width).arg(height));
+        nativeLogLine("engine", QStringLiteral("invalid view size %1x%2").arg(width).arg(height));
         return nullptr;
     }
     if (project->entrypoint_argc < 0 || (project->entrypoint_argc > 0 && !project->entrypoint_argv)) {
-        logLine(QStringLiteral("invalid entry-point arguments"));
+        nativeLogLine("engine", QStringLiteral("invalid entry-point arguments"));
         return nullptr;
     }
     QStringList arguments;
@@ -62,7 +62,7 @@ std::unique_ptr<ViewController> ViewController::create(int width, int height,
     start.assetsPath = resolved(pathText(project->assets_path));
     start.viewSize = QSize(width, height);
     if (start.libraryPath.isEmpty()) {
-        logLine(QStringLiteral("the project names no application library"));
+        nativeLogLine("engine", QStringLiteral("the project names no application library"));
         QtRuntime::release();
         return nullptr;
     }

@@ -1,11 +1,12 @@
 #include "url_scheme_registration.h"
 
+#include "tolvan/native_log.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cstdio>
 
 namespace tolvan {
 namespace {
@@ -13,11 +14,7 @@ namespace {
 constexpr char kDesktopFileName[] = "tolvan.desktop";
 constexpr char kSchemeMimeType[] = "x-scheme-handler/tolvan";
 
-void logLine(const QString& message) {
-    const QByteArray line = "[host] " + message.toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-    std::fflush(stderr);
-}
+void logLine(const QString& message) { nativeLogLine("host", message); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "instance_channel.h"
 
+#include "tolvan/native_log.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,18 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 namespace tolvan {
 namespace {
 
 constexpr char kAcknowledge = '\x01';
 
-void logLine(const QString& message) {
-    const QByteArray line = "[deep_links] " + message.toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
-    std::fflush(stderr);
-}
+void logLine(const QString& message) { nativeLogLine("deep_links", message); }
 
 }  // namespace
 
