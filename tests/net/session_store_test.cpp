@@ -269,7 +269,15 @@ namespace {
 TEST_F(netSessionStoreTest, PlatformStorageNeverWritesTheTokenInTheClear) {
     PrefsTokenStorage platform(SecretProtector::platform(), &prefs());
     runTask(platform.write(QStringLiteral("device_token"), kToken), 20000);
-    EXPECT_EQ(runTask(platform.read(QStringLiteral("device_token")), 20000), kToken);
+    EXPECT_EQ(runTask(platform.read(QStringLiteral("device_token")), 20000), kToken) << allLogs();
+    // The next run finds the key again (or, without protection, starts signed out).
+    PrefsTokenStorage nextRun(SecretProtector::platform(), &prefs());
+    const auto again = runTask(nextRun.read(QStringLiteral("device_token")), 20000);
+    if (platform.memoryOnly()) {
+        EXPECT_EQ(again, std::nullopt);
+    } else {
+        EXPECT_EQ(again, kToken);
+    }
     prefs().reload();
     QFile file(prefs().filePath());
     if (file.open(QIODevice::ReadOnly)) {

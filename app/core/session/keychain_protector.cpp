@@ -29,8 +29,13 @@ public:
     }
 
 private:
+    // Gives a copy of the key: g++ 12 moves from the operand of `co_return *member`,
+    // which would empty the cached key.
     QCoro::Task<QByteArray> keyOrCreate() {
-        if (key_) co_return *key_;
+        if (key_) {
+            QByteArray copy = *key_;
+            co_return copy;
+        }
         auto* read = new QKeychain::ReadPasswordJob(kService);
         read->setAutoDelete(true);
         read->setInsecureFallback(false);
@@ -42,7 +47,7 @@ private:
             const QByteArray stored = read->binaryData();
             if (stored.size() == aesgcm::kKeyBytes) {
                 key_ = stored;
-                co_return *key_;
+                co_return stored;
             }
         } else if (read->error() != QKeychain::EntryNotFound) {
             throw ProtectionUnavailable("servicio de secretos no disponible: " +
@@ -61,7 +66,7 @@ private:
             throw ProtectionUnavailable("no se pudo guardar la clave en el servicio de secretos: " +
                                         write->errorString().toStdString());
         key_ = fresh;
-        co_return *key_;
+        co_return fresh;
     }
 
     std::optional<QByteArray> key_;
