@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
@@ -159,6 +160,34 @@ TEST_F(NavigatorTest, CerrarSiSigueAbiertaOnlyClosesTheTopPage) {
     EXPECT_FALSE(cerrarSiSigueAbierta(nullptr));
     QLabel outside;
     EXPECT_FALSE(cerrarSiSigueAbierta(&outside));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(PageTransition, PlaysOverTheNewPageAndGoesAway) {
+    ManualClock clock;
+    Navigator nav(nullptr, clock);
+    nav.resize(300, 200);
+    nav.push(std::make_unique<RutaRaiz>(label("inicio")));
+    EXPECT_EQ(nav.transicion(), nullptr);  // not shown yet: nothing to animate from
+    nav.show();
+    nav.push(std::make_unique<Ruta>(label("detalle")));
+    ASSERT_NE(nav.transicion(), nullptr);
+    EXPECT_EQ(shownText(nav), QStringLiteral("detalle"));  // the real page is already in place
+    EXPECT_TRUE(nav.transicion()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    clock.advance(150);
+    EXPECT_NE(nav.transicion(), nullptr);
+    clock.advance(200);
+    EXPECT_EQ(nav.transicion(), nullptr);
+
+    nav.pop();
+    EXPECT_NE(nav.transicion(), nullptr);
+    clock.advance(400);
+    EXPECT_EQ(nav.transicion(), nullptr);
 }
 
 }  // namespace

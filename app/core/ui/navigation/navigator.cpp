@@ -1,5 +1,7 @@
 #include "core/ui/navigation/navigator.h"
 
+#include "core/ui/navigation/transicion_de_pagina.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -7,7 +9,8 @@
 
 namespace tolvan {
 
-Navigator::Navigator(QWidget* parent) : QWidget(parent), pila_(new QStackedLayout(this)) {
+Navigator::Navigator(QWidget* parent, Clock& clock)
+    : QWidget(parent), clock_(clock), pila_(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("navegador"));
     pila_->setContentsMargins(0, 0, 0, 0);
 }
@@ -19,12 +22,14 @@ Navigator::~Navigator() {
 
 Ruta* Navigator::push(std::unique_ptr<Ruta> ruta) {
     if (!ruta) return nullptr;
+    const QPixmap saliente = instantanea();
     Ruta* raw = ruta.get();
     raw->navegador_ = this;
     QWidget* page = raw->construir(this);
     rutas_.push_back(std::move(ruta));
     pila_->addWidget(page);
     mostrarActual();
+    animar(saliente, false);
     return raw;
 }
 
@@ -37,9 +42,11 @@ Ruta* Navigator::pushNamed(const QString& nombre, const QVariant& argumentos) {
 
 Ruta* Navigator::pushAndRemoveAll(std::unique_ptr<Ruta> ruta) {
     if (!ruta) return nullptr;
+    const QPixmap saliente = instantanea();
     std::vector<std::unique_ptr<Ruta>> anteriores;
     anteriores.swap(rutas_);
-    Ruta* nueva = push(std::move(ruta));
+    Ruta* nueva = push(std::move(ruta));  // on an empty stack: no transition of its own
+    animar(saliente, false);
     // Top first, as a pop would have taken them.
     for (auto it = anteriores.rbegin(); it != anteriores.rend(); ++it) cerrar(std::move(*it), {});
     return nueva;
@@ -48,9 +55,11 @@ Ruta* Navigator::pushAndRemoveAll(std::unique_ptr<Ruta> ruta) {
 bool Navigator::pop(const QVariant& resultado) {
     if (rutas_.empty()) return false;
     if (!rutas_.back()->aceptaPop(rutas_.size() > 1)) return false;
+    const QPixmap saliente = instantanea();
     std::unique_ptr<Ruta> top = std::move(rutas_.back());
     rutas_.pop_back();
     mostrarActual();
+    animar(saliente, true);
     QPointer<Navigator> self(this);
     cerrar(std::move(top), resultado);
     if (self && rutas_.empty()) Q_EMIT pilaVacia();
@@ -78,6 +87,29 @@ void Navigator::mostrarActual() {
         }
     }
     Q_EMIT cambio();
+}
+
+QPixmap Navigator::instantanea() const {
+    Ruta* top = actual();
+    if (!isVisible() || !top || !top->pagina() || width() <= 0 || height() <= 0) return {};
+    return top->pagina()->grab();
+}
+
+void Navigator::animar(const QPixmap& saliente, bool haciaAtras) {
+    if (saliente.isNull()) return;  // nothing was shown before: no transition
+    if (QWidget* previa = transicion()) delete previa;
+    Ruta* top = actual();
+    if (!top || !top->pagina()) return;
+    QWidget* page = top->pagina();
+    page->setGeometry(rect());
+    new TransicionDePagina(this, clock_, saliente, page->grab(), haciaAtras);
+}
+
+QWidget* Navigator::transicion() const {
+    for (auto* t : findChildren<TransicionDePagina*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (t->isVisible()) return t;
+    }
+    return nullptr;
 }
 
 Navigator* Navigator::of(const QWidget* widget) {

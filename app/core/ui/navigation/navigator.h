@@ -1,7 +1,11 @@
 #pragma once
 
+#ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers clock.h pulls in
+#include "core/clock.h"
+#endif
 #include "core/ui/navigation/ruta.h"
 
+#include <QPixmap>
 #include <QVariant>
 #include <QWidget>
 
@@ -21,7 +25,7 @@ public:
     // Builds the route for a name, or nullptr when the name has no route.
     using Generador = std::function<std::unique_ptr<Ruta>(const AjustesDeRuta&)>;
 
-    explicit Navigator(QWidget* parent = nullptr);
+    explicit Navigator(QWidget* parent = nullptr, Clock& clock = Clock::system());
     ~Navigator() override;
 
     void setGenerador(Generador generador) { generador_ = std::move(generador); }
@@ -42,6 +46,8 @@ public:
 
     // The nearest navigator holding the widget, and the route whose page holds it.
     static Navigator* of(const QWidget* widget);
+    // The page transition being played, or nullptr.
+    QWidget* transicion() const;
     Ruta* rutaDe(const QWidget* widget) const;
 
 Q_SIGNALS:
@@ -57,6 +63,11 @@ protected:
 private:
     void cerrar(std::unique_ptr<Ruta> ruta, const QVariant& resultado);
     void mostrarActual();
+    // Snapshot of the shown page, when a transition can be played.
+    QPixmap instantanea() const;
+    void animar(const QPixmap& saliente, bool haciaAtras);
+
+    Clock& clock_;
 
     QStackedLayout* pila_;
     std::vector<std::unique_ptr<Ruta>> rutas_;

@@ -138,6 +138,13 @@ QString AppTheme::styleSheet() const {
              "QCheckBox::indicator:checked { background: %3; border-color: %3; }\n"
              "QCheckBox::indicator:disabled { border-color: %4; }\n")
              .arg(texto, secundario, acento, css(withAlpha(c.textoSecundario, 0.5)));
+    // Sliders: active track and handle in the accent, inactive track half secondary.
+    s += QStringLiteral(
+             "QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }\n"
+             "QSlider::sub-page:horizontal { height: 4px; border-radius: 2px; background: %2; }\n"
+             "QSlider::handle:horizontal { width: 18px; height: 18px; margin: -7px 0px;"
+             " border-radius: 9px; background: %2; }\n")
+             .arg(css(withAlpha(c.textoSecundario, 0.5)), acento);
     s += QStringLiteral(
              "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
              "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
