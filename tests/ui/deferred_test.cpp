@@ -128,6 +128,19 @@ TEST_F(DeferredTest, ALoadedPartIsNeverLoadedAgainAndNewViewsShowContentAtOnce) 
     EXPECT_NE(late.contenido(), nullptr);
 }
 
+TEST_F(DeferredTest, AViewMadeBeforeAnotherLoadedThePartShowsContentWhenShown) {
+    BibliotecaDiferida bib(gates.cargador());
+    CargaDiferida hidden(bib, content);
+    CargaDiferida shown(bib, content);
+    shown.show();
+    gates.open(0);
+    ASSERT_TRUE(settle(shown, CargaDiferida::Estado::contenido));
+    EXPECT_EQ(hidden.estado(), CargaDiferida::Estado::cargando);
+    hidden.show();
+    EXPECT_EQ(hidden.estado(), CargaDiferida::Estado::contenido);
+    EXPECT_EQ(gates.started.size(), 1u);
+}
+
 TEST_F(DeferredTest, PreloadingStartsEveryHandleWithoutWaitingAndDropsFailures) {
     Gates other;
     BibliotecaDiferida first(gates.cargador());

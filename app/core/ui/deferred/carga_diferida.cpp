@@ -71,7 +71,11 @@ void CargaDiferida::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (iniciado_) return;
     iniciado_ = true;
-    if (!biblioteca_.loaded()) cargar();
+    if (biblioteca_.loaded()) {
+        poner(Estado::contenido);  // loaded by someone else since this view was made
+    } else {
+        cargar();
+    }
 }
 
 void CargaDiferida::changeEvent(QEvent* event) {
