@@ -87,6 +87,8 @@ public:
     // The state's first column flagged base, else its entry column.
     const ColumnaDeEstado& base(TaskWorkflow estado) const;
     // The first column (in the order of todas) with that id; nullptr when none has it.
+    // Looked up by id, not by scanning. Column references stay valid while this board or
+    // a copy of it lives.
     const ColumnaDeEstado* columna(const QString& id) const;
     const ColumnaDeEstado* columna(const std::optional<QString>& id) const;
     // "status:" + state for a base column, "label:" + id for any other, in todas order.
