@@ -118,6 +118,11 @@ QString AppTheme::styleSheet() const {
              "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %5;"
              " padding: 10px 15px; }\n")
              .arg(css(c.superficie), texto, divisor, css(withAlpha(c.acento, 0.3)), acento);
+    // Line edits inside spin boxes and combo boxes, and read-only rich text views, are
+    // parts of other controls, not fields of their own.
+    s += QStringLiteral(
+        "QAbstractSpinBox QLineEdit, QComboBox QLineEdit, QTextBrowser, QTextBrowser:focus {"
+        " border: none; border-radius: 0px; padding: 0px; background: transparent; }\n");
     s += QStringLiteral(
              "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"
              " padding: 6px 0px; }\n"
