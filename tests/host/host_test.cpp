@@ -2,6 +2,7 @@
 #include "host_program.h"
 #include "deep_links_api.h"
 #include "host_window.h"
+#include "instance_channel.h"
 #include "launch_arguments.h"
 #include "support/fixtures.h"
 #include "support/run_task.h"
@@ -366,6 +367,32 @@ TEST(hostProgram, AStartThatOpensAWindowWritesTheDesktopEntry) {
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QByteArray execLine = "\nExec=\"" + program.toUtf8() + "\" -- %u\n";
     EXPECT_TRUE(entry.readAll().contains(execLine));
+}
+
+TEST(hostProgram, ALockLeftByAKilledInstanceIsTakenOver) {
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const QString program = folder.path() + QStringLiteral("/tolvan");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVAN_HOST_PROGRAM), program));
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    InstanceChannel channel(runtime.path());
+
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), runtime.filePath(QStringLiteral("data")));
+    first.setProcessEnvironment(environment);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const bool listening = waitUntil([&] { return QFile::exists(channel.socketPath()); }, 10000);
+    first.kill();
+    first.waitForFinished();
+    ASSERT_TRUE(listening);
+    ASSERT_TRUE(QFile::exists(channel.lockPath())) << "a killed instance leaves its lock behind";
+
+    EXPECT_EQ(channel.claim(QString(), 500), InstanceChannel::Role::Primary);
 }
 
 }  // namespace
