@@ -268,7 +268,12 @@ namespace {
 // the clear.
 TEST_F(netSessionStoreTest, PlatformStorageNeverWritesTheTokenInTheClear) {
     PrefsTokenStorage platform(SecretProtector::platform(), &prefs());
-    runTask(platform.write(QStringLiteral("device_token"), kToken), 20000);
+    // Two first uses at once share one key.
+    auto first = platform.write(QStringLiteral("device_token"), kToken);
+    auto second = platform.write(QStringLiteral("user_id"), QStringLiteral("u-1"));
+    runTask(std::move(first), 20000);
+    runTask(std::move(second), 20000);
+    EXPECT_EQ(runTask(platform.read(QStringLiteral("user_id")), 20000), QStringLiteral("u-1"));
     EXPECT_EQ(runTask(platform.read(QStringLiteral("device_token")), 20000), kToken) << allLogs();
     // The next run finds the key again (or, without protection, starts signed out).
     PrefsTokenStorage nextRun(SecretProtector::platform(), &prefs());

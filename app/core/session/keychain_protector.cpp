@@ -8,7 +8,10 @@
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
+#include <coroutine>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tolvan {
 namespace {
@@ -30,12 +33,43 @@ public:
 
 private:
     // Gives a copy of the key: g++ 12 moves from the operand of `co_return *member`,
-    // which would empty the cached key.
+    // which would empty the cached key. One look-up at a time, so that two first uses
+    // cannot each make a key of their own.
     QCoro::Task<QByteArray> keyOrCreate() {
+        while (loading_) {
+            NextTurn turn{this};
+            co_await turn;
+        }
         if (key_) {
             QByteArray copy = *key_;
             co_return copy;
         }
+        loading_ = true;
+        QByteArray key;
+        try {
+            key = co_await loadOrCreate();
+        } catch (...) {
+            finishLoading();
+            throw;
+        }
+        key_ = key;
+        finishLoading();
+        co_return key;
+    }
+
+    struct NextTurn {
+        KeychainProtector* self;
+        bool await_ready() const noexcept { return !self->loading_; }
+        void await_suspend(std::coroutine_handle<> h) { self->waiting_.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+
+    void finishLoading() {
+        loading_ = false;
+        for (auto h : std::exchange(waiting_, {})) h.resume();
+    }
+
+    QCoro::Task<QByteArray> loadOrCreate() {
         auto* read = new QKeychain::ReadPasswordJob(kService);
         read->setAutoDelete(true);
         read->setInsecureFallback(false);
@@ -45,10 +79,7 @@ private:
         co_await readDone;
         if (read->error() == QKeychain::NoError) {
             const QByteArray stored = read->binaryData();
-            if (stored.size() == aesgcm::kKeyBytes) {
-                key_ = stored;
-                co_return stored;
-            }
+            if (stored.size() == aesgcm::kKeyBytes) co_return stored;
         } else if (read->error() != QKeychain::EntryNotFound) {
             throw ProtectionUnavailable("servicio de secretos no disponible: " +
                                         read->errorString().toStdString());
@@ -65,10 +96,11 @@ private:
         if (write->error() != QKeychain::NoError)
             throw ProtectionUnavailable("no se pudo guardar la clave en el servicio de secretos: " +
                                         write->errorString().toStdString());
-        key_ = fresh;
         co_return fresh;
     }
 
+    bool loading_ = false;
+    std::vector<std::coroutine_handle<>> waiting_;
     std::optional<QByteArray> key_;
 };
 
