@@ -1,0 +1,216 @@
+#include "features/workspace/domain/models/chat.h"
+
+#include "features/workspace/domain/models/text_helpers.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+namespace {
+
+constexpr const char* kClavesDeFila[] = {"id",          "name",           "isGroup",         "avatarUrl",
+                                         "unreadCount", "lastMessage",    "lastMessageTime", "lastMessageAtMs",
+                                         "isMuted",     "pinnedAt",       "archivedAt",      "equipoColor"};
+
+QString textoOVacio(const Json& map, const char* clave) { return soloTexto(campo(map, clave)).value_or(QString()); }
+
+std::optional<bool> soloBool(const Json* value) {
+    if (!value || !value->is_boolean()) return std::nullopt;
+    return value->get<bool>();
+}
+
+// The value under a key taken as an integer; nothing when missing or not a number.
+std::optional<int64_t> entero(const Json& map, const char* clave) { return parteEntera(campo(map, clave)); }
+
+// _ultimoEnMemoria: the newest loaded message map.
+const Json* ultimoEnMemoria(const Json& chat) {
+    const Json* messages = campo(chat, "messages");
+    if (!messages || !messages->is_array() || messages->empty()) return nullptr;
+    const Json& last = messages->back();
+    return last.is_object() ? &last : nullptr;
+}
+
+bool estadoEs(const Json& message, const char* estado) {
+    const Json* s = campo(message, "status");
+    return s && s->is_string() && s->get_ref<const std::string&>() == estado;
+}
+
+// _memoriaAlDia: whether the loaded messages are as new as the preview.
+bool memoriaAlDia(const Json& chat, const Json& message) {
+    if (estadoEs(message, "pending") || estadoEs(message, "failed")) return true;
+    const auto creado = entero(message, "createdAtMs");
+    return !(creado && *creado < entero(chat, "lastMessageAtMs").value_or(0));
+}
+
+MessageStatus estadoDeTexto(const Json* value) {
+    if (!value || !value->is_string()) return MessageStatus::sent;
+    return MessageStatus::fromWire(value->get_ref<const std::string&>());
+}
+
+// Step 3 of the tick: the last loaded message decides.
+std::optional<MessageStatus> tildeDelMensaje(const Json& last) {
+    const Json* tipo = campo(last, "type");
+    const bool esSistema = tipo && tipo->is_string() && tipo->get_ref<const std::string&>() == "system";
+    if (!esTrue(campo(last, "isMe")) || esSistema || esTrue(campo(last, "deleted"))) return std::nullopt;
+    return estadoDeTexto(campo(last, "status"));
+}
+
+bool presente(const Json& map, const char* clave) {
+    const Json* v = campo(map, clave);
+    return v && !v->is_null();
+}
+
+// Whether the message has the id of the newest loaded message.
+bool esElUltimo(const Json& chat, const Json& message) {
+    const Json* id = campo(message, "id");
+    const Json* last = ultimoEnMemoria(chat);
+    if (!id || id->is_null() || !last) return false;
+    const Json* idDelUltimo = campo(*last, "id");
+    return idDelUltimo && *idDelUltimo == *id;
+}
+
+// A value to keep in another map: scalars and reasonably nested values as they are.
+Json copiaSegura(const Json* value) {
+    if (!value || anidamientoMayorQue(*value, kAnidamientoMaximo)) return nullptr;
+    return *value;
+}
+
+}  // namespace
+
+bool operator==(const FirmaDeFila& a, const FirmaDeFila& b) {
+    if (a.markedUnread_ != b.markedUnread_ || a.visita_ != b.visita_) return false;
+    if (!a.valores_ || !b.valores_) return a.valores_ == b.valores_;
+    return *a.valores_ == *b.valores_;
+}
+
+Chat Chat::resumen(const Json& map) {
+    Chat c;
+    c.id = textoOValor(campo(map, "id")).value_or(QString());
+    c.name = sanearUtf16(textoOVacio(map, "name"));
+    c.lastMessage = sanearUtf16(textoOVacio(map, "lastMessage"));
+    c.lastMessageTime = sanearUtf16(textoOVacio(map, "lastMessageTime"));
+    c.isGroup = soloBool(campo(map, "isGroup")).value_or(false);
+    c.avatarUrl = soloTexto(campo(map, "avatarUrl"));
+    c.unreadCount = entero(map, "unreadCount").value_or(0);
+    c.lastMessageAtMs = entero(map, "lastMessageAtMs").value_or(0);
+    c.tilde = tildeDeVistaPrevia(map);
+    c.isBroadcast = soloBool(campo(map, "isBroadcast"));
+    c.isMuted = soloBool(campo(map, "isMuted"));
+    c.pinnedAt = entero(map, "pinnedAt");
+    c.archivedAt = entero(map, "archivedAt");
+    c.markedUnread = esTrue(campo(map, "markedUnread"));
+    c.equipoColor = soloTexto(campo(map, "equipoColor"));
+    c.visita = esTrue(campo(map, "visita"));
+    return c;
+}
+
+FirmaDeFila Chat::firmaDeFila(const Json& map) {
+    auto valores = std::make_shared<Json>(Json::array());
+    for (const char* clave : kClavesDeFila) {
+        const Json* v = campo(map, clave);
+        valores->push_back(v && v->is_primitive() ? *v : Json(nullptr));
+    }
+    FirmaDeFila f;
+    f.valores_ = std::move(valores);
+    f.markedUnread_ = esTrue(campo(map, "markedUnread"));
+    f.visita_ = esTrue(campo(map, "visita"));
+    return f;
+}
+
+Json Chat::toMap() const {
+    Json m = Json::object();
+    m["id"] = utf8DeTexto(id);
+    m["name"] = utf8DeTexto(name);
+    m["isGroup"] = isGroup;
+    if (avatarUrl) m["avatarUrl"] = utf8DeTexto(*avatarUrl);
+    m["unreadCount"] = unreadCount;
+    m["lastMessage"] = utf8DeTexto(lastMessage);
+    m["lastMessageTime"] = utf8DeTexto(lastMessageTime);
+    m["lastMessageAtMs"] = lastMessageAtMs;
+    Json tareas = Json::array();
+    for (const auto& t : milestones) tareas.push_back(t.toMap());
+    m["milestones"] = std::move(tareas);
+    Json mensajes = Json::array();
+    for (const auto& msg : messages) mensajes.push_back(msg.toMap());
+    m["messages"] = std::move(mensajes);
+    if (isBroadcast) m["isBroadcast"] = *isBroadcast;
+    if (isMuted) m["isMuted"] = *isMuted;
+    if (pinnedAt) m["pinnedAt"] = *pinnedAt;
+    if (archivedAt) m["archivedAt"] = *archivedAt;
+    if (markedUnread) m["markedUnread"] = true;
+    if (equipoColor) m["equipoColor"] = utf8DeTexto(*equipoColor);
+    if (visita) m["visita"] = true;
+    return m;
+}
+
+Json Contact::toMap() const {
+    Json m = Json::object();
+    m["name"] = utf8DeTexto(name);
+    m["phone"] = utf8DeTexto(phone);
+    m["info"] = utf8DeTexto(info);
+    return m;
+}
+
+std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat) {
+    const Json* last = ultimoEnMemoria(chat);
+    if (!last || (presente(chat, "lastMessageIsMine") && !memoriaAlDia(chat, *last))) {
+        if (!esTrue(campo(chat, "lastMessageIsMine"))) return std::nullopt;
+        return estadoDeTexto(campo(chat, "lastMessageStatus"));
+    }
+    return tildeDelMensaje(*last);
+}
+
+void anotarTildeDeVistaPrevia(Json& chat) {
+    const Json* last = ultimoEnMemoria(chat);
+    if (!last || !memoriaAlDia(chat, *last)) return;
+    const auto tilde = tildeDelMensaje(*last);
+    Json id = copiaSegura(campo(*last, "id"));
+    chat["lastMessageIsMine"] = tilde.has_value();
+    chat["lastMessageId"] = std::move(id);
+    if (tilde) {
+        chat["lastMessageStatus"] = std::string(tilde->name());
+    } else {
+        chat.erase("lastMessageStatus");
+    }
+}
+
+bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message) {
+    if (!chat.is_object() || !esTrue(campo(message, "deleted"))) return false;
+    if (const auto creado = entero(message, "createdAtMs")) {
+        if (*creado < entero(chat, "lastMessageAtMs").value_or(0)) return false;
+    } else {
+        const Json* id = campo(message, "id");
+        const Json* ultimoId = campo(chat, "lastMessageId");
+        const bool esElUltimoVisto = id && !id->is_null() && ultimoId && *ultimoId == *id;
+        if (!esElUltimo(chat, message) && !esElUltimoVisto) return false;
+    }
+    const std::string frase = esTrue(campo(message, "isMe")) ? "Eliminaste este mensaje" : "Se eliminó este mensaje";
+    const Json* actual = campo(chat, "lastMessage");
+    const bool yaEstaba = actual && actual->is_string() && actual->get_ref<const std::string&>() == frase &&
+                          !esTrue(campo(chat, "lastMessageIsMine"));
+    chat["lastMessage"] = frase;
+    chat["lastMessageIsMine"] = false;
+    chat.erase("lastMessageStatus");
+    return !yaEstaba;
+}
+
+bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message) {
+    if (!chat.is_object() || !esTrue(campo(message, "edited")) || esTrue(campo(message, "deleted"))) return false;
+    const Json* tipo = campo(message, "type");
+    if (tipo && !tipo->is_null() && !(tipo->is_string() && tipo->get_ref<const std::string&>() == "user")) {
+        return false;
+    }
+    const Json* texto = campo(message, "text");
+    if (!texto || !texto->is_string()) return false;
+    if (const auto creado = entero(message, "createdAtMs")) {
+        if (*creado < entero(chat, "lastMessageAtMs").value_or(0)) return false;
+    } else if (!esElUltimo(chat, message)) {
+        return false;
+    }
+    const std::string nuevo = texto->get<std::string>();
+    const Json* actual = campo(chat, "lastMessage");
+    if (actual && actual->is_string() && actual->get_ref<const std::string&>() == nuevo) return false;
+    chat["lastMessage"] = nuevo;
+    return true;
+}
+
+}  // namespace tolvan
