@@ -118,7 +118,6 @@ void tolvan_engine_resync_output_streams(void) {
         stream->clear();
         stream->flush();
     }
-    std::ios::sync_with_stdio(true);
 }
 
 }  // extern "C"
