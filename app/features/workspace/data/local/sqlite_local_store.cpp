@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <coroutine>
 #include <exception>
@@ -25,15 +26,20 @@ constexpr const char* kNotOpen = "SqliteLocalStore.init() no fue llamado";
 
 // ---- Running a job on the worker and resuming on the UI loop ----------------------------
 
+// What a job gives back. `ready` publishes the value to the UI thread: the resumption is
+// queued through Qt's event queue, whose locking the thread sanitizer cannot see, so the
+// hand-over is also made explicit here.
 template <typename T>
 struct Outcome {
     std::optional<T> value;
     std::exception_ptr error;
+    std::atomic<bool> ready{false};
 };
 
 template <>
 struct Outcome<void> {
     std::exception_ptr error;
+    std::atomic<bool> ready{false};
 };
 
 // Suspends the calling coroutine while the job runs on the worker thread, then resumes it
@@ -51,21 +57,31 @@ public:
 
     void await_suspend(std::coroutine_handle<> handle) {
         QObject* loop = QCoreApplication::instance();
-        worker_->post([fn = std::move(fn_), outcome = outcome_, handle, loop](SqliteConnection& c) {
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    fn(c);
-                } else {
-                    outcome->value.emplace(fn(c));
+        worker_->post([fn = std::move(fn_), shared = outcome_, handle, loop](SqliteConnection& c) mutable {
+            // The worker lets go of the job and of the outcome before the UI thread can
+            // resume, so the result (or exception) is only ever released on the UI thread.
+            {
+                const std::shared_ptr<Outcome<T>> outcome = std::move(shared);
+                try {
+                    if constexpr (std::is_void_v<T>) {
+                        fn(c);
+                    } else {
+                        outcome->value.emplace(fn(c));
+                    }
+                } catch (...) {
+                    outcome->error = std::current_exception();
                 }
-            } catch (...) {
-                outcome->error = std::current_exception();
+                fn = nullptr;
+                outcome->ready.store(true, std::memory_order_release);
             }
             QMetaObject::invokeMethod(loop, [handle] { handle.resume(); }, Qt::QueuedConnection);
         });
     }
 
     T await_resume() {
+        if (!outcome_->ready.load(std::memory_order_acquire)) {
+            throw std::logic_error("SqliteLocalStore: resumed before the job finished");
+        }
         if (outcome_->error) std::rethrow_exception(outcome_->error);
         if constexpr (!std::is_void_v<T>) return std::move(*outcome_->value);
     }
