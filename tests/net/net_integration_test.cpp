@@ -11,6 +11,7 @@
 #include "core/net/request_error.h"
 #include "core/net/uploader.h"
 #include "core/net/websocket_client.h"
+#include "core/session/device_timezone.h"
 #include "core/session/session_store.h"
 #include "devserver/devserver_process.h"
 #include "support/memory_token_storage.h"
@@ -189,6 +190,21 @@ TEST_F(netDevServerTest, SignedOutRequestCarriesNoTokenAndIsRefused) {
     } catch (const RequestError& e) {
         EXPECT_EQ(e.statusCode, 401);
     }
+}
+
+TEST_F(netDevServerTest, TimeZoneIsReportedWithTheSessionAndARefusalIsOnlyLogged) {
+    ApiClient client(session);
+    runTask(DeviceTimezone::report(client, [] { return QStringLiteral("America/Montevideo"); }));
+    EXPECT_FALSE(logged("[tz]"));
+    const Json log = server.received();
+    bool seen = false;
+    for (const auto& r : log["requests"])
+        if (r.value("path", "") == "/api/devices/timezone")
+            seen = r["body"] == Json{{"timezone", "America/Montevideo"}};
+    EXPECT_TRUE(seen);
+    runTask(session.clear());
+    runTask(DeviceTimezone::report(client, [] { return QStringLiteral("UTC"); }));
+    EXPECT_TRUE(logged("[tz] no se pudo informar la zona (UTC): ApiException(401): "));
 }
 
 class netDevServerUploadTest : public netDevServerTest {
