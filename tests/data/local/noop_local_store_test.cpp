@@ -10,7 +10,7 @@
 namespace tolvan::test {
 namespace {
 
-TEST(data_NoopLocalStore, StoresNothingAndNeverFails) {
+TEST(NoopLocalStoreTest, StoresNothingAndNeverFails) {
     NoopLocalStore store;
     // Writes before init are fine too.
     runTask(store.upsertChats({Json{{"id", "a"}, {"lastMessageAtMs", 1}}}));
@@ -38,7 +38,7 @@ TEST(data_NoopLocalStore, StoresNothingAndNeverFails) {
     EXPECT_EQ(runTask(store.inicioContiguo("a")), std::optional<int64_t>(0));
 }
 
-TEST(data_NoopLocalStore, IsUsableThroughTheInterface) {
+TEST(NoopLocalStoreTest, IsUsableThroughTheInterface) {
     std::unique_ptr<LocalStore> store = std::make_unique<NoopLocalStore>();
     runTask(store->init());
     EXPECT_TRUE(runTask(store->loadChats()).empty());

@@ -36,9 +36,9 @@ QCoro::Task<void> discard(QCoro::Task<T> task) {
     co_await std::move(task);
 }
 
-class data_NotOpen : public data_SqliteStore, public ::testing::WithParamInterface<OperationCase> {};
+class NotOpenTest : public SqliteStoreTest, public ::testing::WithParamInterface<OperationCase> {};
 
-TEST_P(data_NotOpen, FailsWithTheStateError) {
+TEST_P(NotOpenTest, FailsWithTheStateError) {
     fresh();
     try {
         run(GetParam().call(store()));
@@ -74,17 +74,17 @@ const OperationCase kOperations[] = {
     {"bajarInicioContiguo", [](LocalStore& s) { return s.bajarInicioContiguo("a", 5); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operations, data_NotOpen, ::testing::ValuesIn(kOperations),
+INSTANTIATE_TEST_SUITE_P(Operations, NotOpenTest, ::testing::ValuesIn(kOperations),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(data_SqliteStore, UpsertMessageWithoutIdReturnsBeforeTheOpenCheck) {
+TEST_F(SqliteStoreTest, UpsertMessageWithoutIdReturnsBeforeTheOpenCheck) {
     fresh();
     EXPECT_NO_THROW(run(store().upsertMessage("a", Json{{"text", "sin id"}})));
 }
 
 // ---- A new file ---------------------------------------------------------------------------
 
-TEST_F(data_SqliteStore, ANewFileGetsVersionSixInWalMode) {
+TEST_F(SqliteStoreTest, ANewFileGetsVersionSixInWalMode) {
     open();
     RawSqlite raw(dbPath());
     EXPECT_EQ(raw.integer("PRAGMA user_version"), 6);
@@ -101,14 +101,14 @@ TEST_F(data_SqliteStore, ANewFileGetsVersionSixInWalMode) {
     EXPECT_EQ(raw.integer("SELECT desc FROM pragma_index_xinfo('idx_chats_order') WHERE cid = 2"), 1);
 }
 
-TEST_F(data_SqliteStore, ASecondInitKeepsTheOpenDatabase) {
+TEST_F(SqliteStoreTest, ASecondInitKeepsTheOpenDatabase) {
     open();
     run(store().upsertChat(Json{{"id", "a"}}));
     run(store().init());
     EXPECT_EQ(run(store().loadChats()).size(), 1u);
 }
 
-TEST_F(data_SqliteStore, WithoutAFolderTheFileIsInTheApplicationDataFolder) {
+TEST_F(SqliteStoreTest, WithoutAFolderTheFileIsInTheApplicationDataFolder) {
     SqliteLocalStore store;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     ASSERT_FALSE(folder.isEmpty());
@@ -147,9 +147,9 @@ void buildOldFile(const QString& path, int version) {
     raw.exec("PRAGMA user_version = " + std::to_string(version));
 }
 
-class data_Migration : public data_SqliteStore, public ::testing::WithParamInterface<int> {};
+class MigrationTest : public SqliteStoreTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(data_Migration, UpgradesToVersionSixKeepingTheCachedRows) {
+TEST_P(MigrationTest, UpgradesToVersionSixKeepingTheCachedRows) {
     const int version = GetParam();
     buildOldFile(dbPath(), version);
     open();
@@ -187,10 +187,10 @@ TEST_P(data_Migration, UpgradesToVersionSixKeepingTheCachedRows) {
     EXPECT_EQ(run(store().inicioContiguo("a")), std::optional<int64_t>(700));
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, data_Migration, ::testing::Values(1, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(FromVersion, MigrationTest, ::testing::Values(1, 2, 3, 4, 5),
                          [](const auto& info) { return "v" + std::to_string(info.param); });
 
-TEST_F(data_SqliteStore, AFileOfANewerVersionIsUsedAsItIs) {
+TEST_F(SqliteStoreTest, AFileOfANewerVersionIsUsedAsItIs) {
     open();
     run(store().upsertChat(Json{{"id", "a"}}));
     store_.reset();
@@ -215,9 +215,9 @@ struct BadFileCase {
 
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
-class data_BadFile : public data_SqliteStore, public ::testing::WithParamInterface<BadFileCase> {};
+class BadFileTest : public SqliteStoreTest, public ::testing::WithParamInterface<BadFileCase> {};
 
-TEST_P(data_BadFile, InitFailsAndTheStoreStaysClosed) {
+TEST_P(BadFileTest, InitFailsAndTheStoreStaysClosed) {
     GetParam().make(dbPath());
     fresh();
     EXPECT_THROW(run(store().init()), LocalStoreError);
@@ -264,12 +264,12 @@ const BadFileCase kBadFiles[] = {
      [](const QString& path) { ASSERT_TRUE(QFile::remove(QFileInfo(path).absolutePath())); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, data_BadFile, ::testing::ValuesIn(kBadFiles),
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Orphans ------------------------------------------------------------------------------
 
-TEST_F(data_SqliteStore, RestartRemovesOrphansButKeepsTheWallpaperForAll) {
+TEST_F(SqliteStoreTest, RestartRemovesOrphansButKeepsTheWallpaperForAll) {
     open();
     run(store().upsertChats({chat("a", 1), chat("b", 2)}));
     run(store().upsertMessages("a", {message("a1", 1)}));
@@ -291,7 +291,7 @@ TEST_F(data_SqliteStore, RestartRemovesOrphansButKeepsTheWallpaperForAll) {
     EXPECT_EQ(run(store().loadAllWallpapers()).count("*"), 1u);
 }
 
-TEST_F(data_SqliteStore, AFailedCleanUpIsLoggedAndTheStoreStaysOpen) {
+TEST_F(SqliteStoreTest, AFailedCleanUpIsLoggedAndTheStoreStaysOpen) {
     open();
     run(store().upsertMessages("fantasma", {message("f1", 1)}));
     store_.reset();

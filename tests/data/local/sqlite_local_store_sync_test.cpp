@@ -21,9 +21,9 @@ struct CursorCase {
 
 void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
 
-class data_Cursor : public data_SqliteStore, public ::testing::WithParamInterface<CursorCase> {};
+class CursorTest : public SqliteStoreTest, public ::testing::WithParamInterface<CursorCase> {};
 
-TEST_P(data_Cursor, ComesFromTheStoredCursorOrTheConfirmedMessages) {
+TEST_P(CursorTest, ComesFromTheStoredCursorOrTheConfirmedMessages) {
     const CursorCase& c = GetParam();
     open();
     JsonList batch;
@@ -61,10 +61,10 @@ const CursorCase kCursorCases[] = {
     {"OnlyTheNewestFifty", std::nullopt, confirmedRange(1000, 80), Ms(1029)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, data_Cursor, ::testing::ValuesIn(kCursorCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CursorTest, ::testing::ValuesIn(kCursorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(data_SqliteStore, CursorSkipsUnsentMessagesWhenPickingTheNewestFifty) {
+TEST_F(SqliteStoreTest, CursorSkipsUnsentMessagesWhenPickingTheNewestFifty) {
     open();
     // 50 pending messages are newer than the confirmed ones: they are not part of the 50.
     JsonList batch;
@@ -87,9 +87,9 @@ struct MarksCase {
 
 void PrintTo(const MarksCase& c, std::ostream* os) { *os << c.name; }
 
-class data_Marks : public data_SqliteStore, public ::testing::WithParamInterface<MarksCase> {};
+class MarksTest : public SqliteStoreTest, public ::testing::WithParamInterface<MarksCase> {};
 
-TEST_P(data_Marks, MoveOnlyInTheirDirection) {
+TEST_P(MarksTest, MoveOnlyInTheirDirection) {
     open();
     for (const auto& [step, ms] : GetParam().steps) {
         switch (step) {
@@ -120,10 +120,10 @@ const MarksCase kMarksCases[] = {
     {"LowerStartOnRowWithCursor", {{Step::Avanzar, 900}, {Step::Bajar, 700}}, Ms(900), Ms(700)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, data_Marks, ::testing::ValuesIn(kMarksCases),
+INSTANTIATE_TEST_SUITE_P(Sequences, MarksTest, ::testing::ValuesIn(kMarksCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(data_SqliteStore, MarksOfOneChatLeaveTheOtherColumnsAlone) {
+TEST_F(SqliteStoreTest, MarksOfOneChatLeaveTheOtherColumnsAlone) {
     open();
     run(store().setWallpaper("c", Json{{"color", "#fff"}}));
     run(store().markHistorySynced("c"));
@@ -140,7 +140,7 @@ TEST_F(data_SqliteStore, MarksOfOneChatLeaveTheOtherColumnsAlone) {
     EXPECT_EQ(run(store().inicioContiguo("otro")), std::nullopt);
 }
 
-TEST_F(data_SqliteStore, HistoryFlagNeedsTheRowWithOne) {
+TEST_F(SqliteStoreTest, HistoryFlagNeedsTheRowWithOne) {
     open();
     EXPECT_FALSE(run(store().isHistorySynced("c")));
     run(store().avanzarCursorDeSync("c", 5));  // a row whose flag keeps its default

@@ -21,9 +21,9 @@ struct ChatRowCase {
 
 void PrintTo(const ChatRowCase& c, std::ostream* os) { *os << c.name; }
 
-class data_ChatRow : public data_SqliteStore, public ::testing::WithParamInterface<ChatRowCase> {};
+class ChatRowTest : public SqliteStoreTest, public ::testing::WithParamInterface<ChatRowCase> {};
 
-TEST_P(data_ChatRow, StoresTheLookupColumnsAndTheMapWithoutMessages) {
+TEST_P(ChatRowTest, StoresTheLookupColumnsAndTheMapWithoutMessages) {
     const ChatRowCase& c = GetParam();
     open();
     Json map = parseJson(c.map);
@@ -44,7 +44,7 @@ TEST_P(data_ChatRow, StoresTheLookupColumnsAndTheMapWithoutMessages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, data_ChatRow,
+    Rows, ChatRowTest,
     ::testing::Values(
         ChatRowCase{"Plain", R"({"id":"c1","isGroup":false,"lastMessageAtMs":1700000000123})", "c1",
                     0, 1700000000123},
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChatRowCase{"GroupFlagOnlyFromBoolean", R"({"id":"c","isGroup":"true"})", "c", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(data_SqliteStore, ChatsComeBackMostRecentFirstAndUpsertReplacesTheRow) {
+TEST_F(SqliteStoreTest, ChatsComeBackMostRecentFirstAndUpsertReplacesTheRow) {
     open();
     run(store().upsertChats({chat("a", 100), chat("b", 300), chat("c", 200)}));
     EXPECT_EQ(ids(run(store().loadChats())), (std::vector<std::string>{"b", "c", "a"}));
@@ -77,7 +77,7 @@ TEST_F(data_SqliteStore, ChatsComeBackMostRecentFirstAndUpsertReplacesTheRow) {
     EXPECT_EQ(run(store().loadChats()).size(), 3u);
 }
 
-TEST_F(data_SqliteStore, ReturnedMapsAreIndependentOfTheCache) {
+TEST_F(SqliteStoreTest, ReturnedMapsAreIndependentOfTheCache) {
     open();
     Json c = chat("a", 1);
     run(store().upsertChat(c));
@@ -86,7 +86,7 @@ TEST_F(data_SqliteStore, ReturnedMapsAreIndependentOfTheCache) {
     EXPECT_EQ(run(store().loadChats())[0]["title"], "Chat a");
 }
 
-TEST_F(data_SqliteStore, RemoveChatTakesItsMessagesAndSettingsOnly) {
+TEST_F(SqliteStoreTest, RemoveChatTakesItsMessagesAndSettingsOnly) {
     open();
     run(store().upsertChats({chat("a", 1), chat("b", 2)}));
     run(store().upsertMessages("a", {message("a1", 10), message("a2", 20)}));
@@ -107,7 +107,7 @@ TEST_F(data_SqliteStore, RemoveChatTakesItsMessagesAndSettingsOnly) {
 
 // ---- Contacts -----------------------------------------------------------------------------
 
-TEST_F(data_SqliteStore, ContactsWithoutAnIdAreSkippedAndOthersKeepTableOrder) {
+TEST_F(SqliteStoreTest, ContactsWithoutAnIdAreSkippedAndOthersKeepTableOrder) {
     open();
     run(store().upsertContacts({Json{{"id", "u2"}, {"name", "Ana"}},
                                 Json{{"name", "sin id"}},
@@ -133,7 +133,7 @@ TEST_F(data_SqliteStore, ContactsWithoutAnIdAreSkippedAndOthersKeepTableOrder) {
 
 // ---- Messages -----------------------------------------------------------------------------
 
-TEST_F(data_SqliteStore, LoadMessagesGivesTheNewestPageOldestFirst) {
+TEST_F(SqliteStoreTest, LoadMessagesGivesTheNewestPageOldestFirst) {
     open();
     JsonList batch;
     // Written in scrambled order so that the result's order comes from the times.
@@ -153,7 +153,7 @@ TEST_F(data_SqliteStore, LoadMessagesGivesTheNewestPageOldestFirst) {
     EXPECT_TRUE(run(store().loadMessages("otro", 100)).empty());
 }
 
-TEST_F(data_SqliteStore, LoadMessagesBeforeSkipsTimelessMessagesAndRespectsTheBound) {
+TEST_F(SqliteStoreTest, LoadMessagesBeforeSkipsTimelessMessagesAndRespectsTheBound) {
     open();
     run(store().upsertMessages("c", {message("sin-hora", 0), Json{{"id", "sin-clave"}},
                                      message("m1", 100), message("m2", 200), message("m3", 300),
@@ -167,7 +167,7 @@ TEST_F(data_SqliteStore, LoadMessagesBeforeSkipsTimelessMessagesAndRespectsTheBo
     EXPECT_EQ(run(store().loadMessages("c", 10)).size(), 7u);
 }
 
-TEST_F(data_SqliteStore, MessagesWithoutAnIdAreNotStored) {
+TEST_F(SqliteStoreTest, MessagesWithoutAnIdAreNotStored) {
     open();
     run(store().upsertMessages("c", {Json{{"text", "a"}}, Json{{"id", ""}}, message("ok", 1)}));
     run(store().upsertMessage("c", Json{{"text", "b"}, {"createdAtMs", 5}}));
@@ -176,7 +176,7 @@ TEST_F(data_SqliteStore, MessagesWithoutAnIdAreNotStored) {
               (std::vector<std::optional<std::string>>{"ok"}));
 }
 
-TEST_F(data_SqliteStore, UpsertMessageReplacesTheWholeRowAndKeepsLocalKeys) {
+TEST_F(SqliteStoreTest, UpsertMessageReplacesTheWholeRowAndKeepsLocalKeys) {
     open();
     Json pending = message("tmp-1", 10, "pending");
     pending["uploadProgress"] = 0.5;
@@ -189,7 +189,7 @@ TEST_F(data_SqliteStore, UpsertMessageReplacesTheWholeRowAndKeepsLocalKeys) {
     EXPECT_EQ(page[0], failed);
 }
 
-TEST_F(data_SqliteStore, AMessageIdStoredUnderAnotherChatMovesThere) {
+TEST_F(SqliteStoreTest, AMessageIdStoredUnderAnotherChatMovesThere) {
     open();
     run(store().upsertMessages("a", {message("m", 1)}));
     run(store().upsertMessage("b", message("m", 2)));
@@ -197,7 +197,7 @@ TEST_F(data_SqliteStore, AMessageIdStoredUnderAnotherChatMovesThere) {
     EXPECT_EQ(ids(run(store().loadMessages("b", 10))), (std::vector<std::string>{"m"}));
 }
 
-TEST_F(data_SqliteStore, DeleteMessageNeedsTheRightChat) {
+TEST_F(SqliteStoreTest, DeleteMessageNeedsTheRightChat) {
     open();
     run(store().upsertMessages("a", {message("m1", 1), message("m2", 2)}));
     run(store().deleteMessage("b", "m1"));
@@ -206,7 +206,7 @@ TEST_F(data_SqliteStore, DeleteMessageNeedsTheRightChat) {
     EXPECT_EQ(ids(run(store().loadMessages("a", 10))), (std::vector<std::string>{"m2"}));
 }
 
-TEST_F(data_SqliteStore, ABatchIsAllOrNothing) {
+TEST_F(SqliteStoreTest, ABatchIsAllOrNothing) {
     open();
     run(store().upsertMessages("c", {message("antes", 1)}));
     {
@@ -235,9 +235,9 @@ struct BadRowCase {
 
 void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
 
-class data_BadRow : public data_SqliteStore, public ::testing::WithParamInterface<BadRowCase> {};
+class BadRowTest : public SqliteStoreTest, public ::testing::WithParamInterface<BadRowCase> {};
 
-TEST_P(data_BadRow, FailsTheWholeRead) {
+TEST_P(BadRowTest, FailsTheWholeRead) {
     open();
     run(store().upsertChat(chat("c", 1)));
     run(store().upsertMessages("c", {message("bien", 1)}));
@@ -256,7 +256,7 @@ TEST_P(data_BadRow, FailsTheWholeRead) {
     EXPECT_THROW(run(store().loadAllWallpapers()), LocalStoreError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, data_BadRow,
+INSTANTIATE_TEST_SUITE_P(Rows, BadRowTest,
                          ::testing::Values(BadRowCase{"NotJson", "no es json"},
                                            BadRowCase{"List", "[1,2]"},
                                            BadRowCase{"Text", "\"texto\""},
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, data_BadRow,
 
 // ---- Hostile contents ---------------------------------------------------------------------
 
-TEST_F(data_SqliteStore, HostileTextsRoundTripExactly) {
+TEST_F(SqliteStoreTest, HostileTextsRoundTripExactly) {
     open();
     const std::string hostileId = "x'); DROP TABLE messages; --\"\\%_?*";
     Json m = Json::object();
@@ -302,7 +302,7 @@ TEST_F(data_SqliteStore, HostileTextsRoundTripExactly) {
     EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM chats"), 1);
 }
 
-TEST_F(data_SqliteStore, LoneSurrogatesDoNotBreakTheRead) {
+TEST_F(SqliteStoreTest, LoneSurrogatesDoNotBreakTheRead) {
     open();
     // One arrives as a JSON escape (the decoder marks it), one as raw bytes of an encoded
     // surrogate (not UTF-8; the encoder marks it).
@@ -320,7 +320,7 @@ TEST_F(data_SqliteStore, LoneSurrogatesDoNotBreakTheRead) {
 
 // ---- Wallpapers ---------------------------------------------------------------------------
 
-TEST_F(data_SqliteStore, WallpapersAreStoredPerChatAndForAll) {
+TEST_F(SqliteStoreTest, WallpapersAreStoredPerChatAndForAll) {
     open();
     run(store().upsertChats({chat("a", 1), chat("b", 2)}));
     run(store().setWallpaper("*", Json{{"color", "#000"}}));
@@ -336,7 +336,7 @@ TEST_F(data_SqliteStore, WallpapersAreStoredPerChatAndForAll) {
     EXPECT_EQ(run(store().loadAllWallpapers())["a"], (Json{{"color", "#123"}}));
 }
 
-TEST_F(data_SqliteStore, ClearingAWallpaperKeepsTheRowAndCreatesNone) {
+TEST_F(SqliteStoreTest, ClearingAWallpaperKeepsTheRowAndCreatesNone) {
     open();
     run(store().upsertChats({chat("a", 1)}));
     run(store().setWallpaper("a", Json{{"color", "#fff"}}));
@@ -352,7 +352,7 @@ TEST_F(data_SqliteStore, ClearingAWallpaperKeepsTheRowAndCreatesNone) {
     EXPECT_EQ(raw.text("SELECT wallpaper FROM chat_prefs"), std::nullopt);
 }
 
-TEST_F(data_SqliteStore, EmptyWallpaperTextIsNotAWallpaper) {
+TEST_F(SqliteStoreTest, EmptyWallpaperTextIsNotAWallpaper) {
     open();
     {
         RawSqlite raw(dbPath());

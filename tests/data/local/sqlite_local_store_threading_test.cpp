@@ -24,7 +24,7 @@ JsonList messages(const std::string& prefix, int count, int64_t from) {
     return out;
 }
 
-TEST_F(data_SqliteStore, TheUiLoopKeepsRunningWhileTheDatabaseIsBusy) {
+TEST_F(SqliteStoreTest, TheUiLoopKeepsRunningWhileTheDatabaseIsBusy) {
     open();
     // Another connection holds the write lock, so the batch has to wait for it.
     RawSqlite other(dbPath());
@@ -56,7 +56,7 @@ TEST_F(data_SqliteStore, TheUiLoopKeepsRunningWhileTheDatabaseIsBusy) {
     EXPECT_EQ(other.integer("SELECT COUNT(*) FROM messages"), 2000);
 }
 
-TEST_F(data_SqliteStore, ResultsArriveOnTheUiThread) {
+TEST_F(SqliteStoreTest, ResultsArriveOnTheUiThread) {
     open();
     QThread* resumedOn = nullptr;
     const Json chat = Json{{"id", "a"}};
@@ -68,7 +68,7 @@ TEST_F(data_SqliteStore, ResultsArriveOnTheUiThread) {
     EXPECT_EQ(resumedOn, QCoreApplication::instance()->thread());
 }
 
-TEST_F(data_SqliteStore, OperationsStartedWithoutWaitingRunInOrder) {
+TEST_F(SqliteStoreTest, OperationsStartedWithoutWaitingRunInOrder) {
     open();
     // Started and dropped, as the controller writes through without waiting.
     (void)store().upsertChat(Json{{"id", "a"}, {"v", 1}});
@@ -85,7 +85,7 @@ TEST_F(data_SqliteStore, OperationsStartedWithoutWaitingRunInOrder) {
     EXPECT_EQ(run(store().cursorDeSync("a")), std::optional<int64_t>(5));
 }
 
-TEST_F(data_SqliteStore, DestroyingTheStoreFinishesQueuedWork) {
+TEST_F(SqliteStoreTest, DestroyingTheStoreFinishesQueuedWork) {
     open();
     std::vector<QCoro::Task<void>> writes;
     for (int batch = 0; batch < 40; ++batch) {
@@ -106,7 +106,7 @@ TEST_F(data_SqliteStore, DestroyingTheStoreFinishesQueuedWork) {
     EXPECT_EQ(run(store().loadMessages("c", 100000)).size(), 10000u);
 }
 
-TEST_F(data_SqliteStore, AStoreDestroyedBeforeInitFailsItsQueuedWork) {
+TEST_F(SqliteStoreTest, AStoreDestroyedBeforeInitFailsItsQueuedWork) {
     fresh();
     QCoro::Task<JsonList> read = store().loadChats();
     store_.reset();

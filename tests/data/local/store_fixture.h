@@ -12,9 +12,8 @@
 
 namespace tolvan::test {
 
-// A SqliteLocalStore on a database file in a fresh temporary folder. Suites of this
-// folder carry the "data_" prefix so that `ctest -R data` selects them.
-class data_SqliteStore : public TempDirTest {
+// A SqliteLocalStore on a database file in a fresh temporary folder.
+class SqliteStoreTest : public TempDirTest {
 protected:
     QString dbPath() const { return filePath(QString::fromLatin1(SqliteLocalStore::kFileName)); }
 
