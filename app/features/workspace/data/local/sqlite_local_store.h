@@ -10,9 +10,9 @@ class SqliteWorker;
 
 // The cache on an SQLite file, "tolvan_local.db" in the application-support folder.
 // The one connection lives on its own thread; each operation's statements run there and
-// the result comes back to the UI event loop. Destroying the store waits for the
-// operations already started (so that queued writes reach the disk); their tasks still
-// finish on the event loop afterwards.
+// the result comes back to the UI event loop (the application object's thread, which must
+// outlive the store). Destroying the store waits for the operations already started (so
+// that queued writes reach the disk); their tasks still finish on the event loop afterwards.
 class SqliteLocalStore final : public LocalStore {
 public:
     static constexpr int kSchemaVersion = 6;
