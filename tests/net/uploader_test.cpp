@@ -276,3 +276,68 @@ INSTANTIATE_TEST_SUITE_P(Names, netContentTypeTest,
 
 }  // namespace
 }  // namespace tolvan
+
+#include "core/net/api_client.h"
+#include "core/net/api_config.h"
+#include "core/net/fallo_de_subida.h"
+#include "core/session/session_store.h"
+#include "support/memory_token_storage.h"
+#include "support/tiny_http_server.h"
+
+#include <QElapsedTimer>
+
+namespace tolvan {
+namespace {
+
+// A server that stops reading the body part way: the real transport stalls, and the
+// watchdog (on a manual clock) cuts the upload.
+TEST(netUploaderStallTest, UploadThatStopsMovingIsCutAndReadsAsNoProgress) {
+    test::TinyHttpServer server;
+    server.setReadBodies(false);
+    ApiConfig::setApiBaseForTesting(server.base());
+    test::MemoryTokenStorage storage;
+    SessionStore session(storage);
+    ApiClient client(session);
+    ManualClock clock;
+    Uploader uploader(
+        [&client](QString path, QHttpMultiPart* body, RequestOptions options) {
+            return client.postMultipart(std::move(path), body, std::move(options));
+        },
+        clock);
+    auto corte = std::make_shared<CorteDeSubida>();
+    double last = 0;
+    const QByteArray bytes(48 * 1024 * 1024, 'z');
+    auto task = uploader.uploadBytesRelative(bytes, QStringLiteral("grande.bin"), [&](double f) { last = f; },
+                                             corte);
+    // Wait until progress has stood still for a while.
+    double seen = -1;
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            if (last != seen) {
+                seen = last;
+                still.restart();
+            }
+            return last > 0 && still.elapsed() > 500;
+        },
+        20000));
+    ASSERT_GT(last, 0.0);
+    ASSERT_LT(last, 1.0);
+    EXPECT_FALSE(task.isReady());
+    clock.advance(60'000);
+    try {
+        test::runTask(std::move(task));
+        FAIL() << "no error";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.kind, TransportErrorKind::sendTimeout);
+        const FalloDeEnvio f = falloDeSubida(std::current_exception(), corte->cortadoPorUsuario(),
+                                             1LL << 30, bytes.size(), last);
+        EXPECT_EQ(f.codigo().valor(), "sin_avance");
+        EXPECT_TRUE(f.texto().startsWith(QStringLiteral("La subida dejó de avanzar (")));
+    }
+    ApiConfig::setApiBaseForTesting(QString());
+}
+
+}  // namespace
+}  // namespace tolvan

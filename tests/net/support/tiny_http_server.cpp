@@ -35,6 +35,8 @@ QString TinyHttpServer::base() const {
 void TinyHttpServer::onConnection() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
+        // A server that stops reading must also stop the socket from buffering for it.
+        if (!readBodies_) socket->setReadBufferSize(64 * 1024);
         pending_.insert(socket, Pending{});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
