@@ -77,6 +77,13 @@ TEST_F(SqliteStoreTest, ChatsComeBackMostRecentFirstAndUpsertReplacesTheRow) {
     EXPECT_EQ(run(store().loadChats()).size(), 3u);
 }
 
+TEST_F(SqliteStoreTest, ValuesThatAreNotMapsAreNotWrittenAsChats) {
+    open();
+    run(store().upsertChats({chat("a", 1), Json("texto"), Json::array({1, 2}), Json()}));
+    run(store().upsertChat(Json(42)));
+    EXPECT_EQ(ids(run(store().loadChats())), (std::vector<std::string>{"a"}));
+}
+
 TEST_F(SqliteStoreTest, ReturnedMapsAreIndependentOfTheCache) {
     open();
     Json c = chat("a", 1);
@@ -350,6 +357,18 @@ TEST_F(SqliteStoreTest, ClearingAWallpaperKeepsTheRowAndCreatesNone) {
     EXPECT_EQ(raw.column("SELECT chat_id FROM chat_prefs"),
               (std::vector<std::optional<std::string>>{"a"}));
     EXPECT_EQ(raw.text("SELECT wallpaper FROM chat_prefs"), std::nullopt);
+}
+
+TEST_F(SqliteStoreTest, WallpaperSettingsMustBeAMap) {
+    open();
+    run(store().setWallpaper("a", Json{{"color", "#fff"}}));
+    // Null is the same as no settings.
+    run(store().setWallpaper("a", Json()));
+    EXPECT_TRUE(run(store().loadAllWallpapers()).empty());
+
+    EXPECT_THROW(run(store().setWallpaper("b", Json("rojo"))), LocalStoreError);
+    EXPECT_THROW(run(store().setWallpaper("b", Json::array())), LocalStoreError);
+    EXPECT_TRUE(run(store().loadAllWallpapers()).empty());
 }
 
 TEST_F(SqliteStoreTest, EmptyWallpaperTextIsNotAWallpaper) {

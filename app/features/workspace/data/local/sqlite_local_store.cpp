@@ -167,9 +167,12 @@ const std::string kUpsertContactRow = "INSERT OR REPLACE INTO contacts (id, data
 const std::string kUpsertMessageRow =
     "INSERT OR REPLACE INTO messages (id, chat_id, created_at, data) VALUES (?1, ?2, ?3, ?4)";
 
+// A value that is not a map is not written: its row could never be read back, and it
+// would fail every later read of the chat list.
 void writeChatRow(SqliteConnection& c, const Json& chat) {
+    if (!chat.is_object()) return;
     Json data = chat;
-    if (data.is_object()) data.erase("messages");
+    data.erase("messages");
     c.prepare(kUpsertChatRow)
         .bind(1, idText(chat))
         .bind(2, int64_t{isTrue(chat, "isGroup") ? 1 : 0})
@@ -429,8 +432,18 @@ QCoro::Task<std::map<QString, Json>> SqliteLocalStore::loadAllWallpapers() {
 }
 
 QCoro::Task<void> SqliteLocalStore::setWallpaper(QString chatId, std::optional<Json> settings) {
+    // A null value means no settings. Anything else that is not a map is refused: stored,
+    // it would fail every later read of the wallpapers.
     std::optional<std::string> text;
-    if (settings) text = encodeJson(*settings);
+    if (settings && !settings->is_null()) {
+        if (!settings->is_object()) {
+            return [](std::string message) -> QCoro::Task<void> {
+                throw LocalStoreError(message);
+                co_return;
+            }("los ajustes de fondo no son un mapa JSON");
+        }
+        text = encodeJson(*settings);
+    }
     return runJob<void>(*worker_, [id = utf8(chatId), text = std::move(text)](SqliteConnection& c) {
         requireOpen(c);
         if (text) {
