@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "demo_seed.h"
 #include "handlers.h"
+#include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "workspace_state.h"
@@ -36,6 +37,52 @@ const Route kRoutes[] = {
     {"GET", "/api/me", Access::Device, &me},
     {"GET", "/api/chats", Access::Device, &chats},
     {"GET", "/api/chats/<chatId>/messages", Access::Device, &chatMessages},
+
+    // Chats, members and access links.
+    {"POST", "/api/chats", Access::Device, &createChat},
+    {"POST", "/api/chats/self", Access::Device, &openSelfChat},
+    {"PATCH", "/api/chats/<chatId>", Access::Device, &patchChat},
+    {"DELETE", "/api/chats/<chatId>", Access::Device, &deleteChat},
+    {"POST", "/api/chats/<chatId>/read", Access::Device, &markRead},
+    {"POST", "/api/chats/<chatId>/unread", Access::Device, &markUnread},
+    {"POST", "/api/chats/<chatId>/mute", Access::Device, &muteChat},
+    {"POST", "/api/chats/<chatId>/hide", Access::Device, &hideChat},
+    {"POST", "/api/chats/<chatId>/mostrar", Access::Device, &showChat},
+    {"POST", "/api/chats/<chatId>/pin", Access::Device, &pinChat},
+    {"POST", "/api/chats/<chatId>/archive", Access::Device, &archiveChat},
+    {"PATCH", "/api/chats/<chatId>/agentes", Access::Device, &allowAssistants},
+    {"GET", "/api/chats/<chatId>/links", Access::Device, &chatLinks},
+    {"POST", "/api/chats/<chatId>/links", Access::Device, &createChatLink},
+    {"DELETE", "/api/chats/<chatId>/links/<linkId>", Access::Device, &revokeChatLink},
+    {"POST", "/api/chats/<chatId>/members", Access::Device, &addMember},
+    {"PATCH", "/api/chats/<chatId>/members/<userId>", Access::Device, &setMemberAdmin},
+    {"DELETE", "/api/chats/<chatId>/members/<userId>", Access::Device, &removeMember},
+
+    // Profile, blocks, starred messages, filters, contacts, agents, stickers, own links.
+    {"PATCH", "/api/me", Access::Device, &patchMe},
+    {"DELETE", "/api/me", Access::Device, &deleteAccount},
+    {"GET", "/api/me/blocks", Access::Device, &blockedUsers},
+    {"POST", "/api/users/<userId>/block", Access::Device, &blockUser},
+    {"DELETE", "/api/users/<userId>/block", Access::Device, &unblockUser},
+    {"GET", "/api/me/destacados", Access::Device, &starredMessages},
+    {"GET", "/api/me/chat-filters", Access::Device, &chatFilters},
+    {"POST", "/api/me/chat-filters", Access::Device, &createChatFilter},
+    {"GET", "/api/me/chat-filters/orden", Access::Device, &chatFilterOrder},
+    {"PUT", "/api/me/chat-filters/orden", Access::Device, &saveChatFilterOrder},
+    {"PATCH", "/api/me/chat-filters/<filterId>", Access::Device, &updateChatFilter},
+    {"DELETE", "/api/me/chat-filters/<filterId>", Access::Device, &deleteChatFilter},
+    {"GET", "/api/contacts", Access::Device, &contacts},
+    {"GET", "/api/contacts/search", Access::Device, &searchUsers},
+    {"GET", "/api/agents", Access::Device, &agents},
+    {"GET", "/api/stickers", Access::Device, &stickers},
+    {"POST", "/api/stickers", Access::Device, &addSticker},
+    {"DELETE", "/api/stickers", Access::Device, &removeSticker},
+    {"POST", "/api/links", Access::Device, &createOwnLink},
+    {"GET", "/api/links/mine", Access::Device, &myLinks},
+    {"DELETE", "/api/links/claims/<claimId>", Access::Device, &cancelClaim},
+    {"DELETE", "/api/links/<linkId>", Access::Device, &revokeOwnLink},
+    {"POST", "/api/links/<linkId>/reasignar", Access::Device, &reassignOwnLink},
+    {"POST", "/api/links/<linkId>/rotate", Access::Device, &rotateOwnLink},
 
     {"POST", "/__control/fail", Access::Control, &controlFail},
     {"POST", "/__control/delay", Access::Control, &controlDelay},

@@ -1,0 +1,363 @@
+// Chats as the repositories change them: creation, changes, per-user flags, access links
+// and members.
+
+#include "handlers.h"
+#include "repo_handlers.h"
+#include "server_context.h"
+#include "workspace_extras.h"
+#include "workspace_state.h"
+
+#include <QRandomGenerator>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan::devserver::handlers {
+
+using namespace support;
+
+namespace {
+
+Reply chatReply(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const Request& request) {
+    return Reply::json(200, ctx.state.chatFor(chat, request.userId));
+}
+
+bool isAdmin(const WorkspaceState::ChatRecord& chat, const std::string& userId) {
+    return std::find(chat.adminIds.begin(), chat.adminIds.end(), userId) != chat.adminIds.end();
+}
+
+std::string randomHex(int words) {
+    std::string out;
+    for (int i = 0; i < words; ++i) {
+        char buf[9];
+        std::snprintf(buf, sizeof buf, "%08x", QRandomGenerator::system()->generate());
+        out += buf;
+    }
+    return out;
+}
+
+Json newLink(ServerContext& ctx, const Request& request, const std::string& label, const Json& chatId,
+             const Json& chatName) {
+    const std::string id = ctx.state.newId("lnk-");
+    return Json{{"id", id},
+                {"label", label},
+                {"status", "active"},
+                {"online", false},
+                {"lastSeenAt", nullptr},
+                {"closedReason", nullptr},
+                {"huerfano", false},
+                {"movimientos", 0},
+                {"chatId", chatId},
+                {"chatName", chatName},
+                {"tipo", "externo"},
+                {"owner", {{"name", userName(ctx, request.userId)}}},
+                {"ownerId", request.userId},
+                {"mine", true},
+                {"puedoSacar", true},
+                {"claimUrl", "tolvan://reclamar/" + id + "/" + randomHex(4)}};
+}
+
+}  // namespace
+
+Reply createChat(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    const auto isGroup = flag(*b, "isGroup");
+    const auto it = b->find("memberIds");
+    if (!isGroup || it == b->end() || !it->is_array()) return badRequest(QStringLiteral("Faltan los miembros del chat."));
+    std::vector<std::string> members{request.userId};
+    for (const auto& id : *it) {
+        if (!id.is_string() || !ctx.state.user(id.get<std::string>()))
+            return Reply::error(404, QStringLiteral("Uno de los miembros no existe."));
+        if (std::find(members.begin(), members.end(), id.get<std::string>()) == members.end())
+            members.push_back(id.get<std::string>());
+    }
+    const std::string name = text(*b, "name").value_or("");
+    if (*isGroup && QString::fromStdString(name).trimmed().isEmpty())
+        return badRequest(QStringLiteral("El grupo necesita un nombre."));
+    if (!*isGroup && members.size() != 2) return badRequest(QStringLiteral("Un chat directo es con una sola persona."));
+    if (!*isGroup && flag(*b, "reusarDirecto").value_or(false)) {
+        for (auto* chat : ctx.state.chatsOf(request.userId)) {
+            if (!chat->map->value("isGroup", false) && !chat->map->value("isSelf", false) &&
+                WorkspaceState::isMember(*chat, members[1]))
+                return chatReply(ctx, *chat, request);
+        }
+    }
+    Json map = {{"id", ctx.state.newId("c-")}, {"name", name},          {"isGroup", *isGroup},
+                {"unreadCount", 0},             {"lastMessage", ""},    {"lastMessageTime", ""},
+                {"lastMessageAtMs", 0},         {"ownerId", request.userId}};
+    if (*isGroup) {
+        map["milestones"] = Json::array();
+        map["labels"] = Json::array();
+    }
+    auto& chat = ctx.state.addChat(std::move(map), members, {request.userId});
+    return chatReply(ctx, chat, request);
+}
+
+Reply patchChat(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    if ((*chat->map).value("adminsOnlyManage", false) && !isAdmin(*chat, request.userId))
+        return Reply::error(403, QStringLiteral("Solo los administradores pueden cambiar este grupo."));
+    for (auto it = b->begin(); it != b->end(); ++it) {
+        const std::string& key = it.key();
+        const bool okName = key == "name" && it->is_string();
+        const bool okAvatar = key == "avatarUrl" && (it->is_string() || it->is_null());
+        const bool okAdmins = key == "adminsOnlyManage" && it->is_boolean();
+        if (!okName && !okAvatar && !okAdmins)
+            return badRequest(QStringLiteral("No se puede cambiar \"") + QString::fromStdString(key) + u'"');
+        (*chat->map)[key] = *it;
+    }
+    return chatReply(ctx, *chat, request);
+}
+
+Reply deleteChat(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    // The chat leaves the caller's list; the other members keep it.
+    std::erase(chat->memberIds, request.userId);
+    std::erase(chat->adminIds, request.userId);
+    return ok();
+}
+
+Reply openSelfChat(ServerContext& ctx, const Request& request) {
+    const std::string id = "self-" + request.userId;
+    auto* chat = ctx.state.chat(id);
+    if (!chat) {
+        Json map = {{"id", id},           {"name", "Mis notas"},  {"isGroup", false},     {"isSelf", true},
+                    {"unreadCount", 0},   {"lastMessage", ""},    {"lastMessageTime", ""}, {"lastMessageAtMs", 0}};
+        chat = &ctx.state.addChat(std::move(map), {request.userId});
+    }
+    return chatReply(ctx, *chat, request);
+}
+
+Reply markRead(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    chat->unread[request.userId] = 0;
+    return ok();
+}
+
+Reply markUnread(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    if (!b || !flag(*b, "unread")) return badRequest(QStringLiteral("Falta \"unread\"."));
+    if (*flag(*b, "unread")) chat->unread[request.userId] = std::max(chat->unread[request.userId], 1);
+    else chat->unread[request.userId] = 0;
+    return ok();
+}
+
+Reply muteChat(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    if (!b || !flag(*b, "muted")) return badRequest(QStringLiteral("Falta \"muted\"."));
+    auto& set = extras(ctx).muted[request.userId];
+    if (*flag(*b, "muted")) set.insert(request.param("chatId"));
+    else set.erase(request.param("chatId"));
+    return ok();
+}
+
+Reply hideChat(ServerContext& ctx, const Request& request) {
+    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    extras(ctx).hidden[request.userId].insert(request.param("chatId"));
+    return ok();
+}
+
+Reply showChat(ServerContext& ctx, const Request& request) {
+    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    extras(ctx).hidden[request.userId].erase(request.param("chatId"));
+    return ok();
+}
+
+Reply pinChat(ServerContext& ctx, const Request& request) {
+    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    const auto b = body(request);
+    if (!b || !flag(*b, "pinned")) return badRequest(QStringLiteral("Falta \"pinned\"."));
+    auto& pins = extras(ctx).pinnedAt[request.userId];
+    if (!*flag(*b, "pinned")) {
+        pins.erase(request.param("chatId"));
+        return Reply::json(200, Json{{"pinnedAt", nullptr}});
+    }
+    const int64_t at = now(ctx);
+    pins[request.param("chatId")] = at;
+    return Reply::json(200, Json{{"pinnedAt", at}});
+}
+
+Reply archiveChat(ServerContext& ctx, const Request& request) {
+    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    const auto b = body(request);
+    if (!b || !flag(*b, "archived")) return badRequest(QStringLiteral("Falta \"archived\"."));
+    auto& archived = extras(ctx).archivedAt[request.userId];
+    if (!*flag(*b, "archived")) {
+        archived.erase(request.param("chatId"));
+        return Reply::json(200, Json{{"archivedAt", nullptr}});
+    }
+    const int64_t at = now(ctx);
+    archived[request.param("chatId")] = at;
+    return Reply::json(200, Json{{"archivedAt", at}});
+}
+
+Reply allowAssistants(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    if (!b || !flag(*b, "permitidos")) return badRequest(QStringLiteral("Falta \"permitidos\"."));
+    (*chat->map)["agentesPermitidos"] = *flag(*b, "permitidos");
+    return ok();
+}
+
+// ---- Access links of a chat ----
+
+Reply chatLinks(ServerContext& ctx, const Request& request) {
+    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    Json list = Json::array();
+    for (const auto& link : extras(ctx).links) {
+        if (link.value("chatId", Json()) != Json(request.param("chatId"))) continue;
+        Json view = link;
+        view["mine"] = link.value("ownerId", std::string()) == request.userId;
+        list.push_back(std::move(view));
+    }
+    return Reply::json(200, list);
+}
+
+Reply createChatLink(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    const auto label = b ? text(*b, "label") : std::nullopt;
+    if (!label || QString::fromStdString(*label).trimmed().isEmpty())
+        return badRequest(QStringLiteral("El enlace necesita un nombre."));
+    Json link = newLink(ctx, request, *label, request.param("chatId"), (*chat->map).value("name", Json()));
+    extras(ctx).links.push_back(link);
+    return Reply::json(200, link);
+}
+
+Reply revokeChatLink(ServerContext& ctx, const Request& request) {
+    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    for (auto& link : extras(ctx).links) {
+        if (link["id"] == request.param("linkId") && link["chatId"] == request.param("chatId")) {
+            link["status"] = "closed";
+            link["closedReason"] = "revoked";
+            return ok();
+        }
+    }
+    return Reply::error(404, QStringLiteral("Ese enlace no existe."));
+}
+
+// ---- Members ----
+
+Reply addMember(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    const auto userId = b ? text(*b, "userId") : std::nullopt;
+    if (!userId) return badRequest(QStringLiteral("Falta \"userId\"."));
+    if (!ctx.state.user(*userId)) return Reply::error(404, QStringLiteral("Esa persona no existe."));
+    if (!(*chat->map).value("isGroup", false)) return badRequest(QStringLiteral("Solo se suman personas a un grupo."));
+    if (WorkspaceState::isMember(*chat, *userId)) return Reply::error(409, QStringLiteral("Ya es miembro del grupo."));
+    chat->memberIds.push_back(*userId);
+    return chatReply(ctx, *chat, request);
+}
+
+Reply setMemberAdmin(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    if (!b || !flag(*b, "isAdmin")) return badRequest(QStringLiteral("Falta \"isAdmin\"."));
+    const std::string userId = request.param("userId");
+    if (!WorkspaceState::isMember(*chat, userId)) return Reply::error(404, QStringLiteral("No es miembro del grupo."));
+    if (!isAdmin(*chat, request.userId)) return Reply::error(403, QStringLiteral("Solo un administrador puede hacerlo."));
+    std::erase(chat->adminIds, userId);
+    if (*flag(*b, "isAdmin")) chat->adminIds.push_back(userId);
+    return chatReply(ctx, *chat, request);
+}
+
+Reply removeMember(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const std::string userId = request.param("userId");
+    if (!WorkspaceState::isMember(*chat, userId)) return Reply::error(404, QStringLiteral("No es miembro del grupo."));
+    if (userId != request.userId && !isAdmin(*chat, request.userId))
+        return Reply::error(403, QStringLiteral("Solo un administrador puede hacerlo."));
+    std::erase(chat->memberIds, userId);
+    std::erase(chat->adminIds, userId);
+    return ok();
+}
+
+// ---- Own access links ----
+
+Reply createOwnLink(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto label = b ? text(*b, "label") : std::nullopt;
+    if (!label || QString::fromStdString(*label).trimmed().isEmpty())
+        return badRequest(QStringLiteral("El enlace necesita un nombre."));
+    const auto chatName = text(*b, "chatName");
+    Json link = newLink(ctx, request, *label, nullptr, chatName ? Json(*chatName) : Json());
+    extras(ctx).links.push_back(link);
+    extras(ctx).claims.push_back(Json{{"id", ctx.state.newId("reclamo-")}, {"linkId", link["id"]}, {"ownerId", request.userId},
+                                      {"label", *label}, {"chatName", link["chatName"]}, {"token", randomHex(4)}});
+    return Reply::json(200, link);
+}
+
+Reply myLinks(ServerContext& ctx, const Request& request) {
+    Json links = Json::array(), pending = Json::array();
+    for (const auto& link : extras(ctx).links)
+        if (link.value("ownerId", std::string()) == request.userId) links.push_back(link);
+    for (const auto& claim : extras(ctx).claims)
+        if (claim.value("ownerId", std::string()) == request.userId)
+            pending.push_back(Json{{"id", claim["id"]}, {"label", claim["label"]}, {"chatName", claim["chatName"]},
+                                   {"token", claim["token"]}});
+    return Reply::json(200, Json{{"links", links}, {"pendientes", pending}});
+}
+
+namespace {
+Json* ownLink(ServerContext& ctx, const Request& request) {
+    for (auto& link : extras(ctx).links)
+        if (link["id"] == request.param("linkId") && link.value("ownerId", std::string()) == request.userId) return &link;
+    return nullptr;
+}
+}  // namespace
+
+Reply revokeOwnLink(ServerContext& ctx, const Request& request) {
+    Json* link = ownLink(ctx, request);
+    if (!link) return Reply::error(404, QStringLiteral("Ese enlace no existe."));
+    (*link)["status"] = "closed";
+    (*link)["closedReason"] = "revoked";
+    return ok();
+}
+
+Reply reassignOwnLink(ServerContext& ctx, const Request& request) {
+    Json* link = ownLink(ctx, request);
+    if (!link) return Reply::error(404, QStringLiteral("Ese enlace no existe."));
+    const auto b = body(request);
+    const auto chatId = b ? text(*b, "chatId") : std::nullopt;
+    if (!chatId) return badRequest(QStringLiteral("Falta \"chatId\"."));
+    auto* chat = memberChat(ctx, request, *chatId);
+    if (!chat) return noChat();
+    (*link)["chatId"] = *chatId;
+    (*link)["chatName"] = (*chat->map).value("name", Json());
+    (*link)["movimientos"] = link->value("movimientos", 0) + 1;
+    return ok();
+}
+
+Reply rotateOwnLink(ServerContext& ctx, const Request& request) {
+    Json* link = ownLink(ctx, request);
+    if (!link) return Reply::error(404, QStringLiteral("Ese enlace no existe."));
+    return Reply::json(200, Json{{"credential", "cred-" + randomHex(4)}});
+}
+
+Reply cancelClaim(ServerContext& ctx, const Request& request) {
+    auto& claims = extras(ctx).claims;
+    const auto before = claims.size();
+    std::erase_if(claims, [&](const Json& c) {
+        return c["id"] == request.param("claimId") && c.value("ownerId", std::string()) == request.userId;
+    });
+    if (claims.size() == before) return Reply::error(404, QStringLiteral("Ese acceso no existe."));
+    return ok();
+}
+
+}  // namespace tolvan::devserver::handlers
