@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "demo_seed.h"
 #include "handlers.h"
+#include "pairing_handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
@@ -27,9 +28,11 @@ using namespace handlers;
 // handler in the file of its family (see handlers.h).
 const Route kRoutes[] = {
     {"GET", "/api/invite/<code>", Access::Public, &checkInvite},
-    {"POST", "/api/invite/<code>/claim", Access::Public, &claimInvite},
+    {"POST", "/api/invite/<code>/claim", Access::Public, &claimInviteWithProfile},
     {"POST", "/api/auth/logout", Access::Device, &logout},
     {"POST", "/api/devices/timezone", Access::Device, &reportTimezone},
+    {"POST", "/api/devices/link/start", Access::Public, &startPairing},
+    {"POST", "/api/devices/link/confirm", Access::Device, &confirmPairing},
 
     {"POST", "/api/upload", Access::Device, &upload},
     {"GET", "/uploads/<name>", Access::Device, &serveUpload},
@@ -57,6 +60,20 @@ const Route kRoutes[] = {
     {"POST", "/api/chats/<chatId>/members", Access::Device, &addMember},
     {"PATCH", "/api/chats/<chatId>/members/<userId>", Access::Device, &setMemberAdmin},
     {"DELETE", "/api/chats/<chatId>/members/<userId>", Access::Device, &removeMember},
+
+    // Messages.
+    {"PATCH", "/api/chats/<chatId>/messages/<messageId>", Access::Device, &editMessage},
+    {"DELETE", "/api/chats/<chatId>/messages/<messageId>", Access::Device, &deleteMessage},
+    {"POST", "/api/messages/<messageId>/report", Access::Device, &reportMessage},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/react", Access::Device, &reactToMessage},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/star", Access::Device, &starMessage},
+    {"DELETE", "/api/chats/<chatId>/messages/<messageId>/star", Access::Device, &unstarMessage},
+    {"POST", "/api/chats/<chatId>/pinned-message", Access::Device, &pinMessage},
+    {"DELETE", "/api/chats/<chatId>/pinned-message", Access::Device, &unpinMessage},
+    {"GET", "/api/chats/<chatId>/messages/<messageId>/receipts", Access::Device, &messageReceipts},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/poll/vote", Access::Device, &votePoll},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/event/rsvp", Access::Device, &answerEvent},
+    {"PATCH", "/api/chats/<chatId>/messages/<messageId>/event", Access::Device, &changeEvent},
 
     // Profile, blocks, starred messages, filters, contacts, agents, stickers, own links.
     {"PATCH", "/api/me", Access::Device, &patchMe},
@@ -95,6 +112,10 @@ const Route kRoutes[] = {
     {"POST", "/__control/revoke", Access::Control, &controlRevoke},
     {"GET", "/__control/received", Access::Control, &controlReceived},
     {"POST", "/__control/reset", Access::Control, &controlReset},
+    {"POST", "/__control/invitations", Access::Control, &controlAddInvitation},
+    {"POST", "/__control/pairing/confirm", Access::Control, &controlConfirmPairing},
+    {"POST", "/__control/pairing/send", Access::Control, &controlPairingFrame},
+    {"POST", "/__control/pairing/settings", Access::Control, &controlPairingSettings},
 };
 
 QByteArray methodName(QHttpServerRequest::Method method) {
@@ -161,7 +182,7 @@ quint16 DevServer::listenOnLoopback(quint16 port) { return listen(QHostAddress::
 void DevServer::acceptSockets() {
     while (hasPendingWebSocketConnections()) {
         auto socket = nextPendingWebSocketConnection();
-        if (socket) sockets_->adopt(std::move(socket));
+        if (socket && !adoptPairingSocket(*context_, socket)) sockets_->adopt(std::move(socket));
     }
 }
 

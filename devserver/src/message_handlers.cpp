@@ -1,0 +1,278 @@
+// Messages changed over REST: edits, deletion, reports, reactions, stars, pins, receipts,
+// poll votes and event answers.
+
+#include "repo_handlers.h"
+#include "server_context.h"
+#include "workspace_extras.h"
+#include "workspace_state.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan::devserver::handlers {
+
+using namespace support;
+
+namespace {
+
+struct Target {
+    WorkspaceState::ChatRecord* chat = nullptr;
+    Json* message = nullptr;
+    std::optional<Reply> failure;
+};
+
+Target target(ServerContext& ctx, const Request& request) {
+    Target t;
+    t.chat = memberChat(ctx, request, request.param("chatId"));
+    if (!t.chat) {
+        t.failure = noChat();
+        return t;
+    }
+    t.message = findMessage(*t.chat, request.param("messageId"));
+    if (!t.message) t.failure = Reply::error(404, QStringLiteral("Ese mensaje no existe."));
+    return t;
+}
+
+bool isMine(const Json& message, const Request& request) {
+    return message.value("senderId", std::string()) == request.userId;
+}
+
+Json personOf(ServerContext& ctx, const std::string& userId, int64_t at) {
+    return Json{{"userId", userId}, {"name", userName(ctx, userId)}, {"avatarUrl", nullptr}, {"atMs", at}};
+}
+
+Reply messageReply(const Json& message, const Request& request) {
+    return Reply::json(200, WorkspaceState::messageFor(message, request.userId));
+}
+
+}  // namespace
+
+Reply editMessage(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    const auto b = body(request);
+    const auto text = b ? support::text(*b, "text") : std::nullopt;
+    if (!text || QString::fromStdString(*text).trimmed().isEmpty()) return badRequest(QStringLiteral("El texto no puede quedar vacío."));
+    if (!isMine(*t.message, request)) return Reply::error(403, QStringLiteral("Solo podés editar tus mensajes."));
+    if (t.message->value("deleted", false)) return Reply::error(409, QStringLiteral("El mensaje fue eliminado."));
+    (*t.message)["text"] = *text;
+    (*t.message)["edited"] = true;
+    return ok();
+}
+
+Reply deleteMessage(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    const QString scope = request.query.queryItemValue(QStringLiteral("scope"));
+    if (scope == QLatin1String("me")) {
+        extras(ctx).hiddenMessages[request.userId].insert(request.param("chatId") + "\n" + request.param("messageId"));
+        return ok();
+    }
+    if (scope != QLatin1String("all")) return badRequest(QStringLiteral("\"scope\" es \"all\" o \"me\"."));
+    if (!isMine(*t.message, request)) return Reply::error(403, QStringLiteral("Solo podés eliminar tus mensajes para todos."));
+    (*t.message)["deleted"] = true;
+    (*t.message)["text"] = "";
+    return ok();
+}
+
+Reply reportMessage(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto reason = b ? text(*b, "reason") : std::nullopt;
+    static const char* const reasons[] = {"spam", "acoso", "inapropiado", "otro"};
+    if (!reason || std::none_of(std::begin(reasons), std::end(reasons), [&](const char* r) { return *reason == r; }))
+        return badRequest(QStringLiteral("El motivo de la denuncia no es válido."));
+    bool found = false;
+    for (auto* chat : ctx.state.chatsOf(request.userId))
+        if (findMessage(*chat, request.param("messageId"))) found = true;
+    if (!found) return Reply::error(404, QStringLiteral("Ese mensaje no existe."));
+    extras(ctx).reports.push_back(Json{{"messageId", request.param("messageId")}, {"userId", request.userId},
+                                       {"reason", *reason}, {"details", b->value("details", Json())}});
+    return ok();
+}
+
+Reply reactToMessage(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    const auto b = body(request);
+    const auto emoji = b ? text(*b, "emoji") : std::nullopt;
+    if (!emoji || emoji->empty()) return badRequest(QStringLiteral("Falta \"emoji\"."));
+    Json& reactions = (*t.message)["reactions"];
+    if (!reactions.is_array()) reactions = Json::array();
+    // The user's earlier reaction goes; the same emoji again only removes it.
+    bool hadSame = false;
+    for (auto& r : reactions) {
+        auto& users = r["users"];
+        const auto before = users.size();
+        std::erase_if(users.get_ref<Json::array_t&>(), [&](const Json& u) { return u["userId"] == request.userId; });
+        if (users.size() != before && r["emoji"] == *emoji) hadSame = true;
+    }
+    if (!hadSame) {
+        Json* group = nullptr;
+        for (auto& r : reactions)
+            if (r["emoji"] == *emoji) group = &r;
+        if (!group) {
+            reactions.push_back(Json{{"emoji", *emoji}, {"users", Json::array()}});
+            group = &reactions.back();
+        }
+        (*group)["users"].push_back(personOf(ctx, request.userId, now(ctx)));
+    }
+    std::erase_if(reactions.get_ref<Json::array_t&>(), [](const Json& r) { return r["users"].empty(); });
+    return ok();
+}
+
+Reply starMessage(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    const int64_t at = now(ctx);
+    extras(ctx).starredAt[request.userId][request.param("chatId") + "\n" + request.param("messageId")] = at;
+    return Reply::json(200, Json{{"starredAt", at}});
+}
+
+Reply unstarMessage(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    extras(ctx).starredAt[request.userId].erase(request.param("chatId") + "\n" + request.param("messageId"));
+    return ok();
+}
+
+Reply pinMessage(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    const auto messageId = b ? text(*b, "messageId") : std::nullopt;
+    const auto duration = b ? text(*b, "duration") : std::nullopt;
+    if (!messageId) return badRequest(QStringLiteral("Falta \"messageId\"."));
+    int64_t span = 0;
+    if (duration == "24h") span = 24LL * 3600 * 1000;
+    else if (duration == "7d") span = 7LL * 24 * 3600 * 1000;
+    else if (duration == "30d") span = 30LL * 24 * 3600 * 1000;
+    else return badRequest(QStringLiteral("El plazo es \"24h\", \"7d\" o \"30d\"."));
+    const Json* message = findMessage(*chat, *messageId);
+    if (!message) return Reply::error(404, QStringLiteral("Ese mensaje no existe."));
+    const int64_t at = now(ctx);
+    Json pinned = {{"messageId", *messageId},
+                   {"text", message->value("text", "")},
+                   {"expiresAt", at + span},
+                   {"type", message->value("type", "user")},
+                   {"sender", message->value("sender", "")},
+                   {"pinnedBy", userName(ctx, request.userId)},
+                   {"pinnedAt", at}};
+    (*chat->map)["pinnedMessage"] = pinned;
+    return Reply::json(200, Json{{"pinnedMessage", pinned}});
+}
+
+Reply unpinMessage(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    chat->map->erase("pinnedMessage");
+    return ok();
+}
+
+Reply messageReceipts(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    // Everyone but the sender has it delivered; the ones who read the chat since, read.
+    const int64_t sentAt = t.message->value("createdAtMs", int64_t(0));
+    Json recipients = Json::array();
+    for (const auto& member : t.chat->memberIds) {
+        if (member == t.message->value("senderId", std::string())) continue;
+        const auto unread = t.chat->unread.find(member);
+        const bool read = unread == t.chat->unread.end() || unread->second == 0;
+        recipients.push_back(Json{{"userId", member},
+                                  {"name", userName(ctx, member)},
+                                  {"avatarUrl", nullptr},
+                                  {"status", read ? "read" : "delivered"},
+                                  {"deliveredAt", sentAt},
+                                  {"readAt", read ? Json(sentAt) : Json()}});
+    }
+    return Reply::json(200, Json{{"messageId", request.param("messageId")}, {"sentAt", sentAt}, {"recipients", recipients}});
+}
+
+Reply votePoll(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    Json& poll = (*t.message)["poll"];
+    if (!poll.is_object()) return badRequest(QStringLiteral("Ese mensaje no es una encuesta."));
+    if (poll.value("closed", false)) return Reply::error(409, QStringLiteral("La encuesta está cerrada."));
+    const auto b = body(request);
+    const auto ids = b ? b->find("optionIds") : Json::const_iterator();
+    if (!b || ids == b->end() || !ids->is_array()) return badRequest(QStringLiteral("Falta \"optionIds\"."));
+    std::vector<std::string> chosen;
+    for (const auto& id : *ids) {
+        if (!id.is_string()) return badRequest(QStringLiteral("Las opciones son textos."));
+        bool known = false;
+        for (const auto& o : poll["options"]) known = known || o["id"] == id;
+        if (!known) return badRequest(QStringLiteral("Esa opción no existe."));
+        chosen.push_back(id.get<std::string>());
+    }
+    if (!poll.value("multiple", false) && chosen.size() > 1) return badRequest(QStringLiteral("Solo se elige una opción."));
+    std::set<std::string> voters;
+    for (auto& o : poll["options"]) {
+        auto& list = o["voters"];
+        std::erase_if(list.get_ref<Json::array_t&>(), [&](const Json& v) { return v["userId"] == request.userId; });
+        if (std::find(chosen.begin(), chosen.end(), o["id"].get<std::string>()) != chosen.end())
+            list.push_back(Json{{"userId", request.userId}, {"name", userName(ctx, request.userId)}, {"avatarUrl", nullptr},
+                                {"votedAtMs", now(ctx)}});
+        o["count"] = list.size();
+        for (const auto& v : list) voters.insert(v.value("userId", ""));
+    }
+    poll["totalVoters"] = voters.size();
+    // The stored poll carries no viewer; the answer carries the caller's own votes.
+    poll["myVotes"] = Json::array();
+    Json answer = WorkspaceState::messageFor(*t.message, request.userId);
+    answer["poll"]["myVotes"] = chosen;
+    return Reply::json(200, answer);
+}
+
+Reply answerEvent(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    Json& event = (*t.message)["event"];
+    if (!event.is_object()) return badRequest(QStringLiteral("Ese mensaje no es un evento."));
+    const auto b = body(request);
+    if (!b || !b->contains("response")) return badRequest(QStringLiteral("Falta \"response\"."));
+    const Json response = (*b)["response"];
+    const char* list = nullptr;
+    if (response == "yes") list = "going";
+    else if (response == "no") list = "notGoing";
+    else if (response == "maybe") list = "maybe";
+    else if (!response.is_null()) return badRequest(QStringLiteral("La respuesta es \"yes\", \"no\" o \"maybe\"."));
+    Json& attendance = event["attendance"];
+    if (!attendance.is_object()) attendance = Json{{"going", Json::array()}, {"notGoing", Json::array()}, {"maybe", Json::array()}};
+    for (const char* key : {"going", "notGoing", "maybe"}) {
+        auto& people = attendance[key];
+        if (!people.is_array()) people = Json::array();
+        std::erase_if(people.get_ref<Json::array_t&>(), [&](const Json& p) { return p["userId"] == request.userId; });
+        if (list && std::string(key) == list) people.push_back(personOf(ctx, request.userId, now(ctx)));
+    }
+    attendance["counts"] = Json{{"going", attendance["going"].size()}, {"notGoing", attendance["notGoing"].size()},
+                                {"maybe", attendance["maybe"].size()}, {"pending", 0}};
+    attendance.erase("mine");
+    Json answer = WorkspaceState::messageFor(*t.message, request.userId);
+    answer["event"]["attendance"]["mine"] = response;
+    return Reply::json(200, answer);
+}
+
+Reply changeEvent(ServerContext& ctx, const Request& request) {
+    auto t = target(ctx, request);
+    if (t.failure) return *t.failure;
+    if (!(*t.message)["event"].is_object()) return badRequest(QStringLiteral("Ese mensaje no es un evento."));
+    if (!isMine(*t.message, request)) return Reply::error(403, QStringLiteral("Solo quien creó el evento puede cambiarlo."));
+    const auto b = body(request);
+    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    if (flag(*b, "cancelled") == true) {
+        (*t.message)["event"]["cancelled"] = true;
+    } else if (b->contains("event") && (*b)["event"].is_object()) {
+        Json changed = (*b)["event"];
+        if (!changed.value("title", Json()).is_string()) return badRequest(QStringLiteral("El evento necesita un título."));
+        if ((*t.message)["event"].contains("attendance")) changed["attendance"] = (*t.message)["event"]["attendance"];
+        (*t.message)["event"] = changed;
+    } else {
+        return badRequest(QStringLiteral("Hace falta \"cancelled\": true o \"event\"."));
+    }
+    (*t.message)["edited"] = true;
+    return messageReply(*t.message, request);
+}
+
+}  // namespace tolvan::devserver::handlers
