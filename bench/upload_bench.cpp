@@ -63,7 +63,12 @@ struct World {
             error = "dev server: " + server.lastError().toStdString();
             return;
         }
+#if defined(TOLVAN_TEST_SEAMS)
         tolvan::ApiConfig::setApiBaseForTesting(server.baseUrl());
+#else
+        error = "built without test seams: the client cannot be pointed at the dev server";
+        return;
+#endif
         const auto signedIn = server.signInDemo();
         tolvan::test::runTask(session.save(signedIn.token, signedIn.userId));
         client = std::make_unique<tolvan::ApiClient>(session);
