@@ -1,0 +1,339 @@
+// The sections: people with their availability, availability options, task lists of
+// people and teams, requests to teams, visits and the personal board.
+
+#include "repo_handlers.h"
+#include "server_context.h"
+#include "workspace_extras.h"
+#include "workspace_state.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan::devserver::handlers {
+
+using namespace support;
+
+namespace {
+
+const Json& fixedOptions() {
+    static const Json options = Json::array({
+        {{"id", "available"}, {"name", "Disponible"}, {"color", "#43A047"}, {"custom", false}},
+        {{"id", "busy"}, {"name", "Ocupado"}, {"color", "#E53935"}, {"custom", false}},
+        {{"id", "away"}, {"name", "Ausente"}, {"color", "#FB8C00"}, {"custom", false}},
+        {{"id", "offline"}, {"name", "Desconectado"}, {"color", "#9E9E9E"}, {"custom", false}},
+    });
+    return options;
+}
+
+std::optional<Json> optionOf(ServerContext& ctx, const std::string& userId, const std::string& id) {
+    for (const auto& o : fixedOptions())
+        if (o["id"] == id) return o;
+    for (const auto& o : extras(ctx).customOptions[userId])
+        if (o["id"] == id) return o;
+    return std::nullopt;
+}
+
+bool validColor(const std::optional<std::string>& c) {
+    if (!c || c->size() != 7 || (*c)[0] != '#') return false;
+    return std::all_of(c->begin() + 1, c->end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+}
+
+// A group task as a row of the sections.
+Json rowOf(const WorkspaceState::ChatRecord& chat, const Json& task, const std::string& viewerId) {
+    Json row = task;
+    row["chatId"] = (*chat.map)["id"];
+    row["chatName"] = chat.map->value("name", "Chat");
+    row["personal"] = false;
+    row["critical"] = task.value("status", "") == "critical";
+    (void)viewerId;
+    return row;
+}
+
+std::vector<Json> tasksAssignedTo(ServerContext& ctx, const std::string& viewerId, const std::string& userId) {
+    std::vector<Json> out;
+    for (auto* chat : ctx.state.chatsOf(viewerId)) {
+        const auto& tasks = (*chat->map)["milestones"];
+        if (!tasks.is_array()) continue;
+        for (const auto& t : tasks) {
+            const auto& ids = t.value("assigneeIds", Json::array());
+            if (std::find(ids.begin(), ids.end(), Json(userId)) != ids.end()) out.push_back(rowOf(*chat, t, viewerId));
+        }
+    }
+    return out;
+}
+
+Json* teamOf(ServerContext& ctx, const std::string& id) {
+    for (auto& t : extras(ctx).teams)
+        if (t["id"] == id) return &t;
+    return nullptr;
+}
+
+bool inTeam(const Json& team, const std::string& userId) {
+    for (const auto& m : team["miembros"])
+        if (m["userId"] == userId) return true;
+    return false;
+}
+
+Json& boardOf(ServerContext& ctx, const std::string& userId) {
+    auto& board = extras(ctx).personalBoard[userId];
+    if (board.is_null())
+        board = Json{{"columnas", Json::array()}, {"ubicaciones", Json::object()}, {"colocacion", Json::object()}};
+    return board;
+}
+
+}  // namespace
+
+// ---- Availability ----
+
+Reply availabilityPeople(ServerContext& ctx, const Request& request) {
+    Json list = Json::array();
+    for (const auto& u : ctx.state.users()) {
+        auto& x = extras(ctx);
+        const auto chosen = x.chosenOption.find(u.id);
+        Json option = fixedOptions()[3];
+        if (chosen != x.chosenOption.end()) {
+            if (auto o = optionOf(ctx, u.id, chosen->second)) option = *o;
+            option["updatedAt"] = x.chosenAt[u.id];
+        }
+        list.push_back(Json{{"userId", u.id}, {"name", u.name}, {"avatarUrl", nullptr}, {"isSelf", u.id == request.userId},
+                            {"availability", option}, {"online", u.id == request.userId}});
+    }
+    return Reply::json(200, list);
+}
+
+Reply availabilityOptions(ServerContext& ctx, const Request& request) {
+    Json list = fixedOptions();
+    for (const auto& o : extras(ctx).customOptions[request.userId]) list.push_back(o);
+    return Reply::json(200, list);
+}
+
+Reply createAvailabilityOption(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto name = b ? text(*b, "name") : std::nullopt;
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("La opción necesita un nombre."));
+    if (!validColor(text(*b, "color"))) return badRequest(QStringLiteral("El color es \"#\" y seis dígitos hexadecimales."));
+    Json option = {{"id", ctx.state.newId("disp-")}, {"name", *name}, {"color", *text(*b, "color")}, {"custom", true}};
+    extras(ctx).customOptions[request.userId].push_back(option);
+    return Reply::json(200, option);
+}
+
+Reply updateAvailabilityOption(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto name = b ? text(*b, "name") : std::nullopt;
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("La opción necesita un nombre."));
+    if (!validColor(text(*b, "color"))) return badRequest(QStringLiteral("El color es \"#\" y seis dígitos hexadecimales."));
+    for (auto& o : extras(ctx).customOptions[request.userId]) {
+        if (o["id"] != request.param("optionId")) continue;
+        o["name"] = *name;
+        o["color"] = *text(*b, "color");
+        return Reply::json(200, o);
+    }
+    return Reply::error(404, QStringLiteral("Esa opción no existe o no se puede cambiar."));
+}
+
+Reply deleteAvailabilityOption(ServerContext& ctx, const Request& request) {
+    auto& list = extras(ctx).customOptions[request.userId];
+    const auto before = list.size();
+    std::erase_if(list, [&](const Json& o) { return o["id"] == request.param("optionId"); });
+    if (list.size() == before) return Reply::error(404, QStringLiteral("Esa opción no existe o no se puede borrar."));
+    if (extras(ctx).chosenOption[request.userId] == request.param("optionId")) extras(ctx).chosenOption.erase(request.userId);
+    return ok();
+}
+
+Reply selectAvailability(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto id = b ? text(*b, "optionId") : std::nullopt;
+    if (!id) return badRequest(QStringLiteral("Falta \"optionId\"."));
+    if (!optionOf(ctx, request.userId, *id)) return Reply::error(404, QStringLiteral("Esa opción no existe."));
+    extras(ctx).chosenOption[request.userId] = *id;
+    extras(ctx).chosenAt[request.userId] = now(ctx);
+    return ok();
+}
+
+// ---- Task lists ----
+
+Reply myTasks(ServerContext& ctx, const Request& request) {
+    return Reply::json(200, Json(tasksAssignedTo(ctx, request.userId, request.userId)));
+}
+
+Reply userTasks(ServerContext& ctx, const Request& request) {
+    if (!ctx.state.user(request.param("userId"))) return Reply::error(404, QStringLiteral("Esa persona no existe."));
+    // Only the tasks of chats that the caller shares.
+    return Reply::json(200, Json(tasksAssignedTo(ctx, request.userId, request.param("userId"))));
+}
+
+// ---- Teams ----
+
+Reply teams(ServerContext& ctx, const Request& request) {
+    Json list = Json::array();
+    for (const auto& t : extras(ctx).teams) {
+        Json view = t;
+        view["soyMiembro"] = inTeam(t, request.userId);
+        auto* chat = ctx.state.chat(t.value("chatId", ""));
+        view["soyVisita"] = !inTeam(t, request.userId) && chat && WorkspaceState::isMember(*chat, request.userId);
+        int open = 0;
+        if (chat && (*chat->map)["milestones"].is_array())
+            for (const auto& task : (*chat->map)["milestones"]) open += task.value("closed", false) ? 0 : 1;
+        view["tareasAbiertas"] = open;
+        list.push_back(std::move(view));
+    }
+    return Reply::json(200, Json{{"habilitado", true},
+                                 {"soyAdmin", false},
+                                 {"organizacion", {{"nombre", "Organización Demo"}, {"permitirVisitas", true}, {"permitirPedidos", true}}},
+                                 {"equipos", list}});
+}
+
+Reply teamTasks(ServerContext& ctx, const Request& request) {
+    Json* team = teamOf(ctx, request.param("equipoId"));
+    if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
+    if (request.query.queryItemValue(QStringLiteral("vista")) == QLatin1String("pedidas")) {
+        Json list = Json::array();
+        for (const auto& [target, asked] : extras(ctx).teamRequests)
+            for (const auto& r : asked)
+                if (r.value("pedidoPor", "") == request.param("equipoId")) list.push_back(r);
+        return Reply::json(200, list);
+    }
+    Json list = Json::array();
+    auto* chat = ctx.state.chat(team->value("chatId", ""));
+    if (chat && (*chat->map)["milestones"].is_array())
+        for (const auto& t : (*chat->map)["milestones"])
+            if (!t.value("closed", false)) list.push_back(rowOf(*chat, t, request.userId));
+    for (const auto& r : extras(ctx).teamRequests[request.param("equipoId")]) list.push_back(r);
+    return Reply::json(200, list);
+}
+
+Reply askTeam(ServerContext& ctx, const Request& request) {
+    Json* team = teamOf(ctx, request.param("equipoId"));
+    if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
+    const auto b = body(request);
+    const auto title = b ? text(*b, "title") : std::nullopt;
+    if (!title || QString::fromStdString(*title).trimmed().isEmpty()) return badRequest(QStringLiteral("El pedido necesita un título."));
+    std::string askedBy;
+    for (const auto& t : extras(ctx).teams)
+        if (inTeam(t, request.userId)) askedBy = t["id"].get<std::string>();
+    Json row = {{"id", ctx.state.newId("pedido-")}, {"title", *title}, {"chatId", team->value("chatId", "")},
+                {"chatName", team->value("nombre", "")}, {"notes", b->value("notes", "")},
+                {"dueDate", b->value("dueDate", "")}, {"personal", false}, {"workflowState", "pending"},
+                {"assigneeIds", Json::array()}, {"assignees", Json::array()}, {"checklist", Json::array()},
+                {"progress", 0}, {"critical", false}, {"pedidoPor", askedBy}};
+    if (auto a = text(*b, "assigneeId")) {
+        row["assigneeIds"].push_back(*a);
+        row["assignees"].push_back(userName(ctx, *a));
+    }
+    if (auto m = text(*b, "origenMessageId")) row["messageId"] = *m;
+    extras(ctx).teamRequests[request.param("equipoId")].push_back(row);
+    return Reply::json(200, row);
+}
+
+Reply visitTeam(ServerContext& ctx, const Request& request) {
+    Json* team = teamOf(ctx, request.param("equipoId"));
+    if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
+    if (inTeam(*team, request.userId)) return Reply::error(409, QStringLiteral("Ya sos parte de este equipo."));
+    auto* chat = ctx.state.chat(team->value("chatId", ""));
+    if (!chat) return Reply::error(403, QStringLiteral("Este equipo no recibe visitas."));
+    if (!WorkspaceState::isMember(*chat, request.userId)) chat->memberIds.push_back(request.userId);
+    return Reply::json(200, Json{{"chatId", (*chat->map)["id"]}});
+}
+
+Reply leaveVisit(ServerContext& ctx, const Request& request) {
+    Json* team = teamOf(ctx, request.param("equipoId"));
+    if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
+    auto* chat = ctx.state.chat(team->value("chatId", ""));
+    if (inTeam(*team, request.userId) || !chat || !WorkspaceState::isMember(*chat, request.userId))
+        return Reply::error(409, QStringLiteral("No estás de visita en este equipo."));
+    std::erase(chat->memberIds, request.userId);
+    return ok();
+}
+
+// ---- Personal board ----
+
+Reply myBoard(ServerContext& ctx, const Request& request) {
+    const auto& boards = extras(ctx).personalBoard;
+    if (!boards.count(request.userId)) return Reply::error(404, QStringLiteral("Todavía no armaste tu tablero."));
+    return Reply::json(200, boards.at(request.userId));
+}
+
+Reply createBoardColumn(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto nombre = b ? text(*b, "nombre") : std::nullopt;
+    if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty()) return badRequest(QStringLiteral("Poné un nombre"));
+    Json column = {{"id", ctx.state.newId("mia-")}, {"nombre", *nombre}, {"color", b->value("color", "#6E7584")}};
+    if (auto estado = text(*b, "estado")) {
+        if (*estado != "pending" && *estado != "active" && *estado != "completed")
+            return badRequest(QStringLiteral("El estado no es válido."));
+        column["estado"] = *estado;
+    }
+    boardOf(ctx, request.userId)["columnas"].push_back(column);
+    return Reply::json(200, column);
+}
+
+namespace {
+Json* ownColumn(ServerContext& ctx, const Request& request) {
+    for (auto& c : boardOf(ctx, request.userId)["columnas"])
+        if (c["id"] == request.param("columnaId")) return &c;
+    return nullptr;
+}
+}  // namespace
+
+Reply changeBoardColumn(ServerContext& ctx, const Request& request) {
+    Json* column = ownColumn(ctx, request);
+    if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
+    const auto b = body(request);
+    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    for (const char* key : {"nombre", "color", "estado"})
+        if (auto v = text(*b, key)) (*column)[key] = *v;
+    return ok();
+}
+
+Reply deleteBoardColumn(ServerContext& ctx, const Request& request) {
+    if (!ownColumn(ctx, request)) return Reply::error(404, QStringLiteral("Esa columna no existe."));
+    Json& board = boardOf(ctx, request.userId);
+    const std::string destino = request.query.queryItemValue(QStringLiteral("destino"), QUrl::FullyDecoded).toStdString();
+    Json placements = Json::object();
+    for (auto it = board["ubicaciones"].begin(); it != board["ubicaciones"].end(); ++it) {
+        if (*it != request.param("columnaId")) placements[it.key()] = *it;
+        else if (!destino.empty()) placements[it.key()] = destino;
+    }
+    board["ubicaciones"] = placements;
+    std::erase_if(board["columnas"].get_ref<Json::array_t&>(), [&](const Json& c) { return c["id"] == request.param("columnaId"); });
+    return ok();
+}
+
+Reply orderBoardColumns(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto ids = b ? b->find("ids") : Json::const_iterator();
+    if (!b || ids == b->end() || !ids->is_array()) return badRequest(QStringLiteral("Falta \"ids\"."));
+    Json& columns = boardOf(ctx, request.userId)["columnas"];
+    Json ordered = Json::array();
+    for (const auto& id : *ids)
+        for (const auto& c : columns)
+            if (c["id"] == id) ordered.push_back(c);
+    for (const auto& c : columns)
+        if (std::find(ordered.begin(), ordered.end(), c) == ordered.end()) ordered.push_back(c);
+    columns = ordered;
+    return ok();
+}
+
+Reply placeTask(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    if (!b || !b->contains("columnaId")) return badRequest(QStringLiteral("Falta \"columnaId\"."));
+    Json& board = boardOf(ctx, request.userId);
+    const std::string taskId = request.param("taskId");
+    const Json& columnaId = (*b)["columnaId"];
+    if (columnaId.is_null()) {
+        board["ubicaciones"].erase(taskId);
+        board["colocacion"].erase(taskId);
+        return Reply::json(200, Json{{"columna", nullptr}});
+    }
+    if (!columnaId.is_string()) return badRequest(QStringLiteral("\"columnaId\" es un texto o null."));
+    for (const auto& c : board["columnas"]) {
+        if (c["id"] != columnaId) continue;
+        if (c.contains("estado")) board["colocacion"][taskId] = columnaId;
+        else board["ubicaciones"][taskId] = columnaId;
+        return Reply::json(200, Json{{"columna", c}});
+    }
+    return Reply::error(404, QStringLiteral("Esa columna no existe."));
+}
+
+}  // namespace tolvan::devserver::handlers

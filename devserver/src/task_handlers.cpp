@@ -1,0 +1,436 @@
+// Tasks of groups (milestones), their subtasks, attachments and answers; labels, the
+// board's column order, per-state columns; work logs and history.
+
+#include "repo_handlers.h"
+#include "server_context.h"
+#include "workspace_extras.h"
+#include "workspace_state.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan::devserver::handlers {
+
+using namespace support;
+
+namespace {
+
+const char* const kStates[] = {"pending", "active", "completed"};
+const char* const kStateNames[] = {"Pendiente", "Activa", "Realizada"};
+
+bool isState(const std::optional<std::string>& s) {
+    return s && std::any_of(std::begin(kStates), std::end(kStates), [&](const char* k) { return *s == k; });
+}
+
+Reply noTask() { return Reply::error(404, QStringLiteral("Esa tarea no existe.")); }
+
+Json newTask(ServerContext& ctx, const std::string& title) {
+    return Json{{"id", ctx.state.newId("t-")}, {"title", title},          {"notes", ""},
+                {"dueDate", nullptr},          {"progress", 0.0},         {"status", "active"},
+                {"workflowState", "pending"},  {"assignees", Json::array()}, {"assigneeIds", Json::array()},
+                {"checklist", Json::array()},  {"activityLog", Json::array()}, {"attachments", Json::array()},
+                {"labelId", nullptr},          {"position", 0},           {"closed", false},
+                {"createdAtMs", now(ctx)}};
+}
+
+void addActivity(ServerContext& ctx, Json& task, const std::string& userId, const std::string& details) {
+    task["activityLog"].push_back(Json{{"user", userName(ctx, userId)}, {"details", details},
+                                       {"time", WorkspaceState::timeLabel(now(ctx))}, {"createdAtMs", now(ctx)}});
+}
+
+void recomputeProgress(Json& task) {
+    const auto& list = task["checklist"];
+    if (list.empty()) return;
+    int done = 0;
+    for (const auto& item : list) done += item.value("isDone", false) ? 1 : 0;
+    task["progress"] = double(done) / double(list.size());
+}
+
+// The group's per-state board: base columns of states without any of their own.
+Json boardOf(ServerContext& ctx, const std::string& chatId) {
+    Json estados = Json::array();
+    const auto& columns = extras(ctx).stateColumns[chatId];
+    for (int i = 0; i < 3; ++i) {
+        Json cols = Json::array();
+        for (const auto& c : columns)
+            if (c["estado"] == kStates[i]) cols.push_back(c);
+        if (cols.empty())
+            cols.push_back(Json{{"id", std::string("base:") + kStates[i]}, {"nombre", kStateNames[i]},
+                                {"estado", kStates[i]}, {"base", true}});
+        cols[0]["entrada"] = true;
+        estados.push_back(Json{{"estado", kStates[i]}, {"nombre", kStateNames[i]}, {"columnas", cols}});
+    }
+    return Json{{"estados", estados}};
+}
+
+// A per-state column of a group the caller belongs to.
+Json* stateColumn(ServerContext& ctx, const Request& request, const std::string& id, std::string* chatId) {
+    for (auto& [chat, columns] : extras(ctx).stateColumns) {
+        if (!memberChat(ctx, request, chat)) continue;
+        for (auto& c : columns)
+            if (c["id"] == id) {
+                *chatId = chat;
+                return &c;
+            }
+    }
+    return nullptr;
+}
+
+Json* labelOf(ServerContext& ctx, const Request& request, const std::string& labelId) {
+    for (auto* chat : ctx.state.chatsOf(request.userId)) {
+        auto& labels = (*chat->map)["labels"];
+        if (!labels.is_array()) continue;
+        for (auto& l : labels)
+            if (l["id"] == labelId) return &l;
+    }
+    return nullptr;
+}
+
+std::vector<Json>* workLogOf(ServerContext& ctx, const Request& request, Reply* failure) {
+    if (!findTask(ctx, request, request.param("taskId"))) {
+        *failure = noTask();
+        return nullptr;
+    }
+    return &extras(ctx).workLog[request.param("taskId")];
+}
+
+}  // namespace
+
+Reply createTask(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    if (!(*chat->map).value("isGroup", false)) return badRequest(QStringLiteral("Solo los grupos tienen tareas."));
+    const auto b = body(request);
+    const auto title = b ? text(*b, "title") : std::nullopt;
+    if (!title || QString::fromStdString(*title).trimmed().isEmpty()) return badRequest(QStringLiteral("La tarea necesita un título."));
+    Json task = newTask(ctx, *title);
+    if (b->value("kind", Json()) == "question") task["kind"] = "question";
+    if (flag(*b, "important") == true) task["important"] = true;
+    if (auto v = text(*b, "notes")) task["notes"] = *v;
+    if (auto v = text(*b, "dueDate")) task["dueDate"] = *v;
+    for (const char* key : {"fromMessageId", "copyFromMessageId"})
+        if (auto v = text(*b, key)) task["messageId"] = *v;
+    if (b->contains("assignees") && (*b)["assignees"].is_array()) task["assignees"] = (*b)["assignees"];
+    if (b->contains("subtasks") && (*b)["subtasks"].is_array())
+        for (const auto& s : (*b)["subtasks"])
+            if (s.is_string())
+                task["checklist"].push_back(Json{{"id", ctx.state.newId("st-")}, {"title", s}, {"isDone", false}, {"assignee", nullptr}});
+    addActivity(ctx, task, request.userId, "creó la tarea");
+    auto& list = (*chat->map)["milestones"];
+    if (!list.is_array()) list = Json::array();
+    list.push_back(task);
+    return Reply::json(200, task);
+}
+
+Reply patchTask(ServerContext& ctx, const Request& request) {
+    Json* task = findTask(ctx, request, request.param("taskId"));
+    if (!task) return noTask();
+    const auto b = body(request);
+    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    static const char* const allowed[] = {"title", "notes", "dueDate", "dueAt", "dueHasTime", "progress", "status",
+                                          "workflowState", "assignees", "assigneeIds", "labelId", "position",
+                                          "closed", "resolution", "important", "columnaId"};
+    for (auto it = b->begin(); it != b->end(); ++it)
+        if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* k) { return it.key() == k; }))
+            return badRequest(QStringLiteral("No se puede cambiar \"") + QString::fromStdString(it.key()) + u'"');
+    if (b->contains("workflowState") && !isState(text(*b, "workflowState")))
+        return badRequest(QStringLiteral("El estado no es válido."));
+    for (auto it = b->begin(); it != b->end(); ++it) (*task)[it.key()] = *it;
+    if (b->contains("resolution")) (*task)["closed"] = !(*b)["resolution"].is_null();
+    return Reply::json(200, *task);
+}
+
+Reply moveTaskToColumn(ServerContext& ctx, const Request& request) {
+    WorkspaceState::ChatRecord* chat = nullptr;
+    Json* task = findTask(ctx, request, request.param("taskId"), &chat);
+    if (!task) return noTask();
+    const auto b = body(request);
+    const auto columnaId = b ? text(*b, "columnaId") : std::nullopt;
+    if (!columnaId) return badRequest(QStringLiteral("Falta \"columnaId\"."));
+    const Json board = boardOf(ctx, (*chat->map)["id"].get<std::string>());
+    const Json* column = nullptr;
+    for (const auto& e : board["estados"])
+        for (const auto& c : e["columnas"])
+            if (c["id"] == *columnaId) column = &c;
+    if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
+    (*task)["workflowState"] = (*column)["estado"];
+    (*task)["columnaId"] = *columnaId;
+    if (b->contains("position") && (*b)["position"].is_number_integer()) (*task)["position"] = (*b)["position"];
+    return Reply::json(200, *task);
+}
+
+Reply addTaskAttachment(ServerContext& ctx, const Request& request) {
+    Json* task = findTask(ctx, request, request.param("taskId"));
+    if (!task) return noTask();
+    const auto b = body(request);
+    const auto url = b ? text(*b, "mediaUrl") : std::nullopt;
+    if (!url) return badRequest(QStringLiteral("Falta \"mediaUrl\"."));
+    (*task)["attachments"].push_back(Json{{"id", ctx.state.newId("adj-")}, {"mediaUrl", *url},
+                                          {"name", b->value("name", Json())}, {"type", b->value("type", Json())},
+                                          {"createdAtMs", now(ctx)}});
+    return Reply::json(200, *task);
+}
+
+Reply removeTaskAttachment(ServerContext& ctx, const Request& request) {
+    Json* task = findTask(ctx, request, request.param("taskId"));
+    if (!task) return noTask();
+    auto& list = (*task)["attachments"].get_ref<Json::array_t&>();
+    const auto before = list.size();
+    std::erase_if(list, [&](const Json& a) { return a["id"] == request.param("attachmentId"); });
+    if (list.size() == before) return Reply::error(404, QStringLiteral("Ese adjunto no existe."));
+    return Reply::json(200, *task);
+}
+
+Reply addChecklistItem(ServerContext& ctx, const Request& request) {
+    Json* task = findTask(ctx, request, request.param("taskId"));
+    if (!task) return noTask();
+    const auto b = body(request);
+    const auto title = b ? text(*b, "title") : std::nullopt;
+    if (!title || QString::fromStdString(*title).trimmed().isEmpty()) return badRequest(QStringLiteral("La subtarea necesita un título."));
+    (*task)["checklist"].push_back(Json{{"id", ctx.state.newId("st-")}, {"title", *title}, {"isDone", false},
+                                        {"assignee", b->value("assignee", Json())}});
+    recomputeProgress(*task);
+    addActivity(ctx, *task, request.userId, "añadió la sub-tarea \"" + *title + "\"");
+    return Reply::json(200, *task);
+}
+
+Reply setChecklistDone(ServerContext& ctx, const Request& request) {
+    const auto b = body(request);
+    const auto done = b ? flag(*b, "isDone") : std::nullopt;
+    if (!done) return badRequest(QStringLiteral("Falta \"isDone\"."));
+    for (auto* chat : ctx.state.chatsOf(request.userId)) {
+        auto& tasks = (*chat->map)["milestones"];
+        if (!tasks.is_array()) continue;
+        for (auto& task : tasks)
+            for (auto& item : task["checklist"])
+                if (item["id"] == request.param("itemId")) {
+                    item["isDone"] = *done;
+                    recomputeProgress(task);
+                    return Reply::json(200, task);
+                }
+    }
+    return Reply::error(404, QStringLiteral("Esa subtarea no existe."));
+}
+
+Reply answerQuestion(ServerContext& ctx, const Request& request) {
+    WorkspaceState::ChatRecord* chat = nullptr;
+    Json* task = findTask(ctx, request, request.param("taskId"), &chat);
+    if (!task) return noTask();
+    if (task->value("kind", Json()) != "question") return badRequest(QStringLiteral("Esa tarea no es una pregunta."));
+    const auto b = body(request);
+    const auto answer = b ? text(*b, "text") : std::nullopt;
+    if (!answer || QString::fromStdString(*answer).trimmed().isEmpty()) return badRequest(QStringLiteral("La respuesta está vacía."));
+    (*task)["answer"] = Json{{"text", *answer}, {"byName", userName(ctx, request.userId)}};
+    (*task)["resolution"] = "completed";
+    (*task)["closed"] = true;
+    Json out = {{"question", *task}};
+    if (flag(*b, "createTask") == true) {
+        Json created = newTask(ctx, *answer);
+        created["derivedFrom"] = (*task)["title"];
+        out["question"]["answerTask"] = Json{{"id", created["id"]}, {"title", created["title"]}};
+        (*task)["answerTask"] = out["question"]["answerTask"];
+        (*chat->map)["milestones"].push_back(created);
+        out["task"] = created;
+    }
+    return Reply::json(200, out);
+}
+
+// ---- Labels and the board's order ----
+
+Reply createLabel(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    const auto name = b ? text(*b, "name") : std::nullopt;
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("La etiqueta necesita un nombre."));
+    auto& labels = (*chat->map)["labels"];
+    if (!labels.is_array()) labels = Json::array();
+    Json label = {{"id", ctx.state.newId("l-")}, {"name", *name}, {"color", b->value("color", Json())},
+                  {"position", labels.size()}};
+    labels.push_back(label);
+    return Reply::json(200, label);
+}
+
+Reply patchLabel(ServerContext& ctx, const Request& request) {
+    Json* label = labelOf(ctx, request, request.param("labelId"));
+    if (!label) return Reply::error(404, QStringLiteral("Esa etiqueta no existe."));
+    const auto b = body(request);
+    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    for (auto it = b->begin(); it != b->end(); ++it) {
+        if (it.key() != "name" && it.key() != "color" && it.key() != "position" && it.key() != "estado")
+            return badRequest(QStringLiteral("No se puede cambiar \"") + QString::fromStdString(it.key()) + u'"');
+        (*label)[it.key()] = *it;
+    }
+    return Reply::json(200, *label);
+}
+
+Reply deleteLabel(ServerContext& ctx, const Request& request) {
+    for (auto* chat : ctx.state.chatsOf(request.userId)) {
+        auto& labels = (*chat->map)["labels"];
+        if (!labels.is_array()) continue;
+        const auto before = labels.size();
+        std::erase_if(labels.get_ref<Json::array_t&>(), [&](const Json& l) { return l["id"] == request.param("labelId"); });
+        if (labels.size() == before) continue;
+        for (auto& task : (*chat->map)["milestones"])
+            if (task["labelId"] == request.param("labelId")) task["labelId"] = nullptr;
+        return ok();
+    }
+    return Reply::error(404, QStringLiteral("Esa etiqueta no existe."));
+}
+
+Reply setBoardOrder(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    const auto keys = b ? b->find("columnKeys") : Json::const_iterator();
+    if (!b || keys == b->end() || !keys->is_array()) return badRequest(QStringLiteral("Falta \"columnKeys\"."));
+    for (const auto& k : *keys)
+        if (!k.is_string()) return badRequest(QStringLiteral("Las claves de columna son textos."));
+    (*chat->map)["boardColumnOrder"] = *keys;
+    return ok();
+}
+
+// ---- Per-state columns ----
+
+Reply createStateColumn(ServerContext& ctx, const Request& request) {
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const auto b = body(request);
+    const auto nombre = b ? text(*b, "nombre") : std::nullopt;
+    const auto estado = b ? text(*b, "estado") : std::nullopt;
+    if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty()) return badRequest(QStringLiteral("Poné un nombre"));
+    if (!isState(estado)) return badRequest(QStringLiteral("El estado no es válido."));
+    auto& columns = extras(ctx).stateColumns[request.param("chatId")];
+    for (const auto& c : columns)
+        if (c["nombre"] == *nombre) return Reply::error(409, QStringLiteral("Ya hay una columna con ese nombre"));
+    Json column = {{"id", ctx.state.newId("col-")}, {"nombre", *nombre}, {"estado", *estado}};
+    columns.push_back(column);
+    return Reply::json(200, Json{{"columna", column}, {"tablero", boardOf(ctx, request.param("chatId"))}});
+}
+
+Reply changeStateColumn(ServerContext& ctx, const Request& request) {
+    std::string chatId;
+    Json* column = stateColumn(ctx, request, request.param("columnaId"), &chatId);
+    if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
+    const auto b = body(request);
+    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    if (b->contains("estado") && !isState(text(*b, "estado"))) return badRequest(QStringLiteral("El estado no es válido."));
+    if (auto v = text(*b, "nombre")) (*column)["nombre"] = *v;
+    if (auto v = text(*b, "estado")) (*column)["estado"] = *v;
+    return Reply::json(200, Json{{"tablero", boardOf(ctx, chatId)}});
+}
+
+Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
+    std::string chatId;
+    Json* column = stateColumn(ctx, request, request.param("columnaId"), &chatId);
+    if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
+    const QString destino = request.query.queryItemValue(QStringLiteral("destino"), QUrl::FullyDecoded);
+    auto* chat = ctx.state.chat(chatId);
+    for (auto& task : (*chat->map)["milestones"]) {
+        if (task.value("columnaId", Json()) != (*column)["id"]) continue;
+        if (destino.isEmpty()) task.erase("columnaId");
+        else task["columnaId"] = destino.toStdString();
+    }
+    auto& columns = extras(ctx).stateColumns[chatId];
+    std::erase_if(columns, [&](const Json& c) { return c["id"] == request.param("columnaId"); });
+    return Reply::json(200, Json{{"tablero", boardOf(ctx, chatId)}});
+}
+
+Reply orderStateColumns(ServerContext& ctx, const Request& request) {
+    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    const auto b = body(request);
+    const auto estado = b ? text(*b, "estado") : std::nullopt;
+    const auto ids = b ? b->find("ids") : Json::const_iterator();
+    if (!isState(estado) || ids == b->end() || !ids->is_array()) return badRequest(QStringLiteral("Hacen falta \"estado\" e \"ids\"."));
+    auto& columns = extras(ctx).stateColumns[request.param("chatId")];
+    std::vector<Json> reordered;
+    for (const auto& id : *ids)
+        for (const auto& c : columns)
+            if (c["id"] == id && c["estado"] == *estado) reordered.push_back(c);
+    for (const auto& c : columns)
+        if (std::find(reordered.begin(), reordered.end(), c) == reordered.end()) reordered.push_back(c);
+    columns = std::move(reordered);
+    return Reply::json(200, boardOf(ctx, request.param("chatId")));
+}
+
+// ---- Work log and history ----
+
+Reply addWorkLog(ServerContext& ctx, const Request& request) {
+    Reply failure;
+    auto* log = workLogOf(ctx, request, &failure);
+    if (!log) return failure;
+    const auto b = body(request);
+    const auto text = b ? support::text(*b, "text") : std::nullopt;
+    const auto adjuntos = b ? b->find("adjuntos") : Json::const_iterator();
+    if (!text || adjuntos == b->end() || !adjuntos->is_array()) return badRequest(QStringLiteral("Hacen falta \"text\" y \"adjuntos\"."));
+    if (QString::fromStdString(*text).trimmed().isEmpty() && adjuntos->empty())
+        return badRequest(QStringLiteral("El registro está vacío."));
+    const int64_t at = std::max(now(ctx), log->empty() ? int64_t(0) : (*log).back()["createdAt"].get<int64_t>() + 1);
+    Json entry = {{"id", ctx.state.newId("tr-")}, {"kind", "trabajo"}, {"userId", request.userId},
+                  {"userName", userName(ctx, request.userId)}, {"text", *text}, {"createdAt", at},
+                  {"editedAt", nullptr}, {"adjuntos", *adjuntos}};
+    log->push_back(entry);
+    return Reply::json(200, Json{{"entrada", entry}});
+}
+
+Reply editWorkLog(ServerContext& ctx, const Request& request) {
+    Reply failure;
+    auto* log = workLogOf(ctx, request, &failure);
+    if (!log) return failure;
+    const auto b = body(request);
+    const auto text = b ? support::text(*b, "text") : std::nullopt;
+    if (!text) return badRequest(QStringLiteral("Falta \"text\"."));
+    for (auto& e : *log) {
+        if (e["id"] != request.param("entryId")) continue;
+        if (e["userId"] != request.userId) return Reply::error(403, QStringLiteral("Solo podés editar tus registros."));
+        e["text"] = *text;
+        e["editedAt"] = now(ctx);
+        return Reply::json(200, Json{{"entrada", e}});
+    }
+    return Reply::error(404, QStringLiteral("Ese registro no existe."));
+}
+
+Reply deleteWorkLog(ServerContext& ctx, const Request& request) {
+    Reply failure;
+    auto* log = workLogOf(ctx, request, &failure);
+    if (!log) return failure;
+    for (auto it = log->begin(); it != log->end(); ++it) {
+        if ((*it)["id"] != request.param("entryId")) continue;
+        if ((*it)["userId"] != request.userId) return Reply::error(403, QStringLiteral("Solo podés borrar tus registros."));
+        log->erase(it);
+        return ok();
+    }
+    return Reply::error(404, QStringLiteral("Ese registro no existe."));
+}
+
+Reply taskHistory(ServerContext& ctx, const Request& request) {
+    Reply failure;
+    auto* log = workLogOf(ctx, request, &failure);
+    if (!log) return failure;
+    bool bad = false;
+    int64_t limit = 30;
+    std::optional<int64_t> before;
+    if (request.query.hasQueryItem(QStringLiteral("limite")))
+        limit = request.query.queryItemValue(QStringLiteral("limite")).toLongLong(&bad), bad = !bad;
+    if (!bad && request.query.hasQueryItem(QStringLiteral("antes"))) {
+        bool okNumber = false;
+        before = request.query.queryItemValue(QStringLiteral("antes")).toLongLong(&okNumber);
+        bad = !okNumber;
+    }
+    if (bad || limit <= 0) return badRequest(QStringLiteral("Los parámetros de la página no son válidos."));
+    // Newest first, strictly older than the cursor.
+    Json entries = Json::array();
+    bool more = false;
+    for (auto it = log->rbegin(); it != log->rend(); ++it) {
+        if (before && (*it)["createdAt"].get<int64_t>() >= *before) continue;
+        if (int64_t(entries.size()) == limit) {
+            more = true;
+            break;
+        }
+        entries.push_back(*it);
+    }
+    return Reply::json(200, Json{{"entradas", entries}, {"hayMas", more}});
+}
+
+}  // namespace tolvan::devserver::handlers
