@@ -10,6 +10,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
@@ -87,11 +88,13 @@ QCoro::Task<void> cargarParte(QString nombre) {
 }
 
 BibliotecaDiferida& handle(const char* nombre) {
-    // Leaked on purpose: handles live for the whole process and outlive static teardown.
-    static std::map<QString, BibliotecaDiferida*> handles;
+    // Handles live for the whole process.
+    static std::map<QString, std::unique_ptr<BibliotecaDiferida>> handles;
     const QString key = QString::fromLatin1(nombre);
     auto it = handles.find(key);
-    if (it == handles.end()) it = handles.emplace(key, new BibliotecaDiferida(cargadorDeParte(key))).first;
+    if (it == handles.end()) {
+        it = handles.emplace(key, std::make_unique<BibliotecaDiferida>(cargadorDeParte(key))).first;
+    }
     return *it->second;
 }
 
