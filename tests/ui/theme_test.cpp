@@ -313,3 +313,63 @@ TEST_F(ApplyTheme, PaintedWidgetsRepaintOnChange) {
 
 }  // namespace
 }  // namespace tolvan
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtGlobal>
+
+namespace tolvan {
+namespace {
+
+// Qt reports a style sheet it cannot read only as a warning and then ignores all of it.
+QStringList* capturedWarnings = nullptr;
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (capturedWarnings && type == QtWarningMsg) capturedWarnings->append(message);
+}
+
+class ThemeRendering : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { AppTheme::light().aplicar(*qApp); }
+};
+
+TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
+    const AppTheme theme = GetParam() == 0 ? AppTheme::light() : GetParam() == 1 ? AppTheme::dark()
+                                                                                 : AppTheme::altoContraste();
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    theme.aplicar(*qApp);
+
+    QWidget page;
+    page.resize(260, 120);
+    page.setAutoFillBackground(true);
+    auto* button = new QPushButton(QString(), &page);
+    button->setProperty("estilo", QStringLiteral("relleno"));
+    button->setGeometry(10, 10, 200, 44);
+    auto* field = new QLineEdit(&page);
+    field->setGeometry(10, 64, 200, 44);
+    page.show();
+    const QImage shot = page.grab().toImage();
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+
+    for (const QString& w : warnings) EXPECT_FALSE(w.contains(QStringLiteral("style"), Qt::CaseInsensitive)) << w.toStdString();
+    const TolvanColors& c = theme.colors();
+    auto near = [](QColor a, QColor b) {
+        return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+    };
+    const qreal dpr = shot.devicePixelRatio();
+    auto at = [&](int x, int y) { return shot.pixelColor(int(x * dpr), int(y * dpr)); };
+    EXPECT_TRUE(near(at(110, 32), c.acento)) << at(110, 32).name().toStdString();
+    EXPECT_TRUE(near(at(110, 86), c.superficie)) << at(110, 86).name().toStdString();
+    EXPECT_TRUE(near(at(240, 110), c.fondo)) << at(240, 110).name().toStdString();
+    EXPECT_GE(button->sizeHint().height(), 44);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeRendering, ::testing::Values(0, 1, 2),
+                         [](const auto& info) {
+                             return std::string(info.param == 0 ? "light" : info.param == 1 ? "dark" : "highContrast");
+                         });
+
+}  // namespace
+}  // namespace tolvan
