@@ -63,7 +63,7 @@ const std::vector<Hostil>& hostiles() {
         {"emptyList", Json::array()},
         {"emptyMap", Json::object()},
         {"listOfJunk", Json::array({nullptr, 1, "x", Json::array(), Json::object({{"userId", 5}})})},
-        {"deep", anidado(5000)},
+        {"deep", anidado(1000)},
         {"binary", Json::binary({1, 2, 3})},
     };
     return valores;

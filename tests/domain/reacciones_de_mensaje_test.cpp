@@ -240,6 +240,17 @@ TEST(ReaccionesDesde, HugeCountsDoNotOverflowTheTotal) {
     EXPECT_EQ(r.sinNombre(), std::numeric_limits<int64_t>::max());
 }
 
+TEST_F(Toque, MapsTooDeepToCopyAreLeftOut) {
+    Json hondo = Json::array();
+    for (int i = 0; i < 1000; ++i) hondo = Json::array({std::move(hondo)});
+    const Json maps = Json::array({{{"emoji", "X"}, {"count", 1}, {"extra", hondo}}, {{"emoji", "Y"}, {"count", 1}}});
+    EXPECT_EQ(tocar(maps, "Y", u8("me"), std::nullopt),
+              Json::parse(R"([{"emoji":"Y","count":2,"userIds":["me"]}])"));
+    const auto sin = ReaccionesDeMensaje::sinLasDe(maps, {u8("nadie")});
+    ASSERT_TRUE(sin.has_value());
+    EXPECT_EQ(*sin, Json::parse(R"([{"emoji":"Y","count":1}])"));
+}
+
 TEST(SinLasDe, SameListWhenNothingRemoved) {
     const Json maps = Json::parse(R"([{"emoji":"X","count":2,"userIds":["a","b"]}])");
     EXPECT_FALSE(ReaccionesDeMensaje::sinLasDe(maps, {}).has_value());

@@ -180,7 +180,8 @@ Json ReaccionesDeMensaje::conMiToque(const Json& reacciones, const QString& emoj
     bool tieneElTocado = false;
     if (reacciones.is_array()) {
         for (const Json& original : reacciones) {
-            if (!original.is_object()) continue;
+            // A map nested too deeply to copy safely is left out, as the reader refuses it.
+            if (!original.is_object() || anidamientoMayorQue(original, kAnidamientoMaximo)) continue;
             Json mapa = original;
             const Json* idsOriginal = campo(original, "userIds");
             const Json* usersOriginal = campo(original, "users");
@@ -242,6 +243,10 @@ std::optional<Json> ReaccionesDeMensaje::sinLasDe(const Json& reacciones, const 
     bool huboAciertos = false;
     Json out = Json::array();
     for (const Json& mapa : reacciones) {
+        if (anidamientoMayorQue(mapa, kAnidamientoMaximo)) {
+            huboAciertos = true;  // left out: it cannot be copied safely
+            continue;
+        }
         const Json* ids = campo(mapa, "userIds");
         const Json lista = ids && ids->is_array() ? *ids : Json::array();
         Json quedan = Json::array();
