@@ -128,6 +128,31 @@ TEST_F(netApiClientTest, ServerErrorWithTextBodyHasNoBodyMap) {
     EXPECT_FALSE(e.message.isEmpty());
 }
 
+TEST_F(netApiClientTest, RedirectToAnotherServerIsNotFollowedSoTheTokenStaysHome) {
+    TinyHttpServer elsewhere;
+    server.setHandler([&](const TinyRequest&) {
+        return TinyResponse{302, "text/plain", "", (elsewhere.base() + QStringLiteral("/robado")).toUtf8()};
+    });
+    runTask(session.save(QStringLiteral("tok-1"), QStringLiteral("u1")));
+    const RequestError e = failure(client.get(QStringLiteral("/api/me")));
+    EXPECT_EQ(e.kind, TransportErrorKind::httpStatus);
+    EXPECT_EQ(e.statusCode, 302);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+TEST_F(netApiClientTest, RedirectWithinTheApiServerIsFollowedWithTheToken) {
+    server.setHandler([](const TinyRequest& r) {
+        if (r.target == "/api/viejo") return TinyResponse{302, "text/plain", "", "/api/nuevo"};
+        return TinyResponse{200, "application/json", "{\"ok\":true}"};
+    });
+    runTask(session.save(QStringLiteral("tok-1"), QStringLiteral("u1")));
+    EXPECT_EQ(runTask(client.get(QStringLiteral("/api/viejo")))["ok"], true);
+    // (The transport may send a request twice on a reused connection; count only targets.)
+    ASSERT_GE(server.requests().size(), 2);
+    EXPECT_EQ(server.requests().last().target, "/api/nuevo");
+    EXPECT_EQ(server.requests().last().headers.value("authorization"), "Bearer tok-1");
+}
+
 TEST_F(netApiClientTest, RefusedConnectionIsConnectionFailed) {
     quint16 closedPort;
     {

@@ -152,6 +152,31 @@ TEST_F(netSessionStoreTest, WithoutProtectionTheSessionStaysInMemoryOnly) {
     EXPECT_FALSE(restart()->isLoggedIn());
 }
 
+// Storage whose writes fail.
+class BrokenStorage final : public TokenStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+    QCoro::Task<void> write(QString, QString) override {
+        throw std::runtime_error("disco lleno");
+        co_return;
+    }
+    QCoro::Task<void> deleteAll() override {
+        throw std::runtime_error("disco lleno");
+        co_return;
+    }
+};
+
+TEST_F(netSessionStoreTest, FailingStorageFailsSaveAndClearAfterTheMemoryChanged) {
+    BrokenStorage broken;
+    SessionStore s(broken);
+    EXPECT_THROW(runTask(s.save(kToken, QStringLiteral("u1"))), std::runtime_error);
+    EXPECT_EQ(s.token(), kToken);
+    EXPECT_EQ(ApiConfig::mediaHeaders().size(), 1u);
+    EXPECT_THROW(runTask(s.clear()), std::runtime_error);
+    EXPECT_FALSE(s.isLoggedIn());
+    EXPECT_TRUE(ApiConfig::mediaHeaders().empty());
+}
+
 TEST_F(netSessionStoreTest, TellsTheBridgesWhenSessionsOpenAndClose) {
     test::MemoryTokenStorage memory;
     QStringList calls;

@@ -10,6 +10,7 @@ namespace {
 QByteArray encode(const TinyResponse& answer) {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
     out += "Content-Type: " + answer.contentType + "\r\n";
+    if (!answer.location.isEmpty()) out += "Location: " + answer.location + "\r\n";
     out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
     out += answer.body;
     return out;

@@ -25,9 +25,13 @@ struct TinyRequest {
 };
 
 struct TinyResponse {
-    int status = 200;
-    QByteArray contentType = "application/json";
+    TinyResponse(int s = 200, QByteArray type = "application/json", QByteArray b = {},
+                 QByteArray where = {})
+        : status(s), contentType(std::move(type)), body(std::move(b)), location(std::move(where)) {}
+    int status;
+    QByteArray contentType;
     QByteArray body;
+    QByteArray location;  // sent as a Location header when set
 };
 
 class TinyHttpServer : public QObject {
