@@ -86,3 +86,13 @@ TEST(netHayInternetLimitTest, LookupSlowerThanThreeSecondsGivesNothing) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(netSystemHostLookupTest, LocalNameResolvesThroughTheSystem) {
+    EXPECT_EQ(test::runTask(systemHostLookup(QStringLiteral("localhost")), 5000), LookupOutcome::addresses);
+}
+
+}  // namespace
+}  // namespace tolvan
