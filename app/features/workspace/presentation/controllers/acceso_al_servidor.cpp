@@ -1,0 +1,57 @@
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+#include "features/workspace/data/mobile_workspace_repository.h"
+#include "features/workspace/data/workspace_repository.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+QCoro::Task<Json> AccesoPorRest::fetchMe() { co_return co_await repository_.fetchMe(); }
+
+QCoro::Task<JsonList> AccesoPorRest::fetchChats() { co_return co_await repository_.fetchChats(); }
+
+QCoro::Task<JsonList> AccesoPorRest::fetchContacts() {
+    co_return co_await repository_.fetchContacts();
+}
+
+QCoro::Task<JsonList> AccesoPorRest::fetchMessages(QString chatId, int limit,
+                                                   std::optional<int64_t> before,
+                                                   std::optional<int64_t> after) {
+    co_return co_await repository_.fetchMessages(chatId, limit, before, after);
+}
+
+QCoro::Task<void> AccesoPorRest::markRead(QString chatId) { co_await repository_.markRead(chatId); }
+
+QCoro::Task<JsonList> AccesoPorRest::fetchChatLinks(QString chatId) {
+    co_return co_await repository_.fetchChatLinks(chatId);
+}
+
+QCoro::Task<JsonList> AccesoPorRest::fetchChatFilters() {
+    co_return co_await repository_.fetchChatFilters();
+}
+
+QCoro::Task<std::optional<QStringList>> AccesoPorRest::fetchChatFilterOrder() {
+    co_return co_await repository_.fetchChatFilterOrder();
+}
+
+QCoro::Task<std::vector<AvailabilityPerson>> AccesoPorRest::people() {
+    auto mobile = repository_.mobile();
+    co_return co_await mobile.people();
+}
+
+QCoro::Task<JsonList> AccesoPorRest::blockedUsers() { co_return co_await repository_.blockedUsers(); }
+
+QCoro::Task<JsonList> AccesoPorRest::misDestacados() {
+    co_return co_await repository_.misDestacados();
+}
+
+QCoro::Task<Json> AccesoPorRest::createChat(QString name, bool isGroup, QStringList memberIds) {
+    co_return co_await repository_.createChat(name, isGroup, memberIds);
+}
+
+QCoro::Task<void> AccesoPorRest::muteChat(QString chatId, bool muted) {
+    co_await repository_.muteChat(chatId, muted);
+}
+
+}  // namespace tolvan

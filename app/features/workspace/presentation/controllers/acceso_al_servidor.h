@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/json.h"
+#include "features/workspace/domain/models/availability.h"
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tolvan {
+
+class WorkspaceRepository;
+using JsonList = std::vector<Json>;
+
+// The server calls the workspace controller makes, one per endpoint. The program uses the
+// REST form over a WorkspaceRepository (AccesoPorRest); tests give a fake. Failures are
+// thrown as by the repository (ApiException).
+class AccesoAlServidor {
+public:
+    virtual ~AccesoAlServidor() = default;
+
+    // The repository behind these calls, for views that call other endpoints; nothing when
+    // there is none.
+    virtual WorkspaceRepository* repositorio() const { return nullptr; }
+
+    virtual QCoro::Task<Json> fetchMe() = 0;
+    virtual QCoro::Task<JsonList> fetchChats() = 0;
+    virtual QCoro::Task<JsonList> fetchContacts() = 0;
+    virtual QCoro::Task<JsonList> fetchMessages(QString chatId, int limit,
+                                                std::optional<int64_t> before,
+                                                std::optional<int64_t> after) = 0;
+    virtual QCoro::Task<void> markRead(QString chatId) = 0;
+    virtual QCoro::Task<JsonList> fetchChatLinks(QString chatId) = 0;
+    virtual QCoro::Task<JsonList> fetchChatFilters() = 0;
+    virtual QCoro::Task<std::optional<QStringList>> fetchChatFilterOrder() = 0;
+    virtual QCoro::Task<std::vector<AvailabilityPerson>> people() = 0;
+    virtual QCoro::Task<JsonList> blockedUsers() = 0;
+    virtual QCoro::Task<JsonList> misDestacados() = 0;
+    virtual QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) = 0;
+    virtual QCoro::Task<void> muteChat(QString chatId, bool muted) = 0;
+};
+
+// The calls over the REST repository. The repository must outlive this object.
+class AccesoPorRest final : public AccesoAlServidor {
+public:
+    explicit AccesoPorRest(WorkspaceRepository& repository) : repository_(repository) {}
+
+    WorkspaceRepository* repositorio() const override { return &repository_; }
+
+    QCoro::Task<Json> fetchMe() override;
+    QCoro::Task<JsonList> fetchChats() override;
+    QCoro::Task<JsonList> fetchContacts() override;
+    QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
+                                        std::optional<int64_t> after) override;
+    QCoro::Task<void> markRead(QString chatId) override;
+    QCoro::Task<JsonList> fetchChatLinks(QString chatId) override;
+    QCoro::Task<JsonList> fetchChatFilters() override;
+    QCoro::Task<std::optional<QStringList>> fetchChatFilterOrder() override;
+    QCoro::Task<std::vector<AvailabilityPerson>> people() override;
+    QCoro::Task<JsonList> blockedUsers() override;
+    QCoro::Task<JsonList> misDestacados() override;
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
+    QCoro::Task<void> muteChat(QString chatId, bool muted) override;
+
+private:
+    WorkspaceRepository& repository_;
+};
+
+}  // namespace tolvan

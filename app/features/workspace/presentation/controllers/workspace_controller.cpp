@@ -1,0 +1,228 @@
+// Construction, state, batched notification, accessors and view state of the controller.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include "core/log.h"
+#include "core/net/websocket_client.h"
+#include "features/workspace/data/local/noop_local_store.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QDateTime>
+
+namespace tolvan {
+
+namespace {
+
+std::shared_ptr<AccesoAlServidor> accesoDe(WorkspaceController::Opciones& o) {
+    if (o.servidor) return std::move(o.servidor);
+    if (o.repository) return std::make_shared<AccesoPorRest>(*o.repository);
+    return nullptr;
+}
+
+WorkspaceController::FabricaDeSocket fabricaDe(WorkspaceController::Opciones& o) {
+    if (o.fabricaDeSocket) return std::move(o.fabricaDeSocket);
+    return [](const QString& address) { return std::make_unique<WebSocketClient>(address); };
+}
+
+}  // namespace
+
+WorkspaceController::WorkspaceController() : WorkspaceController(Opciones{}) {}
+
+WorkspaceController::WorkspaceController(Opciones opciones)
+    : clock_(opciones.clock ? *opciones.clock : Clock::system()),
+      servidor_(accesoDe(opciones)),
+      deviceToken_(std::move(opciones.deviceToken)),
+      localStore_(opciones.localStore ? std::move(opciones.localStore)
+                                      : std::make_shared<NoopLocalStore>()),
+      fabricaDeSocket_(fabricaDe(opciones)),
+      agrupador_([this] { llamarOyentes(); }, [this] { return disposed_; }),
+      escritura_(clock_, [this](const QString& chatId) { avisoDeEscritura.avisar(chatId); }),
+      leidos_(clock_, [this](const QString& chatId) { _enviarLeido(chatId); },
+              [this] { return disposed_; }) {
+    if (!modoServidor()) {
+        for (auto& chat : opciones.chatsDeMuestra)
+            if (chat.is_object()) _chats.push_back(std::move(chat));
+        for (auto& contacto : opciones.contactosDeMuestra)
+            if (contacto.is_object()) _contacts.push_back(std::move(contacto));
+        _initWebSocket();
+    }
+}
+
+WorkspaceController::~WorkspaceController() {
+    if (!disposed_) dispose();
+}
+
+WorkspaceRepository* WorkspaceController::repository() const {
+    return servidor_ ? servidor_->repositorio() : nullptr;
+}
+
+// ---- Notification ----
+
+void WorkspaceController::notifyListeners() { agrupador_.pedirAviso(); }
+
+void WorkspaceController::agrupar(const std::function<void()>& action) { agrupador_.agrupar(action); }
+
+void WorkspaceController::_despacharSobre(const std::function<void()>& action) {
+    soloFino_ = false;
+    const bool conectadoAntes = conectado_;
+    agrupar([&] {
+        action();
+        if (!soloFino_ || conectado_ != conectadoAntes) notifyListeners();
+    });
+}
+
+void WorkspaceController::_avisarMensajeDe(const QString& chatId) {
+    soloFino_ = true;
+    avisoDeMensajes.avisar(chatId);
+    avisoDeCualquierMensaje.avisar();
+}
+
+// ---- Accessors ----
+
+const Json& WorkspaceController::emptyChat() {
+    static const Json vacio = Json{{"id", ""},          {"name", ""},
+                                   {"isGroup", false},  {"messages", Json::array()},
+                                   {"milestones", Json::array()}, {"labels", Json::array()}};
+    return vacio;
+}
+
+const Json& WorkspaceController::activeChat() const {
+    if (const Json* chat = _chatPorId(activeChatId_)) return *chat;
+    if (!_chats.empty()) return _chats.front();
+    return emptyChat();
+}
+
+Json* WorkspaceController::_chatPorId(const QString& id) {
+    const std::string clave = id.toStdString();
+    for (auto& chat : _chats) {
+        const auto it = chat.find("id");
+        if (it != chat.end() && it->is_string() && it->get_ref<const std::string&>() == clave)
+            return &chat;
+    }
+    return nullptr;
+}
+
+const Json* WorkspaceController::_chatPorId(const QString& id) const {
+    return const_cast<WorkspaceController*>(this)->_chatPorId(id);
+}
+
+JsonList WorkspaceController::_asMapList(const Json* value) {
+    JsonList out;
+    if (!value || !value->is_array()) return out;
+    for (const auto& item : *value)
+        if (item.is_object()) out.push_back(item);
+    return out;
+}
+
+// ---- View state ----
+
+void WorkspaceController::setShowChatOnMobile(bool value) {
+    if (showChatOnMobile_ == value) return;
+    showChatOnMobile_ = value;
+    notifyListeners();
+}
+
+void WorkspaceController::setShowRightPanelOnMobile(bool value) {
+    if (showRightPanelOnMobile_ == value) return;
+    showRightPanelOnMobile_ = value;
+    notifyListeners();
+}
+
+void WorkspaceController::setLeftPanelMode(const QString& mode) {
+    leftPanelMode_ = mode;
+    notifyListeners();
+}
+
+void WorkspaceController::setShowBoard(bool value) {
+    showBoard_ = value;
+    notifyListeners();
+}
+
+void WorkspaceController::setShowRightSidebar(bool value) {
+    showRightSidebar_ = value;
+    notifyListeners();
+}
+
+void WorkspaceController::closeWorkspaceInfo() {
+    rightPanelMode_ = QStringLiteral("list");
+    notifyListeners();
+}
+
+void WorkspaceController::closeMilestoneDetails() {
+    rightPanelMode_ = QStringLiteral("list");
+    selectedMilestone_.reset();
+    selectedMilestoneIndex_.reset();
+    notifyListeners();
+}
+
+void WorkspaceController::selectMilestone(const Json& task, std::optional<int> index, bool abrirBarra) {
+    selectedMilestone_ = std::make_shared<const Json>(task);
+    selectedMilestoneIndex_ = index;
+    rightPanelMode_ = QStringLiteral("details");
+    if (abrirBarra) showRightSidebar_ = true;
+    notifyListeners();
+}
+
+void WorkspaceController::_podarSeleccion() {
+    if (!seleccion.activa()) return;
+    const Json* chat = _chatPorId(activeChatId_);
+    std::map<std::string, bool> seleccionables;
+    if (chat) {
+        const auto mensajes = chat->find("messages");
+        if (mensajes != chat->end() && mensajes->is_array())
+            for (const auto& m : *mensajes) {
+                if (!m.is_object()) continue;
+                const auto id = m.find("id");
+                if (id == m.end() || !id->is_string()) continue;
+                seleccionables[id->get<std::string>()] = mensajeSeleccionable(m);
+            }
+    }
+    seleccion.retener([&](const QString& id) {
+        const auto it = seleccionables.find(id.toStdString());
+        return it != seleccionables.end() && it->second;
+    });
+}
+
+// ---- Demo frames ----
+
+void WorkspaceController::_handleLegacyString(const QString& text) {
+    if (Json* chat = _chatPorId(activeChatId_)) {
+        Json& mensajes = (*chat)["messages"];
+        if (!mensajes.is_array()) mensajes = Json::array();
+        mensajes.push_back(Json{{"id", std::to_string(clock_.now())},
+                                {"sender", "Colaborador"},
+                                {"text", text.toStdString()},
+                                {"type", "user"},
+                                {"time", "Ahora"},
+                                {"isMe", false}});
+        (*chat)["lastMessage"] = text.toStdString();
+        (*chat)["lastMessageTime"] = "Ahora";
+    }
+    if (alBajarAlFinal) alBajarAlFinal();
+}
+
+// ---- Client-only keys ----
+
+void sinClavesLocales(Json& message) {
+    if (!message.is_object()) return;
+    static const char* const kLocales[] = {"localPath", "path", "bytes", "uploadProgress",
+                                           "recorteDesdeMs", "recorteHastaMs"};
+    for (const char* clave : kLocales) message.erase(clave);
+    for (auto it = message.begin(); it != message.end();) {
+        if (it.key().rfind("fallo", 0) == 0)
+            it = message.erase(it);
+        else
+            ++it;
+    }
+}
+
+void sinClavesLocalesDeChat(Json& chat) {
+    if (!chat.is_object()) return;
+    const auto mensajes = chat.find("messages");
+    if (mensajes != chat.end() && mensajes->is_array())
+        for (auto& m : *mensajes) sinClavesLocales(m);
+}
+
+}  // namespace tolvan

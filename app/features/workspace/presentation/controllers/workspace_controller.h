@@ -1,0 +1,391 @@
+#pragma once
+
+// The one change-notifying object of a signed-in session (or of the demo workspace): it
+// holds the chats as JSON maps with their messages, the contacts, the profile and the live
+// state pushed by the server, keeps them in step with the server and the local store, and
+// serves the operations of the views. Its implementation is split by concern:
+//   workspace_controller.cpp            construction, state, notification, view state
+//   workspace_controller_live.cpp       the live socket and its events
+//   workspace_controller_sync.cpp       chat list and message synchronisation, merging
+//   workspace_controller_chat_list.cpp  chat list order, filters, availability
+//   workspace_controller_open_chat.cpp  opening a chat, read marks, own typing
+//   workspace_controller_overlays.cpp   starred, pinned and blocked; groups and mute
+//   workspace_controller_session.cpp    start-up load, disconnection, disposal
+// Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
+// LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes).
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/net/broadcast.h"
+#include "features/workspace/domain/models/availability.h"
+#include "features/workspace/domain/models/mensaje_destacado.h"
+#include "features/workspace/presentation/controllers/agrupador.h"
+#include "features/workspace/presentation/controllers/aviso_fino.h"
+#include "features/workspace/presentation/controllers/escritura_remota.h"
+#include "features/workspace/presentation/controllers/limitador_de_leidos.h"
+#include "features/workspace/presentation/controllers/notificador.h"
+#include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace tolvan {
+
+class AccesoAlServidor;
+class LocalStore;
+class WebSocketClient;
+class WorkspaceRepository;
+using JsonList = std::vector<Json>;
+
+class WorkspaceController : public Notificador {
+public:
+    using FabricaDeSocket = std::function<std::unique_ptr<WebSocketClient>(const QString& address)>;
+
+    struct Opciones {
+        std::optional<QString> deviceToken;
+        // The cache every change is written through to; a no-op store when absent.
+        std::shared_ptr<LocalStore> localStore;
+        // REST access; absent (and no `servidor`) selects demo mode. Must outlive the
+        // controller.
+        WorkspaceRepository* repository = nullptr;
+        // The server calls; built over `repository` when absent.
+        std::shared_ptr<AccesoAlServidor> servidor;
+        // Time and timers; the system clock when absent. Must outlive the controller.
+        Clock* clock = nullptr;
+        // Builds the live socket for an address; a WebSocketClient on the system clock
+        // when absent.
+        FabricaDeSocket fabricaDeSocket;
+        // The demo workspace's chats and contacts (demo mode only).
+        JsonList chatsDeMuestra;
+        JsonList contactosDeMuestra;
+    };
+
+    WorkspaceController();
+    explicit WorkspaceController(Opciones opciones);
+    ~WorkspaceController() override;
+
+    // ---- Modes and services ----
+    bool modoServidor() const { return servidor_ != nullptr; }
+    WorkspaceRepository* repository() const;
+    const std::optional<QString>& deviceToken() const { return deviceToken_; }
+    LocalStore& localStore() const { return *localStore_; }
+    Clock& clock() const { return clock_; }
+
+    // ---- Notification ----
+    // Notifies now, or marks a pending notification inside a batch.
+    void notifyListeners() override;
+    // Runs `action` with notifications batched: one call at most when the outermost batch
+    // ends.
+    void agrupar(const std::function<void()>& action);
+    // Runs the handling of one socket frame as one batch.
+    void _despacharSobre(const std::function<void()>& action);
+    bool disposed() const { return disposed_; }
+    bool soloFino() const { return soloFino_; }
+
+    AvisoFino avisoDeEscritura;
+    AvisoFino avisoDePresencia;
+    AvisoFino avisoDeAcuses;
+    AvisoFino avisoDeMensajes;
+    AvisoFino avisoDeCualquierMensaje;
+    AvisoFino avisoDeAudio;
+    ValorNotificado<int> contadorDeCambios;
+    // A map with `chatId` and `messageIds` of the last receipt event.
+    ValorNotificado<std::shared_ptr<const Json>> ultimoAcuse;
+    SeleccionDeMensajes seleccion;
+
+    // Hooks installed by the rest of the program; called only when set.
+    std::function<void(const QString& chatId, const Json& message)> alMensajeNuevo;
+    std::function<void()> alSesionRevocada;
+    std::function<void()> alBajarAlFinal;
+    std::function<void(const QString& chatId)> alAbrirChat;
+    std::function<void(const QString& chatId)> alLeerEnOtroLado;
+
+    // ---- Session and connection ----
+    WebSocketClient* socket() const { return socket_.get(); }
+    bool conectado() const { return conectado_; }
+    bool sesionRevocada() const { return sesionRevocada_; }
+    bool chatsCargados() const { return chatsCargados_; }
+    bool chatsListos() const { return !modoServidor() || chatsCargados_; }
+    bool cargandoSinChats() const { return cargandoSinChats_; }
+    const std::optional<QString>& ultimoError() const { return ultimoError_; }
+    bool chatsDelServidor() const { return chatsDelServidor_; }
+
+    // ---- Chats and the open chat ----
+    const JsonList& chats() const { return _chats; }
+    const JsonList& contacts() const { return _contacts; }
+    const QString& activeChatId() const { return activeChatId_; }
+    bool chatCerrado() const { return chatCerrado_; }
+    bool chatElegido() const { return chatElegido_; }
+    int noLeidosAlAbrir() const { return noLeidosAlAbrir_; }
+    const std::optional<QString>& primerNoLeidoId() const { return primerNoLeidoId_; }
+    const JsonList& enlacesDelChat() const { return enlacesDelChat_; }
+    const std::set<QString>& bloqueados() const { return bloqueados_; }
+
+    // The active chat; the first chat when none has `activeChatId`; the shared read-only
+    // empty chat when there are no chats.
+    const Json& activeChat() const;
+    // The held chat with that id, or nullptr.
+    Json* _chatPorId(const QString& id);
+    const Json* _chatPorId(const QString& id) const;
+    static JsonList _asMapList(const Json* value);
+    bool isMessageSelected(const QString& id) const { return seleccion.contiene(id); }
+    static const Json& emptyChat();
+
+    // ---- Profile and policies ----
+    const std::optional<QString>& myUserId() const { return myUserId_; }
+    const std::optional<QString>& miIdPorDisponibilidad() const { return miIdPorDisponibilidad_; }
+    const QString& profileName() const { return profileName_; }
+    const QString& profilePhone() const { return profilePhone_; }
+    const QString& profileUsername() const { return profileUsername_; }
+    const std::optional<QString>& profileAvatarUrl() const { return profileAvatarUrl_; }
+    const QString& profileAvatarLetter() const { return profileAvatarLetter_; }
+    int64_t ventanaBorrarParaTodosMs() const { return ventanaBorrarParaTodosMs_; }
+    int64_t ventanaDeEdicionMs() const { return ventanaDeEdicionMs_; }
+    int64_t maxUploadBytes() const { return maxUploadBytes_; }
+    bool columnasPorEstadoActivas() const { return columnasPorEstadoActivas_; }
+    bool registrarTrabajoActivo() const { return registrarTrabajoActivo_; }
+    const std::map<QString, Json>& fondosPorChat() const { return fondosPorChat_; }
+
+    // ---- Main-screen state ----
+    bool enSeccionDeChats() const { return enSeccionDeChats_; }
+    void setEnSeccionDeChats(bool value) { enSeccionDeChats_ = value; }
+    bool isDesktopLayout() const { return isDesktopLayout_; }
+    // Stored without notification.
+    void setIsDesktopLayout(bool value) { isDesktopLayout_ = value; }
+    bool showChatOnMobile() const { return showChatOnMobile_; }
+    void setShowChatOnMobile(bool value);
+    bool showRightPanelOnMobile() const { return showRightPanelOnMobile_; }
+    void setShowRightPanelOnMobile(bool value);
+    const QString& leftPanelMode() const { return leftPanelMode_; }
+    void setLeftPanelMode(const QString& mode);
+    const QString& rightPanelMode() const { return rightPanelMode_; }
+    bool showBoard() const { return showBoard_; }
+    void setShowBoard(bool value);
+    bool showRightSidebar() const { return showRightSidebar_; }
+    void setShowRightSidebar(bool value);
+    const Json* selectedMilestone() const { return selectedMilestone_.get(); }
+    std::optional<int> selectedMilestoneIndex() const { return selectedMilestoneIndex_; }
+    void closeWorkspaceInfo();
+    void closeMilestoneDetails();
+    void selectMilestone(const Json& task, std::optional<int> index, bool abrirBarra);
+
+    // ---- Live state ----
+    const std::map<QString, QString>& escribiendoPorChat() const { return escritura_.porChat(); }
+    const std::map<QString, AvailabilityOption>& disponibilidadPorUsuario() const {
+        return disponibilidadPorUsuario_;
+    }
+    int generacionDeDisponibilidad() const { return generacionDeDisponibilidad_; }
+    const std::set<QString>& usuariosEnLinea() const { return usuariosEnLinea_; }
+
+    // ---- Live socket and events ----
+    void _initWebSocket();
+    void _alRevocarseLaSesion();
+    // Applies one frame; call it inside _despacharSobre.
+    void _handleWsEnvelope(const QString& text);
+    // A frame of the demo socket: a text of "Colaborador" in the active chat.
+    void _handleLegacyString(const QString& text);
+    void _avisarMensajeDe(const QString& chatId);
+    static bool soloCambiaronLasReacciones(const Json& viejo, const Json& nuevo);
+    static bool soloCambioLaAsistencia(const Json& viejo, const Json& nuevo);
+    static int rangoDeEstado(const Json& message);
+
+    // ---- Synchronisation ----
+    const std::set<QString>& mensajesCargados() const { return mensajesCargados_; }
+    const std::map<QString, int64_t>& recargasRetenidas() const { return recargasRetenidas_; }
+    const std::set<QString>& sinMasAnteriores() const { return sinMasAnteriores_; }
+    const std::deque<std::pair<QString, QString>>& confirmados() const { return confirmados_; }
+    bool confirmado(const QString& tempId) const;
+
+    QCoro::Task<void> refreshChats();
+    QCoro::Task<void> loadMessages(QString chatId);
+    QCoro::Task<void> _resincronizarTrasReconectar();
+    QCoro::Task<void> _recargarRetenidos(QString chatId, int64_t desde);
+    QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde);
+    QCoro::Task<JsonList> _pedirDesde(QString chatId, std::optional<int64_t> cursor);
+    static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos,
+                                                                    const JsonList& nuevos);
+    bool _fusionarMensajes(Json& chat, const JsonList& tanda, bool delDisco);
+    bool _reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda);
+    static bool _esLaCopiaDelServer(const Json& local, const Json& server);
+    void _anotarConfirmado(const QString& tempId, const QString& serverId);
+    static size_t posicionCronologica(const Json& lista, std::optional<int64_t> t);
+    static bool _igualProfundo(const Json& a, const Json& b);
+    static std::optional<int64_t> masNuevoDe(const JsonList& mensajes);
+    static std::optional<int64_t> masViejoDe(const JsonList& mensajes);
+    static std::optional<int64_t> _ultimoTsDelServer(const Json& chat);
+    void _explicarAdjuntoDelDisco(Json& message) const;
+    static bool _esAdjunto(const Json& message);
+    void _olvidarEstadoDelChat(const QString& chatId);
+    bool _isViewingChat(const std::optional<QString>& chatId) const;
+    void _persistChat(const QString& chatId);
+
+    // ---- Chat list order, filters and availability ----
+    const QString& chatFilter() const { return chatFilter_; }
+    void setChatFilter(const QString& key);
+    const QString& chatSearchQuery() const { return chatSearchQuery_; }
+    void setChatSearchQuery(const QString& query);
+    const JsonList& filtrosDeChats() const { return filtrosDeChats_; }
+    const std::optional<QStringList>& ordenDeLaBarra() const { return ordenDeLaBarra_; }
+
+    void _sortChats();
+    JsonList chatsEnOrden() const;
+    JsonList chatsDeLaLista() const;
+    JsonList chatsVisibles() const;
+    bool chatPasaFiltro(const Json& chat) const;
+    const Json* filtroPropioActivo() const;
+    QStringList clavesDeLaBarra() const;
+    QCoro::Task<void> refreshChatFilters();
+    static bool tieneNoLeidos(const Json& chat);
+    static bool esFijado(const Json& chat);
+    static bool esArchivado(const Json& chat);
+    std::optional<QString> _availabilityUserIdForChat(const Json& chat) const;
+    QCoro::Task<void> refreshAvailability();
+    QCoro::Task<void> _fetchAvailability();
+    void updateAvailabilityPeople(const std::vector<AvailabilityPerson>& people);
+
+    // ---- Open chat, read marks, typing ----
+    void openChat(const QString& chatId);
+    void _fijarPrimerNoLeido(const QString& chatId);
+    static int _ajenosCargados(const Json& chat);
+    static bool _esAjenoVisible(const Json& message);
+    void _marcarLeidoAgrupado(const QString& chatId);
+    void mandarLeidosPendientes();
+    QCoro::Task<void> loadChatLinks();
+    std::optional<QString> chatNameById(const QString& chatId) const;
+
+    // ---- Starred, pinned and blocked; groups and mute ----
+    const std::vector<MensajeDestacado>& listaDeDestacados() const { return listaDeDestacados_; }
+    bool destacadosListos() const { return destacadosListos_; }
+    void _ponerMensajeFijado(const QString& chatId, const Json* pinned);
+    bool _desfijarSiEsElFijado(const QString& chatId, const QString& messageId);
+    bool _sacarDeDestacados(const QString& messageId);
+    bool _sinReaccionesDeBloqueados(Json& message, const Json& chat) const;
+    static bool _filtraReaccionesPorBloqueo(const Json& chat);
+    bool estaBloqueado(const std::optional<QString>& userId) const;
+
+    // ---- Session load and shutdown ----
+    QCoro::Task<void> loadFromBackend();
+    void desconectar();
+    void dispose() override;
+
+private:
+    // Starts a store write without waiting; its failure is ignored.
+    void _guardarSinEsperar(std::function<QCoro::Task<void>(LocalStore&)> escritura);
+    void _autoSeleccionarPrimerChat();
+    void _aplicarTableroAlChat(Json& chat, const Json& estados);
+    void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId,
+                                     const Json& payload);
+    void _applyReceipt(const QString& chatId, const Json& payload, int rango);
+    void _avisarAcuse(const QString& chatId, const Json& payload);
+    void _mensajeNuevo(const QString& chatId, const std::optional<QString>& tempId, const Json& payload);
+    void _mensajeActualizado(const QString& chatId, const Json& payload);
+    void _chatActualizado(const QString& chatId, const Json& payload);
+    void _tareaActualizada(const QString& chatId, const Json& payload);
+    void _actualizarVistaPrevia(Json& chat, const Json& message);
+    void _podarSeleccion();
+    void _enviarLeido(const QString& chatId);
+    QCoro::Task<void> _cargarMensajes(QString chatId);
+    QCoro::Task<void> _guardarTandaSincronizada(QString chatId, JsonList tanda,
+                                                std::optional<int64_t> nuevo,
+                                                std::optional<int64_t> inicio);
+    QCoro::Task<void> _refrescarYCargar(QString chatId);
+    QCoro::Task<void> _traerNuevosYMarcar(QString chatId, int64_t desde);
+
+    // A token whose weak copies tell late continuations that the controller is gone.
+    std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+
+    Clock& clock_;
+    std::shared_ptr<AccesoAlServidor> servidor_;
+    std::optional<QString> deviceToken_;
+    std::shared_ptr<LocalStore> localStore_;
+    FabricaDeSocket fabricaDeSocket_;
+
+    Agrupador agrupador_;
+    bool soloFino_ = false;
+    bool disposed_ = false;
+
+    std::unique_ptr<WebSocketClient> socket_;
+    Subscription suscripcionDelSocket_;
+    bool conectado_ = false;
+    bool sesionRevocada_ = false;
+    bool chatsCargados_ = false;
+    bool cargandoSinChats_ = false;
+    std::optional<QString> ultimoError_;
+    bool chatsDelServidor_ = false;
+
+    JsonList _chats;
+    JsonList _contacts;
+    QString activeChatId_ = QStringLiteral("1");
+    bool chatCerrado_ = false;
+    bool chatElegido_ = false;
+    int noLeidosAlAbrir_ = 0;
+    std::optional<QString> primerNoLeidoId_;
+    JsonList enlacesDelChat_;
+    std::set<QString> bloqueados_;
+
+    std::optional<QString> myUserId_;
+    std::optional<QString> miIdPorDisponibilidad_;
+    QString profileName_ = QStringLiteral("Renata P.");
+    QString profilePhone_;
+    QString profileUsername_;
+    std::optional<QString> profileAvatarUrl_;
+    QString profileAvatarLetter_ = QStringLiteral("R");
+    int64_t ventanaBorrarParaTodosMs_ = 48LL * 3600 * 1000;
+    int64_t ventanaDeEdicionMs_ = 15LL * 60 * 1000;
+    int64_t maxUploadBytes_ = 62'914'560;
+    bool columnasPorEstadoActivas_ = false;
+    bool registrarTrabajoActivo_ = false;
+    std::map<QString, Json> fondosPorChat_;
+
+    bool enSeccionDeChats_ = true;
+    bool isDesktopLayout_ = true;
+    bool showChatOnMobile_ = false;
+    bool showRightPanelOnMobile_ = false;
+    QString leftPanelMode_ = QStringLiteral("chats");
+    QString rightPanelMode_ = QStringLiteral("list");
+    std::shared_ptr<const Json> selectedMilestone_;
+    std::optional<int> selectedMilestoneIndex_;
+    bool showRightSidebar_ = false;
+    bool showBoard_ = false;
+    QString chatFilter_ = QStringLiteral("todos");
+    JsonList filtrosDeChats_;
+    std::optional<QStringList> ordenDeLaBarra_;
+    QString chatSearchQuery_;
+
+    EscrituraRemota escritura_;
+    std::map<QString, AvailabilityOption> disponibilidadPorUsuario_;
+    int generacionDeDisponibilidad_ = 0;
+    std::set<QString> usuariosEnLinea_;
+    LimitadorDeLeidos leidos_;
+
+    struct CargaEnCurso;
+    std::map<QString, std::shared_ptr<CargaEnCurso>> cargasEnCurso_;
+    std::set<QString> mensajesCargados_;
+    std::map<QString, int64_t> recargasRetenidas_;
+    std::deque<std::pair<QString, QString>> confirmados_;
+    std::set<QString> sinMasAnteriores_;
+    std::set<QString> quitados_;
+
+    std::vector<MensajeDestacado> listaDeDestacados_;
+    bool destacadosListos_ = false;
+};
+
+// Removes the keys only this device may set (local file paths, in-memory bytes, upload
+// progress, trim bounds, failure records) from a message map that came from the server,
+// so that no server or peer map can make the client read or upload a local file.
+void sinClavesLocales(Json& message);
+// The same for a chat map and the messages it carries.
+void sinClavesLocalesDeChat(Json& chat);
+
+}  // namespace tolvan

@@ -1,0 +1,277 @@
+// Which chats the chat list shows and in which order, the filter bar, and availability.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include "core/log.h"
+#include "features/workspace/domain/models/vista_previa.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan {
+
+namespace {
+
+const Json* campo(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+std::optional<int64_t> enteroDe(const Json* v) {
+    if (!v) return std::nullopt;
+    if (v->is_number_integer()) return v->get<int64_t>();
+    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
+    if (v->is_string()) {
+        bool ok = false;
+        const qint64 n = QString::fromStdString(v->get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok) return n;
+    }
+    return std::nullopt;
+}
+
+bool esVerdadero(const Json& map, const char* key) {
+    const Json* v = campo(map, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+bool presente(const Json& map, const char* key) {
+    const Json* v = campo(map, key);
+    return v && !v->is_null();
+}
+
+QString textoDe(const Json* v) {
+    if (!v) return {};
+    if (v->is_string()) return QString::fromStdString(v->get<std::string>());
+    if (v->is_null()) return {};
+    return QString::fromStdString(v->dump());
+}
+
+struct FiltroFijo {
+    const char* clave;
+    const char* etiqueta;
+};
+constexpr FiltroFijo kFiltrosFijos[] = {{"no_leidos", "No leídos"}, {"grupos", "Grupos"}};
+
+}  // namespace
+
+bool WorkspaceController::tieneNoLeidos(const Json& chat) {
+    return enteroDe(campo(chat, "unreadCount")).value_or(0) > 0 || esVerdadero(chat, "markedUnread");
+}
+
+bool WorkspaceController::esFijado(const Json& chat) { return presente(chat, "pinnedAt"); }
+
+bool WorkspaceController::esArchivado(const Json& chat) { return presente(chat, "archivedAt"); }
+
+void WorkspaceController::_sortChats() {
+    if (!modoServidor()) return;
+    auto clave = [](const Json& c) {
+        if (const auto t = enteroDe(campo(c, "lastMessageAtMs"))) return *t;
+        if (const auto t = enteroDe(campo(c, "createdAtMs"))) return *t;
+        return int64_t{0};
+    };
+    std::stable_sort(_chats.begin(), _chats.end(),
+                     [&](const Json& a, const Json& b) { return clave(a) > clave(b); });
+}
+
+JsonList WorkspaceController::chatsEnOrden() const {
+    JsonList fijados;
+    JsonList resto;
+    for (const auto& c : _chats) (esFijado(c) ? fijados : resto).push_back(c);
+    if (fijados.empty()) return _chats;
+    std::stable_sort(fijados.begin(), fijados.end(), [](const Json& a, const Json& b) {
+        return enteroDe(campo(a, "pinnedAt")).value_or(0) > enteroDe(campo(b, "pinnedAt")).value_or(0);
+    });
+    fijados.insert(fijados.end(), resto.begin(), resto.end());
+    return fijados;
+}
+
+JsonList WorkspaceController::chatsDeLaLista() const {
+    JsonList orden = chatsEnOrden();
+    if (!chatSearchQuery_.trimmed().isEmpty()) return orden;
+    std::erase_if(orden, [](const Json& c) { return esArchivado(c); });
+    return orden;
+}
+
+JsonList WorkspaceController::chatsVisibles() const {
+    const QString buscado = chatSearchQuery_.toLower();
+    JsonList r;
+    for (const auto& c : chatsDeLaLista()) {
+        if (!chatPasaFiltro(c)) continue;
+        if (!buscado.isEmpty()) {
+            const QString nombre = textoDe(campo(c, "name")).toLower();
+            const Json* ultimo = campo(c, "lastMessage");
+            const QString vista =
+                ultimo && ultimo->is_string() ? textoBuscableDeEtiqueta(textoDe(ultimo)).toLower() : QString();
+            if (!nombre.contains(buscado) && !vista.contains(buscado)) continue;
+        }
+        r.push_back(c);
+    }
+    return r;
+}
+
+const Json* WorkspaceController::filtroPropioActivo() const {
+    if (!chatFilter_.startsWith(QStringLiteral("filtro:"))) return nullptr;
+    const std::string id = chatFilter_.mid(7).toStdString();
+    for (const auto& f : filtrosDeChats_) {
+        const Json* fid = campo(f, "id");
+        if (fid && fid->is_string() && fid->get_ref<const std::string&>() == id) return &f;
+    }
+    return nullptr;
+}
+
+bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
+    if (chatFilter_ == QLatin1String("todos")) return true;
+    if (chatFilter_ == QLatin1String("no_leidos")) return tieneNoLeidos(chat);
+    if (chatFilter_ == QLatin1String("grupos")) return esVerdadero(chat, "isGroup");
+    const Json* filtro = filtroPropioActivo();
+    if (!filtro) return true;
+    if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast") || esVerdadero(chat, "isSelf"))
+        return false;
+    std::set<QString> miembros;
+    if (const Json* ids = campo(*filtro, "memberIds"); ids && ids->is_array())
+        for (const auto& id : *ids) miembros.insert(textoDe(&id));
+    if (const auto persona = _availabilityUserIdForChat(chat)) return miembros.count(*persona) > 0;
+    if (modoServidor()) return false;
+    return miembros.count(textoDe(campo(chat, "name"))) > 0;
+}
+
+QStringList WorkspaceController::clavesDeLaBarra() const {
+    QStringList propias;
+    for (const auto& f : filtrosDeChats_) propias << QStringLiteral("filtro:") + textoDe(campo(f, "id"));
+    auto esFija = [](const QString& k) {
+        return std::any_of(std::begin(kFiltrosFijos), std::end(kFiltrosFijos),
+                           [&](const FiltroFijo& f) { return k == QLatin1String(f.clave); });
+    };
+    QStringList r;
+    if (!ordenDeLaBarra_) {
+        for (const auto& f : kFiltrosFijos) r << QString::fromLatin1(f.clave);
+        r << propias;
+        return r;
+    }
+    for (const auto& k : *ordenDeLaBarra_)
+        if ((esFija(k) || propias.contains(k)) && !r.contains(k)) r << k;
+    for (const auto& k : propias)
+        if (!r.contains(k)) r << k;
+    return r;
+}
+
+void WorkspaceController::setChatFilter(const QString& key) {
+    chatFilter_ = key;
+    notifyListeners();
+}
+
+void WorkspaceController::setChatSearchQuery(const QString& query) {
+    chatSearchQuery_ = query;
+    notifyListeners();
+}
+
+QCoro::Task<void> WorkspaceController::refreshChatFilters() {
+    if (!modoServidor()) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    JsonList filtros;
+    try {
+        filtros = co_await servidor->fetchChatFilters();
+    } catch (...) {
+        co_return;
+    }
+    if (vivo.expired() || disposed_) co_return;
+    filtrosDeChats_ = std::move(filtros);
+    try {
+        auto orden = co_await servidor->fetchChatFilterOrder();
+        if (vivo.expired() || disposed_) co_return;
+        ordenDeLaBarra_ = std::move(orden);
+    } catch (...) {
+        if (vivo.expired() || disposed_) co_return;
+    }
+    if (chatFilter_ != QLatin1String("todos") && !clavesDeLaBarra().contains(chatFilter_))
+        chatFilter_ = QStringLiteral("todos");
+    notifyListeners();
+}
+
+std::optional<QString> WorkspaceController::_availabilityUserIdForChat(const Json& chat) const {
+    if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast")) return std::nullopt;
+    if (presente(chat, "peerUserId")) return textoDe(campo(chat, "peerUserId"));
+    if (esVerdadero(chat, "isSelf")) return myUserId_ ? myUserId_ : miIdPorDisponibilidad_;
+    if (const Json* miembros = campo(chat, "members"); miembros && miembros->is_array())
+        for (const auto& m : *miembros) {
+            const Json* id = campo(m, "id");
+            if (!id || id->is_null()) continue;
+            const QString texto = textoDe(id);
+            if (!myUserId_ || texto != *myUserId_) return texto;
+        }
+    return std::nullopt;
+}
+
+QCoro::Task<void> WorkspaceController::refreshAvailability() {
+    usuariosEnLinea_.clear();
+    co_await _fetchAvailability();
+}
+
+QCoro::Task<void> WorkspaceController::_fetchAvailability() {
+    if (!modoServidor() || disposed_) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    // A presence or availability event that arrives while the list is on its way is newer
+    // than the answer: the answer is applied and then those events again on top of it.
+    // Refetching instead could go on for ever under steady presence traffic.
+    const int generacion = generacionDeDisponibilidad_;
+    const auto enLineaAntes = usuariosEnLinea_;
+    const auto disponibilidadAntes = disponibilidadPorUsuario_;
+    try {
+        auto personas = co_await servidor->people();
+        if (vivo.expired() || disposed_) co_return;
+        if (generacion == generacionDeDisponibilidad_) {
+            updateAvailabilityPeople(personas);
+            co_return;
+        }
+        // Keep what the events said since the request left.
+        std::map<QString, std::optional<bool>> enLineaPorEvento;
+        for (const auto& id : usuariosEnLinea_)
+            if (!enLineaAntes.count(id)) enLineaPorEvento[id] = true;
+        for (const auto& id : enLineaAntes)
+            if (!usuariosEnLinea_.count(id)) enLineaPorEvento[id] = false;
+        std::map<QString, AvailabilityOption> porEvento;
+        for (const auto& [id, opcion] : disponibilidadPorUsuario_) {
+            const auto previa = disponibilidadAntes.find(id);
+            if (previa == disponibilidadAntes.end() || !(previa->second.id == opcion.id &&
+                                                         previa->second.updatedAt == opcion.updatedAt))
+                porEvento[id] = opcion;
+        }
+        agrupar([&] {
+            updateAvailabilityPeople(personas);
+            for (const auto& [id, opcion] : porEvento) disponibilidadPorUsuario_[id] = opcion;
+            for (const auto& [id, online] : enLineaPorEvento) {
+                if (*online)
+                    usuariosEnLinea_.insert(id);
+                else
+                    usuariosEnLinea_.erase(id);
+            }
+        });
+    } catch (...) {
+    }
+}
+
+void WorkspaceController::updateAvailabilityPeople(const std::vector<AvailabilityPerson>& people) {
+    if (disposed_) return;
+    miIdPorDisponibilidad_.reset();
+    for (const auto& p : people)
+        if (p.isSelf) {
+            miIdPorDisponibilidad_ = p.userId;
+            break;
+        }
+    disponibilidadPorUsuario_.clear();
+    for (const auto& p : people) disponibilidadPorUsuario_[p.userId] = p.availability;
+    const bool conEnLinea = std::any_of(people.begin(), people.end(), [](const auto& p) { return p.online.has_value(); });
+    if (conEnLinea) {
+        usuariosEnLinea_.clear();
+        for (const auto& p : people)
+            if (p.online.value_or(false)) usuariosEnLinea_.insert(p.userId);
+    }
+    notifyListeners();
+}
+
+}  // namespace tolvan

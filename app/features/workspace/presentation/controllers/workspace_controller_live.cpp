@@ -1,0 +1,648 @@
+// The live socket and the events the server pushes over it.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include "core/log.h"
+#include "core/net/api_config.h"
+#include "core/net/websocket_client.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/domain/models/chat.h"
+#include "features/workspace/domain/models/tablero_por_estado.h"
+#include "features/workspace/domain/models/vista_previa.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+namespace tolvan {
+
+namespace {
+
+const Json* campo(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+std::optional<QString> textoDe(const Json& map, const char* key) {
+    const Json* v = campo(map, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::optional<int64_t> enteroDe(const Json* v) {
+    if (!v || !v->is_number()) return std::nullopt;
+    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
+    return v->get<int64_t>();
+}
+
+bool esVerdadero(const Json& map, const char* key) {
+    const Json* v = campo(map, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+Json& mensajesDe(Json& chat) {
+    Json& mensajes = chat["messages"];
+    if (!mensajes.is_array()) mensajes = Json::array();
+    return mensajes;
+}
+
+// Index of the message with that id, or -1.
+long indiceDe(const Json& mensajes, const std::string& id) {
+    for (size_t i = 0; i < mensajes.size(); ++i) {
+        const Json* mid = campo(mensajes[i], "id");
+        if (mid && mid->is_string() && mid->get_ref<const std::string&>() == id)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+Json sinClaves(const Json& map, std::initializer_list<const char*> claves) {
+    Json copia = map;
+    for (const char* c : claves) copia.erase(c);
+    return copia;
+}
+
+}  // namespace
+
+// ---- The socket ----
+
+void WorkspaceController::_initWebSocket() {
+    if (socket_) {
+        socket_->connect();
+        return;
+    }
+    const QString address = deviceToken_ ? ApiConfig::wsUrl(*deviceToken_)
+                                         : QStringLiteral("ws://127.0.0.1:8080/ws");
+    socket_ = fabricaDeSocket_(address);
+    std::weak_ptr<int> vivo = vida_;
+    socket_->onReconnected = [this, vivo] {
+        if (vivo.expired() || disposed_) return;
+        contadorDeCambios.set(contadorDeCambios.value() + 1);
+        auto a = _resincronizarTrasReconectar();
+        auto b = refreshAvailability();
+    };
+    socket_->onConnectionChanged = [this, vivo](bool value) {
+        if (vivo.expired() || disposed_) return;
+        if (value != conectado_) {
+            conectado_ = value;
+            notifyListeners();
+        }
+    };
+    socket_->onSessionRevoked = [this, vivo] {
+        if (vivo.expired()) return;
+        _alRevocarseLaSesion();
+    };
+    socket_->connect();
+    suscripcionDelSocket_ = socket_->messageStream().listen([this, vivo](const QString& frame) {
+        if (vivo.expired() || disposed_) return;
+        _despacharSobre([&] {
+            if (!modoServidor())
+                _handleLegacyString(frame);
+            else
+                _handleWsEnvelope(frame);
+            if (socket_) conectado_ = socket_->isConnected();
+        });
+    });
+}
+
+void WorkspaceController::_alRevocarseLaSesion() {
+    sesionRevocada_ = true;
+    conectado_ = false;
+    notifyListeners();
+    if (alSesionRevocada) alSesionRevocada();
+}
+
+int WorkspaceController::rangoDeEstado(const Json& message) {
+    const Json* s = campo(message, "status");
+    if (!s || !s->is_string()) return 1;
+    const auto& t = s->get_ref<const std::string&>();
+    if (t == "pending") return 0;
+    if (t == "delivered") return 2;
+    if (t == "read") return 3;
+    if (t == "failed") return 255;
+    return 1;
+}
+
+// ---- One envelope ----
+
+void WorkspaceController::_handleWsEnvelope(const QString& text) {
+    const auto decoded = tryParseJson(text.toStdString());
+    if (!decoded || !decoded->is_object()) return;
+    const Json& env = *decoded;
+
+    const Json* typeV = campo(env, "type");
+    if (typeV && !typeV->is_string()) return;
+    const std::string type = typeV ? typeV->get<std::string>() : std::string();
+
+    static const char* const kCambiosDelServidor[] = {
+        "milestone.updated", "availability.updated", "availability.options.updated",
+        "chat.updated",      "chat.removed",         "member.removed",
+        "equipos.updated",   "mi_tablero.updated",   "pedido.actualizado"};
+    for (const char* t : kCambiosDelServidor)
+        if (type == t) {
+            contadorDeCambios.set(contadorDeCambios.value() + 1);
+            break;
+        }
+
+    const Json* chatIdV = campo(env, "chatId");
+    if (chatIdV && !chatIdV->is_string()) return;
+    const std::optional<QString> chatId =
+        chatIdV ? std::optional<QString>(QString::fromStdString(chatIdV->get<std::string>()))
+                : std::nullopt;
+    const Json* tempV = campo(env, "clientTempId");
+    if (tempV && !tempV->is_string()) return;
+    const std::optional<QString> tempId =
+        tempV ? std::optional<QString>(QString::fromStdString(tempV->get<std::string>()))
+              : std::nullopt;
+
+    const Json* payloadV = campo(env, "payload");
+    static const Json kNulo;
+    const Json& payload = payloadV ? *payloadV : kNulo;
+    const bool conObjeto = payload.is_object();
+    Json* chat = chatId ? _chatPorId(*chatId) : nullptr;
+
+    // Every handled type ends with a write-through of the chat unless it returns early.
+    bool persistir = true;
+
+    if (type == "message.new") {
+        if (!chatId || !conObjeto) return;
+        _mensajeNuevo(*chatId, tempId, payload);
+        return;
+    } else if (type == "message.updated") {
+        if (!chatId || !conObjeto || !chat) return;
+        _mensajeActualizado(*chatId, payload);
+    } else if (type == "message.delivered" || type == "message.read") {
+        if (chatId) _applyReceipt(*chatId, payload, type == "message.read" ? 3 : 2);
+        _avisarAcuse(chatId.value_or(QString()), chatId ? payload : kNulo);
+        soloFino_ = true;
+        persistir = false;
+    } else if (type == "message.receipt") {
+        _avisarAcuse(chatId.value_or(QString()), chatId ? payload : kNulo);
+        soloFino_ = true;
+        persistir = false;
+    } else if (type == "read.sync") {
+        if (!chatId) return;
+        if (alLeerEnOtroLado) alLeerEnOtroLado(*chatId);
+        if (!chat || !tieneNoLeidos(*chat)) {
+            soloFino_ = true;
+            return;
+        }
+        (*chat)["unreadCount"] = 0;
+        chat->erase("markedUnread");
+    } else if (type == "typing") {
+        if (!chatId || !conObjeto) return;
+        escritura_.aplicar(*chatId, payload);
+        soloFino_ = true;
+        return;
+    } else if (type == "presence") {
+        if (conObjeto) {
+            if (const auto userId = textoDe(payload, "userId")) {
+                const bool enLinea = esVerdadero(payload, "online");
+                const bool cambio = enLinea ? usuariosEnLinea_.insert(*userId).second
+                                            : usuariosEnLinea_.erase(*userId) > 0;
+                if (cambio) {
+                    ++generacionDeDisponibilidad_;
+                    avisoDePresencia.avisar(*userId);
+                }
+            }
+        }
+        soloFino_ = true;
+    } else if (type == "availability.updated") {
+        ++generacionDeDisponibilidad_;
+        const auto userId = conObjeto ? textoDe(payload, "userId") : std::nullopt;
+        const Json* disp = conObjeto ? campo(payload, "availability") : nullptr;
+        if (userId && disp && disp->is_object()) {
+            try {
+                disponibilidadPorUsuario_[*userId] = AvailabilityOption::fromJson(*disp);
+            } catch (const std::exception& e) {
+                logLine("ws", QStringLiteral("disponibilidad ilegible de %1: %2")
+                                  .arg(*userId, QString::fromUtf8(e.what())));
+            }
+            avisoDePresencia.avisar(*userId);
+        }
+    } else if (type == "chat.updated") {
+        if (!chatId || !conObjeto) return;
+        _chatActualizado(*chatId, payload);
+        chat = _chatPorId(*chatId);
+    } else if (type == "chat.removed") {
+        if (!chatId) return;
+        const std::string id = chatId->toStdString();
+        const size_t antes = _chats.size();
+        std::erase_if(_chats, [&](const Json& c) {
+            const Json* cid = campo(c, "id");
+            return cid && cid->is_string() && cid->get_ref<const std::string&>() == id;
+        });
+        if (_chats.size() != antes && *chatId == activeChatId_ && !_chats.empty()) {
+            seleccion.limpiar();
+            const Json* primero = campo(_chats.front(), "id");
+            if (primero && primero->is_string())
+                activeChatId_ = QString::fromStdString(primero->get<std::string>());
+            chatCerrado_ = true;
+        }
+        _olvidarEstadoDelChat(*chatId);
+        const QString quitado = *chatId;
+        _guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
+        notifyListeners();
+        return;
+    } else if (type == "chat.pinned") {
+        if (!chatId || !conObjeto || !chat) return;
+        if (const auto t = enteroDe(campo(payload, "pinnedAt")))
+            (*chat)["pinnedAt"] = *t;
+        else
+            chat->erase("pinnedAt");
+    } else if (type == "chat.pinned_message") {
+        if (!chatId || !conObjeto || !chat) return;
+        _ponerMensajeFijado(*chatId, campo(payload, "pinnedMessage"));
+    } else if (type == "chat.archived" || type == "chat.marked_unread") {
+        if (!chatId || !conObjeto || !chat) return;
+        _aplicarArchivoOMarcaRemota(type, *chatId, payload);
+    } else if (type == "chat_filters.updated") {
+        auto t = refreshChatFilters();
+    } else if (type == "milestone.updated") {
+        if (!chatId || !conObjeto || !chat) return;
+        _tareaActualizada(*chatId, payload);
+    } else if (type == "label.updated" || type == "label.deleted") {
+        if (!chatId || !conObjeto || !chat) return;
+        const Json* id = campo(payload, "id");
+        Json etiquetas = Json::array();
+        const Json* previas = campo(*chat, "labels");
+        bool reemplazada = false;
+        if (previas && previas->is_array())
+            for (const auto& l : *previas) {
+                const Json* lid = campo(l, "id");
+                const bool misma = id && lid && *lid == *id;
+                if (!misma) {
+                    etiquetas.push_back(l);
+                } else if (type == "label.updated" && !reemplazada) {
+                    etiquetas.push_back(payload);
+                    reemplazada = true;
+                }
+            }
+        if (type == "label.updated" && !reemplazada) etiquetas.push_back(payload);
+        (*chat)["labels"] = std::move(etiquetas);
+    } else if (type == "board.reordered") {
+        if (!chatId || !conObjeto || !chat) return;
+        const Json* claves = campo(payload, "columnKeys");
+        if (claves && claves->is_array()) {
+            Json orden = Json::array();
+            for (const auto& k : *claves) orden.push_back(k.is_string() ? k : Json(k.dump()));
+            (*chat)["boardColumnOrder"] = std::move(orden);
+        }
+    } else if (type == "tablero.columnas") {
+        if (!chatId || !conObjeto || !chat) return;
+        const Json* estados = campo(payload, "estados");
+        if (!estados || !estados->is_array()) return;
+        _aplicarTableroAlChat(*chat, *estados);
+    } else if (type == "link.presence") {
+        if (!chatId || *chatId != activeChatId_) return;
+        const auto linkId = conObjeto ? textoDe(payload, "linkId") : std::nullopt;
+        bool hallado = false;
+        if (linkId)
+            for (auto& enlace : enlacesDelChat_) {
+                const auto id = textoDe(enlace, "id");
+                if (id && *id == *linkId) {
+                    Json copia = enlace;
+                    copia["online"] = esVerdadero(payload, "online");
+                    if (const Json* visto = campo(payload, "lastSeenAt")) copia["lastSeenAt"] = *visto;
+                    enlace = std::move(copia);
+                    hallado = true;
+                    break;
+                }
+            }
+        if (!hallado && linkId) auto t = loadChatLinks();
+    } else if (type == "link.closed") {
+        if (!chatId || *chatId != activeChatId_ || !conObjeto) return;
+        if (const auto id = textoDe(payload, "id"))
+            for (auto& enlace : enlacesDelChat_)
+                if (textoDe(enlace, "id") == id) enlace = payload;
+    }
+    // "message.rejected" belongs to the send queue, which is not built yet; it and every
+    // other type only end in the notification of the frame.
+
+    if (persistir && chatId && _chatPorId(*chatId)) _persistChat(*chatId);
+}
+
+// ---- New messages ----
+
+void WorkspaceController::_actualizarVistaPrevia(Json& chat, const Json& m) {
+    chat["lastMessage"] = etiquetaDeMensaje(m).toStdString();
+    const Json* time = campo(m, "time");
+    chat["lastMessageTime"] = time && time->is_string() ? *time : Json("Ahora");
+    const Json* creado = campo(m, "createdAtMs");
+    if (creado && !creado->is_null()) {
+        chat["lastMessageAtMs"] = *creado;
+        _sortChats();
+    }
+}
+
+void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::optional<QString>& tempId,
+                                        const Json& payload) {
+    Json m = payload;
+    sinClavesLocales(m);
+    const std::string mid = m.value("id", Json()).is_string() ? m["id"].get<std::string>() : std::string();
+    if (alMensajeNuevo) {
+        try {
+            alMensajeNuevo(chatId, m);
+        } catch (const std::exception& e) {
+            logLine("chat", QStringLiteral("falló el aviso de un mensaje nuevo msg=%1 chat=%2: %3\n")
+                                .arg(QString::fromStdString(mid), chatId, QString::fromUtf8(e.what())));
+        }
+    }
+    Json* chat = _chatPorId(chatId);
+    if (!chat) {
+        if (modoServidor()) auto t = _refrescarYCargar(chatId);
+        return;
+    }
+    _sinReaccionesDeBloqueados(m, *chat);
+    Json& mensajes = mensajesDe(*chat);
+    const std::optional<int64_t> creado = enteroDe(campo(m, "createdAtMs"));
+    const QString qmid = QString::fromStdString(mid);
+
+    if (tempId) {
+        const long iTemp = indiceDe(mensajes, tempId->toStdString());
+        if (iTemp >= 0) {
+            _anotarConfirmado(*tempId, qmid);
+            const long iServer = mid.empty() ? -1 : indiceDe(mensajes, mid);
+            if (iServer >= 0 && iServer != iTemp) {
+                mensajes[static_cast<size_t>(iServer)] = m;
+                mensajes.erase(mensajes.begin() + iTemp);
+            } else {
+                mensajes.erase(mensajes.begin() + iTemp);
+                mensajes.insert(mensajes.begin() + static_cast<long>(posicionCronologica(mensajes, creado)), m);
+            }
+            _actualizarVistaPrevia(*chat, m);
+            const QString temp = *tempId;
+            _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+            _guardarSinEsperar([chatId, temp](LocalStore& s) { return s.deleteMessage(chatId, temp); });
+            _persistChat(chatId);
+            if (alBajarAlFinal) alBajarAlFinal();
+            _avisarMensajeDe(chatId);
+            return;
+        }
+    }
+
+    if (!mid.empty()) {
+        const long i = indiceDe(mensajes, mid);
+        if (i >= 0) {
+            if (_igualProfundo(mensajes[static_cast<size_t>(i)], m)) {
+                soloFino_ = true;
+                return;
+            }
+            mensajes[static_cast<size_t>(i)] = m;
+            _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+            return;
+        }
+    }
+
+    if (tempId && confirmado(*tempId)) {
+        soloFino_ = true;
+        return;
+    }
+
+    mensajes.insert(mensajes.begin() + static_cast<long>(posicionCronologica(mensajes, creado)), m);
+    const bool sistema = m.value("type", Json()) == "system";
+    if (!sistema) _actualizarVistaPrevia(*chat, m);
+    // The sort above may have moved the chat; find it again.
+    chat = _chatPorId(chatId);
+    _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+
+    if (!esVerdadero(m, "isMe") && !sistema) {
+        if (_isViewingChat(chatId)) {
+            (*chat)["unreadCount"] = 0;
+            if (modoServidor()) _marcarLeidoAgrupado(chatId);
+        } else {
+            const auto previo = enteroDe(campo(*chat, "unreadCount")).value_or(0);
+            (*chat)["unreadCount"] = previo + 1;
+        }
+    }
+    if (alBajarAlFinal) alBajarAlFinal();
+    _avisarMensajeDe(chatId);
+    _persistChat(chatId);
+}
+
+QCoro::Task<void> WorkspaceController::_refrescarYCargar(QString chatId) {
+    std::weak_ptr<int> vivo = vida_;
+    co_await refreshChats();
+    if (vivo.expired() || disposed_) co_return;
+    if (_chatPorId(chatId)) co_await loadMessages(chatId);
+}
+
+// ---- Updated messages ----
+
+bool WorkspaceController::soloCambiaronLasReacciones(const Json& viejo, const Json& nuevo) {
+    if (!viejo.is_object()) return false;
+    return _igualProfundo(sinClaves(viejo, {"reactions", "myReaction"}),
+                          sinClaves(nuevo, {"reactions", "myReaction"}));
+}
+
+bool WorkspaceController::soloCambioLaAsistencia(const Json& viejo, const Json& nuevo) {
+    if (!viejo.is_object() || !nuevo.is_object()) return false;
+    if (viejo.value("type", Json()) != "event" || nuevo.value("type", Json()) != "event") return false;
+    auto sinAsistencia = [](const Json& m) {
+        Json copia = m;
+        const Json* ev = campo(m, "event");
+        if (ev && ev->is_object()) copia["event"] = sinClaves(*ev, {"attendance"});
+        return copia;
+    };
+    return _igualProfundo(sinAsistencia(viejo), sinAsistencia(nuevo));
+}
+
+void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json& payload) {
+    Json* chat = _chatPorId(chatId);
+    Json m = payload;
+    sinClavesLocales(m);
+    _sinReaccionesDeBloqueados(m, *chat);
+    Json& mensajes = mensajesDe(*chat);
+    const Json* idV = campo(m, "id");
+    const long i = idV && idV->is_string() ? indiceDe(mensajes, idV->get<std::string>()) : -1;
+
+    const bool edicion = aplicarEdicionAVistaPrevia(*chat, m);
+    const bool borrado = aplicarBorradoAVistaPrevia(*chat, m);
+    const bool previewChanged = edicion || borrado;
+
+    bool pinOrStar = false;
+    if (esVerdadero(m, "deleted") && idV && idV->is_string()) {
+        const QString id = QString::fromStdString(idV->get<std::string>());
+        if (chatId == activeChatId_) seleccion.quitar(id);
+        const bool desfijado = _desfijarSiEsElFijado(chatId, id);
+        const bool sacado = _sacarDeDestacados(id);
+        pinOrStar = desfijado || sacado;
+        chat = _chatPorId(chatId);
+    }
+    Json& lista = mensajesDe(*chat);
+    bool soloDetalle = false;
+    if (i >= 0 && !previewChanged && !pinOrStar) {
+        const Json& viejo = lista[static_cast<size_t>(i)];
+        soloDetalle = soloCambioLaAsistencia(viejo, m) || soloCambiaronLasReacciones(viejo, m);
+    }
+    if (i >= 0) {
+        lista[static_cast<size_t>(i)] = m;
+        _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+    }
+    if (soloDetalle) _avisarMensajeDe(chatId);
+}
+
+// ---- Chat updates ----
+
+void WorkspaceController::_chatActualizado(const QString& chatId, const Json& payload) {
+    Json* chat = _chatPorId(chatId);
+    if (!chat) {
+        const Json* id = campo(payload, "id");
+        if (id && !id->is_null()) {
+            Json nuevo = payload;
+            sinClavesLocalesDeChat(nuevo);
+            if (!nuevo.contains("messages") || nuevo["messages"].is_null()) nuevo["messages"] = Json::array();
+            _chats.push_back(std::move(nuevo));
+            _sortChats();
+        }
+        return;
+    }
+    if (const Json* v = campo(payload, "lastMessage"); v && !v->is_null()) (*chat)["lastMessage"] = *v;
+    if (const Json* v = campo(payload, "unreadCount"); v && !v->is_null())
+        (*chat)["unreadCount"] = _isViewingChat(chatId) ? Json(0) : *v;
+    for (const char* clave : {"name", "avatarUrl", "members", "ownerId", "adminsOnlyManage"})
+        if (const Json* v = campo(payload, clave)) (*chat)[clave] = *v;
+    const Json* nuevoTs = campo(payload, "lastMessageAtMs");
+    const bool orderChanged = nuevoTs && nuevoTs->is_number() &&
+                              enteroDe(nuevoTs) != enteroDe(campo(*chat, "lastMessageAtMs"));
+    if (nuevoTs && !nuevoTs->is_null()) (*chat)["lastMessageAtMs"] = *nuevoTs;
+    if (const Json* v = campo(payload, "lastMessageTime"); v && !v->is_null()) (*chat)["lastMessageTime"] = *v;
+    if (campo(payload, "lastMessageId")) {
+        (*chat)["lastMessageId"] = payload["lastMessageId"];
+        if (const Json* v = campo(payload, "lastMessageIsMine")) (*chat)["lastMessageIsMine"] = *v;
+        const Json* st = campo(payload, "lastMessageStatus");
+        if (st && !st->is_null())
+            (*chat)["lastMessageStatus"] = *st;
+        else
+            chat->erase("lastMessageStatus");
+    }
+    const auto recargas = _recargasNuevas(JsonList{*chat}, JsonList{payload});
+    if (const Json* v = campo(payload, "recargaAt"); v && !v->is_null()) {
+        (*chat)["recargaAt"] = *v;
+        if (const Json* d = campo(payload, "recargaDesde")) (*chat)["recargaDesde"] = *d;
+    }
+    if (orderChanged) _sortChats();
+    if (!recargas.empty() || orderChanged) _persistChat(chatId);
+    for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
+}
+
+// ---- Tasks, archive, receipts, boards ----
+
+void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& payload) {
+    Json* chat = _chatPorId(chatId);
+    Json t = payload;
+    Json& tareas = (*chat)["milestones"];
+    if (!tareas.is_array()) tareas = Json::array();
+    const Json* tid = campo(t, "id");
+    bool reemplazada = false;
+    for (auto& tarea : tareas) {
+        const Json* id = campo(tarea, "id");
+        if (tid && id && *id == *tid) {
+            tarea = t;
+            reemplazada = true;
+            break;
+        }
+    }
+    if (!reemplazada) tareas.insert(tareas.begin(), t);
+
+    const Json* msgId = campo(t, "messageId");
+    if (!msgId || !msgId->is_string()) return;
+    Json& mensajes = mensajesDe(*chat);
+    const long i = indiceDe(mensajes, msgId->get<std::string>());
+    if (i < 0) return;
+    Json copia = mensajes[static_cast<size_t>(i)];
+    copia["isMilestone"] = true;
+    copia["milestoneClosed"] = esVerdadero(t, "closed");
+    const Json* columna = campo(t, "columna");
+    if (columna && columna->is_object()) {
+        Json estado = {{"id", t.value("id", Json())},
+                       {"workflowState", t.value("workflowState", Json())},
+                       {"columna", {{"id", columna->value("id", Json())},
+                                    {"nombre", columna->value("nombre", Json())},
+                                    {"base", esVerdadero(*columna, "base")}}},
+                       {"closed", esVerdadero(t, "closed")}};
+        if (const Json* r = campo(t, "resolution"); r && !r->is_null()) estado["resolution"] = *r;
+        copia["milestoneEstado"] = std::move(estado);
+    }
+    mensajes[static_cast<size_t>(i)] = copia;
+    _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+}
+
+void WorkspaceController::_aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId,
+                                                      const Json& payload) {
+    Json* chat = _chatPorId(chatId);
+    if (type == "chat.archived") {
+        const Json* v = campo(payload, "archivedAt");
+        if (!v || v->is_null()) {
+            chat->erase("archivedAt");
+        } else if (v->is_number()) {
+            (*chat)["archivedAt"] = *enteroDe(v);
+            chat->erase("pinnedAt");
+        }
+    } else {
+        if (esVerdadero(payload, "markedUnread") && !_isViewingChat(chatId))
+            (*chat)["markedUnread"] = true;
+        else
+            chat->erase("markedUnread");
+    }
+}
+
+void WorkspaceController::_applyReceipt(const QString& chatId, const Json& payload, int rango) {
+    if (!payload.is_object()) return;
+    const Json* ids = campo(payload, "messageIds");
+    if (!ids || !ids->is_array() || ids->empty()) return;
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    std::set<std::string> conjunto;
+    for (const auto& id : *ids) conjunto.insert(id.is_string() ? id.get<std::string>() : id.dump());
+    const char* nuevo = rango == 3 ? "read" : "delivered";
+    bool cambio = false;
+    Json& mensajes = mensajesDe(*chat);
+    for (auto& m : mensajes) {
+        const Json* id = campo(m, "id");
+        if (!id || !id->is_string() || !conjunto.count(id->get<std::string>())) continue;
+        if (rangoDeEstado(m) < rango) {
+            m["status"] = nuevo;
+            cambio = true;
+            const Json copia = m;
+            _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+        }
+    }
+    const Json* ultimo = campo(*chat, "lastMessageId");
+    if (esVerdadero(*chat, "lastMessageIsMine") && ultimo && ultimo->is_string() &&
+        conjunto.count(ultimo->get<std::string>())) {
+        const Json* st = campo(*chat, "lastMessageStatus");
+        const int actual = rangoDeEstado(Json{{"status", st ? *st : Json()}});
+        if (actual < rango) {
+            (*chat)["lastMessageStatus"] = nuevo;
+            cambio = true;
+        }
+    }
+    if (cambio) {
+        _persistChat(chatId);
+        avisoDeAcuses.avisar(chatId);
+    }
+}
+
+void WorkspaceController::_avisarAcuse(const QString& chatId, const Json& payload) {
+    if (chatId.isEmpty()) return;
+    Json acuse = {{"chatId", chatId.toStdString()}, {"messageIds", nullptr}};
+    const Json* ids = campo(payload, "messageIds");
+    if (ids && ids->is_array()) {
+        Json lista = Json::array();
+        for (const auto& id : *ids) lista.push_back(id.is_string() ? id : Json(id.dump()));
+        acuse["messageIds"] = std::move(lista);
+    }
+    ultimoAcuse.set(std::make_shared<const Json>(std::move(acuse)));
+}
+
+void WorkspaceController::_aplicarTableroAlChat(Json& chat, const Json& estados) {
+    try {
+        TableroPorEstado::fromJson(estados).escribirEnChat(chat);
+    } catch (const std::exception& e) {
+        logLine("ws", QStringLiteral("tablero ilegible: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,151 @@
+// Opening a chat, the unread divider, read marks and the active chat's access links.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include "core/log.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+namespace tolvan {
+
+namespace {
+
+const Json* campo(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+int enteroDe(const Json* v) {
+    if (!v) return 0;
+    if (v->is_number_integer()) return static_cast<int>(v->get<int64_t>());
+    if (v->is_number_float()) return static_cast<int>(v->get<double>());
+    if (v->is_string()) return QString::fromStdString(v->get<std::string>()).trimmed().toInt();
+    return 0;
+}
+
+QString textoDeError(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("error desconocido");
+    }
+}
+
+QCoro::Task<void> marcarLeidoEnServidor(std::shared_ptr<AccesoAlServidor> servidor, QString chatId) {
+    try {
+        co_await servidor->markRead(chatId);
+    } catch (...) {
+        logLine("chat", QStringLiteral("falló marcar leído %1: %2")
+                            .arg(chatId, textoDeError(std::current_exception())));
+    }
+}
+
+}  // namespace
+
+bool WorkspaceController::_esAjenoVisible(const Json& m) {
+    const Json* mio = campo(m, "isMe");
+    const Json* tipo = campo(m, "type");
+    return !(mio && mio->is_boolean() && mio->get<bool>()) && !(tipo && *tipo == "system");
+}
+
+int WorkspaceController::_ajenosCargados(const Json& chat) {
+    int n = 0;
+    if (const Json* mensajes = campo(chat, "messages"); mensajes && mensajes->is_array())
+        for (const auto& m : *mensajes)
+            if (m.is_object() && _esAjenoVisible(m)) ++n;
+    return n;
+}
+
+void WorkspaceController::openChat(const QString& chatId) {
+    agrupar([&] {
+        if (chatId != activeChatId_) seleccion.limpiar();
+        activeChatId_ = chatId;
+        chatElegido_ = true;
+        chatCerrado_ = false;
+        Json* chat = _chatPorId(chatId);
+        noLeidosAlAbrir_ = chat ? enteroDe(campo(*chat, "unreadCount")) : 0;
+        if (!modoServidor() && chat) noLeidosAlAbrir_ = std::min(noLeidosAlAbrir_, _ajenosCargados(*chat));
+        primerNoLeidoId_.reset();
+        if (chat) {
+            (*chat)["unreadCount"] = 0;
+            chat->erase("markedUnread");
+            _persistChat(chatId);
+        }
+        rightPanelMode_ = QStringLiteral("list");
+        selectedMilestone_.reset();
+        selectedMilestoneIndex_.reset();
+        if (modoServidor()) enlacesDelChat_.clear();
+        notifyListeners();
+    });
+    if (alAbrirChat) alAbrirChat(chatId);
+    if (!modoServidor()) return;
+
+    std::weak_ptr<int> vivo = vida_;
+    auto cargar = [](WorkspaceController* self, std::weak_ptr<int> vivo, QString id) -> QCoro::Task<void> {
+        co_await self->loadMessages(id);
+        if (!vivo.expired() && !self->disposed_) self->_fijarPrimerNoLeido(id);
+    };
+    auto a = cargar(this, vivo, chatId);
+    auto b = marcarLeidoEnServidor(servidor_, chatId);
+    auto c = loadChatLinks();
+}
+
+void WorkspaceController::_fijarPrimerNoLeido(const QString& chatId) {
+    if (chatId != activeChatId_ || noLeidosAlAbrir_ <= 0) return;
+    const Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    int contados = 0;
+    std::optional<QString> id;
+    if (const Json* mensajes = campo(*chat, "messages"); mensajes && mensajes->is_array())
+        for (auto it = mensajes->rbegin(); it != mensajes->rend() && contados < noLeidosAlAbrir_; ++it) {
+            if (!it->is_object() || !_esAjenoVisible(*it)) continue;
+            ++contados;
+            const Json* mid = campo(*it, "id");
+            if (mid && mid->is_string()) id = QString::fromStdString(mid->get<std::string>());
+        }
+    noLeidosAlAbrir_ = contados;
+    primerNoLeidoId_ = contados > 0 ? id : std::nullopt;
+    notifyListeners();
+}
+
+void WorkspaceController::_marcarLeidoAgrupado(const QString& chatId) { leidos_.marcar(chatId); }
+
+void WorkspaceController::_enviarLeido(const QString& chatId) {
+    if (!modoServidor()) return;
+    auto t = marcarLeidoEnServidor(servidor_, chatId);
+}
+
+void WorkspaceController::mandarLeidosPendientes() { leidos_.mandarPendientes(); }
+
+QCoro::Task<void> WorkspaceController::loadChatLinks() {
+    if (!modoServidor()) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    const QString chatId = activeChatId_;
+    try {
+        JsonList enlaces = co_await servidor->fetchChatLinks(chatId);
+        if (vivo.expired() || disposed_) co_return;
+        if (_igualProfundo(Json(enlaces), Json(enlacesDelChat_))) co_return;
+        enlacesDelChat_ = std::move(enlaces);
+        notifyListeners();
+    } catch (...) {
+    }
+}
+
+std::optional<QString> WorkspaceController::chatNameById(const QString& chatId) const {
+    const Json* chat = _chatPorId(chatId);
+    if (!chat) return std::nullopt;
+    const Json* name = campo(*chat, "name");
+    if (!name || !name->is_string()) return std::nullopt;
+    const QString texto = QString::fromStdString(name->get<std::string>());
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    return texto;
+}
+
+}  // namespace tolvan

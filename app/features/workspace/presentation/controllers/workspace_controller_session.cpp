@@ -1,0 +1,234 @@
+// The start-up load of a session, disconnection and disposal.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include "core/log.h"
+#include "core/net/api_exception.h"
+#include "core/net/websocket_client.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/domain/models/text_helpers.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+namespace {
+
+const Json* campo(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+std::optional<QString> textoDe(const Json& map, const char* key) {
+    const Json* v = campo(map, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return QString::fromStdString(v->get<std::string>());
+}
+
+Json contactoComoTexto(const Json& c) {
+    Json r = Json::object();
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        const Json& v = it.value();
+        if (v.is_null())
+            r[it.key()] = "";
+        else if (v.is_string())
+            r[it.key()] = v;
+        else
+            r[it.key()] = v.dump();
+    }
+    return r;
+}
+
+}  // namespace
+
+void WorkspaceController::_autoSeleccionarPrimerChat() {
+    if (_chats.empty()) return;
+    if (chatElegido_ && _chatPorId(activeChatId_)) return;
+    const Json* id = campo(_chats.front(), "id");
+    activeChatId_ = id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
+    chatCerrado_ = true;
+}
+
+QCoro::Task<void> WorkspaceController::loadFromBackend() {
+    if (!modoServidor()) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto store = localStore_;
+    auto servidor = servidor_;
+    auto muerto = [&] { return vivo.expired() || disposed_; };
+
+    ultimoError_.reset();
+    sesionRevocada_ = false;
+    chatsCargados_ = false;
+
+    // Local phase: whatever the cache holds shows at once.
+    try {
+        co_await store->init();
+        if (muerto()) co_return;
+        JsonList guardados = co_await store->loadChats();
+        if (muerto()) co_return;
+        if (!guardados.empty()) {
+            _chats = std::move(guardados);
+            for (auto& c : _chats)
+                if (!c.contains("messages") || !c["messages"].is_array()) c["messages"] = Json::array();
+            _sortChats();
+            _autoSeleccionarPrimerChat();
+            auto t = loadMessages(activeChatId_);
+        }
+        JsonList contactos = co_await store->loadContacts();
+        if (muerto()) co_return;
+        if (!contactos.empty()) {
+            _contacts.clear();
+            for (const auto& c : contactos)
+                if (c.is_object()) _contacts.push_back(contactoComoTexto(c));
+        }
+        try {
+            auto fondos = co_await store->loadAllWallpapers();
+            if (muerto()) co_return;
+            fondosPorChat_ = std::move(fondos);
+            notifyListeners();
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    if (muerto()) co_return;
+    cargandoSinChats_ = _chats.empty();
+    notifyListeners();
+
+    // Profile phase.
+    try {
+        Json me = co_await servidor->fetchMe();
+        if (muerto()) co_return;
+        if (const Json* user = campo(me, "user"); user && user->is_object()) me = *user;
+        if (const auto id = textoDe(me, "id")) myUserId_ = id;
+        if (const auto n = textoDe(me, "name"))
+            profileName_ = *n;
+        else if (const auto u = textoDe(me, "username"))
+            profileName_ = *u;
+        profilePhone_ = textoDe(me, "phone").value_or(QString());
+        profileUsername_ = textoDe(me, "username").value_or(QString());
+        profileAvatarUrl_ = textoDe(me, "avatarUrl");
+        if (const Json* p = campo(me, "policies"); p && p->is_object()) {
+            if (const Json* v = campo(*p, "deleteForEveryoneMs"); v && v->is_number())
+                ventanaBorrarParaTodosMs_ = v->get<int64_t>();
+            if (const Json* v = campo(*p, "editMessageMs"); v && v->is_number())
+                ventanaDeEdicionMs_ = v->get<int64_t>();
+            if (const Json* v = campo(*p, "maxUploadBytes"); v && v->is_number() && v->get<double>() > 0)
+                maxUploadBytes_ = v->get<int64_t>();
+        }
+        const Json* caps = campo(me, "capacidades");
+        auto capacidad = [&](const char* k) {
+            const Json* v = caps ? campo(*caps, k) : nullptr;
+            return v && v->is_number() && v->get<double>() >= 1;
+        };
+        columnasPorEstadoActivas_ = capacidad("columnasPorEstado");
+        registrarTrabajoActivo_ = capacidad("registrarTrabajo");
+        const auto letra = textoDe(me, "avatarChar");
+        profileAvatarLetter_ = letra && !letra->isEmpty() ? *letra : primerCaracter(profileName_).toUpper();
+    } catch (...) {
+    }
+    if (muerto()) co_return;
+
+    // Chat phase.
+    try {
+        JsonList servidos = co_await servidor->fetchChats();
+        if (muerto()) co_return;
+        for (auto& c : servidos) sinClavesLocalesDeChat(c);
+        std::map<std::string, Json> mensajesPrevios;
+        for (const auto& c : _chats)
+            if (const Json* id = campo(c, "id"); id && id->is_string())
+                if (const Json* m = campo(c, "messages")) mensajesPrevios[id->get<std::string>()] = *m;
+        const auto recargas = _recargasNuevas(_chats, servidos);
+        for (auto& c : servidos) {
+            const Json* id = campo(c, "id");
+            if (id && id->is_string()) {
+                const auto it = mensajesPrevios.find(id->get<std::string>());
+                if (it != mensajesPrevios.end() && it->second.is_array() && !it->second.empty())
+                    c["messages"] = it->second;
+            }
+            if (!c.contains("messages") || c["messages"].is_null()) c["messages"] = Json::array();
+        }
+        _chats = std::move(servidos);
+        chatsDelServidor_ = true;
+        _sortChats();
+        JsonList copia = _chats;
+        _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
+        for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
+
+        try {
+            JsonList contactos = co_await servidor->fetchContacts();
+            if (muerto()) co_return;
+            _contacts.clear();
+            for (const auto& c : contactos)
+                if (c.is_object()) _contacts.push_back(contactoComoTexto(c));
+            JsonList copiaContactos = _contacts;
+            _guardarSinEsperar([copiaContactos](LocalStore& s) { return s.upsertContacts(copiaContactos); });
+        } catch (...) {
+            if (muerto()) co_return;
+        }
+
+        _autoSeleccionarPrimerChat();
+        cargandoSinChats_ = false;
+        chatsCargados_ = true;
+        notifyListeners();
+        if (!_chats.empty() && !mensajesCargados_.count(activeChatId_)) auto t = loadMessages(activeChatId_);
+        _initWebSocket();
+        auto a = refreshAvailability();
+        auto b = refreshChatFilters();
+    } catch (const ApiException& e) {
+        if (muerto()) co_return;
+        cargandoSinChats_ = false;
+        chatsCargados_ = true;
+        if (e.statusCode == 401) {
+            sesionRevocada_ = true;
+            ultimoError_ = QStringLiteral("La sesión no corresponde a este servidor");
+            notifyListeners();
+            co_return;
+        }
+        ultimoError_ = _chats.empty() ? std::optional<QString>(e.message) : std::nullopt;
+        notifyListeners();
+        _initWebSocket();
+    } catch (...) {
+        if (muerto()) co_return;
+        cargandoSinChats_ = false;
+        chatsCargados_ = true;
+        ultimoError_ = _chats.empty() ? std::optional<QString>(QStringLiteral("No se pudieron cargar los datos"))
+                                      : std::nullopt;
+        notifyListeners();
+        _initWebSocket();
+    }
+}
+
+void WorkspaceController::desconectar() {
+    suscripcionDelSocket_.cancel();
+    if (socket_) {
+        socket_->disconnect();
+        socket_.reset();
+    }
+    if (conectado_) {
+        conectado_ = false;
+        if (!disposed_) notifyListeners();
+    }
+}
+
+void WorkspaceController::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    avisoDeEscritura.dispose();
+    avisoDePresencia.dispose();
+    avisoDeAcuses.dispose();
+    avisoDeMensajes.dispose();
+    avisoDeCualquierMensaje.dispose();
+    seleccion.dispose();
+    avisoDeAudio.dispose();
+    mandarLeidosPendientes();
+    contadorDeCambios.dispose();
+    ultimoAcuse.dispose();
+    escritura_.cancelar();
+    suscripcionDelSocket_.cancel();
+    if (socket_) socket_->disconnect();
+    Notificador::dispose();
+}
+
+}  // namespace tolvan

@@ -1,0 +1,573 @@
+// Keeping the chat list and the message lists in step with the server and the local store.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include "core/log.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/domain/models/chat.h"
+#include "features/workspace/domain/models/fallo_de_envio.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <coroutine>
+#include <exception>
+
+namespace tolvan {
+
+namespace {
+
+constexpr int kPagina = 50;
+constexpr int kMaxPaginas = 50;
+constexpr int kPaginaDelDisco = 100;
+constexpr size_t kMaxConfirmados = 500;
+
+const Json* campo(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+std::optional<int64_t> enteroDe(const Json* v) {
+    if (!v || !v->is_number()) return std::nullopt;
+    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
+    return v->get<int64_t>();
+}
+
+std::optional<QString> idDe(const Json& map) {
+    const Json* v = campo(map, "id");
+    if (!v || !v->is_string()) return std::nullopt;
+    return QString::fromStdString(v->get<std::string>());
+}
+
+bool estadoEs(const Json& m, const char* estado) {
+    const Json* s = campo(m, "status");
+    return s && s->is_string() && s->get_ref<const std::string&>() == estado;
+}
+
+QString textoDeError(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("error desconocido");
+    }
+}
+
+}  // namespace
+
+// One running load of a chat; later callers wait for it to end.
+struct WorkspaceController::CargaEnCurso {
+    bool terminada = false;
+    std::vector<std::coroutine_handle<>> esperando;
+
+    void terminar() {
+        terminada = true;
+        auto lista = std::move(esperando);
+        for (auto h : lista) h.resume();
+    }
+
+    struct Espera {
+        std::shared_ptr<CargaEnCurso> carga;
+        bool await_ready() const noexcept { return carga->terminada; }
+        void await_suspend(std::coroutine_handle<> h) { carga->esperando.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+};
+
+// ---- Store helpers ----
+
+void WorkspaceController::_guardarSinEsperar(std::function<QCoro::Task<void>(LocalStore&)> escritura) {
+    auto tarea = [](std::shared_ptr<LocalStore> store,
+                    std::function<QCoro::Task<void>(LocalStore&)> f) -> QCoro::Task<void> {
+        try {
+            co_await f(*store);
+        } catch (...) {
+        }
+    };
+    auto t = tarea(localStore_, std::move(escritura));
+}
+
+void WorkspaceController::_persistChat(const QString& chatId) {
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    anotarTildeDeVistaPrevia(*chat);
+    Json copia = *chat;
+    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChat(copia); });
+}
+
+bool WorkspaceController::_isViewingChat(const std::optional<QString>& chatId) const {
+    if (!chatId) return false;
+    return enSeccionDeChats_ && *chatId == activeChatId_ && !chatCerrado_ &&
+           (isDesktopLayout_ || showChatOnMobile_);
+}
+
+void WorkspaceController::_olvidarEstadoDelChat(const QString& chatId) {
+    sinMasAnteriores_.erase(chatId);
+    mensajesCargados_.erase(chatId);
+    recargasRetenidas_.erase(chatId);
+}
+
+// ---- Ordering and comparison ----
+
+size_t WorkspaceController::posicionCronologica(const Json& lista, std::optional<int64_t> t) {
+    if (!lista.is_array()) return 0;
+    size_t pos = lista.size();
+    if (!t) return pos;
+    while (pos > 0) {
+        const Json& previo = lista[pos - 1];
+        if (!previo.is_object()) break;
+        if (estadoEs(previo, "pending")) {
+            --pos;
+            continue;
+        }
+        if (estadoEs(previo, "failed")) break;
+        const auto ts = enteroDe(campo(previo, "createdAtMs"));
+        if (!ts || *ts <= *t) break;
+        --pos;
+    }
+    return pos;
+}
+
+bool WorkspaceController::_igualProfundo(const Json& a, const Json& b) {
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const auto otro = b.find(it.key());
+            if (otro == b.end() || !_igualProfundo(it.value(), *otro)) return false;
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!_igualProfundo(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+std::optional<int64_t> WorkspaceController::masNuevoDe(const JsonList& mensajes) {
+    std::optional<int64_t> r;
+    for (const auto& m : mensajes)
+        if (const auto t = enteroDe(campo(m, "createdAtMs")); t && *t > 0 && (!r || *t > *r)) r = t;
+    return r;
+}
+
+std::optional<int64_t> WorkspaceController::masViejoDe(const JsonList& mensajes) {
+    std::optional<int64_t> r;
+    for (const auto& m : mensajes)
+        if (const auto t = enteroDe(campo(m, "createdAtMs")); t && *t > 0 && (!r || *t < *r)) r = t;
+    return r;
+}
+
+std::optional<int64_t> WorkspaceController::_ultimoTsDelServer(const Json& chat) {
+    std::optional<int64_t> r;
+    const Json* mensajes = campo(chat, "messages");
+    if (!mensajes || !mensajes->is_array()) return r;
+    for (const auto& m : *mensajes) {
+        if (!m.is_object() || estadoEs(m, "pending") || estadoEs(m, "failed")) continue;
+        const Json* t = campo(m, "createdAtMs");
+        if (t && t->is_number_integer() && (!r || t->get<int64_t>() > *r)) r = t->get<int64_t>();
+    }
+    return r;
+}
+
+bool WorkspaceController::_esAdjunto(const Json& m) {
+    const Json* t = campo(m, "type");
+    if (!t || !t->is_string()) return false;
+    const auto& s = t->get_ref<const std::string&>();
+    return s == "image" || s == "video" || s == "audio" || s == "file";
+}
+
+void WorkspaceController::_explicarAdjuntoDelDisco(Json& m) const {
+    if (!estadoEs(m, "failed") || !_esAdjunto(m)) return;
+    m.erase("uploadProgress");
+    const Json* codigo = campo(m, "falloCodigo");
+    if (codigo && codigo->is_string() && *codigo == "muy_grande") return;
+    const Json* media = campo(m, "mediaUrl");
+    const bool conMedia = media && media->is_string() && !media->get_ref<const std::string&>().empty();
+    const bool conRuta = campo(m, "localPath") != nullptr && !campo(m, "localPath")->is_null();
+    auto escribir = [&m](const FalloDeEnvio& f) { f.anotarEn(m); };
+    if (!conMedia && !conRuta)
+        escribir(FalloDeEnvio::sinFuente());
+    else if (!codigo)
+        escribir(FalloDeEnvio::interrumpido());
+}
+
+// ---- Merging ----
+
+bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, bool delDisco) {
+    if (tanda.empty()) return false;
+    Json& lista = chat["messages"];
+    if (!lista.is_array()) lista = Json::array();
+    std::map<std::string, size_t> indice;
+    for (size_t i = 0; i < lista.size(); ++i)
+        if (const auto id = idDe(lista[i])) indice[id->toStdString()] = i;
+
+    bool reemplazo = false;
+    std::set<std::string> vistos;
+    JsonList nuevos;
+    for (const auto& original : tanda) {
+        if (!original.is_object()) continue;
+        Json m = original;
+        if (!delDisco) sinClavesLocales(m);
+        _sinReaccionesDeBloqueados(m, chat);
+        const auto id = idDe(m);
+        const std::string clave = id ? id->toStdString() : std::string();
+        if (id) {
+            const auto it = indice.find(clave);
+            if (it != indice.end()) {
+                if (!delDisco && !_igualProfundo(lista[it->second], m)) {
+                    lista[it->second] = m;
+                    reemplazo = true;
+                }
+                continue;
+            }
+            if (!vistos.insert(clave).second) continue;
+        }
+        if (delDisco) {
+            if (id && quitados_.count(*id)) continue;
+            if (estadoEs(m, "pending")) m["status"] = "failed";
+            _explicarAdjuntoDelDisco(m);
+        }
+        nuevos.push_back(std::move(m));
+    }
+    if (nuevos.empty()) return reemplazo;
+    if (lista.empty()) {
+        for (auto& m : nuevos) lista.push_back(std::move(m));
+    } else {
+        for (auto& m : nuevos) {
+            const auto pos = posicionCronologica(lista, enteroDe(campo(m, "createdAtMs")));
+            lista.insert(lista.begin() + static_cast<long>(pos), std::move(m));
+        }
+    }
+    return true;
+}
+
+bool WorkspaceController::_esLaCopiaDelServer(const Json& local, const Json& server) {
+    const Json* mio = campo(server, "isMe");
+    if (!mio || !mio->is_boolean() || !mio->get<bool>()) return false;
+    auto tipo = [](const Json& m) {
+        const Json* t = campo(m, "type");
+        return t && t->is_string() ? t->get<std::string>() : std::string("user");
+    };
+    if (tipo(local) != tipo(server)) return false;
+    auto texto = [](const Json& m, const char* k) {
+        const Json* t = campo(m, k);
+        return t && t->is_string() ? t->get<std::string>() : std::string();
+    };
+    const std::string mediaLocal = texto(local, "mediaUrl");
+    if (!mediaLocal.empty()) {
+        const std::string mediaServer = texto(server, "mediaUrl");
+        if (mediaServer.empty()) return false;
+        auto terminaEn = [](const std::string& a, const std::string& b) {
+            return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
+        };
+        return mediaLocal == mediaServer || terminaEn(mediaLocal, mediaServer) ||
+               terminaEn(mediaServer, mediaLocal);
+    }
+    const std::string textoLocal = texto(local, "text");
+    return !textoLocal.empty() && textoLocal == texto(server, "text");
+}
+
+void WorkspaceController::_anotarConfirmado(const QString& tempId, const QString& serverId) {
+    std::erase_if(confirmados_, [&](const auto& p) { return p.first == tempId; });
+    confirmados_.emplace_back(tempId, serverId);
+    while (confirmados_.size() > kMaxConfirmados) confirmados_.pop_front();
+}
+
+bool WorkspaceController::confirmado(const QString& tempId) const {
+    return std::any_of(confirmados_.begin(), confirmados_.end(),
+                       [&](const auto& p) { return p.first == tempId; });
+}
+
+bool WorkspaceController::_reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda) {
+    Json& lista = chat["messages"];
+    if (!lista.is_array() || lista.empty()) return false;
+    std::set<std::string> ids;
+    for (const auto& m : lista)
+        if (const auto id = idDe(m)) ids.insert(id->toStdString());
+    bool cambio = false;
+    for (const auto& original : tanda) {
+        const Json* mio = campo(original, "isMe");
+        if (!mio || !mio->is_boolean() || !mio->get<bool>()) continue;
+        const auto mid = idDe(original);
+        if (mid && ids.count(mid->toStdString())) continue;
+        for (auto& held : lista) {
+            if (!held.is_object() || !(estadoEs(held, "pending") || estadoEs(held, "failed"))) continue;
+            if (!_esLaCopiaDelServer(held, original)) continue;
+            const Json* hid = campo(held, "id");
+            const QString tempId = hid && hid->is_string() ? QString::fromStdString(hid->get<std::string>())
+                                                           : QString::fromStdString(hid ? hid->dump() : "");
+            _anotarConfirmado(tempId, mid.value_or(QString()));
+            Json m = original;
+            sinClavesLocales(m);
+            held = std::move(m);
+            if (mid) ids.insert(mid->toStdString());
+            _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
+            cambio = true;
+            break;
+        }
+    }
+    return cambio;
+}
+
+// ---- Chat list ----
+
+std::vector<std::pair<QString, int64_t>> WorkspaceController::_recargasNuevas(const JsonList& viejos,
+                                                                              const JsonList& nuevos) {
+    std::vector<std::pair<QString, int64_t>> r;
+    for (const auto& chat : nuevos) {
+        const auto id = idDe(chat);
+        const Json* at = campo(chat, "recargaAt");
+        const Json* desde = campo(chat, "recargaDesde");
+        if (!id || !at || at->is_null() || !desde || !desde->is_number()) continue;
+        for (const auto& viejo : viejos) {
+            if (idDe(viejo) != id) continue;
+            const Json* atViejo = campo(viejo, "recargaAt");
+            if (!atViejo || !_igualProfundo(*atViejo, *at)) r.emplace_back(*id, *enteroDe(desde));
+            break;
+        }
+    }
+    return r;
+}
+
+QCoro::Task<void> WorkspaceController::refreshChats() {
+    if (!modoServidor()) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    JsonList servidos;
+    try {
+        servidos = co_await servidor->fetchChats();
+    } catch (...) {
+        co_return;
+    }
+    if (vivo.expired() || disposed_) co_return;
+    for (auto& c : servidos) sinClavesLocalesDeChat(c);
+    const auto recargas = _recargasNuevas(_chats, servidos);
+    std::set<QString> ids;
+    for (auto& chat : servidos) {
+        const auto id = idDe(chat);
+        if (id) ids.insert(*id);
+        const Json* previo = id ? _chatPorId(*id) : nullptr;
+        const Json* msgs = previo ? campo(*previo, "messages") : nullptr;
+        if (msgs && msgs->is_array() && !msgs->empty())
+            chat["messages"] = *msgs;
+        else if (!chat.contains("messages") || !chat["messages"].is_array())
+            chat["messages"] = Json::array();
+        if (id && _isViewingChat(*id)) chat["unreadCount"] = 0;
+    }
+    for (const auto& viejo : _chats) {
+        const auto id = idDe(viejo);
+        if (!id || ids.count(*id)) continue;
+        _olvidarEstadoDelChat(*id);
+        const QString quitado = *id;
+        _guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
+    }
+    _chats = std::move(servidos);
+    chatsDelServidor_ = true;
+    JsonList copia = _chats;
+    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
+    notifyListeners();
+    for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
+}
+
+// ---- Loading one chat ----
+
+QCoro::Task<void> WorkspaceController::loadMessages(QString chatId) {
+    if (!modoServidor()) co_return;
+    if (const auto it = cargasEnCurso_.find(chatId); it != cargasEnCurso_.end()) {
+        auto carga = it->second;
+        co_await CargaEnCurso::Espera{carga};
+        co_return;
+    }
+    auto carga = std::make_shared<CargaEnCurso>();
+    cargasEnCurso_[chatId] = carga;
+    std::weak_ptr<int> vivo = vida_;
+    co_await _cargarMensajes(chatId);
+    if (!vivo.expired()) {
+        if (const auto it = cargasEnCurso_.find(chatId); it != cargasEnCurso_.end() && it->second == carga)
+            cargasEnCurso_.erase(it);
+        if (!disposed_ && chatId == activeChatId_) _podarSeleccion();
+    }
+    carga->terminar();
+}
+
+QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
+    std::weak_ptr<int> vivo = vida_;
+    auto store = localStore_;
+    auto servidor = servidor_;
+    auto muerto = [&] { return vivo.expired() || disposed_; };
+    if (!_chatPorId(chatId)) co_return;
+
+    try {
+        JsonList disco = co_await store->loadMessages(chatId, kPaginaDelDisco);
+        if (muerto()) co_return;
+        if (Json* chat = _chatPorId(chatId); chat && _fusionarMensajes(*chat, disco, true))
+            notifyListeners();
+    } catch (...) {
+        if (muerto()) co_return;
+    }
+
+    bool synced = false;
+    try {
+        synced = co_await store->isHistorySynced(chatId);
+    } catch (...) {
+    }
+    std::optional<int64_t> cursor;
+    if (synced) {
+        try {
+            cursor = co_await store->cursorDeSync(chatId);
+        } catch (...) {
+        }
+    }
+    if (muerto()) co_return;
+    if (const auto it = recargasRetenidas_.find(chatId); it != recargasRetenidas_.end() && cursor &&
+                                                         it->second < *cursor)
+        cursor = it->second;
+
+    try {
+        JsonList tanda = co_await _pedirDesde(chatId, cursor);
+        if (muerto()) co_return;
+        mensajesCargados_.insert(chatId);
+        recargasRetenidas_.erase(chatId);
+        if (!synced) _guardarSinEsperar([chatId](LocalStore& s) { return s.markHistorySynced(chatId); });
+        std::optional<int64_t> inicio = cursor;
+        if (!cursor) inicio = tanda.size() >= static_cast<size_t>(kPagina) ? masViejoDe(tanda) : 0;
+        if (tanda.empty()) {
+            if (inicio) {
+                const int64_t t = *inicio;
+                _guardarSinEsperar([chatId, t](LocalStore& s) { return s.bajarInicioContiguo(chatId, t); });
+            }
+            co_return;
+        }
+        auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), inicio);
+        if (Json* chat = _chatPorId(chatId)) {
+            const bool a = _reconciliarPendientes(chatId, *chat, tanda);
+            const bool b = _fusionarMensajes(*chat, tanda, false);
+            if (a || b) notifyListeners();
+        }
+    } catch (...) {
+        logLine("chat", QStringLiteral("no se pudo sincronizar %1: %2")
+                            .arg(chatId, textoDeError(std::current_exception())));
+    }
+}
+
+QCoro::Task<void> WorkspaceController::_guardarTandaSincronizada(QString chatId, JsonList tanda,
+                                                                 std::optional<int64_t> nuevo,
+                                                                 std::optional<int64_t> inicio) {
+    auto store = localStore_;
+    try {
+        if (!tanda.empty()) co_await store->upsertMessages(chatId, tanda);
+        if (nuevo) co_await store->avanzarCursorDeSync(chatId, *nuevo);
+        if (inicio) co_await store->bajarInicioContiguo(chatId, *inicio);
+    } catch (...) {
+        logLine("chat", QStringLiteral("no se pudo guardar la tanda de %1: %2")
+                            .arg(chatId, textoDeError(std::current_exception())));
+    }
+}
+
+QCoro::Task<JsonList> WorkspaceController::_pedirDesde(QString chatId, std::optional<int64_t> cursor) {
+    auto servidor = servidor_;
+    JsonList resultado;
+    std::set<std::string> vistos;
+    bool mismoMs = false;
+    for (int vuelta = 0; vuelta < kMaxPaginas; ++vuelta) {
+        std::optional<int64_t> after;
+        if (cursor) after = mismoMs ? *cursor : *cursor - 1;
+        JsonList pagina = co_await servidor->fetchMessages(chatId, kPagina, std::nullopt, after);
+        std::optional<int64_t> nuevo;
+        for (auto& m : pagina) {
+            if (!m.is_object()) continue;
+            sinClavesLocales(m);
+            if (const auto t = enteroDe(campo(m, "createdAtMs")); t && (!nuevo || *t > *nuevo)) nuevo = t;
+            const auto id = idDe(m);
+            if (id && !vistos.insert(id->toStdString()).second) continue;
+            resultado.push_back(std::move(m));
+        }
+        if (!cursor || pagina.size() < static_cast<size_t>(kPagina) || !nuevo) break;
+        if (*nuevo > *cursor) {
+            cursor = nuevo;
+            mismoMs = false;
+        } else {
+            if (mismoMs) break;
+            mismoMs = true;
+        }
+    }
+    co_return resultado;
+}
+
+QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optional<int64_t> desde) {
+    std::weak_ptr<int> vivo = vida_;
+    auto store = localStore_;
+    try {
+        std::optional<int64_t> cursor;
+        try {
+            cursor = co_await store->cursorDeSync(chatId);
+        } catch (...) {
+        }
+        std::optional<int64_t> inicio = desde;
+        if (cursor) inicio = desde ? std::min(*desde, *cursor) : *cursor;
+        JsonList tanda = co_await _pedirDesde(chatId, inicio);
+        if (vivo.expired() || disposed_ || tanda.empty()) co_return;
+        auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), std::nullopt);
+        Json* chat = _chatPorId(chatId);
+        if (!chat) co_return;
+        const bool a = _reconciliarPendientes(chatId, *chat, tanda);
+        const bool b = _fusionarMensajes(*chat, tanda, false);
+        if (a || b) notifyListeners();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_t desde) {
+    if (!modoServidor()) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto store = localStore_;
+    const int64_t t = desde - 1;
+    try {
+        co_await store->retrocederCursorDeSync(chatId, t);
+    } catch (...) {
+    }
+    if (vivo.expired() || disposed_ || !_chatPorId(chatId)) co_return;
+    if (mensajesCargados_.count(chatId)) {
+        co_await _traerNuevos(chatId, t);
+        if (vivo.expired() || disposed_) co_return;
+        if (_isViewingChat(chatId)) _marcarLeidoAgrupado(chatId);
+        co_return;
+    }
+    const auto it = recargasRetenidas_.find(chatId);
+    if (it == recargasRetenidas_.end() || t < it->second) recargasRetenidas_[chatId] = t;
+}
+
+QCoro::Task<void> WorkspaceController::_resincronizarTrasReconectar() {
+    if (!modoServidor()) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    std::map<QString, std::optional<int64_t>> desde;
+    for (const auto& chat : _chats) {
+        const auto id = idDe(chat);
+        if (!id) continue;
+        if (!mensajesCargados_.count(*id)) {
+            if (const auto ts = enteroDe(campo(chat, "lastMessageAtMs")); ts && !recargasRetenidas_.count(*id))
+                recargasRetenidas_[*id] = *ts;
+        } else {
+            desde[*id] = _ultimoTsDelServer(chat);
+        }
+    }
+    co_await refreshChats();
+    if (vivo.expired() || disposed_) co_return;
+    if (!desde.count(activeChatId_) && _chatPorId(activeChatId_)) auto t = loadMessages(activeChatId_);
+    std::vector<QString> orden;
+    if (desde.count(activeChatId_)) orden.push_back(activeChatId_);
+    for (const auto& [id, ts] : desde)
+        if (id != activeChatId_) orden.push_back(id);
+    for (const auto& id : orden) {
+        if (vivo.expired() || disposed_) co_return;
+        co_await _traerNuevos(id, desde[id]);
+    }
+}
+
+}  // namespace tolvan

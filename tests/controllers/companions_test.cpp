@@ -1,0 +1,230 @@
+#include "features/workspace/presentation/controllers/agrupador.h"
+#include "features/workspace/presentation/controllers/aviso_fino.h"
+#include "features/workspace/presentation/controllers/escritura_remota.h"
+#include "features/workspace/presentation/controllers/limitador_de_leidos.h"
+#include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace tolvan {
+namespace {
+
+TEST(Agrupador, NestedBatchesEndInOneCall) {
+    int llamadas = 0;
+    Agrupador a([&] { ++llamadas; }, [] { return false; });
+    a.agrupar([&] {
+        a.pedirAviso();
+        a.agrupar([&] {
+            a.pedirAviso();
+            a.pedirAviso();
+        });
+        EXPECT_EQ(llamadas, 0);
+        a.pedirAviso();
+    });
+    EXPECT_EQ(llamadas, 1);
+    a.pedirAviso();
+    EXPECT_EQ(llamadas, 2);
+}
+
+TEST(Agrupador, ThrowingActionStillNotifiesAndRethrows) {
+    int llamadas = 0;
+    Agrupador a([&] { ++llamadas; }, [] { return false; });
+    EXPECT_THROW(a.agrupar([&] {
+        a.pedirAviso();
+        throw std::runtime_error("x");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(a.profundidad(), 0);
+    EXPECT_FALSE(a.avisoPendiente());
+}
+
+TEST(Agrupador, BatchWithoutRequestOrAfterDisposalCallsNothing) {
+    int llamadas = 0;
+    bool descartado = false;
+    Agrupador a([&] { ++llamadas; }, [&] { return descartado; });
+    a.agrupar([] {});
+    EXPECT_EQ(llamadas, 0);
+    a.agrupar([&] {
+        a.pedirAviso();
+        descartado = true;
+    });
+    EXPECT_EQ(llamadas, 0);
+}
+
+struct CasoAfecta {
+    std::optional<QString> avisada;
+    QString preguntada;
+    bool afecta;
+};
+
+class AvisoFinoAfecta : public ::testing::TestWithParam<CasoAfecta> {};
+
+TEST_P(AvisoFinoAfecta, MatchesKeyOrNone) {
+    AvisoFino aviso;
+    int llamadas = 0;
+    aviso.addListener([&] { ++llamadas; });
+    aviso.avisar(GetParam().avisada);
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(aviso.afectaA(GetParam().preguntada), GetParam().afecta);
+}
+
+INSTANTIATE_TEST_SUITE_P(Claves, AvisoFinoAfecta,
+                         ::testing::Values(CasoAfecta{std::nullopt, "x", true}, CasoAfecta{"x", "x", true},
+                                           CasoAfecta{"y", "x", false}));
+
+TEST(AvisoFino, NothingAfterDispose) {
+    AvisoFino aviso;
+    int llamadas = 0;
+    aviso.addListener([&] { ++llamadas; });
+    aviso.dispose();
+    aviso.avisar("x");
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_TRUE(aviso.descartado());
+}
+
+TEST(SeleccionDeMensajes, NotifiesOnlyOnRealChanges) {
+    SeleccionDeMensajes s;
+    int llamadas = 0;
+    s.addListener([&] { ++llamadas; });
+    s.limpiar();
+    EXPECT_EQ(llamadas, 0);
+    s.alternar("a");
+    s.alternar("a");
+    EXPECT_EQ(llamadas, 2);
+    EXPECT_FALSE(s.activa());
+    s.agregar({"a", "b"});
+    s.agregar({"a"});
+    EXPECT_EQ(llamadas, 3);
+    EXPECT_FALSE(s.quitar("zz"));
+    EXPECT_TRUE(s.quitar("a"));
+    EXPECT_EQ(llamadas, 4);
+    s.retener([](const QString& id) { return id == "b"; });
+    EXPECT_EQ(llamadas, 4);
+    s.dispose();
+    s.alternar("c");
+    EXPECT_EQ(llamadas, 4);
+}
+
+TEST(SeleccionDeMensajes, SelectableMessages) {
+    EXPECT_TRUE(mensajeSeleccionable(Json{{"id", "m1"}, {"type", "user"}}));
+    EXPECT_FALSE(mensajeSeleccionable(Json{{"id", ""}}));
+    EXPECT_FALSE(mensajeSeleccionable(Json{{"id", 5}}));
+    EXPECT_FALSE(mensajeSeleccionable(Json{{"id", "m1"}, {"type", "system"}}));
+}
+
+class LimitadorDeLeidosTest : public ::testing::Test {
+protected:
+    ManualClock clock;
+    std::vector<std::pair<int64_t, QString>> enviados;
+    bool descartado = false;
+    LimitadorDeLeidos limitador{clock, [this](const QString& c) { enviados.emplace_back(clock.now(), c); },
+                                [this] { return descartado; }};
+    int64_t t0 = clock.now();
+};
+
+TEST_F(LimitadorDeLeidosTest, ThreeMarksInOneSecondSendTwo) {
+    limitador.marcar("c");
+    clock.advance(300);
+    limitador.marcar("c");
+    clock.advance(300);
+    limitador.marcar("c");
+    ASSERT_EQ(enviados.size(), 1u);
+    clock.advance(400);
+    ASSERT_EQ(enviados.size(), 2u);
+    EXPECT_EQ(enviados[1].first, t0 + 1000);
+    // The second window passes with nothing owed; a later mark goes out at once.
+    clock.advance(1000);
+    EXPECT_EQ(enviados.size(), 2u);
+    limitador.marcar("c");
+    ASSERT_EQ(enviados.size(), 3u);
+    EXPECT_EQ(enviados[2].first, t0 + 2000);
+}
+
+TEST_F(LimitadorDeLeidosTest, ChatsAreThrottledApart) {
+    limitador.marcar("a");
+    limitador.marcar("b");
+    limitador.marcar("a");
+    EXPECT_EQ(enviados.size(), 2u);
+    EXPECT_TRUE(limitador.debe("a"));
+    EXPECT_FALSE(limitador.debe("b"));
+}
+
+TEST_F(LimitadorDeLeidosTest, FlushSendsOnlyOwedMarks) {
+    limitador.marcar("a");
+    limitador.marcar("a");
+    limitador.marcar("b");
+    enviados.clear();
+    limitador.mandarPendientes();
+    ASSERT_EQ(enviados.size(), 1u);
+    EXPECT_EQ(enviados[0].second, "a");
+    EXPECT_FALSE(limitador.enVentana("a"));
+    clock.advance(2000);
+    EXPECT_EQ(enviados.size(), 1u);
+}
+
+TEST_F(LimitadorDeLeidosTest, NothingOwedIsSentAfterDisposal) {
+    limitador.marcar("a");
+    limitador.marcar("a");
+    descartado = true;
+    clock.advance(1000);
+    EXPECT_EQ(enviados.size(), 1u);
+}
+
+class EscrituraRemotaTest : public ::testing::Test {
+protected:
+    ManualClock clock;
+    std::vector<QString> cambios;
+    EscrituraRemota escritura{clock, [this](const QString& c) { cambios.push_back(c); }};
+    QString etiqueta(const QString& chat) const {
+        const auto it = escritura.porChat().find(chat);
+        return it == escritura.porChat().end() ? QString() : it->second;
+    }
+};
+
+struct CasoEtiqueta {
+    const char* payload;
+    const char* etiqueta;
+};
+
+class EtiquetaDeEscritura : public EscrituraRemotaTest, public ::testing::WithParamInterface<CasoEtiqueta> {};
+
+TEST_P(EtiquetaDeEscritura, LabelFromPayload) {
+    escritura.aplicar("c", parseJson(GetParam().payload));
+    EXPECT_EQ(etiqueta("c"), QString::fromUtf8(GetParam().etiqueta));
+    EXPECT_EQ(cambios.size(), QString::fromUtf8(GetParam().etiqueta).isEmpty() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, EtiquetaDeEscritura,
+    ::testing::Values(CasoEtiqueta{R"({})", "Alguien"}, CasoEtiqueta{R"({"name":"Ana"})", "Ana"},
+                      CasoEtiqueta{R"({"isTyping":true,"isExternal":true})", "Acceso externo"},
+                      CasoEtiqueta{R"({"isExternal":true,"label":"Bot","name":"x"})", "Bot"},
+                      CasoEtiqueta{R"({"isTyping":false,"name":"Ana"})", ""}));
+
+TEST_F(EscrituraRemotaTest, RepeatRestartsExpiryWithoutSignal) {
+    escritura.aplicar("c", parseJson(R"({"name":"Ana"})"));
+    clock.advance(4000);
+    escritura.aplicar("c", parseJson(R"({"name":"Ana"})"));
+    EXPECT_EQ(cambios.size(), 1u);
+    clock.advance(4000);
+    EXPECT_EQ(etiqueta("c"), "Ana");
+    clock.advance(2000);
+    EXPECT_EQ(etiqueta("c"), "");
+    EXPECT_EQ(cambios.size(), 2u);
+}
+
+TEST_F(EscrituraRemotaTest, StopWithoutLabelIsSilent) {
+    escritura.aplicar("c", parseJson(R"({"isTyping":false})"));
+    EXPECT_TRUE(cambios.empty());
+    escritura.aplicar("c", parseJson(R"({"name":"Ana"})"));
+    escritura.aplicar("c", parseJson(R"({"isTyping":false})"));
+    EXPECT_EQ(cambios.size(), 2u);
+    EXPECT_FALSE(escritura.tieneVencimiento("c"));
+}
+
+}  // namespace
+}  // namespace tolvan
