@@ -92,7 +92,9 @@ const WireCase kCases[] = {
      {"PATCH", "/api/chats/1/members/u-contacto-a", "", R"({"isAdmin":true})"},
      [](const Json& r) {
          for (const auto& m : r["members"])
-             if (m["id"] == "u-contacto-a") EXPECT_EQ(m["isAdmin"], true);
+             if (m["id"] == "u-contacto-a") {
+                 EXPECT_EQ(m["isAdmin"], true);
+             }
      }},
     {"removeMember", {}, VOID(r.removeMember("1", "u-contacto-g")), {"DELETE", "/api/chats/1/members/u-contacto-g", "", nullptr}, {}},
     {"fetchMe", {}, CALL(co_return co_await r.fetchMe()), {"GET", "/api/me", "", nullptr},
