@@ -6,6 +6,8 @@
 #include "features/workspace/domain/models/lectura_estricta.h"
 #include "repo_wire.h"
 
+#include <QTemporaryFile>
+
 #include <stdexcept>
 
 namespace tolvan::test {
@@ -285,6 +287,29 @@ TEST_F(RepoWireTest, SearchWithFewerThanTwoCharactersMakesNoRequest) {
     EXPECT_TRUE(runTask(repo.searchUsers(" a ")).empty());
     EXPECT_TRUE(runTask(repo.searchUsers("")).empty());
     EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(RepoWireTest, UploadsGoToTheUploadEndpoint) {
+    double last = 0;
+    const QString relative =
+        runTask(repo.uploadBytesRelative(QByteArray("hola"), "nota.txt", [&](double f) { last = f; }));
+    EXPECT_TRUE(relative.startsWith(QStringLiteral("/uploads/"))) << relative.toStdString();
+    EXPECT_DOUBLE_EQ(last, 1.0);
+    const Json log = requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0]["method"], "POST");
+    EXPECT_EQ(log[0]["path"], "/api/upload");
+    EXPECT_EQ(log[0].value("contentType", "").rfind("multipart/form-data", 0), 0u);
+
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("contenido");
+    file.flush();
+    const QString absolute = runTask(repo.uploadFile(file.fileName(), "archivo.txt"));
+    EXPECT_TRUE(absolute.startsWith(server.baseUrl() + QStringLiteral("/uploads/"))) << absolute.toStdString();
+    const auto served = server.get(absolute.mid(server.baseUrl().size()), *store.token());
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, QByteArray("contenido"));
 }
 
 // ---- Ids inside paths ----
