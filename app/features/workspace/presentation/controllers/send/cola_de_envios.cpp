@@ -1,0 +1,107 @@
+#include "features/workspace/presentation/controllers/send/cola_de_envios.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan {
+
+ColaDeEnvios::ColaDeEnvios(Clock& clock, Enlaces enlaces) : clock_(clock), enlaces_(std::move(enlaces)) {}
+
+ColaDeEnvios::~ColaDeEnvios() { cerrar(); }
+
+void ColaDeEnvios::reservarTurno(const QString& chatId, const QString& id) {
+    auto& turnos = turnosPorChat_[chatId];
+    const bool ya = std::any_of(turnos.begin(), turnos.end(), [&](const TurnoDeEnvio& t) { return t.id == id; });
+    if (!ya) turnos.push_back(TurnoDeEnvio{id, nullptr});
+}
+
+void ColaDeEnvios::mandarEnOrden(const QString& chatId, const QString& id, Json sobre) {
+    auto& turnos = turnosPorChat_[chatId];
+    auto it = std::find_if(turnos.rbegin(), turnos.rend(), [&](const TurnoDeEnvio& t) { return t.id == id; });
+    auto compartido = std::make_shared<const Json>(std::move(sobre));
+    if (it != turnos.rend()) it->sobre = std::move(compartido);
+    else turnos.push_back(TurnoDeEnvio{id, std::move(compartido)});
+    despacharTurnos(chatId);
+}
+
+void ColaDeEnvios::soltarTurno(const QString& chatId, const QString& id) {
+    const auto it = turnosPorChat_.find(chatId);
+    if (it == turnosPorChat_.end()) return;
+    std::erase_if(it->second, [&](const TurnoDeEnvio& t) { return t.id == id; });
+    despacharTurnos(chatId);
+}
+
+void ColaDeEnvios::despacharTurnos(const QString& chatId) {
+    // A write may call back into the queue (a socket that answers at once); the outer
+    // loop then picks up whatever became ready.
+    if (!despachando_.insert(chatId).second) return;
+    while (true) {
+        auto it = turnosPorChat_.find(chatId);
+        if (it == turnosPorChat_.end()) break;
+        auto& turnos = it->second;
+        if (turnos.empty()) {
+            turnosPorChat_.erase(it);
+            break;
+        }
+        if (!turnos.front().sobre || descartado()) break;
+        TurnoDeEnvio turno = std::move(turnos.front());
+        turnos.erase(turnos.begin());
+        if (enlaces_.escribir) enlaces_.escribir(*turno.sobre);
+        armarPlazo(chatId, turno.id);
+    }
+    despachando_.erase(chatId);
+}
+
+void ColaDeEnvios::armarPlazo(const QString& chatId, const QString& id) {
+    cancelarPlazo(id);
+    if (enlaces_.peerBloqueado && enlaces_.peerBloqueado(chatId)) {
+        plazos_[id] = clock_.singleShot(0, [this, chatId, id] {
+            auto it = plazos_.find(id);
+            if (it == plazos_.end()) return;
+            Timer propio = std::move(it->second);
+            plazos_.erase(it);
+            if (descartado()) return;
+            if (enlaces_.alBloqueado) enlaces_.alBloqueado(chatId, id);
+        });
+        return;
+    }
+    plazos_[id] = clock_.singleShot(kPlazoDeConfirmacionMs, [this, chatId, id] {
+        auto it = plazos_.find(id);
+        if (it == plazos_.end()) return;
+        Timer propio = std::move(it->second);
+        plazos_.erase(it);
+        if (descartado()) return;
+        if (enlaces_.alVencer) enlaces_.alVencer(chatId, id);
+    });
+}
+
+bool ColaDeEnvios::cancelarPlazo(const QString& id) {
+    const auto it = plazos_.find(id);
+    if (it == plazos_.end()) return false;
+    Timer timer = std::move(it->second);
+    plazos_.erase(it);
+    const bool activo = timer.isActive();
+    timer.cancel();
+    return activo;
+}
+
+bool ColaDeEnvios::tienePlazo(const QString& id) const { return plazos_.count(id) > 0; }
+
+void ColaDeEnvios::quitar(const QString& chatId, const QString& id) {
+    cancelarPlazo(id);
+    soltarTurno(chatId, id);
+}
+
+std::vector<TurnoDeEnvio> ColaDeEnvios::turnosDe(const QString& chatId) const {
+    const auto it = turnosPorChat_.find(chatId);
+    return it == turnosPorChat_.end() ? std::vector<TurnoDeEnvio>{} : it->second;
+}
+
+void ColaDeEnvios::cerrar() {
+    for (auto& [id, timer] : plazos_) timer.cancel();
+    plazos_.clear();
+    turnosPorChat_.clear();
+}
+
+}  // namespace tolvan

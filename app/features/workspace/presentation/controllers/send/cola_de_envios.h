@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/json.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace tolvan {
+
+// One place in a chat's send queue: the message's temporary id and its "message.send"
+// envelope, absent while the turn is only reserved (an attachment still uploading).
+struct TurnoDeEnvio {
+    QString id;
+    std::shared_ptr<const Json> sobre;
+};
+
+// The per-chat ordered send queue and the confirmation timers of the workspace
+// controller. Envelopes leave each chat in the order the user sent them: a reserved turn
+// at the head holds back everything behind it in that chat, and only in that chat. Every
+// envelope written gets a 12 s confirmation timer, cancelled by the confirmation (the
+// server's copy with the same `clientTempId`), a rejection or the message's removal.
+class ColaDeEnvios {
+public:
+    static constexpr int64_t kPlazoDeConfirmacionMs = 12'000;
+
+    // What the queue needs of its owner. Every member may be empty.
+    struct Enlaces {
+        // Writes an envelope to the live socket (which queues "message.send" frames while
+        // disconnected). Empty when there is no socket: the timer still starts.
+        std::function<void(const Json& sobre)> escribir;
+        // Whether the chat is a direct chat whose peer the user blocked.
+        std::function<bool(const QString& chatId)> peerBloqueado;
+        // The 12 s ran out without confirmation.
+        std::function<void(const QString& chatId, const QString& id)> alVencer;
+        // A send to a blocked peer: called on the next turn of the loop instead of a timer.
+        std::function<void(const QString& chatId, const QString& id)> alBloqueado;
+        // The owner was disposed: nothing more is written.
+        std::function<bool()> descartado;
+    };
+
+    ColaDeEnvios(Clock& clock, Enlaces enlaces);
+    ~ColaDeEnvios();
+    ColaDeEnvios(const ColaDeEnvios&) = delete;
+    ColaDeEnvios& operator=(const ColaDeEnvios&) = delete;
+
+    // Appends an empty turn for the id unless the chat's queue already holds one.
+    void reservarTurno(const QString& chatId, const QString& id);
+    // Gives the id's turn (the last one with that id, or a new one at the end) its
+    // envelope and dispatches the chat's queue.
+    void mandarEnOrden(const QString& chatId, const QString& id, Json sobre);
+    // Drops the id's turns and dispatches the chat's queue.
+    void soltarTurno(const QString& chatId, const QString& id);
+    // Writes the ready turns at the head of the chat's queue, arming their timers.
+    void despacharTurnos(const QString& chatId);
+
+    // Starts (or restarts) the id's confirmation timer; for a blocked peer schedules the
+    // failure on the next turn of the loop instead.
+    void armarPlazo(const QString& chatId, const QString& id);
+    // Cancels the id's timer; true when one was running.
+    bool cancelarPlazo(const QString& id);
+    bool tienePlazo(const QString& id) const;
+
+    // Withdraws an unsent message completely: its waiting turn (so it never leaves after
+    // the upload ahead of it) and its timer.
+    void quitar(const QString& chatId, const QString& id);
+
+    // The chat's turns in order (empty when it has no queue).
+    std::vector<TurnoDeEnvio> turnosDe(const QString& chatId) const;
+    size_t chatsConCola() const { return turnosPorChat_.size(); }
+    size_t plazosActivos() const { return plazos_.size(); }
+
+    // Cancels every timer and forgets every queue (the owner's disposal).
+    void cerrar();
+
+private:
+    bool descartado() const { return enlaces_.descartado && enlaces_.descartado(); }
+
+    Clock& clock_;
+    Enlaces enlaces_;
+    std::map<QString, std::vector<TurnoDeEnvio>> turnosPorChat_;
+    std::map<QString, Timer> plazos_;
+    std::set<QString> despachando_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,160 @@
+#include "features/workspace/presentation/controllers/send/envios_de_adjuntos.h"
+
+#include "core/log.h"
+#include "core/net/corte_de_subida.h"
+#include "core/net/fallo_de_subida.h"
+#include "features/workspace/presentation/controllers/send/cola_de_envios.h"
+#include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+namespace tolvan {
+namespace {
+
+QString textoDeError(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("error desconocido");
+}
+
+}  // namespace
+
+EnviosDeAdjuntos::EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Enlaces enlaces)
+    : cola_(cola), progreso_(progreso), enlaces_(std::move(enlaces)) {}
+
+EnviosDeAdjuntos::~EnviosDeAdjuntos() { cerrar(); }
+
+QCoro::Task<void> EnviosDeAdjuntos::enviar(std::shared_ptr<EnvioDeAdjunto> envio) {
+    std::weak_ptr<int> vida = vida_;
+    envios_[envio->id] = envio;
+    cola_.reservarTurno(envio->chatId, envio->id);
+    bool enCola = false;
+    std::exception_ptr error;
+    try {
+        auto subida = subirYMandar(envio);
+        enCola = co_await std::move(subida);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!vida.lock()) co_return;
+    if (!enCola) cola_.soltarTurno(envio->chatId, envio->id);
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto> envio) {
+    std::weak_ptr<int> vida = vida_;
+    const QString id = envio->id;
+    const QString chatId = envio->chatId;
+    const int64_t limite = enlaces_.maxUploadBytes ? enlaces_.maxUploadBytes() : INT64_MAX;
+
+    if (!envio->mediaUrl && envio->tamanio && *envio->tamanio > limite) {
+        envios_.erase(id);
+        if (enlaces_.marcarFallido) enlaces_.marcarFallido(chatId, id, FalloDeEnvio::muyGrande(limite, envio->tamanio));
+        co_return false;
+    }
+
+    Json* message = enlaces_.mensaje ? enlaces_.mensaje(chatId, id) : nullptr;
+    if (!message) {
+        envios_.erase(id);
+        co_return false;
+    }
+    FalloDeEnvio::borrarDe(*message);
+    (*message)["status"] = "pending";
+    (*message)["uploadProgress"] = envio->mediaUrl ? 1.0 : 0.0;
+    if (enlaces_.guardarNoEnviado) enlaces_.guardarNoEnviado(chatId, *message);
+
+    auto corte = std::make_shared<CorteDeSubida>();
+    bool enCola = false;
+    std::exception_ptr error;
+    try {
+        if (!envio->mediaUrl) {
+            envio->corte = corte;
+            envio->progreso = 0;
+            progreso_.poner(id, 0);
+            if (enlaces_.notificar) enlaces_.notificar();
+            std::weak_ptr<EnvioDeAdjunto> debil = envio;
+            EnvioDeAdjunto::AlAvanzar alAvanzar = [this, vida, debil, corte](double x) {
+                auto e = debil.lock();
+                if (!vida.lock() || !e || e->corte != corte) return;
+                ponerProgreso(*e, x);
+            };
+            auto subida = envio->subir(std::move(alAvanzar), corte);
+            QString url = co_await std::move(subida);
+            if (corte->cortadoPorUsuario()) throw std::runtime_error("cancelado");
+            envio->mediaUrl = url;
+        }
+        if (!vida.lock()) co_return false;
+        if (!(enlaces_.descartado && enlaces_.descartado())) {
+            message = enlaces_.mensaje ? enlaces_.mensaje(chatId, id) : nullptr;
+            if (message) {
+                (*message)["uploadProgress"] = 1.0;
+                (*message)["mediaUrl"] = envio->mediaUrl->toStdString();
+                if (enlaces_.guardarNoEnviado) enlaces_.guardarNoEnviado(chatId, *message);
+                cola_.mandarEnOrden(chatId, id, envio->armarSobre(*envio->mediaUrl));
+                if (enlaces_.notificar) enlaces_.notificar();
+                enCola = true;
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!vida.lock()) co_return false;
+    if (error) {
+        logLine("adjunto", QStringLiteral("no salió ") + id + QStringLiteral(": ") + textoDeError(error));
+        if (!(enlaces_.descartado && enlaces_.descartado()) && enlaces_.marcarFallido) {
+            const int64_t max = enlaces_.maxUploadBytes ? enlaces_.maxUploadBytes() : limite;
+            enlaces_.marcarFallido(chatId, id,
+                                   falloDeSubida(error, corte->cortadoPorUsuario(), max, envio->tamanio,
+                                                 envio->progreso));
+        }
+    }
+    if (envio->corte == corte) envio->corte.reset();
+    progreso_.terminar(id);
+    co_return enCola;
+}
+
+void EnviosDeAdjuntos::ponerProgreso(EnvioDeAdjunto& envio, double x) {
+    const double v = std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
+    envio.progreso = v;
+    if (Json* message = enlaces_.mensaje ? enlaces_.mensaje(envio.chatId, envio.id) : nullptr)
+        (*message)["uploadProgress"] = std::min(v, 0.99);
+    progreso_.poner(envio.id, v);
+}
+
+std::shared_ptr<EnvioDeAdjunto> EnviosDeAdjuntos::de(const QString& id) const {
+    const auto it = envios_.find(id);
+    return it == envios_.end() ? nullptr : it->second;
+}
+
+bool EnviosDeAdjuntos::subiendo(const QString& id) const {
+    const auto envio = de(id);
+    return envio && envio->corte != nullptr;
+}
+
+void EnviosDeAdjuntos::olvidar(const QString& id) { envios_.erase(id); }
+
+void EnviosDeAdjuntos::quitar(const QString& id) {
+    const auto it = envios_.find(id);
+    if (it == envios_.end()) return;
+    auto envio = it->second;
+    envios_.erase(it);
+    if (envio->corte) envio->corte->cortar();
+}
+
+void EnviosDeAdjuntos::cerrar() {
+    auto envios = std::move(envios_);
+    envios_.clear();
+    for (auto& [id, envio] : envios)
+        if (envio->corte) envio->corte->cortar();
+}
+
+}  // namespace tolvan

@@ -1,0 +1,43 @@
+#include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan {
+
+void FraccionNotificada::set(double valor) {
+    if (valor == valor_) return;
+    valor_ = valor;
+    const auto copia = oyentes_;
+    for (const auto& [id, oyente] : copia) {
+        const bool sigue = std::any_of(oyentes_.begin(), oyentes_.end(),
+                                       [&](const auto& e) { return e.first == id; });
+        if (sigue) (*oyente)();
+    }
+}
+
+uint64_t FraccionNotificada::addListener(std::function<void()> oyente) {
+    const uint64_t id = siguiente_++;
+    oyentes_.emplace_back(id, std::make_shared<std::function<void()>>(std::move(oyente)));
+    return id;
+}
+
+void FraccionNotificada::removeListener(uint64_t id) {
+    std::erase_if(oyentes_, [id](const auto& e) { return e.first == id; });
+}
+
+void ProgresoDeSubidas::poner(const QString& id, double x) {
+    const double v = std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
+    auto& slot = porId_[id];
+    if (!slot) slot = std::make_shared<FraccionNotificada>(v);
+    else slot->set(v);
+}
+
+void ProgresoDeSubidas::terminar(const QString& id) { porId_.erase(id); }
+
+std::shared_ptr<FraccionNotificada> ProgresoDeSubidas::de(const QString& id) const {
+    const auto it = porId_.find(id);
+    return it == porId_.end() ? nullptr : it->second;
+}
+
+}  // namespace tolvan

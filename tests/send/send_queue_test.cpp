@@ -1,0 +1,237 @@
+// Temporary ids, the per-chat ordered send queue with its confirmation timers, and the
+// upload-progress registry.
+
+#include "core/clock.h"
+#include "features/workspace/presentation/controllers/send/cola_de_envios.h"
+#include "features/workspace/presentation/controllers/send/ids_temporales.h"
+#include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace tolvan {
+namespace {
+
+TEST(IdsTemporales, TextIdsInOneMillisecondAreDistinctIncreasingEpochMilliseconds) {
+    ManualClock clock(1'700'000'000'000);
+    IdsTemporales ids(clock);
+    const QString a = ids.paraTexto();
+    const QString b = ids.paraTexto();
+    const QString c = ids.paraTexto();
+    EXPECT_EQ(a, QStringLiteral("1700000000000"));
+    EXPECT_EQ(b, QStringLiteral("1700000000001"));
+    EXPECT_EQ(c, QStringLiteral("1700000000002"));
+    // The clock catching up does not hand out an id already given.
+    clock.advance(1);
+    EXPECT_EQ(ids.paraTexto(), QStringLiteral("1700000000003"));
+    clock.advance(10);
+    EXPECT_EQ(ids.paraTexto(), QStringLiteral("1700000000011"));
+}
+
+TEST(IdsTemporales, ClockSetBackStillGivesIncreasingIds) {
+    ManualClock clock(1'700'000'000'500);
+    IdsTemporales ids(clock);
+    const qint64 first = ids.paraTexto().toLongLong();
+    clock.setNow(1'700'000'000'000);
+    const qint64 second = ids.paraTexto().toLongLong();
+    EXPECT_EQ(second, first + 1);
+}
+
+TEST(IdsTemporales, AttachmentIdsCarryTheCounter) {
+    ManualClock clock(1'700'000'000'000);
+    IdsTemporales ids(clock);
+    EXPECT_EQ(ids.paraAdjunto(), QStringLiteral("1700000000000-0"));
+    EXPECT_EQ(ids.paraAdjunto(), QStringLiteral("1700000000000-1"));
+    EXPECT_EQ(ids.contador(), 2);
+    // Text ids never look like attachment ids.
+    EXPECT_FALSE(ids.paraTexto().contains(QLatin1Char('-')));
+}
+
+Json sobre(const QString& chatId, const QString& id) {
+    return Json{{"type", "message.send"},
+                {"chatId", chatId.toStdString()},
+                {"clientTempId", id.toStdString()},
+                {"payload", Json{{"text", "t"}, {"type", "user"}}}};
+}
+
+class ColaDeEnviosTest : public ::testing::Test {
+protected:
+    ColaDeEnviosTest() : cola(clock, enlaces()) {}
+
+    ColaDeEnvios::Enlaces enlaces() {
+        ColaDeEnvios::Enlaces e;
+        e.escribir = [this](const Json& s) {
+            escritos.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
+        };
+        e.peerBloqueado = [this](const QString& chatId) { return bloqueados.count(chatId) > 0; };
+        e.alVencer = [this](const QString& chatId, const QString& id) { vencidos.emplace_back(chatId, id); };
+        e.alBloqueado = [this](const QString& chatId, const QString& id) { fallidosPorBloqueo.emplace_back(chatId, id); };
+        e.descartado = [this] { return descartado; };
+        return e;
+    }
+
+    void mandar(const QString& chat, const QString& id) { cola.mandarEnOrden(chat, id, sobre(chat, id)); }
+
+    ManualClock clock;
+    std::vector<QString> escritos;
+    std::vector<std::pair<QString, QString>> vencidos;
+    std::vector<std::pair<QString, QString>> fallidosPorBloqueo;
+    std::set<QString> bloqueados;
+    bool descartado = false;
+    ColaDeEnvios cola;
+};
+
+TEST_F(ColaDeEnviosTest, ReservedTurnHoldsBackOnlyItsOwnChat) {
+    cola.reservarTurno("A", "foto");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    mandar("B", "otro");
+    EXPECT_EQ(escritos, (std::vector<QString>{"otro"}));
+    ASSERT_EQ(cola.turnosDe("A").size(), 3u);
+
+    mandar("A", "foto");
+    EXPECT_EQ(escritos, (std::vector<QString>{"otro", "foto", "t1", "t2"}));
+    EXPECT_EQ(cola.chatsConCola(), 0u);
+    EXPECT_EQ(cola.plazosActivos(), 4u);
+}
+
+TEST_F(ColaDeEnviosTest, ReleasingAFailedUploadLetsTheWaitingMessagesLeave) {
+    cola.reservarTurno("A", "foto");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    cola.soltarTurno("A", "foto");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1", "t2"}));
+    EXPECT_FALSE(cola.tienePlazo("foto"));
+}
+
+TEST_F(ColaDeEnviosTest, ReservingTwiceKeepsOneTurn) {
+    cola.reservarTurno("A", "foto");
+    cola.reservarTurno("A", "foto");
+    EXPECT_EQ(cola.turnosDe("A").size(), 1u);
+}
+
+TEST_F(ColaDeEnviosTest, RemovedMessageNeverLeavesAfterTheUploadAheadOfIt) {
+    cola.reservarTurno("A", "foto");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    cola.quitar("A", "t1");
+    mandar("A", "foto");
+    EXPECT_EQ(escritos, (std::vector<QString>{"foto", "t2"}));
+    EXPECT_FALSE(cola.tienePlazo("t1"));
+}
+
+struct CasoDePlazo {
+    const char* nombre;
+    int64_t confirmarEnMs;  // -1: never confirmed
+    int64_t avanzarMs;
+    bool vence;
+};
+
+class PlazoDeConfirmacion : public ColaDeEnviosTest, public ::testing::WithParamInterface<CasoDePlazo> {};
+
+TEST_P(PlazoDeConfirmacion, FailsOnlyWithoutConfirmationWithin12s) {
+    const auto& caso = GetParam();
+    mandar("A", "t1");
+    if (caso.confirmarEnMs >= 0) {
+        clock.advance(caso.confirmarEnMs);
+        EXPECT_TRUE(cola.cancelarPlazo("t1"));
+    }
+    clock.advance(caso.avanzarMs);
+    if (caso.vence) EXPECT_EQ(vencidos, (std::vector<std::pair<QString, QString>>{{"A", "t1"}}));
+    else EXPECT_TRUE(vencidos.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PlazoDeConfirmacion,
+                         ::testing::Values(CasoDePlazo{"sinConfirmarA12s", -1, 12'000, true},
+                                           CasoDePlazo{"sinConfirmarAntesDe12s", -1, 11'999, false},
+                                           CasoDePlazo{"confirmadoAntes", 11'999, 60'000, false},
+                                           CasoDePlazo{"confirmadoAlInstante", 0, 60'000, false}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(ColaDeEnviosTest, RearmingRestartsTheTimerAndFiresOnce) {
+    mandar("A", "t1");
+    clock.advance(10'000);
+    cola.armarPlazo("A", "t1");  // a retry re-sent it
+    clock.advance(10'000);
+    EXPECT_TRUE(vencidos.empty());
+    clock.advance(2'000);
+    EXPECT_EQ(vencidos.size(), 1u);
+    clock.advance(60'000);
+    EXPECT_EQ(vencidos.size(), 1u);
+}
+
+TEST_F(ColaDeEnviosTest, BlockedPeerFailsOnTheNextTurnWithoutTimer) {
+    bloqueados.insert("A");
+    mandar("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+    EXPECT_TRUE(fallidosPorBloqueo.empty());  // not inside the send call itself
+    clock.advance(0);
+    EXPECT_EQ(fallidosPorBloqueo, (std::vector<std::pair<QString, QString>>{{"A", "t1"}}));
+    clock.advance(60'000);
+    EXPECT_TRUE(vencidos.empty());
+}
+
+TEST_F(ColaDeEnviosTest, RemovedMessageToBlockedPeerIsNotMarkedLater) {
+    bloqueados.insert("A");
+    mandar("A", "t1");
+    cola.quitar("A", "t1");
+    clock.advance(0);
+    EXPECT_TRUE(fallidosPorBloqueo.empty());
+}
+
+TEST_F(ColaDeEnviosTest, DisposedOwnerWritesNothingAndTimersStaySilent) {
+    mandar("A", "t1");
+    descartado = true;
+    mandar("A", "t2");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+    clock.advance(20'000);
+    EXPECT_TRUE(vencidos.empty());
+}
+
+TEST_F(ColaDeEnviosTest, WithoutSocketTheTimerStillRuns) {
+    ColaDeEnvios::Enlaces e = enlaces();
+    e.escribir = nullptr;
+    ColaDeEnvios sinSocket(clock, std::move(e));
+    sinSocket.mandarEnOrden("A", "t1", sobre("A", "t1"));
+    EXPECT_TRUE(escritos.empty());
+    clock.advance(12'000);
+    EXPECT_EQ(vencidos.size(), 1u);
+}
+
+TEST_F(ColaDeEnviosTest, ClosingCancelsEveryTimerAndQueue) {
+    cola.reservarTurno("A", "foto");
+    mandar("A", "t1");
+    mandar("B", "t2");
+    cola.cerrar();
+    clock.advance(20'000);
+    EXPECT_TRUE(vencidos.empty());
+    EXPECT_EQ(cola.chatsConCola(), 0u);
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST(ProgresoDeSubidas, ClampsAndNotifiesOnlyOnChange) {
+    ProgresoDeSubidas registro;
+    EXPECT_EQ(registro.de("x"), nullptr);
+    registro.poner("x", 0.25);
+    auto fraccion = registro.de("x");
+    ASSERT_NE(fraccion, nullptr);
+    int llamadas = 0;
+    fraccion->addListener([&] { ++llamadas; });
+    registro.poner("x", 0.25);
+    EXPECT_EQ(llamadas, 0);
+    registro.poner("x", 7);
+    EXPECT_DOUBLE_EQ(fraccion->value(), 1.0);
+    registro.poner("x", -3);
+    EXPECT_DOUBLE_EQ(fraccion->value(), 0.0);
+    EXPECT_EQ(llamadas, 2);
+    registro.terminar("x");
+    EXPECT_EQ(registro.de("x"), nullptr);
+    EXPECT_DOUBLE_EQ(fraccion->value(), 0.0);  // a view holding it still reads it
+}
+
+}  // namespace
+}  // namespace tolvan
