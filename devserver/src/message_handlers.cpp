@@ -192,8 +192,9 @@ Reply messageReceipts(ServerContext& ctx, const Request& request) {
 Reply votePoll(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
+    if (!t.message->contains("poll") || !(*t.message)["poll"].is_object())
+        return badRequest(QStringLiteral("Ese mensaje no es una encuesta."));
     Json& poll = (*t.message)["poll"];
-    if (!poll.is_object()) return badRequest(QStringLiteral("Ese mensaje no es una encuesta."));
     if (poll.value("closed", false)) return Reply::error(409, QStringLiteral("La encuesta está cerrada."));
     const auto b = body(request);
     const auto ids = b ? b->find("optionIds") : Json::const_iterator();
@@ -228,8 +229,9 @@ Reply votePoll(ServerContext& ctx, const Request& request) {
 Reply answerEvent(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
+    if (!t.message->contains("event") || !(*t.message)["event"].is_object())
+        return badRequest(QStringLiteral("Ese mensaje no es un evento."));
     Json& event = (*t.message)["event"];
-    if (!event.is_object()) return badRequest(QStringLiteral("Ese mensaje no es un evento."));
     const auto b = body(request);
     if (!b || !b->contains("response")) return badRequest(QStringLiteral("Falta \"response\"."));
     const Json response = (*b)["response"];
@@ -257,7 +259,8 @@ Reply answerEvent(ServerContext& ctx, const Request& request) {
 Reply changeEvent(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
-    if (!(*t.message)["event"].is_object()) return badRequest(QStringLiteral("Ese mensaje no es un evento."));
+    if (!t.message->contains("event") || !(*t.message)["event"].is_object())
+        return badRequest(QStringLiteral("Ese mensaje no es un evento."));
     if (!isMine(*t.message, request)) return Reply::error(403, QStringLiteral("Solo quien creó el evento puede cambiarlo."));
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));

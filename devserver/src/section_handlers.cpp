@@ -53,9 +53,9 @@ Json rowOf(const WorkspaceState::ChatRecord& chat, const Json& task, const std::
 std::vector<Json> tasksAssignedTo(ServerContext& ctx, const std::string& viewerId, const std::string& userId) {
     std::vector<Json> out;
     for (auto* chat : ctx.state.chatsOf(viewerId)) {
-        const auto& tasks = (*chat->map)["milestones"];
-        if (!tasks.is_array()) continue;
-        for (const auto& t : tasks) {
+        const Json* tasks = listIn(*chat->map, "milestones");
+        if (!tasks) continue;
+        for (const auto& t : *tasks) {
             const auto& ids = t.value("assigneeIds", Json::array());
             if (std::find(ids.begin(), ids.end(), Json(userId)) != ids.end()) out.push_back(rowOf(*chat, t, viewerId));
         }
@@ -173,8 +173,8 @@ Reply teams(ServerContext& ctx, const Request& request) {
         auto* chat = ctx.state.chat(t.value("chatId", ""));
         view["soyVisita"] = !inTeam(t, request.userId) && chat && WorkspaceState::isMember(*chat, request.userId);
         int open = 0;
-        if (chat && (*chat->map)["milestones"].is_array())
-            for (const auto& task : (*chat->map)["milestones"]) open += task.value("closed", false) ? 0 : 1;
+        if (const Json* tasks = chat ? listIn(*chat->map, "milestones") : nullptr)
+            for (const auto& task : *tasks) open += task.value("closed", false) ? 0 : 1;
         view["tareasAbiertas"] = open;
         list.push_back(std::move(view));
     }
@@ -196,8 +196,8 @@ Reply teamTasks(ServerContext& ctx, const Request& request) {
     }
     Json list = Json::array();
     auto* chat = ctx.state.chat(team->value("chatId", ""));
-    if (chat && (*chat->map)["milestones"].is_array())
-        for (const auto& t : (*chat->map)["milestones"])
+    if (const Json* tasks = chat ? listIn(*chat->map, "milestones") : nullptr)
+        for (const auto& t : *tasks)
             if (!t.value("closed", false)) list.push_back(rowOf(*chat, t, request.userId));
     for (const auto& r : extras(ctx).teamRequests[request.param("equipoId")]) list.push_back(r);
     return Reply::json(200, list);
@@ -270,6 +270,7 @@ Reply createBoardColumn(ServerContext& ctx, const Request& request) {
 
 namespace {
 Json* ownColumn(ServerContext& ctx, const Request& request) {
+    if (!extras(ctx).personalBoard.count(request.userId)) return nullptr;
     for (auto& c : boardOf(ctx, request.userId)["columnas"])
         if (c["id"] == request.param("columnaId")) return &c;
     return nullptr;

@@ -79,9 +79,9 @@ Json* stateColumn(ServerContext& ctx, const Request& request, const std::string&
 
 Json* labelOf(ServerContext& ctx, const Request& request, const std::string& labelId) {
     for (auto* chat : ctx.state.chatsOf(request.userId)) {
-        auto& labels = (*chat->map)["labels"];
-        if (!labels.is_array()) continue;
-        for (auto& l : labels)
+        Json* labels = listIn(*chat->map, "labels");
+        if (!labels) continue;
+        for (auto& l : *labels)
             if (l["id"] == labelId) return &l;
     }
     return nullptr;
@@ -200,9 +200,9 @@ Reply setChecklistDone(ServerContext& ctx, const Request& request) {
     const auto done = b ? flag(*b, "isDone") : std::nullopt;
     if (!done) return badRequest(QStringLiteral("Falta \"isDone\"."));
     for (auto* chat : ctx.state.chatsOf(request.userId)) {
-        auto& tasks = (*chat->map)["milestones"];
-        if (!tasks.is_array()) continue;
-        for (auto& task : tasks)
+        Json* tasks = listIn(*chat->map, "milestones");
+        if (!tasks) continue;
+        for (auto& task : *tasks)
             for (auto& item : task["checklist"])
                 if (item["id"] == request.param("itemId")) {
                     item["isDone"] = *done;
@@ -267,13 +267,14 @@ Reply patchLabel(ServerContext& ctx, const Request& request) {
 
 Reply deleteLabel(ServerContext& ctx, const Request& request) {
     for (auto* chat : ctx.state.chatsOf(request.userId)) {
-        auto& labels = (*chat->map)["labels"];
-        if (!labels.is_array()) continue;
-        const auto before = labels.size();
-        std::erase_if(labels.get_ref<Json::array_t&>(), [&](const Json& l) { return l["id"] == request.param("labelId"); });
-        if (labels.size() == before) continue;
-        for (auto& task : (*chat->map)["milestones"])
-            if (task["labelId"] == request.param("labelId")) task["labelId"] = nullptr;
+        Json* labels = listIn(*chat->map, "labels");
+        if (!labels) continue;
+        const auto before = labels->size();
+        std::erase_if(labels->get_ref<Json::array_t&>(), [&](const Json& l) { return l["id"] == request.param("labelId"); });
+        if (labels->size() == before) continue;
+        if (Json* tasks = listIn(*chat->map, "milestones"))
+            for (auto& task : *tasks)
+                if (task["labelId"] == request.param("labelId")) task["labelId"] = nullptr;
         return ok();
     }
     return Reply::error(404, QStringLiteral("Esa etiqueta no existe."));
@@ -327,10 +328,12 @@ Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
     if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
     const QString destino = request.query.queryItemValue(QStringLiteral("destino"), QUrl::FullyDecoded);
     auto* chat = ctx.state.chat(chatId);
-    for (auto& task : (*chat->map)["milestones"]) {
-        if (task.value("columnaId", Json()) != (*column)["id"]) continue;
-        if (destino.isEmpty()) task.erase("columnaId");
-        else task["columnaId"] = destino.toStdString();
+    if (Json* tasks = listIn(*chat->map, "milestones")) {
+        for (auto& task : *tasks) {
+            if (task.value("columnaId", Json()) != (*column)["id"]) continue;
+            if (destino.isEmpty()) task.erase("columnaId");
+            else task["columnaId"] = destino.toStdString();
+        }
     }
     auto& columns = extras(ctx).stateColumns[chatId];
     std::erase_if(columns, [&](const Json& c) { return c["id"] == request.param("columnaId"); });

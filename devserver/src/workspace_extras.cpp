@@ -79,6 +79,11 @@ Json* findTask(ServerContext& ctx, const Request& request, const std::string& ta
     return nullptr;
 }
 
+Json* listIn(Json& map, const char* key) {
+    const auto it = map.find(key);
+    return it != map.end() && it->is_array() ? &*it : nullptr;
+}
+
 Json* findMessage(WorkspaceState::ChatRecord& chat, const std::string& messageId) {
     for (auto& m : chat.messages)
         if (m.value("id", std::string()) == messageId) return &m;

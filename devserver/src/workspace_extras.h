@@ -69,6 +69,8 @@ Reply noChat();
 // A task of any chat the caller belongs to, with its chat.
 Json* findTask(ServerContext& ctx, const Request& request, const std::string& taskId,
                WorkspaceState::ChatRecord** chat = nullptr);
+// The list under `key` of a chat map, or nullptr when there is none (never adds the key).
+Json* listIn(Json& map, const char* key);
 // A message of a chat.
 Json* findMessage(WorkspaceState::ChatRecord& chat, const std::string& messageId);
 std::string userName(ServerContext& ctx, const std::string& userId);
