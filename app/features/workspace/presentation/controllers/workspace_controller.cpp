@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/net/websocket_client.h"
+#include "features/workspace/data/demo/mock_workspace_data.h"
 #include "features/workspace/data/local/noop_local_store.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 
@@ -42,9 +43,13 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       leidos_(clock_, [this](const QString& chatId) { _enviarLeido(chatId); },
               [this] { return disposed_; }) {
     if (!modoServidor()) {
-        for (auto& chat : opciones.chatsDeMuestra)
+        JsonList chats = opciones.chatsDeMuestra ? std::move(*opciones.chatsDeMuestra)
+                                                 : MockWorkspaceData::chats();
+        JsonList contactos = opciones.contactosDeMuestra ? std::move(*opciones.contactosDeMuestra)
+                                                         : MockWorkspaceData::contacts();
+        for (auto& chat : chats)
             if (chat.is_object()) _chats.push_back(std::move(chat));
-        for (auto& contacto : opciones.contactosDeMuestra)
+        for (auto& contacto : contactos)
             if (contacto.is_object()) _contacts.push_back(std::move(contacto));
         _initWebSocket();
     }

@@ -66,9 +66,9 @@ public:
         // Builds the live socket for an address; a WebSocketClient on the system clock
         // when absent.
         FabricaDeSocket fabricaDeSocket;
-        // The demo workspace's chats and contacts (demo mode only).
-        JsonList chatsDeMuestra;
-        JsonList contactosDeMuestra;
+        // Demo mode only: chats and contacts in place of the demo workspace's.
+        std::optional<JsonList> chatsDeMuestra;
+        std::optional<JsonList> contactosDeMuestra;
     };
 
     WorkspaceController();

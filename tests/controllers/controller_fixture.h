@@ -1,0 +1,85 @@
+#pragma once
+
+#include "fakes.h"
+
+#include "core/clock.h"
+#include "core/net/websocket_client.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace tolvan::test {
+
+// A controller on a manual clock with a fake server, a fake store and a fake socket
+// channel; counts the calls of its listeners.
+class ControladorTest : public ::testing::Test {
+protected:
+    void crear(bool conServidor = true, std::optional<JsonList> chatsDeMuestra = JsonList{}) {
+        WorkspaceController::Opciones o;
+        o.clock = &clock;
+        o.localStore = almacen;
+        if (conServidor) o.servidor = servidor;
+        o.deviceToken = QStringLiteral("tok");
+        o.chatsDeMuestra = std::move(chatsDeMuestra);
+        o.fabricaDeSocket = [this](const QString& address) {
+            direccion = address;
+            return std::make_unique<WebSocketClient>(address, clock, [this](const QString&) {
+                auto canalNuevo = std::make_shared<CanalFalso>();
+                canal = canalNuevo;
+                return canalNuevo;
+            });
+        };
+        c = std::make_unique<WorkspaceController>(std::move(o));
+        c->addListener([this] { ++llamadas; });
+    }
+
+    // Server mode with these chats held and the socket open.
+    void conChats(JsonList chats) {
+        if (!c) crear();
+        servidor->chats = std::move(chats);
+        runTask(c->refreshChats());
+        c->_initWebSocket();
+        llamadas = 0;
+    }
+
+    void frame(const Json& f) { canal->recibir(f); }
+
+    const Json& chat(const char* id) {
+        const Json* ch = c->_chatPorId(QString::fromUtf8(id));
+        EXPECT_NE(ch, nullptr) << id;
+        static const Json vacio = Json::object();
+        return ch ? *ch : vacio;
+    }
+
+    std::vector<std::string> idsDe(const char* chatId) {
+        std::vector<std::string> r;
+        for (const auto& m : chat(chatId)["messages"]) r.push_back(m.value("id", ""));
+        return r;
+    }
+
+    static Json msg(const std::string& id, int64_t t, Json extra = Json::object()) {
+        Json m = {{"id", id}, {"text", "t " + id}, {"type", "user"}, {"createdAtMs", t}, {"isMe", false}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) m[it.key()] = it.value();
+        return m;
+    }
+
+    static Json nuevo(const std::string& chatId, const Json& m, std::optional<std::string> temp = std::nullopt) {
+        Json f = {{"type", "message.new"}, {"chatId", chatId}, {"payload", m}};
+        if (temp) f["clientTempId"] = *temp;
+        return f;
+    }
+
+    ManualClock clock;
+    std::shared_ptr<ServidorFalso> servidor = std::make_shared<ServidorFalso>(clock);
+    std::shared_ptr<AlmacenFalso> almacen = std::make_shared<AlmacenFalso>();
+    std::shared_ptr<CanalFalso> canal;
+    QString direccion;
+    std::unique_ptr<WorkspaceController> c;
+    int llamadas = 0;
+};
+
+}  // namespace tolvan::test

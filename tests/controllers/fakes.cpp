@@ -1,0 +1,255 @@
+#include "fakes.h"
+
+#include "core/clock.h"
+#include "core/net/api_exception.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tolvan::test {
+
+void CanalFalso::listen(Handlers h) {
+    handlers = std::move(h);
+    escuchando = true;
+    if (handlers.ready) handlers.ready();
+}
+
+void CanalFalso::recibir(const QString& text) {
+    if (escuchando && handlers.frame) handlers.frame(text);
+}
+
+void CanalFalso::recibir(const Json& frame) { recibir(QString::fromStdString(encodeJson(frame))); }
+
+std::vector<Json> CanalFalso::enviadosDeTipo(const std::string& type) const {
+    std::vector<Json> r;
+    for (const auto& t : enviados) {
+        auto j = tryParseJson(t.toStdString());
+        if (j && j->is_object() && j->value("type", "") == type) r.push_back(*j);
+    }
+    return r;
+}
+
+// ---- Server ----
+
+void ServidorFalso::anotar(const std::string& op, QString chatId, std::optional<int64_t> after) {
+    llamadas.push_back({op, std::move(chatId), after, clock_.now()});
+}
+
+void ServidorFalso::quizasFallar(const std::string& op) const {
+    const auto it = fallar.find(op);
+    if (it == fallar.end()) return;
+    if (it->second == 0) throw ApiException(std::nullopt, QStringLiteral("Error de red"));
+    throw ApiException(it->second, QStringLiteral("fallo %1").arg(it->second));
+}
+
+int ServidorFalso::cuantas(const std::string& op) const {
+    return static_cast<int>(std::count_if(llamadas.begin(), llamadas.end(),
+                                          [&](const Llamada& l) { return l.op == op; }));
+}
+
+std::vector<ServidorFalso::Llamada> ServidorFalso::de(const std::string& op) const {
+    std::vector<Llamada> r;
+    for (const auto& l : llamadas)
+        if (l.op == op) r.push_back(l);
+    return r;
+}
+
+QCoro::Task<Json> ServidorFalso::fetchMe() {
+    anotar("fetchMe");
+    quizasFallar("fetchMe");
+    co_return me;
+}
+
+QCoro::Task<JsonList> ServidorFalso::fetchChats() {
+    anotar("fetchChats");
+    quizasFallar("fetchChats");
+    co_return chats;
+}
+
+QCoro::Task<JsonList> ServidorFalso::fetchContacts() {
+    anotar("fetchContacts");
+    quizasFallar("fetchContacts");
+    co_return contactos;
+}
+
+QCoro::Task<JsonList> ServidorFalso::fetchMessages(QString chatId, int limit, std::optional<int64_t>,
+                                                   std::optional<int64_t> after) {
+    anotar("fetchMessages", chatId, after);
+    quizasFallar("fetchMessages");
+    JsonList r;
+    for (const auto& m : mensajes[chatId]) {
+        const int64_t t = m.value("createdAtMs", int64_t{0});
+        if (!after || t > *after) r.push_back(m);
+    }
+    if (static_cast<int>(r.size()) > limit) {
+        // The newest page without `after`, the oldest after it.
+        if (after)
+            r.resize(static_cast<size_t>(limit));
+        else
+            r.erase(r.begin(), r.end() - limit);
+    }
+    co_return r;
+}
+
+QCoro::Task<void> ServidorFalso::markRead(QString chatId) {
+    anotar("markRead", chatId);
+    quizasFallar("markRead");
+    co_return;
+}
+
+QCoro::Task<JsonList> ServidorFalso::fetchChatLinks(QString chatId) {
+    anotar("fetchChatLinks", chatId);
+    co_return JsonList{};
+}
+
+QCoro::Task<JsonList> ServidorFalso::fetchChatFilters() {
+    anotar("fetchChatFilters");
+    quizasFallar("fetchChatFilters");
+    co_return filtros;
+}
+
+QCoro::Task<std::optional<QStringList>> ServidorFalso::fetchChatFilterOrder() {
+    anotar("fetchChatFilterOrder");
+    quizasFallar("fetchChatFilterOrder");
+    co_return ordenDeLaBarra;
+}
+
+QCoro::Task<std::vector<AvailabilityPerson>> ServidorFalso::people() {
+    anotar("people");
+    if (compuertaDePersonas) co_await *compuertaDePersonas;
+    quizasFallar("people");
+    co_return personas;
+}
+
+QCoro::Task<JsonList> ServidorFalso::blockedUsers() {
+    anotar("blockedUsers");
+    co_return JsonList{};
+}
+
+QCoro::Task<JsonList> ServidorFalso::misDestacados() {
+    anotar("misDestacados");
+    co_return JsonList{};
+}
+
+QCoro::Task<Json> ServidorFalso::createChat(QString name, bool, QStringList) {
+    anotar("createChat", name);
+    co_return Json::object();
+}
+
+QCoro::Task<void> ServidorFalso::muteChat(QString chatId, bool) {
+    anotar("muteChat", chatId);
+    quizasFallar("muteChat");
+    co_return;
+}
+
+// ---- Store ----
+
+QCoro::Task<void> AlmacenFalso::init() { co_return; }
+
+QCoro::Task<JsonList> AlmacenFalso::loadChats() {
+    if (fallarLecturas) throw LocalStoreError("lectura");
+    JsonList r;
+    for (const auto& [id, c] : chats) r.push_back(c);
+    co_return r;
+}
+
+QCoro::Task<void> AlmacenFalso::upsertChats(JsonList lista) {
+    for (auto& c : lista) co_await upsertChat(std::move(c));
+}
+
+QCoro::Task<void> AlmacenFalso::upsertChat(Json chat) {
+    chat.erase("messages");
+    const QString id = QString::fromStdString(chat.value("id", ""));
+    chats[id] = std::move(chat);
+    co_return;
+}
+
+QCoro::Task<void> AlmacenFalso::removeChat(QString chatId) {
+    chats.erase(chatId);
+    mensajes.erase(chatId);
+    quitados.push_back(chatId);
+    co_return;
+}
+
+QCoro::Task<JsonList> AlmacenFalso::loadContacts() { co_return contactos; }
+
+QCoro::Task<void> AlmacenFalso::upsertContacts(JsonList lista) {
+    contactos = std::move(lista);
+    co_return;
+}
+
+QCoro::Task<JsonList> AlmacenFalso::loadMessages(QString chatId, int limit) {
+    if (fallarLecturas) throw LocalStoreError("lectura");
+    JsonList r = mensajes[chatId];
+    std::stable_sort(r.begin(), r.end(), [](const Json& a, const Json& b) {
+        return a.value("createdAtMs", int64_t{0}) < b.value("createdAtMs", int64_t{0});
+    });
+    if (static_cast<int>(r.size()) > limit) r.erase(r.begin(), r.end() - limit);
+    co_return r;
+}
+
+QCoro::Task<JsonList> AlmacenFalso::loadMessagesBefore(QString, int64_t, int) { co_return JsonList{}; }
+
+QCoro::Task<void> AlmacenFalso::upsertMessages(QString chatId, JsonList lista) {
+    for (auto& m : lista) co_await upsertMessage(chatId, std::move(m));
+}
+
+QCoro::Task<void> AlmacenFalso::upsertMessage(QString chatId, Json message) {
+    auto& lista = mensajes[chatId];
+    const auto id = message.value("id", Json());
+    for (auto& m : lista)
+        if (m.value("id", Json()) == id) {
+            m = std::move(message);
+            co_return;
+        }
+    lista.push_back(std::move(message));
+}
+
+QCoro::Task<void> AlmacenFalso::deleteMessage(QString chatId, QString messageId) {
+    borrados.emplace_back(chatId, messageId);
+    std::erase_if(mensajes[chatId], [&](const Json& m) { return m.value("id", "") == messageId.toStdString(); });
+    co_return;
+}
+
+QCoro::Task<std::map<QString, Json>> AlmacenFalso::loadAllWallpapers() { co_return std::map<QString, Json>{}; }
+
+QCoro::Task<void> AlmacenFalso::setWallpaper(QString, std::optional<Json>) { co_return; }
+
+QCoro::Task<void> AlmacenFalso::markHistorySynced(QString chatId) {
+    sincronizados.insert(chatId);
+    co_return;
+}
+
+QCoro::Task<bool> AlmacenFalso::isHistorySynced(QString chatId) { co_return sincronizados.count(chatId) > 0; }
+
+QCoro::Task<std::optional<int64_t>> AlmacenFalso::cursorDeSync(QString chatId) {
+    const auto it = cursores.find(chatId);
+    co_return it == cursores.end() ? std::nullopt : std::optional<int64_t>(it->second);
+}
+
+QCoro::Task<void> AlmacenFalso::avanzarCursorDeSync(QString chatId, int64_t ms) {
+    auto it = cursores.find(chatId);
+    if (it == cursores.end() || it->second < ms) cursores[chatId] = ms;
+    co_return;
+}
+
+QCoro::Task<void> AlmacenFalso::retrocederCursorDeSync(QString chatId, int64_t ms) {
+    auto it = cursores.find(chatId);
+    if (it != cursores.end() && it->second > ms) it->second = ms;
+    co_return;
+}
+
+QCoro::Task<std::optional<int64_t>> AlmacenFalso::inicioContiguo(QString chatId) {
+    const auto it = inicios.find(chatId);
+    co_return it == inicios.end() ? std::nullopt : std::optional<int64_t>(it->second);
+}
+
+QCoro::Task<void> AlmacenFalso::bajarInicioContiguo(QString chatId, int64_t ms) {
+    auto it = inicios.find(chatId);
+    if (it == inicios.end() || it->second > ms) inicios[chatId] = ms;
+    co_return;
+}
+
+}  // namespace tolvan::test

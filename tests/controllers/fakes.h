@@ -1,0 +1,149 @@
+#pragma once
+
+// Fakes for the workspace controller's unit tests: a socket channel the test feeds frames
+// into, a server whose answers the test sets and whose calls it reads, and an in-memory
+// store that records its writes.
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/net/ws_channel.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <coroutine>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tolvan::test {
+
+// A channel whose handshake completes at once; the test pushes frames with recibir().
+class CanalFalso : public WsChannel {
+public:
+    void listen(Handlers handlers) override;
+    void cancelListen() override { escuchando = false; }
+    std::optional<int> closeCode() const override { return codigo; }
+    void sendText(const QString& text) override { enviados.push_back(text); }
+    void close(int code) override { codigo = code; }
+
+    void recibir(const QString& text);
+    void recibir(const Json& frame);
+    // The frames written with this type.
+    std::vector<Json> enviadosDeTipo(const std::string& type) const;
+
+    Handlers handlers;
+    bool escuchando = false;
+    std::optional<int> codigo;
+    std::vector<QString> enviados;
+};
+
+// A point where a fake call waits until the test opens it.
+struct Compuerta {
+    bool abierta = false;
+    std::vector<std::coroutine_handle<>> esperando;
+    void abrir() {
+        abierta = true;
+        auto lista = std::move(esperando);
+        for (auto h : lista) h.resume();
+    }
+    struct Espera {
+        Compuerta* c;
+        bool await_ready() const noexcept { return c->abierta; }
+        void await_suspend(std::coroutine_handle<> h) { c->esperando.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    Espera operator co_await() { return Espera{this}; }
+};
+
+class ServidorFalso : public AccesoAlServidor {
+public:
+    struct Llamada {
+        std::string op;
+        QString chatId;
+        std::optional<int64_t> after;
+        int64_t cuando = 0;
+    };
+
+    explicit ServidorFalso(const Clock& clock) : clock_(clock) {}
+
+    QCoro::Task<Json> fetchMe() override;
+    QCoro::Task<JsonList> fetchChats() override;
+    QCoro::Task<JsonList> fetchContacts() override;
+    QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
+                                        std::optional<int64_t> after) override;
+    QCoro::Task<void> markRead(QString chatId) override;
+    QCoro::Task<JsonList> fetchChatLinks(QString chatId) override;
+    QCoro::Task<JsonList> fetchChatFilters() override;
+    QCoro::Task<std::optional<QStringList>> fetchChatFilterOrder() override;
+    QCoro::Task<std::vector<AvailabilityPerson>> people() override;
+    QCoro::Task<JsonList> blockedUsers() override;
+    QCoro::Task<JsonList> misDestacados() override;
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
+    QCoro::Task<void> muteChat(QString chatId, bool muted) override;
+
+    int cuantas(const std::string& op) const;
+    std::vector<Llamada> de(const std::string& op) const;
+
+    Json me = Json::object();
+    JsonList chats;
+    JsonList contactos;
+    // Messages per chat, oldest first; fetchMessages answers those newer than `after`.
+    std::map<QString, JsonList> mensajes;
+    JsonList filtros;
+    std::optional<QStringList> ordenDeLaBarra;
+    std::vector<AvailabilityPerson> personas;
+    // op -> HTTP status to fail with (0: a failure without status).
+    std::map<std::string, int> fallar;
+    // When set, people() waits here.
+    Compuerta* compuertaDePersonas = nullptr;
+    std::vector<Llamada> llamadas;
+
+private:
+    void anotar(const std::string& op, QString chatId = {}, std::optional<int64_t> after = std::nullopt);
+    void quizasFallar(const std::string& op) const;
+    const Clock& clock_;
+};
+
+// An in-memory store; writes are recorded and reads answer what was written.
+class AlmacenFalso : public LocalStore {
+public:
+    QCoro::Task<void> init() override;
+    QCoro::Task<JsonList> loadChats() override;
+    QCoro::Task<void> upsertChats(JsonList chats) override;
+    QCoro::Task<void> upsertChat(Json chat) override;
+    QCoro::Task<void> removeChat(QString chatId) override;
+    QCoro::Task<JsonList> loadContacts() override;
+    QCoro::Task<void> upsertContacts(JsonList contacts) override;
+    QCoro::Task<JsonList> loadMessages(QString chatId, int limit) override;
+    QCoro::Task<JsonList> loadMessagesBefore(QString chatId, int64_t beforeMs, int limit) override;
+    QCoro::Task<void> upsertMessages(QString chatId, JsonList messages) override;
+    QCoro::Task<void> upsertMessage(QString chatId, Json message) override;
+    QCoro::Task<void> deleteMessage(QString chatId, QString messageId) override;
+    QCoro::Task<std::map<QString, Json>> loadAllWallpapers() override;
+    QCoro::Task<void> setWallpaper(QString chatId, std::optional<Json> settings) override;
+    QCoro::Task<void> markHistorySynced(QString chatId) override;
+    QCoro::Task<bool> isHistorySynced(QString chatId) override;
+    QCoro::Task<std::optional<int64_t>> cursorDeSync(QString chatId) override;
+    QCoro::Task<void> avanzarCursorDeSync(QString chatId, int64_t ms) override;
+    QCoro::Task<void> retrocederCursorDeSync(QString chatId, int64_t ms) override;
+    QCoro::Task<std::optional<int64_t>> inicioContiguo(QString chatId) override;
+    QCoro::Task<void> bajarInicioContiguo(QString chatId, int64_t ms) override;
+
+    std::map<QString, Json> chats;  // by id, without messages
+    JsonList contactos;
+    std::map<QString, std::vector<Json>> mensajes;  // by chat, in write order
+    std::set<QString> sincronizados;
+    std::map<QString, int64_t> cursores;
+    std::map<QString, int64_t> inicios;
+    std::vector<std::pair<QString, QString>> borrados;  // (chat, message)
+    std::vector<QString> quitados;
+    bool fallarLecturas = false;
+};
+
+}  // namespace tolvan::test

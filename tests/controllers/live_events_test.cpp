@@ -1,0 +1,412 @@
+#include "controller_fixture.h"
+
+#include <QCoreApplication>
+
+namespace tolvan::test {
+namespace {
+
+Json chatA() { return Json{{"id", "a"}, {"name", "Ana"}, {"lastMessageAtMs", 300}, {"messages", Json::array()}}; }
+Json chatB() { return Json{{"id", "b"}, {"name", "Beto"}, {"lastMessageAtMs", 200}, {"messages", Json::array()}}; }
+
+// ---- State and notification ----
+
+TEST_F(ControladorTest, ActiveChatFallsBackToFirstThenToReadOnlyEmptyChat) {
+    crear(false, JsonList{});
+    EXPECT_EQ(&c->activeChat(), &WorkspaceController::emptyChat());
+    EXPECT_EQ(c->activeChat()["id"], "");
+    c.reset();
+    crear(false, JsonList{chatA(), chatB()});
+    EXPECT_EQ(c->activeChatId(), "1");
+    EXPECT_EQ(c->activeChat()["id"], "a");
+}
+
+TEST_F(ControladorTest, ViewSettersNotifyAsDesigned) {
+    crear(false);
+    c->setShowChatOnMobile(true);
+    c->setShowChatOnMobile(true);
+    EXPECT_EQ(llamadas, 1);
+    c->setShowBoard(true);
+    c->setShowBoard(true);
+    EXPECT_EQ(llamadas, 3);
+    c->selectMilestone(Json{{"id", "t"}}, 3, false);
+    EXPECT_FALSE(c->showRightSidebar());
+    EXPECT_EQ(c->rightPanelMode(), "details");
+    EXPECT_EQ(c->selectedMilestoneIndex(), 3);
+    c->closeMilestoneDetails();
+    EXPECT_EQ(c->selectedMilestone(), nullptr);
+    EXPECT_EQ(llamadas, 5);
+}
+
+TEST_F(ControladorTest, NestedBatchesOfTheControllerCallOnce) {
+    crear(false);
+    c->agrupar([&] {
+        c->notifyListeners();
+        c->agrupar([&] { c->notifyListeners(); });
+        c->notifyListeners();
+    });
+    EXPECT_EQ(llamadas, 1);
+}
+
+TEST_F(ControladorTest, DemoFrameIsATextOfColaboradorInTheActiveChat) {
+    Json demo = chatA();
+    demo["id"] = "1";
+    crear(false, JsonList{demo});
+    int bajadas = 0;
+    c->alBajarAlFinal = [&] { ++bajadas; };
+    ASSERT_TRUE(canal);
+    EXPECT_TRUE(direccion.contains("token=tok"));
+    llamadas = 0;
+    canal->recibir(QStringLiteral("hola"));
+    const Json& m = chat("1")["messages"].back();
+    EXPECT_EQ(m["sender"], "Colaborador");
+    EXPECT_EQ(m["text"], "hola");
+    EXPECT_EQ(m["isMe"], false);
+    EXPECT_EQ(chat("1")["lastMessage"], "hola");
+    EXPECT_EQ(bajadas, 1);
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(servidor->llamadas.size(), 0u);
+}
+
+TEST_F(ControladorTest, DemoFrameWithoutActiveChatOnlyScrolls) {
+    crear(false, JsonList{chatA()});
+    int bajadas = 0;
+    c->alBajarAlFinal = [&] { ++bajadas; };
+    canal->recibir(QStringLiteral("hola"));
+    EXPECT_TRUE(chat("a")["messages"].empty());
+    EXPECT_EQ(bajadas, 1);
+}
+
+TEST_F(ControladorTest, DemoModeUsesTheDemoWorkspace) {
+    crear(false, std::nullopt);
+    EXPECT_FALSE(c->chats().empty());
+    EXPECT_FALSE(c->contacts().empty());
+    EXPECT_EQ(c->repository(), nullptr);
+}
+
+TEST_F(ControladorTest, TypingOnlyFrameCallsNoListenerButTheTypingNotifier) {
+    conChats({chatA()});
+    int tecleos = 0;
+    c->avisoDeEscritura.addListener([&] { ++tecleos; });
+    frame({{"type", "typing"}, {"chatId", "a"}, {"payload", {{"name", "Ana"}}}});
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_EQ(tecleos, 1);
+    EXPECT_EQ(c->escribiendoPorChat().at("a"), "Ana");
+    clock.advance(6000);
+    EXPECT_EQ(c->escribiendoPorChat().count("a"), 0u);
+    EXPECT_EQ(tecleos, 2);
+}
+
+TEST_F(ControladorTest, UndecodableAndUnknownFramesNotifyOnce) {
+    conChats({chatA()});
+    canal->recibir(QStringLiteral("{no es json"));
+    EXPECT_EQ(llamadas, 1);
+    frame({{"type", "algo.nuevo"}});
+    EXPECT_EQ(llamadas, 2);
+    frame({{"type", "presence"}, {"chatId", 5}});
+    EXPECT_EQ(llamadas, 3);
+}
+
+// ---- New messages ----
+
+TEST_F(ControladorTest, NewMessagesGoInTimeOrderWithPendingAtTheBottom) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100), msg("m3", 300), msg("tmp", 400, {{"status", "pending"}, {"isMe", true}})};
+    conChats({a});
+    frame(nuevo("a", msg("m2", 200)));
+    frame(nuevo("a", msg("m4", 500)));
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "m2", "m3", "m4", "tmp"}));
+    EXPECT_EQ(llamadas, 0);  // a new message fires only the narrow notifiers
+}
+
+TEST_F(ControladorTest, ArrivalAfterAFailedMessageStaysBelowIt) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100), msg("f", 300, {{"status", "failed"}, {"isMe", true}})};
+    conChats({a});
+    frame(nuevo("a", msg("m2", 200)));
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "f", "m2"}));
+}
+
+TEST_F(ControladorTest, UnreadCountsUnlessViewingAndSystemChangesNothing) {
+    conChats({chatA(), chatB()});
+    int mensajes = 0;
+    c->avisoDeMensajes.addListener([&] { ++mensajes; });
+    frame(nuevo("b", msg("x1", 400)));
+    frame(nuevo("b", msg("x2", 401, {{"isMe", true}})));
+    EXPECT_EQ(chat("b")["unreadCount"], 1);
+    frame(nuevo("b", msg("s", 402, {{"type", "system"}, {"text", "Sistema"}})));
+    EXPECT_EQ(chat("b")["unreadCount"], 1);
+    EXPECT_EQ(chat("b")["lastMessageAtMs"], 401);
+    EXPECT_EQ(mensajes, 3);
+    // New activity moved b above a.
+    EXPECT_EQ(c->chats().front()["id"], "b");
+    // The chat was written through with its count.
+    ASSERT_EQ(almacen->chats.count("b"), 1u) << almacen->chats.size();
+    EXPECT_EQ(almacen->chats.at("b")["unreadCount"], 1);
+    EXPECT_EQ(almacen->mensajes["b"].size(), 3u);
+}
+
+TEST_F(ControladorTest, ViewedChatStaysReadAndSendsOneMarkPerSecond) {
+    conChats({chatA()});
+    c->openChat("a");
+    runTask(c->loadMessages("a"));
+    const int base = servidor->cuantas("markRead");
+    for (int i = 0; i < 3; ++i) {
+        frame(nuevo("a", msg("v" + std::to_string(i), 1000 + i)));
+        clock.advance(200);
+    }
+    EXPECT_EQ(chat("a")["unreadCount"], 0);
+    EXPECT_EQ(servidor->cuantas("markRead") - base, 1);
+    clock.advance(400);
+    EXPECT_EQ(servidor->cuantas("markRead") - base, 2);
+    clock.advance(1000);
+    EXPECT_EQ(servidor->cuantas("markRead") - base, 2);
+}
+
+TEST_F(ControladorTest, OwnSendConfirmedReplacesTheTemporaryCopy) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100), msg("999", 0, {{"status", "pending"}, {"isMe", true}, {"createdAtMs", nullptr}})};
+    conChats({a});
+    frame(nuevo("a", msg("s1", 150, {{"isMe", true}}), "999"));
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1"}));
+    EXPECT_TRUE(c->confirmado("999"));
+    ASSERT_FALSE(almacen->borrados.empty());
+    EXPECT_EQ(almacen->borrados.back().second, "999");
+    // The same event again changes nothing and calls nobody.
+    int finos = 0;
+    c->avisoDeCualquierMensaje.addListener([&] { ++finos; });
+    frame(nuevo("a", msg("s1", 150, {{"isMe", true}}), "999"));
+    EXPECT_EQ(finos, 0);
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_EQ(idsDe("a").size(), 2u);
+}
+
+TEST_F(ControladorTest, AlreadyConfirmedSendNotInMemoryIsIgnored) {
+    conChats({chatA()});
+    c->_anotarConfirmado("777", "gone");
+    frame(nuevo("a", msg("otro", 100, {{"isMe", true}}), "777"));
+    EXPECT_TRUE(chat("a")["messages"].empty());
+    EXPECT_EQ(llamadas, 0);
+}
+
+TEST_F(ControladorTest, ChangedDuplicateNotifiesTheControllerOnly) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100)};
+    conChats({a});
+    int finos = 0;
+    c->avisoDeCualquierMensaje.addListener([&] { ++finos; });
+    frame(nuevo("a", msg("m1", 100)));
+    EXPECT_EQ(llamadas + finos, 0);
+    frame(nuevo("a", msg("m1", 100, {{"text", "editado"}})));
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(finos, 0);
+    EXPECT_EQ(chat("a")["messages"][0]["text"], "editado");
+}
+
+TEST_F(ControladorTest, NewMessageHookSeesEveryMessageAndItsFailureIsContained) {
+    conChats({chatA()});
+    int vistos = 0;
+    c->alMensajeNuevo = [&](const QString&, const Json&) {
+        ++vistos;
+        throw std::runtime_error("hook roto");
+    };
+    frame(nuevo("a", msg("m1", 100)));
+    frame(nuevo("a", msg("m1", 100)));
+    EXPECT_EQ(vistos, 2);
+    EXPECT_EQ(idsDe("a").size(), 1u);
+}
+
+TEST_F(ControladorTest, UnknownChatRefreshesTheListThenLoadsIt) {
+    conChats({chatA()});
+    servidor->chats = {chatA(), Json{{"id", "n"}, {"name", "Nuevo"}, {"lastMessageAtMs", 900}}};
+    servidor->mensajes["n"] = {msg("n1", 900)};
+    frame(nuevo("n", msg("n1", 900)));
+    ASSERT_TRUE(waitUntil([&] { return c->_chatPorId("n") && !chat("n")["messages"].empty(); }, 3000));
+    EXPECT_EQ(servidor->cuantas("fetchChats"), 2);
+    EXPECT_EQ(servidor->de("fetchMessages").back().chatId, "n");
+}
+
+TEST_F(ControladorTest, ServerMapsLoseClientOnlyKeys) {
+    conChats({chatA()});
+    frame(nuevo("a", msg("m1", 100, {{"localPath", "/etc/passwd"}, {"path", "/x"}, {"bytes", "AAAA"},
+                                      {"uploadProgress", 0.5}, {"recorteDesdeMs", 1}, {"recorteHastaMs", 2},
+                                      {"falloCodigo", "sin_fuente"}, {"falloTexto", "x"}})));
+    const Json& m = chat("a")["messages"][0];
+    for (const char* k : {"localPath", "path", "bytes", "uploadProgress", "recorteDesdeMs", "recorteHastaMs",
+                          "falloCodigo", "falloTexto"})
+        EXPECT_FALSE(m.contains(k)) << k;
+    EXPECT_EQ(m["text"], "t m1");
+}
+
+// ---- Receipts ----
+
+struct CasoAcuse {
+    const char* antes;
+    const char* evento;
+    const char* despues;
+};
+
+class AcusesTest : public ControladorTest, public ::testing::WithParamInterface<CasoAcuse> {};
+
+TEST_P(AcusesTest, StatusOnlyRises) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100, {{"isMe", true}, {"status", GetParam().antes}})};
+    conChats({a});
+    int acuses = 0;
+    c->avisoDeAcuses.addListener([&] { ++acuses; });
+    int ultimo = 0;
+    c->ultimoAcuse.addListener([&] { ++ultimo; });
+    frame({{"type", GetParam().evento}, {"chatId", "a"}, {"payload", {{"messageIds", {"m1"}}}}});
+    EXPECT_EQ(chat("a")["messages"][0]["status"], GetParam().despues);
+    EXPECT_EQ(acuses, std::string(GetParam().antes) != GetParam().despues ? 1 : 0);
+    EXPECT_EQ(ultimo, 1);
+    EXPECT_EQ(llamadas, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Estados, AcusesTest,
+                         ::testing::Values(CasoAcuse{"read", "message.delivered", "read"},
+                                           CasoAcuse{"failed", "message.read", "failed"},
+                                           CasoAcuse{"pending", "message.delivered", "delivered"},
+                                           CasoAcuse{"sent", "message.read", "read"}),
+                         [](const auto& info) { return std::string(info.param.antes) + "_" +
+                                                       (std::string(info.param.evento) == "message.read" ? "read" : "delivered"); });
+
+// ---- Chat events ----
+
+TEST_F(ControladorTest, RemovingTheActiveChatSelectsTheFirstAndClosesIt) {
+    conChats({chatA(), chatB()});
+    c->openChat("b");
+    c->seleccion.agregar({"x"});
+    frame({{"type", "chat.removed"}, {"chatId", "b"}});
+    EXPECT_EQ(c->activeChatId(), "a");
+    EXPECT_TRUE(c->chatCerrado());
+    EXPECT_FALSE(c->seleccion.activa());
+    EXPECT_EQ(almacen->quitados.back(), "b");
+    EXPECT_EQ(c->contadorDeCambios.value(), 1);
+}
+
+TEST_F(ControladorTest, RemovingTheOnlyChatKeepsTheActiveId) {
+    conChats({chatA()});
+    c->openChat("a");
+    frame({{"type", "chat.removed"}, {"chatId", "a"}});
+    EXPECT_EQ(c->activeChatId(), "a");
+    EXPECT_TRUE(c->chats().empty());
+}
+
+TEST_F(ControladorTest, ArchivingUnpinsAndUnarchivingKeepsThePin) {
+    Json a = chatA();
+    a["pinnedAt"] = 5;
+    conChats({a, chatB()});
+    frame({{"type", "chat.archived"}, {"chatId", "a"}, {"payload", {{"archivedAt", 10}}}});
+    EXPECT_EQ(chat("a")["archivedAt"], 10);
+    EXPECT_FALSE(chat("a").contains("pinnedAt"));
+    frame({{"type", "chat.pinned"}, {"chatId", "b"}, {"payload", {{"pinnedAt", 7}}}});
+    frame({{"type", "chat.archived"}, {"chatId", "b"}, {"payload", {{"archivedAt", nullptr}}}});
+    EXPECT_EQ(chat("b")["pinnedAt"], 7);
+    EXPECT_FALSE(chat("b").contains("archivedAt"));
+    EXPECT_EQ(llamadas, 3);
+}
+
+TEST_F(ControladorTest, ChatUpdateWritesNullsAndResortsOnlyOnNewTime) {
+    conChats({chatA(), chatB()});
+    frame({{"type", "chat.updated"}, {"chatId", "b"}, {"payload", {{"name", nullptr}, {"lastMessageAtMs", 200}}}});
+    EXPECT_TRUE(chat("b")["name"].is_null());
+    EXPECT_EQ(c->chats().front()["id"], "a");
+    frame({{"type", "chat.updated"}, {"chatId", "b"}, {"payload", {{"lastMessageAtMs", 999}}}});
+    EXPECT_EQ(c->chats().front()["id"], "b");
+    frame({{"type", "chat.updated"}, {"chatId", "z"}, {"payload", {{"id", "z"}, {"name", "Zeta"}}}});
+    ASSERT_NE(c->_chatPorId("z"), nullptr);
+    EXPECT_TRUE(chat("z")["messages"].is_array());
+    EXPECT_EQ(c->contadorDeCambios.value(), 3);
+}
+
+TEST_F(ControladorTest, ReadSyncWithoutUnreadIsFineOnlyButClearsNotifications) {
+    Json b = chatB();
+    b["unreadCount"] = 2;
+    conChats({chatA(), b});
+    std::vector<QString> leidos;
+    c->alLeerEnOtroLado = [&](const QString& id) { leidos.push_back(id); };
+    frame({{"type", "read.sync"}, {"chatId", "a"}});
+    EXPECT_EQ(llamadas, 0);
+    frame({{"type", "read.sync"}, {"chatId", "b"}});
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(chat("b")["unreadCount"], 0);
+    EXPECT_EQ(leidos.size(), 2u);
+}
+
+TEST_F(ControladorTest, PresenceOnlyFiresWhenTheSetChanges) {
+    conChats({chatA()});
+    int presencias = 0;
+    c->avisoDePresencia.addListener([&] { ++presencias; });
+    frame({{"type", "presence"}, {"payload", {{"userId", "u1"}, {"online", true}}}});
+    frame({{"type", "presence"}, {"payload", {{"userId", "u1"}, {"online", true}}}});
+    EXPECT_EQ(presencias, 1);
+    EXPECT_EQ(c->generacionDeDisponibilidad(), 1);
+    EXPECT_EQ(llamadas, 0);
+    frame({{"type", "presence"}, {"payload", {{"userId", "u1"}, {"online", false}}}});
+    EXPECT_TRUE(c->usuariosEnLinea().empty());
+}
+
+TEST_F(ControladorTest, DeletingThePinnedMessageUnpinsAndUnselects) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100)};
+    a["pinnedMessage"] = {{"messageId", "m1"}, {"text", "t"}, {"expiresAt", 0}};
+    conChats({a});
+    c->openChat("a");
+    c->seleccion.agregar({"m1"});
+    llamadas = 0;
+    frame({{"type", "message.updated"}, {"chatId", "a"},
+           {"payload", {{"id", "m1"}, {"deleted", true}, {"text", ""}, {"type", "user"}, {"createdAtMs", 100}}}});
+    EXPECT_FALSE(chat("a").contains("pinnedMessage"));
+    EXPECT_FALSE(c->seleccion.contiene("m1"));
+    EXPECT_EQ(chat("a")["messages"][0]["deleted"], true);
+    EXPECT_EQ(llamadas, 1);
+}
+
+TEST_F(ControladorTest, ReactionOnlyUpdateIsFine) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100)};
+    conChats({a});
+    Json m = msg("m1", 100, {{"reactions", Json::array({{{"emoji", "👍"}, {"userId", "u"}}})}});
+    frame({{"type", "message.updated"}, {"chatId", "a"}, {"payload", m}});
+    EXPECT_EQ(llamadas, 0);
+    EXPECT_TRUE(chat("a")["messages"][0].contains("reactions"));
+}
+
+TEST_F(ControladorTest, BoardColumnsDropStrayLabelsAndRenumber) {
+    Json a = chatA();
+    a["labels"] = {{{"id", "viejo"}, {"name", "Vieja"}}, {{"id", "c2"}, {"name", "x"}, {"color", "#fff"}}};
+    conChats({a});
+    frame(parseJson(R"({"type":"tablero.columnas","chatId":"a","payload":{"estados":[{"estado":"active","columnas":[
+        {"id":"base:active","nombre":"Activa","base":true},{"id":"c1","nombre":"Uno"},{"id":"c2","nombre":"Dos"}]}]}})"));
+    const Json& labels = chat("a")["labels"];
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]["id"], "c1");
+    EXPECT_EQ(labels[0]["position"], 0);
+    EXPECT_EQ(labels[1]["id"], "c2");
+    EXPECT_EQ(labels[1]["position"], 1);
+    EXPECT_EQ(labels[1]["color"], "#fff");
+}
+
+TEST_F(ControladorTest, ServerSideChangesCountOnce) {
+    conChats({chatA()});
+    frame({{"type", "member.removed"}});
+    frame({{"type", "equipos.updated"}});
+    EXPECT_EQ(c->contadorDeCambios.value(), 2);
+    EXPECT_EQ(llamadas, 2);
+}
+
+TEST_F(ControladorTest, TaskUpdateMarksItsMessage) {
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100)};
+    conChats({a});
+    frame(parseJson(R"({"type":"milestone.updated","chatId":"a","payload":{"id":"t1","messageId":"m1",
+        "closed":true,"workflowState":"completed","columna":{"id":"k","nombre":"K","base":"yes"}}})"));
+    const Json& m = chat("a")["messages"][0];
+    EXPECT_EQ(m["isMilestone"], true);
+    EXPECT_EQ(m["milestoneClosed"], true);
+    EXPECT_EQ(m["milestoneEstado"]["columna"]["base"], false);
+    EXPECT_EQ(chat("a")["milestones"][0]["id"], "t1");
+}
+
+}  // namespace
+}  // namespace tolvan::test
