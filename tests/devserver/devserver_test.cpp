@@ -278,9 +278,9 @@ TEST_F(devserver, RestNeedsAValidBearerToken) {
 
 TEST_F(devserver, UnservedEndpointsAnswerAnHonestJsonError) {
     const auto token = server.signInDemo().token;
-    const auto missing = server.request("PATCH", "/api/chats/1", "{}", token);
+    const auto missing = server.request("PATCH", "/api/nada/1", "{}", token);
     EXPECT_EQ(missing.status, 404);
-    EXPECT_EQ(missing.json()["error"], "Ruta no disponible en el servidor de desarrollo: PATCH /api/chats/1");
+    EXPECT_EQ(missing.json()["error"], "Ruta no disponible en el servidor de desarrollo: PATCH /api/nada/1");
     const auto wrongMethod = server.request("DELETE", "/api/chats", {}, token);
     EXPECT_EQ(wrongMethod.status, 405);
     EXPECT_TRUE(wrongMethod.json().contains("error"));
