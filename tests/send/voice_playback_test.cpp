@@ -1,0 +1,184 @@
+// Inline playback of voice notes: the player and the simulated clock, pause and resume,
+// seeking, the playback speed and the chain into the next note.
+
+#include "fake_audio_service.h"
+
+#include "core/clock.h"
+#include "features/workspace/presentation/controllers/send/reproduccion_de_notas.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace tolvan {
+namespace {
+
+Json nota(const char* id, int duracion = 20) {
+    return Json{{"id", id}, {"type", "audio"}, {"mediaUrl", std::string("/uploads/") + id + ".m4a"}, {"duration", duracion}};
+}
+
+class ReproduccionTest : public test::TempPreferencesTest {
+protected:
+    void SetUp() override {
+        test::TempPreferencesTest::SetUp();
+        velocidad = std::make_unique<VelocidadDeAudio>(prefs());
+        ReproduccionDeNotas::Enlaces e;
+        e.chatActivoId = [this] { return activo; };
+        e.mensajesActivos = [this]() -> const Json* { return &mensajes; };
+        e.chatCerrado = [this] { return cerrado; };
+        e.conServidor = [this] { return conServidor; };
+        e.direccionDeMedio = [](const QString& m) -> std::optional<QString> { return QStringLiteral("https://api.test") + m; };
+        e.notificar = [this] { ++notificaciones; };
+        e.avisoDeAudio = [this] { ++avisos; };
+        e.alEncadenarNota = [this](const QString& id) { encadenadas.push_back(id); };
+        reproduccion = std::make_unique<ReproduccionDeNotas>(clock, audio, &sonido, velocidad.get(), std::move(e));
+    }
+
+    ManualClock clock;
+    test::FakeAudioService audio{clock};
+    test::FakeSonidoDeTransicion sonido{clock, 300};
+    std::unique_ptr<VelocidadDeAudio> velocidad;
+    std::unique_ptr<ReproduccionDeNotas> reproduccion;
+    Json mensajes = Json::array({nota("a"), nota("b"), Json{{"id", "c"}, {"type", "audio"}, {"mediaUrl", "/uploads/c.m4a"}}});
+    QString activo = QStringLiteral("A");
+    bool cerrado = false;
+    bool conServidor = true;
+    int notificaciones = 0;
+    int avisos = 0;
+    std::vector<QString> encadenadas;
+};
+
+TEST_F(ReproduccionTest, PlaysThroughThePlayerAtTheChosenSpeed) {
+    velocidad->poner(1.5);
+    reproduccion->playChatAudio(0, 20);
+    ASSERT_EQ(audio.reproducidas.size(), 1u);
+    EXPECT_EQ(audio.reproducidas[0].url, QStringLiteral("https://api.test/uploads/a.m4a"));
+    EXPECT_EQ(audio.reproducidas[0].desde, 0.0);
+    EXPECT_EQ(audio.reproducidas[0].velocidad, 1.5);
+    EXPECT_EQ(reproduccion->loadingChatAudioIndex(), 0);
+    audio.estados.add(EstadoDelReproductor::listo);
+    EXPECT_EQ(reproduccion->loadingChatAudioIndex(), std::nullopt);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), 0);
+    // A change of the setting reaches the note that is playing.
+    velocidad->poner(2.0);
+    EXPECT_EQ(audio.velocidad, 2.0);
+}
+
+TEST_F(ReproduccionTest, WithoutAddressOrServerTheNotePlaysOnTheSimulatedClock) {
+    mensajes[0] = Json{{"id", "a"}, {"type", "audio"}, {"localPath", "/tmp/v.m4a"}};
+    reproduccion->playChatAudio(0, 3);
+    EXPECT_TRUE(audio.reproducidas.empty());
+    EXPECT_FALSE(reproduccion->enReproductor());
+    clock.advance(3000);
+    EXPECT_EQ(reproduccion->chatPlaybackSeconds(), 3);
+    EXPECT_EQ(avisos, 3);
+    clock.advance(1000);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), std::nullopt);
+    EXPECT_EQ(reproduccion->chatPlaybackSeconds(), 0);
+}
+
+TEST_F(ReproduccionTest, PositionsFollowThePlayerWithoutJitteringBack) {
+    audio.duracionMs = 10'000;
+    reproduccion->playChatAudio(0, 10);
+    audio.posiciones.add(5000);
+    EXPECT_DOUBLE_EQ(reproduccion->chatPlaybackProgress(), 0.5);
+    EXPECT_EQ(reproduccion->chatPlaybackSeconds(), 5);
+    audio.posiciones.add(4500);  // small step back: ignored
+    EXPECT_DOUBLE_EQ(reproduccion->chatPlaybackProgress(), 0.5);
+    audio.posiciones.add(2000);  // a real jump back
+    EXPECT_DOUBLE_EQ(reproduccion->chatPlaybackProgress(), 0.2);
+}
+
+TEST_F(ReproduccionTest, PausedNoteResumesFromItsFractionIgnoringStalePositions) {
+    audio.duracionMs = 10'000;
+    reproduccion->playChatAudio(0, 10);
+    audio.posiciones.add(5000);
+    reproduccion->pauseChatAudio();
+    EXPECT_EQ(audio.pausas, 1);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), std::nullopt);
+    EXPECT_EQ(reproduccion->audioEnPausaIndex(), 0);
+    EXPECT_DOUBLE_EQ(reproduccion->fraccionEnPausa(), 0.5);
+
+    reproduccion->playChatAudio(0, 10);
+    EXPECT_EQ(audio.reproducidas.back().desde, 0.5);
+    EXPECT_EQ(reproduccion->audioEnPausaIndex(), std::nullopt);
+    EXPECT_EQ(reproduccion->chatPlaybackSeconds(), 5);
+    audio.posiciones.add(0);  // the player still reports the old start
+    EXPECT_DOUBLE_EQ(reproduccion->chatPlaybackProgress(), 0.5);
+    audio.posiciones.add(5200);
+    EXPECT_DOUBLE_EQ(reproduccion->chatPlaybackProgress(), 0.52);
+    EXPECT_EQ(reproduccion->saltoPendiente(), std::nullopt);
+}
+
+TEST_F(ReproduccionTest, PausedNoteIsOnlyPausedInItsChat) {
+    reproduccion->seekChatAudio(1, 0.4, 20);  // not playing: only remembered
+    EXPECT_TRUE(audio.saltos.empty());
+    EXPECT_EQ(reproduccion->audioEnPausaIndex(), 1);
+    activo = QStringLiteral("B");
+    EXPECT_EQ(reproduccion->audioEnPausaIndex(), std::nullopt);
+}
+
+TEST_F(ReproduccionTest, PauseOnTheSimulatedClockRemembersSecondsOverLength) {
+    conServidor = false;
+    reproduccion->playChatAudio(0, 4);
+    clock.advance(1000);
+    reproduccion->pauseChatAudio();
+    EXPECT_DOUBLE_EQ(reproduccion->fraccionEnPausa(), 0.25);
+    clock.advance(5000);
+    EXPECT_EQ(reproduccion->chatPlaybackSeconds(), 1);  // the clock stopped
+}
+
+TEST_F(ReproduccionTest, SeekingThePlayingNoteMovesThePlayer) {
+    audio.duracionMs = 8000;
+    reproduccion->playChatAudio(0, 8);
+    reproduccion->seekChatAudio(0, 0.25, 8);
+    EXPECT_EQ(audio.saltos, std::vector<int64_t>{2000});
+    EXPECT_EQ(reproduccion->chatPlaybackSeconds(), 2);
+    EXPECT_EQ(reproduccion->saltoPendiente(), std::nullopt);  // the seek completed
+    audio.posicionMs = 5000;
+    reproduccion->_retrocederNota(10'000);
+    EXPECT_EQ(audio.saltos.back(), 0);
+}
+
+TEST_F(ReproduccionTest, CompletedNoteChainsIntoTheNextAfterTheSound) {
+    reproduccion->playChatAudio(0, 20);
+    audio.estados.add(EstadoDelReproductor::completado);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), std::nullopt);
+    clock.advance(300);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), 1);
+    EXPECT_EQ(encadenadas, std::vector<QString>{"b"});
+    audio.estados.add(EstadoDelReproductor::completado);
+    clock.advance(300);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), 2);
+    EXPECT_EQ(reproduccion->duracionDeNota(), 10);  // "c" has no duration
+}
+
+TEST_F(ReproduccionTest, NoteSoughtPast97PercentDoesNotChain) {
+    audio.duracionMs = 20'000;
+    reproduccion->playChatAudio(0, 20);
+    reproduccion->seekChatAudio(0, 0.98, 20);
+    audio.estados.add(EstadoDelReproductor::completado);
+    clock.advance(1000);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), std::nullopt);
+    EXPECT_TRUE(encadenadas.empty());
+}
+
+TEST_F(ReproduccionTest, ClosedChatDoesNotChain) {
+    reproduccion->playChatAudio(0, 20);
+    audio.estados.add(EstadoDelReproductor::completado);
+    cerrado = true;
+    clock.advance(1000);
+    EXPECT_TRUE(encadenadas.empty());
+}
+
+TEST_F(ReproduccionTest, NoteHandedToTheSystemPlayerStopsInlinePlayback) {
+    audio.enLaApp = false;
+    reproduccion->playChatAudio(0, 20);
+    EXPECT_EQ(reproduccion->playingChatAudioIndex(), std::nullopt);
+    EXPECT_GE(audio.detenciones, 1);
+}
+
+}  // namespace
+}  // namespace tolvan
