@@ -17,6 +17,13 @@ namespace tolvan::test {
 // A controller on a manual clock with a fake server, a fake store and a fake socket
 // channel; counts the calls of its listeners.
 class ControladorTest : public ::testing::Test {
+public:
+    static Json msg(const std::string& id, int64_t t, Json extra = Json::object()) {
+        Json m = {{"id", id}, {"text", "t " + id}, {"type", "user"}, {"createdAtMs", t}, {"isMe", false}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) m[it.key()] = it.value();
+        return m;
+    }
+
 protected:
     void crear(bool conServidor = true, std::optional<JsonList> chatsDeMuestra = JsonList{}) {
         WorkspaceController::Opciones o;
@@ -59,12 +66,6 @@ protected:
         std::vector<std::string> r;
         for (const auto& m : chat(chatId)["messages"]) r.push_back(m.value("id", ""));
         return r;
-    }
-
-    static Json msg(const std::string& id, int64_t t, Json extra = Json::object()) {
-        Json m = {{"id", id}, {"text", "t " + id}, {"type", "user"}, {"createdAtMs", t}, {"isMe", false}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) m[it.key()] = it.value();
-        return m;
     }
 
     static Json nuevo(const std::string& chatId, const Json& m, std::optional<std::string> temp = std::nullopt) {

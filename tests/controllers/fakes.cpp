@@ -59,24 +59,28 @@ std::vector<ServidorFalso::Llamada> ServidorFalso::de(const std::string& op) con
 QCoro::Task<Json> ServidorFalso::fetchMe() {
     anotar("fetchMe");
     quizasFallar("fetchMe");
-    co_return me;
+    auto copia = me;  // co_return of an lvalue moves it away
+    co_return copia;
 }
 
 QCoro::Task<JsonList> ServidorFalso::fetchChats() {
     anotar("fetchChats");
     quizasFallar("fetchChats");
-    co_return chats;
+    auto copia = chats;  // co_return of an lvalue moves it away
+    co_return copia;
 }
 
 QCoro::Task<JsonList> ServidorFalso::fetchContacts() {
     anotar("fetchContacts");
     quizasFallar("fetchContacts");
-    co_return contactos;
+    auto copia = contactos;  // co_return of an lvalue moves it away
+    co_return copia;
 }
 
 QCoro::Task<JsonList> ServidorFalso::fetchMessages(QString chatId, int limit, std::optional<int64_t>,
                                                    std::optional<int64_t> after) {
     anotar("fetchMessages", chatId, after);
+    if (compuertaDeMensajes) co_await *compuertaDeMensajes;
     quizasFallar("fetchMessages");
     JsonList r;
     for (const auto& m : mensajes[chatId]) {
@@ -107,20 +111,23 @@ QCoro::Task<JsonList> ServidorFalso::fetchChatLinks(QString chatId) {
 QCoro::Task<JsonList> ServidorFalso::fetchChatFilters() {
     anotar("fetchChatFilters");
     quizasFallar("fetchChatFilters");
-    co_return filtros;
+    auto copia = filtros;  // co_return of an lvalue moves it away
+    co_return copia;
 }
 
 QCoro::Task<std::optional<QStringList>> ServidorFalso::fetchChatFilterOrder() {
     anotar("fetchChatFilterOrder");
     quizasFallar("fetchChatFilterOrder");
-    co_return ordenDeLaBarra;
+    auto copia = ordenDeLaBarra;  // co_return of an lvalue moves it away
+    co_return copia;
 }
 
 QCoro::Task<std::vector<AvailabilityPerson>> ServidorFalso::people() {
     anotar("people");
     if (compuertaDePersonas) co_await *compuertaDePersonas;
     quizasFallar("people");
-    co_return personas;
+    auto copia = personas;  // co_return of an lvalue moves it away
+    co_return copia;
 }
 
 QCoro::Task<JsonList> ServidorFalso::blockedUsers() {
@@ -173,7 +180,10 @@ QCoro::Task<void> AlmacenFalso::removeChat(QString chatId) {
     co_return;
 }
 
-QCoro::Task<JsonList> AlmacenFalso::loadContacts() { co_return contactos; }
+QCoro::Task<JsonList> AlmacenFalso::loadContacts() {
+    auto copia = contactos;
+    co_return copia;
+}
 
 QCoro::Task<void> AlmacenFalso::upsertContacts(JsonList lista) {
     contactos = std::move(lista);

@@ -102,6 +102,8 @@ public:
     std::map<std::string, int> fallar;
     // When set, people() waits here.
     Compuerta* compuertaDePersonas = nullptr;
+    // When set, fetchMessages waits here.
+    Compuerta* compuertaDeMensajes = nullptr;
     std::vector<Llamada> llamadas;
 
 private:
