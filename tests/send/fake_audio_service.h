@@ -37,20 +37,23 @@ public:
     explicit FakeAudioService(Clock& clock) : clock_(clock) {}
 
     QCoro::Task<bool> hasPermission() override {
-        co_await clock_.sleep(permisoTardaMs);
+        if (permisoTardaMs > 0) co_await clock_.sleep(permisoTardaMs);
         co_return permiso;
     }
     QCoro::Task<QString> start() override {
         ++inicios;
-        co_await clock_.sleep(inicioTardaMs);
+        if (inicioTardaMs > 0) co_await clock_.sleep(inicioTardaMs);
         if (falloAlIniciar) throw std::runtime_error("micrófono ocupado");
         grabando = true;
-        co_return rutaDeGrabacion;
+        // A copy: QCoro's co_return would move out of a member.
+        QString ruta = rutaDeGrabacion;
+        co_return ruta;
     }
     QCoro::Task<std::optional<QString>> stop() override {
         ++paradasDeGrabacion;
         grabando = false;
-        co_return std::optional<QString>(rutaDeGrabacion);
+        std::optional<QString> ruta = rutaDeGrabacion;
+        co_return ruta;
     }
     QCoro::Task<void> cancel() override {
         ++cancelaciones;

@@ -18,7 +18,8 @@ public:
     QCoro::Task<std::vector<Json>> stickers() override {
         ++lecturas;
         if (falloAlLeer) throw ApiException(500, QStringLiteral("caído"));
-        co_return coleccion;
+        std::vector<Json> copia = coleccion;  // QCoro's co_return would move out of a member
+        co_return copia;
     }
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override {
         altas.emplace_back(mediaUrl, favorito);
