@@ -333,6 +333,9 @@ QCoro::Task<void> WorkspaceRepository::cancelarAcceso(QString claimId) {
 
 // ---- Uploads ----
 
+static_assert(WorkspaceRepository::esperaSinAvance == Uploader::kEsperaSinAvanceMs,
+              "the repository's no-progress limit is the uploader's");
+
 QCoro::Task<QString> WorkspaceRepository::uploadBytesRelative(QByteArray bytes, QString fileName,
                                                               std::function<void(double)> onProgress,
                                                               std::shared_ptr<CorteDeSubida> corte) {

@@ -182,6 +182,10 @@ public:
                                                         std::optional<int64_t> antes);
 
     // ---- Uploads (POST "/api/upload") ----
+    // Streamed multipart uploads with progress, the cut handle and the no-progress
+    // watchdog: esperaSinAvance, or 240 s for a trimmed upload once every byte is sent.
+    // Bytes held in memory go out in 64 KiB pieces, files are read from disk as a stream.
+    static constexpr int64_t esperaSinAvance = 60'000;
     QCoro::Task<QString> uploadBytesRelative(QByteArray bytes, QString fileName,
                                              std::function<void(double)> onProgress = {},
                                              std::shared_ptr<CorteDeSubida> corte = nullptr);
