@@ -1,0 +1,160 @@
+// The workspace controller against tolvan-devserver on loopback: the real REST client,
+// WebSocket client and SQLite cache.
+#include "core/net/api_client.h"
+#include "core/net/api_config.h"
+#include "core/session/session_store.h"
+#include "devserver/devserver_peer.h"
+#include "devserver/devserver_process.h"
+#include "features/workspace/data/local/sqlite_local_store.h"
+#include "features/workspace/data/workspace_repository.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "net/support/memory_token_storage.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+class ControladorConServidor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+        ApiConfig::setApiBaseForTesting(server.baseUrl());
+        session = server.signInDemo();
+        ASSERT_FALSE(session.token.isEmpty());
+        runTask(store.save(session.token, session.userId));
+        almacen = std::make_shared<SqliteLocalStore>(dir.path());
+        runTask(almacen->init());
+    }
+    void TearDown() override {
+        if (c) c->dispose();
+        c.reset();
+        ApiConfig::setApiBaseForTesting(QString());
+    }
+
+    void crear() {
+        WorkspaceController::Opciones o;
+        o.repository = &repo;
+        o.deviceToken = session.token;
+        o.localStore = almacen;
+        c = std::make_unique<WorkspaceController>(std::move(o));
+    }
+
+    void cargarYConectar() {
+        crear();
+        runTask(c->loadFromBackend());
+        ASSERT_TRUE(c->chatsCargados());
+        ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
+    }
+
+    const Json& chat(const char* id) {
+        const Json* ch = c->_chatPorId(QString::fromUtf8(id));
+        EXPECT_NE(ch, nullptr);
+        static const Json vacio = Json{{"messages", Json::array()}};
+        return ch ? *ch : vacio;
+    }
+
+    int lecturasDe(const std::string& chatId) {
+        int n = 0;
+        const Json recibido = server.received();
+        for (const auto& r : recibido["requests"])
+            if (r.value("method", "") == "POST" && r.value("path", "") == "/api/chats/" + chatId + "/read") ++n;
+        return n;
+    }
+
+    std::unique_ptr<DevServerPeer> companero() {
+        const auto otro = server.signIn(DevServer::kPeerInvitation);
+        auto peer = std::make_unique<DevServerPeer>();
+        EXPECT_TRUE(peer->open(server.wsUrl(otro.token)));
+        return peer;
+    }
+
+    static bool enOrden(const Json& mensajes) {
+        int64_t previo = 0;
+        for (const auto& m : mensajes) {
+            if (m.value("status", "") == "pending") continue;
+            const int64_t t = m.value("createdAtMs", int64_t{0});
+            if (t < previo) return false;
+            previo = t;
+        }
+        return true;
+    }
+
+    QTemporaryDir dir;
+    DevServer server;
+    DevServer::Session session;
+    MemoryTokenStorage storage;
+    SessionStore store{storage};
+    ApiClient client{store};
+    WorkspaceRepository repo{client};
+    std::shared_ptr<SqliteLocalStore> almacen;
+    std::unique_ptr<WorkspaceController> c;
+};
+
+TEST_F(ControladorConServidor, SessionLoadsFromWarmCacheThenFromServer) {
+    runTask(almacen->upsertChat(Json{{"id", "1"}, {"name", "Nombre viejo"}, {"lastMessageAtMs", 5}}));
+    runTask(almacen->upsertChat(Json{{"id", "borrado"}, {"name", "Ya no existe"}, {"lastMessageAtMs", 9}}));
+    crear();
+    std::vector<std::string> nombresVistos;
+    c->addListener([&] {
+        if (const Json* ch = c->_chatPorId("1")) nombresVistos.push_back(ch->value("name", ""));
+    });
+    runTask(c->loadFromBackend());
+    ASSERT_FALSE(nombresVistos.empty());
+    EXPECT_EQ(nombresVistos.front(), "Nombre viejo");
+    EXPECT_EQ(chat("1")["name"], "Workspace Alpha");
+    EXPECT_EQ(c->_chatPorId("borrado"), nullptr);
+    EXPECT_EQ(c->myUserId(), DevServer::kDemoUserId);
+    EXPECT_FALSE(c->contacts().empty());
+    EXPECT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
+    // The cache now follows the server's list.
+    const JsonList guardados = runTask(almacen->loadChats());
+    bool conAlpha = false;
+    for (const auto& g : guardados) conAlpha = conAlpha || g.value("name", "") == "Workspace Alpha";
+    EXPECT_TRUE(conAlpha);
+}
+
+TEST_F(ControladorConServidor, MessageFromAnotherMemberArrivesInOrderAndCountsUnread) {
+    cargarYConectar();
+    runTask(c->loadMessages("1"));
+    ASSERT_TRUE(c->chatCerrado());
+    const int64_t antes = chat("1").value("unreadCount", int64_t{0});
+    auto peer = companero();
+    peer->send({{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "p-1"},
+                {"payload", {{"text", "Hola desde H"}}}});
+    ASSERT_TRUE(waitUntil([&] {
+        const Json& m = chat("1")["messages"];
+        return !m.empty() && m.back().value("text", "") == "Hola desde H";
+    }, 5000));
+    EXPECT_EQ(chat("1").value("unreadCount", int64_t{0}), antes + 1);
+    EXPECT_TRUE(enOrden(chat("1")["messages"]));
+    EXPECT_EQ(chat("1")["messages"].back().value("isMe", true), false);
+}
+
+TEST_F(ControladorConServidor, OpenChatSendsAtMostOneReadMarkPerSecond) {
+    cargarYConectar();
+    c->openChat("1");
+    ASSERT_TRUE(waitUntil([&] { return c->mensajesCargados().count("1") > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return lecturasDe("1") == 1; }, 3000));  // the one of opening
+    server.reset();
+    auto peer = companero();
+    for (int i = 0; i < 3; ++i)
+        peer->send({{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "p-" + std::to_string(i)},
+                    {"payload", {{"text", "r" + std::to_string(i)}}}});
+    ASSERT_TRUE(waitUntil([&] { return chat("1")["messages"].back().value("text", "") == "r2"; }, 5000));
+    EXPECT_EQ(chat("1").value("unreadCount", int64_t{-1}), 0);
+    EXPECT_TRUE(waitUntil([&] { return lecturasDe("1") == 1; }, 500));
+    // The trailing mark comes once the second is over, and nothing after it.
+    EXPECT_TRUE(waitUntil([&] { return lecturasDe("1") == 2; }, 2500));
+    QElapsedTimer quieto;
+    quieto.start();
+    waitUntil([&] { return quieto.elapsed() > 1300; }, 2000);
+    EXPECT_EQ(lecturasDe("1"), 2);
+}
+
+}  // namespace
+}  // namespace tolvan::test
