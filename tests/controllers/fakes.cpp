@@ -132,7 +132,8 @@ QCoro::Task<std::vector<AvailabilityPerson>> ServidorFalso::people() {
 
 QCoro::Task<JsonList> ServidorFalso::blockedUsers() {
     anotar("blockedUsers");
-    co_return JsonList{};
+    auto copia = bloqueados;
+    co_return copia;
 }
 
 QCoro::Task<JsonList> ServidorFalso::misDestacados() {
@@ -140,9 +141,12 @@ QCoro::Task<JsonList> ServidorFalso::misDestacados() {
     co_return JsonList{};
 }
 
-QCoro::Task<Json> ServidorFalso::createChat(QString name, bool, QStringList) {
+QCoro::Task<Json> ServidorFalso::createChat(QString name, bool, QStringList memberIds) {
     anotar("createChat", name);
-    co_return Json::object();
+    quizasFallar("createChat");
+    miembrosCreados = memberIds;
+    auto copia = creado;
+    co_return copia;
 }
 
 QCoro::Task<void> ServidorFalso::muteChat(QString chatId, bool) {

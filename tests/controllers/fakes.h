@@ -98,6 +98,10 @@ public:
     JsonList filtros;
     std::optional<QStringList> ordenDeLaBarra;
     std::vector<AvailabilityPerson> personas;
+    JsonList bloqueados;
+    // What createChat answers, and the member ids it was given.
+    Json creado = Json::object();
+    QStringList miembrosCreados;
     // op -> HTTP status to fail with (0: a failure without status).
     std::map<std::string, int> fallar;
     // When set, people() waits here.

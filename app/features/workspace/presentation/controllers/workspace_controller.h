@@ -19,6 +19,7 @@
 #include "core/net/broadcast.h"
 #include "features/workspace/domain/models/availability.h"
 #include "features/workspace/domain/models/mensaje_destacado.h"
+#include "features/workspace/domain/models/task_workflow.h"
 #include "features/workspace/presentation/controllers/agrupador.h"
 #include "features/workspace/presentation/controllers/aviso_fino.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
@@ -267,6 +268,27 @@ public:
     // ---- Starred, pinned and blocked; groups and mute ----
     const std::vector<MensajeDestacado>& listaDeDestacados() const { return listaDeDestacados_; }
     bool destacadosListos() const { return destacadosListos_; }
+    bool cargandoDestacados() const { return cargandoDestacados_; }
+    QCoro::Task<void> cargarDestacados();
+    static bool esDestacado(const Json& message);
+    // Brings the loaded message and the starred list in line with `destacado`; true when
+    // anything changed.
+    bool _ponerDestacado(const QString& chatId, const QString& messageId, bool destacado,
+                         const Json* message = nullptr, std::optional<int64_t> starredAt = std::nullopt);
+    void _aplicarDestacadoRemoto(const Json& payload);
+    // A copy of the loaded message (by value, so the header needs the full JSON type only
+    // where it is used).
+    std::optional<Json> _mensajeEnMemoria(const QString& chatId, const QString& messageId) const;
+    void _reemplazarMensaje(const QString& chatId, const QString& messageId, const Json& message);
+    QCoro::Task<void> cargarBloqueados();
+    void _ocultarReaccionesDeBloqueados();
+    // Nothing on success, else a Spanish text for a toast.
+    QCoro::Task<std::optional<QString>> createGroup(QString nombre, QStringList miembros, QString creador);
+    QCoro::Task<std::optional<QString>> _createChatBackend(QStringList ids, QString nombre);
+    QCoro::Task<void> muteChat(QString chatId, bool muted);
+    bool chatSilenciado(const QString& chatId) const;
+    static int openTasksIn(const Json& chat);
+    static TaskWorkflow workflowOfMilestone(const Json& task);
     void _ponerMensajeFijado(const QString& chatId, const Json* pinned);
     bool _desfijarSiEsElFijado(const QString& chatId, const QString& messageId);
     bool _sacarDeDestacados(const QString& messageId);
@@ -379,6 +401,7 @@ private:
 
     std::vector<MensajeDestacado> listaDeDestacados_;
     bool destacadosListos_ = false;
+    bool cargandoDestacados_ = false;
 };
 
 // Removes the keys only this device may set (local file paths, in-memory bytes, upload

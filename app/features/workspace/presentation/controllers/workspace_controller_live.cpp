@@ -257,6 +257,8 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
     } else if (type == "chat.archived" || type == "chat.marked_unread") {
         if (!chatId || !conObjeto || !chat) return;
         _aplicarArchivoOMarcaRemota(type, *chatId, payload);
+    } else if (type == "message.starred") {
+        if (conObjeto) _aplicarDestacadoRemoto(payload);
     } else if (type == "chat_filters.updated") {
         auto t = refreshChatFilters();
     } else if (type == "milestone.updated") {

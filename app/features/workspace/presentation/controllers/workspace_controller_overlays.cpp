@@ -5,11 +5,15 @@
 #include "core/log.h"
 #include "features/workspace/domain/models/mensaje_fijado.h"
 #include "features/workspace/domain/models/reacciones_de_mensaje.h"
+#include "core/net/api_exception.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 namespace tolvan {
@@ -75,6 +79,329 @@ bool WorkspaceController::_sinReaccionesDeBloqueados(Json& message, const Json& 
 
 bool WorkspaceController::estaBloqueado(const std::optional<QString>& userId) const {
     return userId && bloqueados_.count(*userId) > 0;
+}
+
+}  // namespace tolvan
+
+namespace tolvan {
+
+namespace {
+
+const Json* campoDe(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
+
+QString errorDe(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("error desconocido");
+    }
+}
+
+}  // namespace
+
+// ---- Starred messages ----
+
+bool WorkspaceController::esDestacado(const Json& message) { return esVerdadero(message, "starred"); }
+
+std::optional<Json> WorkspaceController::_mensajeEnMemoria(const QString& chatId, const QString& messageId) const {
+    const Json* chat = _chatPorId(chatId);
+    if (!chat) return std::nullopt;
+    const Json* mensajes = campoDe(*chat, "messages");
+    if (!mensajes || !mensajes->is_array()) return std::nullopt;
+    const std::string id = messageId.toStdString();
+    for (const auto& m : *mensajes) {
+        const Json* mid = campoDe(m, "id");
+        if (mid && mid->is_string() && mid->get_ref<const std::string&>() == id) return m;
+    }
+    return std::nullopt;
+}
+
+void WorkspaceController::_reemplazarMensaje(const QString& chatId, const QString& messageId, const Json& message) {
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    const auto it = chat->find("messages");
+    if (it == chat->end() || !it->is_array()) return;
+    const std::string id = messageId.toStdString();
+    for (auto& m : *it) {
+        const Json* mid = campoDe(m, "id");
+        if (!mid || !mid->is_string() || mid->get_ref<const std::string&>() != id) continue;
+        m = message;
+        if (modoServidor())
+            _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
+        notifyListeners();
+        return;
+    }
+}
+
+bool WorkspaceController::_ponerDestacado(const QString& chatId, const QString& messageId, bool destacado,
+                                          const Json* message, std::optional<int64_t> starredAt) {
+    auto enMemoria = _mensajeEnMemoria(chatId, messageId);
+    bool cambio = false;
+    if (enMemoria && esDestacado(*enMemoria) != destacado) {
+        if (destacado)
+            (*enMemoria)["starred"] = true;
+        else
+            enMemoria->erase("starred");
+        _reemplazarMensaje(chatId, messageId, *enMemoria);
+        cambio = true;
+    }
+    const auto it = std::find_if(listaDeDestacados_.begin(), listaDeDestacados_.end(),
+                                 [&](const MensajeDestacado& d) { return d.messageId == messageId; });
+    if (!destacado) {
+        if (it == listaDeDestacados_.end()) return cambio;
+        listaDeDestacados_.erase(it);
+        return true;
+    }
+    if (it != listaDeDestacados_.end()) return cambio;
+    const Json* fuente = message ? message : (enMemoria ? &*enMemoria : nullptr);
+    if (!fuente) {
+        if (destacadosListos_) auto t = cargarDestacados();
+        return cambio;
+    }
+    const Json* chat = _chatPorId(chatId);
+    const Json* nombre = chat ? campoDe(*chat, "name") : nullptr;
+    Json copia = *fuente;
+    copia["starred"] = true;
+    const Json entrada = {{"messageId", messageId.toStdString()},
+                          {"chatId", chatId.toStdString()},
+                          {"chatName", nombre && nombre->is_string() ? *nombre : Json("")},
+                          {"isGroup", chat && esVerdadero(*chat, "isGroup")},
+                          {"starredAt", starredAt.value_or(clock_.now())},
+                          {"message", copia}};
+    try {
+        if (auto nueva = MensajeDestacado::fromMap(entrada)) {
+            listaDeDestacados_.insert(listaDeDestacados_.begin(), std::move(*nueva));
+            return true;
+        }
+    } catch (const std::exception& e) {
+        logLine("destacados", QStringLiteral("entrada ilegible: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return cambio;
+}
+
+void WorkspaceController::_aplicarDestacadoRemoto(const Json& payload) {
+    const Json* chatId = campoDe(payload, "chatId");
+    const Json* messageId = campoDe(payload, "messageId");
+    if (!chatId || !chatId->is_string() || !messageId || !messageId->is_string()) return;
+    const Json* cuando = campoDe(payload, "starredAt");
+    std::optional<int64_t> starredAt;
+    if (cuando && cuando->is_number())
+        starredAt = cuando->is_number_float() ? static_cast<int64_t>(cuando->get<double>()) : cuando->get<int64_t>();
+    if (_ponerDestacado(QString::fromStdString(chatId->get<std::string>()),
+                        QString::fromStdString(messageId->get<std::string>()), esVerdadero(payload, "starred"),
+                        nullptr, starredAt))
+        notifyListeners();
+}
+
+QCoro::Task<void> WorkspaceController::cargarDestacados() {
+    if (!modoServidor()) {
+        destacadosListos_ = true;
+        notifyListeners();
+        co_return;
+    }
+    if (cargandoDestacados_) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    cargandoDestacados_ = true;
+    notifyListeners();
+    try {
+        JsonList items = co_await servidor->misDestacados();
+        if (vivo.expired()) co_return;
+        std::vector<MensajeDestacado> lista;
+        for (const auto& item : items) {
+            try {
+                if (auto d = MensajeDestacado::fromMap(item)) lista.push_back(std::move(*d));
+            } catch (const std::exception&) {
+            }
+        }
+        listaDeDestacados_ = std::move(lista);
+        destacadosListos_ = true;
+    } catch (...) {
+        if (vivo.expired()) co_return;
+        logLine("destacados", QStringLiteral("falló traer la lista: %1").arg(errorDe(std::current_exception())));
+    }
+    cargandoDestacados_ = false;
+    if (!disposed_) notifyListeners();
+}
+
+// ---- Blocked users ----
+
+void WorkspaceController::_ocultarReaccionesDeBloqueados() {
+    if (bloqueados_.empty()) return;
+    for (auto& chat : _chats) {
+        if (!_filtraReaccionesPorBloqueo(chat)) continue;
+        const Json* id = campoDe(chat, "id");
+        const auto it = chat.find("messages");
+        if (!id || !id->is_string() || it == chat.end() || !it->is_array()) continue;
+        const QString chatId = QString::fromStdString(id->get<std::string>());
+        bool cambio = false;
+        for (auto& m : *it) {
+            if (!m.is_object() || !m.contains("reactions")) continue;
+            Json copia = m;
+            if (!_sinReaccionesDeBloqueados(copia, chat)) continue;
+            m = copia;
+            _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+            cambio = true;
+        }
+        if (cambio) _avisarMensajeDe(chatId);
+    }
+}
+
+QCoro::Task<void> WorkspaceController::cargarBloqueados() {
+    if (!modoServidor()) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    try {
+        JsonList usuarios = co_await servidor->blockedUsers();
+        if (vivo.expired() || disposed_) co_return;
+        std::set<QString> ids;
+        for (const auto& u : usuarios)
+            if (const Json* id = campoDe(u, "id"); id && id->is_string())
+                ids.insert(QString::fromStdString(id->get<std::string>()));
+        if (ids == bloqueados_) co_return;
+        bloqueados_ = std::move(ids);
+        _ocultarReaccionesDeBloqueados();
+        notifyListeners();
+    } catch (...) {
+    }
+}
+
+// ---- Groups and mute ----
+
+QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nombre, QStringList miembros,
+                                                                     QString creador) {
+    if (!modoServidor()) {
+        const QString id = QString::number(clock_.now());
+        Json chat = {{"id", id.toStdString()},
+                     {"name", nombre.toStdString()},
+                     {"isGroup", true},
+                     {"unreadCount", 0},
+                     {"lastMessage", QString(QStringLiteral("Grupo de trabajo creado hoy por ") + creador).toStdString()},
+                     {"lastMessageTime", "Ahora"},
+                     {"milestones", Json::array()},
+                     {"messages", Json::array({Json{{"id", "g_init"},
+                                                    {"sender", "Sistema"},
+                                                    {"text", QString(creador + QStringLiteral(" creó este espacio de trabajo e invitó a: ") +
+                                                                     miembros.join(QStringLiteral(", ")) + QStringLiteral("."))
+                                                                 .toStdString()},
+                                                    {"type", "system"},
+                                                    {"time", "Ahora"}}})}};
+        _chats.push_back(std::move(chat));
+        activeChatId_ = id;
+        chatCerrado_ = false;
+        leftPanelMode_ = QStringLiteral("chats");
+        notifyListeners();
+        co_return std::nullopt;
+    }
+    QStringList ids;
+    for (const auto& nombreMiembro : miembros) {
+        for (const auto& contacto : _contacts) {
+            const Json* n = campoDe(contacto, "name");
+            if (!n || !n->is_string() || QString::fromStdString(n->get<std::string>()) != nombreMiembro) continue;
+            const Json* id = campoDe(contacto, "id");
+            if (id && id->is_string() && !id->get_ref<const std::string&>().empty())
+                ids << QString::fromStdString(id->get<std::string>());
+            break;
+        }
+    }
+    co_return co_await _createChatBackend(ids, nombre);
+}
+
+QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStringList ids, QString nombre) {
+    if (!modoServidor()) co_return QStringLiteral("No hay conexión con el servidor");
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    try {
+        Json chat = co_await servidor->createChat(nombre, true, ids);
+        if (vivo.expired() || disposed_) co_return std::nullopt;
+        sinClavesLocalesDeChat(chat);
+        if (!chat.contains("messages") || !chat["messages"].is_array()) chat["messages"] = Json::array();
+        if (!chat.contains("milestones") || !chat["milestones"].is_array()) chat["milestones"] = Json::array();
+        const Json* id = campoDe(chat, "id");
+        const QString nuevoId = id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
+        _chats.push_back(std::move(chat));
+        _sortChats();
+        activeChatId_ = nuevoId;
+        chatCerrado_ = false;
+        leftPanelMode_ = QStringLiteral("chats");
+        notifyListeners();
+        co_return std::nullopt;
+    } catch (const ApiException& e) {
+        logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, QString::fromUtf8(e.what())));
+        if (e.statusCode) co_return e.message;
+    } catch (...) {
+        logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, errorDe(std::current_exception())));
+    }
+    co_return QStringLiteral("No se pudo crear el grupo. Revisá la conexión y probá de nuevo.");
+}
+
+QCoro::Task<void> WorkspaceController::muteChat(QString chatId, bool muted) {
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    // On a refusal the chat gets back the value it had, which need not be the opposite of
+    // the requested one (muting a chat that was already muted).
+    std::optional<Json> previo;
+    if (Json* chat = _chatPorId(chatId)) {
+        const auto it = chat->find("isMuted");
+        if (it != chat->end()) previo = *it;
+        (*chat)["isMuted"] = muted;
+        _persistChat(chatId);
+        notifyListeners();
+    }
+    if (!servidor) co_return;
+    try {
+        co_await servidor->muteChat(chatId, muted);
+    } catch (...) {
+        if (vivo.expired() || disposed_) co_return;
+        logLine("chat", QStringLiteral("falló silenciar %1: %2").arg(chatId, errorDe(std::current_exception())));
+        if (Json* chat = _chatPorId(chatId)) {
+            if (previo)
+                (*chat)["isMuted"] = *previo;
+            else
+                chat->erase("isMuted");
+            _persistChat(chatId);
+            notifyListeners();
+        }
+    }
+}
+
+bool WorkspaceController::chatSilenciado(const QString& chatId) const {
+    const std::string id = chatId.toStdString();
+    for (const auto& c : _chats) {
+        const Json* cid = campoDe(c, "id");
+        if (cid && cid->is_string() && cid->get_ref<const std::string&>() == id && esVerdadero(c, "isMuted"))
+            return true;
+    }
+    return false;
+}
+
+// ---- Task queries ----
+
+int WorkspaceController::openTasksIn(const Json& chat) {
+    int n = 0;
+    const Json* tareas = campoDe(chat, "milestones");
+    if (!tareas || !tareas->is_array()) return 0;
+    for (const auto& t : *tareas) {
+        if (!t.is_object() || esVerdadero(t, "closed")) continue;
+        const Json* st = campoDe(t, "status");
+        if (st && *st == "completed") continue;
+        ++n;
+    }
+    return n;
+}
+
+TaskWorkflow WorkspaceController::workflowOfMilestone(const Json& task) {
+    const Json* st = campoDe(task, "status");
+    if (st && *st == "completed") return TaskWorkflow::completed;
+    const Json* wf = campoDe(task, "workflowState");
+    if (wf && *wf == "pending") return TaskWorkflow::pending;
+    return TaskWorkflow::active;
 }
 
 }  // namespace tolvan

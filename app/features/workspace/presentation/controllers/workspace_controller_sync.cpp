@@ -372,6 +372,7 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     JsonList copia = _chats;
     _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
     notifyListeners();
+    auto bloqueos = cargarBloqueados();
     for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
 }
 
