@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/controllers/agrupador.h"
 #include "features/workspace/presentation/controllers/aviso_fino.h"
+#include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
@@ -224,6 +225,46 @@ TEST_F(EscrituraRemotaTest, StopWithoutLabelIsSilent) {
     escritura.aplicar("c", parseJson(R"({"isTyping":false})"));
     EXPECT_EQ(cambios.size(), 2u);
     EXPECT_FALSE(escritura.tieneVencimiento("c"));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+class EscrituraPropiaTest : public ::testing::Test {
+protected:
+    ManualClock clock;
+    int64_t t0 = clock.now();
+    std::vector<std::tuple<int64_t, QString, bool>> enviados;
+    EscrituraPropia escritura{clock, [this](const QString& c, bool t) { enviados.emplace_back(clock.now() - t0, c, t); }};
+};
+
+TEST_F(EscrituraPropiaTest, TenSecondsOfTypingSendFourSignalsThenStopped) {
+    for (int ms = 0; ms <= 10'000; ms += 250) {
+        clock.advanceTo(t0 + ms);
+        escritura.teclear("c");
+    }
+    clock.advance(5000);
+    const std::vector<std::tuple<int64_t, QString, bool>> esperado = {
+        {0, "c", true}, {3000, "c", true}, {6000, "c", true}, {9000, "c", true}, {14'000, "c", false}};
+    EXPECT_EQ(enviados, esperado);
+    EXPECT_FALSE(escritura.chatEscribiendo());
+}
+
+TEST_F(EscrituraPropiaTest, SwitchingChatsStopsThePreviousFirst) {
+    escritura.teclear("a");
+    clock.advance(500);
+    escritura.teclear("b");
+    const std::vector<std::tuple<int64_t, QString, bool>> esperado = {
+        {0, "a", true}, {500, "a", false}, {500, "b", true}};
+    EXPECT_EQ(enviados, esperado);
+}
+
+TEST_F(EscrituraPropiaTest, StoppingWithNothingTypedSendsNothing) {
+    escritura.parar();
+    EXPECT_TRUE(enviados.empty());
 }
 
 }  // namespace

@@ -155,6 +155,12 @@ QCoro::Task<void> ServidorFalso::muteChat(QString chatId, bool) {
     co_return;
 }
 
+QCoro::Task<void> ServidorFalso::mostrarChat(QString chatId) {
+    anotar("mostrarChat", chatId);
+    quizasFallar("mostrarChat");
+    co_return;
+}
+
 // ---- Store ----
 
 QCoro::Task<void> AlmacenFalso::init() { co_return; }

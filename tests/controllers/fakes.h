@@ -86,6 +86,7 @@ public:
     QCoro::Task<JsonList> misDestacados() override;
     QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
+    QCoro::Task<void> mostrarChat(QString chatId) override;
 
     int cuantas(const std::string& op) const;
     std::vector<Llamada> de(const std::string& op) const;

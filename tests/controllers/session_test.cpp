@@ -165,3 +165,33 @@ TEST_F(ControladorTest, ChatNameIgnoresBlankNames) {
 
 }  // namespace
 }  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+TEST_F(ControladorTest, TypingGoesOutOnTheSocketAndStopsOnOpeningAChat) {
+    conChats({Json{{"id", "a"}}, Json{{"id", "b"}}});
+    c->openChat("a");
+    c->notifyTyping();
+    clock.advance(1000);
+    c->notifyTyping();
+    c->openChat("b");
+    const auto frames = canal->enviadosDeTipo("typing");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]["chatId"], "a");
+    EXPECT_EQ(frames[0]["payload"]["isTyping"], true);
+    EXPECT_EQ(frames[1]["payload"]["isTyping"], false);
+    EXPECT_FALSE(c->chatEscribiendo());
+}
+
+TEST_F(ControladorTest, HiddenChatIsShownThenTheListRefreshed) {
+    conChats({});
+    servidor->chats = {Json{{"id", "oculto"}}};
+    servidor->fallar["mostrarChat"] = 500;
+    runTask(c->mostrarChatYRecargar("oculto"));
+    EXPECT_EQ(servidor->cuantas("mostrarChat"), 1);
+    EXPECT_NE(c->_chatPorId("oculto"), nullptr);
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -54,4 +54,6 @@ QCoro::Task<void> AccesoPorRest::muteChat(QString chatId, bool muted) {
     co_await repository_.muteChat(chatId, muted);
 }
 
+QCoro::Task<void> AccesoPorRest::mostrarChat(QString chatId) { co_await repository_.mostrarChat(chatId); }
+
 }  // namespace tolvan

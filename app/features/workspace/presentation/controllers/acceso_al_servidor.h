@@ -42,6 +42,7 @@ public:
     virtual QCoro::Task<JsonList> misDestacados() = 0;
     virtual QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) = 0;
     virtual QCoro::Task<void> muteChat(QString chatId, bool muted) = 0;
+    virtual QCoro::Task<void> mostrarChat(QString chatId) = 0;
 };
 
 // The calls over the REST repository. The repository must outlive this object.
@@ -65,6 +66,7 @@ public:
     QCoro::Task<JsonList> misDestacados() override;
     QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
+    QCoro::Task<void> mostrarChat(QString chatId) override;
 
 private:
     WorkspaceRepository& repository_;

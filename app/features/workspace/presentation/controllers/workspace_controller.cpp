@@ -40,6 +40,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       fabricaDeSocket_(fabricaDe(opciones)),
       agrupador_([this] { llamarOyentes(); }, [this] { return disposed_; }),
       escritura_(clock_, [this](const QString& chatId) { avisoDeEscritura.avisar(chatId); }),
+      escrituraPropia_(clock_, [this](const QString& chatId, bool isTyping) { _sendTyping(chatId, isTyping); }),
       leidos_(clock_, [this](const QString& chatId) { _enviarLeido(chatId); },
               [this] { return disposed_; }) {
     if (!modoServidor()) {

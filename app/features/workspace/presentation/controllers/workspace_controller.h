@@ -22,6 +22,7 @@
 #include "features/workspace/domain/models/task_workflow.h"
 #include "features/workspace/presentation/controllers/agrupador.h"
 #include "features/workspace/presentation/controllers/aviso_fino.h"
+#include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/notificador.h"
@@ -264,6 +265,11 @@ public:
     void mandarLeidosPendientes();
     QCoro::Task<void> loadChatLinks();
     std::optional<QString> chatNameById(const QString& chatId) const;
+    // Called per keystroke of the composer (server mode, with an active chat).
+    void notifyTyping();
+    void stopTyping();
+    void _sendTyping(const QString& chatId, bool isTyping);
+    const std::optional<QString>& chatEscribiendo() const { return escrituraPropia_.chatEscribiendo(); }
 
     // ---- Starred, pinned and blocked; groups and mute ----
     const std::vector<MensajeDestacado>& listaDeDestacados() const { return listaDeDestacados_; }
@@ -298,6 +304,8 @@ public:
 
     // ---- Session load and shutdown ----
     QCoro::Task<void> loadFromBackend();
+    // Brings a hidden chat back, then refreshes the chat list.
+    QCoro::Task<void> mostrarChatYRecargar(QString chatId);
     void desconectar();
     void dispose() override;
 
@@ -386,6 +394,7 @@ private:
     QString chatSearchQuery_;
 
     EscrituraRemota escritura_;
+    EscrituraPropia escrituraPropia_;
     std::map<QString, AvailabilityOption> disponibilidadPorUsuario_;
     int generacionDeDisponibilidad_ = 0;
     std::set<QString> usuariosEnLinea_;

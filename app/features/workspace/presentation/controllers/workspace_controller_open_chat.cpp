@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include "core/log.h"
+#include "core/net/websocket_client.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
@@ -64,6 +65,7 @@ int WorkspaceController::_ajenosCargados(const Json& chat) {
 
 void WorkspaceController::openChat(const QString& chatId) {
     agrupar([&] {
+        stopTyping();
         if (chatId != activeChatId_) seleccion.limpiar();
         activeChatId_ = chatId;
         chatElegido_ = true;
@@ -136,6 +138,18 @@ QCoro::Task<void> WorkspaceController::loadChatLinks() {
         notifyListeners();
     } catch (...) {
     }
+}
+
+void WorkspaceController::notifyTyping() {
+    if (!modoServidor() || activeChatId_.isEmpty()) return;
+    escrituraPropia_.teclear(activeChatId_);
+}
+
+void WorkspaceController::stopTyping() { escrituraPropia_.parar(); }
+
+void WorkspaceController::_sendTyping(const QString& chatId, bool isTyping) {
+    if (!socket_) return;
+    socket_->sendJson(Json{{"type", "typing"}, {"chatId", chatId.toStdString()}, {"payload", {{"isTyping", isTyping}}}});
 }
 
 std::optional<QString> WorkspaceController::chatNameById(const QString& chatId) const {

@@ -200,6 +200,18 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
     }
 }
 
+QCoro::Task<void> WorkspaceController::mostrarChatYRecargar(QString chatId) {
+    std::weak_ptr<int> vivo = vida_;
+    if (auto servidor = servidor_) {
+        try {
+            co_await servidor->mostrarChat(chatId);
+        } catch (...) {
+        }
+        if (vivo.expired() || disposed_) co_return;
+    }
+    co_await refreshChats();
+}
+
 void WorkspaceController::desconectar() {
     suscripcionDelSocket_.cancel();
     if (socket_) {
@@ -225,6 +237,7 @@ void WorkspaceController::dispose() {
     mandarLeidosPendientes();
     contadorDeCambios.dispose();
     ultimoAcuse.dispose();
+    escrituraPropia_.cancelar();
     escritura_.cancelar();
     suscripcionDelSocket_.cancel();
     if (socket_) socket_->disconnect();
