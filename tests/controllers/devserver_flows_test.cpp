@@ -11,6 +11,7 @@
 #include "net/support/memory_token_storage.h"
 #include "support/run_task.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -154,6 +155,34 @@ TEST_F(ControladorConServidor, OpenChatSendsAtMostOneReadMarkPerSecond) {
     quieto.start();
     waitUntil([&] { return quieto.elapsed() > 1300; }, 2000);
     EXPECT_EQ(lecturasDe("1"), 2);
+}
+
+TEST_F(ControladorConServidor, ReconnectCatchesUpOnMessagesMissedWhileDown) {
+    cargarYConectar();
+    runTask(c->loadMessages("1"));
+    const int cambiosAntes = c->contadorDeCambios.value();
+    ASSERT_EQ(server.refuseSockets(true).status, 200);
+    ASSERT_EQ(server.dropSockets().status, 200);
+    ASSERT_TRUE(waitUntil([&] { return !c->conectado(); }, 3000));
+    // The first reconnection attempt comes within a second and is refused; the next one
+    // waits at least another second.
+    QElapsedTimer reloj;
+    reloj.start();
+    waitUntil([&] { return reloj.elapsed() > 1100; }, 2000);
+    ASSERT_FALSE(c->conectado());
+    ASSERT_EQ(server.refuseSockets(false).status, 200);
+    auto peer = companero();
+    peer->send({{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "perdido"},
+                {"payload", {{"text", "Mientras no estabas"}}}});
+    ASSERT_TRUE(peer->nextOfType("message.new").is_object());
+    ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 8000));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& m : chat("1")["messages"])
+            if (m.value("text", "") == "Mientras no estabas") return true;
+        return false;
+    }, 5000));
+    EXPECT_GT(c->contadorDeCambios.value(), cambiosAntes);
+    EXPECT_TRUE(enOrden(chat("1")["messages"]));
 }
 
 }  // namespace
