@@ -1,0 +1,93 @@
+#include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
+
+#include "features/workspace/domain/models/fallo_de_envio.h"
+#include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
+#include "features/workspace/presentation/controllers/send/reenvio.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace tolvan {
+namespace {
+
+std::optional<std::string> texto(const Json& m, const char* key) {
+    const auto it = m.find(key);
+    if (it == m.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+int posicion(const Json& lista, const QString& id) {
+    const std::string buscado = id.toStdString();
+    for (size_t i = 0; i < lista.size(); ++i)
+        if (lista[i].is_object() && texto(lista[i], "id") == buscado) return static_cast<int>(i);
+    return -1;
+}
+
+bool sinEnviar(const Json& m) {
+    const auto s = texto(m, "status");
+    return s == "pending" || s == "failed";
+}
+
+}  // namespace
+
+VerificacionDeReenvios::VerificacionDeReenvios(Enlaces enlaces) : enlaces_(std::move(enlaces)) {}
+
+VerificacionDeReenvios::~VerificacionDeReenvios() = default;
+
+void VerificacionDeReenvios::marcarReintentando(Json& message) {
+    message["status"] = "pending";
+    borrarCausa(message);
+}
+
+QCoro::Task<void> VerificacionDeReenvios::verificarYReintentar(QString chatId, QString id) {
+    if (!verificando_.insert(id).second) co_return;
+    std::weak_ptr<int> vida = vida_;
+
+    std::optional<int64_t> desde;
+    bool conChat = false;
+    if (const Json* lista = enlaces_.mensajes ? enlaces_.mensajes(chatId) : nullptr; lista && lista->is_array()) {
+        conChat = true;
+        desde = puntoDeVerificacion(*lista, posicion(*lista, id));
+    }
+    if (conChat && enlaces_.traerNuevos) {
+        try {
+            auto traer = enlaces_.traerNuevos(chatId, desde);
+            co_await std::move(traer);
+        } catch (...) {
+            // A failed check counts as finished: the message is re-sent when still unsent.
+        }
+    }
+    if (!vida.lock()) co_return;
+    verificando_.erase(id);
+    if (enlaces_.descartado && enlaces_.descartado()) co_return;
+
+    Json* lista = enlaces_.mensajes ? enlaces_.mensajes(chatId) : nullptr;
+    if (!lista || !lista->is_array()) co_return;
+    const int i = posicion(*lista, id);
+    if (i < 0 || !sinEnviar((*lista)[static_cast<size_t>(i)])) co_return;  // it did arrive
+
+    const QString activo = enlaces_.chatActivoId ? enlaces_.chatActivoId() : QString();
+    if (activo == chatId) {
+        reenvioVerificado_.insert(id);
+        if (enlaces_.reenviar) enlaces_.reenviar(chatId, id);
+        co_return;
+    }
+    // Another chat was opened meanwhile: back to failed, without a toast.
+    const std::string buscado = id.toStdString();
+    bool cambio = false;
+    for (Json& m : *lista) {
+        if (!m.is_object() || texto(m, "id") != buscado || texto(m, "status") != "pending") continue;
+        m["status"] = "failed";
+        const auto codigo = texto(m, "falloCodigo");
+        const auto textoDeFallo = texto(m, "falloTexto");
+        anotarCausa(m, causaDeCodigo(CodigoDeFallo::desde(codigo ? std::optional<std::string_view>(*codigo) : std::nullopt),
+                                     textoDeFallo ? std::optional<QString>(QString::fromStdString(*textoDeFallo))
+                                                  : std::nullopt));
+        if (enlaces_.guardarNoEnviado) enlaces_.guardarNoEnviado(chatId, m);
+        cambio = true;
+    }
+    if (cambio && enlaces_.avisarMensajesDe) enlaces_.avisarMensajesDe(chatId);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace tolvan {
+
+// The retry of a failed message without upload never sends blindly: it first fetches the
+// chat's newest messages from the server, so that a message that did arrive (only its
+// confirmation was lost) is matched and replaces the local copy instead of going out twice.
+// Holds the ids whose check runs, the ids the check found unsent (consumed by the re-send),
+// and the unsent messages the user removed (kept out of cache reloads in this run).
+class VerificacionDeReenvios {
+public:
+    struct Enlaces {
+        std::function<bool()> descartado;
+        // The chat's message list, or null when the chat is not held.
+        std::function<Json*(const QString& chatId)> mensajes;
+        std::function<QString()> chatActivoId;
+        // Fetches the chat's messages after the point (or the stored cursor), stores them and
+        // reconciles them with my pending and failed copies. Errors are the owner's to swallow.
+        std::function<QCoro::Task<void>(QString chatId, std::optional<int64_t> desde)> traerNuevos;
+        // The check found the message unsent while its chat is open: send it again.
+        std::function<void(const QString& chatId, const QString& id)> reenviar;
+        std::function<void(const QString& chatId, const Json& message)> guardarNoEnviado;
+        std::function<void(const QString& chatId)> avisarMensajesDe;
+    };
+
+    explicit VerificacionDeReenvios(Enlaces enlaces);
+    ~VerificacionDeReenvios();
+    VerificacionDeReenvios(const VerificacionDeReenvios&) = delete;
+    VerificacionDeReenvios& operator=(const VerificacionDeReenvios&) = delete;
+
+    // The user's retry of a message without upload: "pending" again without its cause (its
+    // code, text and detail stay until the server's copy replaces it).
+    static void marcarReintentando(Json& message);
+
+    bool verificando(const QString& id) const { return verificando_.count(id) > 0; }
+    // True once for an id the check found unsent (then the retry re-sends directly).
+    bool tomarVerificado(const QString& id) { return reenvioVerificado_.erase(id) > 0; }
+
+    // Runs the server check for the message; a second call for the same id while the first
+    // runs does nothing.
+    QCoro::Task<void> verificarYReintentar(QString chatId, QString id);
+
+    void anotarQuitado(const QString& id) { quitadosSinEnviar_.insert(id); }
+    bool fueQuitado(const QString& id) const { return quitadosSinEnviar_.count(id) > 0; }
+
+private:
+    Enlaces enlaces_;
+    std::set<QString> verificando_;
+    std::set<QString> reenvioVerificado_;
+    std::set<QString> quitadosSinEnviar_;
+    std::shared_ptr<int> vida_ = std::make_shared<int>(0);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,93 @@
+// The server check before a retry: a message that did arrive is not sent again, one that
+// did not is re-sent once while its chat is open, and goes back to failed otherwise.
+
+#include "core/clock.h"
+#include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace tolvan {
+namespace {
+
+class VerificacionTest : public ::testing::Test {
+protected:
+    VerificacionTest() : verificacion(enlaces()) {}
+
+    VerificacionDeReenvios::Enlaces enlaces() {
+        VerificacionDeReenvios::Enlaces e;
+        e.mensajes = [this](const QString& chatId) -> Json* { return chatId == QStringLiteral("A") ? &lista : nullptr; };
+        e.chatActivoId = [this] { return activo; };
+        e.traerNuevos = [this](QString chatId, std::optional<int64_t> desde) {
+            pedidos.emplace_back(chatId, desde);
+            return traer(this);
+        };
+        e.reenviar = [this](const QString&, const QString& id) {
+            reenvios.push_back(id);
+            EXPECT_TRUE(verificacion.tomarVerificado(id));
+        };
+        e.guardarNoEnviado = [this](const QString&, const Json& m) { guardados.push_back(m); };
+        e.avisarMensajesDe = [this](const QString&) { ++avisos; };
+        return e;
+    }
+    // The server answers after 500 ms; when it had the message, the reconciliation replaces
+    // the local copy by the server's.
+    static QCoro::Task<void> traer(VerificacionTest* t) {
+        co_await t->clock.sleep(500);
+        if (t->servidorLoTiene) t->lista[2] = Json{{"id", "srv-9"}, {"text", "hola"}, {"status", "sent"}, {"isMe", true}};
+    }
+
+    ManualClock clock;
+    Json lista = Json::array({Json{{"id", "s1"}, {"status", "read"}, {"createdAtMs", 100}},
+                              Json{{"id", "s2"}, {"status", "failed"}, {"createdAtMs", 200}},
+                              Json{{"id", "17"}, {"text", "hola"}, {"isMe", true}, {"status", "failed"},
+                                   {"falloCausa", "sinServidor"}}});
+    QString activo = QStringLiteral("A");
+    bool servidorLoTiene = false;
+    std::vector<std::pair<QString, std::optional<int64_t>>> pedidos;
+    std::vector<QString> reenvios;
+    std::vector<Json> guardados;
+    int avisos = 0;
+    VerificacionDeReenvios verificacion;
+};
+
+TEST_F(VerificacionTest, MessageTheServerHadIsNotSentAgain) {
+    servidorLoTiene = true;
+    VerificacionDeReenvios::marcarReintentando(lista[2]);
+    EXPECT_FALSE(lista[2].contains("falloCausa"));
+    auto t = verificacion.verificarYReintentar("A", "17");
+    clock.advance(500);
+    ASSERT_TRUE(t.isReady());
+    EXPECT_TRUE(reenvios.empty());
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].second, 100);  // from the last confirmed message before it
+}
+
+TEST_F(VerificacionTest, UnsentMessageIsResentOnceEvenWhenRetriedTwice) {
+    auto primera = verificacion.verificarYReintentar("A", "17");
+    auto segunda = verificacion.verificarYReintentar("A", "17");
+    EXPECT_TRUE(verificacion.verificando("17"));
+    EXPECT_TRUE(segunda.isReady());
+    clock.advance(500);
+    EXPECT_EQ(reenvios, std::vector<QString>{"17"});
+    EXPECT_EQ(pedidos.size(), 1u);
+    EXPECT_FALSE(verificacion.verificando("17"));
+    EXPECT_FALSE(verificacion.tomarVerificado("17"));  // consumed by the re-send
+}
+
+TEST_F(VerificacionTest, ChatLeftDuringTheCheckGoesBackToFailedSilently) {
+    VerificacionDeReenvios::marcarReintentando(lista[2]);
+    auto t = verificacion.verificarYReintentar("A", "17");
+    activo = QStringLiteral("B");
+    clock.advance(500);
+    EXPECT_TRUE(reenvios.empty());
+    EXPECT_EQ(lista[2].at("status"), "failed");
+    EXPECT_EQ(lista[2].at("falloCausa"), "desconocido");  // derived again: no code
+    EXPECT_EQ(guardados.size(), 1u);
+    EXPECT_EQ(avisos, 1);
+}
+
+}  // namespace
+}  // namespace tolvan
