@@ -91,7 +91,8 @@ TEST_P(BarraTest, BarKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Ordenes, BarraTest,
     ::testing::Values(CasoBarra{std::nullopt, {"no_leidos", "grupos", "filtro:A", "filtro:B"}},
-                      CasoBarra{QStringList{"filtro:B", "no_leidos", "filtro:nada"}, {"filtro:B", "no_leidos", "filtro:A"}}));
+                      CasoBarra{QStringList{"filtro:B", "no_leidos", "filtro:nada"}, {"filtro:B", "no_leidos", "filtro:A"}}),
+    [](const auto& info) { return info.param.orden ? std::string("guardado") : std::string("sinGuardar"); });
 
 TEST_F(ControladorTest, VanishedOwnFilterFallsBackToTodos) {
     servidor->filtros = {Json{{"id", "f1"}, {"name", "Uno"}}};

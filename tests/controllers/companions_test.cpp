@@ -75,7 +75,11 @@ TEST_P(AvisoFinoAfecta, MatchesKeyOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Claves, AvisoFinoAfecta,
                          ::testing::Values(CasoAfecta{std::nullopt, "x", true}, CasoAfecta{"x", "x", true},
-                                           CasoAfecta{"y", "x", false}));
+                                           CasoAfecta{"y", "x", false}),
+                         [](const auto& info) {
+                             return (info.param.avisada ? info.param.avisada->toStdString() : std::string("ninguna")) +
+                                    "_" + info.param.preguntada.toStdString();
+                         });
 
 TEST(AvisoFino, NothingAfterDispose) {
     AvisoFino aviso;
@@ -204,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoEtiqueta{R"({})", "Alguien"}, CasoEtiqueta{R"({"name":"Ana"})", "Ana"},
                       CasoEtiqueta{R"({"isTyping":true,"isExternal":true})", "Acceso externo"},
                       CasoEtiqueta{R"({"isExternal":true,"label":"Bot","name":"x"})", "Bot"},
-                      CasoEtiqueta{R"({"isTyping":false,"name":"Ana"})", ""}));
+                      CasoEtiqueta{R"({"isTyping":false,"name":"Ana"})", ""}),
+    [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 TEST_F(EscrituraRemotaTest, RepeatRestartsExpiryWithoutSignal) {
     escritura.aplicar("c", parseJson(R"({"name":"Ana"})"));

@@ -410,3 +410,60 @@ TEST_F(ControladorTest, TaskUpdateMarksItsMessage) {
 
 }  // namespace
 }  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+TEST_F(ControladorTest, LabelsAndColumnOrderFollowTheServer) {
+    Json a = {{"id", "a"}, {"labels", {{{"id", "l1"}, {"name", "Uno"}}, {{"id", "l2"}, {"name", "Dos"}}}}};
+    conChats({a});
+    frame({{"type", "label.updated"}, {"chatId", "a"}, {"payload", {{"id", "l2"}, {"name", "Dos!"}}}});
+    frame({{"type", "label.updated"}, {"chatId", "a"}, {"payload", {{"id", "l3"}, {"name", "Tres"}}}});
+    frame({{"type", "label.deleted"}, {"chatId", "a"}, {"payload", {{"id", "l1"}}}});
+    frame({{"type", "board.reordered"}, {"chatId", "a"}, {"payload", {{"columnKeys", {"label:l3", "status:active"}}}}});
+    const Json& ch = chat("a");
+    ASSERT_EQ(ch["labels"].size(), 2u);
+    EXPECT_EQ(ch["labels"][0]["name"], "Dos!");
+    EXPECT_EQ(ch["labels"][1]["id"], "l3");
+    EXPECT_EQ(ch["boardColumnOrder"], Json({"label:l3", "status:active"}));
+    EXPECT_EQ(llamadas, 4);
+    EXPECT_EQ(almacen->chats.at("a")["labels"].size(), 2u);
+}
+
+TEST_F(ControladorTest, RemoteUnreadMarkIsDroppedWhileViewingTheChat) {
+    conChats({Json{{"id", "a"}}, Json{{"id", "b"}}});
+    c->openChat("a");
+    frame({{"type", "chat.marked_unread"}, {"chatId", "a"}, {"payload", {{"markedUnread", true}}}});
+    frame({{"type", "chat.marked_unread"}, {"chatId", "b"}, {"payload", {{"markedUnread", true}}}});
+    EXPECT_FALSE(chat("a").contains("markedUnread"));
+    EXPECT_EQ(chat("b")["markedUnread"], true);
+    EXPECT_TRUE(WorkspaceController::tieneNoLeidos(chat("b")));
+}
+
+TEST_F(ControladorTest, AvailabilityEventReplacesOnePersonsOption) {
+    conChats({});
+    int presencias = 0;
+    c->avisoDePresencia.addListener([&] { ++presencias; });
+    frame(parseJson(R"({"type":"availability.updated","payload":{"userId":"u1",
+        "availability":{"id":"busy","name":"Ocupada","color":"#FF0000","updatedAt":5}}})"));
+    ASSERT_EQ(c->disponibilidadPorUsuario().count("u1"), 1u);
+    EXPECT_EQ(c->disponibilidadPorUsuario().at("u1").name, "Ocupada");
+    EXPECT_EQ(presencias, 1);
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(c->contadorDeCambios.value(), 1);
+}
+
+TEST_F(ControladorTest, LinkPresenceOnlyTouchesTheActiveChat) {
+    conChats({Json{{"id", "a"}}, Json{{"id", "b"}}});
+    c->openChat("a");
+    const int cargas = servidor->cuantas("fetchChatLinks");
+    frame({{"type", "link.presence"}, {"chatId", "b"}, {"payload", {{"linkId", "k"}, {"online", true}}}});
+    EXPECT_EQ(servidor->cuantas("fetchChatLinks"), cargas);
+    // A link it does not hold makes it reload the active chat's list.
+    frame({{"type", "link.presence"}, {"chatId", "a"}, {"payload", {{"linkId", "k"}, {"online", true}}}});
+    EXPECT_EQ(servidor->cuantas("fetchChatLinks"), cargas + 1);
+    EXPECT_EQ(servidor->de("fetchChatLinks").back().chatId, "a");
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -118,7 +118,8 @@ TEST_P(SilencioTest, RefusalRestoresTheFormerValue) {
 
 INSTANTIATE_TEST_SUITE_P(Valores, SilencioTest,
                          ::testing::Values(CasoSilencio{true, true}, CasoSilencio{false, true},
-                                           CasoSilencio{std::nullopt, true}, CasoSilencio{true, false}));
+                                           CasoSilencio{std::nullopt, true}, CasoSilencio{true, false}),
+                         [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 TEST_F(ControladorTest, MutingAnUnknownChatStillAsksTheServer) {
     conChats({});

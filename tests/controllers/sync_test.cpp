@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":9,"status":"pending"}])", 50, 1},
         CasoPosicion{R"([{"createdAtMs":5},{"createdAtMs":9,"status":"failed"}])", 1, 2},
         CasoPosicion{R"([{"createdAtMs":5},{"text":"sin hora"},{"createdAtMs":9}])", 1, 2},
-        CasoPosicion{R"([])", 4, 0}));
+        CasoPosicion{R"([])", 4, 0}),
+    [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 TEST(IgualProfundo, MapsIgnoreKeyOrderListsDoNot) {
     EXPECT_TRUE(WorkspaceController::_igualProfundo(parseJson(R"({"a":1,"b":[1,{"c":2,"d":3}]})"),
