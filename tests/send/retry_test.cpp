@@ -2,6 +2,7 @@
 // rebuilt from stored messages and attachment sends rebuilt after a restart.
 
 #include "core/net/corte_de_subida.h"
+#include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/controllers/send/reenvio.h"
 #include "support/run_task.h"
 
@@ -175,6 +176,46 @@ TEST_F(EnvioDesdeElMensajeTest, NothingToSendWithoutUrlOrReadableFile) {
     EXPECT_EQ(envioDesdeElMensaje("c1", Json{{"id", "1-2"}, {"type", "image"}}, fuentes()), nullptr);
     EXPECT_EQ(envioDesdeElMensaje("c1", Json{{"id", "1-3"}, {"type", "audio"}, {"localPath", "/tmp/falta.m4a"}}, fuentes()),
               nullptr);
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+Json chatCon(const std::vector<Json>& mensajes) {
+    Json lista = Json::array();
+    for (const Json& m : mensajes) lista.push_back(m);
+    return Json{{"id", "c1"}, {"lastMessage", "viejo"}, {"lastMessageTime", "Ahora"}, {"messages", lista}};
+}
+
+TEST(QuitarNoEnviado, LastMessageRewritesThePreviewFromTheOneBefore) {
+    Json chat = chatCon({Json{{"id", "s1"}, {"type", "user"}, {"text", "hola"}, {"time", "10:00"}, {"createdAtMs", 500}},
+                         Json{{"id", "17"}, {"type", "user"}, {"text", "chau"}, {"isMe", true}, {"status", "failed"}}});
+    const auto r = quitarNoEnviado(chat, "17");
+    EXPECT_TRUE(r.quitado);
+    EXPECT_TRUE(r.reordenar);
+    EXPECT_EQ(chat.at("messages").size(), 1u);
+    EXPECT_EQ(chat.at("lastMessage"), etiquetaDeMensaje(chat.at("messages")[0]).toStdString());
+    EXPECT_EQ(chat.at("lastMessageTime"), "10:00");
+    EXPECT_EQ(chat.at("lastMessageAtMs"), 500);
+}
+
+TEST(QuitarNoEnviado, OnlyMessageLeavesAnEmptyPreviewAndSentMessagesStay) {
+    Json chat = chatCon({Json{{"id", "17"}, {"type", "user"}, {"isMe", true}, {"status", "pending"}}});
+    EXPECT_TRUE(quitarNoEnviado(chat, "17").vistaPreviaCambiada);
+    EXPECT_EQ(chat.at("lastMessage"), "");
+    EXPECT_EQ(chat.at("lastMessageTime"), "");
+
+    Json otro = chatCon({Json{{"id", "s1"}, {"isMe", true}, {"status", "sent"}},
+                         Json{{"id", "17"}, {"isMe", true}, {"status", "failed"}},
+                         Json{{"id", "s2"}, {"isMe", false}, {"status", "read"}}});
+    EXPECT_FALSE(quitarNoEnviado(otro, "s1").quitado);
+    const auto r = quitarNoEnviado(otro, "17");
+    EXPECT_TRUE(r.quitado);
+    EXPECT_FALSE(r.vistaPreviaCambiada);
+    EXPECT_EQ(otro.at("lastMessage"), "viejo");
 }
 
 }  // namespace

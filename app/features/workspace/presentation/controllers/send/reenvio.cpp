@@ -7,6 +7,8 @@
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/domain/models/nueva_encuesta.h"
 #include "features/workspace/domain/models/ubicacion.h"
+#include "features/workspace/domain/models/vista_previa.h"
+#include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -224,6 +226,37 @@ std::shared_ptr<EnvioDeAdjunto> envioDesdeElMensaje(const QString& chatId, const
         return subirArchivo(path, nombre, std::move(alAvanzar), std::move(corte), desde, hasta);
     };
     return envio;
+}
+
+QuitaDeNoEnviado quitarNoEnviado(Json& chat, const QString& id) {
+    QuitaDeNoEnviado r;
+    if (!chat.is_object()) return r;
+    const auto lista = chat.find("messages");
+    if (lista == chat.end() || !lista->is_array()) return r;
+    size_t i = 0;
+    for (; i < lista->size(); ++i) {
+        const Json& m = (*lista)[i];
+        if (m.is_object() && texto(m, "id") == id) break;
+    }
+    if (i == lista->size() || !esNoEnviado((*lista)[i])) return r;
+    const bool eraUltimo = i + 1 == lista->size();
+    lista->erase(lista->begin() + static_cast<std::ptrdiff_t>(i));
+    r.quitado = true;
+    if (!eraUltimo) return r;
+    r.vistaPreviaCambiada = true;
+    if (lista->empty()) {
+        chat["lastMessage"] = "";
+        chat["lastMessageTime"] = "";
+        return r;
+    }
+    const Json& nuevo = lista->back();
+    chat["lastMessage"] = utf8(etiquetaDeMensaje(nuevo));
+    chat["lastMessageTime"] = utf8(texto(nuevo, "time").value_or(QString()));
+    if (const auto t = entero(nuevo, "createdAtMs")) {
+        chat["lastMessageAtMs"] = *t;
+        r.reordenar = true;
+    }
+    return r;
 }
 
 }  // namespace tolvan

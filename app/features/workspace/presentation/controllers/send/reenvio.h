@@ -64,4 +64,16 @@ struct FuentesDeArchivo {
 std::shared_ptr<EnvioDeAdjunto> envioDesdeElMensaje(const QString& chatId, const Json& message,
                                                     const FuentesDeArchivo& fuentes);
 
+// Takes an unsent message of mine out of a chat map. When it was the chat's last message
+// the preview is rewritten from the new last one ("lastMessage" its label, "lastMessageTime"
+// its "time", "lastMessageAtMs" its numeric "createdAtMs"; empty texts when the chat is
+// now empty). The owner still cuts the upload, drops the turn, the timer and the socket's
+// queued frame, stores the chat, deletes the cached message and re-sorts when told.
+struct QuitaDeNoEnviado {
+    bool quitado = false;
+    bool vistaPreviaCambiada = false;
+    bool reordenar = false;
+};
+QuitaDeNoEnviado quitarNoEnviado(Json& chat, const QString& id);
+
 }  // namespace tolvan
