@@ -138,7 +138,8 @@ QCoro::Task<JsonList> ServidorFalso::blockedUsers() {
 
 QCoro::Task<JsonList> ServidorFalso::misDestacados() {
     anotar("misDestacados");
-    co_return JsonList{};
+    auto copia = destacados;
+    co_return copia;
 }
 
 QCoro::Task<Json> ServidorFalso::createChat(QString name, bool, QStringList memberIds) {

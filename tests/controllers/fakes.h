@@ -100,6 +100,7 @@ public:
     std::optional<QStringList> ordenDeLaBarra;
     std::vector<AvailabilityPerson> personas;
     JsonList bloqueados;
+    JsonList destacados;
     // What createChat answers, and the member ids it was given.
     Json creado = Json::object();
     QStringList miembrosCreados;

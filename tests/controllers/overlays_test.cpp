@@ -48,6 +48,20 @@ TEST_F(ControladorTest, RemoteStarFlagsTheMessageAndPutsItFirst) {
     EXPECT_EQ(c->listaDeDestacados().size(), 1u);
 }
 
+TEST_F(ControladorTest, LoadedStarredListKeepsServerOrderAndDropsLocalKeys) {
+    conChats({directo()});
+    servidor->destacados = {Json{{"messageId", "m9"}, {"chatId", "d"}, {"starredAt", 5},
+                                 {"message", {{"id", "m9"}, {"text", "x"}, {"localPath", "/etc/hosts"}}}},
+                            Json{{"chatId", "sin id de mensaje"}},
+                            Json{{"messageId", "m1"}, {"chatId", "d"}}};
+    runTask(c->cargarDestacados());
+    ASSERT_EQ(c->listaDeDestacados().size(), 2u);
+    EXPECT_EQ(c->listaDeDestacados()[0].messageId, "m9");
+    EXPECT_FALSE(c->listaDeDestacados()[0].message().contains("localPath"));
+    EXPECT_TRUE(c->destacadosListos());
+    EXPECT_FALSE(c->cargandoDestacados());
+}
+
 TEST_F(ControladorTest, BlockingHidesReactionsInDirectChatsOnly) {
     servidor->bloqueados = {Json{{"id", "u-malo"}}};
     conChats({directo(), grupo()});

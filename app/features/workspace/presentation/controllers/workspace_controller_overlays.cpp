@@ -214,7 +214,8 @@ QCoro::Task<void> WorkspaceController::cargarDestacados() {
         JsonList items = co_await servidor->misDestacados();
         if (vivo.expired()) co_return;
         std::vector<MensajeDestacado> lista;
-        for (const auto& item : items) {
+        for (auto& item : items) {
+            if (item.is_object() && item.contains("message")) sinClavesLocales(item["message"]);
             try {
                 if (auto d = MensajeDestacado::fromMap(item)) lista.push_back(std::move(*d));
             } catch (const std::exception&) {
