@@ -235,7 +235,16 @@ Reply controlPairingFrame(ServerContext& ctx, const Request& request) {
     const std::string token = textOf(body, "pairingToken");
     PairingBook::Pairing* pairing = PairingBook::of(ctx).find(token, ctx.state.clock().now());
     if (!pairing) return Reply::error(404, QStringLiteral("No hay una vinculación abierta con ese código."));
-    const int n = PairingBook::send(*pairing, QString::fromStdString(textOf(body, "text")));
+    // "text" may also be a list: its frames go out back to back.
+    std::vector<std::string> texts;
+    const auto text = body.find("text");
+    if (text != body.end() && text->is_array()) {
+        for (const auto& t : *text) texts.push_back(t.is_string() ? t.get<std::string>() : t.dump());
+    } else {
+        texts.push_back(textOf(body, "text"));
+    }
+    int n = 0;
+    for (const auto& t : texts) n = PairingBook::send(*pairing, QString::fromStdString(t));
     return Reply::json(200, Json{{"ok", true}, {"count", n}});
 }
 

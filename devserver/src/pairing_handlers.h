@@ -30,7 +30,8 @@ Reply controlAddInvitation(ServerContext& ctx, const Request& request);
 // Control: {"pairingToken", "userId"?}: approves a pairing as that member's phone
 // (the demo user by default).
 Reply controlConfirmPairing(ServerContext& ctx, const Request& request);
-// Control: {"pairingToken", "text"}: sends a raw text frame to the pairing's sockets.
+// Control: {"pairingToken", "text"}: sends a raw text frame (or each of a list of them,
+// back to back) to the pairing's sockets.
 Reply controlPairingFrame(ServerContext& ctx, const Request& request);
 // Control: {"expiresInMs": n or null}: lifetime of later pairings; null leaves
 // "expiresAt" out of the answer.

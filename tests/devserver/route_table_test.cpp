@@ -60,7 +60,8 @@ TEST(devserverRoutes, EveryRouteHasTheAccessItsPathNeeds) {
         SCOPED_TRACE(std::string(route.method) + " " + pattern);
         if (pattern.starts_with("/__control/")) {
             EXPECT_EQ(route.access, Access::Control);
-        } else if (pattern.starts_with("/api/invite/")) {
+        } else if (pattern.starts_with("/api/invite/") || pattern == "/api/devices/link/start") {
+            // Invitations and starting a device pairing come from devices without a session.
             EXPECT_EQ(route.access, Access::Public);
         } else {
             EXPECT_TRUE(pattern.starts_with("/api/") || pattern.starts_with("/uploads/"));

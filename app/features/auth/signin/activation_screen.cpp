@@ -99,7 +99,7 @@ struct ActivationSteps {
         } catch (...) {
             error = std::current_exception();
         }
-        if (!page) co_return;
+        if (!sigueEnSuPila(page)) co_return;
         if (error) {
             page->alValidar(false, false, std::nullopt, std::nullopt, mensajeDe(error, kErrorDeValidacion));
             co_return;
@@ -116,7 +116,7 @@ struct ActivationSteps {
         } catch (...) {
             error = std::current_exception();
         }
-        if (!page) co_return;
+        if (!sigueEnSuPila(page)) co_return;
         if (error) {
             page->alFallarActivacion(mensajeDe(error, kErrorDeActivacion));
         } else {

@@ -43,7 +43,7 @@ QCoro::Task<void> cancelarSinEsperar(std::shared_ptr<PairingWaiter> waiter) {
 struct LinkDeviceSteps {
     static QCoro::Task<void> start(QPointer<LinkDeviceScreen> page, AuthRepository& repository) {
         const uint64_t generacion = ++page->generacion_;
-        auto vigente = [&] { return page && page->generacion_ == generacion; };
+        auto vigente = [&] { return sigueEnSuPila(page) && page->generacion_ == generacion; };
 
         page->renovacion_.cancel();
         if (auto old = std::move(page->waiter_)) {
@@ -67,7 +67,7 @@ struct LinkDeviceSteps {
 
             const int64_t demora = LinkDeviceScreen::demoraDeRenovacion(pairing.expiresAt, repository.clock().now());
             page->renovacion_ = repository.clock().singleShot(demora, [page] {
-                if (page) page->start();
+                if (sigueEnSuPila(page)) page->start();
             });
 
             auto waiter = repository.waitForPairing(pairing);

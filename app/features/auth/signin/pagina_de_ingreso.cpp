@@ -1,5 +1,6 @@
 #include "features/auth/signin/pagina_de_ingreso.h"
 
+#include "core/ui/navigation/navigator.h"
 #include "core/ui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -70,6 +71,12 @@ QPushButton* PaginaDeIngreso::boton(const QString& key, const QString& label, co
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+bool sigueEnSuPila(const QWidget* page) {
+    if (!page) return false;
+    Navigator* navigator = Navigator::of(page);
+    return !navigator || navigator->rutaDe(page) != nullptr;
 }
 
 }  // namespace tolvan

@@ -35,4 +35,8 @@ private:
     QVBoxLayout* columna_;
 };
 
+// False once the page was taken off its navigator's stack (it may not be deleted yet);
+// true for a page outside any navigator.
+bool sigueEnSuPila(const QWidget* page);
+
 }  // namespace tolvan
