@@ -227,6 +227,12 @@ void LinkDeviceScreen::refrescar() {
     } else {
         area_->setCurrentWidget(areaPidiendo_);
     }
+    // The area takes the height of the view it shows, not of the tallest one.
+    for (QWidget* view : {areaError_, areaCodigo_, areaPidiendo_}) {
+        const auto policy = view == area_->currentWidget() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        view->setSizePolicy(policy, policy);
+    }
+    area_->updateGeometry();
     errorLabel_->setText(error_.value_or(QString()));
     errorLabel_->setVisible(error_.has_value());
     reintentar_->setVisible(error_.has_value());
