@@ -12,9 +12,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tolvan {
+namespace {
+
+// The QR icon with room after it, so that the label does not touch it.
+QIcon iconoDelBotonQr(const QColor& color) {
+    QPixmap pix(28 * 2, 20 * 2);
+    pix.setDevicePixelRatio(2);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.drawPixmap(0, 0, pixmapQr(color, 20));
+    return QIcon(pix);
+}
+
+}  // namespace
 
 WelcomeScreen::WelcomeScreen(AuthRepository& repository, QString deviceKind, Ruta::Constructor homeBuilder,
                              std::function<void()> linkDevice, QWidget* parent)
@@ -52,8 +66,8 @@ WelcomeScreen::WelcomeScreen(AuthRepository& repository, QString deviceKind, Rut
     if (linkDevice_) {
         qr_ = boton(QStringLiteral("bienvenida.qr"), QStringLiteral("Ya uso Tolvan en mi teléfono: entrar con QR"),
                     "texto", c);
-        qr_->setIcon(iconoQr(TolvanColorsX::colors(this).acento));
-        qr_->setIconSize(QSize(20, 20));
+        qr_->setIcon(iconoDelBotonQr(TolvanColorsX::colors(this).acento));
+        qr_->setIconSize(QSize(28, 20));
         connect(qr_, &QPushButton::clicked, this, [this] {
             if (linkDevice_) linkDevice_();
         });
@@ -63,7 +77,7 @@ WelcomeScreen::WelcomeScreen(AuthRepository& repository, QString deviceKind, Rut
 }
 
 void WelcomeScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange && qr_) qr_->setIcon(iconoQr(TolvanColorsX::colors(this).acento));
+    if (event->type() == QEvent::PaletteChange && qr_) qr_->setIcon(iconoDelBotonQr(TolvanColorsX::colors(this).acento));
     PaginaDeIngreso::changeEvent(event);
 }
 
