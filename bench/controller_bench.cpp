@@ -98,9 +98,11 @@ void BM_MessageNewFrames(benchmark::State& state) {
 
         state.PauseTiming();
         listenerCalls = calls;
-        // Let the store's queued writes finish before the next round.
-        tolvan::test::waitUntil([] { return false; }, 50);
         controller.reset();
+        // The worker runs jobs in order, so a read answered after the writes means they all
+        // finished and their tasks (which hold the store) have ended; only then can the store
+        // close its worker, before the next round and before the application goes away.
+        tolvan::test::runTask(store->isHistorySynced(QStringLiteral("c0")), 120000);
         store.reset();
         state.ResumeTiming();
     }

@@ -72,8 +72,21 @@ void WorkspaceController::_sortChats() {
         if (const auto t = enteroDe(campo(c, "createdAtMs"))) return *t;
         return int64_t{0};
     };
-    std::stable_sort(_chats.begin(), _chats.end(),
-                     [&](const Json& a, const Json& b) { return clave(a) > clave(b); });
+    // Each key is read once; the usual case (one chat moved, or none) then costs a pass
+    // over integers and a few moves instead of a sort that re-reads the maps.
+    const size_t n = _chats.size();
+    std::vector<std::pair<int64_t, size_t>> claves;
+    claves.reserve(n);
+    for (size_t i = 0; i < n; ++i) claves.emplace_back(clave(_chats[i]), i);
+    const auto desc = [](const std::pair<int64_t, size_t>& a, const std::pair<int64_t, size_t>& b) {
+        return a.first > b.first;
+    };
+    if (std::is_sorted(claves.begin(), claves.end(), desc)) return;
+    std::stable_sort(claves.begin(), claves.end(), desc);
+    JsonList ordenados;
+    ordenados.reserve(n);
+    for (const auto& [k, i] : claves) ordenados.push_back(std::move(_chats[i]));
+    for (size_t i = 0; i < n; ++i) _chats[i] = std::move(ordenados[i]);
 }
 
 JsonList WorkspaceController::chatsEnOrden() const {

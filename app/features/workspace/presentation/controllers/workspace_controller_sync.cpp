@@ -94,8 +94,12 @@ void WorkspaceController::_persistChat(const QString& chatId) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return;
     anotarTildeDeVistaPrevia(*chat);
-    Json copia = *chat;
-    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChat(copia); });
+    // The store keeps a chat without its messages: leave them out of the copy rather than
+    // copying the whole history on every write-through.
+    Json copia = Json::object();
+    for (auto it = chat->begin(); it != chat->end(); ++it)
+        if (it.key() != "messages") copia[it.key()] = it.value();
+    _guardarSinEsperar([copia = std::move(copia)](LocalStore& s) mutable { return s.upsertChat(std::move(copia)); });
 }
 
 bool WorkspaceController::_isViewingChat(const std::optional<QString>& chatId) const {
