@@ -2,7 +2,8 @@
 //
 // Frames: 10,000 "message.new" frames spread over 200 chats, fed as socket text through a
 // fake channel into a controller that writes through to a real SQLite store in a
-// temporary folder. Prints frames per second and how often the listeners were called.
+// temporary folder. Prints frames per second, how often the listeners were called, and how
+// long the store then took to finish the writes of a burst.
 // Merge: a 50-message server page (half already held) merged into a chat of 5,000.
 
 #include "fakes.h"
@@ -15,6 +16,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -64,6 +66,7 @@ void BM_MessageNewFrames(benchmark::State& state) {
 
     int run = 0;
     uint64_t listenerCalls = 0;
+    double drainMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         tolvan::ManualClock clock(kStart + 500);
@@ -98,11 +101,14 @@ void BM_MessageNewFrames(benchmark::State& state) {
 
         state.PauseTiming();
         listenerCalls = calls;
+        QElapsedTimer drenaje;
+        drenaje.start();
         controller.reset();
         // The worker runs jobs in order, so a read answered after the writes means they all
         // finished and their tasks (which hold the store) have ended; only then can the store
         // close its worker, before the next round and before the application goes away.
         tolvan::test::runTask(store->isHistorySynced(QStringLiteral("c0")), 120000);
+        drainMs += static_cast<double>(drenaje.elapsed());
         store.reset();
         state.ResumeTiming();
     }
@@ -110,6 +116,9 @@ void BM_MessageNewFrames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
     state.counters["listener_calls"] = static_cast<double>(listenerCalls);
+    // Not part of the measured time: how long the store took, after a burst, to finish its
+    // writes and hand their completions back to the event loop.
+    state.counters["store_drain_ms"] = drainMs / static_cast<double>(state.iterations());
 }
 
 void BM_MergePageIntoLargeChat(benchmark::State& state) {
