@@ -109,7 +109,16 @@ void BM_MessageNewFrames(benchmark::State& state) {
         // close its worker, before the next round and before the application goes away.
         tolvan::test::runTask(store->isHistorySynced(QStringLiteral("c0")), 120000);
         drainMs += static_cast<double>(drenaje.elapsed());
+        // What the burst left in the store: every chat with its 50 messages and its count.
+        const JsonList guardados = tolvan::test::runTask(store->loadChats());
+        const JsonList deC0 = tolvan::test::runTask(store->loadMessages(QStringLiteral("c0"), 100));
+        const bool completo = guardados.size() == kChats && deC0.size() == kFrames / kChats &&
+                              guardados.front().value("unreadCount", 0) == kFrames / kChats;
         store.reset();
+        if (!completo) {
+            state.SkipWithError("the store does not hold what the frames wrote");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["frames/s"] =

@@ -139,7 +139,8 @@ TEST_F(ControladorTest, UnreadCountsUnlessViewingAndSystemChangesNothing) {
     EXPECT_EQ(mensajes, 3);
     // New activity moved b above a.
     EXPECT_EQ(c->chats().front()["id"], "b");
-    // The chat was written through with its count.
+    // The chat was written through with its count, once the loop turn ended.
+    clock.advance(0);
     ASSERT_EQ(almacen->chats.count("b"), 1u) << almacen->chats.size();
     EXPECT_EQ(almacen->chats.at("b")["unreadCount"], 1);
     EXPECT_EQ(almacen->mensajes["b"].size(), 3u);
@@ -427,7 +428,11 @@ TEST_F(ControladorTest, LabelsAndColumnOrderFollowTheServer) {
     EXPECT_EQ(ch["labels"][1]["id"], "l3");
     EXPECT_EQ(ch["boardColumnOrder"], Json({"label:l3", "status:active"}));
     EXPECT_EQ(llamadas, 4);
-    EXPECT_EQ(almacen->chats.at("a")["labels"].size(), 2u);
+    // Written through at the end of the turn, with the labels as they now stand.
+    clock.advance(0);
+    ASSERT_EQ(almacen->chats.at("a")["labels"].size(), 2u);
+    EXPECT_EQ(almacen->chats.at("a")["labels"][0]["name"], "Dos!");
+    EXPECT_EQ(almacen->chats.at("a")["labels"][1]["id"], "l3");
 }
 
 TEST_F(ControladorTest, RemoteUnreadMarkIsDroppedWhileViewingTheChat) {
@@ -463,6 +468,59 @@ TEST_F(ControladorTest, LinkPresenceOnlyTouchesTheActiveChat) {
     frame({{"type", "link.presence"}, {"chatId", "a"}, {"payload", {{"linkId", "k"}, {"online", true}}}});
     EXPECT_EQ(servidor->cuantas("fetchChatLinks"), cargas + 1);
     EXPECT_EQ(servidor->de("fetchChatLinks").back().chatId, "a");
+}
+
+TEST_F(ControladorTest, BurstOfFramesReachesTheStoreAtTheEndOfTheTurnWithTheLastStates) {
+    conChats({chatA(), chatB()});
+    frame(nuevo("a", msg("x1", 400)));
+    frame(nuevo("b", msg("y1", 401)));
+    frame(nuevo("a", msg("x2", 402)));
+    frame({{"type", "message.updated"}, {"chatId", "a"}, {"payload", msg("x1", 400, {{"text", "editado"}})}});
+    frame(nuevo("b", msg("y2", 403)));
+    // Nothing of the burst is written while the turn runs.
+    EXPECT_TRUE(almacen->mensajes["a"].empty());
+    EXPECT_TRUE(almacen->mensajes["b"].empty());
+    clock.advance(0);
+    ASSERT_EQ(almacen->mensajes["a"].size(), 2u);
+    EXPECT_EQ(almacen->mensajes["a"][0]["id"], "x1");
+    EXPECT_EQ(almacen->mensajes["a"][0]["text"], "editado");
+    EXPECT_EQ(almacen->mensajes["a"][1]["id"], "x2");
+    ASSERT_EQ(almacen->mensajes["b"].size(), 2u);
+    EXPECT_EQ(almacen->mensajes["b"][0]["id"], "y1");
+    EXPECT_EQ(almacen->mensajes["b"][1]["id"], "y2");
+    // Each chat as it stands after its last write-through, without its messages.
+    ASSERT_EQ(almacen->chats.count("a"), 1u);
+    ASSERT_EQ(almacen->chats.count("b"), 1u);
+    EXPECT_EQ(almacen->chats.at("a")["unreadCount"], 2);
+    EXPECT_EQ(almacen->chats.at("a")["lastMessageAtMs"], 402);
+    EXPECT_EQ(almacen->chats.at("b")["unreadCount"], 2);
+    EXPECT_EQ(almacen->chats.at("b")["lastMessageAtMs"], 403);
+    EXPECT_FALSE(almacen->chats.at("a").contains("messages"));
+}
+
+TEST_F(ControladorTest, QueuedWritesGoBeforeALaterRemovalOfTheChat) {
+    conChats({chatA(), chatB()});
+    frame(nuevo("b", msg("y1", 401)));
+    frame({{"type", "chat.removed"}, {"chatId", "b"}});
+    clock.advance(0);
+    // The write-through of the message came first, so the removal leaves nothing behind.
+    EXPECT_EQ(almacen->chats.count("b"), 0u);
+    EXPECT_EQ(almacen->mensajes.count("b"), 0u);
+}
+
+TEST_F(ControladorTest, DisposeWritesWhatTheTurnQueued) {
+    conChats({chatA()});
+    frame(nuevo("a", msg("x1", 400)));
+    ASSERT_TRUE(almacen->mensajes["a"].empty());
+    c->dispose();
+    ASSERT_EQ(almacen->mensajes["a"].size(), 1u);
+    EXPECT_EQ(almacen->mensajes["a"][0]["id"], "x1");
+    ASSERT_EQ(almacen->chats.count("a"), 1u);
+    EXPECT_EQ(almacen->chats.at("a")["unreadCount"], 1);
+    // The timer of the turn no longer writes anything twice.
+    almacen->mensajes.clear();
+    clock.advance(0);
+    EXPECT_TRUE(almacen->mensajes["a"].empty());
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ public:
     bool modoServidor() const { return servidor_ != nullptr; }
     WorkspaceRepository* repository() const;
     const std::optional<QString>& deviceToken() const { return deviceToken_; }
-    LocalStore& localStore() const { return *localStore_; }
+    // The store, with this turn's queued write-throughs already started.
+    LocalStore& localStore() const;
     Clock& clock() const { return clock_; }
 
     // ---- Notification ----
@@ -310,8 +311,17 @@ public:
     void dispose() override;
 
 private:
-    // Starts a store write without waiting; its failure is ignored.
+    // Starts a store write without waiting; its failure is ignored. Write-throughs still
+    // waiting for the end of the loop turn are started first, so the store sees every
+    // write in the order it was asked for.
     void _guardarSinEsperar(std::function<QCoro::Task<void>(LocalStore&)> escritura);
+    void _empezarEscritura(std::function<QCoro::Task<void>(LocalStore&)> escritura);
+    // Queues a message for the batched write-through of this loop turn.
+    void _guardarMensaje(const QString& chatId, Json message);
+    void _programarVaciado();
+    // Starts the queued write-throughs now: the chats in one batch, the messages in one
+    // batch per chat.
+    void _vaciarEscrituras();
     void _autoSeleccionarPrimerChat();
     void _aplicarTableroAlChat(Json& chat, const Json& estados);
     void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId,
@@ -407,6 +417,15 @@ private:
     std::deque<std::pair<QString, QString>> confirmados_;
     std::set<QString> sinMasAnteriores_;
     std::set<QString> quitados_;
+
+    // Write-throughs of this loop turn: the last copy of each chat (without its messages)
+    // and the last copy of each message, by id.
+    std::vector<std::pair<QString, Json>> chatsPorGuardar_;
+    std::map<QString, size_t> indiceDeChatPorGuardar_;
+    std::vector<std::pair<QString, Json>> mensajesPorGuardar_;
+    std::map<std::string, size_t> indiceDeMensajePorGuardar_;
+    Timer vaciado_;
+    bool vaciadoProgramado_ = false;
 
     std::vector<MensajeDestacado> listaDeDestacados_;
     bool destacadosListos_ = false;

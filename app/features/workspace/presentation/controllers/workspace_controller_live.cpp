@@ -375,7 +375,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
             }
             _actualizarVistaPrevia(*chat, m);
             const QString temp = *tempId;
-            _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+            _guardarMensaje(chatId, m);
             _guardarSinEsperar([chatId, temp](LocalStore& s) { return s.deleteMessage(chatId, temp); });
             _persistChat(chatId);
             if (alBajarAlFinal) alBajarAlFinal();
@@ -392,7 +392,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
                 return;
             }
             mensajes[static_cast<size_t>(i)] = m;
-            _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+            _guardarMensaje(chatId, m);
             return;
         }
     }
@@ -407,7 +407,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     if (!sistema) _actualizarVistaPrevia(*chat, m);
     // The sort above may have moved the chat; find it again.
     chat = _chatPorId(chatId);
-    _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+    _guardarMensaje(chatId, m);
 
     if (!esVerdadero(m, "isMe") && !sistema) {
         if (_isViewingChat(chatId)) {
@@ -480,7 +480,7 @@ void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json&
     }
     if (i >= 0) {
         lista[static_cast<size_t>(i)] = m;
-        _guardarSinEsperar([chatId, m](LocalStore& s) { return s.upsertMessage(chatId, m); });
+        _guardarMensaje(chatId, m);
     }
     if (soloDetalle) _avisarMensajeDe(chatId);
 }
@@ -568,7 +568,7 @@ void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& p
         copia["milestoneEstado"] = std::move(estado);
     }
     mensajes[static_cast<size_t>(i)] = copia;
-    _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+    _guardarMensaje(chatId, copia);
 }
 
 void WorkspaceController::_aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId,
@@ -608,7 +608,7 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
             m["status"] = nuevo;
             cambio = true;
             const Json copia = m;
-            _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+            _guardarMensaje(chatId, copia);
         }
     }
     const Json* ultimo = campo(*chat, "lastMessageId");

@@ -54,6 +54,7 @@ void WorkspaceController::_autoSeleccionarPrimerChat() {
 QCoro::Task<void> WorkspaceController::loadFromBackend() {
     if (!modoServidor()) co_return;
     std::weak_ptr<int> vivo = vida_;
+    _vaciarEscrituras();
     auto store = localStore_;
     auto servidor = servidor_;
     auto muerto = [&] { return vivo.expired() || disposed_; };
@@ -241,6 +242,9 @@ void WorkspaceController::dispose() {
     escritura_.cancelar();
     suscripcionDelSocket_.cancel();
     if (socket_) socket_->disconnect();
+    // Nothing queued for the store may be lost with the controller.
+    _vaciarEscrituras();
+    vaciado_.cancel();
     Notificador::dispose();
 }
 

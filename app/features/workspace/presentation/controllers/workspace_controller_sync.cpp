@@ -80,6 +80,67 @@ struct WorkspaceController::CargaEnCurso {
 // ---- Store helpers ----
 
 void WorkspaceController::_guardarSinEsperar(std::function<QCoro::Task<void>(LocalStore&)> escritura) {
+    _vaciarEscrituras();
+    _empezarEscritura(std::move(escritura));
+}
+
+LocalStore& WorkspaceController::localStore() const {
+    const_cast<WorkspaceController*>(this)->_vaciarEscrituras();
+    return *localStore_;
+}
+
+void WorkspaceController::_programarVaciado() {
+    if (vaciadoProgramado_) return;
+    vaciadoProgramado_ = true;
+    vaciado_ = clock_.singleShot(0, [this] {
+        vaciadoProgramado_ = false;
+        _vaciarEscrituras();
+    });
+}
+
+void WorkspaceController::_guardarMensaje(const QString& chatId, Json message) {
+    // The store skips a message without an id; the key is the id's text, as the store's.
+    if (!message.is_object()) return;
+    const auto it = message.find("id");
+    if (it == message.end() || it->is_null()) return;
+    std::string clave = it->is_string() ? it->get<std::string>() : it->dump();
+    if (clave.empty()) return;
+    const auto [pos, nuevo] = indiceDeMensajePorGuardar_.emplace(std::move(clave), mensajesPorGuardar_.size());
+    if (nuevo)
+        mensajesPorGuardar_.emplace_back(chatId, std::move(message));
+    else
+        mensajesPorGuardar_[pos->second] = {chatId, std::move(message)};
+    _programarVaciado();
+}
+
+void WorkspaceController::_vaciarEscrituras() {
+    if (!chatsPorGuardar_.empty()) {
+        JsonList chats;
+        chats.reserve(chatsPorGuardar_.size());
+        for (auto& [id, chat] : chatsPorGuardar_) chats.push_back(std::move(chat));
+        chatsPorGuardar_.clear();
+        indiceDeChatPorGuardar_.clear();
+        _empezarEscritura([chats = std::move(chats)](LocalStore& s) mutable { return s.upsertChats(std::move(chats)); });
+    }
+    if (!mensajesPorGuardar_.empty()) {
+        // Each id is queued once, so grouping by chat changes no outcome.
+        std::vector<std::pair<QString, JsonList>> porChat;
+        std::map<QString, size_t> indice;
+        for (auto& [chatId, m] : mensajesPorGuardar_) {
+            const auto [pos, nuevo] = indice.emplace(chatId, porChat.size());
+            if (nuevo) porChat.emplace_back(chatId, JsonList{});
+            porChat[pos->second].second.push_back(std::move(m));
+        }
+        mensajesPorGuardar_.clear();
+        indiceDeMensajePorGuardar_.clear();
+        for (auto& [chatId, lista] : porChat)
+            _empezarEscritura([chatId = chatId, lista = std::move(lista)](LocalStore& s) mutable {
+                return s.upsertMessages(chatId, std::move(lista));
+            });
+    }
+}
+
+void WorkspaceController::_empezarEscritura(std::function<QCoro::Task<void>(LocalStore&)> escritura) {
     auto tarea = [](std::shared_ptr<LocalStore> store,
                     std::function<QCoro::Task<void>(LocalStore&)> f) -> QCoro::Task<void> {
         try {
@@ -99,7 +160,12 @@ void WorkspaceController::_persistChat(const QString& chatId) {
     Json copia = Json::object();
     for (auto it = chat->begin(); it != chat->end(); ++it)
         if (it.key() != "messages") copia[it.key()] = it.value();
-    _guardarSinEsperar([copia = std::move(copia)](LocalStore& s) mutable { return s.upsertChat(std::move(copia)); });
+    const auto [pos, nuevo] = indiceDeChatPorGuardar_.emplace(chatId, chatsPorGuardar_.size());
+    if (nuevo)
+        chatsPorGuardar_.emplace_back(chatId, std::move(copia));
+    else
+        chatsPorGuardar_[pos->second].second = std::move(copia);
+    _programarVaciado();
 }
 
 bool WorkspaceController::_isViewingChat(const std::optional<QString>& chatId) const {
@@ -403,6 +469,7 @@ QCoro::Task<void> WorkspaceController::loadMessages(QString chatId) {
 
 QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
     std::weak_ptr<int> vivo = vida_;
+    _vaciarEscrituras();
     auto store = localStore_;
     auto servidor = servidor_;
     auto muerto = [&] { return vivo.expired() || disposed_; };
@@ -464,6 +531,7 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
 QCoro::Task<void> WorkspaceController::_guardarTandaSincronizada(QString chatId, JsonList tanda,
                                                                  std::optional<int64_t> nuevo,
                                                                  std::optional<int64_t> inicio) {
+    _vaciarEscrituras();
     auto store = localStore_;
     try {
         if (!tanda.empty()) co_await store->upsertMessages(chatId, tanda);
@@ -507,6 +575,7 @@ QCoro::Task<JsonList> WorkspaceController::_pedirDesde(QString chatId, std::opti
 
 QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optional<int64_t> desde) {
     std::weak_ptr<int> vivo = vida_;
+    _vaciarEscrituras();
     auto store = localStore_;
     try {
         std::optional<int64_t> cursor;
@@ -531,6 +600,7 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
 QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_t desde) {
     if (!modoServidor()) co_return;
     std::weak_ptr<int> vivo = vida_;
+    _vaciarEscrituras();
     auto store = localStore_;
     const int64_t t = desde - 1;
     try {
