@@ -1,6 +1,7 @@
 // Which chats the chat list shows and in which order, the filter bar, and availability.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -14,12 +15,6 @@ namespace tolvan {
 
 namespace {
 
-const Json* campo(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
 std::optional<int64_t> enteroDe(const Json* v) {
     if (!v) return std::nullopt;
     if (v->is_number_integer()) return v->get<int64_t>();
@@ -30,11 +25,6 @@ std::optional<int64_t> enteroDe(const Json* v) {
         if (ok) return n;
     }
     return std::nullopt;
-}
-
-bool esVerdadero(const Json& map, const char* key) {
-    const Json* v = campo(map, key);
-    return v && v->is_boolean() && v->get<bool>();
 }
 
 bool presente(const Json& map, const char* key) {

@@ -1,6 +1,7 @@
 // The live socket and the events the server pushes over it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "core/net/api_config.h"
@@ -18,27 +19,10 @@ namespace tolvan {
 
 namespace {
 
-const Json* campo(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
-std::optional<QString> textoDe(const Json& map, const char* key) {
-    const Json* v = campo(map, key);
-    if (!v || !v->is_string()) return std::nullopt;
-    return QString::fromStdString(v->get<std::string>());
-}
-
 std::optional<int64_t> enteroDe(const Json* v) {
     if (!v || !v->is_number()) return std::nullopt;
     if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
     return v->get<int64_t>();
-}
-
-bool esVerdadero(const Json& map, const char* key) {
-    const Json* v = campo(map, key);
-    return v && v->is_boolean() && v->get<bool>();
 }
 
 Json& mensajesDe(Json& chat) {

@@ -1,6 +1,7 @@
 // Opening a chat, the unread divider, read marks and the active chat's access links.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "core/net/websocket_client.h"
@@ -14,28 +15,12 @@ namespace tolvan {
 
 namespace {
 
-const Json* campo(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
 int enteroDe(const Json* v) {
     if (!v) return 0;
     if (v->is_number_integer()) return static_cast<int>(v->get<int64_t>());
     if (v->is_number_float()) return static_cast<int>(v->get<double>());
     if (v->is_string()) return QString::fromStdString(v->get<std::string>()).trimmed().toInt();
     return 0;
-}
-
-QString textoDeError(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
 }
 
 QCoro::Task<void> marcarLeidoEnServidor(std::shared_ptr<AccesoAlServidor> servidor, QString chatId) {

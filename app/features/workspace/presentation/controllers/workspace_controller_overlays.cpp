@@ -1,6 +1,7 @@
 // Personal overlays on the shared chats: starred messages, pinned messages, blocked users.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "features/workspace/domain/models/mensaje_fijado.h"
@@ -18,13 +19,6 @@
 
 namespace tolvan {
 
-namespace {
-bool esVerdadero(const Json& map, const char* key) {
-    if (!map.is_object()) return false;
-    const auto it = map.find(key);
-    return it != map.end() && it->is_boolean() && it->get<bool>();
-}
-}  // namespace
 
 void WorkspaceController::_ponerMensajeFijado(const QString& chatId, const Json* pinned) {
     Json* chat = _chatPorId(chatId);

@@ -1,6 +1,7 @@
 // The start-up load of a session, disconnection and disposal.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "core/net/api_exception.h"
@@ -14,18 +15,6 @@
 namespace tolvan {
 
 namespace {
-
-const Json* campo(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
-std::optional<QString> textoDe(const Json& map, const char* key) {
-    const Json* v = campo(map, key);
-    if (!v || !v->is_string()) return std::nullopt;
-    return QString::fromStdString(v->get<std::string>());
-}
 
 Json contactoComoTexto(const Json& c) {
     Json r = Json::object();

@@ -1,6 +1,7 @@
 // Keeping the chat list and the message lists in step with the server and the local store.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "features/workspace/data/local/local_store.h"
@@ -23,12 +24,6 @@ constexpr int kMaxPaginas = 50;
 constexpr int kPaginaDelDisco = 100;
 constexpr size_t kMaxConfirmados = 500;
 
-const Json* campo(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
 std::optional<int64_t> enteroDe(const Json* v) {
     if (!v || !v->is_number()) return std::nullopt;
     if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
@@ -44,16 +39,6 @@ std::optional<QString> idDe(const Json& map) {
 bool estadoEs(const Json& m, const char* estado) {
     const Json* s = campo(m, "status");
     return s && s->is_string() && s->get_ref<const std::string&>() == estado;
-}
-
-QString textoDeError(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
 }
 
 }  // namespace
