@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/net/api_exception.h"
+#include "core/net/corte_de_subida.h"
 
 #include <nlohmann/json.hpp>
 
@@ -159,6 +160,52 @@ QCoro::Task<void> ServidorFalso::muteChat(QString chatId, bool) {
 QCoro::Task<void> ServidorFalso::mostrarChat(QString chatId) {
     anotar("mostrarChat", chatId);
     quizasFallar("mostrarChat");
+    co_return;
+}
+
+namespace {
+
+QCoro::Task<QString> subidaFalsa(ServidorFalso& servidor, QString fileName, ServidorFalso::AlAvanzar alAvanzar,
+                                 std::shared_ptr<CorteDeSubida> corte) {
+    if (servidor.compuertaDeSubidas) co_await *servidor.compuertaDeSubidas;
+    if (corte && corte->disparado())
+        throw ApiException(std::nullopt, QStringLiteral("cancelado por el usuario"), TransportErrorKind::cancelled);
+    if (alAvanzar) alAvanzar(0.5);
+    if (alAvanzar) alAvanzar(1.0);
+    servidor.subidos.push_back(fileName);
+    co_return QStringLiteral("/uploads/%1-%2").arg(servidor.subidos.size()).arg(fileName);
+}
+
+}  // namespace
+
+QCoro::Task<QString> ServidorFalso::subirBytes(QByteArray, QString fileName, AlAvanzar alAvanzar,
+                                               std::shared_ptr<CorteDeSubida> corte) {
+    anotar("subirBytes");
+    quizasFallar("subirBytes");
+    co_return co_await subidaFalsa(*this, fileName, std::move(alAvanzar), std::move(corte));
+}
+
+QCoro::Task<QString> ServidorFalso::subirArchivo(QString, QString fileName, AlAvanzar alAvanzar,
+                                                 std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t>,
+                                                 std::optional<int64_t>) {
+    anotar("subirArchivo");
+    quizasFallar("subirArchivo");
+    co_return co_await subidaFalsa(*this, fileName, std::move(alAvanzar), std::move(corte));
+}
+
+QCoro::Task<JsonList> ServidorFalso::stickers() {
+    anotar("stickers");
+    quizasFallar("stickers");
+    co_return misStickers;
+}
+
+QCoro::Task<void> ServidorFalso::addSticker(QString mediaUrl, std::optional<bool> favorito) {
+    anotar("addSticker");
+    quizasFallar("addSticker");
+    Json s = Json::object();
+    s["mediaUrl"] = mediaUrl.toStdString();
+    if (favorito) s["favorito"] = *favorito;
+    misStickers.push_back(std::move(s));
     co_return;
 }
 

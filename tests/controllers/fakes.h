@@ -87,6 +87,16 @@ public:
     QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
     QCoro::Task<void> mostrarChat(QString chatId) override;
+    // Uploads answer "/uploads/<n>-<file name>" after reporting 0.5 and 1.0; with
+    // `compuertaDeSubidas` set they wait there first. A cut handle that is cut by then makes
+    // them fail as the uploader does.
+    QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
+                                    std::shared_ptr<CorteDeSubida> corte) override;
+    QCoro::Task<QString> subirArchivo(QString path, QString fileName, AlAvanzar alAvanzar,
+                                      std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t> recorteDesdeMs,
+                                      std::optional<int64_t> recorteHastaMs) override;
+    QCoro::Task<JsonList> stickers() override;
+    QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
 
     int cuantas(const std::string& op) const;
     std::vector<Llamada> de(const std::string& op) const;
@@ -110,6 +120,12 @@ public:
     Compuerta* compuertaDePersonas = nullptr;
     // When set, fetchMessages waits here.
     Compuerta* compuertaDeMensajes = nullptr;
+    // When set, uploads wait here.
+    Compuerta* compuertaDeSubidas = nullptr;
+    // The sticker collection answered by stickers(); addSticker appends to it.
+    JsonList misStickers;
+    // Names of the uploaded files, in order.
+    QStringList subidos;
     std::vector<Llamada> llamadas;
 
 private:

@@ -56,4 +56,24 @@ QCoro::Task<void> AccesoPorRest::muteChat(QString chatId, bool muted) {
 
 QCoro::Task<void> AccesoPorRest::mostrarChat(QString chatId) { co_await repository_.mostrarChat(chatId); }
 
+QCoro::Task<QString> AccesoPorRest::subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
+                                               std::shared_ptr<CorteDeSubida> corte) {
+    co_return co_await repository_.uploadBytesRelative(std::move(bytes), fileName, std::move(alAvanzar),
+                                                       std::move(corte));
+}
+
+QCoro::Task<QString> AccesoPorRest::subirArchivo(QString path, QString fileName, AlAvanzar alAvanzar,
+                                                 std::shared_ptr<CorteDeSubida> corte,
+                                                 std::optional<int64_t> recorteDesdeMs,
+                                                 std::optional<int64_t> recorteHastaMs) {
+    co_return co_await repository_.uploadFileRelative(path, fileName, std::move(alAvanzar), std::move(corte),
+                                                      recorteDesdeMs, recorteHastaMs);
+}
+
+QCoro::Task<JsonList> AccesoPorRest::stickers() { co_return co_await repository_.stickers(); }
+
+QCoro::Task<void> AccesoPorRest::addSticker(QString mediaUrl, std::optional<bool> favorito) {
+    co_await repository_.addSticker(mediaUrl, favorito);
+}
+
 }  // namespace tolvan

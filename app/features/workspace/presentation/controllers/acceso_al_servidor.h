@@ -3,16 +3,20 @@
 #include "core/json.h"
 #include "features/workspace/domain/models/availability.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tolvan {
 
+class CorteDeSubida;
 class WorkspaceRepository;
 using JsonList = std::vector<Json>;
 
@@ -43,6 +47,20 @@ public:
     virtual QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) = 0;
     virtual QCoro::Task<void> muteChat(QString chatId, bool muted) = 0;
     virtual QCoro::Task<void> mostrarChat(QString chatId) = 0;
+
+    // Uploads: the media URL relative to the API origin. Progress is a fraction 0..1; the
+    // cut handle ends the upload early.
+    using AlAvanzar = std::function<void(double fraction)>;
+    virtual QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
+                                            std::shared_ptr<CorteDeSubida> corte) = 0;
+    virtual QCoro::Task<QString> subirArchivo(QString path, QString fileName, AlAvanzar alAvanzar,
+                                              std::shared_ptr<CorteDeSubida> corte,
+                                              std::optional<int64_t> recorteDesdeMs,
+                                              std::optional<int64_t> recorteHastaMs) = 0;
+
+    // The sticker collection.
+    virtual QCoro::Task<JsonList> stickers() = 0;
+    virtual QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) = 0;
 };
 
 // The calls over the REST repository. The repository must outlive this object.
@@ -67,6 +85,14 @@ public:
     QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
     QCoro::Task<void> mostrarChat(QString chatId) override;
+    QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
+                                    std::shared_ptr<CorteDeSubida> corte) override;
+    QCoro::Task<QString> subirArchivo(QString path, QString fileName, AlAvanzar alAvanzar,
+                                      std::shared_ptr<CorteDeSubida> corte,
+                                      std::optional<int64_t> recorteDesdeMs,
+                                      std::optional<int64_t> recorteHastaMs) override;
+    QCoro::Task<JsonList> stickers() override;
+    QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
 
 private:
     WorkspaceRepository& repository_;

@@ -43,6 +43,8 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       escrituraPropia_(clock_, [this](const QString& chatId, bool isTyping) { _sendTyping(chatId, isTyping); }),
       leidos_(clock_, [this](const QString& chatId) { _enviarLeido(chatId); },
               [this] { return disposed_; }) {
+    _iniciarEnvios();
+    _iniciarVoz();
     if (!modoServidor()) {
         JsonList chats = opciones.chatsDeMuestra ? std::move(*opciones.chatsDeMuestra)
                                                  : MockWorkspaceData::chats();

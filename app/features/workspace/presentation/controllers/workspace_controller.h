@@ -11,8 +11,12 @@
 //   workspace_controller_open_chat.cpp  opening a chat, read marks, own typing
 //   workspace_controller_overlays.cpp   starred, pinned and blocked; groups and mute
 //   workspace_controller_session.cpp    start-up load, disconnection, disposal
+//   workspace_controller_send.cpp       texts, the ordered send queue, failures and retries
+//   workspace_controller_attachments.cpp attachments, stickers, polls, events, locations,
+//                                       contacts
+//   workspace_controller_voice.cpp      voice-note recording and playback, sticker collection
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
-// LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes).
+// LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, and the send road's under send/).
 
 #include "core/clock.h"
 #include "core/json.h"
@@ -27,6 +31,14 @@
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/notificador.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
+// [send] includes
+#include "features/workspace/presentation/controllers/send/ids_temporales.h"
+#include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
+// [end send] includes
+// [attachments] includes
+// [end attachments] includes
+// [voice] includes
+// [end voice] includes
 
 #include <QString>
 #include <QStringList>
@@ -71,6 +83,12 @@ public:
         // Demo mode only: chats and contacts in place of the demo workspace's.
         std::optional<JsonList> chatsDeMuestra;
         std::optional<JsonList> contactosDeMuestra;
+        // [send] options
+        // [end send] options
+        // [attachments] options
+        // [end attachments] options
+        // [voice] options
+        // [end voice] options
     };
 
     WorkspaceController();
@@ -310,7 +328,33 @@ public:
     void desconectar();
     void dispose() override;
 
+    // ==== [send] Texts, the ordered send queue, failures and retries ====
+    // (workspace_controller_send.cpp)
+    // ==== [end send] ====
+
+    // ==== [attachments] Attachment sends; sticker, poll, event, location and contact sends ====
+    // (workspace_controller_attachments.cpp)
+    // ==== [end attachments] ====
+
+    // ==== [voice] Voice notes: recording, preview, playback, chain; sticker collection ====
+    // (workspace_controller_voice.cpp)
+    // ==== [end voice] ====
+
 private:
+    // Set-up and tear-down of the send road's companions, called by the constructor and by
+    // dispose().
+    void _iniciarEnvios();
+    void _cerrarEnvios();
+    void _iniciarVoz();
+    void _cerrarVoz();
+
+    // ==== [send] private ====
+    // ==== [end send] private ====
+    // ==== [attachments] private ====
+    // ==== [end attachments] private ====
+    // ==== [voice] private ====
+    // ==== [end voice] private ====
+
     // Starts a store write without waiting; its failure is ignored. Write-throughs still
     // waiting for the end of the loop turn are started first, so the store sees every
     // write in the order it was asked for.

@@ -229,8 +229,10 @@ void WorkspaceController::dispose() {
     ultimoAcuse.dispose();
     escrituraPropia_.cancelar();
     escritura_.cancelar();
+    _cerrarVoz();
     suscripcionDelSocket_.cancel();
     if (socket_) socket_->disconnect();
+    _cerrarEnvios();
     // Nothing queued for the store may be lost with the controller.
     _vaciarEscrituras();
     vaciado_.cancel();
