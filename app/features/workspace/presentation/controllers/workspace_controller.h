@@ -32,6 +32,7 @@
 #include "features/workspace/presentation/controllers/notificador.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 // [send] includes
+#include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 // [end send] includes
@@ -57,6 +58,7 @@
 namespace tolvan {
 
 class AccesoAlServidor;
+struct EnvioDeAdjunto;
 class LocalStore;
 class WebSocketClient;
 class WorkspaceRepository;
@@ -330,6 +332,63 @@ public:
 
     // ==== [send] Texts, the ordered send queue, failures and retries ====
     // (workspace_controller_send.cpp)
+    // Called as a failure is explained: chat id, message id and the Spanish phrase.
+    std::function<void(const QString& chatId, const QString& messageId, const QString& frase)> alExplicarFallo;
+
+    // The reply target of the composer, taken and cleared by every send.
+    const Json* respondiendoA() const { return respondiendoA_.get(); }
+    void startReply(const Json& message);
+    void cancelReply();
+    // Takes and clears the reply target: a snapshot with `id`, `sender`, `text`, `type` and
+    // `mediaUrl`, or nothing.
+    std::optional<Json> _tomarRespuesta();
+    // Gives a taken reply target back unless another one was set meanwhile.
+    void _devolverRespuesta(std::optional<Json> reply);
+
+    // Sends a text to the active chat (ignored when blank after trimming).
+    void sendMessage(const QString& text, const QStringList& mentions = {});
+
+    // Temporary ids: unique, strictly increasing epoch-millisecond texts; attachments add
+    // "-" and the counter.
+    QString _nuevoIdDeTexto();
+    QString _nuevoIdDeAdjunto();
+    int64_t _ahoraMonotono();
+
+    // The per-chat ordered send queue.
+    void _reservarTurno(const QString& chatId, const QString& tempId);
+    void _mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre);
+    void _soltarTurno(const QString& chatId, const QString& tempId);
+    void _despacharTurnos(const QString& chatId);
+    void _armSendTimeout(const QString& chatId, const QString& tempId);
+    bool _tienePlazoDeEnvio(const QString& tempId) const;
+
+    // Runs one attachment send in its turn of the chat's queue; completes when the envelope
+    // is queued or the send failed.
+    QCoro::Task<void> _enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio);
+    ProgresoDeSubidas& progresoDeSubidas() { return progresoDeSubidas_; }
+    // The registered attachment send of a temporary id, or nullptr.
+    std::shared_ptr<EnvioDeAdjunto> _envioDeAdjunto(const QString& tempId) const;
+    // Cuts the running upload of that message; the send then fails as "cancelado".
+    void cancelarEnvio(const QString& tempId);
+
+    // Failure marks, storage of unsent messages and the user's notice.
+    void _marcarFallido(const QString& chatId, const QString& tempId,
+                        std::optional<CausaDeFallo> causa = std::nullopt,
+                        std::optional<FalloDeEnvio> fallo = std::nullopt,
+                        std::optional<QString> motivo = std::nullopt);
+    void _anunciarFallo(const QString& chatId, const QString& messageId);
+    void _guardarNoEnviado(const QString& chatId, const Json& message);
+    // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted.
+    void _marcarActividad(Json& chat, const QString& preview);
+    // Demo mode: a fake upload of the active chat's message that ends in the legacy text.
+    void _simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal, double paso);
+
+    // Explaining, retrying and removing failed sends.
+    static bool esNoEnviado(const Json& message);
+    std::optional<QString> fraseDeFalloDeMensaje(const QString& messageId) const;
+    void reintentarOExplicar(const QString& messageId);
+    void retrySend(const QString& tempId);
+    void quitarMensajeNoEnviado(const QString& messageId);
     // ==== [end send] ====
 
     // ==== [attachments] Attachment sends; sticker, poll, event, location and contact sends ====
@@ -349,6 +408,8 @@ private:
     void _cerrarVoz();
 
     // ==== [send] private ====
+    std::shared_ptr<const Json> respondiendoA_;
+    ProgresoDeSubidas progresoDeSubidas_;
     // ==== [end send] private ====
     // ==== [attachments] private ====
     // ==== [end attachments] private ====
