@@ -229,10 +229,12 @@ void WorkspaceController::dispose() {
     ultimoAcuse.dispose();
     escrituraPropia_.cancelar();
     escritura_.cancelar();
-    _cerrarVoz();
     suscripcionDelSocket_.cancel();
     if (socket_) socket_->disconnect();
+    // Send timers, running uploads and their progress; then playback, recording, the
+    // chain and the audio service.
     _cerrarEnvios();
+    _cerrarVoz();
     // Nothing queued for the store may be lost with the controller.
     _vaciarEscrituras();
     vaciado_.cancel();
