@@ -9,6 +9,7 @@
 #include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
+#include "state_file.h"
 #include "workspace_state.h"
 
 #include <QFile>
@@ -218,6 +219,22 @@ DevServer::DevServer(const ServerOptions& options, Clock& clock, QObject* parent
 
 DevServer::~DevServer() = default;
 
+bool DevServer::restoreState(QString* error) {
+    if (options_.stateFile.isEmpty()) return true;
+    stateFile_ = std::make_unique<StateFile>(options_.stateFile, *context_, clock_);
+    if (!stateFile_->load(error)) {
+        stateFile_.reset();
+        return false;
+    }
+    stateFile_->watch();
+    // The first write also stores a fresh seed, so that a restart finds the same workspace.
+    if (stateFile_->save()) return true;
+    if (error) *error = QStringLiteral("no pude escribir ") + options_.stateFile;
+    return false;
+}
+
+bool DevServer::saveState() { return !stateFile_ || stateFile_->save(); }
+
 std::span<const Route> DevServer::routes() { return kRoutes; }
 
 quint16 DevServer::listenOnLoopback(quint16 port) { return listen(QHostAddress::LocalHost, port); }
@@ -307,12 +324,17 @@ Reply DevServer::route(Request& request) {
         }
         request.userId = *userId;
     }
+    Reply reply;
     try {
-        return match.route->handler(*context_, request);
+        reply = match.route->handler(*context_, request);
     } catch (const std::exception& e) {
         logLine("server", std::string("error interno en ") + request.path.toStdString() + ": " + e.what());
-        return Reply::error(500, QStringLiteral("Error interno del servidor de desarrollo."));
+        reply = Reply::error(500, QStringLiteral("Error interno del servidor de desarrollo."));
     }
+    // Handlers change chat maps in place; any request that may change something (even one
+    // that failed half-way) is taken as a change of the state.
+    if (request.method != "GET") state_->touch();
+    return reply;
 }
 
 void DevServer::missingHandler(const QHttpServerRequest& httpRequest, QTcpSocket* socket) {

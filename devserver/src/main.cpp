@@ -25,8 +25,8 @@ void onSignal(int) {
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the event loop, so that destructors run (the temporary uploads
-// folder is removed).
+// SIGTERM and SIGINT end the event loop, so that the state file is written and destructors
+// run (the temporary uploads folder is removed).
 bool installQuitOnSignals() {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return false;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption uploadsOption(QStringLiteral("uploads"),
                                            QStringLiteral("Carpeta de subidas (por defecto, una temporal que se borra al salir)."),
                                            QStringLiteral("DIR"));
-    parser.addOptions({portOption, testOption, seedOption, uploadsOption});
+    const QCommandLineOption stateOption(QStringLiteral("state"),
+                                         QStringLiteral("Guarda el espacio de trabajo en FILE y lo retoma al arrancar."),
+                                         QStringLiteral("FILE"));
+    parser.addOptions({portOption, testOption, seedOption, uploadsOption, stateOption});
     parser.process(app);
 
     bool portOk = false;
@@ -97,7 +100,14 @@ int main(int argc, char** argv) {
     options.testMode = parser.isSet(testOption);
     options.seed = seed;
     options.uploadsDir = uploadsDir;
+    options.stateFile = parser.value(stateOption);
     tolvan::devserver::DevServer server(options, tolvan::Clock::system());
+    QString stateError;
+    if (!server.restoreState(&stateError)) {
+        std::fprintf(stderr, "tolvan-devserver: no pude usar el estado %s: %s\n", qPrintable(options.stateFile),
+                     qPrintable(stateError));
+        return 1;
+    }
     const quint16 bound = server.listenOnLoopback(static_cast<quint16>(port));
     if (bound == 0) {
         std::fprintf(stderr, "tolvan-devserver: no pude escuchar en 127.0.0.1:%u\n", port);
@@ -108,6 +118,7 @@ int main(int argc, char** argv) {
     tolvan::logLine("server", QStringLiteral("datos iniciales: %1%2").arg(seed, options.testMode ? QStringLiteral(", modo prueba") : QString()));
 
     const int code = app.exec();
+    if (!server.saveState()) tolvan::logLine("server", "el estado no se pudo guardar al apagar");
     tolvan::logLine("server", "apagado");
     return code;
 }

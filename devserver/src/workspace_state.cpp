@@ -2,15 +2,30 @@
 
 #include "core/clock.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tolvan::devserver {
 namespace {
+
+constexpr int kStateVersion = 1;
+
+// Tokens are held and written only as digests, so that the state file gives no sessions away.
+std::string tokenDigest(const std::string& token) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(token), QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::vector<std::string> textList(const Json& list) {
+    std::vector<std::string> out;
+    for (const Json& v : list) out.push_back(v.get<std::string>());
+    return out;
+}
 
 std::string trimmedText(const Json& v) {
     if (!v.is_string()) return {};
@@ -39,6 +54,7 @@ WorkspaceState::~WorkspaceState() = default;
 
 WorkspaceState::User& WorkspaceState::addUser(User user) {
     users_.push_back(std::move(user));
+    touch();
     return users_.back();
 }
 
@@ -65,22 +81,28 @@ std::string WorkspaceState::issueToken(const std::string& userId) {
     for (quint32 w : words) {
         for (int shift = 28; shift >= 0; shift -= 4) token.push_back(hex[(w >> shift) & 0xF]);
     }
-    tokens_[token] = userId;
+    tokens_[tokenDigest(token)] = userId;
+    touch();
     return token;
 }
 
 std::optional<std::string> WorkspaceState::userForToken(const std::string& token) const {
     if (token.empty()) return std::nullopt;
-    const auto it = tokens_.find(token);
+    const auto it = tokens_.find(tokenDigest(token));
     if (it == tokens_.end()) return std::nullopt;
     return it->second;
 }
 
-bool WorkspaceState::revokeToken(const std::string& token) { return tokens_.erase(token) > 0; }
+bool WorkspaceState::revokeToken(const std::string& token) {
+    const bool known = !token.empty() && tokens_.erase(tokenDigest(token)) > 0;
+    if (known) touch();
+    return known;
+}
 
 void WorkspaceState::addInvitation(Invitation invitation) {
     const std::string code = invitation.code;
     invitations_[code] = std::move(invitation);
+    touch();
 }
 
 const WorkspaceState::Invitation* WorkspaceState::invitation(const std::string& code) const {
@@ -95,6 +117,7 @@ WorkspaceState::ChatRecord& WorkspaceState::addChat(Json map, std::vector<std::s
     chat->memberIds = std::move(memberIds);
     chat->adminIds = std::move(adminIds);
     chats_.push_back(std::move(chat));
+    touch();
     return *chats_.back();
 }
 
@@ -198,6 +221,7 @@ const Json& WorkspaceState::appendMessage(ChatRecord& chat, Json message) {
     const bool system = ordered.value("type", std::string()) == "system";
     chat.messages.push_back(std::move(ordered));
     const Json& stored = chat.messages.back();
+    touch();
 
     if (!system) {
         (*chat.map)["lastMessage"] = previewLabel(stored);
@@ -209,6 +233,87 @@ const Json& WorkspaceState::appendMessage(ChatRecord& chat, Json message) {
         }
     }
     return stored;
+}
+
+void WorkspaceState::touch() {
+    if (changed_) changed_();
+}
+
+Json WorkspaceState::toJson() const {
+    Json users = Json::array();
+    for (const User& u : users_) {
+        users.push_back(Json{{"id", u.id}, {"name", u.name}, {"username", u.username}, {"phone", u.phone},
+                             {"info", u.info}, {"timezone", u.timezone}});
+    }
+    Json tokens = Json::object();
+    for (const auto& [digest, userId] : tokens_) tokens[digest] = userId;
+    Json invitations = Json::array();
+    for (const auto& [code, inv] : invitations_) {
+        invitations.push_back(Json{{"code", inv.code}, {"userId", inv.userId}, {"reaccess", inv.reaccess}});
+    }
+    Json chats = Json::array();
+    for (const auto& c : chats_) {
+        Json unread = Json::object();
+        for (const auto& [userId, n] : c->unread) unread[userId] = n;
+        chats.push_back(Json{{"map", *c->map},
+                             {"memberIds", c->memberIds},
+                             {"adminIds", c->adminIds},
+                             {"messages", c->messages},
+                             {"unread", std::move(unread)}});
+    }
+    return Json{{"version", kStateVersion},
+                {"users", std::move(users)},
+                {"tokenDigests", std::move(tokens)},
+                {"invitations", std::move(invitations)},
+                {"chats", std::move(chats)},
+                {"lastTimestamp", lastTimestamp_},
+                {"counter", counter_}};
+}
+
+void WorkspaceState::fromJson(const Json& document) {
+    if (!document.is_object() || document.value("version", 0) != kStateVersion) {
+        throw std::runtime_error("versión de estado desconocida");
+    }
+    // Everything is read into new containers first: a document that fails half-way leaves
+    // the held state as it was.
+    std::vector<User> users;
+    for (const Json& u : document.at("users")) {
+        users.push_back(User{u.at("id").get<std::string>(), u.value("name", std::string()),
+                             u.value("username", std::string()), u.value("phone", std::string()),
+                             u.value("info", std::string()), u.value("timezone", std::string())});
+    }
+    std::map<std::string, std::string> tokens;
+    for (const auto& [digest, userId] : document.at("tokenDigests").items()) tokens[digest] = userId.get<std::string>();
+    std::map<std::string, Invitation> invitations;
+    for (const Json& inv : document.at("invitations")) {
+        Invitation i{inv.at("code").get<std::string>(), inv.at("userId").get<std::string>(), inv.value("reaccess", true)};
+        const std::string code = i.code;
+        invitations[code] = std::move(i);
+    }
+    std::vector<std::unique_ptr<ChatRecord>> chats;
+    for (const Json& c : document.at("chats")) {
+        auto chat = std::make_unique<ChatRecord>();
+        const Json& map = c.at("map");
+        if (!map.is_object() || !map.contains("id")) throw std::runtime_error("chat sin id");
+        chat->map = std::make_shared<Json>(map);
+        chat->memberIds = textList(c.at("memberIds"));
+        chat->adminIds = textList(c.at("adminIds"));
+        for (const Json& m : c.at("messages")) {
+            if (!m.is_object()) throw std::runtime_error("mensaje que no es un objeto");
+            chat->messages.push_back(m);
+        }
+        for (const auto& [userId, n] : c.at("unread").items()) chat->unread[userId] = n.get<int>();
+        chats.push_back(std::move(chat));
+    }
+    const int64_t lastTimestamp = document.at("lastTimestamp").get<int64_t>();
+    const uint64_t counter = document.at("counter").get<uint64_t>();
+
+    users_ = std::move(users);
+    tokens_ = std::move(tokens);
+    invitations_ = std::move(invitations);
+    chats_ = std::move(chats);
+    lastTimestamp_ = lastTimestamp;
+    counter_ = counter;
 }
 
 Json WorkspaceState::messageFor(const Json& message, const std::string& viewerId) {

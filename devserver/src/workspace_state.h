@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@ class Clock;
 namespace tolvan::devserver {
 
 // The in-memory workspace of the dev server: users, device tokens, invitations, chats
-// with their members, messages and tasks. Nothing of it touches the disk.
+// with their members, messages and tasks. It can be written to and read back from a JSON
+// document (see StateFile); device tokens are kept only as SHA-256 digests.
 class WorkspaceState {
 public:
     struct User {
@@ -53,7 +55,7 @@ public:
     User* user(const std::string& id);
     const std::vector<User>& users() const { return users_; }
 
-    // Device tokens: random, at least 128 bits, never logged.
+    // Device tokens: random, at least 128 bits, never logged; only their digests are held.
     std::string issueToken(const std::string& userId);
     std::optional<std::string> userForToken(const std::string& token) const;
     bool revokeToken(const std::string& token);
@@ -82,14 +84,27 @@ public:
     static std::string timeLabel(int64_t ms);
     static std::string previewLabel(const Json& message);
 
+    // Called after a change that should outlive the process (see touch()).
+    void setChangeListener(std::function<void()> listener) { changed_ = std::move(listener); }
+    // Tells the listener that the state changed. The state's own operations call it;
+    // handlers that change chat maps in place are covered by the server, which calls it
+    // after every request that may change something.
+    void touch();
+
+    // The whole state as one JSON document, and back. fromJson replaces everything held
+    // and throws std::exception on a document it cannot read (the state is then unchanged).
+    Json toJson() const;
+    void fromJson(const Json& document);
+
 private:
     Clock& clock_;
     std::vector<User> users_;
-    std::map<std::string, std::string> tokens_;  // token -> user id
+    std::map<std::string, std::string> tokens_;  // SHA-256 of the token (hex) -> user id
     std::map<std::string, Invitation> invitations_;
     std::vector<std::unique_ptr<ChatRecord>> chats_;
     int64_t lastTimestamp_ = 0;
     uint64_t counter_ = 0;
+    std::function<void()> changed_;
 };
 
 }  // namespace tolvan::devserver

@@ -61,6 +61,7 @@ bool DevServer::launch(quint16 port, int timeoutMs) {
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList args = {QStringLiteral("--port"), QString::number(port), QStringLiteral("--seed"), options_.seed};
     if (options_.testMode) args << QStringLiteral("--test");
+    if (!options_.stateFile.isEmpty()) args << QStringLiteral("--state") << options_.stateFile;
     args << options_.extraArguments;
     process_->start(QStringLiteral(TOLVAN_DEVSERVER_PATH), args);
     if (!process_->waitForStarted(timeoutMs)) {

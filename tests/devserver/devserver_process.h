@@ -26,6 +26,9 @@ public:
         quint16 port = 0;             // 0: any free port
         QString seed = "demo";        // "demo" or "empty"
         bool testMode = true;         // --test (control interface)
+        // --state FILE: the workspace is kept in this file, so that restart() goes on with
+        // the same people, device tokens, chats and messages. Empty: in memory only.
+        QString stateFile;
         QStringList extraArguments;
     };
 
@@ -60,7 +63,8 @@ public:
     bool start(int timeoutMs = 10000);
     // SIGTERM, then waits for the exit.
     void stop();
-    // Stops and starts again on the same port (the state starts over).
+    // Stops (SIGTERM, so the server writes its state file) and starts again on the same
+    // port. The workspace starts over unless Options::stateFile is set.
     bool restart();
     // SIGSTOP / SIGCONT: the server stops answering anything while paused.
     void pause();
