@@ -33,12 +33,27 @@
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 // [send] includes
 #include "features/workspace/domain/models/fallo_de_envio.h"
+#include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
+#include "features/workspace/presentation/controllers/send/cola_de_envios.h"
+#include "features/workspace/presentation/controllers/send/envios_de_adjuntos.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
+#include "features/workspace/presentation/controllers/send/reloj_monotono.h"
+#include "features/workspace/presentation/controllers/send/subidas_simuladas.h"
+#include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
 // [end send] includes
 // [attachments] includes
+#include "features/workspace/presentation/controllers/send/adjuntos_nuevos.h"
+#include "features/workspace/presentation/controllers/send/envios_sin_subida.h"
+#include "features/workspace/presentation/controllers/send/registro_de_trabajo.h"
+#include <QByteArray>
+#include <QSize>
 // [end attachments] includes
 // [voice] includes
+#include "features/multimedia/services/audio_service.h"
+#include "features/workspace/presentation/controllers/send/coleccion_de_stickers.h"
+#include "features/workspace/presentation/controllers/send/grabacion_de_nota.h"
+#include "features/workspace/presentation/controllers/send/reproduccion_de_notas.h"
 // [end voice] includes
 
 #include <QString>
@@ -90,6 +105,16 @@ public:
         // [attachments] options
         // [end attachments] options
         // [voice] options
+        // The recorder and player of voice notes; disposed with the controller. Without
+        // one, notes play on a simulated clock and recording fails with a message.
+        std::shared_ptr<AudioService> audio;
+        // The sound between chained voice notes; none when absent.
+        std::shared_ptr<SonidoDeTransicion> sonidoDeTransicion;
+        // The stored playback speed, applied to the player and listened to. Must outlive
+        // the controller.
+        VelocidadDeAudio* velocidadDeAudio = nullptr;
+        // Makes a sticker from a picture; without it no sticker can be made.
+        FabricaDeStickers fabricaDeStickers;
         // [end voice] options
     };
 
@@ -378,7 +403,8 @@ public:
                         std::optional<QString> motivo = std::nullopt);
     void _anunciarFallo(const QString& chatId, const QString& messageId);
     void _guardarNoEnviado(const QString& chatId, const Json& message);
-    // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted.
+    // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted:
+    // `chat` may point elsewhere afterwards, so look the chat up again by id.
     void _marcarActividad(Json& chat, const QString& preview);
     // Demo mode: a fake upload of the active chat's message that ends in the legacy text.
     void _simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal, double paso);
@@ -389,14 +415,135 @@ public:
     void reintentarOExplicar(const QString& messageId);
     void retrySend(const QString& tempId);
     void quitarMensajeNoEnviado(const QString& messageId);
+
+    // The message with that id (text, or any other value by its JSON text) in that chat, or
+    // nullptr. Not to be kept across a re-sort of the chat list.
+    Json* _mensajeDelChat(const QString& chatId, const QString& id);
+    // The server confirmed the send of that temporary id: its time-out is cancelled, its
+    // attachment send dropped and its progress entry ended.
+    void _envioConfirmado(const QString& tempId);
+    // The server refused the send of that temporary id ("message.rejected" with its payload).
+    void _envioRechazado(const QString& chatId, const QString& tempId, const Json& payload);
+    // Whether the device has internet (true, false, or nothing when undecided); the API
+    // host's name lookup when unset. Tests put a fake here.
+    std::function<QCoro::Task<std::optional<bool>>()> sondaDeInternet;
+    const ColaDeEnvios& colaDeEnvios() const { return *colaDeEnvios_; }
     // ==== [end send] ====
 
     // ==== [attachments] Attachment sends; sticker, poll, event, location and contact sends ====
     // (workspace_controller_attachments.cpp)
+    // Measures a picture's first frame: its width and height when both are positive, else
+    // nothing. Set by the program (it decodes with the image library); without it images
+    // are sent without dimensions.
+    std::function<QCoro::Task<std::optional<QSize>>(QByteArray bytes)> medirImagen;
+
+    // Attachments put into the active chat: the message shows at once and the upload goes
+    // on in the chat's turn. These three return at once.
+    void sendImageMessage(const QByteArray& bytes, const QString& fileName, const QString& caption);
+    void addScreenshotMessage(const QByteArray& png);
+    void sendFileMessage(const QString& fileName, const QString& sizeLabel, const QByteArray& bytes);
+    // These complete when the upload has ended and the envelope is queued, or the send failed.
+    QCoro::Task<void> sendVideoFile(QString path, QString fileName, QString caption,
+                                    std::optional<int64_t> recorteDesdeMs = std::nullopt,
+                                    std::optional<int64_t> recorteHastaMs = std::nullopt);
+    QCoro::Task<void> enviarArchivoDeAudio(QString fileName, QString path, int seconds);
+    // True when the file is larger than the upload limit: a failed "file" message then
+    // stands in the active chat and nothing is sent.
+    bool avisarSiNoEntra(const QString& fileName, int64_t size);
+    // The file's length in bytes, or nothing when it cannot be read.
+    static std::optional<int64_t> _pesoDelArchivo(const QString& path);
+
+    // Sends without upload; each returns at once and leaves through the chat's queue.
+    void sendSticker(const QString& mediaUrl);
+    void enviarEvento(const class Evento& evento);
+    void sendPoll(const class NuevaEncuesta& encuesta);
+    void enviarUbicacion(const class Ubicacion& ubicacion);
+    // Entries with "id", "name" and optionally "username", "avatarUrl", "phone"; one message
+    // per card, in order.
+    void compartirContactos(const JsonList& contactos);
+
+    // A work-log entry of a task: uploads the attachments that have no media URL yet (the
+    // progress, 0..1, counted in bytes over all of them), then posts the entry. Fails in
+    // demo mode; upload and post failures reach the caller unchanged.
+    QCoro::Task<EntradaDeHistorial> registrarTrabajo(QString taskId,
+                                                     std::vector<std::shared_ptr<AdjuntoParaSubir>> adjuntos,
+                                                     std::function<void(double)> progreso, QString texto);
     // ==== [end attachments] ====
 
     // ==== [voice] Voice notes: recording, preview, playback, chain; sticker collection ====
     // (workspace_controller_voice.cpp)
+    // A recording failed (no permission, recorder busy or missing); the text is for a toast.
+    std::function<void(const QString& texto)> alFallarGrabacion;
+    // The chain moved on to the voice note with that id.
+    std::function<void(const QString& messageId)> alEncadenarNota;
+
+    // Inline recording: hold to record, slide left to cancel, slide up to lock.
+    void startInlineRecording();
+    void updateInlineRecordingDrag(double dx);
+    void updateInlineRecordingDragY(double dy);
+    // The button was released: the seconds to send, or none; and whether it was cancelled.
+    ResultadoDeSoltar stopInlineRecording();
+    ResultadoDeSoltar cancelInlineRecording();
+    // After a release with seconds: stops the recorder and sends the file to the chat that
+    // is active now, when it holds at least 256 bytes; otherwise the reply target returns.
+    QCoro::Task<void> sendRecordedAudio(int seconds);
+    // After a cancelled release: the recorder is cancelled and its file deleted.
+    QCoro::Task<void> discardRecording();
+    // Locked recording and its preview.
+    QCoro::Task<void> stopLockedToPreview();
+    QCoro::Task<void> cancelLockedRecording();
+    void playPreview();
+    QCoro::Task<void> sendPreview();
+    QCoro::Task<void> discardPreview();
+    // The last input levels (at most 48) for the live waveform.
+    std::vector<double> liveAmplitudes() const;
+    // Demo mode: a voice note with that label and a fake upload.
+    void sendAudioMessage(int seconds, const QString& label);
+    // Appends the recorded note to that chat and sends it through the attachment road.
+    QCoro::Task<void> _sendAudioFromFile(QString path, int seconds, QString chatId, std::optional<Json> reply);
+
+    bool isRecordingInline() const { return grabacion_ && grabacion_->isRecordingInline(); }
+    bool isRecordingLocked() const { return grabacion_ && grabacion_->isRecordingLocked(); }
+    bool recordingCancelled() const { return grabacion_ && grabacion_->recordingCancelled(); }
+    bool isRecordingPreview() const { return grabacion_ && grabacion_->isRecordingPreview(); }
+    int inlineRecordingSeconds() const { return grabacion_ ? grabacion_->inlineRecordingSeconds() : 0; }
+    double recordingDragX() const { return grabacion_ ? grabacion_->inlineRecordingDrag() : 0.0; }
+    double recordingDragY() const { return grabacion_ ? grabacion_->inlineRecordingDragY() : 0.0; }
+    std::optional<QString> previewPath() const;
+    std::optional<int> previewSeconds() const;
+    std::optional<QString> rutaDeGrabacion() const;
+
+    // Playback of the open chat's voice notes (indices into the active chat's messages).
+    void playChatAudio(int index, int seconds);
+    void stopChatAudio();
+    void pauseChatAudio();
+    void seekChatAudio(int index, double fraction, int noteSeconds);
+    // Moves the playing note back by that many milliseconds.
+    void _retrocederNota(int64_t ms);
+    std::optional<int> playingChatAudioIndex() const;
+    std::optional<int> loadingChatAudioIndex() const;
+    int chatPlaybackSeconds() const;
+    double chatPlaybackProgress() const;
+    int duracionDeNota() const;
+    // The paused note of the active chat.
+    std::optional<int> audioEnPausaIndex() const;
+    // The note whose speed control stays shown for a while after it was paused, while its
+    // chat is open.
+    std::optional<int> velocidadEnGraciaIndex() const;
+    // Closes the open chat once: the chain stops, the speed grace ends, typing stops.
+    void cerrarChat();
+
+    // The user's sticker collection.
+    const QStringList& misStickers() const;
+    const std::set<QString>& _stickersFavoritos() const;
+    const std::set<QString>& _stickersAnimados() const;
+    bool stickersCargados() const;
+    QCoro::Task<void> loadStickers(bool forzar = false);
+    QCoro::Task<std::optional<QString>> uploadSticker(QByteArray bytes, std::optional<QRect> recorte = std::nullopt);
+    bool tengoSticker(const std::optional<QString>& mediaUrl) const;
+    bool esStickerFavorito(const std::optional<QString>& mediaUrl) const;
+    QCoro::Task<bool> adoptSticker(QString mediaUrl);
+    QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
     // ==== [end voice] ====
 
 private:
@@ -408,12 +555,70 @@ private:
     void _cerrarVoz();
 
     // ==== [send] private ====
+    QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
     std::shared_ptr<const Json> respondiendoA_;
     ProgresoDeSubidas progresoDeSubidas_;
+    // Built by _iniciarEnvios() (they need the clock, which is set up after this block).
+    std::unique_ptr<IdsTemporales> idsTemporales_;
+    std::unique_ptr<RelojMonotono> relojDeActividad_;
+    std::unique_ptr<ColaDeEnvios> colaDeEnvios_;
+    std::unique_ptr<EnviosDeAdjuntos> enviosDeAdjuntos_;
+    std::unique_ptr<AnuncioDeFallos> anuncioDeFallos_;
+    std::unique_ptr<VerificacionDeReenvios> verificacion_;
+    std::unique_ptr<SubidasSimuladas> subidasSimuladas_;
     // ==== [end send] private ====
     // ==== [attachments] private ====
+    // The active chat as activeChat() finds it, for changing; nullptr without chats.
+    Json* _chatActivoParaEnviar();
+    // The id of the user in optimistic messages: the profile's, else the availability's.
+    std::optional<QString> _miIdParaEnviar() const;
+    // The uploads of the server, for the attachment sends.
+    Subidor _subidor() const;
+    // Appends the attachment's message to the chat, marks its activity, notifies and
+    // scrolls; false when the chat is gone.
+    bool _mostrarAdjunto(const QString& chatId, const AdjuntoNuevo& adjunto);
+    // An image send with its measuring started beside the upload; returns at once.
+    void _sendImageFromBytes(const QString& chatId, const QByteArray& bytes, AdjuntoNuevo adjunto,
+                             std::shared_ptr<MedidasDeImagen> medidas);
+    QCoro::Task<void> _medirYAnotar(QString chatId, QString tempId, QByteArray bytes,
+                                    std::shared_ptr<MedidasDeImagen> medidas);
+    // Appends a message without upload, marks the chat's activity with its preview, and in
+    // server mode stores it and queues its envelope.
+    void _agregarEnvioSinSubida(const QString& chatId, const EnvioSinSubida& envio);
+    // Demo mode: appends a message whose upload is then simulated.
+    void _adjuntoDeMuestra(Json mensaje, const QString& preview, int64_t periodoMs, const QString& textoFinal,
+                           double paso);
     // ==== [end attachments] private ====
     // ==== [voice] private ====
+    // Keeps the voice services of the options for _iniciarVoz(); the constructor calls it
+    // first.
+    void _tomarOpcionesDeVoz(Opciones& opciones);
+    // A chat is being opened: the chain stops when its note is of another chat, and the
+    // speed grace of another chat ends.
+    void _abrirChatVoz(const QString& chatId);
+    // Ends a running speed grace.
+    void _empezarGraciaDeVelocidad();
+    // Keeps the speed control of that note of the active chat shown for 4.5 s.
+    void _darGraciaDeVelocidad(int index);
+    void _reiniciarGraciaDeVelocidad();
+    void _vencioGraciaDeVelocidad();
+    QString _idDelChatActivo() const;
+
+    std::shared_ptr<AudioService> audio_;
+    // Stands in for the recorder (and the player) where there is none: in demo mode, and
+    // without an audio service.
+    std::unique_ptr<AudioService> audioAusente_;
+    std::shared_ptr<SonidoDeTransicion> sonidoDeTransicion_;
+    VelocidadDeAudio* velocidadDeAudio_ = nullptr;
+    FabricaDeStickers fabricaDeStickers_;
+    std::unique_ptr<AccesoAStickers> accesoAStickers_;
+    std::unique_ptr<GrabacionDeNota> grabacion_;
+    std::unique_ptr<ReproduccionDeNotas> reproduccion_;
+    std::unique_ptr<ColeccionDeStickers> stickers_;
+    std::optional<int> graciaIndex_;
+    QString graciaChatId_;
+    Timer temporizadorDeGracia_;
+    Subscription subVelocidadDeGracia_;
     // ==== [end voice] private ====
 
     // Starts a store write without waiting; its failure is ignored. Write-throughs still

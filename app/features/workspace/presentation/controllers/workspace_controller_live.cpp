@@ -156,6 +156,9 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
     } else if (type == "message.updated") {
         if (!chatId || !conObjeto || !chat) return;
         _mensajeActualizado(*chatId, payload);
+    } else if (type == "message.rejected") {
+        if (!chatId || !tempId) return;
+        _envioRechazado(*chatId, *tempId, payload);
     } else if (type == "message.delivered" || type == "message.read") {
         if (chatId) _applyReceipt(*chatId, payload, type == "message.read" ? 3 : 2);
         _avisarAcuse(chatId.value_or(QString()), chatId ? payload : kNulo);
@@ -303,8 +306,7 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
             for (auto& enlace : enlacesDelChat_)
                 if (textoDe(enlace, "id") == id) enlace = payload;
     }
-    // "message.rejected" belongs to the send queue, which is not built yet; it and every
-    // other type only end in the notification of the frame.
+    // Every other type only ends in the notification of the frame.
 
     if (persistir && chatId && _chatPorId(*chatId)) _persistChat(*chatId);
 }
@@ -348,6 +350,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     if (tempId) {
         const long iTemp = indiceDe(mensajes, tempId->toStdString());
         if (iTemp >= 0) {
+            _envioConfirmado(*tempId);
             _anotarConfirmado(*tempId, qmid);
             const long iServer = mid.empty() ? -1 : indiceDe(mensajes, mid);
             if (iServer >= 0 && iServer != iTemp) {

@@ -1,13 +1,472 @@
 // Texts, the ordered send queue, failures and retries of the workspace controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+
+#include "core/log.h"
+#include "core/net/api_config.h"
+#include "core/net/corte_de_subida.h"
+#include "core/net/hay_internet.h"
+#include "core/net/websocket_client.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
+#include "features/workspace/presentation/controllers/send/mensajes_propios.h"
+#include "features/workspace/presentation/controllers/send/reenvio.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QFileInfo>
+
+#include <exception>
+
 namespace tolvan {
 
-void WorkspaceController::_iniciarEnvios() {}
+namespace {
 
-void WorkspaceController::_cerrarEnvios() {}
+std::string comoTexto(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+// The time a temporary id was made: its leading epoch milliseconds ("1700000000000" or
+// "1700000000000-3"), when it reads as one.
+std::optional<int64_t> tiempoDelId(const Json& message) {
+    const Json* id = campo(message, "id");
+    if (!id || !id->is_string()) return std::nullopt;
+    const QString texto = QString::fromStdString(id->get<std::string>());
+    bool ok = false;
+    const int64_t t = texto.section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+    if (!ok || t <= 0) return std::nullopt;
+    return t;
+}
+
+Json* listaDeMensajes(Json* chat) {
+    if (!chat || !chat->is_object()) return nullptr;
+    const auto it = chat->find("messages");
+    return it != chat->end() && it->is_array() ? &*it : nullptr;
+}
+
+}  // namespace
+
+// ---- Companions ----
+
+void WorkspaceController::_iniciarEnvios() {
+    idsTemporales_ = std::make_unique<IdsTemporales>(clock_);
+    relojDeActividad_ = std::make_unique<RelojMonotono>(clock_);
+
+    ColaDeEnvios::Enlaces cola;
+    cola.escribir = [this](const Json& sobre) {
+        if (socket_) socket_->sendJson(sobre);
+    };
+    cola.peerBloqueado = [this](const QString& chatId) {
+        const Json* chat = _chatPorId(chatId);
+        if (!chat || esVerdadero(*chat, "isGroup") || esVerdadero(*chat, "isBroadcast") ||
+            esVerdadero(*chat, "isSelf"))
+            return false;
+        return estaBloqueado(textoDe(*chat, "peerUserId"));
+    };
+    cola.alVencer = [this](const QString& chatId, const QString& id) {
+        Json* m = _mensajeDelChat(chatId, id);
+        if (!m || !marcarSinConfirmar(*m)) return;
+        _guardarNoEnviado(chatId, *m);
+        _avisarMensajeDe(chatId);
+        _anunciarFallo(chatId, id);
+    };
+    cola.alBloqueado = [this](const QString& chatId, const QString& id) {
+        if (disposed_ || !listaDeMensajes(_chatPorId(chatId))) return;
+        _marcarFallido(chatId, id, CausaDeFallo::bloqueo);
+    };
+    cola.descartado = [this] { return disposed_; };
+    colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, std::move(cola));
+
+    EnviosDeAdjuntos::Enlaces adjuntos;
+    adjuntos.mensaje = [this](const QString& chatId, const QString& id) { return _mensajeDelChat(chatId, id); };
+    adjuntos.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
+    adjuntos.marcarFallido = [this](const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo) {
+        _marcarFallido(chatId, id, std::nullopt, std::move(fallo));
+    };
+    adjuntos.notificar = [this] { notifyListeners(); };
+    adjuntos.descartado = [this] { return disposed_; };
+    adjuntos.maxUploadBytes = [this] { return maxUploadBytes_; };
+    enviosDeAdjuntos_ = std::make_unique<EnviosDeAdjuntos>(*colaDeEnvios_, progresoDeSubidas_, std::move(adjuntos));
+
+    AnuncioDeFallos::Enlaces anuncio;
+    anuncio.descartado = [this] { return disposed_; };
+    anuncio.conectado = [this] { return conectado_; };
+    anuncio.mensaje = [this](const QString& chatId, const QString& id) { return _mensajeDelChat(chatId, id); };
+    anuncio.chatActivoId = [this] { return textoDe(activeChat(), "id").value_or(QString()); };
+    anuncio.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
+    anuncio.alExplicarFallo = [this](const QString& chatId, const QString& id, const QString& frase) {
+        if (alExplicarFallo) alExplicarFallo(chatId, id, frase);
+    };
+    anuncio.hayInternet = [this]() -> QCoro::Task<std::optional<bool>> {
+        if (sondaDeInternet) return sondaDeInternet();
+        return hayInternet(ApiConfig::apiBase(), systemHostLookup, clock_);
+    };
+    anuncioDeFallos_ = std::make_unique<AnuncioDeFallos>(std::move(anuncio));
+
+    VerificacionDeReenvios::Enlaces verificacion;
+    verificacion.descartado = [this] { return disposed_; };
+    verificacion.mensajes = [this](const QString& chatId) { return listaDeMensajes(_chatPorId(chatId)); };
+    verificacion.chatActivoId = [this] { return textoDe(activeChat(), "id").value_or(QString()); };
+    verificacion.traerNuevos = [this](QString chatId, std::optional<int64_t> desde) {
+        return _traerNuevos(std::move(chatId), desde);
+    };
+    verificacion.reenviar = [this](const QString&, const QString& id) { retrySend(id); };
+    verificacion.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
+    verificacion.avisarMensajesDe = [this](const QString& chatId) { _avisarMensajeDe(chatId); };
+    verificacion_ = std::make_unique<VerificacionDeReenvios>(std::move(verificacion));
+
+    SubidasSimuladas::Enlaces simuladas;
+    simuladas.mensajeActivo = [this](const QString& id) {
+        return _mensajeDelChat(textoDe(activeChat(), "id").value_or(QString()), id);
+    };
+    simuladas.notificar = [this] { notifyListeners(); };
+    simuladas.descartado = [this] { return disposed_; };
+    simuladas.escribirTexto = [this](const QString& texto) {
+        if (!conectado_ || !socket_) return;
+        try {
+            socket_->send(texto);
+        } catch (...) {
+        }
+    };
+    subidasSimuladas_ = std::make_unique<SubidasSimuladas>(clock_, std::move(simuladas));
+}
+
+void WorkspaceController::_cerrarEnvios() {
+    colaDeEnvios_->cerrar();
+    enviosDeAdjuntos_->cerrar();  // cuts running uploads ("cancelado por el usuario")
+    progresoDeSubidas_.cerrar();
+    subidasSimuladas_->cerrar();
+}
+
+// ---- Lookup ----
+
+Json* WorkspaceController::_mensajeDelChat(const QString& chatId, const QString& id) {
+    Json* lista = listaDeMensajes(_chatPorId(chatId));
+    if (!lista) return nullptr;
+    const std::string buscado = id.toStdString();
+    for (auto& m : *lista) {
+        const Json* mid = campo(m, "id");
+        if (mid && !mid->is_null() && comoTexto(*mid) == buscado) return &m;
+    }
+    return nullptr;
+}
+
+// ---- Reply target ----
+
+void WorkspaceController::startReply(const Json& message) {
+    respondiendoA_ = std::make_shared<const Json>(message);
+    notifyListeners();
+}
+
+void WorkspaceController::cancelReply() {
+    respondiendoA_.reset();
+    notifyListeners();
+}
+
+std::optional<Json> WorkspaceController::_tomarRespuesta() {
+    std::optional<Json> objetivo;
+    if (respondiendoA_) objetivo = *respondiendoA_;
+    respondiendoA_.reset();
+    return tomarRespuesta(objetivo);
+}
+
+void WorkspaceController::_devolverRespuesta(std::optional<Json> reply) {
+    if (!reply || respondiendoA_) return;
+    respondiendoA_ = std::make_shared<const Json>(std::move(*reply));
+    notifyListeners();
+}
+
+// ---- Sending a text ----
+
+QString WorkspaceController::_nuevoIdDeTexto() { return idsTemporales_->paraTexto(); }
+
+QString WorkspaceController::_nuevoIdDeAdjunto() { return idsTemporales_->paraAdjunto(); }
+
+int64_t WorkspaceController::_ahoraMonotono() { return relojDeActividad_->ahora(); }
+
+void WorkspaceController::_marcarActividad(Json& chat, const QString& preview) {
+    chat["lastMessage"] = preview.toStdString();
+    chat["lastMessageTime"] = "Ahora";
+    chat["lastMessageAtMs"] = _ahoraMonotono();
+    _sortChats();
+}
+
+void WorkspaceController::sendMessage(const QString& text, const QStringList& mentions) {
+    if (text.trimmed().isEmpty()) return;
+    stopTyping();
+    const auto chatIdActivo = textoDe(activeChat(), "id");
+    Json* chat = chatIdActivo ? _chatPorId(*chatIdActivo) : nullptr;
+    if (!chat) return;
+    const QString chatId = *chatIdActivo;
+
+    const QString tempId = _nuevoIdDeTexto();
+    const std::optional<Json> reply = _tomarRespuesta();
+    std::optional<QString> replyToId;
+    if (reply) replyToId = textoDe(*reply, "id");
+
+    Json& mensajes = (*chat)["messages"];
+    if (!mensajes.is_array()) mensajes = Json::array();
+    mensajes.push_back(mensajeDeTexto(tempId, text, modoServidor(), mentions, reply));
+    const Json copia = copiaGuardadaDeTexto(mensajes.back(), clock_.now());
+    _marcarActividad(*chat, text);
+
+    if (modoServidor()) {
+        _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+        _mandarEnOrden(chatId, tempId, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
+        notifyListeners();
+        if (alBajarAlFinal) alBajarAlFinal();
+        return;
+    }
+
+    // Demo workspace: a broadcast list copies the text into the direct chat of each
+    // recipient it can find by name.
+    if (const Json* lista = _chatPorId(chatId); lista && esVerdadero(*lista, "isBroadcast")) {
+        const Json* recipients = campo(*lista, "recipients");
+        const Json nombres = recipients && recipients->is_array() ? *recipients : Json::array();
+        for (const auto& nombre : nombres) {
+            if (!nombre.is_string()) continue;
+            for (auto& destino : _chats) {
+                if (campo(destino, "name") == nullptr || *campo(destino, "name") != nombre ||
+                    esVerdadero(destino, "isGroup"))
+                    continue;
+                Json& suyos = destino["messages"];
+                if (!suyos.is_array()) suyos = Json::array();
+                // Ids of their own: two copies into one chat within a millisecond must not
+                // share one.
+                suyos.push_back(Json{{"id", _nuevoIdDeTexto().toStdString()},
+                                     {"sender", "Tú"},
+                                     {"text", text.toStdString()},
+                                     {"type", "user"},
+                                     {"time", "Ahora"},
+                                     {"isMe", true}});
+                destino["lastMessage"] = text.toStdString();
+                destino["lastMessageTime"] = "Ahora";
+                break;
+            }
+        }
+    }
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+    if (conectado_ && socket_) {
+        try {
+            socket_->send(text);
+        } catch (...) {
+        }
+    }
+}
+
+// ---- The per-chat queue ----
+
+void WorkspaceController::_reservarTurno(const QString& chatId, const QString& tempId) {
+    colaDeEnvios_->reservarTurno(chatId, tempId);
+}
+
+void WorkspaceController::_mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre) {
+    colaDeEnvios_->mandarEnOrden(chatId, tempId, sobre);
+}
+
+void WorkspaceController::_soltarTurno(const QString& chatId, const QString& tempId) {
+    colaDeEnvios_->soltarTurno(chatId, tempId);
+}
+
+void WorkspaceController::_despacharTurnos(const QString& chatId) { colaDeEnvios_->despacharTurnos(chatId); }
+
+void WorkspaceController::_armSendTimeout(const QString& chatId, const QString& tempId) {
+    colaDeEnvios_->armarPlazo(chatId, tempId);
+}
+
+bool WorkspaceController::_tienePlazoDeEnvio(const QString& tempId) const {
+    return colaDeEnvios_->tienePlazo(tempId);
+}
+
+// ---- Attachment sends ----
+
+QCoro::Task<void> WorkspaceController::_enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio) {
+    return enviosDeAdjuntos_->enviar(std::move(envio));
+}
+
+std::shared_ptr<EnvioDeAdjunto> WorkspaceController::_envioDeAdjunto(const QString& tempId) const {
+    return enviosDeAdjuntos_->de(tempId);
+}
+
+void WorkspaceController::cancelarEnvio(const QString& tempId) {
+    const auto envio = enviosDeAdjuntos_->de(tempId);
+    if (envio && envio->corte) envio->corte->cortar();
+}
+
+void WorkspaceController::_simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal,
+                                          double paso) {
+    subidasSimuladas_->simular(periodoMs, tempId, textoFinal, paso);
+}
+
+// ---- Confirmation and rejection ----
+
+void WorkspaceController::_envioConfirmado(const QString& tempId) {
+    colaDeEnvios_->cancelarPlazo(tempId);
+    enviosDeAdjuntos_->olvidar(tempId);
+    progresoDeSubidas_.terminar(tempId);
+}
+
+void WorkspaceController::_envioRechazado(const QString& chatId, const QString& tempId, const Json& payload) {
+    colaDeEnvios_->cancelarPlazo(tempId);
+    if (!listaDeMensajes(_chatPorId(chatId))) return;
+    const RechazoDelServidor rechazo = rechazoDelServidor(payload);
+    _marcarFallido(chatId, tempId, rechazo.causa, rechazo.fallo, rechazo.motivo);
+    // The failed bubble is redrawn with the rest of the screen.
+    soloFino_ = false;
+}
+
+// ---- Failures ----
+
+void WorkspaceController::_marcarFallido(const QString& chatId, const QString& tempId,
+                                         std::optional<CausaDeFallo> causa, std::optional<FalloDeEnvio> fallo,
+                                         std::optional<QString> motivo) {
+    Json* m = _mensajeDelChat(chatId, tempId);
+    if (!m) return;
+    const bool yaFallido = marcarFallido(*m, causa, fallo, motivo);
+    _guardarNoEnviado(chatId, *m);
+    _avisarMensajeDe(chatId);
+    if (!yaFallido) _anunciarFallo(chatId, tempId);
+}
+
+void WorkspaceController::_anunciarFallo(const QString& chatId, const QString& messageId) {
+    if (disposed_) return;
+    auto t = anuncioDeFallos_->anunciar(chatId, messageId);
+}
+
+void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& message) {
+    // A message without a time is dated by its temporary id, so that storing it again
+    // (failed, retried, failed again) never moves it in the stored history.
+    _guardarMensaje(chatId, copiaNoEnviada(message, tiempoDelId(message).value_or(clock_.now())));
+}
+
+// ---- Explaining, retrying and removing ----
+
+bool WorkspaceController::esNoEnviado(const Json& message) { return ::tolvan::esNoEnviado(message); }
+
+std::optional<QString> WorkspaceController::fraseDeFalloDeMensaje(const QString& messageId) const {
+    const Json* mensajes = campo(activeChat(), "messages");
+    if (!mensajes) return std::nullopt;
+    return ::tolvan::fraseDeFalloDeMensaje(*mensajes, messageId);
+}
+
+void WorkspaceController::reintentarOExplicar(const QString& messageId) {
+    const auto chatId = textoDe(activeChat(), "id");
+    if (!chatId) return;
+    const Json* m = _mensajeDelChat(*chatId, messageId);
+    if (!m) return;
+    switch (accionParaFallido(*m)) {
+    case AccionDeFallo::nada:
+        return;
+    case AccionDeFallo::reintentar:
+        retrySend(messageId);
+        return;
+    case AccionDeFallo::explicar:
+        if (alExplicarFallo) alExplicarFallo(*chatId, messageId, fraseDeFalloDe(*m));
+        return;
+    }
+}
+
+void WorkspaceController::retrySend(const QString& tempId) {
+    if (!modoServidor()) return;
+    const auto chatIdActivo = textoDe(activeChat(), "id");
+    if (!chatIdActivo) return;
+    const QString chatId = *chatIdActivo;
+    Json* m = _mensajeDelChat(chatId, tempId);
+    if (!m) return;
+
+    if (esTipoAdjunto(*m)) {
+        auto t = _reintentarAdjunto(chatId, tempId);
+        return;
+    }
+
+    if (!verificacion_->tomarVerificado(tempId)) {
+        // The user's retry: ask the server first, so that a message that did arrive is
+        // matched instead of sent twice.
+        if (verificacion_->verificando(tempId)) return;
+        VerificacionDeReenvios::marcarReintentando(*m);
+        _avisarMensajeDe(chatId);
+        auto t = verificacion_->verificarYReintentar(chatId, tempId);
+        return;
+    }
+
+    // The check found it unsent: send it again with the same temporary id.
+    Json copia = *m;
+    const std::optional<Json> sobre = sobreDeReenvio(chatId, copia);
+    if (!sobre) {
+        _marcarFallido(chatId, tempId);
+        return;
+    }
+    copia["status"] = "pending";
+    *m = copia;
+    _guardarNoEnviado(chatId, copia);
+    _mandarEnOrden(chatId, tempId, *sobre);
+    _avisarMensajeDe(chatId);
+}
+
+QCoro::Task<void> WorkspaceController::_reintentarAdjunto(QString chatId, QString id) {
+    Json* m = _mensajeDelChat(chatId, id);
+    if (!m || textoDe(*m, "status") != QStringLiteral("failed")) co_return;
+    colaDeEnvios_->cancelarPlazo(id);
+
+    auto envio = enviosDeAdjuntos_->de(id);
+    if (!envio) {
+        FuentesDeArchivo fuentes;
+        fuentes.pesoDelArchivo = [](const QString& path) -> std::optional<int64_t> {
+            const QFileInfo info(path);
+            if (!info.isFile() || !info.isReadable()) return std::nullopt;
+            return info.size();
+        };
+        if (servidor_)
+            fuentes.subirArchivo = [servidor = servidor_](QString path, QString name, EnvioDeAdjunto::AlAvanzar avance,
+                                                          std::shared_ptr<CorteDeSubida> corte,
+                                                          std::optional<int64_t> desde,
+                                                          std::optional<int64_t> hasta) {
+                return servidor->subirArchivo(std::move(path), std::move(name), std::move(avance),
+                                              std::move(corte), desde, hasta);
+            };
+        envio = envioDesdeElMensaje(chatId, *m, fuentes);
+    }
+    if (!envio) {
+        _marcarFallido(chatId, id, std::nullopt, FalloDeEnvio::sinFuente());
+        co_return;
+    }
+    if (envio->corte) co_return;  // its upload is still running
+
+    std::weak_ptr<int> vivo = vida_;
+    try {
+        auto envioEnCurso = _enviarAdjunto(envio);
+        co_await std::move(envioEnCurso);
+    } catch (...) {
+        if (vivo.expired()) co_return;
+        logLine("adjunto", QStringLiteral("no se pudo reintentar ") + id + QStringLiteral(": ") +
+                               textoDeError(std::current_exception()));
+    }
+}
+
+void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
+    const auto chatIdActivo = textoDe(activeChat(), "id");
+    if (!chatIdActivo) return;
+    const QString chatId = *chatIdActivo;
+    const Json* m = _mensajeDelChat(chatId, messageId);
+    if (!m || !esNoEnviado(*m)) return;
+
+    enviosDeAdjuntos_->quitar(messageId);
+    // Its timer, and its turn when it still waits behind an upload: it must never leave.
+    colaDeEnvios_->quitar(chatId, messageId);
+    if (socket_) socket_->descartarEnvio(messageId);
+    quitados_.insert(messageId);
+    verificacion_->anotarQuitado(messageId);
+    seleccion.quitar(messageId);
+
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    const QuitaDeNoEnviado quita = quitarNoEnviado(*chat, messageId);
+    if (!quita.quitado) return;
+    if (quita.reordenar) _sortChats();
+    if (quita.vistaPreviaCambiada) _persistChat(chatId);
+    _guardarSinEsperar([chatId, messageId](LocalStore& s) { return s.deleteMessage(chatId, messageId); });
+    _avisarMensajeDe(chatId);
+}
 
 }  // namespace tolvan

@@ -239,6 +239,8 @@ bool WorkspaceController::_esAdjunto(const Json& m) {
 
 void WorkspaceController::_explicarAdjuntoDelDisco(Json& m) const {
     if (!estadoEs(m, "failed") || !_esAdjunto(m)) return;
+    // A send of this run explains its own failure.
+    if (const auto id = idDe(m); id && _envioDeAdjunto(*id)) return;
     m.erase("uploadProgress");
     const Json* codigo = campo(m, "falloCodigo");
     if (codigo && codigo->is_string() && *codigo == "muy_grande") return;
@@ -357,6 +359,7 @@ bool WorkspaceController::_reconciliarPendientes(const QString& chatId, Json& ch
             const Json* hid = campo(held, "id");
             const QString tempId = hid && hid->is_string() ? QString::fromStdString(hid->get<std::string>())
                                                            : QString::fromStdString(hid ? hid->dump() : "");
+            _envioConfirmado(tempId);
             _anotarConfirmado(tempId, mid.value_or(QString()));
             Json m = original;
             sinClavesLocales(m);
