@@ -51,6 +51,7 @@ int WorkspaceController::_ajenosCargados(const Json& chat) {
 void WorkspaceController::openChat(const QString& chatId) {
     agrupar([&] {
         stopTyping();
+        _abrirChatVoz(chatId);
         if (chatId != activeChatId_) seleccion.limpiar();
         activeChatId_ = chatId;
         chatElegido_ = true;
