@@ -1,1 +1,487 @@
-#include <gtest/gtest.h>
+// Typed texts through the controller: the optimistic bubble, the stored copy and the frame;
+// confirmation, time-out, rejection and a blocked peer; retries that ask the server first;
+// removal of unsent messages; and unsent messages read back after a restart.
+
+#include "controller_fixture.h"
+
+#include "core/net/corte_de_subida.h"
+#include "features/workspace/domain/models/fallo_de_envio.h"
+#include "features/workspace/presentation/controllers/send/reenvio.h"
+
+#include <algorithm>
+
+namespace tolvan::test {
+namespace {
+
+constexpr int64_t kT0 = 1'700'000'000'000;  // ManualClock's start
+
+Json chatDirecto(const std::string& id, int64_t ultimo, Json mensajes = Json::array()) {
+    return Json{{"id", id},           {"name", "Chat " + id},  {"isGroup", false},
+                {"peerUserId", "u-" + id}, {"lastMessageAtMs", ultimo}, {"messages", std::move(mensajes)}};
+}
+
+QCoro::Task<std::optional<bool>> sondaFija(std::optional<bool> hay) { co_return hay; }
+
+class EnvioDeTextos : public ControladorTest {
+protected:
+    // Server mode with chats "a" (first, active) and "b"; failures explained are recorded.
+    void SetUp() override { iniciar(); }
+
+    // Like crear(), but keeps every channel the socket opens: a socket that hears nothing
+    // for 8 s after a send reconnects, and the frames written before must still count.
+    void iniciar() {
+        WorkspaceController::Opciones o;
+        o.clock = &clock;
+        o.localStore = almacen;
+        o.servidor = servidor;
+        o.deviceToken = QStringLiteral("tok");
+        o.chatsDeMuestra = JsonList{};
+        o.fabricaDeSocket = [this](const QString& address) {
+            return std::make_unique<WebSocketClient>(address, clock, [this](const QString&) {
+                auto nuevo = std::make_shared<CanalFalso>();
+                canal = nuevo;
+                canales.push_back(nuevo);
+                return nuevo;
+            });
+        };
+        c = std::make_unique<WorkspaceController>(std::move(o));
+        c->addListener([this] { ++llamadas; });
+        c->sondaDeInternet = [this] { return sondaFija(hayInternet); };
+        c->alExplicarFallo = [this](const QString& chatId, const QString& id, const QString& frase) {
+            explicados.push_back({chatId, id, frase});
+        };
+        conChats({chatDirecto("a", kT0 - 1000, Json::array({msg("m1", kT0 - 5000)})), chatDirecto("b", kT0 - 2000)});
+        c->openChat(QStringLiteral("a"));
+    }
+
+    std::vector<Json> envios() const {
+        std::vector<Json> r;
+        for (const auto& k : canales)
+            for (auto& s : k->enviadosDeTipo("message.send")) r.push_back(std::move(s));
+        return r;
+    }
+    Json* mensaje(const char* chatId, const QString& id) { return c->_mensajeDelChat(QString::fromUtf8(chatId), id); }
+    // The last stored copy of a message (the write-through of the turn started first).
+    std::optional<Json> guardado(const char* chatId, const QString& id) {
+        c->localStore();
+        for (const auto& m : almacen->mensajes[QString::fromUtf8(chatId)])
+            if (m.value("id", "") == id.toStdString()) return m;
+        return std::nullopt;
+    }
+    QString enviarUno(const QString& texto = QStringLiteral("hola")) {
+        c->sendMessage(texto);
+        return QString::fromStdString(chat("a")["messages"].back()["id"].get<std::string>());
+    }
+
+    struct Explicado {
+        QString chatId, id, frase;
+    };
+    std::vector<Explicado> explicados;
+    std::optional<bool> hayInternet = true;
+    std::vector<std::shared_ptr<CanalFalso>> canales;
+};
+
+TEST_F(EnvioDeTextos, TypedTextShowsPendingIsStoredAndLeavesAsOneFrame) {
+    int bajadas = 0;
+    c->alBajarAlFinal = [&] { ++bajadas; };
+    c->startReply(Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "t m1"}, {"reactions", Json::array()}});
+    llamadas = 0;
+    c->sendMessage(QStringLiteral("  hola @Beto "), {QStringLiteral("u-b")});
+
+    const Json m = chat("a")["messages"].back();
+    const QString id = QString::fromStdString(m["id"]);
+    EXPECT_EQ(id, QString::number(kT0));
+    EXPECT_EQ(m["status"], "pending");
+    EXPECT_EQ(m["isMe"], true);
+    EXPECT_EQ(m["text"], "  hola @Beto ");
+    EXPECT_EQ(m["mentions"], Json::array({"u-b"}));
+    EXPECT_EQ(m["replyTo"], (Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "t m1"}, {"type", "user"}}));
+    EXPECT_FALSE(m.contains("createdAtMs"));  // a pending message sits at the bottom
+    EXPECT_EQ(c->respondiendoA(), nullptr);
+
+    const auto copia = guardado("a", id);
+    ASSERT_TRUE(copia);
+    EXPECT_EQ((*copia)["createdAtMs"], kT0);
+    EXPECT_EQ((*copia)["status"], "pending");
+
+    const auto sobres = envios();
+    ASSERT_EQ(sobres.size(), 1u);
+    const Json& sobre = sobres[0];
+    EXPECT_EQ(sobre["chatId"], "a");
+    EXPECT_EQ(sobre["clientTempId"], id.toStdString());
+    EXPECT_EQ(sobre["payload"],
+              (Json{{"text", "  hola @Beto "}, {"type", "user"}, {"replyToId", "m1"}, {"mentions", Json::array({"u-b"})}}));
+    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+    EXPECT_EQ(chat("a")["lastMessage"], "  hola @Beto ");
+    EXPECT_EQ(c->chats().front()["id"], "a");
+    EXPECT_EQ(bajadas, 1);
+    EXPECT_GE(llamadas, 1);
+}
+
+TEST_F(EnvioDeTextos, BlankTextSendsNothing) {
+    const size_t antes = chat("a")["messages"].size();
+    c->sendMessage(QStringLiteral(" \n\t "));
+    EXPECT_EQ(chat("a")["messages"].size(), antes);
+    EXPECT_TRUE(envios().empty());
+}
+
+TEST_F(EnvioDeTextos, SendsInOneMillisecondGetDistinctIncreasingIdsAndKeepTheirOrder) {
+    c->sendMessage(QStringLiteral("uno"));
+    c->openChat(QStringLiteral("b"));
+    c->sendMessage(QStringLiteral("dos"));
+    c->openChat(QStringLiteral("a"));
+    c->sendMessage(QStringLiteral("tres"));
+    const auto sobres = envios();
+    ASSERT_EQ(sobres.size(), 3u);
+    std::vector<int64_t> ids;
+    for (const auto& s : sobres) ids.push_back(std::stoll(s["clientTempId"].get<std::string>()));
+    EXPECT_EQ(ids, (std::vector<int64_t>{kT0, kT0 + 1, kT0 + 2}));
+    EXPECT_EQ(sobres[0]["payload"]["text"], "uno");
+    EXPECT_EQ(sobres[2]["payload"]["text"], "tres");
+    // The chat written last is on top even though the clock did not move.
+    EXPECT_EQ(c->chats().front()["id"], "a");
+    EXPECT_GT(chat("a")["lastMessageAtMs"].get<int64_t>(), chat("b")["lastMessageAtMs"].get<int64_t>());
+    EXPECT_EQ(guardado("a", QString::number(kT0 + 2)).value()["createdAtMs"], kT0 + 2);
+}
+
+TEST_F(EnvioDeTextos, ServerCopyReplacesThePendingBubbleAtItsPlaceAndStopsTheTimer) {
+    const QString id = enviarUno();
+    clock.advance(1000);
+    // The server's clock puts it before m2, which arrived meanwhile.
+    frame(nuevo("a", msg("m2", kT0 + 500)));
+    frame(nuevo("a", msg("s1", kT0 + 100, Json{{"isMe", true}, {"text", "hola"}}), id.toStdString()));
+
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1", "m2"}));
+    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    EXPECT_TRUE(c->confirmado(id));
+    c->localStore();
+    EXPECT_NE(std::find(almacen->borrados.begin(), almacen->borrados.end(), std::make_pair(QString("a"), id)),
+              almacen->borrados.end());
+    EXPECT_FALSE(guardado("a", id));
+    clock.advance(60'000);
+    EXPECT_TRUE(explicados.empty());
+    EXPECT_EQ(mensaje("a", "s1")->value("status", "sent"), "sent");
+}
+
+// No confirmation within 12 s: failed with the cause that the socket's state and the
+// internet probe give; stored and explained once.
+struct CasoDePlazo {
+    const char* nombre;
+    bool socketAbierto;
+    std::optional<bool> hayInternet;
+    const char* causa;
+};
+
+class PlazoDeConfirmacion : public EnvioDeTextos, public ::testing::WithParamInterface<CasoDePlazo> {};
+
+TEST_P(PlazoDeConfirmacion, TwelveSecondsWithoutConfirmationFailAndAreExplainedOnce) {
+    const auto& caso = GetParam();
+    hayInternet = caso.hayInternet;
+    if (!caso.socketAbierto) c->desconectar();
+    const QString id = enviarUno();
+    EXPECT_EQ(envios().size(), caso.socketAbierto ? 1u : 0u);
+
+    clock.advance(11'999);
+    EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
+    EXPECT_TRUE(explicados.empty());
+    clock.advance(1);
+
+    const Json& m = *mensaje("a", id);
+    EXPECT_EQ(m["status"], "failed");
+    EXPECT_EQ(m["falloCausa"], caso.causa);
+    EXPECT_FALSE(m.contains("falloCodigo"));
+    const auto copia = guardado("a", id);
+    ASSERT_TRUE(copia);
+    EXPECT_EQ((*copia)["status"], "failed");
+    EXPECT_EQ((*copia)["falloCausa"], caso.causa);
+    EXPECT_EQ((*copia)["createdAtMs"], kT0);
+    ASSERT_EQ(explicados.size(), 1u);
+    EXPECT_EQ(explicados[0].id, id);
+    EXPECT_EQ(explicados[0].frase, fraseDeFalloDe(m));
+    EXPECT_EQ(c->fraseDeFalloDeMensaje(id), explicados[0].frase);
+    clock.advance(60'000);
+    EXPECT_EQ(explicados.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PlazoDeConfirmacion,
+    ::testing::Values(CasoDePlazo{"conectado", true, true, "sinServidor"},
+                      CasoDePlazo{"sinSocketConInternet", false, true, "sinServidor"},
+                      CasoDePlazo{"sinSocketSinInternet", false, false, "sinInternet"},
+                      CasoDePlazo{"sinSocketSondaIndecisa", false, std::nullopt, "sinServidor"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(EnvioDeTextos, FailureOfAChatNotOpenIsMarkedButNotExplained) {
+    const QString id = enviarUno();
+    c->openChat(QStringLiteral("b"));
+    clock.advance(12'000);
+    EXPECT_EQ(mensaje("a", id)->at("status"), "failed");
+    EXPECT_TRUE(explicados.empty());
+}
+
+TEST_F(EnvioDeTextos, RejectionFailsWithTheServersReasonAtOnceAndOnce) {
+    const QString id = enviarUno();
+    llamadas = 0;
+    const Json rechazo = {{"type", "message.rejected"},
+                          {"chatId", "a"},
+                          {"clientTempId", id.toStdString()},
+                          {"payload", {{"error", "  Ya no sos miembro de este grupo "}}}};
+    frame(rechazo);
+    const Json& m = *mensaje("a", id);
+    EXPECT_EQ(m["status"], "failed");
+    EXPECT_EQ(m["falloCodigo"], "rechazado");
+    EXPECT_EQ(m["falloTexto"], "Ya no sos miembro de este grupo");
+    EXPECT_EQ(m["falloMotivo"], "Ya no sos miembro de este grupo");
+    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(guardado("a", id).value()["falloCodigo"], "rechazado");
+    ASSERT_EQ(explicados.size(), 1u);
+    EXPECT_EQ(explicados[0].frase, fraseDeFalloDe(m));
+
+    frame(rechazo);  // the same event again
+    clock.advance(60'000);
+    EXPECT_EQ(explicados.size(), 1u);
+}
+
+TEST_F(EnvioDeTextos, RejectionWithoutTempIdOrOfAnotherMessageChangesNothing) {
+    const QString id = enviarUno();
+    frame(Json{{"type", "message.rejected"}, {"chatId", "a"}, {"payload", {{"error", "x"}}}});
+    frame(Json{{"type", "message.rejected"}, {"chatId", "a"}, {"clientTempId", "otro"}, {"payload", {{"error", "x"}}}});
+    EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
+    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+    EXPECT_TRUE(explicados.empty());
+}
+
+TEST_F(EnvioDeTextos, SendToABlockedPeerFailsAtOnceWithoutAFrame) {
+    servidor->bloqueados = {Json{{"id", "u-a"}}};
+    runTask(c->cargarBloqueados());
+    const QString id = enviarUno();
+    EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
+    clock.advance(0);
+    const Json& m = *mensaje("a", id);
+    EXPECT_EQ(m["status"], "failed");
+    EXPECT_EQ(m["falloCausa"], "bloqueo");
+    EXPECT_TRUE(envios().empty());
+    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    ASSERT_EQ(explicados.size(), 1u);
+    EXPECT_EQ(explicados[0].frase, fraseDeFallo(CausaDeFallo::bloqueo));
+    // Other chats are not held back.
+    c->openChat(QStringLiteral("b"));
+    c->sendMessage(QStringLiteral("sigue"));
+    EXPECT_EQ(envios().size(), 1u);
+}
+
+// ---- Retries ----
+
+class ReintentoDeTexto : public EnvioDeTextos {
+protected:
+    // A text that failed on its time-out.
+    QString fallido(const QString& texto = QStringLiteral("hola")) {
+        const QString id = enviarUno(texto);
+        clock.advance(12'000);
+        EXPECT_EQ(mensaje("a", id)->at("status"), "failed");
+        explicados.clear();
+        return id;
+    }
+};
+
+TEST_F(ReintentoDeTexto, MessageTheServerDidReceiveIsMatchedNotSentAgain) {
+    const QString id = fallido();
+    servidor->mensajes["a"] = {msg("m1", kT0 - 5000), msg("s1", kT0 + 20, Json{{"isMe", true}, {"text", "hola"}})};
+    const size_t fetches = servidor->cuantas("fetchMessages");
+    c->reintentarOExplicar(id);
+    ASSERT_TRUE(waitUntil([&] { return mensaje("a", id) == nullptr; }, 2000));
+
+    EXPECT_EQ(servidor->cuantas("fetchMessages"), static_cast<int>(fetches) + 1);
+    EXPECT_EQ(servidor->de("fetchMessages").back().after, kT0 - 5000 - 1);  // from the last confirmed message
+    EXPECT_EQ(envios().size(), 1u);  // only the first attempt
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1"}));
+    EXPECT_TRUE(c->confirmado(id));
+    EXPECT_FALSE(guardado("a", id));
+    clock.advance(60'000);
+    EXPECT_TRUE(explicados.empty());
+}
+
+TEST_F(ReintentoDeTexto, MessageTheServerLacksIsSentAgainWithTheSameIdOnce) {
+    const QString id = fallido();
+    Compuerta compuerta;
+    servidor->compuertaDeMensajes = &compuerta;
+    c->reintentarOExplicar(id);
+    EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
+    EXPECT_FALSE(mensaje("a", id)->contains("falloCausa"));
+    c->reintentarOExplicar(id);  // a second press while the server is asked
+    c->retrySend(id);
+    compuerta.abrir();
+    ASSERT_TRUE(waitUntil([&] { return envios().size() == 2; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(envios().size(), 2u);
+    EXPECT_EQ(envios()[1]["clientTempId"], id.toStdString());
+    EXPECT_EQ(envios()[1]["payload"], envios()[0]["payload"]);
+    EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
+    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+    EXPECT_EQ(guardado("a", id).value()["status"], "pending");
+    // The re-sent envelope is watched again.
+    clock.advance(12'000);
+    EXPECT_EQ(mensaje("a", id)->at("status"), "failed");
+    EXPECT_EQ(explicados.size(), 1u);
+}
+
+TEST_F(ReintentoDeTexto, CheckEndingAfterAnotherChatWasOpenedLeavesItFailedQuietly) {
+    const QString id = fallido();
+    Compuerta compuerta;
+    servidor->compuertaDeMensajes = &compuerta;
+    c->reintentarOExplicar(id);
+    c->openChat(QStringLiteral("b"));
+    compuerta.abrir();
+    ASSERT_TRUE(waitUntil([&] { return mensaje("a", id)->at("status") == "failed"; }, 2000));
+    EXPECT_EQ(envios().size(), 1u);
+    EXPECT_TRUE(explicados.empty());
+    c->openChat(QStringLiteral("a"));
+    EXPECT_EQ(c->fraseDeFalloDeMensaje(id), fraseDeFalloDe(*mensaje("a", id)));
+}
+
+TEST_F(ReintentoDeTexto, NotRetryableFailureIsOnlyExplained) {
+    const QString id = fallido();
+    FalloDeEnvio::sinFuente().anotarEn(*mensaje("a", id));
+    const int fetches = servidor->cuantas("fetchMessages");
+    c->reintentarOExplicar(id);
+    EXPECT_EQ(envios().size(), 1u);
+    EXPECT_EQ(servidor->cuantas("fetchMessages"), fetches);
+    ASSERT_EQ(explicados.size(), 1u);
+    EXPECT_EQ(explicados[0].frase, fraseDeFalloDe(*mensaje("a", id)));
+}
+
+TEST_F(ReintentoDeTexto, FailedStickerIsRetriedWithItsStoredImage) {
+    Json sticker = {{"id", "st-1"},   {"sender", "Tú"}, {"type", "sticker"}, {"mediaUrl", "/uploads/s.webp"},
+                    {"isMe", true}, {"status", "failed"}, {"falloCausa", "sinServidor"}, {"time", "Ahora"}};
+    c->_chatPorId(QStringLiteral("a"))->at("messages").push_back(sticker);
+    c->reintentarOExplicar(QStringLiteral("st-1"));
+    ASSERT_TRUE(waitUntil([&] { return envios().size() == 1; }, 2000));
+    EXPECT_EQ(envios()[0]["clientTempId"], "st-1");
+    EXPECT_EQ(envios()[0]["payload"], (Json{{"type", "sticker"}, {"mediaUrl", "/uploads/s.webp"}}));
+    EXPECT_EQ(mensaje("a", "st-1")->at("status"), "pending");
+}
+
+// ---- Removal ----
+
+TEST_F(EnvioDeTextos, RemovedTextWaitingBehindAnUploadIsNeverSent) {
+    Compuerta subida;
+    servidor->compuertaDeSubidas = &subida;
+    const QString foto = c->_nuevoIdDeAdjunto();
+    c->_chatPorId(QStringLiteral("a"))->at("messages").push_back(
+        Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
+    auto envio = std::make_shared<EnvioDeAdjunto>();
+    envio->id = foto;
+    envio->chatId = QStringLiteral("a");
+    auto servidorFalso = servidor;
+    envio->subir = [servidorFalso](EnvioDeAdjunto::AlAvanzar avance, std::shared_ptr<CorteDeSubida> corte) {
+        return servidorFalso->subirBytes(QByteArray("x"), QStringLiteral("foto.jpg"), std::move(avance), std::move(corte));
+    };
+    envio->armarSobre = [foto](const QString& url) {
+        return sobreDeMensaje(QStringLiteral("a"), foto, Json{{"type", "image"}, {"mediaUrl", url.toStdString()}});
+    };
+    auto enCurso = c->_enviarAdjunto(envio);
+
+    const QString quitado = enviarUno(QStringLiteral("quitame"));
+    const QString queda = enviarUno(QStringLiteral("quedo"));
+    EXPECT_TRUE(envios().empty());  // both wait for the photo
+    c->seleccion.alternar(quitado);
+    c->quitarMensajeNoEnviado(quitado);
+
+    EXPECT_EQ(mensaje("a", quitado), nullptr);
+    EXPECT_FALSE(c->seleccion.contiene(quitado));
+    EXPECT_FALSE(guardado("a", quitado));
+    EXPECT_EQ(chat("a")["lastMessage"], "quedo");
+    subida.abrir();
+    runTask(std::move(enCurso));
+    ASSERT_EQ(envios().size(), 2u);
+    EXPECT_EQ(envios()[0]["clientTempId"], foto.toStdString());
+    EXPECT_EQ(envios()[1]["clientTempId"], queda.toStdString());
+    clock.advance(12'000);
+    EXPECT_EQ(mensaje("a", quitado), nullptr);
+}
+
+TEST_F(EnvioDeTextos, RemovingTheLastUnsentMessageRewritesThePreview) {
+    const QString id = enviarUno(QStringLiteral("me arrepiento"));
+    c->desconectar();  // its frame waits in the socket's queue
+    c->quitarMensajeNoEnviado(id);
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1"}));
+    EXPECT_EQ(chat("a")["lastMessage"], "t m1");
+    EXPECT_EQ(chat("a")["lastMessageAtMs"], kT0 - 5000);
+    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    c->localStore();
+    EXPECT_EQ(almacen->chats["a"]["lastMessage"], "t m1");
+    // A confirmed message is not removable as unsent.
+    c->quitarMensajeNoEnviado(QStringLiteral("m1"));
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1"}));
+}
+
+// ---- Restart ----
+
+TEST_F(EnvioDeTextos, UnconfirmedMessageComesBackAfterARestartFailedWithARetryOnce) {
+    servidor->mensajes["a"] = {msg("m1", kT0 - 5000)};
+    runTask(c->loadMessages(QStringLiteral("a")));
+    const QString id = enviarUno(QStringLiteral("antes de cerrar"));
+    const QString quitado = enviarUno(QStringLiteral("borrado"));
+    c->quitarMensajeNoEnviado(quitado);
+    c.reset();  // closed before the confirmation
+
+    canales.clear();
+    iniciar();
+    runTask(c->loadMessages(QStringLiteral("a")));
+    runTask(c->loadMessages(QStringLiteral("a")));
+    c->openChat(QStringLiteral("a"));
+
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", id.toStdString()}));
+    const Json& m = *mensaje("a", id);
+    EXPECT_EQ(m["status"], "failed");
+    EXPECT_EQ(m["text"], "antes de cerrar");
+    EXPECT_EQ(accionParaFallido(m), AccionDeFallo::reintentar);
+    EXPECT_TRUE(c->fraseDeFalloDeMensaje(id));
+
+    // The retry finds it unsent on the server and sends it with its old id.
+    c->reintentarOExplicar(id);
+    ASSERT_TRUE(waitUntil([&] { return envios().size() == 1; }, 2000));
+    EXPECT_EQ(envios()[0]["clientTempId"], id.toStdString());
+    frame(nuevo("a", msg("s9", kT0 + 30'000, Json{{"isMe", true}, {"text", "antes de cerrar"}}), id.toStdString()));
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s9"}));
+}
+
+TEST_F(EnvioDeTextos, MessageThatArrivedWhileClosedIsShownOnceAfterARestart) {
+    const QString id = enviarUno(QStringLiteral("llegó"));
+    c.reset();
+
+    servidor->mensajes["a"] = {msg("m1", kT0 - 5000), msg("s1", kT0 + 10, Json{{"isMe", true}, {"text", "llegó"}})};
+    iniciar();
+    runTask(c->loadMessages(QStringLiteral("a")));
+
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1"}));
+    EXPECT_FALSE(guardado("a", id));
+    EXPECT_TRUE(c->confirmado(id));
+}
+
+// ---- Demo workspace ----
+
+TEST_F(ControladorTest, DemoTextGoesToTheBroadcastRecipientsAndAsARawFrame) {
+    Json lista = {{"id", "1"}, {"name", "Difusión"}, {"isBroadcast", true}, {"recipients", {"Ana", "Nadie"}},
+                  {"messages", Json::array()}};
+    Json ana = {{"id", "2"}, {"name", "Ana"}, {"isGroup", false}, {"messages", Json::array()}};
+    crear(false, JsonList{lista, ana});
+    c->sendMessage(QStringLiteral("a todos"));
+    c->sendMessage(QStringLiteral("otra vez"));
+
+    const Json& propios = chat("1")["messages"];
+    ASSERT_EQ(propios.size(), 2u);
+    EXPECT_FALSE(propios[0].contains("status"));
+    const Json& copias = chat("2")["messages"];
+    ASSERT_EQ(copias.size(), 2u);
+    EXPECT_NE(copias[0]["id"], copias[1]["id"]);
+    EXPECT_EQ(copias[1]["text"], "otra vez");
+    EXPECT_EQ(chat("2")["lastMessage"], "otra vez");
+    EXPECT_TRUE(canal->enviadosDeTipo("message.send").empty());
+    EXPECT_EQ(canal->enviados, (std::vector<QString>{QStringLiteral("a todos"), QStringLiteral("otra vez")}));
+    EXPECT_TRUE(almacen->mensajes.empty());
+}
+
+}  // namespace
+}  // namespace tolvan::test

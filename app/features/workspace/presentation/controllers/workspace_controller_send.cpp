@@ -38,6 +38,14 @@ std::optional<int64_t> tiempoDelId(const Json& message) {
     return t;
 }
 
+// A direct chat (not a group, broadcast list or my own chat) whose peer the user blocked.
+bool peerBloqueadoEn(const WorkspaceController& c, const QString& chatId) {
+    const Json* chat = c._chatPorId(chatId);
+    if (!chat || esVerdadero(*chat, "isGroup") || esVerdadero(*chat, "isBroadcast") || esVerdadero(*chat, "isSelf"))
+        return false;
+    return c.estaBloqueado(textoDe(*chat, "peerUserId"));
+}
+
 Json* listaDeMensajes(Json* chat) {
     if (!chat || !chat->is_object()) return nullptr;
     const auto it = chat->find("messages");
@@ -54,15 +62,12 @@ void WorkspaceController::_iniciarEnvios() {
 
     ColaDeEnvios::Enlaces cola;
     cola.escribir = [this](const Json& sobre) {
-        if (socket_) socket_->sendJson(sobre);
+        if (!socket_) return;
+        // Nothing goes to a peer the user blocked: the message fails at once instead.
+        if (const auto chatId = textoDe(sobre, "chatId"); chatId && peerBloqueadoEn(*this, *chatId)) return;
+        socket_->sendJson(sobre);
     };
-    cola.peerBloqueado = [this](const QString& chatId) {
-        const Json* chat = _chatPorId(chatId);
-        if (!chat || esVerdadero(*chat, "isGroup") || esVerdadero(*chat, "isBroadcast") ||
-            esVerdadero(*chat, "isSelf"))
-            return false;
-        return estaBloqueado(textoDe(*chat, "peerUserId"));
-    };
+    cola.peerBloqueado = [this](const QString& chatId) { return peerBloqueadoEn(*this, chatId); };
     cola.alVencer = [this](const QString& chatId, const QString& id) {
         Json* m = _mensajeDelChat(chatId, id);
         if (!m || !marcarSinConfirmar(*m)) return;
