@@ -172,6 +172,7 @@ QCoro::Task<QString> subidaFalsa(ServidorFalso& servidor, QString fileName, Serv
         throw ApiException(std::nullopt, QStringLiteral("cancelado por el usuario"), TransportErrorKind::cancelled);
     if (alAvanzar) alAvanzar(0.5);
     if (alAvanzar) alAvanzar(1.0);
+    if (servidor.compuertaTrasAvanzar) co_await *servidor.compuertaTrasAvanzar;
     servidor.subidos.push_back(fileName);
     co_return QStringLiteral("/uploads/%1-%2").arg(servidor.subidos.size()).arg(fileName);
 }

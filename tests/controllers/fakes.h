@@ -122,6 +122,8 @@ public:
     Compuerta* compuertaDeMensajes = nullptr;
     // When set, uploads wait here.
     Compuerta* compuertaDeSubidas = nullptr;
+    // When set, uploads wait here after reporting their progress, before they answer.
+    Compuerta* compuertaTrasAvanzar = nullptr;
     // The sticker collection answered by stickers(); addSticker appends to it.
     JsonList misStickers;
     // Names of the uploaded files, in order.

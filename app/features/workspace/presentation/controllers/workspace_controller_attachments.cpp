@@ -3,8 +3,397 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
+#include "core/log.h"
+#include "features/workspace/domain/models/evento.h"
+#include "features/workspace/domain/models/fallo_de_envio.h"
+#include "features/workspace/domain/models/nueva_encuesta.h"
+#include "features/workspace/domain/models/ubicacion.h"
+#include "features/workspace/data/workspace_repository.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+
+#include <QFile>
 #include <nlohmann/json.hpp>
 
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
 namespace tolvan {
+namespace {
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+QString idDelChat(const Json& chat) { return textoDe(chat, "id").value_or(QString()); }
+
+Json& mensajesDe(Json& chat) {
+    Json& lista = chat["messages"];
+    if (!lista.is_array()) lista = Json::array();
+    return lista;
+}
+
+// Waits for a send that its caller does not wait for. Its failures are recorded on the
+// message by the send itself; anything that still escapes is only logged.
+QCoro::Task<void> hastaElFinal(QCoro::Task<void> envio, QString tempId) {
+    try {
+        co_await envio;
+    } catch (...) {
+        logLine("adjunto", QStringLiteral("envío interrumpido ") + tempId + QStringLiteral(": ") +
+                               textoDeError(std::current_exception()));
+    }
+}
+
+// A work-log entry's server calls: the controller's uploads (without a cut handle) and the
+// repository's post.
+class RegistroPorServidor final : public AccesoAlRegistro {
+public:
+    explicit RegistroPorServidor(std::shared_ptr<AccesoAlServidor> servidor) : servidor_(std::move(servidor)) {}
+
+    QCoro::Task<QString> subirBytes(QByteArray bytes, QString nombre, std::function<void(double)> alAvanzar) override {
+        return servidor_->subirBytes(std::move(bytes), std::move(nombre), std::move(alAvanzar), nullptr);
+    }
+    QCoro::Task<Json> registrarTrabajo(QString taskId, std::vector<Json> adjuntos, QString texto) override {
+        WorkspaceRepository* repositorio = servidor_->repositorio();
+        if (!repositorio) throw std::logic_error("Registrar trabajo necesita el server");
+        return repositorio->registrarTrabajo(std::move(taskId), std::move(adjuntos), std::move(texto));
+    }
+
+private:
+    std::shared_ptr<AccesoAlServidor> servidor_;
+};
+
+}  // namespace
+
+// ---- Shared steps ----
+
+Json* WorkspaceController::_chatActivoParaEnviar() {
+    if (Json* chat = _chatPorId(activeChatId_)) return chat;
+    if (_chats.empty() || idDelChat(_chats.front()).isEmpty()) return nullptr;
+    return &_chats.front();
+}
+
+std::optional<QString> WorkspaceController::_miIdParaEnviar() const {
+    if (myUserId_ && !myUserId_->isEmpty()) return myUserId_;
+    if (miIdPorDisponibilidad_ && !miIdPorDisponibilidad_->isEmpty()) return miIdPorDisponibilidad_;
+    return std::nullopt;
+}
+
+Subidor WorkspaceController::_subidor() const {
+    Subidor s;
+    std::shared_ptr<AccesoAlServidor> servidor = servidor_;
+    s.bytes = [servidor](QByteArray bytes, QString name, EnvioDeAdjunto::AlAvanzar alAvanzar,
+                         std::shared_ptr<CorteDeSubida> corte) {
+        return servidor->subirBytes(std::move(bytes), std::move(name), std::move(alAvanzar), std::move(corte));
+    };
+    s.archivo = [servidor](QString path, QString name, EnvioDeAdjunto::AlAvanzar alAvanzar,
+                           std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t> desdeMs,
+                           std::optional<int64_t> hastaMs) {
+        return servidor->subirArchivo(std::move(path), std::move(name), std::move(alAvanzar), std::move(corte),
+                                      desdeMs, hastaMs);
+    };
+    return s;
+}
+
+bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const AdjuntoNuevo& adjunto) {
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return false;
+    mensajesDe(*chat).push_back(*adjunto.mensaje);
+    _marcarActividad(*chat, adjunto.vistaPrevia);  // re-sorts: `chat` is not used again
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+    return true;
+}
+
+std::optional<int64_t> WorkspaceController::_pesoDelArchivo(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.size();
+}
+
+// ---- Images, screenshots and files ----
+
+void WorkspaceController::sendImageMessage(const QByteArray& bytes, const QString& fileName, const QString& caption) {
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    const QString leyenda = caption.trimmed();
+    if (!modoServidor()) {
+        Json m = {{"id", utf8(_nuevoIdDeTexto())},
+                  {"sender", "Tú"},
+                  {"text", utf8(leyenda.isEmpty() ? QStringLiteral("Foto: ") + fileName : leyenda)},
+                  {"type", "image"},
+                  {"bytes", Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))},
+                  {"uploadProgress", 0.1},
+                  {"time", "Ahora"},
+                  {"isMe", true}};
+        const QString vista = leyenda.isEmpty() ? QString(QStringLiteral("[Imagen: ") + fileName + QStringLiteral("]"))
+                                                : QString(QStringLiteral("[Imagen] ") + leyenda);
+        _adjuntoDeMuestra(std::move(m), vista, 200,
+                          QStringLiteral("[Archivo Adjunto: Imagen - ") + fileName + QStringLiteral("]"), 0.2);
+        return;
+    }
+    const QString tempId = _nuevoIdDeAdjunto();
+    const std::optional<Json> reply = _tomarRespuesta();
+    auto medidas = std::make_shared<MedidasDeImagen>();
+    AdjuntoNuevo adjunto = adjuntoDeImagen(chatId, tempId, bytes, fileName, caption, reply, medidas, _subidor());
+    _sendImageFromBytes(chatId, bytes, std::move(adjunto), std::move(medidas));
+}
+
+void WorkspaceController::addScreenshotMessage(const QByteArray& png) {
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    if (!modoServidor()) {
+        Json m = {{"id", utf8(_nuevoIdDeTexto())},
+                  {"sender", "Tú"},
+                  {"text", "Captura de pantalla enviada"},
+                  {"type", "image"},
+                  {"bytes", Json::binary(std::vector<std::uint8_t>(png.begin(), png.end()))},
+                  {"uploadProgress", 0.1},
+                  {"time", "Ahora"},
+                  {"isMe", true}};
+        _adjuntoDeMuestra(std::move(m), QStringLiteral("[Imagen: Captura de pantalla]"), 250,
+                          QStringLiteral("[Archivo Adjunto: Captura de pantalla]"), 0.15);
+        return;
+    }
+    const QString tempId = _nuevoIdDeAdjunto();
+    const std::optional<Json> reply = _tomarRespuesta();
+    auto medidas = std::make_shared<MedidasDeImagen>();
+    AdjuntoNuevo adjunto = adjuntoDeCaptura(chatId, tempId, png, reply, medidas, _subidor());
+    _sendImageFromBytes(chatId, png, std::move(adjunto), std::move(medidas));
+}
+
+void WorkspaceController::_sendImageFromBytes(const QString& chatId, const QByteArray& bytes, AdjuntoNuevo adjunto,
+                                              std::shared_ptr<MedidasDeImagen> medidas) {
+    if (!_mostrarAdjunto(chatId, adjunto)) return;
+    const QString tempId = adjunto.envio->id;
+    // Measuring runs beside the upload; the envelope carries what it found by then.
+    if (medirImagen) {
+        auto medicion = _medirYAnotar(chatId, tempId, bytes, std::move(medidas));
+    }
+    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto enCurso = hastaElFinal(std::move(envio), tempId);
+}
+
+QCoro::Task<void> WorkspaceController::_medirYAnotar(QString chatId, QString tempId, QByteArray bytes,
+                                                     std::shared_ptr<MedidasDeImagen> medidas) {
+    std::weak_ptr<int> vivo = vida_;
+    auto medir = medirImagen;
+    std::optional<QSize> tamanio;
+    try {
+        auto medicion = medir(std::move(bytes));
+        tamanio = co_await medicion;
+    } catch (...) {
+        tamanio.reset();  // an undecodable picture is sent without dimensions
+    }
+    if (vivo.expired() || disposed_) co_return;
+    if (!tamanio || tamanio->width() <= 0 || tamanio->height() <= 0) co_return;
+    medidas->anchoYAlto = std::make_pair(tamanio->width(), tamanio->height());
+    Json* m = _mensajeDelChat(chatId, tempId);
+    if (!m) co_return;
+    (*m)["width"] = tamanio->width();
+    (*m)["height"] = tamanio->height();
+    notifyListeners();
+}
+
+void WorkspaceController::sendFileMessage(const QString& fileName, const QString& sizeLabel, const QByteArray& bytes) {
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    if (!modoServidor()) {
+        Json m = {{"id", utf8(_nuevoIdDeTexto())},
+                  {"sender", "Tú"},
+                  {"text", utf8(fileName)},
+                  {"type", "file"},
+                  {"size", utf8(sizeLabel)},
+                  {"uploadProgress", 0.1},
+                  {"time", "Ahora"},
+                  {"isMe", true}};
+        _adjuntoDeMuestra(std::move(m), QStringLiteral("[Archivo: ") + fileName + QStringLiteral("]"), 200,
+                          QStringLiteral("[Archivo Adjunto: Archivo - ") + fileName + QStringLiteral("]"), 0.2);
+        return;
+    }
+    const QString tempId = _nuevoIdDeAdjunto();
+    const std::optional<Json> reply = _tomarRespuesta();
+    AdjuntoNuevo adjunto = adjuntoDeArchivo(chatId, tempId, fileName, sizeLabel, bytes, reply, _subidor());
+    if (!_mostrarAdjunto(chatId, adjunto)) return;
+    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto enCurso = hastaElFinal(std::move(envio), tempId);
+}
+
+void WorkspaceController::_adjuntoDeMuestra(Json mensaje, const QString& preview, int64_t periodoMs,
+                                            const QString& textoFinal, double paso) {
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString id = textoDe(mensaje, "id").value_or(QString());
+    mensajesDe(*chat).push_back(std::move(mensaje));
+    _marcarActividad(*chat, preview);
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+    _simulateUpload(periodoMs, id, textoFinal, paso);
+}
+
+// ---- Videos and audio files from disk ----
+
+QCoro::Task<void> WorkspaceController::sendVideoFile(QString path, QString fileName, QString caption,
+                                                     std::optional<int64_t> recorteDesdeMs,
+                                                     std::optional<int64_t> recorteHastaMs) {
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) co_return;
+    const QString chatId = idDelChat(*chat);
+    if (!modoServidor()) {
+        // The demo shows the video and goes no further.
+        const AdjuntoNuevo adjunto = adjuntoDeVideo(chatId, _nuevoIdDeAdjunto(), path, fileName, caption,
+                                                    recorteDesdeMs, recorteHastaMs, std::nullopt, std::nullopt, Subidor{});
+        for (const char* clave : {"status", "localPath", "recorteDesdeMs", "recorteHastaMs"}) adjunto.mensaje->erase(clave);
+        _mostrarAdjunto(chatId, adjunto);
+        co_return;
+    }
+    const QString tempId = _nuevoIdDeAdjunto();
+    const std::optional<Json> reply = _tomarRespuesta();
+    AdjuntoNuevo adjunto = adjuntoDeVideo(chatId, tempId, path, fileName, caption, recorteDesdeMs, recorteHastaMs,
+                                          _pesoDelArchivo(path), reply, _subidor());
+    if (!_mostrarAdjunto(chatId, adjunto)) co_return;
+    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto hasta = hastaElFinal(std::move(envio), tempId);
+    co_await hasta;
+}
+
+QCoro::Task<void> WorkspaceController::enviarArchivoDeAudio(QString fileName, QString path, int seconds) {
+    if (!modoServidor()) co_return;
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) co_return;
+    const QString chatId = idDelChat(*chat);
+    const QString tempId = _nuevoIdDeAdjunto();
+    const std::optional<Json> reply = _tomarRespuesta();
+    AdjuntoNuevo adjunto = adjuntoDeAudio(chatId, tempId, fileName, path, seconds, reply, _subidor());
+    if (!_mostrarAdjunto(chatId, adjunto)) co_return;
+    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto hasta = hastaElFinal(std::move(envio), tempId);
+    co_await hasta;
+}
+
+// ---- Size check before a send ----
+
+bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size) {
+    if (!modoServidor() || size <= maxUploadBytes()) return false;
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return true;
+    const QString chatId = idDelChat(*chat);
+    const QString id = _nuevoIdDeAdjunto();
+    mensajesDe(*chat).push_back(mensajeDeArchivoMuyGrande(id, fileName, size));
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+    _marcarFallido(chatId, id, std::nullopt, FalloDeEnvio::muyGrande(maxUploadBytes(), size));
+    return true;
+}
+
+// ---- Sends without upload ----
+
+void WorkspaceController::_agregarEnvioSinSubida(const QString& chatId, const EnvioSinSubida& envio) {
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    mensajesDe(*chat).push_back(*envio.mensaje);
+    _marcarActividad(*chat, envio.vistaPrevia);  // re-sorts: `chat` is not used again
+    if (!envio.sobre) return;
+    // Stored from the moment it shows, so that a restart before the confirmation keeps it.
+    _guardarNoEnviado(chatId, *envio.mensaje);
+    const QString tempId = textoDe(*envio.mensaje, "id").value_or(QString());
+    _mandarEnOrden(chatId, tempId, *envio.sobre);
+}
+
+void WorkspaceController::sendSticker(const QString& mediaUrl) {
+    if (!modoServidor() || mediaUrl.isEmpty()) return;
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
+    const auto envio = envioDeSticker(chatId, _nuevoIdDeAdjunto(), mediaUrl, tomar);
+    if (!envio) return;
+    mensajesDe(*chat).push_back(*envio->mensaje);
+    // A sticker moves the chat by the plain clock and leaves the time label alone.
+    (*chat)["lastMessage"] = utf8(envio->vistaPrevia);
+    (*chat)["lastMessageAtMs"] = clock_.now();
+    _sortChats();
+    _guardarNoEnviado(chatId, *envio->mensaje);
+    _mandarEnOrden(chatId, textoDe(*envio->mensaje, "id").value_or(QString()), *envio->sobre);
+    notifyListeners();
+}
+
+void WorkspaceController::enviarEvento(const Evento& evento) {
+    if (!evento.valido()) return;
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
+    const auto envio = envioDeEvento(chatId, _nuevoIdDeAdjunto(), evento, tomar, _miIdParaEnviar(), clock_.now(),
+                                     modoServidor());
+    if (!envio) return;
+    _agregarEnvioSinSubida(chatId, *envio);
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+}
+
+void WorkspaceController::sendPoll(const NuevaEncuesta& encuesta) {
+    if (!encuesta.valida()) return;
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    const QString tempId = modoServidor() ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
+    const auto envio = envioDeEncuesta(chatId, tempId, encuesta, _miIdParaEnviar(), clock_.now(), modoServidor());
+    if (!envio) return;
+    _agregarEnvioSinSubida(chatId, *envio);
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+}
+
+void WorkspaceController::enviarUbicacion(const Ubicacion& ubicacion) {
+    if (!ubicacion.valida()) return;
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
+    const auto envio = envioDeUbicacion(chatId, _nuevoIdDeAdjunto(), ubicacion, tomar, _miIdParaEnviar(),
+                                        clock_.now(), modoServidor());
+    if (!envio) return;
+    _agregarEnvioSinSubida(chatId, *envio);
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+}
+
+void WorkspaceController::compartirContactos(const JsonList& contactos) {
+    Json* chat = _chatActivoParaEnviar();
+    if (!chat) return;
+    const QString chatId = idDelChat(*chat);
+    const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
+    const std::optional<QString> yo = _miIdParaEnviar();
+    bool alguno = false;
+    for (const Json& entrada : contactos) {
+        // Only the first card sent takes the reply: taking it clears the target.
+        const auto envio = envioDeContacto(chatId, _nuevoIdDeAdjunto(), entrada, tomar, yo, clock_.now(), modoServidor());
+        if (!envio) continue;
+        _agregarEnvioSinSubida(chatId, *envio);
+        alguno = true;
+    }
+    if (!alguno) return;
+    notifyListeners();
+    if (alBajarAlFinal) alBajarAlFinal();
+}
+
+// ---- Work-log entry with attachments ----
+
+QCoro::Task<EntradaDeHistorial> WorkspaceController::registrarTrabajo(
+    QString taskId, std::vector<std::shared_ptr<AdjuntoParaSubir>> adjuntos, std::function<void(double)> progreso,
+    QString texto) {
+    // The calls hold the server access themselves: nothing here touches the controller
+    // after the first wait.
+    std::unique_ptr<RegistroPorServidor> acceso;
+    if (modoServidor()) acceso = std::make_unique<RegistroPorServidor>(servidor_);
+    auto registro = tolvan::registrarTrabajo(acceso.get(), std::move(taskId), std::move(adjuntos),
+                                             std::move(progreso), std::move(texto));
+    EntradaDeHistorial entrada = co_await registro;
+    co_return entrada;
+}
 
 }  // namespace tolvan
