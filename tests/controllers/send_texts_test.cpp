@@ -4,9 +4,19 @@
 
 #include "controller_fixture.h"
 
+#include "core/net/api_client.h"
+#include "core/net/api_config.h"
 #include "core/net/corte_de_subida.h"
+#include "core/session/session_store.h"
+#include "devserver/devserver_process.h"
+#include "features/workspace/data/local/sqlite_local_store.h"
+#include "features/workspace/data/workspace_repository.h"
+#include "net/support/memory_token_storage.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/reenvio.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -481,6 +491,118 @@ TEST_F(ControladorTest, DemoTextGoesToTheBroadcastRecipientsAndAsARawFrame) {
     EXPECT_TRUE(canal->enviadosDeTipo("message.send").empty());
     EXPECT_EQ(canal->enviados, (std::vector<QString>{QStringLiteral("a todos"), QStringLiteral("otra vez")}));
     EXPECT_TRUE(almacen->mensajes.empty());
+}
+
+// ---- Against tolvan-devserver ----
+
+// The real REST client, WebSocket client and SQLite cache; the controller's own timers run
+// on a manual clock so that the 12 s confirmation time-out can be passed at once.
+class TextosConServidor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+        ApiConfig::setApiBaseForTesting(server.baseUrl());
+        session = server.signInDemo();
+        ASSERT_FALSE(session.token.isEmpty());
+        runTask(store.save(session.token, session.userId));
+        almacen = std::make_shared<SqliteLocalStore>(dir.path());
+        runTask(almacen->init());
+
+        WorkspaceController::Opciones o;
+        o.repository = &repo;
+        o.deviceToken = session.token;
+        o.localStore = almacen;
+        o.clock = &reloj;
+        c = std::make_unique<WorkspaceController>(std::move(o));
+        c->sondaDeInternet = [] { return sondaFija(true); };
+        runTask(c->loadFromBackend());
+        ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
+        c->openChat(QStringLiteral("1"));
+        runTask(c->loadMessages(QStringLiteral("1")));
+    }
+    void TearDown() override {
+        if (c) c->dispose();
+        c.reset();
+        ApiConfig::setApiBaseForTesting(QString());
+    }
+
+    std::vector<Json> conTexto(const std::string& texto) {
+        std::vector<Json> r;
+        for (const auto& m : c->_chatPorId(QStringLiteral("1"))->at("messages"))
+            if (m.value("text", "") == texto) r.push_back(m);
+        return r;
+    }
+    // The "message.send" frames the server heard with that temporary id.
+    int framesDe(const QString& tempId) {
+        int n = 0;
+        const Json recibido = server.received();
+        for (const auto& f : recibido["frames"])
+            if (f.contains("frame") && f["frame"].value("type", "") == "message.send" &&
+                f["frame"].value("clientTempId", "") == tempId.toStdString())
+                ++n;
+        return n;
+    }
+    JsonList guardados() {
+        c->localStore();
+        return runTask(almacen->loadMessages(QStringLiteral("1"), 200));
+    }
+
+    ManualClock reloj{QDateTime::currentMSecsSinceEpoch()};
+    QTemporaryDir dir;
+    DevServer server;
+    DevServer::Session session;
+    MemoryTokenStorage storage;
+    SessionStore store{storage};
+    ApiClient client{store};
+    WorkspaceRepository repo{client};
+    std::shared_ptr<SqliteLocalStore> almacen;
+    std::unique_ptr<WorkspaceController> c;
+};
+
+TEST_F(TextosConServidor, SentTextIsConfirmedByTheServersCopyInMemoryAndInTheCache) {
+    c->sendMessage(QStringLiteral("hola de punta a punta"));
+    const QString tempId = QString::fromStdString(conTexto("hola de punta a punta").at(0)["id"].get<std::string>());
+    ASSERT_TRUE(waitUntil([&] { return c->confirmado(tempId); }, 5000));
+
+    const auto propios = conTexto("hola de punta a punta");
+    ASSERT_EQ(propios.size(), 1u);
+    EXPECT_NE(propios[0]["id"], tempId.toStdString());
+    EXPECT_EQ(propios[0]["status"], "sent");
+    EXPECT_TRUE(propios[0]["createdAtMs"].is_number_integer());
+    EXPECT_FALSE(c->_tienePlazoDeEnvio(tempId));
+    reloj.advance(60'000);
+    EXPECT_EQ(conTexto("hola de punta a punta").at(0)["status"], "sent");
+    int enCache = 0;
+    for (const auto& m : guardados()) {
+        EXPECT_NE(m.value("id", ""), tempId.toStdString());
+        if (m.value("text", "") == "hola de punta a punta") ++enCache;
+    }
+    EXPECT_EQ(enCache, 1);
+}
+
+TEST_F(TextosConServidor, RetryOfATextThatArrivedUnconfirmedMatchesItAndSendsNothing) {
+    ASSERT_EQ(server.muteSockets().status, 200);
+    c->sendMessage(QStringLiteral("llegó sin aviso"));
+    const QString tempId = QString::fromStdString(conTexto("llegó sin aviso").at(0)["id"].get<std::string>());
+    ASSERT_TRUE(waitUntil([&] { return framesDe(tempId) == 1; }, 5000));
+    reloj.advance(12'000);
+    ASSERT_EQ(conTexto("llegó sin aviso").at(0)["status"], "failed");
+    ASSERT_EQ(server.releaseSockets().status, 200);
+
+    c->reintentarOExplicar(tempId);
+    ASSERT_TRUE(waitUntil([&] { return c->confirmado(tempId); }, 5000));
+    const auto propios = conTexto("llegó sin aviso");
+    ASSERT_EQ(propios.size(), 1u);
+    EXPECT_EQ(propios[0]["status"], "sent");
+    EXPECT_NE(propios[0]["id"], tempId.toStdString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(framesDe(tempId), 1);
+    const Json enServidor = server.get("/api/chats/1/messages?limit=50", session.token).json();
+    int copias = 0;
+    for (const auto& m : enServidor.is_array() ? enServidor : enServidor.value("messages", Json::array()))
+        if (m.value("text", "") == "llegó sin aviso") ++copias;
+    EXPECT_EQ(copias, 1);
 }
 
 }  // namespace
