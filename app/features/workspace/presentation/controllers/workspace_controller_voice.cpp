@@ -250,7 +250,10 @@ std::optional<int> WorkspaceController::previewSeconds() const {
 }
 
 std::optional<QString> WorkspaceController::rutaDeGrabacion() const {
-    return grabacion_ ? grabacion_->rutaDeGrabacion() : std::nullopt;
+    // The demo recorder records nowhere: its empty path is no file.
+    if (!grabacion_ || !grabacion_->rutaDeGrabacion() || grabacion_->rutaDeGrabacion()->isEmpty())
+        return std::nullopt;
+    return grabacion_->rutaDeGrabacion();
 }
 
 QCoro::Task<void> WorkspaceController::_sendAudioFromFile(QString path, int seconds, QString chatId,
@@ -324,7 +327,7 @@ void WorkspaceController::pauseChatAudio() {
     if (disposed_ || !reproduccion_) return;
     agrupar([&] {
         const std::optional<int> sonando = reproduccion_->playingChatAudioIndex();
-        _empezarGraciaDeVelocidad();
+        if (sonando) _empezarGraciaDeVelocidad();
         reproduccion_->pauseChatAudio();
         // The paused note keeps its speed control for a moment, so that the speed can
         // still be changed right after pausing.
