@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,8 @@ struct CasoDeTamanio {
     int64_t tamanio;
     bool sale;
 };
+
+void PrintTo(const CasoDeTamanio& caso, std::ostream* os) { *os << caso.nombre; }
 
 class LimiteDeTamanio : public EnviosDeAdjuntosTest, public ::testing::WithParamInterface<CasoDeTamanio> {};
 
@@ -352,6 +355,8 @@ struct CasoSinSubida {
     bool llevaRespuesta;
     bool baja;  // scrolls the feed
 };
+
+void PrintTo(const CasoSinSubida& caso, std::ostream* os) { *os << caso.nombre; }
 
 class EnvioSinSubidaTest : public EnviosDeAdjuntosTest, public ::testing::WithParamInterface<CasoSinSubida> {};
 
