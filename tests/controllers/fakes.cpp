@@ -203,9 +203,14 @@ QCoro::Task<JsonList> ServidorFalso::stickers() {
 QCoro::Task<void> ServidorFalso::addSticker(QString mediaUrl, std::optional<bool> favorito) {
     anotar("addSticker");
     quizasFallar("addSticker");
+    for (auto& s : misStickers)
+        if (s.value("mediaUrl", "") == mediaUrl.toStdString()) {
+            if (favorito) s["favorite"] = *favorito;
+            co_return;
+        }
     Json s = Json::object();
     s["mediaUrl"] = mediaUrl.toStdString();
-    if (favorito) s["favorito"] = *favorito;
+    if (favorito) s["favorite"] = *favorito;
     misStickers.push_back(std::move(s));
     co_return;
 }

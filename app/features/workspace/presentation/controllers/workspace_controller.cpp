@@ -44,6 +44,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       leidos_(clock_, [this](const QString& chatId) { _enviarLeido(chatId); },
               [this] { return disposed_; }) {
     _iniciarEnvios();
+    _tomarOpcionesDeVoz(opciones);
     _iniciarVoz();
     if (!modoServidor()) {
         JsonList chats = opciones.chatsDeMuestra ? std::move(*opciones.chatsDeMuestra)
