@@ -16,6 +16,7 @@
 #include "features/workspace/presentation/controllers/send/reenvio.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -78,9 +79,10 @@ protected:
             if (m.value("id", "") == id.toStdString()) return m;
         return std::nullopt;
     }
-    QString enviarUno(const QString& texto = QStringLiteral("hola")) {
+    QString enviarUno(const QString& texto = QStringLiteral("hola")) { return enviarUnoEn("a", texto); }
+    QString enviarUnoEn(const char* chatId, const QString& texto = QStringLiteral("hola")) {
         c->sendMessage(texto);
-        return QString::fromStdString(chat("a")["messages"].back()["id"].get<std::string>());
+        return QString::fromStdString(chat(chatId)["messages"].back()["id"].get<std::string>());
     }
 
     struct Explicado {
@@ -171,6 +173,26 @@ TEST_F(EnvioDeTextos, ServerCopyReplacesThePendingBubbleAtItsPlaceAndStopsTheTim
     clock.advance(60'000);
     EXPECT_TRUE(explicados.empty());
     EXPECT_EQ(mensaje("a", "s1")->value("status", "sent"), "sent");
+}
+
+TEST_F(EnvioDeTextos, ConfirmationAfterTheTimeOutStillReplacesTheFailedBubble) {
+    const QString id = enviarUno();
+    clock.advance(12'000);
+    ASSERT_EQ(mensaje("a", id)->at("status"), "failed");
+    frame(nuevo("a", msg("s1", kT0 + 50, Json{{"isMe", true}, {"text", "hola"}}), id.toStdString()));
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1"}));
+    EXPECT_FALSE(guardado("a", id));
+}
+
+TEST_F(EnvioDeTextos, CopyFoundByACatchUpConfirmsThePendingTextAndStopsItsTimer) {
+    const QString id = enviarUno();
+    servidor->mensajes["a"] = {msg("m1", kT0 - 5000), msg("s1", kT0 + 50, Json{{"isMe", true}, {"text", "hola"}})};
+    runTask(c->_traerNuevos(QStringLiteral("a"), kT0 - 5000));
+    EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1"}));
+    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    clock.advance(60'000);
+    EXPECT_TRUE(explicados.empty());
+    EXPECT_FALSE(guardado("a", id));
 }
 
 // No confirmation within 12 s: failed with the cause that the socket's state and the
@@ -411,9 +433,9 @@ TEST_F(EnvioDeTextos, RemovedTextWaitingBehindAnUploadIsNeverSent) {
     EXPECT_EQ(mensaje("a", quitado), nullptr);
 }
 
-TEST_F(EnvioDeTextos, RemovingTheLastUnsentMessageRewritesThePreview) {
+TEST_F(EnvioDeTextos, RemovingTheLastUnsentMessageRewritesThePreviewAndDropsItsQueuedFrame) {
+    canal->handlers.done();  // the connection drops: the frame waits in the socket's queue
     const QString id = enviarUno(QStringLiteral("me arrepiento"));
-    c->desconectar();  // its frame waits in the socket's queue
     c->quitarMensajeNoEnviado(id);
     EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1"}));
     EXPECT_EQ(chat("a")["lastMessage"], "t m1");
@@ -424,6 +446,133 @@ TEST_F(EnvioDeTextos, RemovingTheLastUnsentMessageRewritesThePreview) {
     // A confirmed message is not removable as unsent.
     c->quitarMensajeNoEnviado(QStringLiteral("m1"));
     EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1"}));
+
+    clock.advance(5000);  // reconnected: the removed frame is not among the fresh ones sent
+    ASSERT_GE(canales.size(), 2u);
+    ASSERT_TRUE(c->socket()->isConnected());
+    EXPECT_TRUE(envios().empty());
+}
+
+// ---- Attachment retries ----
+
+class ReintentoDeAdjunto : public EnvioDeTextos {
+protected:
+    void agregar(Json m) { c->_chatPorId(QStringLiteral("a"))->at("messages").push_back(std::move(m)); }
+    std::shared_ptr<EnvioDeAdjunto> envioDeFoto(const QString& id) {
+        auto envio = std::make_shared<EnvioDeAdjunto>();
+        envio->id = id;
+        envio->chatId = QStringLiteral("a");
+        auto s = servidor;
+        envio->subir = [s](EnvioDeAdjunto::AlAvanzar avance, std::shared_ptr<CorteDeSubida> corte) {
+            return s->subirBytes(QByteArray("x"), QStringLiteral("foto.jpg"), std::move(avance), std::move(corte));
+        };
+        envio->armarSobre = [id](const QString& url) {
+            return sobreDeMensaje(QStringLiteral("a"), id, Json{{"type", "image"}, {"mediaUrl", url.toStdString()}});
+        };
+        return envio;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ReintentoDeAdjunto, UploadedPhotoWhoseConfirmationTimedOutIsSentAgainWithoutUploading) {
+    const QString id = c->_nuevoIdDeAdjunto();
+    agregar(Json{{"id", id.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
+    runTask(c->_enviarAdjunto(envioDeFoto(id)));
+    ASSERT_EQ(envios().size(), 1u);
+    clock.advance(12'000);
+    ASSERT_EQ(mensaje("a", id)->at("falloCodigo"), "sin_confirmar");
+
+    c->reintentarOExplicar(id);
+    EXPECT_EQ(mensaje("a", id)->at("uploadProgress"), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return envios().size() == 2; }, 2000));
+    EXPECT_EQ(envios()[1], envios()[0]);
+    EXPECT_EQ(servidor->subidos.size(), 1);
+    EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
+    EXPECT_FALSE(mensaje("a", id)->contains("falloCodigo"));
+    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+}
+
+// After a restart the send is rebuilt from the stored map: the media URL when the upload
+// had finished, else the file at its local path; without either only the explanation is left.
+struct CasoDeAdjuntoGuardado {
+    const char* nombre;
+    bool conUrl;
+    bool conArchivo;
+    int subidas;
+    const char* codigo;  // after the retry; nullptr: sent
+};
+
+class AdjuntoTrasReiniciar : public ReintentoDeAdjunto, public ::testing::WithParamInterface<CasoDeAdjuntoGuardado> {};
+
+TEST_P(AdjuntoTrasReiniciar, RetryRebuildsTheSendFromTheStoredMessage) {
+    const auto& caso = GetParam();
+    Json m = {{"id", "1699999999999-4"}, {"type", "audio"}, {"text", "Nota de voz"}, {"duration", 7},
+              {"isMe", true},  {"status", "failed"}, {"falloCodigo", "interrumpido"}};
+    if (caso.conUrl) m["mediaUrl"] = "/uploads/nota.m4a";
+    if (caso.conArchivo) {
+        const QString ruta = dir.filePath(QStringLiteral("grabacion.m4a"));
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300, 'a'));
+        f.close();
+        m["localPath"] = ruta.toStdString();
+    }
+    agregar(m);
+    const QString id = QStringLiteral("1699999999999-4");
+    c->reintentarOExplicar(id);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(servidor->cuantas("subirArchivo"), caso.subidas);
+    if (caso.codigo) {
+        EXPECT_TRUE(envios().empty());
+        EXPECT_EQ(mensaje("a", id)->at("status"), "failed");
+        EXPECT_EQ(mensaje("a", id)->at("falloCodigo"), caso.codigo);
+        EXPECT_TRUE(explicados.empty());  // it already was failed: no second toast
+        // Not retryable any more: the next press only explains.
+        c->reintentarOExplicar(id);
+        EXPECT_TRUE(envios().empty());
+        ASSERT_EQ(explicados.size(), 1u);
+        EXPECT_EQ(explicados[0].frase, fraseDeFalloDe(*mensaje("a", id)));
+        return;
+    }
+    ASSERT_TRUE(waitUntil([&] { return envios().size() == 1; }, 2000));
+    const Json sobre = envios()[0];
+    EXPECT_EQ(sobre["clientTempId"], id.toStdString());
+    EXPECT_EQ(sobre["payload"]["type"], "audio");
+    EXPECT_EQ(sobre["payload"]["duration"], 7);
+    EXPECT_EQ(sobre["payload"]["mediaUrl"], caso.conUrl ? "/uploads/nota.m4a" : "/uploads/1-grabacion.m4a");
+    EXPECT_EQ(mensaje("a", id)->at("uploadProgress"), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, AdjuntoTrasReiniciar,
+                         ::testing::Values(CasoDeAdjuntoGuardado{"conUrl", true, false, 0, nullptr},
+                                           CasoDeAdjuntoGuardado{"conArchivo", false, true, 1, nullptr},
+                                           CasoDeAdjuntoGuardado{"sinFuente", false, false, 0, "sin_fuente"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(ReintentoDeAdjunto, DisposalCutsTheUploadAndStopsEveryTimer) {
+    Compuerta subida;
+    servidor->compuertaDeSubidas = &subida;
+    const QString foto = c->_nuevoIdDeAdjunto();
+    agregar(Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
+    auto envio = envioDeFoto(foto);
+    auto enCurso = c->_enviarAdjunto(envio);
+    c->openChat(QStringLiteral("b"));
+    const QString texto = enviarUnoEn("b");
+    ASSERT_TRUE(c->_tienePlazoDeEnvio(texto));
+    ASSERT_TRUE(c->progresoDeSubidas().de(foto));
+    ASSERT_TRUE(envio->corte);
+    const auto corte = envio->corte;
+
+    c->dispose();
+    EXPECT_TRUE(corte->cortadoPorUsuario());
+    EXPECT_EQ(c->progresoDeSubidas().size(), 0u);
+    EXPECT_FALSE(c->_tienePlazoDeEnvio(texto));
+    subida.abrir();
+    clock.advance(60'000);
+    EXPECT_EQ(mensaje("b", texto)->at("status"), "pending");
+    EXPECT_EQ(mensaje("a", foto)->at("status"), "pending");
+    EXPECT_TRUE(explicados.empty());
 }
 
 // ---- Restart ----
