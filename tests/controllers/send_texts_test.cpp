@@ -130,6 +130,29 @@ TEST_F(EnvioDeTextos, TypedTextShowsPendingIsStoredAndLeavesAsOneFrame) {
     EXPECT_GE(llamadas, 1);
 }
 
+TEST_F(EnvioDeTextos, TakenReplyTargetComesBackOnlyWhenNoOtherWasSetMeanwhile) {
+    c->startReply(Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "t m1"}});
+    auto tomada = c->_tomarRespuesta();
+    ASSERT_TRUE(tomada);
+    EXPECT_EQ(c->respondiendoA(), nullptr);
+    llamadas = 0;
+    c->_devolverRespuesta(tomada);
+    ASSERT_NE(c->respondiendoA(), nullptr);
+    EXPECT_EQ((*c->respondiendoA())["id"], "m1");
+    EXPECT_EQ(llamadas, 1);
+
+    tomada = c->_tomarRespuesta();
+    c->startReply(Json{{"id", "m2"}, {"text", "otro"}});
+    c->_devolverRespuesta(tomada);
+    EXPECT_EQ((*c->respondiendoA())["id"], "m2");
+    c->cancelReply();
+    EXPECT_EQ(c->respondiendoA(), nullptr);
+    EXPECT_FALSE(c->_tomarRespuesta());
+    // A target whose id is not text gives nothing to answer.
+    c->startReply(Json{{"id", 7}, {"text", "x"}});
+    EXPECT_FALSE(c->_tomarRespuesta());
+}
+
 TEST_F(EnvioDeTextos, BlankTextSendsNothing) {
     const size_t antes = chat("a")["messages"].size();
     c->sendMessage(QStringLiteral(" \n\t "));
