@@ -75,6 +75,8 @@ Reply controlCloseSockets(ServerContext& ctx, const Request& request) {
 
 Reply controlStallSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.stallAll()); }
 
+Reply controlMuteSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.muteAll()); }
+
 Reply controlReleaseSockets(ServerContext& ctx, const Request&) {
     ctx.sockets.releaseAll();
     return Reply::json(200, Json{{"ok", true}});

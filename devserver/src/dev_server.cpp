@@ -151,6 +151,7 @@ const Route kRoutes[] = {
     {"POST", "/__control/sockets/refuse", Access::Control, &controlRefuseSockets},
     {"POST", "/__control/sockets/close", Access::Control, &controlCloseSockets},
     {"POST", "/__control/sockets/stall", Access::Control, &controlStallSockets},
+    {"POST", "/__control/sockets/mute", Access::Control, &controlMuteSockets},
     {"POST", "/__control/sockets/release", Access::Control, &controlReleaseSockets},
     {"POST", "/__control/push", Access::Control, &controlPush},
     {"POST", "/__control/revoke", Access::Control, &controlRevoke},

@@ -28,6 +28,7 @@ Reply controlDropSockets(ServerContext& ctx, const Request& request);
 Reply controlRefuseSockets(ServerContext& ctx, const Request& request);
 Reply controlCloseSockets(ServerContext& ctx, const Request& request);
 Reply controlStallSockets(ServerContext& ctx, const Request& request);
+Reply controlMuteSockets(ServerContext& ctx, const Request& request);
 Reply controlReleaseSockets(ServerContext& ctx, const Request& request);
 Reply controlPush(ServerContext& ctx, const Request& request);
 Reply controlRevoke(ServerContext& ctx, const Request& request);

@@ -63,6 +63,7 @@ struct SocketHub::Connection {
     std::string token;
     std::string userId;
     bool stalled = false;
+    bool muted = false;  // frames are handled, but nothing is sent to it
 };
 
 SocketHub::SocketHub(WorkspaceState& state, ControlPanel& control, QObject* parent)
@@ -110,7 +111,7 @@ void SocketHub::forget(Connection* connection) {
 }
 
 void SocketHub::sendTo(Connection& connection, const Json& frame) {
-    if (connection.stalled || !connection.socket) return;
+    if (connection.stalled || connection.muted || !connection.socket) return;
     connection.socket->sendTextMessage(QString::fromStdString(encodeJson(frame)));
 }
 
@@ -237,7 +238,7 @@ int SocketHub::push(const Json& frame, const std::string& userId) {
     int n = 0;
     for (auto& c : connections_) {
         if (!userId.empty() && c->userId != userId) continue;
-        if (c->stalled) continue;
+        if (c->stalled || c->muted) continue;
         sendTo(*c, frame);
         ++n;
     }
@@ -277,8 +278,16 @@ int SocketHub::stallAll() {
     return int(connections_.size());
 }
 
+int SocketHub::muteAll() {
+    for (auto& c : connections_) c->muted = true;
+    return int(connections_.size());
+}
+
 void SocketHub::releaseAll() {
-    for (auto& c : connections_) c->stalled = false;
+    for (auto& c : connections_) {
+        c->stalled = false;
+        c->muted = false;
+    }
 }
 
 int SocketHub::openCount() const { return int(connections_.size()); }

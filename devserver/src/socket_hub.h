@@ -39,6 +39,9 @@ public:
     int dropAll();
     // Stalled sockets answer nothing (not even "ping") and get no pushes until released.
     int stallAll();
+    // Muted sockets are heard (their frames are handled, sends stored) but get nothing
+    // back, not even their own confirmations, until released.
+    int muteAll();
     void releaseAll();
     int openCount() const;
 

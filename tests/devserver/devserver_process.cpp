@@ -198,6 +198,8 @@ DevServer::Response DevServer::closeSockets(int code, const QString& reason) {
 
 DevServer::Response DevServer::stallSockets() { return post(QStringLiteral("/__control/sockets/stall"), Json::object()); }
 
+DevServer::Response DevServer::muteSockets() { return post(QStringLiteral("/__control/sockets/mute"), Json::object()); }
+
 DevServer::Response DevServer::releaseSockets() {
     return post(QStringLiteral("/__control/sockets/release"), Json::object());
 }

@@ -98,6 +98,7 @@ public:
     Response refuseSockets(bool refuse);
     Response closeSockets(int code, const QString& reason = {});
     Response stallSockets();
+    Response muteSockets();  // heard, but nothing is sent back to them
     Response releaseSockets();
     Response push(const Json& frame, const QString& userId = {});  // empty userId: everyone
     Response revoke(const QString& token);
