@@ -215,6 +215,17 @@ QCoro::Task<void> ServidorFalso::addSticker(QString mediaUrl, std::optional<bool
     co_return;
 }
 
+QCoro::Task<Json> ServidorFalso::registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) {
+    anotar("registrarTrabajo", taskId);
+    quizasFallar("registrarTrabajo");
+    adjuntosRegistrados = std::move(adjuntos);
+    Json entrada = Json::object();
+    entrada["id"] = "wl-" + std::to_string(cuantas("registrarTrabajo"));
+    entrada["text"] = texto.toStdString();
+    entrada["atMs"] = clock_.now();
+    co_return entrada;
+}
+
 // ---- Store ----
 
 QCoro::Task<void> AlmacenFalso::init() { co_return; }

@@ -97,6 +97,9 @@ public:
                                       std::optional<int64_t> recorteHastaMs) override;
     QCoro::Task<JsonList> stickers() override;
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
+    // Answers `trabajoRegistrado` with `id` and `text` set; the attachments are kept in
+    // `adjuntosRegistrados`.
+    QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
 
     int cuantas(const std::string& op) const;
     std::vector<Llamada> de(const std::string& op) const;
@@ -128,6 +131,7 @@ public:
     JsonList misStickers;
     // Names of the uploaded files, in order.
     QStringList subidos;
+    JsonList adjuntosRegistrados;
     std::vector<Llamada> llamadas;
 
 private:

@@ -561,13 +561,6 @@ TEST_F(EnviosDeMuestraTest, WorkLogEntryNeedsTheServer) {
 
 // ---- Against tolvan-devserver ----
 
-QCoro::Task<std::optional<QSize>> medirDeVerdad(QByteArray bytes) {
-    QBuffer buffer(&bytes);
-    QImageReader lector(&buffer);
-    const QSize s = lector.size();
-    co_return s.width() > 0 && s.height() > 0 ? std::optional<QSize>(s) : std::nullopt;
-}
-
 class AdjuntosContraElServidor : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -584,7 +577,7 @@ protected:
         o.deviceToken = session.token;
         o.localStore = almacen;
         c = std::make_unique<WorkspaceController>(std::move(o));
-        c->medirImagen = [](QByteArray bytes) { return medirDeVerdad(std::move(bytes)); };
+        // No measuring hook: the controller reads the size from the picture's header.
         runTask(c->loadFromBackend());
         ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
         c->openChat("1");

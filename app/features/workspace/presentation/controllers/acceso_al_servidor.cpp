@@ -76,4 +76,8 @@ QCoro::Task<void> AccesoPorRest::addSticker(QString mediaUrl, std::optional<bool
     co_await repository_.addSticker(mediaUrl, favorito);
 }
 
+QCoro::Task<Json> AccesoPorRest::registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) {
+    co_return co_await repository_.registrarTrabajo(taskId, std::move(adjuntos), texto);
+}
+
 }  // namespace tolvan

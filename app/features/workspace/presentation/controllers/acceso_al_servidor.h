@@ -61,6 +61,9 @@ public:
     // The sticker collection.
     virtual QCoro::Task<JsonList> stickers() = 0;
     virtual QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) = 0;
+
+    // A work-log entry of a task with its uploaded attachments; the created entry.
+    virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
 };
 
 // The calls over the REST repository. The repository must outlive this object.
@@ -93,6 +96,7 @@ public:
                                       std::optional<int64_t> recorteHastaMs) override;
     QCoro::Task<JsonList> stickers() override;
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
+    QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
 
 private:
     WorkspaceRepository& repository_;

@@ -433,8 +433,8 @@ public:
     // ==== [attachments] Attachment sends; sticker, poll, event, location and contact sends ====
     // (workspace_controller_attachments.cpp)
     // Measures a picture's first frame: its width and height when both are positive, else
-    // nothing. Set by the program (it decodes with the image library); without it images
-    // are sent without dimensions.
+    // nothing. Without it the size is read from the picture's header (formats that do not
+    // give it there are sent without dimensions).
     std::function<QCoro::Task<std::optional<QSize>>(QByteArray bytes)> medirImagen;
 
     // Attachments put into the active chat: the message shows at once and the upload goes

@@ -12,7 +12,9 @@
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/lectura_de_mapas.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <nlohmann/json.hpp>
 
 #include <exception>
@@ -43,8 +45,8 @@ QCoro::Task<void> hastaElFinal(QCoro::Task<void> envio, QString tempId) {
     }
 }
 
-// A work-log entry's server calls: the controller's uploads (without a cut handle) and the
-// repository's post.
+// A work-log entry's server calls: the controller's uploads (without a cut handle) and its
+// post.
 class RegistroPorServidor final : public AccesoAlRegistro {
 public:
     explicit RegistroPorServidor(std::shared_ptr<AccesoAlServidor> servidor) : servidor_(std::move(servidor)) {}
@@ -53,14 +55,26 @@ public:
         return servidor_->subirBytes(std::move(bytes), std::move(nombre), std::move(alAvanzar), nullptr);
     }
     QCoro::Task<Json> registrarTrabajo(QString taskId, std::vector<Json> adjuntos, QString texto) override {
-        WorkspaceRepository* repositorio = servidor_->repositorio();
-        if (!repositorio) throw std::logic_error("Registrar trabajo necesita el server");
-        return repositorio->registrarTrabajo(std::move(taskId), std::move(adjuntos), std::move(texto));
+        return servidor_->registrarTrabajo(std::move(taskId), std::move(adjuntos), std::move(texto));
     }
 
 private:
     std::shared_ptr<AccesoAlServidor> servidor_;
 };
+
+// The picture's size from its header (no pixels are decoded); nothing when the format does
+// not say it.
+QCoro::Task<std::optional<QSize>> medirPorCabecera(QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    if (!size.isValid() || size.isEmpty()) co_return std::nullopt;
+    co_return size;
+}
 
 }  // namespace
 
@@ -169,9 +183,7 @@ void WorkspaceController::_sendImageFromBytes(const QString& chatId, const QByte
     if (!_mostrarAdjunto(chatId, adjunto)) return;
     const QString tempId = adjunto.envio->id;
     // Measuring runs beside the upload; the envelope carries what it found by then.
-    if (medirImagen) {
-        auto medicion = _medirYAnotar(chatId, tempId, bytes, std::move(medidas));
-    }
+    auto medicion = _medirYAnotar(chatId, tempId, bytes, std::move(medidas));
     auto envio = _enviarAdjunto(std::move(adjunto.envio));
     auto enCurso = hastaElFinal(std::move(envio), tempId);
 }
@@ -179,7 +191,7 @@ void WorkspaceController::_sendImageFromBytes(const QString& chatId, const QByte
 QCoro::Task<void> WorkspaceController::_medirYAnotar(QString chatId, QString tempId, QByteArray bytes,
                                                      std::shared_ptr<MedidasDeImagen> medidas) {
     std::weak_ptr<int> vivo = vida_;
-    auto medir = medirImagen;
+    auto medir = medirImagen ? medirImagen : &medirPorCabecera;
     std::optional<QSize> tamanio;
     try {
         auto medicion = medir(std::move(bytes));
