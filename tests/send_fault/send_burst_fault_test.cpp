@@ -332,7 +332,7 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
             for (const Envio* e : lista) {
                 const Json* m = nullptr;
                 for (const Json& x : (*c->_chatPorId(chatId))["messages"])
-                    if (x.value("text", "") == e->texto) m = &x;
+                    if (x.value("text", "") == e->texto && estado(x) == "failed") m = &x;
                 ASSERT_NE(m, nullptr) << historia(*e);
                 const QString id = QString::fromStdString(m->value("id", ""));
                 EXPECT_TRUE(WorkspaceController::esNoEnviado(*m)) << historia(*e);
