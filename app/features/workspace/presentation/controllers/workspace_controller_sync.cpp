@@ -286,7 +286,9 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
             if (!vistos.insert(clave).second) continue;
         }
         if (delDisco) {
-            if (id && quitados_.count(*id)) continue;
+            // Removed by the user, or confirmed by the server after the page was read: the
+            // server's copy stands for it, so it must not come back as a second, failed one.
+            if (id && (quitados_.count(*id) || confirmado(*id))) continue;
             if (estadoEs(m, "pending")) m["status"] = "failed";
             _explicarAdjuntoDelDisco(m);
         }
