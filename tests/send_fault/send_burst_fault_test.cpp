@@ -354,7 +354,14 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
     }
 
     int reescritos = 0;
-    for (const auto& [temp, usadas] : rastro.escritoEn) reescritos += usadas.size() > 1;
+    std::ostringstream cuales;  // #send:connections of each text written more than once
+    for (const Envio& e : envios) {
+        const auto it = rastro.escritoEn.find(e.tempId.toStdString());
+        if (it == rastro.escritoEn.end() || it->second.size() < 2) continue;
+        ++reescritos;
+        cuales << " #" << e.orden << ':';
+        for (size_t k = 0; k < it->second.size(); ++k) cuales << (k ? "," : "") << it->second[k];
+    }
     std::ostringstream resumen;
     resumen << "seed " << s << ", after send:";
     for (const auto& [en, f] : plan) resumen << ' ' << en << ' ' << nombre(f) << ';';
@@ -437,7 +444,8 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
             std::cout << '\n';
         }
     }
-    std::cout << "[ " << resumen.str() << ", stored before an earlier text " << fueraDeOrden << " ]\n";
+    std::cout << "[ " << resumen.str() << ", stored before an earlier text " << fueraDeOrden << " ]\n"
+              << "[ written more than once (send:connections):" << cuales.str() << " ]\n";
 
     // The cache holds each text once, under the server's id; no temporary copy is left.
     c->dispose();
