@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "server_context.h"
+#include "workspace_extras.h"
 #include "workspace_state.h"
 
 #include <QDir>
@@ -33,7 +34,15 @@ bool StateFile::load(QString* error) {
         return false;
     }
     try {
-        context_.state.fromJson(document->at("workspace"));
+        // Read first, applied together: a bad part leaves the whole state as it was.
+        const Json extrasBefore = extrasToJson(context_);
+        if (document->contains("extras")) extrasFromJson(context_, document->at("extras"));
+        try {
+            context_.state.fromJson(document->at("workspace"));
+        } catch (...) {
+            extrasFromJson(context_, extrasBefore);
+            throw;
+        }
         // Uploads are known again only when their file is still in the uploads folder.
         const Json uploads = document->value("uploads", Json::object());
         for (const auto& [name, type] : uploads.items()) {
@@ -63,7 +72,8 @@ bool StateFile::save() {
     pending_.cancel();
     Json uploads = Json::object();
     for (const auto& [name, type] : context_.uploads) uploads[name.toStdString()] = type.toStdString();
-    const Json document = {{"workspace", context_.state.toJson()}, {"uploads", std::move(uploads)}};
+    const Json document = {
+        {"workspace", context_.state.toJson()}, {"extras", extrasToJson(context_)}, {"uploads", std::move(uploads)}};
 
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <stdexcept>
 
 namespace tolvan::devserver {
 namespace {
@@ -34,6 +35,67 @@ WorkspaceExtras& extras(ServerContext& ctx) {
     if (!slot) slot = std::make_unique<WorkspaceExtras>();
     if (!slot->seeded) seed(ctx, *slot);
     return *slot;
+}
+
+Json extrasToJson(ServerContext& ctx) {
+    const WorkspaceExtras& x = extras(ctx);
+    Json filterOrder = Json::object();
+    for (const auto& [user, order] : x.filterOrder) filterOrder[user] = order ? *order : Json();
+    return Json{{"muted", x.muted},
+                {"hidden", x.hidden},
+                {"blocked", x.blocked},
+                {"pinnedAt", x.pinnedAt},
+                {"archivedAt", x.archivedAt},
+                {"starredAt", x.starredAt},
+                {"hiddenMessages", x.hiddenMessages},
+                {"filters", x.filters},
+                {"filterOrder", std::move(filterOrder)},
+                {"stickers", x.stickers},
+                {"avatarUrl", x.avatarUrl},
+                {"reports", x.reports},
+                {"links", x.links},
+                {"claims", x.claims},
+                {"customOptions", x.customOptions},
+                {"chosenOption", x.chosenOption},
+                {"chosenAt", x.chosenAt},
+                {"teams", x.teams},
+                {"teamRequests", x.teamRequests},
+                {"personalBoard", x.personalBoard},
+                {"workLog", x.workLog},
+                {"stateColumns", x.stateColumns},
+                {"boardOrder", x.boardOrder}};
+}
+
+void extrasFromJson(ServerContext& ctx, const Json& d) {
+    if (!d.is_object()) throw std::runtime_error("los extras no son un objeto");
+    WorkspaceExtras x;
+    d.at("muted").get_to(x.muted);
+    d.at("hidden").get_to(x.hidden);
+    d.at("blocked").get_to(x.blocked);
+    d.at("pinnedAt").get_to(x.pinnedAt);
+    d.at("archivedAt").get_to(x.archivedAt);
+    d.at("starredAt").get_to(x.starredAt);
+    d.at("hiddenMessages").get_to(x.hiddenMessages);
+    d.at("filters").get_to(x.filters);
+    for (const auto& [user, order] : d.at("filterOrder").items()) {
+        x.filterOrder[user] = order.is_null() ? std::nullopt : std::optional<Json>(order);
+    }
+    d.at("stickers").get_to(x.stickers);
+    d.at("avatarUrl").get_to(x.avatarUrl);
+    d.at("reports").get_to(x.reports);
+    d.at("links").get_to(x.links);
+    d.at("claims").get_to(x.claims);
+    d.at("customOptions").get_to(x.customOptions);
+    d.at("chosenOption").get_to(x.chosenOption);
+    d.at("chosenAt").get_to(x.chosenAt);
+    d.at("teams").get_to(x.teams);
+    d.at("teamRequests").get_to(x.teamRequests);
+    d.at("personalBoard").get_to(x.personalBoard);
+    d.at("workLog").get_to(x.workLog);
+    d.at("stateColumns").get_to(x.stateColumns);
+    d.at("boardOrder").get_to(x.boardOrder);
+    x.seeded = true;
+    extras(ctx) = std::move(x);
 }
 
 namespace support {

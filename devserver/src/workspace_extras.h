@@ -54,6 +54,11 @@ struct WorkspaceExtras {
 // The extras of this server, seeded on first use.
 WorkspaceExtras& extras(ServerContext& ctx);
 
+// The extras as one JSON document (for the state file), and back. extrasFromJson replaces
+// them all and throws std::exception on a document it cannot read (nothing changes then).
+Json extrasToJson(ServerContext& ctx);
+void extrasFromJson(ServerContext& ctx, const Json& document);
+
 namespace support {
 
 // The request body as an object; nothing when it is empty or not an object.

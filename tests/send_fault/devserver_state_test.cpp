@@ -1,5 +1,5 @@
 // The dev server's state file: a restarted server goes on with the same device tokens,
-// chats and messages; tokens are not written in the clear; a broken file stops the start.
+// chats, messages and per-person settings; tokens are not written in the clear; a broken file stops the start.
 #include "devserver/devserver_peer.h"
 #include "devserver/devserver_process.h"
 #include "support/fixtures.h"
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(EstadoDelServidor, RestartKeepsTokensChatsAndMessagesAndGoesOnWithFreshIds) {
+TEST_F(EstadoDelServidor, RestartKeepsTokensChatsMessagesAndSettingsAndGoesOnWithFreshIds) {
     DevServer server(conEstado());
     ASSERT_TRUE(server.start()) << server.lastError().toStdString();
     const auto demo = server.signInDemo();
@@ -60,8 +60,15 @@ TEST_F(EstadoDelServidor, RestartKeepsTokensChatsAndMessagesAndGoesOnWithFreshId
     EXPECT_FALSE(leerEstado().contains(demo.token.toUtf8())) << "the token itself is in the state file";
     EXPECT_EQ(QFileInfo(filePath("estado.json")).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
+    // A per-person setting of another section.
+    ASSERT_EQ(server.post(QStringLiteral("/api/users/u-contacto-c/block"), Json::object(), demo.token).status, 200);
+
     ASSERT_TRUE(server.restart()) << server.lastError().toStdString();
     EXPECT_EQ(server.get(QStringLiteral("/api/me"), demo.token).status, 200);
+    const auto bloqueos = server.get(QStringLiteral("/api/me/blocks"), demo.token);
+    ASSERT_EQ(bloqueos.status, 200);
+    ASSERT_EQ(bloqueos.json().size(), 1u);
+    EXPECT_EQ(bloqueos.json().at(0).value("id", ""), "u-contacto-c");
     const Json despues = enviar(server, demo, "después del reinicio");
     ASSERT_TRUE(despues.is_object());
 
