@@ -82,11 +82,9 @@ private:
     std::shared_ptr<LocalStore> real_;
 };
 
-// Disabled while the merge of a disk page still takes back a temporary id that was
-// confirmed after the page was read: today the text shows twice (one copy failed) and a
-// retry of the failed copy stores it on the server a second time. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(PaginaDelDiscoTardia, DISABLED_ConfirmedTextDoesNotComeBackAsAFailedCopy) {
+// Without the guard in the merge, the text showed twice (one copy failed) and a retry of
+// the failed copy stored it on the server a second time.
+TEST(PaginaDelDiscoTardia, ConfirmedTextDoesNotComeBackAsAFailedCopy) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     DevServer server;
