@@ -362,7 +362,7 @@ class EnvioSinSubidaTest : public EnviosDeAdjuntosTest, public ::testing::WithPa
 
 TEST_P(EnvioSinSubidaTest, OptimisticMessagePreviewAndEnvelope) {
     const auto& caso = GetParam();
-    const auto tiempoAntes = chat("a")["lastMessageTime"];
+    const Json tiempoAntes = chat("a").value("lastMessageTime", Json());
     c->startReply(kRespuesta);
     caso.enviar(*c);
     const std::string id = ultimoId("a");
@@ -370,14 +370,14 @@ TEST_P(EnvioSinSubidaTest, OptimisticMessagePreviewAndEnvelope) {
     EXPECT_EQ(m.at("type"), caso.tipo);
     EXPECT_EQ(m.at("status"), "pending");
     EXPECT_EQ(m.at("isMe"), true);
-    EXPECT_EQ(chat("a")["lastMessage"], caso.vistaPrevia);
+    EXPECT_EQ(chat("a").value("lastMessage", Json()), caso.vistaPrevia);
     EXPECT_EQ(m.contains("replyTo"), caso.llevaRespuesta);
     EXPECT_EQ(c->respondiendoA() == nullptr, caso.llevaRespuesta);
     EXPECT_EQ(bajadas, caso.baja ? 1 : 0);
     if (std::string(caso.tipo) == "sticker")
-        EXPECT_EQ(chat("a")["lastMessageTime"], tiempoAntes);
+        EXPECT_EQ(chat("a").value("lastMessageTime", Json()), tiempoAntes);
     else
-        EXPECT_EQ(chat("a")["lastMessageTime"], "Ahora");
+        EXPECT_EQ(chat("a").value("lastMessageTime", Json()), "Ahora");
     EXPECT_GE(llamadas, 1);
 
     girar();

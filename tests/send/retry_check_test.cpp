@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <vector>
 
 namespace tolvan {
@@ -22,7 +23,12 @@ protected:
         e.chatActivoId = [this] { return activo; };
         e.traerNuevos = [this](QString chatId, std::optional<int64_t> desde) {
             pedidos.emplace_back(chatId, desde);
-            return traer(this);
+            int64_t demora = 500;
+            if (!demoras.empty()) {
+                demora = demoras.front();
+                demoras.pop_front();
+            }
+            return traer(this, demora);
         };
         e.reenviar = [this](const QString&, const QString& id) {
             reenvios.push_back(id);
@@ -32,10 +38,10 @@ protected:
         e.avisarMensajesDe = [this](const QString&) { ++avisos; };
         return e;
     }
-    // The server answers after 500 ms; when it had the message, the reconciliation replaces
-    // the local copy by the server's.
-    static QCoro::Task<void> traer(VerificacionTest* t) {
-        co_await t->clock.sleep(500);
+    // The server answers after `demora` ms; when it had the message, the reconciliation
+    // replaces the local copy by the server's.
+    static QCoro::Task<void> traer(VerificacionTest* t, int64_t demora) {
+        co_await t->clock.sleep(demora);
         if (t->servidorLoTiene) t->lista[2] = Json{{"id", "srv-9"}, {"text", "hola"}, {"status", "sent"}, {"isMe", true}};
     }
 
@@ -46,6 +52,7 @@ protected:
                                    {"falloCausa", "sinServidor"}}});
     QString activo = QStringLiteral("A");
     bool servidorLoTiene = false;
+    std::deque<int64_t> demoras;  // per check, in the order asked; 500 ms when empty
     std::vector<std::pair<QString, std::optional<int64_t>>> pedidos;
     std::vector<QString> reenvios;
     std::vector<Json> guardados;
@@ -75,6 +82,21 @@ TEST_F(VerificacionTest, UnsentMessageIsResentOnceEvenWhenRetriedTwice) {
     EXPECT_EQ(pedidos.size(), 1u);
     EXPECT_FALSE(verificacion.verificando("17"));
     EXPECT_FALSE(verificacion.tomarVerificado("17"));  // consumed by the re-send
+}
+
+TEST_F(VerificacionTest, RetriesOfOneChatLeaveInTheOrderPressedWhateverTheAnswerOrder) {
+    lista.push_back(Json{{"id", "18"}, {"text", "chau"}, {"isMe", true}, {"status", "failed"}});
+    demoras = {500, 100};
+    auto primera = verificacion.verificarYReintentar("A", "17");
+    auto segunda = verificacion.verificarYReintentar("A", "18");
+    clock.advance(100);
+    // The second check has its answer, but waits for the first.
+    EXPECT_TRUE(reenvios.empty());
+    EXPECT_TRUE(verificacion.verificando("18"));
+    clock.advance(400);
+    EXPECT_EQ(reenvios, (std::vector<QString>{"17", "18"}));
+    EXPECT_FALSE(verificacion.verificando("17"));
+    EXPECT_FALSE(verificacion.verificando("18"));
 }
 
 TEST_F(VerificacionTest, ChatLeftDuringTheCheckGoesBackToFailedSilently) {

@@ -42,6 +42,7 @@ void VerificacionDeReenvios::marcarReintentando(Json& message) {
 
 QCoro::Task<void> VerificacionDeReenvios::verificarYReintentar(QString chatId, QString id) {
     if (!verificando_.insert(id).second) co_return;
+    turnos_[chatId].push_back(Turno{id});
     std::weak_ptr<int> vida = vida_;
 
     std::optional<int64_t> desde;
@@ -59,19 +60,46 @@ QCoro::Task<void> VerificacionDeReenvios::verificarYReintentar(QString chatId, Q
         }
     }
     if (!vida.lock()) co_return;
-    verificando_.erase(id);
-    if (enlaces_.descartado && enlaces_.descartado()) co_return;
+    for (Turno& turno : turnos_[chatId]) {
+        if (turno.id == id && !turno.respondido) {
+            turno.respondido = true;
+            break;
+        }
+    }
+    concluirRespondidos(chatId);
+}
+
+void VerificacionDeReenvios::concluirRespondidos(const QString& chatId) {
+    std::weak_ptr<int> vida = vida_;
+    for (;;) {
+        const auto cola = turnos_.find(chatId);
+        if (cola == turnos_.end()) return;
+        if (cola->second.empty()) {
+            turnos_.erase(cola);
+            return;
+        }
+        if (!cola->second.front().respondido) return;
+        const QString id = cola->second.front().id;
+        cola->second.pop_front();
+        verificando_.erase(id);
+        concluir(chatId, id);
+        if (!vida.lock()) return;
+    }
+}
+
+void VerificacionDeReenvios::concluir(const QString& chatId, const QString& id) {
+    if (enlaces_.descartado && enlaces_.descartado()) return;
 
     Json* lista = enlaces_.mensajes ? enlaces_.mensajes(chatId) : nullptr;
-    if (!lista || !lista->is_array()) co_return;
+    if (!lista || !lista->is_array()) return;
     const int i = posicion(*lista, id);
-    if (i < 0 || !sinEnviar((*lista)[static_cast<size_t>(i)])) co_return;  // it did arrive
+    if (i < 0 || !sinEnviar((*lista)[static_cast<size_t>(i)])) return;  // it did arrive
 
     const QString activo = enlaces_.chatActivoId ? enlaces_.chatActivoId() : QString();
     if (activo == chatId) {
         reenvioVerificado_.insert(id);
         if (enlaces_.reenviar) enlaces_.reenviar(chatId, id);
-        co_return;
+        return;
     }
     // Another chat was opened meanwhile: back to failed, without a toast.
     const std::string buscado = id.toStdString();

@@ -6,7 +6,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -48,14 +50,27 @@ public:
     bool tomarVerificado(const QString& id) { return reenvioVerificado_.erase(id) > 0; }
 
     // Runs the server check for the message; a second call for the same id while the first
-    // runs does nothing.
+    // runs does nothing. The checks of one chat end in the order they were started: a
+    // check whose answer comes early waits for the earlier ones, so that retried messages
+    // leave in the order the user pressed retry. The id counts as being checked until then.
     QCoro::Task<void> verificarYReintentar(QString chatId, QString id);
 
     void anotarQuitado(const QString& id) { quitadosSinEnviar_.insert(id); }
     bool fueQuitado(const QString& id) const { return quitadosSinEnviar_.count(id) > 0; }
 
 private:
+    struct Turno {
+        QString id;
+        bool respondido = false;  // the server check is done
+    };
+    // Concludes, in order, the answered checks at the head of the chat's line.
+    void concluirRespondidos(const QString& chatId);
+    // After the check: nothing when the message arrived; else re-sends it, or marks it failed
+    // again when another chat was opened meanwhile.
+    void concluir(const QString& chatId, const QString& id);
+
     Enlaces enlaces_;
+    std::map<QString, std::deque<Turno>> turnos_;  // chat id -> checks in the order started
     std::set<QString> verificando_;
     std::set<QString> reenvioVerificado_;
     std::set<QString> quitadosSinEnviar_;
