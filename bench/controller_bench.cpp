@@ -15,7 +15,6 @@
 #include "features/workspace/data/local/sqlite_local_store.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -158,12 +157,3 @@ void BM_MergePageIntoLargeChat(benchmark::State& state) {
 
 BENCHMARK(BM_MessageNewFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MergePageIntoLargeChat)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 
 #include "features/workspace/data/local/sqlite_local_store.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -160,12 +159,3 @@ BENCHMARK(BM_Upsert1000Into100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadNewest100Of100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CursorDeSyncOf100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_LoadChatsOf100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

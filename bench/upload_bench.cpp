@@ -10,7 +10,6 @@
 #include "devserver/devserver_process.h"
 #include "support/run_task.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -114,11 +113,3 @@ void BM_UploadSixtyMegabyteFile(benchmark::State& state) {
 BENCHMARK(BM_UploadSixtyMegabyteFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 // The workspace controller against tolvan-devserver on loopback: the real REST client,
 // WebSocket client and SQLite cache.
+#include "con_servidor.h"
 #include "core/net/api_client.h"
 #include "core/net/api_config.h"
 #include "core/session/session_store.h"
@@ -19,31 +20,9 @@
 namespace tolvan::test {
 namespace {
 
-class ControladorConServidor : public ::testing::Test {
+class ControladorConServidor : public ConServidorDePrueba {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
-        ApiConfig::setApiBaseForTesting(server.baseUrl());
-        session = server.signInDemo();
-        ASSERT_FALSE(session.token.isEmpty());
-        runTask(store.save(session.token, session.userId));
-        almacen = std::make_shared<SqliteLocalStore>(dir.path());
-        runTask(almacen->init());
-    }
-    void TearDown() override {
-        if (c) c->dispose();
-        c.reset();
-        ApiConfig::setApiBaseForTesting(QString());
-    }
-
-    void crear() {
-        WorkspaceController::Opciones o;
-        o.repository = &repo;
-        o.deviceToken = session.token;
-        o.localStore = almacen;
-        c = std::make_unique<WorkspaceController>(std::move(o));
-    }
+    void crear() { c = std::make_unique<WorkspaceController>(opciones()); }
 
     void cargarYConectar() {
         crear();
@@ -85,15 +64,6 @@ protected:
         return true;
     }
 
-    QTemporaryDir dir;
-    DevServer server;
-    DevServer::Session session;
-    MemoryTokenStorage storage;
-    SessionStore store{storage};
-    ApiClient client{store};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    std::unique_ptr<WorkspaceController> c;
 };
 
 TEST_F(ControladorConServidor, SessionLoadsFromWarmCacheThenFromServer) {

@@ -3,6 +3,7 @@
 // measuring, the envelopes and previews of stickers, events, polls, locations and contact
 // cards, the demo workspace; and a photo and a work-log entry against tolvan-devserver.
 
+#include "con_servidor.h"
 #include "controller_fixture.h"
 
 #include "core/net/api_client.h"
@@ -561,31 +562,16 @@ TEST_F(EnviosDeMuestraTest, WorkLogEntryNeedsTheServer) {
 
 // ---- Against tolvan-devserver ----
 
-class AdjuntosContraElServidor : public ::testing::Test {
+class AdjuntosContraElServidor : public ConServidorDePrueba {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
-        ApiConfig::setApiBaseForTesting(server.baseUrl());
-        session = server.signInDemo();
-        ASSERT_FALSE(session.token.isEmpty());
-        runTask(store.save(session.token, session.userId));
-        almacen = std::make_shared<SqliteLocalStore>(dir.path());
-        runTask(almacen->init());
-        WorkspaceController::Opciones o;
-        o.repository = &repo;
-        o.deviceToken = session.token;
-        o.localStore = almacen;
-        c = std::make_unique<WorkspaceController>(std::move(o));
+        ConServidorDePrueba::SetUp();
+        if (HasFatalFailure()) return;
+        c = std::make_unique<WorkspaceController>(opciones());
         // No measuring hook: the controller reads the size from the picture's header.
         runTask(c->loadFromBackend());
         ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
         c->openChat("1");
-    }
-    void TearDown() override {
-        if (c) c->dispose();
-        c.reset();
-        ApiConfig::setApiBaseForTesting(QString());
     }
     const Json* porId(const std::string& id) {
         const Json* ch = c->_chatPorId(QStringLiteral("1"));
@@ -606,15 +592,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    DevServer server;
-    DevServer::Session session;
-    MemoryTokenStorage storage;
-    SessionStore store{storage};
-    ApiClient client{store};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    std::unique_ptr<WorkspaceController> c;
 };
 
 TEST_F(AdjuntosContraElServidor, PhotoIsUploadedServedBackAndConfirmed) {

@@ -2,6 +2,7 @@
 // confirmation, time-out, rejection and a blocked peer; retries that ask the server first;
 // removal of unsent messages; and unsent messages read back after a restart.
 
+#include "con_servidor.h"
 #include "controller_fixture.h"
 
 #include "core/net/api_client.h"
@@ -669,22 +670,12 @@ TEST_F(ControladorTest, DemoTextGoesToTheBroadcastRecipientsAndAsARawFrame) {
 
 // The real REST client, WebSocket client and SQLite cache; the controller's own timers run
 // on a manual clock so that the 12 s confirmation time-out can be passed at once.
-class TextosConServidor : public ::testing::Test {
+class TextosConServidor : public ConServidorDePrueba {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
-        ApiConfig::setApiBaseForTesting(server.baseUrl());
-        session = server.signInDemo();
-        ASSERT_FALSE(session.token.isEmpty());
-        runTask(store.save(session.token, session.userId));
-        almacen = std::make_shared<SqliteLocalStore>(dir.path());
-        runTask(almacen->init());
-
-        WorkspaceController::Opciones o;
-        o.repository = &repo;
-        o.deviceToken = session.token;
-        o.localStore = almacen;
+        ConServidorDePrueba::SetUp();
+        if (HasFatalFailure()) return;
+        WorkspaceController::Opciones o = opciones();
         o.clock = &reloj;
         c = std::make_unique<WorkspaceController>(std::move(o));
         c->sondaDeInternet = [] { return sondaFija(true); };
@@ -692,11 +683,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
         c->openChat(QStringLiteral("1"));
         runTask(c->loadMessages(QStringLiteral("1")));
-    }
-    void TearDown() override {
-        if (c) c->dispose();
-        c.reset();
-        ApiConfig::setApiBaseForTesting(QString());
     }
 
     std::vector<Json> conTexto(const std::string& texto) {
@@ -721,15 +707,6 @@ protected:
     }
 
     ManualClock reloj{QDateTime::currentMSecsSinceEpoch()};
-    QTemporaryDir dir;
-    DevServer server;
-    DevServer::Session session;
-    MemoryTokenStorage storage;
-    SessionStore store{storage};
-    ApiClient client{store};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    std::unique_ptr<WorkspaceController> c;
 };
 
 TEST_F(TextosConServidor, SentTextIsConfirmedByTheServersCopyInMemoryAndInTheCache) {

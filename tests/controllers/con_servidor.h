@@ -1,0 +1,62 @@
+#pragma once
+
+// A signed-in session against tolvan-devserver on loopback for controller tests: the real
+// REST client and an SQLite cache in a temporary folder. Fixtures derive from it, call its
+// SetUp first and build their controller from opciones().
+
+#include "core/net/api_client.h"
+#include "core/net/api_config.h"
+#include "core/session/session_store.h"
+#include "devserver/devserver_process.h"
+#include "features/workspace/data/local/sqlite_local_store.h"
+#include "features/workspace/data/workspace_repository.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "net/support/memory_token_storage.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolvan::test {
+
+class ConServidorDePrueba : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+        ApiConfig::setApiBaseForTesting(server.baseUrl());
+        session = server.signInDemo();
+        ASSERT_FALSE(session.token.isEmpty());
+        runTask(store.save(session.token, session.userId));
+        almacen = std::make_shared<SqliteLocalStore>(dir.path());
+        runTask(almacen->init());
+    }
+    void TearDown() override {
+        if (c) c->dispose();
+        c.reset();
+        ApiConfig::setApiBaseForTesting(QString());
+    }
+
+    // The session's repository, device token and cache.
+    WorkspaceController::Opciones opciones() {
+        WorkspaceController::Opciones o;
+        o.repository = &repo;
+        o.deviceToken = session.token;
+        o.localStore = almacen;
+        return o;
+    }
+
+    QTemporaryDir dir;
+    DevServer server;
+    DevServer::Session session;
+    MemoryTokenStorage storage;
+    SessionStore store{storage};
+    ApiClient client{store};
+    WorkspaceRepository repo{client};
+    std::shared_ptr<SqliteLocalStore> almacen;
+    std::unique_ptr<WorkspaceController> c;
+};
+
+}  // namespace tolvan::test
