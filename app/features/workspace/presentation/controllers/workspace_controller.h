@@ -585,6 +585,9 @@ private:
     // Appends a message without upload, marks the chat's activity with its preview, and in
     // server mode stores it and queues its envelope.
     void _agregarEnvioSinSubida(const QString& chatId, const EnvioSinSubida& envio);
+    // One send without upload into the active chat: `armar` builds it for the chat's id (or
+    // gives nothing when it is not valid); then it is shown, queued and the feed scrolled.
+    void _enviarUnoSinSubida(const std::function<std::optional<EnvioSinSubida>(const QString& chatId)>& armar);
     // Demo mode: appends a message whose upload is then simulated.
     void _adjuntoDeMuestra(Json mensaje, const QString& preview, int64_t periodoMs, const QString& textoFinal,
                            double paso);

@@ -333,45 +333,43 @@ void WorkspaceController::sendSticker(const QString& mediaUrl) {
     notifyListeners();
 }
 
-void WorkspaceController::enviarEvento(const Evento& evento) {
-    if (!evento.valido()) return;
+void WorkspaceController::_enviarUnoSinSubida(
+    const std::function<std::optional<EnvioSinSubida>(const QString& chatId)>& armar) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
-    const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
-    const auto envio = envioDeEvento(chatId, _nuevoIdDeAdjunto(), evento, tomar, _miIdParaEnviar(), clock_.now(),
-                                     modoServidor());
+    const auto envio = armar(chatId);
     if (!envio) return;
     _agregarEnvioSinSubida(chatId, *envio);
     notifyListeners();
     if (alBajarAlFinal) alBajarAlFinal();
+}
+
+void WorkspaceController::enviarEvento(const Evento& evento) {
+    if (!evento.valido()) return;
+    _enviarUnoSinSubida([&](const QString& chatId) {
+        const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
+        return envioDeEvento(chatId, _nuevoIdDeAdjunto(), evento, tomar, _miIdParaEnviar(), clock_.now(),
+                             modoServidor());
+    });
 }
 
 void WorkspaceController::sendPoll(const NuevaEncuesta& encuesta) {
     if (!encuesta.valida()) return;
-    Json* chat = _chatActivoParaEnviar();
-    if (!chat) return;
-    const QString chatId = idDelChat(*chat);
-    const QString tempId = modoServidor() ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
-    const auto envio = envioDeEncuesta(chatId, tempId, encuesta, _miIdParaEnviar(), clock_.now(), modoServidor());
-    if (!envio) return;
-    _agregarEnvioSinSubida(chatId, *envio);
-    notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    _enviarUnoSinSubida([&](const QString& chatId) {
+        const QString tempId =
+            modoServidor() ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
+        return envioDeEncuesta(chatId, tempId, encuesta, _miIdParaEnviar(), clock_.now(), modoServidor());
+    });
 }
 
 void WorkspaceController::enviarUbicacion(const Ubicacion& ubicacion) {
     if (!ubicacion.valida()) return;
-    Json* chat = _chatActivoParaEnviar();
-    if (!chat) return;
-    const QString chatId = idDelChat(*chat);
-    const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
-    const auto envio = envioDeUbicacion(chatId, _nuevoIdDeAdjunto(), ubicacion, tomar, _miIdParaEnviar(),
-                                        clock_.now(), modoServidor());
-    if (!envio) return;
-    _agregarEnvioSinSubida(chatId, *envio);
-    notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    _enviarUnoSinSubida([&](const QString& chatId) {
+        const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
+        return envioDeUbicacion(chatId, _nuevoIdDeAdjunto(), ubicacion, tomar, _miIdParaEnviar(), clock_.now(),
+                                modoServidor());
+    });
 }
 
 void WorkspaceController::compartirContactos(const JsonList& contactos) {
