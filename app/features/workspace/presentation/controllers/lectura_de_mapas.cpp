@@ -21,14 +21,4 @@ bool esVerdadero(const Json& map, const char* key) {
     return v && v->is_boolean() && v->get<bool>();
 }
 
-QString textoDeError(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
-}
-
 }  // namespace tolvan

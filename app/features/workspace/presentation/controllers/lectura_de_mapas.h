@@ -3,10 +3,10 @@
 // Small readers of the controller's JSON maps, shared by its source files.
 
 #include "core/json.h"
+#include "core/texto_de_error.h"
 
 #include <QString>
 
-#include <exception>
 #include <optional>
 
 namespace tolvan {
@@ -17,7 +17,5 @@ const Json* campo(const Json& map, const char* key);
 std::optional<QString> textoDe(const Json& map, const char* key);
 // True only when the value under key is the boolean true.
 bool esVerdadero(const Json& map, const char* key);
-// The message of a caught error, for log lines.
-QString textoDeError(const std::exception_ptr& error);
 
 }  // namespace tolvan

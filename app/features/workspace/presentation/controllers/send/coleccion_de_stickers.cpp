@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/controllers/send/coleccion_de_stickers.h"
 
 #include "core/log.h"
+#include "core/texto_de_error.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,16 +9,6 @@
 
 namespace tolvan {
 namespace {
-
-QString textoDeError(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("error desconocido");
-}
 
 QString urlDe(const Json& entrada) {
     if (!entrada.is_object()) return QString();

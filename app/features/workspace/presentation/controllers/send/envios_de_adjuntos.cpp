@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/controllers/send/envios_de_adjuntos.h"
 
 #include "core/log.h"
+#include "core/texto_de_error.h"
 #include "core/net/corte_de_subida.h"
 #include "core/net/fallo_de_subida.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
@@ -14,20 +15,6 @@
 #include <stdexcept>
 
 namespace tolvan {
-namespace {
-
-QString textoDeError(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("error desconocido");
-}
-
-}  // namespace
-
 EnviosDeAdjuntos::EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Enlaces enlaces)
     : cola_(cola), progreso_(progreso), enlaces_(std::move(enlaces)) {}
 

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/controllers/send/grabacion_de_nota.h"
 
 #include "core/log.h"
+#include "core/texto_de_error.h"
 #include "features/multimedia/services/audio_service.h"
 
 #include <exception>
@@ -13,16 +14,6 @@ const QString kSinPermiso = QStringLiteral(
     "navegador y probá de nuevo.");
 const QString kNoArranco = QStringLiteral(
     "No se pudo empezar a grabar. Revisá que el micrófono no lo esté usando otra app y probá de nuevo.");
-
-QString textoDeError(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("error desconocido");
-}
 
 QString textoDeRuta(const std::optional<QString>& ruta) { return ruta ? *ruta : QStringLiteral("null"); }
 
