@@ -55,7 +55,6 @@ QStringList lineasRecortadas(const QString& text, const QFont& font, int width, 
     if (text.isEmpty() || width <= 0) return out;
     QTextLayout layout(text, font);
     layout.beginLayout();
-    int consumed = 0;
     for (int i = 0; i < maxLines; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
@@ -63,15 +62,34 @@ QStringList lineasRecortadas(const QString& text, const QFont& font, int width, 
         if (i == maxLines - 1 && line.textStart() + line.textLength() < text.size()) {
             const QString rest = text.mid(line.textStart()).simplified();
             out << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
-            consumed = static_cast<int>(text.size());
             break;
         }
         out << text.mid(line.textStart(), line.textLength()).trimmed();
-        consumed = line.textStart() + line.textLength();
     }
     layout.endLayout();
-    Q_UNUSED(consumed);
     return out;
+}
+
+// The card's texts laid out in a column `ancho` wide: the text's height, the description's
+// lines and the height of the whole block.
+struct BloqueDeTextos {
+    int altoTexto = 0;
+    QStringList descripcion;
+    int alto = 0;
+};
+
+BloqueDeTextos medirTextos(const QString& texto, const QString& descripcion, const QFont& base,
+                           int ancho) {
+    BloqueDeTextos b;
+    b.altoTexto = QFontMetrics(fuenteTexto(base))
+                      .boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto)
+                      .height();
+    const QFont fd = fuenteDescripcion(base);
+    b.descripcion = lineasRecortadas(descripcion, fd, ancho, 2);
+    b.alto = b.altoTexto;
+    if (!b.descripcion.isEmpty())
+        b.alto += 2 + static_cast<int>(b.descripcion.size()) * QFontMetrics(fd).height();
+    return b;
 }
 
 void pintarIcono(QPainter& p, const QRectF& box, const std::optional<QIcon>& icono, bool error,
@@ -234,11 +252,7 @@ QRect ToastView::areaDeTextos(const QRect& card) const {
 
 int ToastView::altoDeTarjeta(int ancho) const {
     const QRect probe(0, 0, ancho, 1000);
-    const int textWidth = areaDeTextos(probe).width();
-    const QFontMetrics fmTexto(fuenteTexto(font()));
-    int bloque = fmTexto.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, texto_).height();
-    const QStringList desc = lineasRecortadas(opciones_.descripcion, fuenteDescripcion(font()), textWidth, 2);
-    if (!desc.isEmpty()) bloque += 2 + static_cast<int>(desc.size()) * QFontMetrics(fuenteDescripcion(font())).height();
+    const int bloque = medirTextos(texto_, opciones_.descripcion, font(), areaDeTextos(probe).width()).alto;
     if (boton_) {
         return 2 * kPadVertConAccion + std::max(bloque + 2 * kTextosConAccion, kAltoBotonVisible);
     }
@@ -287,22 +301,17 @@ void ToastView::paintEvent(QPaintEvent*) {
     pintarIcono(p, iconBox, opciones_.icono, opciones_.error, iconColor, c.superficieMasAlta);
 
     const QRect area = areaDeTextos(card.toRect());
-    const QFont ft = fuenteTexto(font());
+    const BloqueDeTextos textos = medirTextos(texto_, opciones_.descripcion, font(), area.width());
     const QFont fd = fuenteDescripcion(font());
-    const QFontMetrics fmT(ft);
     const QFontMetrics fmD(fd);
-    const int hTexto = fmT.boundingRect(QRect(0, 0, area.width(), 10000), Qt::TextWordWrap, texto_).height();
-    const QStringList desc = lineasRecortadas(opciones_.descripcion, fd, area.width(), 2);
-    int bloque = hTexto;
-    if (!desc.isEmpty()) bloque += 2 + static_cast<int>(desc.size()) * fmD.height();
-    int y = static_cast<int>(card.center().y() - bloque / 2.0);
-    p.setFont(ft);
+    int y = static_cast<int>(card.center().y() - textos.alto / 2.0);
+    p.setFont(fuenteTexto(font()));
     p.setPen(c.texto);
-    p.drawText(QRect(area.left(), y, area.width(), hTexto), Qt::TextWordWrap | Qt::AlignLeft, texto_);
-    y += hTexto + 2;
+    p.drawText(QRect(area.left(), y, area.width(), textos.altoTexto), Qt::TextWordWrap | Qt::AlignLeft, texto_);
+    y += textos.altoTexto + 2;
     p.setFont(fd);
     p.setPen(c.textoSecundario);
-    for (const QString& line : desc) {
+    for (const QString& line : textos.descripcion) {
         p.drawText(QRect(area.left(), y, area.width(), fmD.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += fmD.height();
     }
