@@ -41,6 +41,13 @@ QString queryValue(const QString& value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+bool sameOrigin(const QUrl& url, const QUrl& base) {
+    if (!url.isValid() || url.isRelative()) return false;
+    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && !url.host().isEmpty() &&
+           effectivePort(url) == effectivePort(base);
+}
+
 }  // namespace
 
 QString ApiConfig::apiBase() {
@@ -74,7 +81,7 @@ std::optional<QString> ApiConfig::mediaUrl(const std::optional<QString>& path) {
         return std::nullopt;
     const QUrl base(apiBase());
     const QUrl resolved = base.resolved(relative);
-    if (!resolved.isValid() || !isApiOrigin(resolved) || !resolved.userInfo().isEmpty())
+    if (!resolved.isValid() || !sameOrigin(resolved, base) || !resolved.userInfo().isEmpty())
         return std::nullopt;
     return resolved.toString();
 }
@@ -86,13 +93,7 @@ QString ApiConfig::linkDeChat(const QString& chatId) {
 
 const HttpHeaders& ApiConfig::mediaHeaders() { return headers(); }
 
-bool ApiConfig::isApiOrigin(const QUrl& url) {
-    const QUrl base(apiBase());
-    if (!url.isValid() || url.isRelative()) return false;
-    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 &&
-           url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && !url.host().isEmpty() &&
-           effectivePort(url) == effectivePort(base);
-}
+bool ApiConfig::isApiOrigin(const QUrl& url) { return sameOrigin(url, QUrl(apiBase())); }
 
 HttpHeaders ApiConfig::mediaHeadersFor(const QUrl& url) {
     if (!isApiOrigin(url)) return {};
