@@ -32,14 +32,11 @@ WebSocketClient::WebSocketClient(QString address, Clock& clock, ChannelFactory c
       lastReceived_(clock.now()) {}
 
 WebSocketClient::~WebSocketClient() {
+    // Going away tells no one.
     onConnectionChanged = nullptr;
     onReconnected = nullptr;
     onSessionRevoked = nullptr;
-    stopped_ = true;
-    reconnectTimer_.cancel();
-    watchTimer_.cancel();
-    queue_.clear();
-    cerrarCanal();
+    disconnect();
 }
 
 int64_t WebSocketClient::esperaParaIntento(int n) {
