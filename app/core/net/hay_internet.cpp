@@ -16,26 +16,29 @@ namespace {
 
 constexpr int64_t kLookupLimitMs = 3000;
 
-// One answer that either the lookup or the time limit gives first.
-struct Race {
-    std::optional<std::optional<bool>> answer;
+// One answer, taken from whichever gives it first, and the coroutine waiting for it.
+template <typename T>
+struct OneAnswer {
+    std::optional<T> answer;
     std::coroutine_handle<> waiter;
-    Timer limit;
+    Timer limit;  // the time limit racing the answer, if any
 
-    void settle(std::optional<bool> value) {
+    void settle(T value) {
         if (answer) return;
-        answer = value;
+        answer = std::move(value);
         limit.cancel();
         if (auto w = std::exchange(waiter, nullptr)) w.resume();
     }
 
     struct Awaiter {
-        std::shared_ptr<Race> race;
-        bool await_ready() const noexcept { return race->answer.has_value(); }
-        void await_suspend(std::coroutine_handle<> h) { race->waiter = h; }
-        std::optional<bool> await_resume() const { return *race->answer; }
+        std::shared_ptr<OneAnswer> state;
+        bool await_ready() const noexcept { return state->answer.has_value(); }
+        void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
+        T await_resume() const { return *state->answer; }
     };
 };
+
+using Race = OneAnswer<std::optional<bool>>;
 
 std::optional<bool> answerOf(LookupOutcome outcome) {
     switch (outcome) {
@@ -57,37 +60,22 @@ QCoro::Task<void> runLookup(std::shared_ptr<Race> race, HostLookup lookup, QStri
     race->settle(outcome ? answerOf(*outcome) : std::nullopt);
 }
 
-// Completion of one QHostInfo lookup.
-struct LookupState {
-    std::optional<LookupOutcome> outcome;
-    std::coroutine_handle<> waiter;
-    int id = -1;
-};
-
 }  // namespace
 
 QCoro::Task<LookupOutcome> systemHostLookup(QString host) {
-    auto state = std::make_shared<LookupState>();
+    auto state = std::make_shared<OneAnswer<LookupOutcome>>();
     auto receiver = std::make_unique<QObject>();
-    state->id = QHostInfo::lookupHost(host, receiver.get(), [state](const QHostInfo& info) {
+    QHostInfo::lookupHost(host, receiver.get(), [state](const QHostInfo& info) {
         switch (info.error()) {
         case QHostInfo::NoError:
-            state->outcome =
-                info.addresses().isEmpty() ? LookupOutcome::none : LookupOutcome::addresses;
+            state->settle(info.addresses().isEmpty() ? LookupOutcome::none : LookupOutcome::addresses);
             break;
         case QHostInfo::HostNotFound:
-        case QHostInfo::UnknownError: state->outcome = LookupOutcome::socketError; break;
+        case QHostInfo::UnknownError: state->settle(LookupOutcome::socketError); break;
         }
-        if (auto w = std::exchange(state->waiter, nullptr)) w.resume();
     });
-    struct Awaiter {
-        std::shared_ptr<LookupState> state;
-        bool await_ready() const noexcept { return state->outcome.has_value(); }
-        void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
-        LookupOutcome await_resume() const { return *state->outcome; }
-    };
     // Abandoning the wait (the caller's time limit) abandons the lookup with the receiver.
-    Awaiter done{state};
+    OneAnswer<LookupOutcome>::Awaiter done{state};
     const LookupOutcome outcome = co_await done;
     co_return outcome;
 }
