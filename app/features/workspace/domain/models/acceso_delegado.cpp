@@ -13,12 +13,6 @@ std::optional<int64_t> _ms(const Json& map, std::string_view key) {
     return enteroEstricto(map, key);
 }
 
-const Json& mapaRequerido(const Json& map, std::string_view key) {
-    const Json* v = dado(map, key);
-    if (!v || !v->is_object()) fallaDeFormato(key, "un mapa");
-    return *v;
-}
-
 int64_t numeroRequerido(const Json& map, std::string_view key) {
     const auto n = enteroEstricto(map, key);
     if (!n) fallaDeFormato(key, "un número");
@@ -33,8 +27,7 @@ AccesoDelegado AccesoDelegado::fromMap(const Json& map) {
     AccesoDelegado a;
     a.id = formaDeTexto(map, "id");
     a.etiqueta = formaDeTexto(map, "etiqueta");
-    if (const Json* alcance = dado(map, "alcance")) {
-        if (!alcance->is_array()) fallaDeFormato("alcance", "una lista");
+    if (const Json* alcance = listaEstricta(map, "alcance")) {
         for (const Json& e : *alcance) {
             a.alcance << (e.is_null() ? QStringLiteral("null") : textoDeCualquierValor(&e));
         }
@@ -102,8 +95,7 @@ LinkDeAgente LinkDeAgente::fromMap(const Json& map) {
 
 SolicitudDeConexion SolicitudDeConexion::fromMap(const Json& map) {
     SolicitudDeConexion s;
-    if (const Json* cliente = dado(map, "cliente")) {
-        if (!cliente->is_object()) fallaDeFormato("cliente", "un mapa");
+    if (const Json* cliente = mapaEstricto(map, "cliente")) {
         if (dado(*cliente, "nombre")) s.nombre = formaDeTexto(*cliente, "nombre");
         s.host = formaDeTexto(*cliente, "host");
     }

@@ -50,8 +50,7 @@ AcuseDePersona AcuseDePersona::fromMap(const Json& map) {
 AcusesDeMensaje AcusesDeMensaje::fromMap(const Json& map) {
     AcusesDeMensaje a;
     a.sentAt = enteroEstricto(map, "sentAt");
-    if (const Json* lista = dado(map, "recipients")) {
-        if (!lista->is_array()) fallaDeFormato("recipients", "una lista");
+    if (const Json* lista = listaEstricta(map, "recipients")) {
         for (const Json& r : *lista) {
             if (r.is_object()) a.recipients.push_back(AcuseDePersona::fromMap(r));
         }

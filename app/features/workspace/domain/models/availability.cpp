@@ -6,21 +6,12 @@
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
-namespace {
-
-QString requerido(const Json& map, std::string_view key) {
-    const Json* v = dado(map, key);
-    if (!v || !v->is_string()) fallaDeFormato(key, "un texto");
-    return textoDeUtf8(v->get_ref<const std::string&>());
-}
-
-}  // namespace
 
 AvailabilityOption AvailabilityOption::fromJson(const Json& map) {
     AvailabilityOption o;
-    o.id = requerido(map, "id");
-    o.name = requerido(map, "name");
-    o.color = requerido(map, "color");
+    o.id = textoRequerido(map, "id");
+    o.name = textoRequerido(map, "name");
+    o.color = textoRequerido(map, "color");
     o.custom = esTrue(campo(map, "custom"));
     o.updatedAt = enteroEstricto(map, "updatedAt");
     return o;
@@ -61,13 +52,11 @@ AvailabilityOption AvailabilityOption::shownWhen(std::optional<bool> online) con
 
 AvailabilityPerson AvailabilityPerson::fromJson(const Json& map) {
     AvailabilityPerson p;
-    p.userId = requerido(map, "userId");
-    p.name = requerido(map, "name");
+    p.userId = textoRequerido(map, "userId");
+    p.name = textoRequerido(map, "name");
     p.avatarUrl = textoOpcionalEstricto(map, "avatarUrl");
     p.isSelf = esTrue(campo(map, "isSelf"));
-    const Json* a = dado(map, "availability");
-    if (!a || !a->is_object()) fallaDeFormato("availability", "un mapa");
-    p.availability = AvailabilityOption::fromJson(*a);
+    p.availability = AvailabilityOption::fromJson(mapaRequerido(map, "availability"));
     if (const Json* o = campo(map, "online"); o && o->is_boolean()) p.online = o->get<bool>();
     return p;
 }

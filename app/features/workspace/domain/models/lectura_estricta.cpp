@@ -29,6 +29,12 @@ QString textoEstricto(const Json& map, std::string_view key, const QString& porD
     return textoDeUtf8(v->get_ref<const std::string&>());
 }
 
+QString textoRequerido(const Json& map, std::string_view key) {
+    const Json* v = dado(map, key);
+    if (!v || !v->is_string()) fallaDeFormato(key, "un texto");
+    return textoDeUtf8(v->get_ref<const std::string&>());
+}
+
 std::optional<QString> textoOpcionalEstricto(const Json& map, std::string_view key) {
     const Json* v = dado(map, key);
     if (!v) return std::nullopt;
@@ -60,6 +66,24 @@ std::optional<bool> booleanoEstricto(const Json& map, std::string_view key) {
     if (!v) return std::nullopt;
     if (!v->is_boolean()) fallaDeFormato(key, "un booleano");
     return v->get<bool>();
+}
+
+const Json* listaEstricta(const Json& map, std::string_view key) {
+    const Json* v = dado(map, key);
+    if (v && !v->is_array()) fallaDeFormato(key, "una lista");
+    return v;
+}
+
+const Json* mapaEstricto(const Json& map, std::string_view key) {
+    const Json* v = dado(map, key);
+    if (v && !v->is_object()) fallaDeFormato(key, "un mapa");
+    return v;
+}
+
+const Json& mapaRequerido(const Json& map, std::string_view key) {
+    const Json* v = mapaEstricto(map, key);
+    if (!v) fallaDeFormato(key, "un mapa");
+    return *v;
 }
 
 QString formaDeTexto(const Json& map, std::string_view key) {

@@ -28,6 +28,9 @@ const Json* dado(const Json& map, std::string_view key);
 // A text; `porDefecto` when not given; another kind fails.
 QString textoEstricto(const Json& map, std::string_view key, const QString& porDefecto = {});
 
+// A text that must be given; not given or another kind fails.
+QString textoRequerido(const Json& map, std::string_view key);
+
 // An optional text of a server record: taken only when it is a text that is not blank
 // after trimming (then mended with sanearUtf16); not given or blank gives nothing;
 // another kind fails.
@@ -43,6 +46,14 @@ std::optional<double> realEstricto(const Json& map, std::string_view key);
 
 // A boolean; nothing when not given; another kind fails.
 std::optional<bool> booleanoEstricto(const Json& map, std::string_view key);
+
+// A list; nullptr when not given; another kind fails.
+const Json* listaEstricta(const Json& map, std::string_view key);
+
+// A map; nullptr when not given; another kind fails.
+const Json* mapaEstricto(const Json& map, std::string_view key);
+// A map that must be given; not given or another kind fails.
+const Json& mapaRequerido(const Json& map, std::string_view key);
 
 // The text form of any value (a number as its digits); empty when not given.
 QString formaDeTexto(const Json& map, std::string_view key);

@@ -10,9 +10,8 @@ namespace {
 
 std::map<QString, QString> tablaDeTextos(const Json& map, std::string_view key) {
     std::map<QString, QString> out;
-    const Json* v = dado(map, key);
+    const Json* v = mapaEstricto(map, key);
     if (!v) return out;
-    if (!v->is_object()) fallaDeFormato(key, "un mapa");
     for (auto it = v->begin(); it != v->end(); ++it) {
         const Json& valor = it.value();
         out[textoDeUtf8(it.key())] =
@@ -30,8 +29,7 @@ ColumnaPropia ColumnaPropia::fromJson(const Json& map) {
 
 MiTablero MiTablero::fromJson(const Json& map) {
     MiTablero t;
-    if (const Json* cols = dado(map, "columnas")) {
-        if (!cols->is_array()) fallaDeFormato("columnas", "una lista");
+    if (const Json* cols = listaEstricta(map, "columnas")) {
         for (const Json& c : *cols) {
             if (c.is_object()) t.columnas.push_back(ColumnaPropia::fromJson(c));
         }

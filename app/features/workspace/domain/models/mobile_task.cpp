@@ -9,21 +9,6 @@
 #include <cmath>
 
 namespace tolvan {
-namespace {
-
-QString textoRequerido(const Json& map, std::string_view key) {
-    const Json* v = dado(map, key);
-    if (!v || !v->is_string()) fallaDeFormato(key, "un texto");
-    return textoDeUtf8(v->get_ref<const std::string&>());
-}
-
-const Json* listaOpcional(const Json& map, std::string_view key) {
-    const Json* v = dado(map, key);
-    if (v && !v->is_array()) fallaDeFormato(key, "una lista");
-    return v;
-}
-
-}  // namespace
 
 TaskSubtask TaskSubtask::fromJson(const Json& map) {
     TaskSubtask s;
@@ -56,20 +41,20 @@ MobileTask MobileTask::fromJson(const Json& map) {
         if (!w->is_string()) fallaDeFormato("workflowState", "un texto");
         t.workflowState = TaskWorkflow::parse(textoDeUtf8(w->get_ref<const std::string&>()));
     }
-    if (const Json* ids = listaOpcional(map, "assigneeIds")) {
+    if (const Json* ids = listaEstricta(map, "assigneeIds")) {
         for (const Json& e : *ids) {
             if (!e.is_string()) fallaDeFormato("assigneeIds", "una lista de textos");
             t.assigneeIds << textoDeUtf8(e.get_ref<const std::string&>());
         }
     }
-    if (const Json* nombres = listaOpcional(map, "assignees")) {
+    if (const Json* nombres = listaEstricta(map, "assignees")) {
         for (const Json& e : *nombres) {
             if (!e.is_string()) continue;
             const QString n = textoDeUtf8(e.get_ref<const std::string&>());
             if (!n.trimmed().isEmpty()) t.assignees << n;
         }
     }
-    if (const Json* lista = listaOpcional(map, "checklist")) {
+    if (const Json* lista = listaEstricta(map, "checklist")) {
         for (const Json& e : *lista) {
             if (e.is_object()) t.checklist.push_back(TaskSubtask::fromJson(e));
         }
@@ -101,8 +86,7 @@ std::optional<ColumnaDeTarea> MobileTask::columnaDelEquipo() const {
 MobileTask MobileTask::withSubtaskDone(const QString& subtaskId, bool done) const {
     Json lista = Json::array();
     int hechas = 0;
-    if (const Json* actual = dado(raw(), "checklist")) {
-        if (!actual->is_array()) fallaDeFormato("checklist", "una lista");
+    if (const Json* actual = listaEstricta(raw(), "checklist")) {
         for (const Json& e : *actual) {
             if (!e.is_object()) fallaDeFormato("checklist", "una lista de mapas");
             Json item = e;

@@ -175,8 +175,7 @@ TableroPorEstado TableroPorEstado::fromJson(const Json& list) {
         if (!entrada.is_object()) continue;
         const TaskWorkflow estado = estadoDeTexto(dado(entrada, "estado"));
         Columnas lista;
-        if (const Json* cols = dado(entrada, "columnas")) {
-            if (!cols->is_array()) fallaDeFormato("columnas", "una lista");
+        if (const Json* cols = listaEstricta(entrada, "columnas")) {
             for (const Json& c : *cols) {
                 if (c.is_object()) lista.push_back(ColumnaDeEstado::fromJson(c));
             }
