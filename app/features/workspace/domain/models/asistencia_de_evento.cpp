@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "features/workspace/domain/models/json_read.h"
-#include "features/workspace/domain/models/text_helpers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,15 +21,6 @@ constexpr DatosDeRespuesta kRespuestas[] = {
     {"noVoy", "no", u"No voy"},
     {"talVez", "maybe", u"Tal vez"},
 };
-
-// Taken only when it is text whose trimmed form is not empty; trimmed and cleaned.
-std::optional<QString> textoOpcional(const Json* value) {
-    auto t = soloTexto(value);
-    if (!t) return std::nullopt;
-    const QString limpio = t->trimmed();
-    if (limpio.isEmpty()) return std::nullopt;
-    return sanearUtf16(limpio);
-}
 
 QList<PersonaDeAsistencia> personasDe(const Json* value) {
     QList<PersonaDeAsistencia> out;
@@ -79,7 +69,7 @@ std::optional<PersonaDeAsistencia> PersonaDeAsistencia::fromMap(const Json& valu
     if (!id || id->isEmpty()) return std::nullopt;
     PersonaDeAsistencia p;
     p.userId = *id;
-    p.name = textoOpcional(campo(value, "name")).value_or(QStringLiteral("Alguien"));
+    p.name = textoLimpio(campo(value, "name")).value_or(QStringLiteral("Alguien"));
     if (auto avatar = soloTexto(campo(value, "avatarUrl")); avatar && !avatar->isEmpty()) p.avatarUrl = avatar;
     if (const auto at = numeroFinito(campo(value, "atMs"))) p.atMs = truncar(*at);
     return p;

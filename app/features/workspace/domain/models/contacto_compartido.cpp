@@ -1,33 +1,20 @@
 #include "features/workspace/domain/models/contacto_compartido.h"
 
 #include "features/workspace/domain/models/json_read.h"
-#include "features/workspace/domain/models/text_helpers.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QStringList>
 
 namespace tolvan {
-namespace {
-
-// Taken only when it is text whose trimmed form is not empty; trimmed and cleaned.
-std::optional<QString> texto(const Json* value) {
-    auto t = soloTexto(value);
-    if (!t) return std::nullopt;
-    const QString limpio = t->trimmed();
-    if (limpio.isEmpty()) return std::nullopt;
-    return sanearUtf16(limpio);
-}
-
-}  // namespace
 
 ContactoCompartido ContactoCompartido::fromMap(const Json& map) {
     ContactoCompartido c;
     c.userId = textoDeCualquierValor(campo(map, "userId"));
-    if (auto n = texto(campo(map, "name"))) c.name = std::move(*n);
-    c.username = texto(campo(map, "username"));
-    c.avatarUrl = texto(campo(map, "avatarUrl"));
-    c.phone = texto(campo(map, "phone"));
+    if (auto n = textoLimpio(campo(map, "name"))) c.name = std::move(*n);
+    c.username = textoLimpio(campo(map, "username"));
+    c.avatarUrl = textoLimpio(campo(map, "avatarUrl"));
+    c.phone = textoLimpio(campo(map, "phone"));
     c.isMe = esTrue(campo(map, "isMe"));
     c.available = noEsFalse(campo(map, "available"));
     return c;

@@ -25,15 +25,6 @@ const char16_t* const kMeses[] = {u"enero", u"febrero", u"marzo",     u"abril", 
 const char16_t* const kDias[] = {u"lunes", u"martes", u"miércoles", u"jueves", u"viernes", u"sábado", u"domingo"};
 const char16_t* const kDiasCortos[] = {u"Lun", u"Mar", u"Mié", u"Jue", u"Vie", u"Sáb", u"Dom"};
 
-// Optional-text rule: text whose trimmed form is not empty, trimmed and cleaned.
-std::optional<QString> textoOpcional(const Json* value) {
-    auto t = soloTexto(value);
-    if (!t) return std::nullopt;
-    const QString limpio = t->trimmed();
-    if (limpio.isEmpty()) return std::nullopt;
-    return sanearUtf16(limpio);
-}
-
 std::optional<QString> noVacio(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
     QString t = text->trimmed();
@@ -56,7 +47,7 @@ const QRegularExpression& patronDeFecha() {
 }  // namespace
 
 std::optional<Evento> Evento::fromMap(const Json& map) {
-    auto title = textoOpcional(campo(map, "title"));
+    auto title = textoLimpio(campo(map, "title"));
     const auto inicio = numeroFinito(campo(map, "startsAt"));
     if (!title || !inicio) return std::nullopt;
     const double ms = std::trunc(*inicio);
@@ -68,8 +59,8 @@ std::optional<Evento> Evento::fromMap(const Json& map) {
     e.startsAt = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms),
                                                 e.allDay ? Qt::UTC : Qt::LocalTime);
     if (!e.startsAt.isValid()) return std::nullopt;
-    e.place = textoOpcional(campo(map, "place"));
-    e.description = textoOpcional(campo(map, "description"));
+    e.place = textoLimpio(campo(map, "place"));
+    e.description = textoLimpio(campo(map, "description"));
     e.cancelled = esTrue(campo(map, "cancelled"));
     if (const Json* a = campo(map, "attendance"); a && a->is_object()) {
         e.attendance = AsistenciaDeEvento::fromMap(*a);

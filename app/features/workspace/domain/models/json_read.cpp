@@ -1,5 +1,7 @@
 #include "features/workspace/domain/models/json_read.h"
 
+#include "features/workspace/domain/models/text_helpers.h"
+
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -75,6 +77,14 @@ std::string utf8DeTexto(const QString& text) { return text.toStdString(); }
 std::optional<QString> soloTexto(const Json* value) {
     if (!value || !value->is_string()) return std::nullopt;
     return textoDeUtf8(value->get_ref<const std::string&>());
+}
+
+std::optional<QString> textoLimpio(const Json* value) {
+    auto t = soloTexto(value);
+    if (!t) return std::nullopt;
+    const QString limpio = t->trimmed();
+    if (limpio.isEmpty()) return std::nullopt;
+    return sanearUtf16(limpio);
 }
 
 std::optional<QString> textoOValor(const Json* value) {

@@ -48,6 +48,10 @@ std::string utf8DeTexto(const QString& text);
 // A JSON string as text; nothing for any other kind of value.
 std::optional<QString> soloTexto(const Json* value);
 
+// A JSON string that is not blank, trimmed and mended with sanearUtf16; nothing for a
+// blank text or any other kind of value.
+std::optional<QString> textoLimpio(const Json* value);
+
 // The text form of a value: a string as it is, a boolean as "true"/"false", a number in
 // its decimal form; nothing for null, a missing value, a list or a map.
 std::optional<QString> textoOValor(const Json* value);
