@@ -3,28 +3,16 @@
 #include "core/clock.h"
 #include "message_test_util.h"
 
-#include <ctime>
-
 using tolvan::Evento;
 using tolvan::test::u8;
 
 namespace {
 
-class Ics : public ::testing::Test {
+class Ics : public tolvan::test::EnZona {
 protected:
     void SetUp() override {
-        previa_ = qgetenv("TZ");
-        habia_ = qEnvironmentVariableIsSet("TZ");
-        qputenv("TZ", "<-03>3");  // three hours behind UTC
-        tzset();
-    }
-    void TearDown() override {
-        if (habia_) {
-            qputenv("TZ", previa_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
+        EnZona::SetUp();
+        usarZona("<-03>3");  // three hours behind UTC
     }
     QStringList lineas(const Evento& e, const QString& uid = u8("m1")) {
         const QString ics = e.aIcs(uid, clock);
@@ -38,10 +26,6 @@ protected:
     }
     // 2025-01-02 03:04:05 UTC.
     tolvan::ManualClock clock{1735787045000};
-
-private:
-    QByteArray previa_;
-    bool habia_ = false;
 };
 
 TEST_F(Ics, TimedEventInUtcWithThirteenLines) {

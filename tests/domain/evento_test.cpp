@@ -7,42 +7,14 @@
 #include <QTimeZone>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <ctime>
-
 using tolvan::AsistenciaDeEvento;
 using tolvan::Evento;
 using tolvan::Json;
 using tolvan::RespuestaDeAsistencia;
+using tolvan::test::EnZona;
 using tolvan::test::u8;
 
 namespace {
-
-// Runs the test in a given local time zone (POSIX TZ form) and restores the previous one.
-class EnZona : public ::testing::Test {
-protected:
-    void usarZona(const char* tz) {
-        qputenv("TZ", tz);
-        tzset();
-    }
-    void SetUp() override {
-        previa_ = qgetenv("TZ");
-        habia_ = qEnvironmentVariableIsSet("TZ");
-        usarZona("UTC0");
-    }
-    void TearDown() override {
-        if (habia_) {
-            qputenv("TZ", previa_);
-        } else {
-            qunsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    QByteArray previa_;
-    bool habia_ = false;
-};
 
 using EventoMap = EnZona;
 
