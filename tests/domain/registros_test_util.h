@@ -1,20 +1,14 @@
 #pragma once
 
-// Helpers of the record tests: JSON literals and readable QString output.
+// Helpers of the record tests: JSON literals, and readable QString output from
+// message_test_util.h.
 
 #include "core/json.h"
-
-#include <QString>
+#include "message_test_util.h"
 
 #include <nlohmann/json.hpp>
 
-#include <ostream>
 #include <string_view>
-
-// Lets failing expectations print texts as text.
-static inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace tolvan::test {
 
