@@ -5,18 +5,22 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace tolvan::devserver {
 
 class ControlPanel;
 class SocketHub;
 class WorkspaceState;
+struct WorkspaceExtras;
 
 // What every handler may reach.
 class ServerContext {
 public:
-    ServerContext(WorkspaceState& state, ControlPanel& control, SocketHub& sockets, QString uploadsDir)
-        : state(state), control(control), sockets(sockets), uploadsDir(std::move(uploadsDir)) {}
+    ServerContext(WorkspaceState& state, ControlPanel& control, SocketHub& sockets, QString uploadsDir);
+    ~ServerContext();
+    ServerContext(const ServerContext&) = delete;
+    ServerContext& operator=(const ServerContext&) = delete;
 
     WorkspaceState& state;
     ControlPanel& control;
@@ -26,6 +30,9 @@ public:
     std::map<QString, QByteArray> uploads;
     // Largest file that POST /api/upload accepts (60 MB, as the client's default limit).
     int64_t maxUploadBytes = 60LL * 1024 * 1024;
+    // The workspace beyond chats and messages (workspace_extras.h), made on first use by
+    // extras().
+    std::unique_ptr<WorkspaceExtras> workspaceExtras;
 };
 
 }  // namespace tolvan::devserver

@@ -29,9 +29,7 @@ void seed(ServerContext& ctx, WorkspaceExtras& x) {
 }  // namespace
 
 WorkspaceExtras& extras(ServerContext& ctx) {
-    // One server context per server; the extras live as long as the process.
-    static std::map<const ServerContext*, std::unique_ptr<WorkspaceExtras>> all;
-    auto& slot = all[&ctx];
+    auto& slot = ctx.workspaceExtras;
     if (!slot) slot = std::make_unique<WorkspaceExtras>();
     if (!slot->seeded) seed(ctx, *slot);
     return *slot;
