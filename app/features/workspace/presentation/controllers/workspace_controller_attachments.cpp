@@ -10,7 +10,8 @@
 #include "features/workspace/domain/models/ubicacion.h"
 #include "features/workspace/data/workspace_repository.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
+#include "core/texto_de_error.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,12 +28,6 @@ namespace {
 std::string utf8(const QString& s) { return s.toStdString(); }
 
 QString idDelChat(const Json& chat) { return textoDe(chat, "id").value_or(QString()); }
-
-Json& mensajesDe(Json& chat) {
-    Json& lista = chat["messages"];
-    if (!lista.is_array()) lista = Json::array();
-    return lista;
-}
 
 // Waits for a send that its caller does not wait for. Its failures are recorded on the
 // message by the send itself; anything that still escapes is only logged.
@@ -111,7 +106,7 @@ Subidor WorkspaceController::_subidor() const {
 bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const AdjuntoNuevo& adjunto) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return false;
-    mensajesDe(*chat).push_back(*adjunto.mensaje);
+    listaEn(*chat, "messages").push_back(*adjunto.mensaje);
     _marcarActividad(*chat, adjunto.vistaPrevia);  // re-sorts: `chat` is not used again
     notifyListeners();
     if (alBajarAlFinal) alBajarAlFinal();
@@ -239,7 +234,7 @@ void WorkspaceController::_adjuntoDeMuestra(Json mensaje, const QString& preview
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString id = textoDe(mensaje, "id").value_or(QString());
-    mensajesDe(*chat).push_back(std::move(mensaje));
+    listaEn(*chat, "messages").push_back(std::move(mensaje));
     _marcarActividad(*chat, preview);
     notifyListeners();
     if (alBajarAlFinal) alBajarAlFinal();
@@ -294,7 +289,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
     if (!chat) return true;
     const QString chatId = idDelChat(*chat);
     const QString id = _nuevoIdDeAdjunto();
-    mensajesDe(*chat).push_back(mensajeDeArchivoMuyGrande(id, fileName, size));
+    listaEn(*chat, "messages").push_back(mensajeDeArchivoMuyGrande(id, fileName, size));
     notifyListeners();
     if (alBajarAlFinal) alBajarAlFinal();
     _marcarFallido(chatId, id, std::nullopt, FalloDeEnvio::muyGrande(maxUploadBytes(), size));
@@ -306,7 +301,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
 void WorkspaceController::_agregarEnvioSinSubida(const QString& chatId, const EnvioSinSubida& envio) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return;
-    mensajesDe(*chat).push_back(*envio.mensaje);
+    listaEn(*chat, "messages").push_back(*envio.mensaje);
     _marcarActividad(*chat, envio.vistaPrevia);  // re-sorts: `chat` is not used again
     if (!envio.sobre) return;
     // Stored from the moment it shows, so that a restart before the confirmation keeps it.
@@ -323,7 +318,7 @@ void WorkspaceController::sendSticker(const QString& mediaUrl) {
     const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
     const auto envio = envioDeSticker(chatId, _nuevoIdDeAdjunto(), mediaUrl, tomar);
     if (!envio) return;
-    mensajesDe(*chat).push_back(*envio->mensaje);
+    listaEn(*chat, "messages").push_back(*envio->mensaje);
     // A sticker moves the chat by the plain clock and leaves the time label alone.
     (*chat)["lastMessage"] = utf8(envio->vistaPrevia);
     (*chat)["lastMessageAtMs"] = clock_.now();

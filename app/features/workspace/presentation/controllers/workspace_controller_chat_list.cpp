@@ -1,7 +1,7 @@
 // Which chats the chat list shows and in which order, the filter bar, and availability.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "features/workspace/domain/models/vista_previa.h"

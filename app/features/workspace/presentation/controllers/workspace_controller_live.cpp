@@ -1,7 +1,7 @@
 // The live socket and the events the server pushes over it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "core/net/api_config.h"

@@ -1,7 +1,8 @@
 // Opening a chat, the unread divider, read marks and the active chat's access links.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
+#include "core/texto_de_error.h"
 
 #include "core/log.h"
 #include "core/net/websocket_client.h"

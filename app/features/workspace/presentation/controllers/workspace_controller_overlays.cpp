@@ -1,7 +1,7 @@
 // Personal overlays on the shared chats: starred messages, pinned messages, blocked users.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "features/workspace/domain/models/mensaje_fijado.h"

@@ -1,7 +1,8 @@
 // Texts, the ordered send queue, failures and retries of the workspace controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
+#include "core/texto_de_error.h"
 
 #include "core/log.h"
 #include "core/net/api_config.h"
@@ -209,8 +210,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     std::optional<QString> replyToId;
     if (reply) replyToId = textoDe(*reply, "id");
 
-    Json& mensajes = (*chat)["messages"];
-    if (!mensajes.is_array()) mensajes = Json::array();
+    Json& mensajes = listaEn(*chat, "messages");
     mensajes.push_back(mensajeDeTexto(tempId, text, modoServidor(), mentions, reply));
     const Json copia = copiaGuardadaDeTexto(mensajes.back(), clock_.now());
     _marcarActividad(*chat, text);
@@ -234,8 +234,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
                 if (campo(destino, "name") == nullptr || *campo(destino, "name") != nombre ||
                     esVerdadero(destino, "isGroup"))
                     continue;
-                Json& suyos = destino["messages"];
-                if (!suyos.is_array()) suyos = Json::array();
+                Json& suyos = listaEn(destino, "messages");
                 // Ids of their own: two copies into one chat within a millisecond must not
                 // share one.
                 suyos.push_back(Json{{"id", _nuevoIdDeTexto().toStdString()},

@@ -1,7 +1,7 @@
 // The start-up load of a session, disconnection and disposal.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "core/net/api_exception.h"

@@ -1,7 +1,8 @@
 // Keeping the chat list and the message lists in step with the server and the local store.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
+#include "core/texto_de_error.h"
 
 #include "core/log.h"
 #include "features/workspace/data/local/local_store.h"
@@ -34,6 +35,13 @@ std::optional<QString> idDe(const Json& map) {
     const Json* v = campo(map, "id");
     if (!v || !v->is_string()) return std::nullopt;
     return QString::fromStdString(v->get<std::string>());
+}
+
+// The same id as the map holds it, for indexes keyed by its bytes: no conversion to and
+// from QString per message.
+const std::string* idEnBytesDe(const Json& map) {
+    const Json* v = campo(map, "id");
+    return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
 }
 
 bool estadoEs(const Json& m, const char* estado) {
@@ -262,7 +270,7 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
     if (!lista.is_array()) lista = Json::array();
     std::map<std::string, size_t> indice;
     for (size_t i = 0; i < lista.size(); ++i)
-        if (const auto id = idDe(lista[i])) indice[id->toStdString()] = i;
+        if (const std::string* id = idEnBytesDe(lista[i])) indice[*id] = i;
 
     bool reemplazo = false;
     std::set<std::string> vistos;
@@ -272,10 +280,10 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
         Json m = original;
         if (!delDisco) sinClavesLocales(m);
         _sinReaccionesDeBloqueados(m, chat);
-        const auto id = idDe(m);
-        const std::string clave = id ? id->toStdString() : std::string();
+        // Points into m: read before m changes.
+        const std::string* id = idEnBytesDe(m);
         if (id) {
-            const auto it = indice.find(clave);
+            const auto it = indice.find(*id);
             if (it != indice.end()) {
                 if (!delDisco && !_igualProfundo(lista[it->second], m)) {
                     lista[it->second] = m;
@@ -283,12 +291,15 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
                 }
                 continue;
             }
-            if (!vistos.insert(clave).second) continue;
+            if (!vistos.insert(*id).second) continue;
         }
         if (delDisco) {
             // Removed by the user, or confirmed by the server after the page was read: the
             // server's copy stands for it, so it must not come back as a second, failed one.
-            if (id && (quitados_.count(*id) || confirmado(*id))) continue;
+            if (id) {
+                const QString qid = QString::fromStdString(*id);
+                if (quitados_.count(qid) || confirmado(qid)) continue;
+            }
             if (estadoEs(m, "pending")) m["status"] = "failed";
             _explicarAdjuntoDelDisco(m);
         }
@@ -348,7 +359,7 @@ bool WorkspaceController::_reconciliarPendientes(const QString& chatId, Json& ch
     if (!lista.is_array() || lista.empty()) return false;
     std::set<std::string> ids;
     for (const auto& m : lista)
-        if (const auto id = idDe(m)) ids.insert(id->toStdString());
+        if (const std::string* id = idEnBytesDe(m)) ids.insert(*id);
     bool cambio = false;
     for (const auto& original : tanda) {
         const Json* mio = campo(original, "isMe");

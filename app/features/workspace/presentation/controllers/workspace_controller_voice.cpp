@@ -2,7 +2,7 @@
 // chain; and the sticker collection.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
 #include "core/net/api_config.h"
@@ -266,8 +266,7 @@ QCoro::Task<void> WorkspaceController::_sendAudioFromFile(QString path, int seco
         co_return;
     }
     const QString tempId = _nuevoIdDeAdjunto();
-    Json& mensajes = (*chat)["messages"];
-    if (!mensajes.is_array()) mensajes = Json::array();
+    Json& mensajes = listaEn(*chat, "messages");
     mensajes.push_back(mensajeDeNotaGrabada(tempId, seconds, path, reply));
     _marcarActividad(*chat, vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)));
     notifyListeners();
@@ -292,8 +291,7 @@ void WorkspaceController::sendAudioMessage(int seconds, const QString& label) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return;
     const QString id = _nuevoIdDeTexto();
-    Json& mensajes = (*chat)["messages"];
-    if (!mensajes.is_array()) mensajes = Json::array();
+    Json& mensajes = listaEn(*chat, "messages");
     mensajes.push_back(Json{{"id", id.toStdString()},
                             {"sender", "Tú"},
                             {"text", label.toStdString()},

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/controllers/send/cadena_de_notas.h"
 
+#include "core/lectura_de_mapas.h"
 #include "features/multimedia/services/audio_service.h"
 
 #include <nlohmann/json.hpp>
@@ -13,11 +14,6 @@ namespace {
 bool textoNoVacio(const Json& m, const char* key) {
     const auto it = m.find(key);
     return it != m.end() && it->is_string() && !it->get_ref<const std::string&>().empty();
-}
-
-bool esVerdadero(const Json& m, const char* key) {
-    const auto it = m.find(key);
-    return it != m.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool tipoEs(const Json& m, const char* type) {

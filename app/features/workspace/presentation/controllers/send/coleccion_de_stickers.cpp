@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/controllers/send/coleccion_de_stickers.h"
 
+#include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/texto_de_error.h"
 
@@ -8,21 +9,6 @@
 #include <exception>
 
 namespace tolvan {
-namespace {
-
-QString urlDe(const Json& entrada) {
-    if (!entrada.is_object()) return QString();
-    const auto it = entrada.find("mediaUrl");
-    return it != entrada.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-bool marcado(const Json& entrada, const char* key) {
-    if (!entrada.is_object()) return false;
-    const auto it = entrada.find(key);
-    return it != entrada.end() && it->is_boolean() && it->get<bool>();
-}
-
-}  // namespace
 
 ColeccionDeStickers::ColeccionDeStickers(AccesoAStickers* acceso, FabricaDeStickers fabrica,
                                          std::function<void()> notificar)
@@ -55,10 +41,10 @@ QCoro::Task<void> ColeccionDeStickers::loadStickers(bool forzar) {
     std::set<QString> favoritos;
     std::set<QString> animados;
     for (const Json& entrada : lista) {
-        const QString url = urlDe(entrada);
+        const QString url = textoDe(entrada, "mediaUrl").value_or(QString());
         if (!url.isEmpty()) urls.append(url);
-        if (marcado(entrada, "favorite")) favoritos.insert(url);
-        if (marcado(entrada, "animated")) animados.insert(url);
+        if (esVerdadero(entrada, "favorite")) favoritos.insert(url);
+        if (esVerdadero(entrada, "animated")) animados.insert(url);
     }
     misStickers_ = std::move(urls);
     favoritos_ = std::move(favoritos);

@@ -1,15 +1,11 @@
 #include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
 
+#include "core/lectura_de_mapas.h"
+
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
 namespace {
-
-std::optional<QString> textoDe(const Json& m, const char* key) {
-    const auto it = m.find(key);
-    if (it == m.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
 
 bool estadoEs(const Json& m, const char* status) {
     const auto it = m.find("status");

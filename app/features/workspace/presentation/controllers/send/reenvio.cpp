@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/controllers/send/reenvio.h"
 
+#include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "features/workspace/domain/models/contacto_compartido.h"
 #include "features/workspace/domain/models/encuesta.h"
@@ -19,13 +20,6 @@
 
 namespace tolvan {
 namespace {
-
-std::optional<QString> texto(const Json& m, const char* key) {
-    if (!m.is_object()) return std::nullopt;
-    const auto it = m.find(key);
-    if (it == m.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
 
 const Json* mapa(const Json& m, const char* key) {
     if (!m.is_object()) return nullptr;
@@ -74,14 +68,14 @@ Json sobreDeTexto(const QString& chatId, const QString& tempId, const QString& t
 std::optional<QString> replyToIdDe(const Json& message) {
     const Json* reply = mapa(message, "replyTo");
     if (!reply) return std::nullopt;
-    const auto id = texto(*reply, "id");
+    const auto id = textoDe(*reply, "id");
     if (!id || id->isEmpty()) return std::nullopt;
     return id;
 }
 
 AccionDeFallo accionParaFallido(const Json& message) {
-    if (texto(message, "status") != QStringLiteral("failed")) return AccionDeFallo::nada;
-    const auto codigoTexto = texto(message, "falloCodigo");
+    if (textoDe(message, "status") != QStringLiteral("failed")) return AccionDeFallo::nada;
+    const auto codigoTexto = textoDe(message, "falloCodigo");
     std::optional<std::string> utf;
     if (codigoTexto) utf = codigoTexto->toStdString();
     const auto codigo = CodigoDeFallo::desde(utf ? std::optional<std::string_view>(*utf) : std::nullopt);
@@ -94,17 +88,17 @@ std::optional<QString> fraseDeFalloDeMensaje(const Json& messages, const QString
     for (const Json& m : messages) {
         const auto it = m.is_object() ? m.find("id") : m.end();
         if (!m.is_object() || it == m.end() || !it->is_string() || it->get<std::string>() != buscado) continue;
-        if (texto(m, "status") != QStringLiteral("failed")) return std::nullopt;
+        if (textoDe(m, "status") != QStringLiteral("failed")) return std::nullopt;
         return fraseDeFalloDe(m);
     }
     return std::nullopt;
 }
 
 std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message) {
-    const auto id = texto(message, "id");
+    const auto id = textoDe(message, "id");
     if (!id) return std::nullopt;
-    const QString tipo = texto(message, "type").value_or(QStringLiteral("user"));
-    const QString propio = texto(message, "text").value_or(QString());
+    const QString tipo = textoDe(message, "type").value_or(QStringLiteral("user"));
+    const QString propio = textoDe(message, "text").value_or(QString());
 
     if (tipo == u"user") {
         Json payload = {{"text", utf8(propio)}, {"type", "user"}};
@@ -116,7 +110,7 @@ std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message) {
         return sobreDeMensaje(chatId, *id, std::move(payload));
     }
     if (tipo == u"sticker") {
-        const auto url = texto(message, "mediaUrl");
+        const auto url = textoDe(message, "mediaUrl");
         if (!url || url->isEmpty()) return std::nullopt;
         Json payload = {{"type", "sticker"}, {"mediaUrl", utf8(*url)}};
         conRespuesta(payload, message);
@@ -178,7 +172,7 @@ std::optional<int64_t> puntoDeVerificacion(const Json& messages, int index) {
     if (!messages.is_array()) return std::nullopt;
     for (int i = std::min<int>(index, static_cast<int>(messages.size())) - 1; i >= 0; --i) {
         const Json& m = messages[static_cast<size_t>(i)];
-        const auto status = texto(m, "status");
+        const auto status = textoDe(m, "status");
         if (status == QStringLiteral("pending") || status == QStringLiteral("failed")) continue;
         if (const auto t = entero(m, "createdAtMs")) return t;
     }
@@ -187,8 +181,8 @@ std::optional<int64_t> puntoDeVerificacion(const Json& messages, int index) {
 
 std::shared_ptr<EnvioDeAdjunto> envioDesdeElMensaje(const QString& chatId, const Json& message,
                                                     const FuentesDeArchivo& fuentes) {
-    const auto id = texto(message, "id");
-    const auto tipo = texto(message, "type");
+    const auto id = textoDe(message, "id");
+    const auto tipo = textoDe(message, "type");
     if (!id || !tipo) return nullptr;
 
     auto envio = std::make_shared<EnvioDeAdjunto>();
@@ -205,13 +199,13 @@ std::shared_ptr<EnvioDeAdjunto> envioDesdeElMensaje(const QString& chatId, const
         return sobreDeMensaje(chatId, id, std::move(payload));
     };
 
-    if (const auto url = texto(message, "mediaUrl"); url && !url->isEmpty()) {
+    if (const auto url = textoDe(message, "mediaUrl"); url && !url->isEmpty()) {
         envio->mediaUrl = *url;
         const QString ya = *url;
         envio->subir = [ya](EnvioDeAdjunto::AlAvanzar, std::shared_ptr<CorteDeSubida>) { return yaSubido(ya); };
         return envio;
     }
-    const auto ruta = texto(message, "localPath");
+    const auto ruta = textoDe(message, "localPath");
     if (!ruta || !fuentes.pesoDelArchivo || !fuentes.subirArchivo) return nullptr;
     const auto peso = fuentes.pesoDelArchivo(*ruta);
     if (!peso) return nullptr;
@@ -236,7 +230,7 @@ QuitaDeNoEnviado quitarNoEnviado(Json& chat, const QString& id) {
     size_t i = 0;
     for (; i < lista->size(); ++i) {
         const Json& m = (*lista)[i];
-        if (m.is_object() && texto(m, "id") == id) break;
+        if (m.is_object() && textoDe(m, "id") == id) break;
     }
     if (i == lista->size() || !esNoEnviado((*lista)[i])) return r;
     const bool eraUltimo = i + 1 == lista->size();
@@ -251,7 +245,7 @@ QuitaDeNoEnviado quitarNoEnviado(Json& chat, const QString& id) {
     }
     const Json& nuevo = lista->back();
     chat["lastMessage"] = utf8(etiquetaDeMensaje(nuevo));
-    chat["lastMessageTime"] = utf8(texto(nuevo, "time").value_or(QString()));
+    chat["lastMessageTime"] = utf8(textoDe(nuevo, "time").value_or(QString()));
     if (const auto t = entero(nuevo, "createdAtMs")) {
         chat["lastMessageAtMs"] = *t;
         r.reordenar = true;

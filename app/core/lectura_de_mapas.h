@@ -1,9 +1,8 @@
 #pragma once
 
-// Small readers of the controller's JSON maps, shared by its source files.
+// Small readers of JSON maps: a field, a text field, a true flag, a list to add to.
 
 #include "core/json.h"
-#include "core/texto_de_error.h"
 
 #include <QString>
 
@@ -17,5 +16,8 @@ const Json* campo(const Json& map, const char* key);
 std::optional<QString> textoDe(const Json& map, const char* key);
 // True only when the value under key is the boolean true.
 bool esVerdadero(const Json& map, const char* key);
+// The list under key of a map (an object), made an empty list first when it is missing or
+// not a list.
+Json& listaEn(Json& map, const char* key);
 
 }  // namespace tolvan

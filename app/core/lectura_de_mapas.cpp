@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/controllers/lectura_de_mapas.h"
+#include "core/lectura_de_mapas.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +19,12 @@ std::optional<QString> textoDe(const Json& map, const char* key) {
 bool esVerdadero(const Json& map, const char* key) {
     const Json* v = campo(map, key);
     return v && v->is_boolean() && v->get<bool>();
+}
+
+Json& listaEn(Json& map, const char* key) {
+    Json& lista = map[key];
+    if (!lista.is_array()) lista = Json::array();
+    return lista;
 }
 
 }  // namespace tolvan
