@@ -76,9 +76,8 @@ QCoro::Task<std::optional<QSize>> medirPorCabecera(QByteArray bytes) {
 // ---- Shared steps ----
 
 Json* WorkspaceController::_chatActivoParaEnviar() {
-    if (Json* chat = _chatPorId(activeChatId_)) return chat;
-    if (_chats.empty() || idDelChat(_chats.front()).isEmpty()) return nullptr;
-    return &_chats.front();
+    const QString id = _idDelChatActivo();
+    return id.isEmpty() ? nullptr : _chatPorId(id);
 }
 
 std::optional<QString> WorkspaceController::_miIdParaEnviar() const {

@@ -98,7 +98,7 @@ void WorkspaceController::_iniciarEnvios() {
     anuncio.descartado = [this] { return disposed_; };
     anuncio.conectado = [this] { return conectado_; };
     anuncio.mensaje = [this](const QString& chatId, const QString& id) { return _mensajeDelChat(chatId, id); };
-    anuncio.chatActivoId = [this] { return textoDe(activeChat(), "id").value_or(QString()); };
+    anuncio.chatActivoId = [this] { return _idDelChatActivo(); };
     anuncio.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
     anuncio.alExplicarFallo = [this](const QString& chatId, const QString& id, const QString& frase) {
         if (alExplicarFallo) alExplicarFallo(chatId, id, frase);
@@ -112,7 +112,7 @@ void WorkspaceController::_iniciarEnvios() {
     VerificacionDeReenvios::Enlaces verificacion;
     verificacion.descartado = [this] { return disposed_; };
     verificacion.mensajes = [this](const QString& chatId) { return listaDeMensajes(_chatPorId(chatId)); };
-    verificacion.chatActivoId = [this] { return textoDe(activeChat(), "id").value_or(QString()); };
+    verificacion.chatActivoId = [this] { return _idDelChatActivo(); };
     verificacion.traerNuevos = [this](QString chatId, std::optional<int64_t> desde) {
         return _traerNuevos(std::move(chatId), desde);
     };
@@ -123,7 +123,7 @@ void WorkspaceController::_iniciarEnvios() {
 
     SubidasSimuladas::Enlaces simuladas;
     simuladas.mensajeActivo = [this](const QString& id) {
-        return _mensajeDelChat(textoDe(activeChat(), "id").value_or(QString()), id);
+        return _mensajeDelChat(_idDelChatActivo(), id);
     };
     simuladas.notificar = [this] { notifyListeners(); };
     simuladas.descartado = [this] { return disposed_; };
@@ -421,14 +421,7 @@ QCoro::Task<void> WorkspaceController::_reintentarAdjunto(QString chatId, QStrin
             if (!info.isFile() || !info.isReadable()) return std::nullopt;
             return info.size();
         };
-        if (servidor_)
-            fuentes.subirArchivo = [servidor = servidor_](QString path, QString name, EnvioDeAdjunto::AlAvanzar avance,
-                                                          std::shared_ptr<CorteDeSubida> corte,
-                                                          std::optional<int64_t> desde,
-                                                          std::optional<int64_t> hasta) {
-                return servidor->subirArchivo(std::move(path), std::move(name), std::move(avance),
-                                              std::move(corte), desde, hasta);
-            };
+        if (servidor_) fuentes.subirArchivo = _subidor().archivo;
         envio = envioDesdeElMensaje(chatId, *m, fuentes);
     }
     if (!envio) {
