@@ -2,6 +2,7 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "core/lectura_de_mapas.h"
+#include "core/texto_de_error.h"
 
 #include "core/log.h"
 #include "features/workspace/domain/models/mensaje_fijado.h"
@@ -18,7 +19,6 @@
 #include <exception>
 
 namespace tolvan {
-
 
 void WorkspaceController::_ponerMensajeFijado(const QString& chatId, const Json* pinned) {
     Json* chat = _chatPorId(chatId);
@@ -75,30 +75,6 @@ bool WorkspaceController::estaBloqueado(const std::optional<QString>& userId) co
     return userId && bloqueados_.count(*userId) > 0;
 }
 
-}  // namespace tolvan
-
-namespace tolvan {
-
-namespace {
-
-const Json* campoDe(const Json& map, const char* key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
-QString errorDe(const std::exception_ptr& e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-        return QStringLiteral("error desconocido");
-    }
-}
-
-}  // namespace
-
 // ---- Starred messages ----
 
 bool WorkspaceController::esDestacado(const Json& message) { return esVerdadero(message, "starred"); }
@@ -106,11 +82,11 @@ bool WorkspaceController::esDestacado(const Json& message) { return esVerdadero(
 std::optional<Json> WorkspaceController::_mensajeEnMemoria(const QString& chatId, const QString& messageId) const {
     const Json* chat = _chatPorId(chatId);
     if (!chat) return std::nullopt;
-    const Json* mensajes = campoDe(*chat, "messages");
+    const Json* mensajes = campo(*chat, "messages");
     if (!mensajes || !mensajes->is_array()) return std::nullopt;
     const std::string id = messageId.toStdString();
     for (const auto& m : *mensajes) {
-        const Json* mid = campoDe(m, "id");
+        const Json* mid = campo(m, "id");
         if (mid && mid->is_string() && mid->get_ref<const std::string&>() == id) return m;
     }
     return std::nullopt;
@@ -123,7 +99,7 @@ void WorkspaceController::_reemplazarMensaje(const QString& chatId, const QStrin
     if (it == chat->end() || !it->is_array()) return;
     const std::string id = messageId.toStdString();
     for (auto& m : *it) {
-        const Json* mid = campoDe(m, "id");
+        const Json* mid = campo(m, "id");
         if (!mid || !mid->is_string() || mid->get_ref<const std::string&>() != id) continue;
         m = message;
         if (modoServidor())
@@ -159,7 +135,7 @@ bool WorkspaceController::_ponerDestacado(const QString& chatId, const QString& 
         return cambio;
     }
     const Json* chat = _chatPorId(chatId);
-    const Json* nombre = chat ? campoDe(*chat, "name") : nullptr;
+    const Json* nombre = chat ? campo(*chat, "name") : nullptr;
     Json copia = *fuente;
     copia["starred"] = true;
     const Json entrada = {{"messageId", messageId.toStdString()},
@@ -180,10 +156,10 @@ bool WorkspaceController::_ponerDestacado(const QString& chatId, const QString& 
 }
 
 void WorkspaceController::_aplicarDestacadoRemoto(const Json& payload) {
-    const Json* chatId = campoDe(payload, "chatId");
-    const Json* messageId = campoDe(payload, "messageId");
+    const Json* chatId = campo(payload, "chatId");
+    const Json* messageId = campo(payload, "messageId");
     if (!chatId || !chatId->is_string() || !messageId || !messageId->is_string()) return;
-    const Json* cuando = campoDe(payload, "starredAt");
+    const Json* cuando = campo(payload, "starredAt");
     std::optional<int64_t> starredAt;
     if (cuando && cuando->is_number())
         starredAt = cuando->is_number_float() ? static_cast<int64_t>(cuando->get<double>()) : cuando->get<int64_t>();
@@ -219,7 +195,7 @@ QCoro::Task<void> WorkspaceController::cargarDestacados() {
         destacadosListos_ = true;
     } catch (...) {
         if (vivo.expired()) co_return;
-        logLine("destacados", QStringLiteral("falló traer la lista: %1").arg(errorDe(std::current_exception())));
+        logLine("destacados", QStringLiteral("falló traer la lista: %1").arg(textoDeError(std::current_exception())));
     }
     cargandoDestacados_ = false;
     if (!disposed_) notifyListeners();
@@ -231,7 +207,7 @@ void WorkspaceController::_ocultarReaccionesDeBloqueados() {
     if (bloqueados_.empty()) return;
     for (auto& chat : _chats) {
         if (!_filtraReaccionesPorBloqueo(chat)) continue;
-        const Json* id = campoDe(chat, "id");
+        const Json* id = campo(chat, "id");
         const auto it = chat.find("messages");
         if (!id || !id->is_string() || it == chat.end() || !it->is_array()) continue;
         const QString chatId = QString::fromStdString(id->get<std::string>());
@@ -257,7 +233,7 @@ QCoro::Task<void> WorkspaceController::cargarBloqueados() {
         if (vivo.expired() || disposed_) co_return;
         std::set<QString> ids;
         for (const auto& u : usuarios)
-            if (const Json* id = campoDe(u, "id"); id && id->is_string())
+            if (const Json* id = campo(u, "id"); id && id->is_string())
                 ids.insert(QString::fromStdString(id->get<std::string>()));
         if (ids == bloqueados_) co_return;
         bloqueados_ = std::move(ids);
@@ -297,9 +273,9 @@ QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nom
     QStringList ids;
     for (const auto& nombreMiembro : miembros) {
         for (const auto& contacto : _contacts) {
-            const Json* n = campoDe(contacto, "name");
+            const Json* n = campo(contacto, "name");
             if (!n || !n->is_string() || QString::fromStdString(n->get<std::string>()) != nombreMiembro) continue;
-            const Json* id = campoDe(contacto, "id");
+            const Json* id = campo(contacto, "id");
             if (id && id->is_string() && !id->get_ref<const std::string&>().empty())
                 ids << QString::fromStdString(id->get<std::string>());
             break;
@@ -318,7 +294,7 @@ QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStr
         sinClavesLocalesDeChat(chat);
         if (!chat.contains("messages") || !chat["messages"].is_array()) chat["messages"] = Json::array();
         if (!chat.contains("milestones") || !chat["milestones"].is_array()) chat["milestones"] = Json::array();
-        const Json* id = campoDe(chat, "id");
+        const Json* id = campo(chat, "id");
         const QString nuevoId = id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
         _chats.push_back(std::move(chat));
         _sortChats();
@@ -331,7 +307,7 @@ QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStr
         logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, QString::fromUtf8(e.what())));
         if (e.statusCode) co_return e.message;
     } catch (...) {
-        logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, errorDe(std::current_exception())));
+        logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, textoDeError(std::current_exception())));
     }
     co_return QStringLiteral("No se pudo crear el grupo. Revisá la conexión y probá de nuevo.");
 }
@@ -354,7 +330,7 @@ QCoro::Task<void> WorkspaceController::muteChat(QString chatId, bool muted) {
         co_await servidor->muteChat(chatId, muted);
     } catch (...) {
         if (vivo.expired() || disposed_) co_return;
-        logLine("chat", QStringLiteral("falló silenciar %1: %2").arg(chatId, errorDe(std::current_exception())));
+        logLine("chat", QStringLiteral("falló silenciar %1: %2").arg(chatId, textoDeError(std::current_exception())));
         if (Json* chat = _chatPorId(chatId)) {
             if (previo)
                 (*chat)["isMuted"] = *previo;
@@ -369,7 +345,7 @@ QCoro::Task<void> WorkspaceController::muteChat(QString chatId, bool muted) {
 bool WorkspaceController::chatSilenciado(const QString& chatId) const {
     const std::string id = chatId.toStdString();
     for (const auto& c : _chats) {
-        const Json* cid = campoDe(c, "id");
+        const Json* cid = campo(c, "id");
         if (cid && cid->is_string() && cid->get_ref<const std::string&>() == id && esVerdadero(c, "isMuted"))
             return true;
     }
@@ -380,11 +356,11 @@ bool WorkspaceController::chatSilenciado(const QString& chatId) const {
 
 int WorkspaceController::openTasksIn(const Json& chat) {
     int n = 0;
-    const Json* tareas = campoDe(chat, "milestones");
+    const Json* tareas = campo(chat, "milestones");
     if (!tareas || !tareas->is_array()) return 0;
     for (const auto& t : *tareas) {
         if (!t.is_object() || esVerdadero(t, "closed")) continue;
-        const Json* st = campoDe(t, "status");
+        const Json* st = campo(t, "status");
         if (st && *st == "completed") continue;
         ++n;
     }
@@ -392,9 +368,9 @@ int WorkspaceController::openTasksIn(const Json& chat) {
 }
 
 TaskWorkflow WorkspaceController::workflowOfMilestone(const Json& task) {
-    const Json* st = campoDe(task, "status");
+    const Json* st = campo(task, "status");
     if (st && *st == "completed") return TaskWorkflow::completed;
-    const Json* wf = campoDe(task, "workflowState");
+    const Json* wf = campo(task, "workflowState");
     if (wf && *wf == "pending") return TaskWorkflow::pending;
     return TaskWorkflow::active;
 }
