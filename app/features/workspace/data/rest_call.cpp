@@ -19,6 +19,10 @@ QString segmento(const QString& id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id, "!~*'()"));
 }
 
+QString chatPath(const QString& chatId, const char* tail) {
+    return QStringLiteral("/api/chats/") + segmento(chatId) + QLatin1String(tail);
+}
+
 QCoro::Task<Json> convertido(QCoro::Task<Json> request) {
     std::optional<ApiException> failure;
     try {

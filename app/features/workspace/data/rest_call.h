@@ -26,6 +26,9 @@ namespace rest {
 // address another path.
 QString segmento(const QString& id);
 
+// "/api/chats/<chatId>" followed by `tail` (which starts with "/" when given).
+QString chatPath(const QString& chatId, const char* tail = "");
+
 // Awaits the request; a RequestError becomes ApiException::from(error). Other errors pass.
 QCoro::Task<Json> convertido(QCoro::Task<Json> request);
 

@@ -14,16 +14,11 @@
 
 namespace tolvan {
 
+using rest::chatPath;
 using rest::convertido;
 using rest::segmento;
 
 namespace {
-
-const QString kChats = QStringLiteral("/api/chats/");
-
-QString chatPath(const QString& chatId, const char* tail = "") {
-    return kChats + segmento(chatId) + QLatin1String(tail);
-}
 
 // A value's text form inside a contact map.
 std::string textoDeContacto(const Json& value) {

@@ -9,14 +9,14 @@
 
 namespace tolvan {
 
+using rest::chatPath;
 using rest::convertido;
 using rest::segmento;
 
 namespace {
 
 QString messagePath(const QString& chatId, const QString& messageId, const char* tail = "") {
-    return QStringLiteral("/api/chats/") + segmento(chatId) + QStringLiteral("/messages/") + segmento(messageId) +
-           QLatin1String(tail);
+    return chatPath(chatId, "/messages/") + segmento(messageId) + QLatin1String(tail);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ QCoro::Task<JsonList> WorkspaceRepository::fetchMessages(QString chatId, int lim
     if (before) query.emplace_back(QStringLiteral("before"), QString::number(*before));
     if (after) query.emplace_back(QStringLiteral("after"), QString::number(*after));
     const Json answer = co_await convertido(
-        client_.get(QStringLiteral("/api/chats/") + segmento(chatId) + QStringLiteral("/messages"), std::move(query)));
+        client_.get(chatPath(chatId, "/messages"), std::move(query)));
     co_return rest::listaDeMapas(answer, "messages");
 }
 
@@ -67,8 +67,7 @@ QCoro::Task<std::optional<Json>> WorkspaceRepository::fijarMensaje(QString chatI
                                                                    QString duration) {
     Json cuerpo{{"messageId", messageId.toStdString()}, {"duration", duration.toStdString()}};
     const Json answer = co_await convertido(
-        client_.post(QStringLiteral("/api/chats/") + segmento(chatId) + QStringLiteral("/pinned-message"),
-                     std::move(cuerpo)));
+        client_.post(chatPath(chatId, "/pinned-message"), std::move(cuerpo)));
     if (!answer.is_object()) co_return std::nullopt;
     const auto pinned = answer.find("pinnedMessage");
     if (pinned == answer.end() || !pinned->is_object()) co_return std::nullopt;
@@ -76,7 +75,7 @@ QCoro::Task<std::optional<Json>> WorkspaceRepository::fijarMensaje(QString chatI
 }
 
 QCoro::Task<void> WorkspaceRepository::desfijarMensaje(QString chatId) {
-    co_await convertido(client_.del(QStringLiteral("/api/chats/") + segmento(chatId) + QStringLiteral("/pinned-message")));
+    co_await convertido(client_.del(chatPath(chatId, "/pinned-message")));
 }
 
 QCoro::Task<Json> WorkspaceRepository::fetchMessageReceipts(QString chatId, QString messageId) {

@@ -10,6 +10,7 @@
 
 namespace tolvan {
 
+using rest::chatPath;
 using rest::convertido;
 using rest::segmento;
 
@@ -17,10 +18,6 @@ namespace {
 
 QString taskPath(const QString& taskId, const char* tail = "") {
     return QStringLiteral("/api/milestones/") + segmento(taskId) + QLatin1String(tail);
-}
-
-QString chatPath(const QString& chatId, const char* tail) {
-    return QStringLiteral("/api/chats/") + segmento(chatId) + QLatin1String(tail);
 }
 
 // The answer's `entrada`: an object, or missing/null (an empty map); another kind fails.
