@@ -29,14 +29,10 @@ const Json* ultimoEnMemoria(const Json& chat) {
     return last.is_object() ? &last : nullptr;
 }
 
-bool estadoEs(const Json& message, const char* estado) {
-    const Json* s = campo(message, "status");
-    return s && s->is_string() && s->get_ref<const std::string&>() == estado;
-}
-
 // _memoriaAlDia: whether the loaded messages are as new as the preview.
 bool memoriaAlDia(const Json& chat, const Json& message) {
-    if (estadoEs(message, "pending") || estadoEs(message, "failed")) return true;
+    const Json* estado = campo(message, "status");
+    if (esTexto(estado, "pending") || esTexto(estado, "failed")) return true;
     const auto creado = entero(message, "createdAtMs");
     return !(creado && *creado < entero(chat, "lastMessageAtMs").value_or(0));
 }
@@ -48,8 +44,7 @@ MessageStatus estadoDeTexto(const Json* value) {
 
 // Step 3 of the tick: the last loaded message decides.
 std::optional<MessageStatus> tildeDelMensaje(const Json& last) {
-    const Json* tipo = campo(last, "type");
-    const bool esSistema = tipo && tipo->is_string() && tipo->get_ref<const std::string&>() == "system";
+    const bool esSistema = esTexto(campo(last, "type"), "system");
     if (!esTrue(campo(last, "isMe")) || esSistema || esTrue(campo(last, "deleted"))) return std::nullopt;
     return estadoDeTexto(campo(last, "status"));
 }
@@ -184,9 +179,7 @@ bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message) {
         if (!esElUltimo(chat, message) && !esElUltimoVisto) return false;
     }
     const std::string frase = esTrue(campo(message, "isMe")) ? "Eliminaste este mensaje" : "Se eliminó este mensaje";
-    const Json* actual = campo(chat, "lastMessage");
-    const bool yaEstaba = actual && actual->is_string() && actual->get_ref<const std::string&>() == frase &&
-                          !esTrue(campo(chat, "lastMessageIsMine"));
+    const bool yaEstaba = esTexto(campo(chat, "lastMessage"), frase) && !esTrue(campo(chat, "lastMessageIsMine"));
     chat["lastMessage"] = frase;
     chat["lastMessageIsMine"] = false;
     chat.erase("lastMessageStatus");
@@ -196,7 +189,7 @@ bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message) {
 bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message) {
     if (!chat.is_object() || !esTrue(campo(message, "edited")) || esTrue(campo(message, "deleted"))) return false;
     const Json* tipo = campo(message, "type");
-    if (tipo && !tipo->is_null() && !(tipo->is_string() && tipo->get_ref<const std::string&>() == "user")) {
+    if (tipo && !tipo->is_null() && !esTexto(tipo, "user")) {
         return false;
     }
     const Json* texto = campo(message, "text");
@@ -207,8 +200,7 @@ bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message) {
         return false;
     }
     const std::string nuevo = texto->get<std::string>();
-    const Json* actual = campo(chat, "lastMessage");
-    if (actual && actual->is_string() && actual->get_ref<const std::string&>() == nuevo) return false;
+    if (esTexto(campo(chat, "lastMessage"), nuevo)) return false;
     chat["lastMessage"] = nuevo;
     return true;
 }

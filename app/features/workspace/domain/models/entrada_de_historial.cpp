@@ -54,8 +54,7 @@ bool AdjuntoDeEntrada::esImagen() const {
 
 EntradaDeHistorial EntradaDeHistorial::desdeMapa(const Json& map) {
     EntradaDeHistorial e;
-    const Json* kind = campo(map, "kind");
-    if (kind && kind->is_string() && kind->get_ref<const std::string&>() == "trabajo") {
+    if (esTexto(campo(map, "kind"), "trabajo")) {
         e.kind = QStringLiteral("trabajo");
     }
     e.userId = textoOpcionalEstricto(map, "userId");

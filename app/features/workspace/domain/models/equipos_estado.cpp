@@ -6,16 +6,8 @@
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
-namespace {
-
-bool esTextoIgual(const Json* v, const char* text) {
-    return v && v->is_string() && v->get_ref<const std::string&>() == text;
-}
-
-}  // namespace
-
 EquipoMiembro EquipoMiembro::fromJson(const Json& map) {
-    return EquipoMiembro{formaDeTexto(map, "userId"), esTextoIgual(campo(map, "rol"), "responsable")};
+    return EquipoMiembro{formaDeTexto(map, "userId"), esTexto(campo(map, "rol"), "responsable")};
 }
 
 Equipo Equipo::fromJson(const Json& map) {
@@ -26,7 +18,7 @@ Equipo Equipo::fromJson(const Json& map) {
     if (auto d = soloTexto(campo(map, "descripcion")); d && !d->trimmed().isEmpty()) {
         e.descripcion = d;
     }
-    e.reservado = esTextoIgual(campo(map, "visibilidad"), "reservado");
+    e.reservado = esTexto(campo(map, "visibilidad"), "reservado");
     e.chatId = soloTexto(campo(map, "chatId"));
     e.responsableId = soloTexto(campo(map, "responsableId"));
     if (const Json* ids = campo(map, "responsableIds"); ids && ids->is_array()) {

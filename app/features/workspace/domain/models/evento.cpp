@@ -70,8 +70,7 @@ std::optional<Evento> Evento::fromMap(const Json& map) {
 
 std::optional<Evento> Evento::deMensaje(const Json& message) {
     if (const Json* ev = campo(message, "event"); ev && ev->is_object()) return fromMap(*ev);
-    const Json* type = campo(message, "type");
-    if (type && type->is_string() && type->get_ref<const std::string&>() == "event") {
+    if (esTexto(campo(message, "type"), "event")) {
         if (auto text = soloTexto(campo(message, "text"))) return desdeTextoDeRespaldo(text);
     }
     return std::nullopt;

@@ -79,6 +79,10 @@ std::optional<QString> soloTexto(const Json* value) {
     return textoDeUtf8(value->get_ref<const std::string&>());
 }
 
+bool esTexto(const Json* value, std::string_view text) {
+    return value && value->is_string() && value->get_ref<const std::string&>() == text;
+}
+
 std::optional<QString> textoLimpio(const Json* value) {
     auto t = soloTexto(value);
     if (!t) return std::nullopt;

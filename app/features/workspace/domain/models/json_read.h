@@ -48,6 +48,9 @@ std::string utf8DeTexto(const QString& text);
 // A JSON string as text; nothing for any other kind of value.
 std::optional<QString> soloTexto(const Json* value);
 
+// True when the value is a JSON string equal to `text`.
+bool esTexto(const Json* value, std::string_view text);
+
 // A JSON string that is not blank, trimmed and mended with sanearUtf16; nothing for a
 // blank text or any other kind of value.
 std::optional<QString> textoLimpio(const Json* value);

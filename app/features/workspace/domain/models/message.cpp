@@ -65,11 +65,6 @@ std::optional<FalloDeEnvio> falloDe(const Json& map) {
     return FalloDeEnvio(*cod, sanearUtf16(t), saneadoONull(soloTexto(detalle)));
 }
 
-bool tipoCrudoEs(const Json& map, const char* tipo) {
-    const Json* t = campo(map, "type");
-    return t && t->is_string() && t->get_ref<const std::string&>() == tipo;
-}
-
 const Json& listaVacia() {
     static const Json vacia = Json::array();
     return vacia;
@@ -189,12 +184,12 @@ Message Message::fromMap(const Json& map) {
     });
     m.event = oNull([&]() -> std::optional<Evento> {
         if (const Json* e = campo(map, "event"); e && e->is_object()) return Evento::fromMap(*e);
-        if (tipoCrudoEs(map, "event")) return Evento::desdeTextoDeRespaldo(textoOValor(campo(map, "text")));
+        if (esTexto(campo(map, "type"), "event")) return Evento::desdeTextoDeRespaldo(textoOValor(campo(map, "text")));
         return std::nullopt;
     });
     m.location = oNull([&]() -> std::optional<Ubicacion> {
         if (const Json* l = campo(map, "location"); l && l->is_object()) return Ubicacion::fromMap(*l);
-        if (tipoCrudoEs(map, "location")) return Ubicacion::desdeTexto(textoOValor(campo(map, "text")));
+        if (esTexto(campo(map, "type"), "location")) return Ubicacion::desdeTexto(textoOValor(campo(map, "text")));
         return std::nullopt;
     });
     return m;

@@ -60,8 +60,7 @@ MobileTask MobileTask::fromJson(const Json& map) {
         }
     }
     t.progress = _progress(campo(map, "progress"));
-    const Json* status = campo(map, "status");
-    t.critical = status && status->is_string() && status->get_ref<const std::string&>() == "critical";
+    t.critical = esTexto(campo(map, "status"), "critical");
     t.raw_ = std::make_shared<const Json>(map);
     return t;
 }

@@ -25,10 +25,6 @@ std::optional<QString> textoNoVacio(const Json* value) {
     return t;
 }
 
-bool esTextoIgual(const Json& value, const std::string& text) {
-    return value.is_string() && value.get_ref<const std::string&>() == text;
-}
-
 // People with a time before those without; among the former the earlier first; ties and
 // the latter keep the wire order. Unlike comparing by time only when both sides have one,
 // this is a strict weak ordering even when timed and untimed groups are mixed.
@@ -191,23 +187,23 @@ Json ReaccionesDeMensaje::conMiToque(const Json& reacciones, const QString& emoj
             const Json* emojiDelMapa = campo(original, "emoji");
 
             const bool idEnLista =
-                id && std::any_of(ids.begin(), ids.end(), [&](const Json& v) { return esTextoIgual(v, *id); });
-            const bool esPrevio = previo && emojiDelMapa && esTextoIgual(*emojiDelMapa, *previo);
+                id && std::any_of(ids.begin(), ids.end(), [&](const Json& v) { return esTexto(&v, *id); });
+            const bool esPrevio = previo && esTexto(emojiDelMapa, *previo);
             if (idEnLista || esPrevio) {
                 if (id) {
                     const auto it = std::find_if(ids.begin(), ids.end(),
-                                                 [&](const Json& v) { return esTextoIgual(v, *id); });
+                                                 [&](const Json& v) { return esTexto(&v, *id); });
                     if (it != ids.end()) ids.erase(it);
                     Json quedan = Json::array();
                     for (const Json& u : users) {
                         const Json* uid = campo(u, "userId");
-                        if (!(uid && esTextoIgual(*uid, *id))) quedan.push_back(u);
+                        if (!esTexto(uid, *id)) quedan.push_back(u);
                     }
                     users = std::move(quedan);
                 }
                 mapa["count"] = cuentaMas(parteEntera(campo(mapa, "count")).value_or(1), -1);
             }
-            if (!quitando && emojiDelMapa && esTextoIgual(*emojiDelMapa, emojiTocado)) {
+            if (!quitando && esTexto(emojiDelMapa, emojiTocado)) {
                 if (id) {
                     ids.push_back(*id);
                     if (usersEsLista) users.push_back(persona());
@@ -218,7 +214,7 @@ Json ReaccionesDeMensaje::conMiToque(const Json& reacciones, const QString& emoj
             if (usersEsLista) mapa["users"] = std::move(users);
 
             if (parteEntera(campo(mapa, "count")).value_or(0) > 0) {
-                if (emojiDelMapa && esTextoIgual(*emojiDelMapa, emojiTocado)) tieneElTocado = true;
+                if (esTexto(emojiDelMapa, emojiTocado)) tieneElTocado = true;
                 kept.push_back(std::move(mapa));
             }
         }

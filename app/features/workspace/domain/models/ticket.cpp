@@ -8,10 +8,7 @@
 namespace tolvan {
 
 TipoDeTicket TipoDeTicket::de(const Json& task) {
-    const Json* kind = campo(task, "kind");
-    return (kind && kind->is_string() && kind->get_ref<const std::string&>() == "question")
-               ? pregunta
-               : tarea;
+    return esTexto(campo(task, "kind"), "question") ? pregunta : tarea;
 }
 
 QString TipoDeTicket::name() const {

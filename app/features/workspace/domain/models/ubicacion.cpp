@@ -67,8 +67,7 @@ std::optional<Ubicacion> Ubicacion::fromMap(const Json& map) {
 
 std::optional<Ubicacion> Ubicacion::deMensaje(const Json& message) {
     if (const Json* loc = campo(message, "location"); loc && loc->is_object()) return fromMap(*loc);
-    const Json* type = campo(message, "type");
-    if (type && type->is_string() && type->get_ref<const std::string&>() == "location") {
+    if (esTexto(campo(message, "type"), "location")) {
         if (auto text = soloTexto(campo(message, "text"))) return desdeTexto(text);
     }
     return std::nullopt;
