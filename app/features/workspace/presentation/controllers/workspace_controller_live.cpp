@@ -144,16 +144,18 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
     static const Json kNulo;
     const Json& payload = payloadV ? *payloadV : kNulo;
     const bool conObjeto = payload.is_object();
+    // The most frequent frame finds its chat itself.
+    if (type == "message.new") {
+        if (!chatId || !conObjeto) return;
+        _mensajeNuevo(*chatId, tempId, payload);
+        return;
+    }
     Json* chat = chatId ? _chatPorId(*chatId) : nullptr;
 
     // Every handled type ends with a write-through of the chat unless it returns early.
     bool persistir = true;
 
-    if (type == "message.new") {
-        if (!chatId || !conObjeto) return;
-        _mensajeNuevo(*chatId, tempId, payload);
-        return;
-    } else if (type == "message.updated") {
+    if (type == "message.updated") {
         if (!chatId || !conObjeto || !chat) return;
         _mensajeActualizado(*chatId, payload);
     } else if (type == "message.rejected") {
@@ -308,7 +310,7 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
     }
     // Every other type only ends in the notification of the frame.
 
-    if (persistir && chatId && _chatPorId(*chatId)) _persistChat(*chatId);
+    if (persistir && chatId) _persistChat(*chatId);
 }
 
 // ---- New messages ----
@@ -362,7 +364,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
             }
             _actualizarVistaPrevia(*chat, m);
             const QString temp = *tempId;
-            _guardarMensaje(chatId, m);
+            _guardarMensaje(chatId, std::move(m));
             _guardarSinEsperar([chatId, temp](LocalStore& s) { return s.deleteMessage(chatId, temp); });
             _persistChat(chatId);
             if (alBajarAlFinal) alBajarAlFinal();
@@ -379,7 +381,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
                 return;
             }
             mensajes[static_cast<size_t>(i)] = m;
-            _guardarMensaje(chatId, m);
+            _guardarMensaje(chatId, std::move(m));
             return;
         }
     }
@@ -394,9 +396,10 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     if (!sistema) _actualizarVistaPrevia(*chat, m);
     // The sort above may have moved the chat; find it again.
     chat = _chatPorId(chatId);
-    _guardarMensaje(chatId, m);
+    const bool ajeno = !esVerdadero(m, "isMe") && !sistema;
+    _guardarMensaje(chatId, std::move(m));
 
-    if (!esVerdadero(m, "isMe") && !sistema) {
+    if (ajeno) {
         if (_isViewingChat(chatId)) {
             (*chat)["unreadCount"] = 0;
             if (modoServidor()) _marcarLeidoAgrupado(chatId);
