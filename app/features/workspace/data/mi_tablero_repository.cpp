@@ -8,6 +8,7 @@
 
 namespace tolvan {
 
+using rest::convertido;
 using rest::segmento;
 
 namespace {
@@ -22,14 +23,10 @@ QString ubicacionPath(const QString& taskId) {
 
 }  // namespace
 
-QCoro::Task<Json> MiTableroRepository::_pedir(QCoro::Task<Json> request) {
-    co_return co_await rest::convertido(std::move(request));
-}
-
 QCoro::Task<std::optional<MiTablero>> MiTableroRepository::cargar() {
     std::optional<Json> answer;
     try {
-        answer = co_await _pedir(client_->get(QStringLiteral("/api/me/tablero")));
+        answer = co_await convertido(client_->get(QStringLiteral("/api/me/tablero")));
     } catch (const ApiException& error) {
         if (error.statusCode != 404) throw;
     }
@@ -40,13 +37,13 @@ QCoro::Task<std::optional<MiTablero>> MiTableroRepository::cargar() {
 QCoro::Task<ColumnaPropia> MiTableroRepository::crear(QString nombre, QString color) {
     Json cuerpo{{"nombre", nombre.toStdString()}, {"color", color.toStdString()}};
     const Json answer =
-        co_await _pedir(client_->post(kColumnas, std::move(cuerpo)));
+        co_await convertido(client_->post(kColumnas, std::move(cuerpo)));
     co_return ColumnaPropia::fromJson(rest::mapa(answer, "columna"));
 }
 
 QCoro::Task<ColumnaPropia> MiTableroRepository::crearEnEstado(QString nombre, TaskWorkflow estado) {
     Json cuerpo{{"nombre", nombre.toStdString()}, {"estado", estado.name().toStdString()}};
-    const Json answer = co_await _pedir(
+    const Json answer = co_await convertido(
         client_->post(kColumnas, std::move(cuerpo)));
     co_return ColumnaPropia::fromJson(rest::mapa(answer, "columna"));
 }
@@ -56,44 +53,44 @@ QCoro::Task<void> MiTableroRepository::editar(QString columnaId, std::optional<Q
     Json body = Json::object();
     if (nombre) body["nombre"] = nombre->toStdString();
     if (color) body["color"] = color->toStdString();
-    co_await _pedir(client_->patch(columnaPath(columnaId), std::move(body)));
+    co_await convertido(client_->patch(columnaPath(columnaId), std::move(body)));
 }
 
 QCoro::Task<void> MiTableroRepository::pasarAEstado(QString columnaId, TaskWorkflow estado) {
     Json cuerpo{{"estado", estado.name().toStdString()}};
-    co_await _pedir(client_->patch(columnaPath(columnaId), std::move(cuerpo)));
+    co_await convertido(client_->patch(columnaPath(columnaId), std::move(cuerpo)));
 }
 
 QCoro::Task<void> MiTableroRepository::borrar(QString columnaId) {
-    co_await _pedir(client_->del(columnaPath(columnaId)));
+    co_await convertido(client_->del(columnaPath(columnaId)));
 }
 
 QCoro::Task<void> MiTableroRepository::borrarHacia(QString columnaId, std::optional<QString> destino) {
     QString path = columnaPath(columnaId);
     if (destino) path += QStringLiteral("?destino=") + segmento(*destino);
-    co_await _pedir(client_->del(path));
+    co_await convertido(client_->del(path));
 }
 
 QCoro::Task<void> MiTableroRepository::ordenar(QStringList ids) {
     Json cuerpo{{"ids", rest::textos(ids)}};
-    co_await _pedir(client_->put(kColumnas + QStringLiteral("/orden"), std::move(cuerpo)));
+    co_await convertido(client_->put(kColumnas + QStringLiteral("/orden"), std::move(cuerpo)));
 }
 
 QCoro::Task<void> MiTableroRepository::ordenarEstado(TaskWorkflow estado, QStringList ids) {
     Json cuerpo{{"estado", estado.name().toStdString()}, {"ids", rest::textos(ids)}};
-    co_await _pedir(client_->put(kColumnas + QStringLiteral("/orden"),
+    co_await convertido(client_->put(kColumnas + QStringLiteral("/orden"),
                                  std::move(cuerpo)));
 }
 
 QCoro::Task<void> MiTableroRepository::ubicar(QString taskId, std::optional<QString> columnaId) {
     Json cuerpo{{"columnaId", rest::textoONull(columnaId)}};
-    co_await _pedir(client_->put(ubicacionPath(taskId), std::move(cuerpo)));
+    co_await convertido(client_->put(ubicacionPath(taskId), std::move(cuerpo)));
 }
 
 QCoro::Task<Json> MiTableroRepository::moverA(QString taskId, QString columnaId) {
     Json cuerpo{{"columnaId", columnaId.toStdString()}};
     const Json answer =
-        co_await _pedir(client_->put(ubicacionPath(taskId), std::move(cuerpo)));
+        co_await convertido(client_->put(ubicacionPath(taskId), std::move(cuerpo)));
     co_return rest::mapaOVacio(answer);
 }
 

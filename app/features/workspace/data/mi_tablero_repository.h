@@ -38,9 +38,6 @@ public:
     QCoro::Task<Json> moverA(QString taskId, QString columnaId);
 
 private:
-    // Awaits the request; a RequestError becomes ApiException, other errors pass.
-    QCoro::Task<Json> _pedir(QCoro::Task<Json> request);
-
     ApiClient* client_;
 };
 
