@@ -115,14 +115,15 @@ ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones,
                 grupo.personas.append(std::move(p));
             }
         }
-        const bool yaEstoy = std::any_of(grupo.personas.cbegin(), grupo.personas.cend(),
-                                         [](const auto& p) { return p.esMio; });
-        if (miReaccion && *miReaccion == grupo.emoji && !idsEsLista && !yaEstoy) {
+        bool estoy = std::any_of(grupo.personas.cbegin(), grupo.personas.cend(),
+                                 [](const auto& p) { return p.esMio; });
+        if (miReaccion && *miReaccion == grupo.emoji && !idsEsLista && !estoy) {
             PersonaQueReacciono yo;
             yo.emoji = grupo.emoji;
             yo.userId = miId;
             yo.esMio = true;
             grupo.personas.append(std::move(yo));
+            estoy = true;
         }
 
         grupo.count = std::max<int64_t>(parteEntera(campo(mapa, "count")).value_or(0),
@@ -136,9 +137,7 @@ ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones,
             }
         }
         grupo.orden = orden++;
-        if (std::any_of(grupo.personas.cbegin(), grupo.personas.cend(), [](const auto& p) { return p.esMio; })) {
-            recordada = grupo.emoji;
-        }
+        if (estoy) recordada = grupo.emoji;
         out.grupos_.append(std::move(grupo));
     }
 
@@ -186,14 +185,12 @@ Json ReaccionesDeMensaje::conMiToque(const Json& reacciones, const QString& emoj
             Json users = usersEsLista ? *usersOriginal : Json::array();
             const Json* emojiDelMapa = campo(original, "emoji");
 
-            const bool idEnLista =
-                id && std::any_of(ids.begin(), ids.end(), [&](const Json& v) { return esTexto(&v, *id); });
+            auto miEntrada = ids.end();
+            if (id) miEntrada = std::find_if(ids.begin(), ids.end(), [&](const Json& v) { return esTexto(&v, *id); });
             const bool esPrevio = previo && esTexto(emojiDelMapa, *previo);
-            if (idEnLista || esPrevio) {
+            if (miEntrada != ids.end() || esPrevio) {
                 if (id) {
-                    const auto it = std::find_if(ids.begin(), ids.end(),
-                                                 [&](const Json& v) { return esTexto(&v, *id); });
-                    if (it != ids.end()) ids.erase(it);
+                    if (miEntrada != ids.end()) ids.erase(miEntrada);
                     Json quedan = Json::array();
                     for (const Json& u : users) {
                         const Json* uid = campo(u, "userId");
