@@ -320,6 +320,24 @@ TEST_F(ControladorTest, ChatUpdateWritesNullsAndResortsOnlyOnNewTime) {
     EXPECT_EQ(c->contadorDeCambios.value(), 3);
 }
 
+TEST_F(ControladorTest, ChatUpdateHoldsEachNewReloadRequestOfAnUnloadedChatOnce) {
+    conChats({chatA()});
+    auto pedido = [](int at, int64_t desde) {
+        return Json{{"type", "chat.updated"},
+                    {"chatId", "a"},
+                    {"payload", {{"id", "a"}, {"recargaAt", at}, {"recargaDesde", desde}}}};
+    };
+    frame(pedido(1, 7000));
+    ASSERT_TRUE(waitUntil([&] { return c->recargasRetenidas().count("a") > 0; }, 2000));
+    EXPECT_EQ(c->recargasRetenidas().at("a"), 6999);
+    EXPECT_EQ(almacen->chats.at("a")["recargaAt"], 1);
+    // The same request again is not a new one; a later one lowers the held start.
+    frame(pedido(1, 5000));
+    frame(pedido(2, 6000));
+    ASSERT_TRUE(waitUntil([&] { return c->recargasRetenidas().at("a") != 6999; }, 2000));
+    EXPECT_EQ(c->recargasRetenidas().at("a"), 5999);
+}
+
 TEST_F(ControladorTest, ReadSyncWithoutUnreadIsFineOnlyButClearsNotifications) {
     Json b = chatB();
     b["unreadCount"] = 2;

@@ -263,6 +263,10 @@ public:
     QCoro::Task<JsonList> _pedirDesde(QString chatId, std::optional<int64_t> cursor);
     static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos,
                                                                     const JsonList& nuevos);
+    // The reload that `nuevo` asks for over `viejo`, the held copy of the same chat: the
+    // chat's id and the time to reload from; nothing when it asks none, is another chat or
+    // asked it already.
+    static std::optional<std::pair<QString, int64_t>> _recargaNueva(const Json& viejo, const Json& nuevo);
     bool _fusionarMensajes(Json& chat, const JsonList& tanda, bool delDisco);
     bool _reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda);
     static bool _esLaCopiaDelServer(const Json& local, const Json& server);

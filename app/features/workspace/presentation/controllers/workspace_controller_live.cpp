@@ -509,14 +509,14 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
         else
             chat->erase("lastMessageStatus");
     }
-    const auto recargas = _recargasNuevas(JsonList{*chat}, JsonList{payload});
+    const auto recarga = _recargaNueva(*chat, payload);
     if (const Json* v = campo(payload, "recargaAt"); v && !v->is_null()) {
         (*chat)["recargaAt"] = *v;
         if (const Json* d = campo(payload, "recargaDesde")) (*chat)["recargaDesde"] = *d;
     }
     if (orderChanged) _sortChats();
-    if (!recargas.empty() || orderChanged) _persistChat(chatId);
-    for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
+    if (recarga || orderChanged) _persistChat(chatId);
+    if (recarga) auto t = _recargarRetenidos(recarga->first, recarga->second);
 }
 
 // ---- Tasks, archive, receipts, boards ----

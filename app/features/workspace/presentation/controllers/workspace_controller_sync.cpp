@@ -392,18 +392,27 @@ std::vector<std::pair<QString, int64_t>> WorkspaceController::_recargasNuevas(co
                                                                               const JsonList& nuevos) {
     std::vector<std::pair<QString, int64_t>> r;
     for (const auto& chat : nuevos) {
-        const auto id = idDe(chat);
+        // Most chats ask for nothing: no search for their held copy.
         const Json* at = campo(chat, "recargaAt");
-        const Json* desde = campo(chat, "recargaDesde");
-        if (!id || !at || at->is_null() || !desde || !desde->is_number()) continue;
+        if (!at || at->is_null()) continue;
+        const auto id = idDe(chat);
         for (const auto& viejo : viejos) {
             if (idDe(viejo) != id) continue;
-            const Json* atViejo = campo(viejo, "recargaAt");
-            if (!atViejo || !_igualProfundo(*atViejo, *at)) r.emplace_back(*id, *enteroDe(desde));
+            if (auto recarga = _recargaNueva(viejo, chat)) r.push_back(std::move(*recarga));
             break;
         }
     }
     return r;
+}
+
+std::optional<std::pair<QString, int64_t>> WorkspaceController::_recargaNueva(const Json& viejo, const Json& nuevo) {
+    const auto id = idDe(nuevo);
+    const Json* at = campo(nuevo, "recargaAt");
+    const Json* desde = campo(nuevo, "recargaDesde");
+    if (!id || !at || at->is_null() || !desde || !desde->is_number() || idDe(viejo) != id) return std::nullopt;
+    const Json* atViejo = campo(viejo, "recargaAt");
+    if (atViejo && _igualProfundo(*atViejo, *at)) return std::nullopt;
+    return std::pair{*id, *enteroDe(desde)};
 }
 
 QCoro::Task<void> WorkspaceController::refreshChats() {
