@@ -78,9 +78,6 @@ protected:
     WorkspaceRepository repo{client};
 };
 
-// A call of one repository operation whose result is summarised as JSON for checks.
-using RepoCall = std::function<QCoro::Task<Json>(WorkspaceRepository&)>;
-
 // Helpers that turn results into JSON.
 inline Json listJson(const JsonList& list) {
     Json out = Json::array();
