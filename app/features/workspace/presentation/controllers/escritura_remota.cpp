@@ -1,18 +1,12 @@
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 
+#include "core/lectura_de_mapas.h"
+
 #include <nlohmann/json.hpp>
 
 #include <utility>
 
 namespace tolvan {
-
-namespace {
-QString textoDe(const Json& payload, const char* key, const QString& porDefecto) {
-    const auto it = payload.find(key);
-    if (it == payload.end() || !it->is_string()) return porDefecto;
-    return QString::fromStdString(it->get<std::string>());
-}
-}  // namespace
 
 EscrituraRemota::EscrituraRemota(Clock& clock, std::function<void(const QString&)> alCambiar)
     : clock_(clock), alCambiar_(std::move(alCambiar)) {}
@@ -22,10 +16,9 @@ void EscrituraRemota::aplicar(const QString& chatId, const Json& payload) {
     const bool typing = !(typingIt != payload.end() && typingIt->is_boolean() && !typingIt->get<bool>());
     vencimientos_.erase(chatId);
     if (typing) {
-        const auto ext = payload.find("isExternal");
-        const bool externo = ext != payload.end() && ext->is_boolean() && ext->get<bool>();
-        const QString etiqueta = externo ? textoDe(payload, "label", QStringLiteral("Acceso externo"))
-                                         : textoDe(payload, "name", QStringLiteral("Alguien"));
+        const QString etiqueta = esVerdadero(payload, "isExternal")
+                                     ? textoDe(payload, "label").value_or(QStringLiteral("Acceso externo"))
+                                     : textoDe(payload, "name").value_or(QStringLiteral("Alguien"));
         const auto previa = etiquetas_.find(chatId);
         const bool cambio = previa == etiquetas_.end() || previa->second != etiqueta;
         etiquetas_[chatId] = etiqueta;
