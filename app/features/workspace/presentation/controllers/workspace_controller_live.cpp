@@ -25,12 +25,6 @@ std::optional<int64_t> enteroDe(const Json* v) {
     return v->get<int64_t>();
 }
 
-Json& mensajesDe(Json& chat) {
-    Json& mensajes = chat["messages"];
-    if (!mensajes.is_array()) mensajes = Json::array();
-    return mensajes;
-}
-
 // Index of the message with that id, or -1.
 long indiceDe(const Json& mensajes, const std::string& id) {
     for (size_t i = 0; i < mensajes.size(); ++i) {
@@ -345,7 +339,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
         return;
     }
     _sinReaccionesDeBloqueados(m, *chat);
-    Json& mensajes = mensajesDe(*chat);
+    Json& mensajes = listaEn(*chat, "messages");
     const std::optional<int64_t> creado = enteroDe(campo(m, "createdAtMs"));
     const QString qmid = QString::fromStdString(mid);
 
@@ -445,7 +439,7 @@ void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json&
     Json m = payload;
     sinClavesLocales(m);
     _sinReaccionesDeBloqueados(m, *chat);
-    Json& mensajes = mensajesDe(*chat);
+    Json& mensajes = listaEn(*chat, "messages");
     const Json* idV = campo(m, "id");
     const long i = idV && idV->is_string() ? indiceDe(mensajes, idV->get<std::string>()) : -1;
 
@@ -462,7 +456,7 @@ void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json&
         pinOrStar = desfijado || sacado;
         chat = _chatPorId(chatId);
     }
-    Json& lista = mensajesDe(*chat);
+    Json& lista = listaEn(*chat, "messages");
     bool soloDetalle = false;
     if (i >= 0 && !previewChanged && !pinOrStar) {
         const Json& viejo = lista[static_cast<size_t>(i)];
@@ -540,7 +534,7 @@ void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& p
 
     const Json* msgId = campo(t, "messageId");
     if (!msgId || !msgId->is_string()) return;
-    Json& mensajes = mensajesDe(*chat);
+    Json& mensajes = listaEn(*chat, "messages");
     const long i = indiceDe(mensajes, msgId->get<std::string>());
     if (i < 0) return;
     Json copia = mensajes[static_cast<size_t>(i)];
@@ -590,7 +584,7 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
     for (const auto& id : *ids) conjunto.insert(id.is_string() ? id.get<std::string>() : id.dump());
     const char* nuevo = rango == 3 ? "read" : "delivered";
     bool cambio = false;
-    Json& mensajes = mensajesDe(*chat);
+    Json& mensajes = listaEn(*chat, "messages");
     for (auto& m : mensajes) {
         const Json* id = campo(m, "id");
         if (!id || !id->is_string() || !conjunto.count(id->get<std::string>())) continue;
