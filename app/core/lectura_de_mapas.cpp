@@ -4,7 +4,7 @@
 
 namespace tolvan {
 
-const Json* campo(const Json& map, const char* key) {
+const Json* campo(const Json& map, std::string_view key) {
     if (!map.is_object()) return nullptr;
     const auto it = map.find(key);
     return it == map.end() ? nullptr : &*it;

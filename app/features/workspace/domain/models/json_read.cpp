@@ -39,12 +39,6 @@ QString textoDeNumero(const Json& v) {
 
 }  // namespace
 
-const Json* campo(const Json& map, std::string_view key) {
-    if (!map.is_object()) return nullptr;
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
 QString textoDeUtf8(std::string_view utf8) {
     size_t pos = utf8.find('\xED');
     while (pos != std::string_view::npos && !esSurrogadoCodificado(utf8, pos)) {

@@ -5,6 +5,7 @@
 // exactly which forms it accepts; none of them throws.
 
 #include "core/json.h"
+#include "core/lectura_de_mapas.h"
 
 #include <QString>
 
@@ -35,8 +36,8 @@ bool anidamientoMayorQue(const Json& value, int limite);
 // The nesting the record views accept in a map they copy or write out in full.
 inline constexpr int kAnidamientoMaximo = 128;
 
-// The value under `key` when `map` is an object holding that key, else nullptr.
-const Json* campo(const Json& map, std::string_view key);
+// campo(map, key): the value under `key` when `map` is an object holding that key, else
+// nullptr (core/lectura_de_mapas.h).
 
 // UTF-8 text as UTF-16. Surrogates written as three-byte sequences (as a UTF-16 source
 // that was converted unit by unit produces them) come through as those code units, so
