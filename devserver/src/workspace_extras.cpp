@@ -60,8 +60,7 @@ Json extrasToJson(ServerContext& ctx) {
                 {"teamRequests", x.teamRequests},
                 {"personalBoard", x.personalBoard},
                 {"workLog", x.workLog},
-                {"stateColumns", x.stateColumns},
-                {"boardOrder", x.boardOrder}};
+                {"stateColumns", x.stateColumns}};
 }
 
 void extrasFromJson(ServerContext& ctx, const Json& d) {
@@ -91,7 +90,6 @@ void extrasFromJson(ServerContext& ctx, const Json& d) {
     d.at("personalBoard").get_to(x.personalBoard);
     d.at("workLog").get_to(x.workLog);
     d.at("stateColumns").get_to(x.stateColumns);
-    d.at("boardOrder").get_to(x.boardOrder);
     x.seeded = true;
     extras(ctx) = std::move(x);
 }

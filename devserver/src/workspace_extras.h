@@ -47,7 +47,6 @@ struct WorkspaceExtras {
     std::map<std::string, std::vector<Json>> workLog;
     // Per-state board columns of groups: chat id -> columns {id, nombre, estado}.
     std::map<std::string, std::vector<Json>> stateColumns;
-    std::map<std::string, std::vector<std::string>> boardOrder;  // chat id -> column keys
     bool seeded = false;
 };
 

@@ -657,7 +657,6 @@ private:
                                                 std::optional<int64_t> nuevo,
                                                 std::optional<int64_t> inicio);
     QCoro::Task<void> _refrescarYCargar(QString chatId);
-    QCoro::Task<void> _traerNuevosYMarcar(QString chatId, int64_t desde);
 
     // A token whose weak copies tell late continuations that the controller is gone.
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);
