@@ -41,14 +41,20 @@ Grupo grupoDePrueba() {
     for (int e = 0; e < 3; ++e) orden.push_back(std::string("status:") + estadoDe(e));
     for (int i = 0; i < kEtiquetas; ++i) {
         const std::string id = "label-" + std::to_string(i);
-        labels.push_back({{"id", id}, {"name", "Columna " + std::to_string(i)}, {"estado", estadoDe(i)},
-                          {"color", "#3366CC"}, {"position", i}});
+        labels.push_back({{"id", id},
+                          {"name", "Columna " + std::to_string(i)},
+                          {"estado", estadoDe(i)},
+                          {"color", "#3366CC"},
+                          {"position", i}});
         orden.push_back("label:" + id);
     }
     Json tareas = Json::array();
     for (int i = 0; i < kTareas; ++i) {
-        Json t = {{"id", "t" + std::to_string(i)}, {"title", "Tarea " + std::to_string(i)},
-                  {"workflowState", estadoDe(i)}, {"status", "active"}, {"position", (i * 37) % kTareas}};
+        Json t = {{"id", "t" + std::to_string(i)},
+                  {"title", "Tarea " + std::to_string(i)},
+                  {"workflowState", estadoDe(i)},
+                  {"status", "active"},
+                  {"position", (i * 37) % kTareas}};
         // Most tasks sit in a label column; some in a label of another state (left over from
         // an earlier move, so they fall back to their state's base column); some have none.
         const int etiqueta = (i * 7) % kEtiquetas;

@@ -34,9 +34,13 @@ constexpr int kFrames = 10'000;
 constexpr int64_t kStart = 1'700'000'000'000;
 
 Json mensaje(const std::string& id, int64_t t) {
-    return Json{{"id", id},     {"sender", "Colaborador"}, {"senderId", "u-otro"},
+    return Json{{"id", id},
+                {"sender", "Colaborador"},
+                {"senderId", "u-otro"},
                 {"text", "Mensaje " + id + " con algo de texto para que pese lo normal"},
-                {"type", "user"}, {"createdAtMs", t},      {"isMe", false}};
+                {"type", "user"},
+                {"createdAtMs", t},
+                {"isMe", false}};
 }
 
 JsonList chats() {
@@ -120,9 +124,8 @@ void BM_MessageNewFrames(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["frames/s"] = benchmark::Counter(
+        static_cast<double>(kFrames) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["listener_calls"] = static_cast<double>(listenerCalls);
     // Not part of the measured time: how long the store took, after a burst, to finish its
     // writes and hand their completions back to the event loop.

@@ -23,8 +23,7 @@ std::string messagesPage(int count, bool withLoneSurrogates) {
     if (withLoneSurrogates) {
         // A broken emoji every few messages, as an old server version can send it.
         const std::string lone = "\\ud83d";
-        for (size_t pos = text.find("acentos"); pos != std::string::npos;
-             pos = text.find("acentos", pos + 200)) {
+        for (size_t pos = text.find("acentos"); pos != std::string::npos; pos = text.find("acentos", pos + 200)) {
             text.insert(pos, lone);
         }
     }

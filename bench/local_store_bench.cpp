@@ -76,8 +76,7 @@ void BM_WriteChatOf5000(benchmark::State& state) {
         await(store.upsertMessages("c", batch));
     }
     state.counters["mensajes/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kChatSize,
-                           benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations()) * kChatSize, benchmark::Counter::kIsRate);
 }
 
 void BM_ReadChatOf5000(benchmark::State& state) {
@@ -91,8 +90,7 @@ void BM_ReadChatOf5000(benchmark::State& state) {
         benchmark::DoNotOptimize(read.data());
     }
     state.counters["mensajes/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kChatSize,
-                           benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations()) * kChatSize, benchmark::Counter::kIsRate);
 }
 
 // A cache of 100,000 messages in 500 chats, built once.
@@ -114,8 +112,7 @@ private:
                                  {"title", "Chat " + std::to_string(c)},
                                  {"isGroup", c % 3 == 0},
                                  {"lastMessageAtMs", 1'700'000'000'000 + c * 7919 % 100000}});
-            await(store_.upsertMessages(QString::fromStdString(id),
-                                        chatMessages(id, 200, 1'700'000'000'000 + c)));
+            await(store_.upsertMessages(QString::fromStdString(id), chatMessages(id, 200, 1'700'000'000'000 + c)));
         }
         await(store_.upsertChats(std::move(chats)));
     }

@@ -42,10 +42,10 @@ constexpr int kSends = 1000;
 const QString kChat = QStringLiteral("3");
 
 struct Tiempos {
-    int64_t llamada = -1;    // sendMessage called
-    int64_t escrito = -1;    // its frame written on the socket
-    int64_t llegada = -1;    // the matching message.new arrived
-    int64_t confirmado = -1; // the controller had replaced the temporary copy
+    int64_t llamada = -1;     // sendMessage called
+    int64_t escrito = -1;     // its frame written on the socket
+    int64_t llegada = -1;     // the matching message.new arrived
+    int64_t confirmado = -1;  // the controller had replaced the temporary copy
 };
 
 std::string tempIdDe(const QString& texto, const char* tipo) {
@@ -220,11 +220,11 @@ void BM_Sends(benchmark::State& state, bool deAUno) {
     state.counters["new_to_confirmed_p50_us"] = percentil(aConfirmado, 0.50);
     state.counters["new_to_confirmed_p95_us"] = percentil(aConfirmado, 0.95);
     state.counters["sends_per_s"] = envios / segundos;
-    std::printf("%s: %d sends; call -> frame written: median %.1f us, p95 %.1f us; message.new -> confirmed: "
-                "median %.1f us, p95 %.1f us; %.0f sends/s from the first call to the last confirmation\n",
-                deAUno ? "one at a time" : "all at once", static_cast<int>(aEscrito.size()), percentil(aEscrito, 0.5),
-                percentil(aEscrito, 0.95), percentil(aConfirmado, 0.5), percentil(aConfirmado, 0.95),
-                envios / segundos);
+    std::printf(
+        "%s: %d sends; call -> frame written: median %.1f us, p95 %.1f us; message.new -> confirmed: "
+        "median %.1f us, p95 %.1f us; %.0f sends/s from the first call to the last confirmation\n",
+        deAUno ? "one at a time" : "all at once", static_cast<int>(aEscrito.size()), percentil(aEscrito, 0.5),
+        percentil(aEscrito, 0.95), percentil(aConfirmado, 0.5), percentil(aConfirmado, 0.95), envios / segundos);
 }
 
 }  // namespace

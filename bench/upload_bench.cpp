@@ -99,8 +99,8 @@ void BM_UploadSixtyMegabyteFile(benchmark::State& state) {
     for (auto _ : state) {
         resetPeak();
         const int64_t before = statusKb("VmRSS");
-        const QString url = tolvan::test::runTask(
-            uploader.uploadFileRelative(w.file, QStringLiteral("video.mp4")), 120'000);
+        const QString url =
+            tolvan::test::runTask(uploader.uploadFileRelative(w.file, QStringLiteral("video.mp4")), 120'000);
         const int64_t peak = statusKb("VmHWM");
         worstGrowthKb = std::max(worstGrowthKb, peak - before);
         if (!url.startsWith(QLatin1String("/uploads/"))) state.SkipWithError("upload without url");

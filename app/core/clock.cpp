@@ -113,8 +113,7 @@ Timer ManualClock::singleShot(int64_t delayMs, std::function<void()> callback) {
 }
 
 Timer ManualClock::repeating(int64_t intervalMs, std::function<void()> callback) {
-    return schedule(std::max<int64_t>(intervalMs, 1), std::max<int64_t>(intervalMs, 1),
-                    std::move(callback));
+    return schedule(std::max<int64_t>(intervalMs, 1), std::max<int64_t>(intervalMs, 1), std::move(callback));
 }
 
 Timer ManualClock::schedule(int64_t delayMs, int64_t intervalMs, std::function<void()> callback) {
@@ -134,11 +133,9 @@ void ManualClock::advanceTo(int64_t target) {
             auto s = e->state.lock();
             return !s || !s->active;
         });
-        auto next = std::min_element(entries_.begin(), entries_.end(),
-                                     [](const auto& a, const auto& b) {
-                                         return a->dueAt != b->dueAt ? a->dueAt < b->dueAt
-                                                                     : a->sequence < b->sequence;
-                                     });
+        auto next = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a->dueAt != b->dueAt ? a->dueAt < b->dueAt : a->sequence < b->sequence;
+        });
         if (next == entries_.end() || (*next)->dueAt > target) break;
         std::shared_ptr<Entry> entry = *next;
         auto state = entry->state.lock();

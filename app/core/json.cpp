@@ -147,9 +147,7 @@ std::optional<Json> tryParseJsonBytes(const QByteArray& text) {
     return tryParseJson(std::string_view(text.constData(), static_cast<size_t>(text.size())));
 }
 
-std::string encodeJson(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string encodeJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 QByteArray encodeJsonBytes(const Json& value) {
     const std::string text = encodeJson(value);

@@ -19,8 +19,7 @@ std::unique_ptr<Preferences>& sharedSlot() {
 
 void checkKey(const QString& key) {
     if (key.isEmpty() || key.contains(u'/') || key.contains(u'\\')) {
-        throw std::invalid_argument("preference key must be non-empty and hold no slash: " +
-                                    key.toStdString());
+        throw std::invalid_argument("preference key must be non-empty and hold no slash: " + key.toStdString());
     }
 }
 
@@ -49,9 +48,7 @@ Preferences& Preferences::shared() {
     return *slot;
 }
 
-void Preferences::setShared(std::unique_ptr<Preferences> preferences) {
-    sharedSlot() = std::move(preferences);
-}
+void Preferences::setShared(std::unique_ptr<Preferences> preferences) { sharedSlot() = std::move(preferences); }
 
 QString Preferences::filePath() const { return settings_->fileName(); }
 
@@ -116,9 +113,7 @@ void Preferences::setString(const QString& key, const QString& value) {
 
 void Preferences::setInt(const QString& key, int64_t value) { write(key, encodeStored(Json(value))); }
 
-void Preferences::setDouble(const QString& key, double value) {
-    write(key, encodeStored(Json(value)));
-}
+void Preferences::setDouble(const QString& key, double value) { write(key, encodeStored(Json(value))); }
 
 void Preferences::setBool(const QString& key, bool value) { write(key, encodeStored(Json(value))); }
 

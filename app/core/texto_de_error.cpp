@@ -7,8 +7,7 @@ QString textoDeError(const std::exception_ptr& error) {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    } catch (...) {}
     return QStringLiteral("error desconocido");
 }
 

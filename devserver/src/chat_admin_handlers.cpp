@@ -64,7 +64,8 @@ Reply createChat(ServerContext& ctx, const Request& request) {
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
     const auto isGroup = flag(*b, "isGroup");
     const auto it = b->find("memberIds");
-    if (!isGroup || it == b->end() || !it->is_array()) return badRequest(QStringLiteral("Faltan los miembros del chat."));
+    if (!isGroup || it == b->end() || !it->is_array())
+        return badRequest(QStringLiteral("Faltan los miembros del chat."));
     std::vector<std::string> members{request.userId};
     for (const auto& id : *it) {
         if (!id.is_string() || !ctx.state.user(id.get<std::string>()))
@@ -83,9 +84,9 @@ Reply createChat(ServerContext& ctx, const Request& request) {
                 return chatReply(ctx, *chat, request);
         }
     }
-    Json map = {{"id", ctx.state.newId("c-")}, {"name", name},          {"isGroup", *isGroup},
-                {"unreadCount", 0},             {"lastMessage", ""},    {"lastMessageTime", ""},
-                {"lastMessageAtMs", 0},         {"ownerId", request.userId}};
+    Json map = {
+        {"id", ctx.state.newId("c-")}, {"name", name},          {"isGroup", *isGroup},  {"unreadCount", 0},
+        {"lastMessage", ""},           {"lastMessageTime", ""}, {"lastMessageAtMs", 0}, {"ownerId", request.userId}};
     if (*isGroup) {
         map["milestones"] = Json::array();
         map["labels"] = Json::array();
@@ -126,8 +127,8 @@ Reply openSelfChat(ServerContext& ctx, const Request& request) {
     const std::string id = "self-" + request.userId;
     auto* chat = ctx.state.chat(id);
     if (!chat) {
-        Json map = {{"id", id},           {"name", "Mis notas"},  {"isGroup", false},     {"isSelf", true},
-                    {"unreadCount", 0},   {"lastMessage", ""},    {"lastMessageTime", ""}, {"lastMessageAtMs", 0}};
+        Json map = {{"id", id},         {"name", "Mis notas"}, {"isGroup", false},      {"isSelf", true},
+                    {"unreadCount", 0}, {"lastMessage", ""},   {"lastMessageTime", ""}, {"lastMessageAtMs", 0}};
         chat = &ctx.state.addChat(std::move(map), {request.userId});
     }
     return chatReply(ctx, *chat, request);
@@ -145,8 +146,10 @@ Reply markUnread(ServerContext& ctx, const Request& request) {
     if (!chat) return noChat();
     const auto b = body(request);
     if (!b || !flag(*b, "unread")) return badRequest(QStringLiteral("Falta \"unread\"."));
-    if (*flag(*b, "unread")) chat->unread[request.userId] = std::max(chat->unread[request.userId], 1);
-    else chat->unread[request.userId] = 0;
+    if (*flag(*b, "unread"))
+        chat->unread[request.userId] = std::max(chat->unread[request.userId], 1);
+    else
+        chat->unread[request.userId] = 0;
     return ok();
 }
 
@@ -156,8 +159,10 @@ Reply muteChat(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     if (!b || !flag(*b, "muted")) return badRequest(QStringLiteral("Falta \"muted\"."));
     auto& set = extras(ctx).muted[request.userId];
-    if (*flag(*b, "muted")) set.insert(request.param("chatId"));
-    else set.erase(request.param("chatId"));
+    if (*flag(*b, "muted"))
+        set.insert(request.param("chatId"));
+    else
+        set.erase(request.param("chatId"));
     return ok();
 }
 
@@ -270,7 +275,8 @@ Reply setMemberAdmin(ServerContext& ctx, const Request& request) {
     if (!b || !flag(*b, "isAdmin")) return badRequest(QStringLiteral("Falta \"isAdmin\"."));
     const std::string userId = request.param("userId");
     if (!WorkspaceState::isMember(*chat, userId)) return Reply::error(404, QStringLiteral("No es miembro del grupo."));
-    if (!isAdmin(*chat, request.userId)) return Reply::error(403, QStringLiteral("Solo un administrador puede hacerlo."));
+    if (!isAdmin(*chat, request.userId))
+        return Reply::error(403, QStringLiteral("Solo un administrador puede hacerlo."));
     std::erase(chat->adminIds, userId);
     if (*flag(*b, "isAdmin")) chat->adminIds.push_back(userId);
     return chatReply(ctx, *chat, request);
@@ -298,8 +304,12 @@ Reply createOwnLink(ServerContext& ctx, const Request& request) {
     const auto chatName = text(*b, "chatName");
     Json link = newLink(ctx, request, *label, nullptr, chatName ? Json(*chatName) : Json());
     extras(ctx).links.push_back(link);
-    extras(ctx).claims.push_back(Json{{"id", ctx.state.newId("reclamo-")}, {"linkId", link["id"]}, {"ownerId", request.userId},
-                                      {"label", *label}, {"chatName", link["chatName"]}, {"token", randomHex(4)}});
+    extras(ctx).claims.push_back(Json{{"id", ctx.state.newId("reclamo-")},
+                                      {"linkId", link["id"]},
+                                      {"ownerId", request.userId},
+                                      {"label", *label},
+                                      {"chatName", link["chatName"]},
+                                      {"token", randomHex(4)}});
     return Reply::json(200, link);
 }
 
@@ -309,7 +319,9 @@ Reply myLinks(ServerContext& ctx, const Request& request) {
         if (link.value("ownerId", std::string()) == request.userId) links.push_back(link);
     for (const auto& claim : extras(ctx).claims)
         if (claim.value("ownerId", std::string()) == request.userId)
-            pending.push_back(Json{{"id", claim["id"]}, {"label", claim["label"]}, {"chatName", claim["chatName"]},
+            pending.push_back(Json{{"id", claim["id"]},
+                                   {"label", claim["label"]},
+                                   {"chatName", claim["chatName"]},
                                    {"token", claim["token"]}});
     return Reply::json(200, Json{{"links", links}, {"pendientes", pending}});
 }
@@ -317,7 +329,8 @@ Reply myLinks(ServerContext& ctx, const Request& request) {
 namespace {
 Json* ownLink(ServerContext& ctx, const Request& request) {
     for (auto& link : extras(ctx).links)
-        if (link["id"] == request.param("linkId") && link.value("ownerId", std::string()) == request.userId) return &link;
+        if (link["id"] == request.param("linkId") && link.value("ownerId", std::string()) == request.userId)
+            return &link;
     return nullptr;
 }
 }  // namespace

@@ -52,7 +52,8 @@ Reply chatMessages(ServerContext& ctx, const Request& request) {
         picked.push_back(&*it);
     }
     Json list = Json::array();
-    for (auto it = picked.rbegin(); it != picked.rend(); ++it) list.push_back(WorkspaceState::messageFor(**it, request.userId));
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it)
+        list.push_back(WorkspaceState::messageFor(**it, request.userId));
     return Reply::json(200, list);
 }
 

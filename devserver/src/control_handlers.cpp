@@ -60,7 +60,8 @@ Reply controlDropSockets(ServerContext& ctx, const Request&) { return counted(ct
 // {"refuse": true|false}
 Reply controlRefuseSockets(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
-    if (!body.contains("refuse") || !body["refuse"].is_boolean()) return badRequest("Hace falta \"refuse\" (booleano).");
+    if (!body.contains("refuse") || !body["refuse"].is_boolean())
+        return badRequest("Hace falta \"refuse\" (booleano).");
     ctx.control.refuseSockets = body["refuse"].get<bool>();
     return Reply::json(200, Json{{"ok", true}});
 }

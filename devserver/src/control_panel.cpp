@@ -31,7 +31,8 @@ ControlPanel::ControlPanel() = default;
 ControlPanel::~ControlPanel() = default;
 
 bool ControlPanel::matches(const Rule& rule, const QString& path, const QByteArray& method) {
-    if (!rule.method.isEmpty() && rule.method.compare(QString::fromLatin1(method), Qt::CaseInsensitive) != 0) return false;
+    if (!rule.method.isEmpty() && rule.method.compare(QString::fromLatin1(method), Qt::CaseInsensitive) != 0)
+        return false;
     if (rule.path.endsWith(u'*')) return path.startsWith(rule.path.chopped(1));
     return rule.path == path;
 }

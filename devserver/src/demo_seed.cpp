@@ -158,10 +158,21 @@ private:
             ids.push_back(userId);
             names.push_back(name);
         }
-        return Json{{"id", id},           {"title", title},     {"dueDate", due},       {"progress", progress},
-                    {"status", status},   {"workflowState", workflow}, {"assignees", names}, {"assigneeIds", ids},
-                    {"derivedFrom", nullptr}, {"checklist", Json::array()}, {"activityLog", Json::array()},
-                    {"attachments", Json::array()}, {"labelId", nullptr}, {"position", position}, {"closed", false}};
+        return Json{{"id", id},
+                    {"title", title},
+                    {"dueDate", due},
+                    {"progress", progress},
+                    {"status", status},
+                    {"workflowState", workflow},
+                    {"assignees", names},
+                    {"assigneeIds", ids},
+                    {"derivedFrom", nullptr},
+                    {"checklist", Json::array()},
+                    {"activityLog", Json::array()},
+                    {"attachments", Json::array()},
+                    {"labelId", nullptr},
+                    {"position", position},
+                    {"closed", false}};
     }
 
     static Json subtask(const char* id, const char* title, bool done) {
@@ -186,8 +197,9 @@ private:
         t2["derivedFrom"] = "Deploy de Backend a Staging";
         t2["checklist"] = {subtask("t2-s1", "Crear mock bypass", true), subtask("t2-s2", "Probar en Android", false),
                            subtask("t2-s3", "Probar en iOS", false)};
-        t2["activityLog"] = {activity("Usuario Demo", "se asignó la tarea", "9:40 AM"),
-                             activity("Usuario Demo", "derivó esta tarea de \"Deploy de Backend a Staging\"", "9:42 AM")};
+        t2["activityLog"] = {
+            activity("Usuario Demo", "se asignó la tarea", "9:40 AM"),
+            activity("Usuario Demo", "derivó esta tarea de \"Deploy de Backend a Staging\"", "9:42 AM")};
         t2["labelId"] = "l-bloqueadas";
         Json t3 = task("t3", "Diseño de iconos de estado rápido", "21 Jun", 1.0, "completed", "completed",
                        {{"u-contacto-g", "Contacto G."}}, 0);
@@ -207,39 +219,51 @@ private:
                     {"ownerId", "u-contacto-h"},
                     {"adminsOnlyManage", false},
                     {"milestones", tasks},
-                    {"labels", Json::array({{{"id", "l-bloqueadas"}, {"name", "Bloqueadas"}, {"color", "#E53935"}, {"position", 0}, {"estado", "pending"}}})}};
+                    {"labels", Json::array({{{"id", "l-bloqueadas"},
+                                             {"name", "Bloqueadas"},
+                                             {"color", "#E53935"},
+                                             {"position", 0},
+                                             {"estado", "pending"}}})}};
         auto& chat = state_.addChat(map, {"u-demo", "u-contacto-a", "u-contacto-c", "u-contacto-g", "u-contacto-h"},
                                     {"u-contacto-h", "u-demo"});
 
-        const std::string image = storeSeedFile(ctx_, "d0000000000000000000000000000001.png", gradientPng(96, 64), "image/png");
+        const std::string image =
+            storeSeedFile(ctx_, "d0000000000000000000000000000001.png", gradientPng(96, 64), "image/png");
         const std::string notes = storeSeedFile(ctx_, "d0000000000000000000000000000002.txt",
                                                 "Notas del sprint\n- Deploy a staging\n- Flujo OTP\n", "text/plain");
-        const std::string voice = storeSeedFile(ctx_, "d0000000000000000000000000000003.wav", silentWav(3), "audio/wav");
+        const std::string voice =
+            storeSeedFile(ctx_, "d0000000000000000000000000000003.wav", silentWav(3), "audio/wav");
 
-        state_.appendMessage(chat, message("1", "", "system",
-                                           "Contacto C marcó como LISTA la tarea \"Diseño de iconos de estado rápido\"",
-                                           3 * kHour));
-        Json poll = message("encuesta-demo", "u-contacto-h", "poll", "¿Cuándo hacemos la demo del sprint?", 3 * kHour - 1 * kMinute);
+        state_.appendMessage(
+            chat, message("1", "", "system",
+                          "Contacto C marcó como LISTA la tarea \"Diseño de iconos de estado rápido\"", 3 * kHour));
+        Json poll = message("encuesta-demo", "u-contacto-h", "poll", "¿Cuándo hacemos la demo del sprint?",
+                            3 * kHour - 1 * kMinute);
         auto voter = [](const char* id, const char* name) {
             return Json{{"userId", id}, {"name", name}, {"avatarUrl", nullptr}, {"votedAtMs", nullptr}};
         };
-        poll["poll"] = {{"question", "¿Cuándo hacemos la demo del sprint?"},
-                        {"multiple", false},
-                        {"hideVoters", false},
-                        {"closesAtMs", nullptr},
-                        {"closed", false},
-                        {"options",
-                         {{{"id", "demo-jueves"}, {"text", "Jueves 10 h"}, {"count", 2},
-                           {"voters", {voter("u-contacto-h", "Contacto H."), voter("u-contacto-c", "Contacto C.")}}},
-                          {{"id", "demo-viernes"}, {"text", "Viernes 15 h"}, {"count", 1},
-                           {"voters", {voter("u-contacto-g", "Contacto G.")}}},
-                          {{"id", "demo-lunes"}, {"text", "Lunes que viene"}, {"count", 0}, {"voters", Json::array()}}}},
-                        {"myVotes", Json::array()},
-                        {"totalVoters", 3}};
+        poll["poll"] = {
+            {"question", "¿Cuándo hacemos la demo del sprint?"},
+            {"multiple", false},
+            {"hideVoters", false},
+            {"closesAtMs", nullptr},
+            {"closed", false},
+            {"options",
+             {{{"id", "demo-jueves"},
+               {"text", "Jueves 10 h"},
+               {"count", 2},
+               {"voters", {voter("u-contacto-h", "Contacto H."), voter("u-contacto-c", "Contacto C.")}}},
+              {{"id", "demo-viernes"},
+               {"text", "Viernes 15 h"},
+               {"count", 1},
+               {"voters", {voter("u-contacto-g", "Contacto G.")}}},
+              {{"id", "demo-lunes"}, {"text", "Lunes que viene"}, {"count", 0}, {"voters", Json::array()}}}},
+            {"myVotes", Json::array()},
+            {"totalVoters", 3}};
         state_.appendMessage(chat, poll);
-        state_.appendMessage(chat, message("2", "u-contacto-h", "user",
-                                           "¿Lograron probar la compresión de video local en Android?",
-                                           3 * kHour - 2 * kMinute));
+        state_.appendMessage(
+            chat, message("2", "u-contacto-h", "user", "¿Lograron probar la compresión de video local en Android?",
+                          3 * kHour - 2 * kMinute));
         const std::string mine = "Sí, con H.264 baja el peso de 45MB a 3MB sin perder calidad apreciable.";
         state_.appendMessage(chat, message("3", "u-demo", "user", mine, 3 * kHour - 3 * kMinute));
 
@@ -260,7 +284,8 @@ private:
         state_.appendMessage(chat, audio);
 
         const int64_t demoAt = now_ + 2 * 24 * kHour;
-        Json event = message("evento-1", "u-contacto-h", "event", "Evento: Demo del sprint · Sala grande", 80 * kMinute);
+        Json event =
+            message("evento-1", "u-contacto-h", "event", "Evento: Demo del sprint · Sala grande", 80 * kMinute);
         event["event"] = {{"title", "Demo del sprint"},
                           {"startsAt", demoAt - demoAt % kHour},
                           {"allDay", false},
@@ -271,12 +296,16 @@ private:
 
         Json location = message("ubicacion-1", "u-contacto-a", "location",
                                 "Ubicación: Av. Corrientes 1234, Buenos Aires", 70 * kMinute);
-        location["location"] = {{"lat", -34.6037}, {"lng", -58.3816}, {"accuracy", 15}, {"address", "Av. Corrientes 1234, Buenos Aires"}};
+        location["location"] = {
+            {"lat", -34.6037}, {"lng", -58.3816}, {"accuracy", 15}, {"address", "Av. Corrientes 1234, Buenos Aires"}};
         state_.appendMessage(chat, location);
 
         Json contact = message("contacto-1", "u-contacto-g", "contact", "Contacto: Contacto B.", 60 * kMinute);
-        contact["contact"] = {{"userId", "u-contacto-b"}, {"name", "Contacto B."}, {"username", "contacto_b"},
-                              {"phone", "+54 9 11 3456-7890"}, {"isMe", false}};
+        contact["contact"] = {{"userId", "u-contacto-b"},
+                              {"name", "Contacto B."},
+                              {"username", "contacto_b"},
+                              {"phone", "+54 9 11 3456-7890"},
+                              {"isMe", false}};
         state_.appendMessage(chat, contact);
 
         Json reply = message("4", "u-contacto-c", "user", "@usuario_demo genial, ¿lo subimos hoy a la rama principal?",
@@ -288,38 +317,47 @@ private:
     }
 
     void directChats() {
-        Json base = {{"isGroup", false}, {"unreadCount", 0}, {"lastMessage", ""}, {"lastMessageTime", ""}, {"lastMessageAtMs", 0}};
+        Json base = {{"isGroup", false},
+                     {"unreadCount", 0},
+                     {"lastMessage", ""},
+                     {"lastMessageTime", ""},
+                     {"lastMessageAtMs", 0}};
         Json c = base;
         c["id"] = "2";
         c["name"] = "Contacto C.";
         auto& withC = state_.addChat(c, {"u-demo", "u-contacto-c"});
-        state_.appendMessage(withC, message("c0", "u-contacto-c", "user", "Te mandé la captura regional por mail.", 26 * kHour));
-        state_.appendMessage(withC, message("c1", "u-contacto-c", "user",
-                                            "Hola Usuario, ¿pudiste ver la captura regional que te mandé?", 25 * kHour));
+        state_.appendMessage(
+            withC, message("c0", "u-contacto-c", "user", "Te mandé la captura regional por mail.", 26 * kHour));
+        state_.appendMessage(
+            withC, message("c1", "u-contacto-c", "user", "Hola Usuario, ¿pudiste ver la captura regional que te mandé?",
+                           25 * kHour));
         withC.unread["u-demo"] = 2;
 
         Json h = base;
         h["id"] = "3";
         h["name"] = "Contacto H.";
         auto& withH = state_.addChat(h, {"u-demo", "u-contacto-h"});
-        state_.appendMessage(withH, message("s1", "u-contacto-h", "user", "Dale, quedamos así para la review de mañana.",
-                                            4 * 24 * kHour));
+        state_.appendMessage(withH, message("s1", "u-contacto-h", "user",
+                                            "Dale, quedamos así para la review de mañana.", 4 * 24 * kHour));
         withH.unread["u-demo"] = 0;
     }
 
     void selfChat() {
-        Json map = {{"id", "self-u-demo"}, {"name", "Mis notas"}, {"isGroup", false}, {"isSelf", true},
-                    {"unreadCount", 0}, {"lastMessage", ""}, {"lastMessageTime", ""}, {"lastMessageAtMs", 0}};
+        Json map = {{"id", "self-u-demo"}, {"name", "Mis notas"}, {"isGroup", false},      {"isSelf", true},
+                    {"unreadCount", 0},    {"lastMessage", ""},   {"lastMessageTime", ""}, {"lastMessageAtMs", 0}};
         auto& self = state_.addChat(map, {"u-demo"});
-        state_.appendMessage(self, message("n1", "u-demo", "user", "Acordarme de revisar el deploy a las 18 h.", 5 * kHour));
+        state_.appendMessage(self,
+                             message("n1", "u-demo", "user", "Acordarme de revisar el deploy a las 18 h.", 5 * kHour));
     }
 
     // A group the demo user does not belong to.
     void groupInfra() {
-        Json map = {{"id", "infra"}, {"name", "Equipo Infra"}, {"isGroup", true}, {"unreadCount", 0},
-                    {"lastMessage", ""}, {"lastMessageTime", ""}, {"lastMessageAtMs", 0}, {"milestones", Json::array()}};
+        Json map = {{"id", "infra"},        {"name", "Equipo Infra"},     {"isGroup", true},
+                    {"unreadCount", 0},     {"lastMessage", ""},          {"lastMessageTime", ""},
+                    {"lastMessageAtMs", 0}, {"milestones", Json::array()}};
         auto& infra = state_.addChat(map, {"u-contacto-a", "u-contacto-b", "u-contacto-e"}, {"u-contacto-e"});
-        state_.appendMessage(infra, message("i1", "u-contacto-e", "user", "Mañana rotamos los certificados.", 6 * kHour));
+        state_.appendMessage(infra,
+                             message("i1", "u-contacto-e", "user", "Mañana rotamos los certificados.", 6 * kHour));
     }
 
     ServerContext& ctx_;

@@ -165,14 +165,22 @@ const Route kRoutes[] = {
 
 QByteArray methodName(QHttpServerRequest::Method method) {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+        case QHttpServerRequest::Method::Get:
+            return "GET";
+        case QHttpServerRequest::Method::Put:
+            return "PUT";
+        case QHttpServerRequest::Method::Delete:
+            return "DELETE";
+        case QHttpServerRequest::Method::Post:
+            return "POST";
+        case QHttpServerRequest::Method::Head:
+            return "HEAD";
+        case QHttpServerRequest::Method::Options:
+            return "OPTIONS";
+        case QHttpServerRequest::Method::Patch:
+            return "PATCH";
+        default:
+            return "OTHER";
     }
 }
 
@@ -287,9 +295,8 @@ bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket*
         if (failure) {
             Reply reply;
             reply.status = failure->status;
-            reply.body = failure->body.isEmpty()
-                             ? encodeJsonBytes(Json{{"error", "Falla provocada por la prueba."}})
-                             : failure->body;
+            reply.body = failure->body.isEmpty() ? encodeJsonBytes(Json{{"error", "Falla provocada por la prueba."}})
+                                                 : failure->body;
             writeReply(*responder, reply);
             return;
         }
@@ -342,7 +349,8 @@ void DevServer::missingHandler(const QHttpServerRequest& httpRequest, QTcpSocket
     QHttpServerResponder responder = makeResponder(httpRequest, socket);
     const QString path = httpRequest.url().path();
     if (path == QLatin1String("/ws") && control_->refuseSockets) {
-        writeReply(responder, Reply::error(503, QStringLiteral("El servidor no acepta conexiones en tiempo real ahora.")));
+        writeReply(responder,
+                   Reply::error(503, QStringLiteral("El servidor no acepta conexiones en tiempo real ahora.")));
         return;
     }
     writeReply(responder, Reply::error(404, QStringLiteral("Ruta no disponible en el servidor de desarrollo: ") +

@@ -13,7 +13,7 @@
 namespace tolvan {
 class Clock;
 class Timer;
-}
+}  // namespace tolvan
 
 namespace tolvan::devserver {
 
@@ -24,10 +24,10 @@ class StateFile;
 class WorkspaceState;
 
 struct ServerOptions {
-    bool testMode = false;       // serve /__control/
-    QString seed = "demo";       // "demo" or "empty"
-    QString uploadsDir;          // an existing folder
-    QString stateFile;           // keep the workspace in this file ("": in memory only)
+    bool testMode = false;  // serve /__control/
+    QString seed = "demo";  // "demo" or "empty"
+    QString uploadsDir;     // an existing folder
+    QString stateFile;      // keep the workspace in this file ("": in memory only)
 };
 
 // REST under /api/, uploads under /uploads/, the WebSocket on /ws and, in test mode,

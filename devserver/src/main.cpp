@@ -51,17 +51,19 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Servidor local de desarrollo de Tolvan"));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Puerto en 127.0.0.1 (0: cualquiera libre)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Puerto en 127.0.0.1 (0: cualquiera libre)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Habilita la interfaz de control /__control/."));
+    const QCommandLineOption testOption(QStringLiteral("test"),
+                                        QStringLiteral("Habilita la interfaz de control /__control/."));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Datos iniciales: demo o empty."),
                                         QStringLiteral("NAME"), QStringLiteral("demo"));
-    const QCommandLineOption uploadsOption(QStringLiteral("uploads"),
-                                           QStringLiteral("Carpeta de subidas (por defecto, una temporal que se borra al salir)."),
-                                           QStringLiteral("DIR"));
-    const QCommandLineOption stateOption(QStringLiteral("state"),
-                                         QStringLiteral("Guarda el espacio de trabajo en FILE y lo retoma al arrancar."),
-                                         QStringLiteral("FILE"));
+    const QCommandLineOption uploadsOption(
+        QStringLiteral("uploads"),
+        QStringLiteral("Carpeta de subidas (por defecto, una temporal que se borra al salir)."), QStringLiteral("DIR"));
+    const QCommandLineOption stateOption(
+        QStringLiteral("state"), QStringLiteral("Guarda el espacio de trabajo en FILE y lo retoma al arrancar."),
+        QStringLiteral("FILE"));
     parser.addOptions({portOption, testOption, seedOption, uploadsOption, stateOption});
     parser.process(app);
 
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
     }
     std::printf("tolvan-devserver listening on 127.0.0.1:%u\n", unsigned(bound));
     std::fflush(stdout);
-    tolvan::logLine("server", QStringLiteral("datos iniciales: %1%2").arg(seed, options.testMode ? QStringLiteral(", modo prueba") : QString()));
+    tolvan::logLine("server", QStringLiteral("datos iniciales: %1%2")
+                                  .arg(seed, options.testMode ? QStringLiteral(", modo prueba") : QString()));
 
     const int code = app.exec();
     if (!server.saveState()) tolvan::logLine("server", "el estado no se pudo guardar al apagar");

@@ -53,7 +53,8 @@ Reply editMessage(ServerContext& ctx, const Request& request) {
     if (t.failure) return *t.failure;
     const auto b = body(request);
     const auto text = b ? support::text(*b, "text") : std::nullopt;
-    if (!text || QString::fromStdString(*text).trimmed().isEmpty()) return badRequest(QStringLiteral("El texto no puede quedar vacío."));
+    if (!text || QString::fromStdString(*text).trimmed().isEmpty())
+        return badRequest(QStringLiteral("El texto no puede quedar vacío."));
     if (!isMine(*t.message, request)) return Reply::error(403, QStringLiteral("Solo podés editar tus mensajes."));
     if (t.message->value("deleted", false)) return Reply::error(409, QStringLiteral("El mensaje fue eliminado."));
     (*t.message)["text"] = *text;
@@ -70,7 +71,8 @@ Reply deleteMessage(ServerContext& ctx, const Request& request) {
         return ok();
     }
     if (scope != QLatin1String("all")) return badRequest(QStringLiteral("\"scope\" es \"all\" o \"me\"."));
-    if (!isMine(*t.message, request)) return Reply::error(403, QStringLiteral("Solo podés eliminar tus mensajes para todos."));
+    if (!isMine(*t.message, request))
+        return Reply::error(403, QStringLiteral("Solo podés eliminar tus mensajes para todos."));
     (*t.message)["deleted"] = true;
     (*t.message)["text"] = "";
     return ok();
@@ -86,8 +88,10 @@ Reply reportMessage(ServerContext& ctx, const Request& request) {
     for (auto* chat : ctx.state.chatsOf(request.userId))
         if (findMessage(*chat, request.param("messageId"))) found = true;
     if (!found) return Reply::error(404, QStringLiteral("Ese mensaje no existe."));
-    extras(ctx).reports.push_back(Json{{"messageId", request.param("messageId")}, {"userId", request.userId},
-                                       {"reason", *reason}, {"details", b->value("details", Json())}});
+    extras(ctx).reports.push_back(Json{{"messageId", request.param("messageId")},
+                                       {"userId", request.userId},
+                                       {"reason", *reason},
+                                       {"details", b->value("details", Json())}});
     return ok();
 }
 
@@ -144,10 +148,14 @@ Reply pinMessage(ServerContext& ctx, const Request& request) {
     const auto duration = b ? text(*b, "duration") : std::nullopt;
     if (!messageId) return badRequest(QStringLiteral("Falta \"messageId\"."));
     int64_t span = 0;
-    if (duration == "24h") span = 24LL * 3600 * 1000;
-    else if (duration == "7d") span = 7LL * 24 * 3600 * 1000;
-    else if (duration == "30d") span = 30LL * 24 * 3600 * 1000;
-    else return badRequest(QStringLiteral("El plazo es \"24h\", \"7d\" o \"30d\"."));
+    if (duration == "24h")
+        span = 24LL * 3600 * 1000;
+    else if (duration == "7d")
+        span = 7LL * 24 * 3600 * 1000;
+    else if (duration == "30d")
+        span = 30LL * 24 * 3600 * 1000;
+    else
+        return badRequest(QStringLiteral("El plazo es \"24h\", \"7d\" o \"30d\"."));
     const Json* message = findMessage(*chat, *messageId);
     if (!message) return Reply::error(404, QStringLiteral("Ese mensaje no existe."));
     const int64_t at = now(ctx);
@@ -186,7 +194,8 @@ Reply messageReceipts(ServerContext& ctx, const Request& request) {
                                   {"deliveredAt", sentAt},
                                   {"readAt", read ? Json(sentAt) : Json()}});
     }
-    return Reply::json(200, Json{{"messageId", request.param("messageId")}, {"sentAt", sentAt}, {"recipients", recipients}});
+    return Reply::json(200,
+                       Json{{"messageId", request.param("messageId")}, {"sentAt", sentAt}, {"recipients", recipients}});
 }
 
 Reply votePoll(ServerContext& ctx, const Request& request) {
@@ -207,13 +216,16 @@ Reply votePoll(ServerContext& ctx, const Request& request) {
         if (!known) return badRequest(QStringLiteral("Esa opción no existe."));
         chosen.push_back(id.get<std::string>());
     }
-    if (!poll.value("multiple", false) && chosen.size() > 1) return badRequest(QStringLiteral("Solo se elige una opción."));
+    if (!poll.value("multiple", false) && chosen.size() > 1)
+        return badRequest(QStringLiteral("Solo se elige una opción."));
     std::set<std::string> voters;
     for (auto& o : poll["options"]) {
         auto& list = o["voters"];
         std::erase_if(list.get_ref<Json::array_t&>(), [&](const Json& v) { return v["userId"] == request.userId; });
         if (std::find(chosen.begin(), chosen.end(), o["id"].get<std::string>()) != chosen.end())
-            list.push_back(Json{{"userId", request.userId}, {"name", userName(ctx, request.userId)}, {"avatarUrl", nullptr},
+            list.push_back(Json{{"userId", request.userId},
+                                {"name", userName(ctx, request.userId)},
+                                {"avatarUrl", nullptr},
                                 {"votedAtMs", now(ctx)}});
         o["count"] = list.size();
         for (const auto& v : list) voters.insert(v.value("userId", ""));
@@ -236,20 +248,27 @@ Reply answerEvent(ServerContext& ctx, const Request& request) {
     if (!b || !b->contains("response")) return badRequest(QStringLiteral("Falta \"response\"."));
     const Json response = (*b)["response"];
     const char* list = nullptr;
-    if (response == "yes") list = "going";
-    else if (response == "no") list = "notGoing";
-    else if (response == "maybe") list = "maybe";
-    else if (!response.is_null()) return badRequest(QStringLiteral("La respuesta es \"yes\", \"no\" o \"maybe\"."));
+    if (response == "yes")
+        list = "going";
+    else if (response == "no")
+        list = "notGoing";
+    else if (response == "maybe")
+        list = "maybe";
+    else if (!response.is_null())
+        return badRequest(QStringLiteral("La respuesta es \"yes\", \"no\" o \"maybe\"."));
     Json& attendance = event["attendance"];
-    if (!attendance.is_object()) attendance = Json{{"going", Json::array()}, {"notGoing", Json::array()}, {"maybe", Json::array()}};
+    if (!attendance.is_object())
+        attendance = Json{{"going", Json::array()}, {"notGoing", Json::array()}, {"maybe", Json::array()}};
     for (const char* key : {"going", "notGoing", "maybe"}) {
         auto& people = attendance[key];
         if (!people.is_array()) people = Json::array();
         std::erase_if(people.get_ref<Json::array_t&>(), [&](const Json& p) { return p["userId"] == request.userId; });
         if (list && std::string(key) == list) people.push_back(personOf(ctx, request.userId, now(ctx)));
     }
-    attendance["counts"] = Json{{"going", attendance["going"].size()}, {"notGoing", attendance["notGoing"].size()},
-                                {"maybe", attendance["maybe"].size()}, {"pending", 0}};
+    attendance["counts"] = Json{{"going", attendance["going"].size()},
+                                {"notGoing", attendance["notGoing"].size()},
+                                {"maybe", attendance["maybe"].size()},
+                                {"pending", 0}};
     attendance.erase("mine");
     Json answer = WorkspaceState::messageFor(*t.message, request.userId);
     answer["event"]["attendance"]["mine"] = response;
@@ -261,14 +280,16 @@ Reply changeEvent(ServerContext& ctx, const Request& request) {
     if (t.failure) return *t.failure;
     if (!t.message->contains("event") || !(*t.message)["event"].is_object())
         return badRequest(QStringLiteral("Ese mensaje no es un evento."));
-    if (!isMine(*t.message, request)) return Reply::error(403, QStringLiteral("Solo quien creó el evento puede cambiarlo."));
+    if (!isMine(*t.message, request))
+        return Reply::error(403, QStringLiteral("Solo quien creó el evento puede cambiarlo."));
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
     if (flag(*b, "cancelled") == true) {
         (*t.message)["event"]["cancelled"] = true;
     } else if (b->contains("event") && (*b)["event"].is_object()) {
         Json changed = (*b)["event"];
-        if (!changed.value("title", Json()).is_string()) return badRequest(QStringLiteral("El evento necesita un título."));
+        if (!changed.value("title", Json()).is_string())
+            return badRequest(QStringLiteral("El evento necesita un título."));
         if ((*t.message)["event"].contains("attendance")) changed["attendance"] = (*t.message)["event"]["attendance"];
         (*t.message)["event"] = changed;
     } else {

@@ -13,9 +13,7 @@ QByteArrayView trimmed(QByteArrayView v) {
     return v;
 }
 
-bool equalsNoCase(QByteArrayView a, QByteArrayView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool equalsNoCase(QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Splits "value; key=val; key2=\"quoted \\\" val\"" into parameters. Gives the leading
 // value and calls `onParam` for each parameter with the unquoted value.

@@ -12,8 +12,8 @@ namespace tolvan::devserver {
 // One part of a multipart/form-data body. `data` points into the body that was parsed, so
 // the body must outlive the part (a 60 MB upload is never copied).
 struct MultipartPart {
-    QByteArray name;         // form field name
-    QByteArray fileName;     // as the client sent it; never use it as a path
+    QByteArray name;      // form field name
+    QByteArray fileName;  // as the client sent it; never use it as a path
     bool hasFileName = false;
     QByteArray contentType;  // empty when the part declared none
     QByteArrayView data;

@@ -103,10 +103,10 @@ public:
 Reply linkPairing(ServerContext& ctx, const std::string& pairingToken, const std::string& userId) {
     PairingBook& book = PairingBook::of(ctx);
     PairingBook::Pairing* pairing = book.find(pairingToken, ctx.state.clock().now());
-    if (!pairing) return Reply::error(404, QStringLiteral("Este código ya no es válido. Pedí uno nuevo en la computadora."));
-    std::erase_if(pairing->sockets, [](const QPointer<QWebSocket>& s) {
-        return !s || s->state() != QAbstractSocket::ConnectedState;
-    });
+    if (!pairing)
+        return Reply::error(404, QStringLiteral("Este código ya no es válido. Pedí uno nuevo en la computadora."));
+    std::erase_if(pairing->sockets,
+                  [](const QPointer<QWebSocket>& s) { return !s || s->state() != QAbstractSocket::ConnectedState; });
     if (pairing->sockets.empty()) {
         return Reply::error(409, QStringLiteral("La computadora ya no está esperando. Pedí un código nuevo."));
     }
@@ -185,7 +185,8 @@ Reply claimInviteWithProfile(ServerContext& ctx, const Request& request) {
         static const QRegularExpression usernameRe(QStringLiteral("^[a-zA-Z0-9_]{2,32}$"));
         if (name.isEmpty()) return Reply::error(400, QStringLiteral("Escribí tu nombre para mostrar."));
         if (!usernameRe.match(username).hasMatch()) {
-            return Reply::error(400, QStringLiteral("El usuario debe tener 2-32 caracteres: letras, números o guion bajo."));
+            return Reply::error(400,
+                                QStringLiteral("El usuario debe tener 2-32 caracteres: letras, números o guion bajo."));
         }
         for (const auto& other : ctx.state.users()) {
             if (other.id != invitation->userId &&

@@ -54,8 +54,10 @@ Reply patchMe(ServerContext& ctx, const Request& request) {
     if (auto v = text(*b, "name")) user->name = *v;
     if (auto v = text(*b, "phone")) user->phone = *v;
     if (b->contains("avatarUrl")) {
-        if (auto v = text(*b, "avatarUrl")) extras(ctx).avatarUrl[user->id] = *v;
-        else extras(ctx).avatarUrl.erase(user->id);
+        if (auto v = text(*b, "avatarUrl"))
+            extras(ctx).avatarUrl[user->id] = *v;
+        else
+            extras(ctx).avatarUrl.erase(user->id);
     }
     return Reply::json(200, Json{{"user", userMap(ctx, *user)}});
 }
@@ -69,7 +71,8 @@ Reply deleteAccount(ServerContext& ctx, const Request& request) {
 Reply blockedUsers(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& id : extras(ctx).blocked[request.userId])
-        if (const auto* u = ctx.state.user(id)) list.push_back(Json{{"id", u->id}, {"name", u->name}, {"username", u->username}});
+        if (const auto* u = ctx.state.user(id))
+            list.push_back(Json{{"id", u->id}, {"name", u->name}, {"username", u->username}});
     return Reply::json(200, list);
 }
 
@@ -113,7 +116,8 @@ Reply chatFilters(ServerContext& ctx, const Request& request) {
 Reply createChatFilter(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
-    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("El filtro necesita un nombre."));
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty())
+        return badRequest(QStringLiteral("El filtro necesita un nombre."));
     if (!memberIdsValid(ctx, *b)) return badRequest(QStringLiteral("Los miembros del filtro no son válidos."));
     Json filter = {{"id", ctx.state.newId("filtro-")}, {"name", *name}, {"memberIds", (*b)["memberIds"]}};
     extras(ctx).filters[request.userId].push_back(filter);
@@ -123,7 +127,8 @@ Reply createChatFilter(ServerContext& ctx, const Request& request) {
 Reply updateChatFilter(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
-    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("El filtro necesita un nombre."));
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty())
+        return badRequest(QStringLiteral("El filtro necesita un nombre."));
     if (!memberIdsValid(ctx, *b)) return badRequest(QStringLiteral("Los miembros del filtro no son válidos."));
     for (auto& filter : extras(ctx).filters[request.userId]) {
         if (filter["id"] != request.param("filterId")) continue;
@@ -163,7 +168,8 @@ Reply contacts(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& u : ctx.state.users()) {
         if (u.id == request.userId) continue;
-        list.push_back(Json{{"id", u.id}, {"name", u.name}, {"username", u.username}, {"phone", u.phone}, {"info", u.info}});
+        list.push_back(
+            Json{{"id", u.id}, {"name", u.name}, {"username", u.username}, {"phone", u.phone}, {"info", u.info}});
     }
     return Reply::json(200, list);
 }
@@ -206,7 +212,9 @@ Reply addSticker(ServerContext& ctx, const Request& request) {
             return ok();
         }
     }
-    list.push_back(Json{{"id", ctx.state.newId("st-")}, {"mediaUrl", *url}, {"favorite", flag(*b, "favorite").value_or(false)},
+    list.push_back(Json{{"id", ctx.state.newId("st-")},
+                        {"mediaUrl", *url},
+                        {"favorite", flag(*b, "favorite").value_or(false)},
                         {"addedAtMs", now(ctx)}});
     return ok();
 }

@@ -25,9 +25,7 @@ Reply Reply::json(int status, const Json& body) {
     return reply;
 }
 
-Reply Reply::error(int status, const QString& text) {
-    return json(status, Json{{"error", text.toStdString()}});
-}
+Reply Reply::error(int status, const QString& text) { return json(status, Json{{"error", text.toStdString()}}); }
 
 Reply Reply::file(const QString& path, const QByteArray& contentType) {
     Reply reply;
@@ -45,8 +43,7 @@ bool matchPattern(const QString& pattern, const QString& path, std::map<std::str
         const QString& w = want[i];
         if (w.startsWith(u'<') && w.endsWith(u'>') && w.size() > 2) {
             if (have[i].isEmpty()) return false;
-            found[w.mid(1, w.size() - 2).toStdString()] =
-                QUrl::fromPercentEncoding(have[i].toUtf8()).toStdString();
+            found[w.mid(1, w.size() - 2).toStdString()] = QUrl::fromPercentEncoding(have[i].toUtf8()).toStdString();
         } else if (w != have[i]) {
             return false;
         }

@@ -25,8 +25,8 @@ struct Request {
     QByteArray body;
     QByteArray contentType;
     std::map<std::string, std::string> params;  // from the route pattern, e.g. "chatId"
-    std::string token;   // the bearer token when the route needs a device
-    std::string userId;  // whom the token belongs to
+    std::string token;                          // the bearer token when the route needs a device
+    std::string userId;                         // whom the token belongs to
 
     std::string param(const std::string& name) const;
     // The body as a JSON object; nothing when it is empty, not JSON or not an object.

@@ -96,8 +96,12 @@ Reply availabilityPeople(ServerContext& ctx, const Request& request) {
             if (auto o = optionOf(ctx, u.id, chosen->second)) option = *o;
             option["updatedAt"] = x.chosenAt[u.id];
         }
-        list.push_back(Json{{"userId", u.id}, {"name", u.name}, {"avatarUrl", nullptr}, {"isSelf", u.id == request.userId},
-                            {"availability", option}, {"online", u.id == request.userId}});
+        list.push_back(Json{{"userId", u.id},
+                            {"name", u.name},
+                            {"avatarUrl", nullptr},
+                            {"isSelf", u.id == request.userId},
+                            {"availability", option},
+                            {"online", u.id == request.userId}});
     }
     return Reply::json(200, list);
 }
@@ -111,8 +115,10 @@ Reply availabilityOptions(ServerContext& ctx, const Request& request) {
 Reply createAvailabilityOption(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
-    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("La opción necesita un nombre."));
-    if (!validColor(text(*b, "color"))) return badRequest(QStringLiteral("El color es \"#\" y seis dígitos hexadecimales."));
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty())
+        return badRequest(QStringLiteral("La opción necesita un nombre."));
+    if (!validColor(text(*b, "color")))
+        return badRequest(QStringLiteral("El color es \"#\" y seis dígitos hexadecimales."));
     Json option = {{"id", ctx.state.newId("disp-")}, {"name", *name}, {"color", *text(*b, "color")}, {"custom", true}};
     extras(ctx).customOptions[request.userId].push_back(option);
     return Reply::json(200, option);
@@ -121,8 +127,10 @@ Reply createAvailabilityOption(ServerContext& ctx, const Request& request) {
 Reply updateAvailabilityOption(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
-    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("La opción necesita un nombre."));
-    if (!validColor(text(*b, "color"))) return badRequest(QStringLiteral("El color es \"#\" y seis dígitos hexadecimales."));
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty())
+        return badRequest(QStringLiteral("La opción necesita un nombre."));
+    if (!validColor(text(*b, "color")))
+        return badRequest(QStringLiteral("El color es \"#\" y seis dígitos hexadecimales."));
     for (auto& o : extras(ctx).customOptions[request.userId]) {
         if (o["id"] != request.param("optionId")) continue;
         o["name"] = *name;
@@ -137,7 +145,8 @@ Reply deleteAvailabilityOption(ServerContext& ctx, const Request& request) {
     const auto before = list.size();
     std::erase_if(list, [&](const Json& o) { return o["id"] == request.param("optionId"); });
     if (list.size() == before) return Reply::error(404, QStringLiteral("Esa opción no existe o no se puede borrar."));
-    if (extras(ctx).chosenOption[request.userId] == request.param("optionId")) extras(ctx).chosenOption.erase(request.userId);
+    if (extras(ctx).chosenOption[request.userId] == request.param("optionId"))
+        extras(ctx).chosenOption.erase(request.userId);
     return ok();
 }
 
@@ -178,10 +187,12 @@ Reply teams(ServerContext& ctx, const Request& request) {
         view["tareasAbiertas"] = open;
         list.push_back(std::move(view));
     }
-    return Reply::json(200, Json{{"habilitado", true},
-                                 {"soyAdmin", false},
-                                 {"organizacion", {{"nombre", "Organización Demo"}, {"permitirVisitas", true}, {"permitirPedidos", true}}},
-                                 {"equipos", list}});
+    return Reply::json(
+        200,
+        Json{{"habilitado", true},
+             {"soyAdmin", false},
+             {"organizacion", {{"nombre", "Organización Demo"}, {"permitirVisitas", true}, {"permitirPedidos", true}}},
+             {"equipos", list}});
 }
 
 Reply teamTasks(ServerContext& ctx, const Request& request) {
@@ -208,15 +219,25 @@ Reply askTeam(ServerContext& ctx, const Request& request) {
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
     const auto b = body(request);
     const auto title = b ? text(*b, "title") : std::nullopt;
-    if (!title || QString::fromStdString(*title).trimmed().isEmpty()) return badRequest(QStringLiteral("El pedido necesita un título."));
+    if (!title || QString::fromStdString(*title).trimmed().isEmpty())
+        return badRequest(QStringLiteral("El pedido necesita un título."));
     std::string askedBy;
     for (const auto& t : extras(ctx).teams)
         if (inTeam(t, request.userId)) askedBy = t["id"].get<std::string>();
-    Json row = {{"id", ctx.state.newId("pedido-")}, {"title", *title}, {"chatId", team->value("chatId", "")},
-                {"chatName", team->value("nombre", "")}, {"notes", b->value("notes", "")},
-                {"dueDate", b->value("dueDate", "")}, {"personal", false}, {"workflowState", "pending"},
-                {"assigneeIds", Json::array()}, {"assignees", Json::array()}, {"checklist", Json::array()},
-                {"progress", 0}, {"critical", false}, {"pedidoPor", askedBy}};
+    Json row = {{"id", ctx.state.newId("pedido-")},
+                {"title", *title},
+                {"chatId", team->value("chatId", "")},
+                {"chatName", team->value("nombre", "")},
+                {"notes", b->value("notes", "")},
+                {"dueDate", b->value("dueDate", "")},
+                {"personal", false},
+                {"workflowState", "pending"},
+                {"assigneeIds", Json::array()},
+                {"assignees", Json::array()},
+                {"checklist", Json::array()},
+                {"progress", 0},
+                {"critical", false},
+                {"pedidoPor", askedBy}};
     if (auto a = text(*b, "assigneeId")) {
         row["assigneeIds"].push_back(*a);
         row["assignees"].push_back(userName(ctx, *a));
@@ -257,7 +278,8 @@ Reply myBoard(ServerContext& ctx, const Request& request) {
 Reply createBoardColumn(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto nombre = b ? text(*b, "nombre") : std::nullopt;
-    if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty()) return badRequest(QStringLiteral("Poné un nombre"));
+    if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty())
+        return badRequest(QStringLiteral("Poné un nombre"));
     Json column = {{"id", ctx.state.newId("mia-")}, {"nombre", *nombre}, {"color", b->value("color", "#6E7584")}};
     if (auto estado = text(*b, "estado")) {
         if (*estado != "pending" && *estado != "active" && *estado != "completed")
@@ -290,14 +312,18 @@ Reply changeBoardColumn(ServerContext& ctx, const Request& request) {
 Reply deleteBoardColumn(ServerContext& ctx, const Request& request) {
     if (!ownColumn(ctx, request)) return Reply::error(404, QStringLiteral("Esa columna no existe."));
     Json& board = boardOf(ctx, request.userId);
-    const std::string destino = request.query.queryItemValue(QStringLiteral("destino"), QUrl::FullyDecoded).toStdString();
+    const std::string destino =
+        request.query.queryItemValue(QStringLiteral("destino"), QUrl::FullyDecoded).toStdString();
     Json placements = Json::object();
     for (auto it = board["ubicaciones"].begin(); it != board["ubicaciones"].end(); ++it) {
-        if (*it != request.param("columnaId")) placements[it.key()] = *it;
-        else if (!destino.empty()) placements[it.key()] = destino;
+        if (*it != request.param("columnaId"))
+            placements[it.key()] = *it;
+        else if (!destino.empty())
+            placements[it.key()] = destino;
     }
     board["ubicaciones"] = placements;
-    std::erase_if(board["columnas"].get_ref<Json::array_t&>(), [&](const Json& c) { return c["id"] == request.param("columnaId"); });
+    std::erase_if(board["columnas"].get_ref<Json::array_t&>(),
+                  [&](const Json& c) { return c["id"] == request.param("columnaId"); });
     return ok();
 }
 
@@ -330,8 +356,10 @@ Reply placeTask(ServerContext& ctx, const Request& request) {
     if (!columnaId.is_string()) return badRequest(QStringLiteral("\"columnaId\" es un texto o null."));
     for (const auto& c : board["columnas"]) {
         if (c["id"] != columnaId) continue;
-        if (c.contains("estado")) board["colocacion"][taskId] = columnaId;
-        else board["ubicaciones"][taskId] = columnaId;
+        if (c.contains("estado"))
+            board["colocacion"][taskId] = columnaId;
+        else
+            board["ubicaciones"][taskId] = columnaId;
         return Reply::json(200, Json{{"columna", c}});
     }
     return Reply::error(404, QStringLiteral("Esa columna no existe."));

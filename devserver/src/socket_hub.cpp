@@ -16,8 +16,8 @@ namespace tolvan::devserver {
 namespace {
 
 constexpr qsizetype kMaxTextUnits = 8000;
-const std::set<std::string> kSendableTypes = {"user",    "image", "video", "audio",    "file",   "sticker",
-                                              "poll",    "event", "location", "contact"};
+const std::set<std::string> kSendableTypes = {"user",    "image", "video", "audio",    "file",
+                                              "sticker", "poll",  "event", "location", "contact"};
 const std::set<std::string> kMediaTypes = {"image", "video", "audio", "file", "sticker"};
 
 std::string textOf(const Json& obj, const char* key) {
@@ -37,7 +37,8 @@ std::optional<Json> pollFrom(const Json& payload) {
     const Json& p = *it;
     const std::string question = textOf(p, "question");
     const auto options = p.find("options");
-    if (QString::fromStdString(question).trimmed().isEmpty() || options == p.end() || !options->is_array()) return std::nullopt;
+    if (QString::fromStdString(question).trimmed().isEmpty() || options == p.end() || !options->is_array())
+        return std::nullopt;
     if (options->size() < 2 || options->size() > 12) return std::nullopt;
     Json poll = {{"question", question},
                  {"multiple", p.value("multiple", Json()) == Json(true)},
@@ -47,8 +48,10 @@ std::optional<Json> pollFrom(const Json& payload) {
     Json list = Json::array();
     int n = 0;
     for (const Json& option : *options) {
-        if (!option.is_string() || QString::fromStdString(option.get<std::string>()).trimmed().isEmpty()) return std::nullopt;
-        list.push_back(Json{{"id", "op" + std::to_string(++n)}, {"text", option}, {"count", 0}, {"voters", Json::array()}});
+        if (!option.is_string() || QString::fromStdString(option.get<std::string>()).trimmed().isEmpty())
+            return std::nullopt;
+        list.push_back(
+            Json{{"id", "op" + std::to_string(++n)}, {"text", option}, {"count", 0}, {"voters", Json::array()}});
     }
     poll["options"] = std::move(list);
     poll["myVotes"] = Json::array();
@@ -94,15 +97,16 @@ void SocketHub::adopt(std::unique_ptr<QWebSocket> socket) {
     connection->token = token;
     connection->userId = *userId;
     Connection* c = connection.get();
-    connect(c->socket.get(), &QWebSocket::textMessageReceived, this, [this, c](const QString& text) { onText(c, text); });
+    connect(c->socket.get(), &QWebSocket::textMessageReceived, this,
+            [this, c](const QString& text) { onText(c, text); });
     connect(c->socket.get(), &QWebSocket::disconnected, this, [this, c] { forget(c); });
     connections_.push_back(std::move(connection));
     logLine("ws", "socket abierto para " + c->userId);
 }
 
 void SocketHub::forget(Connection* connection) {
-    const auto it = std::find_if(connections_.begin(), connections_.end(),
-                                 [&](const auto& c) { return c.get() == connection; });
+    const auto it =
+        std::find_if(connections_.begin(), connections_.end(), [&](const auto& c) { return c.get() == connection; });
     if (it == connections_.end()) return;
     QWebSocket* socket = (*it)->socket.release();
     socket->disconnect(this);
@@ -182,8 +186,10 @@ void SocketHub::handleSend(Connection& connection, const Json& frame) {
     if (!replyToId.empty()) {
         for (const Json& m : chat->messages) {
             if (m.value("id", std::string()) != replyToId) continue;
-            Json reply = {{"id", m["id"]}, {"sender", m.value("sender", std::string())},
-                          {"text", m.value("text", std::string())}, {"type", m.value("type", std::string("user"))}};
+            Json reply = {{"id", m["id"]},
+                          {"sender", m.value("sender", std::string())},
+                          {"text", m.value("text", std::string())},
+                          {"type", m.value("type", std::string("user"))}};
             if (m.contains("mediaUrl")) reply["mediaUrl"] = m["mediaUrl"];
             message["replyTo"] = std::move(reply);
             break;
@@ -223,11 +229,13 @@ void SocketHub::handleTyping(Connection& connection, const Json& frame) {
     WorkspaceState::ChatRecord* chat = state_.chat(chatId);
     if (!chat || !WorkspaceState::isMember(*chat, connection.userId)) return;
     const auto payloadIt = frame.find("payload");
-    const bool typing = payloadIt != frame.end() && payloadIt->is_object() && payloadIt->value("isTyping", Json()) == Json(true);
+    const bool typing =
+        payloadIt != frame.end() && payloadIt->is_object() && payloadIt->value("isTyping", Json()) == Json(true);
     const WorkspaceState::User* sender = state_.user(connection.userId);
-    const Json out = {{"type", "typing"},
-                      {"chatId", chatId},
-                      {"payload", {{"isTyping", typing}, {"userId", connection.userId}, {"name", sender ? sender->name : ""}}}};
+    const Json out = {
+        {"type", "typing"},
+        {"chatId", chatId},
+        {"payload", {{"isTyping", typing}, {"userId", connection.userId}, {"name", sender ? sender->name : ""}}}};
     for (auto& c : connections_) {
         if (c->userId == connection.userId || !WorkspaceState::isMember(*chat, c->userId)) continue;
         sendTo(*c, out);

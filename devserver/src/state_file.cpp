@@ -77,13 +77,15 @@ bool StateFile::save() {
 
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly)) {
-        logLine("state", "no pude escribir el estado en " + path_.toStdString() + ": " + file.errorString().toStdString());
+        logLine("state",
+                "no pude escribir el estado en " + path_.toStdString() + ": " + file.errorString().toStdString());
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(encodeJsonBytes(document));
     if (!file.commit()) {
-        logLine("state", "no pude guardar el estado en " + path_.toStdString() + ": " + file.errorString().toStdString());
+        logLine("state",
+                "no pude guardar el estado en " + path_.toStdString() + ": " + file.errorString().toStdString());
         return false;
     }
     return true;

@@ -26,17 +26,29 @@ bool isState(const std::optional<std::string>& s) {
 Reply noTask() { return Reply::error(404, QStringLiteral("Esa tarea no existe.")); }
 
 Json newTask(ServerContext& ctx, const std::string& title) {
-    return Json{{"id", ctx.state.newId("t-")}, {"title", title},          {"notes", ""},
-                {"dueDate", nullptr},          {"progress", 0.0},         {"status", "active"},
-                {"workflowState", "pending"},  {"assignees", Json::array()}, {"assigneeIds", Json::array()},
-                {"checklist", Json::array()},  {"activityLog", Json::array()}, {"attachments", Json::array()},
-                {"labelId", nullptr},          {"position", 0},           {"closed", false},
+    return Json{{"id", ctx.state.newId("t-")},
+                {"title", title},
+                {"notes", ""},
+                {"dueDate", nullptr},
+                {"progress", 0.0},
+                {"status", "active"},
+                {"workflowState", "pending"},
+                {"assignees", Json::array()},
+                {"assigneeIds", Json::array()},
+                {"checklist", Json::array()},
+                {"activityLog", Json::array()},
+                {"attachments", Json::array()},
+                {"labelId", nullptr},
+                {"position", 0},
+                {"closed", false},
                 {"createdAtMs", now(ctx)}};
 }
 
 void addActivity(ServerContext& ctx, Json& task, const std::string& userId, const std::string& details) {
-    task["activityLog"].push_back(Json{{"user", userName(ctx, userId)}, {"details", details},
-                                       {"time", WorkspaceState::timeLabel(now(ctx))}, {"createdAtMs", now(ctx)}});
+    task["activityLog"].push_back(Json{{"user", userName(ctx, userId)},
+                                       {"details", details},
+                                       {"time", WorkspaceState::timeLabel(now(ctx))},
+                                       {"createdAtMs", now(ctx)}});
 }
 
 void recomputeProgress(Json& task) {
@@ -56,8 +68,10 @@ Json boardOf(ServerContext& ctx, const std::string& chatId) {
         for (const auto& c : columns)
             if (c["estado"] == kStates[i]) cols.push_back(c);
         if (cols.empty())
-            cols.push_back(Json{{"id", std::string("base:") + kStates[i]}, {"nombre", kStateNames[i]},
-                                {"estado", kStates[i]}, {"base", true}});
+            cols.push_back(Json{{"id", std::string("base:") + kStates[i]},
+                                {"nombre", kStateNames[i]},
+                                {"estado", kStates[i]},
+                                {"base", true}});
         cols[0]["entrada"] = true;
         estados.push_back(Json{{"estado", kStates[i]}, {"nombre", kStateNames[i]}, {"columnas", cols}});
     }
@@ -103,7 +117,8 @@ Reply createTask(ServerContext& ctx, const Request& request) {
     if (!(*chat->map).value("isGroup", false)) return badRequest(QStringLiteral("Solo los grupos tienen tareas."));
     const auto b = body(request);
     const auto title = b ? text(*b, "title") : std::nullopt;
-    if (!title || QString::fromStdString(*title).trimmed().isEmpty()) return badRequest(QStringLiteral("La tarea necesita un título."));
+    if (!title || QString::fromStdString(*title).trimmed().isEmpty())
+        return badRequest(QStringLiteral("La tarea necesita un título."));
     Json task = newTask(ctx, *title);
     if (b->value("kind", Json()) == "question") task["kind"] = "question";
     if (flag(*b, "important") == true) task["important"] = true;
@@ -115,7 +130,8 @@ Reply createTask(ServerContext& ctx, const Request& request) {
     if (b->contains("subtasks") && (*b)["subtasks"].is_array())
         for (const auto& s : (*b)["subtasks"])
             if (s.is_string())
-                task["checklist"].push_back(Json{{"id", ctx.state.newId("st-")}, {"title", s}, {"isDone", false}, {"assignee", nullptr}});
+                task["checklist"].push_back(
+                    Json{{"id", ctx.state.newId("st-")}, {"title", s}, {"isDone", false}, {"assignee", nullptr}});
     addActivity(ctx, task, request.userId, "creó la tarea");
     auto& list = (*chat->map)["milestones"];
     if (!list.is_array()) list = Json::array();
@@ -128,9 +144,9 @@ Reply patchTask(ServerContext& ctx, const Request& request) {
     if (!task) return noTask();
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
-    static const char* const allowed[] = {"title", "notes", "dueDate", "dueAt", "dueHasTime", "progress", "status",
-                                          "workflowState", "assignees", "assigneeIds", "labelId", "position",
-                                          "closed", "resolution", "important", "columnaId"};
+    static const char* const allowed[] = {
+        "title",     "notes",       "dueDate", "dueAt",    "dueHasTime", "progress",   "status",    "workflowState",
+        "assignees", "assigneeIds", "labelId", "position", "closed",     "resolution", "important", "columnaId"};
     for (auto it = b->begin(); it != b->end(); ++it)
         if (std::none_of(std::begin(allowed), std::end(allowed), [&](const char* k) { return it.key() == k; }))
             return badRequest(QStringLiteral("No se puede cambiar \"") + QString::fromStdString(it.key()) + u'"');
@@ -166,8 +182,10 @@ Reply addTaskAttachment(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto url = b ? text(*b, "mediaUrl") : std::nullopt;
     if (!url) return badRequest(QStringLiteral("Falta \"mediaUrl\"."));
-    (*task)["attachments"].push_back(Json{{"id", ctx.state.newId("adj-")}, {"mediaUrl", *url},
-                                          {"name", b->value("name", Json())}, {"type", b->value("type", Json())},
+    (*task)["attachments"].push_back(Json{{"id", ctx.state.newId("adj-")},
+                                          {"mediaUrl", *url},
+                                          {"name", b->value("name", Json())},
+                                          {"type", b->value("type", Json())},
                                           {"createdAtMs", now(ctx)}});
     return Reply::json(200, *task);
 }
@@ -187,8 +205,11 @@ Reply addChecklistItem(ServerContext& ctx, const Request& request) {
     if (!task) return noTask();
     const auto b = body(request);
     const auto title = b ? text(*b, "title") : std::nullopt;
-    if (!title || QString::fromStdString(*title).trimmed().isEmpty()) return badRequest(QStringLiteral("La subtarea necesita un título."));
-    (*task)["checklist"].push_back(Json{{"id", ctx.state.newId("st-")}, {"title", *title}, {"isDone", false},
+    if (!title || QString::fromStdString(*title).trimmed().isEmpty())
+        return badRequest(QStringLiteral("La subtarea necesita un título."));
+    (*task)["checklist"].push_back(Json{{"id", ctx.state.newId("st-")},
+                                        {"title", *title},
+                                        {"isDone", false},
                                         {"assignee", b->value("assignee", Json())}});
     recomputeProgress(*task);
     addActivity(ctx, *task, request.userId, "añadió la sub-tarea \"" + *title + "\"");
@@ -220,7 +241,8 @@ Reply answerQuestion(ServerContext& ctx, const Request& request) {
     if (task->value("kind", Json()) != "question") return badRequest(QStringLiteral("Esa tarea no es una pregunta."));
     const auto b = body(request);
     const auto answer = b ? text(*b, "text") : std::nullopt;
-    if (!answer || QString::fromStdString(*answer).trimmed().isEmpty()) return badRequest(QStringLiteral("La respuesta está vacía."));
+    if (!answer || QString::fromStdString(*answer).trimmed().isEmpty())
+        return badRequest(QStringLiteral("La respuesta está vacía."));
     (*task)["answer"] = Json{{"text", *answer}, {"byName", userName(ctx, request.userId)}};
     (*task)["resolution"] = "completed";
     (*task)["closed"] = true;
@@ -243,10 +265,13 @@ Reply createLabel(ServerContext& ctx, const Request& request) {
     if (!chat) return noChat();
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
-    if (!name || QString::fromStdString(*name).trimmed().isEmpty()) return badRequest(QStringLiteral("La etiqueta necesita un nombre."));
+    if (!name || QString::fromStdString(*name).trimmed().isEmpty())
+        return badRequest(QStringLiteral("La etiqueta necesita un nombre."));
     auto& labels = (*chat->map)["labels"];
     if (!labels.is_array()) labels = Json::array();
-    Json label = {{"id", ctx.state.newId("l-")}, {"name", *name}, {"color", b->value("color", Json())},
+    Json label = {{"id", ctx.state.newId("l-")},
+                  {"name", *name},
+                  {"color", b->value("color", Json())},
                   {"position", labels.size()}};
     labels.push_back(label);
     return Reply::json(200, label);
@@ -270,7 +295,8 @@ Reply deleteLabel(ServerContext& ctx, const Request& request) {
         Json* labels = listIn(*chat->map, "labels");
         if (!labels) continue;
         const auto before = labels->size();
-        std::erase_if(labels->get_ref<Json::array_t&>(), [&](const Json& l) { return l["id"] == request.param("labelId"); });
+        std::erase_if(labels->get_ref<Json::array_t&>(),
+                      [&](const Json& l) { return l["id"] == request.param("labelId"); });
         if (labels->size() == before) continue;
         if (Json* tasks = listIn(*chat->map, "milestones"))
             for (auto& task : *tasks)
@@ -300,7 +326,8 @@ Reply createStateColumn(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto nombre = b ? text(*b, "nombre") : std::nullopt;
     const auto estado = b ? text(*b, "estado") : std::nullopt;
-    if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty()) return badRequest(QStringLiteral("Poné un nombre"));
+    if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty())
+        return badRequest(QStringLiteral("Poné un nombre"));
     if (!isState(estado)) return badRequest(QStringLiteral("El estado no es válido."));
     auto& columns = extras(ctx).stateColumns[request.param("chatId")];
     for (const auto& c : columns)
@@ -316,7 +343,8 @@ Reply changeStateColumn(ServerContext& ctx, const Request& request) {
     if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
-    if (b->contains("estado") && !isState(text(*b, "estado"))) return badRequest(QStringLiteral("El estado no es válido."));
+    if (b->contains("estado") && !isState(text(*b, "estado")))
+        return badRequest(QStringLiteral("El estado no es válido."));
     if (auto v = text(*b, "nombre")) (*column)["nombre"] = *v;
     if (auto v = text(*b, "estado")) (*column)["estado"] = *v;
     return Reply::json(200, Json{{"tablero", boardOf(ctx, chatId)}});
@@ -331,8 +359,10 @@ Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
     if (Json* tasks = listIn(*chat->map, "milestones")) {
         for (auto& task : *tasks) {
             if (task.value("columnaId", Json()) != (*column)["id"]) continue;
-            if (destino.isEmpty()) task.erase("columnaId");
-            else task["columnaId"] = destino.toStdString();
+            if (destino.isEmpty())
+                task.erase("columnaId");
+            else
+                task["columnaId"] = destino.toStdString();
         }
     }
     auto& columns = extras(ctx).stateColumns[chatId];
@@ -345,7 +375,8 @@ Reply orderStateColumns(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto estado = b ? text(*b, "estado") : std::nullopt;
     const auto ids = b ? b->find("ids") : Json::const_iterator();
-    if (!isState(estado) || ids == b->end() || !ids->is_array()) return badRequest(QStringLiteral("Hacen falta \"estado\" e \"ids\"."));
+    if (!isState(estado) || ids == b->end() || !ids->is_array())
+        return badRequest(QStringLiteral("Hacen falta \"estado\" e \"ids\"."));
     auto& columns = extras(ctx).stateColumns[request.param("chatId")];
     std::vector<Json> reordered;
     for (const auto& id : *ids)
@@ -366,13 +397,19 @@ Reply addWorkLog(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto text = b ? support::text(*b, "text") : std::nullopt;
     const auto adjuntos = b ? b->find("adjuntos") : Json::const_iterator();
-    if (!text || adjuntos == b->end() || !adjuntos->is_array()) return badRequest(QStringLiteral("Hacen falta \"text\" y \"adjuntos\"."));
+    if (!text || adjuntos == b->end() || !adjuntos->is_array())
+        return badRequest(QStringLiteral("Hacen falta \"text\" y \"adjuntos\"."));
     if (QString::fromStdString(*text).trimmed().isEmpty() && adjuntos->empty())
         return badRequest(QStringLiteral("El registro está vacío."));
     const int64_t at = std::max(now(ctx), log->empty() ? int64_t(0) : (*log).back()["createdAt"].get<int64_t>() + 1);
-    Json entry = {{"id", ctx.state.newId("tr-")}, {"kind", "trabajo"}, {"userId", request.userId},
-                  {"userName", userName(ctx, request.userId)}, {"text", *text}, {"createdAt", at},
-                  {"editedAt", nullptr}, {"adjuntos", *adjuntos}};
+    Json entry = {{"id", ctx.state.newId("tr-")},
+                  {"kind", "trabajo"},
+                  {"userId", request.userId},
+                  {"userName", userName(ctx, request.userId)},
+                  {"text", *text},
+                  {"createdAt", at},
+                  {"editedAt", nullptr},
+                  {"adjuntos", *adjuntos}};
     log->push_back(entry);
     return Reply::json(200, Json{{"entrada", entry}});
 }
@@ -400,7 +437,8 @@ Reply deleteWorkLog(ServerContext& ctx, const Request& request) {
     if (!log) return failure;
     for (auto it = log->begin(); it != log->end(); ++it) {
         if ((*it)["id"] != request.param("entryId")) continue;
-        if ((*it)["userId"] != request.userId) return Reply::error(403, QStringLiteral("Solo podés borrar tus registros."));
+        if ((*it)["userId"] != request.userId)
+            return Reply::error(403, QStringLiteral("Solo podés borrar tus registros."));
         log->erase(it);
         return ok();
     }

@@ -13,13 +13,25 @@ namespace {
 
 void seed(ServerContext& ctx, WorkspaceExtras& x) {
     x.teams = {
-        Json{{"id", "eq-producto"}, {"nombre", "Producto"}, {"color", "#3F51B5"}, {"descripcion", "Diseño y prioridades"},
-             {"chatId", "1"}, {"responsableId", "u-contacto-h"}, {"responsableIds", {"u-contacto-h"}},
-             {"miembros", {{{"userId", "u-demo"}, {"rol", "miembro"}}, {{"userId", "u-contacto-h"}, {"rol", "responsable"}}}},
+        Json{{"id", "eq-producto"},
+             {"nombre", "Producto"},
+             {"color", "#3F51B5"},
+             {"descripcion", "Diseño y prioridades"},
+             {"chatId", "1"},
+             {"responsableId", "u-contacto-h"},
+             {"responsableIds", {"u-contacto-h"}},
+             {"miembros",
+              {{{"userId", "u-demo"}, {"rol", "miembro"}}, {{"userId", "u-contacto-h"}, {"rol", "responsable"}}}},
              {"cantidadMiembros", 2}},
-        Json{{"id", "eq-infra"}, {"nombre", "Infra"}, {"color", "#00897B"}, {"descripcion", "Servidores y despliegues"},
-             {"chatId", "infra"}, {"responsableId", "u-contacto-e"}, {"responsableIds", {"u-contacto-e"}},
-             {"miembros", {{{"userId", "u-contacto-e"}, {"rol", "responsable"}}, {{"userId", "u-contacto-a"}, {"rol", "miembro"}}}},
+        Json{{"id", "eq-infra"},
+             {"nombre", "Infra"},
+             {"color", "#00897B"},
+             {"descripcion", "Servidores y despliegues"},
+             {"chatId", "infra"},
+             {"responsableId", "u-contacto-e"},
+             {"responsableIds", {"u-contacto-e"}},
+             {"miembros",
+              {{{"userId", "u-contacto-e"}, {"rol", "responsable"}}, {{"userId", "u-contacto-a"}, {"rol", "miembro"}}}},
              {"cantidadMiembros", 2}},
     };
     (void)ctx;

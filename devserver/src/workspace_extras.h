@@ -24,12 +24,12 @@ struct WorkspaceExtras {
     // Per user.
     std::map<std::string, std::set<std::string>> muted, hidden, blocked;
     std::map<std::string, std::map<std::string, int64_t>> pinnedAt, archivedAt;  // user -> chat -> ms
-    std::map<std::string, std::map<std::string, int64_t>> starredAt;  // user -> "chat\nmessage" -> ms
-    std::map<std::string, std::set<std::string>> hiddenMessages;      // user -> "chat\nmessage"
-    std::map<std::string, std::vector<Json>> filters;                 // user -> filter maps
-    std::map<std::string, std::optional<Json>> filterOrder;           // user -> list
-    std::map<std::string, std::vector<Json>> stickers;                // user -> sticker maps
-    std::map<std::string, std::string> avatarUrl;                     // user -> address
+    std::map<std::string, std::map<std::string, int64_t>> starredAt;             // user -> "chat\nmessage" -> ms
+    std::map<std::string, std::set<std::string>> hiddenMessages;                 // user -> "chat\nmessage"
+    std::map<std::string, std::vector<Json>> filters;                            // user -> filter maps
+    std::map<std::string, std::optional<Json>> filterOrder;                      // user -> list
+    std::map<std::string, std::vector<Json>> stickers;                           // user -> sticker maps
+    std::map<std::string, std::string> avatarUrl;                                // user -> address
     std::vector<Json> reports;
     // Access links: chat links and the users' own links, by id.
     std::vector<Json> links;

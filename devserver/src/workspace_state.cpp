@@ -166,7 +166,8 @@ std::string WorkspaceState::previewLabel(const Json& m) {
     if (type == "sticker") return "[Sticker]";
     if (type == "poll") {
         std::string q = trimmed;
-        if (m.contains("poll") && m["poll"].is_object() && m["poll"].contains("question")) q = trimmedText(m["poll"]["question"]);
+        if (m.contains("poll") && m["poll"].is_object() && m["poll"].contains("question"))
+            q = trimmedText(m["poll"]["question"]);
         return "📊 Encuesta: " + q;
     }
     if (type == "contact") {
@@ -186,7 +187,8 @@ std::string WorkspaceState::previewLabel(const Json& m) {
     }
     if (type == "location") {
         std::string address;
-        if (m.contains("location") && m["location"].is_object()) address = trimmedText(m["location"].value("address", Json()));
+        if (m.contains("location") && m["location"].is_object())
+            address = trimmedText(m["location"].value("address", Json()));
         return address.empty() ? "📍 Ubicación" : "📍 Ubicación: " + address;
     }
     return text;
@@ -204,11 +206,11 @@ const Json& WorkspaceState::appendMessage(ChatRecord& chat, Json message) {
     if (!message.contains("status")) message["status"] = "sent";
 
     // The message map's key order as the client writes it; other keys follow.
-    static const char* order[] = {"id",        "sender",      "text",        "type",           "time",
+    static const char* order[] = {"id",          "sender",    "text",           "type",       "time",
                                   "createdAtMs", "senderId",  "senderUsername", "isExternal", "mediaUrl",
-                                  "duration",  "size",        "width",       "height",         "deleted",
-                                  "edited",    "forwarded",   "status",      "reactions",      "replyTo",
-                                  "mentions",  "poll",        "contact",     "event",          "location"};
+                                  "duration",    "size",      "width",          "height",     "deleted",
+                                  "edited",      "forwarded", "status",         "reactions",  "replyTo",
+                                  "mentions",    "poll",      "contact",        "event",      "location"};
     Json ordered = Json::object();
     for (const char* key : order) {
         if (message.contains(key)) ordered[key] = message[key];
@@ -242,8 +244,12 @@ void WorkspaceState::touch() {
 Json WorkspaceState::toJson() const {
     Json users = Json::array();
     for (const User& u : users_) {
-        users.push_back(Json{{"id", u.id}, {"name", u.name}, {"username", u.username}, {"phone", u.phone},
-                             {"info", u.info}, {"timezone", u.timezone}});
+        users.push_back(Json{{"id", u.id},
+                             {"name", u.name},
+                             {"username", u.username},
+                             {"phone", u.phone},
+                             {"info", u.info},
+                             {"timezone", u.timezone}});
     }
     Json tokens = Json::object();
     for (const auto& [digest, userId] : tokens_) tokens[digest] = userId;
@@ -286,7 +292,8 @@ void WorkspaceState::fromJson(const Json& document) {
     for (const auto& [digest, userId] : document.at("tokenDigests").items()) tokens[digest] = userId.get<std::string>();
     std::map<std::string, Invitation> invitations;
     for (const Json& inv : document.at("invitations")) {
-        Invitation i{inv.at("code").get<std::string>(), inv.at("userId").get<std::string>(), inv.value("reaccess", true)};
+        Invitation i{inv.at("code").get<std::string>(), inv.at("userId").get<std::string>(),
+                     inv.value("reaccess", true)};
         const std::string code = i.code;
         invitations[code] = std::move(i);
     }

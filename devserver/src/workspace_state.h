@@ -40,7 +40,7 @@ public:
         std::shared_ptr<Json> map;  // chat-map keys (no "messages"; "members" are written per view)
         std::vector<std::string> memberIds;
         std::vector<std::string> adminIds;
-        std::vector<Json> messages;  // oldest first, stored without viewer-dependent keys
+        std::vector<Json> messages;         // oldest first, stored without viewer-dependent keys
         std::map<std::string, int> unread;  // per user
     };
 

@@ -24,16 +24,15 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::start(const EngineStart& start) 
     engine->library_.setFileName(start.libraryPath);
     if (!engine->library_.load()) {
         nativeLogLine("engine", QStringLiteral("cannot load the application library %1: %2")
-                    .arg(start.libraryPath, engine->library_.errorString()));
+                                    .arg(start.libraryPath, engine->library_.errorString()));
         return nullptr;
     }
-    const QByteArray symbol = start.entrypoint.isEmpty()
-                                  ? QByteArrayLiteral(TOLVAN_DEFAULT_ENTRYPOINT)
-                                  : start.entrypoint.toUtf8();
+    const QByteArray symbol =
+        start.entrypoint.isEmpty() ? QByteArrayLiteral(TOLVAN_DEFAULT_ENTRYPOINT) : start.entrypoint.toUtf8();
     const auto entry = reinterpret_cast<tolvan_app_entrypoint>(engine->library_.resolve(symbol.constData()));
     if (!entry) {
         nativeLogLine("engine", QStringLiteral("the application library %1 has no entry point %2")
-                    .arg(start.libraryPath, QString::fromUtf8(symbol)));
+                                    .arg(start.libraryPath, QString::fromUtf8(symbol)));
         return nullptr;
     }
 
@@ -48,7 +47,8 @@ std::unique_ptr<EmbeddedEngine> EmbeddedEngine::start(const EngineStart& start) 
     try {
         status = entry(engine.get());
     } catch (const std::exception& error) {
-        nativeLogLine("engine", QStringLiteral("the application's entry point threw: %1").arg(QString::fromUtf8(error.what())));
+        nativeLogLine("engine",
+                      QStringLiteral("the application's entry point threw: %1").arg(QString::fromUtf8(error.what())));
         return nullptr;
     } catch (...) {
         nativeLogLine("engine", QStringLiteral("the application's entry point threw"));
@@ -90,8 +90,8 @@ void EmbeddedEngine::removeTopLevelWindowDelegate(int id) {
     std::erase_if(delegates_, [id](const auto& entry) { return entry.first == id; });
 }
 
-std::optional<intptr_t> EmbeddedEngine::handleTopLevelWindowMessage(void* window, uint32_t message,
-                                                                    uintptr_t wparam, intptr_t lparam) {
+std::optional<intptr_t> EmbeddedEngine::handleTopLevelWindowMessage(void* window, uint32_t message, uintptr_t wparam,
+                                                                    intptr_t lparam) {
     if (delegates_.empty()) return std::nullopt;
     // A delegate may add or remove delegates while it runs: walk a copy of the ids and
     // skip those removed meanwhile.
@@ -99,8 +99,8 @@ std::optional<intptr_t> EmbeddedEngine::handleTopLevelWindowMessage(void* window
     ids.reserve(delegates_.size());
     for (const auto& entry : delegates_) ids.push_back(entry.first);
     for (const int id : ids) {
-        const auto it = std::find_if(delegates_.begin(), delegates_.end(),
-                                     [id](const auto& entry) { return entry.first == id; });
+        const auto it =
+            std::find_if(delegates_.begin(), delegates_.end(), [id](const auto& entry) { return entry.first == id; });
         if (it == delegates_.end() || !it->second) continue;
         const TopLevelWindowDelegate delegate = it->second;
         if (std::optional<intptr_t> result = delegate(window, message, wparam, lparam)) return result;

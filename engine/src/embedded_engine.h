@@ -57,8 +57,8 @@ public:
     void removeTopLevelWindowDelegate(int id);
     // Offers the message to the delegates in the order they were added; the first that
     // answers handles it.
-    std::optional<intptr_t> handleTopLevelWindowMessage(void* window, uint32_t message,
-                                                        uintptr_t wparam, intptr_t lparam);
+    std::optional<intptr_t> handleTopLevelWindowMessage(void* window, uint32_t message, uintptr_t wparam,
+                                                        intptr_t lparam);
 
     // Calls callback once after the view has rendered its next frame: on the next turn of
     // the event loop the view is rendered off screen when hidden (as the host's window is

@@ -20,9 +20,7 @@ using tolvan::engine::ViewController;
 
 namespace {
 
-ViewController* controllerOf(tolvan_view_controller handle) {
-    return reinterpret_cast<ViewController*>(handle);
-}
+ViewController* controllerOf(tolvan_view_controller handle) { return reinterpret_cast<ViewController*>(handle); }
 
 // A view handle is its controller seen from the view's side.
 ViewController* controllerOf(tolvan_view handle) { return reinterpret_cast<ViewController*>(handle); }
@@ -33,8 +31,7 @@ EmbeddedEngine* engineOf(tolvan_engine handle) { return reinterpret_cast<Embedde
 
 extern "C" {
 
-tolvan_view_controller tolvan_view_controller_create(int width, int height,
-                                                     const tolvan_engine_project* project) {
+tolvan_view_controller tolvan_view_controller_create(int width, int height, const tolvan_engine_project* project) {
     try {
         return reinterpret_cast<tolvan_view_controller>(ViewController::create(width, height, project).release());
     } catch (const std::exception& error) {
@@ -45,9 +42,7 @@ tolvan_view_controller tolvan_view_controller_create(int width, int height,
     return nullptr;
 }
 
-void tolvan_view_controller_destroy(tolvan_view_controller controller) {
-    delete controllerOf(controller);
-}
+void tolvan_view_controller_destroy(tolvan_view_controller controller) { delete controllerOf(controller); }
 
 tolvan_engine tolvan_view_controller_get_engine(tolvan_view_controller controller) {
     if (!controller) return nullptr;
@@ -64,8 +59,8 @@ void tolvan_view_controller_force_redraw(tolvan_view_controller controller) {
 }
 
 bool tolvan_view_controller_handle_top_level_window_message(tolvan_view_controller controller, void* window,
-                                                            uint32_t message, uintptr_t wparam,
-                                                            intptr_t lparam, intptr_t* result) {
+                                                            uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                                            intptr_t* result) {
     if (!controller) return false;
     const std::optional<intptr_t> answer =
         controllerOf(controller)->engine().handleTopLevelWindowMessage(window, message, wparam, lparam);
@@ -83,8 +78,7 @@ void tolvan_engine_reload_system_fonts(tolvan_engine engine) {
     if (engine) engineOf(engine)->reloadSystemFonts();
 }
 
-void tolvan_engine_set_next_frame_callback(tolvan_engine engine, tolvan_void_callback callback,
-                                           void* user_data) {
+void tolvan_engine_set_next_frame_callback(tolvan_engine engine, tolvan_void_callback callback, void* user_data) {
     if (engine) engineOf(engine)->setNextFrameCallback(callback, user_data);
 }
 

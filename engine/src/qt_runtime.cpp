@@ -1,7 +1,6 @@
 #include "qt_runtime.h"
 #include "tolvan/native_log.h"
 
-
 #include <QApplication>
 #include <QByteArray>
 #include <QEvent>

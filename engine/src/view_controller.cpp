@@ -34,8 +34,7 @@ ViewController::~ViewController() {
     QtRuntime::release();
 }
 
-std::unique_ptr<ViewController> ViewController::create(int width, int height,
-                                                       const tolvan_engine_project* project) {
+std::unique_ptr<ViewController> ViewController::create(int width, int height, const tolvan_engine_project* project) {
     if (!project) {
         nativeLogLine("engine", QStringLiteral("no project given"));
         return nullptr;

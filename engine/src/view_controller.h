@@ -13,8 +13,7 @@ class ViewController {
 public:
     // Starts Qt when needed and the engine for the project; nullptr (after logging why)
     // when that fails, with everything taken for it given back.
-    static std::unique_ptr<ViewController> create(int width, int height,
-                                                  const tolvan_engine_project* project);
+    static std::unique_ptr<ViewController> create(int width, int height, const tolvan_engine_project* project);
     ~ViewController();
 
     EmbeddedEngine& engine() { return *engine_; }

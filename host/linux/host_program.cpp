@@ -9,7 +9,8 @@
 namespace tolvan {
 
 int runHost(const QString& programFolder, const std::vector<std::string>& arguments) {
-    EngineProject project = EngineProject::forDataFolder(QDir(programFolder).filePath(QStringLiteral("data")).toStdString());
+    EngineProject project =
+        EngineProject::forDataFolder(QDir(programFolder).filePath(QStringLiteral("data")).toStdString());
     project.entrypointArguments = arguments;
 
     HostWindow window(project);

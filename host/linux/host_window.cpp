@@ -46,16 +46,13 @@ void HostWindow::releaseController() {
     tolvan_view_controller_destroy(controller);
 }
 
-void HostWindow::showOnFirstFrame(void* window) {
-    static_cast<HostWindow*>(window)->showMainWindow();
-}
+void HostWindow::showOnFirstFrame(void* window) { static_cast<HostWindow*>(window)->showMainWindow(); }
 
 bool HostWindow::event(QEvent* event) {
     if (controller_) {
         intptr_t result = 0;
         if (tolvan_view_controller_handle_top_level_window_message(controller_, this, event->type(),
-                                                                   reinterpret_cast<uintptr_t>(event), 0,
-                                                                   &result)) {
+                                                                   reinterpret_cast<uintptr_t>(event), 0, &result)) {
             // A close the hook took care of leaves the window open.
             if (event->type() == QEvent::Close) event->ignore();
             return true;

@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-
 namespace tolvan {
 namespace {
 
@@ -42,13 +41,14 @@ QString urlSchemeDesktopEntry(const QString& programPath) {
     for (const QChar c : programPath) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};
     }
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Tolvan\n"
-                          "Exec=%1 -- %u\n"
-                          "Terminal=false\n"
-                          "NoDisplay=true\n"
-                          "MimeType=%2;\n")
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Tolvan\n"
+               "Exec=%1 -- %u\n"
+               "Terminal=false\n"
+               "NoDisplay=true\n"
+               "MimeType=%2;\n")
         .arg(quoteExecArgument(programPath), QString::fromLatin1(kSchemeMimeType));
 }
 

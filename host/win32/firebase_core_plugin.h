@@ -4,5 +4,4 @@
 
 #include <tolvan/engine.h>
 
-extern "C" __declspec(dllexport) void tolvan_firebase_core_register_with_registrar(
-    tolvan_plugin_registrar registrar);
+extern "C" __declspec(dllexport) void tolvan_firebase_core_register_with_registrar(tolvan_plugin_registrar registrar);

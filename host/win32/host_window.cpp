@@ -27,8 +27,7 @@ bool HostWindow::OnWindowCreated() {
     std::vector<const char*> argv;
     const tolvan_engine_project project = project_.ToEngineStruct(argv);
     ReleaseViewController();
-    view_controller_ =
-        tolvan_view_controller_create(frame.right - frame.left, frame.bottom - frame.top, &project);
+    view_controller_ = tolvan_view_controller_create(frame.right - frame.left, frame.bottom - frame.top, &project);
     if (view_controller_ == nullptr) {
         return false;
     }
@@ -49,12 +48,11 @@ void HostWindow::OnWindowDestroyed() {
     Win32Window::OnWindowDestroyed();
 }
 
-LRESULT HostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                  LPARAM lparam) noexcept {
+LRESULT HostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     if (view_controller_ != nullptr) {
         intptr_t result = 0;
-        if (tolvan_view_controller_handle_top_level_window_message(
-                view_controller_, window, message, wparam, lparam, &result)) {
+        if (tolvan_view_controller_handle_top_level_window_message(view_controller_, window, message, wparam, lparam,
+                                                                   &result)) {
             return result;
         }
     }
@@ -64,8 +62,6 @@ LRESULT HostWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
     return Win32Window::HandleMessage(window, message, wparam, lparam);
 }
 
-void HostWindow::ShowOnFirstFrame(void* window) {
-    static_cast<HostWindow*>(window)->ShowMainWindow();
-}
+void HostWindow::ShowOnFirstFrame(void* window) { static_cast<HostWindow*>(window)->ShowMainWindow(); }
 
 }  // namespace tolvan

@@ -14,8 +14,7 @@ public:
     ~HostWindow() override;
 
 protected:
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
-                          LPARAM lparam) noexcept override;
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
     bool OnWindowCreated() override;
     void OnWindowDestroyed() override;
 

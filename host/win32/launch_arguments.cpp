@@ -9,17 +9,15 @@ std::string WideToUtf8(const wchar_t* text) {
     if (text == nullptr) {
         return {};
     }
-    const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0,
-                                           nullptr, nullptr);
+    const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     // The size counts the terminating NUL; 0 means an empty or an unconvertible input.
     const int length = needed - 1;
     if (length <= 0) {
         return {};
     }
     std::string utf8(static_cast<size_t>(length), '\0');
-    const int converted = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text,
-                                              static_cast<int>(wcslen(text)), utf8.data(),
-                                              length, nullptr, nullptr);
+    const int converted = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, static_cast<int>(wcslen(text)),
+                                              utf8.data(), length, nullptr, nullptr);
     if (converted == 0) {
         return {};
     }
@@ -40,8 +38,6 @@ std::vector<std::string> LaunchArgumentsFromCommandLine(const wchar_t* commandLi
     return arguments;
 }
 
-std::vector<std::string> CollectLaunchArguments() {
-    return LaunchArgumentsFromCommandLine(GetCommandLineW());
-}
+std::vector<std::string> CollectLaunchArguments() { return LaunchArgumentsFromCommandLine(GetCommandLineW()); }
 
 }  // namespace tolvan

@@ -9,8 +9,8 @@
 #include "launch_arguments.h"
 #include "url_scheme.h"
 
-int APIENTRY wWinMain(_In_ HINSTANCE /*instance*/, _In_opt_ HINSTANCE /*previous*/,
-                      _In_ wchar_t* /*commandLine*/, _In_ int /*showCommand*/) {
+int APIENTRY wWinMain(_In_ HINSTANCE /*instance*/, _In_opt_ HINSTANCE /*previous*/, _In_ wchar_t* /*commandLine*/,
+                      _In_ int /*showCommand*/) {
     if (tolvan::HandOverToRunningInstance()) {
         return EXIT_SUCCESS;
     }

@@ -6,9 +6,7 @@
 namespace tolvan {
 
 void RegisterNativePlugins(tolvan_engine engine) {
-    const auto registrar = [engine](const char* name) {
-        return tolvan_engine_get_plugin_registrar(engine, name);
-    };
+    const auto registrar = [engine](const char* name) { return tolvan_engine_get_plugin_registrar(engine, name); };
     tolvan_deep_links_register_with_registrar(registrar("deep_links"));
     tolvan_emoji_picker_register_with_registrar(registrar("emoji_picker"));
     tolvan_file_selector_register_with_registrar(registrar("file_selector"));

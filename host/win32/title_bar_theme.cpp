@@ -25,9 +25,9 @@ SetWindowAttributeFunction SetTitleBarAttributeFunction(SetWindowAttributeFuncti
 void ApplyTitleBarTheme(HWND window) {
     DWORD light = 0;
     DWORD size = sizeof(light);
-    const LSTATUS read = RegGetValueW(
-        HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
+    const LSTATUS read =
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size);
     if (read != ERROR_SUCCESS) {
         return;
     }

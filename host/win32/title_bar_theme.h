@@ -6,8 +6,7 @@
 namespace tolvan {
 
 // The call that sets a window's DWM attribute; replaceable so that tests can watch it.
-using SetWindowAttributeFunction = HRESULT (*)(HWND window, DWORD attribute, LPCVOID value,
-                                               DWORD size);
+using SetWindowAttributeFunction = HRESULT (*)(HWND window, DWORD attribute, LPCVOID value, DWORD size);
 
 // Installs the function ApplyTitleBarTheme calls (null restores DwmSetWindowAttribute);
 // returns the one installed before.

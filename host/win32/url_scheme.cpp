@@ -5,8 +5,8 @@ namespace {
 
 void WriteStringValue(const wchar_t* keyPath, const wchar_t* valueName, const std::wstring& data) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
         return;
     }
     // The size includes the terminating NUL, so an empty string is stored as the NUL alone.
@@ -29,8 +29,7 @@ void WriteUrlSchemeRegistration(const std::wstring& programPath) {
     WriteStringValue(L"Software\\Classes\\tolvan", nullptr, L"URL:Tolvan");
     WriteStringValue(L"Software\\Classes\\tolvan", L"URL Protocol", L"");
     WriteStringValue(L"Software\\Classes\\tolvan\\DefaultIcon", nullptr, quoted + L",0");
-    WriteStringValue(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
-                     quoted + L" \"%1\"");
+    WriteStringValue(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr, quoted + L" \"%1\"");
 }
 
 void RegisterUrlScheme() {

@@ -49,9 +49,7 @@ void UnregisterWindowClass() {
     g_window_class_registered = false;
 }
 
-int Scale(unsigned int logical, double scale) {
-    return static_cast<int>(logical * scale);
-}
+int Scale(unsigned int logical, double scale) { return static_cast<int>(logical * scale); }
 
 }  // namespace
 
@@ -74,9 +72,8 @@ bool Win32Window::OpenWindow(const std::wstring& title, const Point& origin, con
     HMONITOR monitor = MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
     const double scale = tolvan_get_dpi_for_monitor(monitor) / 96.0;
 
-    HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                  Scale(origin.x, scale), Scale(origin.y, scale),
-                                  Scale(size.width, scale), Scale(size.height, scale), nullptr,
+    HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scale),
+                                  Scale(origin.y, scale), Scale(size.width, scale), Scale(size.height, scale), nullptr,
                                   nullptr, ProgramModule(), this);
     if (window == nullptr) {
         return false;
@@ -106,21 +103,17 @@ void Win32Window::AttachContentView(HWND content) {
     child_content_ = content;
     SetParent(content, window_handle_);
     const RECT area = ClientArea();
-    MoveWindow(content, area.left, area.top, area.right - area.left, area.bottom - area.top,
-               TRUE);
+    MoveWindow(content, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     SetFocus(content);
 }
 
-bool Win32Window::ShowMainWindow() {
-    return ShowWindow(window_handle_, SW_SHOWNORMAL) != 0;
-}
+bool Win32Window::ShowMainWindow() { return ShowWindow(window_handle_, SW_SHOWNORMAL) != 0; }
 
 bool Win32Window::OnWindowCreated() { return true; }
 
 void Win32Window::OnWindowDestroyed() {}
 
-LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                              LPARAM lparam) noexcept {
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
         auto* self = static_cast<Win32Window*>(create->lpCreateParams);
@@ -136,8 +129,7 @@ LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM 
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                   LPARAM lparam) noexcept {
+LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
     switch (message) {
         case WM_DESTROY:
             window_handle_ = nullptr;
@@ -158,8 +150,7 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
             RECT area{};
             GetClientRect(window, &area);
             if (child_content_ != nullptr) {
-                MoveWindow(child_content_, area.left, area.top, area.right - area.left,
-                           area.bottom - area.top, TRUE);
+                MoveWindow(child_content_, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
             }
             return 0;
         }
@@ -172,9 +163,8 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
 
         case WM_DPICHANGED: {
             const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                         suggested->right - suggested->left, suggested->bottom - suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
 

@@ -42,14 +42,12 @@ public:
     bool ShowMainWindow();
 
 protected:
-    virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
-                                  LPARAM lparam) noexcept;
+    virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
     virtual bool OnWindowCreated();
     virtual void OnWindowDestroyed();
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam) noexcept;
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 
     bool quit_on_close_ = false;
     HWND window_handle_ = nullptr;

@@ -38,14 +38,14 @@ bool tolvan_deep_links_hand_over(int argc, const char* const* argv) {
     if (folder.isEmpty()) return false;
     auto* channel = new tolvan::InstanceChannel(folder, app);
     switch (channel->claim(tolvan::linkFromArguments(arguments))) {
-    case tolvan::InstanceChannel::Role::HandedOver:
-        delete channel;
-        return true;
-    case tolvan::InstanceChannel::Role::Primary:
-        primaryChannel() = channel;
-        return false;
-    case tolvan::InstanceChannel::Role::Alone:
-        break;
+        case tolvan::InstanceChannel::Role::HandedOver:
+            delete channel;
+            return true;
+        case tolvan::InstanceChannel::Role::Primary:
+            primaryChannel() = channel;
+            return false;
+        case tolvan::InstanceChannel::Role::Alone:
+            break;
     }
     delete channel;
     return false;

@@ -38,24 +38,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LinkCase{"tolvan://tablero", "/tablero"}, LinkCase{"tolvan://tablero/", "/tablero"},
         LinkCase{"tolvan://tablero/x", nullptr}, LinkCase{"tolvan:tablero", "/tablero"},
-        LinkCase{"tolvan://tarea/42", "/tarea/42"},
-        LinkCase{"tolvan://tarea/42?chat=abc", "/tarea/42?chat=abc"},
-        LinkCase{"tolvan://tarea/42?chat=", "/tarea/42"},
-        LinkCase{"tolvan:tarea/42?chat=abc", "/tarea/42?chat=abc"},
+        LinkCase{"tolvan://tarea/42", "/tarea/42"}, LinkCase{"tolvan://tarea/42?chat=abc", "/tarea/42?chat=abc"},
+        LinkCase{"tolvan://tarea/42?chat=", "/tarea/42"}, LinkCase{"tolvan:tarea/42?chat=abc", "/tarea/42?chat=abc"},
         LinkCase{"tolvan:tarea/42", "/tarea/42"}, LinkCase{"tolvan://tarea/42/7", nullptr},
         LinkCase{"tolvan://tarea", nullptr}, LinkCase{"tolvan://activar/XYZ", "/activar/XYZ"},
         LinkCase{"tolvan://activar/XYZ/extra", nullptr}, LinkCase{"tolvan://activar", nullptr},
         LinkCase{"tolvan://chat/9", "/chat/9"}, LinkCase{"tolvan://chat//9/", "/chat/9"},
         LinkCase{"tolvan://otra/XYZ", nullptr}, LinkCase{"tolvan:/chat/9", "/chat/9"},
-        LinkCase{"tolvan:activar/XYZ", "/activar/XYZ"},
-        LinkCase{"https://tolvan.app/activar/XYZ", "/activar/XYZ"},
+        LinkCase{"tolvan:activar/XYZ", "/activar/XYZ"}, LinkCase{"https://tolvan.app/activar/XYZ", "/activar/XYZ"},
         LinkCase{"https://tolvan.app/activar/XYZ?utm=1#x", "/activar/XYZ"},
         LinkCase{"https://tolvan.app/chat/9", "/chat/9"}, LinkCase{"https://tolvan.app/a/chat/9", nullptr},
         LinkCase{"https://tolvan.app/tablero", nullptr}, LinkCase{"https://tolvan.app/chat", nullptr},
         LinkCase{"https://tolvan.app/otra/9", nullptr},
         // A value holding a slash stays one segment of the route.
-        LinkCase{"tolvan://chat/a%2Fb", "/chat/a%2Fb"}, LinkCase{"", nullptr},
-        LinkCase{"sin esquema", nullptr}),
+        LinkCase{"tolvan://chat/a%2Fb", "/chat/a%2Fb"}, LinkCase{"", nullptr}, LinkCase{"sin esquema", nullptr}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(RouteReaders, WidgetDestinationsAndChats) {
@@ -122,9 +118,8 @@ TEST_P(Credential, ExtractsTheInvitationCode) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Credential,
     ::testing::Values(CredentialCase{"https://tolvan.app/activar/AbC123?ref=x", "AbC123"},
-                      CredentialCase{"tolvan://activar/AbC123/", "AbC123"},
-                      CredentialCase{"  Ab C1 23  ", "AbC123"}, CredentialCase{"Ab\tC1\n23", "AbC123"},
-                      CredentialCase{"", ""}, CredentialCase{"   ", ""},
+                      CredentialCase{"tolvan://activar/AbC123/", "AbC123"}, CredentialCase{"  Ab C1 23  ", "AbC123"},
+                      CredentialCase{"Ab\tC1\n23", "AbC123"}, CredentialCase{"", ""}, CredentialCase{"   ", ""},
                       CredentialCase{"https://x/activar/VIEJO y https://x/activar/NUEVO#a", "NUEVO"},
                       CredentialCase{"mirá: https://x/activar/Q1 gracias", "Q1"},
                       CredentialCase{"https://x/activar/", ""},

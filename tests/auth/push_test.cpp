@@ -55,8 +55,8 @@ TEST_F(PushTargets, EmptyIdsChangeNothingOrCountAsAbsent) {
 
 TEST_F(PushTargets, ATapOnANotificationOpensItsChatAndMessage) {
     AvisosAndroid::atenderRespuesta(
-        {QString(), QString(), AvisosAndroid::payloadDeAviso(QStringLiteral("c3"), QStringLiteral("Equipo"), true,
-                                                             QStringLiteral("m9"))});
+        {QString(), QString(),
+         AvisosAndroid::payloadDeAviso(QStringLiteral("c3"), QStringLiteral("Equipo"), true, QStringLiteral("m9"))});
     EXPECT_EQ(pendingPushChatId().valor(), QStringLiteral("c3"));
     EXPECT_EQ(pendingPushMessageId().valor(), QStringLiteral("m9"));
 
@@ -136,8 +136,7 @@ TEST(NotificationLines, ShortKeysOnlyWhenTheyCarrySomething) {
     other.id = QStringLiteral("m1");
     other.u = QStringLiteral("u1");
     other.f = QStringLiteral("/uploads/a.png");
-    EXPECT_EQ(encodeJson(other.toJson()),
-              R"({"r":"Ana","t":"hola","ts":11,"id":"m1","u":"u1","f":"/uploads/a.png"})");
+    EXPECT_EQ(encodeJson(other.toJson()), R"({"r":"Ana","t":"hola","ts":11,"id":"m1","u":"u1","f":"/uploads/a.png"})");
     EXPECT_EQ(other.claveDeFoto(), QStringLiteral("u1|/uploads/a.png"));
     EXPECT_EQ(own.claveDeFoto(), QString());
     EXPECT_EQ(LineaDeAviso::fromJson(other.toJson()), other);
@@ -179,8 +178,8 @@ int64_t referenceId(const QString& s) {
 }
 
 TEST(NotificationId, StablePositiveAndPerChat) {
-    for (const QString& id : {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("ñandú"),
-                             QStringLiteral("😀")}) {
+    for (const QString& id :
+         {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("ñandú"), QStringLiteral("😀")}) {
         const int32_t got = AvisosAndroid::idDeAviso(id);
         EXPECT_GT(got, 0);
         EXPECT_EQ(got, referenceId(id)) << id.toStdString();
@@ -198,18 +197,21 @@ TEST(NotificationPhotos, NamesAndFingerprints) {
     EXPECT_EQ(FotosDeAviso::nombreSeguro(longId), QString(64, u'a'));
     EXPECT_EQ(FotosDeAviso::archivoDeFoto(QStringLiteral("u1"), QStringLiteral("a")),
               QStringLiteral("u1-e40c292c.png"));
-    EXPECT_EQ(FotosDeAviso::marcaDeFallo(QStringLiteral("u1"), QStringLiteral("a")),
-              QStringLiteral("u1-e40c292c.sin"));
+    EXPECT_EQ(FotosDeAviso::marcaDeFallo(QStringLiteral("u1"), QStringLiteral("a")), QStringLiteral("u1-e40c292c.sin"));
 }
 
 TEST(NotificationPhotos, OnlyUploadsOfTheApiServer) {
     const QString base = ApiConfig::apiBase();
     EXPECT_EQ(FotosDeAviso::urlDeFoto(QStringLiteral("/uploads/a.png")), base + QStringLiteral("/uploads/a.png"));
-    EXPECT_EQ(FotosDeAviso::urlDeFoto(base + QStringLiteral("/uploads/b.png")), base + QStringLiteral("/uploads/b.png"));
-    const QStringList bads = {QStringLiteral("/uploads/../secreto"), base + QStringLiteral("/uploads/../x"),
+    EXPECT_EQ(FotosDeAviso::urlDeFoto(base + QStringLiteral("/uploads/b.png")),
+              base + QStringLiteral("/uploads/b.png"));
+    const QStringList bads = {QStringLiteral("/uploads/../secreto"),
+                              base + QStringLiteral("/uploads/../x"),
                               QStringLiteral("https://otro.example/uploads/a.png"),
-                              base + QStringLiteral(".otro.example/uploads/a.png"), QStringLiteral("/otra/a.png"),
-                              QStringLiteral("uploads/a.png"), QString()};
+                              base + QStringLiteral(".otro.example/uploads/a.png"),
+                              QStringLiteral("/otra/a.png"),
+                              QStringLiteral("uploads/a.png"),
+                              QString()};
     for (const QString& bad : bads) {
         EXPECT_FALSE(FotosDeAviso::urlDeFoto(bad).has_value()) << bad.toStdString();
     }

@@ -52,8 +52,7 @@ class FiltrosTest : public ControladorTest, public ::testing::WithParamInterface
 
 TEST_P(FiltrosTest, ChatsPassingTheFilter) {
     servidor->filtros = {Json{{"id", "f1"}, {"name", "Equipo"}, {"memberIds", {"u1", 7}}}};
-    conChats({chatDe("d1", {{"peerUserId", "u1"}, {"unreadCount", 2}}),
-              chatDe("d2", {{"members", {{{"id", 7}}}}}),
+    conChats({chatDe("d1", {{"peerUserId", "u1"}, {"unreadCount", 2}}), chatDe("d2", {{"members", {{{"id", 7}}}}}),
               chatDe("g", {{"isGroup", true}, {"members", {{{"id", "u1"}}}}, {"markedUnread", true}}),
               chatDe("s", {{"isSelf", true}, {"peerUserId", "u1"}}), chatDe("nadie")});
     runTask(c->refreshChatFilters());
@@ -61,17 +60,17 @@ TEST_P(FiltrosTest, ChatsPassingTheFilter) {
     EXPECT_EQ(ids(c->chatsVisibles()), GetParam().visibles);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Claves, FiltrosTest,
-    ::testing::Values(CasoFiltro{"todos", {"d1", "d2", "g", "s", "nadie"}}, CasoFiltro{"no_leidos", {"d1", "g"}},
-                      CasoFiltro{"grupos", {"g"}}, CasoFiltro{"filtro:f1", {"d1", "d2"}},
-                      CasoFiltro{"filtro:otro", {"d1", "d2", "g", "s", "nadie"}}),
-    [](const auto& info) {
-        std::string n = info.param.filtro;
-        for (auto& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Claves, FiltrosTest,
+                         ::testing::Values(CasoFiltro{"todos", {"d1", "d2", "g", "s", "nadie"}},
+                                           CasoFiltro{"no_leidos", {"d1", "g"}}, CasoFiltro{"grupos", {"g"}},
+                                           CasoFiltro{"filtro:f1", {"d1", "d2"}},
+                                           CasoFiltro{"filtro:otro", {"d1", "d2", "g", "s", "nadie"}}),
+                         [](const auto& info) {
+                             std::string n = info.param.filtro;
+                             for (auto& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 struct CasoBarra {
     std::optional<QStringList> orden;
@@ -88,11 +87,13 @@ TEST_P(BarraTest, BarKeys) {
     EXPECT_EQ(c->clavesDeLaBarra(), GetParam().claves);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ordenes, BarraTest,
-    ::testing::Values(CasoBarra{std::nullopt, {"no_leidos", "grupos", "filtro:A", "filtro:B"}},
-                      CasoBarra{QStringList{"filtro:B", "no_leidos", "filtro:nada"}, {"filtro:B", "no_leidos", "filtro:A"}}),
-    [](const auto& info) { return info.param.orden ? std::string("guardado") : std::string("sinGuardar"); });
+INSTANTIATE_TEST_SUITE_P(Ordenes, BarraTest,
+                         ::testing::Values(CasoBarra{std::nullopt, {"no_leidos", "grupos", "filtro:A", "filtro:B"}},
+                                           CasoBarra{QStringList{"filtro:B", "no_leidos", "filtro:nada"},
+                                                     {"filtro:B", "no_leidos", "filtro:A"}}),
+                         [](const auto& info) {
+                             return info.param.orden ? std::string("guardado") : std::string("sinGuardar");
+                         });
 
 TEST_F(ControladorTest, VanishedOwnFilterFallsBackToTodos) {
     servidor->filtros = {Json{{"id", "f1"}, {"name", "Uno"}}};

@@ -203,13 +203,12 @@ TEST_P(EtiquetaDeEscritura, LabelFromPayload) {
     EXPECT_EQ(cambios.size(), QString::fromUtf8(GetParam().etiqueta).isEmpty() ? 0u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Payloads, EtiquetaDeEscritura,
-    ::testing::Values(CasoEtiqueta{R"({})", "Alguien"}, CasoEtiqueta{R"({"name":"Ana"})", "Ana"},
-                      CasoEtiqueta{R"({"isTyping":true,"isExternal":true})", "Acceso externo"},
-                      CasoEtiqueta{R"({"isExternal":true,"label":"Bot","name":"x"})", "Bot"},
-                      CasoEtiqueta{R"({"isTyping":false,"name":"Ana"})", ""}),
-    [](const auto& info) { return "caso" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Payloads, EtiquetaDeEscritura,
+                         ::testing::Values(CasoEtiqueta{R"({})", "Alguien"}, CasoEtiqueta{R"({"name":"Ana"})", "Ana"},
+                                           CasoEtiqueta{R"({"isTyping":true,"isExternal":true})", "Acceso externo"},
+                                           CasoEtiqueta{R"({"isExternal":true,"label":"Bot","name":"x"})", "Bot"},
+                                           CasoEtiqueta{R"({"isTyping":false,"name":"Ana"})", ""}),
+                         [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 TEST_F(EscrituraRemotaTest, RepeatRestartsExpiryWithoutSignal) {
     escritura.aplicar("c", parseJson(R"({"name":"Ana"})"));
@@ -243,7 +242,8 @@ protected:
     ManualClock clock;
     int64_t t0 = clock.now();
     std::vector<std::tuple<int64_t, QString, bool>> enviados;
-    EscrituraPropia escritura{clock, [this](const QString& c, bool t) { enviados.emplace_back(clock.now() - t0, c, t); }};
+    EscrituraPropia escritura{clock,
+                              [this](const QString& c, bool t) { enviados.emplace_back(clock.now() - t0, c, t); }};
 };
 
 TEST_F(EscrituraPropiaTest, TenSecondsOfTypingSendFourSignalsThenStopped) {

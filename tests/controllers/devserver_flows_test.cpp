@@ -63,7 +63,6 @@ protected:
         }
         return true;
     }
-
 };
 
 TEST_F(ControladorConServidor, SessionLoadsFromWarmCacheThenFromServer) {
@@ -95,12 +94,14 @@ TEST_F(ControladorConServidor, MessageFromAnotherMemberArrivesInOrderAndCountsUn
     ASSERT_TRUE(c->chatCerrado());
     const int64_t antes = chat("1").value("unreadCount", int64_t{0});
     auto peer = companero();
-    peer->send({{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "p-1"},
-                {"payload", {{"text", "Hola desde H"}}}});
-    ASSERT_TRUE(waitUntil([&] {
-        const Json& m = chat("1")["messages"];
-        return !m.empty() && m.back().value("text", "") == "Hola desde H";
-    }, 5000));
+    peer->send(
+        {{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "p-1"}, {"payload", {{"text", "Hola desde H"}}}});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Json& m = chat("1")["messages"];
+            return !m.empty() && m.back().value("text", "") == "Hola desde H";
+        },
+        5000));
     EXPECT_EQ(chat("1").value("unreadCount", int64_t{0}), antes + 1);
     EXPECT_TRUE(enOrden(chat("1")["messages"]));
     EXPECT_EQ(chat("1")["messages"].back().value("isMe", true), false);
@@ -114,7 +115,9 @@ TEST_F(ControladorConServidor, OpenChatSendsAtMostOneReadMarkPerSecond) {
     server.reset();
     auto peer = companero();
     for (int i = 0; i < 3; ++i)
-        peer->send({{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "p-" + std::to_string(i)},
+        peer->send({{"type", "message.send"},
+                    {"chatId", "1"},
+                    {"clientTempId", "p-" + std::to_string(i)},
                     {"payload", {{"text", "r" + std::to_string(i)}}}});
     ASSERT_TRUE(waitUntil([&] { return chat("1")["messages"].back().value("text", "") == "r2"; }, 5000));
     EXPECT_EQ(chat("1").value("unreadCount", int64_t{-1}), 0);
@@ -142,15 +145,19 @@ TEST_F(ControladorConServidor, ReconnectCatchesUpOnMessagesMissedWhileDown) {
     ASSERT_FALSE(c->conectado());
     ASSERT_EQ(server.refuseSockets(false).status, 200);
     auto peer = companero();
-    peer->send({{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "perdido"},
+    peer->send({{"type", "message.send"},
+                {"chatId", "1"},
+                {"clientTempId", "perdido"},
                 {"payload", {{"text", "Mientras no estabas"}}}});
     ASSERT_TRUE(peer->nextOfType("message.new").is_object());
     ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 8000));
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto& m : chat("1")["messages"])
-            if (m.value("text", "") == "Mientras no estabas") return true;
-        return false;
-    }, 5000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& m : chat("1")["messages"])
+                if (m.value("text", "") == "Mientras no estabas") return true;
+            return false;
+        },
+        5000));
     EXPECT_GT(c->contadorDeCambios.value(), cambiosAntes);
     EXPECT_TRUE(enOrden(chat("1")["messages"]));
 }

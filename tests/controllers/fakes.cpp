@@ -46,8 +46,8 @@ void ServidorFalso::quizasFallar(const std::string& op) const {
 }
 
 int ServidorFalso::cuantas(const std::string& op) const {
-    return static_cast<int>(std::count_if(llamadas.begin(), llamadas.end(),
-                                          [&](const Llamada& l) { return l.op == op; }));
+    return static_cast<int>(
+        std::count_if(llamadas.begin(), llamadas.end(), [&](const Llamada& l) { return l.op == op; }));
 }
 
 std::vector<ServidorFalso::Llamada> ServidorFalso::de(const std::string& op) const {

@@ -228,9 +228,15 @@ TEST_F(ControladorTest, UnknownChatRefreshesTheListThenLoadsIt) {
 
 TEST_F(ControladorTest, ServerMapsLoseClientOnlyKeys) {
     conChats({chatA()});
-    frame(nuevo("a", msg("m1", 100, {{"localPath", "/etc/passwd"}, {"path", "/x"}, {"bytes", "AAAA"},
-                                      {"uploadProgress", 0.5}, {"recorteDesdeMs", 1}, {"recorteHastaMs", 2},
-                                      {"falloCodigo", "sin_fuente"}, {"falloTexto", "x"}})));
+    frame(nuevo("a", msg("m1", 100,
+                         {{"localPath", "/etc/passwd"},
+                          {"path", "/x"},
+                          {"bytes", "AAAA"},
+                          {"uploadProgress", 0.5},
+                          {"recorteDesdeMs", 1},
+                          {"recorteHastaMs", 2},
+                          {"falloCodigo", "sin_fuente"},
+                          {"falloTexto", "x"}})));
     const Json& m = chat("a")["messages"][0];
     for (const char* k : {"localPath", "path", "bytes", "uploadProgress", "recorteDesdeMs", "recorteHastaMs",
                           "falloCodigo", "falloTexto"})
@@ -268,8 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Estados, AcusesTest,
                                            CasoAcuse{"failed", "message.read", "failed"},
                                            CasoAcuse{"pending", "message.delivered", "delivered"},
                                            CasoAcuse{"sent", "message.read", "read"}),
-                         [](const auto& info) { return std::string(info.param.antes) + "_" +
-                                                       (std::string(info.param.evento) == "message.read" ? "read" : "delivered"); });
+                         [](const auto& info) {
+                             return std::string(info.param.antes) + "_" +
+                                    (std::string(info.param.evento) == "message.read" ? "read" : "delivered");
+                         });
 
 // ---- Chat events ----
 
@@ -373,7 +381,8 @@ TEST_F(ControladorTest, DeletingThePinnedMessageUnpinsAndUnselects) {
     c->openChat("a");
     c->seleccion.agregar({"m1"});
     llamadas = 0;
-    frame({{"type", "message.updated"}, {"chatId", "a"},
+    frame({{"type", "message.updated"},
+           {"chatId", "a"},
            {"payload", {{"id", "m1"}, {"deleted", true}, {"text", ""}, {"type", "user"}, {"createdAtMs", 100}}}});
     EXPECT_FALSE(chat("a").contains("pinnedMessage"));
     EXPECT_FALSE(c->seleccion.contiene("m1"));

@@ -4,10 +4,16 @@ namespace tolvan::test {
 namespace {
 
 Json directo() {
-    return Json{{"id", "d"}, {"name", "Dana"}, {"peerUserId", "u-malo"},
-                {"messages", {ControladorTest::msg("m1", 10, {{"reactions", {{{"emoji", "👍"}, {"count", 1}, {"userIds", {"u-malo"}}}}}}),
-                              ControladorTest::msg("m2", 20, {{"reactions", {{{"emoji", "👍"}, {"count", 1}, {"userIds", {"u-malo"}}},
-                                                                             {{"emoji", "🎉"}, {"count", 1}, {"userIds", {"u-bueno"}}}}}})}}};
+    return Json{
+        {"id", "d"},
+        {"name", "Dana"},
+        {"peerUserId", "u-malo"},
+        {"messages",
+         {ControladorTest::msg("m1", 10, {{"reactions", {{{"emoji", "👍"}, {"count", 1}, {"userIds", {"u-malo"}}}}}}),
+          ControladorTest::msg("m2", 20,
+                               {{"reactions",
+                                 {{{"emoji", "👍"}, {"count", 1}, {"userIds", {"u-malo"}}},
+                                  {{"emoji", "🎉"}, {"count", 1}, {"userIds", {"u-bueno"}}}}}})}}};
 }
 
 Json grupo() {
@@ -50,10 +56,11 @@ TEST_F(ControladorTest, RemoteStarFlagsTheMessageAndPutsItFirst) {
 
 TEST_F(ControladorTest, LoadedStarredListKeepsServerOrderAndDropsLocalKeys) {
     conChats({directo()});
-    servidor->destacados = {Json{{"messageId", "m9"}, {"chatId", "d"}, {"starredAt", 5},
+    servidor->destacados = {Json{{"messageId", "m9"},
+                                 {"chatId", "d"},
+                                 {"starredAt", 5},
                                  {"message", {{"id", "m9"}, {"text", "x"}, {"localPath", "/etc/hosts"}}}},
-                            Json{{"chatId", "sin id de mensaje"}},
-                            Json{{"messageId", "m1"}, {"chatId", "d"}}};
+                            Json{{"chatId", "sin id de mensaje"}}, Json{{"messageId", "m1"}, {"chatId", "d"}}};
     runTask(c->cargarDestacados());
     ASSERT_EQ(c->listaDeDestacados().size(), 2u);
     EXPECT_EQ(c->listaDeDestacados()[0].messageId, "m9");
@@ -97,8 +104,7 @@ TEST_F(ControladorTest, GroupCreationFailureGivesTheServerMessageOrTheOwnText) {
     servidor->fallar["createChat"] = 409;
     EXPECT_EQ(runTask(c->createGroup("X", {}, "R")), "fallo 409");
     servidor->fallar["createChat"] = 0;
-    EXPECT_EQ(runTask(c->createGroup("X", {}, "R")),
-              "No se pudo crear el grupo. Revisá la conexión y probá de nuevo.");
+    EXPECT_EQ(runTask(c->createGroup("X", {}, "R")), "No se pudo crear el grupo. Revisá la conexión y probá de nuevo.");
     EXPECT_EQ(c->chats().size(), 0u);
 }
 
@@ -146,9 +152,11 @@ TEST(ConsultasDeTareas, OpenTasksAndWorkflow) {
     const Json chat = parseJson(R"({"milestones":[{"status":"active","closed":false},{"status":"active","closed":true},
         {"status":"completed"},{"status":"critical"}]})");
     EXPECT_EQ(WorkspaceController::openTasksIn(chat), 2);
-    EXPECT_EQ(WorkspaceController::workflowOfMilestone(parseJson(R"({"status":"completed","workflowState":"pending"})")),
-              TaskWorkflow::completed);
-    EXPECT_EQ(WorkspaceController::workflowOfMilestone(parseJson(R"({"workflowState":"pending"})")), TaskWorkflow::pending);
+    EXPECT_EQ(
+        WorkspaceController::workflowOfMilestone(parseJson(R"({"status":"completed","workflowState":"pending"})")),
+        TaskWorkflow::completed);
+    EXPECT_EQ(WorkspaceController::workflowOfMilestone(parseJson(R"({"workflowState":"pending"})")),
+              TaskWorkflow::pending);
     EXPECT_EQ(WorkspaceController::workflowOfMilestone(parseJson(R"({"workflowState":"rara"})")), TaskWorkflow::active);
 }
 

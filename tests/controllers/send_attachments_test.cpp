@@ -229,7 +229,8 @@ TEST_F(EnviosDeAdjuntosTest, PickedFileOverTheLimitStandsAsFailedWithoutUpload) 
     EXPECT_EQ(m.at("size"), "2 KB");
     EXPECT_EQ(m.at("status"), "failed");
     EXPECT_EQ(m.at("falloCodigo"), "muy_grande");
-    EXPECT_EQ(m.at("falloDetalle"), "Pesa 2 KB y el máximo por archivo es 1000 B. Probá comprimirlo o mandarlo en partes.");
+    EXPECT_EQ(m.at("falloDetalle"),
+              "Pesa 2 KB y el máximo por archivo es 1000 B. Probá comprimirlo o mandarlo en partes.");
     EXPECT_NE(c->respondiendoA(), nullptr);  // the reply target is not touched
     EXPECT_EQ(bajadas, 1);
     girar();
@@ -278,10 +279,10 @@ TEST_F(EnviosDeAdjuntosTest, ReplyIsTakenByOneAttachmentOnly) {
               (Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "mirá"}, {"type", "image"}, {"mediaUrl", "/u/1.png"}}));
     EXPECT_EQ(mensaje("a", primero).at("text"), "");
     EXPECT_EQ(sobreDe(primero).at("payload"), (Json{{"text", "archivo.bin"},
-                                                     {"type", "file"},
-                                                     {"mediaUrl", "/uploads/1-archivo.bin"},
-                                                     {"size", "10 B"},
-                                                     {"replyToId", "m1"}}));
+                                                    {"type", "file"},
+                                                    {"mediaUrl", "/uploads/1-archivo.bin"},
+                                                    {"size", "10 B"},
+                                                    {"replyToId", "m1"}}));
     EXPECT_FALSE(mensaje("a", segundo).contains("replyTo"));
     EXPECT_FALSE(sobreDe(segundo).at("payload").contains("replyToId"));
 }
@@ -325,19 +326,20 @@ TEST_F(EnviosDeAdjuntosTest, AudioFileIsUploadedFromDiskWithItsDuration) {
     const std::string id = ultimoId("a");
     EXPECT_EQ(chat("a")["lastMessage"], "🎤 Nota de voz (1:15)");
     EXPECT_EQ(mensaje("a", id).at("localPath"), "/no/existe.m4a");
-    EXPECT_EQ(sobreDe(id).at("payload"), (Json{{"text", "audio.m4a"},
-                                                {"type", "audio"},
-                                                {"mediaUrl", "/uploads/1-audio.m4a"},
-                                                {"duration", 75}}));
+    EXPECT_EQ(sobreDe(id).at("payload"),
+              (Json{{"text", "audio.m4a"}, {"type", "audio"}, {"mediaUrl", "/uploads/1-audio.m4a"}, {"duration", 75}}));
 }
 
 // ---- Sends without upload ----
 
 const Json kRespuesta = {{"id", "m1"}, {"sender", "Ana"}, {"text", "x"}, {"type", "user"}};
 
-Evento asado() { return Evento::desdeLocal(QStringLiteral(" Asado "), QDate(2026, 5, 1), 20, 30, QStringLiteral("Casa")); }
+Evento asado() {
+    return Evento::desdeLocal(QStringLiteral(" Asado "), QDate(2026, 5, 1), 20, 30, QStringLiteral("Casa"));
+}
 NuevaEncuesta encuesta() {
-    return NuevaEncuesta(QStringLiteral("¿Qué día?"), {QStringLiteral("Lunes"), QStringLiteral("Martes")}, false, false);
+    return NuevaEncuesta(QStringLiteral("¿Qué día?"), {QStringLiteral("Lunes"), QStringLiteral("Martes")}, false,
+                         false);
 }
 Ubicacion plaza() {
     Ubicacion u;
@@ -397,7 +399,11 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, EnvioSinSubidaTest,
     ::testing::Values(
         CasoSinSubida{"sticker", [](WorkspaceController& c) { c.sendSticker(QStringLiteral("/u/s.webp")); }, "sticker",
-                      "[Sticker]", [] { return Json{{"type", "sticker"}, {"mediaUrl", "/u/s.webp"}}; }, true, false},
+                      "[Sticker]",
+                      [] {
+                          return Json{{"type", "sticker"}, {"mediaUrl", "/u/s.webp"}};
+                      },
+                      true, false},
         CasoSinSubida{"evento", [](WorkspaceController& c) { c.enviarEvento(asado()); }, "event", "📅 Evento: Asado",
                       [] {
                           return Json{{"type", "event"},
@@ -407,7 +413,9 @@ INSTANTIATE_TEST_SUITE_P(
                       true, true},
         CasoSinSubida{"encuesta", [](WorkspaceController& c) { c.sendPoll(encuesta()); }, "poll",
                       "📊 Encuesta: ¿Qué día?",
-                      [] { return Json{{"type", "poll"}, {"text", "¿Qué día?"}, {"poll", encuesta().aPayload()}}; },
+                      [] {
+                          return Json{{"type", "poll"}, {"text", "¿Qué día?"}, {"poll", encuesta().aPayload()}};
+                      },
                       false, true},
         CasoSinSubida{"ubicacion", [](WorkspaceController& c) { c.enviarUbicacion(plaza()); }, "location",
                       "📍 Ubicación: Plaza de Mayo",
@@ -417,13 +425,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"location", plaza().aPayload()}};
                       },
                       true, true},
-        CasoSinSubida{"contacto",
-                      [](WorkspaceController& c) {
-                          c.compartirContactos({Json{{"id", "u-ana"}, {"name", " Ana "}, {"phone", " "}}});
-                      },
-                      "contact", "👤 Contacto: Ana",
-                      [] { return Json{{"type", "contact"}, {"text", "Contacto: Ana"}, {"contact", {{"userId", "u-ana"}}}}; },
-                      true, true}),
+        CasoSinSubida{
+            "contacto",
+            [](WorkspaceController& c) {
+                c.compartirContactos({Json{{"id", "u-ana"}, {"name", " Ana "}, {"phone", " "}}});
+            },
+            "contact", "👤 Contacto: Ana",
+            [] {
+                return Json{{"type", "contact"}, {"text", "Contacto: Ana"}, {"contact", {{"userId", "u-ana"}}}};
+            },
+            true, true}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(EnviosDeAdjuntosTest, InvalidValuesLeaveChatPreviewAndReplyUntouched) {
@@ -539,8 +550,10 @@ TEST_F(EnviosDeMuestraTest, UploadsAreSimulatedAndNothingIsQueued) {
     clock.advance(5000);
     EXPECT_EQ(chat("1")["messages"][0].at("uploadProgress"), 1.0);
     const auto planos = textosPlanos();
-    EXPECT_NE(std::find(planos.begin(), planos.end(), QStringLiteral("[Archivo Adjunto: Imagen - f.png]")), planos.end());
-    EXPECT_NE(std::find(planos.begin(), planos.end(), QStringLiteral("[Archivo Adjunto: Archivo - a.pdf]")), planos.end());
+    EXPECT_NE(std::find(planos.begin(), planos.end(), QStringLiteral("[Archivo Adjunto: Imagen - f.png]")),
+              planos.end());
+    EXPECT_NE(std::find(planos.begin(), planos.end(), QStringLiteral("[Archivo Adjunto: Archivo - a.pdf]")),
+              planos.end());
     EXPECT_NE(std::find(planos.begin(), planos.end(), QStringLiteral("[Archivo Adjunto: Captura de pantalla]")),
               planos.end());
     EXPECT_TRUE(canal->enviadosDeTipo("message.send").empty());
@@ -591,7 +604,6 @@ protected:
         img.save(&b, "PNG");
         return out;
     }
-
 };
 
 TEST_F(AdjuntosContraElServidor, PhotoIsUploadedServedBackAndConfirmed) {

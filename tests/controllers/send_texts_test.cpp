@@ -28,8 +28,12 @@ namespace {
 constexpr int64_t kT0 = 1'700'000'000'000;  // ManualClock's start
 
 Json chatDirecto(const std::string& id, int64_t ultimo, Json mensajes = Json::array()) {
-    return Json{{"id", id},           {"name", "Chat " + id},  {"isGroup", false},
-                {"peerUserId", "u-" + id}, {"lastMessageAtMs", ultimo}, {"messages", std::move(mensajes)}};
+    return Json{{"id", id},
+                {"name", "Chat " + id},
+                {"isGroup", false},
+                {"peerUserId", "u-" + id},
+                {"lastMessageAtMs", ultimo},
+                {"messages", std::move(mensajes)}};
 }
 
 QCoro::Task<std::optional<bool>> sondaFija(std::optional<bool> hay) { co_return hay; }
@@ -122,8 +126,9 @@ TEST_F(EnvioDeTextos, TypedTextShowsPendingIsStoredAndLeavesAsOneFrame) {
     const Json& sobre = sobres[0];
     EXPECT_EQ(sobre["chatId"], "a");
     EXPECT_EQ(sobre["clientTempId"], id.toStdString());
-    EXPECT_EQ(sobre["payload"],
-              (Json{{"text", "  hola @Beto "}, {"type", "user"}, {"replyToId", "m1"}, {"mentions", Json::array({"u-b"})}}));
+    EXPECT_EQ(
+        sobre["payload"],
+        (Json{{"text", "  hola @Beto "}, {"type", "user"}, {"replyToId", "m1"}, {"mentions", Json::array({"u-b"})}}));
     EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
     EXPECT_EQ(chat("a")["lastMessage"], "  hola @Beto ");
     EXPECT_EQ(c->chats().front()["id"], "a");
@@ -259,13 +264,12 @@ TEST_P(PlazoDeConfirmacion, TwelveSecondsWithoutConfirmationFailAndAreExplainedO
     EXPECT_EQ(explicados.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, PlazoDeConfirmacion,
-    ::testing::Values(CasoDePlazo{"conectado", true, true, "sinServidor"},
-                      CasoDePlazo{"sinSocketConInternet", false, true, "sinServidor"},
-                      CasoDePlazo{"sinSocketSinInternet", false, false, "sinInternet"},
-                      CasoDePlazo{"sinSocketSondaIndecisa", false, std::nullopt, "sinServidor"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, PlazoDeConfirmacion,
+                         ::testing::Values(CasoDePlazo{"conectado", true, true, "sinServidor"},
+                                           CasoDePlazo{"sinSocketConInternet", false, true, "sinServidor"},
+                                           CasoDePlazo{"sinSocketSinInternet", false, false, "sinInternet"},
+                                           CasoDePlazo{"sinSocketSondaIndecisa", false, std::nullopt, "sinServidor"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(EnvioDeTextos, FailureOfAChatNotOpenIsMarkedButNotExplained) {
     const QString id = enviarUno();
@@ -350,7 +354,7 @@ TEST_F(ReintentoDeTexto, MessageTheServerDidReceiveIsMatchedNotSentAgain) {
 
     EXPECT_EQ(servidor->cuantas("fetchMessages"), static_cast<int>(fetches) + 1);
     EXPECT_EQ(servidor->de("fetchMessages").back().after, kT0 - 5000 - 1);  // from the last confirmed message
-    EXPECT_EQ(envios().size(), 1u);  // only the first attempt
+    EXPECT_EQ(envios().size(), 1u);                                         // only the first attempt
     EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1"}));
     EXPECT_TRUE(c->confirmado(id));
     EXPECT_FALSE(guardado("a", id));
@@ -408,8 +412,9 @@ TEST_F(ReintentoDeTexto, NotRetryableFailureIsOnlyExplained) {
 }
 
 TEST_F(ReintentoDeTexto, FailedStickerIsRetriedWithItsStoredImage) {
-    Json sticker = {{"id", "st-1"},   {"sender", "Tú"}, {"type", "sticker"}, {"mediaUrl", "/uploads/s.webp"},
-                    {"isMe", true}, {"status", "failed"}, {"falloCausa", "sinServidor"}, {"time", "Ahora"}};
+    Json sticker = {
+        {"id", "st-1"}, {"sender", "Tú"},     {"type", "sticker"},           {"mediaUrl", "/uploads/s.webp"},
+        {"isMe", true}, {"status", "failed"}, {"falloCausa", "sinServidor"}, {"time", "Ahora"}};
     c->_chatPorId(QStringLiteral("a"))->at("messages").push_back(sticker);
     c->reintentarOExplicar(QStringLiteral("st-1"));
     ASSERT_TRUE(waitUntil([&] { return envios().size() == 1; }, 2000));
@@ -424,14 +429,17 @@ TEST_F(EnvioDeTextos, RemovedTextWaitingBehindAnUploadIsNeverSent) {
     Compuerta subida;
     servidor->compuertaDeSubidas = &subida;
     const QString foto = c->_nuevoIdDeAdjunto();
-    c->_chatPorId(QStringLiteral("a"))->at("messages").push_back(
-        Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
+    c->_chatPorId(QStringLiteral("a"))
+        ->at("messages")
+        .push_back(
+            Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
     auto envio = std::make_shared<EnvioDeAdjunto>();
     envio->id = foto;
     envio->chatId = QStringLiteral("a");
     auto servidorFalso = servidor;
     envio->subir = [servidorFalso](EnvioDeAdjunto::AlAvanzar avance, std::shared_ptr<CorteDeSubida> corte) {
-        return servidorFalso->subirBytes(QByteArray("x"), QStringLiteral("foto.jpg"), std::move(avance), std::move(corte));
+        return servidorFalso->subirBytes(QByteArray("x"), QStringLiteral("foto.jpg"), std::move(avance),
+                                         std::move(corte));
     };
     envio->armarSobre = [foto](const QString& url) {
         return sobreDeMensaje(QStringLiteral("a"), foto, Json{{"type", "image"}, {"mediaUrl", url.toStdString()}});
@@ -530,8 +538,13 @@ class AdjuntoTrasReiniciar : public ReintentoDeAdjunto, public ::testing::WithPa
 
 TEST_P(AdjuntoTrasReiniciar, RetryRebuildsTheSendFromTheStoredMessage) {
     const auto& caso = GetParam();
-    Json m = {{"id", "1699999999999-4"}, {"type", "audio"}, {"text", "Nota de voz"}, {"duration", 7},
-              {"isMe", true},  {"status", "failed"}, {"falloCodigo", "interrumpido"}};
+    Json m = {{"id", "1699999999999-4"},
+              {"type", "audio"},
+              {"text", "Nota de voz"},
+              {"duration", 7},
+              {"isMe", true},
+              {"status", "failed"},
+              {"falloCodigo", "interrumpido"}};
     if (caso.conUrl) m["mediaUrl"] = "/uploads/nota.m4a";
     if (caso.conArchivo) {
         const QString ruta = dir.filePath(QStringLiteral("grabacion.m4a"));
@@ -646,7 +659,10 @@ TEST_F(EnvioDeTextos, MessageThatArrivedWhileClosedIsShownOnceAfterARestart) {
 // ---- Demo workspace ----
 
 TEST_F(ControladorTest, DemoTextGoesToTheBroadcastRecipientsAndAsARawFrame) {
-    Json lista = {{"id", "1"}, {"name", "Difusión"}, {"isBroadcast", true}, {"recipients", {"Ana", "Nadie"}},
+    Json lista = {{"id", "1"},
+                  {"name", "Difusión"},
+                  {"isBroadcast", true},
+                  {"recipients", {"Ana", "Nadie"}},
                   {"messages", Json::array()}};
     Json ana = {{"id", "2"}, {"name", "Ana"}, {"isGroup", false}, {"messages", Json::array()}};
     crear(false, JsonList{lista, ana});

@@ -19,7 +19,8 @@ namespace {
 const QString kRuta = QStringLiteral("/tmp/voice_1.m4a");
 
 Json nota(const std::string& id, int t, Json extra = Json::object()) {
-    Json m = ControladorTest::msg(id, t, {{"type", "audio"}, {"mediaUrl", "/uploads/" + id + ".m4a"}, {"duration", 10}});
+    Json m =
+        ControladorTest::msg(id, t, {{"type", "audio"}, {"mediaUrl", "/uploads/" + id + ".m4a"}, {"duration", 10}});
     for (auto it = extra.begin(); it != extra.end(); ++it) m[it.key()] = it.value();
     return m;
 }
@@ -50,7 +51,8 @@ protected:
         if (conAudio) o.audio = audio;
         o.sonidoDeTransicion = sonido;
         o.velocidadDeAudio = velocidad.get();
-        o.fabricaDeStickers = [this](QByteArray bytes, std::optional<QRect>) -> QCoro::Task<std::optional<StickerHecho>> {
+        o.fabricaDeStickers = [this](QByteArray bytes,
+                                     std::optional<QRect>) -> QCoro::Task<std::optional<StickerHecho>> {
             ++fabricados;
             if (bytes.isEmpty()) co_return std::nullopt;
             co_return StickerHecho{bytes, bytes.startsWith("GIF")};
@@ -94,9 +96,10 @@ protected:
     int fabricados = 0;
 };
 
-#define REQUIERE_OPCIONES_DE_VOZ()                                                                      \
-    if (!tomoLasOpciones()) GTEST_SKIP() << "the controller's constructor does not hand it its voice " \
-                                            "options yet (_tomarOpcionesDeVoz is not called)"
+#define REQUIERE_OPCIONES_DE_VOZ()                                             \
+    if (!tomoLasOpciones())                                                    \
+    GTEST_SKIP() << "the controller's constructor does not hand it its voice " \
+                    "options yet (_tomarOpcionesDeVoz is not called)"
 
 // ---- Recording and sending ----
 
@@ -167,8 +170,7 @@ TEST_P(TamanioDeNota, OnlyFilesOf256BytesOrMoreAreSentAndTheReplyTargetComesBack
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TamanioDeNota,
-                         ::testing::Values(CasoDeTamanio{"bytes255", 255, false},
-                                           CasoDeTamanio{"bytes256", 256, true}),
+                         ::testing::Values(CasoDeTamanio{"bytes255", 255, false}, CasoDeTamanio{"bytes256", 256, true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(VozTest, ShortPressWaitsForThePendingStartAndCancelsIt) {
@@ -346,11 +348,11 @@ TEST_P(CorteDeCadena, LeavingTheChatDuringTheTransitionStopsTheChain) {
     EXPECT_EQ(audio->reproducidas.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, CorteDeCadena,
-    ::testing::Values(CasoDeCorte{"openAnotherChat", [](WorkspaceController& c) { c.openChat("b"); }},
-                      CasoDeCorte{"closeTheChat", [](WorkspaceController& c) { c.cerrarChat(); }}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, CorteDeCadena,
+                         ::testing::Values(CasoDeCorte{"openAnotherChat",
+                                                       [](WorkspaceController& c) { c.openChat("b"); }},
+                                           CasoDeCorte{"closeTheChat", [](WorkspaceController& c) { c.cerrarChat(); }}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(VozTest, ReopeningTheSameChatKeepsTheChainGoing) {
     crearConVoz();
@@ -468,8 +470,7 @@ TEST_F(VozTest, DisposeStopsPlaybackAndRecordingAndReleasesTheAudioService) {
 class StickersTest : public VozTest {
 protected:
     void SetUp() override {
-        servidor->misStickers = {Json{{"mediaUrl", "/s/a.png"}, {"favorite", true}},
-                                 Json{{"animated", true}},
+        servidor->misStickers = {Json{{"mediaUrl", "/s/a.png"}, {"favorite", true}}, Json{{"animated", true}},
                                  Json{{"mediaUrl", "/s/b.gif"}, {"animated", true}}};
     }
 };

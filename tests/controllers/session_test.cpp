@@ -9,9 +9,12 @@ class SesionTest : public ControladorTest {
 protected:
     void SetUp() override {
         crear();
-        servidor->me = {{"user", {{"id", "u-yo"}, {"name", "Renata"}, {"username", "renata"},
-                                  {"policies", {{"maxUploadBytes", 0}, {"editMessageMs", 1000}}},
-                                  {"capacidades", {{"columnasPorEstado", 1}}}}}};
+        servidor->me = {{"user",
+                         {{"id", "u-yo"},
+                          {"name", "Renata"},
+                          {"username", "renata"},
+                          {"policies", {{"maxUploadBytes", 0}, {"editMessageMs", 1000}}},
+                          {"capacidades", {{"columnasPorEstado", 1}}}}}};
         servidor->chats = {chatDe("a", 100), chatDe("b", 200)};
         servidor->contactos = {Json{{"id", "u1"}, {"name", "Uno"}}};
     }
@@ -34,7 +37,8 @@ TEST_F(SesionTest, EmptyCacheThenServerSelectsTheFirstChatClosed) {
     EXPECT_FALSE(c->registrarTrabajoActivo());
     EXPECT_EQ(c->contacts().size(), 1u);
     ASSERT_NE(c->socket(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return servidor->cuantas("people") == 1 && servidor->cuantas("fetchChatFilters") == 1; }, 2000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return servidor->cuantas("people") == 1 && servidor->cuantas("fetchChatFilters") == 1; }, 2000));
     EXPECT_EQ(servidor->de("fetchMessages").front().chatId, "b");
     EXPECT_EQ(almacen->chats.size(), 2u);
 }

@@ -7,8 +7,7 @@ Json chatA() { return Json{{"id", "a"}, {"name", "Ana"}, {"lastMessageAtMs", 300
 
 JsonList serie(const std::string& prefijo, int n, int64_t desde, int64_t paso = 1) {
     JsonList r;
-    for (int i = 0; i < n; ++i)
-        r.push_back(ControladorTest::msg(prefijo + std::to_string(i), desde + i * paso));
+    for (int i = 0; i < n; ++i) r.push_back(ControladorTest::msg(prefijo + std::to_string(i), desde + i * paso));
     return r;
 }
 
@@ -23,20 +22,18 @@ struct CasoPosicion {
 class PosicionCronologica : public ::testing::TestWithParam<CasoPosicion> {};
 
 TEST_P(PosicionCronologica, InsertionPoint) {
-    EXPECT_EQ(WorkspaceController::posicionCronologica(parseJson(GetParam().lista), GetParam().t),
-              GetParam().posicion);
+    EXPECT_EQ(WorkspaceController::posicionCronologica(parseJson(GetParam().lista), GetParam().t), GetParam().posicion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, PosicionCronologica,
-    ::testing::Values(
-        CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":3}])", std::nullopt, 2},
-        CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":3}])", 2, 1},
-        CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":3}])", 3, 2},  // equal times keep arrival order
-        CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":9,"status":"pending"}])", 50, 1},
-        CasoPosicion{R"([{"createdAtMs":5},{"createdAtMs":9,"status":"failed"}])", 1, 2},
-        CasoPosicion{R"([{"createdAtMs":5},{"text":"sin hora"},{"createdAtMs":9}])", 1, 2},
-        CasoPosicion{R"([])", 4, 0}),
+    ::testing::Values(CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":3}])", std::nullopt, 2},
+                      CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":3}])", 2, 1},
+                      CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":3}])", 3, 2},  // equal times keep arrival order
+                      CasoPosicion{R"([{"createdAtMs":1},{"createdAtMs":9,"status":"pending"}])", 50, 1},
+                      CasoPosicion{R"([{"createdAtMs":5},{"createdAtMs":9,"status":"failed"}])", 1, 2},
+                      CasoPosicion{R"([{"createdAtMs":5},{"text":"sin hora"},{"createdAtMs":9}])", 1, 2},
+                      CasoPosicion{R"([])", 4, 0}),
     [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 TEST(IgualProfundo, MapsIgnoreKeyOrderListsDoNot) {
@@ -95,12 +92,12 @@ TEST_F(ControladorTest, ForwardSyncPagesUntilAShortPage) {
 
 TEST_F(ControladorTest, DiskPageShowsUnsentMessagesAsFailedAndExplained) {
     conChats({chatA()});
-    almacen->mensajes["a"] = {msg("d1", 100),
-                              msg("p", 110, {{"status", "pending"}, {"isMe", true}}),
-                              msg("img", 120, {{"status", "pending"}, {"type", "image"}, {"isMe", true}}),
-                              msg("vid", 130, {{"status", "failed"}, {"type", "video"}, {"localPath", "/tmp/v.mp4"},
-                                               {"uploadProgress", 0.4}}),
-                              msg("grande", 140, {{"status", "failed"}, {"type", "file"}, {"falloCodigo", "muy_grande"}})};
+    almacen->mensajes["a"] = {
+        msg("d1", 100), msg("p", 110, {{"status", "pending"}, {"isMe", true}}),
+        msg("img", 120, {{"status", "pending"}, {"type", "image"}, {"isMe", true}}),
+        msg("vid", 130,
+            {{"status", "failed"}, {"type", "video"}, {"localPath", "/tmp/v.mp4"}, {"uploadProgress", 0.4}}),
+        msg("grande", 140, {{"status", "failed"}, {"type", "file"}, {"falloCodigo", "muy_grande"}})};
     servidor->fallar["fetchMessages"] = 0;
     runTask(c->loadMessages("a"));
     const Json& lista = chat("a")["messages"];
@@ -193,9 +190,8 @@ TEST_F(ControladorTest, ReloadForAnUnloadedChatIsHeldThenUsedAsTheLowerCursor) {
 
 TEST_F(ControladorTest, NewChatWithReloadRequestAsksNothing) {
     conChats({});
-    EXPECT_TRUE(WorkspaceController::_recargasNuevas(
-                    {}, {Json{{"id", "n"}, {"recargaAt", 1}, {"recargaDesde", 5}}})
-                    .empty());
+    EXPECT_TRUE(
+        WorkspaceController::_recargasNuevas({}, {Json{{"id", "n"}, {"recargaAt", 1}, {"recargaDesde", 5}}}).empty());
     const auto r = WorkspaceController::_recargasNuevas({Json{{"id", "n"}}},
                                                         {Json{{"id", "n"}, {"recargaAt", 1}, {"recargaDesde", 5}}});
     ASSERT_EQ(r.size(), 1u);

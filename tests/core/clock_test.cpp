@@ -35,7 +35,9 @@ TEST(ManualClock, CancelledOrDroppedTimersNeverFire) {
     ManualClock clock;
     int count = 0;
     Timer kept = clock.singleShot(10, [&] { count += 1; });
-    { Timer dropped = clock.singleShot(10, [&] { count += 100; }); }
+    {
+        Timer dropped = clock.singleShot(10, [&] { count += 100; });
+    }
     Timer cancelled = clock.singleShot(10, [&] { count += 1000; });
     cancelled.cancel();
     EXPECT_EQ(clock.pendingTimers(), 1u);
@@ -48,9 +50,7 @@ TEST(ManualClock, RepeatingAndChainedTimersWithinOneAdvance) {
     std::vector<int64_t> ticks;
     Timer rep = clock.repeating(25, [&] { ticks.push_back(clock.now()); });
     Timer chained;
-    Timer first = clock.singleShot(40, [&] {
-        chained = clock.singleShot(20, [&] { ticks.push_back(-clock.now()); });
-    });
+    Timer first = clock.singleShot(40, [&] { chained = clock.singleShot(20, [&] { ticks.push_back(-clock.now()); }); });
     clock.advance(100);
     EXPECT_EQ(ticks, (std::vector<int64_t>{25, 50, -60, 75, 100}));
     rep.cancel();

@@ -27,20 +27,22 @@ const std::string kFffd = "\xEF\xBF\xBD";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonRepair,
-    ::testing::Values(
-        RepairCase{"plain", R"({"t":"hola"})", "hola"},
-        RepairCase{"validPair", R"({"t":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"},
-        RepairCase{"loneHigh", R"({"t":"a\ud83db"})", "a" + kFffd + "b"},
-        RepairCase{"loneHighAtEnd", R"({"t":"a\ud83d"})", "a" + kFffd},
-        RepairCase{"loneLow", R"({"t":"\ude00x"})", kFffd + "x"},
-        RepairCase{"highThenHigh", R"({"t":"\ud83d\ud83d\ude00"})", kFffd + "\xF0\x9F\x98\x80"},
-        RepairCase{"highThenOtherEscape", R"({"t":"\ud83d\n"})", kFffd + "\n"},
-        RepairCase{"escapedBackslashIsLiteral", R"({"t":"\\ud800"})", "\\ud800"},
-        RepairCase{"invalidUtf8Byte", std::string("{\"t\":\"a\xFF" "b\"}"), "a" + kFffd + "b"},
-        RepairCase{"truncatedUtf8", std::string("{\"t\":\"a\xE2\x82\"}"), "a" + kFffd + kFffd},
-        RepairCase{"encodedSurrogateBytes", std::string("{\"t\":\"\xED\xA0\x80\"}"),
-                   kFffd + kFffd + kFffd},
-        RepairCase{"validMultibyte", R"({"t":"año €"})", "año €"}),
+    ::testing::Values(RepairCase{"plain", R"({"t":"hola"})", "hola"},
+                      RepairCase{"validPair", R"({"t":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"},
+                      RepairCase{"loneHigh", R"({"t":"a\ud83db"})", "a" + kFffd + "b"},
+                      RepairCase{"loneHighAtEnd", R"({"t":"a\ud83d"})", "a" + kFffd},
+                      RepairCase{"loneLow", R"({"t":"\ude00x"})", kFffd + "x"},
+                      RepairCase{"highThenHigh", R"({"t":"\ud83d\ud83d\ude00"})", kFffd + "\xF0\x9F\x98\x80"},
+                      RepairCase{"highThenOtherEscape", R"({"t":"\ud83d\n"})", kFffd + "\n"},
+                      RepairCase{"escapedBackslashIsLiteral", R"({"t":"\\ud800"})", "\\ud800"},
+                      RepairCase{"invalidUtf8Byte",
+                                 std::string("{\"t\":\"a\xFF"
+                                             "b\"}"),
+                                 "a" + kFffd + "b"},
+                      RepairCase{"truncatedUtf8", std::string("{\"t\":\"a\xE2\x82\"}"), "a" + kFffd + kFffd},
+                      RepairCase{"encodedSurrogateBytes", std::string("{\"t\":\"\xED\xA0\x80\"}"),
+                                 kFffd + kFffd + kFffd},
+                      RepairCase{"validMultibyte", R"({"t":"año €"})", "año €"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Json, KeepsInsertionOrder) {

@@ -45,7 +45,8 @@ TEST(MockWorkspaceData, ChatsAsTheDemoShowsThem) {
         size_t messages;
     };
     const Row rows[] = {
-        {"1", "Workspace Alpha", true, 0, "Sí, con H.264 baja el peso de 45MB a 3MB sin perder calidad apreciable.", "10:35 AM", 3, 4},
+        {"1", "Workspace Alpha", true, 0, "Sí, con H.264 baja el peso de 45MB a 3MB sin perder calidad apreciable.",
+         "10:35 AM", 3, 4},
         {"2", "Contacto C.", false, 2, "¿Pudiste ver la captura regional que te mandé?", "Ayer", 0, 1},
         {"3", "Contacto H.", false, 0, "Dale, quedamos así para la review de mañana.", "Lunes", 0, 1},
     };
@@ -119,12 +120,14 @@ TEST(MockWorkspaceData, EveryCallGivesFreshMaps) {
     EXPECT_EQ(second[0]["milestones"][0]["title"], "Deploy de Backend a Staging");
 }
 
-const char* const kStickers[] = {"aplausos", "atencion", "bicho", "cafe", "chincheta", "cohete", "festejo", "fuego",
-                                 "fuerza", "gracias", "idea", "importante", "listo", "manos-arriba", "mirando", "nervios",
-                                 "no", "objetivo", "pensando", "pregunta", "pulgar-abajo", "pulgar-arriba", "reloj", "risa"};
+const char* const kStickers[] = {"aplausos", "atencion",     "bicho",        "cafe",          "chincheta", "cohete",
+                                 "festejo",  "fuego",        "fuerza",       "gracias",       "idea",      "importante",
+                                 "listo",    "manos-arriba", "mirando",      "nervios",       "no",        "objetivo",
+                                 "pensando", "pregunta",     "pulgar-abajo", "pulgar-arriba", "reloj",     "risa"};
 
 TEST(StickerPack, PathOfABuiltInSticker) {
-    EXPECT_EQ(rutaDelPack(QStringLiteral("pulgar-arriba")), QStringLiteral("assets/stickers/twemoji/pulgar-arriba.png"));
+    EXPECT_EQ(rutaDelPack(QStringLiteral("pulgar-arriba")),
+              QStringLiteral("assets/stickers/twemoji/pulgar-arriba.png"));
 }
 
 TEST(StickerPack, EveryStickerIsA512PngWithTransparency) {

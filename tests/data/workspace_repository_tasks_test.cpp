@@ -10,7 +10,11 @@ namespace {
 
 using Repo = WorkspaceRepository;
 
-#define CALL(...) [](Repo& r, QString id) -> QCoro::Task<Json> { (void)id; __VA_ARGS__; }
+#define CALL(...)                                  \
+    [](Repo& r, QString id) -> QCoro::Task<Json> { \
+        (void)id;                                  \
+        __VA_ARGS__;                               \
+    }
 #define VOID(...) CALL(co_await __VA_ARGS__; co_return Json())
 
 struct TaskCase {
@@ -49,89 +53,185 @@ QCoro::Task<QString> makeEntry(Repo& r) {
 }
 
 const TaskCase kCases[] = {
-    {"createPlainTask", {}, CALL(co_return co_await r.createMilestone(tarea("1", "Plain"))),
+    {"createPlainTask",
+     {},
+     CALL(co_return co_await r.createMilestone(tarea("1", "Plain"))),
      {"POST", "/api/chats/1/milestones", "", R"({"title":"Plain","dueDate":null})"},
-     [](const Json& r) { EXPECT_EQ(r["title"], "Plain"); EXPECT_FALSE(r.value("id", "").empty()); }},
-    {"createImportantQuestionWithEverything", {},
-     CALL(NuevaTareaEnGrupo t = tarea("1", "¿Q?", {TipoDeTicket::pregunta, true});
-          t.assignees << "Contacto A."; t.copyPhoto = false; t.dueDate = QString("Mañana"); t.notes = QString("");
-          t.subtasks << "a"; t.fromMessageId = QString("2");
-          co_return co_await r.createMilestone(t)),
+     [](const Json& r) {
+         EXPECT_EQ(r["title"], "Plain");
+         EXPECT_FALSE(r.value("id", "").empty());
+     }},
+    {"createImportantQuestionWithEverything",
+     {},
+     CALL(NuevaTareaEnGrupo t = tarea("1", "¿Q?", {TipoDeTicket::pregunta, true}); t.assignees << "Contacto A.";
+          t.copyPhoto = false; t.dueDate = QString("Mañana"); t.notes = QString(""); t.subtasks << "a";
+          t.fromMessageId = QString("2"); co_return co_await r.createMilestone(t)),
      {"POST", "/api/chats/1/milestones", "",
       R"({"kind":"question","important":true,"title":"¿Q?","fromMessageId":"2","notes":"","copyPhoto":false,"dueDate":"Mañana","assignees":["Contacto A."],"subtasks":["a"]})"},
-     [](const Json& r) { EXPECT_EQ(r["kind"], "question"); EXPECT_EQ(r["checklist"].size(), 1u); EXPECT_EQ(r["messageId"], "2"); }},
-    {"createImportantPlainTaskCopyingFrom", {},
+     [](const Json& r) {
+         EXPECT_EQ(r["kind"], "question");
+         EXPECT_EQ(r["checklist"].size(), 1u);
+         EXPECT_EQ(r["messageId"], "2");
+     }},
+    {"createImportantPlainTaskCopyingFrom",
+     {},
      CALL(NuevaTareaEnGrupo t = tarea("1", "X", {TipoDeTicket::tarea, true}); t.copyFromMessageId = QString("3");
           co_return co_await r.createMilestone(t)),
-     {"POST", "/api/chats/1/milestones", "", R"({"important":true,"title":"X","copyFromMessageId":"3","dueDate":null})"},
+     {"POST", "/api/chats/1/milestones", "",
+      R"({"important":true,"title":"X","copyFromMessageId":"3","dueDate":null})"},
      [](const Json& r) { EXPECT_EQ(r["important"], true); }},
-    {"patchMilestone", {},
-     CALL(Json f{{"resolution", "completed"}, {"status", "completed"}, {"labelId", nullptr}}; co_return co_await r.patchMilestone("t2", f)),
+    {"patchMilestone",
+     {},
+     CALL(Json f{{"resolution", "completed"}, {"status", "completed"}, {"labelId", nullptr}};
+          co_return co_await r.patchMilestone("t2", f)),
      {"PATCH", "/api/milestones/t2", "", R"({"resolution":"completed","status":"completed","labelId":null})"},
-     [](const Json& r) { EXPECT_EQ(r["closed"], true); EXPECT_TRUE(r["labelId"].is_null()); }},
-    {"moverAColumnaConPosicion", {}, CALL(co_return co_await r.moverTareaAColumna("t1", "base:completed", 2)),
+     [](const Json& r) {
+         EXPECT_EQ(r["closed"], true);
+         EXPECT_TRUE(r["labelId"].is_null());
+     }},
+    {"moverAColumnaConPosicion",
+     {},
+     CALL(co_return co_await r.moverTareaAColumna("t1", "base:completed", 2)),
      {"PUT", "/api/milestones/t1/columna", "", R"({"columnaId":"base:completed","position":2})"},
-     [](const Json& r) { EXPECT_EQ(r["workflowState"], "completed"); EXPECT_EQ(r["position"], 2); }},
-    {"moverAColumna", {}, CALL(co_return co_await r.moverTareaAColumna("t2", "base:active")),
+     [](const Json& r) {
+         EXPECT_EQ(r["workflowState"], "completed");
+         EXPECT_EQ(r["position"], 2);
+     }},
+    {"moverAColumna",
+     {},
+     CALL(co_return co_await r.moverTareaAColumna("t2", "base:active")),
      {"PUT", "/api/milestones/t2/columna", "", R"({"columnaId":"base:active"})"},
      [](const Json& r) { EXPECT_EQ(r["workflowState"], "active"); }},
-    {"addAttachment", {}, CALL(co_return co_await r.addMilestoneAttachment("/uploads/a.pdf", "t1", "a.pdf", "file")),
+    {"addAttachment",
+     {},
+     CALL(co_return co_await r.addMilestoneAttachment("/uploads/a.pdf", "t1", "a.pdf", "file")),
      {"POST", "/api/milestones/t1/attachments", "", R"({"mediaUrl":"/uploads/a.pdf","name":"a.pdf","type":"file"})"},
-     [](const Json& r) { ASSERT_EQ(r["attachments"].size(), 1u); EXPECT_EQ(r["attachments"][0]["name"], "a.pdf"); }},
-    {"removeAttachment", makeAttachment, CALL(co_return co_await r.removeMilestoneAttachment(id, "t1")),
-     {"DELETE", "/api/milestones/t1/attachments/{id}", "", nullptr}, [](const Json& r) { EXPECT_TRUE(r["attachments"].empty()); }},
-    {"addChecklistItem", {}, CALL(co_return co_await r.addChecklistItem("t1", "Nueva")),
+     [](const Json& r) {
+         ASSERT_EQ(r["attachments"].size(), 1u);
+         EXPECT_EQ(r["attachments"][0]["name"], "a.pdf");
+     }},
+    {"removeAttachment",
+     makeAttachment,
+     CALL(co_return co_await r.removeMilestoneAttachment(id, "t1")),
+     {"DELETE", "/api/milestones/t1/attachments/{id}", "", nullptr},
+     [](const Json& r) { EXPECT_TRUE(r["attachments"].empty()); }},
+    {"addChecklistItem",
+     {},
+     CALL(co_return co_await r.addChecklistItem("t1", "Nueva")),
      {"POST", "/api/milestones/t1/checklist", "", R"({"title":"Nueva"})"},
      [](const Json& r) { EXPECT_EQ(r["checklist"].size(), 4u); }},
-    {"addChecklistItemWithAssignee", {}, CALL(co_return co_await r.addChecklistItem("t1", "Nueva", QString("Contacto A."))),
+    {"addChecklistItemWithAssignee",
+     {},
+     CALL(co_return co_await r.addChecklistItem("t1", "Nueva", QString("Contacto A."))),
      {"POST", "/api/milestones/t1/checklist", "", R"({"title":"Nueva","assignee":"Contacto A."})"},
      [](const Json& r) { EXPECT_EQ(r["checklist"][3]["assignee"], "Contacto A."); }},
-    {"setChecklistDone", {}, CALL(co_return co_await r.setChecklistDone("t1-s3", true)),
-     {"PATCH", "/api/checklist/t1-s3", "", R"({"isDone":true})"}, [](const Json& r) { EXPECT_EQ(r["progress"], 1.0); }},
-    {"answerCreatingTask", makeQuestion, CALL(co_return co_await r.answerQuestion(id, "El nuevo", true)),
+    {"setChecklistDone",
+     {},
+     CALL(co_return co_await r.setChecklistDone("t1-s3", true)),
+     {"PATCH", "/api/checklist/t1-s3", "", R"({"isDone":true})"},
+     [](const Json& r) { EXPECT_EQ(r["progress"], 1.0); }},
+    {"answerCreatingTask",
+     makeQuestion,
+     CALL(co_return co_await r.answerQuestion(id, "El nuevo", true)),
      {"POST", "/api/milestones/{id}/answer", "", R"({"text":"El nuevo","createTask":true})"},
-     [](const Json& r) { EXPECT_EQ(r["question"]["answer"]["text"], "El nuevo"); EXPECT_EQ(r["task"]["title"], "El nuevo"); }},
-    {"answerOnly", makeQuestion, CALL(co_return co_await r.answerQuestion(id, "No", false)),
-     {"POST", "/api/milestones/{id}/answer", "", R"({"text":"No"})"}, [](const Json& r) { EXPECT_FALSE(r.contains("task")); }},
-    {"createLabel", {}, CALL(co_return co_await r.createLabel("1", "Urgente", "#FF0000")),
+     [](const Json& r) {
+         EXPECT_EQ(r["question"]["answer"]["text"], "El nuevo");
+         EXPECT_EQ(r["task"]["title"], "El nuevo");
+     }},
+    {"answerOnly",
+     makeQuestion,
+     CALL(co_return co_await r.answerQuestion(id, "No", false)),
+     {"POST", "/api/milestones/{id}/answer", "", R"({"text":"No"})"},
+     [](const Json& r) { EXPECT_FALSE(r.contains("task")); }},
+    {"createLabel",
+     {},
+     CALL(co_return co_await r.createLabel("1", "Urgente", "#FF0000")),
      {"POST", "/api/chats/1/labels", "", R"({"name":"Urgente","color":"#FF0000"})"},
-     [](const Json& r) { EXPECT_EQ(r["name"], "Urgente"); EXPECT_FALSE(r.value("id", "").empty()); }},
-    {"patchLabel", {}, CALL(Json f{{"name", "Trabadas"}}; co_return co_await r.patchLabel("l-bloqueadas", f)),
-     {"PATCH", "/api/labels/l-bloqueadas", "", R"({"name":"Trabadas"})"}, [](const Json& r) { EXPECT_EQ(r["name"], "Trabadas"); }},
+     [](const Json& r) {
+         EXPECT_EQ(r["name"], "Urgente");
+         EXPECT_FALSE(r.value("id", "").empty());
+     }},
+    {"patchLabel",
+     {},
+     CALL(Json f{{"name", "Trabadas"}}; co_return co_await r.patchLabel("l-bloqueadas", f)),
+     {"PATCH", "/api/labels/l-bloqueadas", "", R"({"name":"Trabadas"})"},
+     [](const Json& r) { EXPECT_EQ(r["name"], "Trabadas"); }},
     {"deleteLabel", {}, VOID(r.deleteLabel("l-bloqueadas")), {"DELETE", "/api/labels/l-bloqueadas", "", nullptr}, {}},
-    {"setBoardColumnOrder", {},
-     CALL(const QStringList keys{"status:pending", "label:l-bloqueadas"}; co_await r.setBoardColumnOrder("1", keys); co_return Json()),
-     {"PUT", "/api/chats/1/board-order", "", R"({"columnKeys":["status:pending","label:l-bloqueadas"]})"}, {}},
-    {"crearColumna", {}, CALL(co_return co_await r.crearColumnaDeTablero("1", "Revisión", TaskWorkflow::active)),
+    {"setBoardColumnOrder",
+     {},
+     CALL(const QStringList keys{"status:pending", "label:l-bloqueadas"}; co_await r.setBoardColumnOrder("1", keys);
+          co_return Json()),
+     {"PUT", "/api/chats/1/board-order", "", R"({"columnKeys":["status:pending","label:l-bloqueadas"]})"},
+     {}},
+    {"crearColumna",
+     {},
+     CALL(co_return co_await r.crearColumnaDeTablero("1", "Revisión", TaskWorkflow::active)),
      {"POST", "/api/chats/1/tablero/columnas", "", R"({"nombre":"Revisión","estado":"active"})"},
-     [](const Json& r) { EXPECT_EQ(r["columna"]["nombre"], "Revisión"); EXPECT_EQ(r["tablero"]["estados"].size(), 3u); }},
-    {"cambiarColumnaSinNada", makeColumn, CALL(co_return co_await r.cambiarColumnaDeTablero(id)),
-     {"PATCH", "/api/tablero/columnas/{id}", "", "{}"}, [](const Json& r) { EXPECT_TRUE(r.contains("tablero")); }},
-    {"cambiarColumna", makeColumn, CALL(co_return co_await r.cambiarColumnaDeTablero(id, QString("Otra"), TaskWorkflow::completed)),
+     [](const Json& r) {
+         EXPECT_EQ(r["columna"]["nombre"], "Revisión");
+         EXPECT_EQ(r["tablero"]["estados"].size(), 3u);
+     }},
+    {"cambiarColumnaSinNada",
+     makeColumn,
+     CALL(co_return co_await r.cambiarColumnaDeTablero(id)),
+     {"PATCH", "/api/tablero/columnas/{id}", "", "{}"},
+     [](const Json& r) { EXPECT_TRUE(r.contains("tablero")); }},
+    {"cambiarColumna",
+     makeColumn,
+     CALL(co_return co_await r.cambiarColumnaDeTablero(id, QString("Otra"), TaskWorkflow::completed)),
      {"PATCH", "/api/tablero/columnas/{id}", "", R"({"nombre":"Otra","estado":"completed"})"},
      [](const Json& r) { EXPECT_EQ(r["tablero"]["estados"][2]["columnas"][0]["nombre"], "Otra"); }},
-    {"borrarColumnaSinDestino", makeColumn, CALL(co_return co_await r.borrarColumnaDeTablero(id, std::nullopt)),
+    {"borrarColumnaSinDestino",
+     makeColumn,
+     CALL(co_return co_await r.borrarColumnaDeTablero(id, std::nullopt)),
      {"DELETE", "/api/tablero/columnas/{id}", "", nullptr},
      [](const Json& r) { EXPECT_EQ(r["tablero"]["estados"][1]["columnas"][0]["id"], "base:active"); }},
-    {"borrarColumnaHaciaUnDestinoConEspacio", makeColumn, CALL(co_return co_await r.borrarColumnaDeTablero(id, QString("col x"))),
-     {"DELETE", "/api/tablero/columnas/{id}", "destino=col%20x", nullptr}, [](const Json& r) { EXPECT_TRUE(r.contains("tablero")); }},
-    {"ordenarColumnas", makeColumn,
-     CALL(const QStringList ids{id, "otra"}; co_return co_await r.ordenarColumnasDeTablero("1", TaskWorkflow::active, ids)),
-     {"PUT", "/api/chats/1/tablero/orden", "", nullptr}, [](const Json& r) { EXPECT_EQ(r["estados"].size(), 3u); }},
-    {"registrarTrabajo", {},
+    {"borrarColumnaHaciaUnDestinoConEspacio",
+     makeColumn,
+     CALL(co_return co_await r.borrarColumnaDeTablero(id, QString("col x"))),
+     {"DELETE", "/api/tablero/columnas/{id}", "destino=col%20x", nullptr},
+     [](const Json& r) { EXPECT_TRUE(r.contains("tablero")); }},
+    {"ordenarColumnas",
+     makeColumn,
+     CALL(const QStringList ids{id, "otra"};
+          co_return co_await r.ordenarColumnasDeTablero("1", TaskWorkflow::active, ids)),
+     {"PUT", "/api/chats/1/tablero/orden", "", nullptr},
+     [](const Json& r) { EXPECT_EQ(r["estados"].size(), 3u); }},
+    {"registrarTrabajo",
+     {},
      CALL(JsonList adj{Json{{"mediaUrl", "/uploads/x.png"}, {"name", "x.png"}, {"type", "foto"}, {"size", 10}}};
           co_return co_await r.registrarTrabajo("t1", adj, "Hecho")),
      {"POST", "/api/milestones/t1/trabajo", "",
       R"({"text":"Hecho","adjuntos":[{"mediaUrl":"/uploads/x.png","name":"x.png","type":"foto","size":10}]})"},
-     [](const Json& r) { EXPECT_EQ(r["text"], "Hecho"); EXPECT_EQ(r["adjuntos"].size(), 1u); }},
-    {"editarTrabajo", makeEntry, CALL(co_return co_await r.editarTrabajo("t1", id, "Editado")),
+     [](const Json& r) {
+         EXPECT_EQ(r["text"], "Hecho");
+         EXPECT_EQ(r["adjuntos"].size(), 1u);
+     }},
+    {"editarTrabajo",
+     makeEntry,
+     CALL(co_return co_await r.editarTrabajo("t1", id, "Editado")),
      {"PATCH", "/api/milestones/t1/trabajo/{id}", "", R"({"text":"Editado"})"},
-     [](const Json& r) { EXPECT_EQ(r["text"], "Editado"); EXPECT_TRUE(r["editedAt"].is_number()); }},
-    {"borrarTrabajo", makeEntry, VOID(r.borrarTrabajo("t1", id)), {"DELETE", "/api/milestones/t1/trabajo/{id}", "", nullptr}, {}},
-    {"historialSinCursor", makeEntry, CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))),
+     [](const Json& r) {
+         EXPECT_EQ(r["text"], "Editado");
+         EXPECT_TRUE(r["editedAt"].is_number());
+     }},
+    {"borrarTrabajo",
+     makeEntry,
+     VOID(r.borrarTrabajo("t1", id)),
+     {"DELETE", "/api/milestones/t1/trabajo/{id}", "", nullptr},
+     {}},
+    {"historialSinCursor",
+     makeEntry,
+     CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))),
      {"GET", "/api/milestones/t1/historial", "limite=30", nullptr},
-     [](const Json& r) { ASSERT_EQ(r["entradas"].size(), 1u); EXPECT_EQ(r["entradas"][0]["text"], "Primero"); EXPECT_EQ(r["hayMas"], false); }},
-    {"historialConCursor", makeEntry, CALL(co_return page(co_await r.cargarHistorial("t1", 1000))),
+     [](const Json& r) {
+         ASSERT_EQ(r["entradas"].size(), 1u);
+         EXPECT_EQ(r["entradas"][0]["text"], "Primero");
+         EXPECT_EQ(r["hayMas"], false);
+     }},
+    {"historialConCursor",
+     makeEntry,
+     CALL(co_return page(co_await r.cargarHistorial("t1", 1000))),
      {"GET", "/api/milestones/t1/historial", "antes=1000&limite=30", nullptr},
      [](const Json& r) { EXPECT_TRUE(r["entradas"].empty()); }},
 };
@@ -186,25 +286,31 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {"moverEmptyBodyIsEmptyMap", "/api/milestones/t1/columna", 204, "{}", CALL(co_return co_await r.moverTareaAColumna("t1", "c")), "{}"},
-    {"moverArrayIsEmptyMap", "/api/milestones/t1/columna", 200, "[1]", CALL(co_return co_await r.moverTareaAColumna("t1", "c")), "{}"},
+    {"moverEmptyBodyIsEmptyMap", "/api/milestones/t1/columna", 204, "{}",
+     CALL(co_return co_await r.moverTareaAColumna("t1", "c")), "{}"},
+    {"moverArrayIsEmptyMap", "/api/milestones/t1/columna", 200, "[1]",
+     CALL(co_return co_await r.moverTareaAColumna("t1", "c")), "{}"},
     {"columnaTextIsEmptyMap", "/api/chats/1/tablero/columnas", 200, R"("ok")",
      CALL(co_return co_await r.crearColumnaDeTablero("1", "n", TaskWorkflow::pending)), "{}"},
-    {"trabajoSinEntrada", "/api/milestones/t1/trabajo", 200, "{}", CALL(co_return co_await r.registrarTrabajo("t1", {}, "x")), "{}"},
+    {"trabajoSinEntrada", "/api/milestones/t1/trabajo", 200, "{}",
+     CALL(co_return co_await r.registrarTrabajo("t1", {}, "x")), "{}"},
     {"trabajoEntradaNull", "/api/milestones/t1/trabajo", 200, R"({"entrada":null})",
      CALL(co_return co_await r.registrarTrabajo("t1", {}, "x")), "{}"},
     {"trabajoEntradaNumeroFalla", "/api/milestones/t1/trabajo", 200, R"({"entrada":3})",
      CALL(co_return co_await r.registrarTrabajo("t1", {}, "x")), nullptr},
-    {"edicionSinEntrada", "/api/milestones/t1/trabajo/e", 200, "[]", CALL(co_return co_await r.editarTrabajo("t1", "e", "x")), "{}"},
+    {"edicionSinEntrada", "/api/milestones/t1/trabajo/e", 200, "[]",
+     CALL(co_return co_await r.editarTrabajo("t1", "e", "x")), "{}"},
     {"historialHayMasTexto", "/api/milestones/t1/historial", 200, R"({"entradas":[{"id":"a"},1],"hayMas":"true"})",
-     CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))), R"({"entradas":[{"id":"a"}],"hayMas":false})"},
+     CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))),
+     R"({"entradas":[{"id":"a"}],"hayMas":false})"},
     {"historialDeUnaLista", "/api/milestones/t1/historial", 200, "[]",
      CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))), R"({"entradas":[],"hayMas":false})"},
     {"historialHayMas", "/api/milestones/t1/historial", 200, R"({"entradas":3,"hayMas":true})",
      CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))), R"({"entradas":[],"hayMas":true})"},
     {"createMilestoneOfAnArrayFails", "/api/chats/1/milestones", 200, "[]",
      CALL(co_return co_await r.createMilestone(tarea("1", "x"))), nullptr},
-    {"checklistOfATextFails", "/api/checklist/i", 200, R"("ok")", CALL(co_return co_await r.setChecklistDone("i", true)), nullptr},
+    {"checklistOfATextFails", "/api/checklist/i", 200, R"("ok")",
+     CALL(co_return co_await r.setChecklistDone("i", true)), nullptr},
 };
 
 class TasksShapes : public RepoWireTest, public ::testing::WithParamInterface<ShapeCase> {};

@@ -52,7 +52,9 @@ Json DevServerPeer::nextOfType(const std::string& type, int timeoutMs) {
     return nullptr;
 }
 
-bool DevServerPeer::waitClosed(int timeoutMs) { return waitUntil([this] { return disconnected_; }, timeoutMs); }
+bool DevServerPeer::waitClosed(int timeoutMs) {
+    return waitUntil([this] { return disconnected_; }, timeoutMs);
+}
 
 int DevServerPeer::closeCode() const { return int(socket_->closeCode()); }
 

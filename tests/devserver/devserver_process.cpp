@@ -49,7 +49,8 @@ DevServer::~DevServer() {
 bool DevServer::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
 int DevServer::exitCode() const {
-    if (!process_ || process_->state() != QProcess::NotRunning || process_->exitStatus() != QProcess::NormalExit) return -1;
+    if (!process_ || process_->state() != QProcess::NotRunning || process_->exitStatus() != QProcess::NormalExit)
+        return -1;
     return process_->exitCode();
 }
 
@@ -150,7 +151,9 @@ DevServer::Response DevServer::request(const QByteArray& method, const QString& 
     return response;
 }
 
-DevServer::Response DevServer::get(const QString& path, const QString& token) { return request("GET", path, {}, token); }
+DevServer::Response DevServer::get(const QString& path, const QString& token) {
+    return request("GET", path, {}, token);
+}
 
 DevServer::Response DevServer::post(const QString& path, const Json& body, const QString& token) {
     return request("POST", path, encodeJsonBytes(body), token);
@@ -196,7 +199,9 @@ DevServer::Response DevServer::closeSockets(int code, const QString& reason) {
     return post(QStringLiteral("/__control/sockets/close"), Json{{"code", code}, {"reason", reason.toStdString()}});
 }
 
-DevServer::Response DevServer::stallSockets() { return post(QStringLiteral("/__control/sockets/stall"), Json::object()); }
+DevServer::Response DevServer::stallSockets() {
+    return post(QStringLiteral("/__control/sockets/stall"), Json::object());
+}
 
 DevServer::Response DevServer::muteSockets() { return post(QStringLiteral("/__control/sockets/mute"), Json::object()); }
 

@@ -23,9 +23,9 @@ namespace tolvan::test {
 class DevServer {
 public:
     struct Options {
-        quint16 port = 0;             // 0: any free port
-        QString seed = "demo";        // "demo" or "empty"
-        bool testMode = true;         // --test (control interface)
+        quint16 port = 0;       // 0: any free port
+        QString seed = "demo";  // "demo" or "empty"
+        bool testMode = true;   // --test (control interface)
         // --state FILE: the workspace is kept in this file, so that restart() goes on with
         // the same people, device tokens, chats and messages. Empty: in memory only.
         QString stateFile;
@@ -75,7 +75,7 @@ public:
     QString lastError() const { return lastError_; }
 
     quint16 port() const { return port_; }
-    QString baseUrl() const;            // "http://127.0.0.1:<port>"
+    QString baseUrl() const;                 // "http://127.0.0.1:<port>"
     QUrl wsUrl(const QString& token) const;  // "ws://127.0.0.1:<port>/ws?token=<token>"
 
     // Claims the demo invitation: a fresh device token for the demo user.

@@ -82,7 +82,9 @@ TEST_F(devserver, NewMessagesReachEveryMemberAsThemselvesAndNobodyElse) {
 
     // Group "1" has both: the peer sees it as someone else's message, with the reply and mention.
     demoSocket->send(sendFrame("1", "tmp-1",
-                               {{"text", "@contacto_h ¿lo ves?"}, {"type", "user"}, {"replyToId", "2"},
+                               {{"text", "@contacto_h ¿lo ves?"},
+                                {"type", "user"},
+                                {"replyToId", "2"},
                                 {"mentions", {DevServer::kPeerUserId}}}));
     const Json mine = demoSocket->nextOfType("message.new");
     const Json onOtherDevice = secondDevice->nextOfType("message.new");
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     devserver, RejectedSendTest,
     ::testing::Values(RejectCase{"notAMember", "infra", {{"text", "hola infra"}, {"type", "user"}}, "no sos miembro"},
                       RejectCase{"unknownChat", "no-such-chat", {{"text", "hola"}, {"type", "user"}}, "no existe"},
-                      RejectCase{"tooLong", "1", {{"text", std::string(8001, 'a')}, {"type", "user"}}, "demasiado largo"},
+                      RejectCase{
+                          "tooLong", "1", {{"text", std::string(8001, 'a')}, {"type", "user"}}, "demasiado largo"},
                       RejectCase{"blank", "1", {{"text", "   "}, {"type", "user"}}, "vacío"},
                       RejectCase{"imageWithoutMedia", "1", {{"text", "Foto"}, {"type", "image"}}, "falta"},
                       RejectCase{"systemFromClient", "1", {{"text", "hack"}, {"type", "system"}}, "no se puede"}),
@@ -146,8 +149,11 @@ TEST_F(devserver, SentMediaMessageUpdatesTheChatPreview) {
     const auto session = server.signInDemo();
     auto socket = connect(session.token);
     socket->send(sendFrame("3", "tmp-img",
-                           {{"text", "Atardecer"}, {"type", "image"}, {"mediaUrl", "/uploads/d0000000000000000000000000000001.png"},
-                            {"width", 96}, {"height", 64}}));
+                           {{"text", "Atardecer"},
+                            {"type", "image"},
+                            {"mediaUrl", "/uploads/d0000000000000000000000000000001.png"},
+                            {"width", 96},
+                            {"height", 64}}));
     const Json m = socket->nextOfType("message.new")["payload"];
     EXPECT_EQ(m["width"], 96);
     EXPECT_EQ(m["mediaUrl"], "/uploads/d0000000000000000000000000000001.png");
@@ -166,9 +172,11 @@ TEST_F(devserver, SentMediaMessageUpdatesTheChatPreview) {
 
 TEST_F(devserver, PollSendBecomesAPollWithOptionIds) {
     auto socket = connect(server.signInDemo().token);
-    socket->send(sendFrame("1", "tmp-poll",
-                           {{"text", "¿Pizza?"}, {"type", "poll"},
-                            {"poll", {{"question", "¿Pizza?"}, {"options", {"Sí", "No"}}, {"multiple", false}, {"hideVoters", false}}}}));
+    socket->send(sendFrame(
+        "1", "tmp-poll",
+        {{"text", "¿Pizza?"},
+         {"type", "poll"},
+         {"poll", {{"question", "¿Pizza?"}, {"options", {"Sí", "No"}}, {"multiple", false}, {"hideVoters", false}}}}));
     const Json m = socket->nextOfType("message.new")["payload"];
     ASSERT_TRUE(m["poll"].is_object());
     EXPECT_EQ(m["poll"]["options"].size(), 2u);
@@ -303,7 +311,8 @@ TEST_F(devserver, InvitationCheckAndClaim) {
     EXPECT_EQ(badClaim.status, 404);
     EXPECT_EQ(badClaim.json()["error"], "Esta invitación no existe o ya caducó.");
 
-    const auto claim = server.post("/api/invite/DEMO-2026/claim", {{"kind", "desktop"}, {"timezone", "America/Buenos_Aires"}});
+    const auto claim =
+        server.post("/api/invite/DEMO-2026/claim", {{"kind", "desktop"}, {"timezone", "America/Buenos_Aires"}});
     ASSERT_EQ(claim.status, 200);
     const Json answer = claim.json();
     ASSERT_TRUE(answer["token"].is_string());
@@ -360,7 +369,8 @@ TEST_F(devserver, ReceivedLogsRequestsAndFramesAndResetClearsIt) {
 
     const Json log = server.received();
     std::set<std::string> paths;
-    for (const Json& r : log["requests"]) paths.insert(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
+    for (const Json& r : log["requests"])
+        paths.insert(r["method"].get<std::string>() + " " + r["path"].get<std::string>());
     EXPECT_TRUE(paths.count("POST /api/invite/DEMO-2026/claim"));
     EXPECT_TRUE(paths.count("POST /api/auth/logout"));
     ASSERT_FALSE(log["frames"].empty());
@@ -513,8 +523,8 @@ TEST_F(devserver, SixtyMegabyteUploadRoundTripsAndOneByteMoreIs413) {
     for (qsizetype i = 0; i < big.size(); i += 4096) big[i] = char(i / 4096);
     const auto stored = upload(server, big, QStringLiteral("video.mp4"), token, "video/mp4");
     ASSERT_EQ(stored.status, 200) << stored.body.left(200).toStdString();
-    const auto back = server.request("GET", QString::fromStdString(stored.json()["url"].get<std::string>()), {}, token,
-                                     {}, 60000);
+    const auto back =
+        server.request("GET", QString::fromStdString(stored.json()["url"].get<std::string>()), {}, token, {}, 60000);
     ASSERT_EQ(back.status, 200);
     EXPECT_EQ(back.body.size(), big.size());
     EXPECT_EQ(QCryptographicHash::hash(back.body, QCryptographicHash::Sha256),
@@ -533,7 +543,8 @@ TEST_F(devserver, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
     std::set<std::string> ids;
     for (const Json& chat : chats.json()) {
         ids.insert(chat["id"].get<std::string>());
-        for (const char* key : {"id", "name", "isGroup", "unreadCount", "lastMessage", "lastMessageTime", "lastMessageAtMs"}) {
+        for (const char* key :
+             {"id", "name", "isGroup", "unreadCount", "lastMessage", "lastMessageTime", "lastMessageAtMs"}) {
             EXPECT_TRUE(chat.contains(key)) << chat["id"] << " lacks " << key;
         }
         if (chat["id"] == "2") {
@@ -544,7 +555,8 @@ TEST_F(devserver, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
         if (chat["id"] == "1") {
             ASSERT_EQ(chat["milestones"].size(), 3u);
             for (const Json& task : chat["milestones"]) {
-                for (const char* key : {"id", "title", "status", "workflowState", "assignees"}) EXPECT_TRUE(task.contains(key));
+                for (const char* key : {"id", "title", "status", "workflowState", "assignees"})
+                    EXPECT_TRUE(task.contains(key));
             }
             EXPECT_FALSE(chat["labels"].empty());
         }
@@ -565,14 +577,16 @@ TEST_F(devserver, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
         EXPECT_GT(m["createdAtMs"].get<int64_t>(), previous);  // oldest first
         previous = m["createdAtMs"].get<int64_t>();
         auto key = m.begin();
-        for (const char* expected : {"id", "sender", "text", "type", "time", "createdAtMs"}) EXPECT_EQ((key++).key(), expected);
+        for (const char* expected : {"id", "sender", "text", "type", "time", "createdAtMs"})
+            EXPECT_EQ((key++).key(), expected);
         if (m.contains("mediaUrl")) {
             EXPECT_EQ(server.get(QString::fromStdString(m["mediaUrl"].get<std::string>()), token).status, 200);
         }
     }
     EXPECT_TRUE(mention);
     EXPECT_TRUE(reply);
-    EXPECT_EQ(types, (std::set<std::string>{"system", "poll", "user", "image", "file", "audio", "event", "location", "contact"}));
+    EXPECT_EQ(types, (std::set<std::string>{"system", "poll", "user", "image", "file", "audio", "event", "location",
+                                            "contact"}));
 }
 
 TEST_F(devserver, MessagePagesAreBoundedByTimeAndLimit) {

@@ -72,7 +72,8 @@ TEST(devserverMultipart, SplitsFieldsAndFileKeepingBinaryContent) {
 }
 
 TEST(devserverMultipart, IgnoresPreambleAndEpilogue) {
-    const QByteArray body = "this is a preamble\r\n" + filePart("b", "file", "a.txt", "hola") + "--b--\r\nepilogue --b\r\n";
+    const QByteArray body =
+        "this is a preamble\r\n" + filePart("b", "file", "a.txt", "hola") + "--b--\r\nepilogue --b\r\n";
     const MultipartResult result = parseMultipart(body, "b");
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     ASSERT_EQ(result.parts.size(), 1u);
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
     devserver, MultipartBrokenTest,
     ::testing::Values(
         BrokenCase{"noDelimiter", "just some text"},
-        BrokenCase{"truncatedContent", "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a\"\r\n\r\nabc"},
+        BrokenCase{"truncatedContent",
+                   "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a\"\r\n\r\nabc"},
         BrokenCase{"truncatedHeaders", "--b\r\nContent-Disposition: form-data; name=\"file\""},
         BrokenCase{"missingClosingAfterPart", "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n--b"},
         BrokenCase{"partWithoutName", "--b\r\nContent-Disposition: form-data\r\n\r\nx\r\n--b--"},

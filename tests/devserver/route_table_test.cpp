@@ -33,14 +33,15 @@ TEST_P(PatternTest, MatchesSegmentBySegment) {
 
 INSTANTIATE_TEST_SUITE_P(
     devserver, PatternTest,
-    ::testing::Values(PatternCase{"literal", "/api/chats", "/api/chats", true, nullptr, nullptr},
-                      PatternCase{"param", "/api/chats/<chatId>/read", "/api/chats/42/read", true, "chatId", "42"},
-                      PatternCase{"decodedParam", "/api/invite/<code>", "/api/invite/A%20B%C3%B1", true, "code", "A Bñ"},
-                      PatternCase{"encodedSlashStaysInSegment", "/api/invite/<code>", "/api/invite/a%2Fb", true, "code", "a/b"},
-                      PatternCase{"emptyParam", "/api/chats/<chatId>/read", "/api/chats//read", false, nullptr, nullptr},
-                      PatternCase{"extraSegment", "/api/chats", "/api/chats/1", false, nullptr, nullptr},
-                      PatternCase{"trailingSlash", "/api/chats", "/api/chats/", false, nullptr, nullptr},
-                      PatternCase{"otherLiteral", "/api/chats/<chatId>/read", "/api/chats/1/mute", false, nullptr, nullptr}),
+    ::testing::Values(
+        PatternCase{"literal", "/api/chats", "/api/chats", true, nullptr, nullptr},
+        PatternCase{"param", "/api/chats/<chatId>/read", "/api/chats/42/read", true, "chatId", "42"},
+        PatternCase{"decodedParam", "/api/invite/<code>", "/api/invite/A%20B%C3%B1", true, "code", "A Bñ"},
+        PatternCase{"encodedSlashStaysInSegment", "/api/invite/<code>", "/api/invite/a%2Fb", true, "code", "a/b"},
+        PatternCase{"emptyParam", "/api/chats/<chatId>/read", "/api/chats//read", false, nullptr, nullptr},
+        PatternCase{"extraSegment", "/api/chats", "/api/chats/1", false, nullptr, nullptr},
+        PatternCase{"trailingSlash", "/api/chats", "/api/chats/", false, nullptr, nullptr},
+        PatternCase{"otherLiteral", "/api/chats/<chatId>/read", "/api/chats/1/mute", false, nullptr, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(devserverRoutes, KnownPathWithAnotherMethodIsReported) {

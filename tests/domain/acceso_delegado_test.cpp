@@ -14,7 +14,8 @@ namespace {
 using test::json;
 
 TEST(AccesoDelegadoTest, ReadsEveryField) {
-    const auto a = AccesoDelegado::fromMap(json(R"({"id": 12, "etiqueta": "Mi asistente", "alcance": ["tablero", "escritura"],
+    const auto a =
+        AccesoDelegado::fromMap(json(R"({"id": 12, "etiqueta": "Mi asistente", "alcance": ["tablero", "escritura"],
         "estado": "activo", "creadoEn": 1.9, "canjeadoEn": 2, "ultimoUso": 3, "revocadoEn": null, "codigoVenceEn": 4,
         "clienteHost": "host.local", "chats": 3, "chatsTodos": true, "chatsDirectos": "true", "origen": "oauth"})"));
     EXPECT_EQ(a.id, QStringLiteral("12"));
@@ -65,14 +66,15 @@ TEST_P(EstadoLegibleTest, ShowsTheSpanishState) {
     EXPECT_EQ(a.desconectable(), GetParam().desconectable);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Estados, EstadoLegibleTest,
-    ::testing::Values(CasoDeEstado{R"({"estado": "pendiente"})", "Esperando el código", true},
-                      CasoDeEstado{R"({"estado": "activo"})", "Conectado", true},
-                      CasoDeEstado{R"({"estado": "revocado", "motivo": "sin_uso"})", "Desconectado por 90 días sin uso", false},
-                      CasoDeEstado{R"({"estado": "revocado", "motivo": "usuario"})", "Desconectado", false},
-                      CasoDeEstado{R"({"estado": "vencido"})", "Código vencido", false},
-                      CasoDeEstado{R"({"estado": "suspendido"})", "suspendido", false}));
+INSTANTIATE_TEST_SUITE_P(Estados, EstadoLegibleTest,
+                         ::testing::Values(CasoDeEstado{R"({"estado": "pendiente"})", "Esperando el código", true},
+                                           CasoDeEstado{R"({"estado": "activo"})", "Conectado", true},
+                                           CasoDeEstado{R"({"estado": "revocado", "motivo": "sin_uso"})",
+                                                        "Desconectado por 90 días sin uso", false},
+                                           CasoDeEstado{R"({"estado": "revocado", "motivo": "usuario"})",
+                                                        "Desconectado", false},
+                                           CasoDeEstado{R"({"estado": "vencido"})", "Código vencido", false},
+                                           CasoDeEstado{R"({"estado": "suspendido"})", "suspendido", false}));
 
 TEST(AccesoDelegadoTest, CopyWithReplacesOnlyWhatIsGiven) {
     const auto a = AccesoDelegado::fromMap(json(R"({"id": "a", "estado": "activo", "chats": 2, "motivo": "x"})"));
@@ -89,15 +91,16 @@ TEST(AccesoDelegadoTest, CopyWithReplacesOnlyWhatIsGiven) {
 TEST(AccesoDelegadoTest, MistypedValuesFail) {
     Json nan = json("{}");
     nan["creadoEn"] = std::nan("");
-    for (const Json& m : {json(R"({"alcance": "escritura"})"), json(R"({"creadoEn": "hoy"})"),
-                          json(R"({"ultimoUso": true})"), json(R"({"clienteHost": 1})"), json(R"({"motivo": []})"),
-                          json(R"({"chats": "3"})"), nan}) {
+    for (const Json& m :
+         {json(R"({"alcance": "escritura"})"), json(R"({"creadoEn": "hoy"})"), json(R"({"ultimoUso": true})"),
+          json(R"({"clienteHost": 1})"), json(R"({"motivo": []})"), json(R"({"chats": "3"})"), nan}) {
         EXPECT_THROW(AccesoDelegado::fromMap(m), ErrorDeFormato) << m.dump();
     }
 }
 
 TEST(CodigoYLinkDeAgenteTest, NeedAnAccessAndForACodeItsEnd) {
-    const auto c = CodigoDeAgente::fromMap(json(R"({"acceso": {"id": "a", "estado": "pendiente"}, "codigo": 123456, "venceEn": 99.5})"));
+    const auto c = CodigoDeAgente::fromMap(
+        json(R"({"acceso": {"id": "a", "estado": "pendiente"}, "codigo": 123456, "venceEn": 99.5})"));
     EXPECT_EQ(c.acceso.id, QStringLiteral("a"));
     EXPECT_EQ(c.codigo, QStringLiteral("123456"));
     EXPECT_EQ(c.venceEn, 99);
@@ -115,7 +118,8 @@ TEST(SolicitudDeConexionTest, DefaultsToAnUnnamedReadOnlyAgent) {
     EXPECT_EQ(s.nombre, QStringLiteral("Agente"));
     EXPECT_EQ(s.host, QString());
     EXPECT_FALSE(s.pideEscritura);
-    const auto t = SolicitudDeConexion::fromMap(json(R"({"cliente": {"nombre": "Bot", "host": "h"}, "pideEscritura": true})"));
+    const auto t =
+        SolicitudDeConexion::fromMap(json(R"({"cliente": {"nombre": "Bot", "host": "h"}, "pideEscritura": true})"));
     EXPECT_EQ(t.nombre, QStringLiteral("Bot"));
     EXPECT_EQ(t.host, QStringLiteral("h"));
     EXPECT_TRUE(t.pideEscritura);

@@ -91,7 +91,8 @@ protected:
 };
 
 TEST_F(MiRespuesta, AnsweringTwiceLeavesTheUserOnceAtTheEnd) {
-    const auto una = base.conMiRespuesta(RespuestaDeAsistencia::voy, u8("https://a/new.png"), u8("me"), u8("Yo"), clock);
+    const auto una =
+        base.conMiRespuesta(RespuestaDeAsistencia::voy, u8("https://a/new.png"), u8("me"), u8("Yo"), clock);
     clock.advance(10);
     const auto dos = una.conMiRespuesta(RespuestaDeAsistencia::voy, std::nullopt, u8("me"), u8("Yo"), clock);
     EXPECT_EQ(idsDe(dos.going), (QStringList{"x", "me"}));
@@ -112,8 +113,8 @@ TEST_F(MiRespuesta, WithdrawingMovesToPendingWithoutTime) {
 }
 
 TEST_F(MiRespuesta, NewPersonTakesGivenNameAndAvatar) {
-    const auto a = base.conMiRespuesta(RespuestaDeAsistencia::talVez, u8("https://a/n.png"), u8("nuevo"),
-                                       u8("Nuevo"), clock);
+    const auto a =
+        base.conMiRespuesta(RespuestaDeAsistencia::talVez, u8("https://a/n.png"), u8("nuevo"), u8("Nuevo"), clock);
     ASSERT_EQ(a.maybe.size(), 1);
     EXPECT_EQ(a.maybe[0], (PersonaDeAsistencia{u8("nuevo"), u8("Nuevo"), u8("https://a/n.png"), 5'000}));
 }

@@ -35,27 +35,35 @@ Json own(const char* status, int64_t at, Json extra = Json::object()) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Tilde,
     ::testing::Values(
-        TildeCase{"noMessagesMineRead", {{"lastMessageIsMine", true}, {"lastMessageStatus", "read"}}, MessageStatus::read},
+        TildeCase{
+            "noMessagesMineRead", {{"lastMessageIsMine", true}, {"lastMessageStatus", "read"}}, MessageStatus::read},
         TildeCase{"noMessagesNotMine", {{"lastMessageIsMine", false}, {"lastMessageStatus", "read"}}, std::nullopt},
         TildeCase{"noMessagesNoKeys", Json::object(), std::nullopt},
         TildeCase{"loadedNewerWins",
-                  {{"lastMessageAtMs", 100}, {"lastMessageIsMine", true}, {"lastMessageStatus", "read"},
+                  {{"lastMessageAtMs", 100},
+                   {"lastMessageIsMine", true},
+                   {"lastMessageStatus", "read"},
                    {"messages", Json::array({own("delivered", 200)})}},
                   MessageStatus::delivered},
         TildeCase{"previewNewerUsesChatKeys",
-                  {{"lastMessageAtMs", 300}, {"lastMessageIsMine", true}, {"lastMessageStatus", "pending"},
+                  {{"lastMessageAtMs", 300},
+                   {"lastMessageIsMine", true},
+                   {"lastMessageStatus", "pending"},
                    {"messages", Json::array({own("read", 200)})}},
                   MessageStatus::pending},
         TildeCase{"previewNewerWithoutMineKeyUsesMessage",
-                  {{"lastMessageAtMs", 300}, {"messages", Json::array({own("read", 200)})}}, MessageStatus::read},
-        TildeCase{"pendingAlwaysCurrent",
-                  {{"lastMessageAtMs", 300}, {"lastMessageIsMine", false}, {"messages", Json::array({own("pending", 1)})}},
-                  MessageStatus::pending},
+                  {{"lastMessageAtMs", 300}, {"messages", Json::array({own("read", 200)})}},
+                  MessageStatus::read},
+        TildeCase{
+            "pendingAlwaysCurrent",
+            {{"lastMessageAtMs", 300}, {"lastMessageIsMine", false}, {"messages", Json::array({own("pending", 1)})}},
+            MessageStatus::pending},
         TildeCase{"systemHasNone", {{"messages", Json::array({own("read", 1, {{"type", "system"}})})}}, std::nullopt},
         TildeCase{"deletedHasNone", {{"messages", Json::array({own("read", 1, {{"deleted", true}})})}}, std::nullopt},
         TildeCase{"notMine", {{"messages", Json::array({{{"isMe", false}, {"status", "read"}}})}}, std::nullopt},
         TildeCase{"unknownStatusIsSent", {{"messages", Json::array({own("leído", 1)})}}, MessageStatus::sent},
-        TildeCase{"lastEntryNotAMap", {{"lastMessageIsMine", true}, {"messages", Json::array({own("read", 1), 5})}},
+        TildeCase{"lastEntryNotAMap",
+                  {{"lastMessageIsMine", true}, {"messages", Json::array({own("read", 1), 5})}},
                   MessageStatus::sent}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -79,8 +87,11 @@ TEST(Tilde, AnotarWritesFromTheNewestMessage) {
 }
 
 TEST(Borrado, LastMessageTwiceThenOlder) {
-    Json chat = {{"lastMessage", "hola"}, {"lastMessageAtMs", 10}, {"lastMessageIsMine", true},
-                 {"lastMessageStatus", "read"}, {"messages", Json::array({own("read", 10)})}};
+    Json chat = {{"lastMessage", "hola"},
+                 {"lastMessageAtMs", 10},
+                 {"lastMessageIsMine", true},
+                 {"lastMessageStatus", "read"},
+                 {"messages", Json::array({own("read", 10)})}};
     const Json borrado = {{"id", "m"}, {"isMe", true}, {"deleted", true}, {"createdAtMs", 10}};
     EXPECT_TRUE(tolvan::aplicarBorradoAVistaPrevia(chat, borrado));
     EXPECT_EQ(chat["lastMessage"], "Eliminaste este mensaje");
@@ -105,7 +116,8 @@ TEST(Borrado, WithoutTimeNeedsTheLastIdOrTheSeenId) {
 
 TEST(Edicion, OnlyTextOfTheLastMessage) {
     Json chat = {{"lastMessage", "hola"}, {"lastMessageAtMs", 10}, {"messages", Json::array({{{"id", "m"}}})}};
-    EXPECT_FALSE(tolvan::aplicarEdicionAVistaPrevia(chat, Json{{"edited", true}, {"text", "hola"}, {"createdAtMs", 10}}));
+    EXPECT_FALSE(
+        tolvan::aplicarEdicionAVistaPrevia(chat, Json{{"edited", true}, {"text", "hola"}, {"createdAtMs", 10}}));
     EXPECT_FALSE(tolvan::aplicarEdicionAVistaPrevia(
         chat, Json{{"edited", true}, {"type", "image"}, {"text", "pie"}, {"createdAtMs", 10}}));
     EXPECT_FALSE(tolvan::aplicarEdicionAVistaPrevia(chat, Json{{"edited", true}, {"text", "x"}, {"createdAtMs", 9}}));
@@ -113,7 +125,8 @@ TEST(Edicion, OnlyTextOfTheLastMessage) {
     EXPECT_FALSE(tolvan::aplicarEdicionAVistaPrevia(
         chat, Json{{"edited", true}, {"deleted", true}, {"text", "x"}, {"createdAtMs", 10}}));
     EXPECT_FALSE(tolvan::aplicarEdicionAVistaPrevia(chat, Json{{"text", "x"}, {"createdAtMs", 10}}));
-    EXPECT_TRUE(tolvan::aplicarEdicionAVistaPrevia(chat, Json{{"edited", true}, {"type", "user"}, {"text", "chau"}, {"createdAtMs", 11}}));
+    EXPECT_TRUE(tolvan::aplicarEdicionAVistaPrevia(
+        chat, Json{{"edited", true}, {"type", "user"}, {"text", "chau"}, {"createdAtMs", 11}}));
     EXPECT_EQ(chat["lastMessage"], "chau");
     // Without a time it must be the newest loaded message; the seen id does not count.
     chat["lastMessageId"] = "z";
@@ -151,10 +164,11 @@ TEST(Chat, ToMapKeyOrderAndFlags) {
     c.isMuted = true;
     c.messages.push_back(tolvan::Message::fromMap(Json{{"id", "m1"}, {"text", "hola"}}));
     const Json m = c.toMap();
-    EXPECT_EQ(m.dump(),
-              R"({"id":"c","name":"Demo","isGroup":false,"unreadCount":0,"lastMessage":"","lastMessageTime":"",)"
-              R"("lastMessageAtMs":0,"milestones":[],"messages":[{"id":"m1","sender":"","text":"hola","type":"user","time":""}],)"
-              R"("isMuted":true,"visita":true})");
+    EXPECT_EQ(
+        m.dump(),
+        R"({"id":"c","name":"Demo","isGroup":false,"unreadCount":0,"lastMessage":"","lastMessageTime":"",)"
+        R"("lastMessageAtMs":0,"milestones":[],"messages":[{"id":"m1","sender":"","text":"hola","type":"user","time":""}],)"
+        R"("isMuted":true,"visita":true})");
     const tolvan::Contact contacto{u8("Ana"), u8("1"), u8("x")};
     EXPECT_EQ(contacto.toMap().dump(), R"({"name":"Ana","phone":"1","info":"x"})");
 }

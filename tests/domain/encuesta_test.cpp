@@ -32,8 +32,8 @@ TEST(Encuesta, ReadsLenientlyWhereTheWireAllows) {
     EXPECT_FALSE(e.closesAtMs);
     ASSERT_EQ(e.options.size(), 2);
     EXPECT_EQ(e.options[0].id, u8("1"));
-    EXPECT_EQ(e.options[0].count, 3);  // no count: the voters listed
-    EXPECT_EQ(e.options[1].count, 0);  // an explicit 0 stays
+    EXPECT_EQ(e.options[0].count, 3);        // no count: the voters listed
+    EXPECT_EQ(e.options[1].count, 0);        // an explicit 0 stays
     EXPECT_EQ(e.myVotes, QStringList{"1"});  // numbers match ids in their text form
     EXPECT_EQ(e.totalVoters, 6);
     EXPECT_EQ(Encuesta::fromMap(e.toMap()), e);
@@ -51,22 +51,22 @@ TEST_P(EncuestaMala, WrongKindFailsTheWholePoll) {
     EXPECT_THROW(Encuesta::fromMap(Json::parse(GetParam().map)), tolvan::ErrorDeLectura);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EncuestaMala,
-    ::testing::Values(MalaCase{"closesAtText", R"({"closesAtMs": "1700000000000"})"},
-                      MalaCase{"totalVotersBool", R"({"totalVoters": true})"},
-                      MalaCase{"optionsMap", R"({"options": {"id": 1}})"},
-                      MalaCase{"myVotesText", R"({"myVotes": "1"})"},
-                      MalaCase{"countText", R"({"options": [{"id": 1, "count": "3"}]})"},
-                      MalaCase{"votersText", R"({"options": [{"id": 1, "voters": "a"}]})"},
-                      MalaCase{"votedAtText", R"({"options": [{"voters": [{"votedAtMs": "x"}]}]})"},
-                      MalaCase{"avatarNumber", R"({"options": [{"voters": [{"avatarUrl": 3}]}]})"},
-                      MalaCase{"hugeTotal", R"({"totalVoters": 1e300})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EncuestaMala,
+                         ::testing::Values(MalaCase{"closesAtText", R"({"closesAtMs": "1700000000000"})"},
+                                           MalaCase{"totalVotersBool", R"({"totalVoters": true})"},
+                                           MalaCase{"optionsMap", R"({"options": {"id": 1}})"},
+                                           MalaCase{"myVotesText", R"({"myVotes": "1"})"},
+                                           MalaCase{"countText", R"({"options": [{"id": 1, "count": "3"}]})"},
+                                           MalaCase{"votersText", R"({"options": [{"id": 1, "voters": "a"}]})"},
+                                           MalaCase{"votedAtText",
+                                                    R"({"options": [{"voters": [{"votedAtMs": "x"}]}]})"},
+                                           MalaCase{"avatarNumber", R"({"options": [{"voters": [{"avatarUrl": 3}]}]})"},
+                                           MalaCase{"hugeTotal", R"({"totalVoters": 1e300})"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Encuesta, NullsAndEmptyMapReadAsDefaults) {
-    const Encuesta e = Encuesta::fromMap(
-        Json::parse(R"({"question": null, "options": null, "myVotes": null, "totalVoters": null})"));
+    const Encuesta e =
+        Encuesta::fromMap(Json::parse(R"({"question": null, "options": null, "myVotes": null, "totalVoters": null})"));
     EXPECT_EQ(e, Encuesta{});
     EXPECT_EQ(Encuesta::fromMap(Json::object()), Encuesta{});
 }
@@ -74,18 +74,22 @@ TEST(Encuesta, NullsAndEmptyMapReadAsDefaults) {
 TEST(Encuesta, WriterKeyOrder) {
     Encuesta e;
     e.question = u8("q");
-    e.options.append({u8("o1"), u8("Uno"), 1, {{u8("u"), u8("U"), std::nullopt, 5}, {u8("v"), u8("V"), u8("x"), std::nullopt}}});
-    EXPECT_EQ(e.toMap().dump(),
-              R"({"question":"q","multiple":false,"hideVoters":false,"closesAtMs":null,"closed":false,)"
-              R"("options":[{"id":"o1","text":"Uno","count":1,"voters":[{"userId":"u","name":"U","avatarUrl":null,"votedAtMs":5},)"
-              R"({"userId":"v","name":"V","avatarUrl":"x"}]}],"myVotes":[],"totalVoters":0})");
+    e.options.append(
+        {u8("o1"), u8("Uno"), 1, {{u8("u"), u8("U"), std::nullopt, 5}, {u8("v"), u8("V"), u8("x"), std::nullopt}}});
+    EXPECT_EQ(
+        e.toMap().dump(),
+        R"({"question":"q","multiple":false,"hideVoters":false,"closesAtMs":null,"closed":false,)"
+        R"("options":[{"id":"o1","text":"Uno","count":1,"voters":[{"userId":"u","name":"U","avatarUrl":null,"votedAtMs":5},)"
+        R"({"userId":"v","name":"V","avatarUrl":"x"}]}],"myVotes":[],"totalVoters":0})");
 }
 
 class Voto : public ::testing::Test {
 protected:
     tolvan::ManualClock clock{7'000};
     Encuesta poll = Encuesta::fromMap(Json::parse(kPoll));
-    Encuesta votar(const QStringList& sel) { return poll.conMiSeleccion(sel, u8("https://a/me.png"), u8("me"), u8("Yo"), clock); }
+    Encuesta votar(const QStringList& sel) {
+        return poll.conMiSeleccion(sel, u8("https://a/me.png"), u8("me"), u8("Yo"), clock);
+    }
 };
 
 TEST_F(Voto, SingleChoiceMoveFromAToB) {
@@ -115,7 +119,8 @@ TEST_F(Voto, FirstVoteAndSecondOptionOfMultiple) {
     EXPECT_EQ(primero.options[0].count, 4);
     EXPECT_EQ(primero.options[0].voters.size(), 3);  // the user's old entry replaced, not doubled
     EXPECT_EQ(primero.seleccionAlTocar(u8("2")), (QStringList{"1", "2"}));
-    const Encuesta segundo = primero.conMiSeleccion({u8("1"), u8("2"), u8("zz")}, std::nullopt, u8("me"), u8("Yo"), clock);
+    const Encuesta segundo =
+        primero.conMiSeleccion({u8("1"), u8("2"), u8("zz")}, std::nullopt, u8("me"), u8("Yo"), clock);
     EXPECT_EQ(segundo.totalVoters, 7);
     EXPECT_EQ(segundo.myVotes, (QStringList{"1", "2"}));  // unknown ids dropped
 }

@@ -15,8 +15,9 @@ namespace {
 using test::json;
 
 TEST(EquiposEstadoTest, AnythingButEnabledTrueIsTheDisabledState) {
-    for (const char* t : {"null", "[]", R"({"habilitado": "true"})",
-                          R"({"habilitado": false, "equipos": [{"id": "e1", "nombre": "A"}]})", R"({"habilitado": 1})"}) {
+    for (const char* t :
+         {"null", "[]", R"({"habilitado": "true"})",
+          R"({"habilitado": false, "equipos": [{"id": "e1", "nombre": "A"}]})", R"({"habilitado": 1})"}) {
         const auto e = EquiposEstado::fromJson(json(t));
         EXPECT_FALSE(e.habilitado) << t;
         EXPECT_TRUE(e.equipos.empty()) << t;
@@ -118,7 +119,8 @@ TEST(AvailabilityOptionTest, ArgbOnlyForHashAndSixHexDigits) {
 }
 
 TEST(AvailabilityOptionTest, UnsetOptionShowsAvailableOnlyWhenOnline) {
-    const auto offline = AvailabilityOption::fromJson(json(R"({"id": "offline", "name": "Desconectado", "color": "#888888"})"));
+    const auto offline =
+        AvailabilityOption::fromJson(json(R"({"id": "offline", "name": "Desconectado", "color": "#888888"})"));
     EXPECT_TRUE(offline.isUnset());
     const auto disponible = offline.shownWhen(true);
     EXPECT_EQ(disponible.id, QStringLiteral("available"));
@@ -128,7 +130,8 @@ TEST(AvailabilityOptionTest, UnsetOptionShowsAvailableOnlyWhenOnline) {
     EXPECT_FALSE(disponible.updatedAt);
     EXPECT_EQ(offline.shownWhen(false).id, QStringLiteral("offline"));
     EXPECT_EQ(offline.shownWhen(std::nullopt).id, QStringLiteral("offline"));
-    const auto elegida = AvailabilityOption::fromJson(json(R"({"id": "offline", "name": "D", "color": "#888888", "updatedAt": 0})"));
+    const auto elegida =
+        AvailabilityOption::fromJson(json(R"({"id": "offline", "name": "D", "color": "#888888", "updatedAt": 0})"));
     EXPECT_FALSE(elegida.isUnset());
     EXPECT_EQ(elegida.shownWhen(true).id, QStringLiteral("offline"));
 }
@@ -145,7 +148,8 @@ TEST_P(AvailabilityHostilTest, PersonFailsWithFormatError) {
 }
 
 Json persona(const char* clave, Json valor) {
-    Json p = json(R"({"userId": "u1", "name": "Ana", "availability": {"id": "busy", "name": "Ocupada", "color": "#FF0000"}})");
+    Json p = json(
+        R"({"userId": "u1", "name": "Ana", "availability": {"id": "busy", "name": "Ocupada", "color": "#FF0000"}})");
     if (valor.is_discarded()) {
         p.erase(clave);
     } else {
@@ -162,18 +166,17 @@ Json opcionCon(const char* clave, Json valor) {
 
 const Json kQuitar = Json(Json::value_t::discarded);
 
-INSTANTIATE_TEST_SUITE_P(
-    Hostiles, AvailabilityHostilTest,
-    ::testing::Values(CasoHostil{"NoAvailability", persona("availability", kQuitar)},
-                      CasoHostil{"AvailabilityText", persona("availability", "busy")},
-                      CasoHostil{"NoUserId", persona("userId", kQuitar)},
-                      CasoHostil{"NameNumber", persona("name", 1)},
-                      CasoHostil{"AvatarNumber", persona("avatarUrl", 1)},
-                      CasoHostil{"OptionWithoutColor", opcionCon("color", nullptr)},
-                      CasoHostil{"OptionIdNumber", opcionCon("id", 3)},
-                      CasoHostil{"UpdatedAtText", opcionCon("updatedAt", "ayer")},
-                      CasoHostil{"UpdatedAtNaN", opcionCon("updatedAt", std::nan(""))}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Hostiles, AvailabilityHostilTest,
+                         ::testing::Values(CasoHostil{"NoAvailability", persona("availability", kQuitar)},
+                                           CasoHostil{"AvailabilityText", persona("availability", "busy")},
+                                           CasoHostil{"NoUserId", persona("userId", kQuitar)},
+                                           CasoHostil{"NameNumber", persona("name", 1)},
+                                           CasoHostil{"AvatarNumber", persona("avatarUrl", 1)},
+                                           CasoHostil{"OptionWithoutColor", opcionCon("color", nullptr)},
+                                           CasoHostil{"OptionIdNumber", opcionCon("id", 3)},
+                                           CasoHostil{"UpdatedAtText", opcionCon("updatedAt", "ayer")},
+                                           CasoHostil{"UpdatedAtNaN", opcionCon("updatedAt", std::nan(""))}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(AvailabilityPersonTest, ReadsOnlineOnlyFromABoolean) {
     const auto p = AvailabilityPerson::fromJson(persona("online", "yes"));

@@ -30,16 +30,15 @@ protected:
 
 TEST_F(Ics, TimedEventInUtcWithThirteenLines) {
     const Evento e = Evento::desdeLocal(u8("Cena"), QDate(2025, 3, 5), 23, 30);
-    EXPECT_EQ(lineas(e), (QStringList{
-                             "BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Tolvan//Evento//ES", "CALSCALE:GREGORIAN",
-                             "METHOD:PUBLISH", "BEGIN:VEVENT", "UID:m1@tolvan", "DTSTAMP:20250102T030405Z",
-                             "DTSTART:20250306T023000Z", "DTEND:20250306T033000Z", "SUMMARY:Cena", "END:VEVENT",
-                             "END:VCALENDAR"}));
+    EXPECT_EQ(lineas(e), (QStringList{"BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Tolvan//Evento//ES",
+                                      "CALSCALE:GREGORIAN", "METHOD:PUBLISH", "BEGIN:VEVENT", "UID:m1@tolvan",
+                                      "DTSTAMP:20250102T030405Z", "DTSTART:20250306T023000Z", "DTEND:20250306T033000Z",
+                                      "SUMMARY:Cena", "END:VEVENT", "END:VCALENDAR"}));
 }
 
 TEST_F(Ics, AllDayAcrossYearEnd) {
-    const Evento e = Evento::desdeLocal(u8("Fin de año"), QDate(2025, 12, 31), std::nullopt, std::nullopt,
-                                        u8("Casa"), u8("Traer algo"));
+    const Evento e = Evento::desdeLocal(u8("Fin de año"), QDate(2025, 12, 31), std::nullopt, std::nullopt, u8("Casa"),
+                                        u8("Traer algo"));
     const QStringList l = lineas(e, u8("1767182400000"));
     ASSERT_EQ(l.size(), 15);
     EXPECT_EQ(l[6], u8("UID:1767182400000@tolvan"));
@@ -72,15 +71,14 @@ TEST_P(IcsEscape, TextValuesCannotBreakTheLine) {
     EXPECT_EQ(l[12], u8("DESCRIPTION:") + c.escaped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IcsEscape,
-    ::testing::Values(EscapeCase{"specials", u8("a;b,c\\d:e"), u8("a\\;b\\,c\\\\d:e")},
-                      EscapeCase{"crlf", u8("uno\r\ndos"), u8("uno\\ndos")},
-                      EscapeCase{"lf", u8("uno\ndos"), u8("uno\\ndos")},
-                      EscapeCase{"loneCr", u8("uno\rATTENDEE:x"), u8("uno\\nATTENDEE:x")},
-                      EscapeCase{"crCrLf", u8("a\r\r\nb"), u8("a\\n\\nb")},
-                      EscapeCase{"controlsDroppedTabKept", u8("a\x01\tb\x7f"), u8("a\tb")},
-                      EscapeCase{"unicode", u8("Año ñandú 😀"), u8("Año ñandú 😀")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IcsEscape,
+                         ::testing::Values(EscapeCase{"specials", u8("a;b,c\\d:e"), u8("a\\;b\\,c\\\\d:e")},
+                                           EscapeCase{"crlf", u8("uno\r\ndos"), u8("uno\\ndos")},
+                                           EscapeCase{"lf", u8("uno\ndos"), u8("uno\\ndos")},
+                                           EscapeCase{"loneCr", u8("uno\rATTENDEE:x"), u8("uno\\nATTENDEE:x")},
+                                           EscapeCase{"crCrLf", u8("a\r\r\nb"), u8("a\\n\\nb")},
+                                           EscapeCase{"controlsDroppedTabKept", u8("a\x01\tb\x7f"), u8("a\tb")},
+                                           EscapeCase{"unicode", u8("Año ñandú 😀"), u8("Año ñandú 😀")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

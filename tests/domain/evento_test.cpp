@@ -59,8 +59,7 @@ TEST_F(EventoMap, WritersKeepKeyOrder) {
     EXPECT_EQ(e.title, u8("Reunión"));
     EXPECT_EQ(e.place, u8("Sala 2"));
     EXPECT_FALSE(e.description);
-    EXPECT_EQ(e.aPayload().dump(),
-              R"({"title":"Reunión","startsAt":1741165500000,"place":"Sala 2"})");
+    EXPECT_EQ(e.aPayload().dump(), R"({"title":"Reunión","startsAt":1741165500000,"place":"Sala 2"})");
     e.cancelled = true;
     AsistenciaDeEvento a;
     a.mine = RespuestaDeAsistencia::voy;
@@ -112,25 +111,26 @@ TEST_P(Respaldo, ReadsTheFallbackLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Respaldo,
-    ::testing::Values(
-        RespaldoCase{"timedWithPlace", "Evento: Asado · 5 Mar 2025, 9:05 · Club", true, "Asado", "Club",
-                     "5 Mar 2025, 9:05"},
-        RespaldoCase{"allDay", "  Evento: Feriado · 1 May 2025  ", true, "Feriado", nullptr, "1 May 2025"},
-        RespaldoCase{"titleWithSeparator", "Evento: A · B · 7 Jun 2025 · Lugar · Piso 2", true, "A · B", "Lugar · Piso 2",
-                     "7 Jun 2025"},
-        RespaldoCase{"cancelled", "Evento cancelado: Cena · 2 Ene 2026, 21:30", true, "Cena", nullptr,
-                     "2 Ene 2026, 21:30", true},
-        RespaldoCase{"feb31RollsOver", "Evento: X · 31 Feb 2025", true, "X", nullptr, "3 Mar 2025"},
-        RespaldoCase{"dayZero", "Evento: X · 0 Mar 2025", true, "X", nullptr, "28 Feb 2025"},
-        RespaldoCase{"day32RejectsEvenWithLaterDate", "Evento: X · 32 Mar 2025 · 1 Abr 2025", false},
-        RespaldoCase{"hour24", "Evento: X · 1 Mar 2025, 24:00", false},
-        RespaldoCase{"minute60", "Evento: X · 1 Mar 2025, 10:60", false},
-        RespaldoCase{"noPrefix", "Asado · 5 Mar 2025", false},
-        RespaldoCase{"lowerCaseMonth", "Evento: X · 5 mar 2025", false},
-        RespaldoCase{"dateAsTitleOnly", "Evento: 5 Mar 2025", false},
-        RespaldoCase{"emptyTitle", "Evento:  · 5 Mar 2025", false},
-        RespaldoCase{"yearZero", "Evento: X · 5 Mar 0000", false},
-        RespaldoCase{"loneSurrogateInTitle", "Evento: A\xED\xA0\x80 · 5 Mar 2025", true, "A\uFFFD", nullptr, "5 Mar 2025"}),
+    ::testing::Values(RespaldoCase{"timedWithPlace", "Evento: Asado · 5 Mar 2025, 9:05 · Club", true, "Asado", "Club",
+                                   "5 Mar 2025, 9:05"},
+                      RespaldoCase{"allDay", "  Evento: Feriado · 1 May 2025  ", true, "Feriado", nullptr,
+                                   "1 May 2025"},
+                      RespaldoCase{"titleWithSeparator", "Evento: A · B · 7 Jun 2025 · Lugar · Piso 2", true, "A · B",
+                                   "Lugar · Piso 2", "7 Jun 2025"},
+                      RespaldoCase{"cancelled", "Evento cancelado: Cena · 2 Ene 2026, 21:30", true, "Cena", nullptr,
+                                   "2 Ene 2026, 21:30", true},
+                      RespaldoCase{"feb31RollsOver", "Evento: X · 31 Feb 2025", true, "X", nullptr, "3 Mar 2025"},
+                      RespaldoCase{"dayZero", "Evento: X · 0 Mar 2025", true, "X", nullptr, "28 Feb 2025"},
+                      RespaldoCase{"day32RejectsEvenWithLaterDate", "Evento: X · 32 Mar 2025 · 1 Abr 2025", false},
+                      RespaldoCase{"hour24", "Evento: X · 1 Mar 2025, 24:00", false},
+                      RespaldoCase{"minute60", "Evento: X · 1 Mar 2025, 10:60", false},
+                      RespaldoCase{"noPrefix", "Asado · 5 Mar 2025", false},
+                      RespaldoCase{"lowerCaseMonth", "Evento: X · 5 mar 2025", false},
+                      RespaldoCase{"dateAsTitleOnly", "Evento: 5 Mar 2025", false},
+                      RespaldoCase{"emptyTitle", "Evento:  · 5 Mar 2025", false},
+                      RespaldoCase{"yearZero", "Evento: X · 5 Mar 0000", false},
+                      RespaldoCase{"loneSurrogateInTitle", "Evento: A\xED\xA0\x80 · 5 Mar 2025", true, "A\uFFFD",
+                                   nullptr, "5 Mar 2025"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventoMap, FallbackTextRoundTripsInLocalTime) {
@@ -151,8 +151,8 @@ TEST_F(EventoMap, FallbackTextRoundTripsInLocalTime) {
 }
 
 TEST_F(EventoMap, DeMensajePrefersTheMapThenTheText) {
-    const Json conMapa = {{"type", "event"}, {"text", "Evento: Otro · 1 May 2025"},
-                          {"event", {{"title", "Real"}, {"startsAt", 0}}}};
+    const Json conMapa = {
+        {"type", "event"}, {"text", "Evento: Otro · 1 May 2025"}, {"event", {{"title", "Real"}, {"startsAt", 0}}}};
     EXPECT_EQ(Evento::deMensaje(conMapa)->title, u8("Real"));
     const Json soloTexto = {{"type", "event"}, {"text", "Evento: Otro · 1 May 2025"}};
     EXPECT_TRUE(Evento::deMensaje(soloTexto)->deRespaldo);
@@ -191,8 +191,7 @@ TEST_F(FechaRelativa, NamesNearDaysAndYearsOnlyWhenDifferent) {
     EXPECT_EQ(Evento::desdeLocal(u8("x"), QDate(2025, 3, 6)).fechaRelativa(clock), u8("Mañana · Todo el día"));
     EXPECT_EQ(Evento::desdeLocal(u8("x"), QDate(2025, 3, 4), 14, 30).fechaRelativa(clock), u8("Ayer, 14:30"));
     EXPECT_EQ(Evento::desdeLocal(u8("x"), QDate(2025, 3, 7), 8, 0).fechaRelativa(clock), u8("Vie 7 mar, 8:00"));
-    EXPECT_EQ(Evento::desdeLocal(u8("x"), QDate(2026, 3, 7), 8, 0).fechaRelativa(clock),
-              u8("Sáb 7 mar 2026, 8:00"));
+    EXPECT_EQ(Evento::desdeLocal(u8("x"), QDate(2026, 3, 7), 8, 0).fechaRelativa(clock), u8("Sáb 7 mar 2026, 8:00"));
 }
 
 TEST_F(FechaRelativa, EndedAnHourAfterStartOrAfterItsDay) {

@@ -37,23 +37,19 @@ struct TamanoCase {
 
 class Tamano : public ::testing::TestWithParam<TamanoCase> {};
 
-TEST_P(Tamano, ReadsAsTheUserDoes) {
-    EXPECT_EQ(tolvan::textoDeTamano(GetParam().bytes), u8(GetParam().texto));
-}
+TEST_P(Tamano, ReadsAsTheUserDoes) { EXPECT_EQ(tolvan::textoDeTamano(GetParam().bytes), u8(GetParam().texto)); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Tamano,
-                         ::testing::Values(TamanoCase{0, "0 B"}, TamanoCase{1023, "1023 B"},
-                                           TamanoCase{1024, "1 KB"}, TamanoCase{1536, "1,5 KB"},
-                                           TamanoCase{1048575, "1024 KB"}, TamanoCase{1048576, "1 MB"},
-                                           TamanoCase{60LL * 1048576, "60 MB"},
+                         ::testing::Values(TamanoCase{0, "0 B"}, TamanoCase{1023, "1023 B"}, TamanoCase{1024, "1 KB"},
+                                           TamanoCase{1536, "1,5 KB"}, TamanoCase{1048575, "1024 KB"},
+                                           TamanoCase{1048576, "1 MB"}, TamanoCase{60LL * 1048576, "60 MB"},
                                            TamanoCase{2684354, "2,6 MB"}));
 
 TEST(FalloDeEnvio, MuyGrandeTextsWithAndWithoutSize) {
     const auto sinTamano = FalloDeEnvio::muyGrande(60LL * 1048576);
     EXPECT_EQ(sinTamano.codigo(), CodigoDeFallo::muyGrande);
     EXPECT_EQ(sinTamano.texto(), u8("Supera el máximo de 60 MB"));
-    EXPECT_EQ(sinTamano.detalle(),
-              u8("El máximo por archivo es 60 MB. Probá comprimirlo o mandarlo en partes."));
+    EXPECT_EQ(sinTamano.detalle(), u8("El máximo por archivo es 60 MB. Probá comprimirlo o mandarlo en partes."));
     const auto conTamano = FalloDeEnvio::muyGrande(60LL * 1048576, 1536LL * 1048576 / 10);
     EXPECT_EQ(conTamano.detalle(),
               u8("Pesa 153,6 MB y el máximo por archivo es 60 MB. Probá comprimirlo o mandarlo en partes."));
@@ -93,54 +89,71 @@ TEST_P(Causa, CauseAndSentenceOfAFailedMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Causa,
     ::testing::Values(
-        CausaCase{"nothing", Json::object(), CausaDeFallo::desconocido,
-                  "No se pudo enviar. Probá de nuevo."},
-        CausaCase{"storedCause", {{"falloCausa", "sinInternet"}, {"falloCodigo", "servidor"}},
-                  CausaDeFallo::sinInternet, "No se pudo enviar: no tenés conexión a internet."},
+        CausaCase{"nothing", Json::object(), CausaDeFallo::desconocido, "No se pudo enviar. Probá de nuevo."},
+        CausaCase{"storedCause",
+                  {{"falloCausa", "sinInternet"}, {"falloCodigo", "servidor"}},
+                  CausaDeFallo::sinInternet,
+                  "No se pudo enviar: no tenés conexión a internet."},
         CausaCase{"unknownCauseFallsBackToCode",
                   {{"falloCausa", "otraCosa"}, {"falloCodigo", "sin_confirmar"}},
                   CausaDeFallo::sinServidor,
                   "No se pudo enviar: no se pudo conectar con el servidor."},
-        CausaCase{"causeNotText", {{"falloCausa", 3}, {"falloCodigo", "cancelado"}},
-                  CausaDeFallo::desconocido, "No se pudo enviar. Probá de nuevo."},
-        CausaCase{"tooLongAnyCase", {{"falloCodigo", "rechazado"}, {"falloTexto", "Texto DEMASIADO Largo"}},
+        CausaCase{"causeNotText",
+                  {{"falloCausa", 3}, {"falloCodigo", "cancelado"}},
+                  CausaDeFallo::desconocido,
+                  "No se pudo enviar. Probá de nuevo."},
+        CausaCase{"tooLongAnyCase",
+                  {{"falloCodigo", "rechazado"}, {"falloTexto", "Texto DEMASIADO Largo"}},
                   CausaDeFallo::textoMuyLargo,
                   "No se pudo enviar: el texto es demasiado largo (máximo 8.000 caracteres)."},
-        CausaCase{"notMember", {{"falloCodigo", "rechazado"}, {"falloTexto", "Ya no sos miembro"}},
-                  CausaDeFallo::yaNoEsMiembro, "No se pudo enviar: ya no sos miembro de este chat."},
-        CausaCase{"notMemberEres", {{"falloCodigo", "rechazado"}, {"falloTexto", "no eres miembro"}},
-                  CausaDeFallo::yaNoEsMiembro, "No se pudo enviar: ya no sos miembro de este chat."},
-        CausaCase{"blocked", {{"falloCodigo", "rechazado"}, {"falloTexto", "Te bloqueó"}},
-                  CausaDeFallo::bloqueo, "No se pudo enviar: no podés escribirle a esta persona."},
-        CausaCase{"rejectedEmptyText", {{"falloCodigo", "rechazado"}, {"falloTexto", ""}},
-                  CausaDeFallo::rechazado, "No se pudo enviar: el servidor lo rechazó."},
+        CausaCase{"notMember",
+                  {{"falloCodigo", "rechazado"}, {"falloTexto", "Ya no sos miembro"}},
+                  CausaDeFallo::yaNoEsMiembro,
+                  "No se pudo enviar: ya no sos miembro de este chat."},
+        CausaCase{"notMemberEres",
+                  {{"falloCodigo", "rechazado"}, {"falloTexto", "no eres miembro"}},
+                  CausaDeFallo::yaNoEsMiembro,
+                  "No se pudo enviar: ya no sos miembro de este chat."},
+        CausaCase{"blocked",
+                  {{"falloCodigo", "rechazado"}, {"falloTexto", "Te bloqueó"}},
+                  CausaDeFallo::bloqueo,
+                  "No se pudo enviar: no podés escribirle a esta persona."},
+        CausaCase{"rejectedEmptyText",
+                  {{"falloCodigo", "rechazado"}, {"falloTexto", ""}},
+                  CausaDeFallo::rechazado,
+                  "No se pudo enviar: el servidor lo rechazó."},
         CausaCase{"rejectedWithReason",
                   {{"falloCodigo", "rechazado"}, {"falloTexto", "Spam detectado."}},
-                  CausaDeFallo::rechazado, "No se pudo enviar: el servidor lo rechazó (Spam detectado)."},
+                  CausaDeFallo::rechazado,
+                  "No se pudo enviar: el servidor lo rechazó (Spam detectado)."},
         CausaCase{"motivoWinsOverText",
                   {{"falloCodigo", "rechazado"}, {"falloTexto", "x"}, {"falloMotivo", "  Cuota.. "}},
-                  CausaDeFallo::rechazado, "No se pudo enviar: el servidor lo rechazó (Cuota.)."},
-        CausaCase{"motivoNotText", {{"falloCodigo", "se_corto"}, {"falloMotivo", 5}},
+                  CausaDeFallo::rechazado,
+                  "No se pudo enviar: el servidor lo rechazó (Cuota.)."},
+        CausaCase{"motivoNotText",
+                  {{"falloCodigo", "se_corto"}, {"falloMotivo", 5}},
                   CausaDeFallo::archivo,
                   "No se pudo enviar: el archivo es demasiado grande o no se pudo subir."},
         CausaCase{"fileTooLarge",
                   {{"falloCodigo", "muy_grande"}, {"falloTexto", "Supera el máximo de 60 MB"}},
-                  CausaDeFallo::archivo, "No se pudo enviar el archivo: supera el máximo de 60 MB."},
-        CausaCase{"sessionExpired", {{"falloCodigo", "sesion_vencida"}}, CausaDeFallo::rechazado,
+                  CausaDeFallo::archivo,
+                  "No se pudo enviar el archivo: supera el máximo de 60 MB."},
+        CausaCase{"sessionExpired",
+                  {{"falloCodigo", "sesion_vencida"}},
+                  CausaDeFallo::rechazado,
                   "No se pudo enviar: el servidor lo rechazó."},
-        CausaCase{"cancelled", {{"falloCodigo", "cancelado"}, {"falloTexto", "Envío cancelado"}},
-                  CausaDeFallo::desconocido, "No se pudo enviar. Probá de nuevo."},
-        CausaCase{"codeNotText", {{"falloCodigo", 7}}, CausaDeFallo::desconocido,
+        CausaCase{"cancelled",
+                  {{"falloCodigo", "cancelado"}, {"falloTexto", "Envío cancelado"}},
+                  CausaDeFallo::desconocido,
                   "No se pudo enviar. Probá de nuevo."},
-        CausaCase{"notAMap", Json::array({1, 2}), CausaDeFallo::desconocido,
-                  "No se pudo enviar. Probá de nuevo."}),
+        CausaCase{"codeNotText", {{"falloCodigo", 7}}, CausaDeFallo::desconocido, "No se pudo enviar. Probá de nuevo."},
+        CausaCase{"notAMap", Json::array({1, 2}), CausaDeFallo::desconocido, "No se pudo enviar. Probá de nuevo."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Causa, BlankReasonGivesPlainSentence) {
     EXPECT_EQ(tolvan::fraseDeFallo(CausaDeFallo::rechazado, u8("   ")),
               u8("No se pudo enviar: el servidor lo rechazó."));
-    EXPECT_EQ(tolvan::fraseDeFallo(CausaDeFallo::archivo, u8(" Ñandú.")),
-              u8("No se pudo enviar el archivo: ñandú."));
+    EXPECT_EQ(tolvan::fraseDeFallo(CausaDeFallo::archivo, u8(" Ñandú.")), u8("No se pudo enviar el archivo: ñandú."));
 }
 
 TEST(Causa, AnotarYBorrar) {

@@ -26,8 +26,8 @@ TEST(EntradaDeHistorialTest, OldActivityLineGetsAMadeUpId) {
 }
 
 TEST(EntradaDeHistorialTest, WorkEntryReadsIdAndNameAndHasEmptyBody) {
-    const auto e = EntradaDeHistorial::desdeMapa(
-        json(R"({"id": 15, "kind": "trabajo", "userName": "Ana", "user": "Otro", "text": "", "details": "d", "userId": "u1"})"));
+    const auto e = EntradaDeHistorial::desdeMapa(json(
+        R"({"id": 15, "kind": "trabajo", "userName": "Ana", "user": "Otro", "text": "", "details": "d", "userId": "u1"})"));
     EXPECT_EQ(e.id, QStringLiteral("15"));
     EXPECT_EQ(e.kind, QStringLiteral("trabajo"));
     EXPECT_EQ(e.userName, QStringLiteral("Ana"));
@@ -37,7 +37,8 @@ TEST(EntradaDeHistorialTest, WorkEntryReadsIdAndNameAndHasEmptyBody) {
 }
 
 TEST(EntradaDeHistorialTest, CreationTimeFallsBackToCreatedAtMs) {
-    const auto e = EntradaDeHistorial::desdeMapa(json(R"({"id": "a", "createdAt": null, "createdAtMs": 99.9, "editedAt": 3})"));
+    const auto e =
+        EntradaDeHistorial::desdeMapa(json(R"({"id": "a", "createdAt": null, "createdAtMs": 99.9, "editedAt": 3})"));
     EXPECT_EQ(e.createdAt, 99);
     EXPECT_EQ(e.editedAt, 3);
     EXPECT_EQ(EntradaDeHistorial::desdeMapa(json(R"({"createdAt": 5, "createdAtMs": 9})")).createdAt, 5);
@@ -74,17 +75,16 @@ TEST_P(AdjuntoEsImagenTest, DecidesByTypeAndName) {
     EXPECT_EQ(AdjuntoDeEntrada::desdeMapa(json(GetParam().mapa)).esImagen(), GetParam().imagen) << GetParam().mapa;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Adjuntos, AdjuntoEsImagenTest,
-    ::testing::Values(CasoDeAdjunto{R"({"mediaUrl": "/u/1", "name": "Plano.PNG"})", true},
-                      CasoDeAdjunto{R"({"type": "archivo", "name": " foto.jpeg "})", true},
-                      CasoDeAdjunto{R"({"type": "archivo", "name": ".png"})", false},
-                      CasoDeAdjunto{R"({"type": "archivo", "name": "imagen."})", false},
-                      CasoDeAdjunto{R"({"type": "archivo", "name": "informe.pdf"})", false},
-                      CasoDeAdjunto{R"({"type": "archivo", "name": "sinpunto"})", false},
-                      CasoDeAdjunto{R"({"type": "video", "name": "clip.png"})", false},
-                      CasoDeAdjunto{R"({"type": "foto"})", true},
-                      CasoDeAdjunto{R"({"type": "captura", "name": "x.pdf"})", true}));
+INSTANTIATE_TEST_SUITE_P(Adjuntos, AdjuntoEsImagenTest,
+                         ::testing::Values(CasoDeAdjunto{R"({"mediaUrl": "/u/1", "name": "Plano.PNG"})", true},
+                                           CasoDeAdjunto{R"({"type": "archivo", "name": " foto.jpeg "})", true},
+                                           CasoDeAdjunto{R"({"type": "archivo", "name": ".png"})", false},
+                                           CasoDeAdjunto{R"({"type": "archivo", "name": "imagen."})", false},
+                                           CasoDeAdjunto{R"({"type": "archivo", "name": "informe.pdf"})", false},
+                                           CasoDeAdjunto{R"({"type": "archivo", "name": "sinpunto"})", false},
+                                           CasoDeAdjunto{R"({"type": "video", "name": "clip.png"})", false},
+                                           CasoDeAdjunto{R"({"type": "foto"})", true},
+                                           CasoDeAdjunto{R"({"type": "captura", "name": "x.pdf"})", true}));
 
 TEST(AdjuntoDeEntradaTest, IdFallsBackToMediaUrlAndMapOmitsUnknownSize) {
     const auto a = AdjuntoDeEntrada::desdeMapa(json(R"({"mediaUrl": "/u/a.png", "name": "a.png"})"));
@@ -93,7 +93,8 @@ TEST(AdjuntoDeEntradaTest, IdFallsBackToMediaUrlAndMapOmitsUnknownSize) {
     EXPECT_EQ(a.comoMapa().dump(),
               json(R"({"id": "/u/a.png", "mediaUrl": "/u/a.png", "name": "a.png", "type": "archivo"})").dump());
     const auto b = AdjuntoDeEntrada::desdeMapa(json(R"({"id": 4, "type": "audio", "size": 2048.6})"));
-    EXPECT_EQ(b.comoMapa().dump(), json(R"({"id": "4", "mediaUrl": "", "name": "", "type": "audio", "size": 2048})").dump());
+    EXPECT_EQ(b.comoMapa().dump(),
+              json(R"({"id": "4", "mediaUrl": "", "name": "", "type": "audio", "size": 2048})").dump());
 }
 
 // --- merging ----------------------------------------------------------------------------------

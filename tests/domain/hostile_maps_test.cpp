@@ -57,7 +57,9 @@ const std::vector<Hostil>& hostiles() {
         {"blank", " \t\n "},
         {"nanText", "NaN"},
         {"numericText", " 42 "},
-        {"loneSurrogate", "a\xED\xA0\x80" "b"},
+        {"loneSurrogate",
+         "a\xED\xA0\x80"
+         "b"},
         {"loneLowFirst", "\xED\xB8\x80x"},
         {"invalidUtf8", "\xFF\xFE"},
         {"emptyList", Json::array()},
@@ -79,9 +81,7 @@ struct Lector {
 };
 
 // No lone surrogates left in a display text.
-void bienFormado(const QString& text, const std::string& where) {
-    EXPECT_EQ(tolvan::sanearUtf16(text), text) << where;
-}
+void bienFormado(const QString& text, const std::string& where) { EXPECT_EQ(tolvan::sanearUtf16(text), text) << where; }
 
 void bienFormado(const std::optional<QString>& text, const std::string& where) {
     if (text) bienFormado(*text, where);
@@ -203,9 +203,9 @@ void leerReacciones(const Json& map, const std::string& where) {
         EXPECT_FALSE(g.emoji.isEmpty()) << where;
     }
     EXPECT_GE(r.total(), 0) << where;
-    const Json tocado = tolvan::ReaccionesDeMensaje::conMiToque(lista, QStringLiteral("👍"), std::nullopt,
-                                                                QStringLiteral("u1"), QStringLiteral("Yo"),
-                                                                QStringLiteral("👍"), reloj());
+    const Json tocado =
+        tolvan::ReaccionesDeMensaje::conMiToque(lista, QStringLiteral("👍"), std::nullopt, QStringLiteral("u1"),
+                                                QStringLiteral("Yo"), QStringLiteral("👍"), reloj());
     EXPECT_TRUE(tocado.is_array()) << where;
     EXPECT_NO_THROW(tolvan::ReaccionesDeMensaje::sinLasDe(lista, {QStringLiteral("u1")})) << where;
 }

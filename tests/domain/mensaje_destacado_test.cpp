@@ -11,7 +11,8 @@ namespace {
 using test::json;
 
 TEST(MensajeDestacadoTest, EntryWithoutMessageGetsItsIdOnly) {
-    const auto d = MensajeDestacado::fromMap(json(R"({"messageId": "", "chatId": "c1", "isGroup": "true", "starredAt": 7})"));
+    const auto d =
+        MensajeDestacado::fromMap(json(R"({"messageId": "", "chatId": "c1", "isGroup": "true", "starredAt": 7})"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->message(), json(R"({"id": ""})"));
     EXPECT_EQ(d->chatName, QString());
@@ -32,12 +33,14 @@ TEST(MensajeDestacadoTest, NeedsTextIdsAndRejectsMistypedTimes) {
 }
 
 TEST(MensajeDestacadoTest, AuthorAndDateComeFromTheMessage) {
-    const auto d = MensajeDestacado::fromMap(json(R"({"messageId": "m", "chatId": "c", "chatName": "Diseño", "isGroup": true,
+    const auto d =
+        MensajeDestacado::fromMap(json(R"({"messageId": "m", "chatId": "c", "chatName": "Diseño", "isGroup": true,
         "starredAt": 7, "message": {"id": "m", "sender": "  Ana ", "createdAtMs": 5.5}})"));
     EXPECT_TRUE(d->isGroup);
     EXPECT_EQ(d->autor(), QStringLiteral("Ana"));
     EXPECT_EQ(d->fechaMs(), 5);
-    const auto yo = MensajeDestacado::fromMap(json(R"({"messageId": "m", "chatId": "c", "message": {"isMe": true, "sender": "Ana"}})"));
+    const auto yo = MensajeDestacado::fromMap(
+        json(R"({"messageId": "m", "chatId": "c", "message": {"isMe": true, "sender": "Ana"}})"));
     EXPECT_EQ(yo->autor(), QStringLiteral("Vos"));
     EXPECT_FALSE(yo->fechaMs());
 }
@@ -57,7 +60,8 @@ TEST_P(VistaPreviaTest, OneLinePerType) {
 INSTANTIATE_TEST_SUITE_P(
     Tipos, VistaPreviaTest,
     ::testing::Values(CasoDeVista{R"({"type": "sticker", "text": "x"})", "Sticker"},
-                      CasoDeVista{R"({"type": "poll", "text": "t", "poll": {"question": "  ¿Cuándo?  "}})", "Encuesta: ¿Cuándo?"},
+                      CasoDeVista{R"({"type": "poll", "text": "t", "poll": {"question": "  ¿Cuándo?  "}})",
+                                  "Encuesta: ¿Cuándo?"},
                       CasoDeVista{R"({"type": "poll", "text": " Texto ", "poll": {}})", "Encuesta: Texto"},
                       CasoDeVista{R"({"type": "poll", "text": "  ", "poll": {"question": "   "}})", "Encuesta"},
                       CasoDeVista{R"({"type": "image"})", "Foto"},
@@ -65,14 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDeVista{R"({"type": "video", "text": "Clip"})", "Video: Clip"},
                       CasoDeVista{R"({"type": "audio", "text": "lo que sea"})", "Audio"},
                       CasoDeVista{R"({"type": "file", "text": "a.pdf"})", "Archivo: a.pdf"},
-                      CasoDeVista{R"({"type": "file"})", "Archivo"},
-                      CasoDeVista{R"({"type": "contact"})", "Contacto"},
+                      CasoDeVista{R"({"type": "file"})", "Archivo"}, CasoDeVista{R"({"type": "contact"})", "Contacto"},
                       CasoDeVista{R"({"type": "event", "text": "Reunión"})", "Reunión"},
                       CasoDeVista{R"({"type": "event"})", "Evento"},
                       CasoDeVista{R"({"type": "location"})", "Ubicación"},
                       CasoDeVista{R"({"type": "user", "text": " hola "})", "hola"},
-                      CasoDeVista{R"({"type": 3, "text": 12})", "12"},
-                      CasoDeVista{R"({})", "Mensaje"}));
+                      CasoDeVista{R"({"type": 3, "text": 12})", "12"}, CasoDeVista{R"({})", "Mensaje"}));
 
 }  // namespace
 }  // namespace tolvan

@@ -23,8 +23,11 @@ TEST(MensajeFijadoTest, ReadsAndWritesInKeyOrder) {
     EXPECT_EQ(f->text, QStringLiteral("42"));
     EXPECT_EQ(f->expiresAt, 1000);
     EXPECT_FALSE(f->pinnedBy);
-    EXPECT_EQ(f->toMap().dump(),
-              json(R"({"messageId": "m1", "text": "42", "expiresAt": 1000, "type": "image", "sender": "Ana", "pinnedAt": 500})").dump());
+    EXPECT_EQ(
+        f->toMap().dump(),
+        json(
+            R"({"messageId": "m1", "text": "42", "expiresAt": 1000, "type": "image", "sender": "Ana", "pinnedAt": 500})")
+            .dump());
     EXPECT_EQ(MensajeFijado::fromMap(json(R"({"messageId": "m1", "expiresAt": 5})"))->text, QString());
 }
 
@@ -94,7 +97,8 @@ TEST(AcusesDeMensajeTest, GroupsAndSortsRecipients) {
 }
 
 TEST(AcuseDePersonaTest, ReadsFlagsAndState) {
-    const auto p = AcuseDePersona::fromMap(json(R"({"userId": 7, "name": "Ana", "isAgent": "true", "status": "delivered", "deliveredAt": 3.7})"));
+    const auto p = AcuseDePersona::fromMap(
+        json(R"({"userId": 7, "name": "Ana", "isAgent": "true", "status": "delivered", "deliveredAt": 3.7})"));
     EXPECT_EQ(p.userId, QStringLiteral("7"));
     EXPECT_FALSE(p.isAgent);
     EXPECT_TRUE(p.isMember);

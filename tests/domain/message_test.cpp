@@ -57,73 +57,158 @@ class MessageCampos : public ::testing::TestWithParam<CampoCase> {};
 
 TEST_P(MessageCampos, ReadsEachKeyByItsRule) { GetParam().check(Message::fromMap(GetParam().map)); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MessageCampos,
-    ::testing::Values(
-        CampoCase{"typeCapitalised", {{"type", "Image"}}, [](const Message& m) { EXPECT_EQ(m.type, MessageType::user); }},
-        CampoCase{"typePoll", {{"type", "poll"}}, [](const Message& m) { EXPECT_EQ(m.type, MessageType::poll); }},
-        CampoCase{"statusSent", {{"status", "sent"}}, [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::sent); }},
-        CampoCase{"statusTrailingBlank", {{"status", "delivered "}},
-                  [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::sent); }},
-        CampoCase{"statusRead", {{"status", "read"}}, [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::read); }},
-        CampoCase{"statusMap", {{"status", {{"a", 1}}}}, [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::sent); }},
-        CampoCase{"statusNull", {{"status", nullptr}}, [](const Message& m) { EXPECT_FALSE(m.status); }},
-        CampoCase{"createdAtDecimalText", {{"createdAtMs", "1500.5"}}, [](const Message& m) { EXPECT_EQ(m.createdAtMs, 1501); }},
-        CampoCase{"createdAtNegativeHalf", {{"createdAtMs", -2.5}}, [](const Message& m) { EXPECT_EQ(m.createdAtMs, -3); }},
-        CampoCase{"createdAtNotANumber", {{"createdAtMs", "pronto"}}, [](const Message& m) { EXPECT_FALSE(m.createdAtMs); }},
-        CampoCase{"createdAtNaNText", {{"createdAtMs", "NaN"}}, [](const Message& m) { EXPECT_FALSE(m.createdAtMs); }},
-        CampoCase{"createdAtHuge", {{"createdAtMs", 1e300}}, [](const Message& m) { EXPECT_FALSE(m.createdAtMs); }},
-        CampoCase{"createdAtBlankText", {{"createdAtMs", " 12 "}}, [](const Message& m) { EXPECT_EQ(m.createdAtMs, 12); }},
-        CampoCase{"isMeOne", {{"isMe", 1}}, [](const Message& m) { EXPECT_EQ(m.isMe, true); }},
-        CampoCase{"isMeYes", {{"isMe", "yes"}}, [](const Message& m) { EXPECT_FALSE(m.isMe); }},
-        CampoCase{"isMeFalseText", {{"isMe", "false"}}, [](const Message& m) { EXPECT_EQ(m.isMe, false); }},
-        CampoCase{"isMeZero", {{"isMe", 0.0}}, [](const Message& m) { EXPECT_EQ(m.isMe, false); }},
-        CampoCase{"widthWithZeroHeight", {{"width", 640}, {"height", 0}},
-                  [](const Message& m) { EXPECT_FALSE(m.width); EXPECT_FALSE(m.height); }},
-        CampoCase{"widthRounded", {{"width", 639.5}, {"height", 480}},
-                  [](const Message& m) { EXPECT_EQ(m.width, 640); EXPECT_EQ(m.height, 480); }},
-        CampoCase{"widthText", {{"width", "640"}, {"height", 480}},
-                  [](const Message& m) { EXPECT_FALSE(m.width); EXPECT_FALSE(m.height); }},
-        CampoCase{"uploadProgress", {{"uploadProgress", 1}}, [](const Message& m) { EXPECT_EQ(m.uploadProgress, 1.0); }},
-        CampoCase{"uploadProgressText", {{"uploadProgress", "0.5"}}, [](const Message& m) { EXPECT_FALSE(m.uploadProgress); }},
-        CampoCase{"unknownFailureCode", {{"falloCodigo", "raro"}},
-                  [](const Message& m) {
-                      ASSERT_TRUE(m.fallo);
-                      EXPECT_EQ(m.fallo->codigo(), tolvan::CodigoDeFallo::desconocido);
-                      EXPECT_EQ(m.fallo->texto(), u8("No se pudo enviar"));
-                      EXPECT_FALSE(m.fallo->detalle());
-                  }},
-        CampoCase{"numericFailureCode", {{"falloCodigo", 3}}, [](const Message& m) { EXPECT_FALSE(m.fallo); }},
-        CampoCase{"failureTextNotText", {{"falloCodigo", "servidor"}, {"falloTexto", 5}},
-                  [](const Message& m) { EXPECT_FALSE(m.fallo); }},
-        CampoCase{"failureDetail", {{"falloCodigo", "sin_fuente"}, {"falloTexto", "x"}, {"falloDetalle", "d"}},
-                  [](const Message& m) { EXPECT_EQ(m.fallo, tolvan::FalloDeEnvio(tolvan::CodigoDeFallo::sinFuente, u8("x"), u8("d"))); }},
-        CampoCase{"reactionsMixed", {{"reactions", Json::array({{{"emoji", "👍"}}, "x", 3})}},
-                  [](const Message& m) { EXPECT_EQ(m.reactionsList(), Json::array({{{"emoji", "👍"}}})); }},
-        CampoCase{"reactionsNotList", {{"reactions", {{"emoji", "👍"}}}},
-                  [](const Message& m) { EXPECT_FALSE(m.reactions); }},
-        CampoCase{"mentionsMixed", {{"mentions", Json::array({5, "u1"})}},
-                  [](const Message& m) { EXPECT_EQ(m.mentions, (QStringList{"5", "u1"})); }},
-        CampoCase{"mentionsText", {{"mentions", "u1"}}, [](const Message& m) { EXPECT_TRUE(m.mentions.isEmpty()); }},
-        CampoCase{"textCleaned", {{"text", "a\xED\xA0\x80z"}},
-                  [](const Message& m) { EXPECT_EQ(m.text, u8("a\uFFFDz")); }},
-        CampoCase{"splitPairJoined", {{"sender", "\xED\xA0\xBD\xED\xB8\x80"}},
-                  [](const Message& m) { EXPECT_EQ(m.sender, u8("😀")); }},
-        CampoCase{"bytesBinary", {{"bytes", Json::binary({1, 2, 3})}},
-                  [](const Message& m) { EXPECT_EQ(m.bytes, QByteArray("\x01\x02\x03", 3)); }},
-        CampoCase{"bytesList", {{"bytes", Json::array({1, 2})}}, [](const Message& m) { EXPECT_FALSE(m.bytes); }},
-        CampoCase{"replyToNotMap", {{"replyTo", "m1"}}, [](const Message& m) { EXPECT_FALSE(m.replyTo); }},
-        CampoCase{"badPollDropsOnlyPoll", {{"text", "hola"}, {"poll", {{"closesAtMs", "x"}}}, {"contact", {{"name", "Ana"}}}},
-                  [](const Message& m) {
-                      EXPECT_FALSE(m.poll);
-                      ASSERT_TRUE(m.contact);
-                      EXPECT_EQ(m.contact->name, u8("Ana"));
-                      EXPECT_EQ(m.text, u8("hola"));
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MessageCampos,
+                         ::testing::Values(CampoCase{"typeCapitalised",
+                                                     {{"type", "Image"}},
+                                                     [](const Message& m) { EXPECT_EQ(m.type, MessageType::user); }},
+                                           CampoCase{"typePoll",
+                                                     {{"type", "poll"}},
+                                                     [](const Message& m) { EXPECT_EQ(m.type, MessageType::poll); }},
+                                           CampoCase{
+                                               "statusSent",
+                                               {{"status", "sent"}},
+                                               [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::sent); }},
+                                           CampoCase{
+                                               "statusTrailingBlank",
+                                               {{"status", "delivered "}},
+                                               [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::sent); }},
+                                           CampoCase{
+                                               "statusRead",
+                                               {{"status", "read"}},
+                                               [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::read); }},
+                                           CampoCase{
+                                               "statusMap",
+                                               {{"status", {{"a", 1}}}},
+                                               [](const Message& m) { EXPECT_EQ(m.status, MessageStatus::sent); }},
+                                           CampoCase{"statusNull",
+                                                     {{"status", nullptr}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.status); }},
+                                           CampoCase{"createdAtDecimalText",
+                                                     {{"createdAtMs", "1500.5"}},
+                                                     [](const Message& m) { EXPECT_EQ(m.createdAtMs, 1501); }},
+                                           CampoCase{"createdAtNegativeHalf",
+                                                     {{"createdAtMs", -2.5}},
+                                                     [](const Message& m) { EXPECT_EQ(m.createdAtMs, -3); }},
+                                           CampoCase{"createdAtNotANumber",
+                                                     {{"createdAtMs", "pronto"}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.createdAtMs); }},
+                                           CampoCase{"createdAtNaNText",
+                                                     {{"createdAtMs", "NaN"}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.createdAtMs); }},
+                                           CampoCase{"createdAtHuge",
+                                                     {{"createdAtMs", 1e300}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.createdAtMs); }},
+                                           CampoCase{"createdAtBlankText",
+                                                     {{"createdAtMs", " 12 "}},
+                                                     [](const Message& m) { EXPECT_EQ(m.createdAtMs, 12); }},
+                                           CampoCase{"isMeOne",
+                                                     {{"isMe", 1}},
+                                                     [](const Message& m) { EXPECT_EQ(m.isMe, true); }},
+                                           CampoCase{"isMeYes",
+                                                     {{"isMe", "yes"}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.isMe); }},
+                                           CampoCase{"isMeFalseText",
+                                                     {{"isMe", "false"}},
+                                                     [](const Message& m) { EXPECT_EQ(m.isMe, false); }},
+                                           CampoCase{"isMeZero",
+                                                     {{"isMe", 0.0}},
+                                                     [](const Message& m) { EXPECT_EQ(m.isMe, false); }},
+                                           CampoCase{"widthWithZeroHeight",
+                                                     {{"width", 640}, {"height", 0}},
+                                                     [](const Message& m) {
+                                                         EXPECT_FALSE(m.width);
+                                                         EXPECT_FALSE(m.height);
+                                                     }},
+                                           CampoCase{"widthRounded",
+                                                     {{"width", 639.5}, {"height", 480}},
+                                                     [](const Message& m) {
+                                                         EXPECT_EQ(m.width, 640);
+                                                         EXPECT_EQ(m.height, 480);
+                                                     }},
+                                           CampoCase{"widthText",
+                                                     {{"width", "640"}, {"height", 480}},
+                                                     [](const Message& m) {
+                                                         EXPECT_FALSE(m.width);
+                                                         EXPECT_FALSE(m.height);
+                                                     }},
+                                           CampoCase{"uploadProgress",
+                                                     {{"uploadProgress", 1}},
+                                                     [](const Message& m) { EXPECT_EQ(m.uploadProgress, 1.0); }},
+                                           CampoCase{"uploadProgressText",
+                                                     {{"uploadProgress", "0.5"}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.uploadProgress); }},
+                                           CampoCase{"unknownFailureCode",
+                                                     {{"falloCodigo", "raro"}},
+                                                     [](const Message& m) {
+                                                         ASSERT_TRUE(m.fallo);
+                                                         EXPECT_EQ(m.fallo->codigo(),
+                                                                   tolvan::CodigoDeFallo::desconocido);
+                                                         EXPECT_EQ(m.fallo->texto(), u8("No se pudo enviar"));
+                                                         EXPECT_FALSE(m.fallo->detalle());
+                                                     }},
+                                           CampoCase{"numericFailureCode",
+                                                     {{"falloCodigo", 3}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.fallo); }},
+                                           CampoCase{"failureTextNotText",
+                                                     {{"falloCodigo", "servidor"}, {"falloTexto", 5}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.fallo); }},
+                                           CampoCase{"failureDetail",
+                                                     {{"falloCodigo", "sin_fuente"},
+                                                      {"falloTexto", "x"},
+                                                      {"falloDetalle", "d"}},
+                                                     [](const Message& m) {
+                                                         EXPECT_EQ(m.fallo, tolvan::FalloDeEnvio(
+                                                                                tolvan::CodigoDeFallo::sinFuente,
+                                                                                u8("x"), u8("d")));
+                                                     }},
+                                           CampoCase{"reactionsMixed",
+                                                     {{"reactions", Json::array({{{"emoji", "👍"}}, "x", 3})}},
+                                                     [](const Message& m) {
+                                                         EXPECT_EQ(m.reactionsList(), Json::array({{{"emoji", "👍"}}}));
+                                                     }},
+                                           CampoCase{"reactionsNotList",
+                                                     {{"reactions", {{"emoji", "👍"}}}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.reactions); }},
+                                           CampoCase{"mentionsMixed",
+                                                     {{"mentions", Json::array({5, "u1"})}},
+                                                     [](const Message& m) {
+                                                         EXPECT_EQ(m.mentions, (QStringList{"5", "u1"}));
+                                                     }},
+                                           CampoCase{"mentionsText",
+                                                     {{"mentions", "u1"}},
+                                                     [](const Message& m) { EXPECT_TRUE(m.mentions.isEmpty()); }},
+                                           CampoCase{"textCleaned",
+                                                     {{"text", "a\xED\xA0\x80z"}},
+                                                     [](const Message& m) { EXPECT_EQ(m.text, u8("a\uFFFDz")); }},
+                                           CampoCase{"splitPairJoined",
+                                                     {{"sender", "\xED\xA0\xBD\xED\xB8\x80"}},
+                                                     [](const Message& m) { EXPECT_EQ(m.sender, u8("😀")); }},
+                                           CampoCase{"bytesBinary",
+                                                     {{"bytes", Json::binary({1, 2, 3})}},
+                                                     [](const Message& m) {
+                                                         EXPECT_EQ(m.bytes, QByteArray("\x01\x02\x03", 3));
+                                                     }},
+                                           CampoCase{"bytesList",
+                                                     {{"bytes", Json::array({1, 2})}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.bytes); }},
+                                           CampoCase{"replyToNotMap",
+                                                     {{"replyTo", "m1"}},
+                                                     [](const Message& m) { EXPECT_FALSE(m.replyTo); }},
+                                           CampoCase{"badPollDropsOnlyPoll",
+                                                     {{"text", "hola"},
+                                                      {"poll", {{"closesAtMs", "x"}}},
+                                                      {"contact", {{"name", "Ana"}}}},
+                                                     [](const Message& m) {
+                                                         EXPECT_FALSE(m.poll);
+                                                         ASSERT_TRUE(m.contact);
+                                                         EXPECT_EQ(m.contact->name, u8("Ana"));
+                                                         EXPECT_EQ(m.text, u8("hola"));
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Message, LocationRebuiltFromTextIsNotWrittenBack) {
-    const Json map = {{"id", "m"}, {"type", "location"},
+    const Json map = {{"id", "m"},
+                      {"type", "location"},
                       {"text", "Ubicación: Casa https://www.openstreetmap.org/?mlat=1&mlon=2#map=17/1/2"}};
     const Message m = Message::fromMap(map);
     ASSERT_TRUE(m.location);
@@ -192,11 +277,41 @@ TEST(Message, FullMapRoundTripsInKeyOrder) {
         "otraClave": "se ignora"
     })");
     const Json out = Message::fromMap(full).toMap();
-    const std::vector<std::string> orden{
-        "id", "sender", "text", "type", "time", "createdAtMs", "isMe", "senderId", "senderUsername", "isExternal",
-        "mediaUrl", "uploadProgress", "duration", "size", "width", "height", "deleted", "edited", "forwarded",
-        "starred", "isMilestone", "milestoneClosed", "milestoneEstado", "status", "falloCodigo", "falloTexto",
-        "falloDetalle", "reactions", "myReaction", "replyTo", "mentions", "poll", "contact", "event", "location"};
+    const std::vector<std::string> orden{"id",
+                                         "sender",
+                                         "text",
+                                         "type",
+                                         "time",
+                                         "createdAtMs",
+                                         "isMe",
+                                         "senderId",
+                                         "senderUsername",
+                                         "isExternal",
+                                         "mediaUrl",
+                                         "uploadProgress",
+                                         "duration",
+                                         "size",
+                                         "width",
+                                         "height",
+                                         "deleted",
+                                         "edited",
+                                         "forwarded",
+                                         "starred",
+                                         "isMilestone",
+                                         "milestoneClosed",
+                                         "milestoneEstado",
+                                         "status",
+                                         "falloCodigo",
+                                         "falloTexto",
+                                         "falloDetalle",
+                                         "reactions",
+                                         "myReaction",
+                                         "replyTo",
+                                         "mentions",
+                                         "poll",
+                                         "contact",
+                                         "event",
+                                         "location"};
     EXPECT_EQ(clavesDe(out), orden);
     for (const auto& k : orden) {
         if (k == "location" || k == "contact") continue;  // rewritten by their own writers

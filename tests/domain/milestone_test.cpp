@@ -28,7 +28,8 @@ TEST(TaskWorkflowTest, ParsesOnlyExactNames) {
                           {QStringLiteral("paused"), TaskWorkflow::active},
                           {QStringLiteral("pending"), TaskWorkflow::pending},
                           {QStringLiteral("completed"), TaskWorkflow::completed}};
-    for (const Caso& c : casos) EXPECT_EQ(TaskWorkflow::parse(c.texto), c.esperado) << c.texto.value_or("<none>").toStdString();
+    for (const Caso& c : casos)
+        EXPECT_EQ(TaskWorkflow::parse(c.texto), c.esperado) << c.texto.value_or("<none>").toStdString();
 }
 
 TEST(TaskWorkflowTest, NamesLabelsAndTextForms) {
@@ -51,7 +52,8 @@ TEST(MilestoneTest, EmptyMapReadsDefaultsAndWritesTheFixedKeys) {
     EXPECT_EQ(m.toMap(), json(R"({"title": "", "dueDate": "", "progress": 0.0, "status": "active",
         "assignees": [], "derivedFrom": null, "checklist": [], "activityLog": [], "attachments": []})"));
     EXPECT_EQ(m.toMap().dump(), json(R"({"title": "", "dueDate": "", "progress": 0.0, "status": "active",
-        "assignees": [], "derivedFrom": null, "checklist": [], "activityLog": [], "attachments": []})").dump());
+        "assignees": [], "derivedFrom": null, "checklist": [], "activityLog": [], "attachments": []})")
+                                    .dump());
 }
 
 TEST(MilestoneTest, FullTaskRoundTripsInWriterOrder) {
@@ -108,9 +110,7 @@ struct CasoHostil {
 
 class MilestoneHostilTest : public ::testing::TestWithParam<CasoHostil> {};
 
-TEST_P(MilestoneHostilTest, FailsWithFormatError) {
-    EXPECT_THROW(Milestone::fromMap(GetParam().mapa), ErrorDeFormato);
-}
+TEST_P(MilestoneHostilTest, FailsWithFormatError) { EXPECT_THROW(Milestone::fromMap(GetParam().mapa), ErrorDeFormato); }
 
 Json conValor(const char* clave, Json valor) {
     Json m = json(R"({"id": "t1", "title": "ok"})");
@@ -121,18 +121,14 @@ Json conValor(const char* clave, Json valor) {
 INSTANTIATE_TEST_SUITE_P(
     Hostiles, MilestoneHostilTest,
     ::testing::Values(
-        CasoHostil{"TitleNumber", conValor("title", 3)},
-        CasoHostil{"IdNumber", conValor("id", 7)},
+        CasoHostil{"TitleNumber", conValor("title", 3)}, CasoHostil{"IdNumber", conValor("id", 7)},
         CasoHostil{"ProgressText", conValor("progress", "50")},
         CasoHostil{"ProgressNaN", conValor("progress", std::nan(""))},
         CasoHostil{"DueAtInfinite", conValor("dueAt", std::numeric_limits<double>::infinity())},
-        CasoHostil{"DueAtHuge", conValor("dueAt", 1e300)},
-        CasoHostil{"DueAtText", conValor("dueAt", "mañana")},
-        CasoHostil{"DueHasTimeText", conValor("dueHasTime", "true")},
-        CasoHostil{"StatusNumber", conValor("status", 1)},
+        CasoHostil{"DueAtHuge", conValor("dueAt", 1e300)}, CasoHostil{"DueAtText", conValor("dueAt", "mañana")},
+        CasoHostil{"DueHasTimeText", conValor("dueHasTime", "true")}, CasoHostil{"StatusNumber", conValor("status", 1)},
         CasoHostil{"WorkflowList", conValor("workflowState", Json::array({"active"}))},
-        CasoHostil{"LabelIdNumber", conValor("labelId", 4)},
-        CasoHostil{"PositionText", conValor("position", "1")},
+        CasoHostil{"LabelIdNumber", conValor("labelId", 4)}, CasoHostil{"PositionText", conValor("position", "1")},
         CasoHostil{"ResolutionBool", conValor("resolution", true)},
         CasoHostil{"SubtaskDoneText", conValor("checklist", json(R"([{"title": "a", "isDone": "yes"}])"))},
         CasoHostil{"AttachmentDurationText", conValor("attachments", json(R"([{"duration": "3"}])"))},
@@ -140,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(MilestoneLabelTest, ReadsAndFails) {
-    const auto l = MilestoneLabel::fromMap(json(R"({"id": "l1", "name": "Diseño", "position": 2.9, "estado": "pending"})"));
+    const auto l =
+        MilestoneLabel::fromMap(json(R"({"id": "l1", "name": "Diseño", "position": 2.9, "estado": "pending"})"));
     EXPECT_EQ(l.id, QStringLiteral("l1"));
     EXPECT_EQ(l.name, QString::fromUtf8("Diseño"));
     EXPECT_EQ(l.position, 2);
@@ -152,7 +149,8 @@ TEST(MilestoneLabelTest, ReadsAndFails) {
 }
 
 TEST(MemberTest, FlagsAreTrueOnlyForTrue) {
-    const auto m = Member::fromMap(json(R"({"id": "u1", "name": "Ana", "isAdmin": "true", "isResponsable": true, "avatarUrl": "/a.png"})"));
+    const auto m = Member::fromMap(
+        json(R"({"id": "u1", "name": "Ana", "isAdmin": "true", "isResponsable": true, "avatarUrl": "/a.png"})"));
     EXPECT_EQ(m.id, QStringLiteral("u1"));
     EXPECT_FALSE(m.isAdmin);
     EXPECT_TRUE(m.isResponsable);

@@ -51,8 +51,15 @@ TEST(MobileTaskTest, ProgressIsAFractionOrAPercentage) {
         Json valor;
         double esperado;
     };
-    const Caso casos[] = {{0.25, 0.25}, {25, 0.25}, {150, 1.0}, {-3, 0.0}, {1, 1.0}, {100, 1.0},
-                          {"50", 0.0}, {Json(), 0.0}, {std::nan(""), 0.0},
+    const Caso casos[] = {{0.25, 0.25},
+                          {25, 0.25},
+                          {150, 1.0},
+                          {-3, 0.0},
+                          {1, 1.0},
+                          {100, 1.0},
+                          {"50", 0.0},
+                          {Json(), 0.0},
+                          {std::nan(""), 0.0},
                           {std::numeric_limits<double>::infinity(), 1.0},
                           {-std::numeric_limits<double>::infinity(), 0.0}};
     for (const Caso& c : casos) {
@@ -111,7 +118,8 @@ TEST(MobileTaskTest, WithSubtaskDoneTicksEveryMatchAndRecomputesProgress) {
     // an absent id is the text "null"
     EXPECT_TRUE(t.withSubtaskDone(QStringLiteral("null"), true).checklist[2].isDone);
 
-    const auto dos = MobileTask::fromJson(fila(R"({"checklist": [{"id": 2, "title": "x"}, {"id": "2", "title": "y"}]})"));
+    const auto dos =
+        MobileTask::fromJson(fila(R"({"checklist": [{"id": 2, "title": "x"}, {"id": "2", "title": "y"}]})"));
     const auto hecha = dos.withSubtaskDone(QStringLiteral("2"), true);
     EXPECT_EQ(hecha.subtasksDone(), 2);
     EXPECT_EQ(hecha.progress, 1.0);
@@ -134,7 +142,8 @@ TEST(MobileTaskTest, WithSubtaskDoneFailsOnANonMapElement) {
 }
 
 TEST(MobileTaskTest, ColumnaDelEquipoCountsOnlyInTheRowsState) {
-    const auto t = MobileTask::fromJson(fila(R"({"workflowState": "completed", "columna": {"id": "c", "nombre": "Listo", "estado": "active"}})"));
+    const auto t = MobileTask::fromJson(
+        fila(R"({"workflowState": "completed", "columna": {"id": "c", "nombre": "Listo", "estado": "active"}})"));
     EXPECT_FALSE(t.columnaDelEquipo());
     const auto u = t.withColumnaDelEquipo(json(R"({"id": "c", "nombre": "Listo"})"));
     ASSERT_TRUE(u.columnaDelEquipo());

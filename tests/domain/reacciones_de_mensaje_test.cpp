@@ -7,7 +7,6 @@
 
 #include <limits>
 
-
 using tolvan::Json;
 using tolvan::ReaccionesDeMensaje;
 using tolvan::test::u8;
@@ -125,24 +124,23 @@ TEST_P(OrdenDeGrupos, ByCountThenOldestThenWire) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrdenDeGrupos,
-    ::testing::Values(
-        OrdenCase{"higherCountFirst", R"([{"emoji":"A","count":1},{"emoji":"B","count":2}])", {"B", "A"}},
-        OrdenCase{"equalCountsNoTimesKeepWire",
-                  R"([{"emoji":"A","count":2},{"emoji":"B","count":2},{"emoji":"C","count":2}])",
-                  {"A", "B", "C"}},
-        OrdenCase{"olderFirstReactionFirst",
-                  R"([{"emoji":"A","count":2,"firstAtMs":50},{"emoji":"B","count":2,"firstAtMs":10}])",
-                  {"B", "A"}},
-        // Mixed timed and untimed groups: the timed ones by time, then the others in wire
-        // order. Comparing by time only when both have one would make A<B, B<C and C<A.
-        OrdenCase{"mixedTimesAreConsistent",
-                  R"([{"emoji":"A","count":2,"firstAtMs":30},{"emoji":"B","count":2},
+    ::testing::Values(OrdenCase{"higherCountFirst", R"([{"emoji":"A","count":1},{"emoji":"B","count":2}])", {"B", "A"}},
+                      OrdenCase{"equalCountsNoTimesKeepWire",
+                                R"([{"emoji":"A","count":2},{"emoji":"B","count":2},{"emoji":"C","count":2}])",
+                                {"A", "B", "C"}},
+                      OrdenCase{"olderFirstReactionFirst",
+                                R"([{"emoji":"A","count":2,"firstAtMs":50},{"emoji":"B","count":2,"firstAtMs":10}])",
+                                {"B", "A"}},
+                      // Mixed timed and untimed groups: the timed ones by time, then the others in wire
+                      // order. Comparing by time only when both have one would make A<B, B<C and C<A.
+                      OrdenCase{"mixedTimesAreConsistent",
+                                R"([{"emoji":"A","count":2,"firstAtMs":30},{"emoji":"B","count":2},
                       {"emoji":"C","count":2,"firstAtMs":10}])",
-                  {"C", "A", "B"}},
-        OrdenCase{"firstTimeFromPeople",
-                  R"([{"emoji":"A","count":1,"users":[{"userId":"x","atMs":9}]},
+                                {"C", "A", "B"}},
+                      OrdenCase{"firstTimeFromPeople",
+                                R"([{"emoji":"A","count":1,"users":[{"userId":"x","atMs":9}]},
                       {"emoji":"B","count":1,"users":[{"userId":"y","atMs":3}]}])",
-                  {"B", "A"}}),
+                                {"B", "A"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OrdenDeGrupos, ManyMixedGroupsComeOutInAConsistentOrder) {
@@ -185,8 +183,7 @@ class Toque : public ::testing::Test {
 protected:
     tolvan::ManualClock clock{1'000};
     Json tocar(const Json& maps, const char* emoji, std::optional<QString> id, std::optional<QString> previa) {
-        return ReaccionesDeMensaje::conMiToque(maps, u8(emoji), u8("https://a/yo.png"), id, u8("Yo"), previa,
-                                               clock);
+        return ReaccionesDeMensaje::conMiToque(maps, u8(emoji), u8("https://a/yo.png"), id, u8("Yo"), previa, clock);
     }
 };
 
@@ -225,7 +222,7 @@ TEST_F(Toque, WithoutUserIdStillCounts) {
 TEST_F(Toque, HugeAndHostileCountsStayBounded) {
     const Json maps = Json::parse(R"([{"emoji":"X","count":1e300},{"emoji":"Y","count":"3","userIds":"nope"}])");
     const Json out = tocar(maps, "X", u8("me"), std::nullopt);
-    ASSERT_EQ(out.size(), 1u);  // Y has no numeric count and is dropped
+    ASSERT_EQ(out.size(), 1u);      // Y has no numeric count and is dropped
     EXPECT_EQ(out[0]["count"], 1);  // an unreadable count counts as none
     const Json big = Json::parse(R"([{"emoji":"X","count":9223372036854775807}])");
     EXPECT_EQ(tocar(big, "X", u8("me"), std::nullopt)[0]["count"], int64_t{1} << 30);
@@ -244,8 +241,7 @@ TEST_F(Toque, MapsTooDeepToCopyAreLeftOut) {
     Json hondo = Json::array();
     for (int i = 0; i < 1000; ++i) hondo = Json::array({std::move(hondo)});
     const Json maps = Json::array({{{"emoji", "X"}, {"count", 1}, {"extra", hondo}}, {{"emoji", "Y"}, {"count", 1}}});
-    EXPECT_EQ(tocar(maps, "Y", u8("me"), std::nullopt),
-              Json::parse(R"([{"emoji":"Y","count":2,"userIds":["me"]}])"));
+    EXPECT_EQ(tocar(maps, "Y", u8("me"), std::nullopt), Json::parse(R"([{"emoji":"Y","count":2,"userIds":["me"]}])"));
     const auto sin = ReaccionesDeMensaje::sinLasDe(maps, {u8("nadie")});
     ASSERT_TRUE(sin.has_value());
     EXPECT_EQ(*sin, Json::parse(R"([{"emoji":"Y","count":1}])"));

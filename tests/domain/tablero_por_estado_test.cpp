@@ -21,9 +21,7 @@ QStringList idsDe(const TableroPorEstado::Columnas& cols) {
     return ids;
 }
 
-QStringList orden(const TableroPorEstado& t) {
-    return QStringList(t.ordenPlano().begin(), t.ordenPlano().end());
-}
+QStringList orden(const TableroPorEstado& t) { return QStringList(t.ordenPlano().begin(), t.ordenPlano().end()); }
 
 ColumnaDeEstado col(const QString& id, const QString& nombre = {}, bool base = false) {
     ColumnaDeEstado c;
@@ -45,19 +43,17 @@ class MismoNombreTest : public ::testing::TestWithParam<CasoDeNombre> {};
 
 TEST_P(MismoNombreTest, ComparesNormalisedNames) {
     const auto& c = GetParam();
-    EXPECT_EQ(mismoNombre(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.igual)
-        << c.a << " / " << c.b;
+    EXPECT_EQ(mismoNombre(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.igual) << c.a << " / " << c.b;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Nombres, MismoNombreTest,
-    ::testing::Values(CasoDeNombre{"Pendiente", "  pendiente ", true},
-                      CasoDeNombre{"Pendientes", "Pendiente", false},
-                      CasoDeNombre{"  ÉXITO   de   Diseño ", "exito de diseno", true},
-                      CasoDeNombre{"Revisión\t\nfinal", "revision final", true},
-                      CasoDeNombre{"ÀÄÂ ÈËÊ ÌÏÎ ÒÖÔ ÙÜÛ Ñ", "aaa eee iii ooo uuu n", true},
-                      // a cedilla is no letter of the folding table
-                      CasoDeNombre{"Façade", "facade", false}, CasoDeNombre{"", "   ", true}));
+INSTANTIATE_TEST_SUITE_P(Nombres, MismoNombreTest,
+                         ::testing::Values(CasoDeNombre{"Pendiente", "  pendiente ", true},
+                                           CasoDeNombre{"Pendientes", "Pendiente", false},
+                                           CasoDeNombre{"  ÉXITO   de   Diseño ", "exito de diseno", true},
+                                           CasoDeNombre{"Revisión\t\nfinal", "revision final", true},
+                                           CasoDeNombre{"ÀÄÂ ÈËÊ ÌÏÎ ÒÖÔ ÙÜÛ Ñ", "aaa eee iii ooo uuu n", true},
+                                           // a cedilla is no letter of the folding table
+                                           CasoDeNombre{"Façade", "facade", false}, CasoDeNombre{"", "   ", true}));
 
 TEST(NormalizarNombreTest, FoldsAccentsAndCollapsesBlanks) {
     EXPECT_EQ(normalizarNombre(QString::fromUtf8("  Ça  VA Ñandú ")), QString::fromUtf8("ça va nandu"));
@@ -131,9 +127,9 @@ TEST(TableroPorEstadoTest, ColumnaFindsFirstByIdInBoardOrder) {
 TEST(TableroPorEstadoTest, ConRebuildsInvariantsAndLeavesOriginal) {
     const TableroPorEstado t({{TaskWorkflow::active, {col("a"), col("b")}}});
     const TableroPorEstado u = t.con([](TableroPorEstado::PorEstado& m) {
-        m[TaskWorkflow::active].clear();                      // emptied: base comes back
+        m[TaskWorkflow::active].clear();                                                  // emptied: base comes back
         m[TaskWorkflow::completed].insert(m[TaskWorkflow::completed].begin(), col("a"));  // moved
-        m.erase(TaskWorkflow::pending);                       // removed: base comes back
+        m.erase(TaskWorkflow::pending);                                                   // removed: base comes back
     });
     EXPECT_EQ(idsDe(u.de(TaskWorkflow::active)), QStringList({"base:active"}));
     EXPECT_EQ(idsDe(u.de(TaskWorkflow::pending)), QStringList({"base:pending"}));
@@ -153,9 +149,8 @@ TEST(ColumnaDeEstadoTest, EqualityAndHashIgnoreColour) {
     EXPECT_EQ(std::hash<ColumnaDeEstado>()(a), std::hash<ColumnaDeEstado>()(b));
     std::unordered_set<ColumnaDeEstado> conjunto{a, b};
     EXPECT_EQ(conjunto.size(), 1u);
-    for (const ColumnaDeEstado& distinta :
-         {col("b", "Uno"), col("a", "Dos"), a.copyWith({.entrada = true}),
-          a.copyWith({.estado = TaskWorkflow::pending}), col("a", "Uno", true)}) {
+    for (const ColumnaDeEstado& distinta : {col("b", "Uno"), col("a", "Dos"), a.copyWith({.entrada = true}),
+                                            a.copyWith({.estado = TaskWorkflow::pending}), col("a", "Uno", true)}) {
         EXPECT_FALSE(a == distinta) << distinta.toString().toStdString();
     }
 }
@@ -239,11 +234,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoHostil{"ColumnsNotList", json(R"([{"estado": "active", "columnas": {"id": "a"}}])"), true, 0},
         CasoHostil{"ColumnStateNotText", json(R"([{"columnas": [{"id": "a", "estado": false}]}])"), true, 0},
         CasoHostil{"ColourNotText", json(R"([{"columnas": [{"id": "a", "color": 255}]}])"), true, 0},
-        CasoHostil{"NaNColourFails", Json::array({{{"columnas", Json::array({{{"id", "a"}, {"color", std::nan("")}}})}}}), true, 0},
+        CasoHostil{"NaNColourFails",
+                   Json::array({{{"columnas", Json::array({{{"id", "a"}, {"color", std::nan("")}}})}}}), true, 0},
         CasoHostil{"EmptyList", json("[]"), false, 3},
         CasoHostil{"NullsEverywhere", json(R"([{"estado": null, "columnas": null}, null])"), false, 3},
-        CasoHostil{"NumberIdsAndDuplicates", json(R"([{"estado": "completed", "columnas": [{"id": 5}, {"id": 5}, {"id": "5"}]}])"), false, 5},
-        CasoHostil{"FlagsOfWrongTypeAreFalse", json(R"([{"estado": "pending", "columnas": [{"id": "a", "base": "true", "entrada": 1}]}])"), false, 3}),
+        CasoHostil{"NumberIdsAndDuplicates",
+                   json(R"([{"estado": "completed", "columnas": [{"id": 5}, {"id": 5}, {"id": "5"}]}])"), false, 5},
+        CasoHostil{"FlagsOfWrongTypeAreFalse",
+                   json(R"([{"estado": "pending", "columnas": [{"id": "a", "base": "true", "entrada": 1}]}])"), false,
+                   3}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // --- groups ---------------------------------------------------------------------------------
@@ -291,21 +290,24 @@ INSTANTIATE_TEST_SUITE_P(
         // a label without "estado" lands in active; unplaced labels follow by position
         CasoDeOrden{"NoKeys", "null", "base:pending,p", "base:active,sin,uno,dos", "base:completed,hecho"},
         // a label key before its state's base key makes that label the entry column
-        CasoDeOrden{"LabelBeforeBase", R"(["label:dos", "status:active"])", "base:pending,p",
-                    "dos,base:active,sin,uno", "base:completed,hecho"},
-        CasoDeOrden{"JunkKeysIgnored",
-                    R"(["status:paused", "label:nadie", "status:pending", "status:pending", 4, null, "otra", "label:p"])",
-                    "base:pending,p", "base:active,sin,uno,dos", "base:completed,hecho"},
-        CasoDeOrden{"FullOrder",
-                    R"(["label:hecho", "status:completed", "label:uno", "label:dos", "status:active", "label:sin", "status:pending", "label:p"])",
-                    "base:pending,p", "uno,dos,base:active,sin", "hecho,base:completed"}),
+        CasoDeOrden{"LabelBeforeBase", R"(["label:dos", "status:active"])", "base:pending,p", "dos,base:active,sin,uno",
+                    "base:completed,hecho"},
+        CasoDeOrden{
+            "JunkKeysIgnored",
+            R"(["status:paused", "label:nadie", "status:pending", "status:pending", 4, null, "otra", "label:p"])",
+            "base:pending,p", "base:active,sin,uno,dos", "base:completed,hecho"},
+        CasoDeOrden{
+            "FullOrder",
+            R"(["label:hecho", "status:completed", "label:uno", "label:dos", "status:active", "label:sin", "status:pending", "label:p"])",
+            "base:pending,p", "uno,dos,base:active,sin", "hecho,base:completed"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(DeGrupoTest, DuplicateLabelIdsGiveOneColumn) {
     const auto t = TableroPorEstado::deGrupo(json(R"([
         {"id": "a", "name": "Primera", "estado": "pending"},
         {"id": "a", "name": "Segunda", "estado": "completed"}
-    ])"), Json());
+    ])"),
+                                             Json());
     EXPECT_EQ(t.cantidad(), 4);
     EXPECT_EQ(t.columna(QStringLiteral("a"))->nombre, QStringLiteral("Primera"));
 }
@@ -353,8 +355,8 @@ TEST(ColumnaDeTareaTest, ReadsIdNameStateAndVisibleName) {
     EXPECT_EQ(c->nombre, QString());
     EXPECT_EQ(c->estado, TaskWorkflow::completed);
     EXPECT_EQ(c->nombreVisible(), QString());  // empty, but present: it differs from "Realizada"
-    const auto base = ColumnaDeTarea::fromJson(json(R"({"id": 5, "estado": "completed", "base": true})"),
-                                               TaskWorkflow::pending);
+    const auto base =
+        ColumnaDeTarea::fromJson(json(R"({"id": 5, "estado": "completed", "base": true})"), TaskWorkflow::pending);
     EXPECT_FALSE(base->nombreVisible());
     EXPECT_FALSE(ColumnaDeTarea::fromJson(json("[1]"), TaskWorkflow::active));
     EXPECT_FALSE(ColumnaDeTarea::fromJson(json("null"), TaskWorkflow::active));
@@ -368,8 +370,8 @@ TEST(ColumnaDeTareaTest, LineaJoinsNameAndBoardWhenAsked) {
     EXPECT_EQ(c->estado, TaskWorkflow::active);
     EXPECT_EQ(c->linea(true), QString::fromUtf8("Revisión · Diseño"));
     EXPECT_EQ(c->linea(false), QString::fromUtf8("Revisión"));
-    const auto comoEstado = ColumnaDeTarea::fromJson(
-        json(R"({"nombre": " ACTIVA ", "tablero": {"nombre": "Diseño"}})"), TaskWorkflow::active);
+    const auto comoEstado = ColumnaDeTarea::fromJson(json(R"({"nombre": " ACTIVA ", "tablero": {"nombre": "Diseño"}})"),
+                                                     TaskWorkflow::active);
     EXPECT_FALSE(comoEstado->nombreVisible());
     EXPECT_EQ(comoEstado->linea(true), QString::fromUtf8("Diseño"));
     EXPECT_FALSE(comoEstado->linea(false));

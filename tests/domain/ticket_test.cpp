@@ -35,24 +35,25 @@ TEST_P(EleccionDeTicketTest, GivesTaskFieldsAndCreationBody) {
     EXPECT_EQ(c.eleccion.camposAlCrear().dump(), json(c.alCrear).dump());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Elecciones, EleccionDeTicketTest,
-    ::testing::Values(
-        CasoDeEleccion{EleccionDeTicket{}, R"({"kind": "task"})", "{}"},
-        CasoDeEleccion{EleccionDeTicket{TipoDeTicket::tarea, true}, R"({"kind": "task", "status": "critical"})",
-                       R"({"important": true})"},
-        CasoDeEleccion{EleccionDeTicket{TipoDeTicket::pregunta, false}, R"({"kind": "question"})",
-                       R"({"kind": "question"})"},
-        CasoDeEleccion{EleccionDeTicket{TipoDeTicket::pregunta, true},
-                       R"({"kind": "question", "status": "critical"})",
-                       R"({"kind": "question", "important": true})"}));
+INSTANTIATE_TEST_SUITE_P(Elecciones, EleccionDeTicketTest,
+                         ::testing::Values(CasoDeEleccion{EleccionDeTicket{}, R"({"kind": "task"})", "{}"},
+                                           CasoDeEleccion{EleccionDeTicket{TipoDeTicket::tarea, true},
+                                                          R"({"kind": "task", "status": "critical"})",
+                                                          R"({"important": true})"},
+                                           CasoDeEleccion{EleccionDeTicket{TipoDeTicket::pregunta, false},
+                                                          R"({"kind": "question"})", R"({"kind": "question"})"},
+                                           CasoDeEleccion{EleccionDeTicket{TipoDeTicket::pregunta, true},
+                                                          R"({"kind": "question", "status": "critical"})",
+                                                          R"({"kind": "question", "important": true})"}));
 
 TEST(RespuestaDePreguntaTest, TrimsAndRejectsBlankAnswers) {
-    const auto r = RespuestaDePregunta::de(json(R"({"answer": {"text": "  Sí, el lunes  ", "byName": null, "atMs": 5}})"));
+    const auto r =
+        RespuestaDePregunta::de(json(R"({"answer": {"text": "  Sí, el lunes  ", "byName": null, "atMs": 5}})"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, QString::fromUtf8("Sí, el lunes"));
     EXPECT_EQ(r->byName, QString());
-    EXPECT_EQ(RespuestaDePregunta::de(json(R"({"answer": {"text": 42, "byName": " Ana "}})"))->byName, QStringLiteral("Ana"));
+    EXPECT_EQ(RespuestaDePregunta::de(json(R"({"answer": {"text": 42, "byName": " Ana "}})"))->byName,
+              QStringLiteral("Ana"));
     for (const char* t : {R"({"answer": {"text": "   "}})", R"({"answer": "Sí"})", "{}", R"({"answer": {}})"}) {
         EXPECT_FALSE(RespuestaDePregunta::de(json(t))) << t;
     }
@@ -69,7 +70,8 @@ TEST(TicketEnlazadoTest, NeedsATextId) {
 }
 
 TEST(TareaCreadaTest, DeMensajeKeepsMapsWithAnId) {
-    const auto lista = TareaCreada::deMensaje(json(R"({"tareasCreadas": [{"id": null}, "texto", {"id": "t2", "titulo": "Dos"}, {"titulo": "sin id"}]})"));
+    const auto lista = TareaCreada::deMensaje(
+        json(R"({"tareasCreadas": [{"id": null}, "texto", {"id": "t2", "titulo": "Dos"}, {"titulo": "sin id"}]})"));
     ASSERT_EQ(lista.size(), 1u);
     EXPECT_EQ(lista[0].id, QStringLiteral("t2"));
     EXPECT_TRUE(TareaCreada::deMensaje(json(R"({"tareasCreadas": {"id": "t"}})")).empty());
@@ -94,29 +96,33 @@ TEST_P(TareaCreadaTextoTest, ReadsStateAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Tareas, TareaCreadaTextoTest,
     ::testing::Values(
-        CasoDeTarea{"ClosedUsesEstadoAndNoColumn",
-                    R"({"id": "t", "cerrada": true, "workflowState": "active", "estado": "completed", "columna": {"nombre": "Revisión"}})",
-                    "completed", "Tarea para otro grupo · Realizada"},
-        CasoDeTarea{"TeamColumnAndDue",
-                    R"({"id": "t", "equipoNombre": "Ventas", "workflowState": "active", "columna": {"id": "c", "nombre": "Revisión"}, "vence": "  vie 3  "})",
-                    "active", "Tarea para Ventas · Activa / Revisión · vie 3"},
+        CasoDeTarea{
+            "ClosedUsesEstadoAndNoColumn",
+            R"({"id": "t", "cerrada": true, "workflowState": "active", "estado": "completed", "columna": {"nombre": "Revisión"}})",
+            "completed", "Tarea para otro grupo · Realizada"},
+        CasoDeTarea{
+            "TeamColumnAndDue",
+            R"({"id": "t", "equipoNombre": "Ventas", "workflowState": "active", "columna": {"id": "c", "nombre": "Revisión"}, "vence": "  vie 3  "})",
+            "active", "Tarea para Ventas · Activa / Revisión · vie 3"},
         CasoDeTarea{"ColumnNamedLikeItsState",
-                    R"({"id": "t", "workflowState": "active", "columna": {"nombre": "  ACTIVA "}})",
-                    "active", "Tarea para otro grupo · Activa"},
+                    R"({"id": "t", "workflowState": "active", "columna": {"nombre": "  ACTIVA "}})", "active",
+                    "Tarea para otro grupo · Activa"},
         CasoDeTarea{"NumberWorkflowWithoutEstado", R"({"id": "t", "workflowState": 3})", "pending",
                     "Tarea para otro grupo · Pendiente"},
         CasoDeTarea{"EmptyColumnNameStillShown",
-                    R"({"id": "t", "estado": "completed", "columna": {"id": "x"}, "vence": "   "})",
-                    "completed", "Tarea para otro grupo · Realizada / "},
-        CasoDeTarea{"ColumnStateOverridesFallback",
-                    R"({"id": "t", "workflowState": "pending", "columna": {"nombre": "Pendiente", "estado": "active"}})",
-                    "pending", "Tarea para otro grupo · Pendiente / Pendiente"},
+                    R"({"id": "t", "estado": "completed", "columna": {"id": "x"}, "vence": "   "})", "completed",
+                    "Tarea para otro grupo · Realizada / "},
+        CasoDeTarea{
+            "ColumnStateOverridesFallback",
+            R"({"id": "t", "workflowState": "pending", "columna": {"nombre": "Pendiente", "estado": "active"}})",
+            "pending", "Tarea para otro grupo · Pendiente / Pendiente"},
         CasoDeTarea{"BlankWorkflowLeavesActiveLabel", R"({"id": "t", "workflowState": "paused"})", "paused",
                     "Tarea para otro grupo · Activa"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(TareaCreadaTest, ReadsTextsAndTeamOnlyFromTexts) {
-    const auto t = TareaCreada::fromJson(json(R"({"id": 9, "titulo": "Uno", "chatId": "g", "equipoNombre": 3, "equipoColor": "#FF0000", "vence": 5})"));
+    const auto t = TareaCreada::fromJson(
+        json(R"({"id": 9, "titulo": "Uno", "chatId": "g", "equipoNombre": 3, "equipoColor": "#FF0000", "vence": 5})"));
     EXPECT_EQ(t.id, QStringLiteral("9"));
     EXPECT_EQ(t.chatId, QStringLiteral("g"));
     EXPECT_FALSE(t.equipoNombre);
@@ -125,7 +131,8 @@ TEST(TareaCreadaTest, ReadsTextsAndTeamOnlyFromTexts) {
 }
 
 TEST(TareaCreadaTest, AMistypedColumnFailsTheWholeList) {
-    for (const char* columna : {R"({"estado": 1})", R"({"tablero": {"nombre": 2}})", R"({"tablero": {"chatId": false}})"}) {
+    for (const char* columna :
+         {R"({"estado": 1})", R"({"tablero": {"nombre": 2}})", R"({"tablero": {"chatId": false}})"}) {
         Json mensaje = json(R"({"tareasCreadas": [{"id": "ok"}, {"id": "mal"}]})");
         mensaje["tareasCreadas"][1]["columna"] = json(columna);
         EXPECT_THROW(TareaCreada::deMensaje(mensaje), ErrorDeFormato) << columna;

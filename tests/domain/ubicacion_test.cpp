@@ -39,15 +39,13 @@ TEST_P(UbicacionMapa, ReadsOnlyValidPoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UbicacionMapa,
-    ::testing::Values(MapaCase{"valid", {{"lat", -34.6}, {"lng", -58.38}}, true},
-                      MapaCase{"bounds", {{"lat", 90}, {"lng", -180}}, true},
-                      MapaCase{"lat91", {{"lat", 91}, {"lng", 0}}, false},
-                      MapaCase{"lng181", {{"lat", 0}, {"lng", 181}}, false},
-                      MapaCase{"latText", {{"lat", "10"}, {"lng", 0}}, false},
-                      MapaCase{"missingLng", {{"lat", 10}}, false},
-                      MapaCase{"nan", {{"lat", std::nan("")}, {"lng", 0}}, false},
-                      MapaCase{"inf", {{"lat", 0}, {"lng", std::numeric_limits<double>::infinity()}}, false},
-                      MapaCase{"notAMap", Json::array({1, 2}), false}),
+    ::testing::Values(
+        MapaCase{"valid", {{"lat", -34.6}, {"lng", -58.38}}, true},
+        MapaCase{"bounds", {{"lat", 90}, {"lng", -180}}, true}, MapaCase{"lat91", {{"lat", 91}, {"lng", 0}}, false},
+        MapaCase{"lng181", {{"lat", 0}, {"lng", 181}}, false}, MapaCase{"latText", {{"lat", "10"}, {"lng", 0}}, false},
+        MapaCase{"missingLng", {{"lat", 10}}, false}, MapaCase{"nan", {{"lat", std::nan("")}, {"lng", 0}}, false},
+        MapaCase{"inf", {{"lat", 0}, {"lng", std::numeric_limits<double>::infinity()}}, false},
+        MapaCase{"notAMap", Json::array({1, 2}), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ubicacion, AccuracyAndAddressRules) {
@@ -134,20 +132,20 @@ const QString kLink = u8("https://www.openstreetmap.org/?mlat=1.5&mlon=-2#map=17
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UbicacionTexto,
-    ::testing::Values(
-        TextoCase{"coordinatesAsPlace", u8("Ubicación: 1.5, -2 ") + kLink, true, std::nullopt, u8("Ubicación")},
-        TextoCase{"noPlace", u8("  Ubicación:") + kLink, true, std::nullopt, u8("Ubicación")},
-        TextoCase{"longPlace", u8("Ubicación: ") + QString(400, QLatin1Char('p')) + u8(" ") + kLink, true,
-                  QString(300, QLatin1Char('p')), u8("Ubicación: ") + QString(300, QLatin1Char('p'))},
-        TextoCase{"noLink", u8("  Ubicación: Casa  "), false, std::nullopt, u8("Ubicación: Casa")},
-        TextoCase{"noPrefix", u8(" Casa ") + kLink, false, std::nullopt, u8("Casa ") + kLink},
-        TextoCase{"otherSite", u8("Ubicación: Casa https://maps.example.com/?mlat=1&mlon=2"), false, std::nullopt,
-                  u8("Ubicación: Casa https://maps.example.com/?mlat=1&mlon=2")},
-        TextoCase{"outOfRange", u8("Ubicación: X https://www.openstreetmap.org/?mlat=95&mlon=2"), false,
-                  std::nullopt, u8("Ubicación: X https://www.openstreetmap.org/?mlat=95&mlon=2")},
-        TextoCase{"blank", u8("   "), false, std::nullopt, u8("Ubicación")},
-        TextoCase{"loneSurrogatePlace", u8("Ubicación: a") + unidades({0xD800}) + u8(" ") + kLink, true,
-                  u8("a") + unidades({0xFFFD}), u8("Ubicación: a") + unidades({0xFFFD})}),
+    ::testing::Values(TextoCase{"coordinatesAsPlace", u8("Ubicación: 1.5, -2 ") + kLink, true, std::nullopt,
+                                u8("Ubicación")},
+                      TextoCase{"noPlace", u8("  Ubicación:") + kLink, true, std::nullopt, u8("Ubicación")},
+                      TextoCase{"longPlace", u8("Ubicación: ") + QString(400, QLatin1Char('p')) + u8(" ") + kLink, true,
+                                QString(300, QLatin1Char('p')), u8("Ubicación: ") + QString(300, QLatin1Char('p'))},
+                      TextoCase{"noLink", u8("  Ubicación: Casa  "), false, std::nullopt, u8("Ubicación: Casa")},
+                      TextoCase{"noPrefix", u8(" Casa ") + kLink, false, std::nullopt, u8("Casa ") + kLink},
+                      TextoCase{"otherSite", u8("Ubicación: Casa https://maps.example.com/?mlat=1&mlon=2"), false,
+                                std::nullopt, u8("Ubicación: Casa https://maps.example.com/?mlat=1&mlon=2")},
+                      TextoCase{"outOfRange", u8("Ubicación: X https://www.openstreetmap.org/?mlat=95&mlon=2"), false,
+                                std::nullopt, u8("Ubicación: X https://www.openstreetmap.org/?mlat=95&mlon=2")},
+                      TextoCase{"blank", u8("   "), false, std::nullopt, u8("Ubicación")},
+                      TextoCase{"loneSurrogatePlace", u8("Ubicación: a") + unidades({0xD800}) + u8(" ") + kLink, true,
+                                u8("a") + unidades({0xFFFD}), u8("Ubicación: a") + unidades({0xFFFD})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ubicacion, AccuracyText) {

@@ -29,8 +29,7 @@ TEST(engineQtStart, StartsQtWithTheArgumentsAndEndsItWithTheController) {
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
     EXPECT_EQ(QCoreApplication::arguments(),
-              QStringList({QStringLiteral("tolvan"), QStringLiteral("tolvan://chat/42"),
-                           QStringLiteral("--verbose")}));
+              QStringList({QStringLiteral("tolvan"), QStringLiteral("tolvan://chat/42"), QStringLiteral("--verbose")}));
     tolvan_view_controller_destroy(controller);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 

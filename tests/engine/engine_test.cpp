@@ -107,9 +107,9 @@ TEST_P(EngineStartTest, RunsTheEntryPointWithItsArgumentsAndAssets) {
     QWidget* root = view();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->property("entry").toString(), QString::fromLatin1(c.expectedEntry));
-    EXPECT_EQ(root->property("arguments").toStringList(),
-              QStringList({QStringLiteral("tolvan://chat/42"), QStringLiteral("--"),
-                           QStringLiteral("ñandú"), QString()}));
+    EXPECT_EQ(
+        root->property("arguments").toStringList(),
+        QStringList({QStringLiteral("tolvan://chat/42"), QStringLiteral("--"), QStringLiteral("ñandú"), QString()}));
     EXPECT_EQ(root->property("assetsPath").toString(), QStringLiteral("/opt/tolvan/data/app_assets"));
     EXPECT_NE(root->findChild<QLabel*>(QStringLiteral("test.label")), nullptr);
     EXPECT_EQ(root->size() * root->devicePixelRatioF(), QSize(640, 480));
@@ -122,12 +122,11 @@ TEST_P(EngineStartTest, RunsTheEntryPointWithItsArgumentsAndAssets) {
     EXPECT_EQ(qApp, appBefore) << "the host's application must survive the engine";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    engine, EngineStartTest,
-    ::testing::Values(StartCase{"DefaultEntryPoint", false, "", "default"},
-                      StartCase{"NamedEntryPoint", false, "test_app_named_main", "named"},
-                      StartCase{"LibraryBesideTheProgram", true, "", "default"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(engine, EngineStartTest,
+                         ::testing::Values(StartCase{"DefaultEntryPoint", false, "", "default"},
+                                           StartCase{"NamedEntryPoint", false, "test_app_named_main", "named"},
+                                           StartCase{"LibraryBesideTheProgram", true, "", "default"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureCase {
     const char* name;
@@ -148,13 +147,12 @@ TEST_P(EngineFailureTest, GivesNoControllerAndLeavesNoView) {
     EXPECT_FALSE(engineViewExists());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    engine, EngineFailureTest,
-    ::testing::Values(FailureCase{"MissingLibrary", "/nonexistent/data/libtolvan_app.so", ""},
-                      FailureCase{"EmptyLibraryPath", "", ""},
-                      FailureCase{"MissingEntryPoint", nullptr, "no_such_entry_point"},
-                      FailureCase{"FailingEntryPoint", nullptr, "test_app_failing_main"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(engine, EngineFailureTest,
+                         ::testing::Values(FailureCase{"MissingLibrary", "/nonexistent/data/libtolvan_app.so", ""},
+                                           FailureCase{"EmptyLibraryPath", "", ""},
+                                           FailureCase{"MissingEntryPoint", nullptr, "no_such_entry_point"},
+                                           FailureCase{"FailingEntryPoint", nullptr, "test_app_failing_main"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(engineArguments, RejectsAMissingProjectOrSize) {
     Project project;

@@ -31,13 +31,9 @@ int fillRootView(tolvan::EngineContext* context, const char* entry) {
 
 }  // namespace
 
-TEST_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
-    return fillRootView(context, "default");
-}
+TEST_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) { return fillRootView(context, "default"); }
 
-TEST_APP_EXPORT int test_app_named_main(tolvan::EngineContext* context) {
-    return fillRootView(context, "named");
-}
+TEST_APP_EXPORT int test_app_named_main(tolvan::EngineContext* context) { return fillRootView(context, "named"); }
 
 TEST_APP_EXPORT int test_app_failing_main(tolvan::EngineContext* context) {
     fillRootView(context, "failing");

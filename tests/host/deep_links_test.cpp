@@ -40,8 +40,7 @@ TEST_P(HostStartLink, IsTheFirstArgumentOrTheOneAfterADoubleDash) {
 
 INSTANTIATE_TEST_SUITE_P(
     host, HostStartLink,
-    ::testing::Values(LinkCase{"None", {}, {}},
-                      LinkCase{"First", {"tolvan://chat/42", "other"}, "tolvan://chat/42"},
+    ::testing::Values(LinkCase{"None", {}, {}}, LinkCase{"First", {"tolvan://chat/42", "other"}, "tolvan://chat/42"},
                       LinkCase{"AfterDoubleDash", {"--", "tolvan://tarea/7?chat=3"}, "tolvan://tarea/7?chat=3"},
                       LinkCase{"DoubleDashAlone", {"--"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -104,15 +103,14 @@ TEST_P(HostBringToFront, RestoresMinimisedAndKeepsMaximised) {
     EXPECT_EQ(window.windowState() & ~Qt::WindowActive, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    host, HostBringToFront,
-    ::testing::Values(FrontCase{"Hidden", false, Qt::WindowNoState, Qt::WindowNoState},
-                      FrontCase{"Normal", true, Qt::WindowNoState, Qt::WindowNoState},
-                      FrontCase{"Minimised", true, Qt::WindowMinimized, Qt::WindowNoState},
-                      FrontCase{"Maximised", true, Qt::WindowMaximized, Qt::WindowMaximized},
-                      FrontCase{"MinimisedFromMaximised", true, Qt::WindowMinimized | Qt::WindowMaximized,
-                                Qt::WindowMaximized}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(host, HostBringToFront,
+                         ::testing::Values(FrontCase{"Hidden", false, Qt::WindowNoState, Qt::WindowNoState},
+                                           FrontCase{"Normal", true, Qt::WindowNoState, Qt::WindowNoState},
+                                           FrontCase{"Minimised", true, Qt::WindowMinimized, Qt::WindowNoState},
+                                           FrontCase{"Maximised", true, Qt::WindowMaximized, Qt::WindowMaximized},
+                                           FrontCase{"MinimisedFromMaximised", true,
+                                                     Qt::WindowMinimized | Qt::WindowMaximized, Qt::WindowMaximized}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- one instance per user ------------------------------------------------------------------
 

@@ -46,17 +46,15 @@ TEST_P(HostLaunchArguments, DropTheProgramPathAndKeepTheOrder) {
     EXPECT_EQ(collectLaunchArguments(static_cast<int>(c.argv.size()), c.argv.data()), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    host, HostLaunchArguments,
-    ::testing::Values(
-        ArgumentsCase{"NoArguments", {"/opt/tolvan/tolvan"}, {}},
-        ArgumentsCase{"LinkAndOptions",
-                      {"/opt/tolvan/tolvan", "tolvan://chat/42", "--", "ñandú"},
-                      {"tolvan://chat/42", "--", "ñandú"}},
-        ArgumentsCase{"InvalidUtf8BecomesEmptyInPlace",
-                      {"tolvan", "a", "\xff\xfe", "\xed\xa0\x80", "b"},
-                      {"a", "", "", "b"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(host, HostLaunchArguments,
+                         ::testing::Values(ArgumentsCase{"NoArguments", {"/opt/tolvan/tolvan"}, {}},
+                                           ArgumentsCase{"LinkAndOptions",
+                                                         {"/opt/tolvan/tolvan", "tolvan://chat/42", "--", "ñandú"},
+                                                         {"tolvan://chat/42", "--", "ñandú"}},
+                                           ArgumentsCase{"InvalidUtf8BecomesEmptyInPlace",
+                                                         {"tolvan", "a", "\xff\xfe", "\xed\xa0\x80", "b"},
+                                                         {"a", "", "", "b"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(hostEngineProject, NamesTheDataFoldersFiles) {
     const EngineProject project = EngineProject::forDataFolder("/opt/tolvan/data");

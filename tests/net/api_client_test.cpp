@@ -62,7 +62,7 @@ TEST_F(netApiClientTest, TokenIsReadAfreshOnEveryRequest) {
 
 TEST_F(netApiClientTest, VerbsSendJsonBodiesAndQueries) {
     runTask(client.get(QStringLiteral("/api/x"), {{QStringLiteral("q"), QStringLiteral("a b&c")},
-                                                 {QStringLiteral("limit"), QStringLiteral("5")}}));
+                                                  {QStringLiteral("limit"), QStringLiteral("5")}}));
     Json body = Json::object();
     body["n"] = 1;
     runTask(client.post(QStringLiteral("/api/x"), body));
@@ -98,20 +98,17 @@ TEST_P(netApiClientAnswerTest, DecodesJsonAndKeepsOtherTextRaw) {
     EXPECT_EQ(got, Json::parse(c.expectedJson));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, netApiClientAnswerTest,
-    ::testing::Values(
-        AnswerCase{"object", "application/json", R"({"a":[1,2]})", R"({"a":[1,2]})"},
-        AnswerCase{"list", "application/json; charset=utf-8", "[1,\"x\"]", "[1,\"x\"]"},
-        AnswerCase{"text", "text/plain", "hola", "\"hola\""},
-        AnswerCase{"brokenJson", "application/json", "{nope", "\"{nope\""},
-        AnswerCase{"empty", "application/json", "", "null"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, netApiClientAnswerTest,
+                         ::testing::Values(AnswerCase{"object", "application/json", R"({"a":[1,2]})", R"({"a":[1,2]})"},
+                                           AnswerCase{"list", "application/json; charset=utf-8", "[1,\"x\"]",
+                                                      "[1,\"x\"]"},
+                                           AnswerCase{"text", "text/plain", "hola", "\"hola\""},
+                                           AnswerCase{"brokenJson", "application/json", "{nope", "\"{nope\""},
+                                           AnswerCase{"empty", "application/json", "", "null"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(netApiClientTest, StatusOutsideTwoHundredsFailsWithTheAnswerAttached) {
-    server.setHandler([](const TinyRequest&) {
-        return TinyResponse{400, "application/json", R"({"error":"x"})"};
-    });
+    server.setHandler([](const TinyRequest&) { return TinyResponse{400, "application/json", R"({"error":"x"})"}; });
     const RequestError e = failure(client.post(QStringLiteral("/api/x")));
     EXPECT_EQ(e.kind, TransportErrorKind::httpStatus);
     EXPECT_EQ(e.statusCode, 400);

@@ -28,17 +28,16 @@ class netWsUrlTest : public netApiConfigTest, public ::testing::WithParamInterfa
 
 TEST_P(netWsUrlTest, DerivesSchemeHostPortAndEncodesTheToken) {
     useBase(GetParam().base);
-    EXPECT_EQ(ApiConfig::wsUrl(QString::fromUtf8(GetParam().token)).toStdString(),
-              GetParam().expected);
+    EXPECT_EQ(ApiConfig::wsUrl(QString::fromUtf8(GetParam().token)).toStdString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bases, netWsUrlTest,
-    ::testing::Values(
-        WsCase{"https://api.example.test", "abc", "wss://api.example.test/ws?token=abc"},
-        WsCase{"https://api.example.test:8443", "abc", "wss://api.example.test:8443/ws?token=abc"},
-        WsCase{"http://127.0.0.1:5000", "abc", "ws://127.0.0.1:5000/ws?token=abc"},
-        WsCase{"https://api.example.test", "a+b/c=&d e", "wss://api.example.test/ws?token=a%2Bb%2Fc%3D%26d%20e"}));
+    ::testing::Values(WsCase{"https://api.example.test", "abc", "wss://api.example.test/ws?token=abc"},
+                      WsCase{"https://api.example.test:8443", "abc", "wss://api.example.test:8443/ws?token=abc"},
+                      WsCase{"http://127.0.0.1:5000", "abc", "ws://127.0.0.1:5000/ws?token=abc"},
+                      WsCase{"https://api.example.test", "a+b/c=&d e",
+                             "wss://api.example.test/ws?token=a%2Bb%2Fc%3D%26d%20e"}));
 
 TEST_F(netApiConfigTest, PairingUrlKeepsParameterOrder) {
     useBase("https://api.example.test");
@@ -75,24 +74,21 @@ TEST_P(netMediaUrlTest, ResolvesOnTheApiHostOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, netMediaUrlTest,
-    ::testing::Values(
-        MediaCase{"absent", std::nullopt, std::nullopt},
-        MediaCase{"empty", "", std::nullopt},
-        MediaCase{"https", "https://cdn.other.test/a.png", "https://cdn.other.test/a.png"},
-        MediaCase{"http", "http://cdn.other.test/a.png", "http://cdn.other.test/a.png"},
-        MediaCase{"uploads", "/uploads/a.png", "https://api.example.test/uploads/a.png"},
-        MediaCase{"withQuery", "/uploads/a.png?v=2", "https://api.example.test/uploads/a.png?v=2"},
-        MediaCase{"noSlash", "uploads/a.png", "https://api.example.test/uploads/a.png"},
-        MediaCase{"atHost", "@evil.example/x", "https://api.example.test/@evil.example/x"},
-        MediaCase{"dotHost", ".evil.example/x", "https://api.example.test/.evil.example/x"},
-        MediaCase{"schemeRelative", "//evil.example/x", std::nullopt},
-        MediaCase{"upwards", "/../../x", "https://api.example.test/x"}),
+    ::testing::Values(MediaCase{"absent", std::nullopt, std::nullopt}, MediaCase{"empty", "", std::nullopt},
+                      MediaCase{"https", "https://cdn.other.test/a.png", "https://cdn.other.test/a.png"},
+                      MediaCase{"http", "http://cdn.other.test/a.png", "http://cdn.other.test/a.png"},
+                      MediaCase{"uploads", "/uploads/a.png", "https://api.example.test/uploads/a.png"},
+                      MediaCase{"withQuery", "/uploads/a.png?v=2", "https://api.example.test/uploads/a.png?v=2"},
+                      MediaCase{"noSlash", "uploads/a.png", "https://api.example.test/uploads/a.png"},
+                      MediaCase{"atHost", "@evil.example/x", "https://api.example.test/@evil.example/x"},
+                      MediaCase{"dotHost", ".evil.example/x", "https://api.example.test/.evil.example/x"},
+                      MediaCase{"schemeRelative", "//evil.example/x", std::nullopt},
+                      MediaCase{"upwards", "/../../x", "https://api.example.test/x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(netApiConfigTest, ChatLinkEncodesTheId) {
     useBase("https://api.example.test");
-    EXPECT_EQ(ApiConfig::linkDeChat(QStringLiteral("a/b c")).toStdString(),
-              "https://api.example.test/chat/a%2Fb%20c");
+    EXPECT_EQ(ApiConfig::linkDeChat(QStringLiteral("a/b c")).toStdString(), "https://api.example.test/chat/a%2Fb%20c");
     EXPECT_EQ(ApiConfig::linkDeChat(QStringLiteral("c-1_x.y~z")).toStdString(),
               "https://api.example.test/chat/c-1_x.y~z");
 }
@@ -119,20 +115,18 @@ class netMediaHeadersForTest : public netApiConfigTest, public ::testing::WithPa
 TEST_P(netMediaHeadersForTest, BearerGoesOnlyToTheApiOrigin) {
     useBase("https://api.example.test");
     ApiConfig::setMediaToken(QStringLiteral("tok"));
-    EXPECT_EQ(ApiConfig::mediaHeadersFor(QString::fromUtf8(GetParam().url)).size(),
-              GetParam().getsToken ? 1u : 0u);
+    EXPECT_EQ(ApiConfig::mediaHeadersFor(QString::fromUtf8(GetParam().url)).size(), GetParam().getsToken ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, netMediaHeadersForTest,
-    ::testing::Values(OriginCase{"https://api.example.test/uploads/a.png", true},
-                      OriginCase{"https://API.example.test:443/uploads/a.png", true},
-                      OriginCase{"https://cdn.other.test/uploads/a.png", false},
-                      OriginCase{"http://api.example.test/uploads/a.png", false},
-                      OriginCase{"https://api.example.test:8443/uploads/a.png", false},
-                      OriginCase{"https://api.example.test.evil.test/a.png", false},
-                      OriginCase{"https://api.example.test@evil.test/a.png", false},
-                      OriginCase{"/uploads/a.png", false}));
+INSTANTIATE_TEST_SUITE_P(Addresses, netMediaHeadersForTest,
+                         ::testing::Values(OriginCase{"https://api.example.test/uploads/a.png", true},
+                                           OriginCase{"https://API.example.test:443/uploads/a.png", true},
+                                           OriginCase{"https://cdn.other.test/uploads/a.png", false},
+                                           OriginCase{"http://api.example.test/uploads/a.png", false},
+                                           OriginCase{"https://api.example.test:8443/uploads/a.png", false},
+                                           OriginCase{"https://api.example.test.evil.test/a.png", false},
+                                           OriginCase{"https://api.example.test@evil.test/a.png", false},
+                                           OriginCase{"/uploads/a.png", false}));
 
 }  // namespace
 }  // namespace tolvan

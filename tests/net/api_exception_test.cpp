@@ -26,8 +26,8 @@ TEST_P(netApiExceptionFromTest, BuildsStatusMessageAndBody) {
     if (c.body) body = std::make_shared<const Json>(Json::parse(*c.body));
     std::optional<QString> message;
     if (c.errorMessage) message = QString::fromUtf8(*c.errorMessage);
-    const RequestError error(c.status ? TransportErrorKind::httpStatus : TransportErrorKind::connectionFailed,
-                             message, c.status, body);
+    const RequestError error(c.status ? TransportErrorKind::httpStatus : TransportErrorKind::connectionFailed, message,
+                             c.status, body);
     const ApiException e = ApiException::from(error);
     EXPECT_EQ(e.statusCode, c.status);
     EXPECT_EQ(e.message.toStdString(), c.expectedMessage);
@@ -44,10 +44,8 @@ TEST_P(netApiExceptionFromTest, BuildsStatusMessageAndBody) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, netApiExceptionFromTest,
     ::testing::Values(
-        FromCase{"textError", 400, R"({"error":"x"})", "El servidor respondió 400", "x", true,
-                 "ApiException(400): x"},
-        FromCase{"numberError", 400, R"({"error":5})", "propio", "propio", true,
-                 "ApiException(400): propio"},
+        FromCase{"textError", 400, R"({"error":"x"})", "El servidor respondió 400", "x", true, "ApiException(400): x"},
+        FromCase{"numberError", 400, R"({"error":5})", "propio", "propio", true, "ApiException(400): propio"},
         FromCase{"numberErrorNoMessage", 409, R"({"error":5})", std::nullopt, "Error de red", true,
                  "ApiException(409): Error de red"},
         FromCase{"emptyTextError", 422, R"({"error":""})", "propio", "", true, "ApiException(422): "},
@@ -56,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "ApiException(502): Error de red"},
         FromCase{"noAnswer", std::nullopt, std::nullopt, std::nullopt, "Error de red", false,
                  "ApiException(null): Error de red"},
-        FromCase{"noAnswerWithMessage", std::nullopt, std::nullopt, "Connection refused",
-                 "Connection refused", false, "ApiException(null): Connection refused"}),
+        FromCase{"noAnswerWithMessage", std::nullopt, std::nullopt, "Connection refused", "Connection refused", false,
+                 "ApiException(null): Connection refused"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,8 +25,8 @@ struct FalloCase {
     std::optional<const char*> detail;
 };
 
-ApiException api(std::optional<int> status, const char* message,
-                 std::optional<TransportErrorKind> kind = std::nullopt, const char* body = nullptr) {
+ApiException api(std::optional<int> status, const char* message, std::optional<TransportErrorKind> kind = std::nullopt,
+                 const char* body = nullptr) {
     std::shared_ptr<const Json> b;
     if (body) b = std::make_shared<const Json>(Json::parse(body));
     return ApiException(status, QString::fromUtf8(message), kind, b);
@@ -37,8 +37,10 @@ class netFalloDeSubidaTest : public ::testing::TestWithParam<FalloCase> {};
 TEST_P(netFalloDeSubidaTest, GivesTheFailureOfTheUpload) {
     const FalloCase& c = GetParam();
     std::exception_ptr error;
-    if (const auto* e = std::get_if<ApiException>(&c.error)) error = std::make_exception_ptr(*e);
-    else error = std::make_exception_ptr(UploadAnswerError("sin url"));
+    if (const auto* e = std::get_if<ApiException>(&c.error))
+        error = std::make_exception_ptr(*e);
+    else
+        error = std::make_exception_ptr(UploadAnswerError("sin url"));
     const FalloDeEnvio f = falloDeSubida(error, c.userCut, kLimite, c.size, c.progress);
     EXPECT_EQ(f.codigo().valor(), CodigoDeFallo(c.code).valor());
     EXPECT_EQ(f.texto().toStdString(), c.text);
@@ -57,12 +59,13 @@ const char* const kCayo = "La conexión se cayó mientras subía. Al reintentar 
 INSTANTIATE_TEST_SUITE_P(
     Errors, netFalloDeSubidaTest,
     ::testing::Values(
-        FalloCase{"userCutWins", true, api(500, "x"), 10, 0.5, CodigoDeFallo::cancelado, "Envío cancelado", std::nullopt},
+        FalloCase{"userCutWins", true, api(500, "x"), 10, 0.5, CodigoDeFallo::cancelado, "Envío cancelado",
+                  std::nullopt},
         FalloCase{"notApi", false, NoApi{}, 10, 0.5, CodigoDeFallo::desconocido, "No se pudo enviar", "sin url"},
         FalloCase{"cancelled", false, api(std::nullopt, "c", K::cancelled), 10, 0.5, CodigoDeFallo::cancelado,
                   "Envío cancelado", std::nullopt},
-        FalloCase{"stalledQuarter", false, api(std::nullopt, "La subida dejó de avanzar", K::sendTimeout), 10,
-                  0.25, CodigoDeFallo::sinAvance, "La subida dejó de avanzar (25 %)", kLento},
+        FalloCase{"stalledQuarter", false, api(std::nullopt, "La subida dejó de avanzar", K::sendTimeout), 10, 0.25,
+                  CodigoDeFallo::sinAvance, "La subida dejó de avanzar (25 %)", kLento},
         FalloCase{"receiveTimeoutOver", false, api(std::nullopt, "t", K::receiveTimeout), 10, 1.5,
                   CodigoDeFallo::sinAvance, "La subida dejó de avanzar (100 %)", kLento},
         FalloCase{"connectTimeoutPartial", false, api(std::nullopt, "t", K::connectTimeout), 10, 0.999,
@@ -71,17 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                   CodigoDeFallo::sinConexion, "Sin conexión. Revisá tu internet y reintentá", std::nullopt},
         FalloCase{"negativeProgress", false, api(std::nullopt, "t", K::connectionFailed), 10, -0.5,
                   CodigoDeFallo::sinConexion, "Sin conexión. Revisá tu internet y reintentá", std::nullopt},
-        FalloCase{"brokeMidway", false, api(std::nullopt, "b", K::connectionFailed), 10, 0.42,
-                  CodigoDeFallo::seCorto, "Se cortó la subida al 42 %", kCayo},
-        FalloCase{"unknownKindMidway", false, api(std::nullopt, "b", std::nullopt), 10, 0.1,
-                  CodigoDeFallo::seCorto, "Se cortó la subida al 10 %", kCayo},
+        FalloCase{"brokeMidway", false, api(std::nullopt, "b", K::connectionFailed), 10, 0.42, CodigoDeFallo::seCorto,
+                  "Se cortó la subida al 42 %", kCayo},
+        FalloCase{"unknownKindMidway", false, api(std::nullopt, "b", std::nullopt), 10, 0.1, CodigoDeFallo::seCorto,
+                  "Se cortó la subida al 10 %", kCayo},
         FalloCase{"badCertificateNothing", false, api(std::nullopt, "b", K::badCertificate), 10, 0,
                   CodigoDeFallo::sinConexion, "Sin conexión. Revisá tu internet y reintentá", std::nullopt},
-        FalloCase{"tooLargeServerLimit", false, api(413, "grande", K::httpStatus, R"({"maxBytes":1048576})"),
-                  2097152, 0.3, CodigoDeFallo::muyGrande, "Supera el máximo de 1 MB",
+        FalloCase{"tooLargeServerLimit", false, api(413, "grande", K::httpStatus, R"({"maxBytes":1048576})"), 2097152,
+                  0.3, CodigoDeFallo::muyGrande, "Supera el máximo de 1 MB",
                   "Pesa 2 MB y el máximo por archivo es 1 MB. Probá comprimirlo o mandarlo en partes."},
-        FalloCase{"tooLargeOwnLimit", false, api(413, "grande", K::httpStatus, R"({"maxBytes":"1"})"),
-                  std::nullopt, 0.3, CodigoDeFallo::muyGrande, "Supera el máximo de 60 MB",
+        FalloCase{"tooLargeOwnLimit", false, api(413, "grande", K::httpStatus, R"({"maxBytes":"1"})"), std::nullopt,
+                  0.3, CodigoDeFallo::muyGrande, "Supera el máximo de 60 MB",
                   "El máximo por archivo es 60 MB. Probá comprimirlo o mandarlo en partes."},
         FalloCase{"expired", false, api(401, "no"), 10, 0.3, CodigoDeFallo::sesionVencida,
                   "Tu sesión venció. Volvé a entrar para enviarlo", std::nullopt},

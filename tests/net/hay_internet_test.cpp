@@ -32,28 +32,28 @@ TEST_P(netHayInternetTest, MapsTheLookupOutcome) {
     const LookupCase& c = GetParam();
     ManualClock clock;
     int calls = 0;
-    HostLookup lookup = c.outcome ? answering(*c.outcome, &calls)
-                                  : HostLookup([&calls](QString) -> QCoro::Task<LookupOutcome> {
-                                        ++calls;
-                                        throw std::runtime_error("boom");
-                                        co_return LookupOutcome::none;
-                                    });
+    HostLookup lookup =
+        c.outcome ? answering(*c.outcome, &calls) : HostLookup([&calls](QString) -> QCoro::Task<LookupOutcome> {
+            ++calls;
+            throw std::runtime_error("boom");
+            co_return LookupOutcome::none;
+        });
     EXPECT_EQ(runTask(hayInternet(QString::fromUtf8(c.base), lookup, clock)), c.expected);
     EXPECT_EQ(calls, c.looksUp ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, netHayInternetTest,
-    ::testing::Values(
-        LookupCase{"resolves", "https://api.example.test", LookupOutcome::addresses, true, true},
-        LookupCase{"noAddress", "https://api.example.test", LookupOutcome::none, false, true},
-        LookupCase{"unresolvable", "https://api.example.test", LookupOutcome::socketError, false, true},
-        LookupCase{"otherError", "https://api.example.test", LookupOutcome::otherError, std::nullopt, true},
-        LookupCase{"throws", "https://api.example.test", std::nullopt, std::nullopt, true},
-        LookupCase{"literalV4", "http://127.0.0.1:8080", LookupOutcome::addresses, std::nullopt, false},
-        LookupCase{"literalV6", "http://[::1]:8080", LookupOutcome::addresses, std::nullopt, false},
-        LookupCase{"localhost", "http://localhost:8080", LookupOutcome::addresses, std::nullopt, false},
-        LookupCase{"noHost", "not a url", LookupOutcome::addresses, std::nullopt, false}),
+    ::testing::Values(LookupCase{"resolves", "https://api.example.test", LookupOutcome::addresses, true, true},
+                      LookupCase{"noAddress", "https://api.example.test", LookupOutcome::none, false, true},
+                      LookupCase{"unresolvable", "https://api.example.test", LookupOutcome::socketError, false, true},
+                      LookupCase{"otherError", "https://api.example.test", LookupOutcome::otherError, std::nullopt,
+                                 true},
+                      LookupCase{"throws", "https://api.example.test", std::nullopt, std::nullopt, true},
+                      LookupCase{"literalV4", "http://127.0.0.1:8080", LookupOutcome::addresses, std::nullopt, false},
+                      LookupCase{"literalV6", "http://[::1]:8080", LookupOutcome::addresses, std::nullopt, false},
+                      LookupCase{"localhost", "http://localhost:8080", LookupOutcome::addresses, std::nullopt, false},
+                      LookupCase{"noHost", "not a url", LookupOutcome::addresses, std::nullopt, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A lookup that answers only when told.

@@ -140,8 +140,7 @@ TEST_F(netDevServerSocketTest, ServerThatStopsAnsweringIsLeftForANewSocket) {
 
     // A send that gets nothing back forces the same.
     server.stallSockets();
-    Json send = {{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "t-1"},
-                 {"payload", {{"text", "hola"}}}};
+    Json send = {{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "t-1"}, {"payload", {{"text", "hola"}}}};
     EXPECT_TRUE(client->sendJson(send));
     clock.advance(13'000);
     EXPECT_TRUE(logged("[ws] sin respuesta a un envío en 8 s: reconecto"));
@@ -154,15 +153,19 @@ TEST_F(netDevServerSocketTest, QueuedSendGoesOutOnReconnection) {
     server.refuseSockets(true);
     server.dropSockets();
     ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }, 5000));
-    Json send = {{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "t-cola"},
+    Json send = {{"type", "message.send"},
+                 {"chatId", "1"},
+                 {"clientTempId", "t-cola"},
                  {"payload", {{"text", "desde la cola"}}}};
     EXPECT_FALSE(client->sendJson(send));
     server.refuseSockets(false);
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QString& f : frames)
-            if (f.contains(QLatin1String("message.new")) && f.contains(QLatin1String("t-cola"))) return true;
-        return false;
-    }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& f : frames)
+                if (f.contains(QLatin1String("message.new")) && f.contains(QLatin1String("t-cola"))) return true;
+            return false;
+        },
+        10000));
 }
 
 // ---- HTTP and uploads ------------------------------------------------------------------
@@ -239,8 +242,8 @@ TEST_F(netDevServerUploadTest, BytesAndTrimBoundsReachTheServer) {
     ASSERT_TRUE(file.open());
     file.write(QByteArray(200'000, 'v'));
     file.flush();
-    runTask(uploader.uploadFileRelative(file.fileName(), QStringLiteral("clip \"1\".mp4"), {}, nullptr,
-                                        int64_t{1500}, int64_t{9000}));
+    runTask(uploader.uploadFileRelative(file.fileName(), QStringLiteral("clip \"1\".mp4"), {}, nullptr, int64_t{1500},
+                                        int64_t{9000}));
     const QString fromBytes =
         runTask(uploader.uploadBytesRelative(QByteArray(200'000, 'b'), QStringLiteral("nota.m4a")));
     EXPECT_TRUE(fromBytes.startsWith(QLatin1String("/uploads/")));
@@ -258,8 +261,8 @@ TEST_F(netDevServerUploadTest, TooLargeAnswerGivesTheServersLimit) {
         runTask(uploader.uploadBytesRelative(QByteArray(5000, 'x'), QStringLiteral("a.bin"), {}, corte));
         FAIL() << "no error";
     } catch (...) {
-        const FalloDeEnvio f = falloDeSubida(std::current_exception(), corte->cortadoPorUsuario(),
-                                             60 * 1024 * 1024, 2 * 1048576, 1.0);
+        const FalloDeEnvio f =
+            falloDeSubida(std::current_exception(), corte->cortadoPorUsuario(), 60 * 1024 * 1024, 2 * 1048576, 1.0);
         EXPECT_EQ(f.codigo().valor(), "muy_grande");
         EXPECT_EQ(f.texto(), QStringLiteral("Supera el máximo de 1 MB"));
     }
@@ -270,16 +273,16 @@ TEST_F(netDevServerUploadTest, UserCutAbortsARunningUpload) {
     Uploader uploader(client);
     auto corte = std::make_shared<CorteDeSubida>();
     double last = 0;
-    auto task = uploader.uploadBytesRelative(QByteArray(300'000, 'x'), QStringLiteral("a.bin"),
-                                             [&](double f) { last = f; }, corte);
+    auto task = uploader.uploadBytesRelative(
+        QByteArray(300'000, 'x'), QStringLiteral("a.bin"), [&](double f) { last = f; }, corte);
     ASSERT_TRUE(waitUntil([&] { return last >= 1.0; }, 5000));
     corte->cortar();
     try {
         runTask(std::move(task));
         FAIL() << "no error";
     } catch (...) {
-        const FalloDeEnvio f = falloDeSubida(std::current_exception(), corte->cortadoPorUsuario(),
-                                             60 * 1024 * 1024, 300'000, last);
+        const FalloDeEnvio f =
+            falloDeSubida(std::current_exception(), corte->cortadoPorUsuario(), 60 * 1024 * 1024, 300'000, last);
         EXPECT_EQ(f.codigo().valor(), "cancelado");
     }
 }
@@ -291,15 +294,16 @@ struct WatchdogCase {
     bool cutAfterSixtySeconds;
 };
 
-class netDevServerWatchdogTest : public netDevServerUploadTest,
-                                 public ::testing::WithParamInterface<WatchdogCase> {};
+class netDevServerWatchdogTest : public netDevServerUploadTest, public ::testing::WithParamInterface<WatchdogCase> {};
 
 TEST_P(netDevServerWatchdogTest, AnswerHeldBackAfterAllBytesWereSent) {
     server.delayNext(QStringLiteral("/api/upload"), 1500);
     ManualClock clock;
-    Uploader uploader([this](QString path, QHttpMultiPart* body, RequestOptions options) {
-        return client.postMultipart(std::move(path), body, std::move(options));
-    }, clock);
+    Uploader uploader(
+        [this](QString path, QHttpMultiPart* body, RequestOptions options) {
+            return client.postMultipart(std::move(path), body, std::move(options));
+        },
+        clock);
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     file.write(QByteArray(100'000, 'v'));
@@ -307,8 +311,8 @@ TEST_P(netDevServerWatchdogTest, AnswerHeldBackAfterAllBytesWereSent) {
     double last = 0;
     std::optional<int64_t> desde;
     if (GetParam().trimmed) desde = 0;
-    auto task = uploader.uploadFileRelative(file.fileName(), QStringLiteral("v.mp4"),
-                                            [&](double f) { last = f; }, nullptr, desde);
+    auto task = uploader.uploadFileRelative(
+        file.fileName(), QStringLiteral("v.mp4"), [&](double f) { last = f; }, nullptr, desde);
     ASSERT_TRUE(waitUntil([&] { return last >= 1.0; }, 5000));
     clock.advance(60'000);
     if (GetParam().cutAfterSixtySeconds) {

@@ -246,8 +246,7 @@ TEST_P(netDeviceTimezoneReadTest, TrimsAndRejectsEmptyNames) {
 INSTANTIATE_TEST_SUITE_P(Names, netDeviceTimezoneReadTest,
                          ::testing::Values(ZoneCase{"plain", "America/Montevideo", "America/Montevideo"},
                                            ZoneCase{"padded", "  Europe/Madrid\n", "Europe/Madrid"},
-                                           ZoneCase{"blank", "   ", std::nullopt},
-                                           ZoneCase{"empty", "", std::nullopt},
+                                           ZoneCase{"blank", "   ", std::nullopt}, ZoneCase{"empty", "", std::nullopt},
                                            ZoneCase{"fails", std::nullopt, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 

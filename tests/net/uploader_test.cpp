@@ -46,9 +46,8 @@ private:
         path = std::move(p);
         options = std::move(o);
         started = true;
-        const uint64_t listener = options.cancel->onCancel([this](const QString& reason) {
-            settle(RequestError(TransportErrorKind::cancelled, reason));
-        });
+        const uint64_t listener = options.cancel->onCancel(
+            [this](const QString& reason) { settle(RequestError(TransportErrorKind::cancelled, reason)); });
         struct Awaiter {
             FakePoster* self;
             bool await_ready() const noexcept { return self->outcome_.has_value(); }
@@ -77,11 +76,11 @@ protected:
     // Starts an upload of a small buffer (or a trimmed file) and gives its task.
     QCoro::Task<QString> start(std::shared_ptr<CorteDeSubida> corte = nullptr, bool trimmed = false) {
         if (!trimmed)
-            return uploader.uploadBytesRelative(QByteArray(1000, 'x'), QStringLiteral("a.png"),
-                                                [this](double f) { fractions.push_back(f); }, corte);
-        return uploader.uploadFileRelative(QStringLiteral(TOLVAN_UPLOAD_FIXTURE), QStringLiteral("v.mp4"),
-                                           [this](double f) { fractions.push_back(f); }, corte,
-                                           int64_t{1000}, std::nullopt);
+            return uploader.uploadBytesRelative(
+                QByteArray(1000, 'x'), QStringLiteral("a.png"), [this](double f) { fractions.push_back(f); }, corte);
+        return uploader.uploadFileRelative(
+            QStringLiteral(TOLVAN_UPLOAD_FIXTURE), QStringLiteral("v.mp4"),
+            [this](double f) { fractions.push_back(f); }, corte, int64_t{1000}, std::nullopt);
     }
 
     template <typename T>
@@ -268,8 +267,7 @@ TEST_P(netContentTypeTest, ComesFromTheExtension) {
 
 INSTANTIATE_TEST_SUITE_P(Names, netContentTypeTest,
                          ::testing::Values(MimeCase{"foto.JPG", "image/jpeg"}, MimeCase{"a.png", "image/png"},
-                                           MimeCase{"nota.m4a", "audio/mp4"},
-                                           MimeCase{"doc.pdf", "application/pdf"},
+                                           MimeCase{"nota.m4a", "audio/mp4"}, MimeCase{"doc.pdf", "application/pdf"},
                                            MimeCase{"raro.zzqq", "application/octet-stream"},
                                            MimeCase{"sin_extension", "application/octet-stream"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -307,8 +305,8 @@ TEST(netUploaderStallTest, UploadThatStopsMovingIsCutAndReadsAsNoProgress) {
     auto corte = std::make_shared<CorteDeSubida>();
     double last = 0;
     const QByteArray bytes(48 * 1024 * 1024, 'z');
-    auto task = uploader.uploadBytesRelative(bytes, QStringLiteral("grande.bin"), [&](double f) { last = f; },
-                                             corte);
+    auto task = uploader.uploadBytesRelative(
+        bytes, QStringLiteral("grande.bin"), [&](double f) { last = f; }, corte);
     // Wait until progress has stood still for a while.
     double seen = -1;
     QElapsedTimer still;
@@ -331,8 +329,8 @@ TEST(netUploaderStallTest, UploadThatStopsMovingIsCutAndReadsAsNoProgress) {
         FAIL() << "no error";
     } catch (const ApiException& e) {
         EXPECT_EQ(e.kind, TransportErrorKind::sendTimeout);
-        const FalloDeEnvio f = falloDeSubida(std::current_exception(), corte->cortadoPorUsuario(),
-                                             1LL << 30, bytes.size(), last);
+        const FalloDeEnvio f =
+            falloDeSubida(std::current_exception(), corte->cortadoPorUsuario(), 1LL << 30, bytes.size(), last);
         EXPECT_EQ(f.codigo().valor(), "sin_avance");
         EXPECT_TRUE(f.texto().startsWith(QStringLiteral("La subida dejó de avanzar (")));
     }

@@ -48,8 +48,8 @@ protected:
     }
 
     void make(WebSocketClient::RandomSource random) {
-        client = std::make_unique<WebSocketClient>(QStringLiteral("wss://x/ws?token=t"), clock,
-                                                   channels.factory(), std::move(random));
+        client = std::make_unique<WebSocketClient>(QStringLiteral("wss://x/ws?token=t"), clock, channels.factory(),
+                                                   std::move(random));
         client->onConnectionChanged = [this](bool c) { changes.push_back(c); };
         client->onReconnected = [this] { ++reconnected; };
         client->onSessionRevoked = [this] { ++revoked; };
@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Attempts, netWsBackoffTest,
                          ::testing::Values(BackoffCase{0, 500, 1000}, BackoffCase{1, 1000, 2000},
                                            BackoffCase{2, 2000, 4000}, BackoffCase{3, 4000, 8000},
                                            BackoffCase{4, 8000, 16000}, BackoffCase{5, 15000, 30000},
-                                           BackoffCase{6, 15000, 30000},
-                                           BackoffCase{25, 15000, 30000},
+                                           BackoffCase{6, 15000, 30000}, BackoffCase{25, 15000, 30000},
                                            BackoffCase{1000, 15000, 30000}));
 
 TEST_F(netWsClientTest, ConsecutiveFailuresBackOffAndSuccessStartsAgain) {
@@ -318,15 +317,13 @@ QString padded(int length) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, netWsPongTest,
-    ::testing::Values(
-        PongCase{"compact", QStringLiteral("{\"type\":\"pong\"}"), false},
-        PongCase{"spaced", QStringLiteral("{ \"type\" : \"pong\", \"t\": 1 }"), false},
-        PongCase{"len39", padded(39), false},
-        PongCase{"len40", padded(40), true},
-        PongCase{"otherType", QStringLiteral("{\"type\":\"x\",\"v\":\"pong\"}"), true},
-        PongCase{"notObject", QStringLiteral("[\"pong\"]"), true},
-        PongCase{"broken", QStringLiteral("{\"type\":\"pong\""), true},
-        PongCase{"unquoted", QStringLiteral("pong"), true}),
+    ::testing::Values(PongCase{"compact", QStringLiteral("{\"type\":\"pong\"}"), false},
+                      PongCase{"spaced", QStringLiteral("{ \"type\" : \"pong\", \"t\": 1 }"), false},
+                      PongCase{"len39", padded(39), false}, PongCase{"len40", padded(40), true},
+                      PongCase{"otherType", QStringLiteral("{\"type\":\"x\",\"v\":\"pong\"}"), true},
+                      PongCase{"notObject", QStringLiteral("[\"pong\"]"), true},
+                      PongCase{"broken", QStringLiteral("{\"type\":\"pong\""), true},
+                      PongCase{"unquoted", QStringLiteral("pong"), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(netWsClientTest, ListenersGetOnlyFramesAfterTheySubscribed) {
@@ -387,8 +384,7 @@ TEST_P(netWsFreshnessTest, QueuedFrameIsSentOnlyWhileFresh) {
 
 INSTANTIATE_TEST_SUITE_P(Ages, netWsFreshnessTest,
                          ::testing::Values(FreshnessCase{0, true}, FreshnessCase{11'000, true},
-                                           FreshnessCase{11'001, false},
-                                           FreshnessCase{12'000, false}));
+                                           FreshnessCase{11'001, false}, FreshnessCase{12'000, false}));
 
 TEST_F(netWsClientTest, StoppedClientDropsEverySend) {
     connectOk();

@@ -38,7 +38,10 @@ protected:
 
     ColaDeEnvios::Enlaces enlacesDeCola() {
         ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s) { escritos.push_back(s.at("clientTempId").get<std::string>()); ultimo = s; };
+        e.escribir = [this](const Json& s) {
+            escritos.push_back(s.at("clientTempId").get<std::string>());
+            ultimo = s;
+        };
         return e;
     }
     EnviosDeAdjuntos::Enlaces enlaces() {
@@ -48,7 +51,9 @@ protected:
                 if (m.value("id", "") == id.toStdString()) return &m;
             return nullptr;
         };
-        e.marcarFallido = [this](const QString&, const QString&, std::optional<FalloDeEnvio> f) { fallos.push_back(f); };
+        e.marcarFallido = [this](const QString&, const QString&, std::optional<FalloDeEnvio> f) {
+            fallos.push_back(f);
+        };
         e.maxUploadBytes = [] { return int64_t{62'914'560}; };
         return e;
     }
@@ -60,16 +65,21 @@ protected:
         e->tamanio = bytes.size();
         Uploader* subidor = &uploader;
         e->subir = [subidor, bytes](EnvioDeAdjunto::AlAvanzar alAvanzar, std::shared_ptr<CorteDeSubida> corte) {
-            return subidor->uploadBytesRelative(bytes, QStringLiteral("foto.png"), std::move(alAvanzar), std::move(corte));
+            return subidor->uploadBytesRelative(bytes, QStringLiteral("foto.png"), std::move(alAvanzar),
+                                                std::move(corte));
         };
         e->armarSobre = [chat, id](const QString& url) {
-            return Json{{"type", "message.send"}, {"chatId", chat.toStdString()}, {"clientTempId", id.toStdString()},
+            return Json{{"type", "message.send"},
+                        {"chatId", chat.toStdString()},
+                        {"clientTempId", id.toStdString()},
                         {"payload", Json{{"type", "image"}, {"mediaUrl", url.toStdString()}}}};
         };
         return e;
     }
     void texto(const QString& chat, const QString& id) {
-        cola.mandarEnOrden(chat, id, Json{{"type", "message.send"}, {"chatId", chat.toStdString()}, {"clientTempId", id.toStdString()}});
+        cola.mandarEnOrden(
+            chat, id,
+            Json{{"type", "message.send"}, {"chatId", chat.toStdString()}, {"clientTempId", id.toStdString()}});
     }
 
     test::DevServer server;

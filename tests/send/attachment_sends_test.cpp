@@ -105,7 +105,9 @@ protected:
 
     void mandarTexto(const QString& chat, const QString& id) {
         agregar(chat, id, "user");
-        cola.mandarEnOrden(chat, id, Json{{"type", "message.send"}, {"chatId", chat.toStdString()}, {"clientTempId", id.toStdString()}});
+        cola.mandarEnOrden(
+            chat, id,
+            Json{{"type", "message.send"}, {"chatId", chat.toStdString()}, {"clientTempId", id.toStdString()}});
     }
 
     std::vector<std::string> idsEscritos() const {
@@ -174,9 +176,9 @@ TEST_F(EnviosDeAdjuntosTest, ProgressShowsAtMost099InTheMessageUntilQueued) {
 TEST_F(EnviosDeAdjuntosTest, FailedUploadReleasesTheTurnAndRecordsTheServersLimit) {
     agregar("A", "foto", "image");
     GuionDeSubida guion;
-    guion.error = std::make_exception_ptr(ApiException(
-        413, QStringLiteral("muy grande"), TransportErrorKind::httpStatus,
-        std::make_shared<const Json>(Json{{"error", "muy grande"}, {"maxBytes", 500}})));
+    guion.error = std::make_exception_ptr(
+        ApiException(413, QStringLiteral("muy grande"), TransportErrorKind::httpStatus,
+                     std::make_shared<const Json>(Json{{"error", "muy grande"}, {"maxBytes", 500}})));
     auto tarea = envios.enviar(envio("A", "foto", guion, 400));
     mandarTexto("A", "t1");
     mandarTexto("A", "t2");
@@ -217,8 +219,7 @@ TEST_P(LimiteDeSubida, AFileOfExactlyTheLimitPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, LimiteDeSubida,
                          ::testing::Values(CasoDeTamanio{"igualAlLimite", 1000, true},
-                                           CasoDeTamanio{"unByteDeMas", 1001, false},
-                                           CasoDeTamanio{"vacio", 0, true}),
+                                           CasoDeTamanio{"unByteDeMas", 1001, false}, CasoDeTamanio{"vacio", 0, true}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(EnviosDeAdjuntosTest, CutUploadFailsAsCanceladoAndIgnoresLateProgress) {

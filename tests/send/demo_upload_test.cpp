@@ -14,10 +14,11 @@ namespace {
 class SubidaSimuladaTest : public ::testing::Test {
 protected:
     SubidaSimuladaTest()
-        : subidas(clock, SubidasSimuladas::Enlaces{
-                             [this](const QString& id) -> Json* { return id == QStringLiteral("n1") ? &mensaje : nullptr; },
-                             [this] { ++notificaciones; }, [this] { return descartado; },
-                             [this](const QString& t) { frames.push_back(t); }}) {}
+        : subidas(clock, SubidasSimuladas::Enlaces{[this](const QString& id) -> Json* {
+                                                       return id == QStringLiteral("n1") ? &mensaje : nullptr;
+                                                   },
+                                                   [this] { ++notificaciones; }, [this] { return descartado; },
+                                                   [this](const QString& t) { frames.push_back(t); }}) {}
 
     ManualClock clock;
     Json mensaje = {{"id", "n1"}, {"type", "audio"}, {"uploadProgress", 0.1}};

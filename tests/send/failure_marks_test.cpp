@@ -75,15 +75,14 @@ TEST_P(SinConfirmar, OnlyPendingChangesAndOnlyAttachmentsGetACode) {
     EXPECT_EQ(str(m, "falloCodigo"), c.codigo);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, SinConfirmar,
-    ::testing::Values(CasoSinConfirmar{"texto", "user", "pending", true, "<none>"},
-                      CasoSinConfirmar{"foto", "image", "pending", true, "sin_confirmar"},
-                      CasoSinConfirmar{"nota", "audio", "pending", true, "sin_confirmar"},
-                      CasoSinConfirmar{"encuesta", "poll", "pending", true, "<none>"},
-                      CasoSinConfirmar{"yaConfirmado", "user", "sent", false, "<none>"},
-                      CasoSinConfirmar{"yaFallido", "image", "failed", false, "<none>"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, SinConfirmar,
+                         ::testing::Values(CasoSinConfirmar{"texto", "user", "pending", true, "<none>"},
+                                           CasoSinConfirmar{"foto", "image", "pending", true, "sin_confirmar"},
+                                           CasoSinConfirmar{"nota", "audio", "pending", true, "sin_confirmar"},
+                                           CasoSinConfirmar{"encuesta", "poll", "pending", true, "<none>"},
+                                           CasoSinConfirmar{"yaConfirmado", "user", "sent", false, "<none>"},
+                                           CasoSinConfirmar{"yaFallido", "image", "failed", false, "<none>"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(SinConfirmar, AttachmentRecordSaysTheFileArrived) {
     Json m = {{"id", "9"}, {"type", "file"}, {"status", "pending"}};

@@ -27,7 +27,8 @@ protected:
         s.archivo = [this](QString path, QString name, EnvioDeAdjunto::AlAvanzar, std::shared_ptr<CorteDeSubida>,
                            std::optional<int64_t> desde, std::optional<int64_t> hasta) {
             subidas.push_back(QStringLiteral("archivo:") + path + QLatin1Char(':') + name + QLatin1Char(':') +
-                              QString::number(desde.value_or(-1)) + QLatin1Char(':') + QString::number(hasta.value_or(-1)));
+                              QString::number(desde.value_or(-1)) + QLatin1Char(':') +
+                              QString::number(hasta.value_or(-1)));
             return respuestaDeSubida();
         };
         return s;
@@ -72,23 +73,34 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, PorTipo,
     ::testing::Values(
         CasoDeAdjunto{"imagenSinLeyenda",
-                      [](const Subidor& s) { return adjuntoDeImagen("c1", "1-0", QByteArray(10, 'i'), "", "   ", std::nullopt, nullptr, s); },
+                      [](const Subidor& s) {
+                          return adjuntoDeImagen("c1", "1-0", QByteArray(10, 'i'), "", "   ", std::nullopt, nullptr, s);
+                      },
                       "Foto", "[Imagen: ]", "bytes:imagen.jpg:10", 10,
                       Json{{"text", "Foto"}, {"type", "image"}, {"mediaUrl", "/uploads/x"}}},
         CasoDeAdjunto{"imagenConLeyenda",
-                      [](const Subidor& s) { return adjuntoDeImagen("c1", "1-0", QByteArray(10, 'i'), "a.png", " hola ", std::nullopt, nullptr, s); },
+                      [](const Subidor& s) {
+                          return adjuntoDeImagen("c1", "1-0", QByteArray(10, 'i'), "a.png", " hola ", std::nullopt,
+                                                 nullptr, s);
+                      },
                       "hola", "[Imagen] hola", "bytes:a.png:10", 10,
                       Json{{"text", "hola"}, {"type", "image"}, {"mediaUrl", "/uploads/x"}}},
         CasoDeAdjunto{"captura",
-                      [](const Subidor& s) { return adjuntoDeCaptura("c1", "1-0", QByteArray(4, 'c'), std::nullopt, nullptr, s); },
+                      [](const Subidor& s) {
+                          return adjuntoDeCaptura("c1", "1-0", QByteArray(4, 'c'), std::nullopt, nullptr, s);
+                      },
                       "Foto", "[Imagen: Captura de pantalla]", "bytes:captura.png:4", 4,
                       Json{{"text", "Foto"}, {"type", "image"}, {"mediaUrl", "/uploads/x"}}},
         CasoDeAdjunto{"archivoSinNombre",
-                      [](const Subidor& s) { return adjuntoDeArchivo("c1", "1-0", "", "3 KB", QByteArray(3, 'f'), std::nullopt, s); },
+                      [](const Subidor& s) {
+                          return adjuntoDeArchivo("c1", "1-0", "", "3 KB", QByteArray(3, 'f'), std::nullopt, s);
+                      },
                       "", "[Archivo: ]", "bytes:archivo.bin:3", 3,
                       Json{{"text", "archivo.bin"}, {"type", "file"}, {"mediaUrl", "/uploads/x"}, {"size", "3 KB"}}},
         CasoDeAdjunto{"videoRecortado",
-                      [](const Subidor& s) { return adjuntoDeVideo("c1", "1-0", "/v/c.mp4", "c.mp4", "", 100, 900, 5000, std::nullopt, s); },
+                      [](const Subidor& s) {
+                          return adjuntoDeVideo("c1", "1-0", "/v/c.mp4", "c.mp4", "", 100, 900, 5000, std::nullopt, s);
+                      },
                       "Video", "[Video]", "archivo:/v/c.mp4:c.mp4:100:900", 5000,
                       Json{{"text", "Video"}, {"type", "video"}, {"mediaUrl", "/uploads/x"}}},
         CasoDeAdjunto{"audioSinNombre",
@@ -107,7 +119,8 @@ TEST_F(AdjuntosNuevosTest, ReplyIsStoredAndSentAsItsId) {
 
 TEST_F(AdjuntosNuevosTest, ImageDimensionsTravelOnlyWhenMeasuredBeforeTheUploadEnded) {
     auto medidas = std::make_shared<MedidasDeImagen>();
-    const AdjuntoNuevo a = adjuntoDeImagen("c1", "1-0", QByteArray(3, 'i'), "a.png", "", std::nullopt, medidas, subidor());
+    const AdjuntoNuevo a =
+        adjuntoDeImagen("c1", "1-0", QByteArray(3, 'i'), "a.png", "", std::nullopt, medidas, subidor());
     EXPECT_TRUE(a.mensaje->at("bytes").is_binary());
     EXPECT_FALSE(sobreTrasSubir(a).contains("width"));
     medidas->anchoYAlto = std::make_pair(640, 480);

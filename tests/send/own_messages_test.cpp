@@ -11,8 +11,8 @@ namespace tolvan {
 namespace {
 
 TEST(TomarRespuesta, CopiesTheTargetOnceAndClearsIt) {
-    std::optional<Json> objetivo = Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "hola"}, {"mediaUrl", "/u/f.png"},
-                                        {"reactions", Json::array()}};
+    std::optional<Json> objetivo =
+        Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "hola"}, {"mediaUrl", "/u/f.png"}, {"reactions", Json::array()}};
     EXPECT_EQ(tomarRespuesta(objetivo),
               (Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "hola"}, {"type", "user"}, {"mediaUrl", "/u/f.png"}}));
     EXPECT_FALSE(objetivo);
@@ -24,9 +24,15 @@ TEST(TomarRespuesta, CopiesTheTargetOnceAndClearsIt) {
 
 TEST(MensajeDeTexto, PendingOnlyWithAServerAndStoredWithTheTimeOfItsId) {
     const Json conServidor = mensajeDeTexto("1700000000005", "hola", true, {"u1"}, Json{{"id", "m1"}});
-    EXPECT_EQ(conServidor, (Json{{"id", "1700000000005"}, {"sender", "Tú"}, {"text", "hola"}, {"type", "user"},
-                                 {"time", "Ahora"}, {"isMe", true}, {"status", "pending"},
-                                 {"mentions", Json::array({"u1"})}, {"replyTo", Json{{"id", "m1"}}}}));
+    EXPECT_EQ(conServidor, (Json{{"id", "1700000000005"},
+                                 {"sender", "Tú"},
+                                 {"text", "hola"},
+                                 {"type", "user"},
+                                 {"time", "Ahora"},
+                                 {"isMe", true},
+                                 {"status", "pending"},
+                                 {"mentions", Json::array({"u1"})},
+                                 {"replyTo", Json{{"id", "m1"}}}}));
     EXPECT_EQ(copiaGuardadaDeTexto(conServidor, 9).at("createdAtMs"), 1700000000005);
     EXPECT_FALSE(conServidor.contains("createdAtMs"));
 
@@ -48,16 +54,21 @@ TEST(NotaGrabada, UploadsAsVozAndSendsItsLengthAndReply) {
     EXPECT_EQ(m.at("status"), "pending");
 
     QString visto;
-    auto envio = envioDeNotaGrabada("c1", "17-0", 12, "/tmp/voice_1.m4a", "m4a", QStringLiteral("m1"),
-                                    [&visto](QString path, QString name, EnvioDeAdjunto::AlAvanzar,
-                                             std::shared_ptr<CorteDeSubida>) { return subidaDeNota(path, name, &visto); });
+    auto envio =
+        envioDeNotaGrabada("c1", "17-0", 12, "/tmp/voice_1.m4a", "m4a", QStringLiteral("m1"),
+                           [&visto](QString path, QString name, EnvioDeAdjunto::AlAvanzar,
+                                    std::shared_ptr<CorteDeSubida>) { return subidaDeNota(path, name, &visto); });
     EXPECT_FALSE(envio->tamanio);
     const QString url = test::runTask(envio->subir({}, std::make_shared<CorteDeSubida>()));
     EXPECT_EQ(visto, QStringLiteral("/tmp/voice_1.m4a|voz.m4a"));
-    EXPECT_EQ(envio->armarSobre(url),
-              (Json{{"type", "message.send"}, {"chatId", "c1"}, {"clientTempId", "17-0"},
-                    {"payload", Json{{"text", "Nota de voz"}, {"type", "audio"}, {"mediaUrl", "/uploads/voz.m4a"},
-                                     {"duration", 12}, {"replyToId", "m1"}}}}));
+    EXPECT_EQ(envio->armarSobre(url), (Json{{"type", "message.send"},
+                                            {"chatId", "c1"},
+                                            {"clientTempId", "17-0"},
+                                            {"payload", Json{{"text", "Nota de voz"},
+                                                             {"type", "audio"},
+                                                             {"mediaUrl", "/uploads/voz.m4a"},
+                                                             {"duration", 12},
+                                                             {"replyToId", "m1"}}}}));
 }
 
 }  // namespace

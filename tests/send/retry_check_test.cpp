@@ -19,7 +19,9 @@ protected:
 
     VerificacionDeReenvios::Enlaces enlaces() {
         VerificacionDeReenvios::Enlaces e;
-        e.mensajes = [this](const QString& chatId) -> Json* { return chatId == QStringLiteral("A") ? &lista : nullptr; };
+        e.mensajes = [this](const QString& chatId) -> Json* {
+            return chatId == QStringLiteral("A") ? &lista : nullptr;
+        };
         e.chatActivoId = [this] { return activo; };
         e.traerNuevos = [this](QString chatId, std::optional<int64_t> desde) {
             pedidos.emplace_back(chatId, desde);
@@ -42,14 +44,15 @@ protected:
     // replaces the local copy by the server's.
     static QCoro::Task<void> traer(VerificacionTest* t, int64_t demora) {
         co_await t->clock.sleep(demora);
-        if (t->servidorLoTiene) t->lista[2] = Json{{"id", "srv-9"}, {"text", "hola"}, {"status", "sent"}, {"isMe", true}};
+        if (t->servidorLoTiene)
+            t->lista[2] = Json{{"id", "srv-9"}, {"text", "hola"}, {"status", "sent"}, {"isMe", true}};
     }
 
     ManualClock clock;
-    Json lista = Json::array({Json{{"id", "s1"}, {"status", "read"}, {"createdAtMs", 100}},
-                              Json{{"id", "s2"}, {"status", "failed"}, {"createdAtMs", 200}},
-                              Json{{"id", "17"}, {"text", "hola"}, {"isMe", true}, {"status", "failed"},
-                                   {"falloCausa", "sinServidor"}}});
+    Json lista = Json::array(
+        {Json{{"id", "s1"}, {"status", "read"}, {"createdAtMs", 100}},
+         Json{{"id", "s2"}, {"status", "failed"}, {"createdAtMs", 200}},
+         Json{{"id", "17"}, {"text", "hola"}, {"isMe", true}, {"status", "failed"}, {"falloCausa", "sinServidor"}}});
     QString activo = QStringLiteral("A");
     bool servidorLoTiene = false;
     std::deque<int64_t> demoras;  // per check, in the order asked; 500 ms when empty

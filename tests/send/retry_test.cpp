@@ -17,7 +17,9 @@ namespace {
 
 TEST(SobreDeTexto, CarriesReplyAndMentionsOnlyWhenPresent) {
     const Json simple = sobreDeTexto("c1", "100", "hola", std::nullopt, {});
-    EXPECT_EQ(simple, (Json{{"type", "message.send"}, {"chatId", "c1"}, {"clientTempId", "100"},
+    EXPECT_EQ(simple, (Json{{"type", "message.send"},
+                            {"chatId", "c1"},
+                            {"clientTempId", "100"},
                             {"payload", Json{{"text", "hola"}, {"type", "user"}}}}));
     const Json completo = sobreDeTexto("c1", "101", "hola @ana", QStringLiteral("m9"), {"u1", "u2"});
     EXPECT_EQ(completo.at("payload").at("replyToId"), "m9");
@@ -38,17 +40,20 @@ TEST_P(AccionParaFallido, OnlyTooLargeAndLostFilesAreJustExplained) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AccionParaFallido,
-    ::testing::Values(CasoDeAccion{"sinCodigo", Json{{"status", "failed"}}, AccionDeFallo::reintentar},
-                      CasoDeAccion{"sinConfirmar", Json{{"status", "failed"}, {"falloCodigo", "sin_confirmar"}}, AccionDeFallo::reintentar},
-                      CasoDeAccion{"codigoDesconocido", Json{{"status", "failed"}, {"falloCodigo", "raro"}}, AccionDeFallo::reintentar},
-                      CasoDeAccion{"muyGrande", Json{{"status", "failed"}, {"falloCodigo", "muy_grande"}}, AccionDeFallo::explicar},
-                      CasoDeAccion{"sinFuente", Json{{"status", "failed"}, {"falloCodigo", "sin_fuente"}}, AccionDeFallo::explicar},
-                      CasoDeAccion{"pendiente", Json{{"status", "pending"}}, AccionDeFallo::nada}),
+    ::testing::Values(
+        CasoDeAccion{"sinCodigo", Json{{"status", "failed"}}, AccionDeFallo::reintentar},
+        CasoDeAccion{"sinConfirmar", Json{{"status", "failed"}, {"falloCodigo", "sin_confirmar"}},
+                     AccionDeFallo::reintentar},
+        CasoDeAccion{"codigoDesconocido", Json{{"status", "failed"}, {"falloCodigo", "raro"}},
+                     AccionDeFallo::reintentar},
+        CasoDeAccion{"muyGrande", Json{{"status", "failed"}, {"falloCodigo", "muy_grande"}}, AccionDeFallo::explicar},
+        CasoDeAccion{"sinFuente", Json{{"status", "failed"}, {"falloCodigo", "sin_fuente"}}, AccionDeFallo::explicar},
+        CasoDeAccion{"pendiente", Json{{"status", "pending"}}, AccionDeFallo::nada}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(FraseDeFalloDeMensaje, OnlyForAFailedMessageOfTheList) {
-    const Json lista = Json::array({Json{{"id", "1"}, {"status", "sent"}},
-                                    Json{{"id", "2"}, {"status", "failed"}, {"falloCausa", "bloqueo"}}});
+    const Json lista = Json::array(
+        {Json{{"id", "1"}, {"status", "sent"}}, Json{{"id", "2"}, {"status", "failed"}, {"falloCausa", "bloqueo"}}});
     EXPECT_EQ(fraseDeFalloDeMensaje(lista, "2"), fraseDeFallo(CausaDeFallo::bloqueo));
     EXPECT_FALSE(fraseDeFalloDeMensaje(lista, "1"));
     EXPECT_FALSE(fraseDeFalloDeMensaje(lista, "3"));
@@ -77,28 +82,37 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, SobreDeReenvio,
     ::testing::Values(
         CasoDeReenvio{"texto",
-                      Json{{"id", "5"}, {"type", "user"}, {"text", "hola"}, {"replyTo", kRespuesta}, {"mentions", Json::array({"u1"})}},
+                      Json{{"id", "5"},
+                           {"type", "user"},
+                           {"text", "hola"},
+                           {"replyTo", kRespuesta},
+                           {"mentions", Json::array({"u1"})}},
                       Json{{"text", "hola"}, {"type", "user"}, {"replyToId", "r1"}, {"mentions", Json::array({"u1"})}}},
         CasoDeReenvio{"textoSinTipo", Json{{"id", "5"}, {"text", "hola"}}, Json{{"text", "hola"}, {"type", "user"}}},
         CasoDeReenvio{"sticker", Json{{"id", "6-0"}, {"type", "sticker"}, {"mediaUrl", "/uploads/s.png"}},
                       Json{{"type", "sticker"}, {"mediaUrl", "/uploads/s.png"}}},
         CasoDeReenvio{"stickerSinUrl", Json{{"id", "6-0"}, {"type", "sticker"}}, std::nullopt},
         CasoDeReenvio{"contacto",
-                      Json{{"id", "7-0"}, {"type", "contact"}, {"contact", Json{{"userId", "u3"}, {"name", "Bea"}, {"phone", "1"}}}},
+                      Json{{"id", "7-0"},
+                           {"type", "contact"},
+                           {"contact", Json{{"userId", "u3"}, {"name", "Bea"}, {"phone", "1"}}}},
                       Json{{"type", "contact"}, {"text", "Contacto: Bea"}, {"contact", Json{{"userId", "u3"}}}}},
         CasoDeReenvio{"contactoSinMapa", Json{{"id", "7-0"}, {"type", "contact"}}, std::nullopt},
-        CasoDeReenvio{"ubicacionIlegible", Json{{"id", "8-0"}, {"type", "location"}, {"location", Json{{"lat", "x"}}}}, std::nullopt},
-        CasoDeReenvio{"encuestaIlegible", Json{{"id", "9-0"}, {"type", "poll"}, {"poll", Json{{"options", 3}}}}, std::nullopt},
+        CasoDeReenvio{"ubicacionIlegible", Json{{"id", "8-0"}, {"type", "location"}, {"location", Json{{"lat", "x"}}}},
+                      std::nullopt},
+        CasoDeReenvio{"encuestaIlegible", Json{{"id", "9-0"}, {"type", "poll"}, {"poll", Json{{"options", 3}}}},
+                      std::nullopt},
         CasoDeReenvio{"otroTipo", Json{{"id", "9-1"}, {"type", "system"}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(SobreDeReenvio, PollAndLocationAreReadBackIntoTheirPayloads) {
-    const Json encuesta = {{"id", "p-1"},
-                           {"type", "poll"},
-                           {"poll", Json{{"question", "¿Cuándo?"},
-                                         {"options", Json::array({Json{{"id", "a"}, {"text", "Lunes"}},
-                                                                  Json{{"id", "b"}, {"text", "Martes"}}})},
-                                         {"multiple", true}}}};
+    const Json encuesta = {
+        {"id", "p-1"},
+        {"type", "poll"},
+        {"poll",
+         Json{{"question", "¿Cuándo?"},
+              {"options", Json::array({Json{{"id", "a"}, {"text", "Lunes"}}, Json{{"id", "b"}, {"text", "Martes"}}})},
+              {"multiple", true}}}};
     const auto sobre = sobreDeReenvio("c1", encuesta);
     ASSERT_TRUE(sobre);
     EXPECT_EQ(sobre->at("payload").at("text"), "¿Cuándo?");
@@ -114,8 +128,7 @@ TEST(SobreDeReenvio, PollAndLocationAreReadBackIntoTheirPayloads) {
 }
 
 TEST(PuntoDeVerificacion, NearestEarlierConfirmedMessageWithATime) {
-    const Json lista = Json::array({Json{{"id", "1"}, {"createdAtMs", 100}},
-                                    Json{{"id", "2"}, {"status", "sent"}},
+    const Json lista = Json::array({Json{{"id", "1"}, {"createdAtMs", 100}}, Json{{"id", "2"}, {"status", "sent"}},
                                     Json{{"id", "3"}, {"status", "failed"}, {"createdAtMs", 300}},
                                     Json{{"id", "4"}, {"status", "pending"}}});
     EXPECT_EQ(puntoDeVerificacion(lista, 3), 100);
@@ -147,20 +160,25 @@ protected:
 };
 
 TEST_F(EnvioDesdeElMensajeTest, UploadedFileOnlyNeedsItsEnvelope) {
-    const Json m = {{"id", "1-0"}, {"type", "image"}, {"mediaUrl", "/uploads/f.png"}, {"width", 10},
-                    {"replyTo", kRespuesta}};
+    const Json m = {
+        {"id", "1-0"}, {"type", "image"}, {"mediaUrl", "/uploads/f.png"}, {"width", 10}, {"replyTo", kRespuesta}};
     auto envio = envioDesdeElMensaje("c1", m, fuentes());
     ASSERT_NE(envio, nullptr);
     EXPECT_EQ(envio->mediaUrl, QStringLiteral("/uploads/f.png"));
     EXPECT_FALSE(envio->tamanio);
     const Json sobre = envio->armarSobre(*envio->mediaUrl);
-    EXPECT_EQ(sobre.at("payload"), (Json{{"text", ""}, {"type", "image"}, {"mediaUrl", "/uploads/f.png"},
-                                         {"width", 10}, {"replyToId", "r1"}}));
+    EXPECT_EQ(
+        sobre.at("payload"),
+        (Json{{"text", ""}, {"type", "image"}, {"mediaUrl", "/uploads/f.png"}, {"width", 10}, {"replyToId", "r1"}}));
 }
 
 TEST_F(EnvioDesdeElMensajeTest, FileOnDiskIsUploadedAgainUnderItsName) {
-    const Json m = {{"id", "1-1"}, {"type", "video"}, {"text", "mirá"}, {"localPath", "C:\\videos\\clip.mp4"},
-                    {"recorteDesdeMs", 1000}, {"recorteHastaMs", 5000}};
+    const Json m = {{"id", "1-1"},
+                    {"type", "video"},
+                    {"text", "mirá"},
+                    {"localPath", "C:\\videos\\clip.mp4"},
+                    {"recorteDesdeMs", 1000},
+                    {"recorteHastaMs", 5000}};
     auto envio = envioDesdeElMensaje("c1", m, fuentes());
     ASSERT_NE(envio, nullptr);
     EXPECT_EQ(envio->tamanio, 2048);
@@ -174,8 +192,9 @@ TEST_F(EnvioDesdeElMensajeTest, FileOnDiskIsUploadedAgainUnderItsName) {
 
 TEST_F(EnvioDesdeElMensajeTest, NothingToSendWithoutUrlOrReadableFile) {
     EXPECT_EQ(envioDesdeElMensaje("c1", Json{{"id", "1-2"}, {"type", "image"}}, fuentes()), nullptr);
-    EXPECT_EQ(envioDesdeElMensaje("c1", Json{{"id", "1-3"}, {"type", "audio"}, {"localPath", "/tmp/falta.m4a"}}, fuentes()),
-              nullptr);
+    EXPECT_EQ(
+        envioDesdeElMensaje("c1", Json{{"id", "1-3"}, {"type", "audio"}, {"localPath", "/tmp/falta.m4a"}}, fuentes()),
+        nullptr);
 }
 
 }  // namespace
@@ -191,8 +210,9 @@ Json chatCon(const std::vector<Json>& mensajes) {
 }
 
 TEST(QuitarNoEnviado, LastMessageRewritesThePreviewFromTheOneBefore) {
-    Json chat = chatCon({Json{{"id", "s1"}, {"type", "user"}, {"text", "hola"}, {"time", "10:00"}, {"createdAtMs", 500}},
-                         Json{{"id", "17"}, {"type", "user"}, {"text", "chau"}, {"isMe", true}, {"status", "failed"}}});
+    Json chat =
+        chatCon({Json{{"id", "s1"}, {"type", "user"}, {"text", "hola"}, {"time", "10:00"}, {"createdAtMs", 500}},
+                 Json{{"id", "17"}, {"type", "user"}, {"text", "chau"}, {"isMe", true}, {"status", "failed"}}});
     const auto r = quitarNoEnviado(chat, "17");
     EXPECT_TRUE(r.quitado);
     EXPECT_TRUE(r.reordenar);

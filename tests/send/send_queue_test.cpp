@@ -69,7 +69,9 @@ protected:
         };
         e.peerBloqueado = [this](const QString& chatId) { return bloqueados.count(chatId) > 0; };
         e.alVencer = [this](const QString& chatId, const QString& id) { vencidos.emplace_back(chatId, id); };
-        e.alBloqueado = [this](const QString& chatId, const QString& id) { fallidosPorBloqueo.emplace_back(chatId, id); };
+        e.alBloqueado = [this](const QString& chatId, const QString& id) {
+            fallidosPorBloqueo.emplace_back(chatId, id);
+        };
         e.descartado = [this] { return descartado; };
         return e;
     }
@@ -141,8 +143,10 @@ TEST_P(PlazoDeConfirmacion, FailsOnlyWithoutConfirmationWithin12s) {
         EXPECT_TRUE(cola.cancelarPlazo("t1"));
     }
     clock.advance(caso.avanzarMs);
-    if (caso.vence) EXPECT_EQ(vencidos, (std::vector<std::pair<QString, QString>>{{"A", "t1"}}));
-    else EXPECT_TRUE(vencidos.empty());
+    if (caso.vence)
+        EXPECT_EQ(vencidos, (std::vector<std::pair<QString, QString>>{{"A", "t1"}}));
+    else
+        EXPECT_TRUE(vencidos.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, PlazoDeConfirmacion,

@@ -24,17 +24,17 @@ class CaminoDeEnvio : public ::testing::Test {
 protected:
     CaminoDeEnvio()
         : ids(clock),
-          cola(clock, ColaDeEnvios::Enlaces{
-                          [this](const Json& s) { socket.push_back(s); },
-                          [this](const QString& chatId) { return bloqueados.count(chatId) > 0; },
-                          [this](const QString& chatId, const QString& id) { vencido(chatId, id); },
-                          [this](const QString& chatId, const QString& id) { fallar(chatId, id, CausaDeFallo::bloqueo, std::nullopt, std::nullopt); },
-                          [] { return false; }}),
+          cola(clock, ColaDeEnvios::Enlaces{[this](const Json& s) { socket.push_back(s); },
+                                            [this](const QString& chatId) { return bloqueados.count(chatId) > 0; },
+                                            [this](const QString& chatId, const QString& id) { vencido(chatId, id); },
+                                            [this](const QString& chatId, const QString& id) {
+                                                fallar(chatId, id, CausaDeFallo::bloqueo, std::nullopt, std::nullopt);
+                                            },
+                                            [] { return false; }}),
           anuncio(AnuncioDeFallos::Enlaces{
               [] { return false; }, [] { return true; },
               [this](const QString& chatId, const QString& id) { return mensaje(chatId, id); },
-              [this] { return activo; },
-              [this](const QString&, const Json& m) { guardados.push_back(m); },
+              [this] { return activo; }, [this](const QString&, const Json& m) { guardados.push_back(m); },
               [this](const QString&, const QString& id, const QString& frase) { explicados.emplace_back(id, frase); },
               nullptr}) {}
 

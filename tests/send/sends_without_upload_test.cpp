@@ -66,7 +66,8 @@ TEST_F(EnviosSinSubidaTest, EventShowsItsFallbackTextAndTitlePreview) {
 }
 
 TEST_F(EnviosSinSubidaTest, PollNeverTakesTheReplyAndDemoQueuesNothing) {
-    const NuevaEncuesta encuesta(QStringLiteral("¿Qué día?"), {QStringLiteral("Lunes"), QStringLiteral("Martes")}, false, false);
+    const NuevaEncuesta encuesta(QStringLiteral("¿Qué día?"), {QStringLiteral("Lunes"), QStringLiteral("Martes")},
+                                 false, false);
     const auto e = envioDeEncuesta("c1", "1-0", encuesta, std::nullopt, 9, true);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->vistaPrevia, QStringLiteral("📊 Encuesta: ¿Qué día?"));
@@ -78,7 +79,8 @@ TEST_F(EnviosSinSubidaTest, PollNeverTakesTheReplyAndDemoQueuesNothing) {
     ASSERT_TRUE(demo);
     EXPECT_EQ(demo->sobre, nullptr);
     EXPECT_FALSE(demo->mensaje->contains("status"));
-    EXPECT_FALSE(envioDeEncuesta("c1", "1-1", NuevaEncuesta(QStringLiteral("¿?"), {QStringLiteral("solo")}, false, false),
+    EXPECT_FALSE(envioDeEncuesta("c1", "1-1",
+                                 NuevaEncuesta(QStringLiteral("¿?"), {QStringLiteral("solo")}, false, false),
                                  std::nullopt, 9, true));
 }
 
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, Contacto,
                          ::testing::Values(CasoDeContacto{"completo", Json{{"id", "u3"}, {"name", "Bea"}}, true, true},
                                            CasoDeContacto{"sinIdConServidor", Json{{"name", "Bea"}}, true, false},
                                            CasoDeContacto{"sinIdEnDemo", Json{{"name", "Bea"}}, false, true},
-                                           CasoDeContacto{"nombreEnBlanco", Json{{"id", "u3"}, {"name", "   "}}, true, false}),
+                                           CasoDeContacto{"nombreEnBlanco", Json{{"id", "u3"}, {"name", "   "}}, true,
+                                                          false}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST_F(EnviosSinSubidaTest, SeveralContactsOnlyTheFirstAnswersAndMyOwnCardIsMine) {

@@ -48,10 +48,8 @@ QCoro::Task<std::optional<StickerHecho>> fabricaFalsa(QByteArray bytes, std::opt
 class ColeccionTest : public ::testing::Test {
 protected:
     ColeccionTest() : coleccion(&acceso, fabricaFalsa, [this] { ++notificaciones; }) {
-        acceso.coleccion = {Json{{"mediaUrl", "/u/a.png"}, {"favorite", true}},
-                            Json{{"favorite", true}},
-                            Json{{"mediaUrl", "/u/b.gif"}, {"animated", true}},
-                            Json{{"mediaUrl", ""}}};
+        acceso.coleccion = {Json{{"mediaUrl", "/u/a.png"}, {"favorite", true}}, Json{{"favorite", true}},
+                            Json{{"mediaUrl", "/u/b.gif"}, {"animated", true}}, Json{{"mediaUrl", ""}}};
     }
 
     FakeAccesoAStickers acceso;

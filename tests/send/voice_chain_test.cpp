@@ -45,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDeSiguiente{"notaSinArchivoCorta",
                         Json::array({nota("a"), Json{{"id", "x"}, {"type", "audio"}, {"mediaUrl", ""}}, nota("b")}), 0,
                         std::nullopt},
-        CasoDeSiguiente{"soloRutaLocal", Json::array({nota("a"), Json{{"id", "x"}, {"type", "audio"}, {"localPath", "/tmp/v.m4a"}}}),
-                        0, 1},
+        CasoDeSiguiente{"soloRutaLocal",
+                        Json::array({nota("a"), Json{{"id", "x"}, {"type", "audio"}, {"localPath", "/tmp/v.m4a"}}}), 0,
+                        1},
         CasoDeSiguiente{"noMapaCorta", Json::array({nota("a"), 5, nota("b")}), 0, std::nullopt},
         CasoDeSiguiente{"indiceNegativo", Json::array({nota("a"), nota("b")}), -1, std::nullopt},
         CasoDeSiguiente{"ultima", Json::array({nota("a")}), 0, std::nullopt}),
@@ -61,12 +62,13 @@ protected:
         cadena.empezo("A", &lista[static_cast<size_t>(desde)]);
         auto paso = cadena.alTerminarSola("A", lista);
         if (!paso) return noHay();
-        return cadena.seguir(*paso, [this] { return lista; },
-                             [this](int index, const PasoDeCadena& p) {
-                                 cadena.empezo(p.chatId, &lista[static_cast<size_t>(index)]);
-                                 tocadas.push_back(index);
-                             },
-                             [this](const QString& chatId) { return abierto == chatId; });
+        return cadena.seguir(
+            *paso, [this] { return lista; },
+            [this](int index, const PasoDeCadena& p) {
+                cadena.empezo(p.chatId, &lista[static_cast<size_t>(index)]);
+                tocadas.push_back(index);
+            },
+            [this](const QString& chatId) { return abierto == chatId; });
     }
     static QCoro::Task<void> noHay() { co_return; }
 
@@ -94,7 +96,7 @@ TEST_F(CadenaTest, PlaysTheNextNoteAfterTheTransitionSound) {
 TEST_F(CadenaTest, FindsTheNoteAfterTheListChanged) {
     auto t = terminarYSeguir(0);
     lista.insert(lista.begin(), texto("nuevo"));  // an older page arrived meanwhile
-    lista[3]["status"] = "read";                   // and the note's map was replaced
+    lista[3]["status"] = "read";                  // and the note's map was replaced
     clock.advance(300);
     EXPECT_EQ(tocadas, std::vector<int>{3});
 }
@@ -112,15 +114,22 @@ TEST_P(CadenaInterrumpida, WaitingStepGivesUp) {
     auto t = terminarYSeguir(0);
     clock.advance(100);
     switch (GetParam().que) {
-        case Interrupcion::otraNota: cadena.empezo("A", &lista[3]); break;
-        case Interrupcion::corte: cadena.cortar(); break;
-        case Interrupcion::chatCerrado: abierto.clear(); break;
-        case Interrupcion::otroChat: cadena.cambioDeChat("B"); break;
+        case Interrupcion::otraNota:
+            cadena.empezo("A", &lista[3]);
+            break;
+        case Interrupcion::corte:
+            cadena.cortar();
+            break;
+        case Interrupcion::chatCerrado:
+            abierto.clear();
+            break;
+        case Interrupcion::otroChat:
+            cadena.cambioDeChat("B");
+            break;
         case Interrupcion::pasoNuevo: {
-            auto otro = cadena.seguir(PasoDeCadena{"A", std::make_shared<const Json>(lista[3])},
-                                      [this] { return lista; },
-                                      [this](int index, const PasoDeCadena&) { tocadas.push_back(100 + index); },
-                                      nullptr);
+            auto otro = cadena.seguir(
+                PasoDeCadena{"A", std::make_shared<const Json>(lista[3])}, [this] { return lista; },
+                [this](int index, const PasoDeCadena&) { tocadas.push_back(100 + index); }, nullptr);
             clock.advance(1000);
             EXPECT_EQ(tocadas, std::vector<int>{103});
             return;

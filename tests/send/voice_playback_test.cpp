@@ -16,7 +16,8 @@ namespace tolvan {
 namespace {
 
 Json nota(const char* id, int duracion = 20) {
-    return Json{{"id", id}, {"type", "audio"}, {"mediaUrl", std::string("/uploads/") + id + ".m4a"}, {"duration", duracion}};
+    return Json{
+        {"id", id}, {"type", "audio"}, {"mediaUrl", std::string("/uploads/") + id + ".m4a"}, {"duration", duracion}};
 }
 
 class ReproduccionTest : public test::TempPreferencesTest {
@@ -29,7 +30,9 @@ protected:
         e.mensajesActivos = [this]() -> const Json* { return &mensajes; };
         e.chatCerrado = [this] { return cerrado; };
         e.conServidor = [this] { return conServidor; };
-        e.direccionDeMedio = [](const QString& m) -> std::optional<QString> { return QStringLiteral("https://api.test") + m; };
+        e.direccionDeMedio = [](const QString& m) -> std::optional<QString> {
+            return QStringLiteral("https://api.test") + m;
+        };
         e.notificar = [this] { ++notificaciones; };
         e.avisoDeAudio = [this] { ++avisos; };
         e.alEncadenarNota = [this](const QString& id) { encadenadas.push_back(id); };
@@ -41,7 +44,8 @@ protected:
     test::FakeSonidoDeTransicion sonido{clock, 300};
     std::unique_ptr<VelocidadDeAudio> velocidad;
     std::unique_ptr<ReproduccionDeNotas> reproduccion;
-    Json mensajes = Json::array({nota("a"), nota("b"), Json{{"id", "c"}, {"type", "audio"}, {"mediaUrl", "/uploads/c.m4a"}}});
+    Json mensajes =
+        Json::array({nota("a"), nota("b"), Json{{"id", "c"}, {"type", "audio"}, {"mediaUrl", "/uploads/c.m4a"}}});
     QString activo = QStringLiteral("A");
     bool cerrado = false;
     bool conServidor = true;

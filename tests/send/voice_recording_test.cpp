@@ -25,7 +25,9 @@ protected:
 
     // Runs a task that completes without the clock moving.
     template <typename T>
-    T terminar(QCoro::Task<T> tarea) { return test::runTask(std::move(tarea), 2000); }
+    T terminar(QCoro::Task<T> tarea) {
+        return test::runTask(std::move(tarea), 2000);
+    }
 
     ManualClock clock;
     test::FakeAudioService audio{clock};
@@ -73,8 +75,7 @@ TEST_P(TamanioDeGrabacion, FilesUnder256BytesAreNeitherSentNorPreviewed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TamanioDeGrabacion,
-                         ::testing::Values(CasoDeTamanio{"bytes255", 255, false},
-                                           CasoDeTamanio{"bytes256", 256, true},
+                         ::testing::Values(CasoDeTamanio{"bytes255", 255, false}, CasoDeTamanio{"bytes256", 256, true},
                                            CasoDeTamanio{"sinArchivo", -1, false}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 

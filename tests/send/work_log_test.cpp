@@ -34,7 +34,8 @@ public:
 };
 
 std::shared_ptr<AdjuntoParaSubir> adjunto(int bytes, const char* nombre, std::optional<QString> url = std::nullopt) {
-    return std::make_shared<AdjuntoParaSubir>(AdjuntoParaSubir{QByteArray(bytes, 'a'), nombre, "archivo", std::move(url)});
+    return std::make_shared<AdjuntoParaSubir>(
+        AdjuntoParaSubir{QByteArray(bytes, 'a'), nombre, "archivo", std::move(url)});
 }
 
 TEST(RegistroDeTrabajo, UploadsOnlyWhatIsMissingWithProgressByBytes) {
@@ -42,15 +43,16 @@ TEST(RegistroDeTrabajo, UploadsOnlyWhatIsMissingWithProgressByBytes) {
     std::vector<double> progreso;
     const auto hecho = adjunto(100, "a.pdf", QStringLiteral("/uploads/a"));
     const auto nuevo = adjunto(300, "b.pdf");
-    const EntradaDeHistorial e = test::runTask(
-        registrarTrabajo(&acceso, "t1", {hecho, nuevo}, [&](double p) { progreso.push_back(p); }, "Listo"));
+    const EntradaDeHistorial e = test::runTask(registrarTrabajo(
+        &acceso, "t1", {hecho, nuevo}, [&](double p) { progreso.push_back(p); }, "Listo"));
     EXPECT_EQ(e.id, QStringLiteral("e1"));
     EXPECT_EQ(acceso.subidas, std::vector<QString>{"b.pdf"});
     EXPECT_EQ(progreso, (std::vector<double>{0.625, 1.0}));
     EXPECT_EQ(nuevo->mediaUrl, QStringLiteral("/uploads/b.pdf-300"));
-    EXPECT_EQ(acceso.posteado.at("adjuntos"),
-              Json::array({Json{{"mediaUrl", "/uploads/a"}, {"name", "a.pdf"}, {"type", "archivo"}, {"size", 100}},
-                           Json{{"mediaUrl", "/uploads/b.pdf-300"}, {"name", "b.pdf"}, {"type", "archivo"}, {"size", 300}}}));
+    EXPECT_EQ(
+        acceso.posteado.at("adjuntos"),
+        Json::array({Json{{"mediaUrl", "/uploads/a"}, {"name", "a.pdf"}, {"type", "archivo"}, {"size", 100}},
+                     Json{{"mediaUrl", "/uploads/b.pdf-300"}, {"name", "b.pdf"}, {"type", "archivo"}, {"size", 300}}}));
 }
 
 TEST(RegistroDeTrabajo, FailureKeepsWhatWasUploadedForTheNextCall) {
@@ -70,9 +72,11 @@ TEST(RegistroDeTrabajo, FailureKeepsWhatWasUploadedForTheNextCall) {
 TEST(RegistroDeTrabajo, NoAttachmentsOrEmptyFilesReportNoProgress) {
     FakeAccesoAlRegistro acceso;
     int reportes = 0;
-    test::runTask(registrarTrabajo(&acceso, "t1", {}, [&](double) { ++reportes; }, "solo texto"));
+    test::runTask(registrarTrabajo(
+        &acceso, "t1", {}, [&](double) { ++reportes; }, "solo texto"));
     EXPECT_EQ(acceso.posteado.at("adjuntos"), Json::array());
-    test::runTask(registrarTrabajo(&acceso, "t1", {adjunto(0, "vacio.txt")}, [&](double) { ++reportes; }, "x"));
+    test::runTask(registrarTrabajo(
+        &acceso, "t1", {adjunto(0, "vacio.txt")}, [&](double) { ++reportes; }, "x"));
     EXPECT_EQ(acceso.subidas, std::vector<QString>{"vacio.txt"});
     EXPECT_EQ(reportes, 0);
 }

@@ -23,9 +23,9 @@ public:
     using Anotador = std::function<void(int conexion, int64_t ns, const QString& texto)>;
 
     struct Anotadores {
-        Anotador escrito;          // after the frame was handed to the socket
-        Anotador antesDeRecibir;   // a frame arrived, before the client sees it
-        Anotador despuesDeRecibir; // after the client handled it
+        Anotador escrito;           // after the frame was handed to the socket
+        Anotador antesDeRecibir;    // a frame arrived, before the client sees it
+        Anotador despuesDeRecibir;  // after the client handled it
     };
 
     CanalQueAnota(std::shared_ptr<WsChannel> canal, int conexion, const QElapsedTimer& reloj,

@@ -21,7 +21,8 @@ TEST(SocketsEnSilencio, SendIsStoredAndRelayedButNotConfirmedUntilReleased) {
     ASSERT_EQ(server.muteSockets().status, 200);
     DevServerPeer despues;  // opened after the mute: not muted
     ASSERT_TRUE(despues.open(server.wsUrl(demo.token)));
-    yo.send({{"type", "message.send"}, {"chatId", "3"}, {"clientTempId", "t-1"}, {"payload", {{"text", "en silencio"}}}});
+    yo.send(
+        {{"type", "message.send"}, {"chatId", "3"}, {"clientTempId", "t-1"}, {"payload", {{"text", "en silencio"}}}});
     // Fresh sockets are not muted, so the sender's other device sees the message...
     const Json otraCopia = despues.nextOfType("message.new");
     ASSERT_TRUE(otraCopia.is_object());

@@ -41,7 +41,9 @@ protected:
     static Json enviar(DevServer& server, const DevServer::Session& como, const std::string& texto) {
         DevServerPeer peer;
         EXPECT_TRUE(peer.open(server.wsUrl(como.token)));
-        peer.send({{"type", "message.send"}, {"chatId", "3"}, {"clientTempId", "t-" + texto},
+        peer.send({{"type", "message.send"},
+                   {"chatId", "3"},
+                   {"clientTempId", "t-" + texto},
                    {"payload", {{"text", texto}}}});
         return peer.nextOfType("message.new");
     }

@@ -59,18 +59,22 @@ uint32_t semilla() {
 
 // What the schedule does after a send.
 enum class Falla {
-    caida,             // abort the sockets
-    enviosPerdidos,    // the server ignores what comes in; a few sends later, abort
+    caida,                   // abort the sockets
+    enviosPerdidos,          // the server ignores what comes in; a few sends later, abort
     confirmacionesPerdidas,  // the server stores but answers nothing; a few sends later, abort
-    reinicio,          // restart the server (the workspace stays)
+    reinicio,                // restart the server (the workspace stays)
 };
 
 const char* nombre(Falla f) {
     switch (f) {
-    case Falla::caida: return "drop";
-    case Falla::enviosPerdidos: return "stall+drop";
-    case Falla::confirmacionesPerdidas: return "mute+drop";
-    case Falla::reinicio: return "restart";
+        case Falla::caida:
+            return "drop";
+        case Falla::enviosPerdidos:
+            return "stall+drop";
+        case Falla::confirmacionesPerdidas:
+            return "mute+drop";
+        case Falla::reinicio:
+            return "restart";
     }
     return "?";
 }
@@ -84,7 +88,7 @@ struct Envio {
 
 // What went through the socket, by temporary id.
 struct Rastro {
-    std::map<std::string, std::vector<int>> escritoEn;   // message.send written on connection n
+    std::map<std::string, std::vector<int>> escritoEn;     // message.send written on connection n
     std::map<std::string, std::vector<int>> confirmadoEn;  // message.new received on connection n
 };
 
@@ -102,9 +106,9 @@ protected:
         runTask(sesiones.save(session.token, session.userId));
 
         // A fifth chat: a new group with Contacto H.
-        const auto grupo = server->post(QStringLiteral("/api/chats"),
-                                        Json{{"name", "Ráfaga"}, {"isGroup", true}, {"memberIds", {DevServer::kPeerUserId}}},
-                                        session.token);
+        const auto grupo = server->post(
+            QStringLiteral("/api/chats"),
+            Json{{"name", "Ráfaga"}, {"isGroup", true}, {"memberIds", {DevServer::kPeerUserId}}}, session.token);
         ASSERT_EQ(grupo.status, 200) << grupo.body.toStdString();
         const Json respuesta = grupo.json();
         const Json& mapa = respuesta.contains("chat") ? respuesta["chat"] : respuesta;
@@ -246,8 +250,12 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
     // The schedule: the burst is cut into one slot per fault, in shuffled order with the
     // restart in a middle slot; each fault starts after a random send of the first half of
     // its slot. A stall or a mute ends in a drop 1 to 4 sends later.
-    std::vector<Falla> fallas = {Falla::caida, Falla::caida, Falla::enviosPerdidos, Falla::enviosPerdidos,
-                                 Falla::confirmacionesPerdidas, Falla::confirmacionesPerdidas};
+    std::vector<Falla> fallas = {Falla::caida,
+                                 Falla::caida,
+                                 Falla::enviosPerdidos,
+                                 Falla::enviosPerdidos,
+                                 Falla::confirmacionesPerdidas,
+                                 Falla::confirmacionesPerdidas};
     std::shuffle(fallas.begin(), fallas.end(), azar);
     fallas.insert(fallas.begin() + entre(2, 4), Falla::reinicio);
     const int ancho = (kEnvios - 10) / int(fallas.size());
@@ -289,16 +297,20 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
                 waitUntil([&] { return c->conectado(); }, 3000);
             fallasConSocket += c->conectado();
             switch (falla->second) {
-            case Falla::caida: ++caidasPendientes[i]; break;
-            case Falla::enviosPerdidos:
-                EXPECT_EQ(server->stallSockets().status, 200);
-                ++caidasPendientes[i + entre(1, 4)];
-                break;
-            case Falla::confirmacionesPerdidas:
-                EXPECT_EQ(server->muteSockets().status, 200);
-                ++caidasPendientes[i + entre(1, 4)];
-                break;
-            case Falla::reinicio: ASSERT_TRUE(server->restart()) << server->lastError().toStdString(); break;
+                case Falla::caida:
+                    ++caidasPendientes[i];
+                    break;
+                case Falla::enviosPerdidos:
+                    EXPECT_EQ(server->stallSockets().status, 200);
+                    ++caidasPendientes[i + entre(1, 4)];
+                    break;
+                case Falla::confirmacionesPerdidas:
+                    EXPECT_EQ(server->muteSockets().status, 200);
+                    ++caidasPendientes[i + entre(1, 4)];
+                    break;
+                case Falla::reinicio:
+                    ASSERT_TRUE(server->restart()) << server->lastError().toStdString();
+                    break;
             }
         }
         if (caidasPendientes.count(i)) {
@@ -341,14 +353,17 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
                         ? std::optional<std::string_view>((*m)["falloCodigo"].get_ref<const std::string&>())
                         : std::nullopt);
                 EXPECT_TRUE(!codigo || codigo->reintentable()) << "failed without a retry: " << historia(*e);
-                EXPECT_TRUE(c->fraseDeFalloDeMensaje(id).has_value()) << "failed without an explanation: " << historia(*e);
+                EXPECT_TRUE(c->fraseDeFalloDeMensaje(id).has_value())
+                    << "failed without an explanation: " << historia(*e);
                 c->reintentarOExplicar(id);
             }
-            waitUntil([&] {
-                for (const Json& m : mostrados(chatId))
-                    if (estado(m) == "pending") return false;
-                return true;
-            }, 15'000);
+            waitUntil(
+                [&] {
+                    for (const Json& m : mostrados(chatId))
+                        if (estado(m) == "pending") return false;
+                    return true;
+                },
+                15'000);
         }
         fallidos = fallidosPorChat();
     }
@@ -461,8 +476,8 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
                 << "temporary copy left in the cache: " << historia(*porTexto[texto]);
         }
         for (int orden : porChat[chatId]) {
-            EXPECT_EQ(guardados[envios[orden].texto], 1) << "stored " << guardados[envios[orden].texto]
-                                                         << " times: " << historia(envios[orden]);
+            EXPECT_EQ(guardados[envios[orden].texto], 1)
+                << "stored " << guardados[envios[orden].texto] << " times: " << historia(envios[orden]);
         }
     }
 }

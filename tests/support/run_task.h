@@ -23,8 +23,7 @@ public:
 
 namespace detail {
 template <typename T>
-QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error,
-                          bool& done) {
+QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error, bool& done) {
     try {
         value.emplace(co_await std::move(task));
     } catch (...) {

@@ -199,9 +199,8 @@ protected:
 TEST_F(PartLibrary, AMissingLibraryFailsAndLoadsOnRetryOnceItIsThere) {
     setLogSink([](const std::string&) {});
     BibliotecaDiferida bib(cargadorDeParte(QStringLiteral("prueba")));
-    CargaDiferida view(bib, [](QWidget* parent) {
-        return registroDeVistas().crear(QStringLiteral("prueba.saludo"), parent);
-    });
+    CargaDiferida view(
+        bib, [](QWidget* parent) { return registroDeVistas().crear(QStringLiteral("prueba.saludo"), parent); });
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.estado() == CargaDiferida::Estado::fallo; }));
     setLogSink({});

@@ -37,8 +37,7 @@ TEST(InkOn, PicksTheBetterInkAndTheDarkOneOnATie) {
         const QColor grey(g, g, g);
         const double dark = TolvanColors::contrast(rgb(0xFF14200F), grey);
         const double white = TolvanColors::contrast(Qt::white, grey);
-        EXPECT_EQ(TolvanColors::inkOn(grey).rgba(), dark >= white ? 0xFF14200Fu : 0xFFFFFFFFu)
-            << "grey " << g;
+        EXPECT_EQ(TolvanColors::inkOn(grey).rgba(), dark >= white ? 0xFF14200Fu : 0xFFFFFFFFu) << "grey " << g;
     }
 }
 
@@ -143,8 +142,7 @@ TEST_P(Breakpoints, SplitPhoneTabletAndDesktop) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, Breakpoints,
                          ::testing::Values(BreakpointCase{599.9, false, false, 15},
-                                           BreakpointCase{600, true, false, 15},
-                                           BreakpointCase{900, true, false, 15},
+                                           BreakpointCase{600, true, false, 15}, BreakpointCase{900, true, false, 15},
                                            BreakpointCase{900.1, false, true, 14}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -173,8 +171,7 @@ struct StoredCase {
     TemaTolvan expected;
 };
 
-class ThemeLoad : public test::TempPreferencesTest,
-                  public ::testing::WithParamInterface<StoredCase> {};
+class ThemeLoad : public test::TempPreferencesTest, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(ThemeLoad, ReadsOnlyExactKeys) {
     const StoredCase c = GetParam();
@@ -182,8 +179,10 @@ TEST_P(ThemeLoad, ReadsOnlyExactKeys) {
     ThemeController controller(&prefs());
     controller.setTema(TemaTolvan::claro);  // something else than the default first
     QSignalSpy spy(&controller, &ThemeController::cambiado);
-    if (c.stored) prefs().setString(QStringLiteral("tolvan_theme_mode"), QString::fromUtf8(c.stored));
-    else prefs().remove(QStringLiteral("tolvan_theme_mode"));
+    if (c.stored)
+        prefs().setString(QStringLiteral("tolvan_theme_mode"), QString::fromUtf8(c.stored));
+    else
+        prefs().remove(QStringLiteral("tolvan_theme_mode"));
     controller.load();
     EXPECT_EQ(controller.tema(), c.expected);
     EXPECT_EQ(spy.count(), 0);  // loading never notifies
@@ -192,10 +191,9 @@ TEST_P(ThemeLoad, ReadsOnlyExactKeys) {
 INSTANTIATE_TEST_SUITE_P(
     Values, ThemeLoad,
     ::testing::Values(StoredCase{"light", TemaTolvan::claro}, StoredCase{"dark", TemaTolvan::oscuro},
-                      StoredCase{"high_contrast", TemaTolvan::altoContraste},
-                      StoredCase{"system", TemaTolvan::sistema}, StoredCase{"Dark", TemaTolvan::sistema},
-                      StoredCase{"dark ", TemaTolvan::sistema}, StoredCase{"", TemaTolvan::sistema},
-                      StoredCase{nullptr, TemaTolvan::sistema}),
+                      StoredCase{"high_contrast", TemaTolvan::altoContraste}, StoredCase{"system", TemaTolvan::sistema},
+                      StoredCase{"Dark", TemaTolvan::sistema}, StoredCase{"dark ", TemaTolvan::sistema},
+                      StoredCase{"", TemaTolvan::sistema}, StoredCase{nullptr, TemaTolvan::sistema}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ThemeChoice, AStoredValueOfAnotherTypeReadsAsSystem) {
@@ -212,8 +210,7 @@ TEST_F(ThemeChoice, ChangingNotifiesAndStoresTheExactKey) {
     QSignalSpy spy(&controller, &ThemeController::cambiado);
     controller.setTema(TemaTolvan::altoContraste);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_EQ(openAgain()->getString(QStringLiteral("tolvan_theme_mode")),
-              QStringLiteral("high_contrast"));
+    EXPECT_EQ(openAgain()->getString(QStringLiteral("tolvan_theme_mode")), QStringLiteral("high_contrast"));
 
     auto again = openAgain();
     ThemeController next(again.get());
@@ -333,8 +330,9 @@ protected:
 };
 
 TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
-    const AppTheme theme = GetParam() == 0 ? AppTheme::light() : GetParam() == 1 ? AppTheme::dark()
-                                                                                 : AppTheme::altoContraste();
+    const AppTheme theme = GetParam() == 0   ? AppTheme::light()
+                           : GetParam() == 1 ? AppTheme::dark()
+                                             : AppTheme::altoContraste();
     QStringList warnings;
     capturedWarnings = &warnings;
     QtMessageHandler previous = qInstallMessageHandler(captureWarning);
@@ -353,7 +351,8 @@ TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
     qInstallMessageHandler(previous);
     capturedWarnings = nullptr;
 
-    for (const QString& w : warnings) EXPECT_FALSE(w.contains(QStringLiteral("style"), Qt::CaseInsensitive)) << w.toStdString();
+    for (const QString& w : warnings)
+        EXPECT_FALSE(w.contains(QStringLiteral("style"), Qt::CaseInsensitive)) << w.toStdString();
     const TolvanColors& c = theme.colors();
     auto near = [](QColor a, QColor b) {
         return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
@@ -366,10 +365,9 @@ TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
     EXPECT_GE(button->sizeHint().height(), 44);
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, ThemeRendering, ::testing::Values(0, 1, 2),
-                         [](const auto& info) {
-                             return std::string(info.param == 0 ? "light" : info.param == 1 ? "dark" : "highContrast");
-                         });
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeRendering, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(info.param == 0 ? "light" : info.param == 1 ? "dark" : "highContrast");
+});
 
 }  // namespace
 }  // namespace tolvan

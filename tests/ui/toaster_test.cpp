@@ -123,8 +123,8 @@ TEST_F(ToasterTest, SwipingDownRemovesItWithoutAnimation) {
     clock.advance(300);
     const QPoint start = view->rect().center();
     QTest::mousePress(view, Qt::LeftButton, {}, start);
-    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 40)), view->mapToGlobal(QPointF(start + QPoint(0, 40))),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(0, 40)),
+                     view->mapToGlobal(QPointF(start + QPoint(0, 40))), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(view, &move);
     EXPECT_EQ(Toaster::enPantalla(), nullptr);
     EXPECT_EQ(visibleToasts(), 0);

@@ -45,7 +45,9 @@ QWidget* pagina(QWidget* parent, BibliotecaDiferida& rota) {
     title->setFont(AppTheme::fuente(EstiloDeTexto::headlineMedium, title->font()));
     title->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
-    auto* body = new QLabel(QStringLiteral("Tolvan es una red por invitación. Para entrar, pegá el link o el código que te mandaron."), column);
+    auto* body = new QLabel(
+        QStringLiteral("Tolvan es una red por invitación. Para entrar, pegá el link o el código que te mandaron."),
+        column);
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignCenter);
     body->setProperty("estilo", QStringLiteral("secundario"));
@@ -66,7 +68,8 @@ QWidget* pagina(QWidget* parent, BibliotecaDiferida& rota) {
     auto* outlined = new QPushButton(QStringLiteral("Probar con otro link"), column);
     outlined->setProperty("estilo", QStringLiteral("contorno"));
     v->addWidget(outlined);
-    auto* error = new QLabel(QStringLiteral("El usuario debe tener 2-32 caracteres: letras, números o guion bajo."), column);
+    auto* error =
+        new QLabel(QStringLiteral("El usuario debe tener 2-32 caracteres: letras, números o guion bajo."), column);
     error->setWordWrap(true);
     error->setAlignment(Qt::AlignCenter);
     error->setProperty("estilo", QStringLiteral("error"));
@@ -79,7 +82,8 @@ QWidget* pagina(QWidget* parent, BibliotecaDiferida& rota) {
     auto* waiting = new QLabel(QStringLiteral("Validando invitación…"), column);
     waiting->setProperty("estilo", QStringLiteral("secundario"));
     row->addWidget(waiting, 1);
-    auto* deferred = new CargaDiferida(rota, [](QWidget* p) { return new QLabel(QStringLiteral("contenido"), p); }, {}, column);
+    auto* deferred = new CargaDiferida(
+        rota, [](QWidget* p) { return new QLabel(QStringLiteral("contenido"), p); }, {}, column);
     deferred->setFixedSize(60, 60);
     row->addWidget(deferred);
     v->addLayout(row);
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
     window.show();
     QTimer::singleShot(300, &window, [&window] {
         OpcionesDeToast op;
-        op.descripcion = QStringLiteral("Revisá la conexión y probá de nuevo. Si sigue fallando, avisanos así lo miramos con calma.");
+        op.descripcion = QStringLiteral(
+            "Revisá la conexión y probá de nuevo. Si sigue fallando, avisanos así lo miramos con calma.");
         op.accion = QStringLiteral("Reintentar");
         op.error = true;
         op.duracion = 60000;

@@ -46,23 +46,27 @@ Json decodeBody(const QByteArray& bytes, const QString& contentType) {
 
 TransportErrorKind kindOf(QNetworkReply::NetworkError error, bool connected) {
     switch (error) {
-    case QNetworkReply::OperationCanceledError: return TransportErrorKind::cancelled;
-    case QNetworkReply::TimeoutError:
-        return connected ? TransportErrorKind::receiveTimeout : TransportErrorKind::connectTimeout;
-    case QNetworkReply::ProxyTimeoutError: return TransportErrorKind::connectTimeout;
-    case QNetworkReply::SslHandshakeFailedError: return TransportErrorKind::badCertificate;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-        return TransportErrorKind::connectionFailed;
-    default: return TransportErrorKind::unknown;
+        case QNetworkReply::OperationCanceledError:
+            return TransportErrorKind::cancelled;
+        case QNetworkReply::TimeoutError:
+            return connected ? TransportErrorKind::receiveTimeout : TransportErrorKind::connectTimeout;
+        case QNetworkReply::ProxyTimeoutError:
+            return TransportErrorKind::connectTimeout;
+        case QNetworkReply::SslHandshakeFailedError:
+            return TransportErrorKind::badCertificate;
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::BackgroundRequestNotAllowedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+            return TransportErrorKind::connectionFailed;
+        default:
+            return TransportErrorKind::unknown;
     }
 }
 
@@ -123,23 +127,20 @@ QCoro::Task<Json> ApiClient::del(QString path, Json body) {
     co_return co_await send("DELETE", std::move(path), {}, encodeJsonBytes(body), {});
 }
 
-QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, QueryParams query,
-                                  std::optional<QByteArray> jsonBody, RequestOptions options) {
-    co_return co_await run(makeRequest(path, query), std::move(verb), std::move(jsonBody), nullptr,
-                           std::move(options));
+QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, QueryParams query, std::optional<QByteArray> jsonBody,
+                                  RequestOptions options) {
+    co_return co_await run(makeRequest(path, query), std::move(verb), std::move(jsonBody), nullptr, std::move(options));
 }
 
-QCoro::Task<Json> ApiClient::postMultipart(QString path, QHttpMultiPart* body,
-                                           RequestOptions options) {
+QCoro::Task<Json> ApiClient::postMultipart(QString path, QHttpMultiPart* body, RequestOptions options) {
     QNetworkRequest request = makeRequest(path, {});
     // The multipart body sets its own content type with the boundary.
     request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
     co_return co_await run(std::move(request), "POST", std::nullopt, body, std::move(options));
 }
 
-QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb,
-                                 std::optional<QByteArray> data, QHttpMultiPart* multipart,
-                                 RequestOptions options) {
+QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::optional<QByteArray> data,
+                                 QHttpMultiPart* multipart, RequestOptions options) {
     std::unique_ptr<QHttpMultiPart> ownedMultipart(multipart);
     // The token as it is now, not as it was when the client was built.
     if (const auto& token = session_.token(); token && !token->isEmpty())
@@ -174,15 +175,13 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb,
     };
     auto armConnect = [progress, &clock, abortAs] {
         progress->connectTimer = clock.singleShot(kConnectTimeoutMs, [abortAs] {
-            abortAs(TransportErrorKind::connectTimeout,
-                    QStringLiteral("Sin conexión con el servidor en 15 s"));
+            abortAs(TransportErrorKind::connectTimeout, QStringLiteral("Sin conexión con el servidor en 15 s"));
         });
     };
     auto armReceive = [progress, &clock, abortAs, receiveLimit] {
         if (!receiveLimit || progress->abortedAs) return;
         progress->receiveTimer = clock.singleShot(kReceiveTimeoutMs, [abortAs] {
-            abortAs(TransportErrorKind::receiveTimeout,
-                    QStringLiteral("El servidor no respondió en 20 s"));
+            abortAs(TransportErrorKind::receiveTimeout, QStringLiteral("El servidor no respondió en 20 s"));
         });
     };
     auto markConnected = [progress] {
@@ -209,21 +208,18 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb,
     QObject::connect(raw, &QNetworkReply::encrypted, raw, markConnected);
     QObject::connect(raw, &QNetworkReply::requestSent, raw, markSent);
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
-                     [markConnected, markSent, onProgress = options.onSendProgress](qint64 sent,
-                                                                                   qint64 total) {
+                     [markConnected, markSent, onProgress = options.onSendProgress](qint64 sent, qint64 total) {
                          if (sent > 0) markConnected();
                          if (total > 0 && sent >= total) markSent();
                          if (onProgress) onProgress(sent, total);
                      });
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, answerMoving);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                     [answerMoving](qint64, qint64) { answerMoving(); });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [answerMoving](qint64, qint64) { answerMoving(); });
 
     uint64_t cancelListener = 0;
     if (options.cancel) {
-        cancelListener = options.cancel->onCancel([abortAs](const QString& reason) {
-            abortAs(TransportErrorKind::cancelled, reason);
-        });
+        cancelListener = options.cancel->onCancel(
+            [abortAs](const QString& reason) { abortAs(TransportErrorKind::cancelled, reason); });
     }
 
     if (!raw->isFinished()) {
@@ -237,18 +233,16 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb,
     if (options.cancel) options.cancel->removeListener(cancelListener);
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const std::optional<int> status =
-        statusAttr.isValid() ? std::optional<int>(statusAttr.toInt()) : std::nullopt;
+    const std::optional<int> status = statusAttr.isValid() ? std::optional<int>(statusAttr.toInt()) : std::nullopt;
     const QByteArray bytes = raw->isOpen() ? raw->readAll() : QByteArray();
     const QString contentType = raw->header(QNetworkRequest::ContentTypeHeader).toString();
 
-    if (progress->abortedAs)
-        throw RequestError(*progress->abortedAs, progress->abortMessage);
+    if (progress->abortedAs) throw RequestError(*progress->abortedAs, progress->abortMessage);
     if (status && (*status < 200 || *status > 299)) {
         auto body = std::make_shared<const Json>(decodeBody(bytes, contentType));
         throw RequestError(TransportErrorKind::httpStatus,
-                           QStringLiteral("El servidor respondió ") + QString::number(*status),
-                           status, std::move(body));
+                           QStringLiteral("El servidor respondió ") + QString::number(*status), status,
+                           std::move(body));
     }
     if (raw->error() != QNetworkReply::NoError)
         throw RequestError(kindOf(raw->error(), progress->connected), raw->errorString());

@@ -63,8 +63,8 @@ public:
     // POST of a multipart body (the client takes ownership of it).
     QCoro::Task<Json> postMultipart(QString path, QHttpMultiPart* body, RequestOptions options);
     // Any request, with options.
-    QCoro::Task<Json> send(QByteArray verb, QString path, QueryParams query,
-                           std::optional<QByteArray> jsonBody, RequestOptions options);
+    QCoro::Task<Json> send(QByteArray verb, QString path, QueryParams query, std::optional<QByteArray> jsonBody,
+                           RequestOptions options);
 
     QNetworkAccessManager& network();
 

@@ -23,23 +23,20 @@ int effectivePort(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     const int fallback = scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? 443
                          : scheme == QLatin1String("http") || scheme == QLatin1String("ws") ? 80
-                                                                                              : -1;
+                                                                                            : -1;
     return url.port(fallback);
 }
 
 QString wsAddress(const QString& query) {
     const QUrl base(ApiConfig::apiBase());
-    QString out = base.scheme() == QLatin1String("https") ? QStringLiteral("wss://")
-                                                           : QStringLiteral("ws://");
+    QString out = base.scheme() == QLatin1String("https") ? QStringLiteral("wss://") : QStringLiteral("ws://");
     out += base.host(QUrl::FullyEncoded);
     if (base.port() != -1) out += QLatin1Char(':') + QString::number(base.port());
     out += QStringLiteral("/ws?") + query;
     return out;
 }
 
-QString queryValue(const QString& value) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
+QString queryValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
 bool sameOrigin(const QUrl& url, const QUrl& base) {
     if (!url.isValid() || url.isRelative()) return false;
@@ -61,9 +58,7 @@ QString ApiConfig::apiBase() {
 void ApiConfig::setApiBaseForTesting(const QString& base) { baseOverride() = base; }
 #endif
 
-QString ApiConfig::wsUrl(const QString& token) {
-    return wsAddress(QStringLiteral("token=") + queryValue(token));
-}
+QString ApiConfig::wsUrl(const QString& token) { return wsAddress(QStringLiteral("token=") + queryValue(token)); }
 
 QString ApiConfig::wsPairingUrl(const QString& pairing, const QString& secret) {
     return wsAddress(QStringLiteral("pairing=") + queryValue(pairing) + QStringLiteral("&secret=") +
@@ -77,18 +72,15 @@ std::optional<QString> ApiConfig::mediaUrl(const std::optional<QString>& path) {
     // must stay on that server: "@host", "//host" and the like never reach another host.
     const QString rooted = path->startsWith(QLatin1Char('/')) ? *path : QLatin1Char('/') + *path;
     const QUrl relative(rooted, QUrl::TolerantMode);
-    if (!relative.isValid() || !relative.scheme().isEmpty() || !relative.authority().isEmpty())
-        return std::nullopt;
+    if (!relative.isValid() || !relative.scheme().isEmpty() || !relative.authority().isEmpty()) return std::nullopt;
     const QUrl base(apiBase());
     const QUrl resolved = base.resolved(relative);
-    if (!resolved.isValid() || !sameOrigin(resolved, base) || !resolved.userInfo().isEmpty())
-        return std::nullopt;
+    if (!resolved.isValid() || !sameOrigin(resolved, base) || !resolved.userInfo().isEmpty()) return std::nullopt;
     return resolved.toString();
 }
 
 QString ApiConfig::linkDeChat(const QString& chatId) {
-    return apiBase() + QStringLiteral("/chat/") +
-           QString::fromLatin1(QUrl::toPercentEncoding(chatId, "!*'()"));
+    return apiBase() + QStringLiteral("/chat/") + QString::fromLatin1(QUrl::toPercentEncoding(chatId, "!*'()"));
 }
 
 const HttpHeaders& ApiConfig::mediaHeaders() { return headers(); }
@@ -100,9 +92,7 @@ HttpHeaders ApiConfig::mediaHeadersFor(const QUrl& url) {
     return headers();
 }
 
-HttpHeaders ApiConfig::mediaHeadersFor(const QString& url) {
-    return mediaHeadersFor(QUrl(url, QUrl::StrictMode));
-}
+HttpHeaders ApiConfig::mediaHeadersFor(const QString& url) { return mediaHeadersFor(QUrl(url, QUrl::StrictMode)); }
 
 void ApiConfig::setMediaToken(const std::optional<QString>& token) {
     // Replaced as a whole, never edited in place.

@@ -33,8 +33,7 @@ ApiException ApiException::from(const RequestError& error) {
 }
 
 QString ApiException::toString() const {
-    return QStringLiteral("ApiException(") +
-           (statusCode ? QString::number(*statusCode) : QStringLiteral("null")) +
+    return QStringLiteral("ApiException(") + (statusCode ? QString::number(*statusCode) : QStringLiteral("null")) +
            QStringLiteral("): ") + message;
 }
 

@@ -15,8 +15,7 @@ namespace tolvan {
 // The one error of server calls.
 class ApiException : public std::exception {
 public:
-    ApiException(std::optional<int> statusCode, QString message,
-                 std::optional<TransportErrorKind> kind = std::nullopt,
+    ApiException(std::optional<int> statusCode, QString message, std::optional<TransportErrorKind> kind = std::nullopt,
                  std::shared_ptr<const Json> body = nullptr);
 
     // The ApiException of a request error: the answer's status; as message the body's
@@ -24,10 +23,10 @@ public:
     // message, else "Error de red"; the body when it is an object.
     static ApiException from(const RequestError& error);
 
-    std::optional<int> statusCode;            // absent when no answer arrived
-    QString message;                          // never empty of meaning; see from()
+    std::optional<int> statusCode;  // absent when no answer arrived
+    QString message;                // never empty of meaning; see from()
     std::optional<TransportErrorKind> kind;
-    std::shared_ptr<const Json> body;         // a JSON object, or null
+    std::shared_ptr<const Json> body;  // a JSON object, or null
 
     // "ApiException(<status or null>): <message>"
     QString toString() const;

@@ -44,12 +44,10 @@ public:
 
     Subscription listen(std::function<void(const T&)> listener) {
         const uint64_t id = state_->nextId++;
-        state_->listeners.emplace_back(id, std::make_shared<std::function<void(const T&)>>(
-                                               std::move(listener)));
+        state_->listeners.emplace_back(id, std::make_shared<std::function<void(const T&)>>(std::move(listener)));
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id] {
-            if (auto s = weak.lock())
-                std::erase_if(s->listeners, [id](const auto& e) { return e.first == id; });
+            if (auto s = weak.lock()) std::erase_if(s->listeners, [id](const auto& e) { return e.first == id; });
         });
     }
 
@@ -57,9 +55,8 @@ public:
         auto keep = state_;
         const auto snapshot = keep->listeners;
         for (const auto& [id, listener] : snapshot) {
-            const bool stillListening =
-                std::any_of(keep->listeners.begin(), keep->listeners.end(),
-                            [id = id](const auto& e) { return e.first == id; });
+            const bool stillListening = std::any_of(keep->listeners.begin(), keep->listeners.end(),
+                                                    [id = id](const auto& e) { return e.first == id; });
             if (stillListening) (*listener)(value);
         }
     }

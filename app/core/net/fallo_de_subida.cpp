@@ -19,18 +19,16 @@ FalloDeEnvio sinStatus(const ApiException& e, double progreso) {
     const TransportErrorKind* kind = e.kind ? &*e.kind : nullptr;
     if (kind && *kind == TransportErrorKind::cancelled) return FalloDeEnvio::cancelado();
     const bool huboAvance = progreso > 0;
-    const bool tiempo = kind && (*kind == TransportErrorKind::connectTimeout ||
-                                 *kind == TransportErrorKind::sendTimeout ||
-                                 *kind == TransportErrorKind::receiveTimeout);
+    const bool tiempo =
+        kind && (*kind == TransportErrorKind::connectTimeout || *kind == TransportErrorKind::sendTimeout ||
+                 *kind == TransportErrorKind::receiveTimeout);
     if (tiempo && huboAvance)
         return FalloDeEnvio(CodigoDeFallo::sinAvance,
-                            QStringLiteral("La subida dejó de avanzar (") + porcentaje(progreso) +
-                                QStringLiteral(")"),
+                            QStringLiteral("La subida dejó de avanzar (") + porcentaje(progreso) + QStringLiteral(")"),
                             QStringLiteral("La conexión está muy lenta o se colgó: pasó un rato largo "
                                            "sin que subiera nada. Probá de nuevo con mejor señal."));
     if (!tiempo && huboAvance)
-        return FalloDeEnvio(CodigoDeFallo::seCorto,
-                            QStringLiteral("Se cortó la subida al ") + porcentaje(progreso),
+        return FalloDeEnvio(CodigoDeFallo::seCorto, QStringLiteral("Se cortó la subida al ") + porcentaje(progreso),
                             QStringLiteral("La conexión se cayó mientras subía. Al reintentar "
                                            "empieza de nuevo desde el principio."));
     return FalloDeEnvio::sinConexion();
@@ -52,7 +50,8 @@ FalloDeEnvio falloDeSubida(const std::exception_ptr& error, bool cortadoPorUsuar
             int64_t max = limite;
             if (e.body && e.body->is_object()) {
                 const auto it = e.body->find("maxBytes");
-                if (it != e.body->end() && it->is_number_integer()) max = it->get<int64_t>();
+                if (it != e.body->end() && it->is_number_integer())
+                    max = it->get<int64_t>();
                 else if (it != e.body->end() && it->is_number())
                     max = static_cast<int64_t>(std::trunc(it->get<double>()));
             }
@@ -60,16 +59,14 @@ FalloDeEnvio falloDeSubida(const std::exception_ptr& error, bool cortadoPorUsuar
         }
         if (status == 401) return FalloDeEnvio::sesionVencida();
         if (status == 403)
-            return FalloDeEnvio(CodigoDeFallo::sinPermiso,
-                                QStringLiteral("No tenés permiso para enviar esto"), e.message);
+            return FalloDeEnvio(CodigoDeFallo::sinPermiso, QStringLiteral("No tenés permiso para enviar esto"),
+                                e.message);
         if (status < 500)
             return FalloDeEnvio(CodigoDeFallo::rechazado, QStringLiteral("El servidor rechazó el archivo"),
-                                QStringLiteral("Error ") + QString::number(status) +
-                                    QStringLiteral(": ") + e.message);
+                                QStringLiteral("Error ") + QString::number(status) + QStringLiteral(": ") + e.message);
         return FalloDeEnvio(CodigoDeFallo::servidor,
                             QStringLiteral("El servidor tuvo un problema. Probá de nuevo en un rato"),
-                            QStringLiteral("El servidor respondió con un error ") +
-                                QString::number(status) +
+                            QStringLiteral("El servidor respondió con un error ") + QString::number(status) +
                                 QStringLiteral(". No es un problema de tu archivo ni de tu conexión."));
     } catch (const std::exception& e) {
         return FalloDeEnvio(CodigoDeFallo::desconocido, QStringLiteral("No se pudo enviar"),

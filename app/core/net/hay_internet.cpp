@@ -42,10 +42,14 @@ using Race = OneAnswer<std::optional<bool>>;
 
 std::optional<bool> answerOf(LookupOutcome outcome) {
     switch (outcome) {
-    case LookupOutcome::addresses: return true;
-    case LookupOutcome::none: return false;
-    case LookupOutcome::socketError: return false;
-    case LookupOutcome::otherError: return std::nullopt;
+        case LookupOutcome::addresses:
+            return true;
+        case LookupOutcome::none:
+            return false;
+        case LookupOutcome::socketError:
+            return false;
+        case LookupOutcome::otherError:
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -67,11 +71,13 @@ QCoro::Task<LookupOutcome> systemHostLookup(QString host) {
     auto receiver = std::make_unique<QObject>();
     QHostInfo::lookupHost(host, receiver.get(), [state](const QHostInfo& info) {
         switch (info.error()) {
-        case QHostInfo::NoError:
-            state->settle(info.addresses().isEmpty() ? LookupOutcome::none : LookupOutcome::addresses);
-            break;
-        case QHostInfo::HostNotFound:
-        case QHostInfo::UnknownError: state->settle(LookupOutcome::socketError); break;
+            case QHostInfo::NoError:
+                state->settle(info.addresses().isEmpty() ? LookupOutcome::none : LookupOutcome::addresses);
+                break;
+            case QHostInfo::HostNotFound:
+            case QHostInfo::UnknownError:
+                state->settle(LookupOutcome::socketError);
+                break;
         }
     });
     // Abandoning the wait (the caller's time limit) abandons the lookup with the receiver.

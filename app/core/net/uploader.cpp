@@ -31,8 +31,7 @@ QHttpMultiPart* startBody(std::optional<int64_t> desde, std::optional<int64_t> h
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     auto addField = [multipart](const char* name, int64_t value) {
         QHttpPart part;
-        part.setRawHeader("Content-Disposition",
-                          QByteArray("form-data; name=\"") + name + '"');
+        part.setRawHeader("Content-Disposition", QByteArray("form-data; name=\"") + name + '"');
         part.setBody(QByteArray::number(static_cast<qlonglong>(value)));
         multipart->append(part);
     };
@@ -43,8 +42,7 @@ QHttpMultiPart* startBody(std::optional<int64_t> desde, std::optional<int64_t> h
 
 void appendFile(QHttpMultiPart* multipart, QIODevice* device, const QString& fileName) {
     QHttpPart part;
-    part.setRawHeader("Content-Disposition",
-                      "form-data; name=\"file\"; filename=\"" + quotedName(fileName) + '"');
+    part.setRawHeader("Content-Disposition", "form-data; name=\"file\"; filename=\"" + quotedName(fileName) + '"');
     part.setRawHeader("Content-Type", Uploader::contentTypeFor(fileName).toLatin1());
     part.setBodyDevice(device);
     device->setParent(multipart);
@@ -78,33 +76,28 @@ QString Uploader::contentTypeFor(const QString& fileName) {
 }
 
 QHttpMultiPart* Uploader::_multipartDeBytes(const QByteArray& bytes, const QString& fileName,
-                                            std::optional<int64_t> desde,
-                                            std::optional<int64_t> hasta) {
+                                            std::optional<int64_t> desde, std::optional<int64_t> hasta) {
     QHttpMultiPart* multipart = startBody(desde, hasta);
     appendFile(multipart, new ChunkedBufferDevice(bytes), fileName);
     return multipart;
 }
 
-QHttpMultiPart* Uploader::_multipartDe(const QString& filePath, const QString& fileName,
-                                       std::optional<int64_t> desde, std::optional<int64_t> hasta) {
+QHttpMultiPart* Uploader::_multipartDe(const QString& filePath, const QString& fileName, std::optional<int64_t> desde,
+                                       std::optional<int64_t> hasta) {
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
-        throw std::runtime_error("no se pudo abrir el archivo a subir: " +
-                                 file->errorString().toStdString());
+        throw std::runtime_error("no se pudo abrir el archivo a subir: " + file->errorString().toStdString());
     QHttpMultiPart* multipart = startBody(desde, hasta);
     appendFile(multipart, file.release(), fileName);
     return multipart;
 }
 
-QCoro::Task<QString> Uploader::uploadBytesRelative(QByteArray bytes, QString fileName,
-                                                   OnProgress onProgress,
+QCoro::Task<QString> Uploader::uploadBytesRelative(QByteArray bytes, QString fileName, OnProgress onProgress,
                                                    std::shared_ptr<CorteDeSubida> corte) {
-    co_return co_await _subir(_multipartDeBytes(bytes, fileName), std::move(onProgress),
-                              std::move(corte), false);
+    co_return co_await _subir(_multipartDeBytes(bytes, fileName), std::move(onProgress), std::move(corte), false);
 }
 
-QCoro::Task<QString> Uploader::uploadFileRelative(QString filePath, QString fileName,
-                                                  OnProgress onProgress,
+QCoro::Task<QString> Uploader::uploadFileRelative(QString filePath, QString fileName, OnProgress onProgress,
                                                   std::shared_ptr<CorteDeSubida> corte,
                                                   std::optional<int64_t> recorteDesdeMs,
                                                   std::optional<int64_t> recorteHastaMs) {
@@ -120,8 +113,8 @@ QCoro::Task<QString> Uploader::uploadFile(QString filePath, QString fileName) {
     co_return *absolute;
 }
 
-QCoro::Task<QString> Uploader::_subir(QHttpMultiPart* body, OnProgress onProgress,
-                                      std::shared_ptr<CorteDeSubida> corte, bool trimmed) {
+QCoro::Task<QString> Uploader::_subir(QHttpMultiPart* body, OnProgress onProgress, std::shared_ptr<CorteDeSubida> corte,
+                                      bool trimmed) {
     if (!corte) corte = std::make_shared<CorteDeSubida>();
     auto watchdog = std::make_shared<Timer>();
     Clock& clock = clock_;

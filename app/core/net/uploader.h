@@ -36,17 +36,14 @@ public:
 
     using OnProgress = std::function<void(double fraction)>;
     // Posts a multipart body (ownership passes) with options.
-    using Poster = std::function<QCoro::Task<Json>(QString path, QHttpMultiPart* body,
-                                                   RequestOptions options)>;
+    using Poster = std::function<QCoro::Task<Json>(QString path, QHttpMultiPart* body, RequestOptions options)>;
 
     explicit Uploader(ApiClient& client);
     Uploader(Poster poster, Clock& clock);
 
-    QCoro::Task<QString> uploadBytesRelative(QByteArray bytes, QString fileName,
-                                             OnProgress onProgress = {},
+    QCoro::Task<QString> uploadBytesRelative(QByteArray bytes, QString fileName, OnProgress onProgress = {},
                                              std::shared_ptr<CorteDeSubida> corte = nullptr);
-    QCoro::Task<QString> uploadFileRelative(QString filePath, QString fileName,
-                                            OnProgress onProgress = {},
+    QCoro::Task<QString> uploadFileRelative(QString filePath, QString fileName, OnProgress onProgress = {},
                                             std::shared_ptr<CorteDeSubida> corte = nullptr,
                                             std::optional<int64_t> recorteDesdeMs = std::nullopt,
                                             std::optional<int64_t> recorteHastaMs = std::nullopt);
@@ -64,8 +61,8 @@ public:
     static QString contentTypeFor(const QString& fileName);
 
 private:
-    QCoro::Task<QString> _subir(QHttpMultiPart* body, OnProgress onProgress,
-                                std::shared_ptr<CorteDeSubida> corte, bool trimmed);
+    QCoro::Task<QString> _subir(QHttpMultiPart* body, OnProgress onProgress, std::shared_ptr<CorteDeSubida> corte,
+                                bool trimmed);
 
     Poster poster_;
     Clock& clock_;

@@ -12,9 +12,7 @@ namespace {
 
 WebSocketClient::RandomSource defaultRandom() {
     auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
-    return [engine](int64_t lo, int64_t hi) {
-        return std::uniform_int_distribution<int64_t>(lo, hi)(*engine);
-    };
+    return [engine](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(*engine); };
 }
 
 }  // namespace
@@ -22,8 +20,7 @@ WebSocketClient::RandomSource defaultRandom() {
 WebSocketClient::WebSocketClient(QString address)
     : WebSocketClient(std::move(address), Clock::system(), openQtWebSocket) {}
 
-WebSocketClient::WebSocketClient(QString address, Clock& clock, ChannelFactory connectChannel,
-                                 RandomSource random)
+WebSocketClient::WebSocketClient(QString address, Clock& clock, ChannelFactory connectChannel, RandomSource random)
     : address_(std::move(address)),
       clock_(clock),
       connectChannel_(std::move(connectChannel)),
@@ -72,17 +69,14 @@ void WebSocketClient::connect() {
     handlers.frame = [this, g](const QString& text) {
         if (g == generation_) alRecibir(text);
     };
-    handlers.error = [this, g](const QString& error) {
-        alCaerse(g, QStringLiteral("WebSocket error: ") + error);
-    };
+    handlers.error = [this, g](const QString& error) { alCaerse(g, QStringLiteral("WebSocket error: ") + error); };
     handlers.done = [this, g] { onStreamEnd(g); };
     // The channel stays alive through this call even if a handler drops it.
     channel->listen(std::move(handlers));
     if (g != generation_) return;
 
-    handshakeTimer_ = clock_.singleShot(kHandshakeLimitMs, [this, g] {
-        alCaerse(g, QStringLiteral("Connection failure: sin respuesta en 15 s"));
-    });
+    handshakeTimer_ = clock_.singleShot(
+        kHandshakeLimitMs, [this, g] { alCaerse(g, QStringLiteral("Connection failure: sin respuesta en 15 s")); });
 }
 
 void WebSocketClient::onReady(uint64_t g) {
@@ -231,8 +225,7 @@ bool WebSocketClient::sendJson(const Json& frame) {
         const auto type = frame.find("type");
         isSend = type != frame.end() && type->is_string() && *type == "message.send";
         const auto id = frame.find("clientTempId");
-        if (id != frame.end() && id->is_string())
-            tempId = QString::fromStdString(id->get<std::string>());
+        if (id != frame.end() && id->is_string()) tempId = QString::fromStdString(id->get<std::string>());
     }
     const QString text = QString::fromStdString(encodeJson(frame));
     if (!channel_ || !connected_) {

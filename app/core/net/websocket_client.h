@@ -45,8 +45,7 @@ public:
     using RandomSource = std::function<int64_t(int64_t lo, int64_t hi)>;
 
     explicit WebSocketClient(QString address);
-    WebSocketClient(QString address, Clock& clock, ChannelFactory connectChannel,
-                    RandomSource random = {});
+    WebSocketClient(QString address, Clock& clock, ChannelFactory connectChannel, RandomSource random = {});
     ~WebSocketClient();
     WebSocketClient(const WebSocketClient&) = delete;
     WebSocketClient& operator=(const WebSocketClient&) = delete;

@@ -28,8 +28,8 @@ public:
             return;
         }
         QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
-                         socket, [socket](QAbstractSocket::SocketError) {
+        QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
+                         [socket](QAbstractSocket::SocketError) {
                              logLine("ws", QStringLiteral("error al cerrar: ") + socket->errorString());
                          });
         QTimer::singleShot(5000, socket, &QObject::deleteLater);
@@ -42,19 +42,18 @@ public:
             connectedOnce_ = true;
             if (auto h = handlers_.ready) h();
         });
-        connections_ << QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                         [this](const QString& text) {
-                             if (auto h = handlers_.frame) h(text);
-                         });
-        connections_ << QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
-                         socket, [this, socket](QAbstractSocket::SocketError) {
-                             const QString message = socket->errorString();
-                             if (!connectedOnce_) {
-                                 if (auto h = handlers_.readyFailed) h(message);
-                             } else if (auto h = handlers_.error) {
-                                 h(message);
-                             }
-                         });
+        connections_ << QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this](const QString& text) {
+            if (auto h = handlers_.frame) h(text);
+        });
+        connections_ << QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), socket,
+                                         [this, socket](QAbstractSocket::SocketError) {
+                                             const QString message = socket->errorString();
+                                             if (!connectedOnce_) {
+                                                 if (auto h = handlers_.readyFailed) h(message);
+                                             } else if (auto h = handlers_.error) {
+                                                 h(message);
+                                             }
+                                         });
         connections_ << QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
             ended_ = true;
             code_ = static_cast<int>(socket->closeCode());
@@ -69,20 +68,14 @@ public:
 
     void cancelListen() override { handlers_ = {}; }
 
-    std::optional<int> closeCode() const override {
-        return ended_ ? std::optional<int>(code_) : std::nullopt;
-    }
+    std::optional<int> closeCode() const override { return ended_ ? std::optional<int>(code_) : std::nullopt; }
 
     void sendText(const QString& text) override {
-        if (socket_->state() != QAbstractSocket::ConnectedState)
-            throw std::runtime_error("socket no conectado");
-        if (socket_->sendTextMessage(text) < 0)
-            throw std::runtime_error(socket_->errorString().toStdString());
+        if (socket_->state() != QAbstractSocket::ConnectedState) throw std::runtime_error("socket no conectado");
+        if (socket_->sendTextMessage(text) < 0) throw std::runtime_error(socket_->errorString().toStdString());
     }
 
-    void close(int code) override {
-        socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code));
-    }
+    void close(int code) override { socket_->close(static_cast<QWebSocketProtocol::CloseCode>(code)); }
 
 private:
     QUrl url_;

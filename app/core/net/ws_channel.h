@@ -14,11 +14,11 @@ namespace tolvan {
 class WsChannel {
 public:
     struct Handlers {
-        std::function<void()> ready;                        // handshake done
-        std::function<void(const QString&)> readyFailed;    // handshake failed
-        std::function<void(const QString&)> frame;          // a text frame arrived
-        std::function<void(const QString&)> error;          // the stream failed
-        std::function<void()> done;                         // the stream ended
+        std::function<void()> ready;                      // handshake done
+        std::function<void(const QString&)> readyFailed;  // handshake failed
+        std::function<void(const QString&)> frame;        // a text frame arrived
+        std::function<void(const QString&)> error;        // the stream failed
+        std::function<void()> done;                       // the stream ended
     };
 
     virtual ~WsChannel() = default;

@@ -18,9 +18,7 @@ struct CtxDeleter {
 };
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
-const unsigned char* bytes(const QByteArray& a) {
-    return reinterpret_cast<const unsigned char*>(a.constData());
-}
+const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
 
 }  // namespace
 

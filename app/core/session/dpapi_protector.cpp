@@ -9,13 +9,11 @@ namespace tolvan {
 namespace {
 
 QByteArray run(const QByteArray& input, bool protect) {
-    DATA_BLOB in{static_cast<DWORD>(input.size()),
-                 reinterpret_cast<BYTE*>(const_cast<char*>(input.constData()))};
+    DATA_BLOB in{static_cast<DWORD>(input.size()), reinterpret_cast<BYTE*>(const_cast<char*>(input.constData()))};
     DATA_BLOB out{0, nullptr};
-    const BOOL ok = protect ? CryptProtectData(&in, L"tolvan", nullptr, nullptr, nullptr,
-                                               CRYPTPROTECT_UI_FORBIDDEN, &out)
-                            : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr,
-                                                 CRYPTPROTECT_UI_FORBIDDEN, &out);
+    const BOOL ok = protect
+                        ? CryptProtectData(&in, L"tolvan", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)
+                        : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
     if (!ok) {
         if (protect) throw ProtectionUnavailable("la protección de datos del sistema falló");
         throw ProtectionBroken("dato protegido dañado o de otro usuario");

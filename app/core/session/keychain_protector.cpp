@@ -81,8 +81,7 @@ private:
             const QByteArray stored = read->binaryData();
             if (stored.size() == aesgcm::kKeyBytes) co_return stored;
         } else if (read->error() != QKeychain::EntryNotFound) {
-            throw ProtectionUnavailable("servicio de secretos no disponible: " +
-                                        read->errorString().toStdString());
+            throw ProtectionUnavailable("servicio de secretos no disponible: " + read->errorString().toStdString());
         }
         const QByteArray fresh = aesgcm::newKey();
         auto* write = new QKeychain::WritePasswordJob(kService);
@@ -106,8 +105,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SecretProtector> makeKeychainProtector() {
-    return std::make_unique<KeychainProtector>();
-}
+std::unique_ptr<SecretProtector> makeKeychainProtector() { return std::make_unique<KeychainProtector>(); }
 
 }  // namespace tolvan

@@ -14,15 +14,12 @@ QString keyOf(const QString& name) { return QString::fromLatin1(PrefsTokenStorag
 
 }  // namespace
 
-PrefsTokenStorage::PrefsTokenStorage(std::unique_ptr<SecretProtector> protector,
-                                     Preferences* preferences)
+PrefsTokenStorage::PrefsTokenStorage(std::unique_ptr<SecretProtector> protector, Preferences* preferences)
     : protector_(std::move(protector)), preferences_(preferences) {}
 
 PrefsTokenStorage::~PrefsTokenStorage() = default;
 
-Preferences& PrefsTokenStorage::prefs() const {
-    return preferences_ ? *preferences_ : Preferences::shared();
-}
+Preferences& PrefsTokenStorage::prefs() const { return preferences_ ? *preferences_ : Preferences::shared(); }
 
 void PrefsTokenStorage::fallBackToMemory(const char* why) {
     if (!memoryOnly_)

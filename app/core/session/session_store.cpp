@@ -36,8 +36,7 @@ QCoro::Task<void> SessionStore::load() {
     }
 }
 
-QCoro::Task<void> SessionStore::save(QString token, QString userId,
-                                     std::optional<QString> username) {
+QCoro::Task<void> SessionStore::save(QString token, QString userId, std::optional<QString> username) {
     token_ = token;
     ApiConfig::setMediaToken(token_);
     co_await storage_.write(QStringLiteral("device_token"), token);

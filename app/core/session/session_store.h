@@ -14,8 +14,8 @@ class TokenStorage;
 // build leaves them empty).
 struct SessionBridges {
     std::function<QCoro::Task<void>(QString token)> guardarSesion;  // status bridge
-    std::function<QCoro::Task<void>()> cerrarSesionEstado;           // status bridge
-    std::function<QCoro::Task<void>()> cerrarSesionTareas;           // tasks bridge
+    std::function<QCoro::Task<void>()> cerrarSesionEstado;          // status bridge
+    std::function<QCoro::Task<void>()> cerrarSesionTareas;          // tasks bridge
 };
 
 // The signed-in device's session: the token in memory for the whole process, persisted
@@ -32,8 +32,7 @@ public:
     QCoro::Task<void> load();
     // Stores a new session. The token in memory changes at once; the writes follow in
     // order ("device_token", "user_id", then "username" when given).
-    QCoro::Task<void> save(QString token, QString userId,
-                           std::optional<QString> username = std::nullopt);
+    QCoro::Task<void> save(QString token, QString userId, std::optional<QString> username = std::nullopt);
     // Forgets the session: token, media headers, and every "tolvan_" preference.
     QCoro::Task<void> clear();
 

@@ -47,8 +47,8 @@ private:
 
 // A handler of the host's top-level window messages (see engine.h); returns a result when
 // it handled the message.
-using TopLevelWindowDelegate = std::function<std::optional<intptr_t>(
-    void* window, uint32_t message, uintptr_t wparam, intptr_t lparam)>;
+using TopLevelWindowDelegate =
+    std::function<std::optional<intptr_t>(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam)>;
 
 // What a plugin gets at registration: its name, the registry it joins and the hooks of
 // the engine it serves.

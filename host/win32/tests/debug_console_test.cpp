@@ -27,10 +27,8 @@ bool WritesToCharacterDevice(FILE* stream) {
     FreeConsole();
     tolvan_fake_engine_reset();
     OpenDebugConsole();
-    const bool resynced =
-        std::string(tolvan_fake_engine_log()).find("resync_output_streams\n") != std::string::npos;
-    std::exit((stderrWasRedirected ? 0 : 1) | (resynced ? 0 : 2) |
-              (WritesToCharacterDevice(stdout) ? 0 : 4) |
+    const bool resynced = std::string(tolvan_fake_engine_log()).find("resync_output_streams\n") != std::string::npos;
+    std::exit((stderrWasRedirected ? 0 : 1) | (resynced ? 0 : 2) | (WritesToCharacterDevice(stdout) ? 0 : 4) |
               (WritesToCharacterDevice(stderr) ? 0 : 8));
 }
 

@@ -26,8 +26,7 @@ constexpr DWORD kExitTimeoutMs = 15000;
 
 std::string HexHandle(HWND window) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%llx",
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+    std::snprintf(text, sizeof(text), "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
     return text;
 }
 
@@ -83,8 +82,7 @@ TEST_F(HostProcessTest, NormalStartRegistersTheSchemePassesItsArgumentsAndEndsOn
     ASSERT_NE(window, nullptr) << "the main window never appeared";
 
     const std::wstring program = test::HostProgramPath();
-    const auto command = test::ReadUserValue(L"Software\\Classes\\tolvan\\shell\\open\\command",
-                                             nullptr);
+    const auto command = test::ReadUserValue(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr);
     ASSERT_TRUE(command.has_value());
     EXPECT_EQ(command->data, test::StringData(L"\"" + program + L"\" \"%1\""));
     const auto icon = test::ReadUserValue(L"Software\\Classes\\tolvan\\DefaultIcon", nullptr);
@@ -97,10 +95,10 @@ TEST_F(HostProcessTest, NormalStartRegistersTheSchemePassesItsArgumentsAndEndsOn
     const auto log = HostLog();
     // The program path is not an argument; the unconvertible one keeps its place, empty.
     EXPECT_EQ(LinesWithPrefix(log, {"argc", "arg["}),
-              (std::vector<std::string>{"argc 3", "arg[0]=tolvan://chat/42", "arg[1]=",
-                                        "arg[2]=two words"}));
-    EXPECT_TRUE(Contains(log, "project assets=data\\app_assets icu=data\\icudtl.dat "
-                              "app=data\\app.so entrypoint= reserved=0,0"));
+              (std::vector<std::string>{"argc 3", "arg[0]=tolvan://chat/42", "arg[1]=", "arg[2]=two words"}));
+    EXPECT_TRUE(Contains(log,
+                         "project assets=data\\app_assets icu=data\\icudtl.dat "
+                         "app=data\\app.so entrypoint= reserved=0,0"));
     EXPECT_TRUE(Contains(log, "first_frame"));
     EXPECT_TRUE(Contains(log, "view_controller_destroy"));
     EXPECT_TRUE(LinesWithPrefix(log, {"hand_over"}).empty());
@@ -152,8 +150,8 @@ private:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kWindowClassName;
         RegisterClassW(&windowClass);
-        window_ = CreateWindowExW(0, kWindowClassName, title, WS_OVERLAPPEDWINDOW, 30, 30, 400,
-                                  300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        window_ = CreateWindowExW(0, kWindowClassName, title, WS_OVERLAPPEDWINDOW, 30, 30, 400, 300, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
         for (size_t i = 0; i < count; ++i) {
             ShowWindow(window_, showCommands[i]);
         }
@@ -205,15 +203,13 @@ TEST_P(HandOverTest, SecondStartHandsOverRaisesTheWindowAndEndsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandOverTest,
-    ::testing::Values(
-        HandOverCase{"NormalIsShownNormally", {SW_SHOWNORMAL}, false},
-        HandOverCase{"HiddenIsShownNormally", {}, false},
-        HandOverCase{"MaximisedStaysMaximised", {SW_SHOWMAXIMIZED}, true},
-        HandOverCase{"MinimisedIsRestored", {SW_SHOWNORMAL, SW_SHOWMINIMIZED}, false},
-        // A window minimised from maximised comes back maximised.
-        HandOverCase{"MinimisedFromMaximisedIsRestoredMaximised",
-                     {SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED},
-                     true}),
+    ::testing::Values(HandOverCase{"NormalIsShownNormally", {SW_SHOWNORMAL}, false},
+                      HandOverCase{"HiddenIsShownNormally", {}, false},
+                      HandOverCase{"MaximisedStaysMaximised", {SW_SHOWMAXIMIZED}, true},
+                      HandOverCase{"MinimisedIsRestored", {SW_SHOWNORMAL, SW_SHOWMINIMIZED}, false},
+                      // A window minimised from maximised comes back maximised.
+                      HandOverCase{
+                          "MinimisedFromMaximisedIsRestoredMaximised", {SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostProcessTest, AWindowWithAnotherTitleIsNotTheRunningInstance) {

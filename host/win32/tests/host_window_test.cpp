@@ -29,8 +29,7 @@ protected:
         window_.reset();
         test::SetAppsUseLightTheme(std::nullopt);
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
     }
 
     HostWindow& Window() {
@@ -78,13 +77,12 @@ TEST_P(HostWindowDpiTest, ScalesOriginAndSizeByTheMonitorDpi) {
     EXPECT_EQ(frame.bottom - frame.top, expected.bottom - expected.top);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostWindowDpiTest,
-    ::testing::Values(DpiCase{"Dpi96", 96, {10, 10, 1290, 730}},
-                      DpiCase{"Dpi144", 144, {15, 15, 1935, 1095}},
-                      DpiCase{"Dpi120", 120, {12, 12, 1612, 912}},
-                      DpiCase{"Dpi168TruncatesTowardsZero", 168, {17, 17, 2257, 1277}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HostWindowDpiTest,
+                         ::testing::Values(DpiCase{"Dpi96", 96, {10, 10, 1290, 730}},
+                                           DpiCase{"Dpi144", 144, {15, 15, 1935, 1095}},
+                                           DpiCase{"Dpi120", 120, {12, 12, 1612, 912}},
+                                           DpiCase{"Dpi168TruncatesTowardsZero", 168, {17, 17, 2257, 1277}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostWindowTest, StaysHiddenUntilTheFirstFrameThenShowsNormally) {
     ASSERT_TRUE(Open());
@@ -101,13 +99,11 @@ TEST_F(HostWindowTest, StaysHiddenUntilTheFirstFrameThenShowsNormally) {
     std::vector<std::string> order;
     for (const std::string& line :
          LinesWithPrefix(FakeEngineLines(), {"view_controller_create", "register window_manager",
-                                             "set_next_frame_callback", "force_redraw",
-                                             "first_frame"})) {
+                                             "set_next_frame_callback", "force_redraw", "first_frame"})) {
         order.push_back(line.substr(0, line.find(' ')));
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"view_controller_create", "register",
-                                               "set_next_frame_callback", "force_redraw",
-                                               "first_frame"}))
+    EXPECT_EQ(order, (std::vector<std::string>{"view_controller_create", "register", "set_next_frame_callback",
+                                               "force_redraw", "first_frame"}))
         << tolvan_fake_engine_log();
 }
 
@@ -120,8 +116,8 @@ TEST_F(HostWindowTest, StartsTheEngineWithTheClientSizeAndTheProject) {
     RECT client{};
     GetClientRect(Window().GetHandle(), &client);
     const auto lines = FakeEngineLines();
-    EXPECT_TRUE(test::Contains(lines, "view_controller_create " + std::to_string(client.right) +
-                                          "x" + std::to_string(client.bottom)));
+    EXPECT_TRUE(test::Contains(
+        lines, "view_controller_create " + std::to_string(client.right) + "x" + std::to_string(client.bottom)));
     EXPECT_TRUE(test::Contains(lines,
                                "project assets=data\\app_assets icu=data\\icudtl.dat "
                                "app=data\\app.so entrypoint= reserved=0,0"));
@@ -132,11 +128,10 @@ TEST_F(HostWindowTest, StartsTheEngineWithTheClientSizeAndTheProject) {
 TEST_F(HostWindowTest, RegistersTheSixteenPluginsInTheirFixedOrder) {
     ASSERT_TRUE(Open());
 
-    const std::vector<std::string> names = {
-        "deep_links",   "emoji_picker",   "file_selector", "firebase_core",
-        "iana_time_zone", "native_context", "output_audio", "pasteboard",
-        "recorder",     "screen_info",    "share",         "system_drag_drop",
-        "tray",         "url_launcher",   "video_player",  "window_manager"};
+    const std::vector<std::string> names = {"deep_links",     "emoji_picker",   "file_selector", "firebase_core",
+                                            "iana_time_zone", "native_context", "output_audio",  "pasteboard",
+                                            "recorder",       "screen_info",    "share",         "system_drag_drop",
+                                            "tray",           "url_launcher",   "video_player",  "window_manager"};
     std::vector<std::string> expected;
     for (const std::string& name : names) {
         expected.push_back("get_plugin_registrar " + name);
@@ -147,9 +142,7 @@ TEST_F(HostWindowTest, RegistersTheSixteenPluginsInTheirFixedOrder) {
     }
     EXPECT_EQ(LinesWithPrefix(FakeEngineLines(), {"get_plugin_registrar", "register"}), expected);
     // The stand-in's entry point is exported by the program that links it.
-    EXPECT_NE(GetProcAddress(GetModuleHandleW(nullptr),
-                             "tolvan_firebase_core_register_with_registrar"),
-              nullptr);
+    EXPECT_NE(GetProcAddress(GetModuleHandleW(nullptr), "tolvan_firebase_core_register_with_registrar"), nullptr);
 }
 
 TEST_F(HostWindowTest, EmbedsTheViewAndKeepsItFillingTheClientArea) {
@@ -182,8 +175,7 @@ struct FailureCase {
     const char* failure;
 };
 
-class HostWindowFailureTest : public HostWindowTest,
-                              public ::testing::WithParamInterface<FailureCase> {};
+class HostWindowFailureTest : public HostWindowTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(HostWindowFailureTest, OpeningFailsAndNothingIsShown) {
     tolvan_fake_engine_set_failure(GetParam().failure);
@@ -198,8 +190,7 @@ TEST_P(HostWindowFailureTest, OpeningFailsAndNothingIsShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostWindowFailureTest,
-                         ::testing::Values(FailureCase{"NoController", "controller"},
-                                           FailureCase{"NoEngine", "engine"},
+                         ::testing::Values(FailureCase{"NoController", "controller"}, FailureCase{"NoEngine", "engine"},
                                            FailureCase{"NoView", "view"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -235,8 +226,7 @@ struct CloseCase {
     bool quitOnClose;
 };
 
-class HostWindowCloseTest : public HostWindowTest,
-                            public ::testing::WithParamInterface<CloseCase> {};
+class HostWindowCloseTest : public HostWindowTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(HostWindowCloseTest, ClosingDestroysTheWindowAndStopsTheEngine) {
     ASSERT_TRUE(OpenAndShow());
@@ -257,8 +247,7 @@ TEST_P(HostWindowCloseTest, ClosingDestroysTheWindowAndStopsTheEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostWindowCloseTest,
-                         ::testing::Values(CloseCase{"QuitOnClose", true},
-                                           CloseCase{"KeepLoopRunning", false}),
+                         ::testing::Values(CloseCase{"QuitOnClose", true}, CloseCase{"KeepLoopRunning", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostWindowTest, AppliesTheRectangleWindowsSuggestsForANewDpi) {
@@ -266,9 +255,7 @@ TEST_F(HostWindowTest, AppliesTheRectangleWindowsSuggestsForANewDpi) {
     HWND window = Window().GetHandle();
     RECT suggested{40, 50, 40 + 1700, 50 + 950};
 
-    EXPECT_EQ(SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144),
-                           reinterpret_cast<LPARAM>(&suggested)),
-              0);
+    EXPECT_EQ(SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
 
     RECT frame{};
     GetWindowRect(window, &frame);

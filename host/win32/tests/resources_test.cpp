@@ -40,8 +40,7 @@ TEST_F(ResourcesTest, ManifestAsksForInvokerRightsPerMonitorDpiAndWindows10) {
     const std::string manifest = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_FALSE(manifest.empty());
     for (const char* expected :
-         {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
-          ">PerMonitorV2</dpiAwareness>",
+         {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>", ">PerMonitorV2</dpiAwareness>",
           "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"}) {
         EXPECT_NE(manifest.find(expected), std::string::npos) << expected;
     }
@@ -98,23 +97,21 @@ TEST_F(ResourcesTest, VersionBlockNamesTheProduct) {
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                               reinterpret_cast<void**>(&translation), &length));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 1252);
 
     const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-        {L"CompanyName", L"com.tolvan"},     {L"FileDescription", L"tolvan"},
-        {L"FileVersion", L"2.5.0+60"},       {L"InternalName", L"tolvan"},
-        {L"OriginalFilename", L"tolvan.exe"}, {L"ProductName", L"tolvan"},
+        {L"CompanyName", L"com.tolvan"},  {L"FileDescription", L"tolvan"},      {L"FileVersion", L"2.5.0+60"},
+        {L"InternalName", L"tolvan"},     {L"OriginalFilename", L"tolvan.exe"}, {L"ProductName", L"tolvan"},
         {L"ProductVersion", L"2.5.0+60"},
     };
     for (const auto& [name, expected] : strings) {
         wchar_t* value = nullptr;
         const std::wstring query = std::wstring(L"\\StringFileInfo\\040904e4\\") + name;
-        ASSERT_TRUE(VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value),
-                                   &length))
+        ASSERT_TRUE(VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
             << "missing";
         EXPECT_EQ(std::wstring(value), std::wstring(expected));
     }

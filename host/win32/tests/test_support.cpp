@@ -132,13 +132,12 @@ bool HostProcess::Start(const std::wstring& arguments) {
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                          nullptr, ProgramFolder().c_str(), &startup, &info_) != 0;
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          ProgramFolder().c_str(), &startup, &info_) != 0;
 }
 
 std::optional<DWORD> HostProcess::WaitForExit(DWORD timeoutMs) {
-    if (info_.hProcess == nullptr ||
-        WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+    if (info_.hProcess == nullptr || WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) {
         return std::nullopt;
     }
     DWORD code = 0;

@@ -3,8 +3,7 @@
 namespace tolvan::test {
 namespace {
 
-constexpr wchar_t kPersonalize[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr wchar_t kPersonalize[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 std::vector<TitleBarThemeRecorder::Call>& RecordedCalls() {
     static std::vector<TitleBarThemeRecorder::Call> calls;
@@ -22,8 +21,8 @@ HRESULT RecordCall(HWND window, DWORD attribute, LPCVOID value, DWORD size) {
 
 void WriteValue(DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalize, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &key, nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalize, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
         RegSetValueExW(key, L"AppsUseLightTheme", 0, type, static_cast<const BYTE*>(data), size);
         RegCloseKey(key);
     }
@@ -44,17 +43,14 @@ void TitleBarThemeRecorder::Install() {
     installed_ = true;
 }
 
-const std::vector<TitleBarThemeRecorder::Call>& TitleBarThemeRecorder::Calls() const {
-    return RecordedCalls();
-}
+const std::vector<TitleBarThemeRecorder::Call>& TitleBarThemeRecorder::Calls() const { return RecordedCalls(); }
 
 void TitleBarThemeRecorder::Clear() { RecordedCalls().clear(); }
 
 void SetAppsUseLightTheme(std::optional<DWORD> value) {
     if (!value) {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalize, 0, KEY_SET_VALUE, &key) ==
-            ERROR_SUCCESS) {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalize, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
             RegDeleteValueW(key, L"AppsUseLightTheme");
             RegCloseKey(key);
         }

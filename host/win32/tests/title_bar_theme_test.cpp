@@ -16,9 +16,9 @@ namespace {
 struct ThemeCase {
     const char* name;
     friend void PrintTo(const ThemeCase& c, std::ostream* os) { *os << c.name; }
-    std::optional<DWORD> lightTheme;  // nothing: the value does not exist
-    bool storedAsText;                // the value exists but is not a DWORD
-    std::optional<BOOL> expectedDark; // nothing: the title bar is left alone
+    std::optional<DWORD> lightTheme;   // nothing: the value does not exist
+    bool storedAsText;                 // the value exists but is not a DWORD
+    std::optional<BOOL> expectedDark;  // nothing: the title bar is left alone
 };
 
 class TitleBarThemeTest : public ::testing::TestWithParam<ThemeCase> {
@@ -52,14 +52,13 @@ TEST_P(TitleBarThemeTest, FollowsAppsUseLightTheme) {
     EXPECT_EQ(call.value, *c.expectedDark);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TitleBarThemeTest,
-    ::testing::Values(ThemeCase{"DarkMode", DWORD{0}, false, TRUE},
-                      ThemeCase{"LightMode", DWORD{1}, false, FALSE},
-                      ThemeCase{"AnyOtherNumberIsLight", DWORD{7}, false, FALSE},
-                      ThemeCase{"MissingValue", std::nullopt, false, std::nullopt},
-                      ThemeCase{"NotADword", std::nullopt, true, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TitleBarThemeTest,
+                         ::testing::Values(ThemeCase{"DarkMode", DWORD{0}, false, TRUE},
+                                           ThemeCase{"LightMode", DWORD{1}, false, FALSE},
+                                           ThemeCase{"AnyOtherNumberIsLight", DWORD{7}, false, FALSE},
+                                           ThemeCase{"MissingValue", std::nullopt, false, std::nullopt},
+                                           ThemeCase{"NotADword", std::nullopt, true, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvan

@@ -35,33 +35,29 @@ TEST_F(UrlSchemeTest, WritesTheFourValuesForThisProgram) {
     ExpectString(L"Software\\Classes\\tolvan", nullptr, L"URL:Tolvan");
     ExpectString(L"Software\\Classes\\tolvan", L"URL Protocol", L"");
     ExpectString(L"Software\\Classes\\tolvan\\DefaultIcon", nullptr, L"\"" + path + L"\",0");
-    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
-                 L"\"" + path + L"\" \"%1\"");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr, L"\"" + path + L"\" \"%1\"");
     // The empty "URL Protocol" is the terminating NUL alone.
     EXPECT_EQ(ReadUserValue(kSchemeKey, L"URL Protocol")->data.size(), 2u);
 }
 
 TEST_F(UrlSchemeTest, EveryStartRewritesThePath) {
     WriteUrlSchemeRegistration(L"C:\\old place\\tolvan.exe");
-    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
-                 L"\"C:\\old place\\tolvan.exe\" \"%1\"");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr, L"\"C:\\old place\\tolvan.exe\" \"%1\"");
 
     WriteUrlSchemeRegistration(L"D:\\new\\tolvan.exe");
-    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
-                 L"\"D:\\new\\tolvan.exe\" \"%1\"");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr, L"\"D:\\new\\tolvan.exe\" \"%1\"");
     ExpectString(L"Software\\Classes\\tolvan\\DefaultIcon", nullptr, L"\"D:\\new\\tolvan.exe\",0");
 }
 
 TEST_F(UrlSchemeTest, AKeyThatCannotBeCreatedSkipsOnlyItsOwnValue) {
     // Under a volatile key no lasting key can be created, so DefaultIcon fails; the volatile
     // command key made beforehand can still be opened and written.
-    for (const wchar_t* path : {L"Software\\Classes\\tolvan",
-                                L"Software\\Classes\\tolvan\\shell",
-                                L"Software\\Classes\\tolvan\\shell\\open",
-                                L"Software\\Classes\\tolvan\\shell\\open\\command"}) {
+    for (const wchar_t* path :
+         {L"Software\\Classes\\tolvan", L"Software\\Classes\\tolvan\\shell", L"Software\\Classes\\tolvan\\shell\\open",
+          L"Software\\Classes\\tolvan\\shell\\open\\command"}) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_VOLATILE,
-                                  KEY_WRITE, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, REG_OPTION_VOLATILE, KEY_WRITE, nullptr, &key,
+                                  nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(key);
     }
@@ -71,8 +67,7 @@ TEST_F(UrlSchemeTest, AKeyThatCannotBeCreatedSkipsOnlyItsOwnValue) {
     EXPECT_FALSE(test::UserKeyExists(L"Software\\Classes\\tolvan\\DefaultIcon"));
     ExpectString(L"Software\\Classes\\tolvan", nullptr, L"URL:Tolvan");
     ExpectString(L"Software\\Classes\\tolvan", L"URL Protocol", L"");
-    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr,
-                 L"\"C:\\Tolvan\\tolvan.exe\" \"%1\"");
+    ExpectString(L"Software\\Classes\\tolvan\\shell\\open\\command", nullptr, L"\"C:\\Tolvan\\tolvan.exe\" \"%1\"");
 }
 
 struct PathCase {
@@ -94,10 +89,8 @@ TEST_P(ModulePathTest, OnlyAWholePathShorterThan260IsUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModulePathTest,
-                         ::testing::Values(PathCase{"Failed", 0, false},
-                                           PathCase{"Short", 12, true},
-                                           PathCase{"Longest", 259, true},
-                                           PathCase{"MayBeCut", 260, false},
+                         ::testing::Values(PathCase{"Failed", 0, false}, PathCase{"Short", 12, true},
+                                           PathCase{"Longest", 259, true}, PathCase{"MayBeCut", 260, false},
                                            PathCase{"Beyond", 300, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

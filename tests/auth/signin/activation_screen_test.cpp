@@ -23,7 +23,9 @@ protected:
             otherAuth = std::make_unique<AuthRepository>(*otherApi, *otherSession, clock);
             repo = otherAuth.get();
         }
-        showRoot([repo](QWidget* parent) { return new WelcomeScreen(*repo, QStringLiteral("desktop"), &homePage, {}, parent); });
+        showRoot([repo](QWidget* parent) {
+            return new WelcomeScreen(*repo, QStringLiteral("desktop"), &homePage, {}, parent);
+        });
         auto* field = find<QLineEdit>("bienvenida.codigo");
         field->setText(QStringLiteral("https://tolvan.app/activar/") + code + QStringLiteral("?ref=mail"));
         QTest::mouseClick(find<QPushButton>("bienvenida.continuar"), Qt::LeftButton);
@@ -159,16 +161,17 @@ TEST_P(ProfileFormTest, ValidatesBeforeClaiming) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileFormTest,
-    ::testing::Values(
-        ProfileCase{"emptyName", "   ", "ana_1", "Escribí tu nombre para mostrar."},
-        ProfileCase{"oneLetterUser", "Ana", "a", "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
-        ProfileCase{"userOf33", "Ana", "abcdefghijabcdefghijabcdefghijabc",
-                    "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
-        ProfileCase{"dotInUser", "Ana", "ana.b", "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
-        ProfileCase{"nonAsciiUser", "Ana", "añe", "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
-        ProfileCase{"twoLetters", "Ana", "ab", nullptr},
-        ProfileCase{"mixedCase", "Ana", "A_9", nullptr},
-        ProfileCase{"userOf32", "Ana", "abcdefghijabcdefghijabcdefghijab", nullptr}),
+    ::testing::Values(ProfileCase{"emptyName", "   ", "ana_1", "Escribí tu nombre para mostrar."},
+                      ProfileCase{"oneLetterUser", "Ana", "a",
+                                  "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
+                      ProfileCase{"userOf33", "Ana", "abcdefghijabcdefghijabcdefghijabc",
+                                  "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
+                      ProfileCase{"dotInUser", "Ana", "ana.b",
+                                  "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
+                      ProfileCase{"nonAsciiUser", "Ana", "añe",
+                                  "El usuario debe tener 2-32 caracteres: letras, números o guion bajo."},
+                      ProfileCase{"twoLetters", "Ana", "ab", nullptr}, ProfileCase{"mixedCase", "Ana", "A_9", nullptr},
+                      ProfileCase{"userOf32", "Ana", "abcdefghijabcdefghijabcdefghijab", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivationScreenTest, NewMemberSendsTrimmedProfileWithoutEmptyPhone) {

@@ -171,12 +171,15 @@ TEST_F(AuthRepositoryTest, ConfirmPairingLinksTheWaitingDeviceAsTheSignedInMembe
     const Pairing pairing = runTask(auth.startPairing(QStringLiteral("desktop")), 5000);
     auto waiter = auth.waitForPairing(pairing);
     // Approving before the socket is up is refused; wait until it is.
-    ASSERT_TRUE(waitUntil([&] {
-        return server().post(QStringLiteral("/__control/pairing/send"),
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return server()
+                       .post(QStringLiteral("/__control/pairing/send"),
                              Json{{"pairingToken", pairing.pairingToken.toStdString()}, {"text", "hola"}})
-                   .json()
-                   .value("count", 0) == 1;
-    }, 5000));
+                       .json()
+                       .value("count", 0) == 1;
+        },
+        5000));
     runTask(phoneAuth.confirmPairing(pairing.pairingToken), 5000);
     runTask(waiter->future(), 5000);
     ASSERT_TRUE(session.isLoggedIn());
@@ -209,13 +212,15 @@ TEST_F(AuthRepositoryTest, PairingSocketWithAWrongSecretGetsNothing) {
     pairing.waitSecret = QStringLiteral("otro");
     auto waiter = auth.waitForPairing(pairing);
     QTest::qWait(200);
-    EXPECT_EQ(server().post(QStringLiteral("/__control/pairing/send"),
-                            Json{{"pairingToken", pairing.pairingToken.toStdString()}, {"text", "{}"}})
+    EXPECT_EQ(server()
+                  .post(QStringLiteral("/__control/pairing/send"),
+                        Json{{"pairingToken", pairing.pairingToken.toStdString()}, {"text", "{}"}})
                   .json()
                   .value("count", -1),
               0);
-    EXPECT_EQ(server().post(QStringLiteral("/__control/pairing/confirm"),
-                            Json{{"pairingToken", pairing.pairingToken.toStdString()}})
+    EXPECT_EQ(server()
+                  .post(QStringLiteral("/__control/pairing/confirm"),
+                        Json{{"pairingToken", pairing.pairingToken.toStdString()}})
                   .status,
               409);
     EXPECT_FALSE(waiter->terminada());

@@ -24,7 +24,8 @@ protected:
                 ++homesBuilt;
                 return homePage(p);
             };
-            return new LinkDeviceScreen(auth, QStringLiteral("desktop"), home, [this] { ++invitationActions; }, parent);
+            return new LinkDeviceScreen(
+                auth, QStringLiteral("desktop"), home, [this] { ++invitationActions; }, parent);
         }));
         return qobject_cast<LinkDeviceScreen*>(navigator->actual()->pagina());
     }
@@ -46,8 +47,7 @@ protected:
         return waitUntil([&] { return sendFrame(token, "{\"type\":\"ping\"}") == 1; }, 5000);
     }
     DevServer::Response confirm(const QString& token) {
-        return server().post(QStringLiteral("/__control/pairing/confirm"),
-                             Json{{"pairingToken", token.toStdString()}});
+        return server().post(QStringLiteral("/__control/pairing/confirm"), Json{{"pairingToken", token.toStdString()}});
     }
 
     int invitationActions = 0;
@@ -59,7 +59,8 @@ QString decodeShownCode(QWidget* qr) {
     const QImage image = qr->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(image.bytesPerLine()));
-    const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+    const ZXing::Result result =
+        ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
 
@@ -86,9 +87,9 @@ TEST_F(LinkDeviceScreenTest, UnreadableFramesAreIgnoredAndTheWaitGoesOn) {
     ASSERT_TRUE(waitForCode(page));
     const QString token = *page->token();
     ASSERT_TRUE(waitForSocket(token));
-    for (const char* frame : {"no es json", "[1,2]", R"({"type":"device.linked"})",
-                              R"({"type":"device.linked","payload":{"token":42}})",
-                              R"({"type":"device.linked","payload":"x"})", R"({"type":"otro","payload":{"token":"t"}})"}) {
+    for (const char* frame :
+         {"no es json", "[1,2]", R"({"type":"device.linked"})", R"({"type":"device.linked","payload":{"token":42}})",
+          R"({"type":"device.linked","payload":"x"})", R"({"type":"otro","payload":{"token":"t"}})"}) {
         EXPECT_EQ(sendFrame(token, frame), 1) << frame;
     }
     QTest::qWait(100);

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     if (page == QLatin1String("new")) {
         // Show the error line too.
         QTimer::singleShot(800, [navigator] {
-            if (auto* b = navigator->actual()->pagina()->findChild<QPushButton*>(QStringLiteral("activacion.boton"))) b->click();
+            if (auto* b = navigator->actual()->pagina()->findChild<QPushButton*>(QStringLiteral("activacion.boton")))
+                b->click();
         });
     }
     window.show();

@@ -47,14 +47,13 @@ TEST_P(WelcomePasteTest, ContinueOpensTheActivationOfTheCode) {
     ASSERT_TRUE(waitUntil([&] { return !requestsTo("GET", "/api/invite/" + code.toStdString()).empty(); }, 5000));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WelcomePasteTest,
-    ::testing::Values(PasteCase{"webLinkWithQuery", "https://tolvan.app/activar/AbC123?utm=x", "AbC123"},
-                      PasteCase{"schemeLink", "tolvan://activar/AbC123/", "AbC123"},
-                      PasteCase{"codeWithBlanks", "  Ab C1 23 ", "AbC123"},
-                      PasteCase{"blank", "   ", ""},
-                      PasteCase{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WelcomePasteTest,
+                         ::testing::Values(PasteCase{"webLinkWithQuery", "https://tolvan.app/activar/AbC123?utm=x",
+                                                     "AbC123"},
+                                           PasteCase{"schemeLink", "tolvan://activar/AbC123/", "AbC123"},
+                                           PasteCase{"codeWithBlanks", "  Ab C1 23 ", "AbC123"},
+                                           PasteCase{"blank", "   ", ""}, PasteCase{"empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WelcomeScreenTest, DesktopOffersQrLinkingAndComesBackFromIt) {
     showNoSession("desktop");

@@ -35,8 +35,8 @@ std::vector<std::optional<std::string>> RawSqlite::column(const std::string& sql
         throw std::runtime_error(std::string(sqlite3_errmsg(db_)) + " in: " + sql);
     }
     for (size_t i = 0; i < params.size(); ++i) {
-        sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].data(),
-                          static_cast<int>(params[i].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, static_cast<int>(i + 1), params[i].data(), static_cast<int>(params[i].size()),
+                          SQLITE_TRANSIENT);
     }
     std::vector<std::optional<std::string>> out;
     int rc = SQLITE_ROW;
@@ -53,8 +53,7 @@ std::vector<std::optional<std::string>> RawSqlite::column(const std::string& sql
     return out;
 }
 
-std::optional<std::string> RawSqlite::text(const std::string& sql,
-                                           const std::vector<std::string>& params) {
+std::optional<std::string> RawSqlite::text(const std::string& sql, const std::vector<std::string>& params) {
     auto rows = column(sql, params);
     if (rows.empty()) return std::nullopt;
     return rows.front();

@@ -24,11 +24,9 @@ public:
     // Runs SQL text; throws std::runtime_error with SQLite's message.
     void exec(const std::string& sql);
     // First column of every row; NULL comes back as nothing. `params` are bound as texts.
-    std::vector<std::optional<std::string>> column(const std::string& sql,
-                                                   const std::vector<std::string>& params = {});
+    std::vector<std::optional<std::string>> column(const std::string& sql, const std::vector<std::string>& params = {});
     // First column of the first row (nothing for NULL or no row).
-    std::optional<std::string> text(const std::string& sql,
-                                    const std::vector<std::string>& params = {});
+    std::optional<std::string> text(const std::string& sql, const std::vector<std::string>& params = {});
     int64_t integer(const std::string& sql, const std::vector<std::string>& params = {});
     // Names of a table's columns, in order.
     std::vector<std::string> columns(const std::string& table);

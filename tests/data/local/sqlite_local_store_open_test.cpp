@@ -19,8 +19,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using Column = std::vector<std::optional<std::string>>;
 
-const Strings kChatPrefsColumns = {"chat_id", "wallpaper", "history_synced", "sync_cursor",
-                                   "sync_desde"};
+const Strings kChatPrefsColumns = {"chat_id", "wallpaper", "history_synced", "sync_cursor", "sync_desde"};
 
 // ---- Before init --------------------------------------------------------------------------
 
@@ -51,16 +50,31 @@ TEST_P(NotOpenTest, FailsWithTheStateError) {
 
 const OperationCase kOperations[] = {
     {"loadChats", [](LocalStore& s) { return discard(s.loadChats()); }},
-    {"upsertChats", [](LocalStore& s) { return s.upsertChats({Json{{"id", "a"}}}); }},
+    {"upsertChats",
+     [](LocalStore& s) {
+         return s.upsertChats({Json{{"id", "a"}}});
+     }},
     {"upsertChatsEmpty", [](LocalStore& s) { return s.upsertChats({}); }},
-    {"upsertChat", [](LocalStore& s) { return s.upsertChat(Json{{"id", "a"}}); }},
+    {"upsertChat",
+     [](LocalStore& s) {
+         return s.upsertChat(Json{{"id", "a"}});
+     }},
     {"removeChat", [](LocalStore& s) { return s.removeChat("a"); }},
     {"loadContacts", [](LocalStore& s) { return discard(s.loadContacts()); }},
-    {"upsertContacts", [](LocalStore& s) { return s.upsertContacts({Json{{"id", "u"}}}); }},
+    {"upsertContacts",
+     [](LocalStore& s) {
+         return s.upsertContacts({Json{{"id", "u"}}});
+     }},
     {"loadMessages", [](LocalStore& s) { return discard(s.loadMessages("a", 100)); }},
     {"loadMessagesBefore", [](LocalStore& s) { return discard(s.loadMessagesBefore("a", 5, 10)); }},
-    {"upsertMessages", [](LocalStore& s) { return s.upsertMessages("a", {Json{{"id", "m"}}}); }},
-    {"upsertMessage", [](LocalStore& s) { return s.upsertMessage("a", Json{{"id", "m"}}); }},
+    {"upsertMessages",
+     [](LocalStore& s) {
+         return s.upsertMessages("a", {Json{{"id", "m"}}});
+     }},
+    {"upsertMessage",
+     [](LocalStore& s) {
+         return s.upsertMessage("a", Json{{"id", "m"}});
+     }},
     {"deleteMessage", [](LocalStore& s) { return s.deleteMessage("a", "m"); }},
     {"loadAllWallpapers", [](LocalStore& s) { return discard(s.loadAllWallpapers()); }},
     {"setWallpaper", [](LocalStore& s) { return s.setWallpaper("a", Json::object()); }},
@@ -90,14 +104,12 @@ TEST_F(SqliteStoreTest, ANewFileGetsVersionSixInWalMode) {
     EXPECT_EQ(raw.integer("PRAGMA user_version"), 6);
     EXPECT_EQ(raw.text("PRAGMA journal_mode"), std::string("wal"));
     EXPECT_EQ(raw.column("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"),
-              (Column{"chats", "idx_chats_order", "contacts", "messages", "idx_msg_chat_time",
-                      "chat_prefs"}));
+              (Column{"chats", "idx_chats_order", "contacts", "messages", "idx_msg_chat_time", "chat_prefs"}));
     EXPECT_EQ(raw.columns("chats"), (Strings{"id", "is_group", "last_message_at", "data"}));
     EXPECT_EQ(raw.columns("contacts"), (Strings{"id", "data"}));
     EXPECT_EQ(raw.columns("messages"), (Strings{"id", "chat_id", "created_at", "data"}));
     EXPECT_EQ(raw.columns("chat_prefs"), kChatPrefsColumns);
-    EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('idx_msg_chat_time')"),
-              (Column{"chat_id", "created_at"}));
+    EXPECT_EQ(raw.column("SELECT name FROM pragma_index_info('idx_msg_chat_time')"), (Column{"chat_id", "created_at"}));
     EXPECT_EQ(raw.integer("SELECT desc FROM pragma_index_xinfo('idx_chats_order') WHERE cid = 2"), 1);
 }
 
@@ -123,15 +135,17 @@ TEST_F(SqliteStoreTest, WithoutAFolderTheFileIsInTheApplicationDataFolder) {
 // that version had a place for them.
 void buildOldFile(const QString& path, int version) {
     RawSqlite raw(path);
-    raw.exec("CREATE TABLE chats (id TEXT PRIMARY KEY, is_group INTEGER NOT NULL DEFAULT 0, "
-             "last_message_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
+    raw.exec(
+        "CREATE TABLE chats (id TEXT PRIMARY KEY, is_group INTEGER NOT NULL DEFAULT 0, "
+        "last_message_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
     raw.exec("CREATE INDEX idx_chats_order ON chats(last_message_at DESC)");
     raw.exec("CREATE TABLE contacts (id TEXT PRIMARY KEY, data TEXT NOT NULL)");
     raw.exec("INSERT INTO chats VALUES ('a', 0, 10, '{\"id\":\"a\",\"lastMessageAtMs\":10}')");
     raw.exec("INSERT INTO contacts VALUES ('u', '{\"id\":\"u\"}')");
     if (version >= 2) {
-        raw.exec("CREATE TABLE messages (id TEXT PRIMARY KEY, chat_id TEXT NOT NULL, "
-                 "created_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
+        raw.exec(
+            "CREATE TABLE messages (id TEXT PRIMARY KEY, chat_id TEXT NOT NULL, "
+            "created_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
         raw.exec("CREATE INDEX idx_msg_chat_time ON messages(chat_id, created_at)");
         raw.exec("INSERT INTO messages VALUES ('m', 'a', 10, '{\"id\":\"m\",\"createdAtMs\":10}')");
     }
@@ -169,8 +183,7 @@ TEST_P(MigrationTest, UpgradesToVersionSixKeepingTheCachedRows) {
     EXPECT_EQ(wallpapers.count("a"), version >= 3 ? 1u : 0u);
     EXPECT_EQ(run(store().isHistorySynced("a")), version >= 4);
     const std::optional<int64_t> expectedCursor =
-        version >= 5 ? std::optional<int64_t>(900)
-                     : (version >= 2 ? std::optional<int64_t>(9) : std::nullopt);
+        version >= 5 ? std::optional<int64_t>(900) : (version >= 2 ? std::optional<int64_t>(9) : std::nullopt);
     EXPECT_EQ(run(store().cursorDeSync("a")), expectedCursor);
     EXPECT_EQ(run(store().inicioContiguo("a")), std::nullopt);
 
@@ -297,8 +310,9 @@ TEST_F(SqliteStoreTest, AFailedCleanUpIsLoggedAndTheStoreStaysOpen) {
     store_.reset();
     {
         RawSqlite raw(dbPath());
-        raw.exec("CREATE TRIGGER no_borrar BEFORE DELETE ON messages "
-                 "BEGIN SELECT RAISE(ABORT, 'borrado bloqueado'); END");
+        raw.exec(
+            "CREATE TRIGGER no_borrar BEFORE DELETE ON messages "
+            "BEGIN SELECT RAISE(ABORT, 'borrado bloqueado'); END");
     }
     std::mutex mutex;
     std::vector<std::string> lines;

@@ -14,7 +14,7 @@ using Ms = std::optional<int64_t>;
 
 struct CursorCase {
     const char* name;
-    std::optional<int64_t> storedCursor;  // nothing: no settings row
+    std::optional<int64_t> storedCursor;                                   // nothing: no settings row
     std::vector<std::pair<int64_t, std::optional<std::string>>> messages;  // time, status
     Ms expected;
 };
@@ -36,8 +36,7 @@ TEST_P(CursorTest, ComesFromTheStoredCursorOrTheConfirmedMessages) {
     run(store().upsertMessages("otro", {message("x", 1)}));
     if (c.storedCursor) {
         RawSqlite raw(dbPath());
-        raw.exec("INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES ('c', " +
-                 std::to_string(*c.storedCursor) + ")");
+        raw.exec("INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES ('c', " + std::to_string(*c.storedCursor) + ")");
     }
     EXPECT_EQ(run(store().cursorDeSync("c")), c.expected);
 }
@@ -54,8 +53,7 @@ const CursorCase kCursorCases[] = {
     {"NegativeFallsBackToMessages", -5, {{1000, "sent"}}, Ms(999)},
     {"NoRowUsesMessages", std::nullopt, {{1000, "read"}, {2000, std::nullopt}}, Ms(999)},
     {"OnlyUnsentMessages", std::nullopt, {{1000, "pending"}, {2000, "failed"}}, std::nullopt},
-    {"UnsentMessagesNeverMoveIt", std::nullopt,
-     {{500, "pending"}, {1000, "sent"}, {2000, "failed"}}, Ms(999)},
+    {"UnsentMessagesNeverMoveIt", std::nullopt, {{500, "pending"}, {1000, "sent"}, {2000, "failed"}}, Ms(999)},
     {"TimelessMessagesDoNotCount", std::nullopt, {{0, "sent"}, {3000, "sent"}}, Ms(2999)},
     {"NoMessages", std::nullopt, {}, std::nullopt},
     {"OnlyTheNewestFifty", std::nullopt, confirmedRange(1000, 80), Ms(1029)},
@@ -93,9 +91,15 @@ TEST_P(MarksTest, MoveOnlyInTheirDirection) {
     open();
     for (const auto& [step, ms] : GetParam().steps) {
         switch (step) {
-        case Step::Avanzar: run(store().avanzarCursorDeSync("c", ms)); break;
-        case Step::Retroceder: run(store().retrocederCursorDeSync("c", ms)); break;
-        case Step::Bajar: run(store().bajarInicioContiguo("c", ms)); break;
+            case Step::Avanzar:
+                run(store().avanzarCursorDeSync("c", ms));
+                break;
+            case Step::Retroceder:
+                run(store().retrocederCursorDeSync("c", ms));
+                break;
+            case Step::Bajar:
+                run(store().bajarInicioContiguo("c", ms));
+                break;
         }
     }
     RawSqlite raw(dbPath());

@@ -46,15 +46,11 @@ TEST_P(ChatRowTest, StoresTheLookupColumnsAndTheMapWithoutMessages) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChatRowTest,
     ::testing::Values(
-        ChatRowCase{"Plain", R"({"id":"c1","isGroup":false,"lastMessageAtMs":1700000000123})", "c1",
-                    0, 1700000000123},
+        ChatRowCase{"Plain", R"({"id":"c1","isGroup":false,"lastMessageAtMs":1700000000123})", "c1", 0, 1700000000123},
         ChatRowCase{"GroupWithMessages",
-                    R"({"id":"g","messages":[{"id":"m1"}],"isGroup":true,"lastMessageAtMs":5,"z":1})",
-                    "g", 1, 5},
-        ChatRowCase{"RealTimeIsTruncated", R"({"id":"c","lastMessageAtMs":1.7e12})", "c", 0,
-                    1700000000000},
-        ChatRowCase{"FractionTruncated", R"({"id":"c","lastMessageAtMs":1700000000999.9})", "c", 0,
-                    1700000000999},
+                    R"({"id":"g","messages":[{"id":"m1"}],"isGroup":true,"lastMessageAtMs":5,"z":1})", "g", 1, 5},
+        ChatRowCase{"RealTimeIsTruncated", R"({"id":"c","lastMessageAtMs":1.7e12})", "c", 0, 1700000000000},
+        ChatRowCase{"FractionTruncated", R"({"id":"c","lastMessageAtMs":1700000000999.9})", "c", 0, 1700000000999},
         ChatRowCase{"NumericIdAsText", R"({"id":42,"isGroup":1})", "42", 0, 0},
         ChatRowCase{"NoIdStoredUnderEmptyId", R"({"title":"sin id"})", "", 0, 0},
         ChatRowCase{"TimeAsTextCountsAsAbsent", R"({"id":"c","lastMessageAtMs":"123"})", "c", 0, 0},
@@ -116,12 +112,9 @@ TEST_F(SqliteStoreTest, RemoveChatTakesItsMessagesAndSettingsOnly) {
 
 TEST_F(SqliteStoreTest, ContactsWithoutAnIdAreSkippedAndOthersKeepTableOrder) {
     open();
-    run(store().upsertContacts({Json{{"id", "u2"}, {"name", "Ana"}},
-                                Json{{"name", "sin id"}},
-                                Json{{"id", ""}, {"name", "id vacío"}},
-                                Json{{"id", nullptr}, {"name", "id nulo"}},
-                                Json{{"id", 7}, {"name", "numérico"}},
-                                Json{{"id", "u1"}, {"name", "Beto"}}}));
+    run(store().upsertContacts({Json{{"id", "u2"}, {"name", "Ana"}}, Json{{"name", "sin id"}},
+                                Json{{"id", ""}, {"name", "id vacío"}}, Json{{"id", nullptr}, {"name", "id nulo"}},
+                                Json{{"id", 7}, {"name", "numérico"}}, Json{{"id", "u1"}, {"name", "Beto"}}}));
     const JsonList contacts = run(store().loadContacts());
     ASSERT_EQ(contacts.size(), 3u);
     EXPECT_EQ(contacts[0]["name"], "Ana");
@@ -134,8 +127,7 @@ TEST_F(SqliteStoreTest, ContactsWithoutAnIdAreSkippedAndOthersKeepTableOrder) {
 
     run(store().upsertContacts({Json{{"id", "u2"}, {"name", "Ana María"}}}));
     EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM contacts"), 3);
-    EXPECT_EQ(raw.text("SELECT json_extract(data, '$.name') FROM contacts WHERE id = 'u2'"),
-              std::string("Ana María"));
+    EXPECT_EQ(raw.text("SELECT json_extract(data, '$.name') FROM contacts WHERE id = 'u2'"), std::string("Ana María"));
 }
 
 // ---- Messages -----------------------------------------------------------------------------
@@ -162,13 +154,10 @@ TEST_F(SqliteStoreTest, LoadMessagesGivesTheNewestPageOldestFirst) {
 
 TEST_F(SqliteStoreTest, LoadMessagesBeforeSkipsTimelessMessagesAndRespectsTheBound) {
     open();
-    run(store().upsertMessages("c", {message("sin-hora", 0), Json{{"id", "sin-clave"}},
-                                     message("m1", 100), message("m2", 200), message("m3", 300),
-                                     message("m4", 400), message("m5", 500)}));
-    EXPECT_EQ(ids(run(store().loadMessagesBefore("c", 400, 10))),
-              (std::vector<std::string>{"m1", "m2", "m3"}));
-    EXPECT_EQ(ids(run(store().loadMessagesBefore("c", 400, 2))),
-              (std::vector<std::string>{"m2", "m3"}));
+    run(store().upsertMessages("c", {message("sin-hora", 0), Json{{"id", "sin-clave"}}, message("m1", 100),
+                                     message("m2", 200), message("m3", 300), message("m4", 400), message("m5", 500)}));
+    EXPECT_EQ(ids(run(store().loadMessagesBefore("c", 400, 10))), (std::vector<std::string>{"m1", "m2", "m3"}));
+    EXPECT_EQ(ids(run(store().loadMessagesBefore("c", 400, 2))), (std::vector<std::string>{"m2", "m3"}));
     EXPECT_TRUE(run(store().loadMessagesBefore("c", 100, 10)).empty());
     // Timeless messages still come with the newest page.
     EXPECT_EQ(run(store().loadMessages("c", 10)).size(), 7u);
@@ -179,8 +168,7 @@ TEST_F(SqliteStoreTest, MessagesWithoutAnIdAreNotStored) {
     run(store().upsertMessages("c", {Json{{"text", "a"}}, Json{{"id", ""}}, message("ok", 1)}));
     run(store().upsertMessage("c", Json{{"text", "b"}, {"createdAtMs", 5}}));
     RawSqlite raw(dbPath());
-    EXPECT_EQ(raw.column("SELECT id FROM messages"),
-              (std::vector<std::optional<std::string>>{"ok"}));
+    EXPECT_EQ(raw.column("SELECT id FROM messages"), (std::vector<std::optional<std::string>>{"ok"}));
 }
 
 TEST_F(SqliteStoreTest, UpsertMessageReplacesTheWholeRowAndKeepsLocalKeys) {
@@ -218,8 +206,9 @@ TEST_F(SqliteStoreTest, ABatchIsAllOrNothing) {
     run(store().upsertMessages("c", {message("antes", 1)}));
     {
         RawSqlite raw(dbPath());
-        raw.exec("CREATE TRIGGER falla BEFORE INSERT ON messages WHEN NEW.id = 'malo' "
-                 "BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END");
+        raw.exec(
+            "CREATE TRIGGER falla BEFORE INSERT ON messages WHEN NEW.id = 'malo' "
+            "BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END");
     }
     try {
         run(store().upsertMessages("c", {message("m1", 10), message("malo", 20), message("m3", 30)}));
@@ -254,8 +243,7 @@ TEST_P(BadRowTest, FailsTheWholeRead) {
                  std::string(GetParam().data) + "')");
         raw.exec("INSERT INTO chats (id, data) VALUES ('x', '" + std::string(GetParam().data) + "')");
         raw.exec("INSERT INTO contacts (id, data) VALUES ('x', '" + std::string(GetParam().data) + "')");
-        raw.exec("INSERT INTO chat_prefs (chat_id, wallpaper) VALUES ('c', '" +
-                 std::string(GetParam().data) + "')");
+        raw.exec("INSERT INTO chat_prefs (chat_id, wallpaper) VALUES ('c', '" + std::string(GetParam().data) + "')");
     }
     EXPECT_THROW(run(store().loadMessages("c", 10)), LocalStoreError);
     EXPECT_THROW(run(store().loadChats()), LocalStoreError);
@@ -264,10 +252,8 @@ TEST_P(BadRowTest, FailsTheWholeRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadRowTest,
-                         ::testing::Values(BadRowCase{"NotJson", "no es json"},
-                                           BadRowCase{"List", "[1,2]"},
-                                           BadRowCase{"Text", "\"texto\""},
-                                           BadRowCase{"Truncated", "{\"id\":\"x\""}),
+                         ::testing::Values(BadRowCase{"NotJson", "no es json"}, BadRowCase{"List", "[1,2]"},
+                                           BadRowCase{"Text", "\"texto\""}, BadRowCase{"Truncated", "{\"id\":\"x\""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Hostile contents ---------------------------------------------------------------------
@@ -278,8 +264,8 @@ TEST_F(SqliteStoreTest, HostileTextsRoundTripExactly) {
     Json m = Json::object();
     m["id"] = hostileId;
     m["createdAtMs"] = 5;
-    m["text"] = std::string("comillas ' \" `, barra \\, nulo ") + std::string(1, '\0') +
-                " dentro, emoji 😀, árabe مرحبا, fin";
+    m["text"] =
+        std::string("comillas ' \" `, barra \\, nulo ") + std::string(1, '\0') + " dentro, emoji 😀, árabe مرحبا, fin";
     m["json"] = R"({"status":"failed"})";
     m["huge"] = std::string(5 * 1024 * 1024, 'a') + "ñ";
     m["nested"] = Json{{"a", Json::array({1, 2.5, nullptr, true, "x"})}, {"$.status", "pending"}};
@@ -298,8 +284,7 @@ TEST_F(SqliteStoreTest, HostileTextsRoundTripExactly) {
     EXPECT_EQ(page[0], m);
     EXPECT_EQ(run(store().loadChats()), JsonList{c});
     EXPECT_EQ(run(store().loadContacts())[0]["name"], "\"Robert'); --");
-    EXPECT_EQ(run(store().loadAllWallpapers())[QString::fromStdString(hostileId)]["path"],
-              "' OR 1=1 --");
+    EXPECT_EQ(run(store().loadAllWallpapers())[QString::fromStdString(hostileId)]["path"], "' OR 1=1 --");
     // The nested key that looks like a JSON path is not the status.
     EXPECT_EQ(run(store().cursorDeSync(QString::fromStdString(hostileId))), std::optional<int64_t>(4));
 
@@ -314,11 +299,15 @@ TEST_F(SqliteStoreTest, LoneSurrogatesDoNotBreakTheRead) {
     // One arrives as a JSON escape (the decoder marks it), one as raw bytes of an encoded
     // surrogate (not UTF-8; the encoder marks it).
     Json m = parseJson(R"({"id":"m","createdAtMs":1,"text":"a\ud83db","ok":"😀"})");
-    m["raw"] = std::string("c\xED\xA0\x80" "d");
+    m["raw"] = std::string(
+        "c\xED\xA0\x80"
+        "d");
     run(store().upsertMessage("c", m));
     const JsonList page = run(store().loadMessages("c", 10));
     ASSERT_EQ(page.size(), 1u);
-    EXPECT_EQ(page[0]["text"], "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(page[0]["text"],
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(page[0]["ok"], "😀");
     EXPECT_EQ(page[0], parseJson(encodeJson(m)));
     EXPECT_EQ(page[0]["raw"].get<std::string>().front(), 'c');
@@ -354,8 +343,7 @@ TEST_F(SqliteStoreTest, ClearingAWallpaperKeepsTheRowAndCreatesNone) {
     EXPECT_TRUE(run(store().loadAllWallpapers()).empty());
     EXPECT_TRUE(run(store().isHistorySynced("a")));
     RawSqlite raw(dbPath());
-    EXPECT_EQ(raw.column("SELECT chat_id FROM chat_prefs"),
-              (std::vector<std::optional<std::string>>{"a"}));
+    EXPECT_EQ(raw.column("SELECT chat_id FROM chat_prefs"), (std::vector<std::optional<std::string>>{"a"}));
     EXPECT_EQ(raw.text("SELECT wallpaper FROM chat_prefs"), std::nullopt);
 }
 

@@ -17,9 +17,8 @@ JsonList messages(const std::string& prefix, int count, int64_t from) {
     JsonList out;
     out.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        out.push_back(Json{{"id", prefix + std::to_string(i)},
-                           {"text", std::string(200, 'x')},
-                           {"createdAtMs", from + i}});
+        out.push_back(
+            Json{{"id", prefix + std::to_string(i)}, {"text", std::string(200, 'x')}, {"createdAtMs", from + i}});
     }
     return out;
 }
@@ -89,8 +88,8 @@ TEST_F(SqliteStoreTest, DestroyingTheStoreFinishesQueuedWork) {
     open();
     std::vector<QCoro::Task<void>> writes;
     for (int batch = 0; batch < 40; ++batch) {
-        writes.push_back(store().upsertMessages("c", messages("b" + std::to_string(batch) + "-", 250,
-                                                           batch * 1000 + 1)));
+        writes.push_back(
+            store().upsertMessages("c", messages("b" + std::to_string(batch) + "-", 250, batch * 1000 + 1)));
     }
     (void)store().upsertChat(Json{{"id", "c"}});  // dropped: nobody waits for it
     QCoro::Task<JsonList> read = store().loadMessages("c", 100000);

@@ -39,8 +39,7 @@ protected:
         return runTask(std::move(task), 15000);
     }
 
-    static Json message(const std::string& id, int64_t createdAtMs,
-                        std::optional<std::string> status = std::nullopt) {
+    static Json message(const std::string& id, int64_t createdAtMs, std::optional<std::string> status = std::nullopt) {
         Json m = Json::object();
         m["id"] = id;
         m["text"] = "texto " + id;
@@ -50,8 +49,7 @@ protected:
     }
 
     static Json chat(const std::string& id, int64_t lastMessageAtMs, bool isGroup = false) {
-        return Json{{"id", id}, {"title", "Chat " + id}, {"isGroup", isGroup},
-                    {"lastMessageAtMs", lastMessageAtMs}};
+        return Json{{"id", id}, {"title", "Chat " + id}, {"isGroup", isGroup}, {"lastMessageAtMs", lastMessageAtMs}};
     }
 
     static std::vector<std::string> ids(const JsonList& maps) {

@@ -17,7 +17,7 @@ namespace tolvan::test {
 
 struct FakeChannelRecord {
     QString address;
-    WsChannel::Handlers handlers;   // as given by the client, kept for late events
+    WsChannel::Handlers handlers;  // as given by the client, kept for late events
     bool listening = false;
     QStringList written;
     std::optional<int> closedWith;
@@ -26,10 +26,18 @@ struct FakeChannelRecord {
     bool failClose = false;
 
     // Events as the server side would cause them.
-    void handshakeDone() { if (auto h = handlers.ready) h(); }
-    void handshakeFailed(const QString& e) { if (auto h = handlers.readyFailed) h(e); }
-    void frame(const QString& text) { if (auto h = handlers.frame) h(text); }
-    void streamError(const QString& e) { if (auto h = handlers.error) h(e); }
+    void handshakeDone() {
+        if (auto h = handlers.ready) h();
+    }
+    void handshakeFailed(const QString& e) {
+        if (auto h = handlers.readyFailed) h(e);
+    }
+    void frame(const QString& text) {
+        if (auto h = handlers.frame) h(text);
+    }
+    void streamError(const QString& e) {
+        if (auto h = handlers.error) h(e);
+    }
     void serverClose(int code) {
         serverCloseCode = code;
         if (auto h = handlers.done) h();

@@ -66,8 +66,7 @@ void TinyHttpServer::onReadable(QTcpSocket* socket) {
             for (int i = 1; i < lines.size(); ++i) {
                 const int colon = lines[i].indexOf(':');
                 if (colon > 0)
-                    request.headers.insert(lines[i].left(colon).trimmed().toLower(),
-                                           lines[i].mid(colon + 1).trimmed());
+                    request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
             }
             p.contentLength = request.headers.value("content-length", "0").toLongLong();
             p.buffer.remove(0, end + 4);

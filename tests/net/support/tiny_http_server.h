@@ -19,14 +19,13 @@ namespace tolvan::test {
 
 struct TinyRequest {
     QByteArray method;
-    QByteArray target;                 // path and query as sent
+    QByteArray target;                      // path and query as sent
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
 };
 
 struct TinyResponse {
-    TinyResponse(int s = 200, QByteArray type = "application/json", QByteArray b = {},
-                 QByteArray where = {})
+    TinyResponse(int s = 200, QByteArray type = "application/json", QByteArray b = {}, QByteArray where = {})
         : status(s), contentType(std::move(type)), body(std::move(b)), location(std::move(where)) {}
     int status;
     QByteArray contentType;

@@ -15,8 +15,7 @@ struct BibliotecaDiferida::Estado {
 
 namespace {
 
-QCoro::Task<void> ejecutar(std::shared_ptr<BibliotecaDiferida::Estado> estado,
-                           std::shared_ptr<QPromise<void>> promesa);
+QCoro::Task<void> ejecutar(std::shared_ptr<BibliotecaDiferida::Estado> estado, std::shared_ptr<QPromise<void>> promesa);
 
 }  // namespace
 

@@ -19,8 +19,7 @@
 namespace tolvan {
 namespace {
 
-QCoro::Task<void> esperar(QPointer<CargaDiferida> vista, QFuture<void> carga,
-                          std::function<void(bool)> alTerminar) {
+QCoro::Task<void> esperar(QPointer<CargaDiferida> vista, QFuture<void> carga, std::function<void(bool)> alTerminar) {
     bool ok = true;
     try {
         co_await carga;
@@ -56,8 +55,8 @@ QIcon iconoReintentar(const QColor& color) {
 
 }  // namespace
 
-CargaDiferida::CargaDiferida(BibliotecaDiferida& biblioteca, Constructor contenido,
-                             Constructor marcador, QWidget* parent)
+CargaDiferida::CargaDiferida(BibliotecaDiferida& biblioteca, Constructor contenido, Constructor marcador,
+                             QWidget* parent)
     : QWidget(parent),
       biblioteca_(biblioteca),
       constructor_(std::move(contenido)),

@@ -21,8 +21,8 @@ public:
     using Constructor = std::function<QWidget*(QWidget* parent)>;
     enum class Estado { cargando, contenido, fallo };
 
-    CargaDiferida(BibliotecaDiferida& biblioteca, Constructor contenido,
-                  Constructor marcador = {}, QWidget* parent = nullptr);
+    CargaDiferida(BibliotecaDiferida& biblioteca, Constructor contenido, Constructor marcador = {},
+                  QWidget* parent = nullptr);
 
     Estado estado() const { return estado_; }
     // The content, once built.

@@ -13,8 +13,7 @@ namespace tolvan {
 class IndicadorDeCarga : public QWidget {
     Q_OBJECT
 public:
-    explicit IndicadorDeCarga(QWidget* parent = nullptr, Clock& clock = Clock::system(),
-                              int diametro = 22);
+    explicit IndicadorDeCarga(QWidget* parent = nullptr, Clock& clock = Clock::system(), int diametro = 22);
 
     QSize sizeHint() const override { return QSize(diametro_, diametro_); }
     QSize minimumSizeHint() const override { return sizeHint(); }

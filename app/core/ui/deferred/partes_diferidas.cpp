@@ -22,9 +22,7 @@ namespace {
 
 class RegistroDelProceso final : public RegistroDeVistas {
 public:
-    void registrar(const QString& nombre, Fabrica fabrica) override {
-        fabricas_[nombre] = std::move(fabrica);
-    }
+    void registrar(const QString& nombre, Fabrica fabrica) override { fabricas_[nombre] = std::move(fabrica); }
     QWidget* crear(const QString& nombre, QWidget* parent) const override {
         auto it = fabricas_.find(nombre);
         return it == fabricas_.end() || !it->second ? nullptr : it->second(parent);
@@ -80,10 +78,9 @@ QCoro::Task<void> cargarParte(QString nombre) {
     }
     const int rc = iniciar(&registroDeVistas());
     if (rc != 0) {
-        throw std::runtime_error(
-            QString(QStringLiteral("la parte ") + nombre + QStringLiteral(" no pudo iniciar (") + QString::number(rc) +
-                    QStringLiteral(")"))
-                .toStdString());
+        throw std::runtime_error(QString(QStringLiteral("la parte ") + nombre + QStringLiteral(" no pudo iniciar (") +
+                                         QString::number(rc) + QStringLiteral(")"))
+                                     .toStdString());
     }
 }
 
@@ -100,8 +97,7 @@ BibliotecaDiferida& handle(const char* nombre) {
 
 class PrimerCuadro final : public QObject {
 public:
-    PrimerCuadro(QWidget* ventana, std::function<void()> accion)
-        : QObject(ventana), accion_(std::move(accion)) {
+    PrimerCuadro(QWidget* ventana, std::function<void()> accion) : QObject(ventana), accion_(std::move(accion)) {
         ventana->installEventFilter(this);
     }
 
@@ -158,9 +154,8 @@ BibliotecaDiferida& bibAvatarSvg() { return handle("avatar_svg"); }
 BibliotecaDiferida& bibVisorPdf() { return handle("visor_pdf"); }
 
 std::vector<BibliotecaDiferida*> bibliotecasDiferidas() {
-    return {&bibSelectorDeEmojis(), &bibReproductorDeVideo(), &bibLectorDeQr(),
-            &bibEditorDeImagen(),   &bibVistaPreviaDeVideo(), &bibStickerImage(),
-            &bibAvatarSvg(),        &bibVisorPdf()};
+    return {&bibSelectorDeEmojis(),   &bibReproductorDeVideo(), &bibLectorDeQr(), &bibEditorDeImagen(),
+            &bibVistaPreviaDeVideo(), &bibStickerImage(),       &bibAvatarSvg(),  &bibVisorPdf()};
 }
 
 void precargarBibliotecasDiferidas() { precargar(bibliotecasDiferidas()); }

@@ -9,8 +9,7 @@
 
 namespace tolvan {
 
-Navigator::Navigator(QWidget* parent, Clock& clock)
-    : QWidget(parent), clock_(clock), pila_(new QStackedLayout(this)) {
+Navigator::Navigator(QWidget* parent, Clock& clock) : QWidget(parent), clock_(clock), pila_(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("navegador"));
     pila_->setContentsMargins(0, 0, 0, 0);
 }

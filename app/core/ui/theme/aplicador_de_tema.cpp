@@ -26,9 +26,15 @@ AppTheme AplicadorDeTema::temaElegido() const {
     const TemaTolvan tema = controller_.tema();
     bool oscuro = false;
     switch (controller_.mode()) {
-        case ThemeController::Modo::claro: oscuro = false; break;
-        case ThemeController::Modo::oscuro: oscuro = true; break;
-        case ThemeController::Modo::sistema: oscuro = sistemaOscuro_(); break;
+        case ThemeController::Modo::claro:
+            oscuro = false;
+            break;
+        case ThemeController::Modo::oscuro:
+            oscuro = true;
+            break;
+        case ThemeController::Modo::sistema:
+            oscuro = sistemaOscuro_();
+            break;
     }
     if (!oscuro) return AppTheme::light();
     return tema == TemaTolvan::altoContraste ? AppTheme::altoContraste() : AppTheme::dark();
@@ -47,8 +53,7 @@ void AplicadorDeTema::alCambiar() {
     inicio_ = clock_.now();
     frames_ = clock_.repeating(kPasoMs, [this] {
         const AppTheme meta = temaElegido();
-        const double t =
-            std::clamp(static_cast<double>(clock_.now() - inicio_) / kDuracionMs, 0.0, 1.0);
+        const double t = std::clamp(static_cast<double>(clock_.now() - inicio_) / kDuracionMs, 0.0, 1.0);
         if (t >= 1.0) {
             frames_.cancel();
             poner(meta);

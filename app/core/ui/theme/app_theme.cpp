@@ -15,11 +15,7 @@ QColor withAlpha(QColor c, double alpha) {
 
 // rgba() text for a style sheet.
 QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
 // Accent with a state overlay of the ink on top (hover, press).
@@ -34,9 +30,7 @@ QColor overlay(const QColor& base, const QColor& ink, double amount) {
 AppTheme AppTheme::light() { return AppTheme(false, TolvanColors::light()); }
 AppTheme AppTheme::dark() { return AppTheme(true, TolvanColors::dark()); }
 AppTheme AppTheme::altoContraste() { return AppTheme(true, TolvanColors::highContrast()); }
-AppTheme AppTheme::conPaleta(bool oscuro, const TolvanColors& colors) {
-    return AppTheme(oscuro, colors);
-}
+AppTheme AppTheme::conPaleta(bool oscuro, const TolvanColors& colors) { return AppTheme(oscuro, colors); }
 
 QPalette AppTheme::palette() const {
     const TolvanColors& c = colors_;
@@ -101,8 +95,8 @@ QString AppTheme::styleSheet() const {
              " font-weight: 600; }\n"
              "QPushButton[estilo=\"texto\"]:hover { background: %5; }\n"
              "QPushButton[estilo=\"texto\"]:pressed { background: %6; }\n")
-             .arg(texto, divisor, css(withAlpha(c.texto, 0.08)), acento,
-                  css(withAlpha(c.acento, 0.08)), css(withAlpha(c.acento, 0.12)));
+             .arg(texto, divisor, css(withAlpha(c.texto, 0.08)), acento, css(withAlpha(c.acento, 0.08)),
+                  css(withAlpha(c.acento, 0.12)));
     s += QStringLiteral(
              "QToolButton[estilo=\"icono\"] { background: transparent; color: %1; border: none;"
              " border-radius: 22px; min-width: 44px; min-height: 44px; }\n"
@@ -178,14 +172,30 @@ QFont AppTheme::fuente(EstiloDeTexto estilo, const QFont& base) {
     switch (estilo) {
         case EstiloDeTexto::displaySmall:
         case EstiloDeTexto::headlineMedium:
-        case EstiloDeTexto::headlineSmall: set(24, 800, -0.4); break;
-        case EstiloDeTexto::titleLarge: set(20, 800, -0.3); break;
-        case EstiloDeTexto::titleMedium: set(17, 700, -0.2); break;
-        case EstiloDeTexto::titleSmall: set(14, 600, 0); break;
-        case EstiloDeTexto::bodyMedium: set(14, 400, 0); break;
-        case EstiloDeTexto::bodySmall: set(12.5, 400, 0); break;
-        case EstiloDeTexto::labelLarge: set(14, 600, 0); break;
-        case EstiloDeTexto::labelSmall: set(11, 500, 0.3); break;
+        case EstiloDeTexto::headlineSmall:
+            set(24, 800, -0.4);
+            break;
+        case EstiloDeTexto::titleLarge:
+            set(20, 800, -0.3);
+            break;
+        case EstiloDeTexto::titleMedium:
+            set(17, 700, -0.2);
+            break;
+        case EstiloDeTexto::titleSmall:
+            set(14, 600, 0);
+            break;
+        case EstiloDeTexto::bodyMedium:
+            set(14, 400, 0);
+            break;
+        case EstiloDeTexto::bodySmall:
+            set(12.5, 400, 0);
+            break;
+        case EstiloDeTexto::labelLarge:
+            set(14, 600, 0);
+            break;
+        case EstiloDeTexto::labelSmall:
+            set(11, 500, 0.3);
+            break;
     }
     return f;
 }

@@ -10,37 +10,49 @@ namespace tolvan {
 const char* const ThemeController::kClave = "tolvan_theme_mode";
 
 const TemaTolvan (&todosLosTemas())[4] {
-    static const TemaTolvan all[4] = {TemaTolvan::claro, TemaTolvan::oscuro,
-                                      TemaTolvan::altoContraste, TemaTolvan::sistema};
+    static const TemaTolvan all[4] = {TemaTolvan::claro, TemaTolvan::oscuro, TemaTolvan::altoContraste,
+                                      TemaTolvan::sistema};
     return all;
 }
 
 QString claveDe(TemaTolvan tema) {
     switch (tema) {
-        case TemaTolvan::claro: return QStringLiteral("light");
-        case TemaTolvan::oscuro: return QStringLiteral("dark");
-        case TemaTolvan::altoContraste: return QStringLiteral("high_contrast");
-        case TemaTolvan::sistema: return QStringLiteral("system");
+        case TemaTolvan::claro:
+            return QStringLiteral("light");
+        case TemaTolvan::oscuro:
+            return QStringLiteral("dark");
+        case TemaTolvan::altoContraste:
+            return QStringLiteral("high_contrast");
+        case TemaTolvan::sistema:
+            return QStringLiteral("system");
     }
     return QStringLiteral("system");
 }
 
 QString etiquetaDe(TemaTolvan tema) {
     switch (tema) {
-        case TemaTolvan::claro: return QStringLiteral("Claro");
-        case TemaTolvan::oscuro: return QStringLiteral("Oscuro");
-        case TemaTolvan::altoContraste: return QStringLiteral("Oscuro de alto contraste");
-        case TemaTolvan::sistema: return QStringLiteral("Según el sistema");
+        case TemaTolvan::claro:
+            return QStringLiteral("Claro");
+        case TemaTolvan::oscuro:
+            return QStringLiteral("Oscuro");
+        case TemaTolvan::altoContraste:
+            return QStringLiteral("Oscuro de alto contraste");
+        case TemaTolvan::sistema:
+            return QStringLiteral("Según el sistema");
     }
     return {};
 }
 
 QString iconoDe(TemaTolvan tema) {
     switch (tema) {
-        case TemaTolvan::claro: return QStringLiteral("light_mode");
-        case TemaTolvan::oscuro: return QStringLiteral("dark_mode");
-        case TemaTolvan::altoContraste: return QStringLiteral("contrast");
-        case TemaTolvan::sistema: return QStringLiteral("brightness_auto");
+        case TemaTolvan::claro:
+            return QStringLiteral("light_mode");
+        case TemaTolvan::oscuro:
+            return QStringLiteral("dark_mode");
+        case TemaTolvan::altoContraste:
+            return QStringLiteral("contrast");
+        case TemaTolvan::sistema:
+            return QStringLiteral("brightness_auto");
     }
     return {};
 }
@@ -56,16 +68,17 @@ std::optional<TemaTolvan> deClave(const std::optional<QString>& clave) {
 ThemeController::ThemeController(Preferences* preferences, QObject* parent)
     : QObject(parent), preferences_(preferences) {}
 
-Preferences& ThemeController::preferences() const {
-    return preferences_ ? *preferences_ : Preferences::shared();
-}
+Preferences& ThemeController::preferences() const { return preferences_ ? *preferences_ : Preferences::shared(); }
 
 ThemeController::Modo ThemeController::mode() const {
     switch (tema_) {
-        case TemaTolvan::claro: return Modo::claro;
+        case TemaTolvan::claro:
+            return Modo::claro;
         case TemaTolvan::oscuro:
-        case TemaTolvan::altoContraste: return Modo::oscuro;
-        case TemaTolvan::sistema: return Modo::sistema;
+        case TemaTolvan::altoContraste:
+            return Modo::oscuro;
+        case TemaTolvan::sistema:
+            return Modo::sistema;
     }
     return Modo::sistema;
 }

@@ -89,9 +89,7 @@ TolvanColors makeHighContrast() {
     return c;
 }
 
-int lerpChannel(int a, int b, double t) {
-    return std::clamp(static_cast<int>(std::lround(a + (b - a) * t)), 0, 255);
-}
+int lerpChannel(int a, int b, double t) { return std::clamp(static_cast<int>(std::lround(a + (b - a) * t)), 0, 255); }
 
 QColor lerpColor(const QColor& a, const QColor& b, double t) {
     return QColor(lerpChannel(a.red(), b.red(), t), lerpChannel(a.green(), b.green(), t),
@@ -103,8 +101,7 @@ QColor scaleAlpha(QColor c, double factor) {
     return c;
 }
 
-std::optional<QColor> lerpOptional(const std::optional<QColor>& a, const std::optional<QColor>& b,
-                                   double t) {
+std::optional<QColor> lerpOptional(const std::optional<QColor>& a, const std::optional<QColor>& b, double t) {
     if (a && b) return lerpColor(*a, *b, t);
     if (a) return scaleAlpha(*a, 1.0 - t);
     if (b) return scaleAlpha(*b, t);
@@ -167,8 +164,7 @@ TolvanColors TolvanColors::lerp(const TolvanColors& o, double t) const {
 }
 
 double TolvanColors::luminance(const QColor& color) {
-    return 0.2126 * linearise(color.red()) + 0.7152 * linearise(color.green()) +
-           0.0722 * linearise(color.blue());
+    return 0.2126 * linearise(color.red()) + 0.7152 * linearise(color.green()) + 0.0722 * linearise(color.blue());
 }
 
 double TolvanColors::contrast(const QColor& a, const QColor& b) {

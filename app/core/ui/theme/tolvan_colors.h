@@ -51,8 +51,7 @@ struct TolvanColors {
     static QColor inkOn(const QColor& background);
     // The colour, adjusted in lightness until it contrasts at least `min` with `on`
     // (default: superficie). A colour that already passes comes back untouched.
-    QColor legible(const QColor& color, const std::optional<QColor>& on = std::nullopt,
-                   double min = 3) const;
+    QColor legible(const QColor& color, const std::optional<QColor>& on = std::nullopt, double min = 3) const;
 
     bool operator==(const TolvanColors& other) const = default;
 };

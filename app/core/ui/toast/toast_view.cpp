@@ -78,22 +78,19 @@ struct BloqueDeTextos {
     int alto = 0;
 };
 
-BloqueDeTextos medirTextos(const QString& texto, const QString& descripcion, const QFont& base,
-                           int ancho) {
+BloqueDeTextos medirTextos(const QString& texto, const QString& descripcion, const QFont& base, int ancho) {
     BloqueDeTextos b;
-    b.altoTexto = QFontMetrics(fuenteTexto(base))
-                      .boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto)
-                      .height();
+    b.altoTexto =
+        QFontMetrics(fuenteTexto(base)).boundingRect(QRect(0, 0, ancho, 10000), Qt::TextWordWrap, texto).height();
     const QFont fd = fuenteDescripcion(base);
     b.descripcion = lineasRecortadas(descripcion, fd, ancho, 2);
     b.alto = b.altoTexto;
-    if (!b.descripcion.isEmpty())
-        b.alto += 2 + static_cast<int>(b.descripcion.size()) * QFontMetrics(fd).height();
+    if (!b.descripcion.isEmpty()) b.alto += 2 + static_cast<int>(b.descripcion.size()) * QFontMetrics(fd).height();
     return b;
 }
 
-void pintarIcono(QPainter& p, const QRectF& box, const std::optional<QIcon>& icono, bool error,
-                 const QColor& color, const QColor& hueco) {
+void pintarIcono(QPainter& p, const QRectF& box, const std::optional<QIcon>& icono, bool error, const QColor& color,
+                 const QColor& hueco) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (!error && icono && !icono->isNull()) {
@@ -171,15 +168,14 @@ void ToastView::estilarBoton() {
     const TolvanColors c = TolvanColorsX::colors(this);
     // The button is 44 pixels tall to be easy to hit; it shows 30 of them.
     const int margin = (kAltoBotonToque - kAltoBotonVisible) / 2;
-    boton_->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
-                       " padding: 0px 10px; margin: %3px 0px; min-height: %4px; font-size: 12.5px;"
-                       " font-weight: 600; }"
-                       "QPushButton:pressed { background: %5; }")
-            .arg(c.acento.name(), c.sobreAcento.name())
-            .arg(margin)
-            .arg(kAltoBotonVisible)
-            .arg(c.acento.darker(115).name()));
+    boton_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
+                                         " padding: 0px 10px; margin: %3px 0px; min-height: %4px; font-size: 12.5px;"
+                                         " font-weight: 600; }"
+                                         "QPushButton:pressed { background: %5; }")
+                              .arg(c.acento.name(), c.sobreAcento.name())
+                              .arg(margin)
+                              .arg(kAltoBotonVisible)
+                              .arg(c.acento.darker(115).name()));
 }
 
 void ToastView::aparecer() {
@@ -275,8 +271,8 @@ void ToastView::colocar() {
     if (boton_) {
         const QRect card = rect().adjusted(kMargenSombra, kMargenSombra, -kMargenSombra, -kMargenSombra);
         const int bw = boton_->sizeHint().width();
-        boton_->setGeometry(card.right() - kPadDer - bw + 1, card.center().y() - kAltoBotonToque / 2 + 1,
-                            bw, kAltoBotonToque);
+        boton_->setGeometry(card.right() - kPadDer - bw + 1, card.center().y() - kAltoBotonToque / 2 + 1, bw,
+                            kAltoBotonToque);
     }
 }
 
@@ -338,8 +334,7 @@ void ToastView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ToastView::mouseMoveEvent(QMouseEvent* event) {
-    if (pressY_ >= 0 && (event->buttons() & Qt::LeftButton) &&
-        event->position().y() - pressY_ > kDeslizarParaCerrar) {
+    if (pressY_ >= 0 && (event->buttons() & Qt::LeftButton) && event->position().y() - pressY_ > kDeslizarParaCerrar) {
         pressY_ = -1;
         remover();  // a swipe takes it away without the exit animation
         return;

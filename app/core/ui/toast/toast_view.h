@@ -80,7 +80,7 @@ private:
     bool removido_ = false;
     bool entrando_ = true;
     int64_t inicioAnim_ = 0;
-    double progreso_ = 0;      // eased position: 0 hidden below, 1 in place
+    double progreso_ = 0;  // eased position: 0 hidden below, 1 in place
     double desdeProgreso_ = 0;
     int pressY_ = -1;
 };

@@ -17,12 +17,12 @@ class ToastView;
 
 // What a toast shows besides its text.
 struct OpcionesDeToast {
-    QString accion;                   // label of the action button; none when empty
-    QString descripcion;              // second line, at most two lines shown
-    int64_t duracion = 3500;          // ms on screen (longer while hovered)
-    bool error = false;               // failure style: error icon in the danger colour
-    std::optional<QIcon> icono;       // icon instead of the check (ignored for failures)
-    std::function<void()> onAccion;   // run by the action button before closing
+    QString accion;                  // label of the action button; none when empty
+    QString descripcion;             // second line, at most two lines shown
+    int64_t duracion = 3500;         // ms on screen (longer while hovered)
+    bool error = false;              // failure style: error icon in the danger colour
+    std::optional<QIcon> icono;      // icon instead of the check (ignored for failures)
+    std::function<void()> onAccion;  // run by the action button before closing
 };
 
 // Handle on a window's overlay through which a view shows the one toast of the program.

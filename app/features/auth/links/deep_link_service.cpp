@@ -73,8 +73,7 @@ std::optional<QString> DeepLinkService::_routeFor(const QString& link) {
         }
         if (!host.isEmpty()) return std::nullopt;
     }
-    if (segments.size() == 2 &&
-        (segments[0] == QStringLiteral("activar") || segments[0] == QStringLiteral("chat"))) {
+    if (segments.size() == 2 && (segments[0] == QStringLiteral("activar") || segments[0] == QStringLiteral("chat"))) {
         return QStringLiteral("/") + segments[0] + QStringLiteral("/") + segmento(segments[1]);
     }
     return std::nullopt;

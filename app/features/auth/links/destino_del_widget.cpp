@@ -5,9 +5,7 @@
 #include <QUrlQuery>
 
 namespace tolvan {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QStringList segmentosDeRuta(const QUrl& url) {
     // Split before decoding, so that an encoded "/" stays inside its segment.
@@ -29,8 +27,8 @@ std::optional<QUrl> parse(const QString& text) {
 }  // namespace
 
 QString DestinoDelWidget::toString() const {
-    return QStringLiteral("DestinoDelWidget(") + taskId.value_or(QStringLiteral("null")) +
-           QStringLiteral(", ") + chatId.value_or(QStringLiteral("null")) + QStringLiteral(")");
+    return QStringLiteral("DestinoDelWidget(") + taskId.value_or(QStringLiteral("null")) + QStringLiteral(", ") +
+           chatId.value_or(QStringLiteral("null")) + QStringLiteral(")");
 }
 
 std::optional<DestinoDelWidget> destinoDelWidgetDeRuta(const QString& route) {

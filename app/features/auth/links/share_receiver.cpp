@@ -8,10 +8,14 @@ namespace tolvan {
 
 QString toString(TipoCompartido tipo) {
     switch (tipo) {
-        case TipoCompartido::texto: return QStringLiteral("TipoCompartido.texto");
-        case TipoCompartido::foto: return QStringLiteral("TipoCompartido.foto");
-        case TipoCompartido::video: return QStringLiteral("TipoCompartido.video");
-        case TipoCompartido::archivo: return QStringLiteral("TipoCompartido.archivo");
+        case TipoCompartido::texto:
+            return QStringLiteral("TipoCompartido.texto");
+        case TipoCompartido::foto:
+            return QStringLiteral("TipoCompartido.foto");
+        case TipoCompartido::video:
+            return QStringLiteral("TipoCompartido.video");
+        case TipoCompartido::archivo:
+            return QStringLiteral("TipoCompartido.archivo");
     }
     return {};
 }

@@ -117,8 +117,7 @@ std::vector<LineaDeAviso> AvisosAndroid::leerLineas(Preferences& prefs, const QS
     return out;
 }
 
-void AvisosAndroid::guardarLineas(Preferences& prefs, const QString& chatId,
-                                  const std::vector<LineaDeAviso>& lineas) {
+void AvisosAndroid::guardarLineas(Preferences& prefs, const QString& chatId, const std::vector<LineaDeAviso>& lineas) {
     Json array = Json::array();
     for (const LineaDeAviso& line : lineas) array.push_back(line.toJson());
     try {

@@ -15,13 +15,13 @@ class Preferences;
 
 // One line of a chat's phone notification, stored with short keys.
 struct LineaDeAviso {
-    QString r;        // author's display name
-    QString t;        // text
-    int64_t ts = 0;   // ms since the epoch
-    bool m = false;   // the user's own line
-    QString id;       // message id
-    QString u;        // author's user id
-    QString f;        // author's photo path
+    QString r;       // author's display name
+    QString t;       // text
+    int64_t ts = 0;  // ms since the epoch
+    bool m = false;  // the user's own line
+    QString id;      // message id
+    QString u;       // author's user id
+    QString f;       // author's photo path
 
     // Only the keys that carry something: m only when own, id/u/f only when not empty.
     Json toJson() const;
@@ -51,8 +51,7 @@ public:
     // (chat id, message id) of a decoded payload; none without a chat id.
     static std::optional<std::pair<QString, std::optional<QString>>> destinoDelAviso(const Json& payload);
     // The payload of a notification as JSON text.
-    static QString payloadDeAviso(const QString& chatId, const QString& titulo, bool grupo,
-                                  const QString& messageId);
+    static QString payloadDeAviso(const QString& chatId, const QString& titulo, bool grupo, const QString& messageId);
     // A payload text decoded to a JSON object, or none.
     static std::optional<Json> _datos(const QString& payload);
 

@@ -44,7 +44,7 @@ QCoro::Task<bool> chatEstaEnLaLista(std::function<const Json&()> chats, QString 
     } catch (...) {
         co_return false;
     }
-    co_return chats && listed(chats(), id);
+    co_return chats&& listed(chats(), id);
 }
 
 }  // namespace tolvan

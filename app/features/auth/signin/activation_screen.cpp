@@ -108,8 +108,8 @@ struct ActivationSteps {
     }
 
     static QCoro::Task<void> activar(QPointer<ActivationScreen> page, AuthRepository& repository, QString code,
-                                     QString kind, std::optional<QString> username,
-                                     std::optional<QString> displayName, std::optional<QString> phone) {
+                                     QString kind, std::optional<QString> username, std::optional<QString> displayName,
+                                     std::optional<QString> phone) {
         std::exception_ptr error;
         try {
             co_await repository.activate(code, kind, username, displayName, phone);
@@ -132,10 +132,14 @@ const QRegularExpression& ActivationScreen::usernameRe() {
 
 QString ActivationScreen::textoDe(Stage stage) {
     switch (stage) {
-        case Stage::loading: return QStringLiteral("_Stage.loading");
-        case Stage::invalid: return QStringLiteral("_Stage.invalid");
-        case Stage::form: return QStringLiteral("_Stage.form");
-        case Stage::submitting: return QStringLiteral("_Stage.submitting");
+        case Stage::loading:
+            return QStringLiteral("_Stage.loading");
+        case Stage::invalid:
+            return QStringLiteral("_Stage.invalid");
+        case Stage::form:
+            return QStringLiteral("_Stage.form");
+        case Stage::submitting:
+            return QStringLiteral("_Stage.submitting");
     }
     return {};
 }

@@ -28,8 +28,8 @@ public:
     static const QRegularExpression& usernameRe();
     static QString textoDe(Stage stage);  // "_Stage.loading", …
 
-    ActivationScreen(AuthRepository& repository, QString code, QString deviceKind,
-                     Ruta::Constructor homeBuilder, QWidget* parent = nullptr);
+    ActivationScreen(AuthRepository& repository, QString code, QString deviceKind, Ruta::Constructor homeBuilder,
+                     QWidget* parent = nullptr);
     ~ActivationScreen() override;
 
     Stage stage() const { return stage_; }

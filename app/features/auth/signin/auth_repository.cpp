@@ -54,9 +54,10 @@ QCoro::Task<Json> pedir(F request) {
 
 }  // namespace
 
-AuthRepository::AuthRepository(ApiClient& api, SessionStore& session, Clock& clock,
-                               TimezoneReader timezone)
-    : api_(api), session_(session), clock_(clock),
+AuthRepository::AuthRepository(ApiClient& api, SessionStore& session, Clock& clock, TimezoneReader timezone)
+    : api_(api),
+      session_(session),
+      clock_(clock),
       timezone_(timezone ? std::move(timezone) : TimezoneReader(&DeviceTimezone::systemName)) {}
 
 QCoro::Task<InviteInfo> AuthRepository::checkInvite(QString code) {
@@ -82,8 +83,7 @@ QCoro::Task<InviteInfo> AuthRepository::checkInvite(QString code) {
 }
 
 QCoro::Task<void> AuthRepository::activate(QString code, QString kind, std::optional<QString> username,
-                                           std::optional<QString> displayName,
-                                           std::optional<QString> phone) {
+                                           std::optional<QString> displayName, std::optional<QString> phone) {
     Json body = Json::object();
     if (username) body["username"] = username->toStdString();
     if (displayName) body["displayName"] = displayName->toStdString();
@@ -105,9 +105,7 @@ QCoro::Task<void> AuthRepository::activate(QString code, QString kind, std::opti
 
 QCoro::Task<void> AuthRepository::logout() {
     auto cancel = std::make_shared<CancelToken>();
-    Timer limite = clock_.singleShot(kLogoutLimitMs, [cancel] {
-        cancel->cancel(QStringLiteral("tiempo agotado"));
-    });
+    Timer limite = clock_.singleShot(kLogoutLimitMs, [cancel] { cancel->cancel(QStringLiteral("tiempo agotado")); });
     try {
         RequestOptions options;
         options.cancel = cancel;
@@ -139,8 +137,8 @@ QCoro::Task<Pairing> AuthRepository::startPairing(QString kind) {
 }
 
 std::shared_ptr<PairingWaiter> AuthRepository::waitForPairing(const Pairing& pairing) {
-    return std::make_shared<PairingWaiter>(ApiConfig::wsPairingUrl(pairing.pairingToken, pairing.waitSecret),
-                                           session_, clock_);
+    return std::make_shared<PairingWaiter>(ApiConfig::wsPairingUrl(pairing.pairingToken, pairing.waitSecret), session_,
+                                           clock_);
 }
 
 QCoro::Task<void> AuthRepository::confirmPairing(QString pairingToken) {

@@ -35,8 +35,7 @@ public:
     static constexpr int64_t kLogoutLimitMs = 3000;
     static constexpr int64_t kPairingLifetimeMs = 120'000;
 
-    AuthRepository(ApiClient& api, SessionStore& session, Clock& clock,
-                   TimezoneReader timezone = {});
+    AuthRepository(ApiClient& api, SessionStore& session, Clock& clock, TimezoneReader timezone = {});
 
     ApiClient& api() { return api_; }
     SessionStore& session() { return session_; }

@@ -32,8 +32,7 @@ const QString kErrorDeInicio = QStringLiteral("No se pudo iniciar la vinculació
 QCoro::Task<void> cancelarSinEsperar(std::shared_ptr<PairingWaiter> waiter) {
     try {
         co_await waiter->cancel();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace
@@ -50,8 +49,7 @@ struct LinkDeviceSteps {
             page->waiter_.reset();
             try {
                 co_await old->cancel();
-            } catch (...) {
-            }
+            } catch (...) {}
             if (!vigente()) co_return;
         }
         page->error_.reset();
@@ -87,8 +85,7 @@ struct LinkDeviceSteps {
                 message = e.message;
             } catch (const std::exception& e) {
                 logLine("auth", std::string("falló la vinculación: ") + e.what());
-            } catch (...) {
-            }
+            } catch (...) {}
             page->error_ = message;
             page->refrescar();
         }
@@ -183,7 +180,8 @@ LinkDeviceScreen::LinkDeviceScreen(AuthRepository& repository, QString deviceKin
     errorLabel_ = PaginaDeIngreso::parrafo(QString(), c, "error");
     errorLabel_->setObjectName(QStringLiteral("vincular.error"));
     col->addWidget(errorLabel_);
-    reintentar_ = PaginaDeIngreso::boton(QStringLiteral("vincular.reintentar"), QStringLiteral("Reintentar"), "texto", c);
+    reintentar_ =
+        PaginaDeIngreso::boton(QStringLiteral("vincular.reintentar"), QStringLiteral("Reintentar"), "texto", c);
     connect(reintentar_, &QPushButton::clicked, this, &LinkDeviceScreen::start);
     col->addWidget(reintentar_, 0, Qt::AlignHCenter);
 

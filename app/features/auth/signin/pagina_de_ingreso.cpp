@@ -62,8 +62,7 @@ QLabel* PaginaDeIngreso::parrafo(const QString& text, QWidget* parent, const cha
     return label;
 }
 
-QPushButton* PaginaDeIngreso::boton(const QString& key, const QString& label, const char* estilo,
-                                    QWidget* parent) {
+QPushButton* PaginaDeIngreso::boton(const QString& key, const QString& label, const char* estilo, QWidget* parent) {
     auto* button = new QPushButton(label, parent);
     button->setObjectName(key);
     button->setAccessibleName(label);

@@ -31,8 +31,8 @@ std::optional<QString> tokenDeVinculacion(const QString& text) {
 
 // Stores the session of a linked device, then ends the wait (once). A failure to store
 // ends the wait with that failure, so that the page does not wait for nothing.
-QCoro::Task<void> guardarYTerminar(QPointer<PairingWaiter> waiter, SessionStore& session,
-                                   QString token, std::function<void(std::exception_ptr)> terminar) {
+QCoro::Task<void> guardarYTerminar(QPointer<PairingWaiter> waiter, SessionStore& session, QString token,
+                                   std::function<void(std::exception_ptr)> terminar) {
     std::exception_ptr error;
     try {
         co_await session.save(token, QString());

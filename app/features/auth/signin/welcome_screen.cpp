@@ -77,7 +77,8 @@ WelcomeScreen::WelcomeScreen(AuthRepository& repository, QString deviceKind, Rut
 }
 
 void WelcomeScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange && qr_) qr_->setIcon(iconoDelBotonQr(TolvanColorsX::colors(this).acento));
+    if (event->type() == QEvent::PaletteChange && qr_)
+        qr_->setIcon(iconoDelBotonQr(TolvanColorsX::colors(this).acento));
     PaginaDeIngreso::changeEvent(event);
 }
 

@@ -9,9 +9,7 @@ VelocidadDeAudio::VelocidadDeAudio(Preferences& preferencias) : preferencias_(pr
     if (guardada && valida(*guardada)) valor_ = *guardada;
 }
 
-bool VelocidadDeAudio::valida(double velocidad) {
-    return velocidad == 1.0 || velocidad == 1.5 || velocidad == 2.0;
-}
+bool VelocidadDeAudio::valida(double velocidad) { return velocidad == 1.0 || velocidad == 1.5 || velocidad == 2.0; }
 
 bool VelocidadDeAudio::poner(double velocidad) {
     if (!valida(velocidad)) return false;

@@ -36,15 +36,13 @@ QCoro::Task<std::optional<MiTablero>> MiTableroRepository::cargar() {
 
 QCoro::Task<ColumnaPropia> MiTableroRepository::crear(QString nombre, QString color) {
     Json cuerpo{{"nombre", nombre.toStdString()}, {"color", color.toStdString()}};
-    const Json answer =
-        co_await convertido(client_->post(kColumnas, std::move(cuerpo)));
+    const Json answer = co_await convertido(client_->post(kColumnas, std::move(cuerpo)));
     co_return ColumnaPropia::fromJson(rest::mapa(answer, "columna"));
 }
 
 QCoro::Task<ColumnaPropia> MiTableroRepository::crearEnEstado(QString nombre, TaskWorkflow estado) {
     Json cuerpo{{"nombre", nombre.toStdString()}, {"estado", estado.name().toStdString()}};
-    const Json answer = co_await convertido(
-        client_->post(kColumnas, std::move(cuerpo)));
+    const Json answer = co_await convertido(client_->post(kColumnas, std::move(cuerpo)));
     co_return ColumnaPropia::fromJson(rest::mapa(answer, "columna"));
 }
 
@@ -78,8 +76,7 @@ QCoro::Task<void> MiTableroRepository::ordenar(QStringList ids) {
 
 QCoro::Task<void> MiTableroRepository::ordenarEstado(TaskWorkflow estado, QStringList ids) {
     Json cuerpo{{"estado", estado.name().toStdString()}, {"ids", rest::textos(ids)}};
-    co_await convertido(client_->put(kColumnas + QStringLiteral("/orden"),
-                                 std::move(cuerpo)));
+    co_await convertido(client_->put(kColumnas + QStringLiteral("/orden"), std::move(cuerpo)));
 }
 
 QCoro::Task<void> MiTableroRepository::ubicar(QString taskId, std::optional<QString> columnaId) {
@@ -89,8 +86,7 @@ QCoro::Task<void> MiTableroRepository::ubicar(QString taskId, std::optional<QStr
 
 QCoro::Task<Json> MiTableroRepository::moverA(QString taskId, QString columnaId) {
     Json cuerpo{{"columnaId", columnaId.toStdString()}};
-    const Json answer =
-        co_await convertido(client_->put(ubicacionPath(taskId), std::move(cuerpo)));
+    const Json answer = co_await convertido(client_->put(ubicacionPath(taskId), std::move(cuerpo)));
     co_return rest::mapaOVacio(answer);
 }
 

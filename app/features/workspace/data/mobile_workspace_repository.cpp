@@ -62,8 +62,7 @@ QCoro::Task<std::vector<MobileTask>> MobileWorkspaceRepository::tareasDeEquipo(Q
 
 QCoro::Task<std::vector<MobileTask>> MobileWorkspaceRepository::pedidas(QString equipoId) {
     QueryParams consulta{{QStringLiteral("vista"), QStringLiteral("pedidas")}};
-    const Json answer =
-        co_await client_->get(equipoPath(equipoId, "/tareas"), std::move(consulta));
+    const Json answer = co_await client_->get(equipoPath(equipoId, "/tareas"), std::move(consulta));
     co_return leerLista<MobileTask>(answer, "tareas");
 }
 
@@ -87,8 +86,7 @@ QCoro::Task<QString> MobileWorkspaceRepository::visitar(QString equipoId) {
     if (!answer.is_object()) fallaDeFormato("visita", "un objeto");
     // Without a chat id there is no chat to open: a format error rather than an empty id.
     const auto chatId = answer.find("chatId");
-    if (chatId == answer.end() || !(chatId->is_string() || chatId->is_number()))
-        fallaDeFormato("chatId", "un texto");
+    if (chatId == answer.end() || !(chatId->is_string() || chatId->is_number())) fallaDeFormato("chatId", "un texto");
     co_return QString::fromStdString(chatId->is_string() ? chatId->get<std::string>() : chatId->dump());
 }
 
@@ -103,20 +101,17 @@ QCoro::Task<void> MobileWorkspaceRepository::setSubtaskDone(QString itemId, bool
 
 QCoro::Task<void> MobileWorkspaceRepository::moveTask(QString taskId, TaskWorkflow estado) {
     Json cuerpo{{"workflowState", estado.name().toStdString()}};
-    co_await convertido(client_->patch(QStringLiteral("/api/milestones/") + segmento(taskId),
-                                       std::move(cuerpo)));
+    co_await convertido(client_->patch(QStringLiteral("/api/milestones/") + segmento(taskId), std::move(cuerpo)));
 }
 
 QCoro::Task<void> MobileWorkspaceRepository::createAvailability(QString name, QString color) {
     Json cuerpo{{"name", name.toStdString()}, {"color", color.toStdString()}};
-    co_await client_->post(QStringLiteral("/api/me/availability-options"),
-                           std::move(cuerpo));
+    co_await client_->post(QStringLiteral("/api/me/availability-options"), std::move(cuerpo));
 }
 
 QCoro::Task<void> MobileWorkspaceRepository::updateAvailability(QString optionId, QString name, QString color) {
     Json cuerpo{{"name", name.toStdString()}, {"color", color.toStdString()}};
-    co_await client_->patch(QStringLiteral("/api/me/availability-options/") + segmento(optionId),
-                            std::move(cuerpo));
+    co_await client_->patch(QStringLiteral("/api/me/availability-options/") + segmento(optionId), std::move(cuerpo));
 }
 
 QCoro::Task<void> MobileWorkspaceRepository::deleteAvailability(QString optionId) {

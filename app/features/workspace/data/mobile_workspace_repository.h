@@ -26,8 +26,8 @@ class ApiClient;
 // origenMessageId, copyPhoto.
 struct PedidoAEquipo {
     QString title;
-    QString dueDate;                 // sent only when not empty
-    std::optional<QString> notes;    // trimmed; sent only when not blank
+    QString dueDate;               // sent only when not empty
+    std::optional<QString> notes;  // trimmed; sent only when not blank
     std::optional<QString> assigneeId;
     std::optional<QString> origenChatId;
     std::optional<QString> origenMessageId;
@@ -64,8 +64,7 @@ private:
 // Extra operations on the sections repository.
 namespace RespuestasDePregunta {
 // POST "/api/milestones/<taskId>/answer"; the answer is not read.
-QCoro::Task<void> answerQuestion(MobileWorkspaceRepository repository, QString taskId, QString text,
-                                 bool createTask);
+QCoro::Task<void> answerQuestion(MobileWorkspaceRepository repository, QString taskId, QString text, bool createTask);
 }  // namespace RespuestasDePregunta
 
 }  // namespace tolvan

@@ -95,8 +95,7 @@ QCoro::Task<std::optional<int64_t>> WorkspaceRepository::pinChat(QString chatId,
 
 QCoro::Task<std::optional<int64_t>> WorkspaceRepository::archiveChat(QString chatId, bool archived) {
     Json cuerpo{{"archived", archived}};
-    const Json answer =
-        co_await convertido(client_.post(chatPath(chatId, "/archive"), std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(chatPath(chatId, "/archive"), std::move(cuerpo)));
     co_return rest::enteroOpcional(answer, "archivedAt");
 }
 
@@ -114,15 +113,13 @@ QCoro::Task<void> WorkspaceRepository::permitirAsistentes(QString chatId, bool p
 
 QCoro::Task<JsonList> WorkspaceRepository::fetchChatLinks(QString chatId) {
     QueryParams consulta{{QStringLiteral("asistentes"), QStringLiteral("1")}};
-    const Json answer = co_await convertido(
-        client_.get(chatPath(chatId, "/links"), std::move(consulta)));
+    const Json answer = co_await convertido(client_.get(chatPath(chatId, "/links"), std::move(consulta)));
     co_return rest::listaDeMapas(answer, "links");
 }
 
 QCoro::Task<Json> WorkspaceRepository::createChatLink(QString chatId, QString label) {
     Json cuerpo{{"label", label.toStdString()}};
-    const Json answer =
-        co_await convertido(client_.post(chatPath(chatId, "/links"), std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(chatPath(chatId, "/links"), std::move(cuerpo)));
     co_return rest::mapa(answer, "link");
 }
 
@@ -132,15 +129,14 @@ QCoro::Task<void> WorkspaceRepository::revokeChatLink(QString chatId, QString li
 
 QCoro::Task<Json> WorkspaceRepository::addMember(QString chatId, QString userId) {
     Json cuerpo{{"userId", userId.toStdString()}};
-    const Json answer =
-        co_await convertido(client_.post(chatPath(chatId, "/members"), std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(chatPath(chatId, "/members"), std::move(cuerpo)));
     co_return rest::mapa(answer, "chat");
 }
 
 QCoro::Task<Json> WorkspaceRepository::setMemberAdmin(QString chatId, QString userId, bool isAdmin) {
     Json cuerpo{{"isAdmin", isAdmin}};
-    const Json answer = co_await convertido(
-        client_.patch(chatPath(chatId, "/members/") + segmento(userId), std::move(cuerpo)));
+    const Json answer =
+        co_await convertido(client_.patch(chatPath(chatId, "/members/") + segmento(userId), std::move(cuerpo)));
     co_return rest::mapa(answer, "chat");
 }
 
@@ -176,9 +172,7 @@ QCoro::Task<Json> WorkspaceRepository::patchMe(std::optional<QString> name, std:
     co_return rest::mapa(*user, "user");
 }
 
-QCoro::Task<void> WorkspaceRepository::deleteAccount() {
-    co_await convertido(client_.del(QStringLiteral("/api/me")));
-}
+QCoro::Task<void> WorkspaceRepository::deleteAccount() { co_await convertido(client_.del(QStringLiteral("/api/me"))); }
 
 QCoro::Task<JsonList> WorkspaceRepository::blockedUsers() {
     const Json answer = co_await convertido(client_.get(QStringLiteral("/api/me/blocks")));
@@ -210,17 +204,14 @@ QCoro::Task<JsonList> WorkspaceRepository::fetchChatFilters() {
 
 QCoro::Task<Json> WorkspaceRepository::createChatFilter(QString name, QStringList memberIds) {
     Json cuerpo{{"name", name.toStdString()}, {"memberIds", rest::textos(memberIds)}};
-    const Json answer = co_await convertido(client_.post(
-        QStringLiteral("/api/me/chat-filters"),
-        std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(QStringLiteral("/api/me/chat-filters"), std::move(cuerpo)));
     co_return rest::mapa(answer, "filter");
 }
 
 QCoro::Task<Json> WorkspaceRepository::updateChatFilter(QString filterId, QString name, QStringList memberIds) {
     Json cuerpo{{"name", name.toStdString()}, {"memberIds", rest::textos(memberIds)}};
-    const Json answer = co_await convertido(client_.patch(
-        QStringLiteral("/api/me/chat-filters/") + segmento(filterId),
-        std::move(cuerpo)));
+    const Json answer = co_await convertido(
+        client_.patch(QStringLiteral("/api/me/chat-filters/") + segmento(filterId), std::move(cuerpo)));
     co_return rest::mapa(answer, "filter");
 }
 
@@ -241,8 +232,7 @@ QCoro::Task<std::optional<QStringList>> WorkspaceRepository::fetchChatFilterOrde
 
 QCoro::Task<void> WorkspaceRepository::saveChatFilterOrder(QStringList orden) {
     Json cuerpo{{"orden", rest::textos(orden)}};
-    co_await convertido(
-        client_.put(QStringLiteral("/api/me/chat-filters/orden"), std::move(cuerpo)));
+    co_await convertido(client_.put(QStringLiteral("/api/me/chat-filters/orden"), std::move(cuerpo)));
 }
 
 // ---- Contacts, users and agents ----
@@ -261,8 +251,7 @@ QCoro::Task<JsonList> WorkspaceRepository::fetchContacts() {
 QCoro::Task<JsonList> WorkspaceRepository::searchUsers(QString query) {
     if (query.trimmed().size() < 2) co_return JsonList{};
     QueryParams consulta{{QStringLiteral("q"), query}};
-    const Json answer =
-        co_await convertido(client_.get(QStringLiteral("/api/contacts/search"), std::move(consulta)));
+    const Json answer = co_await convertido(client_.get(QStringLiteral("/api/contacts/search"), std::move(consulta)));
     co_return rest::listaDeMapas(answer, "users");
 }
 
@@ -293,8 +282,7 @@ QCoro::Task<void> WorkspaceRepository::removeSticker(QString mediaUrl) {
 
 QCoro::Task<Json> WorkspaceRepository::createSoloLink(QString label, QString chatName) {
     Json cuerpo{{"label", label.toStdString()}, {"chatName", chatName.toStdString()}};
-    const Json answer = co_await convertido(client_.post(
-        QStringLiteral("/api/links"), std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(QStringLiteral("/api/links"), std::move(cuerpo)));
     co_return rest::mapa(answer, "link");
 }
 

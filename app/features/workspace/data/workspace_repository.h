@@ -37,11 +37,11 @@ using JsonList = std::vector<Json>;
 struct NuevaTareaEnGrupo {
     QString chatId;
     QString title;
-    QStringList assignees;            // sent only when not empty
-    std::optional<bool> copyPhoto;    // sent only when given
-    std::optional<QString> dueDate;   // always sent, null when absent
-    std::optional<QString> notes;     // sent only when given (even when empty)
-    QStringList subtasks;             // sent only when not empty
+    QStringList assignees;           // sent only when not empty
+    std::optional<bool> copyPhoto;   // sent only when given
+    std::optional<QString> dueDate;  // always sent, null when absent
+    std::optional<QString> notes;    // sent only when given (even when empty)
+    QStringList subtasks;            // sent only when not empty
     EleccionDeTicket ticket;
     std::optional<QString> fromMessageId;
     std::optional<QString> copyFromMessageId;
@@ -63,8 +63,7 @@ public:
 
     // ---- Chats ----
     QCoro::Task<JsonList> fetchChats();
-    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds,
-                                 bool reusarDirecto = false);
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto = false);
     QCoro::Task<Json> patchChat(QString chatId, Json fields);
     QCoro::Task<void> deleteChat(QString chatId);
     // Request errors reach the caller unconverted (RequestError).
@@ -89,8 +88,7 @@ public:
     // ---- Profile, account, blocks and starred messages ----
     QCoro::Task<Json> fetchMe();
     // Only the given fields are sent; an empty avatarUrl is sent as null.
-    QCoro::Task<Json> patchMe(std::optional<QString> name = std::nullopt,
-                              std::optional<QString> phone = std::nullopt,
+    QCoro::Task<Json> patchMe(std::optional<QString> name = std::nullopt, std::optional<QString> phone = std::nullopt,
                               std::optional<QString> avatarUrl = std::nullopt);
     QCoro::Task<void> deleteAccount();
     QCoro::Task<JsonList> blockedUsers();
@@ -127,8 +125,7 @@ public:
     QCoro::Task<void> cancelarAcceso(QString claimId);
 
     // ---- Messages ----
-    QCoro::Task<JsonList> fetchMessages(QString chatId, int limit,
-                                        std::optional<int64_t> before = std::nullopt,
+    QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before = std::nullopt,
                                         std::optional<int64_t> after = std::nullopt);
     QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text);
     QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos);
@@ -136,26 +133,20 @@ public:
     QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji);
     QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId);
     QCoro::Task<void> quitarDestacado(QString chatId, QString messageId);
-    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId,
-                                                  QString duration);
+    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration);
     QCoro::Task<void> desfijarMensaje(QString chatId);
     QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId);
     QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds);
-    QCoro::Task<Json> responderEvento(QString chatId, QString messageId,
-                                      std::optional<QString> response);
-    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel,
-                                    std::optional<Json> event);
+    QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response);
+    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event);
 
     // ---- Tasks, subtasks, attachments and answers ----
     QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea);
     QCoro::Task<Json> patchMilestone(QString taskId, Json fields);
-    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId,
-                                         std::optional<int> position = std::nullopt);
-    QCoro::Task<Json> addMilestoneAttachment(QString mediaUrl, QString taskId, QString name,
-                                             QString type);
+    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position = std::nullopt);
+    QCoro::Task<Json> addMilestoneAttachment(QString mediaUrl, QString taskId, QString name, QString type);
     QCoro::Task<Json> removeMilestoneAttachment(QString attachmentId, QString taskId);
-    QCoro::Task<Json> addChecklistItem(QString taskId, QString title,
-                                       std::optional<QString> assignee = std::nullopt);
+    QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee = std::nullopt);
     QCoro::Task<Json> setChecklistDone(QString itemId, bool done);
     QCoro::Task<Json> answerQuestion(QString taskId, QString text, bool createTask);
 
@@ -167,19 +158,16 @@ public:
 
     // ---- Per-state board columns (answers through _pedirMapa) ----
     QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado);
-    QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId,
-                                              std::optional<QString> nombre = std::nullopt,
+    QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre = std::nullopt,
                                               std::optional<TaskWorkflow> estado = std::nullopt);
     QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino);
-    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado,
-                                               QStringList ids);
+    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids);
 
     // ---- Work log and history ----
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString text);
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString text);
     QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId);
-    QCoro::Task<PaginaDeHistorialCruda> cargarHistorial(QString taskId,
-                                                        std::optional<int64_t> antes);
+    QCoro::Task<PaginaDeHistorialCruda> cargarHistorial(QString taskId, std::optional<int64_t> antes);
 
     // ---- Uploads (POST "/api/upload") ----
     // Streamed multipart uploads with progress, the cut handle and the no-progress

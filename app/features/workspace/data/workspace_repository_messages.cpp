@@ -26,8 +26,7 @@ QCoro::Task<JsonList> WorkspaceRepository::fetchMessages(QString chatId, int lim
     QueryParams query{{QStringLiteral("limit"), QString::number(limit)}};
     if (before) query.emplace_back(QStringLiteral("before"), QString::number(*before));
     if (after) query.emplace_back(QStringLiteral("after"), QString::number(*after));
-    const Json answer = co_await convertido(
-        client_.get(chatPath(chatId, "/messages"), std::move(query)));
+    const Json answer = co_await convertido(client_.get(chatPath(chatId, "/messages"), std::move(query)));
     co_return rest::listaDeMapas(answer, "messages");
 }
 
@@ -45,8 +44,8 @@ QCoro::Task<void> WorkspaceRepository::reportMessage(QString messageId, QString 
     Json body = {{"reason", reason.toStdString()}};
     const QString trimmed = details.trimmed();
     if (!trimmed.isEmpty()) body["details"] = trimmed.toStdString();
-    co_await convertido(
-        client_.post(QStringLiteral("/api/messages/") + segmento(messageId) + QStringLiteral("/report"), std::move(body)));
+    co_await convertido(client_.post(QStringLiteral("/api/messages/") + segmento(messageId) + QStringLiteral("/report"),
+                                     std::move(body)));
 }
 
 QCoro::Task<void> WorkspaceRepository::reactToMessage(QString chatId, QString messageId, QString emoji) {
@@ -66,8 +65,7 @@ QCoro::Task<void> WorkspaceRepository::quitarDestacado(QString chatId, QString m
 QCoro::Task<std::optional<Json>> WorkspaceRepository::fijarMensaje(QString chatId, QString messageId,
                                                                    QString duration) {
     Json cuerpo{{"messageId", messageId.toStdString()}, {"duration", duration.toStdString()}};
-    const Json answer = co_await convertido(
-        client_.post(chatPath(chatId, "/pinned-message"), std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(chatPath(chatId, "/pinned-message"), std::move(cuerpo)));
     if (!answer.is_object()) co_return std::nullopt;
     const auto pinned = answer.find("pinnedMessage");
     if (pinned == answer.end() || !pinned->is_object()) co_return std::nullopt;
@@ -85,21 +83,21 @@ QCoro::Task<Json> WorkspaceRepository::fetchMessageReceipts(QString chatId, QStr
 
 QCoro::Task<Json> WorkspaceRepository::votarEncuesta(QString chatId, QString messageId, QStringList optionIds) {
     Json cuerpo{{"optionIds", rest::textos(optionIds)}};
-    const Json answer = co_await convertido(
-        client_.post(messagePath(chatId, messageId, "/poll/vote"), std::move(cuerpo)));
+    const Json answer =
+        co_await convertido(client_.post(messagePath(chatId, messageId, "/poll/vote"), std::move(cuerpo)));
     co_return rest::mapa(answer, "message");
 }
 
 QCoro::Task<Json> WorkspaceRepository::responderEvento(QString chatId, QString messageId,
-                                                      std::optional<QString> response) {
+                                                       std::optional<QString> response) {
     Json cuerpo{{"response", rest::textoONull(response)}};
-    const Json answer = co_await convertido(client_.post(messagePath(chatId, messageId, "/event/rsvp"),
-                                                         std::move(cuerpo)));
+    const Json answer =
+        co_await convertido(client_.post(messagePath(chatId, messageId, "/event/rsvp"), std::move(cuerpo)));
     co_return rest::mapa(answer, "message");
 }
 
 QCoro::Task<Json> WorkspaceRepository::cambiarEvento(QString chatId, QString messageId, bool cancel,
-                                                    std::optional<Json> event) {
+                                                     std::optional<Json> event) {
     Json body = cancel ? Json{{"cancelled", true}} : Json{{"event", event ? *event : Json()}};
     const Json answer = co_await convertido(client_.patch(messagePath(chatId, messageId, "/event"), std::move(body)));
     co_return rest::mapa(answer, "message");

@@ -53,18 +53,16 @@ QCoro::Task<Json> WorkspaceRepository::patchMilestone(QString taskId, Json field
 }
 
 QCoro::Task<Json> WorkspaceRepository::moverTareaAColumna(QString taskId, QString columnaId,
-                                                         std::optional<int> position) {
+                                                          std::optional<int> position) {
     Json body = {{"columnaId", columnaId.toStdString()}};
     if (position) body["position"] = *position;
     co_return co_await _pedirMapa(client_.put(taskPath(taskId, "/columna"), std::move(body)));
 }
 
 QCoro::Task<Json> WorkspaceRepository::addMilestoneAttachment(QString mediaUrl, QString taskId, QString name,
-                                                             QString type) {
+                                                              QString type) {
     Json cuerpo{{"mediaUrl", mediaUrl.toStdString()}, {"name", name.toStdString()}, {"type", type.toStdString()}};
-    const Json answer = co_await convertido(client_.post(
-        taskPath(taskId, "/attachments"),
-        std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(taskPath(taskId, "/attachments"), std::move(cuerpo)));
     co_return rest::mapa(answer, "milestone");
 }
 
@@ -74,7 +72,7 @@ QCoro::Task<Json> WorkspaceRepository::removeMilestoneAttachment(QString attachm
 }
 
 QCoro::Task<Json> WorkspaceRepository::addChecklistItem(QString taskId, QString title,
-                                                       std::optional<QString> assignee) {
+                                                        std::optional<QString> assignee) {
     Json body = {{"title", title.toStdString()}};
     if (assignee) body["assignee"] = assignee->toStdString();
     const Json answer = co_await convertido(client_.post(taskPath(taskId, "/checklist"), std::move(body)));
@@ -83,8 +81,8 @@ QCoro::Task<Json> WorkspaceRepository::addChecklistItem(QString taskId, QString 
 
 QCoro::Task<Json> WorkspaceRepository::setChecklistDone(QString itemId, bool done) {
     Json cuerpo{{"isDone", done}};
-    const Json answer = co_await convertido(
-        client_.patch(QStringLiteral("/api/checklist/") + segmento(itemId), std::move(cuerpo)));
+    const Json answer =
+        co_await convertido(client_.patch(QStringLiteral("/api/checklist/") + segmento(itemId), std::move(cuerpo)));
     co_return rest::mapa(answer, "milestone");
 }
 
@@ -99,8 +97,7 @@ QCoro::Task<Json> WorkspaceRepository::answerQuestion(QString taskId, QString te
 
 QCoro::Task<Json> WorkspaceRepository::createLabel(QString chatId, QString name, QString color) {
     Json cuerpo{{"name", name.toStdString()}, {"color", color.toStdString()}};
-    const Json answer = co_await convertido(client_.post(
-        chatPath(chatId, "/labels"), std::move(cuerpo)));
+    const Json answer = co_await convertido(client_.post(chatPath(chatId, "/labels"), std::move(cuerpo)));
     co_return rest::mapa(answer, "label");
 }
 
@@ -116,21 +113,18 @@ QCoro::Task<void> WorkspaceRepository::deleteLabel(QString labelId) {
 
 QCoro::Task<void> WorkspaceRepository::setBoardColumnOrder(QString chatId, QStringList columnKeys) {
     Json cuerpo{{"columnKeys", rest::textos(columnKeys)}};
-    co_await convertido(
-        client_.put(chatPath(chatId, "/board-order"), std::move(cuerpo)));
+    co_await convertido(client_.put(chatPath(chatId, "/board-order"), std::move(cuerpo)));
 }
 
 // ---- Per-state board columns ----
 
 QCoro::Task<Json> WorkspaceRepository::crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) {
     Json cuerpo{{"nombre", nombre.toStdString()}, {"estado", estado.name().toStdString()}};
-    co_return co_await _pedirMapa(client_.post(
-        chatPath(chatId, "/tablero/columnas"),
-        std::move(cuerpo)));
+    co_return co_await _pedirMapa(client_.post(chatPath(chatId, "/tablero/columnas"), std::move(cuerpo)));
 }
 
 QCoro::Task<Json> WorkspaceRepository::cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
-                                                              std::optional<TaskWorkflow> estado) {
+                                                               std::optional<TaskWorkflow> estado) {
     Json body = Json::object();
     if (nombre) body["nombre"] = nombre->toStdString();
     if (estado) body["estado"] = estado->name().toStdString();
@@ -144,12 +138,9 @@ QCoro::Task<Json> WorkspaceRepository::borrarColumnaDeTablero(QString columnaId,
     co_return co_await _pedirMapa(client_.del(path));
 }
 
-QCoro::Task<Json> WorkspaceRepository::ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado,
-                                                               QStringList ids) {
+QCoro::Task<Json> WorkspaceRepository::ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) {
     Json cuerpo{{"estado", estado.name().toStdString()}, {"ids", rest::textos(ids)}};
-    co_return co_await _pedirMapa(
-        client_.put(chatPath(chatId, "/tablero/orden"),
-                    std::move(cuerpo)));
+    co_return co_await _pedirMapa(client_.put(chatPath(chatId, "/tablero/orden"), std::move(cuerpo)));
 }
 
 // ---- Work log and history ----
@@ -158,15 +149,14 @@ QCoro::Task<Json> WorkspaceRepository::registrarTrabajo(QString taskId, JsonList
     Json list = Json::array();
     for (auto& adjunto : adjuntos) list.push_back(std::move(adjunto));
     Json cuerpo{{"text", text.toStdString()}, {"adjuntos", std::move(list)}};
-    const Json answer = co_await _pedirMapa(
-        client_.post(taskPath(taskId, "/trabajo"), std::move(cuerpo)));
+    const Json answer = co_await _pedirMapa(client_.post(taskPath(taskId, "/trabajo"), std::move(cuerpo)));
     co_return entradaDe(answer);
 }
 
 QCoro::Task<Json> WorkspaceRepository::editarTrabajo(QString taskId, QString entryId, QString text) {
     Json cuerpo{{"text", text.toStdString()}};
-    const Json answer = co_await _pedirMapa(
-        client_.patch(taskPath(taskId, "/trabajo/") + segmento(entryId), std::move(cuerpo)));
+    const Json answer =
+        co_await _pedirMapa(client_.patch(taskPath(taskId, "/trabajo/") + segmento(entryId), std::move(cuerpo)));
     co_return entradaDe(answer);
 }
 
@@ -174,8 +164,7 @@ QCoro::Task<void> WorkspaceRepository::borrarTrabajo(QString taskId, QString ent
     co_await convertido(client_.del(taskPath(taskId, "/trabajo/") + segmento(entryId)));
 }
 
-QCoro::Task<PaginaDeHistorialCruda> WorkspaceRepository::cargarHistorial(QString taskId,
-                                                                        std::optional<int64_t> antes) {
+QCoro::Task<PaginaDeHistorialCruda> WorkspaceRepository::cargarHistorial(QString taskId, std::optional<int64_t> antes) {
     QueryParams query;
     if (antes) query.emplace_back(QStringLiteral("antes"), QString::number(*antes));
     query.emplace_back(QStringLiteral("limite"), QStringLiteral("30"));

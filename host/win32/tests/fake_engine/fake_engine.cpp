@@ -130,8 +130,7 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
 
 HINSTANCE ThisModule() {
     HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&ViewProcedure), &module);
     return module;
 }
@@ -144,8 +143,8 @@ HWND ParkingWindow() {
         windowClass.hInstance = ThisModule();
         windowClass.lpszClassName = kParkingClass;
         RegisterClassW(&windowClass);
-        parking = CreateWindowExW(0, kParkingClass, L"", WS_OVERLAPPED, 0, 0, 1, 1, nullptr,
-                                  nullptr, ThisModule(), nullptr);
+        parking =
+            CreateWindowExW(0, kParkingClass, L"", WS_OVERLAPPED, 0, 0, 1, 1, nullptr, nullptr, ThisModule(), nullptr);
     }
     return parking;
 }
@@ -160,22 +159,19 @@ HWND CreateViewWindow(int width, int height) {
         windowClass.lpszClassName = kViewClass;
         registered = RegisterClassW(&windowClass) != 0;
     }
-    return CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                           ParkingWindow(), nullptr, ThisModule(), nullptr);
+    return CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, ParkingWindow(), nullptr,
+                           ThisModule(), nullptr);
 }
 
 }  // namespace
 
 extern "C" {
 
-tolvan_view_controller tolvan_view_controller_create(int width, int height,
-                                                     const tolvan_engine_project* project) {
-    std::string line = "view_controller_create " + std::to_string(width) + "x" +
-                       std::to_string(height);
+tolvan_view_controller tolvan_view_controller_create(int width, int height, const tolvan_engine_project* project) {
+    std::string line = "view_controller_create " + std::to_string(width) + "x" + std::to_string(height);
     Record(line);
-    Record("project assets=" + Utf8(project->assets_path) +
-           " icu=" + Utf8(project->icu_data_path) + " app=" + Utf8(project->app_library_path) +
-           " entrypoint=" + (project->entrypoint ? project->entrypoint : "(null)") +
+    Record("project assets=" + Utf8(project->assets_path) + " icu=" + Utf8(project->icu_data_path) + " app=" +
+           Utf8(project->app_library_path) + " entrypoint=" + (project->entrypoint ? project->entrypoint : "(null)") +
            " reserved=" + std::to_string(project->reserved_setting_0) + "," +
            std::to_string(project->reserved_setting_1));
     Record("argc " + std::to_string(project->entrypoint_argc));
@@ -205,8 +201,7 @@ void tolvan_view_controller_destroy(tolvan_view_controller controller) {
     if (state.live == controller) {
         state.live = nullptr;
     }
-    if (controller->view && controller->view->window != nullptr &&
-        IsWindow(controller->view->window)) {
+    if (controller->view && controller->view->window != nullptr && IsWindow(controller->view->window)) {
         DestroyWindow(controller->view->window);
     }
     delete controller;
@@ -229,10 +224,8 @@ void tolvan_view_controller_force_redraw(tolvan_view_controller controller) {
     }
 }
 
-bool tolvan_view_controller_handle_top_level_window_message(tolvan_view_controller /*controller*/,
-                                                            void* /*window*/, uint32_t message,
-                                                            uintptr_t /*wparam*/,
-                                                            intptr_t /*lparam*/,
+bool tolvan_view_controller_handle_top_level_window_message(tolvan_view_controller /*controller*/, void* /*window*/,
+                                                            uint32_t message, uintptr_t /*wparam*/, intptr_t /*lparam*/,
                                                             intptr_t* result) {
     const Settings& settings = Ready().settings;
     if (settings.answered_message != 0 && message == settings.answered_message) {
@@ -249,12 +242,9 @@ void* tolvan_view_get_native_handle(tolvan_view view) {
     return view->window;
 }
 
-void tolvan_engine_reload_system_fonts(tolvan_engine /*engine*/) {
-    Record("reload_system_fonts");
-}
+void tolvan_engine_reload_system_fonts(tolvan_engine /*engine*/) { Record("reload_system_fonts"); }
 
-void tolvan_engine_set_next_frame_callback(tolvan_engine engine, tolvan_void_callback callback,
-                                           void* user_data) {
+void tolvan_engine_set_next_frame_callback(tolvan_engine engine, tolvan_void_callback callback, void* user_data) {
     Record("set_next_frame_callback");
     engine->next_frame = callback;
     engine->next_frame_data = user_data;
@@ -264,8 +254,7 @@ void tolvan_engine_set_next_frame_callback(tolvan_engine engine, tolvan_void_cal
     }
 }
 
-tolvan_plugin_registrar tolvan_engine_get_plugin_registrar(tolvan_engine engine,
-                                                           const char* plugin_name) {
+tolvan_plugin_registrar tolvan_engine_get_plugin_registrar(tolvan_engine engine, const char* plugin_name) {
     Record(std::string("get_plugin_registrar ") + plugin_name);
     auto& slot = engine->registrars[plugin_name];
     if (!slot) {

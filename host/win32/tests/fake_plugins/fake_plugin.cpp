@@ -10,12 +10,12 @@
 #include "plugin_entry_points.h"
 
 #if !defined(TOLVAN_FAKE_PLUGIN_NAME) || !defined(TOLVAN_FAKE_PLUGIN_ENTRY)
-#  error "TOLVAN_FAKE_PLUGIN_NAME and TOLVAN_FAKE_PLUGIN_ENTRY must be defined"
+#error "TOLVAN_FAKE_PLUGIN_NAME and TOLVAN_FAKE_PLUGIN_ENTRY must be defined"
 #endif
 
 extern "C" TOLVAN_PLUGIN_EXPORT void TOLVAN_FAKE_PLUGIN_ENTRY(tolvan_plugin_registrar registrar) {
-    const std::string line = std::string("register ") + TOLVAN_FAKE_PLUGIN_NAME + " registrar=" +
-                             tolvan_fake_registrar_name(registrar);
+    const std::string line =
+        std::string("register ") + TOLVAN_FAKE_PLUGIN_NAME + " registrar=" + tolvan_fake_registrar_name(registrar);
     tolvan_fake_engine_record(line.c_str());
 }
 

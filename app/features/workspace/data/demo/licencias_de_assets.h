@@ -12,8 +12,8 @@
 namespace tolvan {
 
 struct EntradaDeLicencia {
-    QStringList paquetes;             // what the notice covers, as the page labels it
-    std::function<QString()> texto;   // produced on demand
+    QStringList paquetes;            // what the notice covers, as the page labels it
+    std::function<QString()> texto;  // produced on demand
 };
 
 class RegistroDeLicencias {

@@ -85,18 +85,21 @@ std::vector<Chat> construirChats() {
     const QString pregunta = QStringLiteral("¿Cuándo hacemos la demo del sprint?");
 
     Chat grupo = chat("1", "Workspace Alpha", true, 0, ultimoDelGrupo, "10:35 AM");
-    grupo.messages.push_back(mensaje("1", QStringLiteral("Sistema"), MessageType::system, "10:32 AM", false,
-                                     QStringLiteral("Contacto C marcó como LISTA la tarea \"Diseño de iconos de estado rápido\"")));
-    Message encuesta = mensaje("encuesta-demo", QStringLiteral("Contacto H."), MessageType::poll, "10:33 AM", false, pregunta);
+    grupo.messages.push_back(
+        mensaje("1", QStringLiteral("Sistema"), MessageType::system, "10:32 AM", false,
+                QStringLiteral("Contacto C marcó como LISTA la tarea \"Diseño de iconos de estado rápido\"")));
+    Message encuesta =
+        mensaje("encuesta-demo", QStringLiteral("Contacto H."), MessageType::poll, "10:33 AM", false, pregunta);
     Encuesta poll;
     poll.question = pregunta;
     poll.multiple = false;
     poll.hideVoters = false;
     poll.closed = false;
     poll.totalVoters = 3;
-    poll.options = {opcion("demo-jueves", "Jueves 10 h", {voto("contacto-h", "Contacto H."), voto("contacto-c", "Contacto C.")}),
-                    opcion("demo-viernes", "Viernes 15 h", {voto("contacto-g", "Contacto G.")}),
-                    opcion("demo-lunes", "Lunes que viene", {})};
+    poll.options = {
+        opcion("demo-jueves", "Jueves 10 h", {voto("contacto-h", "Contacto H."), voto("contacto-c", "Contacto C.")}),
+        opcion("demo-viernes", "Viernes 15 h", {voto("contacto-g", "Contacto G.")}),
+        opcion("demo-lunes", "Lunes que viene", {})};
     encuesta.poll = std::move(poll);
     grupo.messages.push_back(std::move(encuesta));
     grupo.messages.push_back(mensaje("2", QStringLiteral("Contacto H."), MessageType::user, "10:34 AM", false,
@@ -115,15 +118,17 @@ std::vector<Chat> construirChats() {
     otp.derivedFrom = QStringLiteral("Deploy de Backend a Staging");
     otp.checklist = {subtarea("Crear mock bypass", true), subtarea("Probar en Android", false),
                      subtarea("Probar en iOS", false)};
-    otp.activityLog = {actividad("Usuario Demo", QStringLiteral("se asignó la tarea"), "9:40 AM"),
-                       actividad("Usuario Demo", QStringLiteral("derivó esta tarea de \"Deploy de Backend a Staging\""), "9:42 AM")};
+    otp.activityLog = {
+        actividad("Usuario Demo", QStringLiteral("se asignó la tarea"), "9:40 AM"),
+        actividad("Usuario Demo", QStringLiteral("derivó esta tarea de \"Deploy de Backend a Staging\""), "9:42 AM")};
     Milestone iconos = tarea("Diseño de iconos de estado rápido", "21 Jun", 1.0, MilestoneStatus::completed,
                              {QStringLiteral("Contacto G.")});
     iconos.checklist = {subtarea("Icono me encargo", true), subtarea("Icono listo", true)};
     iconos.activityLog = {actividad("Contacto G.", QStringLiteral("completó todas las sub-tareas"), "Ayer")};
     grupo.milestones = {std::move(deploy), std::move(otp), std::move(iconos)};
 
-    Chat conC = chat("2", "Contacto C.", false, 2, QStringLiteral("¿Pudiste ver la captura regional que te mandé?"), "Ayer");
+    Chat conC =
+        chat("2", "Contacto C.", false, 2, QStringLiteral("¿Pudiste ver la captura regional que te mandé?"), "Ayer");
     conC.messages.push_back(mensaje("c1", QStringLiteral("Contacto C."), MessageType::user, "Ayer", false,
                                     QStringLiteral("Hola Usuario, ¿pudiste ver la captura regional que te mandé?")));
 
@@ -152,9 +157,11 @@ std::vector<Json> MockWorkspaceData::contacts() {
         {QStringLiteral("Contacto B."), QStringLiteral("+54 9 11 3456-7890"), QStringLiteral("Disponible")},
         {QStringLiteral("Contacto C."), QStringLiteral("+54 9 11 9012-3456"), QStringLiteral("Desconectado")},
         {QStringLiteral("Contacto D."), QStringLiteral("+54 9 11 4567-8901"), QStringLiteral("Ocupada")},
-        {QStringLiteral("Contacto E."), QStringLiteral("+54 9 11 5678-9012"), QStringLiteral("Programando el cliente de escritorio")},
+        {QStringLiteral("Contacto E."), QStringLiteral("+54 9 11 5678-9012"),
+         QStringLiteral("Programando el cliente de escritorio")},
         {QStringLiteral("Contacto F."), QStringLiteral("+54 9 11 6789-0123"), QStringLiteral("Batería baja")},
-        {QStringLiteral("Contacto G."), QStringLiteral("+54 9 11 7890-1234"), QStringLiteral("¡Hola! Estoy usando Tolvan.")},
+        {QStringLiteral("Contacto G."), QStringLiteral("+54 9 11 7890-1234"),
+         QStringLiteral("¡Hola! Estoy usando Tolvan.")},
         {QStringLiteral("Contacto H."), QStringLiteral("+54 9 11 8901-2345"), QStringLiteral("Concentrada")},
     };
     std::vector<Json> out;

@@ -56,8 +56,7 @@ public:
     // The newest `limit` messages of a chat, oldest first.
     virtual QCoro::Task<JsonList> loadMessages(QString chatId, int limit) = 0;
     // The newest `limit` messages with a time in (0, beforeMs), oldest first.
-    virtual QCoro::Task<JsonList> loadMessagesBefore(QString chatId, int64_t beforeMs,
-                                                     int limit) = 0;
+    virtual QCoro::Task<JsonList> loadMessagesBefore(QString chatId, int64_t beforeMs, int limit) = 0;
     // Stores messages under a chat in one batch; maps without an id are skipped. A message
     // id is unique across chats: storing it under another chat moves it there.
     virtual QCoro::Task<void> upsertMessages(QString chatId, JsonList messages) = 0;

@@ -20,9 +20,7 @@ QCoro::Task<void> NoopLocalStore::upsertContacts(JsonList) { co_return; }
 
 QCoro::Task<JsonList> NoopLocalStore::loadMessages(QString, int) { co_return JsonList{}; }
 
-QCoro::Task<JsonList> NoopLocalStore::loadMessagesBefore(QString, int64_t, int) {
-    co_return JsonList{};
-}
+QCoro::Task<JsonList> NoopLocalStore::loadMessagesBefore(QString, int64_t, int) { co_return JsonList{}; }
 
 QCoro::Task<void> NoopLocalStore::upsertMessages(QString, JsonList) { co_return; }
 
@@ -30,9 +28,7 @@ QCoro::Task<void> NoopLocalStore::upsertMessage(QString, Json) { co_return; }
 
 QCoro::Task<void> NoopLocalStore::deleteMessage(QString, QString) { co_return; }
 
-QCoro::Task<std::map<QString, Json>> NoopLocalStore::loadAllWallpapers() {
-    co_return std::map<QString, Json>{};
-}
+QCoro::Task<std::map<QString, Json>> NoopLocalStore::loadAllWallpapers() { co_return std::map<QString, Json>{}; }
 
 QCoro::Task<void> NoopLocalStore::setWallpaper(QString, std::optional<Json>) { co_return; }
 
@@ -40,18 +36,14 @@ QCoro::Task<void> NoopLocalStore::markHistorySynced(QString) { co_return; }
 
 QCoro::Task<bool> NoopLocalStore::isHistorySynced(QString) { co_return false; }
 
-QCoro::Task<std::optional<int64_t>> NoopLocalStore::cursorDeSync(QString) {
-    co_return std::optional<int64_t>{};
-}
+QCoro::Task<std::optional<int64_t>> NoopLocalStore::cursorDeSync(QString) { co_return std::optional<int64_t>{}; }
 
 QCoro::Task<void> NoopLocalStore::avanzarCursorDeSync(QString, int64_t) { co_return; }
 
 QCoro::Task<void> NoopLocalStore::retrocederCursorDeSync(QString, int64_t) { co_return; }
 
 // Without a cache nothing is known to be missing: the contiguous stretch starts at 0.
-QCoro::Task<std::optional<int64_t>> NoopLocalStore::inicioContiguo(QString) {
-    co_return std::optional<int64_t>{0};
-}
+QCoro::Task<std::optional<int64_t>> NoopLocalStore::inicioContiguo(QString) { co_return std::optional<int64_t>{0}; }
 
 QCoro::Task<void> NoopLocalStore::bajarInicioContiguo(QString, int64_t) { co_return; }
 

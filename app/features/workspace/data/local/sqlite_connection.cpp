@@ -21,8 +21,7 @@ SqliteConnection::Statement& SqliteConnection::Statement::bind(int index, std::s
         connection_.fail(SQLITE_TOOBIG, "bind");
     }
     // SQLITE_TRANSIENT: SQLite copies the text, so the caller's buffer may go away.
-    const int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                     SQLITE_TRANSIENT);
+    const int rc = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) connection_.fail(rc, "bind");
     return *this;
 }
@@ -47,13 +46,10 @@ bool SqliteConnection::Statement::step() {
 }
 
 void SqliteConnection::Statement::run() {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
-bool SqliteConnection::Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
+bool SqliteConnection::Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 int64_t SqliteConnection::Statement::int64(int column) const {
     return static_cast<int64_t>(sqlite3_column_int64(stmt_, column));
@@ -85,9 +81,8 @@ SqliteConnection::~SqliteConnection() { close(); }
 void SqliteConnection::open(const std::string& path) {
     close();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -113,8 +108,8 @@ SqliteConnection::Statement SqliteConnection::prepare(const std::string& sql) {
     auto found = statements_.find(sql);
     if (found == statements_.end()) {
         sqlite3_stmt* stmt = nullptr;
-        const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
-                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(stmt);
             fail(rc, "prepare");
@@ -135,11 +130,9 @@ void SqliteConnection::exec(const std::string& sql) {
 }
 
 void SqliteConnection::fail(int resultCode, std::string_view context) const {
-    std::string message = (db_ != nullptr && sqlite3_errcode(db_) == resultCode)
-                              ? sqlite3_errmsg(db_)
-                              : sqlite3_errstr(resultCode);
-    throw LocalStoreError(std::string(context) + ": " + message + " (" +
-                          std::to_string(resultCode) + ")");
+    std::string message =
+        (db_ != nullptr && sqlite3_errcode(db_) == resultCode) ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
+    throw LocalStoreError(std::string(context) + ": " + message + " (" + std::to_string(resultCode) + ")");
 }
 
 }  // namespace tolvan

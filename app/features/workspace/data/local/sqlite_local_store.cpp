@@ -74,7 +74,8 @@ public:
                 fn = nullptr;
                 outcome->ready.store(true, std::memory_order_release);
             }
-            QMetaObject::invokeMethod(loop, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                loop, [handle] { handle.resume(); }, Qt::QueuedConnection);
         });
     }
 
@@ -203,21 +204,24 @@ JsonList readDataColumnReversed(SqliteConnection::Statement& stmt) {
 // ---- Opening ------------------------------------------------------------------------------
 
 void createSchema(SqliteConnection& c) {
-    c.exec("CREATE TABLE chats (id TEXT PRIMARY KEY, is_group INTEGER NOT NULL DEFAULT 0, "
-           "last_message_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
+    c.exec(
+        "CREATE TABLE chats (id TEXT PRIMARY KEY, is_group INTEGER NOT NULL DEFAULT 0, "
+        "last_message_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
     c.exec("CREATE INDEX idx_chats_order ON chats(last_message_at DESC)");
     c.exec("CREATE TABLE contacts (id TEXT PRIMARY KEY, data TEXT NOT NULL)");
 }
 
 void createMessages(SqliteConnection& c) {
-    c.exec("CREATE TABLE messages (id TEXT PRIMARY KEY, chat_id TEXT NOT NULL, "
-           "created_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
+    c.exec(
+        "CREATE TABLE messages (id TEXT PRIMARY KEY, chat_id TEXT NOT NULL, "
+        "created_at INTEGER NOT NULL DEFAULT 0, data TEXT NOT NULL)");
     c.exec("CREATE INDEX idx_msg_chat_time ON messages(chat_id, created_at)");
 }
 
 void createChatPrefs(SqliteConnection& c) {
-    c.exec("CREATE TABLE chat_prefs (chat_id TEXT PRIMARY KEY, wallpaper TEXT, "
-           "history_synced INTEGER NOT NULL DEFAULT 0, sync_cursor INTEGER, sync_desde INTEGER)");
+    c.exec(
+        "CREATE TABLE chat_prefs (chat_id TEXT PRIMARY KEY, wallpaper TEXT, "
+        "history_synced INTEGER NOT NULL DEFAULT 0, sync_cursor INTEGER, sync_desde INTEGER)");
 }
 
 void upgradeFrom(SqliteConnection& c, int64_t v) {
@@ -230,10 +234,12 @@ void upgradeFrom(SqliteConnection& c, int64_t v) {
 
 void removeOrphans(SqliteConnection& c) {
     SqliteConnection::Transaction tx(c);
-    c.exec("DELETE FROM messages WHERE NOT EXISTS "
-           "(SELECT 1 FROM chats WHERE chats.id = messages.chat_id)");
-    c.exec("DELETE FROM chat_prefs WHERE chat_id <> '*' AND NOT EXISTS "
-           "(SELECT 1 FROM chats WHERE chats.id = chat_prefs.chat_id)");
+    c.exec(
+        "DELETE FROM messages WHERE NOT EXISTS "
+        "(SELECT 1 FROM chats WHERE chats.id = messages.chat_id)");
+    c.exec(
+        "DELETE FROM chat_prefs WHERE chat_id <> '*' AND NOT EXISTS "
+        "(SELECT 1 FROM chats WHERE chats.id = chat_prefs.chat_id)");
     tx.commit();
 }
 
@@ -285,9 +291,8 @@ SqliteLocalStore::SqliteLocalStore(QString folder)
 SqliteLocalStore::~SqliteLocalStore() = default;
 
 QString SqliteLocalStore::databasePath() const {
-    const QString folder = folder_.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                               : folder_;
+    const QString folder =
+        folder_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder_;
     return QDir(folder).filePath(QString::fromLatin1(kFileName));
 }
 
@@ -369,15 +374,13 @@ QCoro::Task<JsonList> SqliteLocalStore::loadMessages(QString chatId, int limit) 
     return runJob<JsonList>(*worker_, [id = utf8(chatId), limit](SqliteConnection& c) {
         requireOpen(c);
         if (limit <= 0) return JsonList{};
-        auto stmt = c.prepare(
-            "SELECT data FROM messages WHERE chat_id = ?1 ORDER BY created_at DESC LIMIT ?2");
+        auto stmt = c.prepare("SELECT data FROM messages WHERE chat_id = ?1 ORDER BY created_at DESC LIMIT ?2");
         stmt.bind(1, id).bind(2, int64_t{limit});
         return readDataColumnReversed(stmt);
     });
 }
 
-QCoro::Task<JsonList> SqliteLocalStore::loadMessagesBefore(QString chatId, int64_t beforeMs,
-                                                           int limit) {
+QCoro::Task<JsonList> SqliteLocalStore::loadMessagesBefore(QString chatId, int64_t beforeMs, int limit) {
     return runJob<JsonList>(*worker_, [id = utf8(chatId), beforeMs, limit](SqliteConnection& c) {
         requireOpen(c);
         if (limit <= 0) return JsonList{};
@@ -390,22 +393,20 @@ QCoro::Task<JsonList> SqliteLocalStore::loadMessagesBefore(QString chatId, int64
 }
 
 QCoro::Task<void> SqliteLocalStore::upsertMessages(QString chatId, JsonList messages) {
-    return runJob<void>(*worker_,
-                        [id = utf8(chatId), messages = std::move(messages)](SqliteConnection& c) {
-                            requireOpen(c);
-                            SqliteConnection::Transaction tx(c);
-                            for (const Json& message : messages) writeMessageRow(c, id, message);
-                            tx.commit();
-                        });
+    return runJob<void>(*worker_, [id = utf8(chatId), messages = std::move(messages)](SqliteConnection& c) {
+        requireOpen(c);
+        SqliteConnection::Transaction tx(c);
+        for (const Json& message : messages) writeMessageRow(c, id, message);
+        tx.commit();
+    });
 }
 
 QCoro::Task<void> SqliteLocalStore::upsertMessage(QString chatId, Json message) {
     if (idText(message).empty()) return done();
-    return runJob<void>(*worker_,
-                        [id = utf8(chatId), message = std::move(message)](SqliteConnection& c) {
-                            requireOpen(c);
-                            writeMessageRow(c, id, message);
-                        });
+    return runJob<void>(*worker_, [id = utf8(chatId), message = std::move(message)](SqliteConnection& c) {
+        requireOpen(c);
+        writeMessageRow(c, id, message);
+    });
 }
 
 QCoro::Task<void> SqliteLocalStore::deleteMessage(QString chatId, QString messageId) {
@@ -424,8 +425,7 @@ QCoro::Task<std::map<QString, Json>> SqliteLocalStore::loadAllWallpapers() {
         std::map<QString, Json> out;
         while (stmt.step()) {
             const std::string_view chatId = stmt.text(0);
-            out[QString::fromUtf8(chatId.data(), static_cast<qsizetype>(chatId.size()))] =
-                decodeMap(stmt.text(1));
+            out[QString::fromUtf8(chatId.data(), static_cast<qsizetype>(chatId.size()))] = decodeMap(stmt.text(1));
         }
         return out;
     });
@@ -447,8 +447,9 @@ QCoro::Task<void> SqliteLocalStore::setWallpaper(QString chatId, std::optional<J
     return runJob<void>(*worker_, [id = utf8(chatId), text = std::move(text)](SqliteConnection& c) {
         requireOpen(c);
         if (text) {
-            c.prepare("INSERT INTO chat_prefs (chat_id, wallpaper) VALUES (?1, ?2) "
-                      "ON CONFLICT(chat_id) DO UPDATE SET wallpaper = excluded.wallpaper")
+            c.prepare(
+                 "INSERT INTO chat_prefs (chat_id, wallpaper) VALUES (?1, ?2) "
+                 "ON CONFLICT(chat_id) DO UPDATE SET wallpaper = excluded.wallpaper")
                 .bind(1, id)
                 .bind(2, *text)
                 .run();
@@ -461,8 +462,9 @@ QCoro::Task<void> SqliteLocalStore::setWallpaper(QString chatId, std::optional<J
 QCoro::Task<void> SqliteLocalStore::markHistorySynced(QString chatId) {
     return runJob<void>(*worker_, [id = utf8(chatId)](SqliteConnection& c) {
         requireOpen(c);
-        c.prepare("INSERT INTO chat_prefs (chat_id, history_synced) VALUES (?1, 1) "
-                  "ON CONFLICT(chat_id) DO UPDATE SET history_synced = 1")
+        c.prepare(
+             "INSERT INTO chat_prefs (chat_id, history_synced) VALUES (?1, 1) "
+             "ON CONFLICT(chat_id) DO UPDATE SET history_synced = 1")
             .bind(1, id)
             .run();
     });
@@ -505,9 +507,10 @@ QCoro::Task<std::optional<int64_t>> SqliteLocalStore::cursorDeSync(QString chatI
 QCoro::Task<void> SqliteLocalStore::avanzarCursorDeSync(QString chatId, int64_t ms) {
     return runJob<void>(*worker_, [id = utf8(chatId), ms](SqliteConnection& c) {
         requireOpen(c);
-        c.prepare("INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES (?1, MAX(0, ?2)) "
-                  "ON CONFLICT(chat_id) DO UPDATE SET "
-                  "sync_cursor = MAX(COALESCE(sync_cursor, 0), ?2)")
+        c.prepare(
+             "INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES (?1, MAX(0, ?2)) "
+             "ON CONFLICT(chat_id) DO UPDATE SET "
+             "sync_cursor = MAX(COALESCE(sync_cursor, 0), ?2)")
             .bind(1, id)
             .bind(2, ms)
             .run();
@@ -517,10 +520,11 @@ QCoro::Task<void> SqliteLocalStore::avanzarCursorDeSync(QString chatId, int64_t 
 QCoro::Task<void> SqliteLocalStore::retrocederCursorDeSync(QString chatId, int64_t ms) {
     return runJob<void>(*worker_, [id = utf8(chatId), ms](SqliteConnection& c) {
         requireOpen(c);
-        c.prepare("INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES (?1, ?2) "
-                  "ON CONFLICT(chat_id) DO UPDATE SET sync_cursor = CASE "
-                  "WHEN sync_cursor IS NULL OR sync_cursor <= 0 OR sync_cursor > ?2 THEN ?2 "
-                  "ELSE sync_cursor END")
+        c.prepare(
+             "INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES (?1, ?2) "
+             "ON CONFLICT(chat_id) DO UPDATE SET sync_cursor = CASE "
+             "WHEN sync_cursor IS NULL OR sync_cursor <= 0 OR sync_cursor > ?2 THEN ?2 "
+             "ELSE sync_cursor END")
             .bind(1, id)
             .bind(2, ms)
             .run();
@@ -540,9 +544,10 @@ QCoro::Task<std::optional<int64_t>> SqliteLocalStore::inicioContiguo(QString cha
 QCoro::Task<void> SqliteLocalStore::bajarInicioContiguo(QString chatId, int64_t ms) {
     return runJob<void>(*worker_, [id = utf8(chatId), ms](SqliteConnection& c) {
         requireOpen(c);
-        c.prepare("INSERT INTO chat_prefs (chat_id, sync_desde) VALUES (?1, ?2) "
-                  "ON CONFLICT(chat_id) DO UPDATE SET "
-                  "sync_desde = CASE WHEN sync_desde IS NULL THEN ?2 ELSE MIN(sync_desde, ?2) END")
+        c.prepare(
+             "INSERT INTO chat_prefs (chat_id, sync_desde) VALUES (?1, ?2) "
+             "ON CONFLICT(chat_id) DO UPDATE SET "
+             "sync_desde = CASE WHEN sync_desde IS NULL THEN ?2 ELSE MIN(sync_desde, ?2) END")
             .bind(1, id)
             .bind(2, ms)
             .run();

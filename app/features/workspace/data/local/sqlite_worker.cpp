@@ -6,8 +6,7 @@
 
 namespace tolvan {
 
-SqliteWorker::SqliteWorker()
-    : connection_(std::make_unique<SqliteConnection>()), thread_([this] { run(); }) {}
+SqliteWorker::SqliteWorker() : connection_(std::make_unique<SqliteConnection>()), thread_([this] { run(); }) {}
 
 SqliteWorker::~SqliteWorker() {
     {
@@ -40,8 +39,7 @@ void SqliteWorker::run() {
         // Jobs report their own failures; nothing may escape and end the thread.
         try {
             job(*connection_);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     connection_->close();
 }

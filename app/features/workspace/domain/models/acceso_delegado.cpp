@@ -9,9 +9,7 @@ namespace tolvan {
 namespace {
 
 // A time: a number truncated to whole milliseconds; nothing when not given.
-std::optional<int64_t> _ms(const Json& map, std::string_view key) {
-    return enteroEstricto(map, key);
-}
+std::optional<int64_t> _ms(const Json& map, std::string_view key) { return enteroEstricto(map, key); }
 
 int64_t numeroRequerido(const Json& map, std::string_view key) {
     const auto n = enteroEstricto(map, key);

@@ -69,8 +69,7 @@ std::vector<AcuseDePersona> AcusesDeMensaje::_con(EstadoDeAcuse estado) const {
 std::vector<AcuseDePersona> AcusesDeMensaje::_porNombre(EstadoDeAcuse estado) const {
     std::vector<std::pair<QString, AcuseDePersona>> conClave;
     for (AcuseDePersona& p : _con(estado)) conClave.emplace_back(p.name.toLower(), std::move(p));
-    std::stable_sort(conClave.begin(), conClave.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(conClave.begin(), conClave.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<AcuseDePersona> out;
     out.reserve(conClave.size());
     for (auto& [clave, p] : conClave) out.push_back(std::move(p));
@@ -85,12 +84,8 @@ std::vector<AcuseDePersona> AcusesDeMensaje::entregados() const {
     return masRecientePrimero(_con(EstadoDeAcuse::entregado), &AcuseDePersona::deliveredAt);
 }
 
-std::vector<AcuseDePersona> AcusesDeMensaje::pendientes() const {
-    return _porNombre(EstadoDeAcuse::pendiente);
-}
+std::vector<AcuseDePersona> AcusesDeMensaje::pendientes() const { return _porNombre(EstadoDeAcuse::pendiente); }
 
-std::vector<AcuseDePersona> AcusesDeMensaje::sinDatos() const {
-    return _porNombre(EstadoDeAcuse::sinDatos);
-}
+std::vector<AcuseDePersona> AcusesDeMensaje::sinDatos() const { return _porNombre(EstadoDeAcuse::sinDatos); }
 
 }  // namespace tolvan

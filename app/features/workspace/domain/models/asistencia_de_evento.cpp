@@ -37,8 +37,7 @@ Json listaDe(const QList<PersonaDeAsistencia>& personas) {
     return out;
 }
 
-int64_t cuantos(const QMap<QString, int64_t>& counts, const char* clave,
-                const QList<PersonaDeAsistencia>& lista) {
+int64_t cuantos(const QMap<QString, int64_t>& counts, const char* clave, const QList<PersonaDeAsistencia>& lista) {
     if (!lista.isEmpty()) return lista.size();
     return counts.value(QLatin1String(clave), 0);
 }
@@ -121,9 +120,8 @@ int64_t AsistenciaDeEvento::cuantosTalVez() const { return cuantos(counts, "mayb
 int64_t AsistenciaDeEvento::cuantosSinResponder() const { return cuantos(counts, "pending", pending); }
 
 AsistenciaDeEvento AsistenciaDeEvento::conMiRespuesta(std::optional<RespuestaDeAsistencia> respuesta,
-                                                      const std::optional<QString>& avatarUrl,
-                                                      const QString& userId, const QString& name,
-                                                      const Clock& clock) const {
+                                                      const std::optional<QString>& avatarUrl, const QString& userId,
+                                                      const QString& name, const Clock& clock) const {
     const PersonaDeAsistencia* previa = nullptr;
     for (const auto* lista : {&going, &notGoing, &maybe, &pending}) {
         for (const auto& p : *lista) {
@@ -151,9 +149,15 @@ AsistenciaDeEvento AsistenciaDeEvento::conMiRespuesta(std::optional<RespuestaDeA
     QList<PersonaDeAsistencia>* destino = &copia.pending;
     if (respuesta) {
         switch (*respuesta) {
-            case RespuestaDeAsistencia::voy: destino = &copia.going; break;
-            case RespuestaDeAsistencia::noVoy: destino = &copia.notGoing; break;
-            case RespuestaDeAsistencia::talVez: destino = &copia.maybe; break;
+            case RespuestaDeAsistencia::voy:
+                destino = &copia.going;
+                break;
+            case RespuestaDeAsistencia::noVoy:
+                destino = &copia.notGoing;
+                break;
+            case RespuestaDeAsistencia::talVez:
+                destino = &copia.maybe;
+                break;
         }
     }
     destino->append(std::move(nueva));

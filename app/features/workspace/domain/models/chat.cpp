@@ -7,9 +7,9 @@
 namespace tolvan {
 namespace {
 
-constexpr const char* kClavesDeFila[] = {"id",          "name",           "isGroup",         "avatarUrl",
-                                         "unreadCount", "lastMessage",    "lastMessageTime", "lastMessageAtMs",
-                                         "isMuted",     "pinnedAt",       "archivedAt",      "equipoColor"};
+constexpr const char* kClavesDeFila[] = {"id",          "name",        "isGroup",         "avatarUrl",
+                                         "unreadCount", "lastMessage", "lastMessageTime", "lastMessageAtMs",
+                                         "isMuted",     "pinnedAt",    "archivedAt",      "equipoColor"};
 
 QString textoOVacio(const Json& map, const char* clave) { return soloTexto(campo(map, clave)).value_or(QString()); }
 

@@ -33,7 +33,8 @@ const Json* listaONula(const Json* value, const char* clave) {
 
 int64_t mas(int64_t a, int64_t b) {
     int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    if (__builtin_add_overflow(a, b, &out))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return out;
 }
 
@@ -157,9 +158,7 @@ Encuesta Encuesta::conMiSeleccion(const QStringList& seleccion, const std::optio
     return copia;
 }
 
-bool Encuesta::cerrada(const Clock& clock) const {
-    return closed || (closesAtMs && clock.now() >= *closesAtMs);
-}
+bool Encuesta::cerrada(const Clock& clock) const { return closed || (closesAtMs && clock.now() >= *closesAtMs); }
 
 int64_t Encuesta::porcentaje(const OpcionDeEncuesta& opcion) const {
     if (totalVoters <= 0) return 0;

@@ -19,9 +19,8 @@ bool esFotoVisible(const QString& nombre) {
     const QString n = nombre.trimmed();
     const auto punto = n.lastIndexOf(QLatin1Char('.'));
     if (punto <= 0 || punto == n.size() - 1) return false;
-    static const QStringList extensiones{QStringLiteral("png"), QStringLiteral("jpg"),
-                                         QStringLiteral("jpeg"), QStringLiteral("gif"),
-                                         QStringLiteral("webp"), QStringLiteral("bmp")};
+    static const QStringList extensiones{QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                         QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp")};
     return extensiones.contains(n.mid(punto + 1).toLower());
 }
 
@@ -73,8 +72,7 @@ EntradaDeHistorial EntradaDeHistorial::desdeMapa(const Json& map) {
     if (dado(map, "id")) {
         e.id = formaDeTexto(map, "id");
     } else {
-        e.id = QStringLiteral("viejo:") +
-               (e.createdAt ? QString::number(*e.createdAt) : QStringLiteral("null")) +
+        e.id = QStringLiteral("viejo:") + (e.createdAt ? QString::number(*e.createdAt) : QStringLiteral("null")) +
                QLatin1Char(':') + e.userName + QLatin1Char(':') + e.details;
     }
     return e;
@@ -92,8 +90,8 @@ EntradaDeHistorial EntradaDeHistorial::conTexto(const QString& nuevoTexto, int64
     return e;
 }
 
-std::vector<EntradaDeHistorial> juntarHistorial(
-    const std::vector<std::vector<EntradaDeHistorial>>& paginas, const QSet<QString>& removidas) {
+std::vector<EntradaDeHistorial> juntarHistorial(const std::vector<std::vector<EntradaDeHistorial>>& paginas,
+                                                const QSet<QString>& removidas) {
     struct Guardada {
         const EntradaDeHistorial* entrada;
         std::size_t secuencia;

@@ -58,7 +58,7 @@ struct PaginaDeHistorial {
 // removed ids, newest first. The sources come in order of precedence. Entries that
 // have a creation time come newest first; entries without one come after them, in the
 // order their ids were first met; equal times keep that order too.
-std::vector<EntradaDeHistorial> juntarHistorial(
-    const std::vector<std::vector<EntradaDeHistorial>>& paginas, const QSet<QString>& removidas);
+std::vector<EntradaDeHistorial> juntarHistorial(const std::vector<std::vector<EntradaDeHistorial>>& paginas,
+                                                const QSet<QString>& removidas);
 
 }  // namespace tolvan

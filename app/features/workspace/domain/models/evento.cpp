@@ -20,7 +20,7 @@ constexpr int64_t kHoraMs = 3'600'000;
 
 const char16_t* const kMesesCortos[] = {u"Ene", u"Feb", u"Mar", u"Abr", u"May", u"Jun",
                                         u"Jul", u"Ago", u"Sep", u"Oct", u"Nov", u"Dic"};
-const char16_t* const kMeses[] = {u"enero", u"febrero", u"marzo",     u"abril",   u"mayo",      u"junio",
+const char16_t* const kMeses[] = {u"enero", u"febrero", u"marzo",      u"abril",   u"mayo",      u"junio",
                                   u"julio", u"agosto",  u"septiembre", u"octubre", u"noviembre", u"diciembre"};
 const char16_t* const kDias[] = {u"lunes", u"martes", u"miércoles", u"jueves", u"viernes", u"sábado", u"domingo"};
 const char16_t* const kDiasCortos[] = {u"Lun", u"Mar", u"Mié", u"Jue", u"Vie", u"Sáb", u"Dom"};
@@ -34,9 +34,7 @@ std::optional<QString> noVacio(const std::optional<QString>& text) {
 
 QDateTime alMediodiaUtc(QDate dia) { return QDateTime(dia, QTime(12, 0), Qt::UTC); }
 
-QDate hoyLocal(const Clock& clock) {
-    return QDateTime::fromMSecsSinceEpoch(clock.now(), Qt::LocalTime).date();
-}
+QDate hoyLocal(const Clock& clock) { return QDateTime::fromMSecsSinceEpoch(clock.now(), Qt::LocalTime).date(); }
 
 const QRegularExpression& patronDeFecha() {
     static const QRegularExpression re(QStringLiteral(
@@ -56,8 +54,7 @@ std::optional<Evento> Evento::fromMap(const Json& map) {
     Evento e;
     e.title = std::move(*title);
     e.allDay = esTrue(campo(map, "allDay"));
-    e.startsAt = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms),
-                                                e.allDay ? Qt::UTC : Qt::LocalTime);
+    e.startsAt = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), e.allDay ? Qt::UTC : Qt::LocalTime);
     if (!e.startsAt.isValid()) return std::nullopt;
     e.place = textoLimpio(campo(map, "place"));
     e.description = textoLimpio(campo(map, "description"));
@@ -141,8 +138,7 @@ Evento Evento::desdeLocal(const QString& titulo, QDate dia, std::optional<int> h
     Evento e;
     e.title = titulo.trimmed();
     e.allDay = !hora.has_value();
-    e.startsAt = hora ? QDateTime(dia, QTime(*hora, minuto.value_or(0)), Qt::LocalTime)
-                      : alMediodiaUtc(dia);
+    e.startsAt = hora ? QDateTime(dia, QTime(*hora, minuto.value_or(0)), Qt::LocalTime) : alMediodiaUtc(dia);
     e.place = noVacio(lugar);
     e.description = noVacio(descripcion);
     return e;
@@ -177,9 +173,7 @@ bool Evento::valido() const {
            (!description || description->size() <= 1000);
 }
 
-QDateTime Evento::visible() const {
-    return allDay ? startsAt.toUTC() : startsAt.toLocalTime();
-}
+QDateTime Evento::visible() const { return allDay ? startsAt.toUTC() : startsAt.toLocalTime(); }
 
 QString Evento::mesCorto() const { return QString::fromUtf16(kMesesCortos[visible().date().month() - 1]); }
 
@@ -191,7 +185,8 @@ QString Evento::horaTexto() const {
 
 QString Evento::fechaCorta() const {
     const QDate d = visible().date();
-    QString out = QString::number(d.day()) + QLatin1Char(' ') + mesCorto() + QLatin1Char(' ') + QString::number(d.year());
+    QString out =
+        QString::number(d.day()) + QLatin1Char(' ') + mesCorto() + QLatin1Char(' ') + QString::number(d.year());
     if (!allDay) out += QStringLiteral(", ") + horaTexto();
     return out;
 }

@@ -30,15 +30,25 @@ QString escapar(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
-            case u'\\': out += QStringLiteral("\\\\"); break;
-            case u';': out += QStringLiteral("\\;"); break;
-            case u',': out += QStringLiteral("\\,"); break;
+            case u'\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case u';':
+                out += QStringLiteral("\\;");
+                break;
+            case u',':
+                out += QStringLiteral("\\,");
+                break;
             case u'\r':
                 if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
                 out += QStringLiteral("\\n");
                 break;
-            case u'\n': out += QStringLiteral("\\n"); break;
-            case u'\t': out += c; break;
+            case u'\n':
+                out += QStringLiteral("\\n");
+                break;
+            case u'\t':
+                out += c;
+                break;
             default:
                 if (c.unicode() < 0x20 || c.unicode() == 0x7F) break;
                 out += c;
@@ -51,9 +61,12 @@ QString escapar(const QString& text) {
 
 QString Evento::aIcs(const QString& uid, const Clock& clock) const {
     QStringList lineas{
-        QStringLiteral("BEGIN:VCALENDAR"),   QStringLiteral("VERSION:2.0"),
-        QStringLiteral("PRODID:-//Tolvan//Evento//ES"), QStringLiteral("CALSCALE:GREGORIAN"),
-        QStringLiteral("METHOD:PUBLISH"),    QStringLiteral("BEGIN:VEVENT"),
+        QStringLiteral("BEGIN:VCALENDAR"),
+        QStringLiteral("VERSION:2.0"),
+        QStringLiteral("PRODID:-//Tolvan//Evento//ES"),
+        QStringLiteral("CALSCALE:GREGORIAN"),
+        QStringLiteral("METHOD:PUBLISH"),
+        QStringLiteral("BEGIN:VEVENT"),
     };
     lineas << QStringLiteral("UID:") + escapar(uid) + QStringLiteral("@tolvan");
     lineas << QStringLiteral("DTSTAMP:") + fechaHoraUtc(QDateTime::fromMSecsSinceEpoch(clock.now(), Qt::UTC));

@@ -33,14 +33,11 @@ constexpr std::array<DatosDeCodigo, CodigoDeFallo::cantidad> kCodigos{{
 }};
 
 constexpr std::array<std::string_view, CausaDeFallo::cantidad> kCausas{
-    "sinInternet", "sinServidor", "textoMuyLargo", "yaNoEsMiembro",
-    "bloqueo",     "archivo",     "rechazado",     "desconocido",
+    "sinInternet", "sinServidor", "textoMuyLargo", "yaNoEsMiembro", "bloqueo", "archivo", "rechazado", "desconocido",
 };
 
 // Removes one full stop at the end, if there is one.
-QString sinPuntoFinal(const QString& text) {
-    return text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text;
-}
+QString sinPuntoFinal(const QString& text) { return text.endsWith(QLatin1Char('.')) ? text.chopped(1) : text; }
 
 // Lower-cases the first UTF-16 code unit only.
 QString primeraEnMinuscula(const QString& text) {
@@ -111,13 +108,12 @@ FalloDeEnvio FalloDeEnvio::muyGrande(int64_t limite, std::optional<int64_t> tama
     const QString cola = QStringLiteral(". Probá comprimirlo o mandarlo en partes.");
     QString detalle;
     if (tamano) {
-        detalle = QStringLiteral("Pesa ") + textoDeTamano(*tamano) +
-                  QStringLiteral(" y el máximo por archivo es ") + maximo + cola;
+        detalle = QStringLiteral("Pesa ") + textoDeTamano(*tamano) + QStringLiteral(" y el máximo por archivo es ") +
+                  maximo + cola;
     } else {
         detalle = QStringLiteral("El máximo por archivo es ") + maximo + cola;
     }
-    return FalloDeEnvio(CodigoDeFallo::muyGrande, QStringLiteral("Supera el máximo de ") + maximo,
-                        std::move(detalle));
+    return FalloDeEnvio(CodigoDeFallo::muyGrande, QStringLiteral("Supera el máximo de ") + maximo, std::move(detalle));
 }
 
 FalloDeEnvio FalloDeEnvio::cancelado() {
@@ -125,33 +121,30 @@ FalloDeEnvio FalloDeEnvio::cancelado() {
 }
 
 FalloDeEnvio FalloDeEnvio::sinConexion() {
-    return FalloDeEnvio(CodigoDeFallo::sinConexion,
-                        QStringLiteral("Sin conexión. Revisá tu internet y reintentá"));
+    return FalloDeEnvio(CodigoDeFallo::sinConexion, QStringLiteral("Sin conexión. Revisá tu internet y reintentá"));
 }
 
 FalloDeEnvio FalloDeEnvio::sesionVencida() {
-    return FalloDeEnvio(CodigoDeFallo::sesionVencida,
-                        QStringLiteral("Tu sesión venció. Volvé a entrar para enviarlo"));
+    return FalloDeEnvio(CodigoDeFallo::sesionVencida, QStringLiteral("Tu sesión venció. Volvé a entrar para enviarlo"));
 }
 
 FalloDeEnvio FalloDeEnvio::sinConfirmar() {
-    return FalloDeEnvio(
-        CodigoDeFallo::sinConfirmar, QStringLiteral("Se subió, pero el servidor no confirmó el mensaje"),
-        QStringLiteral("El archivo llegó al servidor pero el mensaje no se confirmó, seguramente "
-                       "porque se cortó la conexión. Al reintentar no se vuelve a subir: solo se "
-                       "manda el mensaje."));
+    return FalloDeEnvio(CodigoDeFallo::sinConfirmar,
+                        QStringLiteral("Se subió, pero el servidor no confirmó el mensaje"),
+                        QStringLiteral("El archivo llegó al servidor pero el mensaje no se confirmó, seguramente "
+                                       "porque se cortó la conexión. Al reintentar no se vuelve a subir: solo se "
+                                       "manda el mensaje."));
 }
 
 FalloDeEnvio FalloDeEnvio::interrumpido() {
-    return FalloDeEnvio(CodigoDeFallo::interrumpido,
-                        QStringLiteral("Se cerró la app antes de terminar el envío"));
+    return FalloDeEnvio(CodigoDeFallo::interrumpido, QStringLiteral("Se cerró la app antes de terminar el envío"));
 }
 
 FalloDeEnvio FalloDeEnvio::sinFuente() {
-    return FalloDeEnvio(
-        CodigoDeFallo::sinFuente, QStringLiteral("El archivo ya no está disponible. Volvé a adjuntarlo"),
-        QStringLiteral("Este envío quedó a medias y la app ya no tiene el archivo para volver a "
-                       "subirlo. Quitá este mensaje y adjuntalo de nuevo."));
+    return FalloDeEnvio(CodigoDeFallo::sinFuente,
+                        QStringLiteral("El archivo ya no está disponible. Volvé a adjuntarlo"),
+                        QStringLiteral("Este envío quedó a medias y la app ya no tiene el archivo para volver a "
+                                       "subirlo. Quitá este mensaje y adjuntalo de nuevo."));
 }
 
 QString textoDeTamano(int64_t bytes) {
@@ -192,8 +185,7 @@ CausaDeFallo causaDeCodigo(std::optional<CodigoDeFallo> codigo, const std::optio
             return CausaDeFallo::rechazado;
         case CodigoDeFallo::rechazado: {
             const CausaDeFallo delServer = causaDeMotivoDelServer(texto);
-            return delServer == CausaDeFallo::desconocido ? CausaDeFallo(CausaDeFallo::rechazado)
-                                                          : delServer;
+            return delServer == CausaDeFallo::desconocido ? CausaDeFallo(CausaDeFallo::rechazado) : delServer;
         }
     }
     return CausaDeFallo::desconocido;
@@ -228,8 +220,8 @@ QString fraseDeFallo(CausaDeFallo causa, const std::optional<QString>& motivo) {
             if (razon.isEmpty()) {
                 return QStringLiteral("No se pudo enviar: el archivo es demasiado grande o no se pudo subir.");
             }
-            return QStringLiteral("No se pudo enviar el archivo: ") +
-                   primeraEnMinuscula(sinPuntoFinal(razon)) + QLatin1Char('.');
+            return QStringLiteral("No se pudo enviar el archivo: ") + primeraEnMinuscula(sinPuntoFinal(razon)) +
+                   QLatin1Char('.');
         case CausaDeFallo::rechazado:
             if (razon.isEmpty()) return QStringLiteral("No se pudo enviar: el servidor lo rechazó.");
             return QStringLiteral("No se pudo enviar: el servidor lo rechazó (") + sinPuntoFinal(razon) +

@@ -21,8 +21,7 @@ bool cabeEn64(double v) { return v > -kLimite64 && v < kLimite64; }
 // A surrogate code point written as UTF-8 (bytes ED A0..BF 80..BF) starting at pos.
 bool esSurrogadoCodificado(std::string_view s, size_t pos) {
     return pos + 2 < s.size() && static_cast<unsigned char>(s[pos]) == 0xED &&
-           static_cast<unsigned char>(s[pos + 1]) >= 0xA0 &&
-           static_cast<unsigned char>(s[pos + 1]) <= 0xBF &&
+           static_cast<unsigned char>(s[pos + 1]) >= 0xA0 && static_cast<unsigned char>(s[pos + 1]) <= 0xBF &&
            (static_cast<unsigned char>(s[pos + 2]) & 0xC0) == 0x80;
 }
 
@@ -139,13 +138,9 @@ std::optional<bool> boolLeniente(const Json* value) {
     return std::nullopt;
 }
 
-bool esTrue(const Json* value) {
-    return value && value->is_boolean() && value->get<bool>();
-}
+bool esTrue(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
 
-bool noEsFalse(const Json* value) {
-    return !(value && value->is_boolean() && !value->get<bool>());
-}
+bool noEsFalse(const Json* value) { return !(value && value->is_boolean() && !value->get<bool>()); }
 
 std::optional<int64_t> redondear(double value) {
     if (!std::isfinite(value)) return std::nullopt;

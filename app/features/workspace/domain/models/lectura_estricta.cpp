@@ -86,18 +86,14 @@ const Json& mapaRequerido(const Json& map, std::string_view key) {
     return *v;
 }
 
-QString formaDeTexto(const Json& map, std::string_view key) {
-    return textoDeCualquierValor(campo(map, key));
-}
+QString formaDeTexto(const Json& map, std::string_view key) { return textoDeCualquierValor(campo(map, key)); }
 
 QString formaDeTextoONull(const Json& map, std::string_view key) {
     const Json* v = dado(map, key);
     return v ? textoDeCualquierValor(v) : QStringLiteral("null");
 }
 
-std::optional<int64_t> enteroSiEsNumero(const Json& map, std::string_view key) {
-    return parteEntera(campo(map, key));
-}
+std::optional<int64_t> enteroSiEsNumero(const Json& map, std::string_view key) { return parteEntera(campo(map, key)); }
 
 std::optional<Json> copiaDeMapa(const Json* value) {
     if (!value || !value->is_object()) return std::nullopt;

@@ -19,9 +19,12 @@ const std::array<PlazoDeFijado, 3>& PlazoDeFijado::values() {
 
 QString PlazoDeFijado::valor() const {
     switch (value_) {
-    case horas24: return QStringLiteral("24h");
-    case dias7: return QStringLiteral("7d");
-    case dias30: return QStringLiteral("30d");
+        case horas24:
+            return QStringLiteral("24h");
+        case dias7:
+            return QStringLiteral("7d");
+        case dias30:
+            return QStringLiteral("30d");
     }
     return QStringLiteral("24h");
 }
@@ -29,18 +32,24 @@ QString PlazoDeFijado::valor() const {
 int64_t PlazoDeFijado::duracionMs() const {
     constexpr int64_t hora = 60LL * 60 * 1000;
     switch (value_) {
-    case horas24: return 24 * hora;
-    case dias7: return 7 * 24 * hora;
-    case dias30: return 30 * 24 * hora;
+        case horas24:
+            return 24 * hora;
+        case dias7:
+            return 7 * 24 * hora;
+        case dias30:
+            return 30 * 24 * hora;
     }
     return 24 * hora;
 }
 
 QString PlazoDeFijado::etiqueta() const {
     switch (value_) {
-    case horas24: return QStringLiteral("24 horas");
-    case dias7: return QStringLiteral("7 días");
-    case dias30: return QStringLiteral("30 días");
+        case horas24:
+            return QStringLiteral("24 horas");
+        case dias7:
+            return QStringLiteral("7 días");
+        case dias30:
+            return QStringLiteral("30 días");
     }
     return QStringLiteral("24 horas");
 }

@@ -23,7 +23,7 @@ public:
     // In the order the pin dialog offers them.
     static const std::array<PlazoDeFijado, 3>& values();
 
-    QString valor() const;     // sent to the server: "24h", "7d", "30d"
+    QString valor() const;  // sent to the server: "24h", "7d", "30d"
     int64_t duracionMs() const;
     QString etiqueta() const;  // "24 horas", "7 días", "30 días"
     QString toString() const;  // "PlazoDeFijado.dias7"

@@ -14,8 +14,7 @@ std::map<QString, QString> tablaDeTextos(const Json& map, std::string_view key) 
     if (!v) return out;
     for (auto it = v->begin(); it != v->end(); ++it) {
         const Json& valor = it.value();
-        out[textoDeUtf8(it.key())] =
-            valor.is_null() ? QStringLiteral("null") : textoDeCualquierValor(&valor);
+        out[textoDeUtf8(it.key())] = valor.is_null() ? QStringLiteral("null") : textoDeCualquierValor(&valor);
     }
     return out;
 }
@@ -23,8 +22,7 @@ std::map<QString, QString> tablaDeTextos(const Json& map, std::string_view key) 
 }  // namespace
 
 ColumnaPropia ColumnaPropia::fromJson(const Json& map) {
-    return ColumnaPropia{formaDeTextoONull(map, "id"), formaDeTexto(map, "nombre"),
-                         formaDeTexto(map, "color")};
+    return ColumnaPropia{formaDeTextoONull(map, "id"), formaDeTexto(map, "nombre"), formaDeTexto(map, "color")};
 }
 
 MiTablero MiTablero::fromJson(const Json& map) {

@@ -66,13 +66,11 @@ MobileTask MobileTask::fromJson(const Json& map) {
 }
 
 int MobileTask::subtasksDone() const {
-    return static_cast<int>(std::count_if(checklist.begin(), checklist.end(),
-                                          [](const TaskSubtask& s) { return s.isDone; }));
+    return static_cast<int>(
+        std::count_if(checklist.begin(), checklist.end(), [](const TaskSubtask& s) { return s.isDone; }));
 }
 
-std::optional<QString> MobileTask::messageId() const {
-    return textoOpcionalEstricto(raw(), "messageId");
-}
+std::optional<QString> MobileTask::messageId() const { return textoOpcionalEstricto(raw(), "messageId"); }
 
 std::optional<ColumnaDeTarea> MobileTask::columnaDelEquipo() const {
     const Json* c = campo(raw(), "columna");

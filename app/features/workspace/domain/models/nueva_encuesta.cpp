@@ -6,8 +6,8 @@
 
 namespace tolvan {
 
-NuevaEncuesta::NuevaEncuesta(const QString& question, const QStringList& options, bool multiple,
-                             bool hideVoters, std::optional<QDateTime> cierra)
+NuevaEncuesta::NuevaEncuesta(const QString& question, const QStringList& options, bool multiple, bool hideVoters,
+                             std::optional<QDateTime> cierra)
     : question_(question.trimmed()), multiple_(multiple), hideVoters_(hideVoters), cierra_(std::move(cierra)) {
     for (const QString& o : options) {
         const QString t = o.trimmed();

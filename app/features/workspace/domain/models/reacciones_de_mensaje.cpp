@@ -39,8 +39,7 @@ void ordenarPorHora(QList<PersonaQueReacciono>& personas) {
     for (const auto& p : personas) {
         if (!p.atMs) return;
     }
-    std::stable_sort(personas.begin(), personas.end(),
-                     [](const auto& a, const auto& b) { return *a.atMs < *b.atMs; });
+    std::stable_sort(personas.begin(), personas.end(), [](const auto& a, const auto& b) { return *a.atMs < *b.atMs; });
 }
 
 }  // namespace
@@ -51,8 +50,8 @@ DirectorioDeMiembros directorioDeMiembros(const Json& members) {
     for (const Json& m : members) {
         const auto id = soloTexto(campo(m, "id"));
         if (!id) continue;
-        out.insert(*id, MiembroResumen{soloTexto(campo(m, "avatarUrl")),
-                                       textoDeCualquierValor(campo(m, "name")).trimmed()});
+        out.insert(*id,
+                   MiembroResumen{soloTexto(campo(m, "avatarUrl")), textoDeCualquierValor(campo(m, "name")).trimmed()});
     }
     return out;
 }
@@ -61,8 +60,7 @@ int64_t GrupoDeReaccion::sinNombre() const {
     return std::clamp<int64_t>(count - personas.size(), 0, std::max<int64_t>(count, 0));
 }
 
-ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones,
-                                               const std::optional<QString>& miReaccion,
+ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones, const std::optional<QString>& miReaccion,
                                                const std::optional<QString>& miId,
                                                const DirectorioDeMiembros& miembros) {
     ReaccionesDeMensaje out;
@@ -115,8 +113,7 @@ ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones,
                 grupo.personas.append(std::move(p));
             }
         }
-        bool estoy = std::any_of(grupo.personas.cbegin(), grupo.personas.cend(),
-                                 [](const auto& p) { return p.esMio; });
+        bool estoy = std::any_of(grupo.personas.cbegin(), grupo.personas.cend(), [](const auto& p) { return p.esMio; });
         if (miReaccion && *miReaccion == grupo.emoji && !idsEsLista && !estoy) {
             PersonaQueReacciono yo;
             yo.emoji = grupo.emoji;
@@ -126,8 +123,7 @@ ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones,
             estoy = true;
         }
 
-        grupo.count = std::max<int64_t>(parteEntera(campo(mapa, "count")).value_or(0),
-                                        grupo.personas.size());
+        grupo.count = std::max<int64_t>(parteEntera(campo(mapa, "count")).value_or(0), grupo.personas.size());
         if (grupo.count < 1) continue;
         ordenarPorHora(grupo.personas);
         grupo.firstAtMs = parteEntera(campo(mapa, "firstAtMs"));
@@ -153,9 +149,8 @@ ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones,
 }
 
 Json ReaccionesDeMensaje::conMiToque(const Json& reacciones, const QString& emoji,
-                                     const std::optional<QString>& avatarUrl,
-                                     const std::optional<QString>& userId, const QString& name,
-                                     const std::optional<QString>& previa, const Clock& clock) {
+                                     const std::optional<QString>& avatarUrl, const std::optional<QString>& userId,
+                                     const QString& name, const std::optional<QString>& previa, const Clock& clock) {
     const int64_t ahora = clock.now();
     const std::string emojiTocado = utf8DeTexto(emoji);
     const std::optional<std::string> previo = previa ? std::optional(utf8DeTexto(*previa)) : std::nullopt;

@@ -64,9 +64,9 @@ public:
     // The reaction maps after the user tapped `emoji`; tapping the previous reaction takes
     // it away. Neither the input nor its maps are changed. Maps nested deeper than
     // kAnidamientoMaximo are left out of the result (here and in sinLasDe).
-    static Json conMiToque(const Json& reacciones, const QString& emoji,
-                           const std::optional<QString>& avatarUrl, const std::optional<QString>& userId,
-                           const QString& name, const std::optional<QString>& previa, const Clock& clock);
+    static Json conMiToque(const Json& reacciones, const QString& emoji, const std::optional<QString>& avatarUrl,
+                           const std::optional<QString>& userId, const QString& name,
+                           const std::optional<QString>& previa, const Clock& clock);
 
     // The reaction maps without the reactions of the given users; nothing when no map
     // names any of them (the caller keeps its list as it is).

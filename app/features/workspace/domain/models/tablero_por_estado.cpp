@@ -63,9 +63,7 @@ QString normalizarNombre(const QString& text) {
     return s.simplified();
 }
 
-bool mismoNombre(const QString& a, const QString& b) {
-    return normalizarNombre(a) == normalizarNombre(b);
-}
+bool mismoNombre(const QString& a, const QString& b) { return normalizarNombre(a) == normalizarNombre(b); }
 
 // ColumnaDeEstado
 
@@ -100,8 +98,7 @@ ColumnaDeEstado ColumnaDeEstado::copyWith(const Cambios& cambios) const {
 }
 
 bool ColumnaDeEstado::operator==(const ColumnaDeEstado& o) const {
-    return id == o.id && nombre == o.nombre && estado == o.estado && base == o.base &&
-           entrada == o.entrada;
+    return id == o.id && nombre == o.nombre && estado == o.estado && base == o.base && entrada == o.entrada;
 }
 
 std::size_t ColumnaDeEstado::hash() const {
@@ -114,8 +111,8 @@ std::size_t ColumnaDeEstado::hash() const {
 }
 
 QString ColumnaDeEstado::toString() const {
-    return QStringLiteral("Columna(") + id + QStringLiteral(", ") + nombre + QStringLiteral(", ") +
-           estado.name() + (entrada ? QStringLiteral(", entrada") : QString()) + QStringLiteral(")");
+    return QStringLiteral("Columna(") + id + QStringLiteral(", ") + nombre + QStringLiteral(", ") + estado.name() +
+           (entrada ? QStringLiteral(", entrada") : QString()) + QStringLiteral(")");
 }
 
 ColumnaDeEstado ColumnaDeEstado::baseDe(TaskWorkflow estado) {
@@ -265,9 +262,7 @@ const TableroPorEstado::Columnas& TableroPorEstado::todas() const { return datos
 
 int TableroPorEstado::cantidad() const { return static_cast<int>(datos_->todas.size()); }
 
-const ColumnaDeEstado& TableroPorEstado::entrada(TaskWorkflow estado) const {
-    return de(estado).front();
-}
+const ColumnaDeEstado& TableroPorEstado::entrada(TaskWorkflow estado) const { return de(estado).front(); }
 
 const ColumnaDeEstado& TableroPorEstado::base(TaskWorkflow estado) const {
     const auto i = static_cast<std::size_t>(estado.index());

@@ -18,18 +18,24 @@ const std::array<TaskWorkflow, 3>& TaskWorkflow::values() {
 
 QString TaskWorkflow::name() const {
     switch (value_) {
-    case pending: return QStringLiteral("pending");
-    case active: return QStringLiteral("active");
-    case completed: return QStringLiteral("completed");
+        case pending:
+            return QStringLiteral("pending");
+        case active:
+            return QStringLiteral("active");
+        case completed:
+            return QStringLiteral("completed");
     }
     return QStringLiteral("active");
 }
 
 QString TaskWorkflow::etiqueta() const {
     switch (value_) {
-    case pending: return QStringLiteral("Pendiente");
-    case active: return QStringLiteral("Activa");
-    case completed: return QStringLiteral("Realizada");
+        case pending:
+            return QStringLiteral("Pendiente");
+        case active:
+            return QStringLiteral("Activa");
+        case completed:
+            return QStringLiteral("Realizada");
     }
     return QStringLiteral("Activa");
 }
@@ -38,9 +44,12 @@ QString TaskWorkflow::toString() const { return QStringLiteral("TaskWorkflow.") 
 
 QString MilestoneStatus::name() const {
     switch (value_) {
-    case active: return QStringLiteral("active");
-    case critical: return QStringLiteral("critical");
-    case completed: return QStringLiteral("completed");
+        case active:
+            return QStringLiteral("active");
+        case critical:
+            return QStringLiteral("critical");
+        case completed:
+            return QStringLiteral("completed");
     }
     return QStringLiteral("active");
 }

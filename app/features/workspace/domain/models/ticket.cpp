@@ -7,13 +7,9 @@
 
 namespace tolvan {
 
-TipoDeTicket TipoDeTicket::de(const Json& task) {
-    return esTexto(campo(task, "kind"), "question") ? pregunta : tarea;
-}
+TipoDeTicket TipoDeTicket::de(const Json& task) { return esTexto(campo(task, "kind"), "question") ? pregunta : tarea; }
 
-QString TipoDeTicket::name() const {
-    return value_ == pregunta ? QStringLiteral("pregunta") : QStringLiteral("tarea");
-}
+QString TipoDeTicket::name() const { return value_ == pregunta ? QStringLiteral("pregunta") : QStringLiteral("tarea"); }
 
 QString TipoDeTicket::etiqueta() const {
     return value_ == pregunta ? QStringLiteral("Pregunta") : QStringLiteral("Tarea");

@@ -40,9 +40,7 @@ struct EleccionDeTicket {
     // The start of the body of the request that creates a task.
     Json camposAlCrear() const;
 
-    bool operator==(const EleccionDeTicket& o) const {
-        return tipo == o.tipo && importante == o.importante;
-    }
+    bool operator==(const EleccionDeTicket& o) const { return tipo == o.tipo && importante == o.importante; }
 };
 
 struct RespuestaDePregunta {

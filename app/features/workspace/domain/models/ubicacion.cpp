@@ -44,9 +44,8 @@ QString coord(double v) {
 }
 
 const QRegularExpression& patronDeEnlace() {
-    static const QRegularExpression re(
-        QRegularExpression::escape(QString::fromLatin1(kSitioDeOpenStreetMap)) +
-        QStringLiteral("/\\?mlat=(-?\\d+(?:\\.\\d+)?)&mlon=(-?\\d+(?:\\.\\d+)?)\\S*"));
+    static const QRegularExpression re(QRegularExpression::escape(QString::fromLatin1(kSitioDeOpenStreetMap)) +
+                                       QStringLiteral("/\\?mlat=(-?\\d+(?:\\.\\d+)?)&mlon=(-?\\d+(?:\\.\\d+)?)\\S*"));
     return re;
 }
 

@@ -14,8 +14,8 @@
 namespace tolvan {
 namespace {
 
-constexpr std::array<std::string_view, 10> kTipos{"texto",    "foto",   "video",     "notaDeVoz", "archivo",
-                                                  "sticker",  "encuesta", "contacto", "evento",   "ubicacion"};
+constexpr std::array<std::string_view, 10> kTipos{"texto",   "foto",     "video",    "notaDeVoz", "archivo",
+                                                  "sticker", "encuesta", "contacto", "evento",    "ubicacion"};
 
 const QString& marcaDeVoz() {
     static const QString m = QStringLiteral("🎤");
@@ -115,7 +115,8 @@ QString etiquetaDeMensaje(const Json& message) {
 ResumenDeMensaje vistaPreviaDeEtiqueta(const QString& label) {
     const QString t = label.trimmed();
     if (t.startsWith(marcaDeVoz())) {
-        return {TipoDeVistaPrevia::notaDeVoz, pieO(sinMarcaDeNotaDeVoz(t).value_or(QString()), QStringLiteral("Nota de voz"))};
+        return {TipoDeVistaPrevia::notaDeVoz,
+                pieO(sinMarcaDeNotaDeVoz(t).value_or(QString()), QStringLiteral("Nota de voz"))};
     }
     if (auto r = conEmoji(t, u"📊", TipoDeVistaPrevia::encuesta, u"Encuesta")) return *r;
     if (auto r = conEmoji(t, u"👤", TipoDeVistaPrevia::contacto, u"Contacto")) return *r;

@@ -11,12 +11,9 @@ QCoro::Task<Json> AccesoPorRest::fetchMe() { co_return co_await repository_.fetc
 
 QCoro::Task<JsonList> AccesoPorRest::fetchChats() { co_return co_await repository_.fetchChats(); }
 
-QCoro::Task<JsonList> AccesoPorRest::fetchContacts() {
-    co_return co_await repository_.fetchContacts();
-}
+QCoro::Task<JsonList> AccesoPorRest::fetchContacts() { co_return co_await repository_.fetchContacts(); }
 
-QCoro::Task<JsonList> AccesoPorRest::fetchMessages(QString chatId, int limit,
-                                                   std::optional<int64_t> before,
+QCoro::Task<JsonList> AccesoPorRest::fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
                                                    std::optional<int64_t> after) {
     co_return co_await repository_.fetchMessages(chatId, limit, before, after);
 }
@@ -27,9 +24,7 @@ QCoro::Task<JsonList> AccesoPorRest::fetchChatLinks(QString chatId) {
     co_return co_await repository_.fetchChatLinks(chatId);
 }
 
-QCoro::Task<JsonList> AccesoPorRest::fetchChatFilters() {
-    co_return co_await repository_.fetchChatFilters();
-}
+QCoro::Task<JsonList> AccesoPorRest::fetchChatFilters() { co_return co_await repository_.fetchChatFilters(); }
 
 QCoro::Task<std::optional<QStringList>> AccesoPorRest::fetchChatFilterOrder() {
     co_return co_await repository_.fetchChatFilterOrder();
@@ -42,17 +37,13 @@ QCoro::Task<std::vector<AvailabilityPerson>> AccesoPorRest::people() {
 
 QCoro::Task<JsonList> AccesoPorRest::blockedUsers() { co_return co_await repository_.blockedUsers(); }
 
-QCoro::Task<JsonList> AccesoPorRest::misDestacados() {
-    co_return co_await repository_.misDestacados();
-}
+QCoro::Task<JsonList> AccesoPorRest::misDestacados() { co_return co_await repository_.misDestacados(); }
 
 QCoro::Task<Json> AccesoPorRest::createChat(QString name, bool isGroup, QStringList memberIds) {
     co_return co_await repository_.createChat(name, isGroup, memberIds);
 }
 
-QCoro::Task<void> AccesoPorRest::muteChat(QString chatId, bool muted) {
-    co_await repository_.muteChat(chatId, muted);
-}
+QCoro::Task<void> AccesoPorRest::muteChat(QString chatId, bool muted) { co_await repository_.muteChat(chatId, muted); }
 
 QCoro::Task<void> AccesoPorRest::mostrarChat(QString chatId) { co_await repository_.mostrarChat(chatId); }
 

@@ -34,8 +34,7 @@ public:
     virtual QCoro::Task<Json> fetchMe() = 0;
     virtual QCoro::Task<JsonList> fetchChats() = 0;
     virtual QCoro::Task<JsonList> fetchContacts() = 0;
-    virtual QCoro::Task<JsonList> fetchMessages(QString chatId, int limit,
-                                                std::optional<int64_t> before,
+    virtual QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
                                                 std::optional<int64_t> after) = 0;
     virtual QCoro::Task<void> markRead(QString chatId) = 0;
     virtual QCoro::Task<JsonList> fetchChatLinks(QString chatId) = 0;
@@ -91,8 +90,7 @@ public:
     QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
                                     std::shared_ptr<CorteDeSubida> corte) override;
     QCoro::Task<QString> subirArchivo(QString path, QString fileName, AlAvanzar alAvanzar,
-                                      std::shared_ptr<CorteDeSubida> corte,
-                                      std::optional<int64_t> recorteDesdeMs,
+                                      std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t> recorteDesdeMs,
                                       std::optional<int64_t> recorteHastaMs) override;
     QCoro::Task<JsonList> stickers() override;
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;

@@ -7,8 +7,6 @@ void AvisoFino::avisar(std::optional<QString> clave) {
     if (!isDisposed()) notifyListeners();
 }
 
-bool AvisoFino::afectaA(const QString& clave) const {
-    return !clave_ || *clave_ == clave;
-}
+bool AvisoFino::afectaA(const QString& clave) const { return !clave_ || *clave_ == clave; }
 
 }  // namespace tolvan

@@ -24,8 +24,8 @@ void Notificador::llamarOyentes() {
     const auto copia = oyentes_;
     for (const auto& [id, oyente] : copia) {
         if (descartado_) return;
-        const bool sigue = std::any_of(oyentes_.begin(), oyentes_.end(),
-                                       [id = id](const auto& e) { return e.first == id; });
+        const bool sigue =
+            std::any_of(oyentes_.begin(), oyentes_.end(), [id = id](const auto& e) { return e.first == id; });
         if (sigue) (*oyente)();
     }
 }

@@ -53,8 +53,7 @@ bool SeleccionDeMensajes::contiene(const QString& id) const {
 bool mensajeSeleccionable(const Json& message) {
     if (!message.is_object()) return false;
     const auto id = message.find("id");
-    if (id == message.end() || !id->is_string() || id->get_ref<const std::string&>().empty())
-        return false;
+    if (id == message.end() || !id->is_string() || id->get_ref<const std::string&>().empty()) return false;
     const auto type = message.find("type");
     return !(type != message.end() && type->is_string() && *type == "system");
 }

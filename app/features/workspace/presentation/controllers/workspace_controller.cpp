@@ -35,22 +35,20 @@ WorkspaceController::WorkspaceController(Opciones opciones)
     : clock_(opciones.clock ? *opciones.clock : Clock::system()),
       servidor_(accesoDe(opciones)),
       deviceToken_(std::move(opciones.deviceToken)),
-      localStore_(opciones.localStore ? std::move(opciones.localStore)
-                                      : std::make_shared<NoopLocalStore>()),
+      localStore_(opciones.localStore ? std::move(opciones.localStore) : std::make_shared<NoopLocalStore>()),
       fabricaDeSocket_(fabricaDe(opciones)),
       agrupador_([this] { llamarOyentes(); }, [this] { return disposed_; }),
       escritura_(clock_, [this](const QString& chatId) { avisoDeEscritura.avisar(chatId); }),
       escrituraPropia_(clock_, [this](const QString& chatId, bool isTyping) { _sendTyping(chatId, isTyping); }),
-      leidos_(clock_, [this](const QString& chatId) { _enviarLeido(chatId); },
-              [this] { return disposed_; }) {
+      leidos_(
+          clock_, [this](const QString& chatId) { _enviarLeido(chatId); }, [this] { return disposed_; }) {
     _iniciarEnvios();
     _tomarOpcionesDeVoz(opciones);
     _iniciarVoz();
     if (!modoServidor()) {
-        JsonList chats = opciones.chatsDeMuestra ? std::move(*opciones.chatsDeMuestra)
-                                                 : MockWorkspaceData::chats();
-        JsonList contactos = opciones.contactosDeMuestra ? std::move(*opciones.contactosDeMuestra)
-                                                         : MockWorkspaceData::contacts();
+        JsonList chats = opciones.chatsDeMuestra ? std::move(*opciones.chatsDeMuestra) : MockWorkspaceData::chats();
+        JsonList contactos =
+            opciones.contactosDeMuestra ? std::move(*opciones.contactosDeMuestra) : MockWorkspaceData::contacts();
         for (auto& chat : chats)
             if (chat.is_object()) _chats.push_back(std::move(chat));
         for (auto& contacto : contactos)
@@ -63,9 +61,7 @@ WorkspaceController::~WorkspaceController() {
     if (!disposed_) dispose();
 }
 
-WorkspaceRepository* WorkspaceController::repository() const {
-    return servidor_ ? servidor_->repositorio() : nullptr;
-}
+WorkspaceRepository* WorkspaceController::repository() const { return servidor_ ? servidor_->repositorio() : nullptr; }
 
 // ---- Notification ----
 
@@ -91,9 +87,12 @@ void WorkspaceController::_avisarMensajeDe(const QString& chatId) {
 // ---- Accessors ----
 
 const Json& WorkspaceController::emptyChat() {
-    static const Json vacio = Json{{"id", ""},          {"name", ""},
-                                   {"isGroup", false},  {"messages", Json::array()},
-                                   {"milestones", Json::array()}, {"labels", Json::array()}};
+    static const Json vacio = Json{{"id", ""},
+                                   {"name", ""},
+                                   {"isGroup", false},
+                                   {"messages", Json::array()},
+                                   {"milestones", Json::array()},
+                                   {"labels", Json::array()}};
     return vacio;
 }
 
@@ -107,8 +106,7 @@ Json* WorkspaceController::_chatPorId(const QString& id) {
     const std::string clave = id.toStdString();
     for (auto& chat : _chats) {
         const auto it = chat.find("id");
-        if (it != chat.end() && it->is_string() && it->get_ref<const std::string&>() == clave)
-            return &chat;
+        if (it != chat.end() && it->is_string() && it->get_ref<const std::string&>() == clave) return &chat;
     }
     return nullptr;
 }
@@ -216,8 +214,8 @@ void WorkspaceController::_handleLegacyString(const QString& text) {
 
 void sinClavesLocales(Json& message) {
     if (!message.is_object()) return;
-    static const char* const kLocales[] = {"localPath", "path", "bytes", "uploadProgress",
-                                           "recorteDesdeMs", "recorteHastaMs"};
+    static const char* const kLocales[] = {"localPath",      "path",           "bytes",
+                                           "uploadProgress", "recorteDesdeMs", "recorteHastaMs"};
     for (const char* clave : kLocales) message.erase(clave);
     for (auto it = message.begin(); it != message.end();) {
         if (it.key().rfind("fallo", 0) == 0)

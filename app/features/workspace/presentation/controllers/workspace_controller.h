@@ -230,9 +230,7 @@ public:
 
     // ---- Live state ----
     const std::map<QString, QString>& escribiendoPorChat() const { return escritura_.porChat(); }
-    const std::map<QString, AvailabilityOption>& disponibilidadPorUsuario() const {
-        return disponibilidadPorUsuario_;
-    }
+    const std::map<QString, AvailabilityOption>& disponibilidadPorUsuario() const { return disponibilidadPorUsuario_; }
     int generacionDeDisponibilidad() const { return generacionDeDisponibilidad_; }
     const std::set<QString>& usuariosEnLinea() const { return usuariosEnLinea_; }
 
@@ -261,8 +259,7 @@ public:
     QCoro::Task<void> _recargarRetenidos(QString chatId, int64_t desde);
     QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde);
     QCoro::Task<JsonList> _pedirDesde(QString chatId, std::optional<int64_t> cursor);
-    static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos,
-                                                                    const JsonList& nuevos);
+    static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos, const JsonList& nuevos);
     // The reload that `nuevo` asks for over `viejo`, the held copy of the same chat: the
     // chat's id and the time to reload from; nothing when it asks none, is another chat or
     // asked it already.
@@ -329,8 +326,8 @@ public:
     static bool esDestacado(const Json& message);
     // Brings the loaded message and the starred list in line with `destacado`; true when
     // anything changed.
-    bool _ponerDestacado(const QString& chatId, const QString& messageId, bool destacado,
-                         const Json* message = nullptr, std::optional<int64_t> starredAt = std::nullopt);
+    bool _ponerDestacado(const QString& chatId, const QString& messageId, bool destacado, const Json* message = nullptr,
+                         std::optional<int64_t> starredAt = std::nullopt);
     void _aplicarDestacadoRemoto(const Json& payload);
     // A copy of the loaded message (by value, so the header needs the full JSON type only
     // where it is used).
@@ -401,10 +398,8 @@ public:
     void cancelarEnvio(const QString& tempId);
 
     // Failure marks, storage of unsent messages and the user's notice.
-    void _marcarFallido(const QString& chatId, const QString& tempId,
-                        std::optional<CausaDeFallo> causa = std::nullopt,
-                        std::optional<FalloDeEnvio> fallo = std::nullopt,
-                        std::optional<QString> motivo = std::nullopt);
+    void _marcarFallido(const QString& chatId, const QString& tempId, std::optional<CausaDeFallo> causa = std::nullopt,
+                        std::optional<FalloDeEnvio> fallo = std::nullopt, std::optional<QString> motivo = std::nullopt);
     void _anunciarFallo(const QString& chatId, const QString& messageId);
     void _guardarNoEnviado(const QString& chatId, const Json& message);
     // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted:
@@ -641,8 +636,7 @@ private:
     void _vaciarEscrituras();
     void _autoSeleccionarPrimerChat();
     void _aplicarTableroAlChat(Json& chat, const Json& estados);
-    void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId,
-                                     const Json& payload);
+    void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId, const Json& payload);
     void _applyReceipt(const QString& chatId, const Json& payload, int rango);
     void _avisarAcuse(const QString& chatId, const Json& payload);
     void _mensajeNuevo(const QString& chatId, const std::optional<QString>& tempId, const Json& payload);
@@ -653,8 +647,7 @@ private:
     void _podarSeleccion();
     void _enviarLeido(const QString& chatId);
     QCoro::Task<void> _cargarMensajes(QString chatId);
-    QCoro::Task<void> _guardarTandaSincronizada(QString chatId, JsonList tanda,
-                                                std::optional<int64_t> nuevo,
+    QCoro::Task<void> _guardarTandaSincronizada(QString chatId, JsonList tanda, std::optional<int64_t> nuevo,
                                                 std::optional<int64_t> inicio);
     QCoro::Task<void> _refrescarYCargar(QString chatId);
 

@@ -65,8 +65,7 @@ QCoro::Task<std::optional<QSize>> medirPorCabecera(QByteArray bytes) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     QSize size = reader.size();
-    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        size.transpose();
+    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)) size.transpose();
     if (!size.isValid() || size.isEmpty()) co_return std::nullopt;
     co_return size;
 }
@@ -96,8 +95,8 @@ Subidor WorkspaceController::_subidor() const {
     s.archivo = [servidor](QString path, QString name, EnvioDeAdjunto::AlAvanzar alAvanzar,
                            std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t> desdeMs,
                            std::optional<int64_t> hastaMs) {
-        return servidor->subirArchivo(std::move(path), std::move(name), std::move(alAvanzar), std::move(corte),
-                                      desdeMs, hastaMs);
+        return servidor->subirArchivo(std::move(path), std::move(name), std::move(alAvanzar), std::move(corte), desdeMs,
+                                      hastaMs);
     };
     return s;
 }
@@ -208,14 +207,8 @@ void WorkspaceController::sendFileMessage(const QString& fileName, const QString
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
     if (!modoServidor()) {
-        Json m = {{"id", utf8(_nuevoIdDeTexto())},
-                  {"sender", "Tú"},
-                  {"text", utf8(fileName)},
-                  {"type", "file"},
-                  {"size", utf8(sizeLabel)},
-                  {"uploadProgress", 0.1},
-                  {"time", "Ahora"},
-                  {"isMe", true}};
+        Json m = {{"id", utf8(_nuevoIdDeTexto())}, {"sender", "Tú"},        {"text", utf8(fileName)}, {"type", "file"},
+                  {"size", utf8(sizeLabel)},       {"uploadProgress", 0.1}, {"time", "Ahora"},        {"isMe", true}};
         _adjuntoDeMuestra(std::move(m), QStringLiteral("[Archivo: ") + fileName + QStringLiteral("]"), 200,
                           QStringLiteral("[Archivo Adjunto: Archivo - ") + fileName + QStringLiteral("]"), 0.2);
         return;
@@ -250,9 +243,11 @@ QCoro::Task<void> WorkspaceController::sendVideoFile(QString path, QString fileN
     const QString chatId = idDelChat(*chat);
     if (!modoServidor()) {
         // The demo shows the video and goes no further.
-        const AdjuntoNuevo adjunto = adjuntoDeVideo(chatId, _nuevoIdDeAdjunto(), path, fileName, caption,
-                                                    recorteDesdeMs, recorteHastaMs, std::nullopt, std::nullopt, Subidor{});
-        for (const char* clave : {"status", "localPath", "recorteDesdeMs", "recorteHastaMs"}) adjunto.mensaje->erase(clave);
+        const AdjuntoNuevo adjunto =
+            adjuntoDeVideo(chatId, _nuevoIdDeAdjunto(), path, fileName, caption, recorteDesdeMs, recorteHastaMs,
+                           std::nullopt, std::nullopt, Subidor{});
+        for (const char* clave : {"status", "localPath", "recorteDesdeMs", "recorteHastaMs"})
+            adjunto.mensaje->erase(clave);
         _mostrarAdjunto(chatId, adjunto);
         co_return;
     }
@@ -351,8 +346,7 @@ void WorkspaceController::enviarEvento(const Evento& evento) {
 void WorkspaceController::sendPoll(const NuevaEncuesta& encuesta) {
     if (!encuesta.valida()) return;
     _enviarUnoSinSubida([&](const QString& chatId) {
-        const QString tempId =
-            modoServidor() ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
+        const QString tempId = modoServidor() ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
         return envioDeEncuesta(chatId, tempId, encuesta, _miIdParaEnviar(), clock_.now(), modoServidor());
     });
 }
@@ -375,7 +369,8 @@ void WorkspaceController::compartirContactos(const JsonList& contactos) {
     bool alguno = false;
     for (const Json& entrada : contactos) {
         // Only the first card sent takes the reply: taking it clears the target.
-        const auto envio = envioDeContacto(chatId, _nuevoIdDeAdjunto(), entrada, tomar, yo, clock_.now(), modoServidor());
+        const auto envio =
+            envioDeContacto(chatId, _nuevoIdDeAdjunto(), entrada, tomar, yo, clock_.now(), modoServidor());
         if (!envio) continue;
         _agregarEnvioSinSubida(chatId, *envio);
         alguno = true;
@@ -394,8 +389,8 @@ QCoro::Task<EntradaDeHistorial> WorkspaceController::registrarTrabajo(
     // after the first wait.
     std::unique_ptr<RegistroPorServidor> acceso;
     if (modoServidor()) acceso = std::make_unique<RegistroPorServidor>(servidor_);
-    auto registro = tolvan::registrarTrabajo(acceso.get(), std::move(taskId), std::move(adjuntos),
-                                             std::move(progreso), std::move(texto));
+    auto registro = tolvan::registrarTrabajo(acceso.get(), std::move(taskId), std::move(adjuntos), std::move(progreso),
+                                             std::move(texto));
     EntradaDeHistorial entrada = co_await registro;
     co_return entrada;
 }

@@ -131,8 +131,7 @@ bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
     if (chatFilter_ == QLatin1String("grupos")) return esVerdadero(chat, "isGroup");
     const Json* filtro = filtroPropioActivo();
     if (!filtro) return true;
-    if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast") || esVerdadero(chat, "isSelf"))
-        return false;
+    if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast") || esVerdadero(chat, "isSelf")) return false;
     std::set<QString> miembros;
     if (const Json* ids = campo(*filtro, "memberIds"); ids && ids->is_array())
         for (const auto& id : *ids) miembros.insert(textoDe(&id));
@@ -240,8 +239,8 @@ QCoro::Task<void> WorkspaceController::_fetchAvailability() {
         std::map<QString, AvailabilityOption> porEvento;
         for (const auto& [id, opcion] : disponibilidadPorUsuario_) {
             const auto previa = disponibilidadAntes.find(id);
-            if (previa == disponibilidadAntes.end() || !(previa->second.id == opcion.id &&
-                                                         previa->second.updatedAt == opcion.updatedAt))
+            if (previa == disponibilidadAntes.end() ||
+                !(previa->second.id == opcion.id && previa->second.updatedAt == opcion.updatedAt))
                 porEvento[id] = opcion;
         }
         agrupar([&] {
@@ -254,8 +253,7 @@ QCoro::Task<void> WorkspaceController::_fetchAvailability() {
                     usuariosEnLinea_.erase(id);
             }
         });
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void WorkspaceController::updateAvailabilityPeople(const std::vector<AvailabilityPerson>& people) {
@@ -268,7 +266,8 @@ void WorkspaceController::updateAvailabilityPeople(const std::vector<Availabilit
         }
     disponibilidadPorUsuario_.clear();
     for (const auto& p : people) disponibilidadPorUsuario_[p.userId] = p.availability;
-    const bool conEnLinea = std::any_of(people.begin(), people.end(), [](const auto& p) { return p.online.has_value(); });
+    const bool conEnLinea =
+        std::any_of(people.begin(), people.end(), [](const auto& p) { return p.online.has_value(); });
     if (conEnLinea) {
         usuariosEnLinea_.clear();
         for (const auto& p : people)

@@ -29,8 +29,7 @@ std::optional<int64_t> enteroDe(const Json* v) {
 long indiceDe(const Json& mensajes, const std::string& id) {
     for (size_t i = 0; i < mensajes.size(); ++i) {
         const Json* mid = campo(mensajes[i], "id");
-        if (mid && mid->is_string() && mid->get_ref<const std::string&>() == id)
-            return static_cast<long>(i);
+        if (mid && mid->is_string() && mid->get_ref<const std::string&>() == id) return static_cast<long>(i);
     }
     return -1;
 }
@@ -50,8 +49,7 @@ void WorkspaceController::_initWebSocket() {
         socket_->connect();
         return;
     }
-    const QString address = deviceToken_ ? ApiConfig::wsUrl(*deviceToken_)
-                                         : QStringLiteral("ws://127.0.0.1:8080/ws");
+    const QString address = deviceToken_ ? ApiConfig::wsUrl(*deviceToken_) : QStringLiteral("ws://127.0.0.1:8080/ws");
     socket_ = fabricaDeSocket_(address);
     std::weak_ptr<int> vivo = vida_;
     socket_->onReconnected = [this, vivo] {
@@ -126,13 +124,11 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
     const Json* chatIdV = campo(env, "chatId");
     if (chatIdV && !chatIdV->is_string()) return;
     const std::optional<QString> chatId =
-        chatIdV ? std::optional<QString>(QString::fromStdString(chatIdV->get<std::string>()))
-                : std::nullopt;
+        chatIdV ? std::optional<QString>(QString::fromStdString(chatIdV->get<std::string>())) : std::nullopt;
     const Json* tempV = campo(env, "clientTempId");
     if (tempV && !tempV->is_string()) return;
     const std::optional<QString> tempId =
-        tempV ? std::optional<QString>(QString::fromStdString(tempV->get<std::string>()))
-              : std::nullopt;
+        tempV ? std::optional<QString>(QString::fromStdString(tempV->get<std::string>())) : std::nullopt;
 
     const Json* payloadV = campo(env, "payload");
     static const Json kNulo;
@@ -182,8 +178,8 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
         if (conObjeto) {
             if (const auto userId = textoDe(payload, "userId")) {
                 const bool enLinea = esVerdadero(payload, "online");
-                const bool cambio = enLinea ? usuariosEnLinea_.insert(*userId).second
-                                            : usuariosEnLinea_.erase(*userId) > 0;
+                const bool cambio =
+                    enLinea ? usuariosEnLinea_.insert(*userId).second : usuariosEnLinea_.erase(*userId) > 0;
                 if (cambio) {
                     ++generacionDeDisponibilidad_;
                     avisoDePresencia.avisar(*userId);
@@ -199,8 +195,8 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
             try {
                 disponibilidadPorUsuario_[*userId] = AvailabilityOption::fromJson(*disp);
             } catch (const std::exception& e) {
-                logLine("ws", QStringLiteral("disponibilidad ilegible de %1: %2")
-                                  .arg(*userId, QString::fromUtf8(e.what())));
+                logLine("ws",
+                        QStringLiteral("disponibilidad ilegible de %1: %2").arg(*userId, QString::fromUtf8(e.what())));
             }
             avisoDePresencia.avisar(*userId);
         }
@@ -219,8 +215,7 @@ void WorkspaceController::_handleWsEnvelope(const QString& text) {
         if (_chats.size() != antes && *chatId == activeChatId_ && !_chats.empty()) {
             seleccion.limpiar();
             const Json* primero = campo(_chats.front(), "id");
-            if (primero && primero->is_string())
-                activeChatId_ = QString::fromStdString(primero->get<std::string>());
+            if (primero && primero->is_string()) activeChatId_ = QString::fromStdString(primero->get<std::string>());
             chatCerrado_ = true;
         }
         _olvidarEstadoDelChat(*chatId);
@@ -418,8 +413,7 @@ QCoro::Task<void> WorkspaceController::_refrescarYCargar(QString chatId) {
 
 bool WorkspaceController::soloCambiaronLasReacciones(const Json& viejo, const Json& nuevo) {
     if (!viejo.is_object()) return false;
-    return _igualProfundo(sinClaves(viejo, {"reactions", "myReaction"}),
-                          sinClaves(nuevo, {"reactions", "myReaction"}));
+    return _igualProfundo(sinClaves(viejo, {"reactions", "myReaction"}), sinClaves(nuevo, {"reactions", "myReaction"}));
 }
 
 bool WorkspaceController::soloCambioLaAsistencia(const Json& viejo, const Json& nuevo) {
@@ -490,8 +484,8 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
     for (const char* clave : {"name", "avatarUrl", "members", "ownerId", "adminsOnlyManage"})
         if (const Json* v = campo(payload, clave)) (*chat)[clave] = *v;
     const Json* nuevoTs = campo(payload, "lastMessageAtMs");
-    const bool orderChanged = nuevoTs && nuevoTs->is_number() &&
-                              enteroDe(nuevoTs) != enteroDe(campo(*chat, "lastMessageAtMs"));
+    const bool orderChanged =
+        nuevoTs && nuevoTs->is_number() && enteroDe(nuevoTs) != enteroDe(campo(*chat, "lastMessageAtMs"));
     if (nuevoTs && !nuevoTs->is_null()) (*chat)["lastMessageAtMs"] = *nuevoTs;
     if (const Json* v = campo(payload, "lastMessageTime"); v && !v->is_null()) (*chat)["lastMessageTime"] = *v;
     if (campo(payload, "lastMessageId")) {
@@ -544,9 +538,10 @@ void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& p
     if (columna && columna->is_object()) {
         Json estado = {{"id", t.value("id", Json())},
                        {"workflowState", t.value("workflowState", Json())},
-                       {"columna", {{"id", columna->value("id", Json())},
-                                    {"nombre", columna->value("nombre", Json())},
-                                    {"base", esVerdadero(*columna, "base")}}},
+                       {"columna",
+                        {{"id", columna->value("id", Json())},
+                         {"nombre", columna->value("nombre", Json())},
+                         {"base", esVerdadero(*columna, "base")}}},
                        {"closed", esVerdadero(t, "closed")}};
         if (const Json* r = campo(t, "resolution"); r && !r->is_null()) estado["resolution"] = *r;
         copia["milestoneEstado"] = std::move(estado);

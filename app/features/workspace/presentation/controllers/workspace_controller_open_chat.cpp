@@ -28,8 +28,8 @@ QCoro::Task<void> marcarLeidoEnServidor(std::shared_ptr<AccesoAlServidor> servid
     try {
         co_await servidor->markRead(chatId);
     } catch (...) {
-        logLine("chat", QStringLiteral("falló marcar leído %1: %2")
-                            .arg(chatId, textoDeError(std::current_exception())));
+        logLine("chat",
+                QStringLiteral("falló marcar leído %1: %2").arg(chatId, textoDeError(std::current_exception())));
     }
 }
 
@@ -123,8 +123,7 @@ QCoro::Task<void> WorkspaceController::loadChatLinks() {
         if (_igualProfundo(Json(enlaces), Json(enlacesDelChat_))) co_return;
         enlacesDelChat_ = std::move(enlaces);
         notifyListeners();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void WorkspaceController::notifyTyping() {
@@ -136,7 +135,8 @@ void WorkspaceController::stopTyping() { escrituraPropia_.parar(); }
 
 void WorkspaceController::_sendTyping(const QString& chatId, bool isTyping) {
     if (!socket_) return;
-    socket_->sendJson(Json{{"type", "typing"}, {"chatId", chatId.toStdString()}, {"payload", {{"isTyping", isTyping}}}});
+    socket_->sendJson(
+        Json{{"type", "typing"}, {"chatId", chatId.toStdString()}, {"payload", {{"isTyping", isTyping}}}});
 }
 
 std::optional<QString> WorkspaceController::chatNameById(const QString& chatId) const {

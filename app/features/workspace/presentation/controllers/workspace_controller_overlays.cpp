@@ -164,8 +164,8 @@ void WorkspaceController::_aplicarDestacadoRemoto(const Json& payload) {
     if (cuando && cuando->is_number())
         starredAt = cuando->is_number_float() ? static_cast<int64_t>(cuando->get<double>()) : cuando->get<int64_t>();
     if (_ponerDestacado(QString::fromStdString(chatId->get<std::string>()),
-                        QString::fromStdString(messageId->get<std::string>()), esVerdadero(payload, "starred"),
-                        nullptr, starredAt))
+                        QString::fromStdString(messageId->get<std::string>()), esVerdadero(payload, "starred"), nullptr,
+                        starredAt))
         notifyListeners();
 }
 
@@ -188,8 +188,7 @@ QCoro::Task<void> WorkspaceController::cargarDestacados() {
             if (item.is_object() && item.contains("message")) sinClavesLocales(item["message"]);
             try {
                 if (auto d = MensajeDestacado::fromMap(item)) lista.push_back(std::move(*d));
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
         listaDeDestacados_ = std::move(lista);
         destacadosListos_ = true;
@@ -239,8 +238,7 @@ QCoro::Task<void> WorkspaceController::cargarBloqueados() {
         bloqueados_ = std::move(ids);
         _ocultarReaccionesDeBloqueados();
         notifyListeners();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // ---- Groups and mute ----
@@ -249,20 +247,22 @@ QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nom
                                                                      QString creador) {
     if (!modoServidor()) {
         const QString id = QString::number(clock_.now());
-        Json chat = {{"id", id.toStdString()},
-                     {"name", nombre.toStdString()},
-                     {"isGroup", true},
-                     {"unreadCount", 0},
-                     {"lastMessage", QString(QStringLiteral("Grupo de trabajo creado hoy por ") + creador).toStdString()},
-                     {"lastMessageTime", "Ahora"},
-                     {"milestones", Json::array()},
-                     {"messages", Json::array({Json{{"id", "g_init"},
-                                                    {"sender", "Sistema"},
-                                                    {"text", QString(creador + QStringLiteral(" creó este espacio de trabajo e invitó a: ") +
-                                                                     miembros.join(QStringLiteral(", ")) + QStringLiteral("."))
-                                                                 .toStdString()},
-                                                    {"type", "system"},
-                                                    {"time", "Ahora"}}})}};
+        Json chat = {
+            {"id", id.toStdString()},
+            {"name", nombre.toStdString()},
+            {"isGroup", true},
+            {"unreadCount", 0},
+            {"lastMessage", QString(QStringLiteral("Grupo de trabajo creado hoy por ") + creador).toStdString()},
+            {"lastMessageTime", "Ahora"},
+            {"milestones", Json::array()},
+            {"messages",
+             Json::array({Json{{"id", "g_init"},
+                               {"sender", "Sistema"},
+                               {"text", QString(creador + QStringLiteral(" creó este espacio de trabajo e invitó a: ") +
+                                                miembros.join(QStringLiteral(", ")) + QStringLiteral("."))
+                                            .toStdString()},
+                               {"type", "system"},
+                               {"time", "Ahora"}}})}};
         _chats.push_back(std::move(chat));
         activeChatId_ = id;
         chatCerrado_ = false;
@@ -307,7 +307,8 @@ QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStr
         logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, QString::fromUtf8(e.what())));
         if (e.statusCode) co_return e.message;
     } catch (...) {
-        logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, textoDeError(std::current_exception())));
+        logLine("chat",
+                QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, textoDeError(std::current_exception())));
     }
     co_return QStringLiteral("No se pudo crear el grupo. Revisá la conexión y probá de nuevo.");
 }

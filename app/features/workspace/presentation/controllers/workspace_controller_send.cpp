@@ -122,17 +122,14 @@ void WorkspaceController::_iniciarEnvios() {
     verificacion_ = std::make_unique<VerificacionDeReenvios>(std::move(verificacion));
 
     SubidasSimuladas::Enlaces simuladas;
-    simuladas.mensajeActivo = [this](const QString& id) {
-        return _mensajeDelChat(_idDelChatActivo(), id);
-    };
+    simuladas.mensajeActivo = [this](const QString& id) { return _mensajeDelChat(_idDelChatActivo(), id); };
     simuladas.notificar = [this] { notifyListeners(); };
     simuladas.descartado = [this] { return disposed_; };
     simuladas.escribirTexto = [this](const QString& texto) {
         if (!conectado_ || !socket_) return;
         try {
             socket_->send(texto);
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     subidasSimuladas_ = std::make_unique<SubidasSimuladas>(clock_, std::move(simuladas));
 }
@@ -254,8 +251,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     if (conectado_ && socket_) {
         try {
             socket_->send(text);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -279,9 +275,7 @@ void WorkspaceController::_armSendTimeout(const QString& chatId, const QString& 
     colaDeEnvios_->armarPlazo(chatId, tempId);
 }
 
-bool WorkspaceController::_tienePlazoDeEnvio(const QString& tempId) const {
-    return colaDeEnvios_->tienePlazo(tempId);
-}
+bool WorkspaceController::_tienePlazoDeEnvio(const QString& tempId) const { return colaDeEnvios_->tienePlazo(tempId); }
 
 // ---- Attachment sends ----
 
@@ -360,14 +354,14 @@ void WorkspaceController::reintentarOExplicar(const QString& messageId) {
     const Json* m = _mensajeDelChat(*chatId, messageId);
     if (!m) return;
     switch (accionParaFallido(*m)) {
-    case AccionDeFallo::nada:
-        return;
-    case AccionDeFallo::reintentar:
-        retrySend(messageId);
-        return;
-    case AccionDeFallo::explicar:
-        if (alExplicarFallo) alExplicarFallo(*chatId, messageId, fraseDeFalloDe(*m));
-        return;
+        case AccionDeFallo::nada:
+            return;
+        case AccionDeFallo::reintentar:
+            retrySend(messageId);
+            return;
+        case AccionDeFallo::explicar:
+            if (alExplicarFallo) alExplicarFallo(*chatId, messageId, fraseDeFalloDe(*m));
+            return;
     }
 }
 

@@ -78,10 +78,8 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
             if (muerto()) co_return;
             fondosPorChat_ = std::move(fondos);
             notifyListeners();
-        } catch (...) {
-        }
-    } catch (...) {
-    }
+        } catch (...) {}
+    } catch (...) {}
     if (muerto()) co_return;
     cargandoSinChats_ = _chats.empty();
     notifyListeners();
@@ -116,8 +114,7 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
         registrarTrabajoActivo_ = capacidad("registrarTrabajo");
         const auto letra = textoDe(me, "avatarChar");
         profileAvatarLetter_ = letra && !letra->isEmpty() ? *letra : primerCaracter(profileName_).toUpper();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (muerto()) co_return;
 
     // Chat phase.
@@ -183,8 +180,8 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
         if (muerto()) co_return;
         cargandoSinChats_ = false;
         chatsCargados_ = true;
-        ultimoError_ = _chats.empty() ? std::optional<QString>(QStringLiteral("No se pudieron cargar los datos"))
-                                      : std::nullopt;
+        ultimoError_ =
+            _chats.empty() ? std::optional<QString>(QStringLiteral("No se pudieron cargar los datos")) : std::nullopt;
         notifyListeners();
         _initWebSocket();
     }
@@ -195,8 +192,7 @@ QCoro::Task<void> WorkspaceController::mostrarChatYRecargar(QString chatId) {
     if (auto servidor = servidor_) {
         try {
             co_await servidor->mostrarChat(chatId);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (vivo.expired() || disposed_) co_return;
     }
     co_await refreshChats();

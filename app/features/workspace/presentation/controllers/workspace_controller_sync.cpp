@@ -113,7 +113,8 @@ void WorkspaceController::_vaciarEscrituras() {
         for (auto& [id, chat] : chatsPorGuardar_) chats.push_back(std::move(chat));
         chatsPorGuardar_.clear();
         indiceDeChatPorGuardar_.clear();
-        _empezarEscritura([chats = std::move(chats)](LocalStore& s) mutable { return s.upsertChats(std::move(chats)); });
+        _empezarEscritura(
+            [chats = std::move(chats)](LocalStore& s) mutable { return s.upsertChats(std::move(chats)); });
     }
     if (!mensajesPorGuardar_.empty()) {
         // Each id is queued once, so grouping by chat changes no outcome.
@@ -138,8 +139,7 @@ void WorkspaceController::_empezarEscritura(std::function<QCoro::Task<void>(Loca
                     std::function<QCoro::Task<void>(LocalStore&)> f) -> QCoro::Task<void> {
         try {
             co_await f(*store);
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     auto t = tarea(localStore_, std::move(escritura));
 }
@@ -163,8 +163,7 @@ void WorkspaceController::_persistChat(const QString& chatId) {
 
 bool WorkspaceController::_isViewingChat(const std::optional<QString>& chatId) const {
     if (!chatId) return false;
-    return enSeccionDeChats_ && *chatId == activeChatId_ && !chatCerrado_ &&
-           (isDesktopLayout_ || showChatOnMobile_);
+    return enSeccionDeChats_ && *chatId == activeChatId_ && !chatCerrado_ && (isDesktopLayout_ || showChatOnMobile_);
 }
 
 void WorkspaceController::_olvidarEstadoDelChat(const QString& chatId) {
@@ -336,8 +335,7 @@ bool WorkspaceController::_esLaCopiaDelServer(const Json& local, const Json& ser
         auto terminaEn = [](const std::string& a, const std::string& b) {
             return a.size() >= b.size() && a.compare(a.size() - b.size(), b.size(), b) == 0;
         };
-        return mediaLocal == mediaServer || terminaEn(mediaLocal, mediaServer) ||
-               terminaEn(mediaServer, mediaLocal);
+        return mediaLocal == mediaServer || terminaEn(mediaLocal, mediaServer) || terminaEn(mediaServer, mediaLocal);
     }
     const std::string textoLocal = texto(local, "text");
     return !textoLocal.empty() && textoLocal == texto(server, "text");
@@ -350,8 +348,7 @@ void WorkspaceController::_anotarConfirmado(const QString& tempId, const QString
 }
 
 bool WorkspaceController::confirmado(const QString& tempId) const {
-    return std::any_of(confirmados_.begin(), confirmados_.end(),
-                       [&](const auto& p) { return p.first == tempId; });
+    return std::any_of(confirmados_.begin(), confirmados_.end(), [&](const auto& p) { return p.first == tempId; });
 }
 
 bool WorkspaceController::_reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda) {
@@ -488,8 +485,7 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
     try {
         JsonList disco = co_await store->loadMessages(chatId, kPaginaDelDisco);
         if (muerto()) co_return;
-        if (Json* chat = _chatPorId(chatId); chat && _fusionarMensajes(*chat, disco, true))
-            notifyListeners();
+        if (Json* chat = _chatPorId(chatId); chat && _fusionarMensajes(*chat, disco, true)) notifyListeners();
     } catch (...) {
         if (muerto()) co_return;
     }
@@ -497,18 +493,16 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
     bool synced = false;
     try {
         synced = co_await store->isHistorySynced(chatId);
-    } catch (...) {
-    }
+    } catch (...) {}
     std::optional<int64_t> cursor;
     if (synced) {
         try {
             cursor = co_await store->cursorDeSync(chatId);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (muerto()) co_return;
-    if (const auto it = recargasRetenidas_.find(chatId); it != recargasRetenidas_.end() && cursor &&
-                                                         it->second < *cursor)
+    if (const auto it = recargasRetenidas_.find(chatId);
+        it != recargasRetenidas_.end() && cursor && it->second < *cursor)
         cursor = it->second;
 
     try {
@@ -533,8 +527,8 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
             if (a || b) notifyListeners();
         }
     } catch (...) {
-        logLine("chat", QStringLiteral("no se pudo sincronizar %1: %2")
-                            .arg(chatId, textoDeError(std::current_exception())));
+        logLine("chat",
+                QStringLiteral("no se pudo sincronizar %1: %2").arg(chatId, textoDeError(std::current_exception())));
     }
 }
 
@@ -591,8 +585,7 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
         std::optional<int64_t> cursor;
         try {
             cursor = co_await store->cursorDeSync(chatId);
-        } catch (...) {
-        }
+        } catch (...) {}
         std::optional<int64_t> inicio = desde;
         if (cursor) inicio = desde ? std::min(*desde, *cursor) : *cursor;
         JsonList tanda = co_await _pedirDesde(chatId, inicio);
@@ -603,8 +596,7 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
         const bool a = _reconciliarPendientes(chatId, *chat, tanda);
         const bool b = _fusionarMensajes(*chat, tanda, false);
         if (a || b) notifyListeners();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_t desde) {
@@ -615,8 +607,7 @@ QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_
     const int64_t t = desde - 1;
     try {
         co_await store->retrocederCursorDeSync(chatId, t);
-    } catch (...) {
-    }
+    } catch (...) {}
     if (vivo.expired() || disposed_ || !_chatPorId(chatId)) co_return;
     if (mensajesCargados_.count(chatId)) {
         co_await _traerNuevos(chatId, t);

@@ -39,9 +39,7 @@ public:
     Subscription amplitudeStream(std::function<void(double)>) override { return {}; }
     int64_t tamanioGrabacion(const QString&) override { return -1; }
     QCoro::Task<void> borrarGrabacion(QString) override { co_return; }
-    QCoro::Task<bool> playUrl(QString, std::optional<QString>, std::optional<double>) override {
-        co_return false;
-    }
+    QCoro::Task<bool> playUrl(QString, std::optional<QString>, std::optional<double>) override { co_return false; }
     QCoro::Task<void> seek(int64_t) override { co_return; }
     QCoro::Task<void> pause() override { co_return; }
     QCoro::Task<void> stopPlayback() override { co_return; }
@@ -92,12 +90,12 @@ void WorkspaceController::_iniciarVoz() {
     AudioService& grabadora = modoServidor() && audio_ ? *audio_ : *audioAusente_;
     AudioService& reproductor = audio_ ? *audio_ : *audioAusente_;
 
-    grabacion_ = std::make_unique<GrabacionDeNota>(
-        clock_, grabadora,
-        GrabacionDeNota::Enlaces{[this] { notifyListeners(); },
-                                 [this](const QString& texto) {
-                                     if (!disposed_ && alFallarGrabacion) alFallarGrabacion(texto);
-                                 }});
+    grabacion_ = std::make_unique<GrabacionDeNota>(clock_, grabadora,
+                                                   GrabacionDeNota::Enlaces{[this] { notifyListeners(); },
+                                                                            [this](const QString& texto) {
+                                                                                if (!disposed_ && alFallarGrabacion)
+                                                                                    alFallarGrabacion(texto);
+                                                                            }});
 
     ReproduccionDeNotas::Enlaces enlaces;
     enlaces.chatActivoId = [this] { return _idDelChatActivo(); };
@@ -117,7 +115,7 @@ void WorkspaceController::_iniciarVoz() {
     };
     // The desktop has no earpiece switch: whether a note plays is not reported anywhere.
     reproduccion_ = std::make_unique<ReproduccionDeNotas>(clock_, reproductor, sonidoDeTransicion_.get(),
-                                                         velocidadDeAudio_, std::move(enlaces));
+                                                          velocidadDeAudio_, std::move(enlaces));
     if (velocidadDeAudio_)
         subVelocidadDeGracia_ = velocidadDeAudio_->escuchar([this](double) { _reiniciarGraciaDeVelocidad(); });
 
@@ -251,8 +249,7 @@ std::optional<int> WorkspaceController::previewSeconds() const {
 
 std::optional<QString> WorkspaceController::rutaDeGrabacion() const {
     // The demo recorder records nowhere: its empty path is no file.
-    if (!grabacion_ || !grabacion_->rutaDeGrabacion() || grabacion_->rutaDeGrabacion()->isEmpty())
-        return std::nullopt;
+    if (!grabacion_ || !grabacion_->rutaDeGrabacion() || grabacion_->rutaDeGrabacion()->isEmpty()) return std::nullopt;
     return grabacion_->rutaDeGrabacion();
 }
 

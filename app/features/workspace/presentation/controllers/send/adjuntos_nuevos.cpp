@@ -30,7 +30,8 @@ std::optional<QString> idDeRespuesta(const std::optional<Json>& replyTo) {
     return replyToIdDe(Json{{"replyTo", *replyTo}});
 }
 
-std::shared_ptr<EnvioDeAdjunto> envioBase(const QString& chatId, const QString& tempId, std::optional<int64_t> tamanio) {
+std::shared_ptr<EnvioDeAdjunto> envioBase(const QString& chatId, const QString& tempId,
+                                          std::optional<int64_t> tamanio) {
     auto e = std::make_shared<EnvioDeAdjunto>();
     e->id = tempId;
     e->chatId = chatId;
@@ -107,7 +108,8 @@ AdjuntoNuevo adjuntoDeArchivo(const QString& chatId, const QString& tempId, cons
         if (reply) payload["replyToId"] = utf8(*reply);
         return sobreDeMensaje(chatId, tempId, std::move(payload));
     };
-    return AdjuntoNuevo{std::make_shared<Json>(std::move(m)), QStringLiteral("[Archivo: ") + name + QStringLiteral("]"), std::move(envio)};
+    return AdjuntoNuevo{std::make_shared<Json>(std::move(m)), QStringLiteral("[Archivo: ") + name + QStringLiteral("]"),
+                        std::move(envio)};
 }
 
 AdjuntoNuevo adjuntoDeVideo(const QString& chatId, const QString& tempId, const QString& path, const QString& name,
@@ -145,12 +147,18 @@ AdjuntoNuevo adjuntoDeAudio(const QString& chatId, const QString& tempId, const 
         if (reply) payload["replyToId"] = utf8(*reply);
         return sobreDeMensaje(chatId, tempId, std::move(payload));
     };
-    return AdjuntoNuevo{std::make_shared<Json>(std::move(m)), vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)), std::move(envio)};
+    return AdjuntoNuevo{std::make_shared<Json>(std::move(m)), vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)),
+                        std::move(envio)};
 }
 
 Json mensajeDeArchivoMuyGrande(const QString& tempId, const QString& name, int64_t size) {
-    return Json{{"id", utf8(tempId)}, {"sender", "Tú"},       {"text", utf8(name)}, {"type", "file"},
-                {"size", utf8(textoDeTamano(size))}, {"time", "Ahora"}, {"isMe", true}};
+    return Json{{"id", utf8(tempId)},
+                {"sender", "Tú"},
+                {"text", utf8(name)},
+                {"type", "file"},
+                {"size", utf8(textoDeTamano(size))},
+                {"time", "Ahora"},
+                {"isMe", true}};
 }
 
 }  // namespace tolvan

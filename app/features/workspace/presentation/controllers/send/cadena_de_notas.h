@@ -55,8 +55,7 @@ public:
     using SigueAbierto = std::function<bool(const QString& chatId)>;
     // Plays the transition sound, then, unless something changed meanwhile and while the
     // step's chat is still open, plays the step's note wherever it now is in the list.
-    QCoro::Task<void> seguir(PasoDeCadena paso, Mensajes mensajes, Reproducir reproducir,
-                             SigueAbierto sigueAbierto);
+    QCoro::Task<void> seguir(PasoDeCadena paso, Mensajes mensajes, Reproducir reproducir, SigueAbierto sigueAbierto);
 
     // Stops the chain: a waiting step no longer plays and the sound stops.
     void cortar();

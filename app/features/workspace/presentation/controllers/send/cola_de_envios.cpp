@@ -20,8 +20,10 @@ void ColaDeEnvios::mandarEnOrden(const QString& chatId, const QString& id, Json 
     auto& turnos = turnosPorChat_[chatId];
     auto it = std::find_if(turnos.rbegin(), turnos.rend(), [&](const TurnoDeEnvio& t) { return t.id == id; });
     auto compartido = std::make_shared<const Json>(std::move(sobre));
-    if (it != turnos.rend()) it->sobre = std::move(compartido);
-    else turnos.push_back(TurnoDeEnvio{id, std::move(compartido)});
+    if (it != turnos.rend())
+        it->sobre = std::move(compartido);
+    else
+        turnos.push_back(TurnoDeEnvio{id, std::move(compartido)});
     despacharTurnos(chatId);
 }
 

@@ -33,7 +33,8 @@ QCoro::Task<void> ColeccionDeStickers::loadStickers(bool forzar) {
         lista = co_await std::move(pedido);
     } catch (...) {
         if (vida.lock())
-            logLine("stickers", QStringLiteral("no pude traer la colección: ") + textoDeError(std::current_exception()));
+            logLine("stickers",
+                    QStringLiteral("no pude traer la colección: ") + textoDeError(std::current_exception()));
         co_return;
     }
     if (!vida.lock()) co_return;

@@ -71,7 +71,9 @@ public:
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
 
 private:
-    void notificar() { if (notificar_) notificar_(); }
+    void notificar() {
+        if (notificar_) notificar_();
+    }
 
     AccesoAStickers* acceso_;
     FabricaDeStickers fabrica_;

@@ -99,9 +99,8 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
         logLine("adjunto", QStringLiteral("no salió ") + id + QStringLiteral(": ") + textoDeError(error));
         if (!(enlaces_.descartado && enlaces_.descartado()) && enlaces_.marcarFallido) {
             const int64_t max = enlaces_.maxUploadBytes ? enlaces_.maxUploadBytes() : limite;
-            enlaces_.marcarFallido(chatId, id,
-                                   falloDeSubida(error, corte->cortadoPorUsuario(), max, envio->tamanio,
-                                                 envio->progreso));
+            enlaces_.marcarFallido(
+                chatId, id, falloDeSubida(error, corte->cortadoPorUsuario(), max, envio->tamanio, envio->progreso));
         }
     }
     if (envio->corte == corte) envio->corte.reset();

@@ -32,10 +32,10 @@ struct EnvioDeAdjunto {
     QString chatId;
     Subir subir;
     ArmarSobre armarSobre;
-    std::optional<int64_t> tamanio;              // bytes, when known
-    std::shared_ptr<CorteDeSubida> corte;        // the running upload's cut handle
-    std::optional<QString> mediaUrl;             // set once the upload succeeded
-    double progreso = 0;                         // last fraction reported
+    std::optional<int64_t> tamanio;        // bytes, when known
+    std::shared_ptr<CorteDeSubida> corte;  // the running upload's cut handle
+    std::optional<QString> mediaUrl;       // set once the upload succeeded
+    double progreso = 0;                   // last fraction reported
 };
 
 // Runs attachment sends in their chat's turn: reserves the turn, uploads with progress and
@@ -51,8 +51,7 @@ public:
         // Stores a copy of an unsent message (errors ignored by the owner).
         std::function<void(const QString& chatId, const Json& message)> guardarNoEnviado;
         // Marks the message failed (and stores, signals and announces it).
-        std::function<void(const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo)>
-            marcarFallido;
+        std::function<void(const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo)> marcarFallido;
         std::function<void()> notificar;
         std::function<bool()> descartado;
         // The largest upload allowed, in bytes (equal passes).

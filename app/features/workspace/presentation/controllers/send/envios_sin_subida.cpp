@@ -17,7 +17,8 @@ std::string utf8(const QString& s) { return s.toStdString(); }
 QString textoRecortado(const Json& entrada, const char* key) {
     if (!entrada.is_object()) return QString();
     const auto it = entrada.find(key);
-    return it != entrada.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed() : QString();
+    return it != entrada.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed()
+                                                  : QString();
 }
 
 std::optional<QString> opcional(const QString& s) { return s.isEmpty() ? std::nullopt : std::optional<QString>(s); }
@@ -82,18 +83,20 @@ std::optional<EnvioSinSubida> envioDeEvento(const QString& chatId, const QString
     Json payload = {{"type", "event"}, {"text", utf8(texto)}, {"event", evento.aPayload()}};
     conRespuesta(payload, reply);
     const QString titulo = evento.title.trimmed();
-    const QString vista = titulo.isEmpty() ? QStringLiteral("📅 Evento") : QString(QStringLiteral("📅 Evento: ") + titulo);
+    const QString vista =
+        titulo.isEmpty() ? QStringLiteral("📅 Evento") : QString(QStringLiteral("📅 Evento: ") + titulo);
     return armar(std::move(m), vista, chatId, tempId, std::move(payload), conServidor);
 }
 
-std::optional<EnvioSinSubida> envioDeEncuesta(const QString& chatId, const QString& tempId, const NuevaEncuesta& encuesta,
-                                              const std::optional<QString>& miUserId, int64_t ahoraMs, bool conServidor) {
+std::optional<EnvioSinSubida> envioDeEncuesta(const QString& chatId, const QString& tempId,
+                                              const NuevaEncuesta& encuesta, const std::optional<QString>& miUserId,
+                                              int64_t ahoraMs, bool conServidor) {
     if (!encuesta.valida()) return std::nullopt;
     Json m = optimista(tempId, encuesta.question(), "poll", miUserId);
     cerrar(m, "poll", encuesta.comoEncuestaLocal().toMap(), ahoraMs, conServidor, std::nullopt);
     Json payload = {{"type", "poll"}, {"text", utf8(encuesta.question())}, {"poll", encuesta.aPayload()}};
-    return armar(std::move(m), QStringLiteral("📊 Encuesta: ") + encuesta.question(), chatId, tempId,
-                 std::move(payload), conServidor);
+    return armar(std::move(m), QStringLiteral("📊 Encuesta: ") + encuesta.question(), chatId, tempId, std::move(payload),
+                 conServidor);
 }
 
 std::optional<EnvioSinSubida> envioDeUbicacion(const QString& chatId, const QString& tempId, const Ubicacion& ubicacion,
@@ -108,8 +111,8 @@ std::optional<EnvioSinSubida> envioDeUbicacion(const QString& chatId, const QStr
     Json payload = {{"type", "location"}, {"text", utf8(texto)}, {"location", ubicacion.aPayload()}};
     conRespuesta(payload, reply);
     const QString direccion = ubicacion.address ? ubicacion.address->trimmed() : QString();
-    const QString vista = direccion.isEmpty() ? QStringLiteral("📍 Ubicación")
-                                              : QString(QStringLiteral("📍 Ubicación: ") + direccion);
+    const QString vista =
+        direccion.isEmpty() ? QStringLiteral("📍 Ubicación") : QString(QStringLiteral("📍 Ubicación: ") + direccion);
     return armar(std::move(m), vista, chatId, tempId, std::move(payload), conServidor);
 }
 
@@ -135,7 +138,8 @@ std::optional<EnvioSinSubida> envioDeContacto(const QString& chatId, const QStri
     cerrar(m, "contact", tarjeta.toMap(), ahoraMs, conServidor, reply);
     Json payload = {{"type", "contact"}, {"text", utf8(texto)}, {"contact", Json{{"userId", utf8(id)}}}};
     conRespuesta(payload, reply);
-    return armar(std::move(m), QStringLiteral("👤 Contacto: ") + nombre, chatId, tempId, std::move(payload), conServidor);
+    return armar(std::move(m), QStringLiteral("👤 Contacto: ") + nombre, chatId, tempId, std::move(payload),
+                 conServidor);
 }
 
 }  // namespace tolvan

@@ -22,7 +22,7 @@ class Ubicacion;
 struct EnvioSinSubida {
     std::shared_ptr<Json> mensaje;  // to be appended to the chat's messages
     QString vistaPrevia;
-    std::shared_ptr<Json> sobre;    // null without a server: nothing is queued
+    std::shared_ptr<Json> sobre;  // null without a server: nothing is queued
 };
 
 // Takes (and clears) the reply target; called at most once per send.
@@ -37,8 +37,9 @@ std::optional<EnvioSinSubida> envioDeEvento(const QString& chatId, const QString
                                             const TomarRespuesta& tomarRespuesta,
                                             const std::optional<QString>& miUserId, int64_t ahoraMs, bool conServidor);
 // A poll never carries a reply: the target stays for the next message.
-std::optional<EnvioSinSubida> envioDeEncuesta(const QString& chatId, const QString& tempId, const NuevaEncuesta& encuesta,
-                                              const std::optional<QString>& miUserId, int64_t ahoraMs, bool conServidor);
+std::optional<EnvioSinSubida> envioDeEncuesta(const QString& chatId, const QString& tempId,
+                                              const NuevaEncuesta& encuesta, const std::optional<QString>& miUserId,
+                                              int64_t ahoraMs, bool conServidor);
 std::optional<EnvioSinSubida> envioDeUbicacion(const QString& chatId, const QString& tempId, const Ubicacion& ubicacion,
                                                const TomarRespuesta& tomarRespuesta,
                                                const std::optional<QString>& miUserId, int64_t ahoraMs,

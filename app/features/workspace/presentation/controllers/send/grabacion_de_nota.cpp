@@ -12,8 +12,8 @@ namespace {
 const QString kSinPermiso = QStringLiteral(
     "Tolvan no tiene permiso para usar el micrófono. Activalo en los ajustes del sistema o del "
     "navegador y probá de nuevo.");
-const QString kNoArranco = QStringLiteral(
-    "No se pudo empezar a grabar. Revisá que el micrófono no lo esté usando otra app y probá de nuevo.");
+const QString kNoArranco =
+    QStringLiteral("No se pudo empezar a grabar. Revisá que el micrófono no lo esté usando otra app y probá de nuevo.");
 
 QString textoDeRuta(const std::optional<QString>& ruta) { return ruta ? *ruta : QStringLiteral("null"); }
 
@@ -169,8 +169,7 @@ QCoro::Task<void> GrabacionDeNota::cancelarTrasInicio(std::shared_ptr<Inicio> in
     try {
         auto cancelar = audio_.cancel();
         co_await std::move(cancelar);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QCoro::Task<void> GrabacionDeNota::esperarInicio() {
@@ -202,8 +201,8 @@ QCoro::Task<std::optional<NotaGrabada>> GrabacionDeNota::terminarParaEnviar(int 
         co_return std::nullopt;
     }
     const int64_t tamanio = audio_.tamanioGrabacion(*ruta);
-    logLine("VOZ", QStringLiteral("archivo path=") + *ruta + QStringLiteral(" length=") +
-                       QString::number(tamanio) + QStringLiteral(" bytes"));
+    logLine("VOZ", QStringLiteral("archivo path=") + *ruta + QStringLiteral(" length=") + QString::number(tamanio) +
+                       QStringLiteral(" bytes"));
     if (tamanio >= kTamanioMinimo) co_return NotaGrabada{*ruta, segundos};
     logLine("VOZ", "archivo vacío/inexistente → no se envía");
     co_return std::nullopt;
@@ -221,8 +220,7 @@ QCoro::Task<void> GrabacionDeNota::discardRecording() {
     try {
         auto cancelar = audio_.cancel();
         co_await std::move(cancelar);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QCoro::Task<void> GrabacionDeNota::stopLockedToPreview() {
@@ -237,8 +235,7 @@ QCoro::Task<void> GrabacionDeNota::stopLockedToPreview() {
         auto stop = audio_.stop();
         std::optional<QString> detenida = co_await std::move(stop);
         ruta = detenida;
-    } catch (...) {
-    }
+    } catch (...) {}
     if (!vida.lock()) co_return;
     if (!ruta) ruta = rutaDeGrabacion_;
     grabando_ = false;
@@ -276,8 +273,7 @@ QCoro::Task<void> GrabacionDeNota::playPreview() {
     try {
         auto play = audio_.playUrl(*rutaDeVistaPrevia_, rutaDeVistaPrevia_, std::nullopt);
         co_await std::move(play);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 std::optional<NotaGrabada> GrabacionDeNota::tomarPreview() {
@@ -300,8 +296,7 @@ QCoro::Task<void> GrabacionDeNota::discardPreview() {
     try {
         auto borrar = audio_.borrarGrabacion(*ruta);
         co_await std::move(borrar);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace tolvan

@@ -111,7 +111,9 @@ private:
     // Waits for the pending start, if any, and forgets it.
     QCoro::Task<void> esperarInicio();
     void _abortarGrabacion(const QString& texto);
-    void notificar() { if (enlaces_.notificar) enlaces_.notificar(); }
+    void notificar() {
+        if (enlaces_.notificar) enlaces_.notificar();
+    }
 
     Clock& clock_;
     AudioService& audio_;

@@ -27,18 +27,22 @@ bool esNoEnviado(const Json& message) {
     return estadoEs(message, "failed") || estadoEs(message, "pending");
 }
 
-bool marcarFallido(Json& message, std::optional<CausaDeFallo> causa,
-                   const std::optional<FalloDeEnvio>& fallo, const std::optional<QString>& motivo) {
+bool marcarFallido(Json& message, std::optional<CausaDeFallo> causa, const std::optional<FalloDeEnvio>& fallo,
+                   const std::optional<QString>& motivo) {
     const bool yaFallido = estadoEs(message, "failed");
     message["status"] = "failed";
     message.erase("uploadProgress");
     if (fallo) fallo->anotarEn(message);
-    if (fallo && fallo->codigo() == CodigoDeFallo::cancelado) borrarCausa(message);
-    else if (causa) anotarCausa(message, *causa, motivo);
+    if (fallo && fallo->codigo() == CodigoDeFallo::cancelado)
+        borrarCausa(message);
+    else if (causa)
+        anotarCausa(message, *causa, motivo);
     // A new record decides the cause by itself: a cause left from an earlier failure of
     // the same message would explain the wrong thing.
-    else if (fallo) anotarCausa(message, causaDeCodigo(fallo->codigo(), fallo->texto()), motivo);
-    else anotarCausa(message, causaDeFalloDe(message), motivo);
+    else if (fallo)
+        anotarCausa(message, causaDeCodigo(fallo->codigo(), fallo->texto()), motivo);
+    else
+        anotarCausa(message, causaDeFalloDe(message), motivo);
     return yaFallido;
 }
 

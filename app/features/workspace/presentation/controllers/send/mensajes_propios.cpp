@@ -29,7 +29,8 @@ std::optional<Json> tomarRespuesta(std::optional<Json>& respondiendoA) {
 
 Json mensajeDeTexto(const QString& tempId, const QString& text, bool conServidor, const QStringList& mentions,
                     const std::optional<Json>& replyTo) {
-    Json m = {{"id", utf8(tempId)}, {"sender", "Tú"}, {"text", utf8(text)}, {"type", "user"}, {"time", "Ahora"}, {"isMe", true}};
+    Json m = {{"id", utf8(tempId)}, {"sender", "Tú"},  {"text", utf8(text)},
+              {"type", "user"},     {"time", "Ahora"}, {"isMe", true}};
     if (conServidor) m["status"] = "pending";
     if (!mentions.isEmpty()) {
         Json lista = Json::array();
@@ -50,10 +51,11 @@ Json copiaGuardadaDeTexto(const Json& message, int64_t ahoraMs) {
     return copia;
 }
 
-Json mensajeDeNotaGrabada(const QString& tempId, int segundos, const QString& ruta, const std::optional<Json>& replyTo) {
-    Json m = {{"id", utf8(tempId)}, {"sender", "Tú"},  {"text", "Nota de voz"}, {"type", "audio"},
-              {"duration", segundos},  {"uploadProgress", 0.0}, {"time", "Ahora"}, {"isMe", true},
-              {"status", "pending"},   {"localPath", utf8(ruta)}};
+Json mensajeDeNotaGrabada(const QString& tempId, int segundos, const QString& ruta,
+                          const std::optional<Json>& replyTo) {
+    Json m = {{"id", utf8(tempId)},   {"sender", "Tú"},         {"text", "Nota de voz"}, {"type", "audio"},
+              {"duration", segundos}, {"uploadProgress", 0.0},  {"time", "Ahora"},       {"isMe", true},
+              {"status", "pending"},  {"localPath", utf8(ruta)}};
     if (replyTo) m["replyTo"] = *replyTo;
     return m;
 }
@@ -66,11 +68,12 @@ std::shared_ptr<EnvioDeAdjunto> envioDeNotaGrabada(const QString& chatId, const 
     envio->chatId = chatId;
     const QString nombre = QStringLiteral("voz.") + extension;
     envio->subir = [subir = std::move(subir), ruta, nombre](EnvioDeAdjunto::AlAvanzar alAvanzar,
-                                                           std::shared_ptr<CorteDeSubida> corte) {
+                                                            std::shared_ptr<CorteDeSubida> corte) {
         return subir(ruta, nombre, std::move(alAvanzar), std::move(corte));
     };
     envio->armarSobre = [chatId, tempId, segundos, replyToId](const QString& mediaUrl) {
-        Json payload = {{"text", "Nota de voz"}, {"type", "audio"}, {"mediaUrl", utf8(mediaUrl)}, {"duration", segundos}};
+        Json payload = {
+            {"text", "Nota de voz"}, {"type", "audio"}, {"mediaUrl", utf8(mediaUrl)}, {"duration", segundos}};
         if (replyToId) payload["replyToId"] = utf8(*replyToId);
         return sobreDeMensaje(chatId, tempId, std::move(payload));
     };

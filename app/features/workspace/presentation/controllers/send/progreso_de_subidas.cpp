@@ -10,8 +10,7 @@ void FraccionNotificada::set(double valor) {
     valor_ = valor;
     const auto copia = oyentes_;
     for (const auto& [id, oyente] : copia) {
-        const bool sigue = std::any_of(oyentes_.begin(), oyentes_.end(),
-                                       [&](const auto& e) { return e.first == id; });
+        const bool sigue = std::any_of(oyentes_.begin(), oyentes_.end(), [&](const auto& e) { return e.first == id; });
         if (sigue) (*oyente)();
     }
 }
@@ -29,8 +28,10 @@ void FraccionNotificada::removeListener(uint64_t id) {
 void ProgresoDeSubidas::poner(const QString& id, double x) {
     const double v = std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
     auto& slot = porId_[id];
-    if (!slot) slot = std::make_shared<FraccionNotificada>(v);
-    else slot->set(v);
+    if (!slot)
+        slot = std::make_shared<FraccionNotificada>(v);
+    else
+        slot->set(v);
 }
 
 void ProgresoDeSubidas::terminar(const QString& id) { porId_.erase(id); }

@@ -134,8 +134,7 @@ std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message) {
         std::optional<Evento> evento;
         try {
             evento = Evento::fromMap(*event);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         Json payload = {{"type", "event"},
                         {"text", utf8(evento ? textoDeEvento(*evento) : propio)},
                         {"event", evento ? evento->aPayload() : *event}};
@@ -148,10 +147,10 @@ std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message) {
         std::optional<Ubicacion> ubicacion;
         try {
             ubicacion = Ubicacion::fromMap(*location);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         if (!ubicacion) return std::nullopt;
-        Json payload = {{"type", "location"}, {"text", utf8(textoDeUbicacion(*ubicacion))}, {"location", ubicacion->aPayload()}};
+        Json payload = {
+            {"type", "location"}, {"text", utf8(textoDeUbicacion(*ubicacion))}, {"location", ubicacion->aPayload()}};
         conRespuesta(payload, message);
         return sobreDeMensaje(chatId, *id, std::move(payload));
     }
@@ -161,7 +160,8 @@ std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message) {
         const ContactoCompartido tarjeta = ContactoCompartido::fromMap(*contact);
         Json soloId = Json::object();
         if (const auto it = contact->find("userId"); it != contact->end()) soloId["userId"] = *it;
-        Json payload = {{"type", "contact"}, {"text", utf8(textoDeContacto(tarjeta.name))}, {"contact", std::move(soloId)}};
+        Json payload = {
+            {"type", "contact"}, {"text", utf8(textoDeContacto(tarjeta.name))}, {"contact", std::move(soloId)}};
         conRespuesta(payload, message);
         return sobreDeMensaje(chatId, *id, std::move(payload));
     }
@@ -190,9 +190,11 @@ std::shared_ptr<EnvioDeAdjunto> envioDesdeElMensaje(const QString& chatId, const
     envio->chatId = chatId;
     const Json copia = message;
     envio->armarSobre = [chatId, id = *id, tipo = *tipo, copia](const QString& mediaUrl) {
-        Json payload = {{"text", copia.is_object() && copia.contains("text") && copia["text"].is_string() ? copia["text"] : Json("")},
-                        {"type", utf8(tipo)},
-                        {"mediaUrl", utf8(mediaUrl)}};
+        Json payload = {
+            {"text",
+             copia.is_object() && copia.contains("text") && copia["text"].is_string() ? copia["text"] : Json("")},
+            {"type", utf8(tipo)},
+            {"mediaUrl", utf8(mediaUrl)}};
         for (const char* key : {"duration", "size", "width", "height"})
             if (copia.contains(key)) payload[key] = copia[key];
         conRespuesta(payload, copia);
@@ -216,7 +218,7 @@ std::shared_ptr<EnvioDeAdjunto> envioDesdeElMensaje(const QString& chatId, const
     const auto subirArchivo = fuentes.subirArchivo;
     const QString path = *ruta;
     envio->subir = [subirArchivo, path, nombre, desde, hasta](EnvioDeAdjunto::AlAvanzar alAvanzar,
-                                                               std::shared_ptr<CorteDeSubida> corte) {
+                                                              std::shared_ptr<CorteDeSubida> corte) {
         return subirArchivo(path, nombre, std::move(alAvanzar), std::move(corte), desde, hasta);
     };
     return envio;

@@ -24,7 +24,8 @@ QCoro::Task<EntradaDeHistorial> registrarTrabajo(AccesoAlRegistro* acceso, QStri
         const int64_t largo = a->bytes.size();
         const int64_t antes = hecho;
         std::function<void(double)> alAvanzar = [&avisar, antes, largo, total](double f) {
-            if (total > 0) avisar((static_cast<double>(antes) + static_cast<double>(largo) * f) / static_cast<double>(total));
+            if (total > 0)
+                avisar((static_cast<double>(antes) + static_cast<double>(largo) * f) / static_cast<double>(total));
         };
         auto subida = acceso->subirBytes(a->bytes, a->nombre, std::move(alAvanzar));
         const QString url = co_await std::move(subida);

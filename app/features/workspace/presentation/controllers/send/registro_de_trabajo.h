@@ -31,7 +31,8 @@ class AccesoAlRegistro {
 public:
     virtual ~AccesoAlRegistro() = default;
     // Uploads bytes under a name, reporting the fraction of this file; gives the media URL.
-    virtual QCoro::Task<QString> subirBytes(QByteArray bytes, QString nombre, std::function<void(double)> alAvanzar) = 0;
+    virtual QCoro::Task<QString> subirBytes(QByteArray bytes, QString nombre,
+                                            std::function<void(double)> alAvanzar) = 0;
     // Posts the entry; gives the server's entry map.
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, std::vector<Json> adjuntos, QString texto) = 0;
 };

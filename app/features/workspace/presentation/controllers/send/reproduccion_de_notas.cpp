@@ -27,8 +27,7 @@ QCoro::Task<void> sinErrores(QCoro::Task<void> tarea) {
         co_await std::move(tarea);
     } catch (const std::exception& e) {
         logLine("audio", QStringLiteral("falló una orden del reproductor: ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace
@@ -106,8 +105,7 @@ void ReproduccionDeNotas::playChatAudio(int index, int seconds) {
     Q_UNUSED(tarea);
 }
 
-QCoro::Task<void> ReproduccionDeNotas::reproducir(uint64_t generacion, QString url,
-                                                  std::optional<QString> localPath,
+QCoro::Task<void> ReproduccionDeNotas::reproducir(uint64_t generacion, QString url, std::optional<QString> localPath,
                                                   std::optional<double> desde) {
     std::weak_ptr<int> vida = vida_;
     bool enLaApp = false;
@@ -116,8 +114,7 @@ QCoro::Task<void> ReproduccionDeNotas::reproducir(uint64_t generacion, QString u
         enLaApp = co_await std::move(play);
     } catch (const std::exception& e) {
         logLine("audio", QStringLiteral("no se pudo reproducir la nota: ") + QString::fromUtf8(e.what()));
-    } catch (...) {
-    }
+    } catch (...) {}
     // Only the start still current may stop playback: a late failure of an earlier note
     // must not stop the one the user started since.
     if (!vida.lock() || generacion != generacion_ || descartado()) co_return;
@@ -198,8 +195,10 @@ void ReproduccionDeNotas::pauseChatAudio() {
     if (playing_) {
         notaEnPausa_ = playing_;
         chatDeNotaEnPausa_ = chatActivo();
-        if (enReproductor_) fraccionEnPausa_ = progreso_;
-        else fraccionEnPausa_ = duracionDeNota_ < 1 ? 0.0 : acotar(static_cast<double>(segundos_) / duracionDeNota_);
+        if (enReproductor_)
+            fraccionEnPausa_ = progreso_;
+        else
+            fraccionEnPausa_ = duracionDeNota_ < 1 ? 0.0 : acotar(static_cast<double>(segundos_) / duracionDeNota_);
     }
     auto pausa = sinErrores(audio_.pause());
     Q_UNUSED(pausa);

@@ -49,8 +49,8 @@ public:
     };
 
     // The speed setting and the sound may be null.
-    ReproduccionDeNotas(Clock& clock, AudioService& audio, SonidoDeTransicion* sonido,
-                        VelocidadDeAudio* velocidad, Enlaces enlaces);
+    ReproduccionDeNotas(Clock& clock, AudioService& audio, SonidoDeTransicion* sonido, VelocidadDeAudio* velocidad,
+                        Enlaces enlaces);
     ~ReproduccionDeNotas();
     ReproduccionDeNotas(const ReproduccionDeNotas&) = delete;
     ReproduccionDeNotas& operator=(const ReproduccionDeNotas&) = delete;
@@ -91,8 +91,12 @@ private:
     QString chatActivo() const { return enlaces_.chatActivoId ? enlaces_.chatActivoId() : QString(); }
     bool chatCerrado() const { return enlaces_.chatCerrado && enlaces_.chatCerrado(); }
     bool descartado() const { return cerrado_ || (enlaces_.descartado && enlaces_.descartado()); }
-    void notificar() { if (enlaces_.notificar) enlaces_.notificar(); }
-    void avisarAudio() { if (enlaces_.avisoDeAudio) enlaces_.avisoDeAudio(); }
+    void notificar() {
+        if (enlaces_.notificar) enlaces_.notificar();
+    }
+    void avisarAudio() {
+        if (enlaces_.avisoDeAudio) enlaces_.avisoDeAudio();
+    }
     void avisarAlOido();
     QCoro::Task<void> reproducir(uint64_t generacion, QString url, std::optional<QString> localPath,
                                  std::optional<double> desde);

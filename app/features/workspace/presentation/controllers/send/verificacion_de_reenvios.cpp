@@ -109,9 +109,10 @@ void VerificacionDeReenvios::concluir(const QString& chatId, const QString& id) 
         m["status"] = "failed";
         const auto codigo = texto(m, "falloCodigo");
         const auto textoDeFallo = texto(m, "falloTexto");
-        anotarCausa(m, causaDeCodigo(CodigoDeFallo::desde(codigo ? std::optional<std::string_view>(*codigo) : std::nullopt),
-                                     textoDeFallo ? std::optional<QString>(QString::fromStdString(*textoDeFallo))
-                                                  : std::nullopt));
+        anotarCausa(
+            m,
+            causaDeCodigo(CodigoDeFallo::desde(codigo ? std::optional<std::string_view>(*codigo) : std::nullopt),
+                          textoDeFallo ? std::optional<QString>(QString::fromStdString(*textoDeFallo)) : std::nullopt));
         if (enlaces_.guardarNoEnviado) enlaces_.guardarNoEnviado(chatId, m);
         cambio = true;
     }
