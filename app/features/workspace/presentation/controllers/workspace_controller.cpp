@@ -7,6 +7,7 @@
 #include "features/workspace/data/demo/mock_workspace_data.h"
 #include "features/workspace/data/local/noop_local_store.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/eventos_del_controlador.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       escrituraPropia_(clock_, [this](const QString& chatId, bool isTyping) { _sendTyping(chatId, isTyping); }),
       leidos_(
           clock_, [this](const QString& chatId) { _enviarLeido(chatId); }, [this] { return disposed_; }) {
+    eventos_ = std::make_unique<EventosDelControlador>(*this);
     _iniciarEnvios();
     _tomarOpcionesDeVoz(opciones);
     _iniciarVoz();

@@ -79,6 +79,8 @@ class WebSocketClient;
 class WorkspaceRepository;
 using JsonList = std::vector<Json>;
 
+class EventosDelControlador;
+
 class WorkspaceController : public Notificador {
 public:
     using FabricaDeSocket = std::function<std::unique_ptr<WebSocketClient>(const QString& address)>;
@@ -237,8 +239,6 @@ public:
     // ---- Live socket and events ----
     void _initWebSocket();
     void _alRevocarseLaSesion();
-    // Applies one frame; call it inside _despacharSobre.
-    void _handleWsEnvelope(const QString& text);
     // A frame of the demo socket: a text of "Colaborador" in the active chat.
     void _handleLegacyString(const QString& text);
     void _avisarMensajeDe(const QString& chatId);
@@ -546,6 +546,10 @@ public:
     // ==== [end voice] ====
 
 private:
+    friend class EventosDelControlador;
+    // The handlers of the live socket's events.
+    std::unique_ptr<EventosDelControlador> eventos_;
+
     // Set-up and tear-down of the send road's companions, called by the constructor and by
     // dispose().
     void _iniciarEnvios();

@@ -10,6 +10,8 @@
 #include "features/workspace/domain/models/chat.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/domain/models/vista_previa.h"
+#include "features/workspace/data/live/decodificador_de_eventos.h"
+#include "features/workspace/presentation/controllers/eventos_del_controlador.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,7 +78,7 @@ void WorkspaceController::_initWebSocket() {
             if (!modoServidor())
                 _handleLegacyString(frame);
             else
-                _handleWsEnvelope(frame);
+                DecodificadorDeEventos::despachar(frame, *eventos_);
             if (socket_) conectado_ = socket_->isConnected();
         });
     });
@@ -98,208 +100,6 @@ int WorkspaceController::rangoDeEstado(const Json& message) {
     if (t == "read") return 3;
     if (t == "failed") return 255;
     return 1;
-}
-
-// ---- One envelope ----
-
-void WorkspaceController::_handleWsEnvelope(const QString& text) {
-    const auto decoded = tryParseJson(text.toStdString());
-    if (!decoded || !decoded->is_object()) return;
-    const Json& env = *decoded;
-
-    const Json* typeV = campo(env, "type");
-    if (typeV && !typeV->is_string()) return;
-    const std::string type = typeV ? typeV->get<std::string>() : std::string();
-
-    static const char* const kCambiosDelServidor[] = {
-        "milestone.updated", "availability.updated", "availability.options.updated",
-        "chat.updated",      "chat.removed",         "member.removed",
-        "equipos.updated",   "mi_tablero.updated",   "pedido.actualizado"};
-    for (const char* t : kCambiosDelServidor)
-        if (type == t) {
-            contadorDeCambios.set(contadorDeCambios.value() + 1);
-            break;
-        }
-
-    const Json* chatIdV = campo(env, "chatId");
-    if (chatIdV && !chatIdV->is_string()) return;
-    const std::optional<QString> chatId =
-        chatIdV ? std::optional<QString>(QString::fromStdString(chatIdV->get<std::string>())) : std::nullopt;
-    const Json* tempV = campo(env, "clientTempId");
-    if (tempV && !tempV->is_string()) return;
-    const std::optional<QString> tempId =
-        tempV ? std::optional<QString>(QString::fromStdString(tempV->get<std::string>())) : std::nullopt;
-
-    const Json* payloadV = campo(env, "payload");
-    static const Json kNulo;
-    const Json& payload = payloadV ? *payloadV : kNulo;
-    const bool conObjeto = payload.is_object();
-    // The most frequent frame finds its chat itself.
-    if (type == "message.new") {
-        if (!chatId || !conObjeto) return;
-        _mensajeNuevo(*chatId, tempId, payload);
-        return;
-    }
-    Json* chat = chatId ? _chatPorId(*chatId) : nullptr;
-
-    // Every handled type ends with a write-through of the chat unless it returns early.
-    bool persistir = true;
-
-    if (type == "message.updated") {
-        if (!chatId || !conObjeto || !chat) return;
-        _mensajeActualizado(*chatId, payload);
-    } else if (type == "message.rejected") {
-        if (!chatId || !tempId) return;
-        _envioRechazado(*chatId, *tempId, payload);
-    } else if (type == "message.delivered" || type == "message.read") {
-        if (chatId) _applyReceipt(*chatId, payload, type == "message.read" ? 3 : 2);
-        _avisarAcuse(chatId.value_or(QString()), chatId ? payload : kNulo);
-        soloFino_ = true;
-        persistir = false;
-    } else if (type == "message.receipt") {
-        _avisarAcuse(chatId.value_or(QString()), chatId ? payload : kNulo);
-        soloFino_ = true;
-        persistir = false;
-    } else if (type == "read.sync") {
-        if (!chatId) return;
-        if (alLeerEnOtroLado) alLeerEnOtroLado(*chatId);
-        if (!chat || !tieneNoLeidos(*chat)) {
-            soloFino_ = true;
-            return;
-        }
-        (*chat)["unreadCount"] = 0;
-        chat->erase("markedUnread");
-    } else if (type == "typing") {
-        if (!chatId || !conObjeto) return;
-        escritura_.aplicar(*chatId, payload);
-        soloFino_ = true;
-        return;
-    } else if (type == "presence") {
-        if (conObjeto) {
-            if (const auto userId = textoDe(payload, "userId")) {
-                const bool enLinea = esVerdadero(payload, "online");
-                const bool cambio =
-                    enLinea ? usuariosEnLinea_.insert(*userId).second : usuariosEnLinea_.erase(*userId) > 0;
-                if (cambio) {
-                    ++generacionDeDisponibilidad_;
-                    avisoDePresencia.avisar(*userId);
-                }
-            }
-        }
-        soloFino_ = true;
-    } else if (type == "availability.updated") {
-        ++generacionDeDisponibilidad_;
-        const auto userId = conObjeto ? textoDe(payload, "userId") : std::nullopt;
-        const Json* disp = conObjeto ? campo(payload, "availability") : nullptr;
-        if (userId && disp && disp->is_object()) {
-            try {
-                disponibilidadPorUsuario_[*userId] = AvailabilityOption::fromJson(*disp);
-            } catch (const std::exception& e) {
-                logLine("ws",
-                        QStringLiteral("disponibilidad ilegible de %1: %2").arg(*userId, QString::fromUtf8(e.what())));
-            }
-            avisoDePresencia.avisar(*userId);
-        }
-    } else if (type == "chat.updated") {
-        if (!chatId || !conObjeto) return;
-        _chatActualizado(*chatId, payload);
-        chat = _chatPorId(*chatId);
-    } else if (type == "chat.removed") {
-        if (!chatId) return;
-        const std::string id = chatId->toStdString();
-        const size_t antes = _chats.size();
-        std::erase_if(_chats, [&](const Json& c) {
-            const Json* cid = campo(c, "id");
-            return cid && cid->is_string() && cid->get_ref<const std::string&>() == id;
-        });
-        if (_chats.size() != antes && *chatId == activeChatId_ && !_chats.empty()) {
-            seleccion.limpiar();
-            const Json* primero = campo(_chats.front(), "id");
-            if (primero && primero->is_string()) activeChatId_ = QString::fromStdString(primero->get<std::string>());
-            chatCerrado_ = true;
-        }
-        _olvidarEstadoDelChat(*chatId);
-        const QString quitado = *chatId;
-        _guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
-        notifyListeners();
-        return;
-    } else if (type == "chat.pinned") {
-        if (!chatId || !conObjeto || !chat) return;
-        if (const auto t = enteroDe(campo(payload, "pinnedAt")))
-            (*chat)["pinnedAt"] = *t;
-        else
-            chat->erase("pinnedAt");
-    } else if (type == "chat.pinned_message") {
-        if (!chatId || !conObjeto || !chat) return;
-        _ponerMensajeFijado(*chatId, campo(payload, "pinnedMessage"));
-    } else if (type == "chat.archived" || type == "chat.marked_unread") {
-        if (!chatId || !conObjeto || !chat) return;
-        _aplicarArchivoOMarcaRemota(type, *chatId, payload);
-    } else if (type == "message.starred") {
-        if (conObjeto) _aplicarDestacadoRemoto(payload);
-    } else if (type == "chat_filters.updated") {
-        auto t = refreshChatFilters();
-    } else if (type == "milestone.updated") {
-        if (!chatId || !conObjeto || !chat) return;
-        _tareaActualizada(*chatId, payload);
-    } else if (type == "label.updated" || type == "label.deleted") {
-        if (!chatId || !conObjeto || !chat) return;
-        const Json* id = campo(payload, "id");
-        Json etiquetas = Json::array();
-        const Json* previas = campo(*chat, "labels");
-        bool reemplazada = false;
-        if (previas && previas->is_array())
-            for (const auto& l : *previas) {
-                const Json* lid = campo(l, "id");
-                const bool misma = id && lid && *lid == *id;
-                if (!misma) {
-                    etiquetas.push_back(l);
-                } else if (type == "label.updated" && !reemplazada) {
-                    etiquetas.push_back(payload);
-                    reemplazada = true;
-                }
-            }
-        if (type == "label.updated" && !reemplazada) etiquetas.push_back(payload);
-        (*chat)["labels"] = std::move(etiquetas);
-    } else if (type == "board.reordered") {
-        if (!chatId || !conObjeto || !chat) return;
-        const Json* claves = campo(payload, "columnKeys");
-        if (claves && claves->is_array()) {
-            Json orden = Json::array();
-            for (const auto& k : *claves) orden.push_back(k.is_string() ? k : Json(k.dump()));
-            (*chat)["boardColumnOrder"] = std::move(orden);
-        }
-    } else if (type == "tablero.columnas") {
-        if (!chatId || !conObjeto || !chat) return;
-        const Json* estados = campo(payload, "estados");
-        if (!estados || !estados->is_array()) return;
-        _aplicarTableroAlChat(*chat, *estados);
-    } else if (type == "link.presence") {
-        if (!chatId || *chatId != activeChatId_) return;
-        const auto linkId = conObjeto ? textoDe(payload, "linkId") : std::nullopt;
-        bool hallado = false;
-        if (linkId)
-            for (auto& enlace : enlacesDelChat_) {
-                const auto id = textoDe(enlace, "id");
-                if (id && *id == *linkId) {
-                    Json copia = enlace;
-                    copia["online"] = esVerdadero(payload, "online");
-                    if (const Json* visto = campo(payload, "lastSeenAt")) copia["lastSeenAt"] = *visto;
-                    enlace = std::move(copia);
-                    hallado = true;
-                    break;
-                }
-            }
-        if (!hallado && linkId) auto t = loadChatLinks();
-    } else if (type == "link.closed") {
-        if (!chatId || *chatId != activeChatId_ || !conObjeto) return;
-        if (const auto id = textoDe(payload, "id"))
-            for (auto& enlace : enlacesDelChat_)
-                if (textoDe(enlace, "id") == id) enlace = payload;
-    }
-    // Every other type only ends in the notification of the frame.
-
-    if (persistir && chatId) _persistChat(*chatId);
 }
 
 // ---- New messages ----
