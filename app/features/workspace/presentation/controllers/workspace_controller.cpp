@@ -8,6 +8,7 @@
 #include "features/workspace/data/local/noop_local_store.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"
+#include "features/workspace/data/live/reparto_por_turnos.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       leidos_(
           clock_, [this](const QString& chatId) { _enviarLeido(chatId); }, [this] { return disposed_; }) {
     eventos_ = std::make_unique<EventosDelControlador>(*this);
+    reparto_ = std::make_unique<RepartoPorTurnos>(clock_, [this](const QString& frame) { _despacharFrame(frame); });
     _iniciarEnvios();
     _tomarOpcionesDeVoz(opciones);
     _iniciarVoz();

@@ -80,6 +80,7 @@ class WorkspaceRepository;
 using JsonList = std::vector<Json>;
 
 class EventosDelControlador;
+class RepartoPorTurnos;
 
 class WorkspaceController : public Notificador {
 public:
@@ -549,6 +550,10 @@ private:
     friend class EventosDelControlador;
     // The handlers of the live socket's events.
     std::unique_ptr<EventosDelControlador> eventos_;
+    // Hands the socket's frames to them, a time budget per loop turn.
+    std::unique_ptr<RepartoPorTurnos> reparto_;
+    // Applies one frame of the socket as one batch.
+    void _despacharFrame(const QString& frame);
 
     // Set-up and tear-down of the send road's companions, called by the constructor and by
     // dispose().

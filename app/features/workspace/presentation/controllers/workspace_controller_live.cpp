@@ -11,6 +11,7 @@
 #include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/data/live/decodificador_de_eventos.h"
+#include "features/workspace/data/live/reparto_por_turnos.h"
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"
 
 #include <nlohmann/json.hpp>
@@ -74,13 +75,18 @@ void WorkspaceController::_initWebSocket() {
     socket_->connect();
     suscripcionDelSocket_ = socket_->messageStream().listen([this, vivo](const QString& frame) {
         if (vivo.expired() || disposed_) return;
-        _despacharSobre([&] {
-            if (!modoServidor())
-                _handleLegacyString(frame);
-            else
-                DecodificadorDeEventos::despachar(frame, *eventos_);
-            if (socket_) conectado_ = socket_->isConnected();
-        });
+        reparto_->recibir(frame);
+    });
+}
+
+void WorkspaceController::_despacharFrame(const QString& frame) {
+    if (disposed_) return;
+    _despacharSobre([&] {
+        if (!modoServidor())
+            _handleLegacyString(frame);
+        else
+            DecodificadorDeEventos::despachar(frame, *eventos_);
+        if (socket_) conectado_ = socket_->isConnected();
     });
 }
 

@@ -1,6 +1,7 @@
 // The start-up load of a session, disconnection and disposal.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/data/live/reparto_por_turnos.h"
 #include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
@@ -226,6 +227,7 @@ void WorkspaceController::dispose() {
     escrituraPropia_.cancelar();
     escritura_.cancelar();
     suscripcionDelSocket_.cancel();
+    reparto_->descartar();
     if (socket_) socket_->disconnect();
     // Send timers, running uploads and their progress; then playback, recording, the
     // chain and the audio service.

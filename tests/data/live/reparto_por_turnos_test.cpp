@@ -1,0 +1,97 @@
+// A burst of socket frames is handed out a time budget per loop turn, in arrival order.
+
+#include "features/workspace/data/live/reparto_por_turnos.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tolvan {
+namespace {
+
+class RepartoPorTurnosTest : public ::testing::Test {
+protected:
+    // Each frame costs `costoMs` of work; the manual clock only runs the loop's turns.
+    void crear(int64_t costoMs) {
+        reparto = std::make_unique<RepartoPorTurnos>(
+            clock,
+            [this, costoMs](const QString& f) {
+                vistos.push_back(f);
+                trabajoMs += costoMs;
+                if (alManejar) alManejar(f);
+            },
+            30, [this] { return trabajoMs; });
+    }
+    void recibir(int desde, int hasta) {
+        for (int i = desde; i < hasta; ++i) reparto->recibir(QString::number(i));
+    }
+    std::vector<QString> esperados(int hasta) {
+        std::vector<QString> r;
+        for (int i = 0; i < hasta; ++i) r.push_back(QString::number(i));
+        return r;
+    }
+
+    ManualClock clock;
+    int64_t trabajoMs = 0;
+    std::unique_ptr<RepartoPorTurnos> reparto;
+    std::vector<QString> vistos;
+    std::function<void(const QString&)> alManejar;
+};
+
+TEST_F(RepartoPorTurnosTest, CheapFramesAreHandledAtOnce) {
+    crear(0);
+    recibir(0, 1000);
+    EXPECT_EQ(vistos, esperados(1000));
+    EXPECT_EQ(reparto->pendientes(), 0u);
+}
+
+TEST_F(RepartoPorTurnosTest, ABurstOverTheBudgetGoesOnInLaterTurnsInOrder) {
+    crear(10);
+    recibir(0, 10);
+    // 30 ms of work in this turn; the rest waits.
+    EXPECT_EQ(vistos.size(), 3u);
+    EXPECT_EQ(reparto->pendientes(), 7u);
+    // A frame that arrives meanwhile queues behind them.
+    recibir(10, 11);
+    EXPECT_EQ(vistos.size(), 3u);
+    // The loop's next turns (the manual clock runs them all in one step) take the rest.
+    clock.advance(0);
+    EXPECT_EQ(vistos, esperados(11));
+    EXPECT_EQ(reparto->pendientes(), 0u);
+    // The next frame after the burst, in a new turn, is handled at once.
+    clock.advance(100);
+    recibir(11, 12);
+    EXPECT_EQ(vistos, esperados(12));
+}
+
+TEST_F(RepartoPorTurnosTest, AFrameCausedByAHandlerWaitsBehindTheCurrentOne) {
+    crear(0);
+    alManejar = [this](const QString& f) {
+        if (f == QStringLiteral("0")) reparto->recibir(QStringLiteral("2"));
+    };
+    reparto->recibir(QStringLiteral("0"));
+    reparto->recibir(QStringLiteral("1"));
+    EXPECT_EQ(vistos, (std::vector<QString>{"0", "2", "1"}));
+}
+
+TEST_F(RepartoPorTurnosTest, DroppingOrDestroyingStopsTheWaitingFrames) {
+    crear(10);
+    recibir(0, 10);
+    reparto->descartar();
+    clock.advance(0);
+    EXPECT_EQ(vistos.size(), 3u);
+
+    // A handler may destroy the object that called it; what was queued behind is dropped.
+    vistos.clear();
+    crear(0);
+    alManejar = [this](const QString&) {
+        reparto->recibir(QStringLiteral("1"));
+        reparto.reset();
+    };
+    reparto->recibir(QStringLiteral("0"));
+    EXPECT_EQ(vistos, esperados(1));
+}
+
+}  // namespace
+}  // namespace tolvan
