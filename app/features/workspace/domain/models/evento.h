@@ -65,7 +65,13 @@ public:
     QString fechaRelativa(const Clock& clock) const;
     bool terminado(const Clock& clock) const;
 
-    // The iCalendar text of the event (one VEVENT, published), lines ended by CR LF.
+    // The iCalendar text of the event (one VEVENT, published), lines ended by CR LF and
+    // folded at 75 octets of UTF-8 (the text is meant to be written as UTF-8).
+    //
+    // Empty when the start or the current time falls outside the years 1 to 9999 (the start's
+    // UTC date for a timed event, its day for an all-day one): the DATE and DATE-TIME forms
+    // have exactly four digits for the year, so such an event has no valid iCalendar text and
+    // the caller has nothing to export. An end past 9999 is written as the event's length.
     QString aIcs(const QString& uid, const Clock& clock) const;
 };
 
