@@ -40,7 +40,9 @@ public:
     // The message's "event" map; for a message of type "event" without one, the event
     // rebuilt from its "text".
     static std::optional<Evento> deMensaje(const Json& message);
-    // Reads the line written by textoDeEvento back into an event.
+    // Reads the line written by textoDeEvento back into an event: the title runs up to the
+    // first " · " followed by a short date (years 1 to 9999) and loses the escape that
+    // textoDeEvento may have put in it; what follows the date's " · " is the place.
     static std::optional<Evento> desdeTextoDeRespaldo(const std::optional<QString>& text);
     // The event of the form: all-day at 12:00 UTC of `dia` without an hour; otherwise at
     // that local date, hour and minute (0 when absent).
@@ -77,6 +79,12 @@ public:
 
 // The fallback text of an event message: "Evento: " (or "Evento cancelado: "), the title,
 // " · ", the short date and, with a place, " · " and the place.
+//
+// When that line would not read back as the event (a title such as "Entrega · 3 Mar 2026",
+// or one ending in " ·"), every middle dot of the title that stands between spaces is
+// followed by an invisible WORD JOINER (U+2060), one more than it already had, so the
+// title stays one piece; the reader takes one away again. The line looks the same. The
+// line of an event outside the years 1 to 9999 does not read back.
 QString textoDeEvento(const Evento& evento);
 
 // "📅 Evento: " followed by the trimmed title, or "📅 Evento" when it is blank.
