@@ -129,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RespaldoCase{"dateAsTitleOnly", "Evento: 5 Mar 2025", false},
                       RespaldoCase{"emptyTitle", "Evento:  · 5 Mar 2025", false},
                       RespaldoCase{"yearZero", "Evento: X · 5 Mar 0000", false},
+                      RespaldoCase{"yearOne", "Evento: X · 1 Ene 1", true, "X", nullptr, "1 Ene 1"},
+                      RespaldoCase{"threeDigitYearWithTime", "Evento: X · 9 Jul 999, 8:05 · Sala", true, "X", "Sala",
+                                   "9 Jul 999, 8:05"},
+                      RespaldoCase{"fiveDigitYear", "Evento: X · 1 Ene 10000", false},
+                      RespaldoCase{"escapedTitle", "Evento: Entrega ·\u2060 3 Mar 2026 · 10 Mar 2026", true,
+                                   "Entrega · 3 Mar 2026", nullptr, "10 Mar 2026"},
+                      RespaldoCase{"joinerInPlaceKept", "Evento: X · 10 Mar 2026 · A ·\u2060 B", true, "X",
+                                   "A ·\u2060 B", "10 Mar 2026"},
                       RespaldoCase{"loneSurrogateInTitle", "Evento: A\xED\xA0\x80 · 5 Mar 2025", true, "A\uFFFD",
                                    nullptr, "5 Mar 2025"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -148,6 +156,104 @@ TEST_F(EventoMap, FallbackTextRoundTripsInLocalTime) {
     const auto otro = Evento::desdeTextoDeRespaldo(texto);
     ASSERT_TRUE(otro);
     EXPECT_EQ(otro->startsAt.toMSecsSinceEpoch() + 3 * 3600 * 1000, enviado);
+}
+
+struct VueltaCase {
+    const char* name;
+    QString title;
+    QDate dia;
+    std::optional<int> hora;  // local time, three hours behind UTC; all-day without it
+    int minuto = 0;
+    std::optional<QString> place = std::nullopt;
+    bool cancelled = false;
+    // The line as people see it (without the invisible escape) and whether it is escaped.
+    QString visible = QString();
+    bool escapado = false;
+    friend void PrintTo(const VueltaCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RespaldoVuelta : public EnZona, public ::testing::WithParamInterface<VueltaCase> {};
+
+TEST_P(RespaldoVuelta, ReadsBackWhatWasWritten) {
+    usarZona("<-03>3");
+    const auto& c = GetParam();
+    Evento e = Evento::desdeLocal(c.title, c.dia, c.hora, c.minuto, c.place);
+    e.cancelled = c.cancelled;
+    const QString texto = tolvan::textoDeEvento(e);
+    EXPECT_EQ(QString(texto).remove(QChar(0x2060)), c.visible);
+    EXPECT_EQ(texto != c.visible, c.escapado) << texto.toStdString();
+
+    const auto leido = Evento::desdeTextoDeRespaldo(texto);
+    ASSERT_TRUE(leido) << texto.toStdString();
+    EXPECT_EQ(leido->title, c.title);
+    EXPECT_EQ(leido->place, c.place);
+    EXPECT_EQ(leido->allDay, e.allDay);
+    EXPECT_EQ(leido->cancelled, c.cancelled);
+    EXPECT_EQ(leido->startsAt.toMSecsSinceEpoch(), e.startsAt.toMSecsSinceEpoch());
+    EXPECT_EQ(leido->fechaCorta(), e.fechaCorta());
+}
+
+const QString kJ = QString(QChar(0x2060));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RespaldoVuelta,
+    ::testing::Values(
+        // Ordinary events keep their line byte for byte.
+        VueltaCase{"ordinary", u8("Asado"), QDate(2025, 3, 5), 9, 5, u8("Club"), false,
+                   u8("Evento: Asado · 5 Mar 2025, 9:05 · Club")},
+        VueltaCase{"separatorsWithoutDates", u8("A · B"), QDate(2025, 6, 7), std::nullopt, 0, u8("Lugar · Piso 2"),
+                   false, u8("Evento: A · B · 7 Jun 2025 · Lugar · Piso 2")},
+        VueltaCase{"dateFirstInTitle", u8("3 Mar 2026 · Entrega"), QDate(2026, 3, 10), std::nullopt, 0, std::nullopt,
+                   false, u8("Evento: 3 Mar 2026 · Entrega · 10 Mar 2026")},
+        VueltaCase{"placeLooksLikeADate", u8("Entrega"), QDate(2026, 3, 10), std::nullopt, 0,
+                   u8("3 Mar 2026 · 4 Abr 2026"), false, u8("Evento: Entrega · 10 Mar 2026 · 3 Mar 2026 · 4 Abr 2026")},
+        // A title holding " · " and a date.
+        VueltaCase{"titleHoldsADate", u8("Entrega · 3 Mar 2026"), QDate(2026, 3, 10), std::nullopt, 0, std::nullopt,
+                   false, u8("Evento: Entrega · 3 Mar 2026 · 10 Mar 2026"), true},
+        VueltaCase{"titleHoldsADateAndTime", u8("Entrega · 3 Mar 2026, 9:00 · v2"), QDate(2026, 3, 10), 18, 0,
+                   u8("Sala · 4 Abr 2026"), false,
+                   u8("Evento: Entrega · 3 Mar 2026, 9:00 · v2 · 10 Mar 2026, 18:00 · Sala · 4 Abr 2026"), true},
+        VueltaCase{"cancelledTitleHoldsADate", u8("Cena · 1 Ene 2026"), QDate(2026, 1, 2), 21, 30, std::nullopt, true,
+                   u8("Evento cancelado: Cena · 1 Ene 2026 · 2 Ene 2026, 21:30"), true},
+        VueltaCase{"titleHoldsAThreeDigitYearDate", u8("Plazo · 1 Ene 99"), QDate(2025, 3, 5), std::nullopt, 0,
+                   std::nullopt, false, u8("Evento: Plazo · 1 Ene 99 · 5 Mar 2025"), true},
+        VueltaCase{"titleEndsInDot", u8("Notas ·"), QDate(2025, 3, 5), std::nullopt, 0, std::nullopt, false,
+                   u8("Evento: Notas · · 5 Mar 2025"), true},
+        VueltaCase{"titleAlreadyHoldsTheEscape", u8("A ·") + kJ + u8(" B"), QDate(2025, 3, 5), std::nullopt, 0,
+                   std::nullopt, false, u8("Evento: A · B · 5 Mar 2025"), true},
+        VueltaCase{"multiByteTitle", u8("Año nuevo 😀 · 2 Ene 2026"), QDate(2026, 1, 2), std::nullopt, 0, u8("Café"),
+                   false, u8("Evento: Año nuevo 😀 · 2 Ene 2026 · 2 Ene 2026 · Café"), true},
+        // Years below 1000 and up to 9999.
+        VueltaCase{"yearOne", u8("Fundación"), QDate(1, 1, 1), std::nullopt, 0, std::nullopt, false,
+                   u8("Evento: Fundación · 1 Ene 1")},
+        VueltaCase{"yearOneTimed", u8("Fundación"), QDate(1, 1, 1), 10, 15, u8("Roma"), false,
+                   u8("Evento: Fundación · 1 Ene 1, 10:15 · Roma")},
+        VueltaCase{"year999", u8("Milenio"), QDate(999, 7, 9), 8, 5, u8("1 Ene 2025"), false,
+                   u8("Evento: Milenio · 9 Jul 999, 8:05 · 1 Ene 2025")},
+        VueltaCase{"year9999", u8("Último"), QDate(9999, 12, 31), std::nullopt, 0, std::nullopt, false,
+                   u8("Evento: Último · 31 Dic 9999")},
+        VueltaCase{"year9999TitleHoldsADate", u8("Antes · 30 Dic 9999"), QDate(9999, 12, 31), 23, 59, std::nullopt,
+                   false, u8("Evento: Antes · 30 Dic 9999 · 31 Dic 9999, 23:59"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventoMap, UntrimmedTitleEndingInADotReadsBackTrimmed) {
+    Evento e = Evento::desdeLocal(u8("x"), QDate(2025, 3, 5));
+    e.title = u8("Notas ·") + kJ + u8("\n");
+    const auto leido = Evento::desdeTextoDeRespaldo(tolvan::textoDeEvento(e));
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(leido->title, u8("Notas ·") + kJ);
+    EXPECT_EQ(leido->fechaCorta(), u8("5 Mar 2025"));
+}
+
+TEST_F(EventoMap, YearsPast9999NeverReadBackAsAnotherEvent) {
+    const Evento llano = Evento::desdeLocal(u8("Entrega"), QDate(10000, 1, 1));
+    EXPECT_EQ(tolvan::textoDeEvento(llano), u8("Evento: Entrega · 1 Ene 10000"));
+    EXPECT_FALSE(Evento::desdeTextoDeRespaldo(tolvan::textoDeEvento(llano)));
+    // Read plainly, this title would give an event on 3 March 2026.
+    const Evento conFecha = Evento::desdeLocal(u8("Entrega · 3 Mar 2026"), QDate(10000, 1, 1));
+    const QString texto = tolvan::textoDeEvento(conFecha);
+    EXPECT_EQ(QString(texto).remove(QChar(0x2060)), u8("Evento: Entrega · 3 Mar 2026 · 1 Ene 10000"));
+    EXPECT_FALSE(Evento::desdeTextoDeRespaldo(texto));
 }
 
 TEST_F(EventoMap, DeMensajePrefersTheMapThenTheText) {

@@ -107,6 +107,41 @@ TEST(Ubicacion, FallbackTextRoundTrips) {
     EXPECT_EQ(u.uriParaAbrir().host(), u8("www.openstreetmap.org"));
 }
 
+struct VueltaCase {
+    const char* name;
+    double lat;
+    double lng;
+    std::optional<QString> address;
+    friend void PrintTo(const VueltaCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UbicacionVuelta : public ::testing::TestWithParam<VueltaCase> {};
+
+TEST_P(UbicacionVuelta, ReadsBackWhatWasWritten) {
+    const auto& c = GetParam();
+    const Ubicacion u = punto(c.lat, c.lng, std::nullopt, c.address);
+    const QString texto = tolvan::textoDeUbicacion(u);
+    const auto leida = Ubicacion::desdeTexto(texto);
+    ASSERT_TRUE(leida) << texto.toStdString();
+    EXPECT_EQ(leida->lat, c.lat);
+    EXPECT_EQ(leida->lng, c.lng);
+    EXPECT_EQ(leida->address, c.address);
+    EXPECT_EQ(tolvan::resumenDeTextoDeUbicacion(texto), c.address ? u8("Ubicación: ") + *c.address : u8("Ubicación"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UbicacionVuelta,
+    ::testing::Values(VueltaCase{"address", -34.603735, -58.38157, u8("Av. Corrientes 1234")},
+                      VueltaCase{"noAddress", 1.5, -2, std::nullopt}, VueltaCase{"bounds", -90, 180, u8("Polo")},
+                      VueltaCase{"addressHoldsOtherCoordinates", 1.5, -2, u8("Punto 3, 4")},
+                      VueltaCase{"addressHoldsAMapLink", 1.5, -2,
+                                 u8("Ver https://www.openstreetmap.org/?mlat=10&mlon=20#map=17/10/20 arriba")},
+                      VueltaCase{"addressIsAMapLink", -34.6, -58.4,
+                                 u8("https://www.openstreetmap.org/?mlat=10&mlon=20")},
+                      VueltaCase{"addressHoldsThePrefix", 1.5, -2, u8("Ubicación: Casa · 3 Mar 2026")},
+                      VueltaCase{"multiByteAddress", 40.416775, -3.70379, u8("Puerta del Sol 😀 ñ")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TextoCase {
     const char* name;
     QString text;

@@ -36,10 +36,68 @@ QDateTime alMediodiaUtc(QDate dia) { return QDateTime(dia, QTime(12, 0), Qt::UTC
 
 QDate hoyLocal(const Clock& clock) { return QDateTime::fromMSecsSinceEpoch(clock.now(), Qt::LocalTime).date(); }
 
+// The short date as fechaCorta writes it; the year has 1 to 4 digits (fechaCorta writes
+// years below 1000 without leading zeros).
 const QRegularExpression& patronDeFecha() {
     static const QRegularExpression re(QStringLiteral(
-        "^(\\d{1,2}) (Ene|Feb|Mar|Abr|May|Jun|Jul|Ago|Sep|Oct|Nov|Dic) (\\d{4})(?:, (\\d{1,2}):(\\d{2}))?$"));
+        "^(\\d{1,2}) (Ene|Feb|Mar|Abr|May|Jun|Jul|Ago|Sep|Oct|Nov|Dic) (\\d{1,4})(?:, (\\d{1,2}):(\\d{2}))?$"));
     return re;
+}
+
+const QString kSeparador = QStringLiteral(" · ");
+constexpr char16_t kPunto = u'·';
+// WORD JOINER: invisible, so the escaped title looks the same to a reader of the text.
+constexpr char16_t kUnion = 0x2060;
+
+// Where a middle dot at `i` is a space, the dot, any number of word joiners and then a
+// space or the end of the title: the number of joiners; -1 for any other character.
+qsizetype unionesTrasPunto(const QString& t, qsizetype i) {
+    if (t.at(i) != QChar(kPunto) || i == 0 || t.at(i - 1) != QLatin1Char(' ')) return -1;
+    qsizetype j = i + 1;
+    while (j < t.size() && t.at(j) == QChar(kUnion)) ++j;
+    if (j < t.size() && t.at(j) != QLatin1Char(' ')) return -1;
+    return j - i - 1;
+}
+
+// The title written so that no " · " inside it separates pieces of the fallback line: one
+// word joiner more after every dot that stands between a space and a space (or the end).
+// sinEscape takes exactly one away again.
+QString conEscape(const QString& titulo) {
+    QString out;
+    out.reserve(titulo.size() + 4);
+    for (qsizetype i = 0; i < titulo.size(); ++i) {
+        out += titulo.at(i);
+        if (unionesTrasPunto(titulo, i) >= 0) out += QChar(kUnion);
+    }
+    return out;
+}
+
+QString sinEscape(const QString& titulo) {
+    QString out;
+    out.reserve(titulo.size());
+    for (qsizetype i = 0; i < titulo.size(); ++i) {
+        out += titulo.at(i);
+        if (unionesTrasPunto(titulo, i) > 0) ++i;
+    }
+    return out;
+}
+
+QString lineaDeRespaldo(const Evento& evento, const QString& titulo) {
+    QString out = evento.cancelled ? QStringLiteral("Evento cancelado") : QStringLiteral("Evento");
+    out += QStringLiteral(": ") + titulo + kSeparador + evento.fechaCorta();
+    if (evento.place) out += kSeparador + *evento.place;
+    return out;
+}
+
+// Whether the line reads back as the event: the same title, day, time to the minute,
+// place and cancellation, as the reader cleans them.
+bool seLeeComo(const QString& linea, const Evento& evento) {
+    const auto leido = Evento::desdeTextoDeRespaldo(linea);
+    if (!leido) return false;
+    std::optional<QString> lugar;
+    if (evento.place && !evento.place->trimmed().isEmpty()) lugar = sanearUtf16(evento.place->trimmed());
+    return leido->title == sanearUtf16(evento.title.trimmed()) && leido->allDay == evento.allDay &&
+           leido->fechaCorta() == evento.fechaCorta() && leido->place == lugar && leido->cancelled == evento.cancelled;
 }
 
 }  // namespace
@@ -89,7 +147,7 @@ std::optional<Evento> Evento::desdeTextoDeRespaldo(const std::optional<QString>&
     } else {
         return std::nullopt;
     }
-    const QStringList piezas = resto.split(QStringLiteral(" · "));
+    const QStringList piezas = resto.split(kSeparador);
     qsizetype indice = -1;
     QRegularExpressionMatch match;
     for (qsizetype i = 1; i < piezas.size(); ++i) {
@@ -101,9 +159,9 @@ std::optional<Evento> Evento::desdeTextoDeRespaldo(const std::optional<QString>&
     }
     if (indice < 0) return std::nullopt;
 
-    const QString titulo = piezas.mid(0, indice).join(QStringLiteral(" · ")).trimmed();
+    const QString titulo = sinEscape(piezas.mid(0, indice).join(kSeparador).trimmed());
     if (titulo.isEmpty()) return std::nullopt;
-    const QString lugar = piezas.mid(indice + 1).join(QStringLiteral(" · ")).trimmed();
+    const QString lugar = piezas.mid(indice + 1).join(kSeparador).trimmed();
 
     const int dia = match.captured(1).toInt();
     const QString mesTexto = match.captured(2);
@@ -224,10 +282,14 @@ bool Evento::terminado(const Clock& clock) const {
 }
 
 QString textoDeEvento(const Evento& evento) {
-    QString out = evento.cancelled ? QStringLiteral("Evento cancelado") : QStringLiteral("Evento");
-    out += QStringLiteral(": ") + evento.title + QStringLiteral(" · ") + evento.fechaCorta();
-    if (evento.place) out += QStringLiteral(" · ") + *evento.place;
-    return out;
+    const QString llano = lineaDeRespaldo(evento, evento.title);
+    if (seLeeComo(llano, evento)) return llano;
+    // The title holds a " · " that the reader would take for the end of the title (before a
+    // piece that looks like a date, or at the title's own end): its dots are escaped. With a
+    // year outside 1-9999 this line does not read back either, but its title cannot be cut
+    // short at a date of its own.
+    // Escaped as the reader sees it, trimmed, so that the title's end is the same for both.
+    return lineaDeRespaldo(evento, conEscape(evento.title.trimmed()));
 }
 
 QString vistaPreviaDeEvento(const QString& title) {

@@ -40,7 +40,9 @@ public:
     // The message's "event" map; for a message of type "event" without one, the event
     // rebuilt from its "text".
     static std::optional<Evento> deMensaje(const Json& message);
-    // Reads the line written by textoDeEvento back into an event.
+    // Reads the line written by textoDeEvento back into an event: the title runs up to the
+    // first " · " followed by a short date (years 1 to 9999) and loses the escape that
+    // textoDeEvento may have put in it; what follows the date's " · " is the place.
     static std::optional<Evento> desdeTextoDeRespaldo(const std::optional<QString>& text);
     // The event of the form: all-day at 12:00 UTC of `dia` without an hour; otherwise at
     // that local date, hour and minute (0 when absent).
@@ -65,12 +67,24 @@ public:
     QString fechaRelativa(const Clock& clock) const;
     bool terminado(const Clock& clock) const;
 
-    // The iCalendar text of the event (one VEVENT, published), lines ended by CR LF.
+    // The iCalendar text of the event (one VEVENT, published), lines ended by CR LF and
+    // folded at 75 octets of UTF-8 (the text is meant to be written as UTF-8).
+    //
+    // Empty when the start or the current time falls outside the years 1 to 9999 (the start's
+    // UTC date for a timed event, its day for an all-day one): the DATE and DATE-TIME forms
+    // have exactly four digits for the year, so such an event has no valid iCalendar text and
+    // the caller has nothing to export. An end past 9999 is written as the event's length.
     QString aIcs(const QString& uid, const Clock& clock) const;
 };
 
 // The fallback text of an event message: "Evento: " (or "Evento cancelado: "), the title,
 // " · ", the short date and, with a place, " · " and the place.
+//
+// When that line would not read back as the event (a title such as "Entrega · 3 Mar 2026",
+// or one ending in " ·"), every middle dot of the title that stands between spaces is
+// followed by an invisible WORD JOINER (U+2060), one more than it already had, so the
+// title stays one piece; the reader takes one away again. The line looks the same. The
+// line of an event outside the years 1 to 9999 does not read back.
 QString textoDeEvento(const Evento& evento);
 
 // "📅 Evento: " followed by the trimmed title, or "📅 Evento" when it is blank.

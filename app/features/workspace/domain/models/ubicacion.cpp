@@ -78,7 +78,10 @@ std::optional<Ubicacion> Ubicacion::desdeTexto(const std::optional<QString>& tex
     const QString limpio = sanearUtf16(text->trimmed());
     static const QString kPrefijo = QStringLiteral("Ubicación:");
     if (!limpio.startsWith(kPrefijo)) return std::nullopt;
-    const QRegularExpressionMatch m = patronDeEnlace().match(limpio);
+    // The writer puts the link last, so the last link is the point's: an address may itself
+    // hold a map link.
+    QRegularExpressionMatch m;
+    for (auto it = patronDeEnlace().globalMatch(limpio); it.hasNext();) m = it.next();
     if (!m.hasMatch()) return std::nullopt;
 
     Ubicacion u;

@@ -32,7 +32,9 @@ public:
     static std::optional<Ubicacion> fromMap(const Json& map);
     // The message's "location" map; for a "location" message without one, its "text".
     static std::optional<Ubicacion> deMensaje(const Json& message);
-    // Reads the line written by textoDeUbicacion back into a point.
+    // Reads the line written by textoDeUbicacion back into a point: the point of the last
+    // map link, and the text between "Ubicación:" and that link as the address (none when
+    // it is the point's coordinates, which the writer puts there for a point without one).
     static std::optional<Ubicacion> desdeTexto(const std::optional<QString>& text);
 
     // Finite coordinates, latitude within -90..90, longitude within -180..180.
