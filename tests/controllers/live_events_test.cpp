@@ -20,23 +20,6 @@ TEST_F(ControladorTest, ActiveChatFallsBackToFirstThenToReadOnlyEmptyChat) {
     EXPECT_EQ(c->activeChat()["id"], "a");
 }
 
-TEST_F(ControladorTest, ViewSettersNotifyAsDesigned) {
-    crear(false);
-    c->setShowChatOnMobile(true);
-    c->setShowChatOnMobile(true);
-    EXPECT_EQ(llamadas, 1);
-    c->setShowBoard(true);
-    c->setShowBoard(true);
-    EXPECT_EQ(llamadas, 3);
-    c->selectMilestone(Json{{"id", "t"}}, 3, false);
-    EXPECT_FALSE(c->showRightSidebar());
-    EXPECT_EQ(c->rightPanelMode(), "details");
-    EXPECT_EQ(c->selectedMilestoneIndex(), 3);
-    c->closeMilestoneDetails();
-    EXPECT_EQ(c->selectedMilestone(), nullptr);
-    EXPECT_EQ(llamadas, 5);
-}
-
 TEST_F(ControladorTest, NestedBatchesOfTheControllerCallOnce) {
     crear(false);
     c->agrupar([&] {

@@ -127,55 +127,6 @@ JsonList WorkspaceController::_asMapList(const Json* value) {
     return out;
 }
 
-// ---- View state ----
-
-void WorkspaceController::setShowChatOnMobile(bool value) {
-    if (showChatOnMobile_ == value) return;
-    showChatOnMobile_ = value;
-    notifyListeners();
-}
-
-void WorkspaceController::setShowRightPanelOnMobile(bool value) {
-    if (showRightPanelOnMobile_ == value) return;
-    showRightPanelOnMobile_ = value;
-    notifyListeners();
-}
-
-void WorkspaceController::setLeftPanelMode(const QString& mode) {
-    leftPanelMode_ = mode;
-    notifyListeners();
-}
-
-void WorkspaceController::setShowBoard(bool value) {
-    showBoard_ = value;
-    notifyListeners();
-}
-
-void WorkspaceController::setShowRightSidebar(bool value) {
-    showRightSidebar_ = value;
-    notifyListeners();
-}
-
-void WorkspaceController::closeWorkspaceInfo() {
-    rightPanelMode_ = QStringLiteral("list");
-    notifyListeners();
-}
-
-void WorkspaceController::closeMilestoneDetails() {
-    rightPanelMode_ = QStringLiteral("list");
-    selectedMilestone_.reset();
-    selectedMilestoneIndex_.reset();
-    notifyListeners();
-}
-
-void WorkspaceController::selectMilestone(const Json& task, std::optional<int> index, bool abrirBarra) {
-    selectedMilestone_ = std::make_shared<const Json>(task);
-    selectedMilestoneIndex_ = index;
-    rightPanelMode_ = QStringLiteral("details");
-    if (abrirBarra) showRightSidebar_ = true;
-    notifyListeners();
-}
-
 void WorkspaceController::_podarSeleccion() {
     if (!seleccion.activa()) return;
     const Json* chat = _chatPorId(activeChatId_);

@@ -81,6 +81,7 @@ using JsonList = std::vector<Json>;
 
 class EventosDelControlador;
 class RepartoPorTurnos;
+class PantallaDelWorkspace;
 
 class WorkspaceController : public Notificador {
 public:
@@ -208,28 +209,10 @@ public:
     bool registrarTrabajoActivo() const { return registrarTrabajoActivo_; }
     const std::map<QString, Json>& fondosPorChat() const { return fondosPorChat_; }
 
-    // ---- Main-screen state ----
-    bool enSeccionDeChats() const { return enSeccionDeChats_; }
-    void setEnSeccionDeChats(bool value) { enSeccionDeChats_ = value; }
-    bool isDesktopLayout() const { return isDesktopLayout_; }
-    // Stored without notification.
-    void setIsDesktopLayout(bool value) { isDesktopLayout_ = value; }
-    bool showChatOnMobile() const { return showChatOnMobile_; }
-    void setShowChatOnMobile(bool value);
-    bool showRightPanelOnMobile() const { return showRightPanelOnMobile_; }
-    void setShowRightPanelOnMobile(bool value);
-    const QString& leftPanelMode() const { return leftPanelMode_; }
-    void setLeftPanelMode(const QString& mode);
-    const QString& rightPanelMode() const { return rightPanelMode_; }
-    bool showBoard() const { return showBoard_; }
-    void setShowBoard(bool value);
-    bool showRightSidebar() const { return showRightSidebar_; }
-    void setShowRightSidebar(bool value);
-    const Json* selectedMilestone() const { return selectedMilestone_.get(); }
-    std::optional<int> selectedMilestoneIndex() const { return selectedMilestoneIndex_; }
-    void closeWorkspaceInfo();
-    void closeMilestoneDetails();
-    void selectMilestone(const Json& task, std::optional<int> index, bool abrirBarra);
+    // ---- The main screen ----
+    // The screen that shows the workspace; nothing when none does (the open chat then counts
+    // as on screen). It must outlive the controller or be unset first.
+    void setPantalla(PantallaDelWorkspace* pantalla) { pantalla_ = pantalla; }
 
     // ---- Live state ----
     const std::map<QString, QString>& escribiendoPorChat() const { return escritura_.porChat(); }
@@ -706,16 +689,7 @@ private:
     bool registrarTrabajoActivo_ = false;
     std::map<QString, Json> fondosPorChat_;
 
-    bool enSeccionDeChats_ = true;
-    bool isDesktopLayout_ = true;
-    bool showChatOnMobile_ = false;
-    bool showRightPanelOnMobile_ = false;
-    QString leftPanelMode_ = QStringLiteral("chats");
-    QString rightPanelMode_ = QStringLiteral("list");
-    std::shared_ptr<const Json> selectedMilestone_;
-    std::optional<int> selectedMilestoneIndex_;
-    bool showRightSidebar_ = false;
-    bool showBoard_ = false;
+    PantallaDelWorkspace* pantalla_ = nullptr;
     QString chatFilter_ = QStringLiteral("todos");
     JsonList filtrosDeChats_;
     std::optional<QStringList> ordenDeLaBarra_;

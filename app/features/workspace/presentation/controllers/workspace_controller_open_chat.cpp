@@ -1,6 +1,7 @@
 // Opening a chat, the unread divider, read marks and the active chat's access links.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "core/lectura_de_mapas.h"
 #include "core/texto_de_error.h"
 
@@ -66,9 +67,7 @@ void WorkspaceController::openChat(const QString& chatId) {
             chat->erase("markedUnread");
             _persistChat(chatId);
         }
-        rightPanelMode_ = QStringLiteral("list");
-        selectedMilestone_.reset();
-        selectedMilestoneIndex_.reset();
+        if (pantalla_) pantalla_->chatAbierto();
         if (modoServidor()) enlacesDelChat_.clear();
         notifyListeners();
     });

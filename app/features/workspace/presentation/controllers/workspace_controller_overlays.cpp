@@ -1,6 +1,7 @@
 // Personal overlays on the shared chats: starred messages, pinned messages, blocked users.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "core/lectura_de_mapas.h"
 #include "core/texto_de_error.h"
 
@@ -266,7 +267,7 @@ QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nom
         _chats.push_back(std::move(chat));
         activeChatId_ = id;
         chatCerrado_ = false;
-        leftPanelMode_ = QStringLiteral("chats");
+        if (pantalla_) pantalla_->chatCreado();
         notifyListeners();
         co_return std::nullopt;
     }
@@ -300,7 +301,7 @@ QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStr
         _sortChats();
         activeChatId_ = nuevoId;
         chatCerrado_ = false;
-        leftPanelMode_ = QStringLiteral("chats");
+        if (pantalla_) pantalla_->chatCreado();
         notifyListeners();
         co_return std::nullopt;
     } catch (const ApiException& e) {

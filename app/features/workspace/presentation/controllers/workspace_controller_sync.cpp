@@ -1,6 +1,7 @@
 // Keeping the chat list and the message lists in step with the server and the local store.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "core/lectura_de_mapas.h"
 #include "core/texto_de_error.h"
 
@@ -163,7 +164,7 @@ void WorkspaceController::_persistChat(const QString& chatId) {
 
 bool WorkspaceController::_isViewingChat(const std::optional<QString>& chatId) const {
     if (!chatId) return false;
-    return enSeccionDeChats_ && *chatId == activeChatId_ && !chatCerrado_ && (isDesktopLayout_ || showChatOnMobile_);
+    return *chatId == activeChatId_ && !chatCerrado_ && (!pantalla_ || pantalla_->chatEnPantalla());
 }
 
 void WorkspaceController::_olvidarEstadoDelChat(const QString& chatId) {

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace tolvan {
+
+// What the workspace controller needs of the main screen that shows it: whether the open
+// chat is on screen, and the screen's reaction to the chats the controller opens or creates.
+class PantallaDelWorkspace {
+public:
+    virtual ~PantallaDelWorkspace() = default;
+
+    // Whether the open chat is on screen: only then are its new messages marked as read.
+    virtual bool chatEnPantalla() const = 0;
+    // A chat was opened.
+    virtual void chatAbierto() = 0;
+    // A chat was created and opened.
+    virtual void chatCreado() = 0;
+};
+
+}  // namespace tolvan
