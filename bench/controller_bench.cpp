@@ -1,10 +1,13 @@
 // The workspace controller under a stream of live frames, and the merge of a server page.
 //
-// Frames: 10,000 "message.new" frames spread over 200 chats, fed as socket text through a
-// fake channel into a controller that writes through to a real SQLite store in a
-// temporary folder. Prints frames per second, how often the listeners were called, and how
-// long the store then took to finish the writes of a burst.
-// Merge: a 50-message server page (half already held) merged into a chat of 5,000.
+// Frames: 10,000 "message.new" frames spread over the chats (200 empty chats, or 20 chats that
+// already hold 5,000 messages each), fed as socket text through a fake channel into a
+// controller that writes through to a real SQLite store in a temporary folder. Prints frames
+// per second, how often the listeners were called, and how long the store then took to
+// finish the writes of a burst. The two shapes show whether the cost of a frame grows with
+// the size of its chat.
+// Merge: a 50-message server page (half already held) merged into chats of 500, 5,000 and
+// 50,000 messages.
 
 #include "fakes.h"
 #include "support/run_task.h"
@@ -29,7 +32,6 @@ namespace {
 using tolvan::Json;
 using tolvan::JsonList;
 
-constexpr int kChats = 200;
 constexpr int kFrames = 10'000;
 constexpr int64_t kStart = 1'700'000'000'000;
 
@@ -43,20 +45,28 @@ Json mensaje(const std::string& id, int64_t t) {
                 {"isMe", false}};
 }
 
-JsonList chats() {
+// `kChats` chats, each already holding `held` older messages.
+JsonList chats(int kChats, int held) {
     JsonList list;
     for (int i = 0; i < kChats; ++i) {
+        Json messages = Json::array();
+        for (int j = 0; j < held; ++j)
+            messages.push_back(mensaje("h" + std::to_string(i) + "-" + std::to_string(j), kStart - 1'000'000 + j));
         list.push_back(Json{{"id", "c" + std::to_string(i)},
                             {"name", "Grupo " + std::to_string(i)},
                             {"isGroup", true},
                             {"members", Json::array({"u-yo", "u-otro"})},
                             {"unreadCount", 0},
-                            {"lastMessageAtMs", kStart}});
+                            {"lastMessageAtMs", kStart},
+                            {"messages", std::move(messages)}});
     }
     return list;
 }
 
 void BM_MessageNewFrames(benchmark::State& state) {
+    const int kChats = static_cast<int>(state.range(0));
+    const int held = static_cast<int>(state.range(1));
+    const JsonList iniciales = chats(kChats, held);
     QTemporaryDir dir;
     std::vector<QString> frames;
     frames.reserve(kFrames);
@@ -74,7 +84,7 @@ void BM_MessageNewFrames(benchmark::State& state) {
         state.PauseTiming();
         tolvan::ManualClock clock(kStart + 500);
         auto servidor = std::make_shared<tolvan::test::ServidorFalso>(clock);
-        servidor->chats = chats();
+        servidor->chats = iniciales;
         servidor->me = Json{{"id", "u-yo"}, {"displayName", "Yo"}};
         auto store = std::make_shared<tolvan::SqliteLocalStore>(dir.filePath("run" + QString::number(run++)));
         tolvan::test::runTask(store->init());
@@ -112,10 +122,13 @@ void BM_MessageNewFrames(benchmark::State& state) {
         // close its worker, before the next round and before the application goes away.
         tolvan::test::runTask(store->isHistorySynced(QStringLiteral("c0")), 120000);
         drainMs += static_cast<double>(drenaje.elapsed());
-        // What the burst left in the store: every chat with its 50 messages and its count.
+        // What the burst left in the store: every chat with the messages of its frames and its
+        // count.
+        const size_t porChat = static_cast<size_t>(kFrames / kChats);
         const JsonList guardados = tolvan::test::runTask(store->loadChats());
-        const JsonList deC0 = tolvan::test::runTask(store->loadMessages(QStringLiteral("c0"), 100));
-        const bool completo = guardados.size() == kChats && deC0.size() == kFrames / kChats &&
+        const JsonList deC0 =
+            tolvan::test::runTask(store->loadMessages(QStringLiteral("c0"), static_cast<int>(porChat) * 2));
+        const bool completo = guardados.size() == static_cast<size_t>(kChats) && deC0.size() == porChat &&
                               guardados.front().value("unreadCount", 0) == kFrames / kChats;
         store.reset();
         if (!completo) {
@@ -133,6 +146,7 @@ void BM_MessageNewFrames(benchmark::State& state) {
 }
 
 void BM_MergePageIntoLargeChat(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
     tolvan::ManualClock clock(kStart);
     tolvan::WorkspaceController::Opciones o;
     o.clock = &clock;
@@ -140,9 +154,9 @@ void BM_MergePageIntoLargeChat(benchmark::State& state) {
     tolvan::WorkspaceController controller(std::move(o));
 
     Json base = Json{{"id", "grande"}, {"name", "Grande"}, {"isGroup", true}, {"messages", Json::array()}};
-    for (int i = 0; i < 5000; ++i) base["messages"].push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
+    for (int i = 0; i < size; ++i) base["messages"].push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
     JsonList page;
-    for (int i = 4975; i < 5025; ++i) page.push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
+    for (int i = size - 25; i < size + 25; ++i) page.push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -150,7 +164,8 @@ void BM_MergePageIntoLargeChat(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(controller._fusionarMensajes(chat, page, false));
         state.PauseTiming();
-        if (chat["messages"].size() != 5025) state.SkipWithError("merge lost or duplicated messages");
+        if (chat["messages"].size() != static_cast<size_t>(size) + 25)
+            state.SkipWithError("merge lost or duplicated messages");
         chat = Json();  // the copy is freed outside the measured time
         state.ResumeTiming();
     }
@@ -158,5 +173,15 @@ void BM_MergePageIntoLargeChat(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MessageNewFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_MergePageIntoLargeChat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageNewFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ArgNames({"chats", "held"})
+    ->Args({200, 0})
+    ->Args({20, 5000});
+BENCHMARK(BM_MergePageIntoLargeChat)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgName("messages")
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(50000);
