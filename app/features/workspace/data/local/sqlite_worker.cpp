@@ -8,14 +8,7 @@ namespace tolvan {
 
 SqliteWorker::SqliteWorker() : connection_(std::make_unique<SqliteConnection>()), thread_([this] { run(); }) {}
 
-SqliteWorker::~SqliteWorker() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
-}
+SqliteWorker::~SqliteWorker() { shutDown(); }
 
 void SqliteWorker::post(Job job) {
     {
@@ -24,6 +17,15 @@ void SqliteWorker::post(Job job) {
         queue_.push_back(std::move(job));
     }
     wake_.notify_one();
+}
+
+void SqliteWorker::shutDown() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
 }
 
 void SqliteWorker::run() {

@@ -20,13 +20,18 @@ public:
     using Job = std::function<void(SqliteConnection&)>;
 
     SqliteWorker();
-    // Runs every job already posted, closes the connection and ends the thread.
+    // Same as shutDown().
     ~SqliteWorker();
     SqliteWorker(const SqliteWorker&) = delete;
     SqliteWorker& operator=(const SqliteWorker&) = delete;
 
-    // Queues a job; it runs on the worker thread with the connection.
+    // Queues a job; it runs on the worker thread with the connection. Throws
+    // std::logic_error after shutDown().
     void post(Job job);
+
+    // Runs every job already posted, closes the connection and ends the thread. Later
+    // calls do nothing. Not to be called from a job.
+    void shutDown();
 
 private:
     void run();
