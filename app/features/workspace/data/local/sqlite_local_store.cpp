@@ -224,8 +224,12 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 const std::string kUpsertChatRow =
     "INSERT OR REPLACE INTO chats (id, is_group, last_message_at, data) VALUES (?1, ?2, ?3, ?4)";
 const std::string kUpsertContactRow = "INSERT OR REPLACE INTO contacts (id, data) VALUES (?1, ?2)";
+// A message stored again is updated in place: its row keeps its place, where a replace
+// would delete it and insert it anew in the table and in both of its indexes.
 const std::string kUpsertMessageRow =
-    "INSERT OR REPLACE INTO messages (id, chat_id, created_at, data) VALUES (?1, ?2, ?3, ?4)";
+    "INSERT INTO messages (id, chat_id, created_at, data) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT(id) DO UPDATE SET chat_id = excluded.chat_id, created_at = excluded.created_at, "
+    "data = excluded.data";
 
 // A value that is not a map is not written: its row could never be read back, and it
 // would fail every later read of the chat list.
@@ -241,15 +245,17 @@ void writeChatRow(SqliteConnection& c, const Json& chat) {
         .run();
 }
 
-void writeMessageRow(SqliteConnection& c, const std::string& chatId, const Json& message) {
-    const std::string id = idText(message);
-    if (id.empty()) return;
-    c.prepare(kUpsertMessageRow)
-        .bind(1, id)
-        .bind(2, chatId)
-        .bind(3, wholeMs(message, "createdAtMs"))
-        .bind(4, encodeJson(message))
-        .run();
+// One statement for the whole batch, bound again for each message.
+void writeMessageRows(SqliteConnection& c, const std::string& chatId, const Json* messages, size_t count) {
+    auto stmt = c.prepare(kUpsertMessageRow);
+    for (size_t i = 0; i < count; ++i) {
+        const Json& message = messages[i];
+        const std::string id = idText(message);
+        if (id.empty()) continue;
+        stmt.bind(1, id).bind(2, chatId).bind(3, wholeMs(message, "createdAtMs")).bind(4, encodeJson(message));
+        stmt.run();
+        stmt.reset();
+    }
 }
 
 // Reads the single `data` column of every row, newest first, and gives the maps oldest first.
@@ -309,6 +315,9 @@ void openDatabase(SqliteConnection& c, const QString& folder, const QString& pat
     c.open(QFile::encodeName(path).toStdString());
     try {
         c.exec("PRAGMA journal_mode=WAL");
+        // In WAL mode NORMAL syncs the log only at checkpoints: a committed transaction
+        // survives the program crashing or being killed; only a power cut or an OS crash may
+        // lose the last ones, which the next synchronisation brings back from the server.
         c.exec("PRAGMA synchronous=NORMAL");
         SqliteConnection::Transaction tx(c);
         int64_t version = 0;
@@ -458,7 +467,7 @@ QCoro::Task<void> SqliteLocalStore::upsertMessages(QString chatId, JsonList mess
     return runJob<void>(*thread_, [id = utf8(chatId), messages = std::move(messages)](SqliteConnection& c) {
         requireOpen(c);
         SqliteConnection::Transaction tx(c);
-        for (const Json& message : messages) writeMessageRow(c, id, message);
+        writeMessageRows(c, id, messages.data(), messages.size());
         tx.commit();
     });
 }
@@ -467,7 +476,7 @@ QCoro::Task<void> SqliteLocalStore::upsertMessage(QString chatId, Json message) 
     if (idText(message).empty()) return done();
     return runJob<void>(*thread_, [id = utf8(chatId), message = std::move(message)](SqliteConnection& c) {
         requireOpen(c);
-        writeMessageRow(c, id, message);
+        writeMessageRows(c, id, &message, 1);
     });
 }
 
