@@ -192,6 +192,18 @@ TEST_F(SqliteStoreTest, AMessageIdStoredUnderAnotherChatMovesThere) {
     EXPECT_EQ(ids(run(store().loadMessages("b", 10))), (std::vector<std::string>{"m"}));
 }
 
+TEST_F(SqliteStoreTest, AMessageStoredAgainTakesItsNewTimeInThePages) {
+    open();
+    run(store().upsertMessages("c", {message("m1", 100), message("m2", 200), message("m3", 300)}));
+    // Stored again with a later time, and twice in one batch: the last copy wins.
+    run(store().upsertMessages("c", {message("m1", 350), message("m1", 400)}));
+    EXPECT_EQ(ids(run(store().loadMessages("c", 10))), (std::vector<std::string>{"m2", "m3", "m1"}));
+    EXPECT_EQ(ids(run(store().loadMessagesBefore("c", 400, 10))), (std::vector<std::string>{"m2", "m3"}));
+    EXPECT_EQ(run(store().loadMessages("c", 1))[0]["createdAtMs"], 400);
+    RawSqlite raw(dbPath());
+    EXPECT_EQ(raw.integer("SELECT created_at FROM messages WHERE id = 'm1'"), 400);
+}
+
 TEST_F(SqliteStoreTest, DeleteMessageNeedsTheRightChat) {
     open();
     run(store().upsertMessages("a", {message("m1", 1), message("m2", 2)}));

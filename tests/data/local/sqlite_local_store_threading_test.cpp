@@ -1,11 +1,13 @@
 // The cache's statements run on their own thread: the UI loop keeps turning while SQLite
 // waits, operations keep the order they were started in, results come back on the UI
-// thread, and a store destroyed with work queued finishes that work.
+// thread, a store destroyed with work queued finishes that work, and an idle store copies
+// its write-ahead log into the database file.
 
 #include "local/raw_sqlite.h"
 #include "local/store_fixture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -103,6 +105,19 @@ TEST_F(SqliteStoreTest, DestroyingTheStoreFinishesQueuedWork) {
     open();
     EXPECT_EQ(run(store().loadChats()).size(), 1u);
     EXPECT_EQ(run(store().loadMessages("c", 100000)).size(), 10000u);
+}
+
+TEST_F(SqliteStoreTest, AnIdleStoreCopiesItsLogIntoTheDatabaseFile) {
+    open();
+    const qint64 emptySize = QFileInfo(dbPath()).size();
+    // About 1,200 pages of 4 KiB: enough for the worker to copy the log once it is idle.
+    JsonList batch = messages("m", 3000, 1);
+    for (Json& m : batch) m["text"] = std::string(1500, 'x');
+    run(store().upsertMessages("c", std::move(batch)));
+
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(dbPath()).size() > 4'000'000; }, 10000))
+        << "the database file stayed at " << QFileInfo(dbPath()).size() << " bytes (empty: " << emptySize << ")";
+    EXPECT_EQ(run(store().loadMessages("c", 5000)).size(), 3000u);
 }
 
 TEST_F(SqliteStoreTest, AStoreDestroyedBeforeInitFailsItsQueuedWork) {

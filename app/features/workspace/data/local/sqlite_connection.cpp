@@ -49,6 +49,8 @@ void SqliteConnection::Statement::run() {
     while (step()) {}
 }
 
+void SqliteConnection::Statement::reset() { sqlite3_reset(stmt_); }
+
 bool SqliteConnection::Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 int64_t SqliteConnection::Statement::int64(int column) const {
@@ -93,6 +95,22 @@ void SqliteConnection::open(const std::string& path) {
     // Another process holding the write lock (a second instance shutting down) is waited for
     // instead of failing at once.
     sqlite3_busy_timeout(db_, 5000);
+    // Replaces SQLite's own hook, so commits never run a checkpoint (see walPages()).
+    sqlite3_wal_hook(db_, &SqliteConnection::onWalCommit, this);
+    walPages_ = 0;
+}
+
+int SqliteConnection::onWalCommit(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SqliteConnection*>(self)->walPages_ = pages;
+    return SQLITE_OK;
+}
+
+void SqliteConnection::checkpoint() {
+    if (db_ == nullptr) return;
+    // A failure, or pages a reader of another connection still holds, are left to the next
+    // checkpoint: the next commit reports the log's size again.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    walPages_ = 0;
 }
 
 void SqliteConnection::close() {
@@ -102,6 +120,7 @@ void SqliteConnection::close() {
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    walPages_ = 0;
 }
 
 SqliteConnection::Statement SqliteConnection::prepare(const std::string& sql) {

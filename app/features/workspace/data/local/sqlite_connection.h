@@ -34,6 +34,8 @@ public:
         bool step();
         // Runs a statement that returns no rows of interest.
         void run();
+        // Makes the statement ready to run again (for a loop that binds new values each turn).
+        void reset();
 
         bool isNull(int column) const;
         int64_t int64(int column) const;
@@ -76,8 +78,18 @@ public:
     // Throws LocalStoreError with SQLite's message for the result code.
     [[noreturn]] void fail(int resultCode, std::string_view context) const;
 
+    // Pages written to the write-ahead log and not yet copied into the database file. The
+    // connection never copies them inside a commit (no automatic checkpoints): the owner
+    // calls checkpoint() when it is idle or when the log has grown large.
+    int walPages() const { return walPages_; }
+    // Copies what it can of the log into the database file without waiting for readers.
+    void checkpoint();
+
 private:
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+
     sqlite3* db_ = nullptr;
+    int walPages_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 

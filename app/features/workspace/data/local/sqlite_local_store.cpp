@@ -17,9 +17,64 @@
 #include <cmath>
 #include <coroutine>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <type_traits>
 
 namespace tolvan {
+
+// The worker thread of one store and the way its results get back to the UI thread.
+class SqliteStoreThread {
+public:
+    ~SqliteStoreThread() { shutDown(); }
+
+    // UI thread. Makes the end of `app` drain and stop the worker while the application
+    // object is still whole (once per application object).
+    void watch(QCoreApplication* app) {
+        {
+            std::lock_guard lock(mutex_);
+            if (app == receiver_ || closed_) return;
+            receiver_ = app;
+        }
+        if (!context_) context_ = std::make_unique<QObject>();
+        QObject::connect(
+            app, &QObject::destroyed, context_.get(), [this] { shutDown(); }, Qt::DirectConnection);
+    }
+
+    void post(SqliteWorker::Job job) { worker_.post(std::move(job)); }
+
+    // Any thread. Runs `fn` on the application's event loop, or drops it once the
+    // application object is going away.
+    void complete(std::function<void()> fn) {
+        std::lock_guard lock(mutex_);
+        if (closed_ || receiver_ == nullptr) return;
+        QMetaObject::invokeMethod(receiver_, std::move(fn), Qt::QueuedConnection);
+    }
+
+    // Closes the way back first, so that the jobs drained here post nothing to an
+    // application object in its destructor.
+    void shutDown() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+            receiver_ = nullptr;
+        }
+        worker_.shutDown();
+    }
+
+    // Drains and stops the worker but leaves the way back open: for the store's own
+    // destructor, whose drained jobs still resume their tasks while the application lives.
+    void drainKeepingResults() { worker_.shutDown(); }
+
+private:
+    std::mutex mutex_;
+    QObject* receiver_ = nullptr;  // the application object; guarded by mutex_
+    bool closed_ = false;          // guarded by mutex_
+    // Owns the connection to the application's destroyed signal (UI thread).
+    std::unique_ptr<QObject> context_;
+    SqliteWorker worker_;  // last member: stopped before the rest goes
+};
+
 namespace {
 
 constexpr const char* kNotOpen = "SqliteLocalStore.init() no fue llamado";
@@ -50,16 +105,16 @@ class JobAwaiter {
 public:
     using Fn = std::function<T(SqliteConnection&)>;
 
-    JobAwaiter(SqliteWorker& worker, Fn fn)
-        : worker_(&worker), fn_(std::move(fn)), outcome_(std::make_shared<Outcome<T>>()) {}
+    JobAwaiter(SqliteStoreThread& thread, Fn fn)
+        : thread_(&thread), fn_(std::move(fn)), outcome_(std::make_shared<Outcome<T>>()) {}
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> handle) {
-        QObject* loop = QCoreApplication::instance();
-        worker_->post([fn = std::move(fn_), shared = outcome_, handle, loop](SqliteConnection& c) mutable {
-            // The worker lets go of the job and of the outcome before the UI thread can
-            // resume, so the result (or exception) is only ever released on the UI thread.
+        SqliteStoreThread* thread = thread_;
+        thread_->post([fn = std::move(fn_), shared = outcome_, handle, thread](SqliteConnection& c) mutable {
+            // The worker lets go of the outcome before the UI thread can resume, so the
+            // result (or exception) is only ever released on the UI thread.
             {
                 const std::shared_ptr<Outcome<T>> outcome = std::move(shared);
                 try {
@@ -71,11 +126,11 @@ public:
                 } catch (...) {
                     outcome->error = std::current_exception();
                 }
-                fn = nullptr;
                 outcome->ready.store(true, std::memory_order_release);
             }
-            QMetaObject::invokeMethod(
-                loop, [handle] { handle.resume(); }, Qt::QueuedConnection);
+            fn = nullptr;
+            // The job runs only while the worker, a member of `thread`, is alive.
+            thread->complete([handle] { handle.resume(); });
         });
     }
 
@@ -88,22 +143,26 @@ public:
     }
 
 private:
-    SqliteWorker* worker_;
+    SqliteStoreThread* thread_;
     Fn fn_;
     std::shared_ptr<Outcome<T>> outcome_;
 };
 
 // The task of one job. Posting happens before this returns (tasks start eagerly), so the
-// worker may be referenced here; the frame keeps nothing of the store afterwards.
+// store's thread may be referenced here; the frame keeps nothing of the store afterwards.
 template <typename T>
-QCoro::Task<T> runJob(SqliteWorker& worker, std::function<T(SqliteConnection&)> fn) {
-    if (QCoreApplication::instance() == nullptr) {
+QCoro::Task<T> runJob(SqliteStoreThread& thread, std::function<T(SqliteConnection&)> fn) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
         throw std::logic_error("SqliteLocalStore necesita una QCoreApplication");
     }
+    thread.watch(app);
     if constexpr (std::is_void_v<T>) {
-        co_await JobAwaiter<void>(worker, std::move(fn));
+        JobAwaiter<void> awaiter(thread, std::move(fn));
+        co_await awaiter;
     } else {
-        co_return co_await JobAwaiter<T>(worker, std::move(fn));
+        JobAwaiter<T> awaiter(thread, std::move(fn));
+        co_return co_await awaiter;
     }
 }
 
@@ -165,8 +224,12 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 const std::string kUpsertChatRow =
     "INSERT OR REPLACE INTO chats (id, is_group, last_message_at, data) VALUES (?1, ?2, ?3, ?4)";
 const std::string kUpsertContactRow = "INSERT OR REPLACE INTO contacts (id, data) VALUES (?1, ?2)";
+// A message stored again is updated in place: its row keeps its place, where a replace
+// would delete it and insert it anew in the table and in both of its indexes.
 const std::string kUpsertMessageRow =
-    "INSERT OR REPLACE INTO messages (id, chat_id, created_at, data) VALUES (?1, ?2, ?3, ?4)";
+    "INSERT INTO messages (id, chat_id, created_at, data) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT(id) DO UPDATE SET chat_id = excluded.chat_id, created_at = excluded.created_at, "
+    "data = excluded.data";
 
 // A value that is not a map is not written: its row could never be read back, and it
 // would fail every later read of the chat list.
@@ -182,15 +245,17 @@ void writeChatRow(SqliteConnection& c, const Json& chat) {
         .run();
 }
 
-void writeMessageRow(SqliteConnection& c, const std::string& chatId, const Json& message) {
-    const std::string id = idText(message);
-    if (id.empty()) return;
-    c.prepare(kUpsertMessageRow)
-        .bind(1, id)
-        .bind(2, chatId)
-        .bind(3, wholeMs(message, "createdAtMs"))
-        .bind(4, encodeJson(message))
-        .run();
+// One statement for the whole batch, bound again for each message.
+void writeMessageRows(SqliteConnection& c, const std::string& chatId, const Json* messages, size_t count) {
+    auto stmt = c.prepare(kUpsertMessageRow);
+    for (size_t i = 0; i < count; ++i) {
+        const Json& message = messages[i];
+        const std::string id = idText(message);
+        if (id.empty()) continue;
+        stmt.bind(1, id).bind(2, chatId).bind(3, wholeMs(message, "createdAtMs")).bind(4, encodeJson(message));
+        stmt.run();
+        stmt.reset();
+    }
 }
 
 // Reads the single `data` column of every row, newest first, and gives the maps oldest first.
@@ -250,6 +315,9 @@ void openDatabase(SqliteConnection& c, const QString& folder, const QString& pat
     c.open(QFile::encodeName(path).toStdString());
     try {
         c.exec("PRAGMA journal_mode=WAL");
+        // In WAL mode NORMAL syncs the log only at checkpoints: a committed transaction
+        // survives the program crashing or being killed; only a power cut or an OS crash may
+        // lose the last ones, which the next synchronisation brings back from the server.
         c.exec("PRAGMA synchronous=NORMAL");
         SqliteConnection::Transaction tx(c);
         int64_t version = 0;
@@ -286,9 +354,12 @@ void openDatabase(SqliteConnection& c, const QString& folder, const QString& pat
 // ---- SqliteLocalStore ---------------------------------------------------------------------
 
 SqliteLocalStore::SqliteLocalStore(QString folder)
-    : folder_(std::move(folder)), worker_(std::make_unique<SqliteWorker>()) {}
+    : folder_(std::move(folder)), thread_(std::make_unique<SqliteStoreThread>()) {}
 
-SqliteLocalStore::~SqliteLocalStore() = default;
+SqliteLocalStore::~SqliteLocalStore() {
+    // Queued writes reach the disk; their tasks still finish on the event loop.
+    thread_->drainKeepingResults();
+}
 
 QString SqliteLocalStore::databasePath() const {
     const QString folder =
@@ -299,7 +370,7 @@ QString SqliteLocalStore::databasePath() const {
 QCoro::Task<void> SqliteLocalStore::init() {
     const QString path = databasePath();
     const QString folder = QFileInfo(path).absolutePath();
-    return runJob<void>(*worker_, [folder, path](SqliteConnection& c) {
+    return runJob<void>(*thread_, [folder, path](SqliteConnection& c) {
         if (c.isOpen()) return;
         try {
             openDatabase(c, folder, path);
@@ -311,7 +382,7 @@ QCoro::Task<void> SqliteLocalStore::init() {
 }
 
 QCoro::Task<JsonList> SqliteLocalStore::loadChats() {
-    return runJob<JsonList>(*worker_, [](SqliteConnection& c) {
+    return runJob<JsonList>(*thread_, [](SqliteConnection& c) {
         requireOpen(c);
         auto stmt = c.prepare("SELECT data FROM chats ORDER BY last_message_at DESC");
         JsonList out;
@@ -321,7 +392,7 @@ QCoro::Task<JsonList> SqliteLocalStore::loadChats() {
 }
 
 QCoro::Task<void> SqliteLocalStore::upsertChats(JsonList chats) {
-    return runJob<void>(*worker_, [chats = std::move(chats)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [chats = std::move(chats)](SqliteConnection& c) {
         requireOpen(c);
         SqliteConnection::Transaction tx(c);
         for (const Json& chat : chats) writeChatRow(c, chat);
@@ -330,14 +401,14 @@ QCoro::Task<void> SqliteLocalStore::upsertChats(JsonList chats) {
 }
 
 QCoro::Task<void> SqliteLocalStore::upsertChat(Json chat) {
-    return runJob<void>(*worker_, [chat = std::move(chat)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [chat = std::move(chat)](SqliteConnection& c) {
         requireOpen(c);
         writeChatRow(c, chat);
     });
 }
 
 QCoro::Task<void> SqliteLocalStore::removeChat(QString chatId) {
-    return runJob<void>(*worker_, [id = utf8(chatId)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId)](SqliteConnection& c) {
         requireOpen(c);
         SqliteConnection::Transaction tx(c);
         c.prepare("DELETE FROM chats WHERE id = ?1").bind(1, id).run();
@@ -348,7 +419,7 @@ QCoro::Task<void> SqliteLocalStore::removeChat(QString chatId) {
 }
 
 QCoro::Task<JsonList> SqliteLocalStore::loadContacts() {
-    return runJob<JsonList>(*worker_, [](SqliteConnection& c) {
+    return runJob<JsonList>(*thread_, [](SqliteConnection& c) {
         requireOpen(c);
         auto stmt = c.prepare("SELECT data FROM contacts ORDER BY rowid");
         JsonList out;
@@ -358,7 +429,7 @@ QCoro::Task<JsonList> SqliteLocalStore::loadContacts() {
 }
 
 QCoro::Task<void> SqliteLocalStore::upsertContacts(JsonList contacts) {
-    return runJob<void>(*worker_, [contacts = std::move(contacts)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [contacts = std::move(contacts)](SqliteConnection& c) {
         requireOpen(c);
         SqliteConnection::Transaction tx(c);
         for (const Json& contact : contacts) {
@@ -371,7 +442,7 @@ QCoro::Task<void> SqliteLocalStore::upsertContacts(JsonList contacts) {
 }
 
 QCoro::Task<JsonList> SqliteLocalStore::loadMessages(QString chatId, int limit) {
-    return runJob<JsonList>(*worker_, [id = utf8(chatId), limit](SqliteConnection& c) {
+    return runJob<JsonList>(*thread_, [id = utf8(chatId), limit](SqliteConnection& c) {
         requireOpen(c);
         if (limit <= 0) return JsonList{};
         auto stmt = c.prepare("SELECT data FROM messages WHERE chat_id = ?1 ORDER BY created_at DESC LIMIT ?2");
@@ -381,7 +452,7 @@ QCoro::Task<JsonList> SqliteLocalStore::loadMessages(QString chatId, int limit) 
 }
 
 QCoro::Task<JsonList> SqliteLocalStore::loadMessagesBefore(QString chatId, int64_t beforeMs, int limit) {
-    return runJob<JsonList>(*worker_, [id = utf8(chatId), beforeMs, limit](SqliteConnection& c) {
+    return runJob<JsonList>(*thread_, [id = utf8(chatId), beforeMs, limit](SqliteConnection& c) {
         requireOpen(c);
         if (limit <= 0) return JsonList{};
         auto stmt = c.prepare(
@@ -393,31 +464,31 @@ QCoro::Task<JsonList> SqliteLocalStore::loadMessagesBefore(QString chatId, int64
 }
 
 QCoro::Task<void> SqliteLocalStore::upsertMessages(QString chatId, JsonList messages) {
-    return runJob<void>(*worker_, [id = utf8(chatId), messages = std::move(messages)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId), messages = std::move(messages)](SqliteConnection& c) {
         requireOpen(c);
         SqliteConnection::Transaction tx(c);
-        for (const Json& message : messages) writeMessageRow(c, id, message);
+        writeMessageRows(c, id, messages.data(), messages.size());
         tx.commit();
     });
 }
 
 QCoro::Task<void> SqliteLocalStore::upsertMessage(QString chatId, Json message) {
     if (idText(message).empty()) return done();
-    return runJob<void>(*worker_, [id = utf8(chatId), message = std::move(message)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId), message = std::move(message)](SqliteConnection& c) {
         requireOpen(c);
-        writeMessageRow(c, id, message);
+        writeMessageRows(c, id, &message, 1);
     });
 }
 
 QCoro::Task<void> SqliteLocalStore::deleteMessage(QString chatId, QString messageId) {
-    return runJob<void>(*worker_, [chat = utf8(chatId), id = utf8(messageId)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [chat = utf8(chatId), id = utf8(messageId)](SqliteConnection& c) {
         requireOpen(c);
         c.prepare("DELETE FROM messages WHERE id = ?1 AND chat_id = ?2").bind(1, id).bind(2, chat).run();
     });
 }
 
 QCoro::Task<std::map<QString, Json>> SqliteLocalStore::loadAllWallpapers() {
-    return runJob<std::map<QString, Json>>(*worker_, [](SqliteConnection& c) {
+    return runJob<std::map<QString, Json>>(*thread_, [](SqliteConnection& c) {
         requireOpen(c);
         auto stmt = c.prepare(
             "SELECT chat_id, wallpaper FROM chat_prefs "
@@ -444,7 +515,7 @@ QCoro::Task<void> SqliteLocalStore::setWallpaper(QString chatId, std::optional<J
         }
         text = encodeJson(*settings);
     }
-    return runJob<void>(*worker_, [id = utf8(chatId), text = std::move(text)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId), text = std::move(text)](SqliteConnection& c) {
         requireOpen(c);
         if (text) {
             c.prepare(
@@ -460,7 +531,7 @@ QCoro::Task<void> SqliteLocalStore::setWallpaper(QString chatId, std::optional<J
 }
 
 QCoro::Task<void> SqliteLocalStore::markHistorySynced(QString chatId) {
-    return runJob<void>(*worker_, [id = utf8(chatId)](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId)](SqliteConnection& c) {
         requireOpen(c);
         c.prepare(
              "INSERT INTO chat_prefs (chat_id, history_synced) VALUES (?1, 1) "
@@ -471,7 +542,7 @@ QCoro::Task<void> SqliteLocalStore::markHistorySynced(QString chatId) {
 }
 
 QCoro::Task<bool> SqliteLocalStore::isHistorySynced(QString chatId) {
-    return runJob<bool>(*worker_, [id = utf8(chatId)](SqliteConnection& c) {
+    return runJob<bool>(*thread_, [id = utf8(chatId)](SqliteConnection& c) {
         requireOpen(c);
         auto stmt = c.prepare("SELECT history_synced FROM chat_prefs WHERE chat_id = ?1");
         stmt.bind(1, id);
@@ -480,7 +551,7 @@ QCoro::Task<bool> SqliteLocalStore::isHistorySynced(QString chatId) {
 }
 
 QCoro::Task<std::optional<int64_t>> SqliteLocalStore::cursorDeSync(QString chatId) {
-    return runJob<std::optional<int64_t>>(*worker_, [id = utf8(chatId)](SqliteConnection& c) {
+    return runJob<std::optional<int64_t>>(*thread_, [id = utf8(chatId)](SqliteConnection& c) {
         requireOpen(c);
         {
             auto stmt = c.prepare("SELECT sync_cursor FROM chat_prefs WHERE chat_id = ?1");
@@ -505,7 +576,7 @@ QCoro::Task<std::optional<int64_t>> SqliteLocalStore::cursorDeSync(QString chatI
 }
 
 QCoro::Task<void> SqliteLocalStore::avanzarCursorDeSync(QString chatId, int64_t ms) {
-    return runJob<void>(*worker_, [id = utf8(chatId), ms](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId), ms](SqliteConnection& c) {
         requireOpen(c);
         c.prepare(
              "INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES (?1, MAX(0, ?2)) "
@@ -518,7 +589,7 @@ QCoro::Task<void> SqliteLocalStore::avanzarCursorDeSync(QString chatId, int64_t 
 }
 
 QCoro::Task<void> SqliteLocalStore::retrocederCursorDeSync(QString chatId, int64_t ms) {
-    return runJob<void>(*worker_, [id = utf8(chatId), ms](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId), ms](SqliteConnection& c) {
         requireOpen(c);
         c.prepare(
              "INSERT INTO chat_prefs (chat_id, sync_cursor) VALUES (?1, ?2) "
@@ -532,7 +603,7 @@ QCoro::Task<void> SqliteLocalStore::retrocederCursorDeSync(QString chatId, int64
 }
 
 QCoro::Task<std::optional<int64_t>> SqliteLocalStore::inicioContiguo(QString chatId) {
-    return runJob<std::optional<int64_t>>(*worker_, [id = utf8(chatId)](SqliteConnection& c) {
+    return runJob<std::optional<int64_t>>(*thread_, [id = utf8(chatId)](SqliteConnection& c) {
         requireOpen(c);
         auto stmt = c.prepare("SELECT sync_desde FROM chat_prefs WHERE chat_id = ?1");
         stmt.bind(1, id);
@@ -542,7 +613,7 @@ QCoro::Task<std::optional<int64_t>> SqliteLocalStore::inicioContiguo(QString cha
 }
 
 QCoro::Task<void> SqliteLocalStore::bajarInicioContiguo(QString chatId, int64_t ms) {
-    return runJob<void>(*worker_, [id = utf8(chatId), ms](SqliteConnection& c) {
+    return runJob<void>(*thread_, [id = utf8(chatId), ms](SqliteConnection& c) {
         requireOpen(c);
         c.prepare(
              "INSERT INTO chat_prefs (chat_id, sync_desde) VALUES (?1, ?2) "

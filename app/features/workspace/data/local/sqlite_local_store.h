@@ -6,13 +6,17 @@
 
 namespace tolvan {
 
-class SqliteWorker;
+class SqliteStoreThread;
 
 // The cache on an SQLite file, "tolvan_local.db" in the application-support folder.
 // The one connection lives on its own thread; each operation's statements run there and
-// the result comes back to the UI event loop (the application object's thread, which must
-// outlive the store). Destroying the store waits for the operations already started (so
-// that queued writes reach the disk); their tasks still finish on the event loop afterwards.
+// the result comes back to the UI event loop (the application object's thread).
+//
+// Teardown, in either order: destroying the store waits for the operations already
+// started (so that queued writes reach the disk) and their tasks still finish on the event
+// loop afterwards. When the application object goes first, the store does the same wait
+// and stops its thread then; results that would come back after that are dropped (their
+// tasks never finish) and later operations fail.
 class SqliteLocalStore final : public LocalStore {
 public:
     static constexpr int kSchemaVersion = 6;
@@ -52,7 +56,7 @@ public:
 
 private:
     QString folder_;
-    std::unique_ptr<SqliteWorker> worker_;
+    std::unique_ptr<SqliteStoreThread> thread_;
 };
 
 }  // namespace tolvan
