@@ -64,15 +64,21 @@ protected:
 
     ColaDeEnvios::Enlaces enlaces() {
         ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s) {
+        e.escribir = [this](const Json& s, bool bloqueado) {
+            if (bloqueado)
+                escritosBloqueados.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
             escritos.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
         };
-        e.peerBloqueado = [this](const QString& chatId) { return bloqueados.count(chatId) > 0; };
+        e.peerBloqueado = [this](const QString& chatId) {
+            ++preguntasDeBloqueo;
+            return bloqueados.count(chatId) > 0;
+        };
         e.alVencer = [this](const QString& chatId, const QString& id) { vencidos.emplace_back(chatId, id); };
         e.alBloqueado = [this](const QString& chatId, const QString& id) {
             fallidosPorBloqueo.emplace_back(chatId, id);
         };
         e.descartado = [this] { return descartado; };
+        e.sinGuardar = [this](const QString&, const QString& id) { sinGuardar.push_back(id); };
         return e;
     }
 
@@ -80,6 +86,9 @@ protected:
 
     ManualClock clock;
     std::vector<QString> escritos;
+    std::vector<QString> escritosBloqueados;
+    int preguntasDeBloqueo = 0;
+    std::vector<QString> sinGuardar;
     std::vector<std::pair<QString, QString>> vencidos;
     std::vector<std::pair<QString, QString>> fallidosPorBloqueo;
     std::set<QString> bloqueados;
@@ -179,6 +188,14 @@ TEST_F(ColaDeEnviosTest, BlockedPeerFailsOnTheNextTurnWithoutTimer) {
     EXPECT_TRUE(vencidos.empty());
 }
 
+TEST_F(ColaDeEnviosTest, BlockedPeerIsAskedOncePerSendAndNothingIsWrittenToIt) {
+    bloqueados.insert("A");
+    mandar("A", "t1");
+    mandar("B", "t2");
+    EXPECT_EQ(preguntasDeBloqueo, 2);
+    EXPECT_EQ(escritosBloqueados, (std::vector<QString>{"t1"}));
+}
+
 TEST_F(ColaDeEnviosTest, RemovedMessageToBlockedPeerIsNotMarkedLater) {
     bloqueados.insert("A");
     mandar("A", "t1");
@@ -215,6 +232,85 @@ TEST_F(ColaDeEnviosTest, ClosingCancelsEveryTimerAndQueue) {
     EXPECT_TRUE(vencidos.empty());
     EXPECT_EQ(cola.chatsConCola(), 0u);
     EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+// ---- write-ahead ----
+
+TEST_F(ColaDeEnviosTest, EnvelopeLeavesOnlyOnceItsStoreWriteIsDoneAndHoldsTheChatBehindIt) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    mandar("B", "otro");
+    EXPECT_EQ(escritos, (std::vector<QString>{"otro"}));
+    EXPECT_FALSE(cola.tienePlazo("t1"));  // the confirmation timer starts with the write
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"otro", "t1", "t2"}));
+    EXPECT_TRUE(cola.tienePlazo("t1"));
+    EXPECT_EQ(cola.chatsConCola(), 0u);
+}
+
+TEST_F(ColaDeEnviosTest, WriteDoneBeforeTheEnvelopeIsQueuedLetsItLeaveAtOnce) {
+    // A store that answers inside the call.
+    cola.esperarGuardado("A", "t1");
+    cola.guardado("A", "t1");
+    mandar("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+}
+
+TEST_F(ColaDeEnviosTest, EachWriteOfTheMessageIsWaitedFor) {
+    cola.esperarGuardado("A", "t1");
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    cola.guardado("A", "t1");
+    EXPECT_TRUE(escritos.empty());
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+    // A late answer for a turn that left changes nothing.
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+}
+
+TEST_F(ColaDeEnviosTest, AStoreThatNeverAnswersHoldsTheChatOnlyForTheTimeLimit) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    clock.advance(ColaDeEnvios::kEsperaDeGuardadoMs - 1);
+    EXPECT_TRUE(escritos.empty());
+    clock.advance(1);
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1", "t2"}));
+    EXPECT_EQ(sinGuardar, (std::vector<QString>{"t1"}));
+    // The late answer of the store does nothing more.
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos.size(), 2u);
+}
+
+TEST_F(ColaDeEnviosTest, WriteDoneInTimeCancelsTheTimeLimit) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    cola.guardado("A", "t1");
+    clock.advance(ColaDeEnvios::kEsperaDeGuardadoMs);
+    EXPECT_TRUE(sinGuardar.empty());
+}
+
+TEST_F(ColaDeEnviosTest, RemovedWhileWaitingForTheStoreNeverLeaves) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    cola.quitar("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t2"}));
+    cola.guardado("A", "t1");
+    clock.advance(ColaDeEnvios::kEsperaDeGuardadoMs);
+    EXPECT_EQ(escritos, (std::vector<QString>{"t2"}));
+    EXPECT_TRUE(sinGuardar.empty());
+}
+
+TEST_F(ColaDeEnviosTest, ClosingDropsTheWritesWaitedFor) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    cola.cerrar();
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    cola.guardado("A", "t1");
+    EXPECT_TRUE(escritos.empty());
 }
 
 TEST(ProgresoDeSubidas, ClampsAndNotifiesOnlyOnChange) {

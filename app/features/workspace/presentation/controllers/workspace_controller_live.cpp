@@ -51,6 +51,7 @@ void WorkspaceController::_initWebSocket() {
     }
     const QString address = deviceToken_ ? ApiConfig::wsUrl(*deviceToken_) : QStringLiteral("ws://127.0.0.1:8080/ws");
     socket_ = fabricaDeSocket_(address);
+    _enlazarSalida(*socket_);
     std::weak_ptr<int> vivo = vida_;
     socket_->onReconnected = [this, vivo] {
         if (vivo.expired() || disposed_) return;

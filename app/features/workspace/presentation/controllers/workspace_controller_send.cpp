@@ -61,12 +61,12 @@ void WorkspaceController::_iniciarEnvios() {
     idsTemporales_ = std::make_unique<IdsTemporales>(clock_);
     relojDeActividad_ = std::make_unique<RelojMonotono>(clock_);
 
+    bandejaDeSalida_ = std::make_unique<BandejaDeSalida>(clock_, [this] { return socket_.get(); });
+
     ColaDeEnvios::Enlaces cola;
-    cola.escribir = [this](const Json& sobre) {
-        if (!socket_) return;
+    cola.escribir = [this](const Json& sobre, bool bloqueado) {
         // Nothing goes to a peer the user blocked: the message fails at once instead.
-        if (const auto chatId = textoDe(sobre, "chatId"); chatId && peerBloqueadoEn(*this, *chatId)) return;
-        socket_->sendJson(sobre);
+        if (!bloqueado) bandejaDeSalida_->enviar(sobre);
     };
     cola.peerBloqueado = [this](const QString& chatId) { return peerBloqueadoEn(*this, chatId); };
     cola.alVencer = [this](const QString& chatId, const QString& id) {
@@ -81,6 +81,10 @@ void WorkspaceController::_iniciarEnvios() {
         _marcarFallido(chatId, id, CausaDeFallo::bloqueo);
     };
     cola.descartado = [this] { return disposed_; };
+    cola.sinGuardar = [](const QString& chatId, const QString& id) {
+        logLine("envio", QStringLiteral("el almacén no confirmó ") + id + QStringLiteral(" en el chat ") + chatId +
+                             QStringLiteral(": lo mando igual"));
+    };
     colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, std::move(cola));
 
     EnviosDeAdjuntos::Enlaces adjuntos;
@@ -134,8 +138,11 @@ void WorkspaceController::_iniciarEnvios() {
     subidasSimuladas_ = std::make_unique<SubidasSimuladas>(clock_, std::move(simuladas));
 }
 
+void WorkspaceController::_enlazarSalida(WebSocketClient& socket) { bandejaDeSalida_->enlazar(socket); }
+
 void WorkspaceController::_cerrarEnvios() {
     colaDeEnvios_->cerrar();
+    bandejaDeSalida_->vaciar();
     enviosDeAdjuntos_->cerrar();  // cuts running uploads ("cancelado por el usuario")
     progresoDeSubidas_.cerrar();
     subidasSimuladas_->cerrar();
@@ -213,8 +220,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     _marcarActividad(*chat, text);
 
     if (modoServidor()) {
-        _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
-        _mandarEnOrden(chatId, tempId, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
+        _mandarTrasGuardar(chatId, tempId, copia, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
         notifyListeners();
         if (alBajarAlFinal) alBajarAlFinal();
         return;
@@ -277,6 +283,32 @@ void WorkspaceController::_armSendTimeout(const QString& chatId, const QString& 
 
 bool WorkspaceController::_tienePlazoDeEnvio(const QString& tempId) const { return colaDeEnvios_->tienePlazo(tempId); }
 
+void WorkspaceController::_mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia,
+                                             const Json& sobre) {
+    colaDeEnvios_->esperarGuardado(chatId, tempId);
+    // The write-throughs asked for earlier go first: the store sees every write in order.
+    _vaciarEscrituras();
+    auto escritura = _guardarYSoltar(chatId, tempId, std::move(copia));
+    _mandarEnOrden(chatId, tempId, sobre);
+}
+
+QCoro::Task<void> WorkspaceController::_guardarYSoltar(QString chatId, QString tempId, Json copia) {
+    std::weak_ptr<int> vivo = vida_;
+    std::shared_ptr<LocalStore> store = localStore_;
+    try {
+        auto escritura = store->upsertMessage(chatId, std::move(copia));
+        co_await std::move(escritura);
+    } catch (...) {
+        // Sent anyway: holding it would hold every later message of the chat behind a
+        // broken cache, and the server's copy reaches the cache through the live events.
+        if (vivo.expired()) co_return;
+        logLine("envio", QStringLiteral("no se guardó ") + tempId + QStringLiteral(" antes de mandarlo: ") +
+                             textoDeError(std::current_exception()));
+    }
+    if (vivo.expired()) co_return;
+    colaDeEnvios_->guardado(chatId, tempId);
+}
+
 // ---- Attachment sends ----
 
 QCoro::Task<void> WorkspaceController::_enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio) {
@@ -332,10 +364,14 @@ void WorkspaceController::_anunciarFallo(const QString& chatId, const QString& m
     auto t = anuncioDeFallos_->anunciar(chatId, messageId);
 }
 
-void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& message) {
+Json WorkspaceController::_copiaNoEnviada(const Json& message) const {
     // A message without a time is dated by its temporary id, so that storing it again
     // (failed, retried, failed again) never moves it in the stored history.
-    _guardarMensaje(chatId, copiaNoEnviada(message, tiempoDelId(message).value_or(clock_.now())));
+    return copiaNoEnviada(message, tiempoDelId(message).value_or(clock_.now()));
+}
+
+void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& message) {
+    _guardarMensaje(chatId, _copiaNoEnviada(message));
 }
 
 // ---- Explaining, retrying and removing ----
@@ -397,8 +433,7 @@ void WorkspaceController::retrySend(const QString& tempId) {
     }
     copia["status"] = "pending";
     *m = copia;
-    _guardarNoEnviado(chatId, copia);
-    _mandarEnOrden(chatId, tempId, *sobre);
+    _mandarTrasGuardar(chatId, tempId, _copiaNoEnviada(copia), *sobre);
     _avisarMensajeDe(chatId);
 }
 
@@ -445,7 +480,7 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     enviosDeAdjuntos_->quitar(messageId);
     // Its timer, and its turn when it still waits behind an upload: it must never leave.
     colaDeEnvios_->quitar(chatId, messageId);
-    if (socket_) socket_->descartarEnvio(messageId);
+    bandejaDeSalida_->descartar(messageId);
     quitados_.insert(messageId);
     verificacion_->anotarQuitado(messageId);
     seleccion.quitar(messageId);
