@@ -3,13 +3,18 @@
 
 #include "core/clock.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
+#include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <coroutine>
+#include <deque>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -311,6 +316,111 @@ TEST_F(ColaDeEnviosTest, ClosingDropsTheWritesWaitedFor) {
     EXPECT_EQ(clock.pendingTimers(), 0u);
     cola.guardado("A", "t1");
     EXPECT_TRUE(escritos.empty());
+}
+
+// A store whose batch writes wait until the test lets them end.
+class GuardadoAnticipadoTest : public ::testing::Test {
+protected:
+    struct Escritura {
+        QString chatId;
+        std::vector<std::string> ids;
+        std::coroutine_handle<> espera;
+    };
+    struct Terminada {
+        QString chatId;
+        QStringList ids;
+        bool fallo;
+    };
+    struct Espera {
+        Escritura* escritura;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { escritura->espera = h; }
+        void await_resume() const noexcept {}
+    };
+
+    static QCoro::Task<void> escribir(GuardadoAnticipadoTest* t, QString chatId, std::vector<Json> mensajes) {
+        Escritura& e = t->escrituras.emplace_back();
+        e.chatId = chatId;
+        for (const Json& m : mensajes) e.ids.push_back(m.at("id").get<std::string>());
+        Espera espera{&e};
+        co_await espera;
+        if (t->fallar) throw std::runtime_error("disco lleno");
+    }
+
+    // Lets the n-th write end.
+    void terminar(size_t n) {
+        ASSERT_LT(n, escrituras.size());
+        ASSERT_TRUE(escrituras[n].espera);
+        std::exchange(escrituras[n].espera, {}).resume();
+    }
+
+    static Json copia(const char* id) { return Json{{"id", id}, {"text", "t"}}; }
+
+    std::deque<Escritura> escrituras;
+    std::vector<Terminada> terminadas;
+    bool fallar = false;
+    GuardadoAnticipado guardado{[this](QString chatId, std::vector<Json> m) { return escribir(this, chatId, m); },
+                                [this](const QString& chatId, const QStringList& ids, std::exception_ptr error) {
+                                    terminadas.push_back({chatId, ids, bool(error)});
+                                }};
+};
+
+TEST_F(GuardadoAnticipadoTest, WritesAskedForWhileOneRunsGoTogetherWhenItEnds) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    guardado.guardar("A", "c", copia("c"));
+    guardado.guardar("B", "x", copia("x"));  // another chat does not wait
+    ASSERT_EQ(escrituras.size(), 2u);
+    EXPECT_EQ(escrituras[0].ids, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(escrituras[1].ids, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(guardado.esperando(), 2u);
+
+    terminar(0);
+    ASSERT_EQ(terminadas.size(), 1u);
+    EXPECT_EQ(terminadas[0].ids, QStringList{"a"});
+    ASSERT_EQ(escrituras.size(), 3u);
+    EXPECT_EQ(escrituras[2].chatId, "A");
+    EXPECT_EQ(escrituras[2].ids, (std::vector<std::string>{"b", "c"}));
+    terminar(2);
+    EXPECT_EQ(terminadas.back().ids, (QStringList{"b", "c"}));
+    EXPECT_EQ(guardado.esperando(), 0u);
+    // Idle again: the next write starts at once.
+    guardado.guardar("A", "d", copia("d"));
+    EXPECT_EQ(escrituras.size(), 4u);
+}
+
+TEST_F(GuardadoAnticipadoTest, RemovedMessageIsNotWrittenLater) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    guardado.guardar("A", "c", copia("c"));
+    guardado.quitar("A", "b");
+    terminar(0);
+    ASSERT_EQ(escrituras.size(), 2u);
+    EXPECT_EQ(escrituras[1].ids, (std::vector<std::string>{"c"}));
+}
+
+TEST_F(GuardadoAnticipadoTest, FailureIsReportedWithItsIdsAndTheNextBatchStillRuns) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    fallar = true;
+    terminar(0);
+    ASSERT_EQ(terminadas.size(), 1u);
+    EXPECT_TRUE(terminadas[0].fallo);
+    EXPECT_EQ(terminadas[0].ids, QStringList{"a"});
+    ASSERT_EQ(escrituras.size(), 2u);
+    fallar = false;
+    terminar(1);
+    EXPECT_FALSE(terminadas.back().fallo);
+}
+
+TEST_F(GuardadoAnticipadoTest, ClosingForgetsWaitingWritesAndSilencesTheRunningOne) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    guardado.cerrar();
+    EXPECT_EQ(guardado.esperando(), 0u);
+    terminar(0);
+    EXPECT_TRUE(terminadas.empty());
+    EXPECT_EQ(escrituras.size(), 1u);
 }
 
 TEST(ProgresoDeSubidas, ClampsAndNotifiesOnlyOnChange) {

@@ -37,6 +37,7 @@
 #include "features/workspace/presentation/controllers/send/bandeja_de_salida.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
 #include "features/workspace/presentation/controllers/send/envios_de_adjuntos.h"
+#include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 #include "features/workspace/presentation/controllers/send/reloj_monotono.h"
@@ -565,8 +566,6 @@ private:
 
     // ==== [send] private ====
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
-    // The store write of _mandarTrasGuardar; releases the turn when it is done.
-    QCoro::Task<void> _guardarYSoltar(QString chatId, QString tempId, Json copia);
     std::shared_ptr<const Json> respondiendoA_;
     ProgresoDeSubidas progresoDeSubidas_;
     // Built by _iniciarEnvios() (they need the clock, which is set up after this block).
@@ -574,6 +573,7 @@ private:
     std::unique_ptr<RelojMonotono> relojDeActividad_;
     std::unique_ptr<ColaDeEnvios> colaDeEnvios_;
     std::unique_ptr<BandejaDeSalida> bandejaDeSalida_;
+    std::unique_ptr<GuardadoAnticipado> guardadoAnticipado_;
     std::unique_ptr<EnviosDeAdjuntos> enviosDeAdjuntos_;
     std::unique_ptr<AnuncioDeFallos> anuncioDeFallos_;
     std::unique_ptr<VerificacionDeReenvios> verificacion_;

@@ -354,6 +354,9 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
             }
             _actualizarVistaPrevia(*chat, m);
             const QString temp = *tempId;
+            // The stored copy names the temporary id it replaces: a process that ends
+            // between this write and the deletion leaves both, and a load drops the other.
+            m["clientTempId"] = temp.toStdString();
             _guardarMensaje(chatId, std::move(m));
             _guardarSinEsperar([chatId, temp](LocalStore& s) { return s.deleteMessage(chatId, temp); });
             _persistChat(chatId);

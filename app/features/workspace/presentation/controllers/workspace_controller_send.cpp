@@ -47,6 +47,11 @@ bool peerBloqueadoEn(const WorkspaceController& c, const QString& chatId) {
     return c.estaBloqueado(textoDe(*chat, "peerUserId"));
 }
 
+QCoro::Task<void> escribirLote(std::shared_ptr<LocalStore> store, QString chatId, std::vector<Json> mensajes) {
+    auto escritura = store->upsertMessages(std::move(chatId), std::move(mensajes));
+    co_await std::move(escritura);
+}
+
 Json* listaDeMensajes(Json* chat) {
     if (!chat || !chat->is_object()) return nullptr;
     const auto it = chat->find("messages");
@@ -86,6 +91,19 @@ void WorkspaceController::_iniciarEnvios() {
                              QStringLiteral(": lo mando igual"));
     };
     colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, std::move(cola));
+
+    guardadoAnticipado_ = std::make_unique<GuardadoAnticipado>(
+        [this](QString chatId, std::vector<Json> mensajes) {
+            return escribirLote(localStore_, std::move(chatId), std::move(mensajes));
+        },
+        [this](const QString& chatId, const QStringList& ids, std::exception_ptr error) {
+            // Sent anyway: holding them would hold every later message of the chat behind a
+            // broken cache, and the server's copies reach the cache through the live events.
+            if (error)
+                logLine("envio", QStringLiteral("no se guardó ") + ids.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" antes de mandarlo: ") + textoDeError(error));
+            for (const QString& id : ids) colaDeEnvios_->guardado(chatId, id);
+        });
 
     EnviosDeAdjuntos::Enlaces adjuntos;
     adjuntos.mensaje = [this](const QString& chatId, const QString& id) { return _mensajeDelChat(chatId, id); };
@@ -142,6 +160,7 @@ void WorkspaceController::_enlazarSalida(WebSocketClient& socket) { bandejaDeSal
 
 void WorkspaceController::_cerrarEnvios() {
     colaDeEnvios_->cerrar();
+    guardadoAnticipado_->cerrar();
     bandejaDeSalida_->vaciar();
     enviosDeAdjuntos_->cerrar();  // cuts running uploads ("cancelado por el usuario")
     progresoDeSubidas_.cerrar();
@@ -288,25 +307,8 @@ void WorkspaceController::_mandarTrasGuardar(const QString& chatId, const QStrin
     colaDeEnvios_->esperarGuardado(chatId, tempId);
     // The write-throughs asked for earlier go first: the store sees every write in order.
     _vaciarEscrituras();
-    auto escritura = _guardarYSoltar(chatId, tempId, std::move(copia));
+    guardadoAnticipado_->guardar(chatId, tempId, std::move(copia));
     _mandarEnOrden(chatId, tempId, sobre);
-}
-
-QCoro::Task<void> WorkspaceController::_guardarYSoltar(QString chatId, QString tempId, Json copia) {
-    std::weak_ptr<int> vivo = vida_;
-    std::shared_ptr<LocalStore> store = localStore_;
-    try {
-        auto escritura = store->upsertMessage(chatId, std::move(copia));
-        co_await std::move(escritura);
-    } catch (...) {
-        // Sent anyway: holding it would hold every later message of the chat behind a
-        // broken cache, and the server's copy reaches the cache through the live events.
-        if (vivo.expired()) co_return;
-        logLine("envio", QStringLiteral("no se guardó ") + tempId + QStringLiteral(" antes de mandarlo: ") +
-                             textoDeError(std::current_exception()));
-    }
-    if (vivo.expired()) co_return;
-    colaDeEnvios_->guardado(chatId, tempId);
 }
 
 // ---- Attachment sends ----
@@ -480,6 +482,7 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     enviosDeAdjuntos_->quitar(messageId);
     // Its timer, and its turn when it still waits behind an upload: it must never leave.
     colaDeEnvios_->quitar(chatId, messageId);
+    guardadoAnticipado_->quitar(chatId, messageId);
     bandejaDeSalida_->descartar(messageId);
     quitados_.insert(messageId);
     verificacion_->anotarQuitado(messageId);
