@@ -7,13 +7,14 @@
 #include "core/net/api_config.h"
 #include "core/net/api_exception.h"
 #include "core/net/corte_de_subida.h"
-#include "core/net/fallo_de_subida.h"
 #include "core/net/request_error.h"
 #include "core/net/uploader.h"
 #include "core/net/websocket_client.h"
 #include "core/session/device_timezone.h"
 #include "core/session/session_store.h"
 #include "devserver/devserver_process.h"
+#include "features/workspace/presentation/controllers/send/bandeja_de_salida.h"
+#include "features/workspace/presentation/controllers/send/fallo_de_subida.h"
 #include "support/memory_token_storage.h"
 #include "support/run_task.h"
 
@@ -141,7 +142,7 @@ TEST_F(netDevServerSocketTest, ServerThatStopsAnsweringIsLeftForANewSocket) {
     // A send that gets nothing back forces the same.
     server.stallSockets();
     Json send = {{"type", "message.send"}, {"chatId", "1"}, {"clientTempId", "t-1"}, {"payload", {{"text", "hola"}}}};
-    EXPECT_TRUE(client->sendJson(send));
+    EXPECT_TRUE(client->sendJson(send, WebSocketClient::Respuesta::esperada));
     clock.advance(13'000);
     EXPECT_TRUE(logged("[ws] sin respuesta a un envío en 8 s: reconecto"));
     ASSERT_TRUE(waitUntil([&] { return client->isConnected(); }, 5000));
@@ -150,6 +151,8 @@ TEST_F(netDevServerSocketTest, ServerThatStopsAnsweringIsLeftForANewSocket) {
 
 TEST_F(netDevServerSocketTest, QueuedSendGoesOutOnReconnection) {
     open(Clock::system());
+    BandejaDeSalida bandeja(Clock::system(), [this] { return client.get(); });
+    bandeja.enlazar(*client);
     server.refuseSockets(true);
     server.dropSockets();
     ASSERT_TRUE(waitUntil([&] { return !client->isConnected(); }, 5000));
@@ -157,7 +160,7 @@ TEST_F(netDevServerSocketTest, QueuedSendGoesOutOnReconnection) {
                  {"chatId", "1"},
                  {"clientTempId", "t-cola"},
                  {"payload", {{"text", "desde la cola"}}}};
-    EXPECT_FALSE(client->sendJson(send));
+    EXPECT_FALSE(bandeja.enviar(send));
     server.refuseSockets(false);
     ASSERT_TRUE(waitUntil(
         [&] {

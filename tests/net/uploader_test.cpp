@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Names, netContentTypeTest,
 
 #include "core/net/api_client.h"
 #include "core/net/api_config.h"
-#include "core/net/fallo_de_subida.h"
+#include "features/workspace/presentation/controllers/send/fallo_de_subida.h"
 #include "core/session/session_store.h"
 #include "support/memory_token_storage.h"
 #include "support/tiny_http_server.h"

@@ -17,7 +17,6 @@ namespace {
 using test::FakeChannelFactory;
 using test::FakeChannelRecord;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 Json sendFrame(const std::string& tempId) {
     Json frame = Json::object();
@@ -277,7 +276,7 @@ TEST_F(netWsClientTest, OnceProbesWereAnsweredAMissingAnswerReconnectsWithinEigh
 TEST_F(netWsClientTest, UnansweredSendReconnectsWithinEightToThirteenSeconds) {
     connectOk();
     clock.advance(2500);
-    EXPECT_TRUE(client->sendJson(sendFrame("t1")));
+    EXPECT_TRUE(client->sendJson(sendFrame("t1"), WebSocketClient::Respuesta::esperada));
     const int64_t elapsed = msUntilNewChannel(20'000);
     EXPECT_GE(elapsed, 8000);
     EXPECT_LE(elapsed, 13'000);
@@ -286,11 +285,25 @@ TEST_F(netWsClientTest, UnansweredSendReconnectsWithinEightToThirteenSeconds) {
 
 TEST_F(netWsClientTest, AnyIncomingFrameAnswersASend) {
     connectOk();
-    EXPECT_TRUE(client->sendJson(sendFrame("t1")));
+    EXPECT_TRUE(client->sendJson(sendFrame("t1"), WebSocketClient::Respuesta::esperada));
     clock.advance(3000);
     channels.last().frame(QStringLiteral("{\"type\":\"message.new\"}"));
     clock.advance(20'000);
     EXPECT_EQ(channels.opened(), 1u);
+}
+
+TEST_F(netWsClientTest, OnlyFramesThatExpectAnAnswerAreWatched) {
+    connectOk();
+    // Whatever the frame says, without the flag nothing waits for an answer.
+    EXPECT_TRUE(client->sendJson(sendFrame("t1")));
+    EXPECT_TRUE(client->escribirTexto(QStringLiteral("{\"type\":\"x\"}")));
+    EXPECT_EQ(msUntilNewChannel(20'000), -1);
+    EXPECT_FALSE(logged("sin respuesta a un envío"));
+    // A plain text frame with the flag is watched like any other.
+    EXPECT_TRUE(client->escribirTexto(QStringLiteral("hola"), WebSocketClient::Respuesta::esperada));
+    const int64_t elapsed = msUntilNewChannel(20'000);
+    EXPECT_GE(elapsed, 8000);
+    EXPECT_LE(elapsed, 13'000);
 }
 
 // ---- receiving ---------------------------------------------------------------------------
@@ -338,66 +351,38 @@ TEST_F(netWsClientTest, ListenersGetOnlyFramesAfterTheySubscribed) {
     EXPECT_THAT(late, ElementsAre("b"));
 }
 
-// ---- sending and the queue ------------------------------------------------------------
+// ---- sending --------------------------------------------------------------------------
 
-TEST_F(netWsClientTest, WhileDownSendsAreQueuedOncePerTempIdAndOtherFramesDropped) {
+TEST_F(netWsClientTest, FramesWrittenWhileDownAreRefusedAndNeverWrittenLater) {
     client->connect();  // handshake pending
-    EXPECT_FALSE(client->sendJson(sendFrame("t1")));
-    EXPECT_FALSE(client->sendJson(sendFrame("t2")));
-    Json again = sendFrame("t1");
-    again["payload"]["text"] = "segunda";
-    EXPECT_FALSE(client->sendJson(again));
+    EXPECT_FALSE(client->sendJson(sendFrame("t1"), WebSocketClient::Respuesta::esperada));
+    EXPECT_FALSE(client->escribirTexto(QStringLiteral("texto"), WebSocketClient::Respuesta::esperada));
     EXPECT_FALSE(client->sendJson(typingFrame()));
-    EXPECT_EQ(client->queuedFrames(), 2u);
     channels.last().handshakeDone();
-    ASSERT_EQ(channels.last().written.size(), 2);
-    EXPECT_THAT(channels.last().written[0].toStdString(), HasSubstr("\"t2\""));
-    EXPECT_THAT(channels.last().written[1].toStdString(), HasSubstr("segunda"));
-    EXPECT_EQ(client->queuedFrames(), 0u);
+    EXPECT_TRUE(channels.last().written.isEmpty());
+    // Nothing refused left a wait for an answer behind.
+    EXPECT_EQ(msUntilNewChannel(20'000), -1);
 }
 
-TEST_F(netWsClientTest, DiscardedSendIsNotWritten) {
-    client->connect();
-    client->sendJson(sendFrame("t1"));
-    client->sendJson(sendFrame("t2"));
-    client->descartarEnvio(QStringLiteral("t1"));
-    channels.last().handshakeDone();
-    ASSERT_EQ(channels.last().written.size(), 1);
-    EXPECT_THAT(channels.last().written[0].toStdString(), HasSubstr("\"t2\""));
-}
-
-struct FreshnessCase {
-    int64_t ageMs;
-    bool sent;
-};
-
-class netWsFreshnessTest : public netWsClientTest, public ::testing::WithParamInterface<FreshnessCase> {};
-
-TEST_P(netWsFreshnessTest, QueuedFrameIsSentOnlyWhileFresh) {
-    client->connect();
-    client->sendJson(sendFrame("old"));
-    clock.advance(GetParam().ageMs);
-    ASSERT_TRUE(client->isConnecting());
-    channels.last().handshakeDone();
-    EXPECT_EQ(channels.last().written.size(), GetParam().sent ? 1 : 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ages, netWsFreshnessTest,
-                         ::testing::Values(FreshnessCase{0, true}, FreshnessCase{11'000, true},
-                                           FreshnessCase{11'001, false}, FreshnessCase{12'000, false}));
-
-TEST_F(netWsClientTest, StoppedClientDropsEverySend) {
+TEST_F(netWsClientTest, OpeningIsToldBetweenTheConnectionChangeAndTheReconnection) {
+    std::vector<std::string> order;
+    client->onConnectionChanged = [&](bool c) { order.push_back(c ? "connected" : "disconnected"); };
+    client->onReconnected = [&] { order.push_back("reconnected"); };
+    client->alAbrirse = [&] {
+        order.push_back("opened");
+        // A frame written here is on the new connection, ahead of anything the owner
+        // writes when told of the reconnection.
+        EXPECT_TRUE(client->escribirTexto(QStringLiteral("primero")));
+    };
+    client->alDetenerse = [&] { order.push_back("stopped"); };
     connectOk();
+    channels.last().serverClose(1006);
+    clock.advance(500);
+    channels.last().handshakeDone();
+    EXPECT_THAT(channels.last().written, ElementsAre("primero"));
     client->disconnect();
-    EXPECT_FALSE(client->sendJson(sendFrame("t1")));
-    EXPECT_EQ(client->queuedFrames(), 0u);
-}
-
-TEST_F(netWsClientTest, DisconnectEmptiesTheQueue) {
-    client->connect();
-    client->sendJson(sendFrame("t1"));
-    client->disconnect();
-    EXPECT_EQ(client->queuedFrames(), 0u);
+    EXPECT_THAT(order, ElementsAre("connected", "opened", "disconnected", "connected", "opened", "reconnected",
+                                   "disconnected", "stopped"));
 }
 
 TEST_F(netWsClientTest, WrittenFramesAreCompactJson) {

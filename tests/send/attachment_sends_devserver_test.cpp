@@ -38,7 +38,7 @@ protected:
 
     ColaDeEnvios::Enlaces enlacesDeCola() {
         ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s) {
+        e.escribir = [this](const Json& s, bool) {
             escritos.push_back(s.at("clientTempId").get<std::string>());
             ultimo = s;
         };

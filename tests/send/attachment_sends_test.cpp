@@ -50,7 +50,7 @@ protected:
 
     ColaDeEnvios::Enlaces enlacesDeCola() {
         ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s) { escritos.push_back(s); };
+        e.escribir = [this](const Json& s, bool) { escritos.push_back(s); };
         e.descartado = [this] { return descartado; };
         return e;
     }

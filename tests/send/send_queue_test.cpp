@@ -3,13 +3,18 @@
 
 #include "core/clock.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
+#include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <coroutine>
+#include <deque>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,15 +69,21 @@ protected:
 
     ColaDeEnvios::Enlaces enlaces() {
         ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s) {
+        e.escribir = [this](const Json& s, bool bloqueado) {
+            if (bloqueado)
+                escritosBloqueados.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
             escritos.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
         };
-        e.peerBloqueado = [this](const QString& chatId) { return bloqueados.count(chatId) > 0; };
+        e.peerBloqueado = [this](const QString& chatId) {
+            ++preguntasDeBloqueo;
+            return bloqueados.count(chatId) > 0;
+        };
         e.alVencer = [this](const QString& chatId, const QString& id) { vencidos.emplace_back(chatId, id); };
         e.alBloqueado = [this](const QString& chatId, const QString& id) {
             fallidosPorBloqueo.emplace_back(chatId, id);
         };
         e.descartado = [this] { return descartado; };
+        e.sinGuardar = [this](const QString&, const QString& id) { sinGuardar.push_back(id); };
         return e;
     }
 
@@ -80,6 +91,9 @@ protected:
 
     ManualClock clock;
     std::vector<QString> escritos;
+    std::vector<QString> escritosBloqueados;
+    int preguntasDeBloqueo = 0;
+    std::vector<QString> sinGuardar;
     std::vector<std::pair<QString, QString>> vencidos;
     std::vector<std::pair<QString, QString>> fallidosPorBloqueo;
     std::set<QString> bloqueados;
@@ -179,6 +193,14 @@ TEST_F(ColaDeEnviosTest, BlockedPeerFailsOnTheNextTurnWithoutTimer) {
     EXPECT_TRUE(vencidos.empty());
 }
 
+TEST_F(ColaDeEnviosTest, BlockedPeerIsAskedOncePerSendAndNothingIsWrittenToIt) {
+    bloqueados.insert("A");
+    mandar("A", "t1");
+    mandar("B", "t2");
+    EXPECT_EQ(preguntasDeBloqueo, 2);
+    EXPECT_EQ(escritosBloqueados, (std::vector<QString>{"t1"}));
+}
+
 TEST_F(ColaDeEnviosTest, RemovedMessageToBlockedPeerIsNotMarkedLater) {
     bloqueados.insert("A");
     mandar("A", "t1");
@@ -215,6 +237,190 @@ TEST_F(ColaDeEnviosTest, ClosingCancelsEveryTimerAndQueue) {
     EXPECT_TRUE(vencidos.empty());
     EXPECT_EQ(cola.chatsConCola(), 0u);
     EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+// ---- write-ahead ----
+
+TEST_F(ColaDeEnviosTest, EnvelopeLeavesOnlyOnceItsStoreWriteIsDoneAndHoldsTheChatBehindIt) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    mandar("B", "otro");
+    EXPECT_EQ(escritos, (std::vector<QString>{"otro"}));
+    EXPECT_FALSE(cola.tienePlazo("t1"));  // the confirmation timer starts with the write
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"otro", "t1", "t2"}));
+    EXPECT_TRUE(cola.tienePlazo("t1"));
+    EXPECT_EQ(cola.chatsConCola(), 0u);
+}
+
+TEST_F(ColaDeEnviosTest, WriteDoneBeforeTheEnvelopeIsQueuedLetsItLeaveAtOnce) {
+    // A store that answers inside the call.
+    cola.esperarGuardado("A", "t1");
+    cola.guardado("A", "t1");
+    mandar("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+}
+
+TEST_F(ColaDeEnviosTest, EachWriteOfTheMessageIsWaitedFor) {
+    cola.esperarGuardado("A", "t1");
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    cola.guardado("A", "t1");
+    EXPECT_TRUE(escritos.empty());
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+    // A late answer for a turn that left changes nothing.
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1"}));
+}
+
+TEST_F(ColaDeEnviosTest, AStoreThatNeverAnswersHoldsTheChatOnlyForTheTimeLimit) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    clock.advance(ColaDeEnvios::kEsperaDeGuardadoMs - 1);
+    EXPECT_TRUE(escritos.empty());
+    clock.advance(1);
+    EXPECT_EQ(escritos, (std::vector<QString>{"t1", "t2"}));
+    EXPECT_EQ(sinGuardar, (std::vector<QString>{"t1"}));
+    // The late answer of the store does nothing more.
+    cola.guardado("A", "t1");
+    EXPECT_EQ(escritos.size(), 2u);
+}
+
+TEST_F(ColaDeEnviosTest, WriteDoneInTimeCancelsTheTimeLimit) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    cola.guardado("A", "t1");
+    clock.advance(ColaDeEnvios::kEsperaDeGuardadoMs);
+    EXPECT_TRUE(sinGuardar.empty());
+}
+
+TEST_F(ColaDeEnviosTest, RemovedWhileWaitingForTheStoreNeverLeaves) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    mandar("A", "t2");
+    cola.quitar("A", "t1");
+    EXPECT_EQ(escritos, (std::vector<QString>{"t2"}));
+    cola.guardado("A", "t1");
+    clock.advance(ColaDeEnvios::kEsperaDeGuardadoMs);
+    EXPECT_EQ(escritos, (std::vector<QString>{"t2"}));
+    EXPECT_TRUE(sinGuardar.empty());
+}
+
+TEST_F(ColaDeEnviosTest, ClosingDropsTheWritesWaitedFor) {
+    cola.esperarGuardado("A", "t1");
+    mandar("A", "t1");
+    cola.cerrar();
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    cola.guardado("A", "t1");
+    EXPECT_TRUE(escritos.empty());
+}
+
+// A store whose batch writes wait until the test lets them end.
+class GuardadoAnticipadoTest : public ::testing::Test {
+protected:
+    struct Escritura {
+        QString chatId;
+        std::vector<std::string> ids;
+        std::coroutine_handle<> espera;
+    };
+    struct Terminada {
+        QString chatId;
+        QStringList ids;
+        bool fallo;
+    };
+    struct Espera {
+        Escritura* escritura;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { escritura->espera = h; }
+        void await_resume() const noexcept {}
+    };
+
+    static QCoro::Task<void> escribir(GuardadoAnticipadoTest* t, QString chatId, std::vector<Json> mensajes) {
+        Escritura& e = t->escrituras.emplace_back();
+        e.chatId = chatId;
+        for (const Json& m : mensajes) e.ids.push_back(m.at("id").get<std::string>());
+        Espera espera{&e};
+        co_await espera;
+        if (t->fallar) throw std::runtime_error("disco lleno");
+    }
+
+    // Lets the n-th write end.
+    void terminar(size_t n) {
+        ASSERT_LT(n, escrituras.size());
+        ASSERT_TRUE(escrituras[n].espera);
+        std::exchange(escrituras[n].espera, {}).resume();
+    }
+
+    static Json copia(const char* id) { return Json{{"id", id}, {"text", "t"}}; }
+
+    std::deque<Escritura> escrituras;
+    std::vector<Terminada> terminadas;
+    bool fallar = false;
+    GuardadoAnticipado guardado{[this](QString chatId, std::vector<Json> m) { return escribir(this, chatId, m); },
+                                [this](const QString& chatId, const QStringList& ids, std::exception_ptr error) {
+                                    terminadas.push_back({chatId, ids, bool(error)});
+                                }};
+};
+
+TEST_F(GuardadoAnticipadoTest, WritesAskedForWhileOneRunsGoTogetherWhenItEnds) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    guardado.guardar("A", "c", copia("c"));
+    guardado.guardar("B", "x", copia("x"));  // another chat does not wait
+    ASSERT_EQ(escrituras.size(), 2u);
+    EXPECT_EQ(escrituras[0].ids, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(escrituras[1].ids, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(guardado.esperando(), 2u);
+
+    terminar(0);
+    ASSERT_EQ(terminadas.size(), 1u);
+    EXPECT_EQ(terminadas[0].ids, QStringList{"a"});
+    ASSERT_EQ(escrituras.size(), 3u);
+    EXPECT_EQ(escrituras[2].chatId, "A");
+    EXPECT_EQ(escrituras[2].ids, (std::vector<std::string>{"b", "c"}));
+    terminar(2);
+    EXPECT_EQ(terminadas.back().ids, (QStringList{"b", "c"}));
+    EXPECT_EQ(guardado.esperando(), 0u);
+    // Idle again: the next write starts at once.
+    guardado.guardar("A", "d", copia("d"));
+    EXPECT_EQ(escrituras.size(), 4u);
+}
+
+TEST_F(GuardadoAnticipadoTest, RemovedMessageIsNotWrittenLater) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    guardado.guardar("A", "c", copia("c"));
+    guardado.quitar("A", "b");
+    terminar(0);
+    ASSERT_EQ(escrituras.size(), 2u);
+    EXPECT_EQ(escrituras[1].ids, (std::vector<std::string>{"c"}));
+}
+
+TEST_F(GuardadoAnticipadoTest, FailureIsReportedWithItsIdsAndTheNextBatchStillRuns) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    fallar = true;
+    terminar(0);
+    ASSERT_EQ(terminadas.size(), 1u);
+    EXPECT_TRUE(terminadas[0].fallo);
+    EXPECT_EQ(terminadas[0].ids, QStringList{"a"});
+    ASSERT_EQ(escrituras.size(), 2u);
+    fallar = false;
+    terminar(1);
+    EXPECT_FALSE(terminadas.back().fallo);
+}
+
+TEST_F(GuardadoAnticipadoTest, ClosingForgetsWaitingWritesAndSilencesTheRunningOne) {
+    guardado.guardar("A", "a", copia("a"));
+    guardado.guardar("A", "b", copia("b"));
+    guardado.cerrar();
+    EXPECT_EQ(guardado.esperando(), 0u);
+    terminar(0);
+    EXPECT_TRUE(terminadas.empty());
+    EXPECT_EQ(escrituras.size(), 1u);
 }
 
 TEST(ProgresoDeSubidas, ClampsAndNotifiesOnlyOnChange) {

@@ -24,13 +24,15 @@ class CaminoDeEnvio : public ::testing::Test {
 protected:
     CaminoDeEnvio()
         : ids(clock),
-          cola(clock, ColaDeEnvios::Enlaces{[this](const Json& s) { socket.push_back(s); },
+          cola(clock, ColaDeEnvios::Enlaces{[this](const Json& s, bool bloqueado) {
+                                                if (!bloqueado) socket.push_back(s);
+                                            },
                                             [this](const QString& chatId) { return bloqueados.count(chatId) > 0; },
                                             [this](const QString& chatId, const QString& id) { vencido(chatId, id); },
                                             [this](const QString& chatId, const QString& id) {
                                                 fallar(chatId, id, CausaDeFallo::bloqueo, std::nullopt, std::nullopt);
                                             },
-                                            [] { return false; }}),
+                                            [] { return false; }, nullptr}),
           anuncio(AnuncioDeFallos::Enlaces{
               [] { return false; }, [] { return true; },
               [this](const QString& chatId, const QString& id) { return mensaje(chatId, id); },
@@ -124,6 +126,7 @@ TEST_F(CaminoDeEnvio, SendToABlockedPeerFailsAtOnce) {
     EXPECT_EQ(mensaje("A", id)->at("falloCausa"), "bloqueo");
     EXPECT_EQ(explicados.size(), 1u);
     EXPECT_EQ(clock.pendingTimers(), 0u);
+    EXPECT_TRUE(socket.empty());
 }
 
 TEST_F(CaminoDeEnvio, RejectionExplainsTheServersReasonOnce) {

@@ -33,6 +33,8 @@ WebSocketClient::~WebSocketClient() {
     onConnectionChanged = nullptr;
     onReconnected = nullptr;
     onSessionRevoked = nullptr;
+    alAbrirse = nullptr;
+    alDetenerse = nullptr;
     disconnect();
 }
 
@@ -89,7 +91,7 @@ void WebSocketClient::onReady(uint64_t g) {
     probeSentAt_.reset();
     ponerConectado(true);
     if (g != generation_) return;  // the owner reacted by closing
-    vaciarCola();
+    if (alAbrirse) alAbrirse();
     if (reconnectNotice_) {
         reconnectNotice_ = false;
         if (onReconnected) onReconnected();
@@ -148,9 +150,9 @@ void WebSocketClient::disconnect() {
     stopped_ = true;
     reconnectTimer_.cancel();
     watchTimer_.cancel();
-    queue_.clear();
     cerrarCanal();
     ponerConectado(false);
+    if (alDetenerse) alDetenerse();
 }
 
 void WebSocketClient::forceReconnect() {
@@ -218,46 +220,21 @@ void WebSocketClient::alRecibir(const QString& text) {
     incoming_.add(text);
 }
 
-bool WebSocketClient::sendJson(const Json& frame) {
-    bool isSend = false;
-    std::optional<QString> tempId;
-    if (frame.is_object()) {
-        const auto type = frame.find("type");
-        isSend = type != frame.end() && type->is_string() && *type == "message.send";
-        const auto id = frame.find("clientTempId");
-        if (id != frame.end() && id->is_string()) tempId = QString::fromStdString(id->get<std::string>());
-    }
-    const QString text = QString::fromStdString(encodeJson(frame));
-    if (!channel_ || !connected_) {
-        if (!isSend || stopped_) return false;
-        if (tempId) descartarEnvio(*tempId);
-        queue_.push_back(QueuedFrame{clock_.now(), tempId, text});
-        return false;
-    }
+bool WebSocketClient::sendJson(const Json& frame, Respuesta respuesta) {
+    if (!channel_ || !connected_) return false;
+    return escribirTexto(QString::fromStdString(encodeJson(frame)), respuesta);
+}
+
+bool WebSocketClient::escribirTexto(const QString& text, Respuesta respuesta) {
+    if (!channel_ || !connected_) return false;
     escribir(text);
-    if (isSend && !awaitingReplySince_) awaitingReplySince_ = clock_.now();
+    if (respuesta == Respuesta::esperada && !awaitingReplySince_) awaitingReplySince_ = clock_.now();
     return true;
 }
 
 void WebSocketClient::send(const QString& text) {
     if (!channel_ || !connected_) throw WebSocketNotConnected();
     escribir(text);
-}
-
-void WebSocketClient::descartarEnvio(const QString& tempId) {
-    std::erase_if(queue_, [&](const QueuedFrame& f) { return f.tempId == tempId; });
-}
-
-void WebSocketClient::vaciarCola() {
-    if (queue_.empty()) return;
-    std::deque<QueuedFrame> frames;
-    frames.swap(queue_);
-    for (const QueuedFrame& frame : frames) {
-        const int64_t now = clock_.now();
-        if (now - frame.cuando > kQueuedFreshnessMs) continue;
-        escribir(frame.texto);
-        if (!awaitingReplySince_) awaitingReplySince_ = now;
-    }
 }
 
 void WebSocketClient::escribir(const QString& text) {

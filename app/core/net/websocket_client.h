@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,10 +22,11 @@ public:
 };
 
 // Keeps the session's real-time WebSocket open: reconnects with jittered exponential
-// back-off, notices a dead connection the system has not reported (no answer to a sent
-// message or a probe, long silence, a machine that slept), holds "message.send" frames
-// while down and sends the fresh ones on reconnection, swallows its own probe answers,
-// and reports a revocation (close code 4401). Everything runs on the UI loop.
+// back-off, notices a dead connection the system has not reported (no answer to a frame
+// that expects one or to a probe, long silence, a machine that slept), swallows its own
+// probe answers, and reports a revocation (close code 4401). It knows nothing of what the
+// frames mean and holds none: a frame written while down is refused, and holding it is
+// the caller's business. Everything runs on the UI loop.
 class WebSocketClient {
 public:
     static constexpr int64_t kBackoffBaseMs = 1000;
@@ -36,7 +36,6 @@ public:
     static constexpr int64_t kIdleBeforeProbeMs = 25'000;
     static constexpr int64_t kWatchPeriodMs = 5000;
     static constexpr int64_t kSleepGapMs = 45'000;
-    static constexpr int64_t kQueuedFreshnessMs = 11'000;
     static constexpr int kProbeAnswerMaxLength = 40;
     static constexpr int kOwnCloseCode = 1000;
     static constexpr int kRevokedCloseCode = 4401;
@@ -53,16 +52,26 @@ public:
     std::function<void(bool connected)> onConnectionChanged;
     std::function<void()> onReconnected;
     std::function<void()> onSessionRevoked;
+    // Each time a connection is ready: after onConnectionChanged(true), before
+    // onReconnected. Frames written here go out first on the new connection.
+    std::function<void()> alAbrirse;
+    // disconnect(): the socket stays down until connect() is called again.
+    std::function<void()> alDetenerse;
+
+    // Whether a written frame expects an answer from the server: until some frame comes
+    // back, the connection is watched for death (kReplyLimitMs).
+    enum class Respuesta { noEsperada, esperada };
 
     void connect();
     void disconnect();
     void forceReconnect();
-    // True when written; false when queued or dropped.
-    bool sendJson(const Json& frame);
+    // Writes the frame as compact JSON now; false (nothing written, nothing kept) when not
+    // connected.
+    bool sendJson(const Json& frame, Respuesta respuesta = Respuesta::noEsperada);
+    // The same for a text frame.
+    bool escribirTexto(const QString& text, Respuesta respuesta = Respuesta::noEsperada);
     // Writes a raw text frame; throws WebSocketNotConnected when not connected.
     void send(const QString& text);
-    // Removes every queued frame with this clientTempId.
-    void descartarEnvio(const QString& tempId);
     // The incoming text frames, without probe answers.
     Broadcast<QString>& messageStream() { return incoming_; }
     // Reconnect delay for attempt n: uniform in [cap/2, cap] with
@@ -73,15 +82,8 @@ public:
     bool isConnecting() const { return connecting_; }
     bool isStopped() const { return stopped_; }
     int attempts() const { return attempts_; }
-    size_t queuedFrames() const { return queue_.size(); }
 
 private:
-    struct QueuedFrame {
-        int64_t cuando;
-        std::optional<QString> tempId;
-        QString texto;
-    };
-
     void onReady(uint64_t generation);
     void onStreamEnd(uint64_t generation);
     void alCaerse(uint64_t generation, const QString& reason, bool forzar = false);
@@ -92,7 +94,6 @@ private:
     void vigilarSilencio(int64_t now);
     void sondear();
     void alRecibir(const QString& text);
-    void vaciarCola();
     void escribir(const QString& text);
 
     QString address_;
@@ -115,7 +116,6 @@ private:
     std::optional<int64_t> awaitingReplySince_;
     std::optional<int64_t> probeSentAt_;
     bool serverAnswersProbes_ = false;
-    std::deque<QueuedFrame> queue_;
     Broadcast<QString> incoming_;
 };
 

@@ -34,8 +34,10 @@
 // [send] includes
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
+#include "features/workspace/presentation/controllers/send/bandeja_de_salida.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
 #include "features/workspace/presentation/controllers/send/envios_de_adjuntos.h"
+#include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 #include "features/workspace/presentation/controllers/send/reloj_monotono.h"
@@ -371,6 +373,13 @@ public:
     void _despacharTurnos(const QString& chatId);
     void _armSendTimeout(const QString& chatId, const QString& tempId);
     bool _tienePlazoDeEnvio(const QString& tempId) const;
+    // Write-ahead: stores `copia` (the message as the cache keeps it) and queues the
+    // envelope in the chat's turn, to leave once the store has committed the message.
+    void _mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia, const Json& sobre);
+    // The outbox of the frames that wait for the socket; it follows this socket's opening
+    // and stopping.
+    BandejaDeSalida& bandejaDeSalida() { return *bandejaDeSalida_; }
+    void _enlazarSalida(WebSocketClient& socket);
 
     // Runs one attachment send in its turn of the chat's queue; completes when the envelope
     // is queued or the send failed.
@@ -386,6 +395,8 @@ public:
                         std::optional<FalloDeEnvio> fallo = std::nullopt, std::optional<QString> motivo = std::nullopt);
     void _anunciarFallo(const QString& chatId, const QString& messageId);
     void _guardarNoEnviado(const QString& chatId, const Json& message);
+    // The copy of an unsent message that the store keeps.
+    Json _copiaNoEnviada(const Json& message) const;
     // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted:
     // `chat` may point elsewhere afterwards, so look the chat up again by id.
     void _marcarActividad(Json& chat, const QString& preview);
@@ -553,6 +564,8 @@ private:
     std::unique_ptr<IdsTemporales> idsTemporales_;
     std::unique_ptr<RelojMonotono> relojDeActividad_;
     std::unique_ptr<ColaDeEnvios> colaDeEnvios_;
+    std::unique_ptr<BandejaDeSalida> bandejaDeSalida_;
+    std::unique_ptr<GuardadoAnticipado> guardadoAnticipado_;
     std::unique_ptr<EnviosDeAdjuntos> enviosDeAdjuntos_;
     std::unique_ptr<AnuncioDeFallos> anuncioDeFallos_;
     std::unique_ptr<VerificacionDeReenvios> verificacion_;

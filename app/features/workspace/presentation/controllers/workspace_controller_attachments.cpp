@@ -298,10 +298,10 @@ void WorkspaceController::_agregarEnvioSinSubida(const QString& chatId, const En
     listaEn(*chat, "messages").push_back(*envio.mensaje);
     _marcarActividad(*chat, envio.vistaPrevia);  // re-sorts: `chat` is not used again
     if (!envio.sobre) return;
-    // Stored from the moment it shows, so that a restart before the confirmation keeps it.
-    _guardarNoEnviado(chatId, *envio.mensaje);
+    // Stored from the moment it shows, and before its envelope leaves, so that a restart
+    // before the confirmation keeps it.
     const QString tempId = textoDe(*envio.mensaje, "id").value_or(QString());
-    _mandarEnOrden(chatId, tempId, *envio.sobre);
+    _mandarTrasGuardar(chatId, tempId, _copiaNoEnviada(*envio.mensaje), *envio.sobre);
 }
 
 void WorkspaceController::sendSticker(const QString& mediaUrl) {
@@ -317,8 +317,8 @@ void WorkspaceController::sendSticker(const QString& mediaUrl) {
     (*chat)["lastMessage"] = utf8(envio->vistaPrevia);
     (*chat)["lastMessageAtMs"] = clock_.now();
     _sortChats();
-    _guardarNoEnviado(chatId, *envio->mensaje);
-    _mandarEnOrden(chatId, textoDe(*envio->mensaje, "id").value_or(QString()), *envio->sobre);
+    _mandarTrasGuardar(chatId, textoDe(*envio->mensaje, "id").value_or(QString()), _copiaNoEnviada(*envio->mensaje),
+                       *envio->sobre);
     notifyListeners();
 }
 

@@ -54,6 +54,7 @@ void WorkspaceController::_initWebSocket() {
     }
     const QString address = deviceToken_ ? ApiConfig::wsUrl(*deviceToken_) : QStringLiteral("ws://127.0.0.1:8080/ws");
     socket_ = fabricaDeSocket_(address);
+    _enlazarSalida(*socket_);
     std::weak_ptr<int> vivo = vida_;
     socket_->onReconnected = [this, vivo] {
         if (vivo.expired() || disposed_) return;
@@ -159,6 +160,9 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
             }
             _actualizarVistaPrevia(*chat, m);
             const QString temp = *tempId;
+            // The stored copy names the temporary id it replaces: a process that ends
+            // between this write and the deletion leaves both, and a load drops the other.
+            m["clientTempId"] = temp.toStdString();
             _guardarMensaje(chatId, std::move(m));
             _guardarSinEsperar([chatId, temp](LocalStore& s) { return s.deleteMessage(chatId, temp); });
             _persistChat(chatId);

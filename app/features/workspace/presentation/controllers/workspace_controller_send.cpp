@@ -47,6 +47,11 @@ bool peerBloqueadoEn(const WorkspaceController& c, const QString& chatId) {
     return c.estaBloqueado(textoDe(*chat, "peerUserId"));
 }
 
+QCoro::Task<void> escribirLote(std::shared_ptr<LocalStore> store, QString chatId, std::vector<Json> mensajes) {
+    auto escritura = store->upsertMessages(std::move(chatId), std::move(mensajes));
+    co_await std::move(escritura);
+}
+
 Json* listaDeMensajes(Json* chat) {
     if (!chat || !chat->is_object()) return nullptr;
     const auto it = chat->find("messages");
@@ -61,12 +66,12 @@ void WorkspaceController::_iniciarEnvios() {
     idsTemporales_ = std::make_unique<IdsTemporales>(clock_);
     relojDeActividad_ = std::make_unique<RelojMonotono>(clock_);
 
+    bandejaDeSalida_ = std::make_unique<BandejaDeSalida>(clock_, [this] { return socket_.get(); });
+
     ColaDeEnvios::Enlaces cola;
-    cola.escribir = [this](const Json& sobre) {
-        if (!socket_) return;
+    cola.escribir = [this](const Json& sobre, bool bloqueado) {
         // Nothing goes to a peer the user blocked: the message fails at once instead.
-        if (const auto chatId = textoDe(sobre, "chatId"); chatId && peerBloqueadoEn(*this, *chatId)) return;
-        socket_->sendJson(sobre);
+        if (!bloqueado) bandejaDeSalida_->enviar(sobre);
     };
     cola.peerBloqueado = [this](const QString& chatId) { return peerBloqueadoEn(*this, chatId); };
     cola.alVencer = [this](const QString& chatId, const QString& id) {
@@ -81,7 +86,24 @@ void WorkspaceController::_iniciarEnvios() {
         _marcarFallido(chatId, id, CausaDeFallo::bloqueo);
     };
     cola.descartado = [this] { return disposed_; };
+    cola.sinGuardar = [](const QString& chatId, const QString& id) {
+        logLine("envio", QStringLiteral("el almacén no confirmó ") + id + QStringLiteral(" en el chat ") + chatId +
+                             QStringLiteral(": lo mando igual"));
+    };
     colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, std::move(cola));
+
+    guardadoAnticipado_ = std::make_unique<GuardadoAnticipado>(
+        [this](QString chatId, std::vector<Json> mensajes) {
+            return escribirLote(localStore_, std::move(chatId), std::move(mensajes));
+        },
+        [this](const QString& chatId, const QStringList& ids, std::exception_ptr error) {
+            // Sent anyway: holding them would hold every later message of the chat behind a
+            // broken cache, and the server's copies reach the cache through the live events.
+            if (error)
+                logLine("envio", QStringLiteral("no se guardó ") + ids.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" antes de mandarlo: ") + textoDeError(error));
+            for (const QString& id : ids) colaDeEnvios_->guardado(chatId, id);
+        });
 
     EnviosDeAdjuntos::Enlaces adjuntos;
     adjuntos.mensaje = [this](const QString& chatId, const QString& id) { return _mensajeDelChat(chatId, id); };
@@ -134,8 +156,12 @@ void WorkspaceController::_iniciarEnvios() {
     subidasSimuladas_ = std::make_unique<SubidasSimuladas>(clock_, std::move(simuladas));
 }
 
+void WorkspaceController::_enlazarSalida(WebSocketClient& socket) { bandejaDeSalida_->enlazar(socket); }
+
 void WorkspaceController::_cerrarEnvios() {
     colaDeEnvios_->cerrar();
+    guardadoAnticipado_->cerrar();
+    bandejaDeSalida_->vaciar();
     enviosDeAdjuntos_->cerrar();  // cuts running uploads ("cancelado por el usuario")
     progresoDeSubidas_.cerrar();
     subidasSimuladas_->cerrar();
@@ -213,8 +239,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     _marcarActividad(*chat, text);
 
     if (modoServidor()) {
-        _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
-        _mandarEnOrden(chatId, tempId, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
+        _mandarTrasGuardar(chatId, tempId, copia, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
         notifyListeners();
         if (alBajarAlFinal) alBajarAlFinal();
         return;
@@ -277,6 +302,15 @@ void WorkspaceController::_armSendTimeout(const QString& chatId, const QString& 
 
 bool WorkspaceController::_tienePlazoDeEnvio(const QString& tempId) const { return colaDeEnvios_->tienePlazo(tempId); }
 
+void WorkspaceController::_mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia,
+                                             const Json& sobre) {
+    colaDeEnvios_->esperarGuardado(chatId, tempId);
+    // The write-throughs asked for earlier go first: the store sees every write in order.
+    _vaciarEscrituras();
+    guardadoAnticipado_->guardar(chatId, tempId, std::move(copia));
+    _mandarEnOrden(chatId, tempId, sobre);
+}
+
 // ---- Attachment sends ----
 
 QCoro::Task<void> WorkspaceController::_enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio) {
@@ -332,10 +366,14 @@ void WorkspaceController::_anunciarFallo(const QString& chatId, const QString& m
     auto t = anuncioDeFallos_->anunciar(chatId, messageId);
 }
 
-void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& message) {
+Json WorkspaceController::_copiaNoEnviada(const Json& message) const {
     // A message without a time is dated by its temporary id, so that storing it again
     // (failed, retried, failed again) never moves it in the stored history.
-    _guardarMensaje(chatId, copiaNoEnviada(message, tiempoDelId(message).value_or(clock_.now())));
+    return copiaNoEnviada(message, tiempoDelId(message).value_or(clock_.now()));
+}
+
+void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& message) {
+    _guardarMensaje(chatId, _copiaNoEnviada(message));
 }
 
 // ---- Explaining, retrying and removing ----
@@ -397,8 +435,7 @@ void WorkspaceController::retrySend(const QString& tempId) {
     }
     copia["status"] = "pending";
     *m = copia;
-    _guardarNoEnviado(chatId, copia);
-    _mandarEnOrden(chatId, tempId, *sobre);
+    _mandarTrasGuardar(chatId, tempId, _copiaNoEnviada(copia), *sobre);
     _avisarMensajeDe(chatId);
 }
 
@@ -445,7 +482,8 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     enviosDeAdjuntos_->quitar(messageId);
     // Its timer, and its turn when it still waits behind an upload: it must never leave.
     colaDeEnvios_->quitar(chatId, messageId);
-    if (socket_) socket_->descartarEnvio(messageId);
+    guardadoAnticipado_->quitar(chatId, messageId);
+    bandejaDeSalida_->descartar(messageId);
     quitados_.insert(messageId);
     verificacion_->anotarQuitado(messageId);
     seleccion.quitar(messageId);

@@ -272,6 +272,16 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
     for (size_t i = 0; i < lista.size(); ++i)
         if (const std::string* id = idEnBytesDe(lista[i])) indice[*id] = i;
 
+    // The temporary ids that stored server copies say they replaced.
+    std::set<std::string> reemplazados;
+    auto anotarReemplazado = [&](const Json& m) {
+        if (const Json* t = campo(m, "clientTempId"); t && t->is_string()) reemplazados.insert(t->get<std::string>());
+    };
+    if (delDisco) {
+        for (const auto& m : lista) anotarReemplazado(m);
+        for (const auto& m : tanda) anotarReemplazado(m);
+    }
+
     bool reemplazo = false;
     std::set<std::string> vistos;
     JsonList nuevos;
@@ -298,7 +308,7 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
             // server's copy stands for it, so it must not come back as a second, failed one.
             if (id) {
                 const QString qid = QString::fromStdString(*id);
-                if (quitados_.count(qid) || confirmado(qid)) continue;
+                if (quitados_.count(qid) || confirmado(qid) || reemplazados.count(*id)) continue;
             }
             if (estadoEs(m, "pending")) m["status"] = "failed";
             _explicarAdjuntoDelDisco(m);

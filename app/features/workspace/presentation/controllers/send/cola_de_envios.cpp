@@ -46,18 +46,59 @@ void ColaDeEnvios::despacharTurnos(const QString& chatId) {
             turnosPorChat_.erase(it);
             break;
         }
-        if (!turnos.front().sobre || descartado()) break;
+        if (!turnos.front().sobre || turnos.front().guardando > 0 || descartado()) break;
         TurnoDeEnvio turno = std::move(turnos.front());
         turnos.erase(turnos.begin());
-        if (enlaces_.escribir) enlaces_.escribir(*turno.sobre);
-        armarPlazo(chatId, turno.id);
+        const bool bloqueado = enlaces_.peerBloqueado && enlaces_.peerBloqueado(chatId);
+        if (enlaces_.escribir) enlaces_.escribir(*turno.sobre, bloqueado);
+        armarPlazo(chatId, turno.id, bloqueado);
     }
     despachando_.erase(chatId);
 }
 
+void ColaDeEnvios::esperarGuardado(const QString& chatId, const QString& id) {
+    auto& turnos = turnosPorChat_[chatId];
+    auto it = std::find_if(turnos.rbegin(), turnos.rend(), [&](const TurnoDeEnvio& t) { return t.id == id; });
+    if (it != turnos.rend())
+        ++it->guardando;
+    else
+        turnos.push_back(TurnoDeEnvio{id, nullptr, 1});
+    esperasDeGuardado_[id] = clock_.singleShot(kEsperaDeGuardadoMs, [this, chatId, id] {
+        auto espera = esperasDeGuardado_.find(id);
+        if (espera == esperasDeGuardado_.end()) return;
+        Timer propio = std::move(espera->second);
+        esperasDeGuardado_.erase(espera);
+        soltarGuardado(chatId, id, true);
+    });
+}
+
+void ColaDeEnvios::guardado(const QString& chatId, const QString& id) { soltarGuardado(chatId, id, false); }
+
+void ColaDeEnvios::soltarGuardado(const QString& chatId, const QString& id, bool porPlazo) {
+    const auto it = turnosPorChat_.find(chatId);
+    if (it == turnosPorChat_.end()) return;
+    auto turno = std::find_if(it->second.begin(), it->second.end(),
+                              [&](const TurnoDeEnvio& t) { return t.id == id && t.guardando > 0; });
+    if (turno == it->second.end()) return;
+    turno->guardando = porPlazo ? 0 : turno->guardando - 1;
+    if (turno->guardando == 0 && !porPlazo) {
+        const auto espera = esperasDeGuardado_.find(id);
+        if (espera != esperasDeGuardado_.end()) {
+            espera->second.cancel();
+            esperasDeGuardado_.erase(espera);
+        }
+    }
+    if (porPlazo && enlaces_.sinGuardar && !descartado()) enlaces_.sinGuardar(chatId, id);
+    despacharTurnos(chatId);
+}
+
 void ColaDeEnvios::armarPlazo(const QString& chatId, const QString& id) {
+    armarPlazo(chatId, id, enlaces_.peerBloqueado && enlaces_.peerBloqueado(chatId));
+}
+
+void ColaDeEnvios::armarPlazo(const QString& chatId, const QString& id, bool bloqueado) {
     cancelarPlazo(id);
-    if (enlaces_.peerBloqueado && enlaces_.peerBloqueado(chatId)) {
+    if (bloqueado) {
         plazos_[id] = clock_.singleShot(0, [this, chatId, id] {
             auto it = plazos_.find(id);
             if (it == plazos_.end()) return;
@@ -92,6 +133,10 @@ bool ColaDeEnvios::tienePlazo(const QString& id) const { return plazos_.count(id
 
 void ColaDeEnvios::quitar(const QString& chatId, const QString& id) {
     cancelarPlazo(id);
+    if (const auto espera = esperasDeGuardado_.find(id); espera != esperasDeGuardado_.end()) {
+        espera->second.cancel();
+        esperasDeGuardado_.erase(espera);
+    }
     soltarTurno(chatId, id);
 }
 
@@ -103,6 +148,8 @@ std::vector<TurnoDeEnvio> ColaDeEnvios::turnosDe(const QString& chatId) const {
 void ColaDeEnvios::cerrar() {
     for (auto& [id, timer] : plazos_) timer.cancel();
     plazos_.clear();
+    for (auto& [id, timer] : esperasDeGuardado_) timer.cancel();
+    esperasDeGuardado_.clear();
     turnosPorChat_.clear();
 }
 

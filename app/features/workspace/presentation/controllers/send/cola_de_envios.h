@@ -14,11 +14,13 @@
 
 namespace tolvan {
 
-// One place in a chat's send queue: the message's temporary id and its "message.send"
-// envelope, absent while the turn is only reserved (an attachment still uploading).
+// One place in a chat's send queue: the message's temporary id, its "message.send"
+// envelope, absent while the turn is only reserved (an attachment still uploading), and
+// the store writes of the message the envelope still waits for.
 struct TurnoDeEnvio {
     QString id;
     std::shared_ptr<const Json> sobre;
+    int guardando = 0;
 };
 
 // The per-chat ordered send queue and the confirmation timers of the workspace
@@ -26,15 +28,25 @@ struct TurnoDeEnvio {
 // at the head holds back everything behind it in that chat, and only in that chat. Every
 // envelope written gets a 12 s confirmation timer, cancelled by the confirmation (the
 // server's copy with the same `clientTempId`), a rejection or the message's removal.
+//
+// Write-ahead: a turn may wait for the store to commit its message before the envelope
+// leaves (esperarGuardado, then guardado once the write is done), so that whatever the
+// server has, the cache has too, even when the process dies right after the send. A write
+// that fails counts as done, and a write that has not come back after
+// kEsperaDeGuardadoMs is no longer waited for: a broken store must not hold the chat's
+// queue forever, and the server's copy comes back to the cache through the live events.
 class ColaDeEnvios {
 public:
     static constexpr int64_t kPlazoDeConfirmacionMs = 12'000;
+    static constexpr int64_t kEsperaDeGuardadoMs = 3000;
 
     // What the queue needs of its owner. Every member may be empty.
     struct Enlaces {
-        // Writes an envelope to the live socket (which queues "message.send" frames while
-        // disconnected). Empty when there is no socket: the timer still starts.
-        std::function<void(const Json& sobre)> escribir;
+        // Hands over an envelope whose turn came, for the outbox (which holds it while
+        // the socket is down). `bloqueado`: the chat's peer is blocked (asked once per
+        // turn), and nothing must leave. Empty when there is no socket: the timer still
+        // starts.
+        std::function<void(const Json& sobre, bool bloqueado)> escribir;
         // Whether the chat is a direct chat whose peer the user blocked.
         std::function<bool(const QString& chatId)> peerBloqueado;
         // The 12 s ran out without confirmation.
@@ -43,6 +55,8 @@ public:
         std::function<void(const QString& chatId, const QString& id)> alBloqueado;
         // The owner was disposed: nothing more is written.
         std::function<bool()> descartado;
+        // A turn stopped waiting for its store write after kEsperaDeGuardadoMs.
+        std::function<void(const QString& chatId, const QString& id)> sinGuardar;
     };
 
     ColaDeEnvios(Clock& clock, Enlaces enlaces);
@@ -59,6 +73,13 @@ public:
     void soltarTurno(const QString& chatId, const QString& id);
     // Writes the ready turns at the head of the chat's queue, arming their timers.
     void despacharTurnos(const QString& chatId);
+
+    // The id's turn (the last one with that id, or a new one at the end) waits for one
+    // more store write of its message before its envelope leaves.
+    void esperarGuardado(const QString& chatId, const QString& id);
+    // One store write of the id's message is done (committed or failed): its turn stops
+    // waiting for it and the chat's queue is dispatched.
+    void guardado(const QString& chatId, const QString& id);
 
     // Starts (or restarts) the id's confirmation timer; for a blocked peer schedules the
     // failure on the next turn of the loop instead.
@@ -81,11 +102,15 @@ public:
 
 private:
     bool descartado() const { return enlaces_.descartado && enlaces_.descartado(); }
+    void armarPlazo(const QString& chatId, const QString& id, bool bloqueado);
+    void soltarGuardado(const QString& chatId, const QString& id, bool porPlazo);
 
     Clock& clock_;
     Enlaces enlaces_;
     std::map<QString, std::vector<TurnoDeEnvio>> turnosPorChat_;
     std::map<QString, Timer> plazos_;
+    // The write-ahead time limits, by temporary id (one per id: the latest wait).
+    std::map<QString, Timer> esperasDeGuardado_;
     std::set<QString> despachando_;
 };
 

@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/texto_de_error.h"
 #include "core/net/corte_de_subida.h"
-#include "core/net/fallo_de_subida.h"
+#include "features/workspace/presentation/controllers/send/fallo_de_subida.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 

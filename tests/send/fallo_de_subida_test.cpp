@@ -1,5 +1,5 @@
 #include "core/net/api_exception.h"
-#include "core/net/fallo_de_subida.h"
+#include "features/workspace/presentation/controllers/send/fallo_de_subida.h"
 #include "core/net/uploader.h"
 
 #include <gtest/gtest.h>

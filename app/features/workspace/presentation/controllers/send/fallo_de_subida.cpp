@@ -1,4 +1,4 @@
-#include "core/net/fallo_de_subida.h"
+#include "features/workspace/presentation/controllers/send/fallo_de_subida.h"
 
 #include "core/net/api_exception.h"
 
