@@ -1,10 +1,12 @@
 // Decoding of server responses: a chat page of messages, clean and with lone surrogates.
+// Arg 6500 is a page of about 1 MB.
 
 #include "core/json.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -48,9 +50,21 @@ void BM_NlohmannBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// The other way to bound nesting: nlohmann's parser callback, called for every value.
+void BM_NlohmannDepthCallback(benchmark::State& state) {
+    const std::string text = messagesPage(static_cast<int>(state.range(0)), false);
+    const tolvan::Json::parser_callback_t limitDepth = [](int depth, tolvan::Json::parse_event_t, tolvan::Json&) {
+        if (depth > 128) throw std::runtime_error("too deep");
+        return true;
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(tolvan::Json::parse(text, limitDepth));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 }  // namespace
 
-BENCHMARK(BM_ParseClean)->Arg(50)->Arg(500);
-BENCHMARK(BM_ParseWithLoneSurrogates)->Arg(50)->Arg(500);
-BENCHMARK(BM_NlohmannBaseline)->Arg(50)->Arg(500);
+BENCHMARK(BM_ParseClean)->Arg(50)->Arg(500)->Arg(6500);
+BENCHMARK(BM_ParseWithLoneSurrogates)->Arg(50)->Arg(500)->Arg(6500);
+BENCHMARK(BM_NlohmannBaseline)->Arg(50)->Arg(500)->Arg(6500);
+BENCHMARK(BM_NlohmannDepthCallback)->Arg(50)->Arg(500)->Arg(6500);
 BENCHMARK_MAIN();

@@ -1,10 +1,20 @@
 #include "core/json.h"
 
+#include "core/log.h"
+
 #include <QByteArray>
 #include <nlohmann/json.hpp>
 
+#include <limits>
+#include <string>
+
 namespace tolvan {
 namespace {
+
+// The deepest nesting of lists and maps a decoded text may have (a top-level list or map is
+// level 1). Deeper texts are refused, so that no value from outside can exhaust the stack
+// of the code that later copies, compares or writes it out recursively.
+constexpr int kJsonMaxDepth = 128;
 
 constexpr std::string_view kReplacementEscape = "\\uFFFD";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
@@ -58,10 +68,18 @@ size_t utf8SequenceLength(std::string_view text, size_t pos) {
     return len;
 }
 
-}  // namespace
+struct Scan {
+    bool changed = false;  // out holds the mended text
+    bool tooDeep = false;  // more than maxDepth lists and maps open at once; out is unusable
+};
 
-bool repairJsonText(std::string_view text, std::string& out) {
-    bool changed = false;
+// One pass over the text that mends string literals (see repairJsonText) and counts the
+// lists and maps open outside them, stopping as soon as more than maxDepth are. On any
+// prefix the parser accepts, that count is the parser's own nesting depth.
+Scan scanJsonText(std::string_view text, std::string& out, int maxDepth) {
+    Scan scan;
+    bool& changed = scan.changed;
+    int depth = 0;
     bool inString = false;
     size_t copiedUpTo = 0;  // text[0, copiedUpTo) is already in out (only once changed)
 
@@ -80,7 +98,16 @@ bool repairJsonText(std::string_view text, std::string& out) {
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (!inString) {
-            if (c == '"') inString = true;
+            if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                if (++depth > maxDepth) {
+                    scan.tooDeep = true;
+                    return scan;
+                }
+            } else if (c == ']' || c == '}') {
+                --depth;
+            }
             ++i;
             continue;
         }
@@ -118,14 +145,36 @@ bool repairJsonText(std::string_view text, std::string& out) {
         }
     }
     if (changed) out.append(text.substr(copiedUpTo));
-    return changed;
+    return scan;
+}
+
+constexpr const char* kTooDeepMessage = "JSON anidado a más de 128 niveles";
+static_assert(kJsonMaxDepth == 128, "kTooDeepMessage names the limit");
+
+// The text to hand to the parser (the mended copy when one was needed), or nothing when
+// the text is nested too deep to be decoded at all.
+std::optional<std::string_view> prepare(std::string_view text, std::string& repaired) {
+    const Scan scan = scanJsonText(text, repaired, kJsonMaxDepth);
+    if (scan.tooDeep) {
+        logLine("json",
+                std::string(kTooDeepMessage) + ": texto de " + std::to_string(text.size()) + " bytes rechazado");
+        return std::nullopt;
+    }
+    return scan.changed ? std::string_view(repaired) : text;
+}
+
+}  // namespace
+
+bool repairJsonText(std::string_view text, std::string& out) {
+    return scanJsonText(text, out, std::numeric_limits<int>::max()).changed;
 }
 
 Json parseJson(std::string_view text) {
     std::string repaired;
-    const std::string_view source = repairJsonText(text, repaired) ? std::string_view(repaired) : text;
+    const std::optional<std::string_view> source = prepare(text, repaired);
+    if (!source) throw JsonParseError(kTooDeepMessage);
     try {
-        return Json::parse(source.begin(), source.end());
+        return Json::parse(source->begin(), source->end());
     } catch (const nlohmann::json::exception& e) {
         throw JsonParseError(e.what());
     }
@@ -137,8 +186,9 @@ Json parseJsonBytes(const QByteArray& text) {
 
 std::optional<Json> tryParseJson(std::string_view text) {
     std::string repaired;
-    const std::string_view source = repairJsonText(text, repaired) ? std::string_view(repaired) : text;
-    Json value = Json::parse(source.begin(), source.end(), nullptr, /*allow_exceptions=*/false);
+    const std::optional<std::string_view> source = prepare(text, repaired);
+    if (!source) return std::nullopt;
+    Json value = Json::parse(source->begin(), source->end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
 }

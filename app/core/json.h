@@ -15,7 +15,7 @@ namespace tolvan {
 // The one JSON map type of the program: string keys in insertion order, mutable in place.
 using Json = nlohmann::ordered_json;
 
-// Thrown by parseJson when a text is not JSON at all.
+// Thrown by parseJson when a text is not JSON at all, or nests lists and maps too deep.
 class JsonParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -24,11 +24,11 @@ public:
 // Decodes a JSON text coming from outside (server, cache, files). A lone UTF-16 surrogate
 // escape ("\ud800" without its partner) and bytes that are not UTF-8 inside strings are
 // decoded as U+FFFD instead of making the whole text unreadable. Throws JsonParseError
-// when the text is not JSON.
+// when the text is not JSON or nests lists and maps more than 128 levels deep.
 Json parseJson(std::string_view text);
 Json parseJsonBytes(const QByteArray& text);
 
-// As parseJson, but gives nothing instead of throwing.
+// As parseJson (depth limit included), but gives nothing instead of throwing.
 std::optional<Json> tryParseJson(std::string_view text);
 std::optional<Json> tryParseJsonBytes(const QByteArray& text);
 

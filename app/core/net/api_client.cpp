@@ -1,6 +1,7 @@
 #include "core/net/api_client.h"
 
 #include "core/clock.h"
+#include "core/log.h"
 #include "core/net/api_config.h"
 #include "core/net/cancel_token.h"
 #include "core/net/request_error.h"
@@ -34,7 +35,25 @@ struct Progress {
     QString abortMessage;
     Timer connectTimer;
     Timer receiveTimer;
+    Timer deadlineTimer;
 };
+
+// What the transport may hold of an answer before we take it.
+constexpr qint64 kTransportBufferBytes = 1024 * 1024;
+
+// "20 s", or "250 ms" for a limit that is not whole seconds.
+QString durationText(int64_t ms) {
+    if (ms % 1000 == 0) return QString::number(ms / 1000) + QStringLiteral(" s");
+    return QString::number(ms) + QStringLiteral(" ms");
+}
+
+// "32 MiB", "64 KiB" or a count of bytes.
+QString sizeText(int64_t bytes) {
+    constexpr int64_t kKiB = 1024;
+    if (bytes >= kKiB * kKiB && bytes % (kKiB * kKiB) == 0) return QString::number(bytes / (kKiB * kKiB)) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return QString::number(bytes / kKiB) + " KiB";
+    return QString::number(bytes) + " bytes";
+}
 
 Json decodeBody(const QByteArray& bytes, const QString& contentType) {
     if (bytes.isEmpty()) return Json();
@@ -160,10 +179,16 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
         raw = network_->sendCustomRequest(request, verb);
     }
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    // The answer is moved into our own buffer as it comes (see readyRead below); a bounded
+    // transport buffer also makes Qt hand over a fast chunked body piece by piece instead of
+    // gathering all of it on its own thread first.
+    raw->setReadBufferSize(kTransportBufferBytes);
     QPointer<QNetworkReply> guard(raw);
     auto progress = std::make_shared<Progress>();
     Clock& clock = clock_;
+    const Limits limits = limits_;
     const bool receiveLimit = options.receiveTimeout;
+    const QString where = request.url().path();
 
     auto abortAs = [progress, guard](TransportErrorKind kind, const QString& message) {
         if (progress->abortedAs) return;
@@ -171,6 +196,7 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
         progress->abortMessage = message;
         progress->connectTimer.cancel();
         progress->receiveTimer.cancel();
+        progress->deadlineTimer.cancel();
         if (guard) guard->abort();
     };
     auto armConnect = [progress, &clock, abortAs] {
@@ -178,10 +204,11 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
             abortAs(TransportErrorKind::connectTimeout, QStringLiteral("Sin conexión con el servidor en 15 s"));
         });
     };
-    auto armReceive = [progress, &clock, abortAs, receiveLimit] {
+    auto armReceive = [progress, &clock, abortAs, receiveLimit, idleMs = limits.receiveIdleMs] {
         if (!receiveLimit || progress->abortedAs) return;
-        progress->receiveTimer = clock.singleShot(kReceiveTimeoutMs, [abortAs] {
-            abortAs(TransportErrorKind::receiveTimeout, QStringLiteral("El servidor no respondió en 20 s"));
+        progress->receiveTimer = clock.singleShot(idleMs, [abortAs, idleMs] {
+            abortAs(TransportErrorKind::receiveTimeout,
+                    QStringLiteral("El servidor no respondió en ") + durationText(idleMs));
         });
     };
     auto markConnected = [progress] {
@@ -200,8 +227,27 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
         // The receive limit counts from the latest bytes of the answer.
         if (progress->receiveTimer.isActive()) armReceive();
     };
+    // Aborts as soon as the answer has brought, or announces, more than the size limit: a
+    // server cannot make the client buffer an endless body.
+    auto checkSize = [progress, abortAs, where, maxBytes = limits.maxAnswerBytes](qint64 received, qint64 announced) {
+        if (progress->abortedAs) return;
+        if (received <= maxBytes && announced <= maxBytes) return;
+        const QString message =
+            QStringLiteral("La respuesta del servidor es demasiado grande (más de ") + sizeText(maxBytes) + ")";
+        logLine("http", message + QStringLiteral(": ") + where);
+        abortAs(TransportErrorKind::unknown, message);
+    };
 
     armConnect();
+    if (receiveLimit && !multipart) {
+        // However steadily the answer trickles in, it has this long in all.
+        progress->deadlineTimer = clock.singleShot(limits.answerDeadlineMs, [abortAs, where, limits] {
+            const QString message =
+                QStringLiteral("El servidor no terminó de responder en ") + durationText(limits.answerDeadlineMs);
+            logLine("http", message + QStringLiteral(": ") + where);
+            abortAs(TransportErrorKind::receiveTimeout, message);
+        });
+    }
     QObject::connect(raw, &QNetworkReply::socketStartedConnecting, raw, [progress, armConnect] {
         if (!progress->connected && !progress->abortedAs) armConnect();
     });
@@ -213,8 +259,23 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
                          if (total > 0 && sent >= total) markSent();
                          if (onProgress) onProgress(sent, total);
                      });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, answerMoving);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [answerMoving](qint64, qint64) { answerMoving(); });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [answerMoving, checkSize, guard] {
+        answerMoving();
+        if (!guard) return;
+        const QVariant length = guard->header(QNetworkRequest::ContentLengthHeader);
+        checkSize(0, length.isValid() ? length.toLongLong() : 0);
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                     [answerMoving, checkSize](qint64 received, qint64 total) {
+                         answerMoving();
+                         checkSize(received, total);
+                     });
+    auto body = std::make_shared<QByteArray>();
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [checkSize, guard, body] {
+        if (!guard) return;
+        body->append(guard->readAll());
+        checkSize(body->size(), 0);
+    });
 
     uint64_t cancelListener = 0;
     if (options.cancel) {
@@ -230,11 +291,13 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
 
     progress->connectTimer.cancel();
     progress->receiveTimer.cancel();
+    progress->deadlineTimer.cancel();
     if (options.cancel) options.cancel->removeListener(cancelListener);
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status = statusAttr.isValid() ? std::optional<int>(statusAttr.toInt()) : std::nullopt;
-    const QByteArray bytes = raw->isOpen() ? raw->readAll() : QByteArray();
+    if (raw->isOpen()) body->append(raw->readAll());
+    const QByteArray bytes = *body;
     const QString contentType = raw->header(QNetworkRequest::ContentTypeHeader).toString();
 
     if (progress->abortedAs) throw RequestError(*progress->abortedAs, progress->abortMessage);

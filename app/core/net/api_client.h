@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/net/input_limits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,7 +29,8 @@ using QueryParams = std::vector<std::pair<QString, QString>>;
 
 // Per-request options.
 struct RequestOptions {
-    // The 20 s receive limit; switched off for uploads, whose own watchdog replaces it.
+    // The 20 s receive limit and the 60 s overall deadline; switched off for uploads, whose
+    // own watchdog replaces them.
     bool receiveTimeout = true;
     // Fires to abort the request (kind cancelled).
     std::shared_ptr<CancelToken> cancel;
@@ -41,10 +43,25 @@ struct RequestOptions {
 // complete with the decoded answer: a JSON object or list, or the raw text as a JSON string
 // when the answer is not JSON. A failed request throws RequestError; the client never
 // retries.
+//
+// What a server can make the client hold is bounded: an answer larger than
+// kMaxJsonTextBytes is aborted as soon as the bytes received pass it (kind unknown), and a
+// request that is still not answered kAnswerDeadlineMs after it started is aborted as a
+// receive timeout, however steadily the answer trickles in. Multipart uploads (and any
+// request without the receive limit) have no overall deadline: their progress watchdog
+// rules them instead.
 class ApiClient {
 public:
     static constexpr int64_t kConnectTimeoutMs = 15'000;
     static constexpr int64_t kReceiveTimeoutMs = 20'000;
+    static constexpr int64_t kAnswerDeadlineMs = 60'000;
+
+    // The receive limits in force; tests shorten them.
+    struct Limits {
+        int64_t receiveIdleMs = kReceiveTimeoutMs;
+        int64_t answerDeadlineMs = kAnswerDeadlineMs;
+        int64_t maxAnswerBytes = kMaxJsonTextBytes;
+    };
 
     explicit ApiClient(const SessionStore& session);
     ApiClient(const SessionStore& session, Clock& clock);
@@ -68,6 +85,9 @@ public:
 
     QNetworkAccessManager& network();
 
+    const Limits& limits() const { return limits_; }
+    void setLimits(const Limits& limits) { limits_ = limits; }
+
 private:
     QNetworkRequest makeRequest(const QString& path, const QueryParams& query) const;
     QCoro::Task<Json> run(QNetworkRequest request, QByteArray verb, std::optional<QByteArray> data,
@@ -76,6 +96,7 @@ private:
     const SessionStore& session_;
     Clock& clock_;
     std::unique_ptr<QNetworkAccessManager> network_;
+    Limits limits_;
 };
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #include "core/net/ws_channel.h"
 
 #include "core/log.h"
+#include "core/net/input_limits.h"
 
 #include <QAbstractSocket>
 #include <QList>
@@ -16,7 +17,12 @@ namespace {
 
 class QtWsChannel final : public WsChannel {
 public:
-    explicit QtWsChannel(const QUrl& url) : url_(url), socket_(new QWebSocket()) {}
+    explicit QtWsChannel(const QUrl& url) : url_(url), socket_(new QWebSocket()) {
+        // No honest message comes near this size. Qt closes the connection (code 1009) as soon
+        // as a frame header or the fragments received so far pass it, before buffering more.
+        socket_->setMaxAllowedIncomingFrameSize(kMaxJsonTextBytes);
+        socket_->setMaxAllowedIncomingMessageSize(kMaxJsonTextBytes);
+    }
 
     ~QtWsChannel() override {
         QWebSocket* socket = socket_;
@@ -57,6 +63,10 @@ public:
         connections_ << QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
             ended_ = true;
             code_ = static_cast<int>(socket->closeCode());
+            if (code_ == QWebSocketProtocol::CloseCodeTooMuchData)
+                logLine("ws", QStringLiteral("conexión cerrada por un mensaje demasiado grande (el máximo es %1 MiB): ")
+                                      .arg(kMaxJsonTextBytes / (1024 * 1024)) +
+                                  socket->closeReason());
             if (!connectedOnce_) {
                 if (auto h = handlers_.readyFailed) h(QStringLiteral("conexión cerrada"));
             } else if (auto h = handlers_.done) {
