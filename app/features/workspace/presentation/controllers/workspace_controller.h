@@ -142,8 +142,6 @@ public:
     // Runs `action` with notifications batched: one call at most when the outermost batch
     // ends.
     void agrupar(const std::function<void()>& action);
-    // Runs the handling of one socket frame as one batch.
-    void _despacharSobre(const std::function<void()>& action);
     bool disposed() const { return disposed_; }
     bool soloFino() const { return soloFino_; }
 
@@ -192,7 +190,6 @@ public:
     // The held chat with that id, or nullptr.
     Json* _chatPorId(const QString& id);
     const Json* _chatPorId(const QString& id) const;
-    static JsonList _asMapList(const Json* value);
     bool isMessageSelected(const QString& id) const { return seleccion.contiene(id); }
     static const Json& emptyChat();
 
@@ -224,10 +221,6 @@ public:
 
     // ---- Live socket and events ----
     void _initWebSocket();
-    void _alRevocarseLaSesion();
-    // A frame of the demo socket: a text of "Colaborador" in the active chat.
-    void _handleLegacyString(const QString& text);
-    void _avisarMensajeDe(const QString& chatId);
     static bool soloCambiaronLasReacciones(const Json& viejo, const Json& nuevo);
     static bool soloCambioLaAsistencia(const Json& viejo, const Json& nuevo);
     static int rangoDeEstado(const Json& message);
@@ -242,28 +235,14 @@ public:
     QCoro::Task<void> refreshChats();
     QCoro::Task<void> loadMessages(QString chatId);
     QCoro::Task<void> _resincronizarTrasReconectar();
-    QCoro::Task<void> _recargarRetenidos(QString chatId, int64_t desde);
     QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde);
-    QCoro::Task<JsonList> _pedirDesde(QString chatId, std::optional<int64_t> cursor);
     static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos, const JsonList& nuevos);
-    // The reload that `nuevo` asks for over `viejo`, the held copy of the same chat: the
-    // chat's id and the time to reload from; nothing when it asks none, is another chat or
-    // asked it already.
-    static std::optional<std::pair<QString, int64_t>> _recargaNueva(const Json& viejo, const Json& nuevo);
     bool _fusionarMensajes(Json& chat, const JsonList& tanda, bool delDisco);
-    bool _reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda);
-    static bool _esLaCopiaDelServer(const Json& local, const Json& server);
     void _anotarConfirmado(const QString& tempId, const QString& serverId);
     static size_t posicionCronologica(const Json& lista, std::optional<int64_t> t);
     static bool _igualProfundo(const Json& a, const Json& b);
     static std::optional<int64_t> masNuevoDe(const JsonList& mensajes);
     static std::optional<int64_t> masViejoDe(const JsonList& mensajes);
-    static std::optional<int64_t> _ultimoTsDelServer(const Json& chat);
-    void _explicarAdjuntoDelDisco(Json& message) const;
-    static bool _esAdjunto(const Json& message);
-    void _olvidarEstadoDelChat(const QString& chatId);
-    bool _isViewingChat(const std::optional<QString>& chatId) const;
-    void _persistChat(const QString& chatId);
 
     // ---- Chat list order, filters and availability ----
     const QString& chatFilter() const { return chatFilter_; }
@@ -286,22 +265,16 @@ public:
     static bool esArchivado(const Json& chat);
     std::optional<QString> _availabilityUserIdForChat(const Json& chat) const;
     QCoro::Task<void> refreshAvailability();
-    QCoro::Task<void> _fetchAvailability();
     void updateAvailabilityPeople(const std::vector<AvailabilityPerson>& people);
 
     // ---- Open chat, read marks, typing ----
     void openChat(const QString& chatId);
-    void _fijarPrimerNoLeido(const QString& chatId);
-    static int _ajenosCargados(const Json& chat);
-    static bool _esAjenoVisible(const Json& message);
-    void _marcarLeidoAgrupado(const QString& chatId);
     void mandarLeidosPendientes();
     QCoro::Task<void> loadChatLinks();
     std::optional<QString> chatNameById(const QString& chatId) const;
     // Called per keystroke of the composer (server mode, with an active chat).
     void notifyTyping();
     void stopTyping();
-    void _sendTyping(const QString& chatId, bool isTyping);
     const std::optional<QString>& chatEscribiendo() const { return escrituraPropia_.chatEscribiendo(); }
 
     // ---- Starred, pinned and blocked; groups and mute ----
@@ -310,29 +283,13 @@ public:
     bool cargandoDestacados() const { return cargandoDestacados_; }
     QCoro::Task<void> cargarDestacados();
     static bool esDestacado(const Json& message);
-    // Brings the loaded message and the starred list in line with `destacado`; true when
-    // anything changed.
-    bool _ponerDestacado(const QString& chatId, const QString& messageId, bool destacado, const Json* message = nullptr,
-                         std::optional<int64_t> starredAt = std::nullopt);
-    void _aplicarDestacadoRemoto(const Json& payload);
-    // A copy of the loaded message (by value, so the header needs the full JSON type only
-    // where it is used).
-    std::optional<Json> _mensajeEnMemoria(const QString& chatId, const QString& messageId) const;
-    void _reemplazarMensaje(const QString& chatId, const QString& messageId, const Json& message);
     QCoro::Task<void> cargarBloqueados();
-    void _ocultarReaccionesDeBloqueados();
     // Nothing on success, else a Spanish text for a toast.
     QCoro::Task<std::optional<QString>> createGroup(QString nombre, QStringList miembros, QString creador);
-    QCoro::Task<std::optional<QString>> _createChatBackend(QStringList ids, QString nombre);
     QCoro::Task<void> muteChat(QString chatId, bool muted);
     bool chatSilenciado(const QString& chatId) const;
     static int openTasksIn(const Json& chat);
     static TaskWorkflow workflowOfMilestone(const Json& task);
-    void _ponerMensajeFijado(const QString& chatId, const Json* pinned);
-    bool _desfijarSiEsElFijado(const QString& chatId, const QString& messageId);
-    bool _sacarDeDestacados(const QString& messageId);
-    bool _sinReaccionesDeBloqueados(Json& message, const Json& chat) const;
-    static bool _filtraReaccionesPorBloqueo(const Json& chat);
     bool estaBloqueado(const std::optional<QString>& userId) const;
 
     // ---- Session load and shutdown ----
@@ -360,48 +317,19 @@ public:
     // Sends a text to the active chat (ignored when blank after trimming).
     void sendMessage(const QString& text, const QStringList& mentions = {});
 
-    // Temporary ids: unique, strictly increasing epoch-millisecond texts; attachments add
-    // "-" and the counter.
-    QString _nuevoIdDeTexto();
     QString _nuevoIdDeAdjunto();
-    int64_t _ahoraMonotono();
 
-    // The per-chat ordered send queue.
-    void _reservarTurno(const QString& chatId, const QString& tempId);
-    void _mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre);
-    void _soltarTurno(const QString& chatId, const QString& tempId);
-    void _despacharTurnos(const QString& chatId);
-    void _armSendTimeout(const QString& chatId, const QString& tempId);
     bool _tienePlazoDeEnvio(const QString& tempId) const;
-    // Write-ahead: stores `copia` (the message as the cache keeps it) and queues the
-    // envelope in the chat's turn, to leave once the store has committed the message.
-    void _mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia, const Json& sobre);
     // The outbox of the frames that wait for the socket; it follows this socket's opening
     // and stopping.
     BandejaDeSalida& bandejaDeSalida() { return *bandejaDeSalida_; }
-    void _enlazarSalida(WebSocketClient& socket);
 
     // Runs one attachment send in its turn of the chat's queue; completes when the envelope
     // is queued or the send failed.
     QCoro::Task<void> _enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio);
     ProgresoDeSubidas& progresoDeSubidas() { return progresoDeSubidas_; }
-    // The registered attachment send of a temporary id, or nullptr.
-    std::shared_ptr<EnvioDeAdjunto> _envioDeAdjunto(const QString& tempId) const;
     // Cuts the running upload of that message; the send then fails as "cancelado".
     void cancelarEnvio(const QString& tempId);
-
-    // Failure marks, storage of unsent messages and the user's notice.
-    void _marcarFallido(const QString& chatId, const QString& tempId, std::optional<CausaDeFallo> causa = std::nullopt,
-                        std::optional<FalloDeEnvio> fallo = std::nullopt, std::optional<QString> motivo = std::nullopt);
-    void _anunciarFallo(const QString& chatId, const QString& messageId);
-    void _guardarNoEnviado(const QString& chatId, const Json& message);
-    // The copy of an unsent message that the store keeps.
-    Json _copiaNoEnviada(const Json& message) const;
-    // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted:
-    // `chat` may point elsewhere afterwards, so look the chat up again by id.
-    void _marcarActividad(Json& chat, const QString& preview);
-    // Demo mode: a fake upload of the active chat's message that ends in the legacy text.
-    void _simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal, double paso);
 
     // Explaining, retrying and removing failed sends.
     static bool esNoEnviado(const Json& message);
@@ -413,11 +341,6 @@ public:
     // The message with that id (text, or any other value by its JSON text) in that chat, or
     // nullptr. Not to be kept across a re-sort of the chat list.
     Json* _mensajeDelChat(const QString& chatId, const QString& id);
-    // The server confirmed the send of that temporary id: its time-out is cancelled, its
-    // attachment send dropped and its progress entry ended.
-    void _envioConfirmado(const QString& tempId);
-    // The server refused the send of that temporary id ("message.rejected" with its payload).
-    void _envioRechazado(const QString& chatId, const QString& tempId, const Json& payload);
     // Whether the device has internet (true, false, or nothing when undecided); the API
     // host's name lookup when unset. Tests put a fake here.
     std::function<QCoro::Task<std::optional<bool>>()> sondaDeInternet;
@@ -444,8 +367,6 @@ public:
     // True when the file is larger than the upload limit: a failed "file" message then
     // stands in the active chat and nothing is sent.
     bool avisarSiNoEntra(const QString& fileName, int64_t size);
-    // The file's length in bytes, or nothing when it cannot be read.
-    static std::optional<int64_t> _pesoDelArchivo(const QString& path);
 
     // Sends without upload; each returns at once and leaves through the chat's queue.
     void sendSticker(const QString& mediaUrl);
@@ -493,8 +414,6 @@ public:
     std::vector<double> liveAmplitudes() const;
     // Demo mode: a voice note with that label and a fake upload.
     void sendAudioMessage(int seconds, const QString& label);
-    // Appends the recorded note to that chat and sends it through the attachment road.
-    QCoro::Task<void> _sendAudioFromFile(QString path, int seconds, QString chatId, std::optional<Json> reply);
 
     bool isRecordingInline() const { return grabacion_ && grabacion_->isRecordingInline(); }
     bool isRecordingLocked() const { return grabacion_ && grabacion_->isRecordingLocked(); }
@@ -512,8 +431,6 @@ public:
     void stopChatAudio();
     void pauseChatAudio();
     void seekChatAudio(int index, double fraction, int noteSeconds);
-    // Moves the playing note back by that many milliseconds.
-    void _retrocederNota(int64_t ms);
     std::optional<int> playingChatAudioIndex() const;
     std::optional<int> loadingChatAudioIndex() const;
     int chatPlaybackSeconds() const;
@@ -529,7 +446,6 @@ public:
 
     // The user's sticker collection.
     const QStringList& misStickers() const;
-    const std::set<QString>& _stickersFavoritos() const;
     const std::set<QString>& _stickersAnimados() const;
     bool stickersCargados() const;
     QCoro::Task<void> loadStickers(bool forzar = false);
@@ -539,6 +455,92 @@ public:
     QCoro::Task<bool> adoptSticker(QString mediaUrl);
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
     // ==== [end voice] ====
+
+private:
+    // ---- Module-private steps of the operations above ----
+    // Runs the handling of one socket frame as one batch.
+    void _despacharSobre(const std::function<void()>& action);
+    static JsonList _asMapList(const Json* value);
+    void _alRevocarseLaSesion();
+    // A frame of the demo socket: a text of "Colaborador" in the active chat.
+    void _handleLegacyString(const QString& text);
+    void _avisarMensajeDe(const QString& chatId);
+    QCoro::Task<void> _recargarRetenidos(QString chatId, int64_t desde);
+    QCoro::Task<JsonList> _pedirDesde(QString chatId, std::optional<int64_t> cursor);
+    // The reload that `nuevo` asks for over `viejo`, the held copy of the same chat: the
+    // chat's id and the time to reload from; nothing when it asks none, is another chat or
+    // asked it already.
+    static std::optional<std::pair<QString, int64_t>> _recargaNueva(const Json& viejo, const Json& nuevo);
+    bool _reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda);
+    static bool _esLaCopiaDelServer(const Json& local, const Json& server);
+    static std::optional<int64_t> _ultimoTsDelServer(const Json& chat);
+    void _explicarAdjuntoDelDisco(Json& message) const;
+    static bool _esAdjunto(const Json& message);
+    void _olvidarEstadoDelChat(const QString& chatId);
+    bool _isViewingChat(const std::optional<QString>& chatId) const;
+    void _persistChat(const QString& chatId);
+    QCoro::Task<void> _fetchAvailability();
+    void _fijarPrimerNoLeido(const QString& chatId);
+    static int _ajenosCargados(const Json& chat);
+    static bool _esAjenoVisible(const Json& message);
+    void _marcarLeidoAgrupado(const QString& chatId);
+    void _sendTyping(const QString& chatId, bool isTyping);
+    // Brings the loaded message and the starred list in line with `destacado`; true when
+    // anything changed.
+    bool _ponerDestacado(const QString& chatId, const QString& messageId, bool destacado, const Json* message = nullptr,
+                         std::optional<int64_t> starredAt = std::nullopt);
+    void _aplicarDestacadoRemoto(const Json& payload);
+    // A copy of the loaded message (by value, so the header needs the full JSON type only
+    // where it is used).
+    std::optional<Json> _mensajeEnMemoria(const QString& chatId, const QString& messageId) const;
+    void _reemplazarMensaje(const QString& chatId, const QString& messageId, const Json& message);
+    void _ocultarReaccionesDeBloqueados();
+    QCoro::Task<std::optional<QString>> _createChatBackend(QStringList ids, QString nombre);
+    void _ponerMensajeFijado(const QString& chatId, const Json* pinned);
+    bool _desfijarSiEsElFijado(const QString& chatId, const QString& messageId);
+    bool _sacarDeDestacados(const QString& messageId);
+    bool _sinReaccionesDeBloqueados(Json& message, const Json& chat) const;
+    static bool _filtraReaccionesPorBloqueo(const Json& chat);
+    // Temporary ids: unique, strictly increasing epoch-millisecond texts; attachments add
+    // "-" and the counter.
+    QString _nuevoIdDeTexto();
+    int64_t _ahoraMonotono();
+    // The per-chat ordered send queue.
+    void _reservarTurno(const QString& chatId, const QString& tempId);
+    void _mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre);
+    void _soltarTurno(const QString& chatId, const QString& tempId);
+    void _despacharTurnos(const QString& chatId);
+    void _armSendTimeout(const QString& chatId, const QString& tempId);
+    // Write-ahead: stores `copia` (the message as the cache keeps it) and queues the
+    // envelope in the chat's turn, to leave once the store has committed the message.
+    void _mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia, const Json& sobre);
+    void _enlazarSalida(WebSocketClient& socket);
+    // The registered attachment send of a temporary id, or nullptr.
+    std::shared_ptr<EnvioDeAdjunto> _envioDeAdjunto(const QString& tempId) const;
+    // Failure marks, storage of unsent messages and the user's notice.
+    void _marcarFallido(const QString& chatId, const QString& tempId, std::optional<CausaDeFallo> causa = std::nullopt,
+                        std::optional<FalloDeEnvio> fallo = std::nullopt, std::optional<QString> motivo = std::nullopt);
+    void _anunciarFallo(const QString& chatId, const QString& messageId);
+    void _guardarNoEnviado(const QString& chatId, const Json& message);
+    // The copy of an unsent message that the store keeps.
+    Json _copiaNoEnviada(const Json& message) const;
+    // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted:
+    // `chat` may point elsewhere afterwards, so look the chat up again by id.
+    void _marcarActividad(Json& chat, const QString& preview);
+    // Demo mode: a fake upload of the active chat's message that ends in the legacy text.
+    void _simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal, double paso);
+    // The server confirmed the send of that temporary id: its time-out is cancelled, its
+    // attachment send dropped and its progress entry ended.
+    void _envioConfirmado(const QString& tempId);
+    // The server refused the send of that temporary id ("message.rejected" with its payload).
+    void _envioRechazado(const QString& chatId, const QString& tempId, const Json& payload);
+    // The file's length in bytes, or nothing when it cannot be read.
+    static std::optional<int64_t> _pesoDelArchivo(const QString& path);
+    // Appends the recorded note to that chat and sends it through the attachment road.
+    QCoro::Task<void> _sendAudioFromFile(QString path, int seconds, QString chatId, std::optional<Json> reply);
+    // Moves the playing note back by that many milliseconds.
+    void _retrocederNota(int64_t ms);
+    const std::set<QString>& _stickersFavoritos() const;
 
 private:
     friend class EventosDelControlador;
