@@ -36,6 +36,9 @@ protected:
     void TearDown() override {
         if (c) c->dispose();
         c.reset();
+        // dispose() hands the last writes to the store; its worker runs jobs in order, so one
+        // more round trip lets those writes finish instead of staying suspended at exit.
+        if (almacen) runTask(almacen->loadChats());
         ApiConfig::setApiBaseForTesting(QString());
     }
 

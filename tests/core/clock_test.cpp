@@ -93,10 +93,13 @@ TEST(ManualClock, CoroutineSleepResumesOnAdvance) {
     ManualClock clock(0);
     bool done = false;
     int64_t at = -1;
-    auto task = [&]() -> QCoro::Task<void> {
+    // The coroutine reads its captures through the lambda object, so the lambda must outlive
+    // the task.
+    auto body = [&]() -> QCoro::Task<void> {
         at = co_await sleepThenReport(clock, 12000);
         done = true;
-    }();
+    };
+    auto task = body();
     clock.advance(11999);
     EXPECT_FALSE(done);
     clock.advance(1);

@@ -71,7 +71,8 @@ TEST(netHayInternetLimitTest, LookupSlowerThanThreeSecondsGivesNothing) {
     ManualClock clock;
     SlowLookup slow;
     HostLookup lookup = [&slow](QString) -> QCoro::Task<LookupOutcome> {
-        co_await SlowLookup::Awaiter{&slow};
+        SlowLookup::Awaiter espera{&slow};  // named, as every awaiter (g++ 12 destroys inline ones twice)
+        co_await espera;
         co_return LookupOutcome::addresses;
     };
     auto task = hayInternet(QStringLiteral("https://api.example.test"), lookup, clock);

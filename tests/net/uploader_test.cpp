@@ -54,7 +54,8 @@ private:
             void await_suspend(std::coroutine_handle<> h) { self->waiter_ = h; }
             void await_resume() const noexcept {}
         };
-        co_await Awaiter{this};
+        Awaiter espera{this};  // named, as every awaiter (g++ 12 destroys inline ones twice)
+        co_await espera;
         options.cancel->removeListener(listener);
         Outcome outcome = std::move(*outcome_);
         if (auto* error = std::get_if<RequestError>(&outcome)) throw *error;

@@ -119,31 +119,40 @@ QNetworkRequest ApiClient::makeRequest(const QString& path, const QueryParams& q
 }
 
 QCoro::Task<Json> ApiClient::get(QString path, QueryParams query) {
-    co_return co_await send("GET", std::move(path), std::move(query), std::nullopt, {});
+    // Options are a named local: g++ 12 destroys an aggregate temporary written inside a
+    // co_await expression twice.
+    RequestOptions options;
+    co_return co_await send("GET", std::move(path), std::move(query), std::nullopt, std::move(options));
 }
 
 QCoro::Task<Json> ApiClient::post(QString path) {
-    co_return co_await send("POST", std::move(path), {}, QByteArray(), {});
+    RequestOptions options;
+    co_return co_await send("POST", std::move(path), {}, QByteArray(), std::move(options));
 }
 
 QCoro::Task<Json> ApiClient::post(QString path, Json body) {
-    co_return co_await send("POST", std::move(path), {}, encodeJsonBytes(body), {});
+    RequestOptions options;
+    co_return co_await send("POST", std::move(path), {}, encodeJsonBytes(body), std::move(options));
 }
 
 QCoro::Task<Json> ApiClient::put(QString path, Json body) {
-    co_return co_await send("PUT", std::move(path), {}, encodeJsonBytes(body), {});
+    RequestOptions options;
+    co_return co_await send("PUT", std::move(path), {}, encodeJsonBytes(body), std::move(options));
 }
 
 QCoro::Task<Json> ApiClient::patch(QString path, Json body) {
-    co_return co_await send("PATCH", std::move(path), {}, encodeJsonBytes(body), {});
+    RequestOptions options;
+    co_return co_await send("PATCH", std::move(path), {}, encodeJsonBytes(body), std::move(options));
 }
 
 QCoro::Task<Json> ApiClient::del(QString path) {
-    co_return co_await send("DELETE", std::move(path), {}, std::nullopt, {});
+    RequestOptions options;
+    co_return co_await send("DELETE", std::move(path), {}, std::nullopt, std::move(options));
 }
 
 QCoro::Task<Json> ApiClient::del(QString path, Json body) {
-    co_return co_await send("DELETE", std::move(path), {}, encodeJsonBytes(body), {});
+    RequestOptions options;
+    co_return co_await send("DELETE", std::move(path), {}, encodeJsonBytes(body), std::move(options));
 }
 
 QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, QueryParams query, std::optional<QByteArray> jsonBody,

@@ -92,7 +92,10 @@ QCoro::Task<void> AuthRepository::activate(QString code, QString kind, std::opti
     if (const auto zone = co_await DeviceTimezone::read(timezone_)) body["timezone"] = zone->toStdString();
 
     const QString path = QStringLiteral("/api/invite/") + segmento(code) + QStringLiteral("/claim");
-    const Json answer = co_await pedir([&] { return api_.post(path, body); });
+    // Lambdas handed to pedir() are named locals: g++ 12 destroys a closure written inside a
+    // co_await expression twice.
+    auto reclamar = [&] { return api_.post(path, body); };
+    const Json answer = co_await pedir(reclamar);
 
     // Without a token and the member's id there is no session to store.
     const auto token = textoNoVacio(answer, "token");
@@ -121,7 +124,8 @@ QCoro::Task<void> AuthRepository::logout() {
 
 QCoro::Task<Pairing> AuthRepository::startPairing(QString kind) {
     const Json body = {{"kind", kind.toStdString()}};
-    const Json answer = co_await pedir([&] { return api_.post(QStringLiteral("/api/devices/link/start"), body); });
+    auto empezar = [&] { return api_.post(QStringLiteral("/api/devices/link/start"), body); };
+    const Json answer = co_await pedir(empezar);
     const auto token = texto(answer, "pairingToken");
     const auto secret = texto(answer, "waitSecret");
     if (!token || !secret) throw std::runtime_error("la vinculación no devolvió pairingToken y waitSecret");
@@ -143,7 +147,8 @@ std::shared_ptr<PairingWaiter> AuthRepository::waitForPairing(const Pairing& pai
 
 QCoro::Task<void> AuthRepository::confirmPairing(QString pairingToken) {
     const Json body = {{"pairingToken", pairingToken.toStdString()}};
-    co_await pedir([&] { return api_.post(QStringLiteral("/api/devices/link/confirm"), body); });
+    auto confirmar = [&] { return api_.post(QStringLiteral("/api/devices/link/confirm"), body); };
+    co_await pedir(confirmar);
 }
 
 }  // namespace tolvan

@@ -469,8 +469,10 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
 QCoro::Task<void> WorkspaceController::loadMessages(QString chatId) {
     if (!modoServidor()) co_return;
     if (const auto it = cargasEnCurso_.find(chatId); it != cargasEnCurso_.end()) {
-        auto carga = it->second;
-        co_await CargaEnCurso::Espera{carga};
+        // The awaiter is a named local: g++ 12 destroys an aggregate temporary written inside
+        // a co_await expression twice, which would release the shared load twice.
+        CargaEnCurso::Espera espera{it->second};
+        co_await espera;
         co_return;
     }
     auto carga = std::make_shared<CargaEnCurso>();

@@ -163,7 +163,10 @@ ResultadoDeSoltar GrabacionDeNota::cancelInlineRecording() {
 
 QCoro::Task<void> GrabacionDeNota::cancelarTrasInicio(std::shared_ptr<Inicio> inicio, uint64_t generacion) {
     std::weak_ptr<int> vida = vida_;
-    if (inicio) co_await EsperaDeInicio{inicio};
+    if (inicio) {
+        EsperaDeInicio espera{std::move(inicio)};  // named: see esperarInicio()
+        co_await espera;
+    }
     // A newer recording owns the recorder now: leave it alone.
     if (!vida.lock() || generacion != generacion_) co_return;
     try {
@@ -175,7 +178,10 @@ QCoro::Task<void> GrabacionDeNota::cancelarTrasInicio(std::shared_ptr<Inicio> in
 QCoro::Task<void> GrabacionDeNota::esperarInicio() {
     auto inicio = std::exchange(inicio_, nullptr);
     if (!inicio) co_return;
-    const auto ruta = co_await EsperaDeInicio{inicio};
+    // The awaiter is a named local: g++ 12 destroys an aggregate temporary written inside a
+    // co_await expression twice, which would release the shared start twice.
+    EsperaDeInicio espera{std::move(inicio)};
+    const auto ruta = co_await espera;
     logLine("VOZ", QStringLiteral("startFuture resuelto: ") + textoDeRuta(ruta));
 }
 
@@ -215,7 +221,10 @@ QCoro::Task<void> GrabacionDeNota::discardRecording() {
     niveles_.clear();
     // A start still pending would otherwise leave the microphone recording.
     auto inicio = std::exchange(inicio_, nullptr);
-    if (inicio) co_await EsperaDeInicio{inicio};
+    if (inicio) {
+        EsperaDeInicio espera{std::move(inicio)};  // named: see esperarInicio()
+        co_await espera;
+    }
     if (!vida.lock()) co_return;
     try {
         auto cancelar = audio_.cancel();
@@ -228,7 +237,10 @@ QCoro::Task<void> GrabacionDeNota::stopLockedToPreview() {
     tic_.cancel();
     subNiveles_.cancel();
     const int segundos = segundos_;
-    if (auto inicio = std::exchange(inicio_, nullptr)) co_await EsperaDeInicio{inicio};
+    if (auto inicio = std::exchange(inicio_, nullptr)) {
+        EsperaDeInicio espera{std::move(inicio)};  // named: see esperarInicio()
+        co_await espera;
+    }
     if (!vida.lock()) co_return;
     std::optional<QString> ruta;
     try {
