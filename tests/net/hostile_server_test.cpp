@@ -185,6 +185,31 @@ protected:
     std::vector<std::string> logs;
 };
 
+// A client that goes away ends its running requests as cancelled: the tasks awaiting them
+// finish instead of staying suspended for ever.
+TEST_F(netHostileHttpTest, RequestsStillRunningWhenTheClientGoesAwayEndAsCancelled) {
+    RawServer server([](QTcpSocket*, const QByteArray&) {});  // reads the request, never answers
+    useServer(server.port());
+    auto propio = std::make_unique<ApiClient>(session);
+    std::optional<TransportErrorKind> fin;
+    auto esperar = [](ApiClient& c, std::optional<TransportErrorKind>& out) -> QCoro::Task<void> {
+        try {
+            co_await c.get(QStringLiteral("/api/chats"));
+        } catch (const RequestError& e) {
+            out = e.kind;
+        }
+    };
+    QCoro::Task<void> tarea = esperar(*propio, fin);
+    QElapsedTimer t;
+    t.start();
+    while (server.connections() == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(server.connections(), 1);
+    EXPECT_FALSE(fin);
+    propio.reset();
+    ASSERT_TRUE(fin);
+    EXPECT_EQ(*fin, TransportErrorKind::cancelled);
+}
+
 // A field nested 100,000 levels deep takes the path of any answer that is not JSON: it
 // comes back as its raw text (or as the raw body of a failed request), and copying the
 // result, as every caller does, no longer overflows the stack.

@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+
+#include <coroutine>
 #include <QUrl>
 #include <QUrlQuery>
 #include <qcoro/qcoronetworkreply.h>
@@ -25,6 +27,20 @@ struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
         if (reply) reply->deleteLater();
     }
+};
+
+// Waits for a reply's `finished` and resumes the request right inside that signal, so a
+// reply aborted while its client is destroyed still ends the request before it is gone.
+struct FinDeRespuesta {
+    QNetworkReply* reply;
+    QMetaObject::Connection conexion;
+
+    bool await_ready() const { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> h) {
+        conexion = QObject::connect(
+            reply, &QNetworkReply::finished, reply, [h] { h.resume(); }, Qt::DirectConnection);
+    }
+    void await_resume() { QObject::disconnect(conexion); }
 };
 
 // What happened to one request while it ran.
@@ -99,7 +115,13 @@ ApiClient::ApiClient(const SessionStore& session, Clock& clock)
     network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient() {
+    // Requests still running end now, as cancelled: a reply destroyed with the manager would
+    // never resume the task awaiting it, which would stay suspended (and leak) for ever.
+    const auto replies = network_->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QNetworkReply> reply : replies)
+        if (reply && reply->isRunning()) reply->abort();
+}
 
 QNetworkAccessManager& ApiClient::network() { return *network_; }
 
@@ -293,8 +315,8 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
     }
 
     if (!raw->isFinished()) {
-        // Awaited through a named task: g++ 12 may destroy a temporary awaiter twice.
-        QCoro::Task<bool> finished = qCoro(raw).waitForFinished();
+        // A named awaiter: g++ 12 may destroy a temporary awaiter twice.
+        FinDeRespuesta finished{raw, {}};
         co_await finished;
     }
 
