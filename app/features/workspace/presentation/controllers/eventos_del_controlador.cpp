@@ -1,4 +1,5 @@
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"
+#include "features/workspace/presentation/controllers/entero_de_numero.h"
 
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
@@ -13,12 +14,6 @@
 namespace tolvan {
 
 namespace {
-
-std::optional<int64_t> enteroDe(const Json* v) {
-    if (!v || !v->is_number()) return std::nullopt;
-    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
-    return v->get<int64_t>();
-}
 
 const Json kNulo;
 
@@ -154,7 +149,7 @@ bool EventosDelControlador::chatQuitado(const EventoEnVivo& e) {
 bool EventosDelControlador::chatFijado(const EventoEnVivo& e) {
     Json* chat = e.chatId() ? c_._chatPorId(*e.chatId()) : nullptr;
     if (!chat || !e.payloadEsObjeto()) return false;
-    if (const auto t = enteroDe(campo(e.payload(), "pinnedAt")))
+    if (const auto t = enteroDeNumero(campo(e.payload(), "pinnedAt")))
         (*chat)["pinnedAt"] = *t;
     else
         chat->erase("pinnedAt");

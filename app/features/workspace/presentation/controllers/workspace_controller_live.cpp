@@ -1,6 +1,7 @@
 // The live socket and the events the server pushes over it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/entero_de_numero.h"
 #include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
@@ -21,12 +22,6 @@
 namespace tolvan {
 
 namespace {
-
-std::optional<int64_t> enteroDe(const Json* v) {
-    if (!v || !v->is_number()) return std::nullopt;
-    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
-    return v->get<int64_t>();
-}
 
 // Index of the message with that id, or -1.
 long indiceDe(const Json& mensajes, const std::string& id) {
@@ -142,7 +137,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     }
     _sinReaccionesDeBloqueados(m, *chat);
     Json& mensajes = listaEn(*chat, "messages");
-    const std::optional<int64_t> creado = enteroDe(campo(m, "createdAtMs"));
+    const std::optional<int64_t> creado = enteroDeNumero(campo(m, "createdAtMs"));
     const QString qmid = QString::fromStdString(mid);
 
     if (tempId) {
@@ -203,7 +198,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
             (*chat)["unreadCount"] = 0;
             if (modoServidor()) _marcarLeidoAgrupado(chatId);
         } else {
-            const auto previo = enteroDe(campo(*chat, "unreadCount")).value_or(0);
+            const auto previo = enteroDeNumero(campo(*chat, "unreadCount")).value_or(0);
             (*chat)["unreadCount"] = previo + 1;
         }
     }
@@ -295,7 +290,7 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
         if (const Json* v = campo(payload, clave)) (*chat)[clave] = *v;
     const Json* nuevoTs = campo(payload, "lastMessageAtMs");
     const bool orderChanged =
-        nuevoTs && nuevoTs->is_number() && enteroDe(nuevoTs) != enteroDe(campo(*chat, "lastMessageAtMs"));
+        nuevoTs && nuevoTs->is_number() && enteroDeNumero(nuevoTs) != enteroDeNumero(campo(*chat, "lastMessageAtMs"));
     if (nuevoTs && !nuevoTs->is_null()) (*chat)["lastMessageAtMs"] = *nuevoTs;
     if (const Json* v = campo(payload, "lastMessageTime"); v && !v->is_null()) (*chat)["lastMessageTime"] = *v;
     if (campo(payload, "lastMessageId")) {
@@ -368,7 +363,7 @@ void WorkspaceController::_aplicarArchivoOMarcaRemota(const std::string& type, c
         if (!v || v->is_null()) {
             chat->erase("archivedAt");
         } else if (v->is_number()) {
-            (*chat)["archivedAt"] = *enteroDe(v);
+            (*chat)["archivedAt"] = *enteroDeNumero(v);
             chat->erase("pinnedAt");
         }
     } else {

@@ -1,6 +1,7 @@
 // Keeping the chat list and the message lists in step with the server and the local store.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/entero_de_numero.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "core/lectura_de_mapas.h"
 #include "core/texto_de_error.h"
@@ -25,12 +26,6 @@ constexpr int kPagina = 50;
 constexpr int kMaxPaginas = 50;
 constexpr int kPaginaDelDisco = 100;
 constexpr size_t kMaxConfirmados = 500;
-
-std::optional<int64_t> enteroDe(const Json* v) {
-    if (!v || !v->is_number()) return std::nullopt;
-    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
-    return v->get<int64_t>();
-}
 
 std::optional<QString> idDe(const Json& map) {
     const Json* v = campo(map, "id");
@@ -187,7 +182,7 @@ size_t WorkspaceController::posicionCronologica(const Json& lista, std::optional
             continue;
         }
         if (estadoEs(previo, "failed")) break;
-        const auto ts = enteroDe(campo(previo, "createdAtMs"));
+        const auto ts = enteroDeNumero(campo(previo, "createdAtMs"));
         if (!ts || *ts <= *t) break;
         --pos;
     }
@@ -215,14 +210,14 @@ bool WorkspaceController::_igualProfundo(const Json& a, const Json& b) {
 std::optional<int64_t> WorkspaceController::masNuevoDe(const JsonList& mensajes) {
     std::optional<int64_t> r;
     for (const auto& m : mensajes)
-        if (const auto t = enteroDe(campo(m, "createdAtMs")); t && *t > 0 && (!r || *t > *r)) r = t;
+        if (const auto t = enteroDeNumero(campo(m, "createdAtMs")); t && *t > 0 && (!r || *t > *r)) r = t;
     return r;
 }
 
 std::optional<int64_t> WorkspaceController::masViejoDe(const JsonList& mensajes) {
     std::optional<int64_t> r;
     for (const auto& m : mensajes)
-        if (const auto t = enteroDe(campo(m, "createdAtMs")); t && *t > 0 && (!r || *t < *r)) r = t;
+        if (const auto t = enteroDeNumero(campo(m, "createdAtMs")); t && *t > 0 && (!r || *t < *r)) r = t;
     return r;
 }
 
@@ -320,7 +315,7 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
         for (auto& m : nuevos) lista.push_back(std::move(m));
     } else {
         for (auto& m : nuevos) {
-            const auto pos = posicionCronologica(lista, enteroDe(campo(m, "createdAtMs")));
+            const auto pos = posicionCronologica(lista, enteroDeNumero(campo(m, "createdAtMs")));
             lista.insert(lista.begin() + static_cast<long>(pos), std::move(m));
         }
     }
@@ -420,7 +415,7 @@ std::optional<std::pair<QString, int64_t>> WorkspaceController::_recargaNueva(co
     if (!id || !at || at->is_null() || !desde || !desde->is_number() || idDe(viejo) != id) return std::nullopt;
     const Json* atViejo = campo(viejo, "recargaAt");
     if (atViejo && _igualProfundo(*atViejo, *at)) return std::nullopt;
-    return std::pair{*id, *enteroDe(desde)};
+    return std::pair{*id, *enteroDeNumero(desde)};
 }
 
 QCoro::Task<void> WorkspaceController::refreshChats() {
@@ -573,7 +568,7 @@ QCoro::Task<JsonList> WorkspaceController::_pedirDesde(QString chatId, std::opti
         for (auto& m : pagina) {
             if (!m.is_object()) continue;
             sinClavesLocales(m);
-            if (const auto t = enteroDe(campo(m, "createdAtMs")); t && (!nuevo || *t > *nuevo)) nuevo = t;
+            if (const auto t = enteroDeNumero(campo(m, "createdAtMs")); t && (!nuevo || *t > *nuevo)) nuevo = t;
             const auto id = idDe(m);
             if (id && !vistos.insert(id->toStdString()).second) continue;
             resultado.push_back(std::move(m));
@@ -640,7 +635,7 @@ QCoro::Task<void> WorkspaceController::_resincronizarTrasReconectar() {
         const auto id = idDe(chat);
         if (!id) continue;
         if (!mensajesCargados_.count(*id)) {
-            if (const auto ts = enteroDe(campo(chat, "lastMessageAtMs")); ts && !recargasRetenidas_.count(*id))
+            if (const auto ts = enteroDeNumero(campo(chat, "lastMessageAtMs")); ts && !recargasRetenidas_.count(*id))
                 recargasRetenidas_[*id] = *ts;
         } else {
             desde[*id] = _ultimoTsDelServer(chat);
