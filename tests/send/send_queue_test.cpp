@@ -356,6 +356,13 @@ protected:
 
     static Json copia(const char* id) { return Json{{"id", id}, {"text", "t"}}; }
 
+    // Writes a test left held end now, so that no task outlives the test suspended.
+    void TearDown() override {
+        guardado.cerrar();
+        for (size_t i = 0; i < escrituras.size(); ++i)
+            if (escrituras[i].espera) std::exchange(escrituras[i].espera, {}).resume();
+    }
+
     std::deque<Escritura> escrituras;
     std::vector<Terminada> terminadas;
     bool fallar = false;
