@@ -183,7 +183,8 @@ int handOverAsUser(const QString& socketPath, uid_t uid, gid_t gid) {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(2);
         const char frame[] = {0, 0, 0, 4, 't', 'e', 's', 't'};
-        if (write(fd, frame, sizeof frame) != sizeof frame) _exit(0);
+        // A peer that refuses may close before the frame is written: no SIGPIPE, that is a refusal.
+        if (send(fd, frame, sizeof frame, MSG_NOSIGNAL) != sizeof frame) _exit(0);
         timeval timeout{2, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         char answer = 0;
