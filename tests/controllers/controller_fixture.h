@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace tolvan::test {
 
@@ -37,6 +38,7 @@ protected:
             return std::make_unique<WebSocketClient>(address, clock, [this](const QString&) {
                 auto canalNuevo = std::make_shared<CanalFalso>();
                 canal = canalNuevo;
+                canales.push_back(canalNuevo);
                 return canalNuevo;
             });
         };
@@ -78,6 +80,9 @@ protected:
     std::shared_ptr<ServidorFalso> servidor = std::make_shared<ServidorFalso>(clock);
     std::shared_ptr<AlmacenFalso> almacen = std::make_shared<AlmacenFalso>();
     std::shared_ptr<CanalFalso> canal;
+    // Every channel the socket opened, in order: a socket that hears nothing for 8 s after a
+    // send reconnects, and the frames written before must still count.
+    std::vector<std::shared_ptr<CanalFalso>> canales;
     QString direccion;
     std::unique_ptr<WorkspaceController> c;
     int llamadas = 0;

@@ -43,25 +43,8 @@ protected:
     // Server mode with chats "a" (first, active) and "b"; failures explained are recorded.
     void SetUp() override { iniciar(); }
 
-    // Like crear(), but keeps every channel the socket opens: a socket that hears nothing
-    // for 8 s after a send reconnects, and the frames written before must still count.
     void iniciar() {
-        WorkspaceController::Opciones o;
-        o.clock = &clock;
-        o.localStore = almacen;
-        o.servidor = servidor;
-        o.deviceToken = QStringLiteral("tok");
-        o.chatsDeMuestra = JsonList{};
-        o.fabricaDeSocket = [this](const QString& address) {
-            return std::make_unique<WebSocketClient>(address, clock, [this](const QString&) {
-                auto nuevo = std::make_shared<CanalFalso>();
-                canal = nuevo;
-                canales.push_back(nuevo);
-                return nuevo;
-            });
-        };
-        c = std::make_unique<WorkspaceController>(std::move(o));
-        c->addListener([this] { ++llamadas; });
+        crear();
         c->sondaDeInternet = [this] { return sondaFija(hayInternet); };
         c->alExplicarFallo = [this](const QString& chatId, const QString& id, const QString& frase) {
             explicados.push_back({chatId, id, frase});
@@ -95,7 +78,6 @@ protected:
     };
     std::vector<Explicado> explicados;
     std::optional<bool> hayInternet = true;
-    std::vector<std::shared_ptr<CanalFalso>> canales;
 };
 
 TEST_F(EnvioDeTextos, TypedTextShowsPendingIsStoredAndLeavesAsOneFrame) {

@@ -74,21 +74,7 @@ protected:
     // that frames written before a reconnection still count.
     void SetUp() override {
         almacen = propio;
-        WorkspaceController::Opciones o;
-        o.clock = &clock;
-        o.localStore = almacen;
-        o.servidor = servidor;
-        o.deviceToken = QStringLiteral("tok");
-        o.chatsDeMuestra = JsonList{};
-        o.fabricaDeSocket = [this](const QString& address) {
-            return std::make_unique<WebSocketClient>(address, clock, [this](const QString&) {
-                auto nuevo = std::make_shared<CanalFalso>();
-                canal = nuevo;
-                canales.push_back(nuevo);
-                return nuevo;
-            });
-        };
-        c = std::make_unique<WorkspaceController>(std::move(o));
+        crear();
         conChats({chatDirecto("a", kT0 - 1000), chatDirecto("b", kT0 - 2000)});
         c->sondaDeInternet = [] { return sondaFija(true); };
         c->openChat(QStringLiteral("a"));
@@ -113,7 +99,6 @@ protected:
     }
 
     std::shared_ptr<AlmacenQueRetiene> propio = std::make_shared<AlmacenQueRetiene>();
-    std::vector<std::shared_ptr<CanalFalso>> canales;
 };
 
 struct CasoDeEnvio {

@@ -67,16 +67,7 @@ protected:
         return false;
     }
 
-    // Advances in 1 s steps until a new channel opens; gives the time it took, or -1.
-    int64_t msUntilNewChannel(int64_t limitMs) {
-        const size_t before = channels.opened();
-        const int64_t start = clock.now();
-        while (clock.now() - start <= limitMs) {
-            clock.advance(1000);
-            if (channels.opened() > before) return clock.now() - start;
-        }
-        return -1;
-    }
+    int64_t msUntilNewChannel(int64_t limitMs) { return test::msUntilNewChannel(clock, channels, limitMs); }
 
     ManualClock clock;
     FakeChannelFactory channels;

@@ -3,11 +3,13 @@
 // A WebSocket channel the test drives by hand, and a factory that keeps every channel it
 // opened (with the handlers the client gave it, even after the client let it go).
 
+#include "core/clock.h"
 #include "core/net/ws_channel.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,5 +80,17 @@ public:
 private:
     std::vector<std::shared_ptr<FakeChannelRecord>> channels_;
 };
+
+// Advances the clock in 1 s steps until the factory opens a new channel; the time it took,
+// or -1 when none opened within the limit.
+inline int64_t msUntilNewChannel(ManualClock& clock, const FakeChannelFactory& channels, int64_t limitMs) {
+    const size_t before = channels.opened();
+    const int64_t start = clock.now();
+    while (clock.now() - start <= limitMs) {
+        clock.advance(1000);
+        if (channels.opened() > before) return clock.now() - start;
+    }
+    return -1;
+}
 
 }  // namespace tolvan::test
