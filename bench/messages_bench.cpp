@@ -18,6 +18,7 @@ constexpr int kPagina = 1000;
 
 // A page as a busy group chat sends it: mostly text, with replies, reactions, media,
 // polls, events, locations and contact cards mixed in.
+// Long on purpose: the fixture spells out every kind of message in one place.
 std::string pagina() {
     Json page = Json::array();
     for (int i = 0; i < kPagina; ++i) {

@@ -183,6 +183,7 @@ private:
         return Json{{"user", user}, {"details", details}, {"time", time}};
     }
 
+    // Long on purpose: the seed data of one group, written out as a flat table reads best.
     void groupAlpha() {
         Json tasks = Json::array();
         Json t1 = task("t1", "Deploy de Backend a Staging", "Hoy, 18:00", 0.75, "critical", "active",

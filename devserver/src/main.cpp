@@ -42,6 +42,23 @@ bool installQuitOnSignals() {
     return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
 }
 
+// The uploads folder: the one given, created when missing, or a temporary one that goes
+// with `temp`. False, with the reason printed, when it cannot be had.
+bool prepareUploads(QString& dir, std::unique_ptr<QTemporaryDir>& temp) {
+    if (!dir.isEmpty()) {
+        if (QDir().mkpath(dir)) return true;
+        std::fprintf(stderr, "tolvan-devserver: no pude crear la carpeta de subidas\n");
+        return false;
+    }
+    temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tolvan-devserver-XXXXXX"));
+    if (!temp->isValid()) {
+        std::fprintf(stderr, "tolvan-devserver: no pude crear la carpeta temporal de subidas\n");
+        return false;
+    }
+    dir = temp->path();
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,17 +98,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<QTemporaryDir> tempUploads;
     QString uploadsDir = parser.value(uploadsOption);
-    if (uploadsDir.isEmpty()) {
-        tempUploads = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tolvan-devserver-XXXXXX"));
-        if (!tempUploads->isValid()) {
-            std::fprintf(stderr, "tolvan-devserver: no pude crear la carpeta temporal de subidas\n");
-            return 1;
-        }
-        uploadsDir = tempUploads->path();
-    } else if (!QDir().mkpath(uploadsDir)) {
-        std::fprintf(stderr, "tolvan-devserver: no pude crear la carpeta de subidas\n");
-        return 1;
-    }
+    if (!prepareUploads(uploadsDir, tempUploads)) return 1;
 
     if (!installQuitOnSignals()) {
         std::fprintf(stderr, "tolvan-devserver: no pude instalar el manejo de señales\n");

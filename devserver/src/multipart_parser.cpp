@@ -73,6 +73,42 @@ std::optional<QByteArray> multipartBoundary(QByteArrayView contentType) {
     return boundary;
 }
 
+namespace {
+
+// Reads one part's header block, up to its empty line, from `pos` (left after it). The
+// error text, or an empty one on success.
+QString readPartHeaders(QByteArrayView body, qsizetype& pos, MultipartPart& part) {
+    bool hasDisposition = false;
+    while (true) {
+        const qsizetype eol = body.indexOf("\r\n", pos);
+        if (eol < 0 || eol - pos > kMaxHeaderBlock) return partError("El cuerpo multipart terminó antes de tiempo.");
+        const QByteArrayView line = body.sliced(pos, eol - pos);
+        pos = eol + 2;
+        if (line.isEmpty()) break;
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) return partError("Encabezado inválido en el cuerpo multipart.");
+        const QByteArrayView key = trimmed(line.first(colon));
+        const QByteArrayView value = trimmed(line.sliced(colon + 1));
+        if (equalsNoCase(key, "content-disposition")) {
+            const QByteArrayView kind = splitParams(value, [&](QByteArrayView k, const QByteArray& v) {
+                if (equalsNoCase(k, "name")) {
+                    part.name = v;
+                } else if (equalsNoCase(k, "filename")) {
+                    part.fileName = v;
+                    part.hasFileName = true;
+                }
+            });
+            hasDisposition = equalsNoCase(kind, "form-data");
+        } else if (equalsNoCase(key, "content-type")) {
+            part.contentType = value.toByteArray();
+        }
+    }
+    if (!hasDisposition || part.name.isEmpty()) return partError("Una parte del multipart no tiene nombre de campo.");
+    return {};
+}
+
+}  // namespace
+
 MultipartResult parseMultipart(QByteArrayView body, QByteArrayView boundary) {
     MultipartResult result;
     if (boundary.isEmpty() || boundary.size() > kMaxBoundary) {
@@ -111,41 +147,8 @@ MultipartResult parseMultipart(QByteArrayView body, QByteArrayView boundary) {
 
         // Header block, up to an empty line.
         MultipartPart part;
-        bool hasDisposition = false;
-        while (true) {
-            const qsizetype eol = body.indexOf("\r\n", pos);
-            if (eol < 0 || eol - pos > kMaxHeaderBlock) {
-                result.error = partError("El cuerpo multipart terminó antes de tiempo.");
-                return result;
-            }
-            const QByteArrayView line = body.sliced(pos, eol - pos);
-            pos = eol + 2;
-            if (line.isEmpty()) break;
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) {
-                result.error = partError("Encabezado inválido en el cuerpo multipart.");
-                return result;
-            }
-            const QByteArrayView key = trimmed(line.first(colon));
-            const QByteArrayView value = trimmed(line.sliced(colon + 1));
-            if (equalsNoCase(key, "content-disposition")) {
-                const QByteArrayView kind = splitParams(value, [&](QByteArrayView k, const QByteArray& v) {
-                    if (equalsNoCase(k, "name")) {
-                        part.name = v;
-                    } else if (equalsNoCase(k, "filename")) {
-                        part.fileName = v;
-                        part.hasFileName = true;
-                    }
-                });
-                hasDisposition = equalsNoCase(kind, "form-data");
-            } else if (equalsNoCase(key, "content-type")) {
-                part.contentType = value.toByteArray();
-            }
-        }
-        if (!hasDisposition || part.name.isEmpty()) {
-            result.error = partError("Una parte del multipart no tiene nombre de campo.");
-            return result;
-        }
+        result.error = readPartHeaders(body, pos, part);
+        if (!result.ok()) return result;
 
         // Content runs up to the next CRLF + delimiter.
         const qsizetype end = body.indexOf(delimiter, pos);

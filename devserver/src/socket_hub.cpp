@@ -140,6 +140,35 @@ void SocketHub::onText(Connection* connection, const QString& text) {
     }
 }
 
+namespace {
+
+// The quote of the message the payload replies to (when the chat holds it) and the
+// mentioned user ids.
+void addReplyAndMentions(Json& message, const Json& payload, const WorkspaceState::ChatRecord& chat) {
+    const std::string replyToId = textOf(payload, "replyToId");
+    if (!replyToId.empty()) {
+        for (const Json& m : chat.messages) {
+            if (m.value("id", std::string()) != replyToId) continue;
+            Json reply = {{"id", m["id"]},
+                          {"sender", m.value("sender", std::string())},
+                          {"text", m.value("text", std::string())},
+                          {"type", m.value("type", std::string("user"))}};
+            if (m.contains("mediaUrl")) reply["mediaUrl"] = m["mediaUrl"];
+            message["replyTo"] = std::move(reply);
+            break;
+        }
+    }
+    if (payload.contains("mentions") && payload["mentions"].is_array()) {
+        Json mentions = Json::array();
+        for (const Json& id : payload["mentions"]) {
+            if (id.is_string()) mentions.push_back(id);
+        }
+        if (!mentions.empty()) message["mentions"] = std::move(mentions);
+    }
+}
+
+}  // namespace
+
 void SocketHub::handleSend(Connection& connection, const Json& frame) {
     const std::string chatId = textOf(frame, "chatId");
     const auto tempIt = frame.find("clientTempId");
@@ -182,26 +211,7 @@ void SocketHub::handleSend(Connection& connection, const Json& frame) {
         message["height"] = payload["height"].get<int64_t>();
     }
     message["status"] = "sent";
-    const std::string replyToId = textOf(payload, "replyToId");
-    if (!replyToId.empty()) {
-        for (const Json& m : chat->messages) {
-            if (m.value("id", std::string()) != replyToId) continue;
-            Json reply = {{"id", m["id"]},
-                          {"sender", m.value("sender", std::string())},
-                          {"text", m.value("text", std::string())},
-                          {"type", m.value("type", std::string("user"))}};
-            if (m.contains("mediaUrl")) reply["mediaUrl"] = m["mediaUrl"];
-            message["replyTo"] = std::move(reply);
-            break;
-        }
-    }
-    if (payload.contains("mentions") && payload["mentions"].is_array()) {
-        Json mentions = Json::array();
-        for (const Json& id : payload["mentions"]) {
-            if (id.is_string()) mentions.push_back(id);
-        }
-        if (!mentions.empty()) message["mentions"] = std::move(mentions);
-    }
+    addReplyAndMentions(message, payload, *chat);
     if (type == "poll") {
         auto poll = pollFrom(payload);
         if (!poll) return reject("La encuesta no es válida.");

@@ -62,6 +62,7 @@ QPalette AppTheme::palette() const {
     return p;
 }
 
+// Long on purpose: one style sheet, one rule per widget kind, read best in one piece.
 QString AppTheme::styleSheet() const {
     const TolvanColors& c = colors_;
     const QString texto = css(c.texto);

@@ -107,8 +107,10 @@ MessageStatus MessageStatus::fromWire(std::string_view text) {
     return sent;
 }
 
-Message Message::fromMap(const Json& map) {
-    Message m;
+namespace {
+
+// The plain fields: texts, numbers, flags, the status and the send failure.
+void leerCampos(Message& m, const Json& map) {
     m.id = textoOValor(campo(map, "id")).value_or(QString());
     m.sender = sanearUtf16(textoOValor(campo(map, "sender")).value_or(QString()));
     m.text = sanearUtf16(textoOValor(campo(map, "text")).value_or(QString()));
@@ -155,7 +157,10 @@ Message Message::fromMap(const Json& map) {
     }
 
     m.fallo = oNull([&] { return falloDe(map); });
+}
 
+// Reactions (each bounded in depth) and mentions.
+void leerReaccionesYMenciones(Message& m, const Json& map) {
     if (const Json* r = campo(map, "reactions"); r && r->is_array()) {
         auto lista = std::make_shared<Json>(Json::array());
         for (const Json& entry : *r) {
@@ -171,7 +176,10 @@ Message Message::fromMap(const Json& map) {
     if (const Json* men = campo(map, "mentions"); men && men->is_array()) {
         for (const Json& entry : *men) m.mentions.append(textoDeCualquierValor(&entry));
     }
+}
 
+// The attached parts, each under its own guard so that one bad part is dropped alone.
+void leerPartes(Message& m, const Json& map) {
     m.poll = oNull([&]() -> std::optional<Encuesta> {
         const Json* p = campo(map, "poll");
         if (!p || !p->is_object()) return std::nullopt;
@@ -192,6 +200,15 @@ Message Message::fromMap(const Json& map) {
         if (esTexto(campo(map, "type"), "location")) return Ubicacion::desdeTexto(textoOValor(campo(map, "text")));
         return std::nullopt;
     });
+}
+
+}  // namespace
+
+Message Message::fromMap(const Json& map) {
+    Message m;
+    leerCampos(m, map);
+    leerReaccionesYMenciones(m, map);
+    leerPartes(m, map);
     return m;
 }
 
