@@ -224,175 +224,162 @@ protected:
         return out.str();
     }
 
-    QTemporaryDir dir;
-    QElapsedTimer reloj;
-    std::unique_ptr<DevServer> server;
-    DevServer::Session session;
-    MemoryTokenStorage storage;
-    SessionStore sesiones{storage};
-    ApiClient client{sesiones};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    ChannelFactory canales;
-    Rastro rastro;
-    int conexiones = 0;
-    std::vector<QString> chatIds;
-    std::set<std::string> textos;
-    std::unique_ptr<WorkspaceController> c;
-};
-
-TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) {
-    const uint32_t s = semilla();
-    SCOPED_TRACE("TOLVAN_SEND_FAULT_SEED=" + std::to_string(s));
-    std::mt19937 azar(s);
-    auto entre = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(azar); };
-
-    // The schedule: the burst is cut into one slot per fault, in shuffled order with the
-    // restart in a middle slot; each fault starts after a random send of the first half of
-    // its slot. A stall or a mute ends in a drop 1 to 4 sends later.
-    std::vector<Falla> fallas = {Falla::caida,
-                                 Falla::caida,
-                                 Falla::enviosPerdidos,
-                                 Falla::enviosPerdidos,
-                                 Falla::confirmacionesPerdidas,
-                                 Falla::confirmacionesPerdidas};
-    std::shuffle(fallas.begin(), fallas.end(), azar);
-    fallas.insert(fallas.begin() + entre(2, 4), Falla::reinicio);
-    const int ancho = (kEnvios - 10) / int(fallas.size());
-    std::map<int, Falla> plan;
-    for (int n = 0; n < int(fallas.size()); ++n) plan[5 + n * ancho + entre(0, ancho / 2)] = fallas[n];
-    std::map<int, int> caidasPendientes;  // send index -> drops due after it
-
-    crearYConectar();
-    ASSERT_FALSE(HasFatalFailure());
-
-    std::vector<Envio> envios;
-    std::map<QString, std::vector<int>> porChat;  // send order per chat
-    QString chatActual;
-    int tanda = 0;
-    int fallasConSocket = 0;
-    for (int i = 0; i < kEnvios; ++i) {
-        if (tanda == 0) {
-            chatActual = chatIds[entre(0, int(chatIds.size()) - 1)];
-            tanda = entre(1, 8);
-            if (c->activeChatId() != chatActual) c->openChat(chatActual);
-        }
-        --tanda;
-        Envio e;
-        e.orden = i;
-        e.chatId = chatActual;
-        e.texto = "Ráfaga " + std::to_string(s) + " · " + std::to_string(i);
-        textos.insert(e.texto);
-        c->sendMessage(QString::fromStdString(e.texto));
-        for (const Json& m : mostrados(chatActual)) {
-            if (m.value("text", "") == e.texto) e.tempId = QString::fromStdString(m.value("id", ""));
-        }
-        ASSERT_FALSE(e.tempId.isEmpty()) << "send #" << i << " shows no optimistic message";
-        porChat[chatActual].push_back(i);
-        envios.push_back(e);
-
-        if (const auto falla = plan.find(i); falla != plan.end()) {
-            // A stall or a mute of a socket that is not there yet would test nothing.
-            if (falla->second == Falla::enviosPerdidos || falla->second == Falla::confirmacionesPerdidas)
-                waitUntil([&] { return c->conectado(); }, 3000);
-            fallasConSocket += c->conectado();
-            switch (falla->second) {
-                case Falla::caida:
-                    ++caidasPendientes[i];
-                    break;
-                case Falla::enviosPerdidos:
-                    EXPECT_EQ(server->stallSockets().status, 200);
-                    ++caidasPendientes[i + entre(1, 4)];
-                    break;
-                case Falla::confirmacionesPerdidas:
-                    EXPECT_EQ(server->muteSockets().status, 200);
-                    ++caidasPendientes[i + entre(1, 4)];
-                    break;
-                case Falla::reinicio:
-                    ASSERT_TRUE(server->restart()) << server->lastError().toStdString();
-                    break;
-            }
-        }
-        if (caidasPendientes.count(i)) {
-            EXPECT_EQ(server->dropSockets().status, 200);
-        }
-        waitUntil([] { return false; }, entre(0, 50));
+    // The schedule: which fault follows which send.
+    void planear(std::mt19937& azar) {
+        auto entre = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(azar); };
+        // The schedule: the burst is cut into one slot per fault, in shuffled order with the
+        // restart in a middle slot; each fault starts after a random send of the first half of
+        // its slot. A stall or a mute ends in a drop 1 to 4 sends later.
+        std::vector<Falla> fallas = {Falla::caida,
+                                     Falla::caida,
+                                     Falla::enviosPerdidos,
+                                     Falla::enviosPerdidos,
+                                     Falla::confirmacionesPerdidas,
+                                     Falla::confirmacionesPerdidas};
+        std::shuffle(fallas.begin(), fallas.end(), azar);
+        fallas.insert(fallas.begin() + entre(2, 4), Falla::reinicio);
+        const int ancho = (kEnvios - 10) / int(fallas.size());
+        for (int n = 0; n < int(fallas.size()); ++n) plan[5 + n * ancho + entre(0, ancho / 2)] = fallas[n];
     }
 
-    // Settle: every copy ends confirmed or failed; a lost send costs one 12 s wait.
-    ASSERT_TRUE(waitUntil([&] { return pendientes() == 0; }, 20'000)) << pendientes() << " still pending";
-    auto fallidosPorChat = [&] {
-        std::map<QString, std::vector<const Envio*>> out;
+    // Sends the burst, applying the schedule's faults as it goes.
+    void enviarRafaga(std::mt19937& azar, uint32_t s) {
+        auto entre = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(azar); };
+        std::map<int, int> caidasPendientes;  // send index -> drops due after it
+        QString chatActual;
+        int tanda = 0;
+        for (int i = 0; i < kEnvios; ++i) {
+            if (tanda == 0) {
+                chatActual = chatIds[entre(0, int(chatIds.size()) - 1)];
+                tanda = entre(1, 8);
+                if (c->activeChatId() != chatActual) c->openChat(chatActual);
+            }
+            --tanda;
+            Envio e;
+            e.orden = i;
+            e.chatId = chatActual;
+            e.texto = "Ráfaga " + std::to_string(s) + " · " + std::to_string(i);
+            textos.insert(e.texto);
+            c->sendMessage(QString::fromStdString(e.texto));
+            for (const Json& m : mostrados(chatActual)) {
+                if (m.value("text", "") == e.texto) e.tempId = QString::fromStdString(m.value("id", ""));
+            }
+            ASSERT_FALSE(e.tempId.isEmpty()) << "send #" << i << " shows no optimistic message";
+            porChat[chatActual].push_back(i);
+            envios.push_back(e);
+
+            if (const auto falla = plan.find(i); falla != plan.end()) {
+                // A stall or a mute of a socket that is not there yet would test nothing.
+                if (falla->second == Falla::enviosPerdidos || falla->second == Falla::confirmacionesPerdidas)
+                    waitUntil([&] { return c->conectado(); }, 3000);
+                fallasConSocket += c->conectado();
+                switch (falla->second) {
+                    case Falla::caida:
+                        ++caidasPendientes[i];
+                        break;
+                    case Falla::enviosPerdidos:
+                        EXPECT_EQ(server->stallSockets().status, 200);
+                        ++caidasPendientes[i + entre(1, 4)];
+                        break;
+                    case Falla::confirmacionesPerdidas:
+                        EXPECT_EQ(server->muteSockets().status, 200);
+                        ++caidasPendientes[i + entre(1, 4)];
+                        break;
+                    case Falla::reinicio:
+                        ASSERT_TRUE(server->restart()) << server->lastError().toStdString();
+                        break;
+                }
+            }
+            if (caidasPendientes.count(i)) {
+                EXPECT_EQ(server->dropSockets().status, 200);
+            }
+            waitUntil([] { return false; }, entre(0, 50));
+        }
+
+        for (const Envio& e : envios) porTexto[e.texto] = &e;
+    }
+
+    // Waits until nothing is pending, then retries the failed texts as a user would.
+    void asentarYReintentar() {
+        // Settle: every copy ends confirmed or failed; a lost send costs one 12 s wait.
+        ASSERT_TRUE(waitUntil([&] { return pendientes() == 0; }, 20'000)) << pendientes() << " still pending";
+        auto fallidosPorChat = [&] {
+            std::map<QString, std::vector<const Envio*>> out;
+            for (const Envio& e : envios) {
+                for (const Json& m : mostrados(e.chatId)) {
+                    if (m.value("text", "") == e.texto && estado(m) == "failed") out[e.chatId].push_back(&e);
+                }
+            }
+            return out;
+        };
+        auto fallidos = fallidosPorChat();
+        for (const auto& [chatId, lista] : fallidos) fallidosAntes += int(lista.size());
+
+        // Retry as a user would: open the chat, read the explanation, press retry on each
+        // failed message, wait for the answers.
+        while (!fallidos.empty() && rondas < kRondasDeReintento) {
+            ++rondas;
+            for (const auto& [chatId, lista] : fallidos) {
+                abrir(chatId);
+                for (const Envio* e : lista) {
+                    const Json* m = nullptr;
+                    for (const Json& x : (*c->_chatPorId(chatId))["messages"])
+                        if (x.value("text", "") == e->texto && estado(x) == "failed") m = &x;
+                    ASSERT_NE(m, nullptr) << historia(*e);
+                    const QString id = QString::fromStdString(m->value("id", ""));
+                    EXPECT_TRUE(WorkspaceController::esNoEnviado(*m)) << historia(*e);
+                    const auto codigo = CodigoDeFallo::desde(
+                        m->contains("falloCodigo") && (*m)["falloCodigo"].is_string()
+                            ? std::optional<std::string_view>((*m)["falloCodigo"].get_ref<const std::string&>())
+                            : std::nullopt);
+                    EXPECT_TRUE(!codigo || codigo->reintentable()) << "failed without a retry: " << historia(*e);
+                    EXPECT_TRUE(c->fraseDeFalloDeMensaje(id).has_value())
+                        << "failed without an explanation: " << historia(*e);
+                    c->reintentarOExplicar(id);
+                }
+                waitUntil(
+                    [&] {
+                        for (const Json& m : mostrados(chatId))
+                            if (estado(m) == "pending") return false;
+                        return true;
+                    },
+                    15'000);
+            }
+            fallidos = fallidosPorChat();
+        }
+    }
+
+    // One line on what the schedule did, for the log.
+    std::string resumen(uint32_t s, std::string& cualesTexto) const {
+        int reescritos = 0;
+        std::ostringstream cuales;  // #send:connections of each text written more than once
         for (const Envio& e : envios) {
-            for (const Json& m : mostrados(e.chatId)) {
-                if (m.value("text", "") == e.texto && estado(m) == "failed") out[e.chatId].push_back(&e);
-            }
+            const auto it = rastro.escritoEn.find(e.tempId.toStdString());
+            if (it == rastro.escritoEn.end() || it->second.size() < 2) continue;
+            ++reescritos;
+            cuales << " #" << e.orden << ':';
+            for (size_t k = 0; k < it->second.size(); ++k) cuales << (k ? "," : "") << it->second[k];
         }
-        return out;
-    };
-    auto fallidos = fallidosPorChat();
-    int fallidosAntes = 0;
-    for (const auto& [chatId, lista] : fallidos) fallidosAntes += int(lista.size());
+        std::ostringstream resumen;
+        resumen << "seed " << s << ", after send:";
+        for (const auto& [en, f] : plan) resumen << ' ' << en << ' ' << nombre(f) << ';';
+        resumen << " faults with a socket open " << fallasConSocket << ", connections " << conexiones
+                << ", failed before retrying " << fallidosAntes << ", written more than once " << reescritos
+                << ", retry rounds " << rondas;
 
-    // Retry as a user would: open the chat, read the explanation, press retry on each
-    // failed message, wait for the answers.
-    int rondas = 0;
-    while (!fallidos.empty() && rondas < kRondasDeReintento) {
-        ++rondas;
-        for (const auto& [chatId, lista] : fallidos) {
-            abrir(chatId);
-            for (const Envio* e : lista) {
-                const Json* m = nullptr;
-                for (const Json& x : (*c->_chatPorId(chatId))["messages"])
-                    if (x.value("text", "") == e->texto && estado(x) == "failed") m = &x;
-                ASSERT_NE(m, nullptr) << historia(*e);
-                const QString id = QString::fromStdString(m->value("id", ""));
-                EXPECT_TRUE(WorkspaceController::esNoEnviado(*m)) << historia(*e);
-                const auto codigo = CodigoDeFallo::desde(
-                    m->contains("falloCodigo") && (*m)["falloCodigo"].is_string()
-                        ? std::optional<std::string_view>((*m)["falloCodigo"].get_ref<const std::string&>())
-                        : std::nullopt);
-                EXPECT_TRUE(!codigo || codigo->reintentable()) << "failed without a retry: " << historia(*e);
-                EXPECT_TRUE(c->fraseDeFalloDeMensaje(id).has_value())
-                    << "failed without an explanation: " << historia(*e);
-                c->reintentarOExplicar(id);
-            }
-            waitUntil(
-                [&] {
-                    for (const Json& m : mostrados(chatId))
-                        if (estado(m) == "pending") return false;
-                    return true;
-                },
-                15'000);
-        }
-        fallidos = fallidosPorChat();
+        cualesTexto = cuales.str();
+        return resumen.str();
     }
 
-    int reescritos = 0;
-    std::ostringstream cuales;  // #send:connections of each text written more than once
-    for (const Envio& e : envios) {
-        const auto it = rastro.escritoEn.find(e.tempId.toStdString());
-        if (it == rastro.escritoEn.end() || it->second.size() < 2) continue;
-        ++reescritos;
-        cuales << " #" << e.orden << ':';
-        for (size_t k = 0; k < it->second.size(); ++k) cuales << (k ? "," : "") << it->second[k];
-    }
-    std::ostringstream resumen;
-    resumen << "seed " << s << ", after send:";
-    for (const auto& [en, f] : plan) resumen << ' ' << en << ' ' << nombre(f) << ';';
-    resumen << " faults with a socket open " << fallasConSocket << ", connections " << conexiones
-            << ", failed before retrying " << fallidosAntes << ", written more than once " << reescritos
-            << ", retry rounds " << rondas;
-
-    std::map<std::string, const Envio*> porTexto;
-    for (const Envio& e : envios) porTexto[e.texto] = &e;
-    auto reintentado = [&](const Envio& e) {
+    bool reintentado(const Envio& e) const {
         const auto it = rastro.escritoEn.find(e.tempId.toStdString());
         return it != rastro.escritoEn.end() && it->second.size() > 1;
-    };
+    }
 
-    int fueraDeOrden = 0;
-    for (const QString& chatId : chatIds) {
+    // The server holds each text of the chat once, none lost, in send order but for retried
+    // texts; the controller shows each once, confirmed, with the server's id. Counts the
+    // texts stored before an earlier one.
+    void comprobarChat(const QString& chatId, int& fueraDeOrden) {
         SCOPED_TRACE("chat " + chatId.toStdString());
         const Json servidor = delServidor(chatId);
         // Exactly once on the server, none lost.
@@ -459,27 +446,74 @@ TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) 
             std::cout << '\n';
         }
     }
-    std::cout << "[ " << resumen.str() << ", stored before an earlier text " << fueraDeOrden << " ]\n"
-              << "[ written more than once (send:connections):" << cuales.str() << " ]\n";
 
     // The cache holds each text once, under the server's id; no temporary copy is left.
-    c->dispose();
-    for (const QString& chatId : chatIds) {
-        SCOPED_TRACE("cache of chat " + chatId.toStdString());
-        std::map<std::string, int> guardados;
-        for (const Json& m : runTask(almacen->loadMessages(chatId, 1000))) {
-            const std::string texto = m.value("text", "");
-            if (!textos.count(texto)) continue;
-            ++guardados[texto];
-            EXPECT_NE(m.value("status", ""), "pending") << historia(*porTexto[texto]);
-            EXPECT_NE(m.value("id", ""), porTexto[texto]->tempId.toStdString())
-                << "temporary copy left in the cache: " << historia(*porTexto[texto]);
-        }
-        for (int orden : porChat[chatId]) {
-            EXPECT_EQ(guardados[envios[orden].texto], 1)
-                << "stored " << guardados[envios[orden].texto] << " times: " << historia(envios[orden]);
+    void comprobarCache() {
+        for (const QString& chatId : chatIds) {
+            SCOPED_TRACE("cache of chat " + chatId.toStdString());
+            std::map<std::string, int> guardados;
+            for (const Json& m : runTask(almacen->loadMessages(chatId, 1000))) {
+                const std::string texto = m.value("text", "");
+                if (!textos.count(texto)) continue;
+                ++guardados[texto];
+                EXPECT_NE(m.value("status", ""), "pending") << historia(*porTexto[texto]);
+                EXPECT_NE(m.value("id", ""), porTexto[texto]->tempId.toStdString())
+                    << "temporary copy left in the cache: " << historia(*porTexto[texto]);
+            }
+            for (int orden : porChat[chatId]) {
+                EXPECT_EQ(guardados[envios[orden].texto], 1)
+                    << "stored " << guardados[envios[orden].texto] << " times: " << historia(envios[orden]);
+            }
         }
     }
+
+    QTemporaryDir dir;
+    QElapsedTimer reloj;
+    std::unique_ptr<DevServer> server;
+    DevServer::Session session;
+    MemoryTokenStorage storage;
+    SessionStore sesiones{storage};
+    ApiClient client{sesiones};
+    WorkspaceRepository repo{client};
+    std::shared_ptr<SqliteLocalStore> almacen;
+    ChannelFactory canales;
+    Rastro rastro;
+    int conexiones = 0;
+    std::vector<QString> chatIds;
+    std::set<std::string> textos;
+    std::unique_ptr<WorkspaceController> c;
+
+    // The burst: the schedule, the sends in order, and what the faults and retries did.
+    std::map<int, Falla> plan;
+    std::vector<Envio> envios;
+    std::map<QString, std::vector<int>> porChat;  // send order per chat
+    std::map<std::string, const Envio*> porTexto;
+    int fallasConSocket = 0;
+    int fallidosAntes = 0;
+    int rondas = 0;
+};
+
+TEST_F(RafagaConFallas, EveryTextEndsConfirmedOnceAndRetriesOnlyMoveTextsLater) {
+    const uint32_t s = semilla();
+    SCOPED_TRACE("TOLVAN_SEND_FAULT_SEED=" + std::to_string(s));
+    std::mt19937 azar(s);
+    planear(azar);
+    crearYConectar();
+    ASSERT_FALSE(HasFatalFailure());
+    enviarRafaga(azar, s);
+    ASSERT_FALSE(HasFatalFailure());
+    asentarYReintentar();
+    ASSERT_FALSE(HasFatalFailure());
+
+    std::string cuales;
+    const std::string linea = resumen(s, cuales);
+    int fueraDeOrden = 0;
+    for (const QString& chatId : chatIds) comprobarChat(chatId, fueraDeOrden);
+    std::cout << "[ " << linea << ", stored before an earlier text " << fueraDeOrden << " ]\n"
+              << "[ written more than once (send:connections):" << cuales << " ]\n";
+
+    c->dispose();
+    comprobarCache();
 }
 
 }  // namespace
