@@ -1,0 +1,70 @@
+#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+
+#include "core/lectura_de_mapas.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace tolvan {
+
+ModeloDeListaDeChats::ModeloDeListaDeChats(WorkspaceController& controlador, QObject* parent)
+    : ModeloDeFilasConId(parent), controlador_(&controlador) {
+    connect(&controlador, &WorkspaceController::cambiado, this, &ModeloDeListaDeChats::actualizar);
+    connect(&controlador.avisoDeCualquierMensaje, &AvisoFino::avisado, this, &ModeloDeListaDeChats::actualizar);
+    connect(&controlador.avisoDeAcuses, &AvisoFino::avisado, this, &ModeloDeListaDeChats::actualizar);
+    actualizar();
+}
+
+ModeloDeListaDeChats::~ModeloDeListaDeChats() = default;
+
+void ModeloDeListaDeChats::actualizar() {
+    if (!controlador_ || controlador_->disposed()) return;
+    std::vector<Fila> nuevas;
+    QHash<QString, Entrada> entradas;
+    for (const Json& map : controlador_->chatsVisibles()) {
+        const std::optional<QString> id = textoOValor(campo(map, "id"));
+        if (!id || entradas.contains(*id)) continue;
+        FirmaDeFila firma = Chat::firmaDeFila(map);
+        std::optional<MessageStatus> tilde = tildeDeVistaPrevia(map);
+        std::shared_ptr<const Chat> chat;
+        if (const auto it = entradas_.constFind(*id);
+            it != entradas_.constEnd() && it->firma == firma && it->tilde == tilde)
+            chat = it->chat;
+        else
+            chat = std::make_shared<const Chat>(Chat::resumen(map));
+        nuevas.push_back(Fila{*id, chat});
+        entradas.insert(*id, Entrada{std::move(firma), tilde, std::move(chat)});
+    }
+    entradas_ = std::move(entradas);
+    aplicar(std::move(nuevas));
+}
+
+std::shared_ptr<const Chat> ModeloDeListaDeChats::chatEn(int fila) const {
+    if (fila < 0 || fila >= rowCount()) return nullptr;
+    return std::static_pointer_cast<const Chat>(filas()[static_cast<size_t>(fila)].instantanea);
+}
+
+QVariant ModeloDeListaDeChats::data(const QModelIndex& index, int role) const {
+    const auto chat = chatEn(index.isValid() ? index.row() : -1);
+    if (!chat) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+            return chat->name;
+        case kRolId:
+            return chat->id;
+        case kRolChat:
+            return QVariant::fromValue(chat);
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> ModeloDeListaDeChats::roleNames() const {
+    auto roles = ModeloDeFilasConId::roleNames();
+    roles.insert(kRolChat, QByteArrayLiteral("chat"));
+    return roles;
+}
+
+}  // namespace tolvan
