@@ -185,5 +185,43 @@ TEST_F(ModelosSobreElSocket, AListOfChangedIdsRereadsOnlyThoseMessages) {
     EXPECT_NE(feed->mensajeEn(1), m2);
 }
 
+// The chat list reads the controller's visible chats in place; it must give what
+// chatsVisibles() gives for every filter and search.
+struct CasoDeLista {
+    const char* filtro;
+    const char* busqueda;
+};
+
+class ListaComoLaDelControlador : public ControladorTest, public ::testing::WithParamInterface<CasoDeLista> {};
+
+TEST_P(ListaComoLaDelControlador, SameChatsInTheSameOrder) {
+    auto chatDe = [](const char* id, const char* nombre, int64_t t, Json extra) {
+        Json ch = {{"id", id}, {"name", nombre}, {"lastMessageAtMs", t}, {"lastMessage", "hola " + std::string(id)}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) ch[it.key()] = it.value();
+        return ch;
+    };
+    conChats({chatDe("a", "Ana", 900, {{"unreadCount", 2}}), chatDe("b", "Beto", 800, {{"pinnedAt", 5}}),
+              chatDe("g", "Grupo", 700, {{"isGroup", true}, {"pinnedAt", "7"}}),
+              chatDe("x", "Archivado", 600, {{"archivedAt", 1}, {"unreadCount", 1}}),
+              chatDe("m", "Marcado", 500, {{"markedUnread", true}, {"pinnedAt", 5}}), chatDe("z", "Zoe", 400, {})});
+    ModeloDeListaDeChats lista(*c);
+    c->setChatFilter(QString::fromUtf8(GetParam().filtro));
+    c->setChatSearchQuery(QString::fromUtf8(GetParam().busqueda));
+    QStringList delControlador;
+    for (const Json& ch : c->chatsVisibles()) delControlador << QString::fromStdString(ch.value("id", ""));
+    QStringList enSitio;
+    for (const Json* ch : ModeloDeListaDeChats::chatsVisibles(*c))
+        enSitio << QString::fromStdString(ch->value("id", ""));
+    EXPECT_EQ(enSitio, delControlador);
+    EXPECT_EQ(lista.ids(), delControlador);
+    EXPECT_FALSE(delControlador.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Filtros, ListaComoLaDelControlador,
+                         ::testing::Values(CasoDeLista{"todos", ""}, CasoDeLista{"no_leidos", ""},
+                                           CasoDeLista{"grupos", ""}, CasoDeLista{"todos", "hola"},
+                                           CasoDeLista{"no_leidos", "ar"}, CasoDeLista{"todos", " x"}),
+                         [](const auto& info) { return "caso" + std::to_string(info.index); });
+
 }  // namespace
 }  // namespace tolvan::test

@@ -61,11 +61,19 @@ int ModeloDeFilasConId::posicionDe(const QString& id) const {
 
 void ModeloDeFilasConId::aplicar(std::vector<Fila> nuevas) {
     QStringList insertadas, cambiadas, quitadas, movidas;
-    quitarAusentes(nuevas, quitadas);
-    ordenarEInsertar(nuevas, insertadas, movidas);
+    // The usual update keeps the same ids in the same order: only snapshots change.
+    const bool mismoOrden =
+        nuevas.size() == filas_.size() && std::equal(nuevas.begin(), nuevas.end(), filas_.begin(),
+                                                     [](const Fila& a, const Fila& b) { return a.id == b.id; });
+    if (!mismoOrden) {
+        quitarAusentes(nuevas, quitadas);
+        ordenarEInsertar(nuevas, insertadas, movidas);
+    }
     reemplazarCambiadas(nuevas, cambiadas);
-    indice_.clear();
-    for (size_t i = 0; i < filas_.size(); ++i) indice_.insert(filas_[i].id, static_cast<int>(i));
+    if (!mismoOrden) {
+        indice_.clear();
+        for (size_t i = 0; i < filas_.size(); ++i) indice_.insert(filas_[i].id, static_cast<int>(i));
+    }
     if (!insertadas.isEmpty() || !cambiadas.isEmpty() || !quitadas.isEmpty() || !movidas.isEmpty())
         Q_EMIT filasCambiadas(insertadas, cambiadas, quitadas, movidas);
 }

@@ -47,29 +47,29 @@ void ModeloDelFeed::aplicarCambios(const CambiosDeMensajes& cambios) {
 
 void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
     if (!controlador_ || controlador_->disposed()) return;
+    const uint64_t esta = ++actualizacion_;
     std::vector<Fila> nuevas;
-    QHash<QString, Entrada> entradas;
     const Json* chat = controlador_->_chatPorId(chatId_);
     const Json* mensajes = chat ? campo(*chat, "messages") : nullptr;
     if (mensajes && mensajes->is_array()) {
+        nuevas.reserve(mensajes->size());
         for (const Json& map : *mensajes) {
             if (!map.is_object()) continue;
             const std::optional<QString> id = textoOValor(campo(map, "id"));
-            if (!id || entradas.contains(*id)) continue;
-            Entrada entrada;
-            const auto previa = entradas_.constFind(*id);
-            const bool releer = !porLeer || porLeer->contains(*id);
-            if (previa != entradas_.constEnd() && (!releer || *previa->mapa == map)) {
-                entrada = *previa;
-            } else {
+            if (!id) continue;
+            Entrada& entrada = entradas_[*id];
+            if (entrada.vista == esta) continue;
+            entrada.vista = esta;
+            const bool releer = !entrada.mensaje || !porLeer || porLeer->contains(*id);
+            if (releer && (!entrada.mapa || *entrada.mapa != map)) {
                 entrada.mapa = std::make_shared<const Json>(map);
                 entrada.mensaje = leerMensaje(map);
             }
             nuevas.push_back(Fila{*id, entrada.mensaje});
-            entradas.insert(*id, std::move(entrada));
         }
     }
-    entradas_ = std::move(entradas);
+    if (static_cast<size_t>(entradas_.size()) != nuevas.size())
+        entradas_.removeIf([esta](const auto& e) { return e.value().vista != esta; });
     aplicar(std::move(nuevas));
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 
@@ -60,6 +62,8 @@ private:
         // The map the row was built from (a copy: the controller's changes under it).
         JsonCompartido mapa;
         std::shared_ptr<const Message> mensaje;
+        // The update that last found it in the chat (a second copy of an id is skipped).
+        uint64_t vista = 0;
     };
 
     void alAvisar(const std::optional<QString>& clave);
@@ -69,6 +73,7 @@ private:
     QPointer<WorkspaceController> controlador_;
     QString chatId_;
     QHash<QString, Entrada> entradas_;
+    uint64_t actualizacion_ = 0;
 };
 
 }  // namespace tolvan
