@@ -89,6 +89,61 @@ TEST_F(ControladorTest, UndecodableAndUnknownFramesNotifyOnce) {
     EXPECT_EQ(llamadas, 3);
 }
 
+// Each narrow notifier names what its frame concerns: the chat (typing, messages,
+// receipts), the user (presence), or nothing (any message).
+struct CasoDeClave {
+    const char* nombre;
+    AvisoFino WorkspaceController::*aviso;
+    const char* frame;
+    std::optional<QString> clave;
+};
+
+class ClavesDeLosAvisos : public ControladorTest, public ::testing::WithParamInterface<CasoDeClave> {};
+
+TEST_P(ClavesDeLosAvisos, TheSignalCarriesTheKeyOfItsFrame) {
+    Json b = chatB();
+    b["messages"] = {msg("m1", 100, {{"isMe", true}, {"status", "sent"}})};
+    conChats({chatA(), b});
+    std::vector<std::optional<QString>> claves;
+    AvisoFino& aviso = (*c).*(GetParam().aviso);
+    QObject::connect(&aviso, &AvisoFino::avisado, [&](const std::optional<QString>& k) { claves.push_back(k); });
+    canal->recibir(QString::fromUtf8(GetParam().frame));
+    ASSERT_EQ(claves.size(), 1u);
+    EXPECT_EQ(claves[0], GetParam().clave);
+    EXPECT_EQ(aviso.clave(), GetParam().clave);
+    EXPECT_TRUE(aviso.afectaA(GetParam().clave.value_or(QStringLiteral("otro"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avisos, ClavesDeLosAvisos,
+    ::testing::Values(
+        CasoDeClave{"typing", &WorkspaceController::avisoDeEscritura,
+                    R"({"type":"typing","chatId":"b","payload":{"name":"Beto"}})", QStringLiteral("b")},
+        CasoDeClave{"messages", &WorkspaceController::avisoDeMensajes,
+                    R"({"type":"message.new","chatId":"b","payload":{"id":"n","type":"user","createdAtMs":5}})",
+                    QStringLiteral("b")},
+        CasoDeClave{"anyMessage", &WorkspaceController::avisoDeCualquierMensaje,
+                    R"({"type":"message.new","chatId":"b","payload":{"id":"n","type":"user","createdAtMs":5}})",
+                    std::nullopt},
+        CasoDeClave{"receipts", &WorkspaceController::avisoDeAcuses,
+                    R"({"type":"message.read","chatId":"b","payload":{"messageIds":["m1"]}})", QStringLiteral("b")},
+        CasoDeClave{"presence", &WorkspaceController::avisoDePresencia,
+                    R"({"type":"presence","payload":{"userId":"u7","online":true}})", QStringLiteral("u7")}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(ControladorTest, ReceiptSignalCarriesItsChatAndMessageIds) {
+    conChats({chatA()});
+    std::vector<std::pair<QString, QStringList>> acuses;
+    QObject::connect(c.get(), &WorkspaceController::ultimoAcuse,
+                     [&](const QString& chatId, const QStringList& ids) { acuses.emplace_back(chatId, ids); });
+    frame({{"type", "message.delivered"}, {"chatId", "a"}, {"payload", {{"messageIds", {"m1", 7}}}}});
+    frame({{"type", "message.read"}, {"chatId", "a"}, {"payload", Json::object()}});
+    ASSERT_EQ(acuses.size(), 2u);
+    EXPECT_EQ(acuses[0].first, "a");
+    EXPECT_EQ(acuses[0].second, (QStringList{"m1", "7"}));
+    EXPECT_TRUE(acuses[1].second.isEmpty());
+}
+
 // ---- New messages ----
 
 TEST_F(ControladorTest, NewMessagesGoInTimeOrderWithPendingAtTheBottom) {
