@@ -103,7 +103,7 @@ void BM_MessageNewFrames(benchmark::State& state) {
         };
         auto controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
         uint64_t calls = 0;
-        controller->addListener([&calls] { ++calls; });
+        QObject::connect(controller.get(), &tolvan::WorkspaceController::cambiado, [&calls] { ++calls; });
         tolvan::test::runTask(controller->refreshChats());
         controller->_initWebSocket();
         clock.advance(0);

@@ -95,13 +95,13 @@ TEST(WidgetDestination, TextFormAndEqualValuesNotifyOnce) {
               QStringLiteral("DestinoDelWidget(42, abc)"));
 
     int notified = 0;
-    const int id = pendingWidgetDestino().escuchar([&notified](const auto&) { ++notified; });
+    const auto id = pendingWidgetDestino().alCambiar(&pendingWidgetDestino(), [&notified](const auto&) { ++notified; });
     pendingWidgetDestino().fijar(DestinoDelWidget{QStringLiteral("7"), std::nullopt});
     pendingWidgetDestino().fijar(DestinoDelWidget{QStringLiteral("7"), std::nullopt});
     EXPECT_EQ(notified, 1);
     pendingWidgetDestino().fijar(std::nullopt);
     EXPECT_EQ(notified, 2);
-    pendingWidgetDestino().dejarDeEscuchar(id);
+    QObject::disconnect(id);
 }
 
 struct CredentialCase {

@@ -23,14 +23,15 @@ protected:
     void SetUp() override {
         pendingPushChatId().fijar(std::nullopt);
         pendingPushMessageId().fijar(std::nullopt);
-        chatListener = pendingPushChatId().escuchar([this](const auto& v) { chats.push_back(v); });
+        chatListener =
+            pendingPushChatId().alCambiar(&pendingPushChatId(), [this](const auto& v) { chats.push_back(v); });
     }
     void TearDown() override {
-        pendingPushChatId().dejarDeEscuchar(chatListener);
+        QObject::disconnect(chatListener);
         pendingPushChatId().fijar(std::nullopt);
         pendingPushMessageId().fijar(std::nullopt);
     }
-    int chatListener = 0;
+    QMetaObject::Connection chatListener;
     std::vector<std::optional<QString>> chats;
 };
 

@@ -67,7 +67,7 @@ class AvisoFinoAfecta : public ::testing::TestWithParam<CasoAfecta> {};
 TEST_P(AvisoFinoAfecta, MatchesKeyOrNone) {
     AvisoFino aviso;
     int llamadas = 0;
-    aviso.addListener([&] { ++llamadas; });
+    QObject::connect(&aviso, &AvisoFino::avisado, [&] { ++llamadas; });
     aviso.avisar(GetParam().avisada);
     EXPECT_EQ(llamadas, 1);
     EXPECT_EQ(aviso.afectaA(GetParam().preguntada), GetParam().afecta);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Claves, AvisoFinoAfecta,
 TEST(AvisoFino, NothingAfterDispose) {
     AvisoFino aviso;
     int llamadas = 0;
-    aviso.addListener([&] { ++llamadas; });
+    QObject::connect(&aviso, &AvisoFino::avisado, [&] { ++llamadas; });
     aviso.dispose();
     aviso.avisar("x");
     EXPECT_EQ(llamadas, 0);
@@ -94,7 +94,7 @@ TEST(AvisoFino, NothingAfterDispose) {
 TEST(SeleccionDeMensajes, NotifiesOnlyOnRealChanges) {
     SeleccionDeMensajes s;
     int llamadas = 0;
-    s.addListener([&] { ++llamadas; });
+    QObject::connect(&s, &SeleccionDeMensajes::cambiada, [&] { ++llamadas; });
     s.limpiar();
     EXPECT_EQ(llamadas, 0);
     s.alternar("a");

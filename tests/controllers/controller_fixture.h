@@ -43,7 +43,7 @@ protected:
             });
         };
         c = std::make_unique<WorkspaceController>(std::move(o));
-        c->addListener([this] { ++llamadas; });
+        QObject::connect(c.get(), &WorkspaceController::cambiado, [this] { ++llamadas; });
     }
 
     // Server mode with these chats held and the socket open.

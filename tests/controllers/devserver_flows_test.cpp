@@ -70,7 +70,7 @@ TEST_F(ControladorConServidor, SessionLoadsFromWarmCacheThenFromServer) {
     runTask(almacen->upsertChat(Json{{"id", "borrado"}, {"name", "Ya no existe"}, {"lastMessageAtMs", 9}}));
     crear();
     std::vector<std::string> nombresVistos;
-    c->addListener([&] {
+    QObject::connect(c.get(), &WorkspaceController::cambiado, [&] {
         if (const Json* ch = c->_chatPorId("1")) nombresVistos.push_back(ch->value("name", ""));
     });
     runTask(c->loadFromBackend());
@@ -133,7 +133,7 @@ TEST_F(ControladorConServidor, OpenChatSendsAtMostOneReadMarkPerSecond) {
 TEST_F(ControladorConServidor, ReconnectCatchesUpOnMessagesMissedWhileDown) {
     cargarYConectar();
     runTask(c->loadMessages("1"));
-    const int cambiosAntes = c->contadorDeCambios.value();
+    const int cambiosAntes = c->contadorDeCambios();
     ASSERT_EQ(server.refuseSockets(true).status, 200);
     ASSERT_EQ(server.dropSockets().status, 200);
     ASSERT_TRUE(waitUntil([&] { return !c->conectado(); }, 3000));
@@ -158,7 +158,7 @@ TEST_F(ControladorConServidor, ReconnectCatchesUpOnMessagesMissedWhileDown) {
             return false;
         },
         5000));
-    EXPECT_GT(c->contadorDeCambios.value(), cambiosAntes);
+    EXPECT_GT(c->contadorDeCambios(), cambiosAntes);
     EXPECT_TRUE(enOrden(chat("1")["messages"]));
 }
 

@@ -35,7 +35,7 @@ TEST_F(ControladorTest, DemoFrameIsATextOfColaboradorInTheActiveChat) {
     demo["id"] = "1";
     crear(false, JsonList{demo});
     int bajadas = 0;
-    c->alBajarAlFinal = [&] { ++bajadas; };
+    QObject::connect(c.get(), &WorkspaceController::alBajarAlFinal, [&] { ++bajadas; });
     ASSERT_TRUE(canal);
     EXPECT_TRUE(direccion.contains("token=tok"));
     llamadas = 0;
@@ -53,7 +53,7 @@ TEST_F(ControladorTest, DemoFrameIsATextOfColaboradorInTheActiveChat) {
 TEST_F(ControladorTest, DemoFrameWithoutActiveChatOnlyScrolls) {
     crear(false, JsonList{chatA()});
     int bajadas = 0;
-    c->alBajarAlFinal = [&] { ++bajadas; };
+    QObject::connect(c.get(), &WorkspaceController::alBajarAlFinal, [&] { ++bajadas; });
     canal->recibir(QStringLiteral("hola"));
     EXPECT_TRUE(chat("a")["messages"].empty());
     EXPECT_EQ(bajadas, 1);
@@ -69,7 +69,7 @@ TEST_F(ControladorTest, DemoModeUsesTheDemoWorkspace) {
 TEST_F(ControladorTest, TypingOnlyFrameCallsNoListenerButTheTypingNotifier) {
     conChats({chatA()});
     int tecleos = 0;
-    c->avisoDeEscritura.addListener([&] { ++tecleos; });
+    QObject::connect(&c->avisoDeEscritura, &AvisoFino::avisado, [&] { ++tecleos; });
     frame({{"type", "typing"}, {"chatId", "a"}, {"payload", {{"name", "Ana"}}}});
     EXPECT_EQ(llamadas, 0);
     EXPECT_EQ(tecleos, 1);
@@ -87,6 +87,61 @@ TEST_F(ControladorTest, UndecodableAndUnknownFramesNotifyOnce) {
     EXPECT_EQ(llamadas, 2);
     frame({{"type", "presence"}, {"chatId", 5}});
     EXPECT_EQ(llamadas, 3);
+}
+
+// Each narrow notifier names what its frame concerns: the chat (typing, messages,
+// receipts), the user (presence), or nothing (any message).
+struct CasoDeClave {
+    const char* nombre;
+    AvisoFino WorkspaceController::*aviso;
+    const char* frame;
+    std::optional<QString> clave;
+};
+
+class ClavesDeLosAvisos : public ControladorTest, public ::testing::WithParamInterface<CasoDeClave> {};
+
+TEST_P(ClavesDeLosAvisos, TheSignalCarriesTheKeyOfItsFrame) {
+    Json b = chatB();
+    b["messages"] = {msg("m1", 100, {{"isMe", true}, {"status", "sent"}})};
+    conChats({chatA(), b});
+    std::vector<std::optional<QString>> claves;
+    AvisoFino& aviso = (*c).*(GetParam().aviso);
+    QObject::connect(&aviso, &AvisoFino::avisado, [&](const std::optional<QString>& k) { claves.push_back(k); });
+    canal->recibir(QString::fromUtf8(GetParam().frame));
+    ASSERT_EQ(claves.size(), 1u);
+    EXPECT_EQ(claves[0], GetParam().clave);
+    EXPECT_EQ(aviso.clave(), GetParam().clave);
+    EXPECT_TRUE(aviso.afectaA(GetParam().clave.value_or(QStringLiteral("otro"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avisos, ClavesDeLosAvisos,
+    ::testing::Values(
+        CasoDeClave{"typing", &WorkspaceController::avisoDeEscritura,
+                    R"({"type":"typing","chatId":"b","payload":{"name":"Beto"}})", QStringLiteral("b")},
+        CasoDeClave{"messages", &WorkspaceController::avisoDeMensajes,
+                    R"({"type":"message.new","chatId":"b","payload":{"id":"n","type":"user","createdAtMs":5}})",
+                    QStringLiteral("b")},
+        CasoDeClave{"anyMessage", &WorkspaceController::avisoDeCualquierMensaje,
+                    R"({"type":"message.new","chatId":"b","payload":{"id":"n","type":"user","createdAtMs":5}})",
+                    std::nullopt},
+        CasoDeClave{"receipts", &WorkspaceController::avisoDeAcuses,
+                    R"({"type":"message.read","chatId":"b","payload":{"messageIds":["m1"]}})", QStringLiteral("b")},
+        CasoDeClave{"presence", &WorkspaceController::avisoDePresencia,
+                    R"({"type":"presence","payload":{"userId":"u7","online":true}})", QStringLiteral("u7")}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(ControladorTest, ReceiptSignalCarriesItsChatAndMessageIds) {
+    conChats({chatA()});
+    std::vector<std::pair<QString, QStringList>> acuses;
+    QObject::connect(c.get(), &WorkspaceController::ultimoAcuse,
+                     [&](const QString& chatId, const QStringList& ids) { acuses.emplace_back(chatId, ids); });
+    frame({{"type", "message.delivered"}, {"chatId", "a"}, {"payload", {{"messageIds", {"m1", 7}}}}});
+    frame({{"type", "message.read"}, {"chatId", "a"}, {"payload", Json::object()}});
+    ASSERT_EQ(acuses.size(), 2u);
+    EXPECT_EQ(acuses[0].first, "a");
+    EXPECT_EQ(acuses[0].second, (QStringList{"m1", "7"}));
+    EXPECT_TRUE(acuses[1].second.isEmpty());
 }
 
 // ---- New messages ----
@@ -112,7 +167,7 @@ TEST_F(ControladorTest, ArrivalAfterAFailedMessageStaysBelowIt) {
 TEST_F(ControladorTest, UnreadCountsUnlessViewingAndSystemChangesNothing) {
     conChats({chatA(), chatB()});
     int mensajes = 0;
-    c->avisoDeMensajes.addListener([&] { ++mensajes; });
+    QObject::connect(&c->avisoDeMensajes, &AvisoFino::avisado, [&] { ++mensajes; });
     frame(nuevo("b", msg("x1", 400)));
     frame(nuevo("b", msg("x2", 401, {{"isMe", true}})));
     EXPECT_EQ(chat("b")["unreadCount"], 1);
@@ -157,7 +212,7 @@ TEST_F(ControladorTest, OwnSendConfirmedReplacesTheTemporaryCopy) {
     EXPECT_EQ(almacen->borrados.back().second, "999");
     // The same event again changes nothing and calls nobody.
     int finos = 0;
-    c->avisoDeCualquierMensaje.addListener([&] { ++finos; });
+    QObject::connect(&c->avisoDeCualquierMensaje, &AvisoFino::avisado, [&] { ++finos; });
     frame(nuevo("a", msg("s1", 150, {{"isMe", true}}), "999"));
     EXPECT_EQ(finos, 0);
     EXPECT_EQ(llamadas, 0);
@@ -177,7 +232,7 @@ TEST_F(ControladorTest, ChangedDuplicateNotifiesTheControllerOnly) {
     a["messages"] = {msg("m1", 100)};
     conChats({a});
     int finos = 0;
-    c->avisoDeCualquierMensaje.addListener([&] { ++finos; });
+    QObject::connect(&c->avisoDeCualquierMensaje, &AvisoFino::avisado, [&] { ++finos; });
     frame(nuevo("a", msg("m1", 100)));
     EXPECT_EQ(llamadas + finos, 0);
     frame(nuevo("a", msg("m1", 100, {{"text", "editado"}})));
@@ -189,10 +244,10 @@ TEST_F(ControladorTest, ChangedDuplicateNotifiesTheControllerOnly) {
 TEST_F(ControladorTest, NewMessageHookSeesEveryMessageAndItsFailureIsContained) {
     conChats({chatA()});
     int vistos = 0;
-    c->alMensajeNuevo = [&](const QString&, const Json&) {
+    QObject::connect(c.get(), &WorkspaceController::alMensajeNuevo, [&](const QString&, const Json&) {
         ++vistos;
         throw std::runtime_error("hook roto");
-    };
+    });
     frame(nuevo("a", msg("m1", 100)));
     frame(nuevo("a", msg("m1", 100)));
     EXPECT_EQ(vistos, 2);
@@ -242,9 +297,9 @@ TEST_P(AcusesTest, StatusOnlyRises) {
     a["messages"] = {msg("m1", 100, {{"isMe", true}, {"status", GetParam().antes}})};
     conChats({a});
     int acuses = 0;
-    c->avisoDeAcuses.addListener([&] { ++acuses; });
+    QObject::connect(&c->avisoDeAcuses, &AvisoFino::avisado, [&] { ++acuses; });
     int ultimo = 0;
-    c->ultimoAcuse.addListener([&] { ++ultimo; });
+    QObject::connect(c.get(), &WorkspaceController::ultimoAcuse, [&] { ++ultimo; });
     frame({{"type", GetParam().evento}, {"chatId", "a"}, {"payload", {{"messageIds", {"m1"}}}}});
     EXPECT_EQ(chat("a")["messages"][0]["status"], GetParam().despues);
     EXPECT_EQ(acuses, std::string(GetParam().antes) != GetParam().despues ? 1 : 0);
@@ -273,7 +328,7 @@ TEST_F(ControladorTest, RemovingTheActiveChatSelectsTheFirstAndClosesIt) {
     EXPECT_TRUE(c->chatCerrado());
     EXPECT_FALSE(c->seleccion.activa());
     EXPECT_EQ(almacen->quitados.back(), "b");
-    EXPECT_EQ(c->contadorDeCambios.value(), 1);
+    EXPECT_EQ(c->contadorDeCambios(), 1);
 }
 
 TEST_F(ControladorTest, RemovingTheOnlyChatKeepsTheActiveId) {
@@ -308,7 +363,7 @@ TEST_F(ControladorTest, ChatUpdateWritesNullsAndResortsOnlyOnNewTime) {
     frame({{"type", "chat.updated"}, {"chatId", "z"}, {"payload", {{"id", "z"}, {"name", "Zeta"}}}});
     ASSERT_NE(c->_chatPorId("z"), nullptr);
     EXPECT_TRUE(chat("z")["messages"].is_array());
-    EXPECT_EQ(c->contadorDeCambios.value(), 3);
+    EXPECT_EQ(c->contadorDeCambios(), 3);
 }
 
 TEST_F(ControladorTest, ChatUpdateHoldsEachNewReloadRequestOfAnUnloadedChatOnce) {
@@ -334,7 +389,7 @@ TEST_F(ControladorTest, ReadSyncWithoutUnreadIsFineOnlyButClearsNotifications) {
     b["unreadCount"] = 2;
     conChats({chatA(), b});
     std::vector<QString> leidos;
-    c->alLeerEnOtroLado = [&](const QString& id) { leidos.push_back(id); };
+    QObject::connect(c.get(), &WorkspaceController::alLeerEnOtroLado, [&](const QString& id) { leidos.push_back(id); });
     frame({{"type", "read.sync"}, {"chatId", "a"}});
     EXPECT_EQ(llamadas, 0);
     frame({{"type", "read.sync"}, {"chatId", "b"}});
@@ -346,7 +401,7 @@ TEST_F(ControladorTest, ReadSyncWithoutUnreadIsFineOnlyButClearsNotifications) {
 TEST_F(ControladorTest, PresenceOnlyFiresWhenTheSetChanges) {
     conChats({chatA()});
     int presencias = 0;
-    c->avisoDePresencia.addListener([&] { ++presencias; });
+    QObject::connect(&c->avisoDePresencia, &AvisoFino::avisado, [&] { ++presencias; });
     frame({{"type", "presence"}, {"payload", {{"userId", "u1"}, {"online", true}}}});
     frame({{"type", "presence"}, {"payload", {{"userId", "u1"}, {"online", true}}}});
     EXPECT_EQ(presencias, 1);
@@ -402,7 +457,7 @@ TEST_F(ControladorTest, ServerSideChangesCountOnce) {
     conChats({chatA()});
     frame({{"type", "member.removed"}});
     frame({{"type", "equipos.updated"}});
-    EXPECT_EQ(c->contadorDeCambios.value(), 2);
+    EXPECT_EQ(c->contadorDeCambios(), 2);
     EXPECT_EQ(llamadas, 2);
 }
 
@@ -458,14 +513,14 @@ TEST_F(ControladorTest, RemoteUnreadMarkIsDroppedWhileViewingTheChat) {
 TEST_F(ControladorTest, AvailabilityEventReplacesOnePersonsOption) {
     conChats({});
     int presencias = 0;
-    c->avisoDePresencia.addListener([&] { ++presencias; });
+    QObject::connect(&c->avisoDePresencia, &AvisoFino::avisado, [&] { ++presencias; });
     frame(parseJson(R"({"type":"availability.updated","payload":{"userId":"u1",
         "availability":{"id":"busy","name":"Ocupada","color":"#FF0000","updatedAt":5}}})"));
     ASSERT_EQ(c->disponibilidadPorUsuario().count("u1"), 1u);
     EXPECT_EQ(c->disponibilidadPorUsuario().at("u1").name, "Ocupada");
     EXPECT_EQ(presencias, 1);
     EXPECT_EQ(llamadas, 1);
-    EXPECT_EQ(c->contadorDeCambios.value(), 1);
+    EXPECT_EQ(c->contadorDeCambios(), 1);
 }
 
 TEST_F(ControladorTest, LinkPresenceOnlyTouchesTheActiveChat) {

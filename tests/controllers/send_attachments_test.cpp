@@ -56,8 +56,9 @@ protected:
         c->openChat("a");
         ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 2000));
         ASSERT_EQ(c->maxUploadBytes(), kLimite);
-        c->alBajarAlFinal = [this] { ++bajadas; };
-        c->alExplicarFallo = [this](const QString&, const QString& id, const QString&) { explicados.push_back(id); };
+        QObject::connect(c.get(), &WorkspaceController::alBajarAlFinal, [this] { ++bajadas; });
+        QObject::connect(c.get(), &WorkspaceController::alExplicarFallo,
+                         [this](const QString&, const QString& id, const QString&) { explicados.push_back(id); });
         c->sondaDeInternet = []() -> QCoro::Task<std::optional<bool>> { return medicionDeRed(); };
         llamadas = 0;
     }
@@ -502,7 +503,7 @@ class EnviosDeMuestraTest : public ControladorTest {
 protected:
     void SetUp() override {
         crear(false, JsonList{Json{{"id", "1"}, {"name", "Demo"}, {"messages", Json::array()}}});
-        c->alBajarAlFinal = [this] { ++bajadas; };
+        QObject::connect(c.get(), &WorkspaceController::alBajarAlFinal, [this] { ++bajadas; });
     }
     std::vector<QString> textosPlanos() const {
         std::vector<QString> r;

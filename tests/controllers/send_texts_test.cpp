@@ -46,9 +46,10 @@ protected:
     void iniciar() {
         crear();
         c->sondaDeInternet = [this] { return sondaFija(hayInternet); };
-        c->alExplicarFallo = [this](const QString& chatId, const QString& id, const QString& frase) {
-            explicados.push_back({chatId, id, frase});
-        };
+        QObject::connect(c.get(), &WorkspaceController::alExplicarFallo,
+                         [this](const QString& chatId, const QString& id, const QString& frase) {
+                             explicados.push_back({chatId, id, frase});
+                         });
         conChats({chatDirecto("a", kT0 - 1000, Json::array({msg("m1", kT0 - 5000)})), chatDirecto("b", kT0 - 2000)});
         c->openChat(QStringLiteral("a"));
     }
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(EnvioDeTextos, TypedTextShowsPendingIsStoredAndLeavesAsOneFrame) {
     int bajadas = 0;
-    c->alBajarAlFinal = [&] { ++bajadas; };
+    QObject::connect(c.get(), &WorkspaceController::alBajarAlFinal, [&] { ++bajadas; });
     c->startReply(Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "t m1"}, {"reactions", Json::array()}});
     llamadas = 0;
     c->sendMessage(QStringLiteral("  hola @Beto "), {QStringLiteral("u-b")});

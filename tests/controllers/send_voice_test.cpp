@@ -58,9 +58,11 @@ protected:
             co_return StickerHecho{bytes, bytes.startsWith("GIF")};
         };
         c = std::make_unique<WorkspaceController>(std::move(o));
-        c->addListener([this] { ++llamadas; });
-        c->alFallarGrabacion = [this](const QString& t) { fallos.push_back(t); };
-        c->alEncadenarNota = [this](const QString& id) { encadenadas.push_back(id); };
+        QObject::connect(c.get(), &WorkspaceController::cambiado, [this] { ++llamadas; });
+        QObject::connect(c.get(), &WorkspaceController::alFallarGrabacion,
+                         [this](const QString& t) { fallos.push_back(t); });
+        QObject::connect(c.get(), &WorkspaceController::alEncadenarNota,
+                         [this](const QString& id) { encadenadas.push_back(id); });
         if (conServidor) {
             servidor->chats = {chatDe("a", 100), chatDe("b", 200)};
             runTask(c->refreshChats());
@@ -369,7 +371,7 @@ TEST_F(VozTest, WithoutAPlayerANotePlaysOnTheSimulatedClockAndStopsAtItsLength) 
     crearConVoz(true, false);
     abrirCon("a", {nota("n1", 3)});
     int avisos = 0;
-    c->avisoDeAudio.addListener([&] { ++avisos; });
+    QObject::connect(&c->avisoDeAudio, &AvisoFino::avisado, [&] { ++avisos; });
     c->playChatAudio(0, 3);
     EXPECT_EQ(c->loadingChatAudioIndex(), std::nullopt);
     clock.advance(3000);

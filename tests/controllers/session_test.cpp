@@ -22,7 +22,7 @@ protected:
 
 TEST_F(SesionTest, EmptyCacheThenServerSelectsTheFirstChatClosed) {
     std::vector<bool> cargando;
-    c->addListener([&] { cargando.push_back(c->cargandoSinChats()); });
+    QObject::connect(c.get(), &WorkspaceController::cambiado, [&] { cargando.push_back(c->cargandoSinChats()); });
     runTask(c->loadFromBackend());
     EXPECT_NE(std::find(cargando.begin(), cargando.end(), true), cargando.end());
     EXPECT_FALSE(c->cargandoSinChats());
@@ -47,7 +47,7 @@ TEST_F(SesionTest, WarmCacheShowsFirstAndKeepsLoadedMessages) {
     almacen->chats["a"] = chatDe("a", 500);
     almacen->mensajes["a"] = {msg("viejo", 400)};
     int primeraVez = -1;
-    c->addListener([&] {
+    QObject::connect(c.get(), &WorkspaceController::cambiado, [&] {
         if (primeraVez < 0) primeraVez = static_cast<int>(c->chats().size());
     });
     servidor->mensajes["a"] = {msg("viejo", 400)};
@@ -120,7 +120,7 @@ TEST_F(SesionTest, DisposeSendsOwedReadMarksAndSilencesEverything) {
     frame(nuevo("a", msg("x2", 1001)));
     const int antes = servidor->cuantas("markRead");
     int finos = 0;
-    c->avisoDeMensajes.addListener([&] { ++finos; });
+    QObject::connect(&c->avisoDeMensajes, &AvisoFino::avisado, [&] { ++finos; });
     c->dispose();
     EXPECT_EQ(servidor->cuantas("markRead"), antes + 1);
     llamadas = 0;
@@ -138,7 +138,7 @@ TEST_F(ControladorTest, OpeningAChatSettlesTheUnreadDivider) {
     servidor->mensajes["a"] = {msg("f1", 10), msg("mio", 11, {{"isMe", true}}), msg("f2", 12),
                                msg("sis", 13, {{"type", "system"}}), msg("f3", 14)};
     std::vector<QString> abiertos;
-    c->alAbrirChat = [&](const QString& id) { abiertos.push_back(id); };
+    QObject::connect(c.get(), &WorkspaceController::alAbrirChat, [&](const QString& id) { abiertos.push_back(id); });
     c->openChat("a");
     EXPECT_EQ(chat("a")["unreadCount"], 0);
     EXPECT_FALSE(chat("a").contains("markedUnread"));

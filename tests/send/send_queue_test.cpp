@@ -437,7 +437,7 @@ TEST(ProgresoDeSubidas, ClampsAndNotifiesOnlyOnChange) {
     auto fraccion = registro.de("x");
     ASSERT_NE(fraccion, nullptr);
     int llamadas = 0;
-    fraccion->addListener([&] { ++llamadas; });
+    QObject::connect(fraccion.get(), &FraccionNotificada::cambiada, [&] { ++llamadas; });
     registro.poner("x", 0.25);
     EXPECT_EQ(llamadas, 0);
     registro.poner("x", 7);

@@ -1,57 +1,52 @@
 #pragma once
 
-#include <functional>
+#include <QObject>
+#include <QVariant>
+
 #include <utility>
-#include <vector>
 
 namespace tolvan {
 
-// A value that tells its listeners when it changes. Setting an equal value changes
-// nothing and notifies no one. Runs on the UI thread only.
-template <typename T>
-class ValorObservable {
-public:
-    using Listener = std::function<void(const T&)>;
+// The Qt side of a ValorObservable: the signal every change emits, with the new value.
+class AvisoDeValor : public QObject {
+    Q_OBJECT
 
+public:
+    explicit AvisoDeValor(QObject* parent = nullptr);
+    ~AvisoDeValor() override;
+
+Q_SIGNALS:
+    // The value changed; `valor` holds the new one (the typed one is the emitter's valor()).
+    void cambiado(const QVariant& valor);
+};
+
+// A value that signals its changes. Setting an equal value changes nothing and emits
+// nothing. Runs on the UI thread only. Receivers connect to `cambiado`, or typed through
+// alCambiar():
+//     pendingPushChatId().alCambiar(this, [this](const std::optional<QString>& id) { abrir(id); });
+template <typename T>
+class ValorObservable : public AvisoDeValor {
+public:
     explicit ValorObservable(T inicial = T()) : valor_(std::move(inicial)) {}
-    ValorObservable(const ValorObservable&) = delete;
-    ValorObservable& operator=(const ValorObservable&) = delete;
 
     const T& valor() const { return valor_; }
 
     void fijar(T nuevo) {
         if (nuevo == valor_) return;
         valor_ = std::move(nuevo);
-        // Copy: a listener may add or remove listeners while being told.
-        const auto listeners = listeners_;
-        for (const auto& [id, listener] : listeners) {
-            if (listener && sigue(id)) listener(valor_);
-        }
+        Q_EMIT cambiado(QVariant::fromValue(valor_));
     }
 
-    // Returns an id for dejarDeEscuchar.
-    int escuchar(Listener listener) {
-        listeners_.emplace_back(++ultimoId_, std::move(listener));
-        return ultimoId_;
+    // Calls `receptor(const T&)` with the new value on every change while `contexto` lives;
+    // QObject::disconnect() with the result stops it earlier.
+    template <typename F>
+    QMetaObject::Connection alCambiar(const QObject* contexto, F receptor) {
+        return connect(this, &AvisoDeValor::cambiado, contexto,
+                       [this, receptor = std::move(receptor)](const QVariant&) mutable { receptor(valor_); });
     }
-
-    void dejarDeEscuchar(int id) {
-        std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-    }
-
-    int oyentes() const { return static_cast<int>(listeners_.size()); }
 
 private:
-    bool sigue(int id) const {
-        for (const auto& entry : listeners_) {
-            if (entry.first == id) return true;
-        }
-        return false;
-    }
-
     T valor_;
-    std::vector<std::pair<int, Listener>> listeners_;
-    int ultimoId_ = 0;
 };
 
 }  // namespace tolvan

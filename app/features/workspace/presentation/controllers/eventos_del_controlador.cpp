@@ -19,7 +19,7 @@ const Json kNulo;
 
 }  // namespace
 
-void EventosDelControlador::cambioDelServidor() { c_.contadorDeCambios.set(c_.contadorDeCambios.value() + 1); }
+void EventosDelControlador::cambioDelServidor() { c_._contarCambio(); }
 
 void EventosDelControlador::guardarChat(const QString& chatId) { c_._persistChat(chatId); }
 
@@ -62,7 +62,7 @@ bool EventosDelControlador::acuse(const EventoEnVivo& e) {
 bool EventosDelControlador::leidoEnOtroLado(const EventoEnVivo& e) {
     if (!e.chatId()) return false;
     const QString& chatId = *e.chatId();
-    if (c_.alLeerEnOtroLado) c_.alLeerEnOtroLado(chatId);
+    Q_EMIT c_.alLeerEnOtroLado(chatId);
     Json* chat = c_._chatPorId(chatId);
     if (!chat || !WorkspaceController::tieneNoLeidos(*chat)) {
         c_.soloFino_ = true;

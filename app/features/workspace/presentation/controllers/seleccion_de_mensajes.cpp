@@ -7,7 +7,13 @@
 namespace tolvan {
 
 void SeleccionDeMensajes::cambio() {
-    if (!isDisposed()) notifyListeners();
+    if (descartado_) return;
+    Q_EMIT cambiada(QStringList(ids_.begin(), ids_.end()));
+}
+
+void SeleccionDeMensajes::dispose() {
+    descartado_ = true;
+    blockSignals(true);
 }
 
 void SeleccionDeMensajes::agregar(const std::vector<QString>& ids) {

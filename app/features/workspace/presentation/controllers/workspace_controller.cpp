@@ -39,7 +39,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       deviceToken_(std::move(opciones.deviceToken)),
       localStore_(opciones.localStore ? std::move(opciones.localStore) : std::make_shared<NoopLocalStore>()),
       fabricaDeSocket_(fabricaDe(opciones)),
-      agrupador_([this] { llamarOyentes(); }, [this] { return disposed_; }),
+      agrupador_([this] { Q_EMIT cambiado(); }, [this] { return disposed_; }),
       escritura_(clock_, [this](const QString& chatId) { avisoDeEscritura.avisar(chatId); }),
       escrituraPropia_(clock_, [this](const QString& chatId, bool isTyping) { _sendTyping(chatId, isTyping); }),
       leidos_(
@@ -80,6 +80,11 @@ void WorkspaceController::_despacharSobre(const std::function<void()>& action) {
         action();
         if (!soloFino_ || conectado_ != conectadoAntes) notifyListeners();
     });
+}
+
+void WorkspaceController::_contarCambio() {
+    ++contadorDeCambios_;
+    Q_EMIT contadorDeCambiosCambio(contadorDeCambios_);
 }
 
 void WorkspaceController::_avisarMensajeDe(const QString& chatId) {
@@ -162,7 +167,7 @@ void WorkspaceController::_handleLegacyString(const QString& text) {
         (*chat)["lastMessage"] = text.toStdString();
         (*chat)["lastMessageTime"] = "Ahora";
     }
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
 }
 
 // ---- Client-only keys ----

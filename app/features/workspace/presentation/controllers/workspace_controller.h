@@ -18,6 +18,7 @@
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
 // LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, and the send road's under send/).
 
+#ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers these pull in
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/net/broadcast.h"
@@ -29,7 +30,6 @@
 #include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
-#include "features/workspace/presentation/controllers/notificador.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 // [send] includes
 #include "features/workspace/domain/models/fallo_de_envio.h"
@@ -57,9 +57,13 @@
 #include "features/workspace/presentation/controllers/send/grabacion_de_nota.h"
 #include "features/workspace/presentation/controllers/send/reproduccion_de_notas.h"
 // [end voice] includes
+#endif
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+
+#ifndef Q_MOC_RUN
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
@@ -71,6 +75,7 @@
 #include <set>
 #include <utility>
 #include <vector>
+#endif
 
 namespace tolvan {
 
@@ -85,7 +90,14 @@ class EventosDelControlador;
 class RepartoPorTurnos;
 class PantallaDelWorkspace;
 
-class WorkspaceController : public Notificador {
+// Views observe it through Qt signals only: `cambiado` for the state as a whole (batched),
+// the narrow notifiers (AvisoFino members, keyed by chat or user id) for the frequent
+// changes, and one signal per one-shot event. Nothing is emitted after dispose().
+class WorkspaceController : public QObject {
+    Q_OBJECT
+    // The signals below carry message maps; moc's output needs the whole JSON type.
+    Q_MOC_INCLUDE(<nlohmann / json.hpp>)
+
 public:
     using FabricaDeSocket = std::function<std::unique_ptr<WebSocketClient>(const QString& address)>;
 
@@ -127,6 +139,8 @@ public:
     WorkspaceController();
     explicit WorkspaceController(Opciones opciones);
     ~WorkspaceController() override;
+    WorkspaceController(const WorkspaceController&) = delete;
+    WorkspaceController& operator=(const WorkspaceController&) = delete;
 
     // ---- Modes and services ----
     bool modoServidor() const { return servidor_ != nullptr; }
@@ -137,31 +151,26 @@ public:
     Clock& clock() const { return clock_; }
 
     // ---- Notification ----
-    // Notifies now, or marks a pending notification inside a batch.
-    void notifyListeners() override;
-    // Runs `action` with notifications batched: one call at most when the outermost batch
-    // ends.
+    // Emits `cambiado` now, or marks a pending notification inside a batch.
+    void notifyListeners();
+    // Runs `action` with notifications batched: one `cambiado` at most when the outermost
+    // batch ends.
     void agrupar(const std::function<void()>& action);
     bool disposed() const { return disposed_; }
     bool soloFino() const { return soloFino_; }
 
+    // The narrow notifiers; `avisado` carries the chat id (escritura, acuses, mensajes), the
+    // user id (presencia) or nothing (cualquier mensaje, audio).
     AvisoFino avisoDeEscritura;
     AvisoFino avisoDePresencia;
     AvisoFino avisoDeAcuses;
     AvisoFino avisoDeMensajes;
     AvisoFino avisoDeCualquierMensaje;
     AvisoFino avisoDeAudio;
-    ValorNotificado<int> contadorDeCambios;
-    // A map with `chatId` and `messageIds` of the last receipt event.
-    ValorNotificado<std::shared_ptr<const Json>> ultimoAcuse;
+    // How many server-side changes (and reconnections) were heard; each one emits
+    // `contadorDeCambiosCambio` with the new count.
+    int contadorDeCambios() const { return contadorDeCambios_; }
     SeleccionDeMensajes seleccion;
-
-    // Hooks installed by the rest of the program; called only when set.
-    std::function<void(const QString& chatId, const Json& message)> alMensajeNuevo;
-    std::function<void()> alSesionRevocada;
-    std::function<void()> alBajarAlFinal;
-    std::function<void(const QString& chatId)> alAbrirChat;
-    std::function<void(const QString& chatId)> alLeerEnOtroLado;
 
     // ---- Session and connection ----
     WebSocketClient* socket() const { return socket_.get(); }
@@ -297,12 +306,11 @@ public:
     // Brings a hidden chat back, then refreshes the chat list.
     QCoro::Task<void> mostrarChatYRecargar(QString chatId);
     void desconectar();
-    void dispose() override;
+    // Ends the session's work; nothing is emitted afterwards.
+    void dispose();
 
     // ==== [send] Texts, the ordered send queue, failures and retries ====
     // (workspace_controller_send.cpp)
-    // Called as a failure is explained: chat id, message id and the Spanish phrase.
-    std::function<void(const QString& chatId, const QString& messageId, const QString& frase)> alExplicarFallo;
 
     // The reply target of the composer, taken and cleared by every send.
     const Json* respondiendoA() const { return respondiendoA_.get(); }
@@ -387,10 +395,6 @@ public:
 
     // ==== [voice] Voice notes: recording, preview, playback, chain; sticker collection ====
     // (workspace_controller_voice.cpp)
-    // A recording failed (no permission, recorder busy or missing); the text is for a toast.
-    std::function<void(const QString& texto)> alFallarGrabacion;
-    // The chain moved on to the voice note with that id.
-    std::function<void(const QString& messageId)> alEncadenarNota;
 
     // Inline recording: hold to record, slide left to cancel, slide up to lock.
     void startInlineRecording();
@@ -455,6 +459,32 @@ public:
     QCoro::Task<bool> adoptSticker(QString mediaUrl);
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
     // ==== [end voice] ====
+
+Q_SIGNALS:
+    // The state changed (batched: one emission per batch, none for a socket frame that
+    // fired only narrow notifiers).
+    void cambiado();
+    // One more server-side change was heard; `valor` is contadorDeCambios().
+    void contadorDeCambiosCambio(int valor);
+    // The last receipt event (the design's `ultimoAcuse`): its chat and the message ids it
+    // names (empty when it named none).
+    void ultimoAcuse(const QString& chatId, const QStringList& messageIds);
+
+    // One-shot events; the names are the design's hooks.
+    // Every new message from the socket, before it is applied; the map is the server's,
+    // without client-only keys.
+    void alMensajeNuevo(const QString& chatId, const Json& message);
+    void alSesionRevocada();
+    void alBajarAlFinal();
+    void alAbrirChat(const QString& chatId);
+    void alLeerEnOtroLado(const QString& chatId);
+    // [send] A failure is explained: chat id, message id and the Spanish phrase.
+    void alExplicarFallo(const QString& chatId, const QString& messageId, const QString& frase);
+    // [voice] A recording failed (no permission, recorder busy or missing); the text is for
+    // a toast.
+    void alFallarGrabacion(const QString& texto);
+    // [voice] The chain moved on to the voice note with that id.
+    void alEncadenarNota(const QString& messageId);
 
 private:
     // ---- Module-private steps of the operations above ----
@@ -646,6 +676,8 @@ private:
     void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId, const Json& payload);
     void _applyReceipt(const QString& chatId, const Json& payload, int rango);
     void _avisarAcuse(const QString& chatId, const Json& payload);
+    // Counts one more server-side change and signals it.
+    void _contarCambio();
     void _mensajeNuevo(const QString& chatId, const std::optional<QString>& tempId, const Json& payload);
     void _mensajeActualizado(const QString& chatId, const Json& payload);
     void _chatActualizado(const QString& chatId, const Json& payload);
@@ -668,6 +700,7 @@ private:
     FabricaDeSocket fabricaDeSocket_;
 
     Agrupador agrupador_;
+    int contadorDeCambios_ = 0;
     bool soloFino_ = false;
     bool disposed_ = false;
 

@@ -107,7 +107,7 @@ bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const AdjuntoNu
     listaEn(*chat, "messages").push_back(*adjunto.mensaje);
     _marcarActividad(*chat, adjunto.vistaPrevia);  // re-sorts: `chat` is not used again
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
     return true;
 }
 
@@ -229,7 +229,7 @@ void WorkspaceController::_adjuntoDeMuestra(Json mensaje, const QString& preview
     listaEn(*chat, "messages").push_back(std::move(mensaje));
     _marcarActividad(*chat, preview);
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
     _simulateUpload(periodoMs, id, textoFinal, paso);
 }
 
@@ -285,7 +285,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
     const QString id = _nuevoIdDeAdjunto();
     listaEn(*chat, "messages").push_back(mensajeDeArchivoMuyGrande(id, fileName, size));
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
     _marcarFallido(chatId, id, std::nullopt, FalloDeEnvio::muyGrande(maxUploadBytes(), size));
     return true;
 }
@@ -331,7 +331,7 @@ void WorkspaceController::_enviarUnoSinSubida(
     if (!envio) return;
     _agregarEnvioSinSubida(chatId, *envio);
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
 }
 
 void WorkspaceController::enviarEvento(const Evento& evento) {
@@ -377,7 +377,7 @@ void WorkspaceController::compartirContactos(const JsonList& contactos) {
     }
     if (!alguno) return;
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
 }
 
 // ---- Work-log entry with attachments ----

@@ -53,7 +53,7 @@ void WorkspaceController::_initWebSocket() {
     std::weak_ptr<int> vivo = vida_;
     socket_->onReconnected = [this, vivo] {
         if (vivo.expired() || disposed_) return;
-        contadorDeCambios.set(contadorDeCambios.value() + 1);
+        _contarCambio();
         auto a = _resincronizarTrasReconectar();
         auto b = refreshAvailability();
     };
@@ -90,7 +90,7 @@ void WorkspaceController::_alRevocarseLaSesion() {
     sesionRevocada_ = true;
     conectado_ = false;
     notifyListeners();
-    if (alSesionRevocada) alSesionRevocada();
+    Q_EMIT alSesionRevocada();
 }
 
 int WorkspaceController::rangoDeEstado(const Json& message) {
@@ -122,13 +122,11 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     Json m = payload;
     sinClavesLocales(m);
     const std::string mid = m.value("id", Json()).is_string() ? m["id"].get<std::string>() : std::string();
-    if (alMensajeNuevo) {
-        try {
-            alMensajeNuevo(chatId, m);
-        } catch (const std::exception& e) {
-            logLine("chat", QStringLiteral("falló el aviso de un mensaje nuevo msg=%1 chat=%2: %3\n")
-                                .arg(QString::fromStdString(mid), chatId, QString::fromUtf8(e.what())));
-        }
+    try {
+        Q_EMIT alMensajeNuevo(chatId, m);
+    } catch (const std::exception& e) {
+        logLine("chat", QStringLiteral("falló el aviso de un mensaje nuevo msg=%1 chat=%2: %3\n")
+                            .arg(QString::fromStdString(mid), chatId, QString::fromUtf8(e.what())));
     }
     Json* chat = _chatPorId(chatId);
     if (!chat) {
@@ -161,7 +159,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
             _guardarMensaje(chatId, std::move(m));
             _guardarSinEsperar([chatId, temp](LocalStore& s) { return s.deleteMessage(chatId, temp); });
             _persistChat(chatId);
-            if (alBajarAlFinal) alBajarAlFinal();
+            Q_EMIT alBajarAlFinal();
             _avisarMensajeDe(chatId);
             return;
         }
@@ -202,7 +200,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
             (*chat)["unreadCount"] = previo + 1;
         }
     }
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
     _avisarMensajeDe(chatId);
     _persistChat(chatId);
 }
@@ -413,14 +411,12 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
 
 void WorkspaceController::_avisarAcuse(const QString& chatId, const Json& payload) {
     if (chatId.isEmpty()) return;
-    Json acuse = {{"chatId", chatId.toStdString()}, {"messageIds", nullptr}};
+    QStringList messageIds;
     const Json* ids = campo(payload, "messageIds");
-    if (ids && ids->is_array()) {
-        Json lista = Json::array();
-        for (const auto& id : *ids) lista.push_back(id.is_string() ? id : Json(id.dump()));
-        acuse["messageIds"] = std::move(lista);
-    }
-    ultimoAcuse.set(std::make_shared<const Json>(std::move(acuse)));
+    if (ids && ids->is_array())
+        for (const auto& id : *ids)
+            messageIds.push_back(QString::fromStdString(id.is_string() ? id.get<std::string>() : id.dump()));
+    Q_EMIT ultimoAcuse(chatId, messageIds);
 }
 
 void WorkspaceController::_aplicarTableroAlChat(Json& chat, const Json& estados) {

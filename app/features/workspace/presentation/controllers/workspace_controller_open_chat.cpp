@@ -71,7 +71,7 @@ void WorkspaceController::openChat(const QString& chatId) {
         if (modoServidor()) enlacesDelChat_.clear();
         notifyListeners();
     });
-    if (alAbrirChat) alAbrirChat(chatId);
+    Q_EMIT alAbrirChat(chatId);
     if (!modoServidor()) return;
 
     std::weak_ptr<int> vivo = vida_;

@@ -123,7 +123,7 @@ void WorkspaceController::_iniciarEnvios() {
     anuncio.chatActivoId = [this] { return _idDelChatActivo(); };
     anuncio.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
     anuncio.alExplicarFallo = [this](const QString& chatId, const QString& id, const QString& frase) {
-        if (alExplicarFallo) alExplicarFallo(chatId, id, frase);
+        Q_EMIT alExplicarFallo(chatId, id, frase);
     };
     anuncio.hayInternet = [this]() -> QCoro::Task<std::optional<bool>> {
         if (sondaDeInternet) return sondaDeInternet();
@@ -241,7 +241,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     if (modoServidor()) {
         _mandarTrasGuardar(chatId, tempId, copia, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
         notifyListeners();
-        if (alBajarAlFinal) alBajarAlFinal();
+        Q_EMIT alBajarAlFinal();
         return;
     }
 
@@ -272,7 +272,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
         }
     }
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
     if (conectado_ && socket_) {
         try {
             socket_->send(text);
@@ -398,7 +398,7 @@ void WorkspaceController::reintentarOExplicar(const QString& messageId) {
             retrySend(messageId);
             return;
         case AccionDeFallo::explicar:
-            if (alExplicarFallo) alExplicarFallo(*chatId, messageId, fraseDeFalloDe(*m));
+            Q_EMIT alExplicarFallo(*chatId, messageId, fraseDeFalloDe(*m));
             return;
     }
 }

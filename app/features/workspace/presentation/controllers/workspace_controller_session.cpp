@@ -214,6 +214,8 @@ void WorkspaceController::desconectar() {
 void WorkspaceController::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    // Nothing is emitted from here on, by the controller or its notifiers.
+    blockSignals(true);
     avisoDeEscritura.dispose();
     avisoDePresencia.dispose();
     avisoDeAcuses.dispose();
@@ -222,8 +224,6 @@ void WorkspaceController::dispose() {
     seleccion.dispose();
     avisoDeAudio.dispose();
     mandarLeidosPendientes();
-    contadorDeCambios.dispose();
-    ultimoAcuse.dispose();
     escrituraPropia_.cancelar();
     escritura_.cancelar();
     suscripcionDelSocket_.cancel();
@@ -236,7 +236,6 @@ void WorkspaceController::dispose() {
     // Nothing queued for the store may be lost with the controller.
     _vaciarEscrituras();
     vaciado_.cancel();
-    Notificador::dispose();
 }
 
 }  // namespace tolvan

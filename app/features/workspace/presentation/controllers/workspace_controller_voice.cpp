@@ -93,8 +93,8 @@ void WorkspaceController::_iniciarVoz() {
     grabacion_ = std::make_unique<GrabacionDeNota>(clock_, grabadora,
                                                    GrabacionDeNota::Enlaces{[this] { notifyListeners(); },
                                                                             [this](const QString& texto) {
-                                                                                if (!disposed_ && alFallarGrabacion)
-                                                                                    alFallarGrabacion(texto);
+                                                                                if (!disposed_)
+                                                                                    Q_EMIT alFallarGrabacion(texto);
                                                                             }});
 
     ReproduccionDeNotas::Enlaces enlaces;
@@ -110,9 +110,7 @@ void WorkspaceController::_iniciarVoz() {
     enlaces.direccionDeMedio = [](const QString& path) { return ApiConfig::mediaUrl(path); };
     enlaces.notificar = [this] { notifyListeners(); };
     enlaces.avisoDeAudio = [this] { avisoDeAudio.avisar(); };
-    enlaces.alEncadenarNota = [this](const QString& messageId) {
-        if (alEncadenarNota) alEncadenarNota(messageId);
-    };
+    enlaces.alEncadenarNota = [this](const QString& messageId) { Q_EMIT alEncadenarNota(messageId); };
     // The desktop has no earpiece switch: whether a note plays is not reported anywhere.
     reproduccion_ = std::make_unique<ReproduccionDeNotas>(clock_, reproductor, sonidoDeTransicion_.get(),
                                                           velocidadDeAudio_, std::move(enlaces));
@@ -267,7 +265,7 @@ QCoro::Task<void> WorkspaceController::_sendAudioFromFile(QString path, int seco
     mensajes.push_back(mensajeDeNotaGrabada(tempId, seconds, path, reply));
     _marcarActividad(*chat, vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)));
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
 
     std::optional<QString> replyToId;
     if (reply) replyToId = textoDe(*reply, "id");
@@ -299,7 +297,7 @@ void WorkspaceController::sendAudioMessage(int seconds, const QString& label) {
                             {"isMe", true}});
     _marcarActividad(*chat, vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)));
     notifyListeners();
-    if (alBajarAlFinal) alBajarAlFinal();
+    Q_EMIT alBajarAlFinal();
     _simulateUpload(200, id, QStringLiteral("[Archivo Adjunto: Nota de voz - ") + label + QStringLiteral("]"), 0.2);
 }
 

@@ -8,21 +8,7 @@ namespace tolvan {
 void FraccionNotificada::set(double valor) {
     if (valor == valor_) return;
     valor_ = valor;
-    const auto copia = oyentes_;
-    for (const auto& [id, oyente] : copia) {
-        const bool sigue = std::any_of(oyentes_.begin(), oyentes_.end(), [&](const auto& e) { return e.first == id; });
-        if (sigue) (*oyente)();
-    }
-}
-
-uint64_t FraccionNotificada::addListener(std::function<void()> oyente) {
-    const uint64_t id = siguiente_++;
-    oyentes_.emplace_back(id, std::make_shared<std::function<void()>>(std::move(oyente)));
-    return id;
-}
-
-void FraccionNotificada::removeListener(uint64_t id) {
-    std::erase_if(oyentes_, [id](const auto& e) { return e.first == id; });
+    Q_EMIT cambiada(valor);
 }
 
 void ProgresoDeSubidas::poner(const QString& id, double x) {

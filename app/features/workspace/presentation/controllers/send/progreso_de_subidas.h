@@ -1,32 +1,29 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
-#include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace tolvan {
 
-// A fraction 0..1 with listeners, so that the bubble of an uploading message redraws
-// without rebuilding the feed. Listeners are called only when the value changes.
-class FraccionNotificada {
+// A fraction 0..1 that signals its changes, so that the bubble of an uploading message
+// redraws without rebuilding the feed. `cambiada` is emitted only when the value changes.
+class FraccionNotificada : public QObject {
+    Q_OBJECT
+
 public:
     explicit FraccionNotificada(double inicial = 0) : valor_(inicial) {}
 
     double value() const { return valor_; }
     void set(double valor);
 
-    uint64_t addListener(std::function<void()> oyente);
-    void removeListener(uint64_t id);
+Q_SIGNALS:
+    void cambiada(double valor);
 
 private:
     double valor_;
-    uint64_t siguiente_ = 1;
-    std::vector<std::pair<uint64_t, std::shared_ptr<std::function<void()>>>> oyentes_;
 };
 
 // The upload-progress registry of the workspace controller: temporary id to the progress

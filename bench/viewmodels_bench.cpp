@@ -1,0 +1,149 @@
+// The view-models of the chat list and of one chat's feed under a stream of live frames.
+//
+// One "message.new" frame per iteration, spread over the chats, fed as socket text through
+// a fake channel into a controller (fake server, no store) in three set-ups: no view-model
+// (the controller alone), the chat list model, and the feed of the first chat. Shapes: 200
+// chats without messages, and 20 chats that already hold 5,000 messages each, to show
+// whether a frame's cost in a model grows with the size of the workspace.
+// A second benchmark rebuilds the feed of one chat of 500 / 5,000 messages after one of its
+// messages changed (recargar(), every map compared) and with the changed id given
+// (aplicarCambios()).
+
+#include "fakes.h"
+#include "support/run_task.h"
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/net/websocket_client.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvan::Json;
+using tolvan::JsonList;
+
+constexpr int64_t kStart = 1'700'000'000'000;
+
+Json mensaje(const std::string& id, int64_t t) {
+    return Json{{"id", id},
+                {"sender", "Colaborador"},
+                {"senderId", "u-otro"},
+                {"text", "Mensaje " + id + " con algo de texto para que pese lo normal"},
+                {"type", "user"},
+                {"createdAtMs", t},
+                {"isMe", false}};
+}
+
+JsonList chats(int cantidad, int held) {
+    JsonList list;
+    for (int i = 0; i < cantidad; ++i) {
+        Json messages = Json::array();
+        for (int j = 0; j < held; ++j)
+            messages.push_back(mensaje("h" + std::to_string(i) + "-" + std::to_string(j), kStart - 1'000'000 + j));
+        list.push_back(Json{{"id", "c" + std::to_string(i)},
+                            {"name", "Grupo " + std::to_string(i)},
+                            {"isGroup", true},
+                            {"unreadCount", 0},
+                            {"lastMessageAtMs", kStart},
+                            {"messages", std::move(messages)}});
+    }
+    return list;
+}
+
+// A controller in server mode over `iniciales`, its socket open on a fake channel.
+struct Banco {
+    explicit Banco(const JsonList& iniciales) {
+        servidor->chats = iniciales;
+        servidor->me = Json{{"id", "u-yo"}, {"displayName", "Yo"}};
+        tolvan::WorkspaceController::Opciones o;
+        o.clock = &clock;
+        o.servidor = servidor;
+        o.deviceToken = QStringLiteral("tok");
+        o.fabricaDeSocket = [this](const QString& address) {
+            return std::make_unique<tolvan::WebSocketClient>(address, clock, [this](const QString&) {
+                canal = std::make_shared<tolvan::test::CanalFalso>();
+                return canal;
+            });
+        };
+        controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
+        tolvan::test::runTask(controller->refreshChats());
+        controller->_initWebSocket();
+        clock.advance(0);
+    }
+
+    tolvan::ManualClock clock{kStart + 500};
+    std::shared_ptr<tolvan::test::ServidorFalso> servidor = std::make_shared<tolvan::test::ServidorFalso>(clock);
+    std::shared_ptr<tolvan::test::CanalFalso> canal;
+    std::unique_ptr<tolvan::WorkspaceController> controller;
+};
+
+enum Modelo { ninguno, listaDeChats, feed };
+
+void BM_FramesWithViewModel(benchmark::State& state) {
+    const int cantidad = static_cast<int>(state.range(0));
+    const auto modelo = static_cast<Modelo>(state.range(2));
+    Banco banco(chats(cantidad, static_cast<int>(state.range(1))));
+    std::unique_ptr<tolvan::ModeloDeListaDeChats> lista;
+    std::unique_ptr<tolvan::ModeloDelFeed> delFeed;
+    if (modelo == listaDeChats) lista = std::make_unique<tolvan::ModeloDeListaDeChats>(*banco.controller);
+    if (modelo == feed) delFeed = std::make_unique<tolvan::ModeloDelFeed>(*banco.controller, QStringLiteral("c0"));
+    int64_t senales = 0;
+    if (lista) QObject::connect(lista.get(), &tolvan::ModeloDeFilasConId::filasCambiadas, [&senales] { ++senales; });
+    if (delFeed)
+        QObject::connect(delFeed.get(), &tolvan::ModeloDeFilasConId::filasCambiadas, [&senales] { ++senales; });
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Json frame{{"type", "message.new"},
+                         {"chatId", "c" + std::to_string(i % cantidad)},
+                         {"payload", mensaje("m" + std::to_string(i), kStart + 1000 + i)}};
+        const QString texto = QString::fromStdString(tolvan::encodeJson(frame));
+        ++i;
+        state.ResumeTiming();
+        banco.canal->recibir(texto);
+    }
+    state.counters["model_signals"] = static_cast<double>(senales);
+    if (lista && lista->rowCount() != cantidad) state.SkipWithError("the chat list lost rows");
+}
+
+void BM_FeedAfterOneEdit(benchmark::State& state) {
+    const int tamano = static_cast<int>(state.range(0));
+    const bool conIds = state.range(1) != 0;
+    Banco banco(chats(1, tamano));
+    tolvan::ModeloDelFeed delFeed(*banco.controller, QStringLiteral("c0"));
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Json* chat = banco.controller->_chatPorId(QStringLiteral("c0"));
+        Json& m = (*chat)["messages"][static_cast<size_t>(i % tamano)];
+        m["text"] = "editado " + std::to_string(i++);
+        const QString id = QString::fromStdString(m["id"].get<std::string>());
+        state.ResumeTiming();
+        if (conIds)
+            delFeed.aplicarCambios({{}, {id}, {}});
+        else
+            delFeed.recargar();
+    }
+    if (delFeed.rowCount() != tamano) state.SkipWithError("the feed lost rows");
+}
+
+}  // namespace
+
+BENCHMARK(BM_FramesWithViewModel)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"chats", "held", "model"})
+    ->ArgsProduct({{200}, {0}, {ninguno, listaDeChats, feed}})
+    ->ArgsProduct({{20}, {5000}, {ninguno, listaDeChats, feed}});
+BENCHMARK(BM_FeedAfterOneEdit)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"messages", "ids"})
+    ->ArgsProduct({{500, 5000}, {0, 1}});

@@ -1,0 +1,111 @@
+// The row diff of the id-keyed list models: the model signals it emits, replayed on a plain
+// list, must give the wanted rows, with the fewest moves and nothing for unchanged rows.
+
+#include "features/workspace/presentation/viewmodels/modelo_de_filas_con_id.h"
+
+#include <QAbstractItemModelTester>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvan::test {
+namespace {
+
+// Rows are letters; a letter followed by ' is the same id with a new snapshot.
+class ModeloDeLetras : public ModeloDeFilasConId {
+public:
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || role != kRolId) return {};
+        return filas()[static_cast<size_t>(index.row())].id;
+    }
+    void poner(const std::string& filas) {
+        std::vector<Fila> nuevas;
+        for (size_t i = 0; i < filas.size(); ++i) {
+            if (filas[i] == '\'') continue;
+            const QString id(QChar::fromLatin1(filas[i]));
+            const bool nueva = i + 1 < filas.size() && filas[i + 1] == '\'';
+            auto& objeto = objetos_[id];
+            if (!objeto || nueva) objeto = std::make_shared<const int>(0);
+            nuevas.push_back(Fila{id, objeto});
+        }
+        aplicar(std::move(nuevas));
+    }
+
+private:
+    std::map<QString, std::shared_ptr<const int>> objetos_;
+};
+
+struct CasoDeDiferencia {
+    const char* antes;
+    const char* despues;
+    int insertadas, quitadas, movidas, cambiadas;
+};
+
+class DiferenciaDeFilas : public ::testing::TestWithParam<CasoDeDiferencia> {};
+
+TEST_P(DiferenciaDeFilas, ReplayingTheSignalsGivesTheWantedRows) {
+    const auto& caso = GetParam();
+    ModeloDeLetras modelo;
+    QAbstractItemModelTester tester(&modelo);
+    modelo.poner(caso.antes);
+    // A copy of the rows kept only from the model signals, as a view would keep it.
+    std::vector<QString> espejo;
+    for (int i = 0; i < modelo.rowCount(); ++i)
+        espejo.push_back(modelo.index(i).data(ModeloDeFilasConId::kRolId).toString());
+    int insertadas = 0, quitadas = 0, movidas = 0, cambiadas = 0;
+    QObject::connect(&modelo, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int a, int b) {
+        for (int r = a; r <= b; ++r)
+            espejo.insert(espejo.begin() + r, modelo.index(r).data(ModeloDeFilasConId::kRolId).toString());
+        insertadas += b - a + 1;
+    });
+    QObject::connect(&modelo, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int a, int b) {
+        espejo.erase(espejo.begin() + a, espejo.begin() + b + 1);
+        quitadas += b - a + 1;
+    });
+    QObject::connect(&modelo, &QAbstractItemModel::rowsMoved,
+                     [&](const QModelIndex&, int a, int b, const QModelIndex&, int d) {
+                         ASSERT_EQ(a, b);
+                         QString id = espejo[static_cast<size_t>(a)];
+                         espejo.erase(espejo.begin() + a);
+                         espejo.insert(espejo.begin() + (d > a ? d - 1 : d), id);
+                         ++movidas;
+                     });
+    QObject::connect(&modelo, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) { cambiadas += b.row() - a.row() + 1; });
+    QStringList porId;
+    QObject::connect(&modelo, &ModeloDeFilasConId::filasCambiadas,
+                     [&](const QStringList& i, const QStringList& c, const QStringList& q, const QStringList& m) {
+                         porId = i + c + q + m;
+                     });
+    modelo.poner(caso.despues);
+    QStringList esperado;
+    for (const char* p = caso.despues; *p; ++p)
+        if (*p != '\'') esperado << QString(QChar::fromLatin1(*p));
+    EXPECT_EQ(QStringList(espejo.begin(), espejo.end()), esperado);
+    EXPECT_EQ(modelo.ids(), esperado);
+    EXPECT_EQ(insertadas, caso.insertadas);
+    EXPECT_EQ(quitadas, caso.quitadas);
+    EXPECT_EQ(movidas, caso.movidas);
+    EXPECT_EQ(cambiadas, caso.cambiadas);
+    EXPECT_EQ(porId.size(), caso.insertadas + caso.quitadas + caso.movidas + caso.cambiadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DiferenciaDeFilas,
+                         ::testing::Values(CasoDeDiferencia{"abcd", "abcd", 0, 0, 0, 0},   // nothing
+                                           CasoDeDiferencia{"abcd", "dabc", 0, 0, 1, 0},   // the last to the top
+                                           CasoDeDiferencia{"abcd", "bcda", 0, 0, 1, 0},   // the first to the bottom
+                                           CasoDeDiferencia{"abcd", "dcba", 0, 0, 3, 0},   // reversed
+                                           CasoDeDiferencia{"abcd", "ab'cd", 0, 0, 0, 1},  // one snapshot replaced
+                                           CasoDeDiferencia{"abcd", "c'abd", 0, 0, 1, 1},  // changed and moved
+                                           CasoDeDiferencia{"abcd", "xabyd", 2, 1, 0, 0},  // inserted around a removal
+                                           CasoDeDiferencia{"abcdef", "fbdace", 0, 0, 3, 0},  // mixed
+                                           CasoDeDiferencia{"", "abc", 3, 0, 0, 0},           // from empty
+                                           CasoDeDiferencia{"abc", "", 0, 3, 0, 0},           // to empty
+                                           CasoDeDiferencia{"abcde", "e'xdcb", 1, 1, 3, 1}),  // all at once
+                         [](const auto& info) { return "caso" + std::to_string(info.index); });
+
+}  // namespace
+}  // namespace tolvan::test
