@@ -559,8 +559,10 @@ private:
 
     // The controller's sides of its companions' interfaces, defined where they are wired;
     // BorrarEnlace deletes them there, so that this header needs only their names.
+    class EnlaceDeEnvios;
     class EnlaceDeVoz;
     struct BorrarEnlace {
+        void operator()(EnlaceDeEnvios* enlace) const;
         void operator()(EnlaceDeVoz* enlace) const;
     };
 
@@ -569,6 +571,9 @@ private:
     std::shared_ptr<const Json> respondiendoA_;
     ProgresoDeSubidas progresoDeSubidas_;
     // Built by _iniciarEnvios() (they need the clock, which is set up after this block).
+    // What the companions below may ask of the controller (workspace_controller_send.cpp);
+    // declared first, so that it outlives them.
+    std::unique_ptr<EnlaceDeEnvios, BorrarEnlace> enlaceDeEnvios_;
     std::unique_ptr<IdsTemporales> idsTemporales_;
     std::unique_ptr<RelojMonotono> relojDeActividad_;
     std::unique_ptr<ColaDeEnvios> colaDeEnvios_;
