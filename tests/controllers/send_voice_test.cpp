@@ -467,6 +467,48 @@ TEST_F(VozTest, DisposeStopsPlaybackAndRecordingAndReleasesTheAudioService) {
     EXPECT_EQ(audio->inicios, 1);
 }
 
+// A note released just before the controller goes: its recorder is still starting when the
+// controller is disposed or destroyed. Once the start comes back, nothing is shown, uploaded
+// or sent, the reply target taken at the release does not come back, and nothing of the
+// gone controller is touched (the sanitizer build sees that).
+struct CasoDeCierre {
+    const char* nombre;
+    bool destruir;
+};
+
+class NotaEnCaminoAlCerrar : public VozTest, public ::testing::WithParamInterface<CasoDeCierre> {};
+
+TEST_P(NotaEnCaminoAlCerrar, NothingIsSentOnceTheRecorderAnswers) {
+    crearConVoz();
+    REQUIERE_OPCIONES_DE_VOZ();
+    abrirCon("a", {msg("m1", 50)});
+    c->startReply(chat("a")["messages"][0]);
+    audio->inicioTardaMs = 2500;  // the recorder start is still on its way at the release
+    c->startInlineRecording();
+    clock.advance(2000);
+    ASSERT_EQ(c->stopInlineRecording(), (ResultadoDeSoltar{2, false}));
+    auto envio = c->sendRecordedAudio(2);
+    ASSERT_EQ(c->respondiendoA(), nullptr);
+
+    if (GetParam().destruir)
+        c.reset();
+    else
+        c->dispose();
+    clock.advance(500);
+    runTask(std::move(envio));
+
+    EXPECT_EQ(servidor->cuantas("subirArchivo"), 0);
+    EXPECT_TRUE(servidor->subidos.isEmpty());
+    EXPECT_TRUE(envios().empty());
+    if (!c) return;
+    EXPECT_EQ(chat("a")["messages"].size(), 1u);
+    EXPECT_EQ(c->respondiendoA(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NotaEnCaminoAlCerrar,
+                         ::testing::Values(CasoDeCierre{"dispuesto", false}, CasoDeCierre{"destruido", true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
 // ---- Sticker collection ----
 
 class StickersTest : public VozTest {

@@ -36,27 +36,35 @@ protected:
     }
     void TearDown() override { ApiConfig::setApiBaseForTesting(QString()); }
 
-    ColaDeEnvios::Enlaces enlacesDeCola() {
-        ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s, bool) {
-            escritos.push_back(s.at("clientTempId").get<std::string>());
-            ultimo = s;
-        };
-        return e;
-    }
-    EnviosDeAdjuntos::Enlaces enlaces() {
-        EnviosDeAdjuntos::Enlaces e;
-        e.mensaje = [this](const QString& chatId, const QString& id) -> Json* {
-            for (auto& m : chats[chatId])
-                if (m.value("id", "") == id.toStdString()) return &m;
-            return nullptr;
-        };
-        e.marcarFallido = [this](const QString&, const QString&, std::optional<FalloDeEnvio> f) {
-            fallos.push_back(f);
-        };
-        e.maxUploadBytes = [] { return int64_t{62'914'560}; };
-        return e;
-    }
+    // The owner's side of the queue and of the sends, over the fixture's chats.
+    struct Dueno final : ColaDeEnvios::Anfitrion, EnviosDeAdjuntos::Anfitrion {
+        explicit Dueno(EnviosContraElServidor& t) : t(t) {}
+        void escribir(const Json& s, bool) override {
+            t.escritos.push_back(s.at("clientTempId").get<std::string>());
+            t.ultimo = s;
+        }
+        bool peerBloqueado(const QString&) const override { return false; }
+        void alVencer(const QString&, const QString&) override {}
+        void alBloqueado(const QString&, const QString&) override {}
+        void sinGuardar(const QString&, const QString&) override {}
+        bool cambiarMensaje(const QString& chatId, const QString& id,
+                            const std::function<void(Json&)>& cambio) override {
+            for (auto& m : t.chats[chatId])
+                if (m.value("id", "") == id.toStdString()) {
+                    cambio(m);
+                    return true;
+                }
+            return false;
+        }
+        void guardarNoEnviado(const QString&, const QString&) override {}
+        void marcarFallido(const QString&, const QString&, std::optional<FalloDeEnvio> f) override {
+            t.fallos.push_back(f);
+        }
+        void notificar() override {}
+        bool descartado() const override { return false; }
+        int64_t maxUploadBytes() const override { return 62'914'560; }
+        EnviosContraElServidor& t;
+    };
     std::shared_ptr<EnvioDeAdjunto> foto(const QString& chat, const QString& id, QByteArray bytes) {
         chats[chat].push_back(Json{{"id", id.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}});
         auto e = std::make_shared<EnvioDeAdjunto>();
@@ -94,8 +102,9 @@ protected:
     std::vector<std::string> escritos;
     Json ultimo;
     std::vector<std::optional<FalloDeEnvio>> fallos;
-    ColaDeEnvios cola{clock, enlacesDeCola()};
-    EnviosDeAdjuntos envios{cola, progreso, enlaces()};
+    Dueno dueno{*this};
+    ColaDeEnvios cola{clock, dueno};
+    EnviosDeAdjuntos envios{cola, progreso, dueno};
 };
 
 TEST_F(EnviosContraElServidor, PhotoLeavesFirstThenTheTextsQueuedBehindIt) {

@@ -48,32 +48,49 @@ class EnviosDeAdjuntosTest : public ::testing::Test {
 protected:
     EnviosDeAdjuntosTest() : cola(clock, enlacesDeCola()), envios(cola, progreso, enlaces()) {}
 
-    ColaDeEnvios::Enlaces enlacesDeCola() {
-        ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s, bool) { escritos.push_back(s); };
-        e.descartado = [this] { return descartado; };
-        return e;
-    }
+    // The owner's side of the queue: keeps what is written.
+    struct DuenoDeCola final : ColaDeEnvios::Anfitrion {
+        explicit DuenoDeCola(EnviosDeAdjuntosTest& t) : t(t) {}
+        void escribir(const Json& s, bool) override { t.escritos.push_back(s); }
+        bool peerBloqueado(const QString&) const override { return false; }
+        void alVencer(const QString&, const QString&) override {}
+        void alBloqueado(const QString&, const QString&) override {}
+        bool descartado() const override { return t.descartado; }
+        void sinGuardar(const QString&, const QString&) override {}
+        EnviosDeAdjuntosTest& t;
+    };
 
-    EnviosDeAdjuntos::Enlaces enlaces() {
-        EnviosDeAdjuntos::Enlaces e;
-        e.mensaje = [this](const QString& chatId, const QString& id) -> Json* {
-            auto& lista = chats[chatId];
+    // The owner's side of the sends, over the fixture's chats.
+    struct Dueno final : EnviosDeAdjuntos::Anfitrion {
+        explicit Dueno(EnviosDeAdjuntosTest& t) : t(t) {}
+        Json* mensaje(const QString& chatId, const QString& id) {
+            auto& lista = t.chats[chatId];
             for (auto& m : lista)
                 if (m.value("id", "") == id.toStdString()) return &m;
             return nullptr;
-        };
-        e.guardarNoEnviado = [this](const QString&, const Json& m) { guardados.push_back(m); };
-        e.marcarFallido = [this](const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo) {
-            fallos.push_back(fallo ? QString::fromUtf8(fallo->codigo().valor().data()) : QString());
-            if (fallo) ultimoFallo = fallo;
-            if (Json* m = enlaces().mensaje(chatId, id)) marcarFallido(*m, std::nullopt, fallo);
-        };
-        e.notificar = [this] { ++notificaciones; };
-        e.descartado = [this] { return descartado; };
-        e.maxUploadBytes = [this] { return maxUploadBytes; };
-        return e;
-    }
+        }
+        bool cambiarMensaje(const QString& chatId, const QString& id,
+                            const std::function<void(Json&)>& cambio) override {
+            Json* m = mensaje(chatId, id);
+            if (m) cambio(*m);
+            return m != nullptr;
+        }
+        void guardarNoEnviado(const QString& chatId, const QString& id) override {
+            if (Json* m = mensaje(chatId, id)) t.guardados.push_back(*m);
+        }
+        void marcarFallido(const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo) override {
+            t.fallos.push_back(fallo ? QString::fromUtf8(fallo->codigo().valor().data()) : QString());
+            if (fallo) t.ultimoFallo = fallo;
+            if (Json* m = mensaje(chatId, id)) ::tolvan::marcarFallido(*m, std::nullopt, fallo);
+        }
+        void notificar() override { ++t.notificaciones; }
+        bool descartado() const override { return t.descartado; }
+        int64_t maxUploadBytes() const override { return t.maxUploadBytes; }
+        EnviosDeAdjuntosTest& t;
+    };
+
+    DuenoDeCola& enlacesDeCola() { return duenoDeCola; }
+    Dueno& enlaces() { return dueno; }
 
     Json& agregar(const QString& chat, const QString& id, const char* type) {
         chats[chat].push_back(Json{{"id", id.toStdString()}, {"type", type}, {"isMe", true}, {"status", "pending"}});
@@ -127,6 +144,8 @@ protected:
     int subidas = 0;
     bool descartado = false;
     int64_t maxUploadBytes = 1000;
+    DuenoDeCola duenoDeCola{*this};
+    Dueno dueno{*this};
     ColaDeEnvios cola;
     EnviosDeAdjuntos envios;
 };

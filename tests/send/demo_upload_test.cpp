@@ -13,18 +13,30 @@ namespace {
 
 class SubidaSimuladaTest : public ::testing::Test {
 protected:
-    SubidaSimuladaTest()
-        : subidas(clock, SubidasSimuladas::Enlaces{[this](const QString& id) -> Json* {
-                                                       return id == QStringLiteral("n1") ? &mensaje : nullptr;
-                                                   },
-                                                   [this] { ++notificaciones; }, [this] { return descartado; },
-                                                   [this](const QString& t) { frames.push_back(t); }}) {}
+    // The owner's side: one message, "n1", in the active chat "A".
+    struct Dueno final : SubidasSimuladas::Anfitrion {
+        explicit Dueno(SubidaSimuladaTest& t) : t(t) {}
+        QString chatActivoId() const override { return QStringLiteral("A"); }
+        bool cambiarMensaje(const QString& chatId, const QString& id,
+                            const std::function<void(Json&)>& cambio) override {
+            if (chatId != QStringLiteral("A") || id != QStringLiteral("n1")) return false;
+            cambio(t.mensaje);
+            return true;
+        }
+        void notificar() override { ++t.notificaciones; }
+        bool descartado() const override { return t.descartado; }
+        void escribirTexto(const QString& texto) override { t.frames.push_back(texto); }
+        SubidaSimuladaTest& t;
+    };
+
+    SubidaSimuladaTest() : subidas(clock, dueno) {}
 
     ManualClock clock;
     Json mensaje = {{"id", "n1"}, {"type", "audio"}, {"uploadProgress", 0.1}};
     int notificaciones = 0;
     bool descartado = false;
     std::vector<QString> frames;
+    Dueno dueno{*this};
     SubidasSimuladas subidas;
 };
 

@@ -21,27 +21,42 @@ QCoro::Task<std::optional<bool>> sondaFalsa(Clock* clock, std::optional<bool> re
 
 class AnuncioTest : public ::testing::Test {
 protected:
-    AnuncioTest() : anuncio(enlaces()) {}
+    AnuncioTest() : anuncio(dueno) {}
 
-    AnuncioDeFallos::Enlaces enlaces() {
-        AnuncioDeFallos::Enlaces e;
-        e.descartado = [this] { return descartado; };
-        e.conectado = [this] { return conectado; };
-        e.mensaje = [this](const QString& chatId, const QString& id) -> Json* {
-            if (chatId != QStringLiteral("A") || id != QStringLiteral("1") || !existe) return nullptr;
-            return &mensaje;
-        };
-        e.chatActivoId = [this] { return activo; };
-        e.guardarNoEnviado = [this](const QString&, const Json& m) { guardados.push_back(m); };
-        e.alExplicarFallo = [this](const QString&, const QString& id, const QString& frase) {
-            explicados.emplace_back(id, frase);
-        };
-        e.hayInternet = [this] {
-            ++sondas;
-            return sondaFalsa(&clock, internet);
-        };
-        return e;
-    }
+    // The owner's side: one message, "1" in chat "A", while `existe`.
+    struct Dueno final : AnuncioDeFallos::Anfitrion {
+        explicit Dueno(AnuncioTest& t) : t(t) {}
+        Json* mensaje(const QString& chatId, const QString& id) const {
+            if (chatId != QStringLiteral("A") || id != QStringLiteral("1") || !t.existe) return nullptr;
+            return &t.mensaje;
+        }
+        bool descartado() const override { return t.descartado; }
+        bool conectado() const override { return t.conectado; }
+        bool verMensaje(const QString& chatId, const QString& id,
+                        const std::function<void(const Json&)>& ver) const override {
+            const Json* m = mensaje(chatId, id);
+            if (m) ver(*m);
+            return m != nullptr;
+        }
+        bool cambiarMensaje(const QString& chatId, const QString& id,
+                            const std::function<void(Json&)>& cambio) override {
+            Json* m = mensaje(chatId, id);
+            if (m) cambio(*m);
+            return m != nullptr;
+        }
+        QString chatActivoId() const override { return t.activo; }
+        void guardarNoEnviado(const QString& chatId, const QString& id) override {
+            if (const Json* m = mensaje(chatId, id)) t.guardados.push_back(*m);
+        }
+        void alExplicarFallo(const QString&, const QString& id, const QString& frase) override {
+            t.explicados.emplace_back(id, frase);
+        }
+        QCoro::Task<std::optional<bool>> hayInternet() override {
+            ++t.sondas;
+            return sondaFalsa(&t.clock, t.internet);
+        }
+        AnuncioTest& t;
+    };
 
     ManualClock clock;
     Json mensaje = {{"id", "1"}, {"type", "user"}, {"isMe", true}, {"status", "pending"}};
@@ -53,6 +68,7 @@ protected:
     int sondas = 0;
     std::vector<Json> guardados;
     std::vector<std::pair<QString, QString>> explicados;
+    Dueno dueno{*this};
     AnuncioDeFallos anuncio;
 };
 

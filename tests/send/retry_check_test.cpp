@@ -15,31 +15,47 @@ namespace {
 
 class VerificacionTest : public ::testing::Test {
 protected:
-    VerificacionTest() : verificacion(enlaces()) {}
+    VerificacionTest() : verificacion(dueno) {}
 
-    VerificacionDeReenvios::Enlaces enlaces() {
-        VerificacionDeReenvios::Enlaces e;
-        e.mensajes = [this](const QString& chatId) -> Json* {
-            return chatId == QStringLiteral("A") ? &lista : nullptr;
-        };
-        e.chatActivoId = [this] { return activo; };
-        e.traerNuevos = [this](QString chatId, std::optional<int64_t> desde) {
-            pedidos.emplace_back(chatId, desde);
+    // The owner's side: chat "A" holds `lista`.
+    struct Dueno final : VerificacionDeReenvios::Anfitrion {
+        explicit Dueno(VerificacionTest& t) : t(t) {}
+        bool descartado() const override { return false; }
+        bool verMensajes(const QString& chatId, const std::function<void(const Json&)>& ver) const override {
+            if (chatId != QStringLiteral("A")) return false;
+            ver(t.lista);
+            return true;
+        }
+        bool cambiarMensajes(const QString& chatId, const std::function<void(Json&)>& cambio) override {
+            if (chatId != QStringLiteral("A")) return false;
+            cambio(t.lista);
+            return true;
+        }
+        QString chatActivoId() const override { return t.activo; }
+        QCoro::Task<void> traerNuevos(QString chatId, std::optional<int64_t> desde) override {
+            t.pedidos.emplace_back(chatId, desde);
             int64_t demora = 500;
-            if (!demoras.empty()) {
-                demora = demoras.front();
-                demoras.pop_front();
+            if (!t.demoras.empty()) {
+                demora = t.demoras.front();
+                t.demoras.pop_front();
             }
-            return traer(this, demora);
-        };
-        e.reenviar = [this](const QString&, const QString& id) {
-            reenvios.push_back(id);
-            EXPECT_TRUE(verificacion.tomarVerificado(id));
-        };
-        e.guardarNoEnviado = [this](const QString&, const Json& m) { guardados.push_back(m); };
-        e.avisarMensajesDe = [this](const QString&) { ++avisos; };
-        return e;
-    }
+            return traer(&t, demora);
+        }
+        void reenviar(const QString&, const QString& id) override {
+            t.reenvios.push_back(id);
+            EXPECT_TRUE(t.verificacion.tomarVerificado(id));
+        }
+        void guardarNoEnviado(const QString& chatId, const QString& id) override {
+            if (chatId != QStringLiteral("A")) return;
+            for (const Json& m : t.lista)
+                if (m.value("id", "") == id.toStdString()) {
+                    t.guardados.push_back(m);
+                    return;
+                }
+        }
+        void avisarMensajesDe(const QString&) override { ++t.avisos; }
+        VerificacionTest& t;
+    };
     // The server answers after `demora` ms; when it had the message, the reconciliation
     // replaces the local copy by the server's.
     static QCoro::Task<void> traer(VerificacionTest* t, int64_t demora) {
@@ -60,6 +76,7 @@ protected:
     std::vector<QString> reenvios;
     std::vector<Json> guardados;
     int avisos = 0;
+    Dueno dueno{*this};
     VerificacionDeReenvios verificacion;
 };
 

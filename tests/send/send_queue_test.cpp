@@ -65,27 +65,32 @@ Json sobre(const QString& chatId, const QString& id) {
 
 class ColaDeEnviosTest : public ::testing::Test {
 protected:
-    ColaDeEnviosTest() : cola(clock, enlaces()) {}
-
-    ColaDeEnvios::Enlaces enlaces() {
-        ColaDeEnvios::Enlaces e;
-        e.escribir = [this](const Json& s, bool bloqueado) {
+    // The owner's side, over the fixture's fields; without a socket the envelopes go
+    // nowhere.
+    struct Dueno final : ColaDeEnvios::Anfitrion {
+        Dueno(ColaDeEnviosTest& t, bool conSocket) : t(t), conSocket(conSocket) {}
+        void escribir(const Json& s, bool bloqueado) override {
+            if (!conSocket) return;
             if (bloqueado)
-                escritosBloqueados.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
-            escritos.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
-        };
-        e.peerBloqueado = [this](const QString& chatId) {
-            ++preguntasDeBloqueo;
-            return bloqueados.count(chatId) > 0;
-        };
-        e.alVencer = [this](const QString& chatId, const QString& id) { vencidos.emplace_back(chatId, id); };
-        e.alBloqueado = [this](const QString& chatId, const QString& id) {
-            fallidosPorBloqueo.emplace_back(chatId, id);
-        };
-        e.descartado = [this] { return descartado; };
-        e.sinGuardar = [this](const QString&, const QString& id) { sinGuardar.push_back(id); };
-        return e;
-    }
+                t.escritosBloqueados.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
+            t.escritos.push_back(QString::fromStdString(s.at("clientTempId").get<std::string>()));
+        }
+        bool peerBloqueado(const QString& chatId) const override {
+            ++t.preguntasDeBloqueo;
+            return t.bloqueados.count(chatId) > 0;
+        }
+        void alVencer(const QString& chatId, const QString& id) override { t.vencidos.emplace_back(chatId, id); }
+        void alBloqueado(const QString& chatId, const QString& id) override {
+            t.fallidosPorBloqueo.emplace_back(chatId, id);
+        }
+        bool descartado() const override { return t.descartado; }
+        void sinGuardar(const QString&, const QString& id) override { t.sinGuardar.push_back(id); }
+
+        ColaDeEnviosTest& t;
+        bool conSocket;
+    };
+
+    ColaDeEnviosTest() : cola(clock, dueno) {}
 
     void mandar(const QString& chat, const QString& id) { cola.mandarEnOrden(chat, id, sobre(chat, id)); }
 
@@ -98,6 +103,7 @@ protected:
     std::vector<std::pair<QString, QString>> fallidosPorBloqueo;
     std::set<QString> bloqueados;
     bool descartado = false;
+    Dueno dueno{*this, true};
     ColaDeEnvios cola;
 };
 
@@ -219,9 +225,8 @@ TEST_F(ColaDeEnviosTest, DisposedOwnerWritesNothingAndTimersStaySilent) {
 }
 
 TEST_F(ColaDeEnviosTest, WithoutSocketTheTimerStillRuns) {
-    ColaDeEnvios::Enlaces e = enlaces();
-    e.escribir = nullptr;
-    ColaDeEnvios sinSocket(clock, std::move(e));
+    Dueno sinSocketNiEscritura(*this, false);
+    ColaDeEnvios sinSocket(clock, sinSocketNiEscritura);
     sinSocket.mandarEnOrden("A", "t1", sobre("A", "t1"));
     EXPECT_TRUE(escritos.empty());
     clock.advance(12'000);

@@ -22,23 +22,45 @@ namespace {
 
 class CaminoDeEnvio : public ::testing::Test {
 protected:
-    CaminoDeEnvio()
-        : ids(clock),
-          cola(clock, ColaDeEnvios::Enlaces{[this](const Json& s, bool bloqueado) {
-                                                if (!bloqueado) socket.push_back(s);
-                                            },
-                                            [this](const QString& chatId) { return bloqueados.count(chatId) > 0; },
-                                            [this](const QString& chatId, const QString& id) { vencido(chatId, id); },
-                                            [this](const QString& chatId, const QString& id) {
-                                                fallar(chatId, id, CausaDeFallo::bloqueo, std::nullopt, std::nullopt);
-                                            },
-                                            [] { return false; }, nullptr}),
-          anuncio(AnuncioDeFallos::Enlaces{
-              [] { return false; }, [] { return true; },
-              [this](const QString& chatId, const QString& id) { return mensaje(chatId, id); },
-              [this] { return activo; }, [this](const QString&, const Json& m) { guardados.push_back(m); },
-              [this](const QString&, const QString& id, const QString& frase) { explicados.emplace_back(id, frase); },
-              nullptr}) {}
+    // The owner's side of the queue and of the notice, over the fixture's chats; the socket
+    // stays connected, so no internet probe is asked for.
+    struct Dueno final : ColaDeEnvios::Anfitrion, AnuncioDeFallos::Anfitrion {
+        explicit Dueno(CaminoDeEnvio& t) : t(t) {}
+        void escribir(const Json& s, bool bloqueado) override {
+            if (!bloqueado) t.socket.push_back(s);
+        }
+        bool peerBloqueado(const QString& chatId) const override { return t.bloqueados.count(chatId) > 0; }
+        void alVencer(const QString& chatId, const QString& id) override { t.vencido(chatId, id); }
+        void alBloqueado(const QString& chatId, const QString& id) override {
+            t.fallar(chatId, id, CausaDeFallo::bloqueo, std::nullopt, std::nullopt);
+        }
+        bool descartado() const override { return false; }
+        void sinGuardar(const QString&, const QString&) override {}
+        bool conectado() const override { return true; }
+        bool verMensaje(const QString& chatId, const QString& id,
+                        const std::function<void(const Json&)>& ver) const override {
+            const Json* m = t.mensaje(chatId, id);
+            if (m) ver(*m);
+            return m != nullptr;
+        }
+        bool cambiarMensaje(const QString& chatId, const QString& id,
+                            const std::function<void(Json&)>& cambio) override {
+            Json* m = t.mensaje(chatId, id);
+            if (m) cambio(*m);
+            return m != nullptr;
+        }
+        QString chatActivoId() const override { return t.activo; }
+        void guardarNoEnviado(const QString& chatId, const QString& id) override {
+            if (const Json* m = t.mensaje(chatId, id)) t.guardados.push_back(*m);
+        }
+        void alExplicarFallo(const QString&, const QString& id, const QString& frase) override {
+            t.explicados.emplace_back(id, frase);
+        }
+        QCoro::Task<std::optional<bool>> hayInternet() override { co_return std::nullopt; }
+        CaminoDeEnvio& t;
+    };
+
+    CaminoDeEnvio() : ids(clock), cola(clock, dueno), anuncio(dueno) {}
 
     Json* mensaje(const QString& chatId, const QString& id) {
         for (auto& m : chats[chatId])
@@ -82,6 +104,7 @@ protected:
     std::vector<QCoro::Task<void>> tareas;
     std::set<QString> bloqueados;
     QString activo = QStringLiteral("A");
+    Dueno dueno{*this};
     ColaDeEnvios cola;
     AnuncioDeFallos anuncio;
 };

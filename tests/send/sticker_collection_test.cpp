@@ -45,14 +45,18 @@ QCoro::Task<std::optional<StickerHecho>> fabricaFalsa(QByteArray bytes, std::opt
     co_return StickerHecho{bytes + "-sticker", bytes.startsWith("gif")};
 }
 
-class ColeccionTest : public ::testing::Test {
+class ColeccionTest : public ::testing::Test, public ColeccionDeStickers::Anfitrion {
 protected:
-    ColeccionTest() : coleccion(&acceso, fabricaFalsa, [this] { ++notificaciones; }) {
+    ColeccionTest() : coleccion(std::move(accesoPropio), fabricaFalsa, *this) {
         acceso.coleccion = {Json{{"mediaUrl", "/u/a.png"}, {"favorite", true}}, Json{{"favorite", true}},
                             Json{{"mediaUrl", "/u/b.gif"}, {"animated", true}}, Json{{"mediaUrl", ""}}};
     }
 
-    FakeAccesoAStickers acceso;
+    void notificar() override { ++notificaciones; }
+
+    // The collection owns its access; the test keeps a reference to look into it.
+    std::unique_ptr<FakeAccesoAStickers> accesoPropio = std::make_unique<FakeAccesoAStickers>();
+    FakeAccesoAStickers& acceso = *accesoPropio;
     int notificaciones = 0;
     ColeccionDeStickers coleccion;
 };
@@ -140,9 +144,16 @@ TEST_F(ColeccionTest, AdoptionSucceedsEvenWhenTheReloadFails) {
     EXPECT_FALSE(test::runTask(coleccion.adoptSticker(QStringLiteral("/u/otro.png"))));
 }
 
+// Counts the collection's notifications.
+struct Avisos : ColeccionDeStickers::Anfitrion {
+    void notificar() override { ++cuenta; }
+    int cuenta = 0;
+};
+
 TEST(ColeccionSinServidor, ChangesGiveFalseWithoutRequests) {
-    int notificaciones = 0;
-    ColeccionDeStickers demo(nullptr, fabricaFalsa, [&] { ++notificaciones; });
+    Avisos avisos;
+    int& notificaciones = avisos.cuenta;
+    ColeccionDeStickers demo(nullptr, fabricaFalsa, avisos);
     EXPECT_FALSE(test::runTask(demo.adoptSticker(QStringLiteral("/u/a.png"))));
     EXPECT_FALSE(test::runTask(demo.marcarStickerFavorito(QStringLiteral("/u/a.png"), true)));
     EXPECT_FALSE(test::runTask(demo.uploadSticker(QByteArray("png"))));
@@ -151,8 +162,10 @@ TEST(ColeccionSinServidor, ChangesGiveFalseWithoutRequests) {
     EXPECT_FALSE(demo.tengoSticker(std::nullopt));
     EXPECT_EQ(notificaciones, 0);
 
-    FakeAccesoAStickers acceso;
-    ColeccionDeStickers conServidor(&acceso, fabricaFalsa, nullptr);
+    auto propio = std::make_unique<FakeAccesoAStickers>();
+    FakeAccesoAStickers& acceso = *propio;
+    Avisos otros;
+    ColeccionDeStickers conServidor(std::move(propio), fabricaFalsa, otros);
     EXPECT_FALSE(test::runTask(conServidor.adoptSticker(QString())));
     EXPECT_FALSE(test::runTask(conServidor.marcarStickerFavorito(QString(), true)));
     EXPECT_TRUE(acceso.altas.empty());

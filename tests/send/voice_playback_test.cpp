@@ -20,24 +20,30 @@ Json nota(const char* id, int duracion = 20) {
         {"id", id}, {"type", "audio"}, {"mediaUrl", std::string("/uploads/") + id + ".m4a"}, {"duration", duracion}};
 }
 
-class ReproduccionTest : public test::TempPreferencesTest {
+class ReproduccionTest : public test::TempPreferencesTest, public ReproduccionDeNotas::Anfitrion {
 protected:
     void SetUp() override {
         test::TempPreferencesTest::SetUp();
         velocidad = std::make_unique<VelocidadDeAudio>(prefs());
-        ReproduccionDeNotas::Enlaces e;
-        e.chatActivoId = [this] { return activo; };
-        e.mensajesActivos = [this]() -> const Json* { return &mensajes; };
-        e.chatCerrado = [this] { return cerrado; };
-        e.conServidor = [this] { return conServidor; };
-        e.direccionDeMedio = [](const QString& m) -> std::optional<QString> {
-            return QStringLiteral("https://api.test") + m;
-        };
-        e.notificar = [this] { ++notificaciones; };
-        e.avisoDeAudio = [this] { ++avisos; };
-        e.alEncadenarNota = [this](const QString& id) { encadenadas.push_back(id); };
-        reproduccion = std::make_unique<ReproduccionDeNotas>(clock, audio, &sonido, velocidad.get(), std::move(e));
+        reproduccion = std::make_unique<ReproduccionDeNotas>(clock, audio, &sonido, velocidad.get(), *this);
     }
+
+    // The owner's side, over the fields below.
+    QString chatActivoId() const override { return activo; }
+    std::optional<Json> mensajeActivo(int index) const override {
+        if (index < 0 || static_cast<size_t>(index) >= mensajes.size()) return std::nullopt;
+        return mensajes[static_cast<size_t>(index)];
+    }
+    Json mensajesActivos() const override { return mensajes; }
+    bool chatCerrado() const override { return cerrado; }
+    bool conReproductor() const override { return conServidor; }
+    bool descartado() const override { return false; }
+    std::optional<QString> direccionDeMedio(const QString& m) const override {
+        return QStringLiteral("https://api.test") + m;
+    }
+    void notificar() override { ++notificaciones; }
+    void avisarAudio() override { ++avisos; }
+    void alEncadenarNota(const QString& id) override { encadenadas.push_back(id); }
 
     ManualClock clock;
     test::FakeAudioService audio{clock};

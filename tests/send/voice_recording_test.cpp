@@ -14,14 +14,18 @@
 namespace tolvan {
 namespace {
 
+// The owner's side: counts notifications and keeps the failure texts.
+struct AnfitrionFalso : GrabacionDeNota::Anfitrion {
+    void notificar() override { ++notificaciones; }
+    void alFallarGrabacion(const QString& texto) override { fallos.push_back(texto); }
+
+    int notificaciones = 0;
+    std::vector<QString> fallos;
+};
+
 class GrabacionTest : public ::testing::Test {
 protected:
-    GrabacionTest()
-        : grabacion(clock, audio,
-                    GrabacionDeNota::Enlaces{[this] { ++notificaciones; },
-                                             [this](const QString& t) { fallos.push_back(t); }}) {
-        audio.tamanios[audio.rutaDeGrabacion] = 4096;
-    }
+    GrabacionTest() : grabacion(clock, audio, anfitrion) { audio.tamanios[audio.rutaDeGrabacion] = 4096; }
 
     // Runs a task that completes without the clock moving.
     template <typename T>
@@ -31,8 +35,9 @@ protected:
 
     ManualClock clock;
     test::FakeAudioService audio{clock};
-    int notificaciones = 0;
-    std::vector<QString> fallos;
+    AnfitrionFalso anfitrion;
+    int& notificaciones = anfitrion.notificaciones;
+    std::vector<QString>& fallos = anfitrion.fallos;
     GrabacionDeNota grabacion;
 };
 

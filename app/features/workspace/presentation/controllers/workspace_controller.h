@@ -14,9 +14,11 @@
 //   workspace_controller_send.cpp       texts, the ordered send queue, failures and retries
 //   workspace_controller_attachments.cpp attachments, stickers, polls, events, locations,
 //                                       contacts
-//   workspace_controller_voice.cpp      voice-note recording and playback, sticker collection
+//   workspace_controller_voice.cpp      the voice notes and the sticker collection: their
+//                                       wiring and the operations forwarded to them
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
-// LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, and the send road's under send/).
+// LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, the send road's under send/, and
+// the voice notes, NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there).
 
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers these pull in
 #include "core/clock.h"
@@ -54,8 +56,7 @@
 // [voice] includes
 #include "features/multimedia/services/audio_service.h"
 #include "features/workspace/presentation/controllers/send/coleccion_de_stickers.h"
-#include "features/workspace/presentation/controllers/send/grabacion_de_nota.h"
-#include "features/workspace/presentation/controllers/send/reproduccion_de_notas.h"
+#include "features/workspace/presentation/controllers/send/notas_de_voz.h"
 // [end voice] includes
 #endif
 
@@ -419,13 +420,13 @@ public:
     // Demo mode: a voice note with that label and a fake upload.
     void sendAudioMessage(int seconds, const QString& label);
 
-    bool isRecordingInline() const { return grabacion_ && grabacion_->isRecordingInline(); }
-    bool isRecordingLocked() const { return grabacion_ && grabacion_->isRecordingLocked(); }
-    bool recordingCancelled() const { return grabacion_ && grabacion_->recordingCancelled(); }
-    bool isRecordingPreview() const { return grabacion_ && grabacion_->isRecordingPreview(); }
-    int inlineRecordingSeconds() const { return grabacion_ ? grabacion_->inlineRecordingSeconds() : 0; }
-    double recordingDragX() const { return grabacion_ ? grabacion_->inlineRecordingDrag() : 0.0; }
-    double recordingDragY() const { return grabacion_ ? grabacion_->inlineRecordingDragY() : 0.0; }
+    bool isRecordingInline() const { return notas_->isRecordingInline(); }
+    bool isRecordingLocked() const { return notas_->isRecordingLocked(); }
+    bool recordingCancelled() const { return notas_->recordingCancelled(); }
+    bool isRecordingPreview() const { return notas_->isRecordingPreview(); }
+    int inlineRecordingSeconds() const { return notas_->inlineRecordingSeconds(); }
+    double recordingDragX() const { return notas_->recordingDragX(); }
+    double recordingDragY() const { return notas_->recordingDragY(); }
     std::optional<QString> previewPath() const;
     std::optional<int> previewSeconds() const;
     std::optional<QString> rutaDeGrabacion() const;
@@ -566,8 +567,6 @@ private:
     void _envioRechazado(const QString& chatId, const QString& tempId, const Json& payload);
     // The file's length in bytes, or nothing when it cannot be read.
     static std::optional<int64_t> _pesoDelArchivo(const QString& path);
-    // Appends the recorded note to that chat and sends it through the attachment road.
-    QCoro::Task<void> _sendAudioFromFile(QString path, int seconds, QString chatId, std::optional<Json> reply);
     // Moves the playing note back by that many milliseconds.
     void _retrocederNota(int64_t ms);
     const std::set<QString>& _stickersFavoritos() const;
@@ -588,11 +587,23 @@ private:
     void _iniciarVoz();
     void _cerrarVoz();
 
+    // The controller's sides of its companions' interfaces, defined where they are wired;
+    // BorrarEnlace deletes them there, so that this header needs only their names.
+    class EnlaceDeEnvios;
+    class EnlaceDeVoz;
+    struct BorrarEnlace {
+        void operator()(EnlaceDeEnvios* enlace) const;
+        void operator()(EnlaceDeVoz* enlace) const;
+    };
+
     // ==== [send] private ====
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
     std::shared_ptr<const Json> respondiendoA_;
     ProgresoDeSubidas progresoDeSubidas_;
     // Built by _iniciarEnvios() (they need the clock, which is set up after this block).
+    // What the companions below may ask of the controller (workspace_controller_send.cpp);
+    // declared first, so that it outlives them.
+    std::unique_ptr<EnlaceDeEnvios, BorrarEnlace> enlaceDeEnvios_;
     std::unique_ptr<IdsTemporales> idsTemporales_;
     std::unique_ptr<RelojMonotono> relojDeActividad_;
     std::unique_ptr<ColaDeEnvios> colaDeEnvios_;
@@ -629,35 +640,20 @@ private:
                            double paso);
     // ==== [end attachments] private ====
     // ==== [voice] private ====
-    // Keeps the voice services of the options for _iniciarVoz(); the constructor calls it
-    // first.
+    // Builds the voice notes and the sticker collection over the services of the options;
+    // the constructor calls it before _iniciarVoz().
     void _tomarOpcionesDeVoz(Opciones& opciones);
     // A chat is being opened: the chain stops when its note is of another chat, and the
     // speed grace of another chat ends.
     void _abrirChatVoz(const QString& chatId);
-    // Ends a running speed grace.
-    void _empezarGraciaDeVelocidad();
-    // Keeps the speed control of that note of the active chat shown for 4.5 s.
-    void _darGraciaDeVelocidad(int index);
-    void _reiniciarGraciaDeVelocidad();
-    void _vencioGraciaDeVelocidad();
     QString _idDelChatActivo() const;
 
-    std::shared_ptr<AudioService> audio_;
-    // Stands in for the recorder (and the player) where there is none: in demo mode, and
-    // without an audio service.
-    std::unique_ptr<AudioService> audioAusente_;
-    std::shared_ptr<SonidoDeTransicion> sonidoDeTransicion_;
-    VelocidadDeAudio* velocidadDeAudio_ = nullptr;
-    FabricaDeStickers fabricaDeStickers_;
-    std::unique_ptr<AccesoAStickers> accesoAStickers_;
-    std::unique_ptr<GrabacionDeNota> grabacion_;
-    std::unique_ptr<ReproduccionDeNotas> reproduccion_;
+    // What the voice notes and the sticker collection may ask of the controller: an
+    // AnfitrionDeNotas and a ColeccionDeStickers::Anfitrion over it. Declared before the
+    // services that hold it, so that it outlives them.
+    std::unique_ptr<EnlaceDeVoz, BorrarEnlace> enlaceDeVoz_;
+    std::unique_ptr<NotasDeVoz> notas_;
     std::unique_ptr<ColeccionDeStickers> stickers_;
-    std::optional<int> graciaIndex_;
-    QString graciaChatId_;
-    Timer temporizadorDeGracia_;
-    Subscription subVelocidadDeGracia_;
     // ==== [end voice] private ====
 
     // Starts a store write without waiting; its failure is ignored. Write-throughs still

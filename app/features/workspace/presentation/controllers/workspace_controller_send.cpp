@@ -62,35 +62,115 @@ Json* listaDeMensajes(Json* chat) {
 
 // ---- Companions ----
 
+// The controller's side of the send road's companions. Messages are looked up by chat and id
+// on every call, so that no companion holds a pointer into the chats.
+class WorkspaceController::EnlaceDeEnvios final : public ColaDeEnvios::Anfitrion,
+                                                  public EnviosDeAdjuntos::Anfitrion,
+                                                  public AnuncioDeFallos::Anfitrion,
+                                                  public VerificacionDeReenvios::Anfitrion,
+                                                  public SubidasSimuladas::Anfitrion {
+public:
+    explicit EnlaceDeEnvios(WorkspaceController& c) : c_(c) {}
+
+    // Shared by several companions.
+    bool descartado() const override { return c_.disposed_; }
+    void notificar() override { c_.notifyListeners(); }
+    QString chatActivoId() const override { return c_._idDelChatActivo(); }
+    bool verMensaje(const QString& chatId, const QString& id,
+                    const std::function<void(const Json&)>& ver) const override {
+        const Json* m = c_._mensajeDelChat(chatId, id);
+        if (!m) return false;
+        ver(*m);
+        return true;
+    }
+    bool cambiarMensaje(const QString& chatId, const QString& id, const std::function<void(Json&)>& cambio) override {
+        Json* m = c_._mensajeDelChat(chatId, id);
+        if (!m) return false;
+        cambio(*m);
+        return true;
+    }
+    void guardarNoEnviado(const QString& chatId, const QString& id) override {
+        if (const Json* m = c_._mensajeDelChat(chatId, id)) c_._guardarNoEnviado(chatId, *m);
+    }
+
+    // ColaDeEnvios.
+    void escribir(const Json& sobre, bool bloqueado) override {
+        // Nothing goes to a peer the user blocked: the message fails at once instead.
+        if (!bloqueado) c_.bandejaDeSalida_->enviar(sobre);
+    }
+    bool peerBloqueado(const QString& chatId) const override { return peerBloqueadoEn(c_, chatId); }
+    void alVencer(const QString& chatId, const QString& id) override {
+        Json* m = c_._mensajeDelChat(chatId, id);
+        if (!m || !marcarSinConfirmar(*m)) return;
+        c_._guardarNoEnviado(chatId, *m);
+        c_._avisarMensajeDe(chatId);
+        c_._anunciarFallo(chatId, id);
+    }
+    void alBloqueado(const QString& chatId, const QString& id) override {
+        if (c_.disposed_ || !listaDeMensajes(c_._chatPorId(chatId))) return;
+        c_._marcarFallido(chatId, id, CausaDeFallo::bloqueo);
+    }
+    void sinGuardar(const QString& chatId, const QString& id) override {
+        logLine("envio", QStringLiteral("el almacén no confirmó ") + id + QStringLiteral(" en el chat ") + chatId +
+                             QStringLiteral(": lo mando igual"));
+    }
+
+    // EnviosDeAdjuntos.
+    void marcarFallido(const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo) override {
+        c_._marcarFallido(chatId, id, std::nullopt, std::move(fallo));
+    }
+    int64_t maxUploadBytes() const override { return c_.maxUploadBytes_; }
+
+    // AnuncioDeFallos.
+    bool conectado() const override { return c_.conectado_; }
+    void alExplicarFallo(const QString& chatId, const QString& id, const QString& frase) override {
+        Q_EMIT c_.alExplicarFallo(chatId, id, frase);
+    }
+    QCoro::Task<std::optional<bool>> hayInternet() override {
+        if (c_.sondaDeInternet) return c_.sondaDeInternet();
+        return ::tolvan::hayInternet(ApiConfig::apiBase(), systemHostLookup, c_.clock_);
+    }
+
+    // VerificacionDeReenvios.
+    bool verMensajes(const QString& chatId, const std::function<void(const Json& lista)>& ver) const override {
+        const Json* lista = listaDeMensajes(c_._chatPorId(chatId));
+        if (!lista) return false;
+        ver(*lista);
+        return true;
+    }
+    bool cambiarMensajes(const QString& chatId, const std::function<void(Json& lista)>& cambio) override {
+        Json* lista = listaDeMensajes(c_._chatPorId(chatId));
+        if (!lista) return false;
+        cambio(*lista);
+        return true;
+    }
+    QCoro::Task<void> traerNuevos(QString chatId, std::optional<int64_t> desde) override {
+        return c_._traerNuevos(std::move(chatId), desde);
+    }
+    void reenviar(const QString&, const QString& id) override { c_.retrySend(id); }
+    void avisarMensajesDe(const QString& chatId) override { c_._avisarMensajeDe(chatId); }
+
+    // SubidasSimuladas.
+    void escribirTexto(const QString& texto) override {
+        if (!c_.conectado_ || !c_.socket_) return;
+        try {
+            c_.socket_->send(texto);
+        } catch (...) {}
+    }
+
+private:
+    WorkspaceController& c_;
+};
+
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDeEnvios* enlace) const { delete enlace; }
+
 void WorkspaceController::_iniciarEnvios() {
+    enlaceDeEnvios_.reset(new EnlaceDeEnvios(*this));
     idsTemporales_ = std::make_unique<IdsTemporales>(clock_);
     relojDeActividad_ = std::make_unique<RelojMonotono>(clock_);
 
     bandejaDeSalida_ = std::make_unique<BandejaDeSalida>(clock_, [this] { return socket_.get(); });
-
-    ColaDeEnvios::Enlaces cola;
-    cola.escribir = [this](const Json& sobre, bool bloqueado) {
-        // Nothing goes to a peer the user blocked: the message fails at once instead.
-        if (!bloqueado) bandejaDeSalida_->enviar(sobre);
-    };
-    cola.peerBloqueado = [this](const QString& chatId) { return peerBloqueadoEn(*this, chatId); };
-    cola.alVencer = [this](const QString& chatId, const QString& id) {
-        Json* m = _mensajeDelChat(chatId, id);
-        if (!m || !marcarSinConfirmar(*m)) return;
-        _guardarNoEnviado(chatId, *m);
-        _avisarMensajeDe(chatId);
-        _anunciarFallo(chatId, id);
-    };
-    cola.alBloqueado = [this](const QString& chatId, const QString& id) {
-        if (disposed_ || !listaDeMensajes(_chatPorId(chatId))) return;
-        _marcarFallido(chatId, id, CausaDeFallo::bloqueo);
-    };
-    cola.descartado = [this] { return disposed_; };
-    cola.sinGuardar = [](const QString& chatId, const QString& id) {
-        logLine("envio", QStringLiteral("el almacén no confirmó ") + id + QStringLiteral(" en el chat ") + chatId +
-                             QStringLiteral(": lo mando igual"));
-    };
-    colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, std::move(cola));
+    colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, *enlaceDeEnvios_);
 
     guardadoAnticipado_ = std::make_unique<GuardadoAnticipado>(
         [this](QString chatId, std::vector<Json> mensajes) {
@@ -105,55 +185,10 @@ void WorkspaceController::_iniciarEnvios() {
             for (const QString& id : ids) colaDeEnvios_->guardado(chatId, id);
         });
 
-    EnviosDeAdjuntos::Enlaces adjuntos;
-    adjuntos.mensaje = [this](const QString& chatId, const QString& id) { return _mensajeDelChat(chatId, id); };
-    adjuntos.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
-    adjuntos.marcarFallido = [this](const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo) {
-        _marcarFallido(chatId, id, std::nullopt, std::move(fallo));
-    };
-    adjuntos.notificar = [this] { notifyListeners(); };
-    adjuntos.descartado = [this] { return disposed_; };
-    adjuntos.maxUploadBytes = [this] { return maxUploadBytes_; };
-    enviosDeAdjuntos_ = std::make_unique<EnviosDeAdjuntos>(*colaDeEnvios_, progresoDeSubidas_, std::move(adjuntos));
-
-    AnuncioDeFallos::Enlaces anuncio;
-    anuncio.descartado = [this] { return disposed_; };
-    anuncio.conectado = [this] { return conectado_; };
-    anuncio.mensaje = [this](const QString& chatId, const QString& id) { return _mensajeDelChat(chatId, id); };
-    anuncio.chatActivoId = [this] { return _idDelChatActivo(); };
-    anuncio.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
-    anuncio.alExplicarFallo = [this](const QString& chatId, const QString& id, const QString& frase) {
-        Q_EMIT alExplicarFallo(chatId, id, frase);
-    };
-    anuncio.hayInternet = [this]() -> QCoro::Task<std::optional<bool>> {
-        if (sondaDeInternet) return sondaDeInternet();
-        return hayInternet(ApiConfig::apiBase(), systemHostLookup, clock_);
-    };
-    anuncioDeFallos_ = std::make_unique<AnuncioDeFallos>(std::move(anuncio));
-
-    VerificacionDeReenvios::Enlaces verificacion;
-    verificacion.descartado = [this] { return disposed_; };
-    verificacion.mensajes = [this](const QString& chatId) { return listaDeMensajes(_chatPorId(chatId)); };
-    verificacion.chatActivoId = [this] { return _idDelChatActivo(); };
-    verificacion.traerNuevos = [this](QString chatId, std::optional<int64_t> desde) {
-        return _traerNuevos(std::move(chatId), desde);
-    };
-    verificacion.reenviar = [this](const QString&, const QString& id) { retrySend(id); };
-    verificacion.guardarNoEnviado = [this](const QString& chatId, const Json& m) { _guardarNoEnviado(chatId, m); };
-    verificacion.avisarMensajesDe = [this](const QString& chatId) { _avisarMensajeDe(chatId); };
-    verificacion_ = std::make_unique<VerificacionDeReenvios>(std::move(verificacion));
-
-    SubidasSimuladas::Enlaces simuladas;
-    simuladas.mensajeActivo = [this](const QString& id) { return _mensajeDelChat(_idDelChatActivo(), id); };
-    simuladas.notificar = [this] { notifyListeners(); };
-    simuladas.descartado = [this] { return disposed_; };
-    simuladas.escribirTexto = [this](const QString& texto) {
-        if (!conectado_ || !socket_) return;
-        try {
-            socket_->send(texto);
-        } catch (...) {}
-    };
-    subidasSimuladas_ = std::make_unique<SubidasSimuladas>(clock_, std::move(simuladas));
+    enviosDeAdjuntos_ = std::make_unique<EnviosDeAdjuntos>(*colaDeEnvios_, progresoDeSubidas_, *enlaceDeEnvios_);
+    anuncioDeFallos_ = std::make_unique<AnuncioDeFallos>(*enlaceDeEnvios_);
+    verificacion_ = std::make_unique<VerificacionDeReenvios>(*enlaceDeEnvios_);
+    subidasSimuladas_ = std::make_unique<SubidasSimuladas>(clock_, *enlaceDeEnvios_);
 }
 
 void WorkspaceController::_enlazarSalida(WebSocketClient& socket) { bandejaDeSalida_->enlazar(socket); }

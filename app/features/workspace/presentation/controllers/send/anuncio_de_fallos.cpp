@@ -8,48 +8,49 @@
 namespace tolvan {
 namespace {
 
-bool sigueFallido(const Json* m) {
-    if (!m || !m->is_object()) return false;
-    const auto it = m->find("status");
-    return it != m->end() && it->is_string() && it->get<std::string>() == "failed";
+bool sigueFallido(const Json& m) {
+    if (!m.is_object()) return false;
+    const auto it = m.find("status");
+    return it != m.end() && it->is_string() && it->get<std::string>() == "failed";
 }
 
 }  // namespace
 
-AnuncioDeFallos::AnuncioDeFallos(Enlaces enlaces) : enlaces_(std::move(enlaces)) {}
+AnuncioDeFallos::AnuncioDeFallos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
 
 AnuncioDeFallos::~AnuncioDeFallos() = default;
 
 QCoro::Task<void> AnuncioDeFallos::anunciar(QString chatId, QString messageId) {
     if (descartado()) co_return;
-    const Json* m = mensaje(chatId, messageId);
-    if (!m) co_return;
-    const bool conectado = enlaces_.conectado && enlaces_.conectado();
-    const ModoDeAnuncio modo = modoDeAnuncio(*m, conectado);
+    const bool conectado = anfitrion_.conectado();
+    ModoDeAnuncio modo = ModoDeAnuncio::ninguno;
+    anfitrion_.verMensaje(chatId, messageId, [&](const Json& m) { modo = modoDeAnuncio(m, conectado); });
     if (modo == ModoDeAnuncio::ninguno) co_return;
 
-    if (modo == ModoDeAnuncio::trasProbarInternet && enlaces_.hayInternet) {
+    if (modo == ModoDeAnuncio::trasProbarInternet) {
         std::weak_ptr<int> vida = vida_;
         std::optional<bool> hay;
         try {
-            auto sonda = enlaces_.hayInternet();
+            auto sonda = anfitrion_.hayInternet();
             hay = co_await std::move(sonda);
         } catch (...) {
             hay.reset();
         }
         if (!vida.lock()) co_return;
         if (hay == false) {
-            Json* actual = mensaje(chatId, messageId);
-            if (actual && aplicarSinInternet(*actual) && enlaces_.guardarNoEnviado)
-                enlaces_.guardarNoEnviado(chatId, *actual);
+            bool sinInternet = false;
+            anfitrion_.cambiarMensaje(chatId, messageId, [&](Json& m) { sinInternet = aplicarSinInternet(m); });
+            if (sinInternet) anfitrion_.guardarNoEnviado(chatId, messageId);
         }
     }
 
     if (descartado()) co_return;
-    const QString activo = enlaces_.chatActivoId ? enlaces_.chatActivoId() : QString();
-    const Json* actual = mensaje(chatId, messageId);
-    if (activo != chatId || !sigueFallido(actual)) co_return;
-    if (enlaces_.alExplicarFallo) enlaces_.alExplicarFallo(chatId, messageId, fraseDeFalloDe(*actual));
+    if (anfitrion_.chatActivoId() != chatId) co_return;
+    std::optional<QString> frase;
+    anfitrion_.verMensaje(chatId, messageId, [&](const Json& m) {
+        if (sigueFallido(m)) frase = fraseDeFalloDe(m);
+    });
+    if (frase) anfitrion_.alExplicarFallo(chatId, messageId, *frase);
 }
 
 }  // namespace tolvan

@@ -17,20 +17,30 @@ namespace tolvan {
 // internet at all; without it the cause becomes "no internet" (and is stored).
 class AnuncioDeFallos {
 public:
-    struct Enlaces {
-        std::function<bool()> descartado;
-        std::function<bool()> conectado;
-        // The message with that id in that chat, or null; looked up again after the probe.
-        std::function<Json*(const QString& chatId, const QString& id)> mensaje;
-        std::function<QString()> chatActivoId;
-        std::function<void(const QString& chatId, const Json& message)> guardarNoEnviado;
-        // The main screen's hook: shows the phrase of the failed message.
-        std::function<void(const QString& chatId, const QString& messageId, const QString& frase)> alExplicarFallo;
+    // What the notice needs of its owner. The message is named by chat and id and looked
+    // up again after the probe: nothing here keeps a pointer into the owner's chats.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        virtual bool descartado() const = 0;
+        virtual bool conectado() const = 0;
+        // Runs `ver` on the message with that id in that chat; false when there is none.
+        virtual bool verMensaje(const QString& chatId, const QString& id,
+                                const std::function<void(const Json&)>& ver) const = 0;
+        // Runs `cambio` on the message with that id in that chat; false when there is none.
+        virtual bool cambiarMensaje(const QString& chatId, const QString& id,
+                                    const std::function<void(Json&)>& cambio) = 0;
+        virtual QString chatActivoId() const = 0;
+        // Stores the copy of that unsent message.
+        virtual void guardarNoEnviado(const QString& chatId, const QString& id) = 0;
+        // Shows the phrase of the failed message on the main screen.
+        virtual void alExplicarFallo(const QString& chatId, const QString& messageId, const QString& frase) = 0;
         // true: internet; false: none; nothing: undecided. A failure counts as undecided.
-        std::function<QCoro::Task<std::optional<bool>>()> hayInternet;
+        virtual QCoro::Task<std::optional<bool>> hayInternet() = 0;
     };
 
-    explicit AnuncioDeFallos(Enlaces enlaces);
+    // The owner outlives the notice.
+    explicit AnuncioDeFallos(Anfitrion& anfitrion);
     ~AnuncioDeFallos();
     AnuncioDeFallos(const AnuncioDeFallos&) = delete;
     AnuncioDeFallos& operator=(const AnuncioDeFallos&) = delete;
@@ -38,12 +48,9 @@ public:
     QCoro::Task<void> anunciar(QString chatId, QString messageId);
 
 private:
-    bool descartado() const { return enlaces_.descartado && enlaces_.descartado(); }
-    Json* mensaje(const QString& chatId, const QString& id) const {
-        return enlaces_.mensaje ? enlaces_.mensaje(chatId, id) : nullptr;
-    }
+    bool descartado() const { return anfitrion_.descartado(); }
 
-    Enlaces enlaces_;
+    Anfitrion& anfitrion_;
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };
 

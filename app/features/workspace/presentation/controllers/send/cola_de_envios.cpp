@@ -6,7 +6,7 @@
 
 namespace tolvan {
 
-ColaDeEnvios::ColaDeEnvios(Clock& clock, Enlaces enlaces) : clock_(clock), enlaces_(std::move(enlaces)) {}
+ColaDeEnvios::ColaDeEnvios(Clock& clock, Anfitrion& anfitrion) : clock_(clock), anfitrion_(anfitrion) {}
 
 ColaDeEnvios::~ColaDeEnvios() { cerrar(); }
 
@@ -49,8 +49,8 @@ void ColaDeEnvios::despacharTurnos(const QString& chatId) {
         if (!turnos.front().sobre || turnos.front().guardando > 0 || descartado()) break;
         TurnoDeEnvio turno = std::move(turnos.front());
         turnos.erase(turnos.begin());
-        const bool bloqueado = enlaces_.peerBloqueado && enlaces_.peerBloqueado(chatId);
-        if (enlaces_.escribir) enlaces_.escribir(*turno.sobre, bloqueado);
+        const bool bloqueado = anfitrion_.peerBloqueado(chatId);
+        anfitrion_.escribir(*turno.sobre, bloqueado);
         armarPlazo(chatId, turno.id, bloqueado);
     }
     despachando_.erase(chatId);
@@ -88,12 +88,12 @@ void ColaDeEnvios::soltarGuardado(const QString& chatId, const QString& id, bool
             esperasDeGuardado_.erase(espera);
         }
     }
-    if (porPlazo && enlaces_.sinGuardar && !descartado()) enlaces_.sinGuardar(chatId, id);
+    if (porPlazo && !descartado()) anfitrion_.sinGuardar(chatId, id);
     despacharTurnos(chatId);
 }
 
 void ColaDeEnvios::armarPlazo(const QString& chatId, const QString& id) {
-    armarPlazo(chatId, id, enlaces_.peerBloqueado && enlaces_.peerBloqueado(chatId));
+    armarPlazo(chatId, id, anfitrion_.peerBloqueado(chatId));
 }
 
 void ColaDeEnvios::armarPlazo(const QString& chatId, const QString& id, bool bloqueado) {
@@ -105,7 +105,7 @@ void ColaDeEnvios::armarPlazo(const QString& chatId, const QString& id, bool blo
             Timer propio = std::move(it->second);
             plazos_.erase(it);
             if (descartado()) return;
-            if (enlaces_.alBloqueado) enlaces_.alBloqueado(chatId, id);
+            anfitrion_.alBloqueado(chatId, id);
         });
         return;
     }
@@ -115,7 +115,7 @@ void ColaDeEnvios::armarPlazo(const QString& chatId, const QString& id, bool blo
         Timer propio = std::move(it->second);
         plazos_.erase(it);
         if (descartado()) return;
-        if (enlaces_.alVencer) enlaces_.alVencer(chatId, id);
+        anfitrion_.alVencer(chatId, id);
     });
 }
 

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,26 +39,28 @@ public:
     static constexpr int64_t kPlazoDeConfirmacionMs = 12'000;
     static constexpr int64_t kEsperaDeGuardadoMs = 3000;
 
-    // What the queue needs of its owner. Every member may be empty.
-    struct Enlaces {
+    // What the queue needs of its owner.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
         // Hands over an envelope whose turn came, for the outbox (which holds it while
         // the socket is down). `bloqueado`: the chat's peer is blocked (asked once per
-        // turn), and nothing must leave. Empty when there is no socket: the timer still
-        // starts.
-        std::function<void(const Json& sobre, bool bloqueado)> escribir;
+        // turn), and nothing must leave. The timer starts either way.
+        virtual void escribir(const Json& sobre, bool bloqueado) = 0;
         // Whether the chat is a direct chat whose peer the user blocked.
-        std::function<bool(const QString& chatId)> peerBloqueado;
+        virtual bool peerBloqueado(const QString& chatId) const = 0;
         // The 12 s ran out without confirmation.
-        std::function<void(const QString& chatId, const QString& id)> alVencer;
+        virtual void alVencer(const QString& chatId, const QString& id) = 0;
         // A send to a blocked peer: called on the next turn of the loop instead of a timer.
-        std::function<void(const QString& chatId, const QString& id)> alBloqueado;
+        virtual void alBloqueado(const QString& chatId, const QString& id) = 0;
         // The owner was disposed: nothing more is written.
-        std::function<bool()> descartado;
+        virtual bool descartado() const = 0;
         // A turn stopped waiting for its store write after kEsperaDeGuardadoMs.
-        std::function<void(const QString& chatId, const QString& id)> sinGuardar;
+        virtual void sinGuardar(const QString& chatId, const QString& id) = 0;
     };
 
-    ColaDeEnvios(Clock& clock, Enlaces enlaces);
+    // The owner outlives the queue.
+    ColaDeEnvios(Clock& clock, Anfitrion& anfitrion);
     ~ColaDeEnvios();
     ColaDeEnvios(const ColaDeEnvios&) = delete;
     ColaDeEnvios& operator=(const ColaDeEnvios&) = delete;
@@ -101,12 +102,12 @@ public:
     void cerrar();
 
 private:
-    bool descartado() const { return enlaces_.descartado && enlaces_.descartado(); }
+    bool descartado() const { return anfitrion_.descartado(); }
     void armarPlazo(const QString& chatId, const QString& id, bool bloqueado);
     void soltarGuardado(const QString& chatId, const QString& id, bool porPlazo);
 
     Clock& clock_;
-    Enlaces enlaces_;
+    Anfitrion& anfitrion_;
     std::map<QString, std::vector<TurnoDeEnvio>> turnosPorChat_;
     std::map<QString, Timer> plazos_;
     // The write-ahead time limits, by temporary id (one per id: the latest wait).

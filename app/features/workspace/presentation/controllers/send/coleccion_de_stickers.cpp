@@ -10,9 +10,9 @@
 
 namespace tolvan {
 
-ColeccionDeStickers::ColeccionDeStickers(AccesoAStickers* acceso, FabricaDeStickers fabrica,
-                                         std::function<void()> notificar)
-    : acceso_(acceso), fabrica_(std::move(fabrica)), notificar_(std::move(notificar)) {}
+ColeccionDeStickers::ColeccionDeStickers(std::unique_ptr<AccesoAStickers> acceso, FabricaDeStickers fabrica,
+                                         Anfitrion& anfitrion)
+    : acceso_(std::move(acceso)), fabrica_(std::move(fabrica)), anfitrion_(anfitrion) {}
 
 ColeccionDeStickers::~ColeccionDeStickers() = default;
 

@@ -40,12 +40,22 @@ using FabricaDeStickers =
     std::function<QCoro::Task<std::optional<StickerHecho>>(QByteArray bytes, std::optional<QRect> recorte)>;
 
 // The user's personal sticker collection, identified by media URLs: the list in the
-// server's order, the favourites and the animated ones. Every change replaces the values
-// (a view holding an old copy is not disturbed) and is followed by one notification.
+// server's order, the favourites and the animated ones, with the server access and the
+// sticker maker it works with. Every change replaces the values (a view holding an old copy
+// is not disturbed) and is followed by one notification.
 class ColeccionDeStickers {
 public:
-    // Without access (demo mode) nothing is loaded and every change gives false.
-    ColeccionDeStickers(AccesoAStickers* acceso, FabricaDeStickers fabrica, std::function<void()> notificar);
+    // What the collection needs of its owner.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        // The collection changed.
+        virtual void notificar() = 0;
+    };
+
+    // Without access (demo mode) nothing is loaded and every change gives false. The owner
+    // outlives the collection.
+    ColeccionDeStickers(std::unique_ptr<AccesoAStickers> acceso, FabricaDeStickers fabrica, Anfitrion& anfitrion);
     ~ColeccionDeStickers();
     ColeccionDeStickers(const ColeccionDeStickers&) = delete;
     ColeccionDeStickers& operator=(const ColeccionDeStickers&) = delete;
@@ -71,13 +81,11 @@ public:
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
 
 private:
-    void notificar() {
-        if (notificar_) notificar_();
-    }
+    void notificar() { anfitrion_.notificar(); }
 
-    AccesoAStickers* acceso_;
+    std::unique_ptr<AccesoAStickers> acceso_;
     FabricaDeStickers fabrica_;
-    std::function<void()> notificar_;
+    Anfitrion& anfitrion_;
     QStringList misStickers_;
     std::set<QString> favoritos_;
     std::set<QString> animados_;

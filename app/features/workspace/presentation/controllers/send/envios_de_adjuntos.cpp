@@ -15,8 +15,8 @@
 #include <stdexcept>
 
 namespace tolvan {
-EnviosDeAdjuntos::EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Enlaces enlaces)
-    : cola_(cola), progreso_(progreso), enlaces_(std::move(enlaces)) {}
+EnviosDeAdjuntos::EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Anfitrion& anfitrion)
+    : cola_(cola), progreso_(progreso), anfitrion_(anfitrion) {}
 
 EnviosDeAdjuntos::~EnviosDeAdjuntos() { cerrar(); }
 
@@ -41,23 +41,24 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
     std::weak_ptr<int> vida = vida_;
     const QString id = envio->id;
     const QString chatId = envio->chatId;
-    const int64_t limite = enlaces_.maxUploadBytes ? enlaces_.maxUploadBytes() : INT64_MAX;
+    const int64_t limite = anfitrion_.maxUploadBytes();
 
     if (!envio->mediaUrl && envio->tamanio && *envio->tamanio > limite) {
         envios_.erase(id);
-        if (enlaces_.marcarFallido) enlaces_.marcarFallido(chatId, id, FalloDeEnvio::muyGrande(limite, envio->tamanio));
+        anfitrion_.marcarFallido(chatId, id, FalloDeEnvio::muyGrande(limite, envio->tamanio));
         co_return false;
     }
 
-    Json* message = enlaces_.mensaje ? enlaces_.mensaje(chatId, id) : nullptr;
-    if (!message) {
+    const bool conMensaje = anfitrion_.cambiarMensaje(chatId, id, [&](Json& message) {
+        FalloDeEnvio::borrarDe(message);
+        message["status"] = "pending";
+        message["uploadProgress"] = envio->mediaUrl ? 1.0 : 0.0;
+    });
+    if (!conMensaje) {
         envios_.erase(id);
         co_return false;
     }
-    FalloDeEnvio::borrarDe(*message);
-    (*message)["status"] = "pending";
-    (*message)["uploadProgress"] = envio->mediaUrl ? 1.0 : 0.0;
-    if (enlaces_.guardarNoEnviado) enlaces_.guardarNoEnviado(chatId, *message);
+    anfitrion_.guardarNoEnviado(chatId, id);
 
     auto corte = std::make_shared<CorteDeSubida>();
     bool enCola = false;
@@ -67,7 +68,7 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
             envio->corte = corte;
             envio->progreso = 0;
             progreso_.poner(id, 0);
-            if (enlaces_.notificar) enlaces_.notificar();
+            anfitrion_.notificar();
             std::weak_ptr<EnvioDeAdjunto> debil = envio;
             EnvioDeAdjunto::AlAvanzar alAvanzar = [this, vida, debil, corte](double x) {
                 auto e = debil.lock();
@@ -80,14 +81,16 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
             envio->mediaUrl = url;
         }
         if (!vida.lock()) co_return false;
-        if (!(enlaces_.descartado && enlaces_.descartado())) {
-            message = enlaces_.mensaje ? enlaces_.mensaje(chatId, id) : nullptr;
-            if (message) {
-                (*message)["uploadProgress"] = 1.0;
-                (*message)["mediaUrl"] = envio->mediaUrl->toStdString();
-                if (enlaces_.guardarNoEnviado) enlaces_.guardarNoEnviado(chatId, *message);
-                cola_.mandarEnOrden(chatId, id, envio->armarSobre(*envio->mediaUrl));
-                if (enlaces_.notificar) enlaces_.notificar();
+        if (!anfitrion_.descartado()) {
+            const QString url = *envio->mediaUrl;
+            const bool sigue = anfitrion_.cambiarMensaje(chatId, id, [&](Json& message) {
+                message["uploadProgress"] = 1.0;
+                message["mediaUrl"] = url.toStdString();
+            });
+            if (sigue) {
+                anfitrion_.guardarNoEnviado(chatId, id);
+                cola_.mandarEnOrden(chatId, id, envio->armarSobre(url));
+                anfitrion_.notificar();
                 enCola = true;
             }
         }
@@ -97,11 +100,10 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
     if (!vida.lock()) co_return false;
     if (error) {
         logLine("adjunto", QStringLiteral("no salió ") + id + QStringLiteral(": ") + textoDeError(error));
-        if (!(enlaces_.descartado && enlaces_.descartado()) && enlaces_.marcarFallido) {
-            const int64_t max = enlaces_.maxUploadBytes ? enlaces_.maxUploadBytes() : limite;
-            enlaces_.marcarFallido(
-                chatId, id, falloDeSubida(error, corte->cortadoPorUsuario(), max, envio->tamanio, envio->progreso));
-        }
+        if (!anfitrion_.descartado())
+            anfitrion_.marcarFallido(chatId, id,
+                                     falloDeSubida(error, corte->cortadoPorUsuario(), anfitrion_.maxUploadBytes(),
+                                                   envio->tamanio, envio->progreso));
     }
     if (envio->corte == corte) envio->corte.reset();
     progreso_.terminar(id);
@@ -111,8 +113,8 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
 void EnviosDeAdjuntos::ponerProgreso(EnvioDeAdjunto& envio, double x) {
     const double v = std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
     envio.progreso = v;
-    if (Json* message = enlaces_.mensaje ? enlaces_.mensaje(envio.chatId, envio.id) : nullptr)
-        (*message)["uploadProgress"] = std::min(v, 0.99);
+    anfitrion_.cambiarMensaje(envio.chatId, envio.id,
+                              [&](Json& message) { message["uploadProgress"] = std::min(v, 0.99); });
     progreso_.poner(envio.id, v);
 }
 

@@ -43,22 +43,27 @@ struct EnvioDeAdjunto {
 // recorded on the message and releases the turn so that the messages behind it leave.
 class EnviosDeAdjuntos {
 public:
-    // What the sends need of their owner.
-    struct Enlaces {
-        // The message with that temporary id in that chat, or null. Looked up again after
-        // every wait: the pointer is not kept.
-        std::function<Json*(const QString& chatId, const QString& id)> mensaje;
-        // Stores a copy of an unsent message (errors ignored by the owner).
-        std::function<void(const QString& chatId, const Json& message)> guardarNoEnviado;
+    // What the sends need of their owner. Messages are named by chat and temporary id and
+    // looked up again on every call: nothing here keeps a pointer into the owner's chats.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        // Runs `cambio` on the message with that temporary id in that chat; false when
+        // there is none.
+        virtual bool cambiarMensaje(const QString& chatId, const QString& id,
+                                    const std::function<void(Json&)>& cambio) = 0;
+        // Stores the copy of that unsent message (errors ignored by the owner).
+        virtual void guardarNoEnviado(const QString& chatId, const QString& id) = 0;
         // Marks the message failed (and stores, signals and announces it).
-        std::function<void(const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo)> marcarFallido;
-        std::function<void()> notificar;
-        std::function<bool()> descartado;
+        virtual void marcarFallido(const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo) = 0;
+        virtual void notificar() = 0;
+        virtual bool descartado() const = 0;
         // The largest upload allowed, in bytes (equal passes).
-        std::function<int64_t()> maxUploadBytes;
+        virtual int64_t maxUploadBytes() const = 0;
     };
 
-    EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Enlaces enlaces);
+    // The queue, the progress and the owner outlive the sends.
+    EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Anfitrion& anfitrion);
     ~EnviosDeAdjuntos();
     EnviosDeAdjuntos(const EnviosDeAdjuntos&) = delete;
     EnviosDeAdjuntos& operator=(const EnviosDeAdjuntos&) = delete;
@@ -85,7 +90,7 @@ public:
 private:
     ColaDeEnvios& cola_;
     ProgresoDeSubidas& progreso_;
-    Enlaces enlaces_;
+    Anfitrion& anfitrion_;
     std::map<QString, std::shared_ptr<EnvioDeAdjunto>> envios_;
     // Weak copies tell continuations that resume after this object is gone.
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);

@@ -28,8 +28,8 @@ void GrabacionDeNota::Inicio::resolver(std::optional<QString> r) {
     for (auto h : pendientes) h.resume();
 }
 
-GrabacionDeNota::GrabacionDeNota(Clock& clock, AudioService& audio, Enlaces enlaces)
-    : clock_(clock), audio_(audio), enlaces_(std::move(enlaces)) {}
+GrabacionDeNota::GrabacionDeNota(Clock& clock, AudioService& audio, Anfitrion& anfitrion)
+    : clock_(clock), audio_(audio), anfitrion_(anfitrion) {}
 
 GrabacionDeNota::~GrabacionDeNota() = default;
 
@@ -111,7 +111,7 @@ void GrabacionDeNota::_abortarGrabacion(const QString& texto) {
     arrastreY_ = 0;
     rutaDeGrabacion_.reset();
     notificar();
-    if (enlaces_.alFallarGrabacion) enlaces_.alFallarGrabacion(texto);
+    anfitrion_.alFallarGrabacion(texto);
 }
 
 void GrabacionDeNota::updateInlineRecordingDrag(double dx) {

@@ -9,7 +9,6 @@
 #include <coroutine>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,13 +42,18 @@ public:
     // The smallest file that is sent (the recorder leaves a header-only file otherwise).
     static constexpr int64_t kTamanioMinimo = 256;
 
-    struct Enlaces {
-        std::function<void()> notificar;
+    // What the recording needs of its owner.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        // Something shown changed: the state, the seconds, the levels or the preview.
+        virtual void notificar() = 0;
         // A recording failed (no permission, recorder busy); the text is for a toast.
-        std::function<void(const QString& texto)> alFallarGrabacion;
+        virtual void alFallarGrabacion(const QString& texto) = 0;
     };
 
-    GrabacionDeNota(Clock& clock, AudioService& audio, Enlaces enlaces);
+    // The owner outlives the recording.
+    GrabacionDeNota(Clock& clock, AudioService& audio, Anfitrion& anfitrion);
     ~GrabacionDeNota();
     GrabacionDeNota(const GrabacionDeNota&) = delete;
     GrabacionDeNota& operator=(const GrabacionDeNota&) = delete;
@@ -111,13 +115,11 @@ private:
     // Waits for the pending start, if any, and forgets it.
     QCoro::Task<void> esperarInicio();
     void _abortarGrabacion(const QString& texto);
-    void notificar() {
-        if (enlaces_.notificar) enlaces_.notificar();
-    }
+    void notificar() { anfitrion_.notificar(); }
 
     Clock& clock_;
     AudioService& audio_;
-    Enlaces enlaces_;
+    Anfitrion& anfitrion_;
     bool grabando_ = false;
     bool bloqueada_ = false;
     bool cancelada_ = false;

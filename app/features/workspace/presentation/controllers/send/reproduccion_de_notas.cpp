@@ -33,8 +33,8 @@ QCoro::Task<void> sinErrores(QCoro::Task<void> tarea) {
 }  // namespace
 
 ReproduccionDeNotas::ReproduccionDeNotas(Clock& clock, AudioService& audio, SonidoDeTransicion* sonido,
-                                         VelocidadDeAudio* velocidad, Enlaces enlaces)
-    : clock_(clock), audio_(audio), velocidad_(velocidad), enlaces_(std::move(enlaces)), cadena_(sonido) {
+                                         VelocidadDeAudio* velocidad, Anfitrion& anfitrion)
+    : clock_(clock), audio_(audio), velocidad_(velocidad), anfitrion_(anfitrion), cadena_(sonido) {
     if (velocidad_) subVelocidad_ = velocidad_->escuchar([this](double) { aplicarVelocidad(); });
 }
 
@@ -44,10 +44,6 @@ void ReproduccionDeNotas::cancelarSeguimiento() {
     relojSimulado_.cancel();
     subPosicion_.cancel();
     subEstado_.cancel();
-}
-
-void ReproduccionDeNotas::avisarAlOido() {
-    if (enlaces_.avisarAlOido) enlaces_.avisarAlOido(playing_.has_value() && enReproductor_);
 }
 
 std::optional<int> ReproduccionDeNotas::audioEnPausaIndex() const {
@@ -60,13 +56,11 @@ void ReproduccionDeNotas::playChatAudio(int index, int seconds) {
     cancelarSeguimiento();
     const uint64_t generacion = ++generacion_;
 
-    const Json* lista = enlaces_.mensajesActivos ? enlaces_.mensajesActivos() : nullptr;
-    const Json* nota = nullptr;
-    if (lista && lista->is_array() && index >= 0 && static_cast<size_t>(index) < lista->size())
-        nota = &(*lista)[static_cast<size_t>(index)];
+    const std::optional<Json> copia = anfitrion_.mensajeActivo(index);
+    const Json* nota = copia ? &*copia : nullptr;
     std::optional<QString> direccion;
     if (const auto media = textoDe(nota, "mediaUrl"); media && !media->isEmpty())
-        direccion = enlaces_.direccionDeMedio ? enlaces_.direccionDeMedio(*media) : media;
+        direccion = anfitrion_.direccionDeMedio(*media);
     if (direccion && direccion->isEmpty()) direccion.reset();
     const std::optional<QString> localPath = textoDe(nota, "localPath");
 
@@ -82,10 +76,9 @@ void ReproduccionDeNotas::playChatAudio(int index, int seconds) {
     segundos_ = static_cast<int>(std::floor(seconds * desde));
     progreso_ = desde;
     saltoPendiente_ = desde > 0 ? std::optional<double>(desde) : std::nullopt;
-    enReproductor_ = direccion.has_value() && enlaces_.conServidor && enlaces_.conServidor();
+    enReproductor_ = direccion.has_value() && anfitrion_.conReproductor();
     loading_ = enReproductor_ ? std::optional<int>(index) : std::nullopt;
     notificar();
-    avisarAlOido();
 
     if (!enReproductor_) {
         relojSimulado_ = clock_.repeating(1000, [this] {
@@ -148,22 +141,18 @@ void ReproduccionDeNotas::alCambiarEstado(EstadoDelReproductor estado) {
         notificar();
     }
     if (estado != EstadoDelReproductor::completado) return;
-    const Json* lista = enlaces_.mensajesActivos ? enlaces_.mensajesActivos() : nullptr;
-    const Json vacia = Json::array();
-    auto paso = cadena_.alTerminarSola(chatActivo(), lista ? *lista : vacia);
+    const Json lista = anfitrion_.mensajesActivos();
+    auto paso = cadena_.alTerminarSola(chatActivo(), lista);
     stopChatAudio();
     if (paso && !chatCerrado()) seguirCadena(std::move(*paso));
 }
 
 void ReproduccionDeNotas::seguirCadena(PasoDeCadena paso) {
-    auto mensajes = [this]() -> Json {
-        const Json* lista = enlaces_.mensajesActivos ? enlaces_.mensajesActivos() : nullptr;
-        return lista ? *lista : Json::array();
-    };
+    auto mensajes = [this]() -> Json { return anfitrion_.mensajesActivos(); };
     auto tocar = [this](int index, const PasoDeCadena& p) {
         if (audioEnPausaIndex() == index) notaEnPausa_.reset();
         playChatAudio(index, p.duracion());
-        if (const auto id = p.id(); id && enlaces_.alEncadenarNota) enlaces_.alEncadenarNota(*id);
+        if (const auto id = p.id()) anfitrion_.alEncadenarNota(*id);
     };
     auto sigueAbierto = [this](const QString& chatId) {
         return !descartado() && chatId == chatActivo() && !chatCerrado();
@@ -186,7 +175,6 @@ void ReproduccionDeNotas::stopChatAudio() {
     progreso_ = 0;
     if (descartado()) return;
     notificar();
-    avisarAlOido();
 }
 
 void ReproduccionDeNotas::pauseChatAudio() {
@@ -205,7 +193,6 @@ void ReproduccionDeNotas::pauseChatAudio() {
     playing_.reset();
     loading_.reset();
     notificar();
-    avisarAlOido();
 }
 
 void ReproduccionDeNotas::seekChatAudio(int index, double fraction, int noteSeconds) {

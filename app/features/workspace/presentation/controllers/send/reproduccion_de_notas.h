@@ -9,7 +9,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,30 +26,35 @@ enum class EstadoDelReproductor;
 // clock up to its given length.
 class ReproduccionDeNotas {
 public:
-    // What playback needs of the workspace controller. Every member may be empty.
-    struct Enlaces {
-        std::function<QString()> chatActivoId;
-        // The active chat's message list, or null when it has none.
-        std::function<const Json*()> mensajesActivos;
-        std::function<bool()> chatCerrado;
-        // Whether there is a server (demo mode plays everything on the simulated clock).
-        std::function<bool()> conServidor;
-        std::function<bool()> descartado;
+    // What playback needs of its owner. Messages come as copies: nothing here keeps a
+    // pointer into the owner's chats.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        virtual QString chatActivoId() const = 0;
+        // The message at that position of the active chat's list; none past its end.
+        virtual std::optional<Json> mensajeActivo(int index) const = 0;
+        // The active chat's message list; an empty array when it has none.
+        virtual Json mensajesActivos() const = 0;
+        virtual bool chatCerrado() const = 0;
+        // Whether a note with a media address plays through the player (else every note
+        // plays on the simulated clock, as in demo mode).
+        virtual bool conReproductor() const = 0;
+        // The owner was disposed: nothing more is reported.
+        virtual bool descartado() const = 0;
         // A relative media path made absolute; none for an empty value.
-        std::function<std::optional<QString>(const QString&)> direccionDeMedio;
+        virtual std::optional<QString> direccionDeMedio(const QString& path) const = 0;
         // General change notification (playing, loading, paused notes).
-        std::function<void()> notificar;
+        virtual void notificar() = 0;
         // The fine audio signal: every position change.
-        std::function<void()> avisoDeAudio;
+        virtual void avisarAudio() = 0;
         // The chain moved on to the note with that id.
-        std::function<void(const QString& messageId)> alEncadenarNota;
-        // Whether a note is playing through the player (the earpiece switch).
-        std::function<void(bool)> avisarAlOido;
+        virtual void alEncadenarNota(const QString& messageId) = 0;
     };
 
-    // The speed setting and the sound may be null.
+    // The speed setting and the sound may be null; the owner outlives the playback.
     ReproduccionDeNotas(Clock& clock, AudioService& audio, SonidoDeTransicion* sonido, VelocidadDeAudio* velocidad,
-                        Enlaces enlaces);
+                        Anfitrion& anfitrion);
     ~ReproduccionDeNotas();
     ReproduccionDeNotas(const ReproduccionDeNotas&) = delete;
     ReproduccionDeNotas& operator=(const ReproduccionDeNotas&) = delete;
@@ -88,16 +92,11 @@ private:
     void aplicarVelocidad();
     void seguirCadena(PasoDeCadena paso);
     void cancelarSeguimiento();
-    QString chatActivo() const { return enlaces_.chatActivoId ? enlaces_.chatActivoId() : QString(); }
-    bool chatCerrado() const { return enlaces_.chatCerrado && enlaces_.chatCerrado(); }
-    bool descartado() const { return cerrado_ || (enlaces_.descartado && enlaces_.descartado()); }
-    void notificar() {
-        if (enlaces_.notificar) enlaces_.notificar();
-    }
-    void avisarAudio() {
-        if (enlaces_.avisoDeAudio) enlaces_.avisoDeAudio();
-    }
-    void avisarAlOido();
+    QString chatActivo() const { return anfitrion_.chatActivoId(); }
+    bool chatCerrado() const { return anfitrion_.chatCerrado(); }
+    bool descartado() const { return cerrado_ || anfitrion_.descartado(); }
+    void notificar() { anfitrion_.notificar(); }
+    void avisarAudio() { anfitrion_.avisarAudio(); }
     QCoro::Task<void> reproducir(uint64_t generacion, QString url, std::optional<QString> localPath,
                                  std::optional<double> desde);
     QCoro::Task<void> buscar(int64_t ms, double fraccion);
@@ -105,7 +104,7 @@ private:
     Clock& clock_;
     AudioService& audio_;
     VelocidadDeAudio* velocidad_;
-    Enlaces enlaces_;
+    Anfitrion& anfitrion_;
     CadenaDeNotas cadena_;
 
     std::optional<int> playing_;

@@ -15,21 +15,23 @@ void SubidasSimuladas::simular(int64_t periodoMs, const QString& id, const QStri
 void SubidasSimuladas::tic(const QString& id, const QString& textoFinal, double paso) {
     const auto it = timers_.find(id);
     if (it == timers_.end()) return;
-    if (enlaces_.descartado && enlaces_.descartado()) {
+    if (anfitrion_.descartado()) {
         terminar(id);
         return;
     }
-    Json* m = enlaces_.mensajeActivo ? enlaces_.mensajeActivo(id) : nullptr;
+    // The message is the active chat's: the demo's uploads only show where they started.
+    const QString chatId = anfitrion_.chatActivoId();
     if (it->second.valor >= 1.0) {
         terminar(id);
-        if (m) (*m)["uploadProgress"] = 1.0;
-        if (enlaces_.notificar) enlaces_.notificar();
-        if (enlaces_.escribirTexto) enlaces_.escribirTexto(textoFinal);
+        anfitrion_.cambiarMensaje(chatId, id, [](Json& m) { m["uploadProgress"] = 1.0; });
+        anfitrion_.notificar();
+        anfitrion_.escribirTexto(textoFinal);
         return;
     }
     it->second.valor += paso;
-    if (m) (*m)["uploadProgress"] = std::clamp(it->second.valor, 0.0, 1.0);
-    if (enlaces_.notificar) enlaces_.notificar();
+    const double valor = std::clamp(it->second.valor, 0.0, 1.0);
+    anfitrion_.cambiarMensaje(chatId, id, [valor](Json& m) { m["uploadProgress"] = valor; });
+    anfitrion_.notificar();
 }
 
 }  // namespace tolvan

@@ -16,16 +16,22 @@ namespace tolvan {
 // out as a plain frame. Nothing is uploaded.
 class SubidasSimuladas {
 public:
-    struct Enlaces {
-        // The message with that id in the active chat, or null.
-        std::function<Json*(const QString& id)> mensajeActivo;
-        std::function<void()> notificar;
-        std::function<bool()> descartado;
+    // What the simulation needs of its owner.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        virtual QString chatActivoId() const = 0;
+        // Runs `cambio` on the message with that id in that chat; false when there is none.
+        virtual bool cambiarMensaje(const QString& chatId, const QString& id,
+                                    const std::function<void(Json&)>& cambio) = 0;
+        virtual void notificar() = 0;
+        virtual bool descartado() const = 0;
         // Writes the legacy text as a raw frame when the demo socket is connected.
-        std::function<void(const QString& texto)> escribirTexto;
+        virtual void escribirTexto(const QString& texto) = 0;
     };
 
-    SubidasSimuladas(Clock& clock, Enlaces enlaces) : clock_(clock), enlaces_(std::move(enlaces)) {}
+    // The owner outlives the simulation.
+    SubidasSimuladas(Clock& clock, Anfitrion& anfitrion) : clock_(clock), anfitrion_(anfitrion) {}
 
     void simular(int64_t periodoMs, const QString& id, const QString& textoFinal, double paso);
     size_t activas() const { return timers_.size(); }
@@ -40,7 +46,7 @@ private:
     void terminar(const QString& id) { timers_.erase(id); }
 
     Clock& clock_;
-    Enlaces enlaces_;
+    Anfitrion& anfitrion_;
     std::map<QString, Simulada> timers_;
 };
 

@@ -31,7 +31,7 @@ bool sinEnviar(const Json& m) {
 
 }  // namespace
 
-VerificacionDeReenvios::VerificacionDeReenvios(Enlaces enlaces) : enlaces_(std::move(enlaces)) {}
+VerificacionDeReenvios::VerificacionDeReenvios(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
 
 VerificacionDeReenvios::~VerificacionDeReenvios() = default;
 
@@ -47,13 +47,14 @@ QCoro::Task<void> VerificacionDeReenvios::verificarYReintentar(QString chatId, Q
 
     std::optional<int64_t> desde;
     bool conChat = false;
-    if (const Json* lista = enlaces_.mensajes ? enlaces_.mensajes(chatId) : nullptr; lista && lista->is_array()) {
+    anfitrion_.verMensajes(chatId, [&](const Json& lista) {
+        if (!lista.is_array()) return;
         conChat = true;
-        desde = puntoDeVerificacion(*lista, posicion(*lista, id));
-    }
-    if (conChat && enlaces_.traerNuevos) {
+        desde = puntoDeVerificacion(lista, posicion(lista, id));
+    });
+    if (conChat) {
         try {
-            auto traer = enlaces_.traerNuevos(chatId, desde);
+            auto traer = anfitrion_.traerNuevos(chatId, desde);
             co_await std::move(traer);
         } catch (...) {
             // A failed check counts as finished: the message is re-sent when still unsent.
@@ -88,35 +89,40 @@ void VerificacionDeReenvios::concluirRespondidos(const QString& chatId) {
 }
 
 void VerificacionDeReenvios::concluir(const QString& chatId, const QString& id) {
-    if (enlaces_.descartado && enlaces_.descartado()) return;
+    if (anfitrion_.descartado()) return;
 
-    Json* lista = enlaces_.mensajes ? enlaces_.mensajes(chatId) : nullptr;
-    if (!lista || !lista->is_array()) return;
-    const int i = posicion(*lista, id);
-    if (i < 0 || !sinEnviar((*lista)[static_cast<size_t>(i)])) return;  // it did arrive
+    bool sinEnviarAun = false;
+    anfitrion_.verMensajes(chatId, [&](const Json& lista) {
+        if (!lista.is_array()) return;
+        const int i = posicion(lista, id);
+        sinEnviarAun = i >= 0 && sinEnviar(lista[static_cast<size_t>(i)]);
+    });
+    if (!sinEnviarAun) return;  // it did arrive, or the chat is gone
 
-    const QString activo = enlaces_.chatActivoId ? enlaces_.chatActivoId() : QString();
-    if (activo == chatId) {
+    if (anfitrion_.chatActivoId() == chatId) {
         reenvioVerificado_.insert(id);
-        if (enlaces_.reenviar) enlaces_.reenviar(chatId, id);
+        anfitrion_.reenviar(chatId, id);
         return;
     }
     // Another chat was opened meanwhile: back to failed, without a toast.
     const std::string buscado = id.toStdString();
     bool cambio = false;
-    for (Json& m : *lista) {
-        if (!m.is_object() || texto(m, "id") != buscado || texto(m, "status") != "pending") continue;
-        m["status"] = "failed";
-        const auto codigo = texto(m, "falloCodigo");
-        const auto textoDeFallo = texto(m, "falloTexto");
-        anotarCausa(
-            m,
-            causaDeCodigo(CodigoDeFallo::desde(codigo ? std::optional<std::string_view>(*codigo) : std::nullopt),
-                          textoDeFallo ? std::optional<QString>(QString::fromStdString(*textoDeFallo)) : std::nullopt));
-        if (enlaces_.guardarNoEnviado) enlaces_.guardarNoEnviado(chatId, m);
-        cambio = true;
-    }
-    if (cambio && enlaces_.avisarMensajesDe) enlaces_.avisarMensajesDe(chatId);
+    anfitrion_.cambiarMensajes(chatId, [&](Json& lista) {
+        for (Json& m : lista) {
+            if (!m.is_object() || texto(m, "id") != buscado || texto(m, "status") != "pending") continue;
+            m["status"] = "failed";
+            const auto codigo = texto(m, "falloCodigo");
+            const auto textoDeFallo = texto(m, "falloTexto");
+            anotarCausa(
+                m, causaDeCodigo(
+                       CodigoDeFallo::desde(codigo ? std::optional<std::string_view>(*codigo) : std::nullopt),
+                       textoDeFallo ? std::optional<QString>(QString::fromStdString(*textoDeFallo)) : std::nullopt));
+            cambio = true;
+        }
+    });
+    if (!cambio) return;
+    anfitrion_.guardarNoEnviado(chatId, id);
+    anfitrion_.avisarMensajesDe(chatId);
 }
 
 }  // namespace tolvan

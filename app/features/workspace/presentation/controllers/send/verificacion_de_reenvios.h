@@ -22,21 +22,29 @@ namespace tolvan {
 // and the unsent messages the user removed (kept out of cache reloads in this run).
 class VerificacionDeReenvios {
 public:
-    struct Enlaces {
-        std::function<bool()> descartado;
-        // The chat's message list, or null when the chat is not held.
-        std::function<Json*(const QString& chatId)> mensajes;
-        std::function<QString()> chatActivoId;
+    // What the check needs of its owner. The chat's messages are reached through calls that
+    // run while the list is held: nothing here keeps a pointer into the owner's chats.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        virtual bool descartado() const = 0;
+        // Runs `ver` on the chat's message list; false when the chat is not held.
+        virtual bool verMensajes(const QString& chatId, const std::function<void(const Json& lista)>& ver) const = 0;
+        // Runs `cambio` on the chat's message list; false when the chat is not held.
+        virtual bool cambiarMensajes(const QString& chatId, const std::function<void(Json& lista)>& cambio) = 0;
+        virtual QString chatActivoId() const = 0;
         // Fetches the chat's messages after the point (or the stored cursor), stores them and
         // reconciles them with my pending and failed copies. Errors are the owner's to swallow.
-        std::function<QCoro::Task<void>(QString chatId, std::optional<int64_t> desde)> traerNuevos;
+        virtual QCoro::Task<void> traerNuevos(QString chatId, std::optional<int64_t> desde) = 0;
         // The check found the message unsent while its chat is open: send it again.
-        std::function<void(const QString& chatId, const QString& id)> reenviar;
-        std::function<void(const QString& chatId, const Json& message)> guardarNoEnviado;
-        std::function<void(const QString& chatId)> avisarMensajesDe;
+        virtual void reenviar(const QString& chatId, const QString& id) = 0;
+        // Stores the copy of that unsent message.
+        virtual void guardarNoEnviado(const QString& chatId, const QString& id) = 0;
+        virtual void avisarMensajesDe(const QString& chatId) = 0;
     };
 
-    explicit VerificacionDeReenvios(Enlaces enlaces);
+    // The owner outlives the check.
+    explicit VerificacionDeReenvios(Anfitrion& anfitrion);
     ~VerificacionDeReenvios();
     VerificacionDeReenvios(const VerificacionDeReenvios&) = delete;
     VerificacionDeReenvios& operator=(const VerificacionDeReenvios&) = delete;
@@ -69,7 +77,7 @@ private:
     // again when another chat was opened meanwhile.
     void concluir(const QString& chatId, const QString& id);
 
-    Enlaces enlaces_;
+    Anfitrion& anfitrion_;
     std::map<QString, std::deque<Turno>> turnos_;  // chat id -> checks in the order started
     std::set<QString> verificando_;
     std::set<QString> reenvioVerificado_;
