@@ -4,7 +4,8 @@
 // a fake channel into a controller (fake server, no store) in three set-ups: no view-model
 // (the controller alone), the chat list model, and the feed of the first chat. Shapes: 200
 // chats without messages, and 20 chats that already hold 5,000 messages each, to show
-// whether a frame's cost in a model grows with the size of the workspace.
+// whether a frame's cost in a model grows with the size of the workspace. The models update
+// once per event-loop turn: one frame per turn is the worst case, 100 a flood.
 // A second benchmark rebuilds the feed of one chat of 500 / 5,000 messages after one of its
 // messages changed (recargar(), every map compared) and with the changed id given
 // (aplicarCambios()).
@@ -19,6 +20,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -91,6 +93,7 @@ enum Modelo { ninguno, listaDeChats, feed };
 void BM_FramesWithViewModel(benchmark::State& state) {
     const int cantidad = static_cast<int>(state.range(0));
     const auto modelo = static_cast<Modelo>(state.range(2));
+    const int porTurno = static_cast<int>(state.range(3));
     Banco banco(chats(cantidad, static_cast<int>(state.range(1))));
     std::unique_ptr<tolvan::ModeloDeListaDeChats> lista;
     std::unique_ptr<tolvan::ModeloDelFeed> delFeed;
@@ -110,6 +113,8 @@ void BM_FramesWithViewModel(benchmark::State& state) {
         ++i;
         state.ResumeTiming();
         banco.canal->recibir(texto);
+        // The end of a loop turn after `porTurno` frames: the models' pending update runs.
+        if (i % porTurno == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     state.counters["model_signals"] = static_cast<double>(senales);
     if (lista && lista->rowCount() != cantidad) state.SkipWithError("the chat list lost rows");
@@ -140,9 +145,9 @@ void BM_FeedAfterOneEdit(benchmark::State& state) {
 
 BENCHMARK(BM_FramesWithViewModel)
     ->Unit(benchmark::kMicrosecond)
-    ->ArgNames({"chats", "held", "model"})
-    ->ArgsProduct({{200}, {0}, {ninguno, listaDeChats, feed}})
-    ->ArgsProduct({{20}, {5000}, {ninguno, listaDeChats, feed}});
+    ->ArgNames({"chats", "held", "model", "frames_per_turn"})
+    ->ArgsProduct({{200}, {0}, {ninguno, listaDeChats, feed}, {1, 100}})
+    ->ArgsProduct({{20}, {5000}, {ninguno, listaDeChats, feed}, {1, 100}});
 BENCHMARK(BM_FeedAfterOneEdit)
     ->Unit(benchmark::kMicrosecond)
     ->ArgNames({"messages", "ids"})

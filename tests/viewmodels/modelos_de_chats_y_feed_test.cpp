@@ -7,6 +7,7 @@
 #include "controller_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <map>
@@ -44,6 +45,9 @@ void registrar(ModeloDeFilasConId& modelo, Registro& r) {
         &modelo, &QAbstractItemModel::dataChanged,
         [&r, tramo](const QModelIndex& a, const QModelIndex& b) { r.senales << tramo("~", a.row(), b.row()); });
 }
+
+// The end of the event-loop turn: the models' pending updates run.
+void terminarTurno() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 
 QStringList lista(std::initializer_list<const char*> ids) {
     QStringList r;
@@ -150,6 +154,7 @@ TEST_F(ModelosSobreElSocket, EachFrameSignalsExactlyTheRowsItChanged) {
         deChats = {};
         const auto antes = instantaneas();
         canal->recibir(QString::fromUtf8(paso.frame));
+        terminarTurno();
         comparar(deFeed, paso.feed);
         comparar(deChats, paso.chats);
         // The models show the controller's order, and every row not named kept its object.
@@ -185,6 +190,24 @@ TEST_F(ModelosSobreElSocket, AListOfChangedIdsRereadsOnlyThoseMessages) {
     EXPECT_NE(feed->mensajeEn(1), m2);
 }
 
+TEST_F(ModelosSobreElSocket, ABurstOfFramesInOneTurnIsOneUpdateOfEachModel) {
+    const QStringList antes = feed->ids();
+    for (const char* id : {"n1", "n2", "n3"}) {
+        canal->recibir(Json{{"type", "message.new"}, {"chatId", "b"}, {"payload", msg(id, 1000)}});
+        canal->recibir(Json{{"type", "message.new"}, {"chatId", "a"}, {"payload", msg(id, 1000)}});
+    }
+    // Nothing moves before the turn ends.
+    EXPECT_EQ(feed->ids(), antes);
+    EXPECT_EQ(deFeed.avisos, 0);
+    EXPECT_EQ(deChats.avisos, 0);
+    terminarTurno();
+    EXPECT_EQ(deFeed.avisos, 1);
+    EXPECT_EQ(deFeed.insertadas, lista({"n1", "n2", "n3"}));
+    EXPECT_EQ(feed->ids(), idsDelChat("a"));
+    EXPECT_EQ(deChats.avisos, 1);
+    EXPECT_EQ(chats->ids(), idsVisibles());
+}
+
 // The chat list reads the controller's visible chats in place; it must give what
 // chatsVisibles() gives for every filter and search.
 struct CasoDeLista {
@@ -209,6 +232,7 @@ TEST_P(ListaComoLaDelControlador, SameChatsInTheSameOrder) {
     c->setChatSearchQuery(QString::fromUtf8(GetParam().busqueda));
     QStringList delControlador;
     for (const Json& ch : c->chatsVisibles()) delControlador << QString::fromStdString(ch.value("id", ""));
+    terminarTurno();
     QStringList enSitio;
     for (const Json* ch : ModeloDeListaDeChats::chatsVisibles(*c))
         enSitio << QString::fromStdString(ch->value("id", ""));

@@ -151,4 +151,16 @@ void ModeloDeFilasConId::reemplazarCambiadas(const std::vector<Fila>& nuevas, QS
     cerrarTramo(static_cast<int>(nuevas.size()));
 }
 
+void ModeloDeFilasConId::pedirActualizacion(std::function<void()> actualizar) {
+    if (actualizacionPedida_) return;
+    actualizacionPedida_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, actualizar = std::move(actualizar)] {
+            actualizacionPedida_ = false;
+            actualizar();
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace tolvan

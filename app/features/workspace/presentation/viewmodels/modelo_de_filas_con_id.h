@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,10 @@ protected:
     const std::vector<Fila>& filas() const { return filas_; }
     // Makes the rows `nuevas` (ids unique), with the signals described above.
     void aplicar(std::vector<Fila> nuevas);
+    // Runs `actualizar` once when control returns to the event loop, however many times it
+    // is asked for before: a burst of socket frames handled in one loop turn costs one
+    // update of the rows, not one per frame.
+    void pedirActualizacion(std::function<void()> actualizar);
 
 private:
     int posicionDe(const QString& id) const;
@@ -60,6 +65,7 @@ private:
     std::vector<Fila> filas_;
     // Row by id, kept in step with filas_ between updates.
     QHash<QString, int> indice_;
+    bool actualizacionPedida_ = false;
 };
 
 }  // namespace tolvan

@@ -62,9 +62,10 @@ std::vector<const Json*> ModeloDeListaDeChats::chatsVisibles(const WorkspaceCont
 
 ModeloDeListaDeChats::ModeloDeListaDeChats(WorkspaceController& controlador, QObject* parent)
     : ModeloDeFilasConId(parent), controlador_(&controlador) {
-    connect(&controlador, &WorkspaceController::cambiado, this, &ModeloDeListaDeChats::actualizar);
-    connect(&controlador.avisoDeCualquierMensaje, &AvisoFino::avisado, this, &ModeloDeListaDeChats::actualizar);
-    connect(&controlador.avisoDeAcuses, &AvisoFino::avisado, this, &ModeloDeListaDeChats::actualizar);
+    const auto pedir = [this] { pedirActualizacion([this] { actualizar(); }); };
+    connect(&controlador, &WorkspaceController::cambiado, this, pedir);
+    connect(&controlador.avisoDeCualquierMensaje, &AvisoFino::avisado, this, pedir);
+    connect(&controlador.avisoDeAcuses, &AvisoFino::avisado, this, pedir);
     actualizar();
 }
 

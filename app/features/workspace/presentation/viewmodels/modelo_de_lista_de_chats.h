@@ -19,7 +19,8 @@ class WorkspaceController;
 // and the search applied), one row per chat: an immutable `Chat` row (Chat::resumen, without
 // tasks or messages), shared and rebuilt only when what the row shows changed (its
 // FirmaDeFila or its tick). It follows the controller's `cambiado`, new messages
-// (avisoDeCualquierMensaje) and receipts (avisoDeAcuses). Who is typing is not part of a
+// (avisoDeCualquierMensaje) and receipts (avisoDeAcuses), reading the list again once per
+// event-loop turn however many of them came in it. Who is typing is not part of a
 // row: a row that shows it listens to avisoDeEscritura for its chat id.
 class ModeloDeListaDeChats : public ModeloDeFilasConId {
     Q_OBJECT

@@ -24,7 +24,7 @@ std::shared_ptr<const Message> leerMensaje(const Json& map) {
 
 ModeloDelFeed::ModeloDelFeed(WorkspaceController& controlador, QString chatId, QObject* parent)
     : ModeloDeFilasConId(parent), controlador_(&controlador), chatId_(std::move(chatId)) {
-    connect(&controlador, &WorkspaceController::cambiado, this, &ModeloDelFeed::recargar);
+    connect(&controlador, &WorkspaceController::cambiado, this, [this] { pedirActualizacion([this] { recargar(); }); });
     connect(&controlador.avisoDeMensajes, &AvisoFino::avisado, this, &ModeloDelFeed::alAvisar);
     connect(&controlador.avisoDeAcuses, &AvisoFino::avisado, this, &ModeloDelFeed::alAvisar);
     recargar();
@@ -33,7 +33,7 @@ ModeloDelFeed::ModeloDelFeed(WorkspaceController& controlador, QString chatId, Q
 ModeloDelFeed::~ModeloDelFeed() = default;
 
 void ModeloDelFeed::alAvisar(const std::optional<QString>& clave) {
-    if (!clave || *clave == chatId_) recargar();
+    if (!clave || *clave == chatId_) pedirActualizacion([this] { recargar(); });
 }
 
 void ModeloDelFeed::recargar() { actualizar(nullptr); }

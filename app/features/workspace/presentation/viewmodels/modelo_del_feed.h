@@ -23,7 +23,8 @@ class WorkspaceController;
 // `Message` (Message::fromMap, or Message::respaldo for a map the full reader refuses),
 // shared and rebuilt only when its map changed. It follows the narrow notifiers of its
 // chat's messages (avisoDeMensajes) and receipts (avisoDeAcuses), ignoring other chats,
-// and the controller's `cambiado` (edits, loads, sends).
+// and the controller's `cambiado` (edits, loads, sends), reading the chat again once per
+// event-loop turn however many of them came in it.
 class ModeloDelFeed : public ModeloDeFilasConId {
     Q_OBJECT
 
