@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,20 +84,15 @@ public:
             if (!id.empty() && tiempos_[id].escrito < 0) tiempos_[id].escrito = ns;
         };
         anotadores->antesDeRecibir = [this](int, int64_t ns, const QString& texto) {
-            ultimaLlegada_ = tempIdDe(texto, "message.new");
-            if (!ultimaLlegada_.empty()) tiempos_[ultimaLlegada_].llegada = ns;
+            const std::string id = tempIdDe(texto, "message.new");
+            if (id.empty() || tiempos_[id].llegada >= 0) return;
+            tiempos_[id].llegada = ns;
+            esperando_.insert(id);
         };
-        anotadores->despuesDeRecibir = [this](int, int64_t ns, const QString&) {
-            // The controller handles a frame as it arrives: right after, the temporary id
-            // is either among the confirmations or it is not confirmed yet.
-            if (ultimaLlegada_.empty() || !c_) return;
-            const auto& pares = c_->confirmados();
-            if (!pares.empty() && pares.back().first.toStdString() == ultimaLlegada_) {
-                tiempos_[ultimaLlegada_].confirmado = ns;
-                ++confirmados_;
-            }
-            ultimaLlegada_.clear();
-        };
+        // The socket may hand a frame to the controller in a later loop turn than the one it
+        // arrived in (a burst is spread over turns), so confirmations are read whenever the
+        // controller signals a change, besides right after each frame.
+        anotadores->despuesDeRecibir = [this](int, int64_t ns, const QString&) { anotarConfirmados(ns); };
         const tolvan::ChannelFactory canales = CanalQueAnota::fabrica(reloj_, anotadores);
 
         tolvan::WorkspaceController::Opciones o;
@@ -107,6 +103,11 @@ public:
             return std::make_unique<tolvan::WebSocketClient>(address, tolvan::Clock::system(), canales);
         };
         c_ = std::make_unique<tolvan::WorkspaceController>(std::move(o));
+        // An echo that only confirms a send is announced by the chat's message notifier alone.
+        QObject::connect(c_.get(), &tolvan::WorkspaceController::cambiado,
+                         [this] { anotarConfirmados(reloj_.nsecsElapsed()); });
+        QObject::connect(&c_->avisoDeMensajes, &tolvan::AvisoFino::avisado,
+                         [this] { anotarConfirmados(reloj_.nsecsElapsed()); });
         tolvan::test::runTask(c_->loadFromBackend());
         if (!tolvan::test::waitUntil([&] { return c_->conectado(); }, 5000)) {
             error = "the socket did not connect";
@@ -173,6 +174,27 @@ public:
     std::vector<int64_t> aEscrito_, aConfirmado_;
 
 private:
+    // Stamps the sends whose echo arrived and whose temporary copy is no longer pending in
+    // the chat: the controller has confirmed them. (Its list of recent confirmations is
+    // bounded, so a burst can push a confirmation out of it before it is read.)
+    void anotarConfirmados(int64_t ns) {
+        if (!c_ || esperando_.empty()) return;
+        const Json* chat = c_->_chatPorId(kChat);
+        if (!chat) return;
+        std::set<std::string> pendientes;
+        for (const Json& m : (*chat)["messages"])
+            if (m.value("status", "") == "pending") pendientes.insert(m.value("id", ""));
+        for (auto it = esperando_.begin(); it != esperando_.end();) {
+            if (pendientes.count(*it)) {
+                ++it;
+                continue;
+            }
+            tiempos_[*it].confirmado = ns;
+            ++confirmados_;
+            it = esperando_.erase(it);
+        }
+    }
+
     QElapsedTimer reloj_;
     QTemporaryDir dir_;
     tolvan::test::DevServer server_;
@@ -183,7 +205,7 @@ private:
     std::shared_ptr<tolvan::SqliteLocalStore> almacen_;
     std::unique_ptr<tolvan::WorkspaceController> c_;
     std::map<std::string, Tiempos> tiempos_;
-    std::string ultimaLlegada_;
+    std::set<std::string> esperando_;  // echo arrived, not yet seen confirmed
     int confirmados_ = 0;
 };
 
