@@ -1,3 +1,5 @@
+#include "controller_fixture.h"
+
 #include "core/net/api_exception.h"
 #include "core/net/corte_de_subida.h"
 #include "features/workspace/data/demo/mock_workspace_data.h"
@@ -290,6 +292,34 @@ TEST(AccesoDeMuestra, UploadsAnswerAnUrlOfTheirOwnUnlessTheirCutFired) {
             EXPECT_TRUE(avances.empty()) << caso.nombre;
         }
     }
+}
+
+// ---- A controller over it ----
+
+TEST_F(ControladorTest, DemoLookupsAnswerFromMemoryAndLeaveTheUsersChangesAlone) {
+    crear(false, std::nullopt);
+    c->openChat("3");
+    c->sendMessage("hola");
+    const Json antes = Json(c->chats());
+    ASSERT_EQ(antes[2]["lastMessage"], "hola");
+    runTask(c->refreshChats());
+    runTask(c->loadMessages("3"));
+    runTask(c->mostrarChatYRecargar("3"));
+    runTask(c->cargarBloqueados());
+    runTask(c->cargarDestacados());
+    runTask(c->refreshChatFilters());
+    runTask(c->refreshAvailability());
+    runTask(c->loadChatLinks());
+    EXPECT_EQ(Json(c->chats()), antes);
+    EXPECT_TRUE(c->destacadosListos());
+    EXPECT_TRUE(c->listaDeDestacados().empty());
+    EXPECT_TRUE(c->bloqueados().empty());
+    EXPECT_TRUE(c->filtrosDeChats().empty());
+    EXPECT_TRUE(c->enlacesDelChat().empty());
+    EXPECT_TRUE(c->disponibilidadPorUsuario().empty());
+    EXPECT_TRUE(c->mensajesCargados().empty());
+    EXPECT_TRUE(almacen->mensajes.empty());
+    EXPECT_EQ(servidor->llamadas.size(), 0u);
 }
 
 }  // namespace
