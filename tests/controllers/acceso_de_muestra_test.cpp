@@ -74,6 +74,16 @@ TEST(AccesoDeMuestra, KeepsWhatTheCallsChangeAndHandsOutCopies) {
     EXPECT_EQ(chatDe(chats, "b")->at("isMuted"), true);
     runTask(acceso.muteChat("b", false));
     EXPECT_EQ(chatDe(runTask(acceso.fetchChats()), "b")->at("isMuted"), false);
+
+    // A chat it does not hold (a group the controller made) has nothing, and marks on it
+    // change nothing here.
+    const Json antes = Json(runTask(acceso.fetchChats()));
+    runTask(acceso.markRead("otro"));
+    runTask(acceso.muteChat("otro", true));
+    runTask(acceso.mostrarChat("otro"));
+    EXPECT_EQ(Json(runTask(acceso.fetchChats())), antes);
+    EXPECT_TRUE(runTask(acceso.fetchMessages("otro", 50, std::nullopt, std::nullopt)).empty());
+    EXPECT_TRUE(runTask(acceso.fetchChatLinks("otro")).empty());
 }
 
 TEST(AccesoDeMuestra, EveryCallHasAnsweredWhenItReturns) {
@@ -165,44 +175,14 @@ struct CasoDeFallo {
     const char* mensaje;
 };
 
-TEST(AccesoDeMuestra, FailsAsTheServerWouldWhereTheDemoHasNoAnswer) {
+TEST(AccesoDeMuestra, FailsWhereTheDemoHasNoAnswer) {
     const std::vector<CasoDeFallo> casos = {
-        {"fetchMessages de otro chat",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
-             auto llamada = a.fetchMessages("x", 5, std::nullopt, std::nullopt);
-             co_await std::move(llamada);
-         },
-         404, "No existe ese chat."},
         {"fetchMessages sin límite",
          [](AccesoDeMuestra& a) -> QCoro::Task<void> {
              auto llamada = a.fetchMessages("c", 0, std::nullopt, std::nullopt);
              co_await std::move(llamada);
          },
          400, "Los parámetros de la página no son válidos."},
-        {"markRead",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
-             auto llamada = a.markRead("x");
-             co_await std::move(llamada);
-         },
-         404, "No existe ese chat."},
-        {"muteChat",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
-             auto llamada = a.muteChat("x", true);
-             co_await std::move(llamada);
-         },
-         404, "No existe ese chat."},
-        {"mostrarChat",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
-             auto llamada = a.mostrarChat("x");
-             co_await std::move(llamada);
-         },
-         404, "No existe ese chat."},
-        {"fetchChatLinks",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
-             auto llamada = a.fetchChatLinks("x");
-             co_await std::move(llamada);
-         },
-         404, "No existe ese chat."},
         {"createChat",
          [](AccesoDeMuestra& a) -> QCoro::Task<void> {
              auto llamada = a.createChat("G", true, QStringList{QStringLiteral("u1")});
@@ -320,6 +300,17 @@ TEST_F(ControladorTest, DemoLookupsAnswerFromMemoryAndLeaveTheUsersChangesAlone)
     EXPECT_TRUE(c->mensajesCargados().empty());
     EXPECT_TRUE(almacen->mensajes.empty());
     EXPECT_EQ(servidor->llamadas.size(), 0u);
+}
+
+TEST_F(ControladorTest, DemoGroupMadeByTheControllerKeepsItsMute) {
+    crear(false, std::nullopt);
+    EXPECT_EQ(runTask(c->createGroup("Equipo", {"Contacto A."}, "Renata")), std::nullopt);
+    const QString id = c->activeChatId();
+    runTask(c->muteChat(id, true));
+    EXPECT_TRUE(c->chatSilenciado(id));
+    runTask(c->mostrarChatYRecargar(id));
+    EXPECT_TRUE(c->chatSilenciado(id));
+    EXPECT_EQ(c->chats().size(), 4u);
 }
 
 }  // namespace

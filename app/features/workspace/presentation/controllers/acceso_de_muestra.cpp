@@ -43,13 +43,13 @@ AccesoAlServidor::Conducta AccesoDeMuestra::conducta() const {
     return c;
 }
 
-Json& AccesoDeMuestra::chat(const QString& chatId) {
+Json* AccesoDeMuestra::chat(const QString& chatId) {
     const std::string id = chatId.toStdString();
     for (auto& c : chats_) {
         const Json* cid = campo(c, "id");
-        if (cid && cid->is_string() && cid->get_ref<const std::string&>() == id) return c;
+        if (cid && cid->is_string() && cid->get_ref<const std::string&>() == id) return &c;
     }
-    throw ApiException(404, QStringLiteral("No existe ese chat."));
+    return nullptr;
 }
 
 QCoro::Task<Json> AccesoDeMuestra::fetchMe() { co_return Json::object(); }
@@ -67,9 +67,9 @@ QCoro::Task<JsonList> AccesoDeMuestra::fetchContacts() {
 QCoro::Task<JsonList> AccesoDeMuestra::fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
                                                      std::optional<int64_t> after) {
     if (limit < 1) throw ApiException(400, QStringLiteral("Los parámetros de la página no son válidos."));
-    const Json& c = chat(chatId);
+    const Json* c = chat(chatId);
     std::vector<const Json*> dentro;
-    if (const Json* mensajes = campo(c, "messages"); mensajes && mensajes->is_array())
+    if (const Json* mensajes = c ? campo(*c, "messages") : nullptr; mensajes && mensajes->is_array())
         for (const auto& m : *mensajes) {
             if (!m.is_object()) continue;
             const int64_t t = momentoDe(m);
@@ -86,14 +86,11 @@ QCoro::Task<JsonList> AccesoDeMuestra::fetchMessages(QString chatId, int limit, 
 }
 
 QCoro::Task<void> AccesoDeMuestra::markRead(QString chatId) {
-    chat(chatId)["unreadCount"] = 0;
+    if (Json* c = chat(chatId)) (*c)["unreadCount"] = 0;
     co_return;
 }
 
-QCoro::Task<JsonList> AccesoDeMuestra::fetchChatLinks(QString chatId) {
-    chat(chatId);
-    co_return JsonList{};
-}
+QCoro::Task<JsonList> AccesoDeMuestra::fetchChatLinks(QString) { co_return JsonList{}; }
 
 QCoro::Task<JsonList> AccesoDeMuestra::fetchChatFilters() { co_return JsonList{}; }
 
@@ -132,14 +129,11 @@ QCoro::Task<Json> AccesoDeMuestra::createChat(QString, bool, QStringList) {
 }
 
 QCoro::Task<void> AccesoDeMuestra::muteChat(QString chatId, bool muted) {
-    chat(chatId)["isMuted"] = muted;
+    if (Json* c = chat(chatId)) (*c)["isMuted"] = muted;
     co_return;
 }
 
-QCoro::Task<void> AccesoDeMuestra::mostrarChat(QString chatId) {
-    chat(chatId);
-    co_return;
-}
+QCoro::Task<void> AccesoDeMuestra::mostrarChat(QString) { co_return; }
 
 QString AccesoDeMuestra::subida(const QString& fileName, const AlAvanzar& alAvanzar,
                                 const std::shared_ptr<CorteDeSubida>& corte) {

@@ -9,6 +9,10 @@ namespace tolvan {
 // without waiting, so that a controller over it holds its chats as soon as it is built.
 // What the calls change (read marks, mute, stickers) stays in this memory; nothing reaches
 // a server or the disk. Its conducta() is the demo's.
+//
+// The controller makes the demo's new groups in its own list, so a chat id it asks about
+// need not be held here: such a chat has no messages or links, and marks on it are left
+// to the controller.
 class AccesoDeMuestra final : public AccesoAlServidor {
 public:
     // Over the demo workspace.
@@ -26,8 +30,8 @@ public:
     QCoro::Task<JsonList> fetchContacts() override;
     // A page of the chat's messages whose createdAtMs (0 when absent) lies strictly between
     // the bounds, oldest first: the oldest `limit` of them when only `after` is given (a
-    // catch-up moves forward from there), else the newest `limit`. An unknown chat fails
-    // with 404, a limit below 1 with 400.
+    // catch-up moves forward from there), else the newest `limit`. A limit below 1 fails
+    // with 400.
     QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
                                         std::optional<int64_t> after) override;
     // The chat's unread count becomes 0.
@@ -43,7 +47,7 @@ public:
     // Fails as without a connection: the demo makes its groups in the controller's list.
     QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
-    // The demo hides no chat: only checks that it exists.
+    // The demo hides no chat: nothing to do.
     QCoro::Task<void> mostrarChat(QString chatId) override;
     // "/uploads/muestra/<n>-<file name>", after reporting the whole progress; nothing is
     // kept. A cut handle that has fired fails the upload as the uploader does.
@@ -60,8 +64,8 @@ public:
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
 
 private:
-    // The held chat with that id; throws the server's 404 when there is none.
-    Json& chat(const QString& chatId);
+    // The held chat with that id, or nullptr.
+    Json* chat(const QString& chatId);
     QString subida(const QString& fileName, const AlAvanzar& alAvanzar, const std::shared_ptr<CorteDeSubida>& corte);
 
     JsonList chats_;
