@@ -21,11 +21,40 @@ class WorkspaceRepository;
 using JsonList = std::vector<Json>;
 
 // The server calls the workspace controller makes, one per endpoint. The program uses the
-// REST form over a WorkspaceRepository (AccesoPorRest); tests give a fake. Failures are
-// thrown as by the repository (ApiException).
+// REST form over a WorkspaceRepository (AccesoPorRest), or without a server the demo
+// workspace in memory (AccesoDeMuestra); tests give a fake. Failures are thrown as by the
+// repository (ApiException).
 class AccesoAlServidor {
 public:
     virtual ~AccesoAlServidor() = default;
+
+    // How the controller works over this access: one answer for each way in which a
+    // workspace that no server keeps (the demo's) differs from one that a server keeps. The
+    // defaults are the server's; AccesoDeMuestra gives the other answers.
+    struct Conducta {
+        // Chats and messages are brought in after the start: the start-up load, the chat
+        // list refresh, message pages (also when a chat is opened, with its read mark and
+        // first unread message), the catch-up after a reconnection. Without it the
+        // access gives its whole workspace when the controller is built and nothing is
+        // brought in later: the held chats are the only copy (a refresh would undo what the
+        // user did to them), so the unread count of a chat cannot exceed the messages held,
+        // and a new group goes straight into the held list.
+        bool sincroniza = true;
+        // The socket's frames are the server's events; without it each frame is a plain
+        // text of a collaborator in the active chat.
+        bool eventosDelServidor = true;
+        // Own messages, typing and stickers go to the server: queued in order, uploaded,
+        // confirmed ("status"), retried and cached. Without it own messages are only shown,
+        // their uploads are simulated with a progress ticker and texts go out as plain
+        // frames.
+        bool enviaAlServidor = true;
+        // The chat list is ordered by latest activity; without it it keeps its order.
+        bool ordenaPorActividad = true;
+        // A chat that shows no person passes an own filter when its name is among the
+        // filter's members (people known by name only).
+        bool personasPorNombre = false;
+    };
+    virtual Conducta conducta() const { return {}; }
 
     // The repository behind these calls, for views that call other endpoints; nothing when
     // there is none.

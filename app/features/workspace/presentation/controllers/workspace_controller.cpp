@@ -3,10 +3,12 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include "core/log.h"
+#include "core/texto_de_error.h"
 #include "core/net/websocket_client.h"
 #include "features/workspace/data/demo/mock_workspace_data.h"
 #include "features/workspace/data/local/noop_local_store.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/acceso_de_muestra.h"
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"
 #include "features/workspace/data/live/reparto_por_turnos.h"
 
@@ -21,7 +23,9 @@ namespace {
 std::shared_ptr<AccesoAlServidor> accesoDe(WorkspaceController::Opciones& o) {
     if (o.servidor) return std::move(o.servidor);
     if (o.repository) return std::make_shared<AccesoPorRest>(*o.repository);
-    return nullptr;
+    JsonList chats = o.chatsDeMuestra ? std::move(*o.chatsDeMuestra) : MockWorkspaceData::chats();
+    JsonList contactos = o.contactosDeMuestra ? std::move(*o.contactosDeMuestra) : MockWorkspaceData::contacts();
+    return std::make_shared<AccesoDeMuestra>(std::move(chats), std::move(contactos));
 }
 
 WorkspaceController::FabricaDeSocket fabricaDe(WorkspaceController::Opciones& o) {
@@ -36,6 +40,7 @@ WorkspaceController::WorkspaceController() : WorkspaceController(Opciones{}) {}
 WorkspaceController::WorkspaceController(Opciones opciones)
     : clock_(opciones.clock ? *opciones.clock : Clock::system()),
       servidor_(accesoDe(opciones)),
+      conducta_(servidor_->conducta()),
       deviceToken_(std::move(opciones.deviceToken)),
       localStore_(opciones.localStore ? std::move(opciones.localStore) : std::make_shared<NoopLocalStore>()),
       fabricaDeSocket_(fabricaDe(opciones)),
@@ -49,23 +54,37 @@ WorkspaceController::WorkspaceController(Opciones opciones)
     _iniciarEnvios();
     _tomarOpcionesDeVoz(opciones);
     _iniciarVoz();
-    if (!modoServidor()) {
-        JsonList chats = opciones.chatsDeMuestra ? std::move(*opciones.chatsDeMuestra) : MockWorkspaceData::chats();
-        JsonList contactos =
-            opciones.contactosDeMuestra ? std::move(*opciones.contactosDeMuestra) : MockWorkspaceData::contacts();
-        for (auto& chat : chats)
-            if (chat.is_object()) _chats.push_back(std::move(chat));
-        for (auto& contacto : contactos)
-            if (contacto.is_object()) _contacts.push_back(std::move(contacto));
-        _initWebSocket();
+    // The demo access answers at once, so its workspace is held when the constructor ends.
+    if (!conducta_.sincroniza) auto inicio = _tomarWorkspaceDelAcceso();
+}
+
+QCoro::Task<void> WorkspaceController::_tomarWorkspaceDelAcceso() {
+    std::weak_ptr<int> vivo = vida_;
+    auto servidor = servidor_;
+    JsonList chats;
+    JsonList contactos;
+    try {
+        auto pedidoDeChats = servidor->fetchChats();
+        chats = co_await std::move(pedidoDeChats);
+        auto pedidoDeContactos = servidor->fetchContacts();
+        contactos = co_await std::move(pedidoDeContactos);
+    } catch (...) {
+        logLine("ws", QStringLiteral("no se pudo tomar el workspace: %1").arg(textoDeError(std::current_exception())));
     }
+    if (vivo.expired() || disposed_) co_return;
+    for (auto& chat : chats)
+        if (chat.is_object()) _chats.push_back(std::move(chat));
+    for (auto& contacto : contactos)
+        if (contacto.is_object()) _contacts.push_back(std::move(contacto));
+    notifyListeners();
+    _initWebSocket();
 }
 
 WorkspaceController::~WorkspaceController() {
     if (!disposed_) dispose();
 }
 
-WorkspaceRepository* WorkspaceController::repository() const { return servidor_ ? servidor_->repositorio() : nullptr; }
+WorkspaceRepository* WorkspaceController::repository() const { return servidor_->repositorio(); }
 
 // ---- Notification ----
 

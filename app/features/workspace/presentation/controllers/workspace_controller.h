@@ -27,6 +27,7 @@
 #include "features/workspace/domain/models/availability.h"
 #include "features/workspace/domain/models/mensaje_destacado.h"
 #include "features/workspace/domain/models/task_workflow.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/agrupador.h"
 #include "features/workspace/presentation/controllers/aviso_fino.h"
 #include "features/workspace/presentation/controllers/escritura_propia.h"
@@ -109,14 +110,16 @@ public:
         // REST access; absent (and no `servidor`) selects demo mode. Must outlive the
         // controller.
         WorkspaceRepository* repository = nullptr;
-        // The server calls; built over `repository` when absent.
+        // The server calls; built over `repository` when absent, and without either the
+        // demo workspace in memory (AccesoDeMuestra), whose conducta() makes demo mode.
         std::shared_ptr<AccesoAlServidor> servidor;
         // Time and timers; the system clock when absent. Must outlive the controller.
         Clock* clock = nullptr;
         // Builds the live socket for an address; a WebSocketClient on the system clock
         // when absent.
         FabricaDeSocket fabricaDeSocket;
-        // Demo mode only: chats and contacts in place of the demo workspace's.
+        // Demo mode only: chats and contacts of the demo access in place of the demo
+        // workspace's.
         std::optional<JsonList> chatsDeMuestra;
         std::optional<JsonList> contactosDeMuestra;
         // [send] options
@@ -144,7 +147,9 @@ public:
     WorkspaceController& operator=(const WorkspaceController&) = delete;
 
     // ---- Modes and services ----
-    bool modoServidor() const { return servidor_ != nullptr; }
+    // Server mode: a server keeps the workspace and it is synchronised with it; demo mode
+    // keeps it in memory. The ways in which the two differ are the access's conducta().
+    bool modoServidor() const { return conducta_.sincroniza; }
     WorkspaceRepository* repository() const;
     const std::optional<QString>& deviceToken() const { return deviceToken_; }
     // The store, with this turn's queued write-throughs already started.
@@ -685,12 +690,16 @@ private:
     QCoro::Task<void> _guardarTandaSincronizada(QString chatId, JsonList tanda, std::optional<int64_t> nuevo,
                                                 std::optional<int64_t> inicio);
     QCoro::Task<void> _refrescarYCargar(QString chatId);
+    // An access that is not synchronised holds the whole workspace: its chats and contacts
+    // are taken when the controller is built, and the socket opens with them.
+    QCoro::Task<void> _tomarWorkspaceDelAcceso();
 
     // A token whose weak copies tell late continuations that the controller is gone.
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 
     Clock& clock_;
     std::shared_ptr<AccesoAlServidor> servidor_;
+    const AccesoAlServidor::Conducta conducta_;
     std::optional<QString> deviceToken_;
     std::shared_ptr<LocalStore> localStore_;
     FabricaDeSocket fabricaDeSocket_;

@@ -125,7 +125,7 @@ void WorkspaceController::sendImageMessage(const QByteArray& bytes, const QStrin
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
     const QString leyenda = caption.trimmed();
-    if (!modoServidor()) {
+    if (!conducta_.enviaAlServidor) {
         Json m = {{"id", utf8(_nuevoIdDeTexto())},
                   {"sender", "Tú"},
                   {"text", utf8(leyenda.isEmpty() ? QStringLiteral("Foto: ") + fileName : leyenda)},
@@ -151,7 +151,7 @@ void WorkspaceController::addScreenshotMessage(const QByteArray& png) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
-    if (!modoServidor()) {
+    if (!conducta_.enviaAlServidor) {
         Json m = {{"id", utf8(_nuevoIdDeTexto())},
                   {"sender", "Tú"},
                   {"text", "Captura de pantalla enviada"},
@@ -206,7 +206,7 @@ void WorkspaceController::sendFileMessage(const QString& fileName, const QString
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
-    if (!modoServidor()) {
+    if (!conducta_.enviaAlServidor) {
         Json m = {{"id", utf8(_nuevoIdDeTexto())}, {"sender", "Tú"},        {"text", utf8(fileName)}, {"type", "file"},
                   {"size", utf8(sizeLabel)},       {"uploadProgress", 0.1}, {"time", "Ahora"},        {"isMe", true}};
         _adjuntoDeMuestra(std::move(m), QStringLiteral("[Archivo: ") + fileName + QStringLiteral("]"), 200,
@@ -241,7 +241,7 @@ QCoro::Task<void> WorkspaceController::sendVideoFile(QString path, QString fileN
     Json* chat = _chatActivoParaEnviar();
     if (!chat) co_return;
     const QString chatId = idDelChat(*chat);
-    if (!modoServidor()) {
+    if (!conducta_.enviaAlServidor) {
         // The demo shows the video and goes no further.
         const AdjuntoNuevo adjunto =
             adjuntoDeVideo(chatId, _nuevoIdDeAdjunto(), path, fileName, caption, recorteDesdeMs, recorteHastaMs,
@@ -262,7 +262,7 @@ QCoro::Task<void> WorkspaceController::sendVideoFile(QString path, QString fileN
 }
 
 QCoro::Task<void> WorkspaceController::enviarArchivoDeAudio(QString fileName, QString path, int seconds) {
-    if (!modoServidor()) co_return;
+    if (!conducta_.enviaAlServidor) co_return;
     Json* chat = _chatActivoParaEnviar();
     if (!chat) co_return;
     const QString chatId = idDelChat(*chat);
@@ -278,7 +278,7 @@ QCoro::Task<void> WorkspaceController::enviarArchivoDeAudio(QString fileName, QS
 // ---- Size check before a send ----
 
 bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size) {
-    if (!modoServidor() || size <= maxUploadBytes()) return false;
+    if (!conducta_.enviaAlServidor || size <= maxUploadBytes()) return false;
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return true;
     const QString chatId = idDelChat(*chat);
@@ -305,7 +305,7 @@ void WorkspaceController::_agregarEnvioSinSubida(const QString& chatId, const En
 }
 
 void WorkspaceController::sendSticker(const QString& mediaUrl) {
-    if (!modoServidor() || mediaUrl.isEmpty()) return;
+    if (!conducta_.enviaAlServidor || mediaUrl.isEmpty()) return;
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
@@ -339,15 +339,16 @@ void WorkspaceController::enviarEvento(const Evento& evento) {
     _enviarUnoSinSubida([&](const QString& chatId) {
         const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
         return envioDeEvento(chatId, _nuevoIdDeAdjunto(), evento, tomar, _miIdParaEnviar(), clock_.now(),
-                             modoServidor());
+                             conducta_.enviaAlServidor);
     });
 }
 
 void WorkspaceController::sendPoll(const NuevaEncuesta& encuesta) {
     if (!encuesta.valida()) return;
     _enviarUnoSinSubida([&](const QString& chatId) {
-        const QString tempId = modoServidor() ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
-        return envioDeEncuesta(chatId, tempId, encuesta, _miIdParaEnviar(), clock_.now(), modoServidor());
+        const bool alServidor = conducta_.enviaAlServidor;
+        const QString tempId = alServidor ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
+        return envioDeEncuesta(chatId, tempId, encuesta, _miIdParaEnviar(), clock_.now(), alServidor);
     });
 }
 
@@ -356,7 +357,7 @@ void WorkspaceController::enviarUbicacion(const Ubicacion& ubicacion) {
     _enviarUnoSinSubida([&](const QString& chatId) {
         const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
         return envioDeUbicacion(chatId, _nuevoIdDeAdjunto(), ubicacion, tomar, _miIdParaEnviar(), clock_.now(),
-                                modoServidor());
+                                conducta_.enviaAlServidor);
     });
 }
 
@@ -370,7 +371,7 @@ void WorkspaceController::compartirContactos(const JsonList& contactos) {
     for (const Json& entrada : contactos) {
         // Only the first card sent takes the reply: taking it clears the target.
         const auto envio =
-            envioDeContacto(chatId, _nuevoIdDeAdjunto(), entrada, tomar, yo, clock_.now(), modoServidor());
+            envioDeContacto(chatId, _nuevoIdDeAdjunto(), entrada, tomar, yo, clock_.now(), conducta_.enviaAlServidor);
         if (!envio) continue;
         _agregarEnvioSinSubida(chatId, *envio);
         alguno = true;
@@ -388,7 +389,7 @@ QCoro::Task<EntradaDeHistorial> WorkspaceController::registrarTrabajo(
     // The calls hold the server access themselves: nothing here touches the controller
     // after the first wait.
     std::unique_ptr<RegistroPorServidor> acceso;
-    if (modoServidor()) acceso = std::make_unique<RegistroPorServidor>(servidor_);
+    if (conducta_.enviaAlServidor) acceso = std::make_unique<RegistroPorServidor>(servidor_);
     auto registro = tolvan::registrarTrabajo(acceso.get(), std::move(taskId), std::move(adjuntos), std::move(progreso),
                                              std::move(texto));
     EntradaDeHistorial entrada = co_await registro;

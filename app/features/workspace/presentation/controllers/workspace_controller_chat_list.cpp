@@ -56,7 +56,7 @@ bool WorkspaceController::esFijado(const Json& chat) { return presente(chat, "pi
 bool WorkspaceController::esArchivado(const Json& chat) { return presente(chat, "archivedAt"); }
 
 void WorkspaceController::_sortChats() {
-    if (!modoServidor()) return;
+    if (!conducta_.ordenaPorActividad) return;
     auto clave = [](const Json& c) {
         if (const auto t = enteroDe(campo(c, "lastMessageAtMs"))) return *t;
         if (const auto t = enteroDe(campo(c, "createdAtMs"))) return *t;
@@ -136,7 +136,7 @@ bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
     if (const Json* ids = campo(*filtro, "memberIds"); ids && ids->is_array())
         for (const auto& id : *ids) miembros.insert(textoDe(&id));
     if (const auto persona = _availabilityUserIdForChat(chat)) return miembros.count(*persona) > 0;
-    if (modoServidor()) return false;
+    if (!conducta_.personasPorNombre) return false;
     return miembros.count(textoDe(campo(chat, "name"))) > 0;
 }
 
@@ -171,7 +171,6 @@ void WorkspaceController::setChatSearchQuery(const QString& query) {
 }
 
 QCoro::Task<void> WorkspaceController::refreshChatFilters() {
-    if (!modoServidor()) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
     JsonList filtros;
@@ -214,7 +213,7 @@ QCoro::Task<void> WorkspaceController::refreshAvailability() {
 }
 
 QCoro::Task<void> WorkspaceController::_fetchAvailability() {
-    if (!modoServidor() || disposed_) co_return;
+    if (disposed_) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
     // A presence or availability event that arrives while the list is on its way is newer

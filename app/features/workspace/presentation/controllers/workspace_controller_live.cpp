@@ -78,7 +78,7 @@ void WorkspaceController::_initWebSocket() {
 void WorkspaceController::_despacharFrame(const QString& frame) {
     if (disposed_) return;
     _despacharSobre([&] {
-        if (!modoServidor())
+        if (!conducta_.eventosDelServidor)
             _handleLegacyString(frame);
         else
             DecodificadorDeEventos::despachar(frame, *eventos_);
@@ -130,7 +130,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     }
     Json* chat = _chatPorId(chatId);
     if (!chat) {
-        if (modoServidor()) auto t = _refrescarYCargar(chatId);
+        auto t = _refrescarYCargar(chatId);
         return;
     }
     _sinReaccionesDeBloqueados(m, *chat);
@@ -194,7 +194,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     if (ajeno) {
         if (_isViewingChat(chatId)) {
             (*chat)["unreadCount"] = 0;
-            if (modoServidor()) _marcarLeidoAgrupado(chatId);
+            _marcarLeidoAgrupado(chatId);
         } else {
             const auto previo = enteroDeNumero(campo(*chat, "unreadCount")).value_or(0);
             (*chat)["unreadCount"] = previo + 1;

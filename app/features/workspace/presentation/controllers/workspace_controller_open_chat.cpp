@@ -60,7 +60,8 @@ void WorkspaceController::openChat(const QString& chatId) {
         chatCerrado_ = false;
         Json* chat = _chatPorId(chatId);
         noLeidosAlAbrir_ = chat ? enteroDe(campo(*chat, "unreadCount")) : 0;
-        if (!modoServidor() && chat) noLeidosAlAbrir_ = std::min(noLeidosAlAbrir_, _ajenosCargados(*chat));
+        // Without synchronisation no more messages will be loaded than those held.
+        if (!conducta_.sincroniza && chat) noLeidosAlAbrir_ = std::min(noLeidosAlAbrir_, _ajenosCargados(*chat));
         primerNoLeidoId_.reset();
         if (chat) {
             (*chat)["unreadCount"] = 0;
@@ -68,11 +69,11 @@ void WorkspaceController::openChat(const QString& chatId) {
             _persistChat(chatId);
         }
         if (pantalla_) pantalla_->chatAbierto();
-        if (modoServidor()) enlacesDelChat_.clear();
+        enlacesDelChat_.clear();
         notifyListeners();
     });
     Q_EMIT alAbrirChat(chatId);
-    if (!modoServidor()) return;
+    if (!conducta_.sincroniza) return;
 
     std::weak_ptr<int> vivo = vida_;
     auto cargar = [](WorkspaceController* self, std::weak_ptr<int> vivo, QString id) -> QCoro::Task<void> {
@@ -104,15 +105,11 @@ void WorkspaceController::_fijarPrimerNoLeido(const QString& chatId) {
 
 void WorkspaceController::_marcarLeidoAgrupado(const QString& chatId) { leidos_.marcar(chatId); }
 
-void WorkspaceController::_enviarLeido(const QString& chatId) {
-    if (!modoServidor()) return;
-    auto t = marcarLeidoEnServidor(servidor_, chatId);
-}
+void WorkspaceController::_enviarLeido(const QString& chatId) { auto t = marcarLeidoEnServidor(servidor_, chatId); }
 
 void WorkspaceController::mandarLeidosPendientes() { leidos_.mandarPendientes(); }
 
 QCoro::Task<void> WorkspaceController::loadChatLinks() {
-    if (!modoServidor()) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
     const QString chatId = activeChatId_;
@@ -126,7 +123,7 @@ QCoro::Task<void> WorkspaceController::loadChatLinks() {
 }
 
 void WorkspaceController::notifyTyping() {
-    if (!modoServidor() || activeChatId_.isEmpty()) return;
+    if (!conducta_.enviaAlServidor || activeChatId_.isEmpty()) return;
     escrituraPropia_.teclear(activeChatId_);
 }
 

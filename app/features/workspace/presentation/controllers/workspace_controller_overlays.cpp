@@ -103,8 +103,7 @@ void WorkspaceController::_reemplazarMensaje(const QString& chatId, const QStrin
         const Json* mid = campo(m, "id");
         if (!mid || !mid->is_string() || mid->get_ref<const std::string&>() != id) continue;
         m = message;
-        if (modoServidor())
-            _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
+        _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
         notifyListeners();
         return;
     }
@@ -171,11 +170,6 @@ void WorkspaceController::_aplicarDestacadoRemoto(const Json& payload) {
 }
 
 QCoro::Task<void> WorkspaceController::cargarDestacados() {
-    if (!modoServidor()) {
-        destacadosListos_ = true;
-        notifyListeners();
-        co_return;
-    }
     if (cargandoDestacados_) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
@@ -225,7 +219,6 @@ void WorkspaceController::_ocultarReaccionesDeBloqueados() {
 }
 
 QCoro::Task<void> WorkspaceController::cargarBloqueados() {
-    if (!modoServidor()) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
     try {
@@ -246,7 +239,8 @@ QCoro::Task<void> WorkspaceController::cargarBloqueados() {
 
 QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nombre, QStringList miembros,
                                                                      QString creador) {
-    if (!modoServidor()) {
+    // Without synchronisation the held list is the workspace: the group goes straight in.
+    if (!conducta_.sincroniza) {
         const QString id = QString::number(clock_.now());
         Json chat = {
             {"id", id.toStdString()},
@@ -286,7 +280,6 @@ QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nom
 }
 
 QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStringList ids, QString nombre) {
-    if (!modoServidor()) co_return QStringLiteral("No hay conexión con el servidor");
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
     try {
@@ -327,7 +320,6 @@ QCoro::Task<void> WorkspaceController::muteChat(QString chatId, bool muted) {
         _persistChat(chatId);
         notifyListeners();
     }
-    if (!servidor) co_return;
     try {
         co_await servidor->muteChat(chatId, muted);
     } catch (...) {

@@ -269,11 +269,11 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     if (reply) replyToId = textoDe(*reply, "id");
 
     Json& mensajes = listaEn(*chat, "messages");
-    mensajes.push_back(mensajeDeTexto(tempId, text, modoServidor(), mentions, reply));
+    mensajes.push_back(mensajeDeTexto(tempId, text, conducta_.enviaAlServidor, mentions, reply));
     const Json copia = copiaGuardadaDeTexto(mensajes.back(), clock_.now());
     _marcarActividad(*chat, text);
 
-    if (modoServidor()) {
+    if (conducta_.enviaAlServidor) {
         _mandarTrasGuardar(chatId, tempId, copia, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
         notifyListeners();
         Q_EMIT alBajarAlFinal();
@@ -439,7 +439,7 @@ void WorkspaceController::reintentarOExplicar(const QString& messageId) {
 }
 
 void WorkspaceController::retrySend(const QString& tempId) {
-    if (!modoServidor()) return;
+    if (!conducta_.enviaAlServidor) return;
     const auto chatIdActivo = textoDe(activeChat(), "id");
     if (!chatIdActivo) return;
     const QString chatId = *chatIdActivo;
@@ -487,7 +487,7 @@ QCoro::Task<void> WorkspaceController::_reintentarAdjunto(QString chatId, QStrin
             if (!info.isFile() || !info.isReadable()) return std::nullopt;
             return info.size();
         };
-        if (servidor_) fuentes.subirArchivo = _subidor().archivo;
+        fuentes.subirArchivo = _subidor().archivo;
         envio = envioDesdeElMensaje(chatId, *m, fuentes);
     }
     if (!envio) {

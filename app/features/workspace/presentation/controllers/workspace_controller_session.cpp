@@ -42,7 +42,7 @@ void WorkspaceController::_autoSeleccionarPrimerChat() {
 }
 
 QCoro::Task<void> WorkspaceController::loadFromBackend() {
-    if (!modoServidor()) co_return;
+    if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
     _vaciarEscrituras();
     auto store = localStore_;
@@ -190,12 +190,11 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
 
 QCoro::Task<void> WorkspaceController::mostrarChatYRecargar(QString chatId) {
     std::weak_ptr<int> vivo = vida_;
-    if (auto servidor = servidor_) {
-        try {
-            co_await servidor->mostrarChat(chatId);
-        } catch (...) {}
-        if (vivo.expired() || disposed_) co_return;
-    }
+    auto servidor = servidor_;
+    try {
+        co_await servidor->mostrarChat(chatId);
+    } catch (...) {}
+    if (vivo.expired() || disposed_) co_return;
     co_await refreshChats();
 }
 

@@ -419,7 +419,7 @@ std::optional<std::pair<QString, int64_t>> WorkspaceController::_recargaNueva(co
 }
 
 QCoro::Task<void> WorkspaceController::refreshChats() {
-    if (!modoServidor()) co_return;
+    if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
     JsonList servidos;
@@ -462,7 +462,7 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
 // ---- Loading one chat ----
 
 QCoro::Task<void> WorkspaceController::loadMessages(QString chatId) {
-    if (!modoServidor()) co_return;
+    if (!conducta_.sincroniza) co_return;
     if (const auto it = cargasEnCurso_.find(chatId); it != cargasEnCurso_.end()) {
         // The awaiter is a named local: g++ 12 destroys an aggregate temporary written inside
         // a co_await expression twice, which would release the shared load twice.
@@ -608,7 +608,6 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
 }
 
 QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_t desde) {
-    if (!modoServidor()) co_return;
     std::weak_ptr<int> vivo = vida_;
     _vaciarEscrituras();
     auto store = localStore_;
@@ -628,7 +627,7 @@ QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_
 }
 
 QCoro::Task<void> WorkspaceController::_resincronizarTrasReconectar() {
-    if (!modoServidor()) co_return;
+    if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
     std::map<QString, std::optional<int64_t>> desde;
     for (const auto& chat : _chats) {

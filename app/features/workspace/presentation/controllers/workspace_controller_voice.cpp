@@ -75,9 +75,9 @@ void WorkspaceController::_tomarOpcionesDeVoz(Opciones& opciones) {
     servicios.audio = std::move(opciones.audio);
     servicios.sonidoDeTransicion = std::move(opciones.sonidoDeTransicion);
     servicios.velocidadDeAudio = opciones.velocidadDeAudio;
-    notas_ = std::make_unique<NotasDeVoz>(clock_, modoServidor(), std::move(servicios), *enlaceDeVoz_);
+    notas_ = std::make_unique<NotasDeVoz>(clock_, conducta_.enviaAlServidor, std::move(servicios), *enlaceDeVoz_);
     std::unique_ptr<AccesoAStickers> acceso;
-    if (servidor_) acceso = std::make_unique<StickersDelServidor>(servidor_);
+    if (conducta_.enviaAlServidor) acceso = std::make_unique<StickersDelServidor>(servidor_);
     stickers_ =
         std::make_unique<ColeccionDeStickers>(std::move(acceso), std::move(opciones.fabricaDeStickers), *enlaceDeVoz_);
 }
@@ -166,7 +166,7 @@ std::optional<int> WorkspaceController::previewSeconds() const { return notas_->
 std::optional<QString> WorkspaceController::rutaDeGrabacion() const { return notas_->rutaDeGrabacion(); }
 
 void WorkspaceController::sendAudioMessage(int seconds, const QString& label) {
-    if (disposed_ || modoServidor()) return;
+    if (disposed_ || conducta_.enviaAlServidor) return;
     const QString chatId = _idDelChatActivo();
     Json* chat = _chatPorId(chatId);
     if (!chat) return;

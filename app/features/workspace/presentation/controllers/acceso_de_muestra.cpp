@@ -1,0 +1,182 @@
+#include "features/workspace/presentation/controllers/acceso_de_muestra.h"
+
+#include "core/lectura_de_mapas.h"
+#include "core/net/api_exception.h"
+#include "core/net/corte_de_subida.h"
+#include "features/workspace/data/demo/mock_workspace_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan {
+namespace {
+
+JsonList soloMapas(JsonList lista) {
+    std::erase_if(lista, [](const Json& item) { return !item.is_object(); });
+    return lista;
+}
+
+// A message's time as the server pages by it.
+int64_t momentoDe(const Json& message) {
+    const Json* t = campo(message, "createdAtMs");
+    if (!t || !t->is_number()) return 0;
+    return t->is_number_float() ? static_cast<int64_t>(t->get<double>()) : t->get<int64_t>();
+}
+
+ApiException sinConexion(const char* texto) { return ApiException(503, QString::fromUtf8(texto)); }
+
+}  // namespace
+
+AccesoDeMuestra::AccesoDeMuestra() : AccesoDeMuestra(MockWorkspaceData::chats(), MockWorkspaceData::contacts()) {}
+
+AccesoDeMuestra::AccesoDeMuestra(JsonList chats, JsonList contactos)
+    : chats_(soloMapas(std::move(chats))), contactos_(soloMapas(std::move(contactos))) {}
+
+AccesoAlServidor::Conducta AccesoDeMuestra::conducta() const {
+    Conducta c;
+    c.sincroniza = false;
+    c.eventosDelServidor = false;
+    c.enviaAlServidor = false;
+    c.ordenaPorActividad = false;
+    c.personasPorNombre = true;
+    return c;
+}
+
+Json* AccesoDeMuestra::chat(const QString& chatId) {
+    const std::string id = chatId.toStdString();
+    for (auto& c : chats_) {
+        const Json* cid = campo(c, "id");
+        if (cid && cid->is_string() && cid->get_ref<const std::string&>() == id) return &c;
+    }
+    return nullptr;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::fetchMe() { co_return Json::object(); }
+
+QCoro::Task<JsonList> AccesoDeMuestra::fetchChats() {
+    JsonList copia = chats_;  // co_return of a member would move it away
+    co_return copia;
+}
+
+QCoro::Task<JsonList> AccesoDeMuestra::fetchContacts() {
+    JsonList copia = contactos_;
+    co_return copia;
+}
+
+QCoro::Task<JsonList> AccesoDeMuestra::fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
+                                                     std::optional<int64_t> after) {
+    if (limit < 1) throw ApiException(400, QStringLiteral("Los parámetros de la página no son válidos."));
+    const Json* c = chat(chatId);
+    std::vector<const Json*> dentro;
+    if (const Json* mensajes = c ? campo(*c, "messages") : nullptr; mensajes && mensajes->is_array())
+        for (const auto& m : *mensajes) {
+            if (!m.is_object()) continue;
+            const int64_t t = momentoDe(m);
+            if ((before && t >= *before) || (after && t <= *after)) continue;
+            dentro.push_back(&m);
+        }
+    std::stable_sort(dentro.begin(), dentro.end(),
+                     [](const Json* a, const Json* b) { return momentoDe(*a) < momentoDe(*b); });
+    const size_t n = std::min(dentro.size(), static_cast<size_t>(limit));
+    const auto desde = after && !before ? dentro.begin() : dentro.end() - static_cast<std::ptrdiff_t>(n);
+    JsonList pagina;
+    for (auto it = desde; it != desde + static_cast<std::ptrdiff_t>(n); ++it) pagina.push_back(**it);
+    co_return pagina;
+}
+
+QCoro::Task<void> AccesoDeMuestra::markRead(QString chatId) {
+    if (Json* c = chat(chatId)) (*c)["unreadCount"] = 0;
+    co_return;
+}
+
+QCoro::Task<JsonList> AccesoDeMuestra::fetchChatLinks(QString) { co_return JsonList{}; }
+
+QCoro::Task<JsonList> AccesoDeMuestra::fetchChatFilters() { co_return JsonList{}; }
+
+QCoro::Task<std::optional<QStringList>> AccesoDeMuestra::fetchChatFilterOrder() { co_return std::nullopt; }
+
+QCoro::Task<std::vector<AvailabilityPerson>> AccesoDeMuestra::people() { co_return std::vector<AvailabilityPerson>{}; }
+
+QCoro::Task<JsonList> AccesoDeMuestra::blockedUsers() { co_return JsonList{}; }
+
+QCoro::Task<JsonList> AccesoDeMuestra::misDestacados() {
+    std::vector<std::pair<int64_t, Json>> destacados;
+    for (const auto& c : chats_) {
+        const Json* mensajes = campo(c, "messages");
+        if (!mensajes || !mensajes->is_array()) continue;
+        for (const auto& m : *mensajes) {
+            const Json* id = campo(m, "id");
+            if (!esVerdadero(m, "starred") || !id || id->is_null()) continue;
+            Json entrada = {{"chatId", c.value("id", Json())},
+                            {"chatName", c.value("name", Json())},
+                            {"isGroup", esVerdadero(c, "isGroup")},
+                            {"messageId", *id},
+                            {"message", m}};
+            destacados.emplace_back(momentoDe(m), std::move(entrada));
+        }
+    }
+    std::stable_sort(destacados.begin(), destacados.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    JsonList r;
+    for (auto& [momento, entrada] : destacados) r.push_back(std::move(entrada));
+    co_return r;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::createChat(QString, bool, QStringList) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::muteChat(QString chatId, bool muted) {
+    if (Json* c = chat(chatId)) (*c)["isMuted"] = muted;
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::mostrarChat(QString) { co_return; }
+
+QString AccesoDeMuestra::subida(const QString& fileName, const AlAvanzar& alAvanzar,
+                                const std::shared_ptr<CorteDeSubida>& corte) {
+    if (corte && corte->disparado()) {
+        if (!corte->cortadoPorUsuario())
+            throw ApiException(std::nullopt, QStringLiteral("La subida dejó de avanzar"),
+                               TransportErrorKind::sendTimeout);
+        throw ApiException(std::nullopt, QStringLiteral("cancelado por el usuario"), TransportErrorKind::cancelled);
+    }
+    if (alAvanzar) alAvanzar(1.0);
+    return QStringLiteral("/uploads/muestra/%1-%2").arg(++subidas_).arg(fileName);
+}
+
+QCoro::Task<QString> AccesoDeMuestra::subirBytes(QByteArray, QString fileName, AlAvanzar alAvanzar,
+                                                 std::shared_ptr<CorteDeSubida> corte) {
+    co_return subida(fileName, alAvanzar, corte);
+}
+
+QCoro::Task<QString> AccesoDeMuestra::subirArchivo(QString, QString fileName, AlAvanzar alAvanzar,
+                                                   std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t>,
+                                                   std::optional<int64_t>) {
+    co_return subida(fileName, alAvanzar, corte);
+}
+
+QCoro::Task<JsonList> AccesoDeMuestra::stickers() {
+    JsonList copia = stickers_;
+    co_return copia;
+}
+
+QCoro::Task<void> AccesoDeMuestra::addSticker(QString mediaUrl, std::optional<bool> favorito) {
+    const std::string url = mediaUrl.toStdString();
+    const auto it = std::find_if(stickers_.begin(), stickers_.end(),
+                                 [&](const Json& s) { return s.value("mediaUrl", std::string()) == url; });
+    if (it == stickers_.end())
+        stickers_.push_back(Json{{"mediaUrl", url}, {"favorite", favorito.value_or(false)}});
+    else if (favorito)
+        (*it)["favorite"] = *favorito;
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::registrarTrabajo(QString, JsonList, QString) {
+    throw sinConexion("Registrar trabajo necesita el server");
+    co_return Json();
+}
+
+}  // namespace tolvan

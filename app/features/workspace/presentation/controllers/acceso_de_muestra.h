@@ -1,0 +1,77 @@
+#pragma once
+
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+
+namespace tolvan {
+
+// The server calls answered from a workspace held in memory: the demo workspace
+// (MockWorkspaceData) or the chats and contacts it is given. Every call answers at once,
+// without waiting, so that a controller over it holds its chats as soon as it is built.
+// What the calls change (read marks, mute, stickers) stays in this memory; nothing reaches
+// a server or the disk. Its conducta() is the demo's.
+//
+// The controller makes the demo's new groups in its own list, so a chat id it asks about
+// need not be held here: such a chat has no messages or links, and marks on it are left
+// to the controller.
+class AccesoDeMuestra final : public AccesoAlServidor {
+public:
+    // Over the demo workspace.
+    AccesoDeMuestra();
+    // Over these chat maps (each with its "messages", oldest first) and contact maps;
+    // entries that are not maps are left out.
+    AccesoDeMuestra(JsonList chats, JsonList contactos);
+
+    Conducta conducta() const override;
+
+    // An empty profile: the demo has no account of its own.
+    QCoro::Task<Json> fetchMe() override;
+    // The chat maps with the messages they hold, in the order given.
+    QCoro::Task<JsonList> fetchChats() override;
+    QCoro::Task<JsonList> fetchContacts() override;
+    // A page of the chat's messages whose createdAtMs (0 when absent) lies strictly between
+    // the bounds, oldest first: the oldest `limit` of them when only `after` is given (a
+    // catch-up moves forward from there), else the newest `limit`. A limit below 1 fails
+    // with 400.
+    QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
+                                        std::optional<int64_t> after) override;
+    // The chat's unread count becomes 0.
+    QCoro::Task<void> markRead(QString chatId) override;
+    // The demo has no access links, filters, availability or blocked users: empty answers.
+    QCoro::Task<JsonList> fetchChatLinks(QString chatId) override;
+    QCoro::Task<JsonList> fetchChatFilters() override;
+    QCoro::Task<std::optional<QStringList>> fetchChatFilterOrder() override;
+    QCoro::Task<std::vector<AvailabilityPerson>> people() override;
+    QCoro::Task<JsonList> blockedUsers() override;
+    // The held messages marked "starred", newest first, as the starred list has them.
+    QCoro::Task<JsonList> misDestacados() override;
+    // Fails as without a connection: the demo makes its groups in the controller's list.
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
+    QCoro::Task<void> muteChat(QString chatId, bool muted) override;
+    // The demo hides no chat: nothing to do.
+    QCoro::Task<void> mostrarChat(QString chatId) override;
+    // "/uploads/muestra/<n>-<file name>", after reporting the whole progress; nothing is
+    // kept. A cut handle that has fired fails the upload as the uploader does.
+    QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
+                                    std::shared_ptr<CorteDeSubida> corte) override;
+    QCoro::Task<QString> subirArchivo(QString path, QString fileName, AlAvanzar alAvanzar,
+                                      std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t> recorteDesdeMs,
+                                      std::optional<int64_t> recorteHastaMs) override;
+    // The collection as "mediaUrl" and "favorite" entries; adding an URL already there
+    // only changes its mark, when one is given.
+    QCoro::Task<JsonList> stickers() override;
+    QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
+    // Fails as without a connection: work logs need the server.
+    QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
+
+private:
+    // The held chat with that id, or nullptr.
+    Json* chat(const QString& chatId);
+    QString subida(const QString& fileName, const AlAvanzar& alAvanzar, const std::shared_ptr<CorteDeSubida>& corte);
+
+    JsonList chats_;
+    JsonList contactos_;
+    JsonList stickers_;
+    int subidas_ = 0;
+};
+
+}  // namespace tolvan
