@@ -147,26 +147,27 @@ void BM_MessageNewFrames(benchmark::State& state) {
 
 void BM_MergePageIntoLargeChat(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
-    tolvan::ManualClock clock(kStart);
-    tolvan::WorkspaceController::Opciones o;
-    o.clock = &clock;
-    o.chatsDeMuestra = JsonList{};
-    tolvan::WorkspaceController controller(std::move(o));
-
     Json base = Json{{"id", "grande"}, {"name", "Grande"}, {"isGroup", true}, {"messages", Json::array()}};
     for (int i = 0; i < size; ++i) base["messages"].push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
     JsonList page;
     for (int i = size - 25; i < size + 25; ++i) page.push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
 
+    tolvan::ManualClock clock(kStart);
+    tolvan::WorkspaceController::Opciones o;
+    o.clock = &clock;
+    o.chatsDeMuestra = JsonList{std::move(base)};
+    tolvan::WorkspaceController controller(std::move(o));
+    const QString chatId = QStringLiteral("grande");
+    tolvan::CronologiaDelChat& mensajes = *controller.mensajesDe(chatId);
+
     for (auto _ : state) {
+        // The page is copied into the call, as a page read from the server would be.
+        benchmark::DoNotOptimize(controller._fusionarMensajes(chatId, page, false));
         state.PauseTiming();
-        Json chat = base;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(controller._fusionarMensajes(chat, page, false));
-        state.PauseTiming();
-        if (chat["messages"].size() != static_cast<size_t>(size) + 25)
-            state.SkipWithError("merge lost or duplicated messages");
-        chat = Json();  // the copy is freed outside the measured time
+        if (mensajes.size() != static_cast<size_t>(size) + 25) state.SkipWithError("merge lost or duplicated messages");
+        // Back to the chat as it was: the page's new half goes again.
+        for (int i = size; i < size + 25; ++i)
+            if (const auto p = mensajes.posicionDe("m" + std::to_string(i))) mensajes.quitarEn(*p);
         state.ResumeTiming();
     }
 }

@@ -130,8 +130,7 @@ public:
             const QString texto = QStringLiteral("Mensaje de prueba número %1 del banco de envíos").arg(i);
             const int64_t antes = reloj_.nsecsElapsed();
             c_->sendMessage(texto);
-            const Json& mensajes = (*c_->_chatPorId(kChat))["messages"];
-            const std::string id = mensajes.back().value("id", "");
+            const std::string id = c_->mensajesDe(kChat)->ultimo()->value("id", "");
             tiempos_[id].llamada = antes;
             ids.push_back(id);
             if (deAUno && !tolvan::test::waitUntil([&] { return tiempos_[id].confirmado >= 0; }, 5000)) {
@@ -147,7 +146,7 @@ public:
 
         // Every temporary copy was replaced, once.
         int pendientes = 0;
-        for (const Json& m : (*c_->_chatPorId(kChat))["messages"]) pendientes += m.value("status", "") == "pending";
+        for (const Json& m : *c_->mensajesDe(kChat)) pendientes += m.value("status", "") == "pending";
         if (pendientes > 0) {
             error = std::to_string(pendientes) + " copies still pending";
             return false;

@@ -112,13 +112,13 @@ void AlmacenDeChats::agregar(Json chat) {
         if (!posiciones_.emplace(*id, chats_.size() - 1).second) repetidos_ = true;
 }
 
-void AlmacenDeChats::reemplazarTodos(JsonList nuevos) {
+void AlmacenDeChats::reemplazarTodos(JsonList nuevos, bool conservarCargados) {
     std::vector<std::unique_ptr<CronologiaDelChat>> cronologias;
     cronologias.reserve(nuevos.size());
     for (auto& chat : nuevos) {
         auto propia = sacarMensajes(chat);
         const std::string* id = idDe(chat);
-        const auto previa = id ? posicionDe(*id) : std::nullopt;
+        const auto previa = id && conservarCargados ? posicionDe(*id) : std::nullopt;
         if (previa && cronologias_[*previa] && !cronologias_[*previa]->empty())
             cronologias.push_back(std::move(cronologias_[*previa]));
         else

@@ -53,10 +53,10 @@ public:
     // ---- Changes ----
     // Appends a chat at the end; the list under its "messages" key moves into its timeline.
     void agregar(Json chat);
-    // Holds these chats instead, in this order. A chat held before with loaded messages keeps
-    // them (what the new map brings under "messages" is dropped); any other takes the list
-    // its map brings.
-    void reemplazarTodos(JsonList nuevos);
+    // Holds these chats instead, in this order. With `conservarCargados`, a chat held before
+    // with loaded messages keeps them (what the new map brings under "messages" is dropped);
+    // every other chat takes the list its map brings.
+    void reemplazarTodos(JsonList nuevos, bool conservarCargados = true);
     // Removes every chat with that id; false when none has it.
     bool quitar(std::string_view id);
 

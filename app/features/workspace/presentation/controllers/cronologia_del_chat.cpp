@@ -412,6 +412,11 @@ const Json* CronologiaDelChat::buscar(std::string_view id) const {
     return n ? &n->mensaje : nullptr;
 }
 
+const Json* CronologiaDelChat::buscarPorClave(std::string_view clave) const {
+    const Nodo* n = primeroDeLaClave(clave, false);
+    return n ? &n->mensaje : nullptr;
+}
+
 bool CronologiaDelChat::reemplazoAlTemporal(std::string_view tempId) const {
     return indices_->porTemporal.find(tempId) != indices_->porTemporal.end();
 }

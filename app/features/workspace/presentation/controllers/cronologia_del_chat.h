@@ -78,6 +78,8 @@ public:
     Iterador end() const { return Iterador(this, nullptr); }
     std::reverse_iterator<Iterador> rbegin() const { return std::reverse_iterator<Iterador>(end()); }
     std::reverse_iterator<Iterador> rend() const { return std::reverse_iterator<Iterador>(begin()); }
+    // An iterator at that position (end() at size()).
+    Iterador iteradorEn(size_t posicion) const { return Iterador(this, nodoEn(posicion)); }
     // The message at that position (which must be held).
     const Json& en(size_t posicion) const;
     // The last message, or nullptr when there is none.
@@ -94,6 +96,8 @@ public:
     std::vector<size_t> posicionesDe(std::string_view id) const;
     // The first message whose id is the text `id`, or nullptr.
     const Json* buscar(std::string_view id) const;
+    // The first message whose id reads as `clave` (as posicionDeClave), or nullptr.
+    const Json* buscarPorClave(std::string_view clave) const;
     // Whether a held message says (in its "clientTempId" text) that it replaced that
     // temporary id.
     bool reemplazoAlTemporal(std::string_view tempId) const;

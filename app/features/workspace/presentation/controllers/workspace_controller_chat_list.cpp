@@ -57,33 +57,19 @@ bool WorkspaceController::esArchivado(const Json& chat) { return presente(chat, 
 
 void WorkspaceController::_sortChats() {
     if (!modoServidor()) return;
-    auto clave = [](const Json& c) {
-        if (const auto t = enteroDe(campo(c, "lastMessageAtMs"))) return *t;
-        if (const auto t = enteroDe(campo(c, "createdAtMs"))) return *t;
-        return int64_t{0};
-    };
-    // Each key is read once; the usual case (one chat moved, or none) then costs a pass
-    // over integers and a few moves instead of a sort that re-reads the maps.
-    const size_t n = _chats.size();
-    std::vector<std::pair<int64_t, size_t>> claves;
-    claves.reserve(n);
-    for (size_t i = 0; i < n; ++i) claves.emplace_back(clave(_chats[i]), i);
-    const auto desc = [](const std::pair<int64_t, size_t>& a, const std::pair<int64_t, size_t>& b) {
-        return a.first > b.first;
-    };
-    if (std::is_sorted(claves.begin(), claves.end(), desc)) return;
-    std::stable_sort(claves.begin(), claves.end(), desc);
-    JsonList ordenados;
-    ordenados.reserve(n);
-    for (const auto& [k, i] : claves) ordenados.push_back(std::move(_chats[i]));
-    for (size_t i = 0; i < n; ++i) _chats[i] = std::move(ordenados[i]);
+    _chats.ordenar();
+}
+
+void WorkspaceController::ponerEnSuLugar(const QString& chatId) {
+    if (!modoServidor()) return;
+    _chats.ponerEnSuLugar(chatId.toStdString());
 }
 
 JsonList WorkspaceController::chatsEnOrden() const {
     JsonList fijados;
     JsonList resto;
-    for (const auto& c : _chats) (esFijado(c) ? fijados : resto).push_back(c);
-    if (fijados.empty()) return _chats;
+    for (const auto& c : _chats.chats()) (esFijado(c) ? fijados : resto).push_back(c);
+    if (fijados.empty()) return _chats.chats();
     std::stable_sort(fijados.begin(), fijados.end(), [](const Json& a, const Json& b) {
         return enteroDe(campo(a, "pinnedAt")).value_or(0) > enteroDe(campo(b, "pinnedAt")).value_or(0);
     });

@@ -80,13 +80,18 @@ void ModeloDeListaDeChats::actualizar() {
         const std::optional<QString> id = textoOValor(campo(map, "id"));
         if (!id || entradas.contains(*id)) continue;
         FirmaDeFila firma = Chat::firmaDeFila(map);
-        std::optional<MessageStatus> tilde = tildeDeVistaPrevia(map);
+        // The tick reads the chat's newest loaded message, which the controller holds apart.
+        const CronologiaDelChat* mensajes = controlador_->mensajesDe(*id);
+        std::optional<MessageStatus> tilde = tildeDeVistaPrevia(map, mensajes ? mensajes->ultimo() : nullptr);
         std::shared_ptr<const Chat> chat;
         if (const auto it = entradas_.constFind(*id);
-            it != entradas_.constEnd() && it->firma == firma && it->tilde == tilde)
+            it != entradas_.constEnd() && it->firma == firma && it->tilde == tilde) {
             chat = it->chat;
-        else
-            chat = std::make_shared<const Chat>(Chat::resumen(map));
+        } else {
+            Chat fila = Chat::resumen(map);
+            fila.tilde = tilde;
+            chat = std::make_shared<const Chat>(std::move(fila));
+        }
         nuevas.push_back(Fila{*id, chat});
         entradas.insert(*id, Entrada{std::move(firma), tilde, std::move(chat)});
     }
