@@ -30,15 +30,25 @@ std::optional<int64_t> enteroDe(const Json* v) {
     return std::nullopt;
 }
 
-// Takes the chat's "messages" list out of its map.
-std::unique_ptr<CronologiaDelChat> sacarMensajes(Json& chat) {
-    auto cronologia = std::make_unique<CronologiaDelChat>();
-    if (!chat.is_object()) return cronologia;
+}  // namespace
+
+struct AlmacenDeChats::Entrada {
+    CronologiaDelChat mensajes;
+    size_t posicion = 0;
+};
+
+namespace {
+
+// Takes the chat's "messages" list out of its map, into a new entry.
+template <typename E>
+std::unique_ptr<E> sacarMensajes(Json& chat) {
+    auto entrada = std::make_unique<E>();
+    if (!chat.is_object()) return entrada;
     const auto it = chat.find("messages");
-    if (it == chat.end()) return cronologia;
-    if (it->is_array()) cronologia->reemplazarTodo(std::move(*it));
+    if (it == chat.end()) return entrada;
+    if (it->is_array()) entrada->mensajes.reemplazarTodo(std::move(*it));
     chat.erase(it);
-    return cronologia;
+    return entrada;
 }
 
 }  // namespace
@@ -56,9 +66,9 @@ int64_t AlmacenDeChats::claveDeOrden(const Json& chat) {
 // ---- Lookups ----
 
 std::optional<size_t> AlmacenDeChats::posicionDe(std::string_view id) const {
-    const auto it = posiciones_.find(id);
-    if (it == posiciones_.end()) return std::nullopt;
-    return it->second;
+    const auto it = porId_.find(id);
+    if (it == porId_.end()) return std::nullopt;
+    return it->second->posicion;
 }
 
 Json* AlmacenDeChats::chat(std::string_view id) {
@@ -72,23 +82,29 @@ const Json* AlmacenDeChats::chat(std::string_view id) const {
 }
 
 CronologiaDelChat* AlmacenDeChats::mensajes(std::string_view id) {
-    const auto p = posicionDe(id);
-    return p ? cronologias_[*p].get() : nullptr;
+    const auto it = porId_.find(id);
+    return it == porId_.end() ? nullptr : &it->second->mensajes;
 }
 
 const CronologiaDelChat* AlmacenDeChats::mensajes(std::string_view id) const {
-    const auto p = posicionDe(id);
-    return p ? cronologias_[*p].get() : nullptr;
+    const auto it = porId_.find(id);
+    return it == porId_.end() ? nullptr : &it->second->mensajes;
 }
+
+CronologiaDelChat& AlmacenDeChats::mensajesEn(size_t posicion) { return entradas_[posicion]->mensajes; }
+
+const CronologiaDelChat& AlmacenDeChats::mensajesEn(size_t posicion) const { return entradas_[posicion]->mensajes; }
 
 // ---- Index ----
 
 void AlmacenDeChats::indexarTodo() {
-    posiciones_.clear();
+    porId_.clear();
     repetidos_ = false;
-    for (size_t i = 0; i < chats_.size(); ++i)
+    for (size_t i = 0; i < chats_.size(); ++i) {
+        entradas_[i]->posicion = i;
         if (const std::string* id = idDe(chats_[i]))
-            if (!posiciones_.emplace(*id, i).second) repetidos_ = true;
+            if (!porId_.emplace(*id, entradas_[i].get()).second) repetidos_ = true;
+    }
 }
 
 void AlmacenDeChats::indexarTramo(size_t desde, size_t hasta) {
@@ -96,36 +112,36 @@ void AlmacenDeChats::indexarTramo(size_t desde, size_t hasta) {
         indexarTodo();
         return;
     }
-    for (size_t i = desde; i < hasta && i < chats_.size(); ++i)
-        if (const std::string* id = idDe(chats_[i])) posiciones_.insert_or_assign(*id, i);
+    for (size_t i = desde; i < hasta && i < chats_.size(); ++i) entradas_[i]->posicion = i;
 }
 
 // ---- Changes ----
 
 void AlmacenDeChats::agregar(Json chat) {
-    auto cronologia = sacarMensajes(chat);
+    auto entrada = sacarMensajes<Entrada>(chat);
     // Still in order when it is not newer than the last one.
     if (ordenado_ && !chats_.empty() && claveDeOrden(chat) > claveDeOrden(chats_.back())) ordenado_ = false;
+    entrada->posicion = chats_.size();
     chats_.push_back(std::move(chat));
-    cronologias_.push_back(std::move(cronologia));
+    entradas_.push_back(std::move(entrada));
     if (const std::string* id = idDe(chats_.back()))
-        if (!posiciones_.emplace(*id, chats_.size() - 1).second) repetidos_ = true;
+        if (!porId_.emplace(*id, entradas_.back().get()).second) repetidos_ = true;
 }
 
 void AlmacenDeChats::reemplazarTodos(JsonList nuevos, bool conservarCargados) {
-    std::vector<std::unique_ptr<CronologiaDelChat>> cronologias;
-    cronologias.reserve(nuevos.size());
+    std::vector<std::unique_ptr<Entrada>> entradas;
+    entradas.reserve(nuevos.size());
     for (auto& chat : nuevos) {
-        auto propia = sacarMensajes(chat);
+        auto propia = sacarMensajes<Entrada>(chat);
         const std::string* id = idDe(chat);
         const auto previa = id && conservarCargados ? posicionDe(*id) : std::nullopt;
-        if (previa && cronologias_[*previa] && !cronologias_[*previa]->empty())
-            cronologias.push_back(std::move(cronologias_[*previa]));
+        if (previa && entradas_[*previa] && !entradas_[*previa]->mensajes.empty())
+            entradas.push_back(std::move(entradas_[*previa]));
         else
-            cronologias.push_back(std::move(propia));
+            entradas.push_back(std::move(propia));
     }
     chats_ = std::move(nuevos);
-    cronologias_ = std::move(cronologias);
+    entradas_ = std::move(entradas);
     indexarTodo();
     ordenado_ = enOrden();
 }
@@ -137,12 +153,12 @@ bool AlmacenDeChats::quitar(std::string_view id) {
         const std::string* propio = idDe(chats_[i]);
         if (!propio || *propio != id) continue;
         chats_.erase(chats_.begin() + static_cast<std::ptrdiff_t>(i));
-        cronologias_.erase(cronologias_.begin() + static_cast<std::ptrdiff_t>(i));
+        entradas_.erase(entradas_.begin() + static_cast<std::ptrdiff_t>(i));
         primero = i;
         quitado = true;
     }
     if (!quitado) return false;
-    posiciones_.erase(posiciones_.find(id));
+    porId_.erase(porId_.find(id));
     if (repetidos_)
         indexarTodo();
     else
@@ -169,15 +185,15 @@ void AlmacenDeChats::ordenar() {
     if (std::is_sorted(claves.begin(), claves.end(), desc)) return;
     std::stable_sort(claves.begin(), claves.end(), desc);
     JsonList chats;
-    std::vector<std::unique_ptr<CronologiaDelChat>> cronologias;
+    std::vector<std::unique_ptr<Entrada>> entradas;
     chats.reserve(n);
-    cronologias.reserve(n);
+    entradas.reserve(n);
     for (const auto& [clave, i] : claves) {
         chats.push_back(std::move(chats_[i]));
-        cronologias.push_back(std::move(cronologias_[i]));
+        entradas.push_back(std::move(entradas_[i]));
     }
     chats_ = std::move(chats);
-    cronologias_ = std::move(cronologias);
+    entradas_ = std::move(entradas);
     indexarTodo();
 }
 
@@ -219,7 +235,7 @@ void AlmacenDeChats::ponerEnSuLugar(std::string_view id) {
                         v.begin() + static_cast<std::ptrdiff_t>(destino + 1));
     };
     mover(chats_);
-    mover(cronologias_);
+    mover(entradas_);
     indexarTramo(std::min(p, destino), std::max(p, destino) + 1);
 }
 

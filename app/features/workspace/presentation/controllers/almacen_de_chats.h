@@ -47,8 +47,8 @@ public:
     const CronologiaDelChat* mensajes(std::string_view id) const;
     Json& chatEn(size_t posicion) { return chats_[posicion]; }
     const Json& chatEn(size_t posicion) const { return chats_[posicion]; }
-    CronologiaDelChat& mensajesEn(size_t posicion) { return *cronologias_[posicion]; }
-    const CronologiaDelChat& mensajesEn(size_t posicion) const { return *cronologias_[posicion]; }
+    CronologiaDelChat& mensajesEn(size_t posicion);
+    const CronologiaDelChat& mensajesEn(size_t posicion) const;
 
     // ---- Changes ----
     // Appends a chat at the end; the list under its "messages" key moves into its timeline.
@@ -79,15 +79,19 @@ private:
         bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
     };
 
+    // What the index points to for one chat: its timeline and its position, which a move
+    // updates without touching the index itself.
+    struct Entrada;
+
     void indexarTodo();
-    // Brings the index up to date for the positions in [desde, hasta).
+    // Brings the positions in [desde, hasta) up to date after a move.
     void indexarTramo(size_t desde, size_t hasta);
     bool enOrden() const;
 
     JsonList chats_;
-    // The timeline of each chat, at the chat's position.
-    std::vector<std::unique_ptr<CronologiaDelChat>> cronologias_;
-    std::unordered_map<std::string, size_t, HashDeTexto, IgualTexto> posiciones_;
+    // The entry of each chat, at the chat's position.
+    std::vector<std::unique_ptr<Entrada>> entradas_;
+    std::unordered_map<std::string, Entrada*, HashDeTexto, IgualTexto> porId_;
     // Some id is held twice: the index is then rebuilt after every change, so that it keeps
     // naming the first chat with the id.
     bool repetidos_ = false;
