@@ -234,8 +234,7 @@ TEST_P(ListaComoLaDelControlador, SameChatsInTheSameOrder) {
     for (const Json& ch : c->chatsVisibles()) delControlador << QString::fromStdString(ch.value("id", ""));
     terminarTurno();
     QStringList enSitio;
-    for (const Json* ch : ModeloDeListaDeChats::chatsVisibles(*c))
-        enSitio << QString::fromStdString(ch->value("id", ""));
+    for (const Json* ch : c->chatsVisiblesEnSitio()) enSitio << QString::fromStdString(ch->value("id", ""));
     EXPECT_EQ(enSitio, delControlador);
     EXPECT_EQ(lista.ids(), delControlador);
     EXPECT_FALSE(delControlador.isEmpty());

@@ -274,9 +274,15 @@ public:
     const std::optional<QStringList>& ordenDeLaBarra() const { return ordenDeLaBarra_; }
 
     void _sortChats();
+    // The chats in the list's order: pinned first (newest pin first), then the others in
+    // activity order.
     JsonList chatsEnOrden() const;
+    // The same without archived chats, unless a search is typed.
     JsonList chatsDeLaLista() const;
+    // The chats the list shows: the above through the filter and the search.
     JsonList chatsVisibles() const;
+    // The maps chatsVisibles() copies, read in place: valid until the chats change.
+    std::vector<const Json*> chatsVisiblesEnSitio() const;
     bool chatPasaFiltro(const Json& chat) const;
     const Json* filtroPropioActivo() const;
     QStringList clavesDeLaBarra() const;
@@ -687,6 +693,10 @@ private:
     // demo keeps its order, as _sortChats does).
     void ponerEnSuLugar(const QString& chatId);
     void _autoSeleccionarPrimerChat();
+    // The maps chatsEnOrden() copies, read in place.
+    std::vector<const Json*> chatsEnOrdenEnSitio() const;
+    // Whether the chat's name or preview holds the search (already in lower case).
+    static bool coincideConLaBusqueda(const Json& chat, const QString& buscado);
     void _aplicarTableroAlChat(Json& chat, const Json& estados);
     void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId, const Json& payload);
     void _applyReceipt(const QString& chatId, const Json& payload, int rango);
