@@ -200,8 +200,7 @@ public:
     // The active chat; the first chat when none has `activeChatId`; the shared read-only
     // empty chat when there are no chats.
     const Json& activeChat() const;
-    // The held chat with that id, or nullptr. Not to be kept across a re-order of the chat
-    // list: look it up again by id.
+    // The held chat with that id, or nullptr; not to be kept across a re-order of the list.
     Json* _chatPorId(const QString& id);
     const Json* _chatPorId(const QString& id) const;
     // The loaded messages of the held chat with that id, or nullptr. Every change to them
@@ -255,9 +254,8 @@ public:
     QCoro::Task<void> _resincronizarTrasReconectar();
     QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde);
     static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos, const JsonList& nuevos);
-    // Merges a page into the chat's messages (moved in): held ids are replaced when they
-    // changed (server pages), new ones go where their time puts them. True when anything
-    // changed.
+    // Moves a page into the chat's messages: held ids replaced when changed (server pages),
+    // new ones where their time puts them. True when anything changed.
     bool _fusionarMensajes(const QString& chatId, JsonList tanda, bool delDisco);
     void _anotarConfirmado(const QString& tempId, const QString& serverId);
     static size_t posicionCronologica(const Json& lista, std::optional<int64_t> t);
@@ -274,12 +272,10 @@ public:
     const std::optional<QStringList>& ordenDeLaBarra() const { return ordenDeLaBarra_; }
 
     void _sortChats();
-    // The chats in the list's order: pinned first (newest pin first), then the others in
-    // activity order.
+    // Pinned first (newest pin first), then activity order; without archived chats unless a
+    // search is typed; then through the filter and the search.
     JsonList chatsEnOrden() const;
-    // The same without archived chats, unless a search is typed.
     JsonList chatsDeLaLista() const;
-    // The chats the list shows: the above through the filter and the search.
     JsonList chatsVisibles() const;
     // The maps chatsVisibles() copies, read in place: valid until the chats change.
     std::vector<const Json*> chatsVisiblesEnSitio() const;
@@ -684,18 +680,15 @@ private:
     // Starts the queued write-throughs now: the chats in one batch, the messages in one
     // batch per chat.
     void _vaciarEscrituras();
-    // Runs `cambio` on the message with that id (as _mensajeDelChat finds it) through its
-    // chat's timeline; false when there is none.
+    // Changes the message _mensajeDelChat finds, through its timeline; false when none.
     bool cambiarMensaje(const QString& chatId, const QString& id, const std::function<void(Json&)>& cambio);
     // The timeline of the chat activeChat() gives, or nullptr without chats.
     const CronologiaDelChat* mensajesDelChatActivo() const;
-    // After that chat's activity changed: moves it to its place in the list (server mode; the
-    // demo keeps its order, as _sortChats does).
+    // Moves a chat whose activity changed to its place (server mode, as _sortChats).
     void ponerEnSuLugar(const QString& chatId);
     void _autoSeleccionarPrimerChat();
-    // The maps chatsEnOrden() copies, read in place.
     std::vector<const Json*> chatsEnOrdenEnSitio() const;
-    // Whether the chat's name or preview holds the search (already in lower case).
+    // Whether the chat's name or preview holds the search (in lower case).
     static bool coincideConLaBusqueda(const Json& chat, const QString& buscado);
     void _aplicarTableroAlChat(Json& chat, const Json& estados);
     void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId, const Json& payload);
@@ -707,8 +700,7 @@ private:
     void _mensajeActualizado(const QString& chatId, const Json& payload);
     void _chatActualizado(const QString& chatId, const Json& payload);
     void _tareaActualizada(const QString& chatId, const Json& payload);
-    // The chat's preview from a new message; the chat moves to its place when the message
-    // has a time.
+    // The preview from a new message; a timed one moves the chat to its place.
     void _actualizarVistaPrevia(const QString& chatId, const Json& message);
     void _podarSeleccion();
     void _enviarLeido(const QString& chatId);
