@@ -47,8 +47,8 @@ struct CronologiaDelChat::Nodo {
     Nodo* izq = nullptr;
     Nodo* der = nullptr;
     Nodo* padre = nullptr;
-    uint64_t prioridad = 0;
-    size_t tamano = 1;
+    uint32_t prioridad = 0;
+    uint32_t tamano = 1;
 
     // This message's part in posicionCronologica: whether it takes part (all but "pending"
     // ones) and its key (its time; the least value for one that stops the search).
@@ -58,10 +58,11 @@ struct CronologiaDelChat::Nodo {
     bool subConClave = false;
     int64_t minimo = 0;
 
-    // The keys it is indexed under, as they were when it was indexed.
-    std::optional<std::string> claveId;
+    // The keys it is indexed under, as they were when it was indexed: the indexes' own
+    // copies, which keep their addresses while indexed (nullptr: not indexed).
+    const std::string* claveId = nullptr;
     bool idEsTexto = false;
-    std::optional<std::string> claveTemporal;
+    const std::string* claveTemporal = nullptr;
     bool sinConfirmar = false;
 };
 
@@ -82,7 +83,7 @@ size_t tam(const N* n) {
 
 template <typename N>
 void recalcular(N* n) {
-    n->tamano = 1 + tam(n->izq) + tam(n->der);
+    n->tamano = static_cast<uint32_t>(1 + tam(n->izq) + tam(n->der));
     bool hay = n->conClave;
     int64_t minimo = n->conClave ? n->clave : std::numeric_limits<int64_t>::max();
     for (const N* hijo : {n->izq, n->der})
@@ -268,15 +269,15 @@ void CronologiaDelChat::construir(Json lista) {
 
 CronologiaDelChat::Nodo* CronologiaDelChat::nuevoNodo(Json mensaje) {
     auto* n = new Nodo(std::move(mensaje));
-    n->prioridad = siguienteAzar(semilla_);
+    n->prioridad = static_cast<uint32_t>(siguienteAzar(semilla_) >> 32);
     return n;
 }
 
 void CronologiaDelChat::indexar(Nodo* n) {
     const Json& m = n->mensaje;
-    n->claveId.reset();
+    n->claveId = nullptr;
     n->idEsTexto = false;
-    n->claveTemporal.reset();
+    n->claveTemporal = nullptr;
     n->sinConfirmar = false;
     // The order key, as posicionCronologica reads it.
     n->conClave = true;
@@ -284,10 +285,11 @@ void CronologiaDelChat::indexar(Nodo* n) {
     if (m.is_object()) {
         if (const auto id = m.find("id"); id != m.end() && !id->is_null()) {
             n->idEsTexto = id->is_string();
-            n->claveId = n->idEsTexto ? id->get<std::string>() : id->dump();
+            const auto it = indices_->porId.emplace(n->idEsTexto ? id->get<std::string>() : id->dump(), n);
+            n->claveId = &it->first;
         }
         if (const auto t = m.find("clientTempId"); t != m.end() && t->is_string())
-            n->claveTemporal = t->get<std::string>();
+            n->claveTemporal = &indices_->porTemporal.emplace(t->get<std::string>(), n)->first;
         const bool pendiente = estadoEs(m, "pending");
         const bool fallido = !pendiente && estadoEs(m, "failed");
         n->sinConfirmar = pendiente || fallido;
@@ -299,14 +301,13 @@ void CronologiaDelChat::indexar(Nodo* n) {
                 n->clave = t->is_number_float() ? static_cast<int64_t>(t->get<double>()) : t->get<int64_t>();
         }
     }
-    if (n->claveId) indices_->porId.emplace(*n->claveId, n);
-    if (n->claveTemporal) indices_->porTemporal.emplace(*n->claveTemporal, n);
     if (n->sinConfirmar) indices_->sinConfirmar.insert(n);
 }
 
 void CronologiaDelChat::desindexar(Nodo* n) {
-    auto quitar = [n](auto& indice, const std::optional<std::string>& clave) {
+    auto quitar = [n](auto& indice, const std::string* clave) {
         if (!clave) return;
+        // The key is read before its entry goes.
         auto [desde, hasta] = indice.equal_range(*clave);
         for (auto it = desde; it != hasta; ++it)
             if (it->second == n) {
@@ -316,6 +317,8 @@ void CronologiaDelChat::desindexar(Nodo* n) {
     };
     quitar(indices_->porId, n->claveId);
     quitar(indices_->porTemporal, n->claveTemporal);
+    n->claveId = nullptr;
+    n->claveTemporal = nullptr;
     if (n->sinConfirmar) indices_->sinConfirmar.erase(n);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The one change-notifying object of a signed-in session (or of the demo workspace): it
-// holds the chats as JSON maps with their messages, the contacts, the profile and the live
-// state pushed by the server, keeps them in step with the server and the local store, and
-// serves the operations of the views. Its implementation is split by concern:
+// holds the chats as JSON maps (in an AlmacenDeChats, each chat's messages in its
+// CronologiaDelChat), the contacts, the profile and the live state pushed by the server,
+// keeps them in step with the server and the local store, and serves the operations of the
+// views. Its implementation is split by concern:
 //   workspace_controller.cpp            construction, state, notification, view state
 //   workspace_controller_live.cpp       the live socket and its events
 //   workspace_controller_sync.cpp       chat list and message synchronisation, merging
