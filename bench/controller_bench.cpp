@@ -1,13 +1,14 @@
 // The workspace controller under a stream of live frames, and the merge of a server page.
 //
 // Frames: 10,000 "message.new" frames spread over the chats (200 empty chats, or 20 chats that
-// already hold 5,000 messages each), fed as socket text through a fake channel into a
-// controller that writes through to a real SQLite store in a temporary folder. Prints frames
-// per second, how often the listeners were called, and how long the store then took to
-// finish the writes of a burst. The two shapes show whether the cost of a frame grows with
-// the size of its chat.
-// Merge: a 50-message server page (half already held) merged into chats of 500, 5,000 and
-// 50,000 messages.
+// already hold 500, 5,000 or 50,000 messages each), fed as socket text through a fake
+// channel into a controller that writes through to a real SQLite store in a temporary
+// folder. Prints frames per second, how often the listeners were called, and how long the
+// store then took to finish the writes of a burst. The shapes show whether the cost of a
+// frame grows with the size of its chat.
+// Merge: a 50-message page merged into chats of 500, 5,000 and 50,000 messages: the newest
+// page (half of it already held, the rest newer), and a page of history older than every
+// held message.
 
 #include "fakes.h"
 #include "support/run_task.h"
@@ -105,6 +106,7 @@ void BM_MessageNewFrames(benchmark::State& state) {
         uint64_t calls = 0;
         QObject::connect(controller.get(), &tolvan::WorkspaceController::cambiado, [&calls] { ++calls; });
         tolvan::test::runTask(controller->refreshChats());
+        servidor->chats.clear();  // the controller holds them now; one copy less in memory
         controller->_initWebSocket();
         clock.advance(0);
         calls = 0;
@@ -145,30 +147,62 @@ void BM_MessageNewFrames(benchmark::State& state) {
     state.counters["store_drain_ms"] = drainMs / static_cast<double>(state.iterations());
 }
 
-void BM_MergePageIntoLargeChat(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    tolvan::ManualClock clock(kStart);
-    tolvan::WorkspaceController::Opciones o;
-    o.clock = &clock;
-    o.chatsDeMuestra = JsonList{};
-    tolvan::WorkspaceController controller(std::move(o));
+// A demo controller holding one chat of `size` messages, m0 to m(size-1), one second apart.
+struct ChatGrande {
+    explicit ChatGrande(int size) {
+        Json base = Json{{"id", "grande"}, {"name", "Grande"}, {"isGroup", true}, {"messages", Json::array()}};
+        for (int i = 0; i < size; ++i) base["messages"].push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
+        tolvan::WorkspaceController::Opciones o;
+        o.clock = &clock;
+        o.chatsDeMuestra = JsonList{std::move(base)};
+        controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
+    }
+    tolvan::CronologiaDelChat& mensajes() { return *controller->mensajesDe(chatId); }
 
-    Json base = Json{{"id", "grande"}, {"name", "Grande"}, {"isGroup", true}, {"messages", Json::array()}};
-    for (int i = 0; i < size; ++i) base["messages"].push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
-    JsonList page;
-    for (int i = size - 25; i < size + 25; ++i) page.push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
+    tolvan::ManualClock clock{kStart};
+    std::unique_ptr<tolvan::WorkspaceController> controller;
+    const QString chatId = QStringLiteral("grande");
+};
 
+// Merges `page` again and again, taking its new messages (`nuevos`) out after each merge;
+// the chat must then begin with `primero`.
+void medirFusion(benchmark::State& state, ChatGrande& chat, const JsonList& page,
+                 const std::vector<std::string>& nuevos, const std::string& primero) {
+    const size_t antes = chat.mensajes().size();
     for (auto _ : state) {
+        // The page is copied into the call, as a page read from the server would be.
+        benchmark::DoNotOptimize(chat.controller->_fusionarMensajes(chat.chatId, page, false));
         state.PauseTiming();
-        Json chat = base;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(controller._fusionarMensajes(chat, page, false));
-        state.PauseTiming();
-        if (chat["messages"].size() != static_cast<size_t>(size) + 25)
-            state.SkipWithError("merge lost or duplicated messages");
-        chat = Json();  // the copy is freed outside the measured time
+        if (chat.mensajes().size() != antes + nuevos.size()) state.SkipWithError("merge lost or duplicated messages");
+        if (chat.mensajes().en(0)["id"] != primero) state.SkipWithError("the page went to the wrong place");
+        for (const auto& id : nuevos)
+            if (const auto p = chat.mensajes().posicionDe(id)) chat.mensajes().quitarEn(*p);
         state.ResumeTiming();
     }
+}
+
+void BM_MergePageIntoLargeChat(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    ChatGrande chat(size);
+    JsonList page;
+    std::vector<std::string> nuevos;
+    for (int i = size - 25; i < size + 25; ++i) {
+        page.push_back(mensaje("m" + std::to_string(i), kStart + i * 1000));
+        if (i >= size) nuevos.push_back("m" + std::to_string(i));
+    }
+    medirFusion(state, chat, page, nuevos, "m0");
+}
+
+void BM_MergeOlderPageIntoLargeChat(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    ChatGrande chat(size);
+    JsonList page;
+    std::vector<std::string> nuevos;
+    for (int i = 0; i < 50; ++i) {
+        page.push_back(mensaje("o" + std::to_string(i), kStart - (50 - i) * 1000));
+        nuevos.push_back("o" + std::to_string(i));
+    }
+    medirFusion(state, chat, page, nuevos, "o0");
 }
 
 }  // namespace
@@ -178,8 +212,16 @@ BENCHMARK(BM_MessageNewFrames)
     ->Iterations(5)
     ->ArgNames({"chats", "held"})
     ->Args({200, 0})
-    ->Args({20, 5000});
+    ->Args({20, 500})
+    ->Args({20, 5000})
+    ->Args({20, 50000});
 BENCHMARK(BM_MergePageIntoLargeChat)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgName("messages")
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(50000);
+BENCHMARK(BM_MergeOlderPageIntoLargeChat)
     ->Unit(benchmark::kMicrosecond)
     ->ArgName("messages")
     ->Arg(500)

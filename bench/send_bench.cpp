@@ -131,8 +131,7 @@ public:
             const QString texto = QStringLiteral("Mensaje de prueba número %1 del banco de envíos").arg(i);
             const int64_t antes = reloj_.nsecsElapsed();
             c_->sendMessage(texto);
-            const Json& mensajes = (*c_->_chatPorId(kChat))["messages"];
-            const std::string id = mensajes.back().value("id", "");
+            const std::string id = c_->mensajesDe(kChat)->ultimo()->value("id", "");
             tiempos_[id].llamada = antes;
             ids.push_back(id);
             if (deAUno && !tolvan::test::waitUntil([&] { return tiempos_[id].confirmado >= 0; }, 5000)) {
@@ -148,7 +147,7 @@ public:
 
         // Every temporary copy was replaced, once.
         int pendientes = 0;
-        for (const Json& m : (*c_->_chatPorId(kChat))["messages"]) pendientes += m.value("status", "") == "pending";
+        for (const Json& m : *c_->mensajesDe(kChat)) pendientes += m.value("status", "") == "pending";
         if (pendientes > 0) {
             error = std::to_string(pendientes) + " copies still pending";
             return false;
@@ -179,10 +178,10 @@ private:
     // bounded, so a burst can push a confirmation out of it before it is read.)
     void anotarConfirmados(int64_t ns) {
         if (!c_ || esperando_.empty()) return;
-        const Json* chat = c_->_chatPorId(kChat);
-        if (!chat) return;
+        const auto* mensajes = c_->mensajesDe(kChat);
+        if (!mensajes) return;
         std::set<std::string> pendientes;
-        for (const Json& m : (*chat)["messages"])
+        for (const Json& m : *mensajes)
             if (m.value("status", "") == "pending") pendientes.insert(m.value("id", ""));
         for (auto it = esperando_.begin(); it != esperando_.end();) {
             if (pendientes.count(*it)) {

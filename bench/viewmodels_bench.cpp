@@ -128,10 +128,10 @@ void BM_FeedAfterOneEdit(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Json* chat = banco.controller->_chatPorId(QStringLiteral("c0"));
-        Json& m = (*chat)["messages"][static_cast<size_t>(i % tamano)];
-        m["text"] = "editado " + std::to_string(i++);
-        const QString id = QString::fromStdString(m["id"].get<std::string>());
+        tolvan::CronologiaDelChat* mensajes = banco.controller->mensajesDe(QStringLiteral("c0"));
+        const size_t posicion = static_cast<size_t>(i % tamano);
+        mensajes->cambiarEn(posicion, [&](Json& m) { m["text"] = "editado " + std::to_string(i++); });
+        const QString id = QString::fromStdString(mensajes->en(posicion)["id"].get<std::string>());
         state.ResumeTiming();
         if (conIds)
             delFeed.aplicarCambios({{}, {id}, {}});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -57,11 +58,17 @@ protected:
 
     void frame(const Json& f) { canal->recibir(f); }
 
+    // The chat map with its loaded messages under "messages", as it is now: a copy the test
+    // keeps until it ends, so that a reference into it stays valid.
     const Json& chat(const char* id) {
-        const Json* ch = c->_chatPorId(QString::fromUtf8(id));
+        const QString clave = QString::fromUtf8(id);
+        const Json* ch = c->_chatPorId(clave);
         EXPECT_NE(ch, nullptr) << id;
         static const Json vacio = Json::object();
-        return ch ? *ch : vacio;
+        if (!ch) return vacio;
+        Json copia = *ch;
+        copia["messages"] = c->mensajesDe(clave)->comoLista();
+        return copias_.emplace_back(std::move(copia));
     }
 
     std::vector<std::string> idsDe(const char* chatId) {
@@ -86,6 +93,9 @@ protected:
     QString direccion;
     std::unique_ptr<WorkspaceController> c;
     int llamadas = 0;
+
+private:
+    std::deque<Json> copias_;
 };
 
 }  // namespace tolvan::test

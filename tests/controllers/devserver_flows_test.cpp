@@ -31,12 +31,19 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
     }
 
+    // The chat map with its loaded messages under "messages", as it is now (a copy kept
+    // until the test ends).
     const Json& chat(const char* id) {
-        const Json* ch = c->_chatPorId(QString::fromUtf8(id));
+        const QString clave = QString::fromUtf8(id);
+        const Json* ch = c->_chatPorId(clave);
         EXPECT_NE(ch, nullptr);
         static const Json vacio = Json{{"messages", Json::array()}};
-        return ch ? *ch : vacio;
+        if (!ch) return vacio;
+        Json copia = *ch;
+        copia["messages"] = c->mensajesDe(clave)->comoLista();
+        return copias_.emplace_back(std::move(copia));
     }
+    std::deque<Json> copias_;
 
     int lecturasDe(const std::string& chatId) {
         int n = 0;

@@ -112,7 +112,8 @@ TEST_F(ControladorTest, DemoGroupGetsItsOpeningLine) {
     crear(false, JsonList{});
     EXPECT_EQ(runTask(c->createGroup("Equipo", {"Ana", "Beto"}, "Renata")), std::nullopt);
     ASSERT_EQ(c->chats().size(), 1u);
-    EXPECT_EQ(c->chats()[0]["messages"][0]["text"], "Renata creó este espacio de trabajo e invitó a: Ana, Beto.");
+    EXPECT_EQ(c->mensajesDe(QString::fromStdString(c->chats()[0]["id"].get<std::string>()))->en(0)["text"],
+              "Renata creó este espacio de trabajo e invitó a: Ana, Beto.");
     EXPECT_EQ(c->activeChatId(), QString::fromStdString(c->chats()[0]["id"].get<std::string>()));
 }
 

@@ -588,13 +588,13 @@ protected:
         c->openChat("1");
     }
     const Json* porId(const std::string& id) {
-        const Json* ch = c->_chatPorId(QStringLiteral("1"));
-        if (!ch) return nullptr;
-        for (const auto& m : (*ch)["messages"])
+        const CronologiaDelChat* mensajes = c->mensajesDe(QStringLiteral("1"));
+        if (!mensajes) return nullptr;
+        for (const auto& m : *mensajes)
             if (m.value("id", "") == id) return &m;
         return nullptr;
     }
-    std::string ultimoId() { return c->_chatPorId(QStringLiteral("1"))->at("messages").back().value("id", ""); }
+    std::string ultimoId() { return c->mensajesDe(QStringLiteral("1"))->ultimo()->value("id", ""); }
 
     static QByteArray png(int w, int h) {
         QImage img(w, h, QImage::Format_RGB32);
@@ -613,7 +613,7 @@ TEST_F(AdjuntosContraElServidor, PhotoIsUploadedServedBackAndConfirmed) {
     const std::string tempId = ultimoId();
     ASSERT_TRUE(waitUntil([&] { return c->confirmado(QString::fromStdString(tempId)); }, 10000));
     EXPECT_EQ(porId(tempId), nullptr);
-    const Json& m = c->_chatPorId(QStringLiteral("1"))->at("messages").back();
+    const Json& m = *c->mensajesDe(QStringLiteral("1"))->ultimo();
     EXPECT_EQ(m.at("type"), "image");
     EXPECT_EQ(m.at("text"), "desde el test");
     EXPECT_EQ(m.at("width"), 64);

@@ -60,7 +60,16 @@ protected:
             for (auto& s : k->enviadosDeTipo("message.send")) r.push_back(std::move(s));
         return r;
     }
-    Json* mensaje(const char* chatId, const QString& id) { return c->_mensajeDelChat(QString::fromUtf8(chatId), id); }
+    const Json* mensaje(const char* chatId, const QString& id) {
+        return c->_mensajeDelChat(QString::fromUtf8(chatId), id);
+    }
+    // Changes a held message behind the controller's back, through its chat's timeline.
+    void cambiar(const char* chatId, const QString& id, const std::function<void(Json&)>& cambio) {
+        CronologiaDelChat* mensajes = c->mensajesDe(QString::fromUtf8(chatId));
+        const auto posicion = mensajes->posicionDeClave(id.toStdString());
+        ASSERT_TRUE(posicion) << id.toStdString();
+        mensajes->cambiarEn(*posicion, cambio);
+    }
     // The last stored copy of a message (the write-through of the turn started first).
     std::optional<Json> guardado(const char* chatId, const QString& id) {
         c->localStore();
@@ -385,7 +394,7 @@ TEST_F(ReintentoDeTexto, CheckEndingAfterAnotherChatWasOpenedLeavesItFailedQuiet
 
 TEST_F(ReintentoDeTexto, NotRetryableFailureIsOnlyExplained) {
     const QString id = fallido();
-    FalloDeEnvio::sinFuente().anotarEn(*mensaje("a", id));
+    cambiar("a", id, [](Json& m) { FalloDeEnvio::sinFuente().anotarEn(m); });
     const int fetches = servidor->cuantas("fetchMessages");
     c->reintentarOExplicar(id);
     EXPECT_EQ(envios().size(), 1u);
@@ -398,7 +407,7 @@ TEST_F(ReintentoDeTexto, FailedStickerIsRetriedWithItsStoredImage) {
     Json sticker = {
         {"id", "st-1"}, {"sender", "Tú"},     {"type", "sticker"},           {"mediaUrl", "/uploads/s.webp"},
         {"isMe", true}, {"status", "failed"}, {"falloCausa", "sinServidor"}, {"time", "Ahora"}};
-    c->_chatPorId(QStringLiteral("a"))->at("messages").push_back(sticker);
+    c->mensajesDe(QStringLiteral("a"))->agregar(sticker);
     c->reintentarOExplicar(QStringLiteral("st-1"));
     ASSERT_TRUE(waitUntil([&] { return envios().size() == 1; }, 2000));
     EXPECT_EQ(envios()[0]["clientTempId"], "st-1");
@@ -412,9 +421,8 @@ TEST_F(EnvioDeTextos, RemovedTextWaitingBehindAnUploadIsNeverSent) {
     Compuerta subida;
     servidor->compuertaDeSubidas = &subida;
     const QString foto = c->_nuevoIdDeAdjunto();
-    c->_chatPorId(QStringLiteral("a"))
-        ->at("messages")
-        .push_back(
+    c->mensajesDe(QStringLiteral("a"))
+        ->agregar(
             Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
     auto envio = std::make_shared<EnvioDeAdjunto>();
     envio->id = foto;
@@ -472,7 +480,7 @@ TEST_F(EnvioDeTextos, RemovingTheLastUnsentMessageRewritesThePreviewAndDropsItsQ
 
 class ReintentoDeAdjunto : public EnvioDeTextos {
 protected:
-    void agregar(Json m) { c->_chatPorId(QStringLiteral("a"))->at("messages").push_back(std::move(m)); }
+    void agregar(Json m) { c->mensajesDe(QStringLiteral("a"))->agregar(std::move(m)); }
     std::shared_ptr<EnvioDeAdjunto> envioDeFoto(const QString& id) {
         auto envio = std::make_shared<EnvioDeAdjunto>();
         envio->id = id;
@@ -686,7 +694,7 @@ protected:
 
     std::vector<Json> conTexto(const std::string& texto) {
         std::vector<Json> r;
-        for (const auto& m : c->_chatPorId(QStringLiteral("1"))->at("messages"))
+        for (const auto& m : *c->mensajesDe(QStringLiteral("1")))
             if (m.value("text", "") == texto) r.push_back(m);
         return r;
     }

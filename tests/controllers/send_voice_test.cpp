@@ -78,7 +78,7 @@ protected:
         c->openChat(QString::fromUtf8(chatId));
         Json lista = Json::array();
         for (auto& m : mensajes) lista.push_back(std::move(m));
-        (*c->_chatPorId(QString::fromUtf8(chatId)))["messages"] = std::move(lista);
+        c->mensajesDe(QString::fromUtf8(chatId))->reemplazarTodo(std::move(lista));
     }
 
     const Json* ultimoDe(const char* chatId) {

@@ -21,14 +21,26 @@ protected:
     struct Dueno final : VerificacionDeReenvios::Anfitrion {
         explicit Dueno(VerificacionTest& t) : t(t) {}
         bool descartado() const override { return false; }
-        bool verMensajes(const QString& chatId, const std::function<void(const Json&)>& ver) const override {
+        bool verAnteriores(const QString& chatId, const QString& id,
+                           const std::function<bool(const Json&)>& ver) const override {
             if (chatId != QStringLiteral("A")) return false;
-            ver(t.lista);
+            const auto i = t.posicion(id);
+            for (size_t j = i.value_or(0); j-- > 0;)
+                if (!ver(t.lista[j])) break;
             return true;
         }
-        bool cambiarMensajes(const QString& chatId, const std::function<void(Json&)>& cambio) override {
-            if (chatId != QStringLiteral("A")) return false;
-            cambio(t.lista);
+        bool verMensaje(const QString& chatId, const QString& id,
+                        const std::function<void(const Json&)>& ver) const override {
+            const auto i = chatId == QStringLiteral("A") ? t.posicion(id) : std::nullopt;
+            if (!i) return false;
+            ver(t.lista[*i]);
+            return true;
+        }
+        bool cambiarMensaje(const QString& chatId, const QString& id,
+                            const std::function<void(Json&)>& cambio) override {
+            const auto i = chatId == QStringLiteral("A") ? t.posicion(id) : std::nullopt;
+            if (!i) return false;
+            cambio(t.lista[*i]);
             return true;
         }
         QString chatActivoId() const override { return t.activo; }
@@ -62,6 +74,13 @@ protected:
         co_await t->clock.sleep(demora);
         if (t->servidorLoTiene)
             t->lista[2] = Json{{"id", "srv-9"}, {"text", "hola"}, {"status", "sent"}, {"isMe", true}};
+    }
+
+    // Where chat "A" holds the message with that text id.
+    std::optional<size_t> posicion(const QString& id) const {
+        for (size_t i = 0; i < lista.size(); ++i)
+            if (lista[i].value("id", "") == id.toStdString()) return i;
+        return std::nullopt;
     }
 
     ManualClock clock;

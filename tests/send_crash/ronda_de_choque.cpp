@@ -168,9 +168,9 @@ ResultadoDeRonda RondasDeChoque::ronda(int numero, uint32_t semilla) {
     }
     auto mostrados = [&] {
         std::vector<Json> out;
-        const Json* chat = c->_chatPorId(kChat);
-        if (!chat || !chat->contains("messages")) return out;
-        for (const Json& m : (*chat)["messages"])
+        const CronologiaDelChat* mensajes = c->mensajesDe(kChat);
+        if (!mensajes) return out;
+        for (const Json& m : *mensajes)
             if (m.is_object() && empiezaCon(textoDe(m), prefijo)) out.push_back(m);
         return out;
     };

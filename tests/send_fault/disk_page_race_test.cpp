@@ -119,7 +119,7 @@ TEST(PaginaDelDiscoTardia, ConfirmedTextDoesNotComeBackAsAFailedCopy) {
 
     int copias = 0;
     std::optional<QString> fallida;
-    for (const Json& m : (*c->_chatPorId("3"))["messages"]) {
+    for (const Json& m : *c->mensajesDe("3")) {
         if (m.value("text", "") != "leído del disco a destiempo") continue;
         ++copias;
         EXPECT_NE(m.value("status", ""), "failed") << m.dump();

@@ -170,9 +170,9 @@ protected:
     // The controller's copies of the burst's texts in a chat, in list order.
     std::vector<Json> mostrados(const QString& chatId) const {
         std::vector<Json> out;
-        const Json* chat = c->_chatPorId(chatId);
-        if (!chat || !chat->contains("messages")) return out;
-        for (const Json& m : (*chat)["messages"]) {
+        const CronologiaDelChat* mensajes = c->mensajesDe(chatId);
+        if (!mensajes) return out;
+        for (const Json& m : *mensajes) {
             if (m.is_object() && textos.count(m.value("text", ""))) out.push_back(m);
         }
         return out;
@@ -323,7 +323,7 @@ protected:
                 abrir(chatId);
                 for (const Envio* e : lista) {
                     const Json* m = nullptr;
-                    for (const Json& x : (*c->_chatPorId(chatId))["messages"])
+                    for (const Json& x : *c->mensajesDe(chatId))
                         if (x.value("text", "") == e->texto && estado(x) == "failed") m = &x;
                     ASSERT_NE(m, nullptr) << historia(*e);
                     const QString id = QString::fromStdString(m->value("id", ""));

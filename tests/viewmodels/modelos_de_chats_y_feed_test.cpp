@@ -174,10 +174,10 @@ TEST_F(ModelosSobreElSocket, AListOfChangedIdsRereadsOnlyThoseMessages) {
     const auto m1 = feed->mensajeEn(0);
     const auto m2 = feed->mensajeEn(1);
     // Changed behind the feed's back, as a store write would, without a signal.
-    Json* a = c->_chatPorId("a");
+    CronologiaDelChat* a = c->mensajesDe("a");
     ASSERT_NE(a, nullptr);
-    (*a)["messages"][0]["text"] = "uno";
-    (*a)["messages"][1]["text"] = "dos";
+    a->cambiarEn(0, [](Json& m) { m["text"] = "uno"; });
+    a->cambiarEn(1, [](Json& m) { m["text"] = "dos"; });
     feed->aplicarCambios({{}, lista({"m2"}), {}});
     EXPECT_EQ(deFeed.cambiadas, lista({"m2"}));
     EXPECT_EQ(feed->mensajeEn(0), m1);
@@ -234,8 +234,7 @@ TEST_P(ListaComoLaDelControlador, SameChatsInTheSameOrder) {
     for (const Json& ch : c->chatsVisibles()) delControlador << QString::fromStdString(ch.value("id", ""));
     terminarTurno();
     QStringList enSitio;
-    for (const Json* ch : ModeloDeListaDeChats::chatsVisibles(*c))
-        enSitio << QString::fromStdString(ch->value("id", ""));
+    for (const Json* ch : c->chatsVisiblesEnSitio()) enSitio << QString::fromStdString(ch->value("id", ""));
     EXPECT_EQ(enSitio, delControlador);
     EXPECT_EQ(lista.ids(), delControlador);
     EXPECT_FALSE(delControlador.isEmpty());

@@ -29,6 +29,9 @@ const Json* ultimoEnMemoria(const Json& chat) {
     return last.is_object() ? &last : nullptr;
 }
 
+// The newest loaded message when it is a map.
+const Json* comoMapa(const Json* ultimo) { return ultimo && ultimo->is_object() ? ultimo : nullptr; }
+
 // _memoriaAlDia: whether the loaded messages are as new as the preview.
 bool memoriaAlDia(const Json& chat, const Json& message) {
     const Json* estado = campo(message, "status");
@@ -55,9 +58,8 @@ bool presente(const Json& map, const char* clave) {
 }
 
 // Whether the message has the id of the newest loaded message.
-bool esElUltimo(const Json& chat, const Json& message) {
+bool esElUltimo(const Json* last, const Json& message) {
     const Json* id = campo(message, "id");
-    const Json* last = ultimoEnMemoria(chat);
     if (!id || id->is_null() || !last) return false;
     const Json* idDelUltimo = campo(*last, "id");
     return idDelUltimo && *idDelUltimo == *id;
@@ -146,7 +148,11 @@ Json Contact::toMap() const {
 }
 
 std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat) {
-    const Json* last = ultimoEnMemoria(chat);
+    return tildeDeVistaPrevia(chat, ultimoEnMemoria(chat));
+}
+
+std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat, const Json* ultimo) {
+    const Json* last = comoMapa(ultimo);
     if (!last || (presente(chat, "lastMessageIsMine") && !memoriaAlDia(chat, *last))) {
         if (!esTrue(campo(chat, "lastMessageIsMine"))) return std::nullopt;
         return estadoDeTexto(campo(chat, "lastMessageStatus"));
@@ -154,8 +160,10 @@ std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat) {
     return tildeDelMensaje(*last);
 }
 
-void anotarTildeDeVistaPrevia(Json& chat) {
-    const Json* last = ultimoEnMemoria(chat);
+void anotarTildeDeVistaPrevia(Json& chat) { anotarTildeDeVistaPrevia(chat, ultimoEnMemoria(chat)); }
+
+void anotarTildeDeVistaPrevia(Json& chat, const Json* ultimo) {
+    const Json* last = comoMapa(ultimo);
     if (!last || !memoriaAlDia(chat, *last)) return;
     const auto tilde = tildeDelMensaje(*last);
     Json id = copiaSegura(campo(*last, "id"));
@@ -169,6 +177,10 @@ void anotarTildeDeVistaPrevia(Json& chat) {
 }
 
 bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message) {
+    return aplicarBorradoAVistaPrevia(chat, message, ultimoEnMemoria(chat));
+}
+
+bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message, const Json* ultimo) {
     if (!chat.is_object() || !esTrue(campo(message, "deleted"))) return false;
     if (const auto creado = entero(message, "createdAtMs")) {
         if (*creado < entero(chat, "lastMessageAtMs").value_or(0)) return false;
@@ -176,7 +188,7 @@ bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message) {
         const Json* id = campo(message, "id");
         const Json* ultimoId = campo(chat, "lastMessageId");
         const bool esElUltimoVisto = id && !id->is_null() && ultimoId && *ultimoId == *id;
-        if (!esElUltimo(chat, message) && !esElUltimoVisto) return false;
+        if (!esElUltimo(comoMapa(ultimo), message) && !esElUltimoVisto) return false;
     }
     const std::string frase = esTrue(campo(message, "isMe")) ? "Eliminaste este mensaje" : "Se eliminó este mensaje";
     const bool yaEstaba = esTexto(campo(chat, "lastMessage"), frase) && !esTrue(campo(chat, "lastMessageIsMine"));
@@ -187,6 +199,10 @@ bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message) {
 }
 
 bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message) {
+    return aplicarEdicionAVistaPrevia(chat, message, ultimoEnMemoria(chat));
+}
+
+bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message, const Json* ultimo) {
     if (!chat.is_object() || !esTrue(campo(message, "edited")) || esTrue(campo(message, "deleted"))) return false;
     const Json* tipo = campo(message, "type");
     if (tipo && !tipo->is_null() && !esTexto(tipo, "user")) {
@@ -196,7 +212,7 @@ bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message) {
     if (!texto || !texto->is_string()) return false;
     if (const auto creado = entero(message, "createdAtMs")) {
         if (*creado < entero(chat, "lastMessageAtMs").value_or(0)) return false;
-    } else if (!esElUltimo(chat, message)) {
+    } else if (!esElUltimo(comoMapa(ultimo), message)) {
         return false;
     }
     const std::string nuevo = texto->get<std::string>();

@@ -73,17 +73,25 @@ struct Contact {
     Json toMap() const;
 };
 
+// The functions below read the newest loaded message of the chat: the last one of the map's
+// own "messages" list, or, in the forms with `ultimo`, that message (nullptr: none loaded),
+// for a chat map whose messages are held elsewhere.
+
 // The tick to show beside the chat's preview: the delivery state of its last message when
 // that message is the user's own, else nothing.
 std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat);
+std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat, const Json* ultimo);
 // Brings "lastMessageIsMine", "lastMessageId" and "lastMessageStatus" up to date from the
 // newest loaded message (when the loaded messages are as new as the preview).
 void anotarTildeDeVistaPrevia(Json& chat);
+void anotarTildeDeVistaPrevia(Json& chat, const Json* ultimo);
 // On a deleted message: replaces the preview when it was the last one. True when the row
 // changed.
 bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message);
+bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message, const Json* ultimo);
 // On an edited text message: writes the new text into the preview when it is the last one.
 // True when it changed.
 bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message);
+bool aplicarEdicionAVistaPrevia(Json& chat, const Json& message, const Json* ultimo);
 
 }  // namespace tolvan

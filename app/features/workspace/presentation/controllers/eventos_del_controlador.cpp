@@ -126,16 +126,10 @@ bool EventosDelControlador::chatActualizado(const EventoEnVivo& e) {
 bool EventosDelControlador::chatQuitado(const EventoEnVivo& e) {
     if (!e.chatId()) return false;
     const QString& chatId = *e.chatId();
-    const std::string id = chatId.toStdString();
     auto& chats = c_._chats;
-    const size_t antes = chats.size();
-    std::erase_if(chats, [&](const Json& ch) {
-        const Json* cid = campo(ch, "id");
-        return cid && cid->is_string() && cid->get_ref<const std::string&>() == id;
-    });
-    if (chats.size() != antes && chatId == c_.activeChatId_ && !chats.empty()) {
+    if (chats.quitar(chatId.toStdString()) && chatId == c_.activeChatId_ && !chats.empty()) {
         c_.seleccion.limpiar();
-        const Json* primero = campo(chats.front(), "id");
+        const Json* primero = campo(chats.chats().front(), "id");
         if (primero && primero->is_string()) c_.activeChatId_ = QString::fromStdString(primero->get<std::string>());
         c_.chatCerrado_ = true;
     }

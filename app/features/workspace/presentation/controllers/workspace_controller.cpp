@@ -73,7 +73,7 @@ QCoro::Task<void> WorkspaceController::_tomarWorkspaceDelAcceso() {
     }
     if (vivo.expired() || disposed_) co_return;
     for (auto& chat : chats)
-        if (chat.is_object()) _chats.push_back(std::move(chat));
+        if (chat.is_object()) _chats.agregar(std::move(chat));
     for (auto& contacto : contactos)
         if (contacto.is_object()) _contacts.push_back(std::move(contacto));
     notifyListeners();
@@ -126,21 +126,26 @@ const Json& WorkspaceController::emptyChat() {
 
 const Json& WorkspaceController::activeChat() const {
     if (const Json* chat = _chatPorId(activeChatId_)) return *chat;
-    if (!_chats.empty()) return _chats.front();
+    if (!_chats.empty()) return _chats.chats().front();
     return emptyChat();
 }
 
-Json* WorkspaceController::_chatPorId(const QString& id) {
-    const std::string clave = id.toStdString();
-    for (auto& chat : _chats) {
-        const auto it = chat.find("id");
-        if (it != chat.end() && it->is_string() && it->get_ref<const std::string&>() == clave) return &chat;
-    }
+const CronologiaDelChat* WorkspaceController::mensajesDelChatActivo() const {
+    if (const CronologiaDelChat* mensajes = mensajesDe(activeChatId_)) return mensajes;
+    if (!_chats.empty()) return &_chats.mensajesEn(0);
     return nullptr;
 }
 
-const Json* WorkspaceController::_chatPorId(const QString& id) const {
-    return const_cast<WorkspaceController*>(this)->_chatPorId(id);
+Json* WorkspaceController::_chatPorId(const QString& id) { return _chats.chat(id.toStdString()); }
+
+const Json* WorkspaceController::_chatPorId(const QString& id) const { return _chats.chat(id.toStdString()); }
+
+CronologiaDelChat* WorkspaceController::mensajesDe(const QString& chatId) {
+    return _chats.mensajes(chatId.toStdString());
+}
+
+const CronologiaDelChat* WorkspaceController::mensajesDe(const QString& chatId) const {
+    return _chats.mensajes(chatId.toStdString());
 }
 
 JsonList WorkspaceController::_asMapList(const Json* value) {
@@ -153,21 +158,11 @@ JsonList WorkspaceController::_asMapList(const Json* value) {
 
 void WorkspaceController::_podarSeleccion() {
     if (!seleccion.activa()) return;
-    const Json* chat = _chatPorId(activeChatId_);
-    std::map<std::string, bool> seleccionables;
-    if (chat) {
-        const auto mensajes = chat->find("messages");
-        if (mensajes != chat->end() && mensajes->is_array())
-            for (const auto& m : *mensajes) {
-                if (!m.is_object()) continue;
-                const auto id = m.find("id");
-                if (id == m.end() || !id->is_string()) continue;
-                seleccionables[id->get<std::string>()] = mensajeSeleccionable(m);
-            }
-    }
+    // Only the selected ids are looked up, not every loaded message.
+    const CronologiaDelChat* mensajes = mensajesDe(activeChatId_);
     seleccion.retener([&](const QString& id) {
-        const auto it = seleccionables.find(id.toStdString());
-        return it != seleccionables.end() && it->second;
+        const Json* m = mensajes ? mensajes->buscar(id.toStdString()) : nullptr;
+        return m && mensajeSeleccionable(*m);
     });
 }
 
@@ -175,14 +170,13 @@ void WorkspaceController::_podarSeleccion() {
 
 void WorkspaceController::_handleLegacyString(const QString& text) {
     if (Json* chat = _chatPorId(activeChatId_)) {
-        Json& mensajes = (*chat)["messages"];
-        if (!mensajes.is_array()) mensajes = Json::array();
-        mensajes.push_back(Json{{"id", std::to_string(clock_.now())},
-                                {"sender", "Colaborador"},
-                                {"text", text.toStdString()},
-                                {"type", "user"},
-                                {"time", "Ahora"},
-                                {"isMe", false}});
+        mensajesDe(activeChatId_)
+            ->agregar(Json{{"id", std::to_string(clock_.now())},
+                           {"sender", "Colaborador"},
+                           {"text", text.toStdString()},
+                           {"type", "user"},
+                           {"time", "Ahora"},
+                           {"isMe", false}});
         (*chat)["lastMessage"] = text.toStdString();
         (*chat)["lastMessageTime"] = "Ahora";
     }

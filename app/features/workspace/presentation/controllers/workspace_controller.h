@@ -1,9 +1,10 @@
 #pragma once
 
 // The one change-notifying object of a signed-in session (or of the demo workspace): it
-// holds the chats as JSON maps with their messages, the contacts, the profile and the live
-// state pushed by the server, keeps them in step with the server and the local store, and
-// serves the operations of the views. Its implementation is split by concern:
+// holds the chats as JSON maps (in an AlmacenDeChats, each chat's messages in its
+// CronologiaDelChat), the contacts, the profile and the live state pushed by the server,
+// keeps them in step with the server and the local store, and serves the operations of the
+// views. Its implementation is split by concern:
 //   workspace_controller.cpp            construction, state, notification, view state
 //   workspace_controller_live.cpp       the live socket and its events
 //   workspace_controller_sync.cpp       chat list and message synchronisation, merging
@@ -29,7 +30,9 @@
 #include "features/workspace/domain/models/task_workflow.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/agrupador.h"
+#include "features/workspace/presentation/controllers/almacen_de_chats.h"
 #include "features/workspace/presentation/controllers/aviso_fino.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
@@ -189,7 +192,8 @@ public:
     bool chatsDelServidor() const { return chatsDelServidor_; }
 
     // ---- Chats and the open chat ----
-    const JsonList& chats() const { return _chats; }
+    // The chat maps in the chat list's order; their messages are in mensajesDe().
+    const JsonList& chats() const { return _chats.chats(); }
     const JsonList& contacts() const { return _contacts; }
     const QString& activeChatId() const { return activeChatId_; }
     bool chatCerrado() const { return chatCerrado_; }
@@ -202,9 +206,13 @@ public:
     // The active chat; the first chat when none has `activeChatId`; the shared read-only
     // empty chat when there are no chats.
     const Json& activeChat() const;
-    // The held chat with that id, or nullptr.
+    // The held chat with that id, or nullptr; not to be kept across a re-order of the list.
     Json* _chatPorId(const QString& id);
     const Json* _chatPorId(const QString& id) const;
+    // The loaded messages of the held chat with that id, or nullptr. Every change to them
+    // goes through the timeline, which keeps their indexes.
+    const CronologiaDelChat* mensajesDe(const QString& chatId) const;
+    CronologiaDelChat* mensajesDe(const QString& chatId);
     bool isMessageSelected(const QString& id) const { return seleccion.contiene(id); }
     static const Json& emptyChat();
 
@@ -252,7 +260,9 @@ public:
     QCoro::Task<void> _resincronizarTrasReconectar();
     QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde);
     static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos, const JsonList& nuevos);
-    bool _fusionarMensajes(Json& chat, const JsonList& tanda, bool delDisco);
+    // Moves a page into the chat's messages: held ids replaced when changed (server pages),
+    // new ones where their time puts them. True when anything changed.
+    bool _fusionarMensajes(const QString& chatId, JsonList tanda, bool delDisco);
     void _anotarConfirmado(const QString& tempId, const QString& serverId);
     static size_t posicionCronologica(const Json& lista, std::optional<int64_t> t);
     static bool _igualProfundo(const Json& a, const Json& b);
@@ -268,9 +278,13 @@ public:
     const std::optional<QStringList>& ordenDeLaBarra() const { return ordenDeLaBarra_; }
 
     void _sortChats();
+    // Pinned first (newest pin first), then activity order; without archived chats unless a
+    // search is typed; then through the filter and the search.
     JsonList chatsEnOrden() const;
     JsonList chatsDeLaLista() const;
     JsonList chatsVisibles() const;
+    // The maps chatsVisibles() copies, read in place: valid until the chats change.
+    std::vector<const Json*> chatsVisiblesEnSitio() const;
     bool chatPasaFiltro(const Json& chat) const;
     const Json* filtroPropioActivo() const;
     QStringList clavesDeLaBarra() const;
@@ -353,8 +367,8 @@ public:
     void quitarMensajeNoEnviado(const QString& messageId);
 
     // The message with that id (text, or any other value by its JSON text) in that chat, or
-    // nullptr. Not to be kept across a re-sort of the chat list.
-    Json* _mensajeDelChat(const QString& chatId, const QString& id);
+    // nullptr. Changes go through cambiarMensaje.
+    const Json* _mensajeDelChat(const QString& chatId, const QString& id) const;
     // Whether the device has internet (true, false, or nothing when undecided); the API
     // host's name lookup when unset. Tests put a fake here.
     std::function<QCoro::Task<std::optional<bool>>()> sondaDeInternet;
@@ -507,9 +521,9 @@ private:
     // chat's id and the time to reload from; nothing when it asks none, is another chat or
     // asked it already.
     static std::optional<std::pair<QString, int64_t>> _recargaNueva(const Json& viejo, const Json& nuevo);
-    bool _reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda);
+    bool _reconciliarPendientes(const QString& chatId, const JsonList& tanda);
     static bool _esLaCopiaDelServer(const Json& local, const Json& server);
-    static std::optional<int64_t> _ultimoTsDelServer(const Json& chat);
+    static std::optional<int64_t> _ultimoTsDelServer(const CronologiaDelChat& mensajes);
     void _explicarAdjuntoDelDisco(Json& message) const;
     static bool _esAdjunto(const Json& message);
     void _olvidarEstadoDelChat(const QString& chatId);
@@ -517,7 +531,7 @@ private:
     void _persistChat(const QString& chatId);
     QCoro::Task<void> _fetchAvailability();
     void _fijarPrimerNoLeido(const QString& chatId);
-    static int _ajenosCargados(const Json& chat);
+    static int _ajenosCargados(const CronologiaDelChat& mensajes);
     static bool _esAjenoVisible(const Json& message);
     void _marcarLeidoAgrupado(const QString& chatId);
     void _sendTyping(const QString& chatId, bool isTyping);
@@ -560,9 +574,9 @@ private:
     void _guardarNoEnviado(const QString& chatId, const Json& message);
     // The copy of an unsent message that the store keeps.
     Json _copiaNoEnviada(const Json& message) const;
-    // The chat's preview becomes `preview` ("Ahora", now) and the chat list is re-sorted:
-    // `chat` may point elsewhere afterwards, so look the chat up again by id.
-    void _marcarActividad(Json& chat, const QString& preview);
+    // The chat's preview becomes `preview` ("Ahora", now) and the chat moves to its place in
+    // the list: a chat map looked up before points elsewhere afterwards.
+    void _marcarActividad(const QString& chatId, const QString& preview);
     // Demo mode: a fake upload of the active chat's message that ends in the legacy text.
     void _simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal, double paso);
     // The server confirmed the send of that temporary id: its time-out is cancelled, its
@@ -672,7 +686,16 @@ private:
     // Starts the queued write-throughs now: the chats in one batch, the messages in one
     // batch per chat.
     void _vaciarEscrituras();
+    // Changes the message _mensajeDelChat finds, through its timeline; false when none.
+    bool cambiarMensaje(const QString& chatId, const QString& id, const std::function<void(Json&)>& cambio);
+    // The timeline of the chat activeChat() gives, or nullptr without chats.
+    const CronologiaDelChat* mensajesDelChatActivo() const;
+    // Moves a chat whose activity changed to its place (server mode, as _sortChats).
+    void ponerEnSuLugar(const QString& chatId);
     void _autoSeleccionarPrimerChat();
+    std::vector<const Json*> chatsEnOrdenEnSitio() const;
+    // Whether the chat's name or preview holds the search (in lower case).
+    static bool coincideConLaBusqueda(const Json& chat, const QString& buscado);
     void _aplicarTableroAlChat(Json& chat, const Json& estados);
     void _aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId, const Json& payload);
     void _applyReceipt(const QString& chatId, const Json& payload, int rango);
@@ -683,7 +706,8 @@ private:
     void _mensajeActualizado(const QString& chatId, const Json& payload);
     void _chatActualizado(const QString& chatId, const Json& payload);
     void _tareaActualizada(const QString& chatId, const Json& payload);
-    void _actualizarVistaPrevia(Json& chat, const Json& message);
+    // The preview from a new message; a timed one moves the chat to its place.
+    void _actualizarVistaPrevia(const QString& chatId, const Json& message);
     void _podarSeleccion();
     void _enviarLeido(const QString& chatId);
     QCoro::Task<void> _cargarMensajes(QString chatId);
@@ -718,7 +742,7 @@ private:
     std::optional<QString> ultimoError_;
     bool chatsDelServidor_ = false;
 
-    JsonList _chats;
+    AlmacenDeChats _chats;
     JsonList _contacts;
     QString activeChatId_ = QStringLiteral("1");
     bool chatCerrado_ = false;
@@ -763,10 +787,10 @@ private:
     std::set<QString> sinMasAnteriores_;
     std::set<QString> quitados_;
 
-    // Write-throughs of this loop turn: the last copy of each chat (without its messages)
-    // and the last copy of each message, by id.
-    std::vector<std::pair<QString, Json>> chatsPorGuardar_;
-    std::map<QString, size_t> indiceDeChatPorGuardar_;
+    // Write-throughs of this loop turn: the chats to store (copied once, when the turn's
+    // writes start) and the last copy of each message, by id.
+    std::vector<QString> chatsPorGuardar_;
+    std::set<QString> chatsAnotados_;
     std::vector<std::pair<QString, Json>> mensajesPorGuardar_;
     std::map<std::string, size_t> indiceDeMensajePorGuardar_;
     Timer vaciado_;

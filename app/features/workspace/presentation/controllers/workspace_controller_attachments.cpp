@@ -102,10 +102,10 @@ Subidor WorkspaceController::_subidor() const {
 }
 
 bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const AdjuntoNuevo& adjunto) {
-    Json* chat = _chatPorId(chatId);
-    if (!chat) return false;
-    listaEn(*chat, "messages").push_back(*adjunto.mensaje);
-    _marcarActividad(*chat, adjunto.vistaPrevia);  // re-sorts: `chat` is not used again
+    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    if (!mensajes) return false;
+    mensajes->agregar(*adjunto.mensaje);
+    _marcarActividad(chatId, adjunto.vistaPrevia);
     notifyListeners();
     Q_EMIT alBajarAlFinal();
     return true;
@@ -195,10 +195,12 @@ QCoro::Task<void> WorkspaceController::_medirYAnotar(QString chatId, QString tem
     if (vivo.expired() || disposed_) co_return;
     if (!tamanio || tamanio->width() <= 0 || tamanio->height() <= 0) co_return;
     medidas->anchoYAlto = std::make_pair(tamanio->width(), tamanio->height());
-    Json* m = _mensajeDelChat(chatId, tempId);
-    if (!m) co_return;
-    (*m)["width"] = tamanio->width();
-    (*m)["height"] = tamanio->height();
+    const QSize medido = *tamanio;
+    const bool anotado = cambiarMensaje(chatId, tempId, [&medido](Json& m) {
+        m["width"] = medido.width();
+        m["height"] = medido.height();
+    });
+    if (!anotado) co_return;
     notifyListeners();
 }
 
@@ -225,9 +227,10 @@ void WorkspaceController::_adjuntoDeMuestra(Json mensaje, const QString& preview
                                             const QString& textoFinal, double paso) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
+    const QString chatId = idDelChat(*chat);
     const QString id = textoDe(mensaje, "id").value_or(QString());
-    listaEn(*chat, "messages").push_back(std::move(mensaje));
-    _marcarActividad(*chat, preview);
+    mensajesDe(chatId)->agregar(std::move(mensaje));
+    _marcarActividad(chatId, preview);
     notifyListeners();
     Q_EMIT alBajarAlFinal();
     _simulateUpload(periodoMs, id, textoFinal, paso);
@@ -283,7 +286,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
     if (!chat) return true;
     const QString chatId = idDelChat(*chat);
     const QString id = _nuevoIdDeAdjunto();
-    listaEn(*chat, "messages").push_back(mensajeDeArchivoMuyGrande(id, fileName, size));
+    mensajesDe(chatId)->agregar(mensajeDeArchivoMuyGrande(id, fileName, size));
     notifyListeners();
     Q_EMIT alBajarAlFinal();
     _marcarFallido(chatId, id, std::nullopt, FalloDeEnvio::muyGrande(maxUploadBytes(), size));
@@ -293,10 +296,10 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
 // ---- Sends without upload ----
 
 void WorkspaceController::_agregarEnvioSinSubida(const QString& chatId, const EnvioSinSubida& envio) {
-    Json* chat = _chatPorId(chatId);
-    if (!chat) return;
-    listaEn(*chat, "messages").push_back(*envio.mensaje);
-    _marcarActividad(*chat, envio.vistaPrevia);  // re-sorts: `chat` is not used again
+    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    if (!mensajes) return;
+    mensajes->agregar(*envio.mensaje);
+    _marcarActividad(chatId, envio.vistaPrevia);
     if (!envio.sobre) return;
     // Stored from the moment it shows, and before its envelope leaves, so that a restart
     // before the confirmation keeps it.
@@ -312,11 +315,11 @@ void WorkspaceController::sendSticker(const QString& mediaUrl) {
     const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
     const auto envio = envioDeSticker(chatId, _nuevoIdDeAdjunto(), mediaUrl, tomar);
     if (!envio) return;
-    listaEn(*chat, "messages").push_back(*envio->mensaje);
+    mensajesDe(chatId)->agregar(*envio->mensaje);
     // A sticker moves the chat by the plain clock and leaves the time label alone.
     (*chat)["lastMessage"] = utf8(envio->vistaPrevia);
     (*chat)["lastMessageAtMs"] = clock_.now();
-    _sortChats();
+    ponerEnSuLugar(chatId);
     _mandarTrasGuardar(chatId, textoDe(*envio->mensaje, "id").value_or(QString()), _copiaNoEnviada(*envio->mensaje),
                        *envio->sobre);
     notifyListeners();

@@ -57,61 +57,65 @@ bool WorkspaceController::esArchivado(const Json& chat) { return presente(chat, 
 
 void WorkspaceController::_sortChats() {
     if (!conducta_.ordenaPorActividad) return;
-    auto clave = [](const Json& c) {
-        if (const auto t = enteroDe(campo(c, "lastMessageAtMs"))) return *t;
-        if (const auto t = enteroDe(campo(c, "createdAtMs"))) return *t;
-        return int64_t{0};
-    };
-    // Each key is read once; the usual case (one chat moved, or none) then costs a pass
-    // over integers and a few moves instead of a sort that re-reads the maps.
-    const size_t n = _chats.size();
-    std::vector<std::pair<int64_t, size_t>> claves;
-    claves.reserve(n);
-    for (size_t i = 0; i < n; ++i) claves.emplace_back(clave(_chats[i]), i);
-    const auto desc = [](const std::pair<int64_t, size_t>& a, const std::pair<int64_t, size_t>& b) {
-        return a.first > b.first;
-    };
-    if (std::is_sorted(claves.begin(), claves.end(), desc)) return;
-    std::stable_sort(claves.begin(), claves.end(), desc);
-    JsonList ordenados;
-    ordenados.reserve(n);
-    for (const auto& [k, i] : claves) ordenados.push_back(std::move(_chats[i]));
-    for (size_t i = 0; i < n; ++i) _chats[i] = std::move(ordenados[i]);
+    _chats.ordenar();
 }
 
-JsonList WorkspaceController::chatsEnOrden() const {
-    JsonList fijados;
-    JsonList resto;
-    for (const auto& c : _chats) (esFijado(c) ? fijados : resto).push_back(c);
-    if (fijados.empty()) return _chats;
-    std::stable_sort(fijados.begin(), fijados.end(), [](const Json& a, const Json& b) {
-        return enteroDe(campo(a, "pinnedAt")).value_or(0) > enteroDe(campo(b, "pinnedAt")).value_or(0);
+void WorkspaceController::ponerEnSuLugar(const QString& chatId) {
+    if (!conducta_.ordenaPorActividad) return;
+    _chats.ponerEnSuLugar(chatId.toStdString());
+}
+
+std::vector<const Json*> WorkspaceController::chatsEnOrdenEnSitio() const {
+    std::vector<const Json*> fijados;
+    std::vector<const Json*> resto;
+    for (const auto& c : _chats.chats()) (esFijado(c) ? fijados : resto).push_back(&c);
+    std::stable_sort(fijados.begin(), fijados.end(), [](const Json* a, const Json* b) {
+        return enteroDe(campo(*a, "pinnedAt")).value_or(0) > enteroDe(campo(*b, "pinnedAt")).value_or(0);
     });
     fijados.insert(fijados.end(), resto.begin(), resto.end());
     return fijados;
 }
 
+bool WorkspaceController::coincideConLaBusqueda(const Json& chat, const QString& buscado) {
+    const QString nombre = textoDe(campo(chat, "name")).toLower();
+    const Json* ultimo = campo(chat, "lastMessage");
+    const QString vista =
+        ultimo && ultimo->is_string() ? textoBuscableDeEtiqueta(textoDe(ultimo)).toLower() : QString();
+    return nombre.contains(buscado) || vista.contains(buscado);
+}
+
+std::vector<const Json*> WorkspaceController::chatsVisiblesEnSitio() const {
+    // Archived chats show only while a search is typed; the search itself is the text as
+    // typed, blanks included.
+    const bool buscando = !chatSearchQuery_.trimmed().isEmpty();
+    const QString buscado = chatSearchQuery_.toLower();
+    std::vector<const Json*> r;
+    for (const Json* c : chatsEnOrdenEnSitio()) {
+        if (!buscando && esArchivado(*c)) continue;
+        if (!chatPasaFiltro(*c)) continue;
+        if (!buscado.isEmpty() && !coincideConLaBusqueda(*c, buscado)) continue;
+        r.push_back(c);
+    }
+    return r;
+}
+
+JsonList WorkspaceController::chatsEnOrden() const {
+    JsonList r;
+    for (const Json* c : chatsEnOrdenEnSitio()) r.push_back(*c);
+    return r;
+}
+
 JsonList WorkspaceController::chatsDeLaLista() const {
-    JsonList orden = chatsEnOrden();
-    if (!chatSearchQuery_.trimmed().isEmpty()) return orden;
-    std::erase_if(orden, [](const Json& c) { return esArchivado(c); });
-    return orden;
+    const bool buscando = !chatSearchQuery_.trimmed().isEmpty();
+    JsonList r;
+    for (const Json* c : chatsEnOrdenEnSitio())
+        if (buscando || !esArchivado(*c)) r.push_back(*c);
+    return r;
 }
 
 JsonList WorkspaceController::chatsVisibles() const {
-    const QString buscado = chatSearchQuery_.toLower();
     JsonList r;
-    for (const auto& c : chatsDeLaLista()) {
-        if (!chatPasaFiltro(c)) continue;
-        if (!buscado.isEmpty()) {
-            const QString nombre = textoDe(campo(c, "name")).toLower();
-            const Json* ultimo = campo(c, "lastMessage");
-            const QString vista =
-                ultimo && ultimo->is_string() ? textoBuscableDeEtiqueta(textoDe(ultimo)).toLower() : QString();
-            if (!nombre.contains(buscado) && !vista.contains(buscado)) continue;
-        }
-        r.push_back(c);
-    }
+    for (const Json* c : chatsVisiblesEnSitio()) r.push_back(*c);
     return r;
 }
 

@@ -23,15 +23,6 @@ namespace tolvan {
 
 namespace {
 
-// Index of the message with that id, or -1.
-long indiceDe(const Json& mensajes, const std::string& id) {
-    for (size_t i = 0; i < mensajes.size(); ++i) {
-        const Json* mid = campo(mensajes[i], "id");
-        if (mid && mid->is_string() && mid->get_ref<const std::string&>() == id) return static_cast<long>(i);
-    }
-    return -1;
-}
-
 Json sinClaves(const Json& map, std::initializer_list<const char*> claves) {
     Json copia = map;
     for (const char* c : claves) copia.erase(c);
@@ -106,14 +97,16 @@ int WorkspaceController::rangoDeEstado(const Json& message) {
 
 // ---- New messages ----
 
-void WorkspaceController::_actualizarVistaPrevia(Json& chat, const Json& m) {
-    chat["lastMessage"] = etiquetaDeMensaje(m).toStdString();
+void WorkspaceController::_actualizarVistaPrevia(const QString& chatId, const Json& m) {
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    (*chat)["lastMessage"] = etiquetaDeMensaje(m).toStdString();
     const Json* time = campo(m, "time");
-    chat["lastMessageTime"] = time && time->is_string() ? *time : Json("Ahora");
+    (*chat)["lastMessageTime"] = time && time->is_string() ? *time : Json("Ahora");
     const Json* creado = campo(m, "createdAtMs");
     if (creado && !creado->is_null()) {
-        chat["lastMessageAtMs"] = *creado;
-        _sortChats();
+        (*chat)["lastMessageAtMs"] = *creado;
+        ponerEnSuLugar(chatId);
     }
 }
 
@@ -128,30 +121,29 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
         logLine("chat", QStringLiteral("falló el aviso de un mensaje nuevo msg=%1 chat=%2: %3\n")
                             .arg(QString::fromStdString(mid), chatId, QString::fromUtf8(e.what())));
     }
-    Json* chat = _chatPorId(chatId);
-    if (!chat) {
+    const auto posicion = _chats.posicionDe(chatId.toStdString());
+    if (!posicion) {
         auto t = _refrescarYCargar(chatId);
         return;
     }
-    _sinReaccionesDeBloqueados(m, *chat);
-    Json& mensajes = listaEn(*chat, "messages");
-    const std::optional<int64_t> creado = enteroDeNumero(campo(m, "createdAtMs"));
+    _sinReaccionesDeBloqueados(m, _chats.chatEn(*posicion));
+    // The timeline stays where it is when the chat moves in the list.
+    CronologiaDelChat& mensajes = _chats.mensajesEn(*posicion);
     const QString qmid = QString::fromStdString(mid);
 
     if (tempId) {
-        const long iTemp = indiceDe(mensajes, tempId->toStdString());
-        if (iTemp >= 0) {
+        if (const auto iTemp = mensajes.posicionDe(tempId->toStdString())) {
             _envioConfirmado(*tempId);
             _anotarConfirmado(*tempId, qmid);
-            const long iServer = mid.empty() ? -1 : indiceDe(mensajes, mid);
-            if (iServer >= 0 && iServer != iTemp) {
-                mensajes[static_cast<size_t>(iServer)] = m;
-                mensajes.erase(mensajes.begin() + iTemp);
+            const auto iServer = mid.empty() ? std::nullopt : mensajes.posicionDe(mid);
+            if (iServer && *iServer != *iTemp) {
+                mensajes.reemplazarEn(*iServer, m);
+                mensajes.quitarEn(*iTemp);
             } else {
-                mensajes.erase(mensajes.begin() + iTemp);
-                mensajes.insert(mensajes.begin() + static_cast<long>(posicionCronologica(mensajes, creado)), m);
+                mensajes.quitarEn(*iTemp);
+                mensajes.insertarPorTiempo(m);
             }
-            _actualizarVistaPrevia(*chat, m);
+            _actualizarVistaPrevia(chatId, m);
             const QString temp = *tempId;
             // The stored copy names the temporary id it replaces: a process that ends
             // between this write and the deletion leaves both, and a load drops the other.
@@ -166,13 +158,12 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     }
 
     if (!mid.empty()) {
-        const long i = indiceDe(mensajes, mid);
-        if (i >= 0) {
-            if (_igualProfundo(mensajes[static_cast<size_t>(i)], m)) {
+        if (const auto i = mensajes.posicionDe(mid)) {
+            if (_igualProfundo(mensajes.en(*i), m)) {
                 soloFino_ = true;
                 return;
             }
-            mensajes[static_cast<size_t>(i)] = m;
+            mensajes.reemplazarEn(*i, m);
             _guardarMensaje(chatId, std::move(m));
             return;
         }
@@ -183,11 +174,11 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
         return;
     }
 
-    mensajes.insert(mensajes.begin() + static_cast<long>(posicionCronologica(mensajes, creado)), m);
+    mensajes.insertarPorTiempo(m);
     const bool sistema = m.value("type", Json()) == "system";
-    if (!sistema) _actualizarVistaPrevia(*chat, m);
-    // The sort above may have moved the chat; find it again.
-    chat = _chatPorId(chatId);
+    if (!sistema) _actualizarVistaPrevia(chatId, m);
+    // The chat may have moved in the list; find it again.
+    Json* chat = _chatPorId(chatId);
     const bool ajeno = !esVerdadero(m, "isMe") && !sistema;
     _guardarMensaje(chatId, std::move(m));
 
@@ -233,15 +224,16 @@ bool WorkspaceController::soloCambioLaAsistencia(const Json& viejo, const Json& 
 
 void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json& payload) {
     Json* chat = _chatPorId(chatId);
+    CronologiaDelChat& lista = *mensajesDe(chatId);
     Json m = payload;
     sinClavesLocales(m);
     _sinReaccionesDeBloqueados(m, *chat);
-    Json& mensajes = listaEn(*chat, "messages");
     const Json* idV = campo(m, "id");
-    const long i = idV && idV->is_string() ? indiceDe(mensajes, idV->get<std::string>()) : -1;
+    std::optional<size_t> i;
+    if (idV && idV->is_string()) i = lista.posicionDe(idV->get_ref<const std::string&>());
 
-    const bool edicion = aplicarEdicionAVistaPrevia(*chat, m);
-    const bool borrado = aplicarBorradoAVistaPrevia(*chat, m);
+    const bool edicion = aplicarEdicionAVistaPrevia(*chat, m, lista.ultimo());
+    const bool borrado = aplicarBorradoAVistaPrevia(*chat, m, lista.ultimo());
     const bool previewChanged = edicion || borrado;
 
     bool pinOrStar = false;
@@ -251,16 +243,14 @@ void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json&
         const bool desfijado = _desfijarSiEsElFijado(chatId, id);
         const bool sacado = _sacarDeDestacados(id);
         pinOrStar = desfijado || sacado;
-        chat = _chatPorId(chatId);
     }
-    Json& lista = listaEn(*chat, "messages");
     bool soloDetalle = false;
-    if (i >= 0 && !previewChanged && !pinOrStar) {
-        const Json& viejo = lista[static_cast<size_t>(i)];
+    if (i && !previewChanged && !pinOrStar) {
+        const Json& viejo = lista.en(*i);
         soloDetalle = soloCambioLaAsistencia(viejo, m) || soloCambiaronLasReacciones(viejo, m);
     }
-    if (i >= 0) {
-        lista[static_cast<size_t>(i)] = m;
+    if (i) {
+        lista.reemplazarEn(*i, m);
         _guardarMensaje(chatId, m);
     }
     if (soloDetalle) _avisarMensajeDe(chatId);
@@ -275,8 +265,7 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
         if (id && !id->is_null()) {
             Json nuevo = payload;
             sinClavesLocalesDeChat(nuevo);
-            if (!nuevo.contains("messages") || nuevo["messages"].is_null()) nuevo["messages"] = Json::array();
-            _chats.push_back(std::move(nuevo));
+            _chats.agregar(std::move(nuevo));
             _sortChats();
         }
         return;
@@ -289,7 +278,8 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
     const Json* nuevoTs = campo(payload, "lastMessageAtMs");
     const bool orderChanged =
         nuevoTs && nuevoTs->is_number() && enteroDeNumero(nuevoTs) != enteroDeNumero(campo(*chat, "lastMessageAtMs"));
-    if (nuevoTs && !nuevoTs->is_null()) (*chat)["lastMessageAtMs"] = *nuevoTs;
+    const bool actividadEscrita = nuevoTs && !nuevoTs->is_null();
+    if (actividadEscrita) (*chat)["lastMessageAtMs"] = *nuevoTs;
     if (const Json* v = campo(payload, "lastMessageTime"); v && !v->is_null()) (*chat)["lastMessageTime"] = *v;
     if (campo(payload, "lastMessageId")) {
         (*chat)["lastMessageId"] = payload["lastMessageId"];
@@ -305,7 +295,9 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
         (*chat)["recargaAt"] = *v;
         if (const Json* d = campo(payload, "recargaDesde")) (*chat)["recargaDesde"] = *d;
     }
-    if (orderChanged) _sortChats();
+    // Any activity written (a number or not) moves the chat to its place, so that the list
+    // stays in order for the next move.
+    if (actividadEscrita) ponerEnSuLugar(chatId);
     if (recarga || orderChanged) _persistChat(chatId);
     if (recarga) auto t = _recargarRetenidos(recarga->first, recarga->second);
 }
@@ -331,10 +323,10 @@ void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& p
 
     const Json* msgId = campo(t, "messageId");
     if (!msgId || !msgId->is_string()) return;
-    Json& mensajes = listaEn(*chat, "messages");
-    const long i = indiceDe(mensajes, msgId->get<std::string>());
-    if (i < 0) return;
-    Json copia = mensajes[static_cast<size_t>(i)];
+    CronologiaDelChat& mensajes = *mensajesDe(chatId);
+    const auto i = mensajes.posicionDe(msgId->get_ref<const std::string&>());
+    if (!i) return;
+    Json copia = mensajes.en(*i);
     copia["isMilestone"] = true;
     copia["milestoneClosed"] = esVerdadero(t, "closed");
     const Json* columna = campo(t, "columna");
@@ -349,7 +341,7 @@ void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& p
         if (const Json* r = campo(t, "resolution"); r && !r->is_null()) estado["resolution"] = *r;
         copia["milestoneEstado"] = std::move(estado);
     }
-    mensajes[static_cast<size_t>(i)] = copia;
+    mensajes.reemplazarEn(*i, copia);
     _guardarMensaje(chatId, copia);
 }
 
@@ -382,17 +374,15 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
     for (const auto& id : *ids) conjunto.insert(id.is_string() ? id.get<std::string>() : id.dump());
     const char* nuevo = rango == 3 ? "read" : "delivered";
     bool cambio = false;
-    Json& mensajes = listaEn(*chat, "messages");
-    for (auto& m : mensajes) {
-        const Json* id = campo(m, "id");
-        if (!id || !id->is_string() || !conjunto.count(id->get<std::string>())) continue;
-        if (rangoDeEstado(m) < rango) {
-            m["status"] = nuevo;
+    // The named ids are looked up, not every loaded message.
+    CronologiaDelChat& mensajes = *mensajesDe(chatId);
+    for (const std::string& id : conjunto)
+        for (const size_t i : mensajes.posicionesDe(id)) {
+            if (rangoDeEstado(mensajes.en(i)) >= rango) continue;
+            mensajes.cambiarEn(i, [nuevo](Json& m) { m["status"] = nuevo; });
             cambio = true;
-            const Json copia = m;
-            _guardarMensaje(chatId, copia);
+            _guardarMensaje(chatId, mensajes.en(i));
         }
-    }
     const Json* ultimo = campo(*chat, "lastMessageId");
     if (esVerdadero(*chat, "lastMessageIsMine") && ultimo && ultimo->is_string() &&
         conjunto.count(ultimo->get<std::string>())) {

@@ -42,11 +42,10 @@ bool WorkspaceController::_esAjenoVisible(const Json& m) {
     return !(mio && mio->is_boolean() && mio->get<bool>()) && !(tipo && *tipo == "system");
 }
 
-int WorkspaceController::_ajenosCargados(const Json& chat) {
+int WorkspaceController::_ajenosCargados(const CronologiaDelChat& mensajes) {
     int n = 0;
-    if (const Json* mensajes = campo(chat, "messages"); mensajes && mensajes->is_array())
-        for (const auto& m : *mensajes)
-            if (m.is_object() && _esAjenoVisible(m)) ++n;
+    for (const auto& m : mensajes)
+        if (m.is_object() && _esAjenoVisible(m)) ++n;
     return n;
 }
 
@@ -61,7 +60,8 @@ void WorkspaceController::openChat(const QString& chatId) {
         Json* chat = _chatPorId(chatId);
         noLeidosAlAbrir_ = chat ? enteroDe(campo(*chat, "unreadCount")) : 0;
         // Without synchronisation no more messages will be loaded than those held.
-        if (!conducta_.sincroniza && chat) noLeidosAlAbrir_ = std::min(noLeidosAlAbrir_, _ajenosCargados(*chat));
+        if (!conducta_.sincroniza && chat)
+            noLeidosAlAbrir_ = std::min(noLeidosAlAbrir_, _ajenosCargados(*mensajesDe(chatId)));
         primerNoLeidoId_.reset();
         if (chat) {
             (*chat)["unreadCount"] = 0;
@@ -87,17 +87,16 @@ void WorkspaceController::openChat(const QString& chatId) {
 
 void WorkspaceController::_fijarPrimerNoLeido(const QString& chatId) {
     if (chatId != activeChatId_ || noLeidosAlAbrir_ <= 0) return;
-    const Json* chat = _chatPorId(chatId);
-    if (!chat) return;
+    const CronologiaDelChat* mensajes = mensajesDe(chatId);
+    if (!mensajes) return;
     int contados = 0;
     std::optional<QString> id;
-    if (const Json* mensajes = campo(*chat, "messages"); mensajes && mensajes->is_array())
-        for (auto it = mensajes->rbegin(); it != mensajes->rend() && contados < noLeidosAlAbrir_; ++it) {
-            if (!it->is_object() || !_esAjenoVisible(*it)) continue;
-            ++contados;
-            const Json* mid = campo(*it, "id");
-            if (mid && mid->is_string()) id = QString::fromStdString(mid->get<std::string>());
-        }
+    for (auto it = mensajes->rbegin(); it != mensajes->rend() && contados < noLeidosAlAbrir_; ++it) {
+        if (!it->is_object() || !_esAjenoVisible(*it)) continue;
+        ++contados;
+        const Json* mid = campo(*it, "id");
+        if (mid && mid->is_string()) id = QString::fromStdString(mid->get<std::string>());
+    }
     noLeidosAlAbrir_ = contados;
     primerNoLeidoId_ = contados > 0 ? id : std::nullopt;
     notifyListeners();

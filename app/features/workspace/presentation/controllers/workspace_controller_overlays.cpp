@@ -81,32 +81,19 @@ bool WorkspaceController::estaBloqueado(const std::optional<QString>& userId) co
 bool WorkspaceController::esDestacado(const Json& message) { return esVerdadero(message, "starred"); }
 
 std::optional<Json> WorkspaceController::_mensajeEnMemoria(const QString& chatId, const QString& messageId) const {
-    const Json* chat = _chatPorId(chatId);
-    if (!chat) return std::nullopt;
-    const Json* mensajes = campo(*chat, "messages");
-    if (!mensajes || !mensajes->is_array()) return std::nullopt;
-    const std::string id = messageId.toStdString();
-    for (const auto& m : *mensajes) {
-        const Json* mid = campo(m, "id");
-        if (mid && mid->is_string() && mid->get_ref<const std::string&>() == id) return m;
-    }
-    return std::nullopt;
+    const CronologiaDelChat* mensajes = mensajesDe(chatId);
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) return std::nullopt;
+    return *m;
 }
 
 void WorkspaceController::_reemplazarMensaje(const QString& chatId, const QString& messageId, const Json& message) {
-    Json* chat = _chatPorId(chatId);
-    if (!chat) return;
-    const auto it = chat->find("messages");
-    if (it == chat->end() || !it->is_array()) return;
-    const std::string id = messageId.toStdString();
-    for (auto& m : *it) {
-        const Json* mid = campo(m, "id");
-        if (!mid || !mid->is_string() || mid->get_ref<const std::string&>() != id) continue;
-        m = message;
-        _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
-        notifyListeners();
-        return;
-    }
+    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    const auto i = mensajes ? mensajes->posicionDe(messageId.toStdString()) : std::nullopt;
+    if (!i) return;
+    mensajes->reemplazarEn(*i, message);
+    _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
+    notifyListeners();
 }
 
 bool WorkspaceController::_ponerDestacado(const QString& chatId, const QString& messageId, bool destacado,
@@ -199,22 +186,27 @@ QCoro::Task<void> WorkspaceController::cargarDestacados() {
 
 void WorkspaceController::_ocultarReaccionesDeBloqueados() {
     if (bloqueados_.empty()) return;
-    for (auto& chat : _chats) {
+    for (size_t c = 0; c < _chats.size(); ++c) {
+        const Json& chat = _chats.chatEn(c);
         if (!_filtraReaccionesPorBloqueo(chat)) continue;
         const Json* id = campo(chat, "id");
-        const auto it = chat.find("messages");
-        if (!id || !id->is_string() || it == chat.end() || !it->is_array()) continue;
+        if (!id || !id->is_string()) continue;
         const QString chatId = QString::fromStdString(id->get<std::string>());
-        bool cambio = false;
-        for (auto& m : *it) {
-            if (!m.is_object() || !m.contains("reactions")) continue;
-            Json copia = m;
-            if (!_sinReaccionesDeBloqueados(copia, chat)) continue;
-            m = copia;
-            _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
-            cambio = true;
+        CronologiaDelChat& mensajes = _chats.mensajesEn(c);
+        std::vector<std::pair<size_t, Json>> cambiados;
+        size_t i = 0;
+        for (const Json& m : mensajes) {
+            if (m.is_object() && m.contains("reactions")) {
+                Json copia = m;
+                if (_sinReaccionesDeBloqueados(copia, chat)) cambiados.emplace_back(i, std::move(copia));
+            }
+            ++i;
         }
-        if (cambio) _avisarMensajeDe(chatId);
+        for (auto& [posicion, copia] : cambiados) {
+            mensajes.reemplazarEn(posicion, copia);
+            _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+        }
+        if (!cambiados.empty()) _avisarMensajeDe(chatId);
     }
 }
 
@@ -258,7 +250,7 @@ QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nom
                                             .toStdString()},
                                {"type", "system"},
                                {"time", "Ahora"}}})}};
-        _chats.push_back(std::move(chat));
+        _chats.agregar(std::move(chat));
         activeChatId_ = id;
         chatCerrado_ = false;
         if (pantalla_) pantalla_->chatCreado();
@@ -286,11 +278,10 @@ QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStr
         Json chat = co_await servidor->createChat(nombre, true, ids);
         if (vivo.expired() || disposed_) co_return std::nullopt;
         sinClavesLocalesDeChat(chat);
-        if (!chat.contains("messages") || !chat["messages"].is_array()) chat["messages"] = Json::array();
         if (!chat.contains("milestones") || !chat["milestones"].is_array()) chat["milestones"] = Json::array();
         const Json* id = campo(chat, "id");
         const QString nuevoId = id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
-        _chats.push_back(std::move(chat));
+        _chats.agregar(std::move(chat));
         _sortChats();
         activeChatId_ = nuevoId;
         chatCerrado_ = false;
@@ -338,7 +329,7 @@ QCoro::Task<void> WorkspaceController::muteChat(QString chatId, bool muted) {
 
 bool WorkspaceController::chatSilenciado(const QString& chatId) const {
     const std::string id = chatId.toStdString();
-    for (const auto& c : _chats) {
+    for (const auto& c : _chats.chats()) {
         const Json* cid = campo(c, "id");
         if (cid && cid->is_string() && cid->get_ref<const std::string&>() == id && esVerdadero(c, "isMuted"))
             return true;

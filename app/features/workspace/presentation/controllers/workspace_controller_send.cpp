@@ -25,8 +25,6 @@ namespace tolvan {
 
 namespace {
 
-std::string comoTexto(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
-
 // The time a temporary id was made: its leading epoch milliseconds ("1700000000000" or
 // "1700000000000-3"), when it reads as one.
 std::optional<int64_t> tiempoDelId(const Json& message) {
@@ -50,12 +48,6 @@ bool peerBloqueadoEn(const WorkspaceController& c, const QString& chatId) {
 QCoro::Task<void> escribirLote(std::shared_ptr<LocalStore> store, QString chatId, std::vector<Json> mensajes) {
     auto escritura = store->upsertMessages(std::move(chatId), std::move(mensajes));
     co_await std::move(escritura);
-}
-
-Json* listaDeMensajes(Json* chat) {
-    if (!chat || !chat->is_object()) return nullptr;
-    const auto it = chat->find("messages");
-    return it != chat->end() && it->is_array() ? &*it : nullptr;
 }
 
 }  // namespace
@@ -84,10 +76,7 @@ public:
         return true;
     }
     bool cambiarMensaje(const QString& chatId, const QString& id, const std::function<void(Json&)>& cambio) override {
-        Json* m = c_._mensajeDelChat(chatId, id);
-        if (!m) return false;
-        cambio(*m);
-        return true;
+        return c_.cambiarMensaje(chatId, id, cambio);
     }
     void guardarNoEnviado(const QString& chatId, const QString& id) override {
         if (const Json* m = c_._mensajeDelChat(chatId, id)) c_._guardarNoEnviado(chatId, *m);
@@ -100,14 +89,14 @@ public:
     }
     bool peerBloqueado(const QString& chatId) const override { return peerBloqueadoEn(c_, chatId); }
     void alVencer(const QString& chatId, const QString& id) override {
-        Json* m = c_._mensajeDelChat(chatId, id);
-        if (!m || !marcarSinConfirmar(*m)) return;
-        c_._guardarNoEnviado(chatId, *m);
+        bool marcado = false;
+        if (!c_.cambiarMensaje(chatId, id, [&](Json& m) { marcado = marcarSinConfirmar(m); }) || !marcado) return;
+        c_._guardarNoEnviado(chatId, *c_._mensajeDelChat(chatId, id));
         c_._avisarMensajeDe(chatId);
         c_._anunciarFallo(chatId, id);
     }
     void alBloqueado(const QString& chatId, const QString& id) override {
-        if (c_.disposed_ || !listaDeMensajes(c_._chatPorId(chatId))) return;
+        if (c_.disposed_ || !c_.mensajesDe(chatId)) return;
         c_._marcarFallido(chatId, id, CausaDeFallo::bloqueo);
     }
     void sinGuardar(const QString& chatId, const QString& id) override {
@@ -132,16 +121,14 @@ public:
     }
 
     // VerificacionDeReenvios.
-    bool verMensajes(const QString& chatId, const std::function<void(const Json& lista)>& ver) const override {
-        const Json* lista = listaDeMensajes(c_._chatPorId(chatId));
+    bool verAnteriores(const QString& chatId, const QString& id,
+                       const std::function<bool(const Json&)>& ver) const override {
+        const CronologiaDelChat* lista = c_.mensajesDe(chatId);
         if (!lista) return false;
-        ver(*lista);
-        return true;
-    }
-    bool cambiarMensajes(const QString& chatId, const std::function<void(Json& lista)>& cambio) override {
-        Json* lista = listaDeMensajes(c_._chatPorId(chatId));
-        if (!lista) return false;
-        cambio(*lista);
+        const auto posicion = lista->posicionDe(id.toStdString());
+        if (!posicion) return true;
+        for (auto it = lista->iteradorEn(*posicion); it != lista->begin();)
+            if (!ver(*--it)) break;
         return true;
     }
     QCoro::Task<void> traerNuevos(QString chatId, std::optional<int64_t> desde) override {
@@ -204,15 +191,18 @@ void WorkspaceController::_cerrarEnvios() {
 
 // ---- Lookup ----
 
-Json* WorkspaceController::_mensajeDelChat(const QString& chatId, const QString& id) {
-    Json* lista = listaDeMensajes(_chatPorId(chatId));
-    if (!lista) return nullptr;
-    const std::string buscado = id.toStdString();
-    for (auto& m : *lista) {
-        const Json* mid = campo(m, "id");
-        if (mid && !mid->is_null() && comoTexto(*mid) == buscado) return &m;
-    }
-    return nullptr;
+const Json* WorkspaceController::_mensajeDelChat(const QString& chatId, const QString& id) const {
+    const CronologiaDelChat* lista = mensajesDe(chatId);
+    return lista ? lista->buscarPorClave(id.toStdString()) : nullptr;
+}
+
+bool WorkspaceController::cambiarMensaje(const QString& chatId, const QString& id,
+                                         const std::function<void(Json&)>& cambio) {
+    CronologiaDelChat* lista = mensajesDe(chatId);
+    const auto posicion = lista ? lista->posicionDeClave(id.toStdString()) : std::nullopt;
+    if (!posicion) return false;
+    lista->cambiarEn(*posicion, cambio);
+    return true;
 }
 
 // ---- Reply target ----
@@ -248,19 +238,21 @@ QString WorkspaceController::_nuevoIdDeAdjunto() { return idsTemporales_->paraAd
 
 int64_t WorkspaceController::_ahoraMonotono() { return relojDeActividad_->ahora(); }
 
-void WorkspaceController::_marcarActividad(Json& chat, const QString& preview) {
-    chat["lastMessage"] = preview.toStdString();
-    chat["lastMessageTime"] = "Ahora";
-    chat["lastMessageAtMs"] = _ahoraMonotono();
-    _sortChats();
+void WorkspaceController::_marcarActividad(const QString& chatId, const QString& preview) {
+    Json* chat = _chatPorId(chatId);
+    if (!chat) return;
+    (*chat)["lastMessage"] = preview.toStdString();
+    (*chat)["lastMessageTime"] = "Ahora";
+    (*chat)["lastMessageAtMs"] = _ahoraMonotono();
+    ponerEnSuLugar(chatId);
 }
 
 void WorkspaceController::sendMessage(const QString& text, const QStringList& mentions) {
     if (text.trimmed().isEmpty()) return;
     stopTyping();
     const auto chatIdActivo = textoDe(activeChat(), "id");
-    Json* chat = chatIdActivo ? _chatPorId(*chatIdActivo) : nullptr;
-    if (!chat) return;
+    CronologiaDelChat* mensajes = chatIdActivo ? mensajesDe(*chatIdActivo) : nullptr;
+    if (!mensajes) return;
     const QString chatId = *chatIdActivo;
 
     const QString tempId = _nuevoIdDeTexto();
@@ -268,10 +260,9 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     std::optional<QString> replyToId;
     if (reply) replyToId = textoDe(*reply, "id");
 
-    Json& mensajes = listaEn(*chat, "messages");
-    mensajes.push_back(mensajeDeTexto(tempId, text, conducta_.enviaAlServidor, mentions, reply));
-    const Json copia = copiaGuardadaDeTexto(mensajes.back(), clock_.now());
-    _marcarActividad(*chat, text);
+    mensajes->agregar(mensajeDeTexto(tempId, text, conducta_.enviaAlServidor, mentions, reply));
+    const Json copia = copiaGuardadaDeTexto(*mensajes->ultimo(), clock_.now());
+    _marcarActividad(chatId, text);
 
     if (conducta_.enviaAlServidor) {
         _mandarTrasGuardar(chatId, tempId, copia, sobreDeTexto(chatId, tempId, text, replyToId, mentions));
@@ -287,19 +278,19 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
         const Json nombres = recipients && recipients->is_array() ? *recipients : Json::array();
         for (const auto& nombre : nombres) {
             if (!nombre.is_string()) continue;
-            for (auto& destino : _chats) {
+            for (size_t i = 0; i < _chats.size(); ++i) {
+                Json& destino = _chats.chatEn(i);
                 if (campo(destino, "name") == nullptr || *campo(destino, "name") != nombre ||
                     esVerdadero(destino, "isGroup"))
                     continue;
-                Json& suyos = listaEn(destino, "messages");
                 // Ids of their own: two copies into one chat within a millisecond must not
                 // share one.
-                suyos.push_back(Json{{"id", _nuevoIdDeTexto().toStdString()},
-                                     {"sender", "Tú"},
-                                     {"text", text.toStdString()},
-                                     {"type", "user"},
-                                     {"time", "Ahora"},
-                                     {"isMe", true}});
+                _chats.mensajesEn(i).agregar(Json{{"id", _nuevoIdDeTexto().toStdString()},
+                                                  {"sender", "Tú"},
+                                                  {"text", text.toStdString()},
+                                                  {"type", "user"},
+                                                  {"time", "Ahora"},
+                                                  {"isMe", true}});
                 destino["lastMessage"] = text.toStdString();
                 destino["lastMessageTime"] = "Ahora";
                 break;
@@ -376,7 +367,7 @@ void WorkspaceController::_envioConfirmado(const QString& tempId) {
 
 void WorkspaceController::_envioRechazado(const QString& chatId, const QString& tempId, const Json& payload) {
     colaDeEnvios_->cancelarPlazo(tempId);
-    if (!listaDeMensajes(_chatPorId(chatId))) return;
+    if (!mensajesDe(chatId)) return;
     const RechazoDelServidor rechazo = rechazoDelServidor(payload);
     _marcarFallido(chatId, tempId, rechazo.causa, rechazo.fallo, rechazo.motivo);
     // The failed bubble is redrawn with the rest of the screen.
@@ -388,10 +379,9 @@ void WorkspaceController::_envioRechazado(const QString& chatId, const QString& 
 void WorkspaceController::_marcarFallido(const QString& chatId, const QString& tempId,
                                          std::optional<CausaDeFallo> causa, std::optional<FalloDeEnvio> fallo,
                                          std::optional<QString> motivo) {
-    Json* m = _mensajeDelChat(chatId, tempId);
-    if (!m) return;
-    const bool yaFallido = marcarFallido(*m, causa, fallo, motivo);
-    _guardarNoEnviado(chatId, *m);
+    bool yaFallido = false;
+    if (!cambiarMensaje(chatId, tempId, [&](Json& m) { yaFallido = marcarFallido(m, causa, fallo, motivo); })) return;
+    _guardarNoEnviado(chatId, *_mensajeDelChat(chatId, tempId));
     _avisarMensajeDe(chatId);
     if (!yaFallido) _anunciarFallo(chatId, tempId);
 }
@@ -416,9 +406,10 @@ void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& m
 bool WorkspaceController::esNoEnviado(const Json& message) { return ::tolvan::esNoEnviado(message); }
 
 std::optional<QString> WorkspaceController::fraseDeFalloDeMensaje(const QString& messageId) const {
-    const Json* mensajes = campo(activeChat(), "messages");
-    if (!mensajes) return std::nullopt;
-    return ::tolvan::fraseDeFalloDeMensaje(*mensajes, messageId);
+    const CronologiaDelChat* mensajes = mensajesDelChatActivo();
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) return std::nullopt;
+    return fraseSiFallido(*m);
 }
 
 void WorkspaceController::reintentarOExplicar(const QString& messageId) {
@@ -443,7 +434,7 @@ void WorkspaceController::retrySend(const QString& tempId) {
     const auto chatIdActivo = textoDe(activeChat(), "id");
     if (!chatIdActivo) return;
     const QString chatId = *chatIdActivo;
-    Json* m = _mensajeDelChat(chatId, tempId);
+    const Json* m = _mensajeDelChat(chatId, tempId);
     if (!m) return;
 
     if (esTipoAdjunto(*m)) {
@@ -455,7 +446,7 @@ void WorkspaceController::retrySend(const QString& tempId) {
         // The user's retry: ask the server first, so that a message that did arrive is
         // matched instead of sent twice.
         if (verificacion_->verificando(tempId)) return;
-        VerificacionDeReenvios::marcarReintentando(*m);
+        cambiarMensaje(chatId, tempId, &VerificacionDeReenvios::marcarReintentando);
         _avisarMensajeDe(chatId);
         auto t = verificacion_->verificarYReintentar(chatId, tempId);
         return;
@@ -469,13 +460,13 @@ void WorkspaceController::retrySend(const QString& tempId) {
         return;
     }
     copia["status"] = "pending";
-    *m = copia;
+    cambiarMensaje(chatId, tempId, [&copia](Json& x) { x = copia; });
     _mandarTrasGuardar(chatId, tempId, _copiaNoEnviada(copia), *sobre);
     _avisarMensajeDe(chatId);
 }
 
 QCoro::Task<void> WorkspaceController::_reintentarAdjunto(QString chatId, QString id) {
-    Json* m = _mensajeDelChat(chatId, id);
+    const Json* m = _mensajeDelChat(chatId, id);
     if (!m || textoDe(*m, "status") != QStringLiteral("failed")) co_return;
     colaDeEnvios_->cancelarPlazo(id);
 
@@ -524,10 +515,15 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     seleccion.quitar(messageId);
 
     Json* chat = _chatPorId(chatId);
+    CronologiaDelChat* mensajes = mensajesDe(chatId);
     if (!chat) return;
-    const QuitaDeNoEnviado quita = quitarNoEnviado(*chat, messageId);
-    if (!quita.quitado) return;
-    if (quita.reordenar) _sortChats();
+    const auto posicion = mensajes->posicionDe(messageId.toStdString());
+    if (!posicion || !esNoEnviado(mensajes->en(*posicion))) return;
+    const bool eraElUltimo = *posicion + 1 == mensajes->size();
+    mensajes->quitarEn(*posicion);
+    QuitaDeNoEnviado quita;
+    if (eraElUltimo) quita = vistaPreviaSinElUltimo(*chat, mensajes->ultimo());
+    if (quita.reordenar) ponerEnSuLugar(chatId);
     if (quita.vistaPreviaCambiada) _persistChat(chatId);
     _guardarSinEsperar([chatId, messageId](LocalStore& s) { return s.deleteMessage(chatId, messageId); });
     _avisarMensajeDe(chatId);

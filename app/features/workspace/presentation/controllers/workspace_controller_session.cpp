@@ -36,7 +36,7 @@ Json contactoComoTexto(const Json& c) {
 void WorkspaceController::_autoSeleccionarPrimerChat() {
     if (_chats.empty()) return;
     if (chatElegido_ && _chatPorId(activeChatId_)) return;
-    const Json* id = campo(_chats.front(), "id");
+    const Json* id = campo(_chats.chats().front(), "id");
     activeChatId_ = id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
     chatCerrado_ = true;
 }
@@ -60,9 +60,8 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
         JsonList guardados = co_await store->loadChats();
         if (muerto()) co_return;
         if (!guardados.empty()) {
-            _chats = std::move(guardados);
-            for (auto& c : _chats)
-                if (!c.contains("messages") || !c["messages"].is_array()) c["messages"] = Json::array();
+            // The cache's chats start with no loaded messages.
+            _chats.reemplazarTodos(std::move(guardados), false);
             _sortChats();
             _autoSeleccionarPrimerChat();
             auto t = loadMessages(activeChatId_);
@@ -123,24 +122,12 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
         JsonList servidos = co_await servidor->fetchChats();
         if (muerto()) co_return;
         for (auto& c : servidos) sinClavesLocalesDeChat(c);
-        std::map<std::string, Json> mensajesPrevios;
-        for (const auto& c : _chats)
-            if (const Json* id = campo(c, "id"); id && id->is_string())
-                if (const Json* m = campo(c, "messages")) mensajesPrevios[id->get<std::string>()] = *m;
-        const auto recargas = _recargasNuevas(_chats, servidos);
-        for (auto& c : servidos) {
-            const Json* id = campo(c, "id");
-            if (id && id->is_string()) {
-                const auto it = mensajesPrevios.find(id->get<std::string>());
-                if (it != mensajesPrevios.end() && it->second.is_array() && !it->second.empty())
-                    c["messages"] = it->second;
-            }
-            if (!c.contains("messages") || c["messages"].is_null()) c["messages"] = Json::array();
-        }
-        _chats = std::move(servidos);
+        const auto recargas = _recargasNuevas(_chats.chats(), servidos);
+        // A chat with loaded messages keeps them; the others take what the server sent.
+        _chats.reemplazarTodos(std::move(servidos));
         chatsDelServidor_ = true;
         _sortChats();
-        JsonList copia = _chats;
+        JsonList copia = _chats.chats();
         _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
         for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
 

@@ -104,11 +104,14 @@ void WorkspaceController::_guardarMensaje(const QString& chatId, Json message) {
 
 void WorkspaceController::_vaciarEscrituras() {
     if (!chatsPorGuardar_.empty()) {
+        // One copy of each chat map per turn, as it is now (a chat removed since is not
+        // stored again).
         JsonList chats;
         chats.reserve(chatsPorGuardar_.size());
-        for (auto& [id, chat] : chatsPorGuardar_) chats.push_back(std::move(chat));
+        for (const QString& id : chatsPorGuardar_)
+            if (const Json* chat = _chatPorId(id)) chats.push_back(*chat);
         chatsPorGuardar_.clear();
-        indiceDeChatPorGuardar_.clear();
+        chatsAnotados_.clear();
         _empezarEscritura(
             [chats = std::move(chats)](LocalStore& s) mutable { return s.upsertChats(std::move(chats)); });
     }
@@ -143,17 +146,9 @@ void WorkspaceController::_empezarEscritura(std::function<QCoro::Task<void>(Loca
 void WorkspaceController::_persistChat(const QString& chatId) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return;
-    anotarTildeDeVistaPrevia(*chat);
-    // The store keeps a chat without its messages: leave them out of the copy rather than
-    // copying the whole history on every write-through.
-    Json copia = Json::object();
-    for (auto it = chat->begin(); it != chat->end(); ++it)
-        if (it.key() != "messages") copia[it.key()] = it.value();
-    const auto [pos, nuevo] = indiceDeChatPorGuardar_.emplace(chatId, chatsPorGuardar_.size());
-    if (nuevo)
-        chatsPorGuardar_.emplace_back(chatId, std::move(copia));
-    else
-        chatsPorGuardar_[pos->second].second = std::move(copia);
+    anotarTildeDeVistaPrevia(*chat, mensajesDe(chatId)->ultimo());
+    // Only the id now: the copy is made once, when the turn's writes start.
+    if (chatsAnotados_.insert(chatId).second) chatsPorGuardar_.push_back(chatId);
     _programarVaciado();
 }
 
@@ -221,11 +216,9 @@ std::optional<int64_t> WorkspaceController::masViejoDe(const JsonList& mensajes)
     return r;
 }
 
-std::optional<int64_t> WorkspaceController::_ultimoTsDelServer(const Json& chat) {
+std::optional<int64_t> WorkspaceController::_ultimoTsDelServer(const CronologiaDelChat& mensajes) {
     std::optional<int64_t> r;
-    const Json* mensajes = campo(chat, "messages");
-    if (!mensajes || !mensajes->is_array()) return r;
-    for (const auto& m : *mensajes) {
+    for (const auto& m : mensajes) {
         if (!m.is_object() || estadoEs(m, "pending") || estadoEs(m, "failed")) continue;
         const Json* t = campo(m, "createdAtMs");
         if (t && t->is_number_integer() && (!r || t->get<int64_t>() > *r)) r = t->get<int64_t>();
@@ -259,39 +252,38 @@ void WorkspaceController::_explicarAdjuntoDelDisco(Json& m) const {
 
 // ---- Merging ----
 
-bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, bool delDisco) {
+bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tanda, bool delDisco) {
     if (tanda.empty()) return false;
-    Json& lista = chat["messages"];
-    if (!lista.is_array()) lista = Json::array();
-    std::map<std::string, size_t> indice;
-    for (size_t i = 0; i < lista.size(); ++i)
-        if (const std::string* id = idEnBytesDe(lista[i])) indice[*id] = i;
+    const std::string clave = chatId.toStdString();
+    const auto posicion = _chats.posicionDe(clave);
+    if (!posicion) return false;
+    const Json& chat = _chats.chatEn(*posicion);
+    CronologiaDelChat& lista = _chats.mensajesEn(*posicion);
 
-    // The temporary ids that stored server copies say they replaced.
-    std::set<std::string> reemplazados;
-    auto anotarReemplazado = [&](const Json& m) {
-        if (const Json* t = campo(m, "clientTempId"); t && t->is_string()) reemplazados.insert(t->get<std::string>());
+    // The temporary ids that stored server copies of the page say they replaced (those held
+    // are in the timeline's index).
+    std::set<std::string> reemplazadosEnLaTanda;
+    if (delDisco)
+        for (const auto& m : tanda)
+            if (const Json* t = campo(m, "clientTempId"); t && t->is_string())
+                reemplazadosEnLaTanda.insert(t->get<std::string>());
+    auto reemplazado = [&](const std::string& id) {
+        return reemplazadosEnLaTanda.count(id) || lista.reemplazoAlTemporal(id);
     };
-    if (delDisco) {
-        for (const auto& m : lista) anotarReemplazado(m);
-        for (const auto& m : tanda) anotarReemplazado(m);
-    }
 
     bool reemplazo = false;
     std::set<std::string> vistos;
     JsonList nuevos;
-    for (const auto& original : tanda) {
-        if (!original.is_object()) continue;
-        Json m = original;
+    for (auto& m : tanda) {
+        if (!m.is_object()) continue;
         if (!delDisco) sinClavesLocales(m);
         _sinReaccionesDeBloqueados(m, chat);
         // Points into m: read before m changes.
         const std::string* id = idEnBytesDe(m);
         if (id) {
-            const auto it = indice.find(*id);
-            if (it != indice.end()) {
-                if (!delDisco && !_igualProfundo(lista[it->second], m)) {
-                    lista[it->second] = m;
+            if (const auto i = lista.posicionDe(*id)) {
+                if (!delDisco && !_igualProfundo(lista.en(*i), m)) {
+                    lista.reemplazarEn(*i, std::move(m));
                     reemplazo = true;
                 }
                 continue;
@@ -303,7 +295,7 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
             // server's copy stands for it, so it must not come back as a second, failed one.
             if (id) {
                 const QString qid = QString::fromStdString(*id);
-                if (quitados_.count(qid) || confirmado(qid) || reemplazados.count(*id)) continue;
+                if (quitados_.count(qid) || confirmado(qid) || reemplazado(*id)) continue;
             }
             if (estadoEs(m, "pending")) m["status"] = "failed";
             _explicarAdjuntoDelDisco(m);
@@ -311,13 +303,13 @@ bool WorkspaceController::_fusionarMensajes(Json& chat, const JsonList& tanda, b
         nuevos.push_back(std::move(m));
     }
     if (nuevos.empty()) return reemplazo;
-    if (lista.empty()) {
-        for (auto& m : nuevos) lista.push_back(std::move(m));
-    } else {
-        for (auto& m : nuevos) {
-            const auto pos = posicionCronologica(lista, enteroDeNumero(campo(m, "createdAtMs")));
-            lista.insert(lista.begin() + static_cast<long>(pos), std::move(m));
-        }
+    // Into an empty chat the page goes in its own order; else each where its time puts it.
+    const bool vacia = lista.empty();
+    for (auto& m : nuevos) {
+        if (vacia)
+            lista.agregar(std::move(m));
+        else
+            lista.insertarPorTiempo(std::move(m));
     }
     return true;
 }
@@ -357,20 +349,18 @@ bool WorkspaceController::confirmado(const QString& tempId) const {
     return std::any_of(confirmados_.begin(), confirmados_.end(), [&](const auto& p) { return p.first == tempId; });
 }
 
-bool WorkspaceController::_reconciliarPendientes(const QString& chatId, Json& chat, const JsonList& tanda) {
-    Json& lista = chat["messages"];
-    if (!lista.is_array() || lista.empty()) return false;
-    std::set<std::string> ids;
-    for (const auto& m : lista)
-        if (const std::string* id = idEnBytesDe(m)) ids.insert(*id);
+bool WorkspaceController::_reconciliarPendientes(const QString& chatId, const JsonList& tanda) {
+    CronologiaDelChat* lista = mensajesDe(chatId);
+    if (!lista || lista->empty()) return false;
     bool cambio = false;
     for (const auto& original : tanda) {
         const Json* mio = campo(original, "isMe");
         if (!mio || !mio->is_boolean() || !mio->get<bool>()) continue;
         const auto mid = idDe(original);
-        if (mid && ids.count(mid->toStdString())) continue;
-        for (auto& held : lista) {
-            if (!held.is_object() || !(estadoEs(held, "pending") || estadoEs(held, "failed"))) continue;
+        if (mid && lista->posicionDe(mid->toStdString())) continue;
+        // My unconfirmed copies, in order: the first that matches is the one replaced.
+        for (const size_t i : lista->posicionesSinConfirmar()) {
+            const Json& held = lista->en(i);
             if (!_esLaCopiaDelServer(held, original)) continue;
             const Json* hid = campo(held, "id");
             const QString tempId = hid && hid->is_string() ? QString::fromStdString(hid->get<std::string>())
@@ -379,8 +369,7 @@ bool WorkspaceController::_reconciliarPendientes(const QString& chatId, Json& ch
             _anotarConfirmado(tempId, mid.value_or(QString()));
             Json m = original;
             sinClavesLocales(m);
-            held = std::move(m);
-            if (mid) ids.insert(mid->toStdString());
+            lista->reemplazarEn(i, std::move(m));
             _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
             cambio = true;
             break;
@@ -430,29 +419,24 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     }
     if (vivo.expired() || disposed_) co_return;
     for (auto& c : servidos) sinClavesLocalesDeChat(c);
-    const auto recargas = _recargasNuevas(_chats, servidos);
+    const auto recargas = _recargasNuevas(_chats.chats(), servidos);
     std::set<QString> ids;
     for (auto& chat : servidos) {
         const auto id = idDe(chat);
         if (id) ids.insert(*id);
-        const Json* previo = id ? _chatPorId(*id) : nullptr;
-        const Json* msgs = previo ? campo(*previo, "messages") : nullptr;
-        if (msgs && msgs->is_array() && !msgs->empty())
-            chat["messages"] = *msgs;
-        else if (!chat.contains("messages") || !chat["messages"].is_array())
-            chat["messages"] = Json::array();
         if (id && _isViewingChat(*id)) chat["unreadCount"] = 0;
     }
-    for (const auto& viejo : _chats) {
+    for (const auto& viejo : _chats.chats()) {
         const auto id = idDe(viejo);
         if (!id || ids.count(*id)) continue;
         _olvidarEstadoDelChat(*id);
         const QString quitado = *id;
         _guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
     }
-    _chats = std::move(servidos);
+    // A chat with loaded messages keeps them; the others take what the server sent.
+    _chats.reemplazarTodos(std::move(servidos));
     chatsDelServidor_ = true;
-    JsonList copia = _chats;
+    JsonList copia = _chats.chats();
     _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
     notifyListeners();
     auto bloqueos = cargarBloqueados();
@@ -493,7 +477,7 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
     try {
         JsonList disco = co_await store->loadMessages(chatId, kPaginaDelDisco);
         if (muerto()) co_return;
-        if (Json* chat = _chatPorId(chatId); chat && _fusionarMensajes(*chat, disco, true)) notifyListeners();
+        if (_fusionarMensajes(chatId, std::move(disco), true)) notifyListeners();
     } catch (...) {
         if (muerto()) co_return;
     }
@@ -528,10 +512,11 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
             }
             co_return;
         }
+        // The store gets its own copy; the page then moves into the timeline.
         auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), inicio);
-        if (Json* chat = _chatPorId(chatId)) {
-            const bool a = _reconciliarPendientes(chatId, *chat, tanda);
-            const bool b = _fusionarMensajes(*chat, tanda, false);
+        if (_chatPorId(chatId)) {
+            const bool a = _reconciliarPendientes(chatId, tanda);
+            const bool b = _fusionarMensajes(chatId, std::move(tanda), false);
             if (a || b) notifyListeners();
         }
     } catch (...) {
@@ -599,10 +584,9 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
         JsonList tanda = co_await _pedirDesde(chatId, inicio);
         if (vivo.expired() || disposed_ || tanda.empty()) co_return;
         auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), std::nullopt);
-        Json* chat = _chatPorId(chatId);
-        if (!chat) co_return;
-        const bool a = _reconciliarPendientes(chatId, *chat, tanda);
-        const bool b = _fusionarMensajes(*chat, tanda, false);
+        if (!_chatPorId(chatId)) co_return;
+        const bool a = _reconciliarPendientes(chatId, tanda);
+        const bool b = _fusionarMensajes(chatId, std::move(tanda), false);
         if (a || b) notifyListeners();
     } catch (...) {}
 }
@@ -630,14 +614,15 @@ QCoro::Task<void> WorkspaceController::_resincronizarTrasReconectar() {
     if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
     std::map<QString, std::optional<int64_t>> desde;
-    for (const auto& chat : _chats) {
+    for (size_t i = 0; i < _chats.size(); ++i) {
+        const Json& chat = _chats.chatEn(i);
         const auto id = idDe(chat);
         if (!id) continue;
         if (!mensajesCargados_.count(*id)) {
             if (const auto ts = enteroDeNumero(campo(chat, "lastMessageAtMs")); ts && !recargasRetenidas_.count(*id))
                 recargasRetenidas_[*id] = *ts;
         } else {
-            desde[*id] = _ultimoTsDelServer(chat);
+            desde[*id] = _ultimoTsDelServer(_chats.mensajesEn(i));
         }
     }
     co_await refreshChats();

@@ -50,12 +50,8 @@ public:
     void notificar() override { c_.notifyListeners(); }
     void agrupar(const std::function<void()>& cambio) override { c_.agrupar(cambio); }
     void avisarAudio() override { c_.avisoDeAudio.avisar(); }
-    void alFallarGrabacion(const QString& texto) override {
-        Q_EMIT c_.alFallarGrabacion(texto);
-    }
-    void alEncadenarNota(const QString& messageId) override {
-        Q_EMIT c_.alEncadenarNota(messageId);
-    }
+    void alFallarGrabacion(const QString& texto) override { Q_EMIT c_.alFallarGrabacion(texto); }
+    void alEncadenarNota(const QString& messageId) override { Q_EMIT c_.alEncadenarNota(messageId); }
     std::optional<Json> tomarRespuesta() override { return c_._tomarRespuesta(); }
     void devolverRespuesta(std::optional<Json> reply) override { c_._devolverRespuesta(std::move(reply)); }
     QCoro::Task<void> enviarNotaGrabada(QString chatId, NotaGrabada nota, QString extension,
@@ -91,31 +87,29 @@ QString WorkspaceController::_idDelChatActivo() const { return idDe(activeChat()
 // ---- What the voice notes and the sticker collection ask of the controller ----
 
 std::optional<Json> WorkspaceController::EnlaceDeVoz::mensajeActivo(int index) const {
-    const Json* mensajes = campo(c_.activeChat(), "messages");
-    if (!mensajes || !mensajes->is_array() || index < 0 || static_cast<size_t>(index) >= mensajes->size())
-        return std::nullopt;
-    return (*mensajes)[static_cast<size_t>(index)];
+    const CronologiaDelChat* mensajes = c_.mensajesDelChatActivo();
+    if (!mensajes || index < 0 || static_cast<size_t>(index) >= mensajes->size()) return std::nullopt;
+    return mensajes->en(static_cast<size_t>(index));
 }
 
 Json WorkspaceController::EnlaceDeVoz::mensajesActivos() const {
-    const Json* mensajes = campo(c_.activeChat(), "messages");
-    return mensajes && mensajes->is_array() ? *mensajes : Json::array();
+    const CronologiaDelChat* mensajes = c_.mensajesDelChatActivo();
+    return mensajes ? mensajes->comoLista() : Json::array();
 }
 
 QCoro::Task<void> WorkspaceController::EnlaceDeVoz::enviarNotaGrabada(QString chatId, NotaGrabada nota,
                                                                       QString extension, std::optional<Json> reply) {
     WorkspaceController& c = c_;
     if (c.disposed_) co_return;
-    Json* chat = c._chatPorId(chatId);
-    if (!chat) {
+    CronologiaDelChat* mensajes = c.mensajesDe(chatId);
+    if (!mensajes) {
         // The chat went away while the recorder stopped: there is nowhere to show the note.
         logLine("VOZ", QStringLiteral("el chat %1 ya no está → no se envía").arg(chatId));
         co_return;
     }
     const QString tempId = c._nuevoIdDeAdjunto();
-    Json& mensajes = listaEn(*chat, "messages");
-    mensajes.push_back(mensajeDeNotaGrabada(tempId, nota.segundos, nota.ruta, reply));
-    c._marcarActividad(*chat, vistaPreviaDeNotaDeVoz(std::optional<double>(nota.segundos)));
+    mensajes->agregar(mensajeDeNotaGrabada(tempId, nota.segundos, nota.ruta, reply));
+    c._marcarActividad(chatId, vistaPreviaDeNotaDeVoz(std::optional<double>(nota.segundos)));
     c.notifyListeners();
     Q_EMIT c.alBajarAlFinal();
 
@@ -168,19 +162,18 @@ std::optional<QString> WorkspaceController::rutaDeGrabacion() const { return not
 void WorkspaceController::sendAudioMessage(int seconds, const QString& label) {
     if (disposed_ || conducta_.enviaAlServidor) return;
     const QString chatId = _idDelChatActivo();
-    Json* chat = _chatPorId(chatId);
-    if (!chat) return;
+    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    if (!mensajes) return;
     const QString id = _nuevoIdDeTexto();
-    Json& mensajes = listaEn(*chat, "messages");
-    mensajes.push_back(Json{{"id", id.toStdString()},
-                            {"sender", "Tú"},
-                            {"text", label.toStdString()},
-                            {"type", "audio"},
-                            {"duration", seconds},
-                            {"uploadProgress", 0.1},
-                            {"time", "Ahora"},
-                            {"isMe", true}});
-    _marcarActividad(*chat, vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)));
+    mensajes->agregar(Json{{"id", id.toStdString()},
+                           {"sender", "Tú"},
+                           {"text", label.toStdString()},
+                           {"type", "audio"},
+                           {"duration", seconds},
+                           {"uploadProgress", 0.1},
+                           {"time", "Ahora"},
+                           {"isMe", true}});
+    _marcarActividad(chatId, vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)));
     notifyListeners();
     Q_EMIT alBajarAlFinal();
     _simulateUpload(200, id, QStringLiteral("[Archivo Adjunto: Nota de voz - ") + label + QStringLiteral("]"), 0.2);

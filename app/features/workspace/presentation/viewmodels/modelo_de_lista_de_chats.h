@@ -15,7 +15,7 @@ namespace tolvan {
 
 class WorkspaceController;
 
-// The chat list as the controller shows it (its chatsVisibles(): pinned first, the filter
+// The chat list as the controller shows it (its chatsVisiblesEnSitio(): pinned first, the filter
 // and the search applied), one row per chat: an immutable `Chat` row (Chat::resumen, without
 // tasks or messages), shared and rebuilt only when what the row shows changed (its
 // FirmaDeFila or its tick). It follows the controller's `cambiado`, new messages
@@ -39,9 +39,6 @@ public:
     std::shared_ptr<const Chat> chatEn(int fila) const;
     // Reads the controller's list again; the rows that changed are signalled.
     void actualizar();
-
-    // The chats of c.chatsVisibles(), in its order, read in place instead of copied.
-    static std::vector<const Json*> chatsVisibles(const WorkspaceController& c);
 
 private:
     struct Entrada {

@@ -49,9 +49,7 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
     if (!controlador_ || controlador_->disposed()) return;
     const uint64_t esta = ++actualizacion_;
     std::vector<Fila> nuevas;
-    const Json* chat = controlador_->_chatPorId(chatId_);
-    const Json* mensajes = chat ? campo(*chat, "messages") : nullptr;
-    if (mensajes && mensajes->is_array()) {
+    if (const CronologiaDelChat* mensajes = controlador_->mensajesDe(chatId_)) {
         nuevas.reserve(mensajes->size());
         for (const Json& map : *mensajes) {
             if (!map.is_object()) continue;

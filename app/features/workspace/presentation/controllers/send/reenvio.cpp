@@ -88,10 +88,14 @@ std::optional<QString> fraseDeFalloDeMensaje(const Json& messages, const QString
     for (const Json& m : messages) {
         const auto it = m.is_object() ? m.find("id") : m.end();
         if (!m.is_object() || it == m.end() || !it->is_string() || it->get<std::string>() != buscado) continue;
-        if (textoDe(m, "status") != QStringLiteral("failed")) return std::nullopt;
-        return fraseDeFalloDe(m);
+        return fraseSiFallido(m);
     }
     return std::nullopt;
+}
+
+std::optional<QString> fraseSiFallido(const Json& message) {
+    if (textoDe(message, "status") != QStringLiteral("failed")) return std::nullopt;
+    return fraseDeFalloDe(message);
 }
 
 std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message) {
@@ -170,13 +174,15 @@ std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message) {
 
 std::optional<int64_t> puntoDeVerificacion(const Json& messages, int index) {
     if (!messages.is_array()) return std::nullopt;
-    for (int i = std::min<int>(index, static_cast<int>(messages.size())) - 1; i >= 0; --i) {
-        const Json& m = messages[static_cast<size_t>(i)];
-        const auto status = textoDe(m, "status");
-        if (status == QStringLiteral("pending") || status == QStringLiteral("failed")) continue;
-        if (const auto t = entero(m, "createdAtMs")) return t;
-    }
+    for (int i = std::min<int>(index, static_cast<int>(messages.size())) - 1; i >= 0; --i)
+        if (const auto t = tiempoDeVerificacion(messages[static_cast<size_t>(i)])) return t;
     return std::nullopt;
+}
+
+std::optional<int64_t> tiempoDeVerificacion(const Json& m) {
+    const auto status = textoDe(m, "status");
+    if (status == QStringLiteral("pending") || status == QStringLiteral("failed")) return std::nullopt;
+    return entero(m, "createdAtMs");
 }
 
 std::shared_ptr<EnvioDeAdjunto> envioDesdeElMensaje(const QString& chatId, const Json& message,
@@ -239,16 +245,21 @@ QuitaDeNoEnviado quitarNoEnviado(Json& chat, const QString& id) {
     lista->erase(lista->begin() + static_cast<std::ptrdiff_t>(i));
     r.quitado = true;
     if (!eraUltimo) return r;
+    return vistaPreviaSinElUltimo(chat, lista->empty() ? nullptr : &lista->back());
+}
+
+QuitaDeNoEnviado vistaPreviaSinElUltimo(Json& chat, const Json* nuevo) {
+    QuitaDeNoEnviado r;
+    r.quitado = true;
     r.vistaPreviaCambiada = true;
-    if (lista->empty()) {
+    if (!nuevo) {
         chat["lastMessage"] = "";
         chat["lastMessageTime"] = "";
         return r;
     }
-    const Json& nuevo = lista->back();
-    chat["lastMessage"] = utf8(etiquetaDeMensaje(nuevo));
-    chat["lastMessageTime"] = utf8(textoDe(nuevo, "time").value_or(QString()));
-    if (const auto t = entero(nuevo, "createdAtMs")) {
+    chat["lastMessage"] = utf8(etiquetaDeMensaje(*nuevo));
+    chat["lastMessageTime"] = utf8(textoDe(*nuevo, "time").value_or(QString()));
+    if (const auto t = entero(*nuevo, "createdAtMs")) {
         chat["lastMessageAtMs"] = *t;
         r.reordenar = true;
     }

@@ -38,6 +38,8 @@ AccionDeFallo accionParaFallido(const Json& message);
 
 // The phrase of the message with that id when it is failed.
 std::optional<QString> fraseDeFalloDeMensaje(const Json& messages, const QString& id);
+// The phrase of that message when it is failed.
+std::optional<QString> fraseSiFallido(const Json& message);
 
 // The envelope of a retried message without upload, rebuilt from the stored map with the
 // same temporary id: text, sticker, poll, event, location and contact; none for a kind
@@ -47,6 +49,8 @@ std::optional<Json> sobreDeReenvio(const QString& chatId, const Json& message);
 // Where the retry's server check fetches from: the time of the nearest earlier message
 // that is neither pending nor failed and has a numeric "createdAtMs".
 std::optional<int64_t> puntoDeVerificacion(const Json& messages, int index);
+// That message's time when it can be the check's point (see above); nothing when not.
+std::optional<int64_t> tiempoDeVerificacion(const Json& message);
 
 // What rebuilding an attachment send from a stored message needs of the device.
 struct FuentesDeArchivo {
@@ -75,5 +79,8 @@ struct QuitaDeNoEnviado {
     bool reordenar = false;
 };
 QuitaDeNoEnviado quitarNoEnviado(Json& chat, const QString& id);
+// The preview part of the above, for a chat whose messages are held apart from its map:
+// the last message went and `nuevoUltimo` is now the last one (nullptr: none left).
+QuitaDeNoEnviado vistaPreviaSinElUltimo(Json& chat, const Json* nuevoUltimo);
 
 }  // namespace tolvan

@@ -17,13 +17,6 @@ std::optional<std::string> texto(const Json& m, const char* key) {
     return it->get<std::string>();
 }
 
-int posicion(const Json& lista, const QString& id) {
-    const std::string buscado = id.toStdString();
-    for (size_t i = 0; i < lista.size(); ++i)
-        if (lista[i].is_object() && texto(lista[i], "id") == buscado) return static_cast<int>(i);
-    return -1;
-}
-
 bool sinEnviar(const Json& m) {
     const auto s = texto(m, "status");
     return s == "pending" || s == "failed";
@@ -46,11 +39,9 @@ QCoro::Task<void> VerificacionDeReenvios::verificarYReintentar(QString chatId, Q
     std::weak_ptr<int> vida = vida_;
 
     std::optional<int64_t> desde;
-    bool conChat = false;
-    anfitrion_.verMensajes(chatId, [&](const Json& lista) {
-        if (!lista.is_array()) return;
-        conChat = true;
-        desde = puntoDeVerificacion(lista, posicion(lista, id));
+    const bool conChat = anfitrion_.verAnteriores(chatId, id, [&](const Json& m) {
+        desde = tiempoDeVerificacion(m);
+        return !desde;
     });
     if (conChat) {
         try {
@@ -92,11 +83,7 @@ void VerificacionDeReenvios::concluir(const QString& chatId, const QString& id) 
     if (anfitrion_.descartado()) return;
 
     bool sinEnviarAun = false;
-    anfitrion_.verMensajes(chatId, [&](const Json& lista) {
-        if (!lista.is_array()) return;
-        const int i = posicion(lista, id);
-        sinEnviarAun = i >= 0 && sinEnviar(lista[static_cast<size_t>(i)]);
-    });
+    anfitrion_.verMensaje(chatId, id, [&](const Json& m) { sinEnviarAun = m.is_object() && sinEnviar(m); });
     if (!sinEnviarAun) return;  // it did arrive, or the chat is gone
 
     if (anfitrion_.chatActivoId() == chatId) {
@@ -105,20 +92,17 @@ void VerificacionDeReenvios::concluir(const QString& chatId, const QString& id) 
         return;
     }
     // Another chat was opened meanwhile: back to failed, without a toast.
-    const std::string buscado = id.toStdString();
     bool cambio = false;
-    anfitrion_.cambiarMensajes(chatId, [&](Json& lista) {
-        for (Json& m : lista) {
-            if (!m.is_object() || texto(m, "id") != buscado || texto(m, "status") != "pending") continue;
-            m["status"] = "failed";
-            const auto codigo = texto(m, "falloCodigo");
-            const auto textoDeFallo = texto(m, "falloTexto");
-            anotarCausa(
-                m, causaDeCodigo(
-                       CodigoDeFallo::desde(codigo ? std::optional<std::string_view>(*codigo) : std::nullopt),
-                       textoDeFallo ? std::optional<QString>(QString::fromStdString(*textoDeFallo)) : std::nullopt));
-            cambio = true;
-        }
+    anfitrion_.cambiarMensaje(chatId, id, [&](Json& m) {
+        if (!m.is_object() || texto(m, "status") != "pending") return;
+        m["status"] = "failed";
+        const auto codigo = texto(m, "falloCodigo");
+        const auto textoDeFallo = texto(m, "falloTexto");
+        anotarCausa(
+            m,
+            causaDeCodigo(CodigoDeFallo::desde(codigo ? std::optional<std::string_view>(*codigo) : std::nullopt),
+                          textoDeFallo ? std::optional<QString>(QString::fromStdString(*textoDeFallo)) : std::nullopt));
+        cambio = true;
     });
     if (!cambio) return;
     anfitrion_.guardarNoEnviado(chatId, id);

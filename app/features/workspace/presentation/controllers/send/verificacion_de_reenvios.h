@@ -23,15 +23,22 @@ namespace tolvan {
 class VerificacionDeReenvios {
 public:
     // What the check needs of its owner. The chat's messages are reached through calls that
-    // run while the list is held: nothing here keeps a pointer into the owner's chats.
+    // run while the message is held: nothing here keeps a pointer into the owner's chats.
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
         virtual bool descartado() const = 0;
-        // Runs `ver` on the chat's message list; false when the chat is not held.
-        virtual bool verMensajes(const QString& chatId, const std::function<void(const Json& lista)>& ver) const = 0;
-        // Runs `cambio` on the chat's message list; false when the chat is not held.
-        virtual bool cambiarMensajes(const QString& chatId, const std::function<void(Json& lista)>& cambio) = 0;
+        // Runs `ver` on the messages before the one with that text id, nearest first, while
+        // it returns true (on none when that message is not held); false when the chat is
+        // not held.
+        virtual bool verAnteriores(const QString& chatId, const QString& id,
+                                   const std::function<bool(const Json&)>& ver) const = 0;
+        // Runs `ver` on the message with that id; false when it is not held.
+        virtual bool verMensaje(const QString& chatId, const QString& id,
+                                const std::function<void(const Json&)>& ver) const = 0;
+        // Runs `cambio` on the message with that id; false when it is not held.
+        virtual bool cambiarMensaje(const QString& chatId, const QString& id,
+                                    const std::function<void(Json&)>& cambio) = 0;
         virtual QString chatActivoId() const = 0;
         // Fetches the chat's messages after the point (or the stored cursor), stores them and
         // reconciles them with my pending and failed copies. Errors are the owner's to swallow.

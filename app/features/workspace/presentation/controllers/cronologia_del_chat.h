@@ -1,0 +1,155 @@
+#pragma once
+
+// The loaded messages of one chat, in the order the chat shows them, as JSON maps.
+
+#include "core/json.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvan {
+
+// Owns the message list of one chat and keeps it indexed: by message id, by the temporary
+// id ("clientTempId") that a stored server copy says it replaced, and by the messages not
+// yet confirmed ("pending" or "failed"). Every change goes through it, so no index can go
+// stale. Finding a message, inserting one where its time puts it, replacing and removing
+// one all cost O(log n): the messages sit in a balanced tree ordered by position, whose
+// subtrees also know their earliest order key (see posicionCronologica).
+//
+// A message keeps its address while it is held (replacing or changing it keeps the
+// address too); a pointer to a removed message is dangling. Positions shift with every
+// insertion and removal before them.
+class CronologiaDelChat {
+    struct Nodo;
+
+public:
+    // Walks the messages in order, read-only.
+    class Iterador {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = Json;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Json*;
+        using reference = const Json&;
+
+        Iterador() = default;
+        reference operator*() const;
+        pointer operator->() const { return &**this; }
+        Iterador& operator++();
+        Iterador operator++(int) {
+            Iterador previo = *this;
+            ++*this;
+            return previo;
+        }
+        Iterador& operator--();
+        Iterador operator--(int) {
+            Iterador previo = *this;
+            --*this;
+            return previo;
+        }
+        bool operator==(const Iterador& otro) const { return nodo_ == otro.nodo_; }
+
+    private:
+        friend class CronologiaDelChat;
+        Iterador(const CronologiaDelChat* dueno, const Nodo* nodo) : dueno_(dueno), nodo_(nodo) {}
+        const CronologiaDelChat* dueno_ = nullptr;
+        const Nodo* nodo_ = nullptr;
+    };
+
+    CronologiaDelChat();
+    // The elements of a JSON list, moved in, in their order; anything but a list holds none.
+    explicit CronologiaDelChat(Json lista);
+    ~CronologiaDelChat();
+    CronologiaDelChat(CronologiaDelChat&& otra) noexcept;
+    CronologiaDelChat& operator=(CronologiaDelChat&& otra) noexcept;
+    CronologiaDelChat(const CronologiaDelChat&) = delete;
+    CronologiaDelChat& operator=(const CronologiaDelChat&) = delete;
+
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    Iterador begin() const;
+    Iterador end() const { return Iterador(this, nullptr); }
+    std::reverse_iterator<Iterador> rbegin() const { return std::reverse_iterator<Iterador>(end()); }
+    std::reverse_iterator<Iterador> rend() const { return std::reverse_iterator<Iterador>(begin()); }
+    // An iterator at that position (end() at size()).
+    Iterador iteradorEn(size_t posicion) const { return Iterador(this, nodoEn(posicion)); }
+    // The message at that position (which must be held).
+    const Json& en(size_t posicion) const;
+    // The last message, or nullptr when there is none.
+    const Json* ultimo() const;
+
+    // ---- Lookups ----
+    // The position of the first message whose id is the text `id`.
+    std::optional<size_t> posicionDe(std::string_view id) const;
+    // The same, for an id of any kind read as text: a text id as it is, any other value by
+    // its JSON text (the number 5 reads "5").
+    std::optional<size_t> posicionDeClave(std::string_view clave) const;
+    // Every position of a message whose id is the text `id`, in order (more than one only in
+    // a list that repeats an id).
+    std::vector<size_t> posicionesDe(std::string_view id) const;
+    // The first message whose id is the text `id`, or nullptr.
+    const Json* buscar(std::string_view id) const;
+    // The first message whose id reads as `clave` (as posicionDeClave), or nullptr.
+    const Json* buscarPorClave(std::string_view clave) const;
+    // Whether a held message says (in its "clientTempId" text) that it replaced that
+    // temporary id.
+    bool reemplazoAlTemporal(std::string_view tempId) const;
+    // The positions of the messages whose "status" is "pending" or "failed", in order.
+    std::vector<size_t> posicionesSinConfirmar() const;
+
+    // Where a message of that time goes: after the last message, counting from the end,
+    // that is not "pending" and either has a time not after `t` or stops the search (not a
+    // map, "failed", or without a numeric "createdAtMs"); pending ones are passed over. The
+    // end when `t` is nothing.
+    size_t posicionCronologica(std::optional<int64_t> t) const;
+
+    // ---- Changes ----
+    // Appends at the end.
+    void agregar(Json mensaje);
+    // Inserts where posicionCronologica puts its "createdAtMs"; returns the position.
+    size_t insertarPorTiempo(Json mensaje);
+    // Inserts at that position (at most size()).
+    void insertarEn(size_t posicion, Json mensaje);
+    // Replaces the message at that position.
+    void reemplazarEn(size_t posicion, Json mensaje);
+    // Runs `cambio` on the message at that position, then indexes it again (also when
+    // `cambio` throws).
+    void cambiarEn(size_t posicion, const std::function<void(Json&)>& cambio);
+    // Removes the message at that position.
+    void quitarEn(size_t posicion);
+    // Keeps only the last `cuantos` messages; returns how many went.
+    size_t quedarseConLosUltimos(size_t cuantos);
+    // Holds the elements of that JSON list instead (moved in).
+    void reemplazarTodo(Json lista);
+    void vaciar();
+
+    // A copy of the messages as a JSON list.
+    Json comoLista() const;
+
+private:
+    Nodo* nodoEn(size_t posicion) const;
+    static size_t posicionDelNodo(const Nodo* nodo);
+    Nodo* primeroDeLaClave(std::string_view clave, bool soloTexto) const;
+    Nodo* nuevoNodo(Json mensaje);
+    void indexar(Nodo* nodo);
+    void desindexar(Nodo* nodo);
+    // After its map changed: its keys and indexes, and its subtree values up to the root.
+    void reindexar(Nodo* nodo);
+    void insertarNodo(size_t posicion, Nodo* nodo);
+    void construir(Json lista);
+    void liberar();
+
+    struct Indices;
+    Nodo* raiz_ = nullptr;
+    std::unique_ptr<Indices> indices_;
+    uint64_t semilla_;
+};
+
+}  // namespace tolvan
