@@ -18,6 +18,7 @@
 #include "core/net/websocket_client.h"
 #include "features/workspace/data/local/sqlite_local_store.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "support/por_dentro.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -107,7 +108,7 @@ void BM_MessageNewFrames(benchmark::State& state) {
         QObject::connect(controller.get(), &tolvan::WorkspaceController::cambiado, [&calls] { ++calls; });
         tolvan::test::runTask(controller->refreshChats());
         servidor->chats.clear();  // the controller holds them now; one copy less in memory
-        controller->_initWebSocket();
+        tolvan::test::dentro(controller)._initWebSocket();
         clock.advance(0);
         calls = 0;
         state.ResumeTiming();
@@ -171,7 +172,7 @@ void medirFusion(benchmark::State& state, ChatGrande& chat, const JsonList& page
     const size_t antes = chat.mensajes().size();
     for (auto _ : state) {
         // The page is copied into the call, as a page read from the server would be.
-        benchmark::DoNotOptimize(chat.controller->_fusionarMensajes(chat.chatId, page, false));
+        benchmark::DoNotOptimize(tolvan::test::dentro(chat.controller)._fusionarMensajes(chat.chatId, page, false));
         state.PauseTiming();
         if (chat.mensajes().size() != antes + nuevos.size()) state.SkipWithError("merge lost or duplicated messages");
         if (chat.mensajes().en(0)["id"] != primero) state.SkipWithError("the page went to the wrong place");

@@ -19,6 +19,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "support/por_dentro.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -78,7 +79,7 @@ struct Banco {
         };
         controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
         tolvan::test::runTask(controller->refreshChats());
-        controller->_initWebSocket();
+        tolvan::test::dentro(controller)._initWebSocket();
         clock.advance(0);
     }
 

@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "support/por_dentro.h"
 
 namespace tolvan::test {
 namespace {
@@ -17,7 +18,7 @@ std::vector<std::string> ids(const JsonList& chats) {
 
 TEST_F(ControladorTest, SortByActivityThenCreationMissingLast) {
     conChats({chatDe("x"), chatDe("old", {{"createdAtMs", 5}}), chatDe("new", {{"lastMessageAtMs", 50}})});
-    c->_sortChats();
+    dentro(c)._sortChats();
     EXPECT_EQ(ids(c->chats()), (std::vector<std::string>{"new", "old", "x"}));
 }
 
@@ -120,10 +121,11 @@ TEST_F(ControladorTest, FailedFilterFetchChangesNothing) {
 
 TEST_F(ControladorTest, AvailabilityPersonOfAChat) {
     conChats({});
-    EXPECT_EQ(c->_availabilityUserIdForChat(chatDe("g", {{"isGroup", true}, {"peerUserId", "u"}})), std::nullopt);
-    EXPECT_EQ(c->_availabilityUserIdForChat(chatDe("d", {{"peerUserId", "u9"}})), "u9");
-    EXPECT_EQ(c->_availabilityUserIdForChat(chatDe("m", {{"members", {{{"id", "u2"}}}}})), "u2");
-    EXPECT_EQ(c->_availabilityUserIdForChat(chatDe("s", {{"isSelf", true}})), std::nullopt);
+    EXPECT_EQ(dentro(c)._availabilityUserIdForChat(chatDe("g", {{"isGroup", true}, {"peerUserId", "u"}})),
+              std::nullopt);
+    EXPECT_EQ(dentro(c)._availabilityUserIdForChat(chatDe("d", {{"peerUserId", "u9"}})), "u9");
+    EXPECT_EQ(dentro(c)._availabilityUserIdForChat(chatDe("m", {{"members", {{{"id", "u2"}}}}})), "u2");
+    EXPECT_EQ(dentro(c)._availabilityUserIdForChat(chatDe("s", {{"isSelf", true}})), std::nullopt);
 }
 
 AvailabilityPerson persona(const char* id, std::optional<bool> online, bool self = false) {

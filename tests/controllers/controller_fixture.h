@@ -6,6 +6,7 @@
 #include "core/net/websocket_client.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "support/run_task.h"
+#include "support/por_dentro.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -52,7 +53,7 @@ protected:
         if (!c) crear();
         servidor->chats = std::move(chats);
         runTask(c->refreshChats());
-        c->_initWebSocket();
+        dentro(c)._initWebSocket();
         llamadas = 0;
     }
 
@@ -62,7 +63,7 @@ protected:
     // keeps until it ends, so that a reference into it stays valid.
     const Json& chat(const char* id) {
         const QString clave = QString::fromUtf8(id);
-        const Json* ch = c->_chatPorId(clave);
+        const Json* ch = dentro(c)._chatPorId(clave);
         EXPECT_NE(ch, nullptr) << id;
         static const Json vacio = Json::object();
         if (!ch) return vacio;

@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "net/support/memory_token_storage.h"
 #include "support/run_task.h"
+#include "support/por_dentro.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -35,7 +36,7 @@ protected:
     // until the test ends).
     const Json& chat(const char* id) {
         const QString clave = QString::fromUtf8(id);
-        const Json* ch = c->_chatPorId(clave);
+        const Json* ch = dentro(c)._chatPorId(clave);
         EXPECT_NE(ch, nullptr);
         static const Json vacio = Json{{"messages", Json::array()}};
         if (!ch) return vacio;
@@ -78,13 +79,13 @@ TEST_F(ControladorConServidor, SessionLoadsFromWarmCacheThenFromServer) {
     crear();
     std::vector<std::string> nombresVistos;
     QObject::connect(c.get(), &WorkspaceController::cambiado, [&] {
-        if (const Json* ch = c->_chatPorId("1")) nombresVistos.push_back(ch->value("name", ""));
+        if (const Json* ch = dentro(c)._chatPorId("1")) nombresVistos.push_back(ch->value("name", ""));
     });
     runTask(c->loadFromBackend());
     ASSERT_FALSE(nombresVistos.empty());
     EXPECT_EQ(nombresVistos.front(), "Nombre viejo");
     EXPECT_EQ(chat("1")["name"], "Workspace Alpha");
-    EXPECT_EQ(c->_chatPorId("borrado"), nullptr);
+    EXPECT_EQ(dentro(c)._chatPorId("borrado"), nullptr);
     EXPECT_EQ(c->myUserId(), DevServer::kDemoUserId);
     EXPECT_FALSE(c->contacts().empty());
     EXPECT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));

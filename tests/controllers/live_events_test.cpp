@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "support/por_dentro.h"
 
 #include <QCoreApplication>
 
@@ -221,7 +222,7 @@ TEST_F(ControladorTest, OwnSendConfirmedReplacesTheTemporaryCopy) {
 
 TEST_F(ControladorTest, AlreadyConfirmedSendNotInMemoryIsIgnored) {
     conChats({chatA()});
-    c->_anotarConfirmado("777", "gone");
+    dentro(c)._anotarConfirmado("777", "gone");
     frame(nuevo("a", msg("otro", 100, {{"isMe", true}}), "777"));
     EXPECT_TRUE(chat("a")["messages"].empty());
     EXPECT_EQ(llamadas, 0);
@@ -259,7 +260,7 @@ TEST_F(ControladorTest, UnknownChatRefreshesTheListThenLoadsIt) {
     servidor->chats = {chatA(), Json{{"id", "n"}, {"name", "Nuevo"}, {"lastMessageAtMs", 900}}};
     servidor->mensajes["n"] = {msg("n1", 900)};
     frame(nuevo("n", msg("n1", 900)));
-    ASSERT_TRUE(waitUntil([&] { return c->_chatPorId("n") && !chat("n")["messages"].empty(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return dentro(c)._chatPorId("n") && !chat("n")["messages"].empty(); }, 3000));
     EXPECT_EQ(servidor->cuantas("fetchChats"), 2);
     EXPECT_EQ(servidor->de("fetchMessages").back().chatId, "n");
 }
@@ -361,7 +362,7 @@ TEST_F(ControladorTest, ChatUpdateWritesNullsAndResortsOnlyOnNewTime) {
     frame({{"type", "chat.updated"}, {"chatId", "b"}, {"payload", {{"lastMessageAtMs", 999}}}});
     EXPECT_EQ(c->chats().front()["id"], "b");
     frame({{"type", "chat.updated"}, {"chatId", "z"}, {"payload", {{"id", "z"}, {"name", "Zeta"}}}});
-    ASSERT_NE(c->_chatPorId("z"), nullptr);
+    ASSERT_NE(dentro(c)._chatPorId("z"), nullptr);
     EXPECT_TRUE(chat("z")["messages"].is_array());
     EXPECT_EQ(c->contadorDeCambios(), 3);
 }

@@ -15,6 +15,7 @@
 #include "net/support/memory_token_storage.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/reenvio.h"
+#include "support/por_dentro.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -61,7 +62,7 @@ protected:
         return r;
     }
     const Json* mensaje(const char* chatId, const QString& id) {
-        return c->_mensajeDelChat(QString::fromUtf8(chatId), id);
+        return dentro(c)._mensajeDelChat(QString::fromUtf8(chatId), id);
     }
     // Changes a held message behind the controller's back, through its chat's timeline.
     void cambiar(const char* chatId, const QString& id, const std::function<void(Json&)>& cambio) {
@@ -121,7 +122,7 @@ TEST_F(EnvioDeTextos, TypedTextShowsPendingIsStoredAndLeavesAsOneFrame) {
     EXPECT_EQ(
         sobre["payload"],
         (Json{{"text", "  hola @Beto "}, {"type", "user"}, {"replyToId", "m1"}, {"mentions", Json::array({"u-b"})}}));
-    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+    EXPECT_TRUE(dentro(c)._tienePlazoDeEnvio(id));
     EXPECT_EQ(chat("a")["lastMessage"], "  hola @Beto ");
     EXPECT_EQ(c->chats().front()["id"], "a");
     EXPECT_EQ(bajadas, 1);
@@ -130,25 +131,25 @@ TEST_F(EnvioDeTextos, TypedTextShowsPendingIsStoredAndLeavesAsOneFrame) {
 
 TEST_F(EnvioDeTextos, TakenReplyTargetComesBackOnlyWhenNoOtherWasSetMeanwhile) {
     c->startReply(Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "t m1"}});
-    auto tomada = c->_tomarRespuesta();
+    auto tomada = dentro(c)._tomarRespuesta();
     ASSERT_TRUE(tomada);
     EXPECT_EQ(c->respondiendoA(), nullptr);
     llamadas = 0;
-    c->_devolverRespuesta(tomada);
+    dentro(c)._devolverRespuesta(tomada);
     ASSERT_NE(c->respondiendoA(), nullptr);
     EXPECT_EQ((*c->respondiendoA())["id"], "m1");
     EXPECT_EQ(llamadas, 1);
 
-    tomada = c->_tomarRespuesta();
+    tomada = dentro(c)._tomarRespuesta();
     c->startReply(Json{{"id", "m2"}, {"text", "otro"}});
-    c->_devolverRespuesta(tomada);
+    dentro(c)._devolverRespuesta(tomada);
     EXPECT_EQ((*c->respondiendoA())["id"], "m2");
     c->cancelReply();
     EXPECT_EQ(c->respondiendoA(), nullptr);
-    EXPECT_FALSE(c->_tomarRespuesta());
+    EXPECT_FALSE(dentro(c)._tomarRespuesta());
     // A target whose id is not text gives nothing to answer.
     c->startReply(Json{{"id", 7}, {"text", "x"}});
-    EXPECT_FALSE(c->_tomarRespuesta());
+    EXPECT_FALSE(dentro(c)._tomarRespuesta());
 }
 
 TEST_F(EnvioDeTextos, BlankTextSendsNothing) {
@@ -185,7 +186,7 @@ TEST_F(EnvioDeTextos, ServerCopyReplacesThePendingBubbleAtItsPlaceAndStopsTheTim
     frame(nuevo("a", msg("s1", kT0 + 100, Json{{"isMe", true}, {"text", "hola"}}), id.toStdString()));
 
     EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1", "m2"}));
-    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    EXPECT_FALSE(dentro(c)._tienePlazoDeEnvio(id));
     EXPECT_TRUE(c->confirmado(id));
     c->localStore();
     EXPECT_NE(std::find(almacen->borrados.begin(), almacen->borrados.end(), std::make_pair(QString("a"), id)),
@@ -208,9 +209,9 @@ TEST_F(EnvioDeTextos, ConfirmationAfterTheTimeOutStillReplacesTheFailedBubble) {
 TEST_F(EnvioDeTextos, CopyFoundByACatchUpConfirmsThePendingTextAndStopsItsTimer) {
     const QString id = enviarUno();
     servidor->mensajes["a"] = {msg("m1", kT0 - 5000), msg("s1", kT0 + 50, Json{{"isMe", true}, {"text", "hola"}})};
-    runTask(c->_traerNuevos(QStringLiteral("a"), kT0 - 5000));
+    runTask(dentro(c)._traerNuevos(QStringLiteral("a"), kT0 - 5000));
     EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1", "s1"}));
-    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    EXPECT_FALSE(dentro(c)._tienePlazoDeEnvio(id));
     clock.advance(60'000);
     EXPECT_TRUE(explicados.empty());
     EXPECT_FALSE(guardado("a", id));
@@ -284,7 +285,7 @@ TEST_F(EnvioDeTextos, RejectionFailsWithTheServersReasonAtOnceAndOnce) {
     EXPECT_EQ(m["falloCodigo"], "rechazado");
     EXPECT_EQ(m["falloTexto"], "Ya no sos miembro de este grupo");
     EXPECT_EQ(m["falloMotivo"], "Ya no sos miembro de este grupo");
-    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    EXPECT_FALSE(dentro(c)._tienePlazoDeEnvio(id));
     EXPECT_EQ(llamadas, 1);
     EXPECT_EQ(guardado("a", id).value()["falloCodigo"], "rechazado");
     ASSERT_EQ(explicados.size(), 1u);
@@ -300,7 +301,7 @@ TEST_F(EnvioDeTextos, RejectionWithoutTempIdOrOfAnotherMessageChangesNothing) {
     frame(Json{{"type", "message.rejected"}, {"chatId", "a"}, {"payload", {{"error", "x"}}}});
     frame(Json{{"type", "message.rejected"}, {"chatId", "a"}, {"clientTempId", "otro"}, {"payload", {{"error", "x"}}}});
     EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
-    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+    EXPECT_TRUE(dentro(c)._tienePlazoDeEnvio(id));
     EXPECT_TRUE(explicados.empty());
 }
 
@@ -314,7 +315,7 @@ TEST_F(EnvioDeTextos, SendToABlockedPeerFailsAtOnceWithoutAFrame) {
     EXPECT_EQ(m["status"], "failed");
     EXPECT_EQ(m["falloCausa"], "bloqueo");
     EXPECT_TRUE(envios().empty());
-    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    EXPECT_FALSE(dentro(c)._tienePlazoDeEnvio(id));
     ASSERT_EQ(explicados.size(), 1u);
     EXPECT_EQ(explicados[0].frase, fraseDeFallo(CausaDeFallo::bloqueo));
     // Other chats are not held back.
@@ -370,7 +371,7 @@ TEST_F(ReintentoDeTexto, MessageTheServerLacksIsSentAgainWithTheSameIdOnce) {
     EXPECT_EQ(envios()[1]["clientTempId"], id.toStdString());
     EXPECT_EQ(envios()[1]["payload"], envios()[0]["payload"]);
     EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
-    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+    EXPECT_TRUE(dentro(c)._tienePlazoDeEnvio(id));
     EXPECT_EQ(guardado("a", id).value()["status"], "pending");
     // The re-sent envelope is watched again.
     clock.advance(12'000);
@@ -420,7 +421,7 @@ TEST_F(ReintentoDeTexto, FailedStickerIsRetriedWithItsStoredImage) {
 TEST_F(EnvioDeTextos, RemovedTextWaitingBehindAnUploadIsNeverSent) {
     Compuerta subida;
     servidor->compuertaDeSubidas = &subida;
-    const QString foto = c->_nuevoIdDeAdjunto();
+    const QString foto = dentro(c)._nuevoIdDeAdjunto();
     c->mensajesDe(QStringLiteral("a"))
         ->agregar(
             Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
@@ -435,7 +436,7 @@ TEST_F(EnvioDeTextos, RemovedTextWaitingBehindAnUploadIsNeverSent) {
     envio->armarSobre = [foto](const QString& url) {
         return sobreDeMensaje(QStringLiteral("a"), foto, Json{{"type", "image"}, {"mediaUrl", url.toStdString()}});
     };
-    auto enCurso = c->_enviarAdjunto(envio);
+    auto enCurso = dentro(c)._enviarAdjunto(envio);
 
     const QString quitado = enviarUno(QStringLiteral("quitame"));
     const QString queda = enviarUno(QStringLiteral("quedo"));
@@ -463,7 +464,7 @@ TEST_F(EnvioDeTextos, RemovingTheLastUnsentMessageRewritesThePreviewAndDropsItsQ
     EXPECT_EQ(idsDe("a"), (std::vector<std::string>{"m1"}));
     EXPECT_EQ(chat("a")["lastMessage"], "t m1");
     EXPECT_EQ(chat("a")["lastMessageAtMs"], kT0 - 5000);
-    EXPECT_FALSE(c->_tienePlazoDeEnvio(id));
+    EXPECT_FALSE(dentro(c)._tienePlazoDeEnvio(id));
     c->localStore();
     EXPECT_EQ(almacen->chats["a"]["lastMessage"], "t m1");
     // A confirmed message is not removable as unsent.
@@ -498,9 +499,9 @@ protected:
 };
 
 TEST_F(ReintentoDeAdjunto, UploadedPhotoWhoseConfirmationTimedOutIsSentAgainWithoutUploading) {
-    const QString id = c->_nuevoIdDeAdjunto();
+    const QString id = dentro(c)._nuevoIdDeAdjunto();
     agregar(Json{{"id", id.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
-    runTask(c->_enviarAdjunto(envioDeFoto(id)));
+    runTask(dentro(c)._enviarAdjunto(envioDeFoto(id)));
     ASSERT_EQ(envios().size(), 1u);
     clock.advance(12'000);
     ASSERT_EQ(mensaje("a", id)->at("falloCodigo"), "sin_confirmar");
@@ -512,7 +513,7 @@ TEST_F(ReintentoDeAdjunto, UploadedPhotoWhoseConfirmationTimedOutIsSentAgainWith
     EXPECT_EQ(servidor->subidos.size(), 1);
     EXPECT_EQ(mensaje("a", id)->at("status"), "pending");
     EXPECT_FALSE(mensaje("a", id)->contains("falloCodigo"));
-    EXPECT_TRUE(c->_tienePlazoDeEnvio(id));
+    EXPECT_TRUE(dentro(c)._tienePlazoDeEnvio(id));
 }
 
 // After a restart the send is rebuilt from the stored map: the media URL when the upload
@@ -581,13 +582,13 @@ INSTANTIATE_TEST_SUITE_P(Casos, AdjuntoTrasReiniciar,
 TEST_F(ReintentoDeAdjunto, DisposalCutsTheUploadAndStopsEveryTimer) {
     Compuerta subida;
     servidor->compuertaDeSubidas = &subida;
-    const QString foto = c->_nuevoIdDeAdjunto();
+    const QString foto = dentro(c)._nuevoIdDeAdjunto();
     agregar(Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
     auto envio = envioDeFoto(foto);
-    auto enCurso = c->_enviarAdjunto(envio);
+    auto enCurso = dentro(c)._enviarAdjunto(envio);
     c->openChat(QStringLiteral("b"));
     const QString texto = enviarUnoEn("b");
-    ASSERT_TRUE(c->_tienePlazoDeEnvio(texto));
+    ASSERT_TRUE(dentro(c)._tienePlazoDeEnvio(texto));
     ASSERT_TRUE(c->progresoDeSubidas().de(foto));
     ASSERT_TRUE(envio->corte);
     const auto corte = envio->corte;
@@ -595,7 +596,7 @@ TEST_F(ReintentoDeAdjunto, DisposalCutsTheUploadAndStopsEveryTimer) {
     c->dispose();
     EXPECT_TRUE(corte->cortadoPorUsuario());
     EXPECT_EQ(c->progresoDeSubidas().size(), 0u);
-    EXPECT_FALSE(c->_tienePlazoDeEnvio(texto));
+    EXPECT_FALSE(dentro(c)._tienePlazoDeEnvio(texto));
     subida.abrir();
     clock.advance(60'000);
     EXPECT_EQ(mensaje("b", texto)->at("status"), "pending");
@@ -726,7 +727,7 @@ TEST_F(TextosConServidor, SentTextIsConfirmedByTheServersCopyInMemoryAndInTheCac
     EXPECT_NE(propios[0]["id"], tempId.toStdString());
     EXPECT_EQ(propios[0]["status"], "sent");
     EXPECT_TRUE(propios[0]["createdAtMs"].is_number_integer());
-    EXPECT_FALSE(c->_tienePlazoDeEnvio(tempId));
+    EXPECT_FALSE(dentro(c)._tienePlazoDeEnvio(tempId));
     reloj.advance(60'000);
     EXPECT_EQ(conTexto("hola de punta a punta").at(0)["status"], "sent");
     int enCache = 0;

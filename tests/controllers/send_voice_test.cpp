@@ -6,6 +6,7 @@
 
 #include "../send/fake_audio_service.h"
 #include "core/preferences.h"
+#include "support/por_dentro.h"
 
 #include <QTemporaryDir>
 
@@ -66,7 +67,7 @@ protected:
         if (conServidor) {
             servidor->chats = {chatDe("a", 100), chatDe("b", 200)};
             runTask(c->refreshChats());
-            c->_initWebSocket();
+            dentro(c)._initWebSocket();
         }
         audio->tamanios[kRuta] = 4096;
     }
@@ -527,7 +528,7 @@ TEST_F(StickersTest, LoadsOnceUnlessForcedAndLeavesOutEntriesWithoutAddress) {
     EXPECT_EQ(c->misStickers(), (QStringList{QStringLiteral("/s/a.png"), QStringLiteral("/s/b.gif")}));
     EXPECT_TRUE(c->esStickerFavorito(QStringLiteral("/s/a.png")));
     EXPECT_FALSE(c->esStickerFavorito(QStringLiteral("/s/b.gif")));
-    EXPECT_EQ(c->_stickersAnimados().count(QStringLiteral("/s/b.gif")), 1u);
+    EXPECT_EQ(dentro(c)._stickersAnimados().count(QStringLiteral("/s/b.gif")), 1u);
     runTask(c->loadStickers());
     EXPECT_EQ(servidor->cuantas("stickers"), 1);
     runTask(c->loadStickers(true));

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "features/workspace/domain/models/nueva_encuesta.h"
 #include "support/run_task.h"
+#include "support/por_dentro.h"
 
 #include <QCoreApplication>
 
@@ -148,7 +149,7 @@ TEST_F(EscrituraAnticipada, RetryWaitsForTheStoreToo) {
     const QString id = ultimoId();
     ASSERT_EQ(sobres(), 1u);
     clock.advance(12'000);  // no confirmation: failed
-    ASSERT_EQ(c->_mensajeDelChat(QStringLiteral("a"), id)->at("status"), "failed");
+    ASSERT_EQ(dentro(c)._mensajeDelChat(QStringLiteral("a"), id)->at("status"), "failed");
 
     // The retry asks the server first; it lacks the text, so the text goes again.
     propio->retener = true;

@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "support/por_dentro.h"
 
 namespace tolvan::test {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(SesionTest, WarmCacheShowsFirstAndKeepsLoadedMessages) {
     EXPECT_EQ(primeraVez, 1);
     EXPECT_FALSE(c->cargandoSinChats());
     // The server's copy of a came without messages; the loaded ones stay.
-    ASSERT_NE(c->_chatPorId("a"), nullptr);
+    ASSERT_NE(dentro(c)._chatPorId("a"), nullptr);
     EXPECT_EQ(chat("a")["messages"].size(), 1u);
 }
 
@@ -194,7 +195,7 @@ TEST_F(ControladorTest, HiddenChatIsShownThenTheListRefreshed) {
     servidor->fallar["mostrarChat"] = 500;
     runTask(c->mostrarChatYRecargar("oculto"));
     EXPECT_EQ(servidor->cuantas("mostrarChat"), 1);
-    EXPECT_NE(c->_chatPorId("oculto"), nullptr);
+    EXPECT_NE(dentro(c)._chatPorId("oculto"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "support/por_dentro.h"
 
 namespace tolvan::test {
 namespace {
@@ -37,10 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 TEST(IgualProfundo, MapsIgnoreKeyOrderListsDoNot) {
-    EXPECT_TRUE(WorkspaceController::_igualProfundo(parseJson(R"({"a":1,"b":[1,{"c":2,"d":3}]})"),
-                                                    parseJson(R"({"b":[1,{"d":3,"c":2}],"a":1})")));
-    EXPECT_FALSE(WorkspaceController::_igualProfundo(parseJson("[1,2]"), parseJson("[2,1]")));
-    EXPECT_FALSE(WorkspaceController::_igualProfundo(parseJson(R"({"a":1})"), parseJson(R"({"a":1,"b":null})")));
+    EXPECT_TRUE(PorDentro::_igualProfundo(parseJson(R"({"a":1,"b":[1,{"c":2,"d":3}]})"),
+                                          parseJson(R"({"b":[1,{"d":3,"c":2}],"a":1})")));
+    EXPECT_FALSE(PorDentro::_igualProfundo(parseJson("[1,2]"), parseJson("[2,1]")));
+    EXPECT_FALSE(PorDentro::_igualProfundo(parseJson(R"({"a":1})"), parseJson(R"({"a":1,"b":null})")));
 }
 
 // ---- Loading a chat ----
@@ -127,11 +128,11 @@ TEST_F(ControladorTest, ServerCopyOfMyPendingTextTakesItsPlace) {
 
 TEST_F(ControladorTest, ConfirmationsKeepTheNewest500) {
     crear(false);
-    for (int i = 0; i < 501; ++i) c->_anotarConfirmado(QString::number(i), "s");
+    for (int i = 0; i < 501; ++i) dentro(c)._anotarConfirmado(QString::number(i), "s");
     EXPECT_FALSE(c->confirmado("0"));
     EXPECT_TRUE(c->confirmado("1"));
-    c->_anotarConfirmado("1", "s");
-    c->_anotarConfirmado("nuevo", "s");
+    dentro(c)._anotarConfirmado("1", "s");
+    dentro(c)._anotarConfirmado("nuevo", "s");
     EXPECT_TRUE(c->confirmado("1"));
     EXPECT_FALSE(c->confirmado("2"));
 }
@@ -162,7 +163,7 @@ TEST_F(ControladorTest, VanishedChatIsForgottenEverywhere) {
     ASSERT_TRUE(c->mensajesCargados().count("b"));
     servidor->chats = {chatA()};
     runTask(c->refreshChats());
-    EXPECT_EQ(c->_chatPorId("b"), nullptr);
+    EXPECT_EQ(dentro(c)._chatPorId("b"), nullptr);
     EXPECT_FALSE(c->mensajesCargados().count("b"));
     EXPECT_EQ(almacen->chats.count("b"), 0u);
 }
@@ -190,10 +191,9 @@ TEST_F(ControladorTest, ReloadForAnUnloadedChatIsHeldThenUsedAsTheLowerCursor) {
 
 TEST_F(ControladorTest, NewChatWithReloadRequestAsksNothing) {
     conChats({});
-    EXPECT_TRUE(
-        WorkspaceController::_recargasNuevas({}, {Json{{"id", "n"}, {"recargaAt", 1}, {"recargaDesde", 5}}}).empty());
-    const auto r = WorkspaceController::_recargasNuevas({Json{{"id", "n"}}},
-                                                        {Json{{"id", "n"}, {"recargaAt", 1}, {"recargaDesde", 5}}});
+    EXPECT_TRUE(PorDentro::_recargasNuevas({}, {Json{{"id", "n"}, {"recargaAt", 1}, {"recargaDesde", 5}}}).empty());
+    const auto r =
+        PorDentro::_recargasNuevas({Json{{"id", "n"}}}, {Json{{"id", "n"}, {"recargaAt", 1}, {"recargaDesde", 5}}});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].second, 5);
 }
@@ -205,7 +205,7 @@ TEST_F(ControladorTest, ReconnectCatchesUpFromTheNewestConfirmedMessage) {
     c->openChat("a");
     servidor->mensajes["a"].push_back(msg("perdido", 2000));
     servidor->llamadas.clear();
-    runTask(c->_resincronizarTrasReconectar());
+    runTask(dentro(c)._resincronizarTrasReconectar());
     EXPECT_EQ(idsDe("a").back(), "perdido");
     EXPECT_EQ(c->recargasRetenidas().at("b"), 50);
     const auto pedidos = servidor->de("fetchMessages");

@@ -26,6 +26,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "net/support/memory_token_storage.h"
 #include "support/run_task.h"
+#include "support/por_dentro.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -156,7 +157,7 @@ protected:
         ASSERT_TRUE(c->chatsCargados());
         ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
         for (const QString& id : chatIds) {
-            ASSERT_NE(c->_chatPorId(id), nullptr) << id.toStdString();
+            ASSERT_NE(dentro(c)._chatPorId(id), nullptr) << id.toStdString();
             abrir(id);
         }
     }

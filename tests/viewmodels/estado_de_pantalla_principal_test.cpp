@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 
 #include "controller_fixture.h"
+#include "support/por_dentro.h"
 
 #include <QSignalSpy>
 
@@ -61,7 +62,7 @@ TEST_F(PantallaDelControladorTest, TheOpenChatCountsAsReadOnlyWhileItIsOnScreen)
         pantalla.setEnSeccionDeChats(caso.seccionDeChats);
         pantalla.setIsDesktopLayout(caso.escritorio);
         pantalla.setShowChatOnMobile(caso.chatEnMovil);
-        (*c->_chatPorId("a"))["unreadCount"] = 0;
+        (*dentro(c)._chatPorId("a"))["unreadCount"] = 0;
         frame(nuevo("a", msg("n" + std::to_string(n), 1000 + n)));
         ++n;
         EXPECT_EQ(chat("a")["unreadCount"], caso.noLeidos)

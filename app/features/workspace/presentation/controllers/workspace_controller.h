@@ -84,6 +84,10 @@
 
 namespace tolvan {
 
+namespace test {
+class PorDentro;
+}  // namespace test
+
 class AccesoAlServidor;
 struct EnvioDeAdjunto;
 class LocalStore;
@@ -206,9 +210,6 @@ public:
     // The active chat; the first chat when none has `activeChatId`; the shared read-only
     // empty chat when there are no chats.
     const Json& activeChat() const;
-    // The held chat with that id, or nullptr; not to be kept across a re-order of the list.
-    Json* _chatPorId(const QString& id);
-    const Json* _chatPorId(const QString& id) const;
     // The loaded messages of the held chat with that id, or nullptr. Every change to them
     // goes through the timeline, which keeps their indexes.
     const CronologiaDelChat* mensajesDe(const QString& chatId) const;
@@ -243,7 +244,6 @@ public:
     const std::set<QString>& usuariosEnLinea() const { return usuariosEnLinea_; }
 
     // ---- Live socket and events ----
-    void _initWebSocket();
     static bool soloCambiaronLasReacciones(const Json& viejo, const Json& nuevo);
     static bool soloCambioLaAsistencia(const Json& viejo, const Json& nuevo);
     static int rangoDeEstado(const Json& message);
@@ -257,15 +257,7 @@ public:
 
     QCoro::Task<void> refreshChats();
     QCoro::Task<void> loadMessages(QString chatId);
-    QCoro::Task<void> _resincronizarTrasReconectar();
-    QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde);
-    static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos, const JsonList& nuevos);
-    // Moves a page into the chat's messages: held ids replaced when changed (server pages),
-    // new ones where their time puts them. True when anything changed.
-    bool _fusionarMensajes(const QString& chatId, JsonList tanda, bool delDisco);
-    void _anotarConfirmado(const QString& tempId, const QString& serverId);
     static size_t posicionCronologica(const Json& lista, std::optional<int64_t> t);
-    static bool _igualProfundo(const Json& a, const Json& b);
     static std::optional<int64_t> masNuevoDe(const JsonList& mensajes);
     static std::optional<int64_t> masViejoDe(const JsonList& mensajes);
 
@@ -277,7 +269,6 @@ public:
     const JsonList& filtrosDeChats() const { return filtrosDeChats_; }
     const std::optional<QStringList>& ordenDeLaBarra() const { return ordenDeLaBarra_; }
 
-    void _sortChats();
     // Pinned first (newest pin first), then activity order; without archived chats unless a
     // search is typed; then through the filter and the search.
     JsonList chatsEnOrden() const;
@@ -292,7 +283,6 @@ public:
     static bool tieneNoLeidos(const Json& chat);
     static bool esFijado(const Json& chat);
     static bool esArchivado(const Json& chat);
-    std::optional<QString> _availabilityUserIdForChat(const Json& chat) const;
     QCoro::Task<void> refreshAvailability();
     void updateAvailabilityPeople(const std::vector<AvailabilityPerson>& people);
 
@@ -336,25 +326,14 @@ public:
     const Json* respondiendoA() const { return respondiendoA_.get(); }
     void startReply(const Json& message);
     void cancelReply();
-    // Takes and clears the reply target: a snapshot with `id`, `sender`, `text`, `type` and
-    // `mediaUrl`, or nothing.
-    std::optional<Json> _tomarRespuesta();
-    // Gives a taken reply target back unless another one was set meanwhile.
-    void _devolverRespuesta(std::optional<Json> reply);
 
     // Sends a text to the active chat (ignored when blank after trimming).
     void sendMessage(const QString& text, const QStringList& mentions = {});
 
-    QString _nuevoIdDeAdjunto();
-
-    bool _tienePlazoDeEnvio(const QString& tempId) const;
     // The outbox of the frames that wait for the socket; it follows this socket's opening
     // and stopping.
     BandejaDeSalida& bandejaDeSalida() { return *bandejaDeSalida_; }
 
-    // Runs one attachment send in its turn of the chat's queue; completes when the envelope
-    // is queued or the send failed.
-    QCoro::Task<void> _enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio);
     ProgresoDeSubidas& progresoDeSubidas() { return progresoDeSubidas_; }
     // Cuts the running upload of that message; the send then fails as "cancelado".
     void cancelarEnvio(const QString& tempId);
@@ -366,9 +345,6 @@ public:
     void retrySend(const QString& tempId);
     void quitarMensajeNoEnviado(const QString& messageId);
 
-    // The message with that id (text, or any other value by its JSON text) in that chat, or
-    // nullptr. Changes go through cambiarMensaje.
-    const Json* _mensajeDelChat(const QString& chatId, const QString& id) const;
     // Whether the device has internet (true, false, or nothing when undecided); the API
     // host's name lookup when unset. Tests put a fake here.
     std::function<QCoro::Task<std::optional<bool>>()> sondaDeInternet;
@@ -470,7 +446,6 @@ public:
 
     // The user's sticker collection.
     const QStringList& misStickers() const;
-    const std::set<QString>& _stickersAnimados() const;
     bool stickersCargados() const;
     QCoro::Task<void> loadStickers(bool forzar = false);
     QCoro::Task<std::optional<QString>> uploadSticker(QByteArray bytes, std::optional<QRect> recorte = std::nullopt);
@@ -592,6 +567,39 @@ private:
 
 private:
     friend class EventosDelControlador;
+    friend class test::PorDentro;
+
+    // Inner steps: the controller's own files use them, and tests and benchmarks reach them
+    // through test::PorDentro.
+    // The held chat with that id, or nullptr; not to be kept across a re-order of the list.
+    Json* _chatPorId(const QString& id);
+    const Json* _chatPorId(const QString& id) const;
+    void _initWebSocket();
+    QCoro::Task<void> _resincronizarTrasReconectar();
+    QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde);
+    static std::vector<std::pair<QString, int64_t>> _recargasNuevas(const JsonList& viejos, const JsonList& nuevos);
+    // Moves a page into the chat's messages: held ids replaced when changed (server pages),
+    // new ones where their time puts them. True when anything changed.
+    bool _fusionarMensajes(const QString& chatId, JsonList tanda, bool delDisco);
+    void _anotarConfirmado(const QString& tempId, const QString& serverId);
+    static bool _igualProfundo(const Json& a, const Json& b);
+    void _sortChats();
+    std::optional<QString> _availabilityUserIdForChat(const Json& chat) const;
+    // Takes and clears the reply target: a snapshot with `id`, `sender`, `text`, `type` and
+    // `mediaUrl`, or nothing.
+    std::optional<Json> _tomarRespuesta();
+    // Gives a taken reply target back unless another one was set meanwhile.
+    void _devolverRespuesta(std::optional<Json> reply);
+    QString _nuevoIdDeAdjunto();
+    bool _tienePlazoDeEnvio(const QString& tempId) const;
+    // Runs one attachment send in its turn of the chat's queue; completes when the envelope
+    // is queued or the send failed.
+    QCoro::Task<void> _enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio);
+    // The message with that id (text, or any other value by its JSON text) in that chat, or
+    // nullptr. Changes go through cambiarMensaje.
+    const Json* _mensajeDelChat(const QString& chatId, const QString& id) const;
+    const std::set<QString>& _stickersAnimados() const;
+
     // The handlers of the live socket's events.
     std::unique_ptr<EventosDelControlador> eventos_;
     // Hands the socket's frames to them, a time budget per loop turn.

@@ -38,8 +38,7 @@ std::optional<int64_t> tiempoDelId(const Json& message) {
 }
 
 // A direct chat (not a group, broadcast list or my own chat) whose peer the user blocked.
-bool peerBloqueadoEn(const WorkspaceController& c, const QString& chatId) {
-    const Json* chat = c._chatPorId(chatId);
+bool peerBloqueadoEn(const WorkspaceController& c, const Json* chat) {
     if (!chat || esVerdadero(*chat, "isGroup") || esVerdadero(*chat, "isBroadcast") || esVerdadero(*chat, "isSelf"))
         return false;
     return c.estaBloqueado(textoDe(*chat, "peerUserId"));
@@ -87,7 +86,7 @@ public:
         // Nothing goes to a peer the user blocked: the message fails at once instead.
         if (!bloqueado) c_.bandejaDeSalida_->enviar(sobre);
     }
-    bool peerBloqueado(const QString& chatId) const override { return peerBloqueadoEn(c_, chatId); }
+    bool peerBloqueado(const QString& chatId) const override { return peerBloqueadoEn(c_, c_._chatPorId(chatId)); }
     void alVencer(const QString& chatId, const QString& id) override {
         bool marcado = false;
         if (!c_.cambiarMensaje(chatId, id, [&](Json& m) { marcado = marcarSinConfirmar(m); }) || !marcado) return;
