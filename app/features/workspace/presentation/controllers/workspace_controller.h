@@ -701,6 +701,12 @@ private:
     // Moves a chat whose activity changed to its place (server mode, as _sortChats).
     void ponerEnSuLugar(const QString& chatId);
     void _autoSeleccionarPrimerChat();
+    // Steps of the start-up load: the contacts as texts, the profile and policies of "me",
+    // the server's chat list, and the end of a load that failed (with the error to show).
+    void _tomarContactos(const JsonList& contactos);
+    void _aplicarPerfil(Json me);
+    void _aplicarChatsDelServidor(JsonList servidos);
+    void _cargaTerminada(std::optional<QString> error);
     std::vector<const Json*> chatsEnOrdenEnSitio() const;
     // Whether the chat's name or preview holds the search (in lower case).
     static bool coincideConLaBusqueda(const Json& chat, const QString& buscado);

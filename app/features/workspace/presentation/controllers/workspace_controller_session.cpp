@@ -41,6 +41,61 @@ void WorkspaceController::_autoSeleccionarPrimerChat() {
     chatCerrado_ = true;
 }
 
+void WorkspaceController::_tomarContactos(const JsonList& contactos) {
+    _contacts.clear();
+    for (const auto& c : contactos)
+        if (c.is_object()) _contacts.push_back(contactoComoTexto(c));
+}
+
+void WorkspaceController::_aplicarPerfil(Json me) {
+    if (const Json* user = campo(me, "user"); user && user->is_object()) me = Json(*user);
+    if (const auto id = textoDe(me, "id")) myUserId_ = id;
+    if (const auto n = textoDe(me, "name"))
+        profileName_ = *n;
+    else if (const auto u = textoDe(me, "username"))
+        profileName_ = *u;
+    profilePhone_ = textoDe(me, "phone").value_or(QString());
+    profileUsername_ = textoDe(me, "username").value_or(QString());
+    profileAvatarUrl_ = textoDe(me, "avatarUrl");
+    if (const Json* p = campo(me, "policies"); p && p->is_object()) {
+        if (const Json* v = campo(*p, "deleteForEveryoneMs"); v && v->is_number())
+            ventanaBorrarParaTodosMs_ = v->get<int64_t>();
+        if (const Json* v = campo(*p, "editMessageMs"); v && v->is_number()) ventanaDeEdicionMs_ = v->get<int64_t>();
+        if (const Json* v = campo(*p, "maxUploadBytes"); v && v->is_number() && v->get<double>() > 0)
+            maxUploadBytes_ = v->get<int64_t>();
+    }
+    const Json* caps = campo(me, "capacidades");
+    auto capacidad = [&](const char* k) {
+        const Json* v = caps ? campo(*caps, k) : nullptr;
+        return v && v->is_number() && v->get<double>() >= 1;
+    };
+    columnasPorEstadoActivas_ = capacidad("columnasPorEstado");
+    registrarTrabajoActivo_ = capacidad("registrarTrabajo");
+    const auto letra = textoDe(me, "avatarChar");
+    profileAvatarLetter_ = letra && !letra->isEmpty() ? *letra : primerCaracter(profileName_).toUpper();
+}
+
+void WorkspaceController::_aplicarChatsDelServidor(JsonList servidos) {
+    for (auto& c : servidos) sinClavesLocalesDeChat(c);
+    const auto recargas = _recargasNuevas(_chats.chats(), servidos);
+    // A chat with loaded messages keeps them; the others take what the server sent.
+    _chats.reemplazarTodos(std::move(servidos));
+    chatsDelServidor_ = true;
+    _sortChats();
+    JsonList copia = _chats.chats();
+    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
+    for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
+}
+
+void WorkspaceController::_cargaTerminada(std::optional<QString> error) {
+    cargandoSinChats_ = false;
+    chatsCargados_ = true;
+    // An error shows only when there is nothing to show instead.
+    ultimoError_ = _chats.empty() ? std::move(error) : std::nullopt;
+    notifyListeners();
+    _initWebSocket();
+}
+
 QCoro::Task<void> WorkspaceController::loadFromBackend() {
     if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
@@ -68,11 +123,7 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
         }
         JsonList contactos = co_await store->loadContacts();
         if (muerto()) co_return;
-        if (!contactos.empty()) {
-            _contacts.clear();
-            for (const auto& c : contactos)
-                if (c.is_object()) _contacts.push_back(contactoComoTexto(c));
-        }
+        if (!contactos.empty()) _tomarContactos(contactos);
         try {
             auto fondos = co_await store->loadAllWallpapers();
             if (muerto()) co_return;
@@ -88,32 +139,7 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
     try {
         Json me = co_await servidor->fetchMe();
         if (muerto()) co_return;
-        if (const Json* user = campo(me, "user"); user && user->is_object()) me = *user;
-        if (const auto id = textoDe(me, "id")) myUserId_ = id;
-        if (const auto n = textoDe(me, "name"))
-            profileName_ = *n;
-        else if (const auto u = textoDe(me, "username"))
-            profileName_ = *u;
-        profilePhone_ = textoDe(me, "phone").value_or(QString());
-        profileUsername_ = textoDe(me, "username").value_or(QString());
-        profileAvatarUrl_ = textoDe(me, "avatarUrl");
-        if (const Json* p = campo(me, "policies"); p && p->is_object()) {
-            if (const Json* v = campo(*p, "deleteForEveryoneMs"); v && v->is_number())
-                ventanaBorrarParaTodosMs_ = v->get<int64_t>();
-            if (const Json* v = campo(*p, "editMessageMs"); v && v->is_number())
-                ventanaDeEdicionMs_ = v->get<int64_t>();
-            if (const Json* v = campo(*p, "maxUploadBytes"); v && v->is_number() && v->get<double>() > 0)
-                maxUploadBytes_ = v->get<int64_t>();
-        }
-        const Json* caps = campo(me, "capacidades");
-        auto capacidad = [&](const char* k) {
-            const Json* v = caps ? campo(*caps, k) : nullptr;
-            return v && v->is_number() && v->get<double>() >= 1;
-        };
-        columnasPorEstadoActivas_ = capacidad("columnasPorEstado");
-        registrarTrabajoActivo_ = capacidad("registrarTrabajo");
-        const auto letra = textoDe(me, "avatarChar");
-        profileAvatarLetter_ = letra && !letra->isEmpty() ? *letra : primerCaracter(profileName_).toUpper();
+        _aplicarPerfil(std::move(me));
     } catch (...) {}
     if (muerto()) co_return;
 
@@ -121,22 +147,11 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
     try {
         JsonList servidos = co_await servidor->fetchChats();
         if (muerto()) co_return;
-        for (auto& c : servidos) sinClavesLocalesDeChat(c);
-        const auto recargas = _recargasNuevas(_chats.chats(), servidos);
-        // A chat with loaded messages keeps them; the others take what the server sent.
-        _chats.reemplazarTodos(std::move(servidos));
-        chatsDelServidor_ = true;
-        _sortChats();
-        JsonList copia = _chats.chats();
-        _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
-        for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
-
+        _aplicarChatsDelServidor(std::move(servidos));
         try {
             JsonList contactos = co_await servidor->fetchContacts();
             if (muerto()) co_return;
-            _contacts.clear();
-            for (const auto& c : contactos)
-                if (c.is_object()) _contacts.push_back(contactoComoTexto(c));
+            _tomarContactos(contactos);
             JsonList copiaContactos = _contacts;
             _guardarSinEsperar([copiaContactos](LocalStore& s) { return s.upsertContacts(copiaContactos); });
         } catch (...) {
@@ -153,25 +168,18 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
         auto b = refreshChatFilters();
     } catch (const ApiException& e) {
         if (muerto()) co_return;
-        cargandoSinChats_ = false;
-        chatsCargados_ = true;
         if (e.statusCode == 401) {
+            cargandoSinChats_ = false;
+            chatsCargados_ = true;
             sesionRevocada_ = true;
             ultimoError_ = QStringLiteral("La sesión no corresponde a este servidor");
             notifyListeners();
             co_return;
         }
-        ultimoError_ = _chats.empty() ? std::optional<QString>(e.message) : std::nullopt;
-        notifyListeners();
-        _initWebSocket();
+        _cargaTerminada(e.message);
     } catch (...) {
         if (muerto()) co_return;
-        cargandoSinChats_ = false;
-        chatsCargados_ = true;
-        ultimoError_ =
-            _chats.empty() ? std::optional<QString>(QStringLiteral("No se pudieron cargar los datos")) : std::nullopt;
-        notifyListeners();
-        _initWebSocket();
+        _cargaTerminada(QStringLiteral("No se pudieron cargar los datos"));
     }
 }
 
