@@ -50,19 +50,21 @@ struct CronologiaDelChat::Nodo {
     uint32_t prioridad = 0;
     uint32_t tamano = 1;
 
-    // This message's part in posicionCronologica: whether it takes part (all but "pending"
-    // ones) and its key (its time; the least value for one that stops the search).
-    bool conClave = false;
+    // This message's part in posicionCronologica: its key (its time; the least value for one
+    // that stops the search), and over the subtree the least key of those that take part.
     int64_t clave = 0;
-    // The same over the subtree: whether any takes part, and the least key of those.
-    bool subConClave = false;
     int64_t minimo = 0;
 
     // The keys it is indexed under, as they were when it was indexed: the indexes' own
     // copies, which keep their addresses while indexed (nullptr: not indexed).
     const std::string* claveId = nullptr;
-    bool idEsTexto = false;
     const std::string* claveTemporal = nullptr;
+
+    // Whether it takes part in posicionCronologica (all but "pending" ones), whether any in
+    // its subtree does, whether its id is text, and whether it is "pending" or "failed".
+    bool conClave = false;
+    bool subConClave = false;
+    bool idEsTexto = false;
     bool sinConfirmar = false;
 };
 
