@@ -40,8 +40,8 @@ uint64_t siguienteAzar(uint64_t& estado) {
 
 // One message and its subtree. The tree is a treap keyed by position (the in-order walk is
 // the message order) with random priorities, so its expected depth is O(log n).
-struct CronologiaDelChat::Nodo {
-    explicit Nodo(Json m) : mensaje(std::move(m)) {}
+struct CronologiaDelChat::Nodo : Enlace {
+    explicit Nodo(Json m) : mensaje(std::move(m)) { mapa = &mensaje; }
 
     Json mensaje;
     Nodo* izq = nullptr;
@@ -50,19 +50,21 @@ struct CronologiaDelChat::Nodo {
     uint32_t prioridad = 0;
     uint32_t tamano = 1;
 
-    // This message's part in posicionCronologica: whether it takes part (all but "pending"
-    // ones) and its key (its time; the least value for one that stops the search).
-    bool conClave = false;
+    // This message's part in posicionCronologica: its key (its time; the least value for one
+    // that stops the search), and over the subtree the least key of those that take part.
     int64_t clave = 0;
-    // The same over the subtree: whether any takes part, and the least key of those.
-    bool subConClave = false;
     int64_t minimo = 0;
 
     // The keys it is indexed under, as they were when it was indexed: the indexes' own
     // copies, which keep their addresses while indexed (nullptr: not indexed).
     const std::string* claveId = nullptr;
-    bool idEsTexto = false;
     const std::string* claveTemporal = nullptr;
+
+    // Whether it takes part in posicionCronologica (all but "pending" ones), whether any in
+    // its subtree does, whether its id is text, and whether it is "pending" or "failed".
+    bool conClave = false;
+    bool subConClave = false;
+    bool idEsTexto = false;
     bool sinConfirmar = false;
 };
 
@@ -151,43 +153,7 @@ N* masALaIzquierda(N* n) {
     return n;
 }
 
-template <typename N>
-N* masALaDerecha(N* n) {
-    while (n && n->der) n = n->der;
-    return n;
-}
-
 }  // namespace
-
-// ---- Iteration ----
-
-const Json& CronologiaDelChat::Iterador::operator*() const { return nodo_->mensaje; }
-
-CronologiaDelChat::Iterador& CronologiaDelChat::Iterador::operator++() {
-    const Nodo* n = nodo_;
-    if (n->der) {
-        nodo_ = masALaIzquierda<const Nodo>(n->der);
-        return *this;
-    }
-    while (n->padre && n == n->padre->der) n = n->padre;
-    nodo_ = n->padre;
-    return *this;
-}
-
-CronologiaDelChat::Iterador& CronologiaDelChat::Iterador::operator--() {
-    if (!nodo_) {
-        nodo_ = masALaDerecha<const Nodo>(dueno_->raiz_);
-        return *this;
-    }
-    const Nodo* n = nodo_;
-    if (n->izq) {
-        nodo_ = masALaDerecha<const Nodo>(n->izq);
-        return *this;
-    }
-    while (n->padre && n == n->padre->izq) n = n->padre;
-    nodo_ = n->padre;
-    return *this;
-}
 
 // ---- Life ----
 
@@ -199,6 +165,8 @@ CronologiaDelChat::~CronologiaDelChat() { liberar(); }
 
 CronologiaDelChat::CronologiaDelChat(CronologiaDelChat&& otra) noexcept
     : raiz_(std::exchange(otra.raiz_, nullptr)),
+      primero_(std::exchange(otra.primero_, nullptr)),
+      ultimo_(std::exchange(otra.ultimo_, nullptr)),
       indices_(std::exchange(otra.indices_, std::make_unique<Indices>())),
       semilla_(otra.semilla_) {}
 
@@ -206,6 +174,8 @@ CronologiaDelChat& CronologiaDelChat::operator=(CronologiaDelChat&& otra) noexce
     if (this == &otra) return *this;
     liberar();
     raiz_ = std::exchange(otra.raiz_, nullptr);
+    primero_ = std::exchange(otra.primero_, nullptr);
+    ultimo_ = std::exchange(otra.ultimo_, nullptr);
     std::swap(indices_, otra.indices_);
     otra.indices_->porId.clear();
     otra.indices_->porTemporal.clear();
@@ -215,17 +185,13 @@ CronologiaDelChat& CronologiaDelChat::operator=(CronologiaDelChat&& otra) noexce
 }
 
 void CronologiaDelChat::liberar() {
-    // Without recursion: the tree is shallow, but a destructor should not bet on it.
-    std::vector<Nodo*> pendientes;
-    if (raiz_) pendientes.push_back(raiz_);
-    while (!pendientes.empty()) {
-        Nodo* n = pendientes.back();
-        pendientes.pop_back();
-        if (n->izq) pendientes.push_back(n->izq);
-        if (n->der) pendientes.push_back(n->der);
-        delete n;
+    for (Enlace* e = primero_; e;) {
+        Enlace* siguiente = e->siguiente;
+        delete static_cast<Nodo*>(e);
+        e = siguiente;
     }
     raiz_ = nullptr;
+    primero_ = ultimo_ = nullptr;
     if (indices_) {
         indices_->porId.clear();
         indices_->porTemporal.clear();
@@ -248,6 +214,9 @@ void CronologiaDelChat::construir(Json lista) {
     for (Json& m : lista) {
         Nodo* x = nuevoNodo(std::move(m));
         indexar(x);
+        x->anterior = ultimo_;
+        (ultimo_ ? ultimo_->siguiente : primero_) = x;
+        ultimo_ = x;
         Nodo* ultimoSacado = nullptr;
         while (!espina.empty() && espina.back()->prioridad < x->prioridad) {
             ultimoSacado = espina.back();
@@ -332,8 +301,8 @@ void CronologiaDelChat::reindexar(Nodo* n) {
 
 size_t CronologiaDelChat::size() const { return tam(raiz_); }
 
-CronologiaDelChat::Iterador CronologiaDelChat::begin() const {
-    return Iterador(this, masALaIzquierda<const Nodo>(raiz_));
+CronologiaDelChat::Iterador CronologiaDelChat::iteradorEn(size_t posicion) const {
+    return Iterador(this, nodoEn(posicion));
 }
 
 CronologiaDelChat::Nodo* CronologiaDelChat::nodoEn(size_t posicion) const {
@@ -360,11 +329,6 @@ size_t CronologiaDelChat::posicionDelNodo(const Nodo* n) {
 }
 
 const Json& CronologiaDelChat::en(size_t posicion) const { return nodoEn(posicion)->mensaje; }
-
-const Json* CronologiaDelChat::ultimo() const {
-    const Nodo* n = masALaDerecha<const Nodo>(raiz_);
-    return n ? &n->mensaje : nullptr;
-}
 
 CronologiaDelChat::Nodo* CronologiaDelChat::primeroDeLaClave(std::string_view clave, bool soloTexto) const {
     auto [desde, hasta] = indices_->porId.equal_range(clave);
@@ -480,7 +444,15 @@ void CronologiaDelChat::insertarEn(size_t posicion, Json mensaje) {
     Nodo* n = nuevoNodo(std::move(mensaje));
     indexar(n);
     recalcular(n);
-    insertarNodo(std::min(posicion, size()), n);
+    const size_t donde = std::min(posicion, size());
+    // Its neighbours, found before the tree changes.
+    Enlace* siguiente = nodoEn(donde);
+    Enlace* anterior = siguiente ? siguiente->anterior : ultimo_;
+    insertarNodo(donde, n);
+    n->anterior = anterior;
+    n->siguiente = siguiente;
+    (anterior ? anterior->siguiente : primero_) = n;
+    (siguiente ? siguiente->anterior : ultimo_) = n;
 }
 
 void CronologiaDelChat::reemplazarEn(size_t posicion, Json mensaje) {
@@ -516,6 +488,8 @@ void CronologiaDelChat::quitarEn(size_t posicion) {
     else
         p->der = hijo;
     for (Nodo* n = p; n; n = n->padre) recalcular(n);
+    (x->anterior ? x->anterior->siguiente : primero_) = x->siguiente;
+    (x->siguiente ? x->siguiente->anterior : ultimo_) = x->anterior;
     delete x;
 }
 
@@ -526,18 +500,21 @@ size_t CronologiaDelChat::quedarseConLosUltimos(size_t cuantos) {
     Nodo* nuevos = nullptr;
     dividir(raiz_, total - cuantos, viejos, nuevos);
     if (nuevos) nuevos->padre = nullptr;
-    // Removes the older part node by node from the indexes, then frees it.
-    std::vector<Nodo*> pendientes;
-    if (viejos) pendientes.push_back(viejos);
-    while (!pendientes.empty()) {
-        Nodo* n = pendientes.back();
-        pendientes.pop_back();
-        if (n->izq) pendientes.push_back(n->izq);
-        if (n->der) pendientes.push_back(n->der);
+    raiz_ = nuevos;
+    // The older part goes from the indexes and the links, then is freed.
+    Enlace* primeroQueQueda = masALaIzquierda(nuevos);
+    for (Enlace* e = primero_; e != primeroQueQueda;) {
+        Enlace* siguiente = e->siguiente;
+        Nodo* n = static_cast<Nodo*>(e);
         desindexar(n);
         delete n;
+        e = siguiente;
     }
-    raiz_ = nuevos;
+    primero_ = primeroQueQueda;
+    if (primero_)
+        primero_->anterior = nullptr;
+    else
+        ultimo_ = nullptr;
     return total - cuantos;
 }
 

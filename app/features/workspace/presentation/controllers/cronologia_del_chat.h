@@ -28,6 +28,13 @@ namespace tolvan {
 // insertion and removal before them.
 class CronologiaDelChat {
     struct Nodo;
+    // A message's neighbours in order, kept beside the tree so that a walk is one step per
+    // message.
+    struct Enlace {
+        Enlace* siguiente = nullptr;
+        Enlace* anterior = nullptr;
+        const Json* mapa = nullptr;
+    };
 
 public:
     // Walks the messages in order, read-only.
@@ -40,15 +47,21 @@ public:
         using reference = const Json&;
 
         Iterador() = default;
-        reference operator*() const;
-        pointer operator->() const { return &**this; }
-        Iterador& operator++();
+        reference operator*() const { return *nodo_->mapa; }
+        pointer operator->() const { return nodo_->mapa; }
+        Iterador& operator++() {
+            nodo_ = nodo_->siguiente;
+            return *this;
+        }
         Iterador operator++(int) {
             Iterador previo = *this;
             ++*this;
             return previo;
         }
-        Iterador& operator--();
+        Iterador& operator--() {
+            nodo_ = nodo_ ? nodo_->anterior : dueno_->ultimo_;
+            return *this;
+        }
         Iterador operator--(int) {
             Iterador previo = *this;
             --*this;
@@ -58,9 +71,9 @@ public:
 
     private:
         friend class CronologiaDelChat;
-        Iterador(const CronologiaDelChat* dueno, const Nodo* nodo) : dueno_(dueno), nodo_(nodo) {}
+        Iterador(const CronologiaDelChat* dueno, const Enlace* nodo) : dueno_(dueno), nodo_(nodo) {}
         const CronologiaDelChat* dueno_ = nullptr;
-        const Nodo* nodo_ = nullptr;
+        const Enlace* nodo_ = nullptr;
     };
 
     CronologiaDelChat();
@@ -74,16 +87,16 @@ public:
 
     size_t size() const;
     bool empty() const { return size() == 0; }
-    Iterador begin() const;
+    Iterador begin() const { return Iterador(this, primero_); }
     Iterador end() const { return Iterador(this, nullptr); }
     std::reverse_iterator<Iterador> rbegin() const { return std::reverse_iterator<Iterador>(end()); }
     std::reverse_iterator<Iterador> rend() const { return std::reverse_iterator<Iterador>(begin()); }
     // An iterator at that position (end() at size()).
-    Iterador iteradorEn(size_t posicion) const { return Iterador(this, nodoEn(posicion)); }
+    Iterador iteradorEn(size_t posicion) const;
     // The message at that position (which must be held).
     const Json& en(size_t posicion) const;
     // The last message, or nullptr when there is none.
-    const Json* ultimo() const;
+    const Json* ultimo() const { return ultimo_ ? ultimo_->mapa : nullptr; }
 
     // ---- Lookups ----
     // The position of the first message whose id is the text `id`.
@@ -148,6 +161,8 @@ private:
 
     struct Indices;
     Nodo* raiz_ = nullptr;
+    Enlace* primero_ = nullptr;
+    Enlace* ultimo_ = nullptr;
     std::unique_ptr<Indices> indices_;
     uint64_t semilla_;
 };
