@@ -2,6 +2,7 @@
 
 #include "control_panel.h"
 #include "handlers.h"
+#include "inundacion_de_mensajes.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "workspace_state.h"
@@ -91,6 +92,21 @@ Reply controlPush(ServerContext& ctx, const Request& request) {
 }
 
 // {"token": "..."}
+// {"chatId": "3", "senderId": "u-contacto-h", "perSecond": 10000, "seconds": 10}: starts a
+// flood of texts from that member (ending one that runs); GET gives how far it got.
+Reply controlStartFlood(ServerContext& ctx, const Request& request) {
+    const Json body = bodyOf(request);
+    const auto segundos = body.find("seconds");
+    if (segundos == body.end() || !segundos->is_number()) return badRequest("Hace falta \"seconds\" (número).");
+    QString error;
+    if (!ctx.inundacion().empezar(textField(body, "chatId").toStdString(), textField(body, "senderId").toStdString(),
+                                  intField(body, "perSecond", 0), int64_t(segundos->get<double>() * 1000), error))
+        return Reply::error(400, error);
+    return Reply::json(200, Json{{"ok", true}});
+}
+
+Reply controlFloodState(ServerContext& ctx, const Request&) { return Reply::json(200, ctx.inundacion().estado()); }
+
 Reply controlRevoke(ServerContext& ctx, const Request& request) {
     const std::string token = textField(bodyOf(request), "token").toStdString();
     if (token.empty()) return badRequest("Hace falta \"token\".");
@@ -104,6 +120,7 @@ Reply controlReceived(ServerContext& ctx, const Request&) { return Reply::json(2
 Reply controlReset(ServerContext& ctx, const Request&) {
     ctx.control.reset();
     ctx.sockets.releaseAll();
+    ctx.inundacion().parar();
     return Reply::json(200, Json{{"ok", true}});
 }
 

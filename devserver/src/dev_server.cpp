@@ -154,6 +154,8 @@ const Route kRoutes[] = {
     {"POST", "/__control/sockets/mute", Access::Control, &controlMuteSockets},
     {"POST", "/__control/sockets/release", Access::Control, &controlReleaseSockets},
     {"POST", "/__control/push", Access::Control, &controlPush},
+    {"POST", "/__control/flood", Access::Control, &controlStartFlood},
+    {"GET", "/__control/flood", Access::Control, &controlFloodState},
     {"POST", "/__control/revoke", Access::Control, &controlRevoke},
     {"GET", "/__control/received", Access::Control, &controlReceived},
     {"POST", "/__control/reset", Access::Control, &controlReset},

@@ -31,6 +31,8 @@ Reply controlStallSockets(ServerContext& ctx, const Request& request);
 Reply controlMuteSockets(ServerContext& ctx, const Request& request);
 Reply controlReleaseSockets(ServerContext& ctx, const Request& request);
 Reply controlPush(ServerContext& ctx, const Request& request);
+Reply controlStartFlood(ServerContext& ctx, const Request& request);
+Reply controlFloodState(ServerContext& ctx, const Request& request);
 Reply controlRevoke(ServerContext& ctx, const Request& request);
 Reply controlReceived(ServerContext& ctx, const Request& request);
 Reply controlReset(ServerContext& ctx, const Request& request);

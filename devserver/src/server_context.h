@@ -10,6 +10,7 @@
 namespace tolvan::devserver {
 
 class ControlPanel;
+class InundacionDeMensajes;
 class SocketHub;
 class WorkspaceState;
 struct WorkspaceExtras;
@@ -33,6 +34,12 @@ public:
     // The workspace beyond chats and messages (workspace_extras.h), made on first use by
     // extras().
     std::unique_ptr<WorkspaceExtras> workspaceExtras;
+
+    // The flood of the control interface, made on first use.
+    InundacionDeMensajes& inundacion();
+
+private:
+    std::unique_ptr<InundacionDeMensajes> inundacion_;
 };
 
 }  // namespace tolvan::devserver

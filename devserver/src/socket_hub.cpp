@@ -225,13 +225,22 @@ void SocketHub::handleSend(Connection& connection, const Json& frame) {
     }
 
     const Json& stored = state_.appendMessage(*chat, std::move(message));
+    entregarMensajeNuevo(chatId, stored, hasTemp ? &*tempIt : nullptr);
+}
+
+int SocketHub::entregarMensajeNuevo(const std::string& chatId, const Json& stored, const Json* clientTempId) {
+    const WorkspaceState::ChatRecord* chat = state_.chat(chatId);
+    if (!chat) return 0;
+    int n = 0;
     for (auto& c : connections_) {
         if (!WorkspaceState::isMember(*chat, c->userId)) continue;
         Json out = {{"type", "message.new"}, {"chatId", chatId}};
-        if (hasTemp) out["clientTempId"] = *tempIt;
+        if (clientTempId) out["clientTempId"] = *clientTempId;
         out["payload"] = WorkspaceState::messageFor(stored, c->userId);
         sendTo(*c, out);
+        ++n;
     }
+    return n;
 }
 
 void SocketHub::handleTyping(Connection& connection, const Json& frame) {

@@ -32,6 +32,9 @@ public:
     // Sends a frame to every open socket of a user (or of everyone when userId is empty).
     // Stalled sockets get nothing. Returns how many sockets it went to.
     int push(const Json& frame, const std::string& userId = {});
+    // Pushes a stored message of a chat as "message.new" to the open sockets of its members
+    // (with the sender's temporary id when given). Returns how many sockets it went to.
+    int entregarMensajeNuevo(const std::string& chatId, const Json& stored, const Json* clientTempId = nullptr);
     // Closes the sockets of one token with a code (4401 after a revocation).
     int closeToken(const std::string& token, int code, const QString& reason);
     int closeAll(int code, const QString& reason);

@@ -215,6 +215,15 @@ DevServer::Response DevServer::push(const Json& frame, const QString& userId) {
     return post(QStringLiteral("/__control/push"), body);
 }
 
+DevServer::Response DevServer::flood(const QString& chatId, const QString& senderId, int perSecond, double seconds) {
+    return post(QStringLiteral("/__control/flood"), Json{{"chatId", chatId.toStdString()},
+                                                         {"senderId", senderId.toStdString()},
+                                                         {"perSecond", perSecond},
+                                                         {"seconds", seconds}});
+}
+
+Json DevServer::floodState() { return get(QStringLiteral("/__control/flood")).json(); }
+
 DevServer::Response DevServer::revoke(const QString& token) {
     return post(QStringLiteral("/__control/revoke"), Json{{"token", token.toStdString()}});
 }

@@ -102,6 +102,10 @@ public:
     Response releaseSockets();
     Response push(const Json& frame, const QString& userId = {});  // empty userId: everyone
     Response revoke(const QString& token);
+    // Starts a flood of texts from a member into a chat (see the devserver README);
+    // floodState() tells how far it got.
+    Response flood(const QString& chatId, const QString& senderId, int perSecond, double seconds);
+    Json floodState();
     Json received();  // {"requests": [...], "frames": [...]}
     Response reset();
 

@@ -441,6 +441,59 @@ TEST_F(devserver, PushGoesToTheSocketsOfOneUserOrOfEveryone) {
     EXPECT_EQ(peer->next(), frame);
 }
 
+TEST_F(devserver, FloodStoresAndPushesTheTextsDueAtItsRateThenStops) {
+    const auto token = server.signInDemo().token;
+    auto demo = connect(token);
+    ASSERT_EQ(server.flood(QStringLiteral("3"), DevServer::kPeerUserId, 200, 0.5).status, 200);
+    EXPECT_TRUE(server.floodState()["running"].get<bool>());
+
+    // 200 a second for half a second: 100 texts, in order, from the peer.
+    for (int i = 1; i <= 100; ++i) {
+        const Json frame = demo->nextOfType("message.new");
+        ASSERT_FALSE(frame.is_null()) << "text " << i << " did not come";
+        EXPECT_EQ(frame["chatId"], "3");
+        EXPECT_EQ(frame["payload"]["text"], "Mensaje " + std::to_string(i) + " de la ráfaga");
+        EXPECT_EQ(frame["payload"]["senderId"], DevServer::kPeerUserId);
+        EXPECT_EQ(frame["payload"]["isMe"], false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !server.floodState()["running"].get<bool>(); }));
+    const Json estado = server.floodState();
+    EXPECT_EQ(estado["sent"], 100);
+    EXPECT_GE(estado["elapsedMs"].get<int64_t>(), 500);
+    EXPECT_TRUE(demo->nextOfType("message.new", 300).is_null());
+
+    const Json stored = server.get(QStringLiteral("/api/chats/3/messages?limit=1000"), token).json();
+    int floodTexts = 0;
+    for (const Json& m : stored) floodTexts += m.value("text", "").find("de la ráfaga") != std::string::npos;
+    EXPECT_EQ(floodTexts, 100);
+}
+
+TEST_F(devserver, FloodRefusesAnUnknownChatAStrangerAndOutOfRangeNumbers) {
+    struct Caso {
+        const char* chat;
+        const char* sender;
+        int perSecond;
+        double seconds;
+    };
+    const Caso casos[] = {
+        {"no-existe", DevServer::kPeerUserId, 100, 1},  // unknown chat
+        {"infra", DevServer::kDemoUserId, 100, 1},      // not a member
+        {"3", DevServer::kPeerUserId, 0, 1},            // no rate
+        {"3", DevServer::kPeerUserId, 100'001, 1},      // beyond the rate's bound
+        {"3", DevServer::kPeerUserId, 100, 0},          // no time
+        {"3", DevServer::kPeerUserId, 100, 601},        // beyond the time's bound
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.chat) + " " + c.sender + " " + std::to_string(c.perSecond) + "/s " +
+                     std::to_string(c.seconds) + " s");
+        const auto respuesta =
+            server.flood(QString::fromUtf8(c.chat), QString::fromUtf8(c.sender), c.perSecond, c.seconds);
+        EXPECT_EQ(respuesta.status, 400);
+        EXPECT_FALSE(respuesta.json().value("error", "").empty());
+    }
+    EXPECT_FALSE(server.floodState()["running"].get<bool>());
+}
+
 TEST_F(devserver, RestartKeepsThePortAndStartsOver) {
     const quint16 port = server.port();
     const auto before = server.signInDemo();

@@ -42,8 +42,15 @@ using test::waitUntil;
 using ::testing::HasSubstr;
 
 constexpr qint64 kMiB = 1024 * 1024;
-// What any one of these attacks may add to the process's peak resident size.
+// What any one of these attacks may add to the process's peak resident size. Under
+// AddressSanitizer the same run peaks higher without holding more: freed blocks stay in its
+// quarantine (256 MiB by default) and every block gets shadow memory and redzones. Keeping a
+// 320 MiB attack would add 320 MiB (and 40 MiB of shadow) on top of that quarantine.
+#ifdef TOLVAN_SANITIZED
+constexpr qint64 kPeakGrowthLimitMiB = 200 + 256 + 64;
+#else
 constexpr qint64 kPeakGrowthLimitMiB = 200;
+#endif
 
 // The process's peak resident size (VmHWM), in KiB.
 qint64 peakResidentKiB() {

@@ -61,154 +61,232 @@ bool RondasDeChoque::preparar(std::string& error) {
     return true;
 }
 
+// The state of one round, handed from step to step.
+struct RondasDeChoque::Ronda {
+    Ronda(ResultadoDeRonda& resultado, int n) : r(resultado), numero(n) {}
+
+    ResultadoDeRonda& r;
+    int numero;
+    int matarTras = 0;                            // the send after which the child is killed
+    std::string prefijo;                          // every text of the round starts with it
+    QString carpeta;                              // the child's cache folder
+    std::map<std::string, std::string> servidor;  // text -> server id
+    std::set<std::string> cache;                  // texts the killed child's cache holds
+    std::shared_ptr<SqliteLocalStore> almacen;    // that cache, opened again
+    std::unique_ptr<WorkspaceController> c;       // the new client
+
+    void problema(const std::string& que) { r.problemas.push_back(que); }
+};
+
 ResultadoDeRonda RondasDeChoque::ronda(int numero, uint32_t semilla) {
     ResultadoDeRonda r;
     r.semilla = semilla;
-    auto problema = [&](const std::string& que) { r.problemas.push_back(que); };
-    std::mt19937 azar(semilla);
-    auto entre = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(azar); };
+    Ronda actual(r, numero);
+    elegirPuntoDeMuerte(actual);
+    if (!matarHijo(actual) || !leerServidor(actual) || !leerCache(actual)) return r;
+    if (abrirCliente(actual)) {
+        auto copias = mostradosPorTexto(actual);
+        revisarCopias(actual, copias);
+        revisarConfirmados(actual, copias);
+        revisarFallidos(actual, copias);
+        std::set<std::string> alguno = actual.cache;
+        for (const auto& [texto, id] : actual.servidor) alguno.insert(texto);
+        r.nuncaSalieron = r.enviados - int(alguno.size());
+        if (r.nuncaSalieron < 0) actual.problema("more texts stored or sent than the child sent");
+    }
+    cerrarCliente(actual);
+    return r;
+}
 
-    // The kill point: after any send of the burst, at once, soon (the store or the socket
-    // may be half-way), or after a while (confirmations may be coming back).
-    const int matarTras = entre(0, kEnviosPorRonda - 1);
+// The kill point: after any send of the burst, at once, soon (the store or the socket may
+// be half-way), or after a while (confirmations may be coming back).
+void RondasDeChoque::elegirPuntoDeMuerte(Ronda& actual) {
+    ResultadoDeRonda& r = actual.r;
+    std::mt19937 azar(r.semilla);
+    auto entre = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(azar); };
+    actual.matarTras = entre(0, kEnviosPorRonda - 1);
     const int modo = entre(0, 2);
     r.matarTrasUs = modo == 0 ? 0 : modo == 1 ? entre(1, 400) : entre(400, 20'000);
-    r.enviados = matarTras + 1;
-    const std::string prefijo = "Choque " + std::to_string(semilla) + " r" + std::to_string(numero) + " · ";
-    const QString carpeta = dir_.filePath(QStringLiteral("ronda-%1").arg(numero));
+    r.enviados = actual.matarTras + 1;
+    actual.prefijo = "Choque " + std::to_string(r.semilla) + " r" + std::to_string(actual.numero) + " · ";
+    actual.carpeta = dir_.filePath(QStringLiteral("ronda-%1").arg(actual.numero));
+}
 
+// Runs the child until it kills itself; false when it did not start, did not end or ended
+// otherwise.
+bool RondasDeChoque::matarHijo(Ronda& actual) {
     QProcess hijo;
     hijo.setProgram(QStringLiteral(TOLVAN_SEND_CRASH_CHILD));
-    hijo.setArguments({carpeta, server_.baseUrl(), session_.token, session_.userId, kChat,
-                       QString::fromStdString(prefijo), QString::number(kEnviosPorRonda), QString::number(matarTras),
-                       QString::number(r.matarTrasUs), QString::number(semilla ^ 0x5eed)});
+    hijo.setArguments({actual.carpeta, server_.baseUrl(), session_.token, session_.userId, kChat,
+                       QString::fromStdString(actual.prefijo), QString::number(kEnviosPorRonda),
+                       QString::number(actual.matarTras), QString::number(actual.r.matarTrasUs),
+                       QString::number(actual.r.semilla ^ 0x5eed)});
     hijo.start();
     if (!hijo.waitForStarted(10'000)) {
-        problema("the child did not start");
-        return r;
+        actual.problema("the child did not start");
+        return false;
     }
     if (!hijo.waitForFinished(30'000)) {
         hijo.kill();
         hijo.waitForFinished(5000);
-        problema("the child did not end in 30 s");
-        return r;
+        actual.problema("the child did not end in 30 s");
+        return false;
     }
     if (hijo.exitStatus() != QProcess::CrashExit) {
-        problema("the child was not killed: exit code " + std::to_string(hijo.exitCode()) + ", " +
-                 hijo.readAllStandardError().toStdString());
-        return r;
+        actual.problema("the child was not killed: exit code " + std::to_string(hijo.exitCode()) + ", " +
+                        hijo.readAllStandardError().toStdString());
+        return false;
     }
+    return true;
+}
 
-    // What the server stored: frames that left before the kill may still be arriving.
-    std::map<std::string, std::string> servidor;  // text -> server id
+// What the server stored: frames that left before the kill may still be arriving, so the
+// list is read again until it stops growing.
+bool RondasDeChoque::leerServidor(Ronda& actual) {
     std::map<std::string, int> copiasEnServidor;
     size_t anterior = SIZE_MAX;
     for (int intento = 0; intento < 20; ++intento) {
-        servidor.clear();
+        actual.servidor.clear();
         copiasEnServidor.clear();
         const auto respuesta =
             server_.get(QStringLiteral("/api/chats/%1/messages?limit=1000").arg(kChat), session_.token);
         if (respuesta.status != 200) {
-            problema("the server's messages did not load: " + std::to_string(respuesta.status));
-            return r;
+            actual.problema("the server's messages did not load: " + std::to_string(respuesta.status));
+            return false;
         }
         for (const Json& m : respuesta.json()) {
             const std::string texto = textoDe(m);
-            if (!empiezaCon(texto, prefijo)) continue;
-            servidor[texto] = idDe(m);
+            if (!empiezaCon(texto, actual.prefijo)) continue;
+            actual.servidor[texto] = idDe(m);
             ++copiasEnServidor[texto];
         }
-        if (servidor.size() == anterior) break;
-        anterior = servidor.size();
+        if (actual.servidor.size() == anterior) break;
+        anterior = actual.servidor.size();
         waitUntil([] { return false; }, 50);
     }
     for (const auto& [texto, n] : copiasEnServidor)
-        if (n > 1) problema("on the server " + std::to_string(n) + " times: " + texto);
-    r.enElServidor = int(servidor.size());
+        if (n > 1) actual.problema("on the server " + std::to_string(n) + " times: " + texto);
+    actual.r.enElServidor = int(actual.servidor.size());
+    return true;
+}
 
-    // What the killed child left in its cache.
-    auto almacen = std::make_shared<SqliteLocalStore>(carpeta);
-    std::set<std::string> cache;
+// What the killed child left in its cache; everything the server has must be there
+// (write-ahead).
+bool RondasDeChoque::leerCache(Ronda& actual) {
+    actual.almacen = std::make_shared<SqliteLocalStore>(actual.carpeta);
     try {
-        runTask(almacen->init());
-        for (const Json& m : runTask(almacen->loadMessages(kChat, 1000))) {
+        runTask(actual.almacen->init());
+        for (const Json& m : runTask(actual.almacen->loadMessages(kChat, 1000))) {
             const std::string texto = textoDe(m);
-            if (empiezaCon(texto, prefijo)) cache.insert(texto);
+            if (empiezaCon(texto, actual.prefijo)) actual.cache.insert(texto);
         }
     } catch (const std::exception& e) {
-        problema(std::string("the cache did not open: ") + e.what());
-        return r;
+        actual.problema(std::string("the cache did not open: ") + e.what());
+        return false;
     }
-    r.enLaCache = int(cache.size());
-    for (const auto& [texto, id] : servidor)
-        if (!cache.count(texto)) problema("on the server but not in the cache it was sent from: " + texto);
+    actual.r.enLaCache = int(actual.cache.size());
+    for (const auto& [texto, id] : actual.servidor)
+        if (!actual.cache.count(texto))
+            actual.problema("on the server but not in the cache it was sent from: " + texto);
+    return true;
+}
 
-    // A new client on the same cache file, signed in with the same device.
+// A new client on the same cache file, signed in with the same device, with the chat open
+// and settled: nothing pending, and every text the server has shown with its id (or the
+// wait's end). False when it did not load.
+bool RondasDeChoque::abrirCliente(Ronda& actual) {
     WorkspaceController::Opciones o;
     o.repository = &repo_;
     o.deviceToken = session_.token;
-    o.localStore = almacen;
-    auto c = std::make_unique<WorkspaceController>(std::move(o));
-    auto cerrar = [&] {
-        c->dispose();
-        c.reset();
-    };
+    o.localStore = actual.almacen;
+    actual.c = std::make_unique<WorkspaceController>(std::move(o));
+    WorkspaceController& c = *actual.c;
     try {
-        runTask(c->loadFromBackend());
+        runTask(c.loadFromBackend());
     } catch (const std::exception& e) {
-        problema(std::string("the new client did not load: ") + e.what());
-        cerrar();
-        return r;
+        actual.problema(std::string("the new client did not load: ") + e.what());
+        return false;
     }
-    c->openChat(kChat);
-    if (!waitUntil([&] { return c->mensajesCargados().count(kChat) > 0; }, 5000)) {
-        problema("the chat did not load in the new client");
-        cerrar();
-        return r;
+    c.openChat(kChat);
+    if (!waitUntil([&] { return c.mensajesCargados().count(kChat) > 0; }, 5000)) {
+        actual.problema("the chat did not load in the new client");
+        return false;
     }
-    auto mostrados = [&] {
-        std::vector<Json> out;
-        const CronologiaDelChat* mensajes = c->mensajesDe(kChat);
-        if (!mensajes) return out;
-        for (const Json& m : *mensajes)
-            if (m.is_object() && empiezaCon(textoDe(m), prefijo)) out.push_back(m);
-        return out;
-    };
-    // Settled: nothing pending, and every text the server has shown with its id.
+    // Settled: nothing pending, and every text the server has shown with its id. The wait is
+    // long because a loaded machine (the whole suite in parallel) can take seconds to catch up.
     auto asentado = [&] {
         std::set<std::string> conIdDelServidor;
-        for (const Json& m : mostrados()) {
+        for (const Json& m : mostrados(actual)) {
             if (estadoDe(m) == "pending") return false;
-            const auto s = servidor.find(textoDe(m));
-            if (s != servidor.end() && s->second == idDe(m)) conIdDelServidor.insert(s->first);
+            const auto s = actual.servidor.find(textoDe(m));
+            if (s != actual.servidor.end() && s->second == idDe(m)) conIdDelServidor.insert(s->first);
         }
-        return conIdDelServidor.size() == servidor.size();
+        return conIdDelServidor.size() == actual.servidor.size();
     };
-    waitUntil(asentado, 5000);
+    waitUntil(asentado, 15000);
+    return true;
+}
 
-    std::map<std::string, std::vector<Json>> copias;
-    for (const Json& m : mostrados()) copias[textoDe(m)].push_back(m);
-    for (const auto& [texto, lista] : copias) {
-        if (!servidor.count(texto) && !cache.count(texto)) problema("shown but neither stored nor sent: " + texto);
-        if (lista.size() > 1) problema("shown " + std::to_string(lista.size()) + " times: " + texto);
+// Closes the new client, then lets the loop run until the tasks it left let go of the
+// cache, so that none of them outlives its round.
+void RondasDeChoque::cerrarCliente(Ronda& actual) {
+    if (actual.c) {
+        actual.c->dispose();
+        actual.c.reset();
     }
-    for (const auto& [texto, id] : servidor) {
+    const std::weak_ptr<SqliteLocalStore> almacen = actual.almacen;
+    actual.almacen.reset();
+    waitUntil([&] { return almacen.expired(); }, 5000);
+}
+
+// The round's texts the new client shows in the chat.
+std::vector<Json> RondasDeChoque::mostrados(const Ronda& actual) {
+    std::vector<Json> out;
+    const CronologiaDelChat* mensajes = actual.c->mensajesDe(kChat);
+    if (!mensajes) return out;
+    for (const Json& m : *mensajes)
+        if (m.is_object() && empiezaCon(textoDe(m), actual.prefijo)) out.push_back(m);
+    return out;
+}
+
+std::map<std::string, std::vector<Json>> RondasDeChoque::mostradosPorTexto(const Ronda& actual) {
+    std::map<std::string, std::vector<Json>> copias;
+    for (const Json& m : mostrados(actual)) copias[textoDe(m)].push_back(m);
+    return copias;
+}
+
+// Each text shown once, and only texts that were stored or sent.
+void RondasDeChoque::revisarCopias(Ronda& actual, const Copias& copias) {
+    for (const auto& [texto, lista] : copias) {
+        if (!actual.servidor.count(texto) && !actual.cache.count(texto))
+            actual.problema("shown but neither stored nor sent: " + texto);
+        if (lista.size() > 1) actual.problema("shown " + std::to_string(lista.size()) + " times: " + texto);
+    }
+}
+
+// Every text the server has is shown as the server's copy.
+void RondasDeChoque::revisarConfirmados(Ronda& actual, const Copias& copias) {
+    for (const auto& [texto, id] : actual.servidor) {
         const auto it = copias.find(texto);
         if (it == copias.end()) {
-            problema("on the server but not shown: " + texto);
+            actual.problema("on the server but not shown: " + texto);
             continue;
         }
         const Json& m = it->second.front();
         if (idDe(m) != id || estadoDe(m) == "failed" || estadoDe(m) == "pending")
-            problema("not shown as the server's copy (" + id + "): " + m.dump());
+            actual.problema("not shown as the server's copy (" + id + "): " + m.dump());
         else
-            ++r.confirmados;
+            ++actual.r.confirmados;
     }
-    for (const std::string& texto : cache) {
-        if (servidor.count(texto)) continue;
+}
+
+// Every text only the cache has is shown as failed, with a retry.
+void RondasDeChoque::revisarFallidos(Ronda& actual, const Copias& copias) {
+    for (const std::string& texto : actual.cache) {
+        if (actual.servidor.count(texto)) continue;
         const auto it = copias.find(texto);
         if (it == copias.end()) {
-            problema("in the cache but not shown: " + texto);
+            actual.problema("in the cache but not shown: " + texto);
             continue;
         }
         const Json& m = it->second.front();
@@ -218,17 +296,11 @@ ResultadoDeRonda RondasDeChoque::ronda(int numero, uint32_t semilla) {
             valor = f->get_ref<const std::string&>();
         const auto codigo = CodigoDeFallo::desde(valor);
         if (estadoDe(m) != "failed" || !WorkspaceController::esNoEnviado(m) || (codigo && !codigo->reintentable()) ||
-            !c->fraseDeFalloDeMensaje(id))
-            problema("not shown as failed with a retry: " + m.dump());
+            !actual.c->fraseDeFalloDeMensaje(id))
+            actual.problema("not shown as failed with a retry: " + m.dump());
         else
-            ++r.fallidos;
+            ++actual.r.fallidos;
     }
-    std::set<std::string> alguno = cache;
-    for (const auto& [texto, id] : servidor) alguno.insert(texto);
-    r.nuncaSalieron = r.enviados - int(alguno.size());
-    if (r.nuncaSalieron < 0) problema("more texts stored or sent than the child sent");
-    cerrar();
-    return r;
 }
 
 }  // namespace tolvan::test

@@ -9,6 +9,7 @@
 // the cache the child left (write-ahead). A text that is neither in the cache nor on the
 // server never left the process, and counts as such.
 
+#include "core/json.h"
 #include "core/net/api_client.h"
 #include "core/session/session_store.h"
 #include "devserver/devserver_process.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,22 @@ public:
     ResultadoDeRonda ronda(int numero, uint32_t semilla);
 
 private:
+    struct Ronda;
+    using Copias = std::map<std::string, std::vector<Json>>;  // text -> the copies shown
+
+    // The steps of a round, in order; a step that returns false ends it.
+    void elegirPuntoDeMuerte(Ronda& actual);
+    bool matarHijo(Ronda& actual);
+    bool leerServidor(Ronda& actual);
+    bool leerCache(Ronda& actual);
+    bool abrirCliente(Ronda& actual);
+    static std::vector<Json> mostrados(const Ronda& actual);
+    static Copias mostradosPorTexto(const Ronda& actual);
+    static void revisarCopias(Ronda& actual, const Copias& copias);
+    static void revisarConfirmados(Ronda& actual, const Copias& copias);
+    static void revisarFallidos(Ronda& actual, const Copias& copias);
+    static void cerrarCliente(Ronda& actual);
+
     QTemporaryDir dir_;
     DevServer server_;
     DevServer::Session session_;

@@ -4,9 +4,10 @@
 //   store-first  the store is destroyed, then the application object;
 //   app-first    the application object is destroyed, then the store;
 //   app-only     the application object is destroyed and the store never is (as when the
-//                last owner of the store is a task that never finishes).
-// Exits 0 when it got that far; writes "in flight: N" with the writes not finished when
-// the teardown began.
+//                store's last owner lives until the process ends).
+// Exits 0 when it got that far and the task of every write has finished by the end of the
+// teardown (none is left suspended); writes "in flight: N" with the writes not finished
+// when the teardown began.
 //
 // Usage: store_teardown_helper <folder> <order> <batches> <per batch>
 
@@ -34,6 +35,10 @@ QCoro::Task<void> count(QCoro::Task<void> write, int& finished) {
     co_await std::move(write);
     ++finished;
 }
+
+// The store of "app-only", never destroyed; a global still reaches it, so the leak checker
+// does not count it.
+tolvan::SqliteLocalStore* volatile nuncaDestruido = nullptr;
 
 int fail(const char* what) {
     std::fprintf(stderr, "store_teardown_helper: %s\n", what);
@@ -93,7 +98,11 @@ int main(int argc, char** argv) {
         store.reset();
     } else {
         app.reset();
-        (void)store.release();
+        nuncaDestruido = store.release();
+    }
+    if (finished != batches) {
+        std::fprintf(stderr, "store_teardown_helper: %d of %d writes never finished\n", batches - finished, batches);
+        return 3;
     }
     return 0;
 }

@@ -16,12 +16,34 @@
 #include <atomic>
 #include <cmath>
 #include <coroutine>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 
 namespace tolvan {
+
+// Resumes a coroutine suspended on a job exactly once: when the event loop runs it, or, if
+// the application object goes away with it still queued and drops it, right then. Either
+// way the task finishes instead of staying suspended with its frame never freed.
+class Reanudacion {
+public:
+    explicit Reanudacion(std::coroutine_handle<> handle) : handle_(handle) {}
+    Reanudacion(Reanudacion&& otra) noexcept : handle_(std::exchange(otra.handle_, {})) {}
+    Reanudacion(const Reanudacion&) = delete;
+    Reanudacion& operator=(const Reanudacion&) = delete;
+    Reanudacion& operator=(Reanudacion&&) = delete;
+    ~Reanudacion() { (*this)(); }
+
+    void operator()() {
+        if (handle_) std::exchange(handle_, {}).resume();
+    }
+
+private:
+    std::coroutine_handle<> handle_;
+};
 
 // The worker thread of one store and the way its results get back to the UI thread.
 class SqliteStoreThread {
@@ -43,16 +65,22 @@ public:
 
     void post(SqliteWorker::Job job) { worker_.post(std::move(job)); }
 
-    // Any thread. Runs `fn` on the application's event loop, or drops it once the
-    // application object is going away.
-    void complete(std::function<void()> fn) {
+    // Any thread. Resumes `handle` on the application's event loop; once the application
+    // object is going away, keeps it for shutDown() to resume.
+    void complete(std::coroutine_handle<> handle) {
         std::lock_guard lock(mutex_);
-        if (closed_ || receiver_ == nullptr) return;
-        QMetaObject::invokeMethod(receiver_, std::move(fn), Qt::QueuedConnection);
+        if (closed_ || receiver_ == nullptr) {
+            sinCamino_.push_back(handle);
+            return;
+        }
+        QMetaObject::invokeMethod(receiver_, Reanudacion(handle), Qt::QueuedConnection);
     }
 
-    // Closes the way back first, so that the jobs drained here post nothing to an
-    // application object in its destructor.
+    // UI thread. Closes the way back first, so that the jobs drained here post nothing to
+    // an application object in its destructor, then resumes their tasks here, in order:
+    // they finish (a later store operation fails for want of an application) instead of
+    // staying suspended. A resumed task may let go of the last owner of this object, so
+    // nothing of it is touched after the first resumption.
     void shutDown() {
         {
             std::lock_guard lock(mutex_);
@@ -60,6 +88,12 @@ public:
             receiver_ = nullptr;
         }
         worker_.shutDown();
+        std::deque<std::coroutine_handle<>> pendientes;
+        {
+            std::lock_guard lock(mutex_);
+            pendientes.swap(sinCamino_);
+        }
+        for (const std::coroutine_handle<> handle : pendientes) handle.resume();
     }
 
     // Drains and stops the worker but leaves the way back open: for the store's own
@@ -70,6 +104,8 @@ private:
     std::mutex mutex_;
     QObject* receiver_ = nullptr;  // the application object; guarded by mutex_
     bool closed_ = false;          // guarded by mutex_
+    // Tasks whose job finished once the way back was closed; guarded by mutex_.
+    std::deque<std::coroutine_handle<>> sinCamino_;
     // Owns the connection to the application's destroyed signal (UI thread).
     std::unique_ptr<QObject> context_;
     SqliteWorker worker_;  // last member: stopped before the rest goes
@@ -130,7 +166,7 @@ public:
             }
             fn = nullptr;
             // The job runs only while the worker, a member of `thread`, is alive.
-            thread->complete([handle] { handle.resume(); });
+            thread->complete(handle);
         });
     }
 

@@ -15,8 +15,9 @@ class SqliteStoreThread;
 // Teardown, in either order: destroying the store waits for the operations already
 // started (so that queued writes reach the disk) and their tasks still finish on the event
 // loop afterwards. When the application object goes first, the store does the same wait
-// and stops its thread then; results that would come back after that are dropped (their
-// tasks never finish) and later operations fail.
+// and stops its thread then, and the tasks of those operations finish right there (as do
+// tasks whose results were still queued on the loop when it went); later operations fail.
+// No task of the store is left suspended for good.
 class SqliteLocalStore final : public LocalStore {
 public:
     static constexpr int kSchemaVersion = 6;
