@@ -19,6 +19,7 @@
 #include "features/workspace/data/local/sqlite_local_store.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "support/por_dentro.h"
+#include "support/chats_de_banco.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -35,35 +36,10 @@ using tolvan::Json;
 using tolvan::JsonList;
 
 constexpr int kFrames = 10'000;
-constexpr int64_t kStart = 1'700'000'000'000;
+using tolvan::banco::kStart;
+using tolvan::banco::mensaje;
 
-Json mensaje(const std::string& id, int64_t t) {
-    return Json{{"id", id},
-                {"sender", "Colaborador"},
-                {"senderId", "u-otro"},
-                {"text", "Mensaje " + id + " con algo de texto para que pese lo normal"},
-                {"type", "user"},
-                {"createdAtMs", t},
-                {"isMe", false}};
-}
-
-// `kChats` chats, each already holding `held` older messages.
-JsonList chats(int kChats, int held) {
-    JsonList list;
-    for (int i = 0; i < kChats; ++i) {
-        Json messages = Json::array();
-        for (int j = 0; j < held; ++j)
-            messages.push_back(mensaje("h" + std::to_string(i) + "-" + std::to_string(j), kStart - 1'000'000 + j));
-        list.push_back(Json{{"id", "c" + std::to_string(i)},
-                            {"name", "Grupo " + std::to_string(i)},
-                            {"isGroup", true},
-                            {"members", Json::array({"u-yo", "u-otro"})},
-                            {"unreadCount", 0},
-                            {"lastMessageAtMs", kStart},
-                            {"messages", std::move(messages)}});
-    }
-    return list;
-}
+JsonList chats(int cantidad, int held) { return tolvan::banco::chats(cantidad, held, true); }
 
 void BM_MessageNewFrames(benchmark::State& state) {
     const int kChats = static_cast<int>(state.range(0));

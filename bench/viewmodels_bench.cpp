@@ -20,6 +20,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "support/por_dentro.h"
+#include "support/chats_de_banco.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -34,33 +35,10 @@ namespace {
 using tolvan::Json;
 using tolvan::JsonList;
 
-constexpr int64_t kStart = 1'700'000'000'000;
+using tolvan::banco::kStart;
+using tolvan::banco::mensaje;
 
-Json mensaje(const std::string& id, int64_t t) {
-    return Json{{"id", id},
-                {"sender", "Colaborador"},
-                {"senderId", "u-otro"},
-                {"text", "Mensaje " + id + " con algo de texto para que pese lo normal"},
-                {"type", "user"},
-                {"createdAtMs", t},
-                {"isMe", false}};
-}
-
-JsonList chats(int cantidad, int held) {
-    JsonList list;
-    for (int i = 0; i < cantidad; ++i) {
-        Json messages = Json::array();
-        for (int j = 0; j < held; ++j)
-            messages.push_back(mensaje("h" + std::to_string(i) + "-" + std::to_string(j), kStart - 1'000'000 + j));
-        list.push_back(Json{{"id", "c" + std::to_string(i)},
-                            {"name", "Grupo " + std::to_string(i)},
-                            {"isGroup", true},
-                            {"unreadCount", 0},
-                            {"lastMessageAtMs", kStart},
-                            {"messages", std::move(messages)}});
-    }
-    return list;
-}
+JsonList chats(int cantidad, int held) { return tolvan::banco::chats(cantidad, held, false); }
 
 // A controller in server mode over `iniciales`, its socket open on a fake channel.
 struct Banco {

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/controllers/almacen_de_chats.h"
 
 #include "core/lectura_de_mapas.h"
+#include "features/workspace/presentation/controllers/entero_de_numero.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 
 #include <nlohmann/json.hpp>
@@ -16,18 +17,6 @@ namespace {
 const std::string* idDe(const Json& chat) {
     const Json* id = campo(chat, "id");
     return id && id->is_string() ? &id->get_ref<const std::string&>() : nullptr;
-}
-
-std::optional<int64_t> enteroDe(const Json* v) {
-    if (!v) return std::nullopt;
-    if (v->is_number_integer()) return v->get<int64_t>();
-    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
-    if (v->is_string()) {
-        bool ok = false;
-        const qint64 n = QString::fromStdString(v->get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok) return n;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -58,8 +47,8 @@ AlmacenDeChats::AlmacenDeChats() = default;
 AlmacenDeChats::~AlmacenDeChats() = default;
 
 int64_t AlmacenDeChats::claveDeOrden(const Json& chat) {
-    if (const auto t = enteroDe(campo(chat, "lastMessageAtMs"))) return *t;
-    if (const auto t = enteroDe(campo(chat, "createdAtMs"))) return *t;
+    if (const auto t = enteroDeNumeroOTexto(campo(chat, "lastMessageAtMs"))) return *t;
+    if (const auto t = enteroDeNumeroOTexto(campo(chat, "createdAtMs"))) return *t;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "core/lectura_de_mapas.h"
+#include "features/workspace/presentation/controllers/entero_de_numero.h"
 
 #include "core/log.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -14,18 +15,6 @@
 namespace tolvan {
 
 namespace {
-
-std::optional<int64_t> enteroDe(const Json* v) {
-    if (!v) return std::nullopt;
-    if (v->is_number_integer()) return v->get<int64_t>();
-    if (v->is_number_float()) return static_cast<int64_t>(v->get<double>());
-    if (v->is_string()) {
-        bool ok = false;
-        const qint64 n = QString::fromStdString(v->get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok) return n;
-    }
-    return std::nullopt;
-}
 
 bool presente(const Json& map, const char* key) {
     const Json* v = campo(map, key);
@@ -48,7 +37,7 @@ constexpr FiltroFijo kFiltrosFijos[] = {{"no_leidos", "No leídos"}, {"grupos", 
 }  // namespace
 
 bool WorkspaceController::tieneNoLeidos(const Json& chat) {
-    return enteroDe(campo(chat, "unreadCount")).value_or(0) > 0 || esVerdadero(chat, "markedUnread");
+    return enteroDeNumeroOTexto(campo(chat, "unreadCount")).value_or(0) > 0 || esVerdadero(chat, "markedUnread");
 }
 
 bool WorkspaceController::esFijado(const Json& chat) { return presente(chat, "pinnedAt"); }
@@ -70,7 +59,8 @@ std::vector<const Json*> WorkspaceController::chatsEnOrdenEnSitio() const {
     std::vector<const Json*> resto;
     for (const auto& c : _chats.chats()) (esFijado(c) ? fijados : resto).push_back(&c);
     std::stable_sort(fijados.begin(), fijados.end(), [](const Json* a, const Json* b) {
-        return enteroDe(campo(*a, "pinnedAt")).value_or(0) > enteroDe(campo(*b, "pinnedAt")).value_or(0);
+        return enteroDeNumeroOTexto(campo(*a, "pinnedAt")).value_or(0) >
+               enteroDeNumeroOTexto(campo(*b, "pinnedAt")).value_or(0);
     });
     fijados.insert(fijados.end(), resto.begin(), resto.end());
     return fijados;
