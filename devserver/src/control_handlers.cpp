@@ -12,7 +12,7 @@
 namespace tolvan::devserver::handlers {
 namespace {
 
-Reply badRequest(const char* text) { return Reply::error(400, QString::fromUtf8(text)); }
+Reply pedidoInvalido(const char* text) { return Reply::error(400, QString::fromUtf8(text)); }
 
 Json bodyOf(const Request& request) { return request.jsonObject().value_or(Json::object()); }
 
@@ -37,7 +37,7 @@ Reply controlFail(ServerContext& ctx, const Request& request) {
     const int count = intField(body, "count", 1);
     const int status = intField(body, "status", 500);
     if (path.isEmpty() || count < 1 || status < 100 || status > 599) {
-        return badRequest("Hace falta \"path\", \"count\" >= 1 y un \"status\" HTTP.");
+        return pedidoInvalido("Hace falta \"path\", \"count\" >= 1 y un \"status\" HTTP.");
     }
     QByteArray answer;
     if (body.contains("body") && !body["body"].is_null()) answer = encodeJsonBytes(body["body"]);
@@ -51,7 +51,8 @@ Reply controlDelay(ServerContext& ctx, const Request& request) {
     const QString path = textField(body, "path");
     const int count = intField(body, "count", 1);
     const int ms = intField(body, "ms", -1);
-    if (path.isEmpty() || count < 1 || ms < 0) return badRequest("Hace falta \"path\", \"count\" >= 1 y \"ms\" >= 0.");
+    if (path.isEmpty() || count < 1 || ms < 0)
+        return pedidoInvalido("Hace falta \"path\", \"count\" >= 1 y \"ms\" >= 0.");
     ctx.control.delayNext(path, textField(body, "method"), count, ms);
     return counted(count);
 }
@@ -62,7 +63,7 @@ Reply controlDropSockets(ServerContext& ctx, const Request&) { return counted(ct
 Reply controlRefuseSockets(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     if (!body.contains("refuse") || !body["refuse"].is_boolean())
-        return badRequest("Hace falta \"refuse\" (booleano).");
+        return pedidoInvalido("Hace falta \"refuse\" (booleano).");
     ctx.control.refuseSockets = body["refuse"].get<bool>();
     return Reply::json(200, Json{{"ok", true}});
 }
@@ -71,7 +72,7 @@ Reply controlRefuseSockets(ServerContext& ctx, const Request& request) {
 Reply controlCloseSockets(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     const int code = intField(body, "code", -1);
-    if (code < 1000 || code > 4999) return badRequest("Hace falta un \"code\" de cierre entre 1000 y 4999.");
+    if (code < 1000 || code > 4999) return pedidoInvalido("Hace falta un \"code\" de cierre entre 1000 y 4999.");
     return counted(ctx.sockets.closeAll(code, textField(body, "reason")));
 }
 
@@ -87,7 +88,7 @@ Reply controlReleaseSockets(ServerContext& ctx, const Request&) {
 // {"frame": {...}, "userId"?: "u-demo"}
 Reply controlPush(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
-    if (!body.contains("frame") || !body["frame"].is_object()) return badRequest("Hace falta \"frame\" (objeto).");
+    if (!body.contains("frame") || !body["frame"].is_object()) return pedidoInvalido("Hace falta \"frame\" (objeto).");
     return counted(ctx.sockets.push(body["frame"], textField(body, "userId").toStdString()));
 }
 
@@ -97,7 +98,7 @@ Reply controlPush(ServerContext& ctx, const Request& request) {
 Reply controlStartFlood(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     const auto segundos = body.find("seconds");
-    if (segundos == body.end() || !segundos->is_number()) return badRequest("Hace falta \"seconds\" (número).");
+    if (segundos == body.end() || !segundos->is_number()) return pedidoInvalido("Hace falta \"seconds\" (número).");
     QString error;
     if (!ctx.inundacion().empezar(textField(body, "chatId").toStdString(), textField(body, "senderId").toStdString(),
                                   intField(body, "perSecond", 0), int64_t(segundos->get<double>() * 1000), error))
@@ -109,7 +110,7 @@ Reply controlFloodState(ServerContext& ctx, const Request&) { return Reply::json
 
 Reply controlRevoke(ServerContext& ctx, const Request& request) {
     const std::string token = textField(bodyOf(request), "token").toStdString();
-    if (token.empty()) return badRequest("Hace falta \"token\".");
+    if (token.empty()) return pedidoInvalido("Hace falta \"token\".");
     const bool known = ctx.state.revokeToken(token);
     const int closed = ctx.sockets.closeToken(token, SocketHub::kRevokedCloseCode, QStringLiteral("Sesión revocada"));
     return Reply::json(200, Json{{"ok", true}, {"revoked", known}, {"count", closed}});

@@ -60,7 +60,7 @@ void recomputeProgress(Json& task) {
 }
 
 // The group's per-state board: base columns of states without any of their own.
-Json boardOf(ServerContext& ctx, const std::string& chatId) {
+Json tableroDelChat(ServerContext& ctx, const std::string& chatId) {
     Json estados = Json::array();
     const auto& columns = extras(ctx).stateColumns[chatId];
     for (int i = 0; i < 3; ++i) {
@@ -164,7 +164,7 @@ Reply moveTaskToColumn(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto columnaId = b ? text(*b, "columnaId") : std::nullopt;
     if (!columnaId) return badRequest(QStringLiteral("Falta \"columnaId\"."));
-    const Json board = boardOf(ctx, (*chat->map)["id"].get<std::string>());
+    const Json board = tableroDelChat(ctx, (*chat->map)["id"].get<std::string>());
     const Json* column = nullptr;
     for (const auto& e : board["estados"])
         for (const auto& c : e["columnas"])
@@ -334,7 +334,7 @@ Reply createStateColumn(ServerContext& ctx, const Request& request) {
         if (c["nombre"] == *nombre) return Reply::error(409, QStringLiteral("Ya hay una columna con ese nombre"));
     Json column = {{"id", ctx.state.newId("col-")}, {"nombre", *nombre}, {"estado", *estado}};
     columns.push_back(column);
-    return Reply::json(200, Json{{"columna", column}, {"tablero", boardOf(ctx, request.param("chatId"))}});
+    return Reply::json(200, Json{{"columna", column}, {"tablero", tableroDelChat(ctx, request.param("chatId"))}});
 }
 
 Reply changeStateColumn(ServerContext& ctx, const Request& request) {
@@ -347,7 +347,7 @@ Reply changeStateColumn(ServerContext& ctx, const Request& request) {
         return badRequest(QStringLiteral("El estado no es válido."));
     if (auto v = text(*b, "nombre")) (*column)["nombre"] = *v;
     if (auto v = text(*b, "estado")) (*column)["estado"] = *v;
-    return Reply::json(200, Json{{"tablero", boardOf(ctx, chatId)}});
+    return Reply::json(200, Json{{"tablero", tableroDelChat(ctx, chatId)}});
 }
 
 Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
@@ -367,7 +367,7 @@ Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
     }
     auto& columns = extras(ctx).stateColumns[chatId];
     std::erase_if(columns, [&](const Json& c) { return c["id"] == request.param("columnaId"); });
-    return Reply::json(200, Json{{"tablero", boardOf(ctx, chatId)}});
+    return Reply::json(200, Json{{"tablero", tableroDelChat(ctx, chatId)}});
 }
 
 Reply orderStateColumns(ServerContext& ctx, const Request& request) {
@@ -385,7 +385,7 @@ Reply orderStateColumns(ServerContext& ctx, const Request& request) {
     for (const auto& c : columns)
         if (std::find(reordered.begin(), reordered.end(), c) == reordered.end()) reordered.push_back(c);
     columns = std::move(reordered);
-    return Reply::json(200, boardOf(ctx, request.param("chatId")));
+    return Reply::json(200, tableroDelChat(ctx, request.param("chatId")));
 }
 
 // ---- Work log and history ----
