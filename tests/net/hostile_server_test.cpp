@@ -51,6 +51,13 @@ constexpr qint64 kPeakGrowthLimitMiB = 200 + 256 + 64;
 #else
 constexpr qint64 kPeakGrowthLimitMiB = 200;
 #endif
+// The frames of the flood. An unoptimised sanitizer build decodes a few thousand a second on
+// a busy machine, so it floods with fewer (still far more than one loop turn takes).
+#ifdef TOLVAN_SANITIZED
+constexpr int kFramesDeLaRiada = 20'000;
+#else
+constexpr int kFramesDeLaRiada = 100'000;
+#endif
 
 // The process's peak resident size (VmHWM), in KiB.
 qint64 peakResidentKiB() {
@@ -543,10 +550,10 @@ INSTANTIATE_TEST_SUITE_P(Messages, netHostileWsOversizedTest,
                                            OversizedCase{"fragments", quint64{1024} * 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// 100,000 small frames as fast as the socket takes them: all are delivered and decoded, in
-// bounded time and memory.
+// 100,000 small frames (20,000 under the sanitizers) as fast as the socket takes them: all
+// are delivered and decoded, in bounded time and memory.
 TEST_F(netHostileWsTest, FloodOfFramesIsDeliveredInBoundedTimeAndMemory) {
-    constexpr int kFrames = 100'000;
+    constexpr int kFrames = kFramesDeLaRiada;
     qint64 sent = 0;
     const QByteArray frame =
         wsText(R"({"type":"message.new","chatId":"c1","payload":{"id":"m","text":")" + QByteArray(900, 'x') + "\"}}");
@@ -556,7 +563,7 @@ TEST_F(netHostileWsTest, FloodOfFramesIsDeliveredInBoundedTimeAndMemory) {
         for (int i = 0; i < 100; ++i) batch += frame;
         new Streamer(socket, static_cast<qint64>(kFrames) * frame.size(), sent, [batch](qint64) { return batch; });
     });
-    PeakMemory memory("flood of 100,000 frames of 1 KB");
+    PeakMemory memory("flood of " + std::to_string(kFrames) + " frames of 1 KB");
     QElapsedTimer elapsed;
     elapsed.start();
     connectTo(server);
