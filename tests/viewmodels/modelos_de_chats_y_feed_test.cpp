@@ -160,9 +160,11 @@ TEST_F(ModelosSobreElSocket, EachFrameSignalsExactlyTheRowsItChanged) {
         // The models show the controller's order, and every row not named kept its object.
         EXPECT_EQ(chats->ids(), idsVisibles());
         EXPECT_EQ(feed->ids(), idsDelChat("a"));
-        for (const auto& [id, objeto] : instantaneas())
-            if (!paso.feed.cambiadas.contains(id) && antes.count(id))
+        for (const auto& [id, objeto] : instantaneas()) {
+            if (!paso.feed.cambiadas.contains(id) && antes.count(id)) {
                 EXPECT_EQ(objeto, antes.at(id)) << id.toStdString();
+            }
+        }
     }
     const auto m1 = feed->mensajeEn(feed->filaDe("m1"));
     EXPECT_EQ(m1->text, "editado");

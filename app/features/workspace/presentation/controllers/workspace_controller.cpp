@@ -148,14 +148,6 @@ const CronologiaDelChat* WorkspaceController::mensajesDe(const QString& chatId) 
     return _chats.mensajes(chatId.toStdString());
 }
 
-JsonList WorkspaceController::_asMapList(const Json* value) {
-    JsonList out;
-    if (!value || !value->is_array()) return out;
-    for (const auto& item : *value)
-        if (item.is_object()) out.push_back(item);
-    return out;
-}
-
 void WorkspaceController::_podarSeleccion() {
     if (!seleccion.activa()) return;
     // Only the selected ids are looked up, not every loaded message.

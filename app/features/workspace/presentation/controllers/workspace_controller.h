@@ -37,7 +37,6 @@
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
-// [send] includes
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
 #include "features/workspace/presentation/controllers/send/bandeja_de_salida.h"
@@ -47,21 +46,16 @@
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 #include "features/workspace/presentation/controllers/send/reloj_monotono.h"
-#include "features/workspace/presentation/controllers/send/subidas_simuladas.h"
+#include "features/workspace/presentation/controllers/send/envios_de_muestra.h"
 #include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
-// [end send] includes
-// [attachments] includes
 #include "features/workspace/presentation/controllers/send/adjuntos_nuevos.h"
 #include "features/workspace/presentation/controllers/send/envios_sin_subida.h"
 #include "features/workspace/presentation/controllers/send/registro_de_trabajo.h"
 #include <QByteArray>
 #include <QSize>
-// [end attachments] includes
-// [voice] includes
 #include "features/multimedia/services/audio_service.h"
 #include "features/workspace/presentation/controllers/send/coleccion_de_stickers.h"
 #include "features/workspace/presentation/controllers/send/notas_de_voz.h"
-// [end voice] includes
 #endif
 
 #include <QObject>
@@ -129,11 +123,6 @@ public:
         // workspace's.
         std::optional<JsonList> chatsDeMuestra;
         std::optional<JsonList> contactosDeMuestra;
-        // [send] options
-        // [end send] options
-        // [attachments] options
-        // [end attachments] options
-        // [voice] options
         // The recorder and player of voice notes; disposed with the controller. Without
         // one, notes play on a simulated clock and recording fails with a message.
         std::shared_ptr<AudioService> audio;
@@ -144,7 +133,6 @@ public:
         VelocidadDeAudio* velocidadDeAudio = nullptr;
         // Makes a sticker from a picture; without it no sticker can be made.
         FabricaDeStickers fabricaDeStickers;
-        // [end voice] options
     };
 
     WorkspaceController();
@@ -319,7 +307,7 @@ public:
     // Ends the session's work; nothing is emitted afterwards.
     void dispose();
 
-    // ==== [send] Texts, the ordered send queue, failures and retries ====
+    // ---- Texts, the ordered send queue, failures and retries ----
     // (workspace_controller_send.cpp)
 
     // The reply target of the composer, taken and cleared by every send.
@@ -349,9 +337,8 @@ public:
     // host's name lookup when unset. Tests put a fake here.
     std::function<QCoro::Task<std::optional<bool>>()> sondaDeInternet;
     const ColaDeEnvios& colaDeEnvios() const { return *colaDeEnvios_; }
-    // ==== [end send] ====
 
-    // ==== [attachments] Attachment sends; sticker, poll, event, location and contact sends ====
+    // ---- Attachment sends; sticker, poll, event, location and contact sends ----
     // (workspace_controller_attachments.cpp)
     // Measures a picture's first frame: its width and height when both are positive, else
     // nothing. Without it the size is read from the picture's header (formats that do not
@@ -387,9 +374,8 @@ public:
     QCoro::Task<EntradaDeHistorial> registrarTrabajo(QString taskId,
                                                      std::vector<std::shared_ptr<AdjuntoParaSubir>> adjuntos,
                                                      std::function<void(double)> progreso, QString texto);
-    // ==== [end attachments] ====
 
-    // ==== [voice] Voice notes: recording, preview, playback, chain; sticker collection ====
+    // ---- Voice notes: recording, preview, playback, chain; sticker collection ----
     // (workspace_controller_voice.cpp)
 
     // Inline recording: hold to record, slide left to cancel, slide up to lock.
@@ -453,7 +439,6 @@ public:
     bool esStickerFavorito(const std::optional<QString>& mediaUrl) const;
     QCoro::Task<bool> adoptSticker(QString mediaUrl);
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
-    // ==== [end voice] ====
 
 Q_SIGNALS:
     // The state changed (batched: one emission per batch, none for a socket frame that
@@ -485,7 +470,6 @@ private:
     // ---- Module-private steps of the operations above ----
     // Runs the handling of one socket frame as one batch.
     void _despacharSobre(const std::function<void()>& action);
-    static JsonList _asMapList(const Json* value);
     void _alRevocarseLaSesion();
     // A frame of the demo socket: a text of "Colaborador" in the active chat.
     void _handleLegacyString(const QString& text);
@@ -531,11 +515,7 @@ private:
     QString _nuevoIdDeTexto();
     int64_t _ahoraMonotono();
     // The per-chat ordered send queue.
-    void _reservarTurno(const QString& chatId, const QString& tempId);
     void _mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre);
-    void _soltarTurno(const QString& chatId, const QString& tempId);
-    void _despacharTurnos(const QString& chatId);
-    void _armSendTimeout(const QString& chatId, const QString& tempId);
     // Write-ahead: stores `copia` (the message as the cache keeps it) and queues the
     // envelope in the chat's turn, to leave once the store has committed the message.
     void _mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia, const Json& sobre);
@@ -552,8 +532,6 @@ private:
     // The chat's preview becomes `preview` ("Ahora", now) and the chat moves to its place in
     // the list: a chat map looked up before points elsewhere afterwards.
     void _marcarActividad(const QString& chatId, const QString& preview);
-    // Demo mode: a fake upload of the active chat's message that ends in the legacy text.
-    void _simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal, double paso);
     // The server confirmed the send of that temporary id: its time-out is cancelled, its
     // attachment send dropped and its progress entry ended.
     void _envioConfirmado(const QString& tempId);
@@ -563,7 +541,6 @@ private:
     static std::optional<int64_t> _pesoDelArchivo(const QString& path);
     // Moves the playing note back by that many milliseconds.
     void _retrocederNota(int64_t ms);
-    const std::set<QString>& _stickersFavoritos() const;
 
 private:
     friend class EventosDelControlador;
@@ -623,7 +600,7 @@ private:
         void operator()(EnlaceDeVoz* enlace) const;
     };
 
-    // ==== [send] private ====
+    // ---- private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
     std::shared_ptr<const Json> respondiendoA_;
     ProgresoDeSubidas progresoDeSubidas_;
@@ -639,9 +616,9 @@ private:
     std::unique_ptr<EnviosDeAdjuntos> enviosDeAdjuntos_;
     std::unique_ptr<AnuncioDeFallos> anuncioDeFallos_;
     std::unique_ptr<VerificacionDeReenvios> verificacion_;
-    std::unique_ptr<SubidasSimuladas> subidasSimuladas_;
-    // ==== [end send] private ====
-    // ==== [attachments] private ====
+    // Demo mode only (null in server mode): the attachment sends that only show.
+    std::unique_ptr<EnviosDeMuestra> muestra_;
+    // ---- private ----
     // The active chat as activeChat() finds it, for changing; nullptr without chats.
     Json* _chatActivoParaEnviar();
     // The id of the user in optimistic messages: the profile's, else the availability's.
@@ -650,7 +627,7 @@ private:
     Subidor _subidor() const;
     // Appends the attachment's message to the chat, marks its activity, notifies and
     // scrolls; false when the chat is gone.
-    bool _mostrarAdjunto(const QString& chatId, const AdjuntoNuevo& adjunto);
+    bool _mostrarAdjunto(const QString& chatId, const Json& mensaje, const QString& vistaPrevia);
     // An image send with its measuring started beside the upload; returns at once.
     void _sendImageFromBytes(const QString& chatId, const QByteArray& bytes, AdjuntoNuevo adjunto,
                              std::shared_ptr<MedidasDeImagen> medidas);
@@ -662,11 +639,7 @@ private:
     // One send without upload into the active chat: `armar` builds it for the chat's id (or
     // gives nothing when it is not valid); then it is shown, queued and the feed scrolled.
     void _enviarUnoSinSubida(const std::function<std::optional<EnvioSinSubida>(const QString& chatId)>& armar);
-    // Demo mode: appends a message whose upload is then simulated.
-    void _adjuntoDeMuestra(Json mensaje, const QString& preview, int64_t periodoMs, const QString& textoFinal,
-                           double paso);
-    // ==== [end attachments] private ====
-    // ==== [voice] private ====
+    // ---- private ----
     // Builds the voice notes and the sticker collection over the services of the options;
     // the constructor calls it before _iniciarVoz().
     void _tomarOpcionesDeVoz(Opciones& opciones);
@@ -681,7 +654,6 @@ private:
     std::unique_ptr<EnlaceDeVoz, BorrarEnlace> enlaceDeVoz_;
     std::unique_ptr<NotasDeVoz> notas_;
     std::unique_ptr<ColeccionDeStickers> stickers_;
-    // ==== [end voice] private ====
 
     // Starts a store write without waiting; its failure is ignored. Write-throughs still
     // waiting for the end of the loop turn are started first, so the store sees every

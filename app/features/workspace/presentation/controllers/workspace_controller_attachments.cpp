@@ -101,11 +101,11 @@ Subidor WorkspaceController::_subidor() const {
     return s;
 }
 
-bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const AdjuntoNuevo& adjunto) {
+bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const Json& mensaje, const QString& vistaPrevia) {
     CronologiaDelChat* mensajes = mensajesDe(chatId);
     if (!mensajes) return false;
-    mensajes->agregar(*adjunto.mensaje);
-    _marcarActividad(chatId, adjunto.vistaPrevia);
+    mensajes->agregar(mensaje);
+    _marcarActividad(chatId, vistaPrevia);
     notifyListeners();
     Q_EMIT alBajarAlFinal();
     return true;
@@ -124,20 +124,8 @@ void WorkspaceController::sendImageMessage(const QByteArray& bytes, const QStrin
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
-    const QString leyenda = caption.trimmed();
-    if (!conducta_.enviaAlServidor) {
-        Json m = {{"id", utf8(_nuevoIdDeTexto())},
-                  {"sender", "Tú"},
-                  {"text", utf8(leyenda.isEmpty() ? QStringLiteral("Foto: ") + fileName : leyenda)},
-                  {"type", "image"},
-                  {"bytes", Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))},
-                  {"uploadProgress", 0.1},
-                  {"time", "Ahora"},
-                  {"isMe", true}};
-        const QString vista = leyenda.isEmpty() ? QString(QStringLiteral("[Imagen: ") + fileName + QStringLiteral("]"))
-                                                : QString(QStringLiteral("[Imagen] ") + leyenda);
-        _adjuntoDeMuestra(std::move(m), vista, 200,
-                          QStringLiteral("[Archivo Adjunto: Imagen - ") + fileName + QStringLiteral("]"), 0.2);
+    if (muestra_) {
+        muestra_->imagen(chatId, bytes, fileName, caption);
         return;
     }
     const QString tempId = _nuevoIdDeAdjunto();
@@ -151,17 +139,8 @@ void WorkspaceController::addScreenshotMessage(const QByteArray& png) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
-    if (!conducta_.enviaAlServidor) {
-        Json m = {{"id", utf8(_nuevoIdDeTexto())},
-                  {"sender", "Tú"},
-                  {"text", "Captura de pantalla enviada"},
-                  {"type", "image"},
-                  {"bytes", Json::binary(std::vector<std::uint8_t>(png.begin(), png.end()))},
-                  {"uploadProgress", 0.1},
-                  {"time", "Ahora"},
-                  {"isMe", true}};
-        _adjuntoDeMuestra(std::move(m), QStringLiteral("[Imagen: Captura de pantalla]"), 250,
-                          QStringLiteral("[Archivo Adjunto: Captura de pantalla]"), 0.15);
+    if (muestra_) {
+        muestra_->captura(chatId, png);
         return;
     }
     const QString tempId = _nuevoIdDeAdjunto();
@@ -173,7 +152,7 @@ void WorkspaceController::addScreenshotMessage(const QByteArray& png) {
 
 void WorkspaceController::_sendImageFromBytes(const QString& chatId, const QByteArray& bytes, AdjuntoNuevo adjunto,
                                               std::shared_ptr<MedidasDeImagen> medidas) {
-    if (!_mostrarAdjunto(chatId, adjunto)) return;
+    if (!_mostrarAdjunto(chatId, *adjunto.mensaje, adjunto.vistaPrevia)) return;
     const QString tempId = adjunto.envio->id;
     // Measuring runs beside the upload; the envelope carries what it found by then.
     auto medicion = _medirYAnotar(chatId, tempId, bytes, std::move(medidas));
@@ -208,32 +187,16 @@ void WorkspaceController::sendFileMessage(const QString& fileName, const QString
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChat(*chat);
-    if (!conducta_.enviaAlServidor) {
-        Json m = {{"id", utf8(_nuevoIdDeTexto())}, {"sender", "Tú"},        {"text", utf8(fileName)}, {"type", "file"},
-                  {"size", utf8(sizeLabel)},       {"uploadProgress", 0.1}, {"time", "Ahora"},        {"isMe", true}};
-        _adjuntoDeMuestra(std::move(m), QStringLiteral("[Archivo: ") + fileName + QStringLiteral("]"), 200,
-                          QStringLiteral("[Archivo Adjunto: Archivo - ") + fileName + QStringLiteral("]"), 0.2);
+    if (muestra_) {
+        muestra_->archivo(chatId, fileName, sizeLabel);
         return;
     }
     const QString tempId = _nuevoIdDeAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     AdjuntoNuevo adjunto = adjuntoDeArchivo(chatId, tempId, fileName, sizeLabel, bytes, reply, _subidor());
-    if (!_mostrarAdjunto(chatId, adjunto)) return;
+    if (!_mostrarAdjunto(chatId, *adjunto.mensaje, adjunto.vistaPrevia)) return;
     auto envio = _enviarAdjunto(std::move(adjunto.envio));
     auto enCurso = hastaElFinal(std::move(envio), tempId);
-}
-
-void WorkspaceController::_adjuntoDeMuestra(Json mensaje, const QString& preview, int64_t periodoMs,
-                                            const QString& textoFinal, double paso) {
-    Json* chat = _chatActivoParaEnviar();
-    if (!chat) return;
-    const QString chatId = idDelChat(*chat);
-    const QString id = textoDe(mensaje, "id").value_or(QString());
-    mensajesDe(chatId)->agregar(std::move(mensaje));
-    _marcarActividad(chatId, preview);
-    notifyListeners();
-    Q_EMIT alBajarAlFinal();
-    _simulateUpload(periodoMs, id, textoFinal, paso);
 }
 
 // ---- Videos and audio files from disk ----
@@ -244,21 +207,15 @@ QCoro::Task<void> WorkspaceController::sendVideoFile(QString path, QString fileN
     Json* chat = _chatActivoParaEnviar();
     if (!chat) co_return;
     const QString chatId = idDelChat(*chat);
-    if (!conducta_.enviaAlServidor) {
-        // The demo shows the video and goes no further.
-        const AdjuntoNuevo adjunto =
-            adjuntoDeVideo(chatId, _nuevoIdDeAdjunto(), path, fileName, caption, recorteDesdeMs, recorteHastaMs,
-                           std::nullopt, std::nullopt, Subidor{});
-        for (const char* clave : {"status", "localPath", "recorteDesdeMs", "recorteHastaMs"})
-            adjunto.mensaje->erase(clave);
-        _mostrarAdjunto(chatId, adjunto);
+    if (muestra_) {
+        muestra_->video(chatId, path, fileName, caption, recorteDesdeMs, recorteHastaMs);
         co_return;
     }
     const QString tempId = _nuevoIdDeAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     AdjuntoNuevo adjunto = adjuntoDeVideo(chatId, tempId, path, fileName, caption, recorteDesdeMs, recorteHastaMs,
                                           _pesoDelArchivo(path), reply, _subidor());
-    if (!_mostrarAdjunto(chatId, adjunto)) co_return;
+    if (!_mostrarAdjunto(chatId, *adjunto.mensaje, adjunto.vistaPrevia)) co_return;
     auto envio = _enviarAdjunto(std::move(adjunto.envio));
     auto hasta = hastaElFinal(std::move(envio), tempId);
     co_await hasta;
@@ -272,7 +229,7 @@ QCoro::Task<void> WorkspaceController::enviarArchivoDeAudio(QString fileName, QS
     const QString tempId = _nuevoIdDeAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     AdjuntoNuevo adjunto = adjuntoDeAudio(chatId, tempId, fileName, path, seconds, reply, _subidor());
-    if (!_mostrarAdjunto(chatId, adjunto)) co_return;
+    if (!_mostrarAdjunto(chatId, *adjunto.mensaje, adjunto.vistaPrevia)) co_return;
     auto envio = _enviarAdjunto(std::move(adjunto.envio));
     auto hasta = hastaElFinal(std::move(envio), tempId);
     co_await hasta;

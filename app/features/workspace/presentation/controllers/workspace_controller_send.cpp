@@ -59,7 +59,7 @@ class WorkspaceController::EnlaceDeEnvios final : public ColaDeEnvios::Anfitrion
                                                   public EnviosDeAdjuntos::Anfitrion,
                                                   public AnuncioDeFallos::Anfitrion,
                                                   public VerificacionDeReenvios::Anfitrion,
-                                                  public SubidasSimuladas::Anfitrion {
+                                                  public EnviosDeMuestra::Anfitrion {
 public:
     explicit EnlaceDeEnvios(WorkspaceController& c) : c_(c) {}
 
@@ -136,7 +136,12 @@ public:
     void reenviar(const QString&, const QString& id) override { c_.retrySend(id); }
     void avisarMensajesDe(const QString& chatId) override { c_._avisarMensajeDe(chatId); }
 
-    // SubidasSimuladas.
+    // EnviosDeMuestra.
+    bool mostrar(const QString& chatId, const Json& mensaje, const QString& vistaPrevia) override {
+        return c_._mostrarAdjunto(chatId, mensaje, vistaPrevia);
+    }
+    QString nuevoIdDeTexto() override { return c_._nuevoIdDeTexto(); }
+    QString nuevoIdDeAdjunto() override { return c_._nuevoIdDeAdjunto(); }
     void escribirTexto(const QString& texto) override {
         if (!c_.conectado_ || !c_.socket_) return;
         try {
@@ -174,7 +179,7 @@ void WorkspaceController::_iniciarEnvios() {
     enviosDeAdjuntos_ = std::make_unique<EnviosDeAdjuntos>(*colaDeEnvios_, progresoDeSubidas_, *enlaceDeEnvios_);
     anuncioDeFallos_ = std::make_unique<AnuncioDeFallos>(*enlaceDeEnvios_);
     verificacion_ = std::make_unique<VerificacionDeReenvios>(*enlaceDeEnvios_);
-    subidasSimuladas_ = std::make_unique<SubidasSimuladas>(clock_, *enlaceDeEnvios_);
+    if (!conducta_.enviaAlServidor) muestra_ = std::make_unique<EnviosDeMuestra>(clock_, *enlaceDeEnvios_);
 }
 
 void WorkspaceController::_enlazarSalida(WebSocketClient& socket) { bandejaDeSalida_->enlazar(socket); }
@@ -185,7 +190,7 @@ void WorkspaceController::_cerrarEnvios() {
     bandejaDeSalida_->vaciar();
     enviosDeAdjuntos_->cerrar();  // cuts running uploads ("cancelado por el usuario")
     progresoDeSubidas_.cerrar();
-    subidasSimuladas_->cerrar();
+    if (muestra_) muestra_->cerrar();
 }
 
 // ---- Lookup ----
@@ -307,22 +312,8 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
 
 // ---- The per-chat queue ----
 
-void WorkspaceController::_reservarTurno(const QString& chatId, const QString& tempId) {
-    colaDeEnvios_->reservarTurno(chatId, tempId);
-}
-
 void WorkspaceController::_mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre) {
     colaDeEnvios_->mandarEnOrden(chatId, tempId, sobre);
-}
-
-void WorkspaceController::_soltarTurno(const QString& chatId, const QString& tempId) {
-    colaDeEnvios_->soltarTurno(chatId, tempId);
-}
-
-void WorkspaceController::_despacharTurnos(const QString& chatId) { colaDeEnvios_->despacharTurnos(chatId); }
-
-void WorkspaceController::_armSendTimeout(const QString& chatId, const QString& tempId) {
-    colaDeEnvios_->armarPlazo(chatId, tempId);
 }
 
 bool WorkspaceController::_tienePlazoDeEnvio(const QString& tempId) const { return colaDeEnvios_->tienePlazo(tempId); }
@@ -349,11 +340,6 @@ std::shared_ptr<EnvioDeAdjunto> WorkspaceController::_envioDeAdjunto(const QStri
 void WorkspaceController::cancelarEnvio(const QString& tempId) {
     const auto envio = enviosDeAdjuntos_->de(tempId);
     if (envio && envio->corte) envio->corte->cortar();
-}
-
-void WorkspaceController::_simulateUpload(int64_t periodoMs, const QString& tempId, const QString& textoFinal,
-                                          double paso) {
-    subidasSimuladas_->simular(periodoMs, tempId, textoFinal, paso);
 }
 
 // ---- Confirmation and rejection ----

@@ -160,23 +160,8 @@ std::optional<int> WorkspaceController::previewSeconds() const { return notas_->
 std::optional<QString> WorkspaceController::rutaDeGrabacion() const { return notas_->rutaDeGrabacion(); }
 
 void WorkspaceController::sendAudioMessage(int seconds, const QString& label) {
-    if (disposed_ || conducta_.enviaAlServidor) return;
-    const QString chatId = _idDelChatActivo();
-    CronologiaDelChat* mensajes = mensajesDe(chatId);
-    if (!mensajes) return;
-    const QString id = _nuevoIdDeTexto();
-    mensajes->agregar(Json{{"id", id.toStdString()},
-                           {"sender", "Tú"},
-                           {"text", label.toStdString()},
-                           {"type", "audio"},
-                           {"duration", seconds},
-                           {"uploadProgress", 0.1},
-                           {"time", "Ahora"},
-                           {"isMe", true}});
-    _marcarActividad(chatId, vistaPreviaDeNotaDeVoz(std::optional<double>(seconds)));
-    notifyListeners();
-    Q_EMIT alBajarAlFinal();
-    _simulateUpload(200, id, QStringLiteral("[Archivo Adjunto: Nota de voz - ") + label + QStringLiteral("]"), 0.2);
+    if (disposed_ || !muestra_) return;
+    muestra_->notaDeVoz(_idDelChatActivo(), seconds, label);
 }
 
 // ---- Playback ----
@@ -224,8 +209,6 @@ void WorkspaceController::cerrarChat() {
 // ---- Sticker collection ----
 
 const QStringList& WorkspaceController::misStickers() const { return stickers_->misStickers(); }
-
-const std::set<QString>& WorkspaceController::_stickersFavoritos() const { return stickers_->favoritos(); }
 
 const std::set<QString>& WorkspaceController::_stickersAnimados() const { return stickers_->animados(); }
 
