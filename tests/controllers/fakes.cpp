@@ -337,4 +337,13 @@ QCoro::Task<void> AlmacenFalso::bajarInicioContiguo(QString chatId, int64_t ms) 
     co_return;
 }
 
+// [respuestas] server calls
+// [end respuestas] server calls
+// [fijados] server calls
+// [end fijados] server calls
+// [borrado] server calls
+// [end borrado] server calls
+// [anteriores] server calls
+// [end anteriores] server calls
+
 }  // namespace tolvan::test

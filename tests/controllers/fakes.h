@@ -100,6 +100,14 @@ public:
     // Answers `trabajoRegistrado` with `id` and `text` set; the attachments are kept in
     // `adjuntosRegistrados`.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
+    // [respuestas] server calls
+    // [end respuestas] server calls
+    // [fijados] server calls
+    // [end fijados] server calls
+    // [borrado] server calls
+    // [end borrado] server calls
+    // [anteriores] server calls
+    // [end anteriores] server calls
 
     int cuantas(const std::string& op) const;
     std::vector<Llamada> de(const std::string& op) const;
@@ -133,6 +141,14 @@ public:
     QStringList subidos;
     JsonList adjuntosRegistrados;
     std::vector<Llamada> llamadas;
+    // [respuestas] answers and state
+    // [end respuestas] answers and state
+    // [fijados] answers and state
+    // [end fijados] answers and state
+    // [borrado] answers and state
+    // [end borrado] answers and state
+    // [anteriores] answers and state
+    // [end anteriores] answers and state
 
 private:
     void anotar(const std::string& op, QString chatId = {}, std::optional<int64_t> after = std::nullopt);

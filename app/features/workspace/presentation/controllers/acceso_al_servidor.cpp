@@ -71,4 +71,13 @@ QCoro::Task<Json> AccesoPorRest::registrarTrabajo(QString taskId, JsonList adjun
     co_return co_await repository_.registrarTrabajo(taskId, std::move(adjuntos), texto);
 }
 
+// [respuestas] server calls
+// [end respuestas] server calls
+// [fijados] server calls
+// [end fijados] server calls
+// [borrado] server calls
+// [end borrado] server calls
+// [anteriores] server calls
+// [end anteriores] server calls
+
 }  // namespace tolvan

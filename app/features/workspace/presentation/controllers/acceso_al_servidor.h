@@ -48,6 +48,11 @@ public:
         // their uploads are simulated with a progress ticker and texts go out as plain
         // frames.
         bool enviaAlServidor = true;
+        // Changes to existing messages and chats (answers, votes, reactions, stars, pins,
+        // edits, deletions, reports, forwards, direct chats) are asked of the server;
+        // without it each operation keeps or refuses its local change as its rule says and
+        // asks nothing.
+        bool cambiaEnElServidor = true;
         // The chat list is ordered by latest activity; without it it keeps its order.
         bool ordenaPorActividad = true;
         // A chat that shows no person passes an own filter when its name is among the
@@ -92,6 +97,15 @@ public:
 
     // A work-log entry of a task with its uploaded attachments; the created entry.
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
+
+    // [respuestas] server calls
+    // [end respuestas] server calls
+    // [fijados] server calls
+    // [end fijados] server calls
+    // [borrado] server calls
+    // [end borrado] server calls
+    // [anteriores] server calls
+    // [end anteriores] server calls
 };
 
 // The calls over the REST repository. The repository must outlive this object.
@@ -124,6 +138,14 @@ public:
     QCoro::Task<JsonList> stickers() override;
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
+    // [respuestas] server calls
+    // [end respuestas] server calls
+    // [fijados] server calls
+    // [end fijados] server calls
+    // [borrado] server calls
+    // [end borrado] server calls
+    // [anteriores] server calls
+    // [end anteriores] server calls
 
 private:
     WorkspaceRepository& repository_;

@@ -39,6 +39,7 @@ AccesoAlServidor::Conducta AccesoDeMuestra::conducta() const {
     c.eventosDelServidor = false;
     c.enviaAlServidor = false;
     c.ordenaPorActividad = false;
+    c.cambiaEnElServidor = false;
     c.personasPorNombre = true;
     return c;
 }
@@ -178,5 +179,14 @@ QCoro::Task<Json> AccesoDeMuestra::registrarTrabajo(QString, JsonList, QString) 
     throw sinConexion("Registrar trabajo necesita el server");
     co_return Json();
 }
+
+// [respuestas] server calls
+// [end respuestas] server calls
+// [fijados] server calls
+// [end fijados] server calls
+// [borrado] server calls
+// [end borrado] server calls
+// [anteriores] server calls
+// [end anteriores] server calls
 
 }  // namespace tolvan

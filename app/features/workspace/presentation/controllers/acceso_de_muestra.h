@@ -62,6 +62,14 @@ public:
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     // Fails as without a connection: work logs need the server.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
+    // [respuestas] server calls
+    // [end respuestas] server calls
+    // [fijados] server calls
+    // [end fijados] server calls
+    // [borrado] server calls
+    // [end borrado] server calls
+    // [anteriores] server calls
+    // [end anteriores] server calls
 
 private:
     // The held chat with that id, or nullptr.

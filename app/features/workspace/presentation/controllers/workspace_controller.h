@@ -36,6 +36,7 @@
 #include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
+#include "features/workspace/presentation/controllers/opciones_del_workspace.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
@@ -102,38 +103,8 @@ class WorkspaceController : public QObject {
     Q_MOC_INCLUDE(<nlohmann / json.hpp>)
 
 public:
-    using FabricaDeSocket = std::function<std::unique_ptr<WebSocketClient>(const QString& address)>;
-
-    struct Opciones {
-        std::optional<QString> deviceToken;
-        // The cache every change is written through to; a no-op store when absent.
-        std::shared_ptr<LocalStore> localStore;
-        // REST access; absent (and no `servidor`) selects demo mode. Must outlive the
-        // controller.
-        WorkspaceRepository* repository = nullptr;
-        // The server calls; built over `repository` when absent, and without either the
-        // demo workspace in memory (AccesoDeMuestra), whose conducta() makes demo mode.
-        std::shared_ptr<AccesoAlServidor> servidor;
-        // Time and timers; the system clock when absent. Must outlive the controller.
-        Clock* clock = nullptr;
-        // Builds the live socket for an address; a WebSocketClient on the system clock
-        // when absent.
-        FabricaDeSocket fabricaDeSocket;
-        // Demo mode only: chats and contacts of the demo access in place of the demo
-        // workspace's.
-        std::optional<JsonList> chatsDeMuestra;
-        std::optional<JsonList> contactosDeMuestra;
-        // The recorder and player of voice notes; disposed with the controller. Without
-        // one, notes play on a simulated clock and recording fails with a message.
-        std::shared_ptr<AudioService> audio;
-        // The sound between chained voice notes; none when absent.
-        std::shared_ptr<SonidoDeTransicion> sonidoDeTransicion;
-        // The stored playback speed, applied to the player and listened to. Must outlive
-        // the controller.
-        VelocidadDeAudio* velocidadDeAudio = nullptr;
-        // Makes a sticker from a picture; without it no sticker can be made.
-        FabricaDeStickers fabricaDeStickers;
-    };
+    using FabricaDeSocket = OpcionesDelWorkspace::FabricaDeSocket;
+    using Opciones = OpcionesDelWorkspace;
 
     WorkspaceController();
     explicit WorkspaceController(Opciones opciones);
@@ -440,6 +411,15 @@ public:
     QCoro::Task<bool> adoptSticker(QString mediaUrl);
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
 
+    // [respuestas] operations
+    // [end respuestas] operations
+    // [fijados] operations
+    // [end fijados] operations
+    // [borrado] operations
+    // [end borrado] operations
+    // [anteriores] operations
+    // [end anteriores] operations
+
 Q_SIGNALS:
     // The state changed (batched: one emission per batch, none for a socket frame that
     // fired only narrow notifiers).
@@ -600,7 +580,16 @@ private:
         void operator()(EnlaceDeVoz* enlace) const;
     };
 
-    // ---- private ----
+    // [respuestas] private
+    // [end respuestas] private
+    // [fijados] private
+    // [end fijados] private
+    // [borrado] private
+    // [end borrado] private
+    // [anteriores] private
+    // [end anteriores] private
+
+    // ---- The send road: private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
     std::shared_ptr<const Json> respondiendoA_;
     ProgresoDeSubidas progresoDeSubidas_;
@@ -618,7 +607,7 @@ private:
     std::unique_ptr<VerificacionDeReenvios> verificacion_;
     // Demo mode only (null in server mode): the attachment sends that only show.
     std::unique_ptr<EnviosDeMuestra> muestra_;
-    // ---- private ----
+    // ---- Attachment sends: private ----
     // The active chat as activeChat() finds it, for changing; nullptr without chats.
     Json* _chatActivoParaEnviar();
     // The id of the user in optimistic messages: the profile's, else the availability's.
@@ -639,7 +628,7 @@ private:
     // One send without upload into the active chat: `armar` builds it for the chat's id (or
     // gives nothing when it is not valid); then it is shown, queued and the feed scrolled.
     void _enviarUnoSinSubida(const std::function<std::optional<EnvioSinSubida>(const QString& chatId)>& armar);
-    // ---- private ----
+    // ---- Voice notes and stickers: private ----
     // Builds the voice notes and the sticker collection over the services of the options;
     // the constructor calls it before _iniciarVoz().
     void _tomarOpcionesDeVoz(Opciones& opciones);
