@@ -41,11 +41,8 @@ using tolvan::banco::mensaje;
 
 JsonList chats(int cantidad, int held) { return tolvan::banco::chats(cantidad, held, true); }
 
-void BM_MessageNewFrames(benchmark::State& state) {
-    const int kChats = static_cast<int>(state.range(0));
-    const int held = static_cast<int>(state.range(1));
-    const JsonList iniciales = chats(kChats, held);
-    QTemporaryDir dir;
+// kFrames "message.new" frames, one message each, spread over the chats in turn.
+std::vector<QString> framesNuevos(int kChats) {
     std::vector<QString> frames;
     frames.reserve(kFrames);
     for (int i = 0; i < kFrames; ++i) {
@@ -54,6 +51,15 @@ void BM_MessageNewFrames(benchmark::State& state) {
                          {"payload", mensaje("m" + std::to_string(i), kStart + 1000 + i)}};
         frames.push_back(QString::fromStdString(tolvan::encodeJson(frame)));
     }
+    return frames;
+}
+
+void BM_MessageNewFrames(benchmark::State& state) {
+    const int kChats = static_cast<int>(state.range(0));
+    const int held = static_cast<int>(state.range(1));
+    const JsonList iniciales = chats(kChats, held);
+    QTemporaryDir dir;
+    const std::vector<QString> frames = framesNuevos(kChats);
 
     int run = 0;
     uint64_t listenerCalls = 0;

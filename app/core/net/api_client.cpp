@@ -189,37 +189,59 @@ QCoro::Task<Json> ApiClient::postMultipart(QString path, QHttpMultiPart* body, R
     co_return co_await run(std::move(request), "POST", std::nullopt, body, std::move(options));
 }
 
-QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::optional<QByteArray> data,
-                                 QHttpMultiPart* multipart, RequestOptions options) {
-    std::unique_ptr<QHttpMultiPart> ownedMultipart(multipart);
-    // The token as it is now, not as it was when the client was built.
-    if (const auto& token = session_.token(); token && !token->isEmpty())
-        request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + *token).toUtf8());
+// Follows the request's way out: the connection's start (re-arming the connect limit), its
+// encryption and the sending of the request and its body.
+template <typename ArmConnect, typename MarkConnected, typename MarkSent>
+void seguirEnvio(QNetworkReply* raw, const std::shared_ptr<Progress>& progress, ArmConnect armConnect,
+                 MarkConnected markConnected, MarkSent markSent,
+                 std::function<void(int64_t sent, int64_t total)> onProgress) {
+    QObject::connect(raw, &QNetworkReply::socketStartedConnecting, raw, [progress, armConnect] {
+        if (!progress->connected && !progress->abortedAs) armConnect();
+    });
+    QObject::connect(raw, &QNetworkReply::encrypted, raw, markConnected);
+    QObject::connect(raw, &QNetworkReply::requestSent, raw, markSent);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
+                     [markConnected, markSent, onProgress = std::move(onProgress)](qint64 sent, qint64 total) {
+                         if (sent > 0) markConnected();
+                         if (total > 0 && sent >= total) markSent();
+                         if (onProgress) onProgress(sent, total);
+                     });
+}
 
-    if (options.cancel && options.cancel->isCancelled())
-        throw RequestError(TransportErrorKind::cancelled, options.cancel->reason());
-
-    QNetworkReply* raw = nullptr;
-    if (multipart) {
-        raw = network_->post(request, multipart);
-        multipart->setParent(raw);
-        ownedMultipart.release();
-    } else if (data) {
-        raw = network_->sendCustomRequest(request, verb, *data);
-    } else {
-        raw = network_->sendCustomRequest(request, verb);
-    }
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
-    // The answer is moved into our own buffer as it comes (see readyRead below); a bounded
-    // transport buffer also makes Qt hand over a fast chunked body piece by piece instead of
-    // gathering all of it on its own thread first.
-    raw->setReadBufferSize(kTransportBufferBytes);
+// Follows the answer: its headers and bytes keep the receive limit alive and are checked
+// against the size limit; the bytes move into `body` as they come.
+template <typename AnswerMoving, typename CheckSize>
+void seguirRespuesta(QNetworkReply* raw, const std::shared_ptr<QByteArray>& body, AnswerMoving answerMoving,
+                     CheckSize checkSize) {
     QPointer<QNetworkReply> guard(raw);
-    auto progress = std::make_shared<Progress>();
-    Clock& clock = clock_;
-    const Limits limits = limits_;
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [answerMoving, checkSize, guard] {
+        answerMoving();
+        if (!guard) return;
+        const QVariant length = guard->header(QNetworkRequest::ContentLengthHeader);
+        checkSize(0, length.isValid() ? length.toLongLong() : 0);
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                     [answerMoving, checkSize](qint64 received, qint64 total) {
+                         answerMoving();
+                         checkSize(received, total);
+                     });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [checkSize, guard, body] {
+        if (!guard) return;
+        body->append(guard->readAll());
+        checkSize(body->size(), 0);
+    });
+}
+
+// Watches one request while it runs: the connect, receive and whole-answer limits, the size
+// limit and the caller's cancel handle. Each breach aborts the reply and notes why in
+// `progress`; the answer's bytes are moved into `body` as they come. Gives the cancel
+// handle's listener id (0 without a handle), to be removed when the request ends.
+uint64_t vigilar(QNetworkReply* raw, const std::shared_ptr<Progress>& progress, Clock& clock,
+                 const ApiClient::Limits& limits, const RequestOptions& options, bool multipart,
+                 const std::shared_ptr<QByteArray>& body) {
+    QPointer<QNetworkReply> guard(raw);
     const bool receiveLimit = options.receiveTimeout;
-    const QString where = request.url().path();
+    const QString where = raw->request().url().path();
 
     auto abortAs = [progress, guard](TransportErrorKind kind, const QString& message) {
         if (progress->abortedAs) return;
@@ -231,7 +253,7 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
         if (guard) guard->abort();
     };
     auto armConnect = [progress, &clock, abortAs] {
-        progress->connectTimer = clock.singleShot(kConnectTimeoutMs, [abortAs] {
+        progress->connectTimer = clock.singleShot(ApiClient::kConnectTimeoutMs, [abortAs] {
             abortAs(TransportErrorKind::connectTimeout, QStringLiteral("Sin conexión con el servidor en 15 s"));
         });
     };
@@ -279,40 +301,46 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
             abortAs(TransportErrorKind::receiveTimeout, message);
         });
     }
-    QObject::connect(raw, &QNetworkReply::socketStartedConnecting, raw, [progress, armConnect] {
-        if (!progress->connected && !progress->abortedAs) armConnect();
-    });
-    QObject::connect(raw, &QNetworkReply::encrypted, raw, markConnected);
-    QObject::connect(raw, &QNetworkReply::requestSent, raw, markSent);
-    QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
-                     [markConnected, markSent, onProgress = options.onSendProgress](qint64 sent, qint64 total) {
-                         if (sent > 0) markConnected();
-                         if (total > 0 && sent >= total) markSent();
-                         if (onProgress) onProgress(sent, total);
-                     });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [answerMoving, checkSize, guard] {
-        answerMoving();
-        if (!guard) return;
-        const QVariant length = guard->header(QNetworkRequest::ContentLengthHeader);
-        checkSize(0, length.isValid() ? length.toLongLong() : 0);
-    });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                     [answerMoving, checkSize](qint64 received, qint64 total) {
-                         answerMoving();
-                         checkSize(received, total);
-                     });
-    auto body = std::make_shared<QByteArray>();
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [checkSize, guard, body] {
-        if (!guard) return;
-        body->append(guard->readAll());
-        checkSize(body->size(), 0);
-    });
+    seguirEnvio(raw, progress, armConnect, markConnected, markSent, options.onSendProgress);
+    seguirRespuesta(raw, body, answerMoving, checkSize);
 
     uint64_t cancelListener = 0;
     if (options.cancel) {
         cancelListener = options.cancel->onCancel(
             [abortAs](const QString& reason) { abortAs(TransportErrorKind::cancelled, reason); });
     }
+    return cancelListener;
+}
+
+QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::optional<QByteArray> data,
+                                 QHttpMultiPart* multipart, RequestOptions options) {
+    std::unique_ptr<QHttpMultiPart> ownedMultipart(multipart);
+    // The token as it is now, not as it was when the client was built.
+    if (const auto& token = session_.token(); token && !token->isEmpty())
+        request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + *token).toUtf8());
+
+    if (options.cancel && options.cancel->isCancelled())
+        throw RequestError(TransportErrorKind::cancelled, options.cancel->reason());
+
+    QNetworkReply* raw = nullptr;
+    if (multipart) {
+        raw = network_->post(request, multipart);
+        multipart->setParent(raw);
+        ownedMultipart.release();
+    } else if (data) {
+        raw = network_->sendCustomRequest(request, verb, *data);
+    } else {
+        raw = network_->sendCustomRequest(request, verb);
+    }
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    // The answer is moved into our own buffer as it comes (see readyRead below); a bounded
+    // transport buffer also makes Qt hand over a fast chunked body piece by piece instead of
+    // gathering all of it on its own thread first.
+    raw->setReadBufferSize(kTransportBufferBytes);
+    auto progress = std::make_shared<Progress>();
+
+    auto body = std::make_shared<QByteArray>();
+    const uint64_t cancelListener = vigilar(raw, progress, clock_, limits_, options, multipart != nullptr, body);
 
     if (!raw->isFinished()) {
         // A named awaiter: g++ 12 may destroy a temporary awaiter twice.

@@ -96,21 +96,8 @@ int64_t LinkDeviceScreen::demoraDeRenovacion(int64_t expiresAt, int64_t now) {
     return std::clamp(expiresAt - now - kMargenDeRenovacionMs, kRenovacionMinimaMs, kRenovacionMaximaMs);
 }
 
-LinkDeviceScreen::LinkDeviceScreen(AuthRepository& repository, QString deviceKind, Ruta::Constructor homeBuilder,
-                                   std::function<void()> invitationAction, QWidget* parent)
-    : QWidget(parent),
-      repository_(repository),
-      deviceKind_(std::move(deviceKind)),
-      homeBuilder_(std::move(homeBuilder)),
-      invitationAction_(std::move(invitationAction)) {
-    setObjectName(QStringLiteral("vincular"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-
-    // Title bar.
+// The title bar.
+QWidget* LinkDeviceScreen::armarBarra() {
     auto* barra = new QWidget(this);
     barra->setObjectName(QStringLiteral("vincular.barra"));
     barra->setFixedHeight(56);
@@ -121,23 +108,11 @@ LinkDeviceScreen::LinkDeviceScreen(AuthRepository& repository, QString deviceKin
     tituloBarra->setFont(AppTheme::fuente(EstiloDeTexto::titleMedium, tituloBarra->font()));
     fila->addWidget(tituloBarra);
     fila->addStretch(1);
-    raiz->addWidget(barra);
+    return barra;
+}
 
-    pagina_ = new PaginaDeIngreso(this);
-    raiz->addWidget(pagina_, 1);
-    QWidget* c = pagina_->contenedor();
-    QVBoxLayout* col = pagina_->columna();
-
-    col->addWidget(new TolvanLogo(64, c), 0, Qt::AlignHCenter);
-    col->addSpacing(4);
-    col->addWidget(PaginaDeIngreso::titulo(QStringLiteral("Escaneá este código con Tolvan en tu teléfono"),
-                                           EstiloDeTexto::titleLarge, c));
-    col->addWidget(PaginaDeIngreso::parrafo(
-        QStringLiteral("Es para quien ya tiene su cuenta abierta en el teléfono. Abrí Tolvan allá, tocá el menú ⋮ "
-                       "y elegí «Vincular dispositivo»."),
-        c));
-    col->addSpacing(8);
-
+// The area under the texts: the error icon, the code with its wait, or the request's spinner.
+QStackedWidget* LinkDeviceScreen::armarArea(QWidget* c) {
     area_ = new QStackedWidget(c);
     area_->setObjectName(QStringLiteral("vincular.area"));
 
@@ -175,7 +150,41 @@ LinkDeviceScreen::LinkDeviceScreen(AuthRepository& repository, QString deviceKin
     pidiendo->setObjectName(QStringLiteral("vincular.pidiendo"));
     r->addWidget(pidiendo, 0, Qt::AlignCenter);
     area_->addWidget(areaPidiendo_);
-    col->addWidget(area_);
+    return area_;
+}
+
+LinkDeviceScreen::LinkDeviceScreen(AuthRepository& repository, QString deviceKind, Ruta::Constructor homeBuilder,
+                                   std::function<void()> invitationAction, QWidget* parent)
+    : QWidget(parent),
+      repository_(repository),
+      deviceKind_(std::move(deviceKind)),
+      homeBuilder_(std::move(homeBuilder)),
+      invitationAction_(std::move(invitationAction)) {
+    setObjectName(QStringLiteral("vincular"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    raiz->addWidget(armarBarra());
+
+    pagina_ = new PaginaDeIngreso(this);
+    raiz->addWidget(pagina_, 1);
+    QWidget* c = pagina_->contenedor();
+    QVBoxLayout* col = pagina_->columna();
+
+    col->addWidget(new TolvanLogo(64, c), 0, Qt::AlignHCenter);
+    col->addSpacing(4);
+    col->addWidget(PaginaDeIngreso::titulo(QStringLiteral("Escaneá este código con Tolvan en tu teléfono"),
+                                           EstiloDeTexto::titleLarge, c));
+    col->addWidget(PaginaDeIngreso::parrafo(
+        QStringLiteral("Es para quien ya tiene su cuenta abierta en el teléfono. Abrí Tolvan allá, tocá el menú ⋮ "
+                       "y elegí «Vincular dispositivo»."),
+        c));
+    col->addSpacing(8);
+
+    col->addWidget(armarArea(c));
 
     errorLabel_ = PaginaDeIngreso::parrafo(QString(), c, "error");
     errorLabel_->setObjectName(QStringLiteral("vincular.error"));

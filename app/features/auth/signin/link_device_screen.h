@@ -57,6 +57,8 @@ protected:
 private:
     friend struct LinkDeviceSteps;
     void refrescar();
+    QWidget* armarBarra();
+    QStackedWidget* armarArea(QWidget* c);
     void alVincular();
 
     AuthRepository& repository_;

@@ -42,6 +42,26 @@ void ordenarPorHora(QList<PersonaQueReacciono>& personas) {
     std::stable_sort(personas.begin(), personas.end(), [](const auto& a, const auto& b) { return *a.atMs < *b.atMs; });
 }
 
+// One person of a reaction: from their entry of `users` when there is one (its name and
+// avatar, else the member directory's), else from the directory alone.
+PersonaQueReacciono personaDe(const Json* entrada, const QString& id, const QString& emoji,
+                              const DirectorioDeMiembros& miembros, bool esMio) {
+    const auto dir = miembros.constFind(id);
+    const bool enDirectorio = dir != miembros.constEnd();
+    PersonaQueReacciono p;
+    p.emoji = emoji;
+    p.userId = id;
+    if (entrada) {
+        p.name = textoDeCualquierValor(campo(*entrada, "name")).trimmed();
+        p.avatarUrl = textoNoVacio(campo(*entrada, "avatarUrl"));
+        p.atMs = parteEntera(campo(*entrada, "atMs"));
+    }
+    if (p.name.isEmpty() && enDirectorio) p.name = dir->nombre;
+    if (!p.avatarUrl && enDirectorio) p.avatarUrl = dir->avatarUrl;
+    p.esMio = esMio;
+    return p;
+}
+
 }  // namespace
 
 DirectorioDeMiembros directorioDeMiembros(const Json& members) {
@@ -81,17 +101,7 @@ ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones, const std
                 const auto id = textoNoVacio(campo(u, "userId"));
                 if (!id || listados.contains(*id)) continue;
                 listados.insert(*id);
-                const auto dir = miembros.constFind(*id);
-                PersonaQueReacciono p;
-                p.emoji = grupo.emoji;
-                p.userId = id;
-                p.name = textoDeCualquierValor(campo(u, "name")).trimmed();
-                if (p.name.isEmpty() && dir != miembros.constEnd()) p.name = dir->nombre;
-                p.avatarUrl = textoNoVacio(campo(u, "avatarUrl"));
-                if (!p.avatarUrl && dir != miembros.constEnd()) p.avatarUrl = dir->avatarUrl;
-                p.atMs = parteEntera(campo(u, "atMs"));
-                p.esMio = esMio(*id);
-                grupo.personas.append(std::move(p));
+                grupo.personas.append(personaDe(&u, *id, grupo.emoji, miembros, esMio(*id)));
             }
         }
         const Json* userIds = campo(mapa, "userIds");
@@ -101,16 +111,7 @@ ReaccionesDeMensaje ReaccionesDeMensaje::desde(const Json& reacciones, const std
                 const auto id = textoNoVacio(&v);
                 if (!id || listados.contains(*id)) continue;
                 listados.insert(*id);
-                const auto dir = miembros.constFind(*id);
-                PersonaQueReacciono p;
-                p.emoji = grupo.emoji;
-                p.userId = id;
-                if (dir != miembros.constEnd()) {
-                    p.name = dir->nombre;
-                    p.avatarUrl = dir->avatarUrl;
-                }
-                p.esMio = esMio(*id);
-                grupo.personas.append(std::move(p));
+                grupo.personas.append(personaDe(nullptr, *id, grupo.emoji, miembros, esMio(*id)));
             }
         }
         bool estoy = std::any_of(grupo.personas.cbegin(), grupo.personas.cend(), [](const auto& p) { return p.esMio; });

@@ -668,6 +668,9 @@ private:
     void _aplicarPerfil(Json me);
     void _aplicarChatsDelServidor(JsonList servidos);
     void _cargaTerminada(std::optional<QString> error);
+    // The start-up load's first phase: what the cache holds shows at once; false when the
+    // controller went away meanwhile.
+    QCoro::Task<bool> _cargarDelDisco();
     std::vector<const Json*> chatsEnOrdenEnSitio() const;
     // Whether the chat's name or preview holds the search (in lower case).
     static bool coincideConLaBusqueda(const Json& chat, const QString& buscado);
@@ -678,6 +681,9 @@ private:
     // Counts one more server-side change and signals it.
     void _contarCambio();
     void _mensajeNuevo(const QString& chatId, const std::optional<QString>& tempId, const Json& payload);
+    // The server's copy `m` of an own message replaces its temporary copy; false when that is
+    // not held.
+    bool _reemplazarTemporal(const QString& chatId, const QString& tempId, CronologiaDelChat& mensajes, Json& m);
     void _mensajeActualizado(const QString& chatId, const Json& payload);
     void _chatActualizado(const QString& chatId, const Json& payload);
     void _tareaActualizada(const QString& chatId, const Json& payload);

@@ -110,6 +110,33 @@ void WorkspaceController::_actualizarVistaPrevia(const QString& chatId, const Js
     }
 }
 
+bool WorkspaceController::_reemplazarTemporal(const QString& chatId, const QString& tempId, CronologiaDelChat& mensajes,
+                                              Json& m) {
+    const auto iTemp = mensajes.posicionDe(tempId.toStdString());
+    if (!iTemp) return false;
+    const std::string mid = m.value("id", Json()).is_string() ? m["id"].get<std::string>() : std::string();
+    _envioConfirmado(tempId);
+    _anotarConfirmado(tempId, QString::fromStdString(mid));
+    const auto iServer = mid.empty() ? std::nullopt : mensajes.posicionDe(mid);
+    if (iServer && *iServer != *iTemp) {
+        mensajes.reemplazarEn(*iServer, m);
+        mensajes.quitarEn(*iTemp);
+    } else {
+        mensajes.quitarEn(*iTemp);
+        mensajes.insertarPorTiempo(m);
+    }
+    _actualizarVistaPrevia(chatId, m);
+    // The stored copy names the temporary id it replaces: a process that ends between this
+    // write and the deletion leaves both, and a load drops the other.
+    m["clientTempId"] = tempId.toStdString();
+    _guardarMensaje(chatId, std::move(m));
+    _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
+    _persistChat(chatId);
+    Q_EMIT alBajarAlFinal();
+    _avisarMensajeDe(chatId);
+    return true;
+}
+
 void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::optional<QString>& tempId,
                                         const Json& payload) {
     Json m = payload;
@@ -129,33 +156,8 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     _sinReaccionesDeBloqueados(m, _chats.chatEn(*posicion));
     // The timeline stays where it is when the chat moves in the list.
     CronologiaDelChat& mensajes = _chats.mensajesEn(*posicion);
-    const QString qmid = QString::fromStdString(mid);
 
-    if (tempId) {
-        if (const auto iTemp = mensajes.posicionDe(tempId->toStdString())) {
-            _envioConfirmado(*tempId);
-            _anotarConfirmado(*tempId, qmid);
-            const auto iServer = mid.empty() ? std::nullopt : mensajes.posicionDe(mid);
-            if (iServer && *iServer != *iTemp) {
-                mensajes.reemplazarEn(*iServer, m);
-                mensajes.quitarEn(*iTemp);
-            } else {
-                mensajes.quitarEn(*iTemp);
-                mensajes.insertarPorTiempo(m);
-            }
-            _actualizarVistaPrevia(chatId, m);
-            const QString temp = *tempId;
-            // The stored copy names the temporary id it replaces: a process that ends
-            // between this write and the deletion leaves both, and a load drops the other.
-            m["clientTempId"] = temp.toStdString();
-            _guardarMensaje(chatId, std::move(m));
-            _guardarSinEsperar([chatId, temp](LocalStore& s) { return s.deleteMessage(chatId, temp); });
-            _persistChat(chatId);
-            Q_EMIT alBajarAlFinal();
-            _avisarMensajeDe(chatId);
-            return;
-        }
-    }
+    if (tempId && _reemplazarTemporal(chatId, *tempId, mensajes, m)) return;
 
     if (!mid.empty()) {
         if (const auto i = mensajes.posicionDe(mid)) {

@@ -96,24 +96,15 @@ void WorkspaceController::_cargaTerminada(std::optional<QString> error) {
     _initWebSocket();
 }
 
-QCoro::Task<void> WorkspaceController::loadFromBackend() {
-    if (!conducta_.sincroniza) co_return;
+QCoro::Task<bool> WorkspaceController::_cargarDelDisco() {
     std::weak_ptr<int> vivo = vida_;
-    _vaciarEscrituras();
     auto store = localStore_;
-    auto servidor = servidor_;
     auto muerto = [&] { return vivo.expired() || disposed_; };
-
-    ultimoError_.reset();
-    sesionRevocada_ = false;
-    chatsCargados_ = false;
-
-    // Local phase: whatever the cache holds shows at once.
     try {
         co_await store->init();
-        if (muerto()) co_return;
+        if (muerto()) co_return false;
         JsonList guardados = co_await store->loadChats();
-        if (muerto()) co_return;
+        if (muerto()) co_return false;
         if (!guardados.empty()) {
             // The cache's chats start with no loaded messages.
             _chats.reemplazarTodos(std::move(guardados), false);
@@ -122,16 +113,32 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
             auto t = loadMessages(activeChatId_);
         }
         JsonList contactos = co_await store->loadContacts();
-        if (muerto()) co_return;
+        if (muerto()) co_return false;
         if (!contactos.empty()) _tomarContactos(contactos);
         try {
             auto fondos = co_await store->loadAllWallpapers();
-            if (muerto()) co_return;
+            if (muerto()) co_return false;
             fondosPorChat_ = std::move(fondos);
             notifyListeners();
         } catch (...) {}
     } catch (...) {}
-    if (muerto()) co_return;
+    co_return !muerto();
+}
+
+QCoro::Task<void> WorkspaceController::loadFromBackend() {
+    if (!conducta_.sincroniza) co_return;
+    std::weak_ptr<int> vivo = vida_;
+    _vaciarEscrituras();
+    auto servidor = servidor_;
+    auto muerto = [&] { return vivo.expired() || disposed_; };
+
+    ultimoError_.reset();
+    sesionRevocada_ = false;
+    chatsCargados_ = false;
+
+    auto disco = _cargarDelDisco();
+    const bool sigue = co_await disco;
+    if (!sigue || muerto()) co_return;
     cargandoSinChats_ = _chats.empty();
     notifyListeners();
 
