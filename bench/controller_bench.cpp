@@ -138,6 +138,11 @@ struct ChatGrande {
         tolvan::WorkspaceController::Opciones o;
         o.clock = &clock;
         o.chatsDeMuestra = JsonList{std::move(base)};
+        // A channel in memory: the demo socket must not reach for the network here.
+        o.fabricaDeSocket = [this](const QString& address) {
+            return std::make_unique<tolvan::WebSocketClient>(
+                address, clock, [](const QString&) { return std::make_shared<tolvan::test::CanalFalso>(); });
+        };
         controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
     }
     tolvan::CronologiaDelChat& mensajes() { return *controller->mensajesDe(chatId); }
