@@ -605,8 +605,7 @@ private:
     // [respuestas] private
     // [end respuestas] private
     // [fijados] private
-    // The controller's side of the pins and stars, the direct chat and the search; it owns
-    // those companions (workspace_controller_fijados.cpp).
+    // Owns the companions of pins and stars, direct chats and search (workspace_controller_fijados.cpp).
     class EnlaceDeFijados;
     struct SoltarFijados {
         void operator()(EnlaceDeFijados* enlace) const;
