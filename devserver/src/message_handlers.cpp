@@ -3,6 +3,7 @@
 
 #include "repo_handlers.h"
 #include "server_context.h"
+#include "socket_hub.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
 
@@ -125,11 +126,63 @@ Reply reactToMessage(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
+namespace {
+
+// Pins and stars tell the others at once: a pin goes to the other members of the chat, a
+// star (the user's own) to the user's sockets, so that other devices follow.
+void pushToOtherMembers(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& fromUserId,
+                        const Json& frame) {
+    for (const auto& member : chat.memberIds)
+        if (member != fromUserId) ctx.sockets.push(frame, member);
+}
+
+void pushStar(ServerContext& ctx, const Request& request, bool starred, std::optional<int64_t> at) {
+    Json payload = {
+        {"chatId", request.param("chatId")}, {"messageId", request.param("messageId")}, {"starred", starred}};
+    if (at) payload["starredAt"] = *at;
+    ctx.sockets.push(Json{{"type", "message.starred"}, {"chatId", request.param("chatId")}, {"payload", payload}},
+                     request.userId);
+}
+
+// The rule the client applies before offering to pin: nobody in a broadcast list; in a group
+// whose "adminsOnlyManage" is not false, only its owner and admins.
+bool mayPin(const WorkspaceState::ChatRecord& chat, const std::string& userId) {
+    const Json& map = *chat.map;
+    if (map.value("isBroadcast", false)) return false;
+    if (!map.value("isGroup", false)) return true;
+    const auto openToAll = map.find("adminsOnlyManage");
+    if (openToAll != map.end() && openToAll->is_boolean() && !openToAll->get<bool>()) return true;
+    if (map.value("ownerId", std::string()) == userId) return true;
+    return std::find(chat.adminIds.begin(), chat.adminIds.end(), userId) != chat.adminIds.end();
+}
+
+Reply pinRefused() { return Reply::error(403, QStringLiteral("Solo los administradores pueden fijar mensajes aquí.")); }
+
+// The pin's preview, as the client writes it: "Sticker", else the text, else the kind.
+std::string pinPreview(const Json& message) {
+    const auto typeIt = message.find("type");
+    const std::string type = typeIt != message.end() && typeIt->is_string() ? typeIt->get<std::string>() : "user";
+    if (type == "sticker") return "Sticker";
+    const auto textIt = message.find("text");
+    const QString text = textIt != message.end() && textIt->is_string()
+                             ? QString::fromStdString(textIt->get<std::string>()).trimmed()
+                             : QString();
+    if (!text.isEmpty()) return text.toStdString();
+    if (type == "image") return "Foto";
+    if (type == "video") return "Video";
+    if (type == "audio") return "Audio";
+    if (type == "file") return "Archivo";
+    return "Mensaje";
+}
+
+}  // namespace
+
 Reply starMessage(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     const int64_t at = now(ctx);
     extras(ctx).starredAt[request.userId][request.param("chatId") + "\n" + request.param("messageId")] = at;
+    pushStar(ctx, request, true, at);
     return Reply::json(200, Json{{"starredAt", at}});
 }
 
@@ -137,12 +190,14 @@ Reply unstarMessage(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     extras(ctx).starredAt[request.userId].erase(request.param("chatId") + "\n" + request.param("messageId"));
+    pushStar(ctx, request, false, std::nullopt);
     return ok();
 }
 
 Reply pinMessage(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
+    if (!mayPin(*chat, request.userId)) return pinRefused();
     const auto b = body(request);
     const auto messageId = b ? text(*b, "messageId") : std::nullopt;
     const auto duration = b ? text(*b, "duration") : std::nullopt;
@@ -158,22 +213,33 @@ Reply pinMessage(ServerContext& ctx, const Request& request) {
         return badRequest(QStringLiteral("El plazo es \"24h\", \"7d\" o \"30d\"."));
     const Json* message = findMessage(*chat, *messageId);
     if (!message) return Reply::error(404, QStringLiteral("Ese mensaje no existe."));
+    if (message->value("deleted", false) || message->value("type", "") == "system")
+        return Reply::error(409, QStringLiteral("Ese mensaje no se puede fijar."));
     const int64_t at = now(ctx);
     Json pinned = {{"messageId", *messageId},
-                   {"text", message->value("text", "")},
+                   {"text", pinPreview(*message)},
                    {"expiresAt", at + span},
                    {"type", message->value("type", "user")},
                    {"sender", message->value("sender", "")},
-                   {"pinnedBy", userName(ctx, request.userId)},
+                   {"pinnedBy", request.userId},
                    {"pinnedAt", at}};
     (*chat->map)["pinnedMessage"] = pinned;
+    pushToOtherMembers(ctx, *chat, request.userId,
+                       Json{{"type", "chat.pinned_message"},
+                            {"chatId", request.param("chatId")},
+                            {"payload", {{"pinnedMessage", pinned}}}});
     return Reply::json(200, Json{{"pinnedMessage", pinned}});
 }
 
 Reply unpinMessage(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
+    if (!mayPin(*chat, request.userId)) return pinRefused();
     chat->map->erase("pinnedMessage");
+    pushToOtherMembers(ctx, *chat, request.userId,
+                       Json{{"type", "chat.pinned_message"},
+                            {"chatId", request.param("chatId")},
+                            {"payload", {{"pinnedMessage", nullptr}}}});
     return ok();
 }
 

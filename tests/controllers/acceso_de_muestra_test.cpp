@@ -101,7 +101,7 @@ TEST(AccesoDeMuestra, EveryCallHasAnsweredWhenItReturns) {
         {"people", [](AccesoDeMuestra& a) { return a.people().isReady(); }},
         {"blockedUsers", [](AccesoDeMuestra& a) { return a.blockedUsers().isReady(); }},
         {"misDestacados", [](AccesoDeMuestra& a) { return a.misDestacados().isReady(); }},
-        {"createChat", [](AccesoDeMuestra& a) { return a.createChat("g", true, {}).isReady(); }},
+        {"createChat", [](AccesoDeMuestra& a) { return a.createChat("g", true, {}, false).isReady(); }},
         {"muteChat", [](AccesoDeMuestra& a) { return a.muteChat("c", true).isReady(); }},
         {"mostrarChat", [](AccesoDeMuestra& a) { return a.mostrarChat("c").isReady(); }},
         {"subirBytes", [](AccesoDeMuestra& a) { return a.subirBytes("x", "f.png", {}, nullptr).isReady(); }},
@@ -185,7 +185,7 @@ TEST(AccesoDeMuestra, FailsWhereTheDemoHasNoAnswer) {
          400, "Los parámetros de la página no son válidos."},
         {"createChat",
          [](AccesoDeMuestra& a) -> QCoro::Task<void> {
-             auto llamada = a.createChat("G", true, QStringList{QStringLiteral("u1")});
+             auto llamada = a.createChat("G", true, QStringList{QStringLiteral("u1")}, false);
              co_await std::move(llamada);
          },
          503, "No hay conexión con el servidor"},

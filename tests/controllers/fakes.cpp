@@ -143,8 +143,9 @@ QCoro::Task<JsonList> ServidorFalso::misDestacados() {
     co_return copia;
 }
 
-QCoro::Task<Json> ServidorFalso::createChat(QString name, bool, QStringList memberIds) {
+QCoro::Task<Json> ServidorFalso::createChat(QString name, bool, QStringList memberIds, bool reusarDirecto) {
     anotar("createChat", name);
+    reusarDirectoPedido = reusarDirecto;
     quizasFallar("createChat");
     miembrosCreados = memberIds;
     auto copia = creado;
@@ -340,6 +341,35 @@ QCoro::Task<void> AlmacenFalso::bajarInicioContiguo(QString chatId, int64_t ms) 
 // [respuestas] server calls
 // [end respuestas] server calls
 // [fijados] server calls
+QCoro::Task<std::optional<int64_t>> ServidorFalso::destacarMensaje(QString chatId, QString messageId) {
+    anotar("destacarMensaje", chatId);
+    mensajesDestacadosPedidos << messageId;
+    if (compuertaDeFijados) co_await *compuertaDeFijados;
+    quizasFallar("destacarMensaje");
+    co_return destacadoEn;
+}
+
+QCoro::Task<void> ServidorFalso::quitarDestacado(QString chatId, QString messageId) {
+    anotar("quitarDestacado", chatId);
+    mensajesDestacadosPedidos << messageId;
+    if (compuertaDeFijados) co_await *compuertaDeFijados;
+    quizasFallar("quitarDestacado");
+}
+
+QCoro::Task<std::optional<Json>> ServidorFalso::fijarMensaje(QString chatId, QString messageId, QString duration) {
+    anotar("fijarMensaje", chatId);
+    pedidosDeFijar.emplace_back(messageId, duration);
+    if (compuertaDeFijados) co_await *compuertaDeFijados;
+    quizasFallar("fijarMensaje");
+    auto copia = fijadoRespondido;
+    co_return copia;
+}
+
+QCoro::Task<void> ServidorFalso::desfijarMensaje(QString chatId) {
+    anotar("desfijarMensaje", chatId);
+    if (compuertaDeFijados) co_await *compuertaDeFijados;
+    quizasFallar("desfijarMensaje");
+}
 // [end fijados] server calls
 // [borrado] server calls
 // [end borrado] server calls

@@ -84,7 +84,7 @@ public:
     QCoro::Task<std::vector<AvailabilityPerson>> people() override;
     QCoro::Task<JsonList> blockedUsers() override;
     QCoro::Task<JsonList> misDestacados() override;
-    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
     QCoro::Task<void> mostrarChat(QString chatId) override;
     // Uploads answer "/uploads/<n>-<file name>" after reporting 0.5 and 1.0; with
@@ -103,6 +103,12 @@ public:
     // [respuestas] server calls
     // [end respuestas] server calls
     // [fijados] server calls
+    // Pins and stars: recorded with the chat id; with `compuertaDeFijados` set they wait
+    // there first.
+    QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
+    QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
+    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
+    QCoro::Task<void> desfijarMensaje(QString chatId) override;
     // [end fijados] server calls
     // [borrado] server calls
     // [end borrado] server calls
@@ -144,6 +150,15 @@ public:
     // [respuestas] answers and state
     // [end respuestas] answers and state
     // [fijados] answers and state
+    // What destacarMensaje and fijarMensaje answer.
+    std::optional<int64_t> destacadoEn;
+    std::optional<Json> fijadoRespondido;
+    // The message id and term of each fijarMensaje, and the message ids of the star calls.
+    std::vector<std::pair<QString, QString>> pedidosDeFijar;
+    QStringList mensajesDestacadosPedidos;
+    // Whether the last createChat asked to reuse a direct chat.
+    std::optional<bool> reusarDirectoPedido;
+    Compuerta* compuertaDeFijados = nullptr;
     // [end fijados] answers and state
     // [borrado] answers and state
     // [end borrado] answers and state

@@ -39,8 +39,8 @@ QCoro::Task<JsonList> AccesoPorRest::blockedUsers() { co_return co_await reposit
 
 QCoro::Task<JsonList> AccesoPorRest::misDestacados() { co_return co_await repository_.misDestacados(); }
 
-QCoro::Task<Json> AccesoPorRest::createChat(QString name, bool isGroup, QStringList memberIds) {
-    co_return co_await repository_.createChat(name, isGroup, memberIds);
+QCoro::Task<Json> AccesoPorRest::createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto) {
+    co_return co_await repository_.createChat(name, isGroup, memberIds, reusarDirecto);
 }
 
 QCoro::Task<void> AccesoPorRest::muteChat(QString chatId, bool muted) { co_await repository_.muteChat(chatId, muted); }
@@ -74,6 +74,19 @@ QCoro::Task<Json> AccesoPorRest::registrarTrabajo(QString taskId, JsonList adjun
 // [respuestas] server calls
 // [end respuestas] server calls
 // [fijados] server calls
+QCoro::Task<std::optional<int64_t>> AccesoPorRest::destacarMensaje(QString chatId, QString messageId) {
+    co_return co_await repository_.destacarMensaje(chatId, messageId);
+}
+
+QCoro::Task<void> AccesoPorRest::quitarDestacado(QString chatId, QString messageId) {
+    co_await repository_.quitarDestacado(chatId, messageId);
+}
+
+QCoro::Task<std::optional<Json>> AccesoPorRest::fijarMensaje(QString chatId, QString messageId, QString duration) {
+    co_return co_await repository_.fijarMensaje(chatId, messageId, duration);
+}
+
+QCoro::Task<void> AccesoPorRest::desfijarMensaje(QString chatId) { co_await repository_.desfijarMensaje(chatId); }
 // [end fijados] server calls
 // [borrado] server calls
 // [end borrado] server calls

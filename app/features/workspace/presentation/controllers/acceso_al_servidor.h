@@ -77,7 +77,9 @@ public:
     virtual QCoro::Task<std::vector<AvailabilityPerson>> people() = 0;
     virtual QCoro::Task<JsonList> blockedUsers() = 0;
     virtual QCoro::Task<JsonList> misDestacados() = 0;
-    virtual QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) = 0;
+    // With `reusarDirecto` a direct chat the server already has with that member is answered
+    // instead of a new one.
+    virtual QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto) = 0;
     virtual QCoro::Task<void> muteChat(QString chatId, bool muted) = 0;
     virtual QCoro::Task<void> mostrarChat(QString chatId) = 0;
 
@@ -101,6 +103,13 @@ public:
     // [respuestas] server calls
     // [end respuestas] server calls
     // [fijados] server calls
+    // Stars a message for the user: the server's starredAt, when it gives one.
+    virtual QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) = 0;
+    virtual QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) = 0;
+    // Pins a message for a term ("24h", "7d", "30d"): the pin the server made, when it
+    // answers one.
+    virtual QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) = 0;
+    virtual QCoro::Task<void> desfijarMensaje(QString chatId) = 0;
     // [end fijados] server calls
     // [borrado] server calls
     // [end borrado] server calls
@@ -127,7 +136,7 @@ public:
     QCoro::Task<std::vector<AvailabilityPerson>> people() override;
     QCoro::Task<JsonList> blockedUsers() override;
     QCoro::Task<JsonList> misDestacados() override;
-    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
     QCoro::Task<void> mostrarChat(QString chatId) override;
     QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
@@ -141,6 +150,10 @@ public:
     // [respuestas] server calls
     // [end respuestas] server calls
     // [fijados] server calls
+    QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
+    QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
+    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
+    QCoro::Task<void> desfijarMensaje(QString chatId) override;
     // [end fijados] server calls
     // [borrado] server calls
     // [end borrado] server calls

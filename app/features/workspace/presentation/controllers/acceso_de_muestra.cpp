@@ -124,7 +124,7 @@ QCoro::Task<JsonList> AccesoDeMuestra::misDestacados() {
     co_return r;
 }
 
-QCoro::Task<Json> AccesoDeMuestra::createChat(QString, bool, QStringList) {
+QCoro::Task<Json> AccesoDeMuestra::createChat(QString, bool, QStringList, bool) {
     throw sinConexion("No hay conexión con el servidor");
     co_return Json();
 }
@@ -183,6 +183,25 @@ QCoro::Task<Json> AccesoDeMuestra::registrarTrabajo(QString, JsonList, QString) 
 // [respuestas] server calls
 // [end respuestas] server calls
 // [fijados] server calls
+QCoro::Task<std::optional<int64_t>> AccesoDeMuestra::destacarMensaje(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AccesoDeMuestra::quitarDestacado(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<std::optional<Json>> AccesoDeMuestra::fijarMensaje(QString, QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AccesoDeMuestra::desfijarMensaje(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
 // [end fijados] server calls
 // [borrado] server calls
 // [end borrado] server calls

@@ -45,7 +45,7 @@ public:
     // The held messages marked "starred", newest first, as the starred list has them.
     QCoro::Task<JsonList> misDestacados() override;
     // Fails as without a connection: the demo makes its groups in the controller's list.
-    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds) override;
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto) override;
     QCoro::Task<void> muteChat(QString chatId, bool muted) override;
     // The demo hides no chat: nothing to do.
     QCoro::Task<void> mostrarChat(QString chatId) override;
@@ -65,6 +65,12 @@ public:
     // [respuestas] server calls
     // [end respuestas] server calls
     // [fijados] server calls
+    // The demo changes pins and stars only in the controller: these fail as without a
+    // connection.
+    QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
+    QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
+    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
+    QCoro::Task<void> desfijarMensaje(QString chatId) override;
     // [end fijados] server calls
     // [borrado] server calls
     // [end borrado] server calls

@@ -14,6 +14,9 @@ public:
     virtual void chatAbierto() = 0;
     // A chat was created and opened.
     virtual void chatCreado() = 0;
+    // The direct chat with a person was opened from elsewhere (a contact, a profile, a
+    // shared card): the chat list shows.
+    virtual void chatDirectoAbierto() = 0;
 };
 
 }  // namespace tolvan

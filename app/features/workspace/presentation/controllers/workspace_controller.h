@@ -414,6 +414,28 @@ public:
     // [respuestas] operations
     // [end respuestas] operations
     // [fijados] operations
+    // Pins and stars (mensajes/fijados_y_destacados.h); answers: nothing, or a toast's text.
+    static bool sePuedeFijar(const Json& message);
+    bool puedoFijarMensajes(const Json& chat) const;
+    std::optional<struct MensajeFijado> mensajeFijadoDe(const QString& chatId) const;
+    QCoro::Task<std::optional<QString>> fijarMensaje(QString chatId, Json message, class PlazoDeFijado plazo);
+    QCoro::Task<std::optional<QString>> desfijarMensaje(QString chatId);
+    QCoro::Task<std::optional<QString>> alternarDestacado(QString chatId, Json message);
+    QCoro::Task<std::optional<QString>> quitarDestacado(QString chatId, QString messageId);
+    static QString _textoParaFijado(const Json& message);
+    // The direct chat with a person (mensajes/apertura_de_chat_directo.h).
+    QCoro::Task<bool> openDirectChatWith(QString name, QString userId);
+    const std::optional<QString>& errorDeChatDirecto() const;
+    // The search of the open chat (mensajes/busqueda_en_el_chat.h).
+    void openSearch();
+    void updateSearch(const QString& text);
+    void stepSearch(int step);
+    std::optional<int> searchFocusedIndex() const;
+    void closeSearch();
+    bool messageSearchOpen() const;
+    const QString& messageSearchQuery() const;
+    const std::vector<int>& messageSearchHits() const;
+    int messageSearchFocus() const;
     // [end fijados] operations
     // [borrado] operations
     // [end borrado] operations
@@ -583,6 +605,13 @@ private:
     // [respuestas] private
     // [end respuestas] private
     // [fijados] private
+    // Owns the companions of pins and stars, direct chats and search (workspace_controller_fijados.cpp).
+    class EnlaceDeFijados;
+    struct SoltarFijados {
+        void operator()(EnlaceDeFijados* enlace) const;
+    };
+    static EnlaceDeFijados* crearFijados(WorkspaceController& c);
+    std::unique_ptr<EnlaceDeFijados, SoltarFijados> fijados_{crearFijados(*this)};
     // [end fijados] private
     // [borrado] private
     // [end borrado] private

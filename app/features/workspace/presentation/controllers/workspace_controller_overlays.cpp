@@ -275,7 +275,7 @@ QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStr
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
     try {
-        Json chat = co_await servidor->createChat(nombre, true, ids);
+        Json chat = co_await servidor->createChat(nombre, true, ids, false);
         if (vivo.expired() || disposed_) co_return std::nullopt;
         sinClavesLocalesDeChat(chat);
         if (!chat.contains("milestones") || !chat["milestones"].is_array()) chat["milestones"] = Json::array();

@@ -71,4 +71,9 @@ void EstadoDePantallaPrincipal::chatCreado() {
     Q_EMIT cambiado();
 }
 
+void EstadoDePantallaPrincipal::chatDirectoAbierto() {
+    leftPanelMode_ = QStringLiteral("chats");
+    Q_EMIT cambiado();
+}
+
 }  // namespace tolvan

@@ -48,6 +48,8 @@ public:
     void chatAbierto() override;
     // The left panel shows the chat list.
     void chatCreado() override;
+    // The left panel shows the chat list.
+    void chatDirectoAbierto() override;
 
 Q_SIGNALS:
     void cambiado();

@@ -1,0 +1,86 @@
+#pragma once
+
+// Pins and stars: the rules of who may pin what, the pin in force, and the four operations
+// that change a pin or a star at once, tell the server and put back what they changed when
+// the server refuses.
+
+#include "core/json.h"
+#include "features/workspace/domain/models/mensaje_destacado.h"
+#include "features/workspace/domain/models/mensaje_fijado.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace tolvan {
+
+class AccesoAlServidor;
+
+class FijadosYDestacados {
+public:
+    // What the operations need of the controller. Nothing returned points into its state:
+    // maps are copies, and chats and messages are named by id.
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        virtual bool descartado() const = 0;
+        // Expires when the controller is gone.
+        virtual std::weak_ptr<int> vida() const = 0;
+        // The server to tell; nullptr when changes stay local (the demo workspace).
+        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
+        virtual int64_t ahora() const = 0;
+        virtual std::optional<QString> miUserId() const = 0;
+        virtual void notificar() = 0;
+
+        virtual bool tieneChat(const QString& chatId) const = 0;
+        // A copy of the chat's "pinnedMessage", whatever its shape; nothing when it has none.
+        virtual std::optional<Json> fijadoDelChat(const QString& chatId) const = 0;
+        // Sets the chat's pin to a copy of the map (none removes it) and stores the chat.
+        virtual void ponerFijado(const QString& chatId, const Json* fijado) = 0;
+
+        // A copy of the loaded message.
+        virtual std::optional<Json> mensaje(const QString& chatId, const QString& messageId) const = 0;
+        virtual void reemplazarMensaje(const QString& chatId, const QString& messageId, const Json& message) = 0;
+        // Brings the loaded message and the starred list in line with `destacado`.
+        virtual bool ponerDestacado(const QString& chatId, const QString& messageId, bool destacado,
+                                    const Json* message) = 0;
+        // The starred-list entry of that message id and its position.
+        virtual std::optional<std::pair<size_t, MensajeDestacado>> entradaDestacada(const QString& messageId) const = 0;
+        // Inserts an entry at that position, or at the end when the list is shorter.
+        virtual void devolverEntrada(size_t posicion, MensajeDestacado entrada) = 0;
+        // The entry of that message id gets this starredAt.
+        virtual void fecharDestacado(const QString& messageId, int64_t starredAt) = 0;
+    };
+
+    explicit FijadosYDestacados(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+
+    // A message may be pinned or starred: a text id, not deleted, not a system message, not
+    // pending or failed.
+    static bool sePuedeFijar(const Json& message);
+    // Whether the user may pin in the chat: never in a broadcast list; always in a chat that
+    // is not a group or while the user's id is unknown; in a group when "adminsOnlyManage"
+    // is exactly false, or as its owner or one of its admins.
+    static bool puedoFijarMensajes(const Json& chat, const std::optional<QString>& miUserId);
+    // The pin's preview: "Sticker" for stickers, else the trimmed text, else a word for the
+    // kind of message.
+    static QString textoParaFijado(const Json& message);
+
+    // The chat's pin while it is in force.
+    std::optional<MensajeFijado> mensajeFijadoDe(const QString& chatId) const;
+
+    // Each answers nothing on success, else a Spanish text for a toast. A refused change is
+    // put back only while nothing else changed the same pin or star meanwhile.
+    QCoro::Task<std::optional<QString>> fijarMensaje(QString chatId, Json message, PlazoDeFijado plazo);
+    QCoro::Task<std::optional<QString>> desfijarMensaje(QString chatId);
+    QCoro::Task<std::optional<QString>> alternarDestacado(QString chatId, Json message);
+    QCoro::Task<std::optional<QString>> quitarDestacado(QString chatId, QString messageId);
+
+private:
+    Anfitrion& anfitrion_;
+};
+
+}  // namespace tolvan
