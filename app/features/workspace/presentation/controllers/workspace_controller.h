@@ -37,6 +37,7 @@
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/opciones_del_workspace.h"
+#include "features/workspace/presentation/controllers/operaciones_de_fijados.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
@@ -97,7 +98,7 @@ class PantallaDelWorkspace;
 // Views observe it through Qt signals only: `cambiado` for the state as a whole (batched),
 // the narrow notifiers (AvisoFino members, keyed by chat or user id) for the frequent
 // changes, and one signal per one-shot event. Nothing is emitted after dispose().
-class WorkspaceController : public QObject {
+class WorkspaceController : public QObject, public OperacionesDeFijados {
     Q_OBJECT
     // The signals below carry message maps; moc's output needs the whole JSON type.
     Q_MOC_INCLUDE(<nlohmann / json.hpp>)
@@ -413,30 +414,6 @@ public:
 
     // [respuestas] operations
     // [end respuestas] operations
-    // [fijados] operations
-    // Pins and stars (mensajes/fijados_y_destacados.h); answers: nothing, or a toast's text.
-    static bool sePuedeFijar(const Json& message);
-    bool puedoFijarMensajes(const Json& chat) const;
-    std::optional<struct MensajeFijado> mensajeFijadoDe(const QString& chatId) const;
-    QCoro::Task<std::optional<QString>> fijarMensaje(QString chatId, Json message, class PlazoDeFijado plazo);
-    QCoro::Task<std::optional<QString>> desfijarMensaje(QString chatId);
-    QCoro::Task<std::optional<QString>> alternarDestacado(QString chatId, Json message);
-    QCoro::Task<std::optional<QString>> quitarDestacado(QString chatId, QString messageId);
-    static QString _textoParaFijado(const Json& message);
-    // The direct chat with a person (mensajes/apertura_de_chat_directo.h).
-    QCoro::Task<bool> openDirectChatWith(QString name, QString userId);
-    const std::optional<QString>& errorDeChatDirecto() const;
-    // The search of the open chat (mensajes/busqueda_en_el_chat.h).
-    void openSearch();
-    void updateSearch(const QString& text);
-    void stepSearch(int step);
-    std::optional<int> searchFocusedIndex() const;
-    void closeSearch();
-    bool messageSearchOpen() const;
-    const QString& messageSearchQuery() const;
-    const std::vector<int>& messageSearchHits() const;
-    int messageSearchFocus() const;
-    // [end fijados] operations
     // [borrado] operations
     // [end borrado] operations
     // [anteriores] operations
@@ -546,6 +523,7 @@ private:
 
 private:
     friend class EventosDelControlador;
+    friend class OperacionesDeFijados;
     friend class test::PorDentro;
 
     // Inner steps: the controller's own files use them, and tests and benchmarks reach them

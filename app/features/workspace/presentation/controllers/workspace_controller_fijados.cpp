@@ -104,65 +104,77 @@ WorkspaceController::EnlaceDeFijados* WorkspaceController::crearFijados(Workspac
 
 void WorkspaceController::SoltarFijados::operator()(EnlaceDeFijados* enlace) const { delete enlace; }
 
+WorkspaceController& OperacionesDeFijados::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDeFijados::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
+}
+
 // ---- Pins and stars ----
 
-bool WorkspaceController::sePuedeFijar(const Json& message) { return FijadosYDestacados::sePuedeFijar(message); }
+bool OperacionesDeFijados::sePuedeFijar(const Json& message) { return FijadosYDestacados::sePuedeFijar(message); }
 
-bool WorkspaceController::puedoFijarMensajes(const Json& chat) const {
-    return FijadosYDestacados::puedoFijarMensajes(chat, myUserId_);
+bool OperacionesDeFijados::puedoFijarMensajes(const Json& chat) const {
+    return FijadosYDestacados::puedoFijarMensajes(chat, controlador().myUserId_);
 }
 
-std::optional<MensajeFijado> WorkspaceController::mensajeFijadoDe(const QString& chatId) const {
-    return fijados_->fijados.mensajeFijadoDe(chatId);
+std::optional<MensajeFijado> OperacionesDeFijados::mensajeFijadoDe(const QString& chatId) const {
+    return controlador().fijados_->fijados.mensajeFijadoDe(chatId);
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::fijarMensaje(QString chatId, Json message,
-                                                                      PlazoDeFijado plazo) {
-    return fijados_->fijados.fijarMensaje(std::move(chatId), std::move(message), plazo);
+QCoro::Task<std::optional<QString>> OperacionesDeFijados::fijarMensaje(QString chatId, Json message,
+                                                                       PlazoDeFijado plazo) {
+    return controlador().fijados_->fijados.fijarMensaje(std::move(chatId), std::move(message), plazo);
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::desfijarMensaje(QString chatId) {
-    return fijados_->fijados.desfijarMensaje(std::move(chatId));
+QCoro::Task<std::optional<QString>> OperacionesDeFijados::desfijarMensaje(QString chatId) {
+    return controlador().fijados_->fijados.desfijarMensaje(std::move(chatId));
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::alternarDestacado(QString chatId, Json message) {
-    return fijados_->fijados.alternarDestacado(std::move(chatId), std::move(message));
+QCoro::Task<std::optional<QString>> OperacionesDeFijados::alternarDestacado(QString chatId, Json message) {
+    return controlador().fijados_->fijados.alternarDestacado(std::move(chatId), std::move(message));
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::quitarDestacado(QString chatId, QString messageId) {
-    return fijados_->fijados.quitarDestacado(std::move(chatId), std::move(messageId));
+QCoro::Task<std::optional<QString>> OperacionesDeFijados::quitarDestacado(QString chatId, QString messageId) {
+    return controlador().fijados_->fijados.quitarDestacado(std::move(chatId), std::move(messageId));
 }
 
-QString WorkspaceController::_textoParaFijado(const Json& message) {
+QString OperacionesDeFijados::_textoParaFijado(const Json& message) {
     return FijadosYDestacados::textoParaFijado(message);
 }
 
 // ---- The direct chat with a person ----
 
-QCoro::Task<bool> WorkspaceController::openDirectChatWith(QString name, QString userId) {
-    return fijados_->directo.abrir(std::move(name), std::move(userId));
+QCoro::Task<bool> OperacionesDeFijados::openDirectChatWith(QString name, QString userId) {
+    return controlador().fijados_->directo.abrir(std::move(name), std::move(userId));
 }
 
-const std::optional<QString>& WorkspaceController::errorDeChatDirecto() const { return fijados_->directo.error(); }
+const std::optional<QString>& OperacionesDeFijados::errorDeChatDirecto() const {
+    return controlador().fijados_->directo.error();
+}
 
 // ---- The search of the open chat ----
 
-void WorkspaceController::openSearch() { fijados_->busqueda.abrir(); }
+void OperacionesDeFijados::openSearch() { controlador().fijados_->busqueda.abrir(); }
 
-void WorkspaceController::updateSearch(const QString& text) { fijados_->busqueda.actualizar(text); }
+void OperacionesDeFijados::updateSearch(const QString& text) { controlador().fijados_->busqueda.actualizar(text); }
 
-void WorkspaceController::stepSearch(int step) { fijados_->busqueda.avanzar(step); }
+void OperacionesDeFijados::stepSearch(int step) { controlador().fijados_->busqueda.avanzar(step); }
 
-std::optional<int> WorkspaceController::searchFocusedIndex() const { return fijados_->busqueda.indiceEnFoco(); }
+std::optional<int> OperacionesDeFijados::searchFocusedIndex() const {
+    return controlador().fijados_->busqueda.indiceEnFoco();
+}
 
-void WorkspaceController::closeSearch() { fijados_->busqueda.cerrar(); }
+void OperacionesDeFijados::closeSearch() { controlador().fijados_->busqueda.cerrar(); }
 
-bool WorkspaceController::messageSearchOpen() const { return fijados_->busqueda.abierta(); }
+bool OperacionesDeFijados::messageSearchOpen() const { return controlador().fijados_->busqueda.abierta(); }
 
-const QString& WorkspaceController::messageSearchQuery() const { return fijados_->busqueda.consulta(); }
+const QString& OperacionesDeFijados::messageSearchQuery() const { return controlador().fijados_->busqueda.consulta(); }
 
-const std::vector<int>& WorkspaceController::messageSearchHits() const { return fijados_->busqueda.coincidencias(); }
+const std::vector<int>& OperacionesDeFijados::messageSearchHits() const {
+    return controlador().fijados_->busqueda.coincidencias();
+}
 
-int WorkspaceController::messageSearchFocus() const { return fijados_->busqueda.foco(); }
+int OperacionesDeFijados::messageSearchFocus() const { return controlador().fijados_->busqueda.foco(); }
 
 }  // namespace tolvan

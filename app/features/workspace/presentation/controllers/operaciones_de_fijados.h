@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/json.h"
+#include "features/workspace/domain/models/mensaje_fijado.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+namespace tolvan {
+
+class WorkspaceController;
+
+// The operations of WorkspaceController on pins and stars, direct chats and the search of the
+// open chat: a base of the controller and of nothing else, so that its header lists them
+// apart. Each forwards to the controller's companions (workspace_controller_fijados.cpp).
+class OperacionesDeFijados {
+public:
+    // Pins and stars (mensajes/fijados_y_destacados.h); answers: nothing, or a toast's text.
+    static bool sePuedeFijar(const Json& message);
+    bool puedoFijarMensajes(const Json& chat) const;
+    std::optional<MensajeFijado> mensajeFijadoDe(const QString& chatId) const;
+    QCoro::Task<std::optional<QString>> fijarMensaje(QString chatId, Json message, PlazoDeFijado plazo);
+    QCoro::Task<std::optional<QString>> desfijarMensaje(QString chatId);
+    QCoro::Task<std::optional<QString>> alternarDestacado(QString chatId, Json message);
+    QCoro::Task<std::optional<QString>> quitarDestacado(QString chatId, QString messageId);
+    static QString _textoParaFijado(const Json& message);
+    // The direct chat with a person (mensajes/apertura_de_chat_directo.h).
+    QCoro::Task<bool> openDirectChatWith(QString name, QString userId);
+    const std::optional<QString>& errorDeChatDirecto() const;
+    // The search of the open chat (mensajes/busqueda_en_el_chat.h).
+    void openSearch();
+    void updateSearch(const QString& text);
+    void stepSearch(int step);
+    std::optional<int> searchFocusedIndex() const;
+    void closeSearch();
+    bool messageSearchOpen() const;
+    const QString& messageSearchQuery() const;
+    const std::vector<int>& messageSearchHits() const;
+    int messageSearchFocus() const;
+
+protected:
+    OperacionesDeFijados() = default;
+    ~OperacionesDeFijados() = default;
+
+private:
+    WorkspaceController& controlador();
+    const WorkspaceController& controlador() const;
+};
+
+}  // namespace tolvan
