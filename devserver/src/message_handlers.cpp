@@ -43,8 +43,14 @@ Json personOf(ServerContext& ctx, const std::string& userId, int64_t at) {
     return Json{{"userId", userId}, {"name", userName(ctx, userId)}, {"avatarUrl", nullptr}, {"atMs", at}};
 }
 
+// The stored message as one member sees it, and its push to the other members (defined
+// with the poll and event handlers).
+Json messageSeenBy(const Json& stored, const std::string& viewerId);
+void pushUpdated(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& chatId,
+                 const Json& stored, const std::string& actorId);
+
 Reply messageReply(const Json& message, const Request& request) {
-    return Reply::json(200, WorkspaceState::messageFor(message, request.userId));
+    return Reply::json(200, messageSeenBy(message, request.userId));
 }
 
 }  // namespace
@@ -117,12 +123,21 @@ Reply reactToMessage(ServerContext& ctx, const Request& request) {
         for (auto& r : reactions)
             if (r["emoji"] == *emoji) group = &r;
         if (!group) {
-            reactions.push_back(Json{{"emoji", *emoji}, {"users", Json::array()}});
+            reactions.push_back(Json{{"emoji", *emoji}, {"users", Json::array()}, {"firstAtMs", now(ctx)}});
             group = &reactions.back();
         }
         (*group)["users"].push_back(personOf(ctx, request.userId, now(ctx)));
     }
     std::erase_if(reactions.get_ref<Json::array_t&>(), [](const Json& r) { return r["users"].empty(); });
+    // Each group as the client reads it: its count and the ids beside the people.
+    for (auto& r : reactions) {
+        Json ids = Json::array();
+        for (const auto& u : r["users"]) ids.push_back(u["userId"]);
+        r["count"] = ids.size();
+        r["userIds"] = std::move(ids);
+    }
+    if (reactions.empty()) t.message->erase("reactions");
+    pushUpdated(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
     return ok();
 }
 
@@ -264,6 +279,53 @@ Reply messageReceipts(ServerContext& ctx, const Request& request) {
                        Json{{"messageId", request.param("messageId")}, {"sentAt", sentAt}, {"recipients", recipients}});
 }
 
+namespace {
+
+// The stored message as one member sees it: their own votes, answer and reaction.
+Json messageSeenBy(const Json& stored, const std::string& viewerId) {
+    Json m = WorkspaceState::messageFor(stored, viewerId);
+    auto holds = [&](const Json& people) {
+        if (!people.is_array()) return false;
+        return std::any_of(people.begin(), people.end(), [&](const Json& p) {
+            return p.is_object() && p.value("userId", std::string()) == viewerId;
+        });
+    };
+    if (m.contains("poll") && m["poll"].is_object()) {
+        Json mine = Json::array();
+        for (const auto& option : m["poll"].value("options", Json::array()))
+            if (option.is_object() && holds(option.value("voters", Json()))) mine.push_back(option.value("id", Json()));
+        m["poll"]["myVotes"] = std::move(mine);
+    }
+    if (m.contains("event") && m["event"].is_object() && m["event"].contains("attendance") &&
+        m["event"]["attendance"].is_object()) {
+        Json& attendance = m["event"]["attendance"];
+        Json mine;
+        for (const auto& [key, answer] : {std::pair{"going", "yes"}, {"notGoing", "no"}, {"maybe", "maybe"}})
+            if (holds(attendance.value(key, Json()))) mine = answer;
+        attendance["mine"] = mine;
+    }
+    if (m.contains("reactions") && m["reactions"].is_array()) {
+        Json mine;
+        for (const auto& r : m["reactions"])
+            if (r.is_object() && holds(r.value("users", Json()))) mine = r.value("emoji", Json());
+        m["myReaction"] = mine;
+    }
+    return m;
+}
+
+// A changed message goes as "message.updated" to the open sockets of the chat's other
+// members, each seeing it as themselves.
+void pushUpdated(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& chatId,
+                 const Json& stored, const std::string& actorId) {
+    for (const auto& member : chat.memberIds) {
+        if (member == actorId) continue;
+        ctx.sockets.push(
+            Json{{"type", "message.updated"}, {"chatId", chatId}, {"payload", messageSeenBy(stored, member)}}, member);
+    }
+}
+
+}  // namespace
+
 Reply votePoll(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
@@ -297,11 +359,10 @@ Reply votePoll(ServerContext& ctx, const Request& request) {
         for (const auto& v : list) voters.insert(v.value("userId", ""));
     }
     poll["totalVoters"] = voters.size();
-    // The stored poll carries no viewer; the answer carries the caller's own votes.
+    // The stored poll carries no viewer; each copy sent carries its reader's own votes.
     poll["myVotes"] = Json::array();
-    Json answer = WorkspaceState::messageFor(*t.message, request.userId);
-    answer["poll"]["myVotes"] = chosen;
-    return Reply::json(200, answer);
+    pushUpdated(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
+    return messageReply(*t.message, request);
 }
 
 Reply answerEvent(ServerContext& ctx, const Request& request) {
@@ -336,9 +397,8 @@ Reply answerEvent(ServerContext& ctx, const Request& request) {
                                 {"maybe", attendance["maybe"].size()},
                                 {"pending", 0}};
     attendance.erase("mine");
-    Json answer = WorkspaceState::messageFor(*t.message, request.userId);
-    answer["event"]["attendance"]["mine"] = response;
-    return Reply::json(200, answer);
+    pushUpdated(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
+    return messageReply(*t.message, request);
 }
 
 Reply changeEvent(ServerContext& ctx, const Request& request) {
@@ -362,6 +422,7 @@ Reply changeEvent(ServerContext& ctx, const Request& request) {
         return badRequest(QStringLiteral("Hace falta \"cancelled\": true o \"event\"."));
     }
     (*t.message)["edited"] = true;
+    pushUpdated(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
     return messageReply(*t.message, request);
 }
 

@@ -227,6 +227,66 @@ QCoro::Task<Json> ServidorFalso::registrarTrabajo(QString taskId, JsonList adjun
     co_return entrada;
 }
 
+// [respuestas] server calls
+QCoro::Task<Json> ServidorFalso::interactuar(Json pedido) {
+    const std::string op = pedido["op"];
+    const QString chatId = QString::fromStdString(pedido["chatId"].get<std::string>());
+    const QString messageId = QString::fromStdString(pedido["messageId"].get<std::string>());
+    anotar(op, chatId);
+    interacciones.push_back(std::move(pedido));
+    if (compuertaDeInteracciones) co_await *compuertaDeInteracciones;
+    if (rechazosPendientes > 0) {
+        --rechazosPendientes;
+        throw ApiException(500, QStringLiteral("fallo 500"));
+    }
+    if (romperSinApi) throw std::runtime_error("respuesta rota");
+    quizasFallar(op);
+    const auto it = respondidos.find(messageId);
+    Json respuesta = it != respondidos.end() ? it->second : Json{{"id", messageId.toStdString()}};
+    co_return respuesta;
+}
+
+QCoro::Task<Json> ServidorFalso::responderEvento(QString chatId, QString messageId, std::optional<QString> response) {
+    Json pedido = {{"op", "responderEvento"},
+                   {"chatId", chatId.toStdString()},
+                   {"messageId", messageId.toStdString()},
+                   {"response", response ? Json(response->toStdString()) : Json()}};
+    auto t = interactuar(std::move(pedido));
+    co_return co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::cambiarEvento(QString chatId, QString messageId, bool cancel,
+                                               std::optional<Json> event) {
+    Json pedido = {{"op", "cambiarEvento"},
+                   {"chatId", chatId.toStdString()},
+                   {"messageId", messageId.toStdString()},
+                   {"cancel", cancel}};
+    if (event) pedido["event"] = *event;
+    auto t = interactuar(std::move(pedido));
+    co_return co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::votarEncuesta(QString chatId, QString messageId, QStringList optionIds) {
+    Json ids = Json::array();
+    for (const QString& id : optionIds) ids.push_back(id.toStdString());
+    Json pedido = {{"op", "votarEncuesta"},
+                   {"chatId", chatId.toStdString()},
+                   {"messageId", messageId.toStdString()},
+                   {"optionIds", ids}};
+    auto t = interactuar(std::move(pedido));
+    co_return co_await t;
+}
+
+QCoro::Task<void> ServidorFalso::reactToMessage(QString chatId, QString messageId, QString emoji) {
+    Json pedido = {{"op", "reactToMessage"},
+                   {"chatId", chatId.toStdString()},
+                   {"messageId", messageId.toStdString()},
+                   {"emoji", emoji.toStdString()}};
+    auto t = interactuar(std::move(pedido));
+    co_await t;
+}
+// [end respuestas] server calls
+
 // ---- Store ----
 
 QCoro::Task<void> AlmacenFalso::init() { co_return; }

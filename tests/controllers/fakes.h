@@ -101,6 +101,13 @@ public:
     // `adjuntosRegistrados`.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
     // [respuestas] server calls
+    // Each waits at `compuertaDeInteracciones` when set, then fails as `fallar` says or
+    // answers `respondidos[messageId]` (the message as the server has it; {"id": messageId}
+    // when the test set none). The calls are kept in `interacciones`.
+    QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
+    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
+    QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
+    QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
     // [end respuestas] server calls
     // [fijados] server calls
     // Pins and stars: recorded with the chat id; with `compuertaDeFijados` set they wait
@@ -148,6 +155,16 @@ public:
     JsonList adjuntosRegistrados;
     std::vector<Llamada> llamadas;
     // [respuestas] answers and state
+    Compuerta* compuertaDeInteracciones = nullptr;
+    std::map<QString, Json> respondidos;
+    // {"op", "chatId", "messageId", and "response", "cancel"/"event", "optionIds" or "emoji"}.
+    JsonList interacciones;
+    // A failure that is no server error (a broken answer), instead of `fallar`.
+    bool romperSinApi = false;
+    // That many of the next calls are refused with 500, whatever `fallar` says.
+    int rechazosPendientes = 0;
+    // The common road of the four calls above.
+    QCoro::Task<Json> interactuar(Json pedido);
     // [end respuestas] answers and state
     // [fijados] answers and state
     // What destacarMensaje and fijarMensaje answer.

@@ -72,6 +72,22 @@ QCoro::Task<Json> AccesoPorRest::registrarTrabajo(QString taskId, JsonList adjun
 }
 
 // [respuestas] server calls
+QCoro::Task<Json> AccesoPorRest::responderEvento(QString chatId, QString messageId, std::optional<QString> response) {
+    co_return co_await repository_.responderEvento(chatId, messageId, std::move(response));
+}
+
+QCoro::Task<Json> AccesoPorRest::cambiarEvento(QString chatId, QString messageId, bool cancel,
+                                               std::optional<Json> event) {
+    co_return co_await repository_.cambiarEvento(chatId, messageId, cancel, std::move(event));
+}
+
+QCoro::Task<Json> AccesoPorRest::votarEncuesta(QString chatId, QString messageId, QStringList optionIds) {
+    co_return co_await repository_.votarEncuesta(chatId, messageId, std::move(optionIds));
+}
+
+QCoro::Task<void> AccesoPorRest::reactToMessage(QString chatId, QString messageId, QString emoji) {
+    co_await repository_.reactToMessage(chatId, messageId, emoji);
+}
 // [end respuestas] server calls
 // [fijados] server calls
 QCoro::Task<std::optional<int64_t>> AccesoPorRest::destacarMensaje(QString chatId, QString messageId) {

@@ -101,6 +101,14 @@ public:
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
 
     // [respuestas] server calls
+    // An event answer ("yes", "no", "maybe"; nothing withdraws it), an event change (the
+    // cancellation, or the event's payload) and a poll vote (the whole selection) answer the
+    // message as the server now has it; a reaction toggles the user's emoji.
+    virtual QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) = 0;
+    virtual QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel,
+                                            std::optional<Json> event) = 0;
+    virtual QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) = 0;
+    virtual QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) = 0;
     // [end respuestas] server calls
     // [fijados] server calls
     // Stars a message for the user: the server's starredAt, when it gives one.
@@ -148,6 +156,10 @@ public:
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
     // [respuestas] server calls
+    QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
+    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
+    QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
+    QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
     // [end respuestas] server calls
     // [fijados] server calls
     QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;

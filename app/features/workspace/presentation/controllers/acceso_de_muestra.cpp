@@ -181,6 +181,25 @@ QCoro::Task<Json> AccesoDeMuestra::registrarTrabajo(QString, JsonList, QString) 
 }
 
 // [respuestas] server calls
+QCoro::Task<Json> AccesoDeMuestra::responderEvento(QString, QString, std::optional<QString>) {
+    throw sinConexion("Responder eventos necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::cambiarEvento(QString, QString, bool, std::optional<Json>) {
+    throw sinConexion("Cambiar eventos necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::votarEncuesta(QString, QString, QStringList) {
+    throw sinConexion("Votar necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::reactToMessage(QString, QString, QString) {
+    throw sinConexion("Reaccionar necesita el server");
+    co_return;
+}
 // [end respuestas] server calls
 // [fijados] server calls
 QCoro::Task<std::optional<int64_t>> AccesoDeMuestra::destacarMensaje(QString, QString) {

@@ -63,6 +63,12 @@ public:
     // Fails as without a connection: work logs need the server.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
     // [respuestas] server calls
+    // The demo workspace keeps answers, votes and reactions locally and refuses event
+    // changes before asking: these are never called and fail as without a connection.
+    QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
+    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
+    QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
+    QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
     // [end respuestas] server calls
     // [fijados] server calls
     // The demo changes pins and stars only in the controller: these fail as without a

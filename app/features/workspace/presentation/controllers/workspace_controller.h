@@ -413,6 +413,18 @@ public:
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
 
     // [respuestas] operations
+    // Answers, votes, reactions and selection in the open chat (mensajes/interacciones_de_mensajes.h).
+    QCoro::Task<std::optional<QString>> responderEvento(QString messageId,
+                                                        std::optional<class RespuestaDeAsistencia> respuesta);
+    QCoro::Task<std::optional<QString>> cambiarEvento(QString messageId, std::optional<Evento> nuevo,
+                                                      bool cancelar = false);
+    QCoro::Task<bool> votarEncuesta(QString messageId, QString optionId);
+    bool puedoReaccionarEn(const Json& chat) const;
+    void reactToMessage(const QString& messageId, const QString& emoji);
+    void toggleMessageSelection(const QString& messageId);
+    void clearMessageSelection();
+    int selectedMessageCount() const;
+    JsonList seleccionadosEnOrden() const;
     // [end respuestas] operations
     // [borrado] operations
     // [end borrado] operations
@@ -581,6 +593,11 @@ private:
     };
 
     // [respuestas] private
+    class EnlaceDeRespuestas;  // the controller's side of InteraccionesDeMensajes, made on first use
+    mutable std::shared_ptr<EnlaceDeRespuestas> respuestas_;
+    EnlaceDeRespuestas& _respuestas() const;
+    void _reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message);
+    QString _yoEnHistorial() const;
     // [end respuestas] private
     // [fijados] private
     // Owns the companions of pins and stars, direct chats and search (workspace_controller_fijados.cpp).

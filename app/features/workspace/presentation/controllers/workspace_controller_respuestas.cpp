@@ -1,0 +1,129 @@
+// Answers to events, poll votes, reactions and the selection of messages: the controller's
+// side of InteraccionesDeMensajes, which holds the rules, and the operations forwarded to it.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include "core/clock.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/domain/models/asistencia_de_evento.h"
+#include "features/workspace/domain/models/evento.h"
+#include "features/workspace/presentation/controllers/mensajes/interacciones_de_mensajes.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+class WorkspaceController::EnlaceDeRespuestas final : public InteraccionesDeMensajes::Anfitrion {
+public:
+    explicit EnlaceDeRespuestas(WorkspaceController& c) : c_(c), interacciones(*this, c.seleccion) {}
+
+    bool descartado() const override { return c_.disposed_; }
+    bool cambiaEnElServidor() const override { return c_.conducta_.cambiaEnElServidor; }
+    std::shared_ptr<AccesoAlServidor> servidor() const override { return c_.servidor_; }
+    const Clock& reloj() const override { return c_.clock_; }
+    QString chatActivoId() const override { return c_.activeChatId_; }
+
+    bool verChat(const QString& chatId, const std::function<void(const Json&)>& ver) const override {
+        const Json* chat = c_._chatPorId(chatId);
+        if (!chat) return false;
+        ver(*chat);
+        return true;
+    }
+    void verMensajes(const QString& chatId, const std::function<void(const Json&)>& ver) const override {
+        if (const CronologiaDelChat* mensajes = c_.mensajesDe(chatId))
+            for (const Json& m : *mensajes) ver(m);
+    }
+    std::optional<Json> mensaje(const QString& chatId, const QString& id) const override {
+        return c_._mensajeEnMemoria(chatId, id);
+    }
+    bool ponerMensaje(const QString& chatId, const QString& id, const Json& mensaje, bool fino) override {
+        CronologiaDelChat* mensajes = c_.mensajesDe(chatId);
+        const auto i = mensajes ? mensajes->posicionDe(id.toStdString()) : std::nullopt;
+        if (!i) return false;
+        mensajes->reemplazarEn(*i, mensaje);
+        if (fino)
+            c_._avisarMensajeDe(chatId);
+        else
+            c_.notifyListeners();
+        return true;
+    }
+    void reemplazarMensaje(const QString& chatId, const QString& id, const Json& mensaje, bool fino) override {
+        if (fino)
+            c_._reemplazarMensajeFino(chatId, id, mensaje);
+        else
+            c_._reemplazarMensaje(chatId, id, mensaje);
+    }
+    void tomarDelServidor(const QString& chatId, const QString& id, Json mensaje, bool fino) override {
+        sinClavesLocales(mensaje);
+        if (const Json* chat = c_._chatPorId(chatId)) c_._sinReaccionesDeBloqueados(mensaje, *chat);
+        reemplazarMensaje(chatId, id, mensaje, fino);
+    }
+    std::optional<QString> personaDelChat(const Json& chat) const override {
+        return c_._availabilityUserIdForChat(chat);
+    }
+    bool bloqueado(const std::optional<QString>& userId) const override { return c_.estaBloqueado(userId); }
+    std::optional<QString> miId() const override { return c_._miIdParaEnviar(); }
+    QString miNombre() const override { return c_._yoEnHistorial(); }
+    std::optional<QString> miAvatar() const override { return c_.profileAvatarUrl_; }
+
+private:
+    WorkspaceController& c_;
+
+public:
+    InteraccionesDeMensajes interacciones;
+};
+
+WorkspaceController::EnlaceDeRespuestas& WorkspaceController::_respuestas() const {
+    if (!respuestas_) respuestas_ = std::make_shared<EnlaceDeRespuestas>(const_cast<WorkspaceController&>(*this));
+    return *respuestas_;
+}
+
+QString WorkspaceController::_yoEnHistorial() const {
+    return profileName_.trimmed().isEmpty() ? QStringLiteral("Vos") : profileName_;
+}
+
+void WorkspaceController::_reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message) {
+    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    const auto i = mensajes ? mensajes->posicionDe(messageId.toStdString()) : std::nullopt;
+    if (!i) return;
+    mensajes->reemplazarEn(*i, message);
+    if (conducta_.cambiaEnElServidor)
+        _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
+    _avisarMensajeDe(chatId);
+}
+
+QCoro::Task<std::optional<QString>> WorkspaceController::responderEvento(
+    QString messageId, std::optional<RespuestaDeAsistencia> respuesta) {
+    return _respuestas().interacciones.responderEvento(std::move(messageId), respuesta);
+}
+
+QCoro::Task<std::optional<QString>> WorkspaceController::cambiarEvento(QString messageId, std::optional<Evento> nuevo,
+                                                                       bool cancelar) {
+    return _respuestas().interacciones.cambiarEvento(std::move(messageId), std::move(nuevo), cancelar);
+}
+
+QCoro::Task<bool> WorkspaceController::votarEncuesta(QString messageId, QString optionId) {
+    return _respuestas().interacciones.votarEncuesta(std::move(messageId), std::move(optionId));
+}
+
+bool WorkspaceController::puedoReaccionarEn(const Json& chat) const {
+    return _respuestas().interacciones.puedoReaccionarEn(chat);
+}
+
+void WorkspaceController::reactToMessage(const QString& messageId, const QString& emoji) {
+    _respuestas().interacciones.reactToMessage(messageId, emoji);
+}
+
+void WorkspaceController::toggleMessageSelection(const QString& messageId) {
+    _respuestas().interacciones.toggleMessageSelection(messageId);
+}
+
+void WorkspaceController::clearMessageSelection() { _respuestas().interacciones.clearMessageSelection(); }
+
+int WorkspaceController::selectedMessageCount() const { return _respuestas().interacciones.selectedMessageCount(); }
+
+JsonList WorkspaceController::seleccionadosEnOrden() const {
+    return _respuestas().interacciones.seleccionadosEnOrden();
+}
+
+}  // namespace tolvan
