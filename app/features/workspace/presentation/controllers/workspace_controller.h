@@ -37,6 +37,7 @@
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/opciones_del_workspace.h"
+#include "features/workspace/presentation/controllers/operaciones_de_respuestas.h"
 #include "features/workspace/presentation/controllers/operaciones_de_fijados.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
@@ -98,7 +99,7 @@ class PantallaDelWorkspace;
 // Views observe it through Qt signals only: `cambiado` for the state as a whole (batched),
 // the narrow notifiers (AvisoFino members, keyed by chat or user id) for the frequent
 // changes, and one signal per one-shot event. Nothing is emitted after dispose().
-class WorkspaceController : public QObject, public OperacionesDeFijados {
+class WorkspaceController : public QObject, public OperacionesDeFijados, public OperacionesDeRespuestas {
     Q_OBJECT
     // The signals below carry message maps; moc's output needs the whole JSON type.
     Q_MOC_INCLUDE(<nlohmann / json.hpp>)
@@ -412,20 +413,6 @@ public:
     QCoro::Task<bool> adoptSticker(QString mediaUrl);
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
 
-    // [respuestas] operations
-    // Answers, votes, reactions and selection in the open chat (mensajes/interacciones_de_mensajes.h).
-    QCoro::Task<std::optional<QString>> responderEvento(QString messageId,
-                                                        std::optional<class RespuestaDeAsistencia> respuesta);
-    QCoro::Task<std::optional<QString>> cambiarEvento(QString messageId, std::optional<Evento> nuevo,
-                                                      bool cancelar = false);
-    QCoro::Task<bool> votarEncuesta(QString messageId, QString optionId);
-    bool puedoReaccionarEn(const Json& chat) const;
-    void reactToMessage(const QString& messageId, const QString& emoji);
-    void toggleMessageSelection(const QString& messageId);
-    void clearMessageSelection();
-    int selectedMessageCount() const;
-    JsonList seleccionadosEnOrden() const;
-    // [end respuestas] operations
     // [borrado] operations
     // [end borrado] operations
     // [anteriores] operations
@@ -535,6 +522,7 @@ private:
 
 private:
     friend class EventosDelControlador;
+    friend class OperacionesDeRespuestas;
     friend class OperacionesDeFijados;
     friend class test::PorDentro;
 

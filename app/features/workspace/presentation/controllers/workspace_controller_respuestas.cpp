@@ -92,38 +92,48 @@ void WorkspaceController::_reemplazarMensajeFino(const QString& chatId, const QS
     _avisarMensajeDe(chatId);
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::responderEvento(
+QCoro::Task<std::optional<QString>> OperacionesDeRespuestas::responderEvento(
     QString messageId, std::optional<RespuestaDeAsistencia> respuesta) {
-    return _respuestas().interacciones.responderEvento(std::move(messageId), respuesta);
+    return controlador()._respuestas().interacciones.responderEvento(std::move(messageId), respuesta);
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::cambiarEvento(QString messageId, std::optional<Evento> nuevo,
-                                                                       bool cancelar) {
-    return _respuestas().interacciones.cambiarEvento(std::move(messageId), std::move(nuevo), cancelar);
+QCoro::Task<std::optional<QString>> OperacionesDeRespuestas::cambiarEvento(QString messageId,
+                                                                           std::optional<Evento> nuevo, bool cancelar) {
+    return controlador()._respuestas().interacciones.cambiarEvento(std::move(messageId), std::move(nuevo), cancelar);
 }
 
-QCoro::Task<bool> WorkspaceController::votarEncuesta(QString messageId, QString optionId) {
-    return _respuestas().interacciones.votarEncuesta(std::move(messageId), std::move(optionId));
+QCoro::Task<bool> OperacionesDeRespuestas::votarEncuesta(QString messageId, QString optionId) {
+    return controlador()._respuestas().interacciones.votarEncuesta(std::move(messageId), std::move(optionId));
 }
 
-bool WorkspaceController::puedoReaccionarEn(const Json& chat) const {
-    return _respuestas().interacciones.puedoReaccionarEn(chat);
+bool OperacionesDeRespuestas::puedoReaccionarEn(const Json& chat) const {
+    return controlador()._respuestas().interacciones.puedoReaccionarEn(chat);
 }
 
-void WorkspaceController::reactToMessage(const QString& messageId, const QString& emoji) {
-    _respuestas().interacciones.reactToMessage(messageId, emoji);
+void OperacionesDeRespuestas::reactToMessage(const QString& messageId, const QString& emoji) {
+    controlador()._respuestas().interacciones.reactToMessage(messageId, emoji);
 }
 
-void WorkspaceController::toggleMessageSelection(const QString& messageId) {
-    _respuestas().interacciones.toggleMessageSelection(messageId);
+void OperacionesDeRespuestas::toggleMessageSelection(const QString& messageId) {
+    controlador()._respuestas().interacciones.toggleMessageSelection(messageId);
 }
 
-void WorkspaceController::clearMessageSelection() { _respuestas().interacciones.clearMessageSelection(); }
+void OperacionesDeRespuestas::clearMessageSelection() {
+    controlador()._respuestas().interacciones.clearMessageSelection();
+}
 
-int WorkspaceController::selectedMessageCount() const { return _respuestas().interacciones.selectedMessageCount(); }
+int OperacionesDeRespuestas::selectedMessageCount() const {
+    return controlador()._respuestas().interacciones.selectedMessageCount();
+}
 
-JsonList WorkspaceController::seleccionadosEnOrden() const {
-    return _respuestas().interacciones.seleccionadosEnOrden();
+JsonList OperacionesDeRespuestas::seleccionadosEnOrden() const {
+    return controlador()._respuestas().interacciones.seleccionadosEnOrden();
+}
+
+WorkspaceController& OperacionesDeRespuestas::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDeRespuestas::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
 }
 
 }  // namespace tolvan
