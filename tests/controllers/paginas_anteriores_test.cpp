@@ -1,7 +1,9 @@
 // Older pages of a chat and jumps to a message not loaded yet, against the fake server and
 // store: where each page comes from, how it is sized, when the history ends, retries,
 // failures, disposal and the demo workspace.
+#include "con_servidor.h"
 #include "controller_fixture.h"
+#include "devserver/devserver_peer.h"
 #include "support/por_dentro.h"
 
 #include "features/workspace/data/local/noop_local_store.h"
@@ -332,6 +334,114 @@ TEST_F(ControladorTest, TheDemoWorkspaceNeverLoadsOlderPages) {
     EXPECT_TRUE(runTask(c->traerHastaMensaje("a", "m2")));
     EXPECT_FALSE(runTask(c->traerHastaMensaje("a", "m9")));
     EXPECT_TRUE(c->hayMasAnteriores("a"));
+}
+
+// ---- Against tolvan-devserver ----
+
+// Chat "3" of the demo workspace holds 300 more texts of the other member; the session's
+// cache is an SQLite store in a temporary folder that outlives each controller.
+class AnterioresConServidor : public ConServidorDePrueba {
+protected:
+    static inline const QString kChat = QStringLiteral("3");
+
+    void SetUp() override {
+        ConServidorDePrueba::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(server.flood(kChat, DevServer::kPeerUserId, 3000, 0.1).status, 200);
+        ASSERT_TRUE(waitUntil([&] { return !server.floodState().value("running", true); }, 5000));
+        ASSERT_EQ(server.floodState().value("sent", 0), 300);
+    }
+
+    void abrir() {
+        if (c) c->dispose();
+        c = std::make_unique<WorkspaceController>(opciones());
+        runTask(c->loadFromBackend());
+        ASSERT_TRUE(c->chatsCargados());
+        runTask(c->loadMessages(kChat));
+        ASSERT_TRUE(c->mensajesCargados().count(kChat));
+        // The load stores its page and where the stored stretch starts after it ends; the
+        // user scrolls up later than that.
+        ASSERT_TRUE(waitUntil([&] { return runTask(almacen->inicioContiguo(kChat)).has_value(); }, 5000));
+    }
+
+    // The older pages of the chat asked of the server so far (GET with `before`).
+    int paginasPedidas() {
+        int n = 0;
+        const Json recibido = server.received();
+        for (const auto& r : recibido["requests"])
+            if (r.value("method", "") == "GET" && r.value("path", "") == "/api/chats/3/messages" &&
+                r.value("query", "").find("before=") != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    size_t cuantosHay() { return c->mensajesDe(kChat)->size(); }
+};
+
+TEST_F(AnterioresConServidor, AfterAWarmCacheOlderPagesNeedNoRequest) {
+    abrir();
+    const size_t alAbrir = cuantosHay();
+    ASSERT_TRUE(runTask(c->cargarAnteriores(kChat)));
+    ASSERT_TRUE(runTask(c->cargarAnteriores(kChat)));
+    ASSERT_TRUE(runTask(c->cargarAnteriores(kChat)));
+    EXPECT_EQ(paginasPedidas(), 3);
+    EXPECT_EQ(cuantosHay(), alAbrir + 150);
+    // The stored stretch starts at the oldest message held now; the store serves what lies
+    // above that start.
+    const std::string sobreElInicio = std::next(c->mensajesDe(kChat)->begin())->value("id", "");
+
+    // While the program is closed the other member writes.
+    c->dispose();
+    c.reset();
+    const auto otro = server.signIn(DevServer::kPeerInvitation);
+    DevServerPeer peer;
+    ASSERT_TRUE(peer.open(server.wsUrl(otro.token)));
+    peer.send({{"type", "message.send"},
+               {"chatId", "3"},
+               {"clientTempId", "p-1"},
+               {"payload", {{"text", "Escrito con la app cerrada"}}}});
+    ASSERT_FALSE(peer.nextOfType("message.new").is_null());
+
+    // The next session opens from the cache, takes the new text from the server, and pages
+    // back through the cached history without asking for it.
+    abrir();
+    EXPECT_EQ(c->mensajesDe(kChat)->ultimo()->value("text", ""), "Escrito con la app cerrada");
+    const int antes = paginasPedidas();
+    int pasos = 0;
+    while (!c->mensajesDe(kChat)->buscar(sobreElInicio) && pasos < 5) {
+        ASSERT_TRUE(runTask(c->cargarAnteriores(kChat)));
+        ++pasos;
+    }
+    EXPECT_TRUE(c->mensajesDe(kChat)->buscar(sobreElInicio));
+    EXPECT_EQ(pasos, 2);
+    EXPECT_EQ(paginasPedidas(), antes);
+    EXPECT_TRUE(c->hayMasAnteriores(kChat));
+}
+
+TEST_F(AnterioresConServidor, JumpToAnOldMessageLoadsUntilItAndThePagesEndAtTheFirstMessage) {
+    // The oldest text of the flood, found through the server's own pages.
+    const Json todos = server.get(QStringLiteral("/api/chats/3/messages?limit=1000"), session.token).json();
+    std::string primeroDeLaRafaga;
+    for (const auto& m : todos)
+        if (m.value("text", "") == "Mensaje 1 de la ráfaga") primeroDeLaRafaga = m.value("id", "");
+    ASSERT_FALSE(primeroDeLaRafaga.empty());
+
+    c = std::make_unique<WorkspaceController>(opciones());
+    runTask(c->loadFromBackend());
+    EXPECT_TRUE(runTask(c->traerHastaMensaje(kChat, QString::fromStdString(primeroDeLaRafaga))));
+    EXPECT_TRUE(c->mensajesDe(kChat)->buscar(primeroDeLaRafaga));
+    // 50 at the start, then 5 pages of 50. The first page may be asked twice: the jump runs
+    // while the opening load is still writing where the stored stretch starts.
+    EXPECT_GE(paginasPedidas(), 5);
+    EXPECT_LE(paginasPedidas(), 6);
+
+    // Down to the chat's first message; then the history ends and nothing more is asked.
+    for (int i = 0; i < 5 && c->hayMasAnteriores(kChat); ++i) runTask(c->cargarAnteriores(kChat));
+    EXPECT_FALSE(c->hayMasAnteriores(kChat));
+    EXPECT_EQ(cuantosHay(), todos.size());
+    const int alFinal = paginasPedidas();
+    EXPECT_FALSE(runTask(c->cargarAnteriores(kChat)));
+    EXPECT_EQ(paginasPedidas(), alFinal);
 }
 
 }  // namespace
