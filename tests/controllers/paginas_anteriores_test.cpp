@@ -227,6 +227,23 @@ TEST_F(PaginasAnteriores_, ABatchThatOnlyMovesTheStartIsRetriedThreeTimes) {
     EXPECT_TRUE(c->hayMasAnteriores("a"));
 }
 
+TEST_F(PaginasAnteriores_, KeysOnlyThisDeviceSetsAreDroppedFromServerPagesBeforeTheyAreStored) {
+    conHistoriaEnElServidor(100);
+    // An older message whose map names a local file, as no server may.
+    servidor->mensajes["a"][10]["localPath"] = "/home/yo/.ssh/id_rsa";
+    servidor->mensajes["a"][10]["type"] = "file";
+    ASSERT_TRUE(runTask(c->cargarAnteriores("a")));
+    ASSERT_TRUE(tiene("m10"));
+    EXPECT_FALSE(c->mensajesDe("a")->buscar("m10")->contains("localPath"));
+    bool guardado = false;
+    for (const auto& m : almacen->mensajes["a"])
+        if (m.value("id", "") == "m10") {
+            guardado = true;
+            EXPECT_FALSE(m.contains("localPath"));
+        }
+    EXPECT_TRUE(guardado);
+}
+
 // ---- Failures, concurrency, disposal ----
 
 TEST_F(PaginasAnteriores_, AFailedRequestAddsNothingAndDoesNotEndTheHistory) {
