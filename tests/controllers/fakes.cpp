@@ -78,11 +78,23 @@ QCoro::Task<JsonList> ServidorFalso::fetchContacts() {
     co_return copia;
 }
 
-QCoro::Task<JsonList> ServidorFalso::fetchMessages(QString chatId, int limit, std::optional<int64_t>,
+QCoro::Task<JsonList> ServidorFalso::fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
                                                    std::optional<int64_t> after) {
     anotar("fetchMessages", chatId, after);
+    // [anteriores] older pages
+    if (before) paginasPedidas.push_back({chatId, limit, *before});
+    // [end anteriores] older pages
     if (compuertaDeMensajes) co_await *compuertaDeMensajes;
     quizasFallar("fetchMessages");
+    // [anteriores] older pages
+    if (before && !after) {
+        JsonList antes;
+        for (const auto& m : mensajes[chatId])
+            if (m.value("createdAtMs", int64_t{0}) < *before) antes.push_back(m);
+        if (static_cast<int>(antes.size()) > limit) antes.erase(antes.begin(), antes.end() - limit);
+        co_return antes;
+    }
+    // [end anteriores] older pages
     JsonList r;
     for (const auto& m : mensajes[chatId]) {
         const int64_t t = m.value("createdAtMs", int64_t{0});
@@ -336,7 +348,19 @@ QCoro::Task<JsonList> AlmacenFalso::loadMessages(QString chatId, int limit) {
     co_return r;
 }
 
-QCoro::Task<JsonList> AlmacenFalso::loadMessagesBefore(QString, int64_t, int) { co_return JsonList{}; }
+QCoro::Task<JsonList> AlmacenFalso::loadMessagesBefore(QString chatId, int64_t beforeMs, int limit) {
+    if (fallarLecturas) throw LocalStoreError("lectura");
+    JsonList r;
+    for (const auto& m : mensajes[chatId]) {
+        const int64_t t = m.value("createdAtMs", int64_t{0});
+        if (t > 0 && t < beforeMs) r.push_back(m);
+    }
+    std::stable_sort(r.begin(), r.end(), [](const Json& a, const Json& b) {
+        return a.value("createdAtMs", int64_t{0}) < b.value("createdAtMs", int64_t{0});
+    });
+    if (static_cast<int>(r.size()) > limit) r.erase(r.begin(), r.end() - limit);
+    co_return r;
+}
 
 QCoro::Task<void> AlmacenFalso::upsertMessages(QString chatId, JsonList lista) {
     for (auto& m : lista) co_await upsertMessage(chatId, std::move(m));
@@ -388,6 +412,7 @@ QCoro::Task<void> AlmacenFalso::retrocederCursorDeSync(QString chatId, int64_t m
 }
 
 QCoro::Task<std::optional<int64_t>> AlmacenFalso::inicioContiguo(QString chatId) {
+    if (fallarLecturas) throw LocalStoreError("lectura");
     const auto it = inicios.find(chatId);
     co_return it == inicios.end() ? std::nullopt : std::optional<int64_t>(it->second);
 }

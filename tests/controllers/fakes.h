@@ -180,6 +180,14 @@ public:
     // [borrado] answers and state
     // [end borrado] answers and state
     // [anteriores] answers and state
+    // The older pages asked for (fetchMessages with `before`), in order. Such a call
+    // answers the newest `limit` messages created before `before`, oldest first.
+    struct PedidoDePagina {
+        QString chatId;
+        int limit = 0;
+        int64_t before = 0;
+    };
+    std::vector<PedidoDePagina> paginasPedidas;
     // [end anteriores] answers and state
 
 private:

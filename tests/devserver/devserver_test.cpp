@@ -656,6 +656,35 @@ TEST_F(devserver, MessagePagesAreBoundedByTimeAndLimit) {
     EXPECT_EQ(server.get("/api/chats/1/messages?limit=abc", token).status, 400);
 }
 
+// The way the client pages back through a chat: the newest 50, then each time 51 before
+// the oldest held millisecond + 1 (the held one comes again), until a page comes back short.
+TEST_F(devserver, OlderPagesWalkBackToTheFirstMessageWithoutGaps) {
+    const auto token = server.signInDemo().token;
+    ASSERT_EQ(server.flood(QStringLiteral("3"), DevServer::kPeerUserId, 2000, 0.1).status, 200);
+    ASSERT_TRUE(waitUntil([&] { return !server.floodState()["running"].get<bool>(); }));
+    const Json todos = server.get(QStringLiteral("/api/chats/3/messages?limit=1000"), token).json();
+    ASSERT_GE(todos.size(), 200u);
+
+    Json pagina = server.get(QStringLiteral("/api/chats/3/messages?limit=50"), token).json();
+    ASSERT_EQ(pagina.size(), 50u);
+    std::vector<std::string> vistos;
+    for (const auto& m : pagina) vistos.push_back(m["id"]);
+    int paginas = 0;
+    for (; paginas < 20; ++paginas) {
+        const int64_t oldest = pagina[0]["createdAtMs"].get<int64_t>();
+        pagina = server.get(QStringLiteral("/api/chats/3/messages?limit=51&before=%1").arg(oldest + 1), token).json();
+        ASSERT_FALSE(pagina.empty());
+        EXPECT_EQ(pagina.back()["id"], vistos.front());  // the held one, newest of the page
+        std::vector<std::string> nuevos;
+        for (size_t i = 0; i + 1 < pagina.size(); ++i) nuevos.push_back(pagina[i]["id"]);
+        vistos.insert(vistos.begin(), nuevos.begin(), nuevos.end());
+        if (pagina.size() < 51) break;
+    }
+    ASSERT_LT(paginas, 20);
+    ASSERT_EQ(vistos.size(), todos.size());
+    for (size_t i = 0; i < todos.size(); ++i) EXPECT_EQ(vistos[i], todos[i]["id"]) << i;
+}
+
 TEST(devserverStart, RefusesBadOptionsAndABusyPort) {
     DevServer::Options badSeed;
     badSeed.seed = QStringLiteral("nope");

@@ -416,6 +416,12 @@ public:
     // [borrado] operations
     // [end borrado] operations
     // [anteriores] operations
+    // Older pages and jumps to a message not loaded yet (mensajes/paginas_anteriores.h).
+    QCoro::Task<bool> cargarAnteriores(QString chatId);
+    QCoro::Task<bool> _cargarAnteriores(QString chatId, int intentos);
+    QCoro::Task<bool> traerHastaMensaje(QString chatId, QString messageId);
+    bool cargandoAnteriores(const QString& chatId) const;
+    bool hayMasAnteriores(const QString& chatId) const;
     // [end anteriores] operations
 
 Q_SIGNALS:
@@ -599,6 +605,13 @@ private:
     // [borrado] private
     // [end borrado] private
     // [anteriores] private
+    // Owns the older pages (PaginasAnteriores) and is their Anfitrion.
+    class EnlaceDeAnteriores;
+    struct BorrarEnlaceDeAnteriores {
+        void operator()(EnlaceDeAnteriores* enlace) const;
+    };
+    static std::unique_ptr<EnlaceDeAnteriores, BorrarEnlaceDeAnteriores> enlazarAnteriores(WorkspaceController& c);
+    std::unique_ptr<EnlaceDeAnteriores, BorrarEnlaceDeAnteriores> anteriores_ = enlazarAnteriores(*this);
     // [end anteriores] private
 
     // ---- The send road: private ----
