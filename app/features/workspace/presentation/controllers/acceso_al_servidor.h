@@ -103,6 +103,10 @@ public:
     // [fijados] server calls
     // [end fijados] server calls
     // [borrado] server calls
+    // Edits, deletions ("all" for everyone, else "me") and reports of messages.
+    virtual QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) = 0;
+    virtual QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) = 0;
+    virtual QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) = 0;
     // [end borrado] server calls
     // [anteriores] server calls
     // [end anteriores] server calls
@@ -143,6 +147,9 @@ public:
     // [fijados] server calls
     // [end fijados] server calls
     // [borrado] server calls
+    QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
+    QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
+    QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
     // [end borrado] server calls
     // [anteriores] server calls
     // [end anteriores] server calls

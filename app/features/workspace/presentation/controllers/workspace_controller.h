@@ -416,6 +416,18 @@ public:
     // [fijados] operations
     // [end fijados] operations
     // [borrado] operations
+    bool puedoBorrarParaTodos(const Json& message) const;
+    bool puedoEditar(const Json& message) const;
+    bool puedoBorrarSeleccionParaTodos() const;
+    QCoro::Task<std::optional<QString>> editMessage(QString messageId, QString text);
+    QCoro::Task<std::optional<QString>> deleteMessage(QString messageId, bool paraTodos);
+    static QString motivoDeBorradoFallido(std::exception_ptr error);
+    QCoro::Task<struct ResultadoDeBorrado> eliminarVarios(bool paraTodos);
+    QCoro::Task<std::optional<QString>> denunciarMensaje(QString messageId, QString reason, QString details);
+    static Json forwardContent(const Json& message);
+    // How many copies were queued (to each chat, for the selection); 0 when none was.
+    int forwardMessageTo(const QString& chatId, const Json& message);
+    int forwardSelectedToMany(const QStringList& chatIds);
     // [end borrado] operations
     // [anteriores] operations
     // [end anteriores] operations
@@ -585,6 +597,9 @@ private:
     // [fijados] private
     // [end fijados] private
     // [borrado] private
+    class EnlaceDeMensajes;  // holds the edit, delete and forward companions; made on first use
+    std::shared_ptr<EnlaceDeMensajes> enlaceDeMensajes_;
+    EnlaceDeMensajes& _mensajes();
     // [end borrado] private
     // [anteriores] private
     // [end anteriores] private
