@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,39 @@ TEST_F(devserverMessageChanges, EditAndDeleteForEveryoneReachTheOtherMembersAsMe
     EXPECT_EQ(demoSocket->next()["type"], "pong");
     peerSocket->send({{"type", "ping"}});
     EXPECT_EQ(peerSocket->next()["type"], "pong");
+}
+
+TEST_F(devserverMessageChanges, MessageDeletedForMeStaysOutOfThatUsersListOnly) {
+    const auto demo = server.signInDemo();
+    const auto peer = server.signIn(DevServer::kPeerInvitation);
+    auto socket = connect(demo.token);
+    const std::string before = sendText(*socket, "queda");
+    const std::string hidden = sendText(*socket, "solo para mí no");
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(hidden.empty());
+    ASSERT_EQ(
+        server
+            .request("DELETE", QString::fromStdString("/api/chats/1/messages/" + hidden + "?scope=me"), {}, peer.token)
+            .status,
+        200);
+
+    auto ids = [&](const QString& query, const QString& token) {
+        std::vector<std::string> out;
+        const auto r = server.get("/api/chats/1/messages" + query, token);
+        EXPECT_EQ(r.status, 200);
+        if (r.status == 200)
+            for (const auto& m : r.json()) out.push_back(m.value("id", ""));
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& list, const std::string& id) {
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    EXPECT_FALSE(has(ids("", peer.token), hidden));
+    EXPECT_TRUE(has(ids("", peer.token), before));
+    EXPECT_TRUE(has(ids("", demo.token), hidden));
+    // The hidden message takes no place in a page: the newest one is the one before it.
+    EXPECT_EQ(ids("?limit=1", peer.token), std::vector<std::string>{before});
+    EXPECT_EQ(ids("?limit=1", demo.token), std::vector<std::string>{hidden});
 }
 
 TEST_F(devserverMessageChanges, ForwardedFlagOfASendIsKept) {
