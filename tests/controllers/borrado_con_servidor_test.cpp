@@ -149,6 +149,31 @@ TEST_F(BorradoConServidor, SecondClientSeesTheEditAndTheDeletionThroughLiveEvent
     EXPECT_TRUE(edicionGuardada);
 }
 
+TEST_F(BorradoConServidor, MessageDeletedForMeDoesNotComeBackOnTheNextStart) {
+    const std::string id = mandarTexto("no lo quiero ver");
+    ASSERT_FALSE(id.empty());
+    c = std::make_unique<WorkspaceController>(opciones());
+    conectar(*c);
+    runTask(c->loadMessages("1"));
+    c->openChat("1");
+    ASSERT_TRUE(mensaje(*c, "1", id));
+    EXPECT_EQ(runTask(c->deleteMessage(QString::fromStdString(id), false)), std::nullopt);
+    EXPECT_FALSE(mensaje(*c, "1", id));
+
+    // A new start on the same cache asks the server for the chat again.
+    c->dispose();
+    c = std::make_unique<WorkspaceController>(opciones());
+    conectar(*c);
+    runTask(c->loadMessages("1"));
+    ASSERT_TRUE(c->mensajesDe("1") && !c->mensajesDe("1")->comoLista().empty());
+    EXPECT_FALSE(mensaje(*c, "1", id));
+    // The other members still have it.
+    OtroCliente b(server.signIn(DevServer::kPeerInvitation));
+    conectar(*b.c);
+    runTask(b.c->loadMessages("1"));
+    EXPECT_TRUE(mensaje(*b.c, "1", id));
+}
+
 TEST_F(BorradoConServidor, TenDeletionsKeepFourRequestsInFlight) {
     std::vector<std::string> ids;
     for (int i = 0; i < 10; ++i) ids.push_back(mandarTexto("para borrar " + std::to_string(i)));

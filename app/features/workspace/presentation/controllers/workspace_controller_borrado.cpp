@@ -61,6 +61,9 @@ public:
         if (posicion) lista->reemplazarEn(*posicion, mensaje);
     }
     void quitarMensaje(const QString& chatId, const QString& id) override {
+        // The cache keeps its copy until the server agrees; a page read from it meanwhile
+        // (opening the chat) must not bring the message back.
+        c_.quitados_.insert(id);
         CronologiaDelChat* lista = c_.mensajesDe(chatId);
         if (!lista) return;
         const auto posiciones = lista->posicionesDe(id.toStdString());
@@ -114,6 +117,7 @@ public:
         if (puesto) {
             if (posicion && lista->en(*posicion) == *puesto) lista->reemplazarEn(*posicion, original);
         } else if (!posicion) {
+            c_.quitados_.erase(*id);
             lista->insertarPorTiempo(original);
         }
     }
