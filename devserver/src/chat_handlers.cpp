@@ -2,9 +2,13 @@
 
 #include "handlers.h"
 #include "server_context.h"
+#include "workspace_extras.h"
 #include "workspace_state.h"
 
 #include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
 
 namespace tolvan::devserver::handlers {
 namespace {
@@ -43,12 +47,17 @@ Reply chatMessages(ServerContext& ctx, const Request& request) {
     const auto after = queryNumber(request, "after", bad);
     if (bad || limit <= 0) return Reply::error(400, QStringLiteral("Los parámetros de la página no son válidos."));
 
-    // The newest `limit` messages strictly between the bounds, oldest first.
+    // The newest `limit` messages strictly between the bounds, oldest first; those the user
+    // deleted for themselves are left out and take no place in the page.
+    const auto hiddenIt = extras(ctx).hiddenMessages.find(request.userId);
+    const std::set<std::string>* hidden = hiddenIt == extras(ctx).hiddenMessages.end() ? nullptr : &hiddenIt->second;
+    const std::string hiddenPrefix = request.param("chatId") + "\n";
     std::vector<const Json*> picked;
     for (auto it = chat->messages.rbegin(); it != chat->messages.rend() && int64_t(picked.size()) < limit; ++it) {
         const int64_t at = it->value("createdAtMs", int64_t(0));
         if (before && at >= *before) continue;
         if (after && at <= *after) continue;
+        if (hidden && hidden->count(hiddenPrefix + it->value("id", std::string()))) continue;
         picked.push_back(&*it);
     }
     Json list = Json::array();

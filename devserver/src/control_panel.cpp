@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace tolvan::devserver {
 namespace {
 
@@ -96,10 +98,23 @@ void ControlPanel::recordFrame(const std::string& userId, const std::string& tex
     capped(frames_, std::move(entry));
 }
 
+void ControlPanel::requestStarted(const QString& route) {
+    InFlight& f = inFlight_[route];
+    f.max = std::max(f.max, ++f.now);
+}
+
+void ControlPanel::requestEnded(const QString& route) {
+    const auto it = inFlight_.find(route);
+    if (it != inFlight_.end() && it->second.now > 0) --it->second.now;
+}
+
 Json ControlPanel::received() const {
     Json out = Json::object();
     out["requests"] = Json(requests_);
     out["frames"] = Json(frames_);
+    Json inFlight = Json::object();
+    for (const auto& [route, f] : inFlight_) inFlight[route.toStdString()] = Json{{"now", f.now}, {"max", f.max}};
+    out["inFlight"] = std::move(inFlight);
     return out;
 }
 
@@ -108,6 +123,8 @@ void ControlPanel::reset() {
     delays_.clear();
     requests_.clear();
     frames_.clear();
+    // Requests still being answered stay counted, so that their end finds them.
+    for (auto& [route, f] : inFlight_) f.max = f.now;
     refuseSockets = false;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ public:
     void recordRequest(const QByteArray& method, const QString& path, const QString& query,
                        const QByteArray& contentType, const QByteArray& body);
     void recordFrame(const std::string& userId, const std::string& text, bool stalled);
+    // The requests of a route being answered now (arrived, answer not written yet, delays
+    // included), and the most there ever were at once since the last reset. A route is its
+    // method and pattern ("DELETE /api/chats/<chatId>/messages/<messageId>").
+    void requestStarted(const QString& route);
+    void requestEnded(const QString& route);
+    // {"requests": [...], "frames": [...], "inFlight": {route: {"now": n, "max": m}}}
     Json received() const;
 
     bool refuseSockets = false;
@@ -57,6 +64,11 @@ private:
     std::vector<Rule> delays_;
     std::vector<Json> requests_;
     std::vector<Json> frames_;
+    struct InFlight {
+        int now = 0;
+        int max = 0;
+    };
+    std::map<QString, InFlight> inFlight_;
 };
 
 }  // namespace tolvan::devserver

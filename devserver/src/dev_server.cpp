@@ -165,6 +165,28 @@ const Route kRoutes[] = {
     {"POST", "/__control/pairing/settings", Access::Control, &controlPairingSettings},
 };
 
+// One request counted in the control panel's in-flight figures until its answer is written
+// (or its connection is gone).
+class EnVuelo {
+public:
+    EnVuelo(ControlPanel& control, QString route) : control_(control), route_(std::move(route)) {
+        control_.requestStarted(route_);
+    }
+    ~EnVuelo() { terminar(); }
+    EnVuelo(const EnVuelo&) = delete;
+    EnVuelo& operator=(const EnVuelo&) = delete;
+    void terminar() {
+        if (terminado_) return;
+        terminado_ = true;
+        control_.requestEnded(route_);
+    }
+
+private:
+    ControlPanel& control_;
+    QString route_;
+    bool terminado_ = false;
+};
+
 QByteArray methodName(QHttpServerRequest::Method method) {
     switch (method) {
         case QHttpServerRequest::Method::Get:
@@ -284,26 +306,32 @@ bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket*
 
     std::optional<ControlPanel::Failure> failure;
     int64_t delayMs = 0;
+    std::shared_ptr<EnVuelo> enVuelo;
     if (options_.testMode && !isControl) {
         control_->recordRequest(request.method, request.path, request.query.toString(QUrl::FullyEncoded),
                                 request.contentType, request.body);
         delayMs = control_->takeDelay(request.path, request.method);
         failure = control_->takeFailure(request.path, request.method);
+        const RouteMatch match = findRoute(kRoutes, request.method, request.path);
+        enVuelo = std::make_shared<EnVuelo>(
+            *control_, QString::fromLatin1(request.method) + u' ' +
+                           (match.route ? QString::fromLatin1(match.route->pattern) : request.path));
     }
     // The token is read now and checked when the answer is made, after any delay.
     const std::string token = bearerToken(httpRequest);
 
-    auto answer = [this, responder, request = std::move(request), failure, token]() mutable {
+    auto answer = [this, responder, request = std::move(request), failure, token, enVuelo]() mutable {
         if (failure) {
             Reply reply;
             reply.status = failure->status;
             reply.body = failure->body.isEmpty() ? encodeJsonBytes(Json{{"error", "Falla provocada por la prueba."}})
                                                  : failure->body;
             writeReply(*responder, reply);
-            return;
+        } else {
+            request.token = token;
+            writeReply(*responder, route(request));
         }
-        request.token = token;
-        writeReply(*responder, route(request));
+        if (enVuelo) enVuelo->terminar();
     };
 
     if (delayMs <= 0) {
@@ -313,8 +341,11 @@ bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket*
     // Timers that already fired are dropped here, never from inside their own callback.
     std::erase_if(delayed_, [](const auto& entry) { return !entry.second.isActive(); });
     QPointer<QTcpSocket> alive(socket);
-    delayed_.emplace(++nextDelay_, clock_.singleShot(delayMs, [alive, answer = std::move(answer)]() mutable {
-        if (alive && alive->state() == QAbstractSocket::ConnectedState) answer();
+    delayed_.emplace(++nextDelay_, clock_.singleShot(delayMs, [alive, enVuelo, answer = std::move(answer)]() mutable {
+        if (alive && alive->state() == QAbstractSocket::ConnectedState)
+            answer();
+        else if (enVuelo)
+            enVuelo->terminar();
     }));
     return true;
 }

@@ -53,6 +53,19 @@ Reply messageReply(const Json& message, const Request& request) {
     return Reply::json(200, messageSeenBy(message, request.userId));
 }
 
+// Tells the other members of the chat (each as themselves) that a message changed, as
+// "message.updated" with the whole message.
+void pushUpdateToOthers(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& chatId,
+                        const Json& message, const std::string& authorId) {
+    for (const auto& member : chat.memberIds) {
+        if (member == authorId) continue;
+        ctx.sockets.push(Json{{"type", "message.updated"},
+                              {"chatId", chatId},
+                              {"payload", WorkspaceState::messageFor(message, member)}},
+                         member);
+    }
+}
+
 }  // namespace
 
 Reply editMessage(ServerContext& ctx, const Request& request) {
@@ -66,6 +79,7 @@ Reply editMessage(ServerContext& ctx, const Request& request) {
     if (t.message->value("deleted", false)) return Reply::error(409, QStringLiteral("El mensaje fue eliminado."));
     (*t.message)["text"] = *text;
     (*t.message)["edited"] = true;
+    pushUpdateToOthers(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
     return ok();
 }
 
@@ -80,8 +94,13 @@ Reply deleteMessage(ServerContext& ctx, const Request& request) {
     if (scope != QLatin1String("all")) return badRequest(QStringLiteral("\"scope\" es \"all\" o \"me\"."));
     if (!isMine(*t.message, request))
         return Reply::error(403, QStringLiteral("Solo podés eliminar tus mensajes para todos."));
+    // The tombstone: the same message without its content.
     (*t.message)["deleted"] = true;
     (*t.message)["text"] = "";
+    (*t.message)["type"] = "user";
+    (*t.message)["mediaUrl"] = nullptr;
+    for (const char* key : {"poll", "event", "location", "contact"}) t.message->erase(key);
+    pushUpdateToOthers(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
     return ok();
 }
 

@@ -211,6 +211,7 @@ void SocketHub::handleSend(Connection& connection, const Json& frame) {
         message["height"] = payload["height"].get<int64_t>();
     }
     message["status"] = "sent";
+    if (payload.value("forwarded", Json()) == Json(true)) message["forwarded"] = true;
     addReplyAndMentions(message, payload, *chat);
     if (type == "poll") {
         auto poll = pollFrom(payload);

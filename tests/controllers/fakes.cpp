@@ -457,6 +457,41 @@ QCoro::Task<void> ServidorFalso::desfijarMensaje(QString chatId) {
 }
 // [end fijados] server calls
 // [borrado] server calls
+QCoro::Task<void> ServidorFalso::editMessage(QString chatId, QString messageId, QString text) {
+    anotar("editMessage", chatId);
+    cambiosDeMensajes.push_back(Json{{"op", "editMessage"},
+                                     {"chatId", chatId.toStdString()},
+                                     {"messageId", messageId.toStdString()},
+                                     {"text", text.toStdString()}});
+    if (compuertaDeCambios) co_await *compuertaDeCambios;
+    quizasFallar("editMessage");
+}
+
+QCoro::Task<void> ServidorFalso::deleteMessage(QString chatId, QString messageId, bool paraTodos) {
+    anotar("deleteMessage", chatId);
+    cambiosDeMensajes.push_back(Json{{"op", "deleteMessage"},
+                                     {"chatId", chatId.toStdString()},
+                                     {"messageId", messageId.toStdString()},
+                                     {"paraTodos", paraTodos}});
+    maxBorradosEnVuelo = std::max(maxBorradosEnVuelo, ++borradosEnVuelo);
+    if (compuertaDeCambios) co_await *compuertaDeCambios;
+    --borradosEnVuelo;
+    quizasFallar("deleteMessage");
+    const auto it = fallarBorradoDe.find(messageId);
+    if (it == fallarBorradoDe.end()) co_return;
+    if (it->second.first == 0) throw ApiException(std::nullopt, it->second.second);
+    throw ApiException(it->second.first, it->second.second);
+}
+
+QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason, QString details) {
+    anotar("reportMessage");
+    cambiosDeMensajes.push_back(Json{{"op", "reportMessage"},
+                                     {"messageId", messageId.toStdString()},
+                                     {"reason", reason.toStdString()},
+                                     {"details", details.toStdString()}});
+    if (compuertaDeCambios) co_await *compuertaDeCambios;
+    quizasFallar("reportMessage");
+}
 // [end borrado] server calls
 // [anteriores] server calls
 // [end anteriores] server calls

@@ -118,6 +118,10 @@ public:
     QCoro::Task<void> desfijarMensaje(QString chatId) override;
     // [end fijados] server calls
     // [borrado] server calls
+    // Each is recorded in `cambiosDeMensajes`; with `compuertaDeCambios` set they wait there.
+    QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
+    QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
+    QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
     // [end borrado] server calls
     // [anteriores] server calls
     // [end anteriores] server calls
@@ -178,6 +182,15 @@ public:
     Compuerta* compuertaDeFijados = nullptr;
     // [end fijados] answers and state
     // [borrado] answers and state
+    // Every edit, delete and report asked, in order: {"op", "chatId", "messageId", and "text",
+    // "paraTodos" or "reason" and "details"}.
+    JsonList cambiosDeMensajes;
+    // The delete of that message id fails with (status, message); status 0: without status.
+    std::map<QString, std::pair<int, QString>> fallarBorradoDe;
+    Compuerta* compuertaDeCambios = nullptr;
+    // Deletes asked and not answered yet, and the most there were at once.
+    int borradosEnVuelo = 0;
+    int maxBorradosEnVuelo = 0;
     // [end borrado] answers and state
     // [anteriores] answers and state
     // The older pages asked for (fetchMessages with `before`), in order. Such a call

@@ -105,6 +105,17 @@ QCoro::Task<std::optional<Json>> AccesoPorRest::fijarMensaje(QString chatId, QSt
 QCoro::Task<void> AccesoPorRest::desfijarMensaje(QString chatId) { co_await repository_.desfijarMensaje(chatId); }
 // [end fijados] server calls
 // [borrado] server calls
+QCoro::Task<void> AccesoPorRest::editMessage(QString chatId, QString messageId, QString text) {
+    co_await repository_.editMessage(chatId, messageId, text);
+}
+
+QCoro::Task<void> AccesoPorRest::deleteMessage(QString chatId, QString messageId, bool paraTodos) {
+    co_await repository_.deleteMessage(chatId, messageId, paraTodos);
+}
+
+QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason, QString details) {
+    co_await repository_.reportMessage(messageId, reason, details);
+}
 // [end borrado] server calls
 // [anteriores] server calls
 // [end anteriores] server calls

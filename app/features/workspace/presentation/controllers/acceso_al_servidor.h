@@ -120,6 +120,10 @@ public:
     virtual QCoro::Task<void> desfijarMensaje(QString chatId) = 0;
     // [end fijados] server calls
     // [borrado] server calls
+    // Edits, deletions ("all" for everyone, else "me") and reports of messages.
+    virtual QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) = 0;
+    virtual QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) = 0;
+    virtual QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) = 0;
     // [end borrado] server calls
     // [anteriores] server calls
     // [end anteriores] server calls
@@ -168,6 +172,9 @@ public:
     QCoro::Task<void> desfijarMensaje(QString chatId) override;
     // [end fijados] server calls
     // [borrado] server calls
+    QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
+    QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
+    QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
     // [end borrado] server calls
     // [anteriores] server calls
     // [end anteriores] server calls

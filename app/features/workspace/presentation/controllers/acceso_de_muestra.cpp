@@ -223,6 +223,20 @@ QCoro::Task<void> AccesoDeMuestra::desfijarMensaje(QString) {
 }
 // [end fijados] server calls
 // [borrado] server calls
+QCoro::Task<void> AccesoDeMuestra::editMessage(QString, QString, QString) {
+    throw sinConexion("Editar mensajes necesita el server");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::deleteMessage(QString, QString, bool) {
+    throw sinConexion("Eliminar mensajes necesita el server");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
+    throw sinConexion("Denunciar mensajes necesita el server");
+    co_return;
+}
 // [end borrado] server calls
 // [anteriores] server calls
 // [end anteriores] server calls

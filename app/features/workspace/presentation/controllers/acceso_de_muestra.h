@@ -79,6 +79,10 @@ public:
     QCoro::Task<void> desfijarMensaje(QString chatId) override;
     // [end fijados] server calls
     // [borrado] server calls
+    // The demo changes messages only in memory and never asks these: they throw.
+    QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
+    QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
+    QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
     // [end borrado] server calls
     // [anteriores] server calls
     // [end anteriores] server calls

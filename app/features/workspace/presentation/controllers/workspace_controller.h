@@ -414,6 +414,18 @@ public:
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
 
     // [borrado] operations
+    bool puedoBorrarParaTodos(const Json& message) const;
+    bool puedoEditar(const Json& message) const;
+    bool puedoBorrarSeleccionParaTodos() const;
+    QCoro::Task<std::optional<QString>> editMessage(QString messageId, QString text);
+    QCoro::Task<std::optional<QString>> deleteMessage(QString messageId, bool paraTodos);
+    static QString motivoDeBorradoFallido(std::exception_ptr error);
+    QCoro::Task<struct ResultadoDeBorrado> eliminarVarios(bool paraTodos);
+    QCoro::Task<std::optional<QString>> denunciarMensaje(QString messageId, QString reason, QString details);
+    static Json forwardContent(const Json& message);
+    // How many copies were queued (to each chat, for the selection); 0 when none was.
+    int forwardMessageTo(const QString& chatId, const Json& message);
+    int forwardSelectedToMany(const QStringList& chatIds);
     // [end borrado] operations
     // [anteriores] operations
     // Older pages and jumps to a message not loaded yet (mensajes/paginas_anteriores.h).
@@ -603,6 +615,9 @@ private:
     std::unique_ptr<EnlaceDeFijados, SoltarFijados> fijados_{crearFijados(*this)};
     // [end fijados] private
     // [borrado] private
+    class EnlaceDeMensajes;  // holds the edit, delete and forward companions; made on first use
+    std::shared_ptr<EnlaceDeMensajes> enlaceDeMensajes_;
+    EnlaceDeMensajes& _mensajes();
     // [end borrado] private
     // [anteriores] private
     // Owns the older pages (PaginasAnteriores) and is their Anfitrion.
