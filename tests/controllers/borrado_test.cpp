@@ -358,10 +358,11 @@ TEST_F(Borrado, SelectionOfUnsentMessagesOnlyIsRemovedHereWithoutFailure) {
 
 TEST(ResultadoDeBorradoAviso, WordsTheSummary) {
     const QString sinPermiso = QStringLiteral("No tenés permiso para eliminar ese mensaje");
-    const struct {
+    struct Caso {
         ResultadoDeBorrado r;
         std::optional<QString> esperado;
-    } casos[] = {
+    };
+    const std::vector<Caso> casos = {
         {{3, 0, std::nullopt}, std::nullopt},
         {{1, 1, std::nullopt}, QStringLiteral("No se pudo eliminar el mensaje")},
         {{1, 1, sinPermiso}, sinPermiso},

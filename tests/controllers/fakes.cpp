@@ -81,12 +81,9 @@ QCoro::Task<JsonList> ServidorFalso::fetchContacts() {
 QCoro::Task<JsonList> ServidorFalso::fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
                                                    std::optional<int64_t> after) {
     anotar("fetchMessages", chatId, after);
-    // [anteriores] older pages
     if (before) paginasPedidas.push_back({chatId, limit, *before});
-    // [end anteriores] older pages
     if (compuertaDeMensajes) co_await *compuertaDeMensajes;
     quizasFallar("fetchMessages");
-    // [anteriores] older pages
     if (before && !after) {
         JsonList antes;
         for (const auto& m : mensajes[chatId])
@@ -94,7 +91,6 @@ QCoro::Task<JsonList> ServidorFalso::fetchMessages(QString chatId, int limit, st
         if (static_cast<int>(antes.size()) > limit) antes.erase(antes.begin(), antes.end() - limit);
         co_return antes;
     }
-    // [end anteriores] older pages
     JsonList r;
     for (const auto& m : mensajes[chatId]) {
         const int64_t t = m.value("createdAtMs", int64_t{0});
@@ -239,7 +235,6 @@ QCoro::Task<Json> ServidorFalso::registrarTrabajo(QString taskId, JsonList adjun
     co_return entrada;
 }
 
-// [respuestas] server calls
 QCoro::Task<Json> ServidorFalso::interactuar(Json pedido) {
     const std::string op = pedido["op"];
     const QString chatId = QString::fromStdString(pedido["chatId"].get<std::string>());
@@ -297,7 +292,6 @@ QCoro::Task<void> ServidorFalso::reactToMessage(QString chatId, QString messageI
     auto t = interactuar(std::move(pedido));
     co_await t;
 }
-// [end respuestas] server calls
 
 // ---- Store ----
 
@@ -423,9 +417,6 @@ QCoro::Task<void> AlmacenFalso::bajarInicioContiguo(QString chatId, int64_t ms) 
     co_return;
 }
 
-// [respuestas] server calls
-// [end respuestas] server calls
-// [fijados] server calls
 QCoro::Task<std::optional<int64_t>> ServidorFalso::destacarMensaje(QString chatId, QString messageId) {
     anotar("destacarMensaje", chatId);
     mensajesDestacadosPedidos << messageId;
@@ -455,8 +446,6 @@ QCoro::Task<void> ServidorFalso::desfijarMensaje(QString chatId) {
     if (compuertaDeFijados) co_await *compuertaDeFijados;
     quizasFallar("desfijarMensaje");
 }
-// [end fijados] server calls
-// [borrado] server calls
 QCoro::Task<void> ServidorFalso::editMessage(QString chatId, QString messageId, QString text) {
     anotar("editMessage", chatId);
     cambiosDeMensajes.push_back(Json{{"op", "editMessage"},
@@ -492,8 +481,5 @@ QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason
     if (compuertaDeCambios) co_await *compuertaDeCambios;
     quizasFallar("reportMessage");
 }
-// [end borrado] server calls
-// [anteriores] server calls
-// [end anteriores] server calls
 
 }  // namespace tolvan::test

@@ -100,7 +100,6 @@ public:
     // Answers `trabajoRegistrado` with `id` and `text` set; the attachments are kept in
     // `adjuntosRegistrados`.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
-    // [respuestas] server calls
     // Each waits at `compuertaDeInteracciones` when set, then fails as `fallar` says or
     // answers `respondidos[messageId]` (the message as the server has it; {"id": messageId}
     // when the test set none). The calls are kept in `interacciones`.
@@ -108,23 +107,16 @@ public:
     QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
     QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
     QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
-    // [end respuestas] server calls
-    // [fijados] server calls
     // Pins and stars: recorded with the chat id; with `compuertaDeFijados` set they wait
     // there first.
     QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
     QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
     QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
     QCoro::Task<void> desfijarMensaje(QString chatId) override;
-    // [end fijados] server calls
-    // [borrado] server calls
     // Each is recorded in `cambiosDeMensajes`; with `compuertaDeCambios` set they wait there.
     QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
     QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
     QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
-    // [end borrado] server calls
-    // [anteriores] server calls
-    // [end anteriores] server calls
 
     int cuantas(const std::string& op) const;
     std::vector<Llamada> de(const std::string& op) const;
@@ -158,7 +150,6 @@ public:
     QStringList subidos;
     JsonList adjuntosRegistrados;
     std::vector<Llamada> llamadas;
-    // [respuestas] answers and state
     Compuerta* compuertaDeInteracciones = nullptr;
     std::map<QString, Json> respondidos;
     // {"op", "chatId", "messageId", and "response", "cancel"/"event", "optionIds" or "emoji"}.
@@ -169,8 +160,6 @@ public:
     int rechazosPendientes = 0;
     // The common road of the four calls above.
     QCoro::Task<Json> interactuar(Json pedido);
-    // [end respuestas] answers and state
-    // [fijados] answers and state
     // What destacarMensaje and fijarMensaje answer.
     std::optional<int64_t> destacadoEn;
     std::optional<Json> fijadoRespondido;
@@ -180,8 +169,6 @@ public:
     // Whether the last createChat asked to reuse a direct chat.
     std::optional<bool> reusarDirectoPedido;
     Compuerta* compuertaDeFijados = nullptr;
-    // [end fijados] answers and state
-    // [borrado] answers and state
     // Every edit, delete and report asked, in order: {"op", "chatId", "messageId", and "text",
     // "paraTodos" or "reason" and "details"}.
     JsonList cambiosDeMensajes;
@@ -191,8 +178,6 @@ public:
     // Deletes asked and not answered yet, and the most there were at once.
     int borradosEnVuelo = 0;
     int maxBorradosEnVuelo = 0;
-    // [end borrado] answers and state
-    // [anteriores] answers and state
     // The older pages asked for (fetchMessages with `before`), in order. Such a call
     // answers the newest `limit` messages created before `before`, oldest first.
     struct PedidoDePagina {
@@ -201,7 +186,6 @@ public:
         int64_t before = 0;
     };
     std::vector<PedidoDePagina> paginasPedidas;
-    // [end anteriores] answers and state
 
 private:
     void anotar(const std::string& op, QString chatId = {}, std::optional<int64_t> after = std::nullopt);

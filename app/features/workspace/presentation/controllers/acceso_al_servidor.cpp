@@ -71,7 +71,6 @@ QCoro::Task<Json> AccesoPorRest::registrarTrabajo(QString taskId, JsonList adjun
     co_return co_await repository_.registrarTrabajo(taskId, std::move(adjuntos), texto);
 }
 
-// [respuestas] server calls
 QCoro::Task<Json> AccesoPorRest::responderEvento(QString chatId, QString messageId, std::optional<QString> response) {
     co_return co_await repository_.responderEvento(chatId, messageId, std::move(response));
 }
@@ -88,8 +87,6 @@ QCoro::Task<Json> AccesoPorRest::votarEncuesta(QString chatId, QString messageId
 QCoro::Task<void> AccesoPorRest::reactToMessage(QString chatId, QString messageId, QString emoji) {
     co_await repository_.reactToMessage(chatId, messageId, emoji);
 }
-// [end respuestas] server calls
-// [fijados] server calls
 QCoro::Task<std::optional<int64_t>> AccesoPorRest::destacarMensaje(QString chatId, QString messageId) {
     co_return co_await repository_.destacarMensaje(chatId, messageId);
 }
@@ -103,8 +100,6 @@ QCoro::Task<std::optional<Json>> AccesoPorRest::fijarMensaje(QString chatId, QSt
 }
 
 QCoro::Task<void> AccesoPorRest::desfijarMensaje(QString chatId) { co_await repository_.desfijarMensaje(chatId); }
-// [end fijados] server calls
-// [borrado] server calls
 QCoro::Task<void> AccesoPorRest::editMessage(QString chatId, QString messageId, QString text) {
     co_await repository_.editMessage(chatId, messageId, text);
 }
@@ -116,8 +111,5 @@ QCoro::Task<void> AccesoPorRest::deleteMessage(QString chatId, QString messageId
 QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason, QString details) {
     co_await repository_.reportMessage(messageId, reason, details);
 }
-// [end borrado] server calls
-// [anteriores] server calls
-// [end anteriores] server calls
 
 }  // namespace tolvan

@@ -100,7 +100,6 @@ public:
     // A work-log entry of a task with its uploaded attachments; the created entry.
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
 
-    // [respuestas] server calls
     // An event answer ("yes", "no", "maybe"; nothing withdraws it), an event change (the
     // cancellation, or the event's payload) and a poll vote (the whole selection) answer the
     // message as the server now has it; a reaction toggles the user's emoji.
@@ -109,8 +108,6 @@ public:
                                             std::optional<Json> event) = 0;
     virtual QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) = 0;
     virtual QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) = 0;
-    // [end respuestas] server calls
-    // [fijados] server calls
     // Stars a message for the user: the server's starredAt, when it gives one.
     virtual QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) = 0;
     virtual QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) = 0;
@@ -118,15 +115,10 @@ public:
     // answers one.
     virtual QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) = 0;
     virtual QCoro::Task<void> desfijarMensaje(QString chatId) = 0;
-    // [end fijados] server calls
-    // [borrado] server calls
     // Edits, deletions ("all" for everyone, else "me") and reports of messages.
     virtual QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) = 0;
     virtual QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) = 0;
     virtual QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) = 0;
-    // [end borrado] server calls
-    // [anteriores] server calls
-    // [end anteriores] server calls
 };
 
 // The calls over the REST repository. The repository must outlive this object.
@@ -159,25 +151,17 @@ public:
     QCoro::Task<JsonList> stickers() override;
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
-    // [respuestas] server calls
     QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
     QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
     QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
     QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
-    // [end respuestas] server calls
-    // [fijados] server calls
     QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
     QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
     QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
     QCoro::Task<void> desfijarMensaje(QString chatId) override;
-    // [end fijados] server calls
-    // [borrado] server calls
     QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
     QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
     QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
-    // [end borrado] server calls
-    // [anteriores] server calls
-    // [end anteriores] server calls
 
 private:
     WorkspaceRepository& repository_;

@@ -180,7 +180,6 @@ QCoro::Task<Json> AccesoDeMuestra::registrarTrabajo(QString, JsonList, QString) 
     co_return Json();
 }
 
-// [respuestas] server calls
 QCoro::Task<Json> AccesoDeMuestra::responderEvento(QString, QString, std::optional<QString>) {
     throw sinConexion("Responder eventos necesita el server");
     co_return Json();
@@ -200,8 +199,6 @@ QCoro::Task<void> AccesoDeMuestra::reactToMessage(QString, QString, QString) {
     throw sinConexion("Reaccionar necesita el server");
     co_return;
 }
-// [end respuestas] server calls
-// [fijados] server calls
 QCoro::Task<std::optional<int64_t>> AccesoDeMuestra::destacarMensaje(QString, QString) {
     throw sinConexion("No hay conexión con el servidor");
     co_return std::nullopt;
@@ -221,8 +218,6 @@ QCoro::Task<void> AccesoDeMuestra::desfijarMensaje(QString) {
     throw sinConexion("No hay conexión con el servidor");
     co_return;
 }
-// [end fijados] server calls
-// [borrado] server calls
 QCoro::Task<void> AccesoDeMuestra::editMessage(QString, QString, QString) {
     throw sinConexion("Editar mensajes necesita el server");
     co_return;
@@ -237,8 +232,5 @@ QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
     throw sinConexion("Denunciar mensajes necesita el server");
     co_return;
 }
-// [end borrado] server calls
-// [anteriores] server calls
-// [end anteriores] server calls
 
 }  // namespace tolvan

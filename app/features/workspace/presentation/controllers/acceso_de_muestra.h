@@ -62,30 +62,22 @@ public:
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     // Fails as without a connection: work logs need the server.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
-    // [respuestas] server calls
     // The demo workspace keeps answers, votes and reactions locally and refuses event
     // changes before asking: these are never called and fail as without a connection.
     QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
     QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
     QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
     QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
-    // [end respuestas] server calls
-    // [fijados] server calls
     // The demo changes pins and stars only in the controller: these fail as without a
     // connection.
     QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
     QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
     QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
     QCoro::Task<void> desfijarMensaje(QString chatId) override;
-    // [end fijados] server calls
-    // [borrado] server calls
     // The demo changes messages only in memory and never asks these: they throw.
     QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
     QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
     QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
-    // [end borrado] server calls
-    // [anteriores] server calls
-    // [end anteriores] server calls
 
 private:
     // The held chat with that id, or nullptr.

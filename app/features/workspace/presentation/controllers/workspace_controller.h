@@ -17,9 +17,16 @@
 //                                       contacts
 //   workspace_controller_voice.cpp      the voice notes and the sticker collection: their
 //                                       wiring and the operations forwarded to them
+//   workspace_controller_respuestas.cpp event answers, poll votes, reactions, selection
+//   workspace_controller_fijados.cpp    pins and stars, direct chats, in-chat search
+//   workspace_controller_borrado.cpp    edits, deletions, reports, forwarding
+//   workspace_controller_anteriores.cpp older pages and the jump to a message
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
 // LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, the send road's under send/, and
-// the voice notes, NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there).
+// the voice notes, NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there;
+// the message operations' under mensajes/). The operations of some areas are declared in
+// bases of their own (Operaciones…: one header per area, a base of this class only), so
+// that this header stays readable; callers see them as the controller's.
 
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers these pull in
 #include "core/clock.h"
@@ -37,6 +44,9 @@
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/opciones_del_workspace.h"
+#include "features/workspace/presentation/controllers/operaciones_de_voz_y_stickers.h"
+#include "features/workspace/presentation/controllers/operaciones_de_anteriores.h"
+#include "features/workspace/presentation/controllers/operaciones_de_edicion.h"
 #include "features/workspace/presentation/controllers/operaciones_de_respuestas.h"
 #include "features/workspace/presentation/controllers/operaciones_de_fijados.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
@@ -99,7 +109,12 @@ class PantallaDelWorkspace;
 // Views observe it through Qt signals only: `cambiado` for the state as a whole (batched),
 // the narrow notifiers (AvisoFino members, keyed by chat or user id) for the frequent
 // changes, and one signal per one-shot event. Nothing is emitted after dispose().
-class WorkspaceController : public QObject, public OperacionesDeFijados, public OperacionesDeRespuestas {
+class WorkspaceController : public QObject,
+                            public OperacionesDeFijados,
+                            public OperacionesDeRespuestas,
+                            public OperacionesDeEdicion,
+                            public OperacionesDeAnteriores,
+                            public OperacionesDeVozYStickers {
     Q_OBJECT
     // The signals below carry message maps; moc's output needs the whole JSON type.
     Q_MOC_INCLUDE(<nlohmann / json.hpp>)
@@ -348,93 +363,8 @@ public:
                                                      std::vector<std::shared_ptr<AdjuntoParaSubir>> adjuntos,
                                                      std::function<void(double)> progreso, QString texto);
 
-    // ---- Voice notes: recording, preview, playback, chain; sticker collection ----
-    // (workspace_controller_voice.cpp)
-
-    // Inline recording: hold to record, slide left to cancel, slide up to lock.
-    void startInlineRecording();
-    void updateInlineRecordingDrag(double dx);
-    void updateInlineRecordingDragY(double dy);
-    // The button was released: the seconds to send, or none; and whether it was cancelled.
-    ResultadoDeSoltar stopInlineRecording();
-    ResultadoDeSoltar cancelInlineRecording();
-    // After a release with seconds: stops the recorder and sends the file to the chat that
-    // is active now, when it holds at least 256 bytes; otherwise the reply target returns.
-    QCoro::Task<void> sendRecordedAudio(int seconds);
-    // After a cancelled release: the recorder is cancelled and its file deleted.
-    QCoro::Task<void> discardRecording();
-    // Locked recording and its preview.
-    QCoro::Task<void> stopLockedToPreview();
-    QCoro::Task<void> cancelLockedRecording();
-    void playPreview();
-    QCoro::Task<void> sendPreview();
-    QCoro::Task<void> discardPreview();
-    // The last input levels (at most 48) for the live waveform.
-    std::vector<double> liveAmplitudes() const;
-    // Demo mode: a voice note with that label and a fake upload.
-    void sendAudioMessage(int seconds, const QString& label);
-
-    bool isRecordingInline() const { return notas_->isRecordingInline(); }
-    bool isRecordingLocked() const { return notas_->isRecordingLocked(); }
-    bool recordingCancelled() const { return notas_->recordingCancelled(); }
-    bool isRecordingPreview() const { return notas_->isRecordingPreview(); }
-    int inlineRecordingSeconds() const { return notas_->inlineRecordingSeconds(); }
-    double recordingDragX() const { return notas_->recordingDragX(); }
-    double recordingDragY() const { return notas_->recordingDragY(); }
-    std::optional<QString> previewPath() const;
-    std::optional<int> previewSeconds() const;
-    std::optional<QString> rutaDeGrabacion() const;
-
-    // Playback of the open chat's voice notes (indices into the active chat's messages).
-    void playChatAudio(int index, int seconds);
-    void stopChatAudio();
-    void pauseChatAudio();
-    void seekChatAudio(int index, double fraction, int noteSeconds);
-    std::optional<int> playingChatAudioIndex() const;
-    std::optional<int> loadingChatAudioIndex() const;
-    int chatPlaybackSeconds() const;
-    double chatPlaybackProgress() const;
-    int duracionDeNota() const;
-    // The paused note of the active chat.
-    std::optional<int> audioEnPausaIndex() const;
-    // The note whose speed control stays shown for a while after it was paused, while its
-    // chat is open.
-    std::optional<int> velocidadEnGraciaIndex() const;
     // Closes the open chat once: the chain stops, the speed grace ends, typing stops.
     void cerrarChat();
-
-    // The user's sticker collection.
-    const QStringList& misStickers() const;
-    bool stickersCargados() const;
-    QCoro::Task<void> loadStickers(bool forzar = false);
-    QCoro::Task<std::optional<QString>> uploadSticker(QByteArray bytes, std::optional<QRect> recorte = std::nullopt);
-    bool tengoSticker(const std::optional<QString>& mediaUrl) const;
-    bool esStickerFavorito(const std::optional<QString>& mediaUrl) const;
-    QCoro::Task<bool> adoptSticker(QString mediaUrl);
-    QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
-
-    // [borrado] operations
-    bool puedoBorrarParaTodos(const Json& message) const;
-    bool puedoEditar(const Json& message) const;
-    bool puedoBorrarSeleccionParaTodos() const;
-    QCoro::Task<std::optional<QString>> editMessage(QString messageId, QString text);
-    QCoro::Task<std::optional<QString>> deleteMessage(QString messageId, bool paraTodos);
-    static QString motivoDeBorradoFallido(std::exception_ptr error);
-    QCoro::Task<struct ResultadoDeBorrado> eliminarVarios(bool paraTodos);
-    QCoro::Task<std::optional<QString>> denunciarMensaje(QString messageId, QString reason, QString details);
-    static Json forwardContent(const Json& message);
-    // How many copies were queued (to each chat, for the selection); 0 when none was.
-    int forwardMessageTo(const QString& chatId, const Json& message);
-    int forwardSelectedToMany(const QStringList& chatIds);
-    // [end borrado] operations
-    // [anteriores] operations
-    // Older pages and jumps to a message not loaded yet (mensajes/paginas_anteriores.h).
-    QCoro::Task<bool> cargarAnteriores(QString chatId);
-    QCoro::Task<bool> _cargarAnteriores(QString chatId, int intentos);
-    QCoro::Task<bool> traerHastaMensaje(QString chatId, QString messageId);
-    bool cargandoAnteriores(const QString& chatId) const;
-    bool hayMasAnteriores(const QString& chatId) const;
-    // [end anteriores] operations
 
 Q_SIGNALS:
     // The state changed (batched: one emission per batch, none for a socket frame that
@@ -540,6 +470,9 @@ private:
 
 private:
     friend class EventosDelControlador;
+    friend class OperacionesDeVozYStickers;
+    friend class OperacionesDeAnteriores;
+    friend class OperacionesDeEdicion;
     friend class OperacionesDeRespuestas;
     friend class OperacionesDeFijados;
     friend class test::PorDentro;
@@ -593,41 +526,27 @@ private:
     // BorrarEnlace deletes them there, so that this header needs only their names.
     class EnlaceDeEnvios;
     class EnlaceDeVoz;
+    class EnlaceDeRespuestas;
+    class EnlaceDeFijados;
+    class EnlaceDeMensajes;
+    class EnlaceDeAnteriores;
     struct BorrarEnlace {
         void operator()(EnlaceDeEnvios* enlace) const;
         void operator()(EnlaceDeVoz* enlace) const;
-    };
-
-    // [respuestas] private
-    class EnlaceDeRespuestas;  // the controller's side of InteraccionesDeMensajes, made on first use
-    mutable std::shared_ptr<EnlaceDeRespuestas> respuestas_;
-    EnlaceDeRespuestas& _respuestas() const;
-    void _reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message);
-    QString _yoEnHistorial() const;
-    // [end respuestas] private
-    // [fijados] private
-    // Owns the companions of pins and stars, direct chats and search (workspace_controller_fijados.cpp).
-    class EnlaceDeFijados;
-    struct SoltarFijados {
+        void operator()(EnlaceDeRespuestas* enlace) const;
         void operator()(EnlaceDeFijados* enlace) const;
-    };
-    static EnlaceDeFijados* crearFijados(WorkspaceController& c);
-    std::unique_ptr<EnlaceDeFijados, SoltarFijados> fijados_{crearFijados(*this)};
-    // [end fijados] private
-    // [borrado] private
-    class EnlaceDeMensajes;  // holds the edit, delete and forward companions; made on first use
-    std::shared_ptr<EnlaceDeMensajes> enlaceDeMensajes_;
-    EnlaceDeMensajes& _mensajes();
-    // [end borrado] private
-    // [anteriores] private
-    // Owns the older pages (PaginasAnteriores) and is their Anfitrion.
-    class EnlaceDeAnteriores;
-    struct BorrarEnlaceDeAnteriores {
+        void operator()(EnlaceDeMensajes* enlace) const;
         void operator()(EnlaceDeAnteriores* enlace) const;
     };
-    static std::unique_ptr<EnlaceDeAnteriores, BorrarEnlaceDeAnteriores> enlazarAnteriores(WorkspaceController& c);
-    std::unique_ptr<EnlaceDeAnteriores, BorrarEnlaceDeAnteriores> anteriores_ = enlazarAnteriores(*this);
-    // [end anteriores] private
+
+    void _reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message);
+    QString _yoEnHistorial() const;
+    // The controller's sides of the message operations' companions (declared with the other
+    // links below), each made on first use by its accessor, in its own file.
+    EnlaceDeRespuestas& _respuestas() const;
+    EnlaceDeFijados& _fijados() const;
+    EnlaceDeMensajes& _mensajes() const;
+    EnlaceDeAnteriores& _anteriores() const;
 
     // ---- The send road: private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
@@ -820,6 +739,12 @@ private:
     std::vector<MensajeDestacado> listaDeDestacados_;
     bool destacadosListos_ = false;
     bool cargandoDestacados_ = false;
+
+    // Last, so that they go before the state their companions reach.
+    mutable std::unique_ptr<EnlaceDeRespuestas, BorrarEnlace> respuestas_;
+    mutable std::unique_ptr<EnlaceDeFijados, BorrarEnlace> fijados_;
+    mutable std::unique_ptr<EnlaceDeMensajes, BorrarEnlace> mensajes_;
+    mutable std::unique_ptr<EnlaceDeAnteriores, BorrarEnlace> anteriores_;
 };
 
 // Removes the keys only this device may set (local file paths, in-memory bytes, upload

@@ -64,31 +64,37 @@ public:
     PaginasAnteriores paginas;
 };
 
-void WorkspaceController::BorrarEnlaceDeAnteriores::operator()(EnlaceDeAnteriores* enlace) const { delete enlace; }
-
-std::unique_ptr<WorkspaceController::EnlaceDeAnteriores, WorkspaceController::BorrarEnlaceDeAnteriores>
-WorkspaceController::enlazarAnteriores(WorkspaceController& c) {
-    return std::unique_ptr<EnlaceDeAnteriores, BorrarEnlaceDeAnteriores>(new EnlaceDeAnteriores(c));
+WorkspaceController::EnlaceDeAnteriores& WorkspaceController::_anteriores() const {
+    if (!anteriores_) anteriores_.reset(new EnlaceDeAnteriores(const_cast<WorkspaceController&>(*this)));
+    return *anteriores_;
 }
 
-QCoro::Task<bool> WorkspaceController::cargarAnteriores(QString chatId) {
-    return anteriores_->paginas.cargarAnteriores(std::move(chatId));
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDeAnteriores* enlace) const { delete enlace; }
+
+QCoro::Task<bool> OperacionesDeAnteriores::cargarAnteriores(QString chatId) {
+    return controlador()._anteriores().paginas.cargarAnteriores(std::move(chatId));
 }
 
-QCoro::Task<bool> WorkspaceController::_cargarAnteriores(QString chatId, int intentos) {
-    return anteriores_->paginas._cargarAnteriores(std::move(chatId), intentos);
+QCoro::Task<bool> OperacionesDeAnteriores::_cargarAnteriores(QString chatId, int intentos) {
+    return controlador()._anteriores().paginas._cargarAnteriores(std::move(chatId), intentos);
 }
 
-QCoro::Task<bool> WorkspaceController::traerHastaMensaje(QString chatId, QString messageId) {
-    return anteriores_->paginas.traerHastaMensaje(std::move(chatId), std::move(messageId));
+QCoro::Task<bool> OperacionesDeAnteriores::traerHastaMensaje(QString chatId, QString messageId) {
+    return controlador()._anteriores().paginas.traerHastaMensaje(std::move(chatId), std::move(messageId));
 }
 
-bool WorkspaceController::cargandoAnteriores(const QString& chatId) const {
-    return anteriores_->paginas.cargandoAnteriores(chatId);
+bool OperacionesDeAnteriores::cargandoAnteriores(const QString& chatId) const {
+    return controlador()._anteriores().paginas.cargandoAnteriores(chatId);
 }
 
-bool WorkspaceController::hayMasAnteriores(const QString& chatId) const {
-    return anteriores_->paginas.hayMasAnteriores(chatId);
+bool OperacionesDeAnteriores::hayMasAnteriores(const QString& chatId) const {
+    return controlador()._anteriores().paginas.hayMasAnteriores(chatId);
+}
+
+WorkspaceController& OperacionesDeAnteriores::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDeAnteriores::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
 }
 
 }  // namespace tolvan

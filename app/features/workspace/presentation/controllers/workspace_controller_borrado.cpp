@@ -14,24 +14,6 @@
 
 namespace tolvan {
 
-namespace {
-
-// The selected messages of the active chat, in the chat's order (not the order of selecting).
-JsonList seleccionadosDelChatActivo(const WorkspaceController& c) {
-    JsonList elegidos;
-    if (!c.seleccion.activa()) return elegidos;
-    const auto chatId = textoDe(c.activeChat(), "id");
-    const CronologiaDelChat* lista = chatId ? c.mensajesDe(*chatId) : nullptr;
-    if (!lista) return elegidos;
-    for (const Json& m : *lista) {
-        if (!m.is_object()) continue;
-        if (c.seleccion.contiene(textoDe(m, "id").value_or(QString()))) elegidos.push_back(m);
-    }
-    return elegidos;
-}
-
-}  // namespace
-
 class WorkspaceController::EnlaceDeMensajes final : public EdicionYBorrado::Anfitrion, public Reenvios::Anfitrion {
 public:
     explicit EnlaceDeMensajes(WorkspaceController& c) : c_(c) {}
@@ -41,7 +23,7 @@ public:
 
     // Shared by both.
     bool cambiaEnElServidor() const override { return c_.conducta_.cambiaEnElServidor; }
-    JsonList seleccionadosEnOrden() const override { return seleccionadosDelChatActivo(c_); }
+    JsonList seleccionadosEnOrden() const override { return c_.seleccionadosEnOrden(); }
     void limpiarSeleccion() override { c_.seleccion.limpiar(); }
     void notificar() override { c_.notifyListeners(); }
 
@@ -143,59 +125,70 @@ private:
     WorkspaceController& c_;
 };
 
-WorkspaceController::EnlaceDeMensajes& WorkspaceController::_mensajes() {
-    if (!enlaceDeMensajes_) enlaceDeMensajes_ = std::make_shared<EnlaceDeMensajes>(*this);
-    return *enlaceDeMensajes_;
+WorkspaceController::EnlaceDeMensajes& WorkspaceController::_mensajes() const {
+    if (!mensajes_) mensajes_.reset(new EnlaceDeMensajes(const_cast<WorkspaceController&>(*this)));
+    return *mensajes_;
 }
+
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDeMensajes* enlace) const { delete enlace; }
 
 // ---- Rights ----
 
-bool WorkspaceController::puedoBorrarParaTodos(const Json& message) const {
-    return EdicionYBorrado::puedoBorrarParaTodos(message, clock_.now(), ventanaBorrarParaTodosMs_);
+bool OperacionesDeEdicion::puedoBorrarParaTodos(const Json& message) const {
+    return EdicionYBorrado::puedoBorrarParaTodos(message, controlador().clock_.now(),
+                                                 controlador().ventanaBorrarParaTodosMs_);
 }
 
-bool WorkspaceController::puedoEditar(const Json& message) const {
-    return EdicionYBorrado::puedoEditar(message, clock_.now(), ventanaBorrarParaTodosMs_, ventanaDeEdicionMs_);
+bool OperacionesDeEdicion::puedoEditar(const Json& message) const {
+    return EdicionYBorrado::puedoEditar(message, controlador().clock_.now(), controlador().ventanaBorrarParaTodosMs_,
+                                        controlador().ventanaDeEdicionMs_);
 }
 
-bool WorkspaceController::puedoBorrarSeleccionParaTodos() const {
-    return EdicionYBorrado::puedoBorrarSeleccionParaTodos(seleccionadosDelChatActivo(*this), clock_.now(),
-                                                          ventanaBorrarParaTodosMs_);
+bool OperacionesDeEdicion::puedoBorrarSeleccionParaTodos() const {
+    return EdicionYBorrado::puedoBorrarSeleccionParaTodos(
+        controlador().seleccionadosEnOrden(), controlador().clock_.now(), controlador().ventanaBorrarParaTodosMs_);
 }
 
-QString WorkspaceController::motivoDeBorradoFallido(std::exception_ptr error) {
+QString OperacionesDeEdicion::motivoDeBorradoFallido(std::exception_ptr error) {
     return EdicionYBorrado::motivoDeBorradoFallido(std::move(error));
 }
 
 // ---- Edit, delete, report ----
 
-QCoro::Task<std::optional<QString>> WorkspaceController::editMessage(QString messageId, QString text) {
-    return _mensajes().edicion.editMessage(std::move(messageId), std::move(text));
+QCoro::Task<std::optional<QString>> OperacionesDeEdicion::editMessage(QString messageId, QString text) {
+    return controlador()._mensajes().edicion.editMessage(std::move(messageId), std::move(text));
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::deleteMessage(QString messageId, bool paraTodos) {
-    return _mensajes().edicion.deleteMessage(std::move(messageId), paraTodos);
+QCoro::Task<std::optional<QString>> OperacionesDeEdicion::deleteMessage(QString messageId, bool paraTodos) {
+    return controlador()._mensajes().edicion.deleteMessage(std::move(messageId), paraTodos);
 }
 
-QCoro::Task<ResultadoDeBorrado> WorkspaceController::eliminarVarios(bool paraTodos) {
-    return _mensajes().edicion.eliminarVarios(paraTodos);
+QCoro::Task<ResultadoDeBorrado> OperacionesDeEdicion::eliminarVarios(bool paraTodos) {
+    return controlador()._mensajes().edicion.eliminarVarios(paraTodos);
 }
 
-QCoro::Task<std::optional<QString>> WorkspaceController::denunciarMensaje(QString messageId, QString reason,
-                                                                          QString details) {
-    return _mensajes().edicion.denunciarMensaje(std::move(messageId), std::move(reason), std::move(details));
+QCoro::Task<std::optional<QString>> OperacionesDeEdicion::denunciarMensaje(QString messageId, QString reason,
+                                                                           QString details) {
+    return controlador()._mensajes().edicion.denunciarMensaje(std::move(messageId), std::move(reason),
+                                                              std::move(details));
 }
 
 // ---- Forwarding ----
 
-Json WorkspaceController::forwardContent(const Json& message) { return Reenvios::forwardContent(message); }
+Json OperacionesDeEdicion::forwardContent(const Json& message) { return Reenvios::forwardContent(message); }
 
-int WorkspaceController::forwardMessageTo(const QString& chatId, const Json& message) {
-    return _mensajes().reenvios.forwardMessageTo(chatId, message);
+int OperacionesDeEdicion::forwardMessageTo(const QString& chatId, const Json& message) {
+    return controlador()._mensajes().reenvios.forwardMessageTo(chatId, message);
 }
 
-int WorkspaceController::forwardSelectedToMany(const QStringList& chatIds) {
-    return _mensajes().reenvios.forwardSelectedToMany(chatIds);
+int OperacionesDeEdicion::forwardSelectedToMany(const QStringList& chatIds) {
+    return controlador()._mensajes().reenvios.forwardSelectedToMany(chatIds);
+}
+
+WorkspaceController& OperacionesDeEdicion::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDeEdicion::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
 }
 
 }  // namespace tolvan

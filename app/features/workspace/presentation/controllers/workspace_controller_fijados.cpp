@@ -98,11 +98,12 @@ public:
     BusquedaEnElChat busqueda{*this};
 };
 
-WorkspaceController::EnlaceDeFijados* WorkspaceController::crearFijados(WorkspaceController& c) {
-    return new EnlaceDeFijados(c);
+WorkspaceController::EnlaceDeFijados& WorkspaceController::_fijados() const {
+    if (!fijados_) fijados_.reset(new EnlaceDeFijados(const_cast<WorkspaceController&>(*this)));
+    return *fijados_;
 }
 
-void WorkspaceController::SoltarFijados::operator()(EnlaceDeFijados* enlace) const { delete enlace; }
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDeFijados* enlace) const { delete enlace; }
 
 WorkspaceController& OperacionesDeFijados::controlador() { return static_cast<WorkspaceController&>(*this); }
 
@@ -119,24 +120,24 @@ bool OperacionesDeFijados::puedoFijarMensajes(const Json& chat) const {
 }
 
 std::optional<MensajeFijado> OperacionesDeFijados::mensajeFijadoDe(const QString& chatId) const {
-    return controlador().fijados_->fijados.mensajeFijadoDe(chatId);
+    return controlador()._fijados().fijados.mensajeFijadoDe(chatId);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::fijarMensaje(QString chatId, Json message,
                                                                        PlazoDeFijado plazo) {
-    return controlador().fijados_->fijados.fijarMensaje(std::move(chatId), std::move(message), plazo);
+    return controlador()._fijados().fijados.fijarMensaje(std::move(chatId), std::move(message), plazo);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::desfijarMensaje(QString chatId) {
-    return controlador().fijados_->fijados.desfijarMensaje(std::move(chatId));
+    return controlador()._fijados().fijados.desfijarMensaje(std::move(chatId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::alternarDestacado(QString chatId, Json message) {
-    return controlador().fijados_->fijados.alternarDestacado(std::move(chatId), std::move(message));
+    return controlador()._fijados().fijados.alternarDestacado(std::move(chatId), std::move(message));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::quitarDestacado(QString chatId, QString messageId) {
-    return controlador().fijados_->fijados.quitarDestacado(std::move(chatId), std::move(messageId));
+    return controlador()._fijados().fijados.quitarDestacado(std::move(chatId), std::move(messageId));
 }
 
 QString OperacionesDeFijados::_textoParaFijado(const Json& message) {
@@ -146,35 +147,35 @@ QString OperacionesDeFijados::_textoParaFijado(const Json& message) {
 // ---- The direct chat with a person ----
 
 QCoro::Task<bool> OperacionesDeFijados::openDirectChatWith(QString name, QString userId) {
-    return controlador().fijados_->directo.abrir(std::move(name), std::move(userId));
+    return controlador()._fijados().directo.abrir(std::move(name), std::move(userId));
 }
 
 const std::optional<QString>& OperacionesDeFijados::errorDeChatDirecto() const {
-    return controlador().fijados_->directo.error();
+    return controlador()._fijados().directo.error();
 }
 
 // ---- The search of the open chat ----
 
-void OperacionesDeFijados::openSearch() { controlador().fijados_->busqueda.abrir(); }
+void OperacionesDeFijados::openSearch() { controlador()._fijados().busqueda.abrir(); }
 
-void OperacionesDeFijados::updateSearch(const QString& text) { controlador().fijados_->busqueda.actualizar(text); }
+void OperacionesDeFijados::updateSearch(const QString& text) { controlador()._fijados().busqueda.actualizar(text); }
 
-void OperacionesDeFijados::stepSearch(int step) { controlador().fijados_->busqueda.avanzar(step); }
+void OperacionesDeFijados::stepSearch(int step) { controlador()._fijados().busqueda.avanzar(step); }
 
 std::optional<int> OperacionesDeFijados::searchFocusedIndex() const {
-    return controlador().fijados_->busqueda.indiceEnFoco();
+    return controlador()._fijados().busqueda.indiceEnFoco();
 }
 
-void OperacionesDeFijados::closeSearch() { controlador().fijados_->busqueda.cerrar(); }
+void OperacionesDeFijados::closeSearch() { controlador()._fijados().busqueda.cerrar(); }
 
-bool OperacionesDeFijados::messageSearchOpen() const { return controlador().fijados_->busqueda.abierta(); }
+bool OperacionesDeFijados::messageSearchOpen() const { return controlador()._fijados().busqueda.abierta(); }
 
-const QString& OperacionesDeFijados::messageSearchQuery() const { return controlador().fijados_->busqueda.consulta(); }
+const QString& OperacionesDeFijados::messageSearchQuery() const { return controlador()._fijados().busqueda.consulta(); }
 
 const std::vector<int>& OperacionesDeFijados::messageSearchHits() const {
-    return controlador().fijados_->busqueda.coincidencias();
+    return controlador()._fijados().busqueda.coincidencias();
 }
 
-int OperacionesDeFijados::messageSearchFocus() const { return controlador().fijados_->busqueda.foco(); }
+int OperacionesDeFijados::messageSearchFocus() const { return controlador()._fijados().busqueda.foco(); }
 
 }  // namespace tolvan

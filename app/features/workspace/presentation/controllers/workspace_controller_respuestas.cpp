@@ -74,9 +74,11 @@ public:
 };
 
 WorkspaceController::EnlaceDeRespuestas& WorkspaceController::_respuestas() const {
-    if (!respuestas_) respuestas_ = std::make_shared<EnlaceDeRespuestas>(const_cast<WorkspaceController&>(*this));
+    if (!respuestas_) respuestas_.reset(new EnlaceDeRespuestas(const_cast<WorkspaceController&>(*this)));
     return *respuestas_;
 }
+
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDeRespuestas* enlace) const { delete enlace; }
 
 QString WorkspaceController::_yoEnHistorial() const {
     return profileName_.trimmed().isEmpty() ? QStringLiteral("Vos") : profileName_;

@@ -127,70 +127,110 @@ QCoro::Task<void> WorkspaceController::EnlaceDeVoz::enviarNotaGrabada(QString ch
 
 // ---- Recording ----
 
-void WorkspaceController::startInlineRecording() { notas_->startInlineRecording(); }
+void OperacionesDeVozYStickers::startInlineRecording() { controlador().notas_->startInlineRecording(); }
 
-void WorkspaceController::updateInlineRecordingDrag(double dx) { notas_->updateInlineRecordingDrag(dx); }
-
-void WorkspaceController::updateInlineRecordingDragY(double dy) { notas_->updateInlineRecordingDragY(dy); }
-
-ResultadoDeSoltar WorkspaceController::stopInlineRecording() { return notas_->stopInlineRecording(); }
-
-ResultadoDeSoltar WorkspaceController::cancelInlineRecording() { return notas_->cancelInlineRecording(); }
-
-QCoro::Task<void> WorkspaceController::sendRecordedAudio(int seconds) { return notas_->sendRecordedAudio(seconds); }
-
-QCoro::Task<void> WorkspaceController::discardRecording() { return notas_->discardRecording(); }
-
-QCoro::Task<void> WorkspaceController::stopLockedToPreview() { return notas_->stopLockedToPreview(); }
-
-QCoro::Task<void> WorkspaceController::cancelLockedRecording() { return notas_->cancelLockedRecording(); }
-
-void WorkspaceController::playPreview() { notas_->playPreview(); }
-
-QCoro::Task<void> WorkspaceController::sendPreview() { return notas_->sendPreview(); }
-
-QCoro::Task<void> WorkspaceController::discardPreview() { return notas_->discardPreview(); }
-
-std::vector<double> WorkspaceController::liveAmplitudes() const { return notas_->liveAmplitudes(); }
-
-std::optional<QString> WorkspaceController::previewPath() const { return notas_->previewPath(); }
-
-std::optional<int> WorkspaceController::previewSeconds() const { return notas_->previewSeconds(); }
-
-std::optional<QString> WorkspaceController::rutaDeGrabacion() const { return notas_->rutaDeGrabacion(); }
-
-void WorkspaceController::sendAudioMessage(int seconds, const QString& label) {
-    if (disposed_ || !muestra_) return;
-    muestra_->notaDeVoz(_idDelChatActivo(), seconds, label);
+void OperacionesDeVozYStickers::updateInlineRecordingDrag(double dx) {
+    controlador().notas_->updateInlineRecordingDrag(dx);
 }
+
+void OperacionesDeVozYStickers::updateInlineRecordingDragY(double dy) {
+    controlador().notas_->updateInlineRecordingDragY(dy);
+}
+
+ResultadoDeSoltar OperacionesDeVozYStickers::stopInlineRecording() {
+    return controlador().notas_->stopInlineRecording();
+}
+
+ResultadoDeSoltar OperacionesDeVozYStickers::cancelInlineRecording() {
+    return controlador().notas_->cancelInlineRecording();
+}
+
+QCoro::Task<void> OperacionesDeVozYStickers::sendRecordedAudio(int seconds) {
+    return controlador().notas_->sendRecordedAudio(seconds);
+}
+
+QCoro::Task<void> OperacionesDeVozYStickers::discardRecording() { return controlador().notas_->discardRecording(); }
+
+QCoro::Task<void> OperacionesDeVozYStickers::stopLockedToPreview() {
+    return controlador().notas_->stopLockedToPreview();
+}
+
+QCoro::Task<void> OperacionesDeVozYStickers::cancelLockedRecording() {
+    return controlador().notas_->cancelLockedRecording();
+}
+
+void OperacionesDeVozYStickers::playPreview() { controlador().notas_->playPreview(); }
+
+QCoro::Task<void> OperacionesDeVozYStickers::sendPreview() { return controlador().notas_->sendPreview(); }
+
+QCoro::Task<void> OperacionesDeVozYStickers::discardPreview() { return controlador().notas_->discardPreview(); }
+
+std::vector<double> OperacionesDeVozYStickers::liveAmplitudes() const { return controlador().notas_->liveAmplitudes(); }
+
+std::optional<QString> OperacionesDeVozYStickers::previewPath() const { return controlador().notas_->previewPath(); }
+
+std::optional<int> OperacionesDeVozYStickers::previewSeconds() const { return controlador().notas_->previewSeconds(); }
+
+std::optional<QString> OperacionesDeVozYStickers::rutaDeGrabacion() const {
+    return controlador().notas_->rutaDeGrabacion();
+}
+
+void OperacionesDeVozYStickers::sendAudioMessage(int seconds, const QString& label) {
+    if (controlador().disposed_ || !controlador().muestra_) return;
+    controlador().muestra_->notaDeVoz(controlador()._idDelChatActivo(), seconds, label);
+}
+
+bool OperacionesDeVozYStickers::isRecordingInline() const { return controlador().notas_->isRecordingInline(); }
+
+bool OperacionesDeVozYStickers::isRecordingLocked() const { return controlador().notas_->isRecordingLocked(); }
+
+bool OperacionesDeVozYStickers::recordingCancelled() const { return controlador().notas_->recordingCancelled(); }
+
+bool OperacionesDeVozYStickers::isRecordingPreview() const { return controlador().notas_->isRecordingPreview(); }
+
+int OperacionesDeVozYStickers::inlineRecordingSeconds() const { return controlador().notas_->inlineRecordingSeconds(); }
+
+double OperacionesDeVozYStickers::recordingDragX() const { return controlador().notas_->recordingDragX(); }
+
+double OperacionesDeVozYStickers::recordingDragY() const { return controlador().notas_->recordingDragY(); }
 
 // ---- Playback ----
 
-void WorkspaceController::playChatAudio(int index, int seconds) { notas_->playChatAudio(index, seconds); }
+void OperacionesDeVozYStickers::playChatAudio(int index, int seconds) {
+    controlador().notas_->playChatAudio(index, seconds);
+}
 
-void WorkspaceController::stopChatAudio() { notas_->stopChatAudio(); }
+void OperacionesDeVozYStickers::stopChatAudio() { controlador().notas_->stopChatAudio(); }
 
-void WorkspaceController::pauseChatAudio() { notas_->pauseChatAudio(); }
+void OperacionesDeVozYStickers::pauseChatAudio() { controlador().notas_->pauseChatAudio(); }
 
-void WorkspaceController::seekChatAudio(int index, double fraction, int noteSeconds) {
-    notas_->seekChatAudio(index, fraction, noteSeconds);
+void OperacionesDeVozYStickers::seekChatAudio(int index, double fraction, int noteSeconds) {
+    controlador().notas_->seekChatAudio(index, fraction, noteSeconds);
 }
 
 void WorkspaceController::_retrocederNota(int64_t ms) { notas_->_retrocederNota(ms); }
 
-std::optional<int> WorkspaceController::playingChatAudioIndex() const { return notas_->playingChatAudioIndex(); }
+std::optional<int> OperacionesDeVozYStickers::playingChatAudioIndex() const {
+    return controlador().notas_->playingChatAudioIndex();
+}
 
-std::optional<int> WorkspaceController::loadingChatAudioIndex() const { return notas_->loadingChatAudioIndex(); }
+std::optional<int> OperacionesDeVozYStickers::loadingChatAudioIndex() const {
+    return controlador().notas_->loadingChatAudioIndex();
+}
 
-int WorkspaceController::chatPlaybackSeconds() const { return notas_->chatPlaybackSeconds(); }
+int OperacionesDeVozYStickers::chatPlaybackSeconds() const { return controlador().notas_->chatPlaybackSeconds(); }
 
-double WorkspaceController::chatPlaybackProgress() const { return notas_->chatPlaybackProgress(); }
+double OperacionesDeVozYStickers::chatPlaybackProgress() const { return controlador().notas_->chatPlaybackProgress(); }
 
-int WorkspaceController::duracionDeNota() const { return notas_->duracionDeNota(); }
+int OperacionesDeVozYStickers::duracionDeNota() const { return controlador().notas_->duracionDeNota(); }
 
-std::optional<int> WorkspaceController::audioEnPausaIndex() const { return notas_->audioEnPausaIndex(); }
+std::optional<int> OperacionesDeVozYStickers::audioEnPausaIndex() const {
+    return controlador().notas_->audioEnPausaIndex();
+}
 
-std::optional<int> WorkspaceController::velocidadEnGraciaIndex() const { return notas_->velocidadEnGraciaIndex(); }
+std::optional<int> OperacionesDeVozYStickers::velocidadEnGraciaIndex() const {
+    return controlador().notas_->velocidadEnGraciaIndex();
+}
 
 // ---- Chat switches ----
 
@@ -208,32 +248,41 @@ void WorkspaceController::cerrarChat() {
 
 // ---- Sticker collection ----
 
-const QStringList& WorkspaceController::misStickers() const { return stickers_->misStickers(); }
+const QStringList& OperacionesDeVozYStickers::misStickers() const { return controlador().stickers_->misStickers(); }
 
 const std::set<QString>& WorkspaceController::_stickersAnimados() const { return stickers_->animados(); }
 
-bool WorkspaceController::stickersCargados() const { return stickers_->stickersCargados(); }
+bool OperacionesDeVozYStickers::stickersCargados() const { return controlador().stickers_->stickersCargados(); }
 
-QCoro::Task<void> WorkspaceController::loadStickers(bool forzar) { return stickers_->loadStickers(forzar); }
-
-QCoro::Task<std::optional<QString>> WorkspaceController::uploadSticker(QByteArray bytes, std::optional<QRect> recorte) {
-    return stickers_->uploadSticker(std::move(bytes), recorte);
+QCoro::Task<void> OperacionesDeVozYStickers::loadStickers(bool forzar) {
+    return controlador().stickers_->loadStickers(forzar);
 }
 
-bool WorkspaceController::tengoSticker(const std::optional<QString>& mediaUrl) const {
-    return stickers_->tengoSticker(mediaUrl);
+QCoro::Task<std::optional<QString>> OperacionesDeVozYStickers::uploadSticker(QByteArray bytes,
+                                                                             std::optional<QRect> recorte) {
+    return controlador().stickers_->uploadSticker(std::move(bytes), recorte);
 }
 
-bool WorkspaceController::esStickerFavorito(const std::optional<QString>& mediaUrl) const {
-    return stickers_->esStickerFavorito(mediaUrl);
+bool OperacionesDeVozYStickers::tengoSticker(const std::optional<QString>& mediaUrl) const {
+    return controlador().stickers_->tengoSticker(mediaUrl);
 }
 
-QCoro::Task<bool> WorkspaceController::adoptSticker(QString mediaUrl) {
-    return stickers_->adoptSticker(std::move(mediaUrl));
+bool OperacionesDeVozYStickers::esStickerFavorito(const std::optional<QString>& mediaUrl) const {
+    return controlador().stickers_->esStickerFavorito(mediaUrl);
 }
 
-QCoro::Task<bool> WorkspaceController::marcarStickerFavorito(QString mediaUrl, bool favorito) {
-    return stickers_->marcarStickerFavorito(std::move(mediaUrl), favorito);
+QCoro::Task<bool> OperacionesDeVozYStickers::adoptSticker(QString mediaUrl) {
+    return controlador().stickers_->adoptSticker(std::move(mediaUrl));
+}
+
+QCoro::Task<bool> OperacionesDeVozYStickers::marcarStickerFavorito(QString mediaUrl, bool favorito) {
+    return controlador().stickers_->marcarStickerFavorito(std::move(mediaUrl), favorito);
+}
+
+WorkspaceController& OperacionesDeVozYStickers::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDeVozYStickers::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
 }
 
 }  // namespace tolvan
