@@ -185,15 +185,18 @@ TEST_F(Borrado, DeleteForMeRemovesItFromTheList) {
     EXPECT_TRUE(borradoDelAlmacen("a", "m3"));
 }
 
-TEST_F(Borrado, DeletedForMeStaysGoneWhenACachedPageLandsWhileTheServerIsAsked) {
+TEST_F(Borrado, DeletedForMeStaysGoneWhenAPageLandsWhileTheServerIsAsked) {
     const Json copia = conId("a", "m3").at(0);
     Compuerta compuerta;
     servidor->compuertaDeCambios = &compuerta;
     auto tarea = c->deleteMessage(QStringLiteral("m3"), false);
     ASSERT_TRUE(conId("a", "m3").empty());
-    // The cache still holds it until the server agrees (opening the chat reads it).
-    dentro(c)._fusionarMensajes(QStringLiteral("a"), {copia}, true);
-    EXPECT_TRUE(conId("a", "m3").empty());
+    // The cache still holds it until the server agrees (opening the chat reads it), and a
+    // server page asked before the deletion may still be on its way.
+    for (const bool delDisco : {true, false}) {
+        dentro(c)._fusionarMensajes(QStringLiteral("a"), {copia}, delDisco);
+        EXPECT_TRUE(conId("a", "m3").empty()) << (delDisco ? "cache page" : "server page");
+    }
     compuerta.abrir();
     EXPECT_FALSE(runTask(std::move(tarea)).has_value());
     EXPECT_TRUE(conId("a", "m3").empty());

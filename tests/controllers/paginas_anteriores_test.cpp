@@ -447,10 +447,9 @@ TEST_F(AnterioresConServidor, JumpToAnOldMessageLoadsUntilItAndThePagesEndAtTheF
     runTask(c->loadFromBackend());
     EXPECT_TRUE(runTask(c->traerHastaMensaje(kChat, QString::fromStdString(primeroDeLaRafaga))));
     EXPECT_TRUE(c->mensajesDe(kChat)->buscar(primeroDeLaRafaga));
-    // 50 at the start, then 5 pages of 50. The first page may be asked twice: the jump runs
-    // while the opening load is still writing where the stored stretch starts.
-    EXPECT_GE(paginasPedidas(), 5);
-    EXPECT_LE(paginasPedidas(), 6);
+    // 50 at the start, then 5 older pages of 50, none asked twice: the opening load ends once
+    // the store knows where the stored stretch starts.
+    EXPECT_EQ(paginasPedidas(), 5);
 
     // Down to the chat's first message; then the history ends and nothing more is asked.
     for (int i = 0; i < 5 && c->hayMasAnteriores(kChat); ++i) runTask(c->cargarAnteriores(kChat));

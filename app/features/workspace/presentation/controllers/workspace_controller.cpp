@@ -82,6 +82,8 @@ QCoro::Task<void> WorkspaceController::_tomarWorkspaceDelAcceso() {
 
 WorkspaceController::~WorkspaceController() {
     if (!disposed_) dispose();
+    // A continuation that runs while the members go finds the controller gone.
+    vida_.reset();
 }
 
 WorkspaceRepository* WorkspaceController::repository() const { return servidor_->repositorio(); }

@@ -280,6 +280,9 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
         _sinReaccionesDeBloqueados(m, chat);
         // Points into m: read before m changes.
         const std::string* id = idEnBytesDe(m);
+        // Removed by the user (an unsent message, or one deleted for them while the server is
+        // asked): no page, from the cache or the server, brings it back.
+        if (id && quitados_.count(QString::fromStdString(*id))) continue;
         if (id) {
             if (const auto i = lista.posicionDe(*id)) {
                 if (!delDisco && !_igualProfundo(lista.en(*i), m)) {
@@ -291,12 +294,9 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
             if (!vistos.insert(*id).second) continue;
         }
         if (delDisco) {
-            // Removed by the user, or confirmed by the server after the page was read: the
-            // server's copy stands for it, so it must not come back as a second, failed one.
-            if (id) {
-                const QString qid = QString::fromStdString(*id);
-                if (quitados_.count(qid) || confirmado(qid) || reemplazado(*id)) continue;
-            }
+            // Confirmed by the server after the page was read: the server's copy stands for
+            // it, so it must not come back as a second, failed one.
+            if (id && (confirmado(QString::fromStdString(*id)) || reemplazado(*id))) continue;
             if (estadoEs(m, "pending")) m["status"] = "failed";
             _explicarAdjuntoDelDisco(m);
         }
@@ -519,6 +519,9 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
             const bool b = _fusionarMensajes(chatId, std::move(tanda), false);
             if (a || b) notifyListeners();
         }
+        // The load ends once the store holds the page and its bounds, so that an older page
+        // asked next reads where the stored stretch starts now (its writes are chained).
+        co_await g;
     } catch (...) {
         logLine("chat",
                 QStringLiteral("no se pudo sincronizar %1: %2").arg(chatId, textoDeError(std::current_exception())));
