@@ -300,36 +300,9 @@ Reply messageReceipts(ServerContext& ctx, const Request& request) {
 
 namespace {
 
-// The stored message as one member sees it: their own votes, answer and reaction.
+// The stored message as one member sees it (their own votes, answer and reaction).
 Json messageSeenBy(const Json& stored, const std::string& viewerId) {
-    Json m = WorkspaceState::messageFor(stored, viewerId);
-    auto holds = [&](const Json& people) {
-        if (!people.is_array()) return false;
-        return std::any_of(people.begin(), people.end(), [&](const Json& p) {
-            return p.is_object() && p.value("userId", std::string()) == viewerId;
-        });
-    };
-    if (m.contains("poll") && m["poll"].is_object()) {
-        Json mine = Json::array();
-        for (const auto& option : m["poll"].value("options", Json::array()))
-            if (option.is_object() && holds(option.value("voters", Json()))) mine.push_back(option.value("id", Json()));
-        m["poll"]["myVotes"] = std::move(mine);
-    }
-    if (m.contains("event") && m["event"].is_object() && m["event"].contains("attendance") &&
-        m["event"]["attendance"].is_object()) {
-        Json& attendance = m["event"]["attendance"];
-        Json mine;
-        for (const auto& [key, answer] : {std::pair{"going", "yes"}, {"notGoing", "no"}, {"maybe", "maybe"}})
-            if (holds(attendance.value(key, Json()))) mine = answer;
-        attendance["mine"] = mine;
-    }
-    if (m.contains("reactions") && m["reactions"].is_array()) {
-        Json mine;
-        for (const auto& r : m["reactions"])
-            if (r.is_object() && holds(r.value("users", Json()))) mine = r.value("emoji", Json());
-        m["myReaction"] = mine;
-    }
-    return m;
+    return WorkspaceState::messageFor(stored, viewerId);
 }
 
 // A changed message goes as "message.updated" to the open sockets of the chat's other

@@ -323,6 +323,41 @@ void WorkspaceState::fromJson(const Json& document) {
     counter_ = counter;
 }
 
+namespace {
+
+// Sets what is the viewer's own in a message as they see it: their votes of its poll, their
+// answer to its event and their reaction.
+void marcarLoPropio(Json& m, const std::string& viewerId) {
+    auto holds = [&](const Json& people) {
+        if (!people.is_array()) return false;
+        return std::any_of(people.begin(), people.end(), [&](const Json& p) {
+            return p.is_object() && p.value("userId", std::string()) == viewerId;
+        });
+    };
+    if (m.contains("poll") && m["poll"].is_object()) {
+        Json mine = Json::array();
+        for (const auto& option : m["poll"].value("options", Json::array()))
+            if (option.is_object() && holds(option.value("voters", Json()))) mine.push_back(option.value("id", Json()));
+        m["poll"]["myVotes"] = std::move(mine);
+    }
+    if (m.contains("event") && m["event"].is_object() && m["event"].contains("attendance") &&
+        m["event"]["attendance"].is_object()) {
+        Json& attendance = m["event"]["attendance"];
+        Json mine;
+        for (const auto& [key, answer] : {std::pair{"going", "yes"}, {"notGoing", "no"}, {"maybe", "maybe"}})
+            if (holds(attendance.value(key, Json()))) mine = answer;
+        attendance["mine"] = mine;
+    }
+    if (m.contains("reactions") && m["reactions"].is_array()) {
+        Json mine;
+        for (const auto& r : m["reactions"])
+            if (r.is_object() && holds(r.value("users", Json()))) mine = r.value("emoji", Json());
+        m["myReaction"] = mine;
+    }
+}
+
+}  // namespace
+
 Json WorkspaceState::messageFor(const Json& message, const std::string& viewerId) {
     Json out = Json::object();
     const bool mine = !viewerId.empty() && message.value("senderId", std::string()) == viewerId;
@@ -335,6 +370,7 @@ Json WorkspaceState::messageFor(const Json& message, const std::string& viewerId
         }
     }
     if (!placed) out["isMe"] = mine;
+    marcarLoPropio(out, viewerId);
     return out;
 }
 

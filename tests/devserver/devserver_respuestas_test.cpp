@@ -73,6 +73,24 @@ TEST_F(devserverRespuestas, VoteAnswersTheCallersVotesAndPushesEachReadersOwn) {
     EXPECT_TRUE(socketDemo.nextOfType("message.updated", 300).is_null());
 }
 
+TEST_F(devserverRespuestas, HistoryShowsEachReaderTheirOwnVotesAndReaction) {
+    ASSERT_EQ(
+        server.post("/api/chats/1/messages/encuesta-demo/poll/vote", Json{{"optionIds", {"demo-lunes"}}}, demo.token)
+            .status,
+        200);
+    ASSERT_EQ(server.post("/api/chats/1/messages/2/react", Json{{"emoji", "👍"}}, demo.token).status, 200);
+    auto propio = [&](const DevServer::Session& quien, const std::string& id) {
+        const Json lista = server.get(QStringLiteral("/api/chats/1/messages?limit=1000"), quien.token).json();
+        for (const Json& m : lista)
+            if (m.value("id", "") == id) return m;
+        return Json();
+    };
+    EXPECT_EQ(propio(demo, "encuesta-demo")["poll"]["myVotes"], Json({"demo-lunes"}));
+    EXPECT_EQ(propio(peer, "encuesta-demo")["poll"]["myVotes"], Json({"demo-jueves"}));
+    EXPECT_EQ(propio(demo, "2")["myReaction"], "👍");
+    EXPECT_TRUE(propio(peer, "2")["myReaction"].is_null());
+}
+
 TEST_F(devserverRespuestas, EventAnswerAndChangeReachTheOtherMembers) {
     auto r = server.post("/api/chats/1/messages/evento-1/event/rsvp", Json{{"response", "yes"}}, demo.token);
     ASSERT_EQ(r.status, 200);
