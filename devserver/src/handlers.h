@@ -37,4 +37,13 @@ Reply controlRevoke(ServerContext& ctx, const Request& request);
 Reply controlReceived(ServerContext& ctx, const Request& request);
 Reply controlReset(ServerContext& ctx, const Request& request);
 
+// [creacion] handlers
+// [end creacion] handlers
+// [ediciones] handlers
+// [end ediciones] handlers
+// [tablero] handlers
+// [end tablero] handlers
+// [columnas] handlers
+// [end columnas] handlers
+
 }  // namespace tolvan::devserver::handlers

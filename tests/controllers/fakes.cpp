@@ -482,4 +482,13 @@ QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason
     quizasFallar("reportMessage");
 }
 
+// [creacion] server calls
+// [end creacion] server calls
+// [ediciones] server calls
+// [end ediciones] server calls
+// [tablero] server calls
+// [end tablero] server calls
+// [columnas] server calls
+// [end columnas] server calls
+
 }  // namespace tolvan::test

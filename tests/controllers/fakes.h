@@ -100,6 +100,14 @@ public:
     // Answers `trabajoRegistrado` with `id` and `text` set; the attachments are kept in
     // `adjuntosRegistrados`.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
+    // [creacion] server calls
+    // [end creacion] server calls
+    // [ediciones] server calls
+    // [end ediciones] server calls
+    // [tablero] server calls
+    // [end tablero] server calls
+    // [columnas] server calls
+    // [end columnas] server calls
     // Each waits at `compuertaDeInteracciones` when set, then fails as `fallar` says or
     // answers `respondidos[messageId]` (the message as the server has it; {"id": messageId}
     // when the test set none). The calls are kept in `interacciones`.
@@ -150,6 +158,14 @@ public:
     QStringList subidos;
     JsonList adjuntosRegistrados;
     std::vector<Llamada> llamadas;
+    // [creacion] answers and state
+    // [end creacion] answers and state
+    // [ediciones] answers and state
+    // [end ediciones] answers and state
+    // [tablero] answers and state
+    // [end tablero] answers and state
+    // [columnas] answers and state
+    // [end columnas] answers and state
     Compuerta* compuertaDeInteracciones = nullptr;
     std::map<QString, Json> respondidos;
     // {"op", "chatId", "messageId", and "response", "cancel"/"event", "optionIds" or "emoji"}.

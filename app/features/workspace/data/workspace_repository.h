@@ -165,6 +165,14 @@ public:
 
     // ---- Work log and history ----
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString text);
+    // [creacion] calls
+    // [end creacion] calls
+    // [ediciones] calls
+    // [end ediciones] calls
+    // [tablero] calls
+    // [end tablero] calls
+    // [columnas] calls
+    // [end columnas] calls
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString text);
     QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId);
     QCoro::Task<PaginaDeHistorialCruda> cargarHistorial(QString taskId, std::optional<int64_t> antes);

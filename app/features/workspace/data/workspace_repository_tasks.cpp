@@ -175,4 +175,13 @@ QCoro::Task<PaginaDeHistorialCruda> WorkspaceRepository::cargarHistorial(QString
     co_return page;
 }
 
+// [creacion] calls
+// [end creacion] calls
+// [ediciones] calls
+// [end ediciones] calls
+// [tablero] calls
+// [end tablero] calls
+// [columnas] calls
+// [end columnas] calls
+
 }  // namespace tolvan

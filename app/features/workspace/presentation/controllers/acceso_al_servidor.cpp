@@ -112,4 +112,13 @@ QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason
     co_await repository_.reportMessage(messageId, reason, details);
 }
 
+// [creacion] server calls
+// [end creacion] server calls
+// [ediciones] server calls
+// [end ediciones] server calls
+// [tablero] server calls
+// [end tablero] server calls
+// [columnas] server calls
+// [end columnas] server calls
+
 }  // namespace tolvan

@@ -99,6 +99,14 @@ public:
 
     // A work-log entry of a task with its uploaded attachments; the created entry.
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
+    // [creacion] server calls
+    // [end creacion] server calls
+    // [ediciones] server calls
+    // [end ediciones] server calls
+    // [tablero] server calls
+    // [end tablero] server calls
+    // [columnas] server calls
+    // [end columnas] server calls
 
     // An event answer ("yes", "no", "maybe"; nothing withdraws it), an event change (the
     // cancellation, or the event's payload) and a poll vote (the whole selection) answer the
@@ -151,6 +159,14 @@ public:
     QCoro::Task<JsonList> stickers() override;
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
+    // [creacion] server calls
+    // [end creacion] server calls
+    // [ediciones] server calls
+    // [end ediciones] server calls
+    // [tablero] server calls
+    // [end tablero] server calls
+    // [columnas] server calls
+    // [end columnas] server calls
     QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
     QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
     QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;

@@ -233,4 +233,13 @@ QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
     co_return;
 }
 
+// [creacion] server calls
+// [end creacion] server calls
+// [ediciones] server calls
+// [end ediciones] server calls
+// [tablero] server calls
+// [end tablero] server calls
+// [columnas] server calls
+// [end columnas] server calls
+
 }  // namespace tolvan

@@ -62,6 +62,14 @@ public:
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     // Fails as without a connection: work logs need the server.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
+    // [creacion] server calls
+    // [end creacion] server calls
+    // [ediciones] server calls
+    // [end ediciones] server calls
+    // [tablero] server calls
+    // [end tablero] server calls
+    // [columnas] server calls
+    // [end columnas] server calls
     // The demo workspace keeps answers, votes and reactions locally and refuses event
     // changes before asking: these are never called and fail as without a connection.
     QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;

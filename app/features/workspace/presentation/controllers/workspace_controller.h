@@ -21,10 +21,14 @@
 //   workspace_controller_fijados.cpp    pins and stars, direct chats, in-chat search
 //   workspace_controller_borrado.cpp    edits, deletions, reports, forwarding
 //   workspace_controller_anteriores.cpp older pages and the jump to a message
+//   workspace_controller_creacion.cpp   task creation
+//   workspace_controller_ediciones.cpp  task edits and their sync
+//   workspace_controller_tablero.cpp    board moves, labels, column order, a group's board
+//   workspace_controller_columnas.cpp   per-state columns, work log, lending tasks
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
 // LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, the send road's under send/, and
 // the voice notes, NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there;
-// the message operations' under mensajes/). The operations of some areas are declared in
+// the message operations' under mensajes/, the tasks' under tareas/). The operations of some areas are declared in
 // bases of their own (Operaciones…: one header per area, a base of this class only), so
 // that this header stays readable; callers see them as the controller's.
 
@@ -44,6 +48,10 @@
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
 #include "features/workspace/presentation/controllers/opciones_del_workspace.h"
+#include "features/workspace/presentation/controllers/operaciones_de_columnas_y_trabajo.h"
+#include "features/workspace/presentation/controllers/operaciones_de_tablero.h"
+#include "features/workspace/presentation/controllers/operaciones_de_edicion_de_tareas.h"
+#include "features/workspace/presentation/controllers/operaciones_de_creacion_de_tareas.h"
 #include "features/workspace/presentation/controllers/operaciones_de_voz_y_stickers.h"
 #include "features/workspace/presentation/controllers/operaciones_de_anteriores.h"
 #include "features/workspace/presentation/controllers/operaciones_de_edicion.h"
@@ -114,7 +122,11 @@ class WorkspaceController : public QObject,
                             public OperacionesDeRespuestas,
                             public OperacionesDeEdicion,
                             public OperacionesDeAnteriores,
-                            public OperacionesDeVozYStickers {
+                            public OperacionesDeVozYStickers,
+                            public OperacionesDeCreacionDeTareas,
+                            public OperacionesDeEdicionDeTareas,
+                            public OperacionesDeTablero,
+                            public OperacionesDeColumnasYTrabajo {
     Q_OBJECT
     // The signals below carry message maps; moc's output needs the whole JSON type.
     Q_MOC_INCLUDE(<nlohmann / json.hpp>)
@@ -470,6 +482,10 @@ private:
 
 private:
     friend class EventosDelControlador;
+    friend class OperacionesDeColumnasYTrabajo;
+    friend class OperacionesDeTablero;
+    friend class OperacionesDeEdicionDeTareas;
+    friend class OperacionesDeCreacionDeTareas;
     friend class OperacionesDeVozYStickers;
     friend class OperacionesDeAnteriores;
     friend class OperacionesDeEdicion;
@@ -530,6 +546,10 @@ private:
     class EnlaceDeFijados;
     class EnlaceDeMensajes;
     class EnlaceDeAnteriores;
+    class EnlaceDeColumnas;
+    class EnlaceDeTablero;
+    class EnlaceDeEdiciones;
+    class EnlaceDeCreacion;
     struct BorrarEnlace {
         void operator()(EnlaceDeEnvios* enlace) const;
         void operator()(EnlaceDeVoz* enlace) const;
@@ -537,6 +557,10 @@ private:
         void operator()(EnlaceDeFijados* enlace) const;
         void operator()(EnlaceDeMensajes* enlace) const;
         void operator()(EnlaceDeAnteriores* enlace) const;
+        void operator()(EnlaceDeColumnas* enlace) const;
+        void operator()(EnlaceDeTablero* enlace) const;
+        void operator()(EnlaceDeEdiciones* enlace) const;
+        void operator()(EnlaceDeCreacion* enlace) const;
     };
 
     void _reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message);
@@ -547,6 +571,10 @@ private:
     EnlaceDeFijados& _fijados() const;
     EnlaceDeMensajes& _mensajes() const;
     EnlaceDeAnteriores& _anteriores() const;
+    EnlaceDeColumnas& _columnas() const;
+    EnlaceDeTablero& _tablero() const;
+    EnlaceDeEdiciones& _ediciones() const;
+    EnlaceDeCreacion& _creacion() const;
 
     // ---- The send road: private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
@@ -745,6 +773,10 @@ private:
     mutable std::unique_ptr<EnlaceDeFijados, BorrarEnlace> fijados_;
     mutable std::unique_ptr<EnlaceDeMensajes, BorrarEnlace> mensajes_;
     mutable std::unique_ptr<EnlaceDeAnteriores, BorrarEnlace> anteriores_;
+    mutable std::unique_ptr<EnlaceDeColumnas, BorrarEnlace> columnas_;
+    mutable std::unique_ptr<EnlaceDeTablero, BorrarEnlace> tablero_;
+    mutable std::unique_ptr<EnlaceDeEdiciones, BorrarEnlace> ediciones_;
+    mutable std::unique_ptr<EnlaceDeCreacion, BorrarEnlace> creacion_;
 };
 
 // Removes the keys only this device may set (local file paths, in-memory bytes, upload

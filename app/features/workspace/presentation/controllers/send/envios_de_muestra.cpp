@@ -12,12 +12,15 @@ namespace tolvan {
 
 namespace {
 
-std::string utf8(const QString& s) { return s.toStdString(); }
-
 // The fields every demo attachment starts with: the user's, "now", 10 % uploaded.
 Json mensajeDeMuestra(const QString& id, const char* tipo, const QString& texto) {
-    return Json{{"id", utf8(id)},        {"sender", "Tú"},  {"text", utf8(texto)}, {"type", tipo},
-                {"uploadProgress", 0.1}, {"time", "Ahora"}, {"isMe", true}};
+    return Json{{"id", id.toStdString()},
+                {"sender", "Tú"},
+                {"text", texto.toStdString()},
+                {"type", tipo},
+                {"uploadProgress", 0.1},
+                {"time", "Ahora"},
+                {"isMe", true}};
 }
 
 Json::binary_t binarioDe(const QByteArray& bytes) {
@@ -54,7 +57,7 @@ void EnviosDeMuestra::captura(const QString& chatId, const QByteArray& png) {
 
 void EnviosDeMuestra::archivo(const QString& chatId, const QString& fileName, const QString& sizeLabel) {
     Json m = mensajeDeMuestra(anfitrion_.nuevoIdDeTexto(), "file", fileName);
-    m["size"] = utf8(sizeLabel);
+    m["size"] = sizeLabel.toStdString();
     mostrarYSubir(chatId, std::move(m), QStringLiteral("[Archivo: ") + fileName + QStringLiteral("]"), 200,
                   QStringLiteral("[Archivo Adjunto: Archivo - ") + fileName + QStringLiteral("]"), 0.2);
 }
