@@ -22,36 +22,6 @@ namespace {
 
 const char* const kRutaDeBorrado = "DELETE /api/chats/<chatId>/messages/<messageId>";
 
-// A second person signed in to the same server, with their own session, repository, cache
-// and controller.
-class OtroCliente {
-public:
-    explicit OtroCliente(const DevServer::Session& sesion) {
-        EXPECT_TRUE(dir.isValid());
-        runTask(store.save(sesion.token, sesion.userId));
-        almacen = std::make_shared<SqliteLocalStore>(dir.path());
-        runTask(almacen->init());
-        WorkspaceController::Opciones o;
-        o.repository = &repo;
-        o.deviceToken = sesion.token;
-        o.localStore = almacen;
-        c = std::make_unique<WorkspaceController>(o);
-    }
-    ~OtroCliente() {
-        c->dispose();
-        c.reset();
-        runTask(almacen->loadChats());  // lets the last writes of dispose() finish
-    }
-
-    QTemporaryDir dir;
-    MemoryTokenStorage storage;
-    SessionStore store{storage};
-    ApiClient client{store};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    std::unique_ptr<WorkspaceController> c;
-};
-
 class BorradoConServidor : public ConServidorDePrueba {
 protected:
     static void conectar(WorkspaceController& w) {

@@ -62,4 +62,35 @@ protected:
     std::unique_ptr<WorkspaceController> c;
 };
 
+// A second person signed in to the same server, with their own session, repository, cache
+// and controller (built, not loaded).
+class OtroCliente {
+public:
+    explicit OtroCliente(const DevServer::Session& sesion) : token(sesion.token) {
+        EXPECT_TRUE(dir.isValid());
+        runTask(store.save(sesion.token, sesion.userId));
+        almacen = std::make_shared<SqliteLocalStore>(dir.path());
+        runTask(almacen->init());
+        WorkspaceController::Opciones o;
+        o.repository = &repo;
+        o.deviceToken = sesion.token;
+        o.localStore = almacen;
+        c = std::make_unique<WorkspaceController>(std::move(o));
+    }
+    ~OtroCliente() {
+        c->dispose();
+        c.reset();
+        runTask(almacen->loadChats());  // lets the last writes of dispose() finish
+    }
+
+    QString token;
+    QTemporaryDir dir;
+    MemoryTokenStorage storage;
+    SessionStore store{storage};
+    ApiClient client{store};
+    WorkspaceRepository repo{client};
+    std::shared_ptr<SqliteLocalStore> almacen;
+    std::unique_ptr<WorkspaceController> c;
+};
+
 }  // namespace tolvan::test
