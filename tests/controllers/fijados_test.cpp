@@ -118,7 +118,7 @@ TEST(ReglasDeFijado, EligibilityAndPreviewText) {
     };
     for (const auto& caso : casos) {
         EXPECT_EQ(WorkspaceController::sePuedeFijar(caso.message), caso.fijable) << caso.message.dump();
-        EXPECT_EQ(WorkspaceController::_textoParaFijado(caso.message).toStdString(), caso.vista) << caso.message.dump();
+        EXPECT_EQ(FijadosYDestacados::textoParaFijado(caso.message).toStdString(), caso.vista) << caso.message.dump();
     }
 }
 

@@ -20,7 +20,6 @@ using JsonList = std::vector<Json>;
 class OperacionesDeAnteriores {
 public:
     QCoro::Task<bool> cargarAnteriores(QString chatId);
-    QCoro::Task<bool> _cargarAnteriores(QString chatId, int intentos);
     QCoro::Task<bool> traerHastaMensaje(QString chatId, QString messageId);
     bool cargandoAnteriores(const QString& chatId) const;
     bool hayMasAnteriores(const QString& chatId) const;

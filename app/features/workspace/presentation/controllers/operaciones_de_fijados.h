@@ -26,7 +26,6 @@ public:
     QCoro::Task<std::optional<QString>> desfijarMensaje(QString chatId);
     QCoro::Task<std::optional<QString>> alternarDestacado(QString chatId, Json message);
     QCoro::Task<std::optional<QString>> quitarDestacado(QString chatId, QString messageId);
-    static QString _textoParaFijado(const Json& message);
     // The direct chat with a person (mensajes/apertura_de_chat_directo.h).
     QCoro::Task<bool> openDirectChatWith(QString name, QString userId);
     const std::optional<QString>& errorDeChatDirecto() const;

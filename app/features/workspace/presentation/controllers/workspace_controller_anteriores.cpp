@@ -75,10 +75,6 @@ QCoro::Task<bool> OperacionesDeAnteriores::cargarAnteriores(QString chatId) {
     return controlador()._anteriores().paginas.cargarAnteriores(std::move(chatId));
 }
 
-QCoro::Task<bool> OperacionesDeAnteriores::_cargarAnteriores(QString chatId, int intentos) {
-    return controlador()._anteriores().paginas._cargarAnteriores(std::move(chatId), intentos);
-}
-
 QCoro::Task<bool> OperacionesDeAnteriores::traerHastaMensaje(QString chatId, QString messageId) {
     return controlador()._anteriores().paginas.traerHastaMensaje(std::move(chatId), std::move(messageId));
 }

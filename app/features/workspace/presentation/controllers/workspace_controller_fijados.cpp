@@ -140,10 +140,6 @@ QCoro::Task<std::optional<QString>> OperacionesDeFijados::quitarDestacado(QStrin
     return controlador()._fijados().fijados.quitarDestacado(std::move(chatId), std::move(messageId));
 }
 
-QString OperacionesDeFijados::_textoParaFijado(const Json& message) {
-    return FijadosYDestacados::textoParaFijado(message);
-}
-
 // ---- The direct chat with a person ----
 
 QCoro::Task<bool> OperacionesDeFijados::openDirectChatWith(QString name, QString userId) {
