@@ -81,5 +81,17 @@ TEST_F(PantallaDelControladorTest, OpeningAChatClosesTheTaskDetails) {
     c->setPantalla(nullptr);
 }
 
+TEST_F(PantallaDelControladorTest, OpeningTheDirectChatWithAPersonShowsTheChatList) {
+    Json directo = chatCon("d");
+    directo["peerUserId"] = "u-ana";
+    crear(false, JsonList{chatCon("a"), directo});
+    c->setPantalla(&pantalla);
+    pantalla.setLeftPanelMode(QStringLiteral("contactos"));
+    EXPECT_TRUE(runTask(c->openDirectChatWith(QStringLiteral("Ana"), QStringLiteral("u-ana"))));
+    EXPECT_EQ(c->activeChatId(), "d");
+    EXPECT_EQ(pantalla.leftPanelMode(), "chats");
+    c->setPantalla(nullptr);
+}
+
 }  // namespace
 }  // namespace tolvan::test
