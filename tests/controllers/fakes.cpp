@@ -489,6 +489,88 @@ QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason
 // [tablero] server calls
 // [end tablero] server calls
 // [columnas] server calls
+QCoro::Task<Json> ServidorFalso::pedirColumnas(Json pedido, QString clave, Json respuesta) {
+    const std::string op = pedido.value("op", std::string());
+    anotar(op, clave);
+    pedidosDeColumnas.push_back(std::move(pedido));
+    if (compuertaDeColumnas) co_await *compuertaDeColumnas;
+    quizasFallar(op);
+    co_return respuesta;
+}
+
+QCoro::Task<Json> ServidorFalso::crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) {
+    Json pedido{{"op", "crearColumnaDeTablero"},
+                {"chatId", chatId.toStdString()},
+                {"nombre", nombre.toStdString()},
+                {"estado", estado.name().toStdString()}};
+    auto t = pedirColumnas(std::move(pedido), chatId, respuestaDeColumnas);
+    co_return co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
+                                                         std::optional<TaskWorkflow> estado) {
+    Json pedido{{"op", "cambiarColumnaDeTablero"}, {"columnaId", columnaId.toStdString()}};
+    if (nombre) pedido["nombre"] = nombre->toStdString();
+    if (estado) pedido["estado"] = estado->name().toStdString();
+    auto t = pedirColumnas(std::move(pedido), columnaId, respuestaDeColumnas);
+    co_return co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) {
+    Json pedido{{"op", "borrarColumnaDeTablero"}, {"columnaId", columnaId.toStdString()}};
+    if (destino) pedido["destino"] = destino->toStdString();
+    auto t = pedirColumnas(std::move(pedido), columnaId, respuestaDeColumnas);
+    co_return co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) {
+    Json lista = Json::array();
+    for (const auto& id : ids) lista.push_back(id.toStdString());
+    Json pedido{{"op", "ordenarColumnasDeTablero"},
+                {"chatId", chatId.toStdString()},
+                {"estado", estado.name().toStdString()},
+                {"ids", std::move(lista)}};
+    auto t = pedirColumnas(std::move(pedido), chatId, respuestaDeColumnas);
+    co_return co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                            std::optional<int> position) {
+    Json pedido{
+        {"op", "moverTareaAColumnaDeEstado"}, {"taskId", taskId.toStdString()}, {"columnaId", columnaId.toStdString()}};
+    if (position) pedido["position"] = *position;
+    Json respuesta{{"id", taskId.toStdString()}};
+    auto t = pedirColumnas(std::move(pedido), taskId, std::move(respuesta));
+    co_return co_await t;
+}
+
+QCoro::Task<void> ServidorFalso::ponerPosicionDeTarea(QString taskId, int position) {
+    Json pedido{{"op", "ponerPosicionDeTarea"}, {"taskId", taskId.toStdString()}, {"position", position}};
+    auto t = pedirColumnas(std::move(pedido), taskId, Json());
+    co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::editarTrabajo(QString taskId, QString entryId, QString texto) {
+    Json pedido{{"op", "editarTrabajo"},
+                {"taskId", taskId.toStdString()},
+                {"entryId", entryId.toStdString()},
+                {"text", texto.toStdString()}};
+    auto t = pedirColumnas(std::move(pedido), taskId, trabajoEditado);
+    co_return co_await t;
+}
+
+QCoro::Task<void> ServidorFalso::borrarTrabajo(QString taskId, QString entryId) {
+    Json pedido{{"op", "borrarTrabajo"}, {"taskId", taskId.toStdString()}, {"entryId", entryId.toStdString()}};
+    auto t = pedirColumnas(std::move(pedido), taskId, Json());
+    co_await t;
+}
+
+QCoro::Task<Json> ServidorFalso::cargarHistorial(QString taskId, std::optional<int64_t> antes) {
+    Json pedido{{"op", "cargarHistorial"}, {"taskId", taskId.toStdString()}};
+    if (antes) pedido["antes"] = *antes;
+    auto t = pedirColumnas(std::move(pedido), taskId, historial);
+    co_return co_await t;
+}
 // [end columnas] server calls
 
 }  // namespace tolvan::test

@@ -107,6 +107,21 @@ public:
     // [tablero] server calls
     // [end tablero] server calls
     // [columnas] server calls
+    // Each is recorded (`anotar`, with the chat or column id) and in `pedidosDeColumnas`
+    // ({"op", and the arguments by name}); honours `fallar`; with `compuertaDeColumnas` set
+    // it waits there first. The column calls answer `respuestaDeColumnas`, the history
+    // `historial` ({"entradas", "hayMas"}), an edit `trabajoEditado`.
+    QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;
+    QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
+                                              std::optional<TaskWorkflow> estado) override;
+    QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) override;
+    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) override;
+    QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                 std::optional<int> position) override;
+    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override;
+    QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
+    QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
+    QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
     // [end columnas] server calls
     // Each waits at `compuertaDeInteracciones` when set, then fails as `fallar` says or
     // answers `respondidos[messageId]` (the message as the server has it; {"id": messageId}
@@ -165,6 +180,13 @@ public:
     // [tablero] answers and state
     // [end tablero] answers and state
     // [columnas] answers and state
+    JsonList pedidosDeColumnas;
+    Json respuestaDeColumnas = Json::object();
+    Json historial = Json{{"entradas", Json::array()}, {"hayMas", false}};
+    Json trabajoEditado = Json::object();
+    Compuerta* compuertaDeColumnas = nullptr;
+    // The common road of the calls above: records, waits, fails or answers `respuesta`.
+    QCoro::Task<Json> pedirColumnas(Json pedido, QString clave, Json respuesta);
     // [end columnas] answers and state
     Compuerta* compuertaDeInteracciones = nullptr;
     std::map<QString, Json> respondidos;

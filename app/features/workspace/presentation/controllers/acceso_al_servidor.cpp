@@ -119,6 +119,48 @@ QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason
 // [tablero] server calls
 // [end tablero] server calls
 // [columnas] server calls
+QCoro::Task<Json> AccesoPorRest::crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) {
+    co_return co_await repository_.crearColumnaDeTablero(chatId, nombre, estado);
+}
+
+QCoro::Task<Json> AccesoPorRest::cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
+                                                         std::optional<TaskWorkflow> estado) {
+    co_return co_await repository_.cambiarColumnaDeTablero(columnaId, nombre, estado);
+}
+
+QCoro::Task<Json> AccesoPorRest::borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) {
+    co_return co_await repository_.borrarColumnaDeTablero(columnaId, destino);
+}
+
+QCoro::Task<Json> AccesoPorRest::ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) {
+    co_return co_await repository_.ordenarColumnasDeTablero(chatId, estado, ids);
+}
+
+QCoro::Task<Json> AccesoPorRest::moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                            std::optional<int> position) {
+    co_return co_await repository_.moverTareaAColumna(taskId, columnaId, position);
+}
+
+QCoro::Task<void> AccesoPorRest::ponerPosicionDeTarea(QString taskId, int position) {
+    Json campos{{"position", position}};
+    auto pedido = repository_.patchMilestone(taskId, std::move(campos));
+    co_await pedido;
+}
+
+QCoro::Task<Json> AccesoPorRest::editarTrabajo(QString taskId, QString entryId, QString texto) {
+    co_return co_await repository_.editarTrabajo(taskId, entryId, texto);
+}
+
+QCoro::Task<void> AccesoPorRest::borrarTrabajo(QString taskId, QString entryId) {
+    co_await repository_.borrarTrabajo(taskId, entryId);
+}
+
+QCoro::Task<Json> AccesoPorRest::cargarHistorial(QString taskId, std::optional<int64_t> antes) {
+    const PaginaDeHistorialCruda pagina = co_await repository_.cargarHistorial(taskId, antes);
+    Json entradas = Json::array();
+    for (const auto& e : pagina.entradas) entradas.push_back(e);
+    co_return Json{{"entradas", std::move(entradas)}, {"hayMas", pagina.hayMas}};
+}
 // [end columnas] server calls
 
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "features/workspace/domain/models/availability.h"
+#include "features/workspace/domain/models/task_workflow.h"
 
 #include <QByteArray>
 #include <QString>
@@ -106,6 +107,22 @@ public:
     // [tablero] server calls
     // [end tablero] server calls
     // [columnas] server calls
+    // The per-state columns of a group: each answers the server's reply as it came (the
+    // board under "tablero", or the board itself with its "estados").
+    virtual QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) = 0;
+    virtual QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
+                                                      std::optional<TaskWorkflow> estado) = 0;
+    virtual QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) = 0;
+    virtual QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) = 0;
+    // A task into a per-state column ("base:" ids included), and a task's order in its column.
+    virtual QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                         std::optional<int> position) = 0;
+    virtual QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) = 0;
+    // The work log: an edited entry's map, a deletion, and a page of the task's history as
+    // {"entradas": [maps], "hayMas": bool}, newest first, older than `antes` when given.
+    virtual QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) = 0;
+    virtual QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) = 0;
+    virtual QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) = 0;
     // [end columnas] server calls
 
     // An event answer ("yes", "no", "maybe"; nothing withdraws it), an event change (the
@@ -166,6 +183,17 @@ public:
     // [tablero] server calls
     // [end tablero] server calls
     // [columnas] server calls
+    QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;
+    QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
+                                              std::optional<TaskWorkflow> estado) override;
+    QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) override;
+    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) override;
+    QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                 std::optional<int> position) override;
+    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override;
+    QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
+    QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
+    QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
     // [end columnas] server calls
     QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
     QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;

@@ -240,6 +240,51 @@ QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
 // [tablero] server calls
 // [end tablero] server calls
 // [columnas] server calls
+QCoro::Task<Json> AccesoDeMuestra::crearColumnaDeTablero(QString, QString, TaskWorkflow) {
+    throw sinConexion("Crear columnas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::cambiarColumnaDeTablero(QString, std::optional<QString>,
+                                                           std::optional<TaskWorkflow>) {
+    throw sinConexion("Cambiar columnas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::borrarColumnaDeTablero(QString, std::optional<QString>) {
+    throw sinConexion("Borrar columnas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::ordenarColumnasDeTablero(QString, TaskWorkflow, QStringList) {
+    throw sinConexion("Ordenar columnas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::moverTareaAColumnaDeEstado(QString, QString, std::optional<int>) {
+    throw sinConexion("Mover tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::ponerPosicionDeTarea(QString, int) {
+    throw sinConexion("Ordenar tareas necesita el server");
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::editarTrabajo(QString, QString, QString) {
+    throw sinConexion("Editar trabajo necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::borrarTrabajo(QString, QString) {
+    throw sinConexion("Borrar trabajo necesita el server");
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::cargarHistorial(QString, std::optional<int64_t>) {
+    throw sinConexion("El historial necesita el server");
+    co_return Json();
+}
 // [end columnas] server calls
 
 }  // namespace tolvan

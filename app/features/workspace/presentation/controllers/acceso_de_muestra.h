@@ -69,6 +69,18 @@ public:
     // [tablero] server calls
     // [end tablero] server calls
     // [columnas] server calls
+    // The demo never calls these: they fail as without a connection.
+    QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;
+    QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
+                                              std::optional<TaskWorkflow> estado) override;
+    QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) override;
+    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) override;
+    QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                 std::optional<int> position) override;
+    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override;
+    QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
+    QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
+    QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
     // [end columnas] server calls
     // The demo workspace keeps answers, votes and reactions locally and refuses event
     // changes before asking: these are never called and fail as without a connection.

@@ -1,6 +1,10 @@
-// The workspace controller's the per-state columns of a group, the work log and lending tasks from my board: the link to the companions that do the work, and the
-// operations forwarded to them.
+// The workspace controller's per-state columns of a group, work log and lending of tasks
+// from my board: the link to the companions that do the work, and the operations forwarded
+// to them.
 
+#include "core/net/api_exception.h"
+#include "features/workspace/presentation/controllers/tareas/prestamo_de_tareas.h"
+#include "features/workspace/presentation/controllers/tareas/seguimiento_de_tareas.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -8,12 +12,72 @@
 namespace tolvan {
 
 // The controller's side of the companions' interfaces.
-class WorkspaceController::EnlaceDeColumnas final {
+class WorkspaceController::EnlaceDeColumnas final : public ColumnasPorEstadoDelGrupo::Anfitrion,
+                                                    public SeguimientoDeTareas::Anfitrion,
+                                                    public PrestamoDeTareas::Anfitrion {
 public:
-    explicit EnlaceDeColumnas(WorkspaceController& c) : c_(c) {}
+    explicit EnlaceDeColumnas(WorkspaceController& c) : c_(c), columnas(*this), seguimiento(*this), prestamo(*this) {}
+
+    bool descartado() const override { return c_.disposed_; }
+    std::weak_ptr<int> vida() const override { return c_.vida_; }
+    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
+        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
+    }
+    int64_t ahoraMs() const override { return c_.clock_.now(); }
+    void notificar() override { c_.notifyListeners(); }
+
+    std::optional<Json> chatActivo() const override {
+        if (c_.chats().empty()) return std::nullopt;
+        return c_.activeChat();
+    }
+    std::optional<Json> chat(const QString& chatId) const override {
+        const Json* ch = c_._chatPorId(chatId);
+        if (!ch) return std::nullopt;
+        return *ch;
+    }
+    void ponerTablero(const QString& chatId, const TableroPorEstado& tablero) override {
+        Json* ch = c_._chatPorId(chatId);
+        if (!ch) return;
+        tablero.escribirEnChat(*ch);
+        c_._persistChat(chatId);
+    }
+    void ponerTareas(const QString& chatId, Json tareas) override {
+        Json* ch = c_._chatPorId(chatId);
+        if (!ch) return;
+        (*ch)["milestones"] = std::move(tareas);
+        c_._persistChat(chatId);
+    }
+    void ponerListas(const QString& chatId, Json labels, std::optional<Json> orden, Json tareas) override {
+        Json* ch = c_._chatPorId(chatId);
+        if (!ch) return;
+        (*ch)["labels"] = std::move(labels);
+        if (orden)
+            (*ch)["boardColumnOrder"] = std::move(*orden);
+        else
+            ch->erase("boardColumnOrder");
+        (*ch)["milestones"] = std::move(tareas);
+        c_._persistChat(chatId);
+    }
+    // The controller keeps no selected task of its own yet: the task detail reads the
+    // chat's copy, which the move has already replaced.
+    void refrescarSeleccionada(const QString&, const QString&) override {}
+
+    const std::vector<Json>& chatsEnLista() const override { return c_.chats(); }
+    std::optional<QString> miUserId() const override { return c_.myUserId_; }
+
+    QCoro::Task<QString> chatPropioParaTareas() override {
+        for (const auto& ch : c_.chats())
+            if (ch.is_object() && ch.value("isSelf", false) && ch.contains("id") && ch["id"].is_string())
+                co_return QString::fromStdString(ch["id"].get<std::string>());
+        throw ApiException(std::nullopt, QStringLiteral("El chat propio no está en la lista"));
+    }
+
+    ColumnasPorEstadoDelGrupo columnas;
+    SeguimientoDeTareas seguimiento;
+    PrestamoDeTareas prestamo;
 
 private:
-    [[maybe_unused]] WorkspaceController& c_;
+    WorkspaceController& c_;
 };
 
 WorkspaceController::EnlaceDeColumnas& WorkspaceController::_columnas() const {
@@ -27,6 +91,96 @@ WorkspaceController& OperacionesDeColumnasYTrabajo::controlador() { return stati
 
 const WorkspaceController& OperacionesDeColumnasYTrabajo::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
+}
+
+// ---- Per-state columns ----
+
+QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>>
+OperacionesDeColumnasYTrabajo::crearColumnaPorEstado(QString nombre, TaskWorkflow estado) {
+    return controlador()._columnas().columnas.crearColumnaPorEstado(std::move(nombre), estado);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::renombrarColumnaPorEstado(QString columnaId,
+                                                                                             QString nombre) {
+    return controlador()._columnas().columnas.renombrarColumnaPorEstado(std::move(columnaId), std::move(nombre));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::moverColumnaEnSuEstado(QString columnaId, int paso) {
+    return controlador()._columnas().columnas.moverColumnaEnSuEstado(std::move(columnaId), paso);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::ordenarColumnasDeEstado(TaskWorkflow estado,
+                                                                                           QStringList ids) {
+    return controlador()._columnas().columnas.ordenarColumnasDeEstado(estado, std::move(ids));
+}
+
+QCoro::Task<PasoDeColumna> OperacionesDeColumnasYTrabajo::pasarColumnaAEstado(QString columnaId, TaskWorkflow estado) {
+    return controlador()._columnas().columnas.pasarColumnaAEstado(std::move(columnaId), estado);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::deshacerPasoDeColumna(PasoDeColumna paso) {
+    return controlador()._columnas().columnas.deshacerPasoDeColumna(std::move(paso));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::borrarColumnaPorEstado(
+    QString columnaId, std::optional<QString> destino) {
+    return controlador()._columnas().columnas.borrarColumnaPorEstado(std::move(columnaId), std::move(destino));
+}
+
+QCoro::Task<bool> OperacionesDeColumnasYTrabajo::moverTareaAColumnaPorEstado(QString taskId, ColumnaDeEstado columna,
+                                                                             std::optional<QStringList> orden) {
+    return controlador()._columnas().columnas.moverTareaAColumnaPorEstado(std::move(taskId), std::move(columna),
+                                                                          std::move(orden));
+}
+
+// ---- Work log ----
+
+bool OperacionesDeColumnasYTrabajo::puedeRegistrarEnTarea(const QString& taskId) const {
+    return controlador()._columnas().seguimiento.puedeRegistrarEnTarea(taskId);
+}
+
+std::optional<Json> OperacionesDeColumnasYTrabajo::tareaPorId(const QString& taskId) const {
+    return controlador()._columnas().seguimiento.tareaPorId(taskId);
+}
+
+QCoro::Task<EntradaDeHistorial> OperacionesDeColumnasYTrabajo::editarTrabajo(QString taskId, QString entryId,
+                                                                             QString texto) {
+    return controlador()._columnas().seguimiento.editarTrabajo(std::move(taskId), std::move(entryId), std::move(texto));
+}
+
+QCoro::Task<void> OperacionesDeColumnasYTrabajo::borrarTrabajo(QString taskId, QString entryId) {
+    return controlador()._columnas().seguimiento.borrarTrabajo(std::move(taskId), std::move(entryId));
+}
+
+QCoro::Task<PaginaDeHistorial> OperacionesDeColumnasYTrabajo::cargarHistorial(QString taskId,
+                                                                              std::optional<int64_t> cursor) {
+    return controlador()._columnas().seguimiento.cargarHistorial(std::move(taskId), cursor);
+}
+
+// ---- Lending ----
+
+QCoro::Task<bool> OperacionesDeColumnasYTrabajo::prestarTareaASuChat(Json tarea) {
+    return controlador()._columnas().prestamo.prestarTareaASuChat(std::move(tarea));
+}
+
+void OperacionesDeColumnasYTrabajo::devolverTareaPrestada(const QString& chatId, const QString& taskId) {
+    controlador()._columnas().prestamo.devolverTareaPrestada(chatId, taskId);
+}
+
+void OperacionesDeColumnasYTrabajo::selectChat(const QString& chatId) {
+    WorkspaceController& c = controlador();
+    // The voice chain and the speed grace follow the chat (the earpiece mode learns that
+    // the chat was left there too); the selection belongs to the chat left.
+    c._abrirChatVoz(chatId);
+    if (chatId != c.activeChatId_) c.seleccion.limpiar();
+    c.activeChatId_ = chatId;
+    c.chatCerrado_ = false;
+    c.notifyListeners();
+}
+
+JsonList OperacionesDeColumnasYTrabajo::misTareasDeMuestra() const {
+    const WorkspaceController& c = controlador();
+    return tareasPropiasDeLosChats(c.chats(), c.profileName_);
 }
 
 }  // namespace tolvan
