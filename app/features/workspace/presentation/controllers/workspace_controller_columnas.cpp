@@ -72,12 +72,14 @@ public:
         throw ApiException(std::nullopt, QStringLiteral("El chat propio no está en la lista"));
     }
 
+private:
+    WorkspaceController& c_;
+
+public:
+    // Built after the controller's reference, which they reach through this link.
     ColumnasPorEstadoDelGrupo columnas;
     SeguimientoDeTareas seguimiento;
     PrestamoDeTareas prestamo;
-
-private:
-    WorkspaceController& c_;
 };
 
 WorkspaceController::EnlaceDeColumnas& WorkspaceController::_columnas() const {
