@@ -16,6 +16,17 @@ void statusConElEstado(Json& task, const Json& body) {
         task["status"] = task.value("status", "") == "critical" ? "critical" : "active";
 }
 
+void entradaDelEstado(Json& task, const Json& body, const std::vector<Json>& columnas) {
+    const auto w = body.find("workflowState");
+    if (columnas.empty() || w == body.end() || body.contains("labelId")) return;
+    for (const auto& c : columnas)
+        if (c.value("estado", Json()) == *w) {
+            task["labelId"] = c.value("id", Json());
+            return;
+        }
+    task["labelId"] = nullptr;
+}
+
 void avisarALosDemas(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& fromUserId,
                      const Json& frame) {
     for (const auto& member : chat.memberIds)

@@ -7,6 +7,7 @@
 #include "workspace_state.h"
 
 #include <string>
+#include <vector>
 
 namespace tolvan::devserver {
 class ServerContext;
@@ -18,6 +19,12 @@ namespace tolvan::devserver::tablero {
 // ("completed" for the completed state, else "critical" kept, else "active"). Call it before
 // the body is applied.
 void statusConElEstado(Json& task, const Json& body);
+
+// With per-state columns in the group (`columnas`, each with "id" and "estado"): a change of
+// `workflowState` without `labelId` puts the task in the new state's entry column, its first
+// column (`labelId` null when that is the state's base column). Call it after the body is
+// applied. Without per-state columns the task keeps its label.
+void entradaDelEstado(Json& task, const Json& body, const std::vector<Json>& columnas);
 
 // Pushes the frame to the sockets of every member of the chat but `fromUserId`.
 void avisarALosDemas(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& fromUserId,

@@ -157,7 +157,10 @@ Reply patchTask(ServerContext& ctx, const Request& request) {
     tablero::statusConElEstado(*task, *b);
     for (auto it = b->begin(); it != b->end(); ++it) (*task)[it.key()] = *it;
     if (b->contains("resolution")) (*task)["closed"] = !(*b)["resolution"].is_null();
-    if (chat) tablero::avisarTarea(ctx, *chat, request.userId, *task);
+    if (chat) {
+        tablero::entradaDelEstado(*task, *b, extras(ctx).stateColumns[(*chat->map)["id"].get<std::string>()]);
+        tablero::avisarTarea(ctx, *chat, request.userId, *task);
+    }
     return Reply::json(200, *task);
 }
 

@@ -58,6 +58,29 @@ TEST_F(devserverTablero, UnMovimientoLlegaALosDemasConElStatusDeSuEstado) {
     EXPECT_TRUE(mio->nextOfType("milestone.updated", 300).is_null());
 }
 
+TEST_F(devserverTablero, ConColumnasPorEstadoElServidorUbicaLaTareaEnLaEntrada) {
+    const auto creada =
+        server.post("/api/chats/1/tablero/columnas", Json{{"nombre", "Por revisar"}, {"estado", "pending"}}, yo.token);
+    ASSERT_EQ(creada.status, 200);
+    const Json columna = creada.json()["columna"]["id"];
+    struct Caso {
+        Json cuerpo;
+        Json labelId;
+    };
+    const std::vector<Caso> casos = {
+        {{{"workflowState", "pending"}}, columna},
+        // A state without columns of its own: its base column.
+        {{{"workflowState", "completed"}}, nullptr},
+        // A column named by the caller stays.
+        {{{"workflowState", "pending"}, {"labelId", nullptr}}, nullptr},
+    };
+    for (const auto& c : casos) {
+        const auto r = server.request("PATCH", "/api/milestones/t1", cuerpo(c.cuerpo), yo.token);
+        ASSERT_EQ(r.status, 200) << c.cuerpo.dump();
+        EXPECT_EQ(r.json()["labelId"], c.labelId) << c.cuerpo.dump();
+    }
+}
+
 TEST_F(devserverTablero, EtiquetasYOrdenLleganALosDemas) {
     const auto creada = server.post("/api/chats/1/labels", Json{{"name", "Revisión"}, {"color", "#112233"}}, yo.token);
     ASSERT_EQ(creada.status, 200);
