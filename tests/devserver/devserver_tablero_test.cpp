@@ -4,6 +4,7 @@
 #include "devserver/devserver_peer.h"
 #include "devserver/devserver_process.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -109,6 +110,44 @@ TEST_F(devserverTablero, EtiquetasYOrdenLleganALosDemas) {
     ASSERT_TRUE(evento.is_object());
     EXPECT_EQ(evento["payload"]["id"], id);
     EXPECT_TRUE(mio->nextOfType("label.updated", 300).is_null());
+}
+
+TEST(devserverTableroGuardado, MovimientosEtiquetasYOrdenSobrevivenAUnReinicio) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DevServer::Options o;
+    o.stateFile = dir.filePath(QStringLiteral("estado.json"));
+    DevServer server(o);
+    ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+    const auto yo = server.signInDemo();
+    ASSERT_EQ(server
+                  .request("PATCH", "/api/milestones/t2",
+                           cuerpo({{"workflowState", "completed"}, {"labelId", nullptr}}), yo.token)
+                  .status,
+              200);
+    const auto etiqueta = server.post("/api/chats/1/labels", Json{{"name", "Nueva"}, {"color", "#000000"}}, yo.token);
+    ASSERT_EQ(etiqueta.status, 200);
+    const Json claves = {"status:active", "status:pending", "status:completed"};
+    ASSERT_EQ(server.request("PUT", "/api/chats/1/board-order", cuerpo({{"columnKeys", claves}}), yo.token).status,
+              200);
+
+    ASSERT_TRUE(server.restart()) << server.lastError().toStdString();
+    const auto chats = server.get("/api/chats", yo.token);
+    ASSERT_EQ(chats.status, 200);
+    Json grupo;
+    for (const auto& c : chats.json())
+        if (c.value("id", "") == "1") grupo = c;
+    ASSERT_TRUE(grupo.is_object());
+    EXPECT_EQ(grupo["boardColumnOrder"], claves);
+    EXPECT_EQ(grupo["labels"].back()["id"], etiqueta.json()["id"]);
+    bool vista = false;
+    for (const auto& t : grupo["milestones"])
+        if (t.value("id", "") == "t2") {
+            vista = true;
+            EXPECT_EQ(t["status"], "completed");
+            EXPECT_TRUE(t["labelId"].is_null());
+        }
+    EXPECT_TRUE(vista);
 }
 
 }  // namespace
