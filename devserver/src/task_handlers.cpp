@@ -3,6 +3,7 @@
 
 #include "repo_handlers.h"
 #include "server_context.h"
+#include "tablero_handlers.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
 
@@ -140,7 +141,8 @@ Reply createTask(ServerContext& ctx, const Request& request) {
 }
 
 Reply patchTask(ServerContext& ctx, const Request& request) {
-    Json* task = findTask(ctx, request, request.param("taskId"));
+    WorkspaceState::ChatRecord* chat = nullptr;
+    Json* task = findTask(ctx, request, request.param("taskId"), &chat);
     if (!task) return noTask();
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
@@ -152,8 +154,13 @@ Reply patchTask(ServerContext& ctx, const Request& request) {
             return badRequest(QStringLiteral("No se puede cambiar \"") + QString::fromStdString(it.key()) + u'"');
     if (b->contains("workflowState") && !isState(text(*b, "workflowState")))
         return badRequest(QStringLiteral("El estado no es válido."));
+    tablero::statusConElEstado(*task, *b);
     for (auto it = b->begin(); it != b->end(); ++it) (*task)[it.key()] = *it;
     if (b->contains("resolution")) (*task)["closed"] = !(*b)["resolution"].is_null();
+    if (chat) {
+        tablero::entradaDelEstado(*task, *b, extras(ctx).stateColumns[(*chat->map)["id"].get<std::string>()]);
+        tablero::avisarTarea(ctx, *chat, request.userId, *task);
+    }
     return Reply::json(200, *task);
 }
 
@@ -274,6 +281,8 @@ Reply createLabel(ServerContext& ctx, const Request& request) {
                   {"color", b->value("color", Json())},
                   {"position", labels.size()}};
     labels.push_back(label);
+    tablero::avisarALosDemas(ctx, *chat, request.userId,
+                             Json{{"type", "label.updated"}, {"chatId", request.param("chatId")}, {"payload", label}});
     return Reply::json(200, label);
 }
 
@@ -287,6 +296,9 @@ Reply patchLabel(ServerContext& ctx, const Request& request) {
             return badRequest(QStringLiteral("No se puede cambiar \"") + QString::fromStdString(it.key()) + u'"');
         (*label)[it.key()] = *it;
     }
+    if (auto* chat = tablero::chatDeEtiqueta(ctx, request.userId, request.param("labelId")))
+        tablero::avisarALosDemas(ctx, *chat, request.userId,
+                                 Json{{"type", "label.updated"}, {"chatId", (*chat->map)["id"]}, {"payload", *label}});
     return Reply::json(200, *label);
 }
 
@@ -301,6 +313,10 @@ Reply deleteLabel(ServerContext& ctx, const Request& request) {
         if (Json* tasks = listIn(*chat->map, "milestones"))
             for (auto& task : *tasks)
                 if (task["labelId"] == request.param("labelId")) task["labelId"] = nullptr;
+        tablero::avisarALosDemas(ctx, *chat, request.userId,
+                                 Json{{"type", "label.deleted"},
+                                      {"chatId", (*chat->map)["id"]},
+                                      {"payload", {{"id", request.param("labelId")}}}});
         return ok();
     }
     return Reply::error(404, QStringLiteral("Esa etiqueta no existe."));
@@ -315,6 +331,9 @@ Reply setBoardOrder(ServerContext& ctx, const Request& request) {
     for (const auto& k : *keys)
         if (!k.is_string()) return badRequest(QStringLiteral("Las claves de columna son textos."));
     (*chat->map)["boardColumnOrder"] = *keys;
+    tablero::avisarALosDemas(
+        ctx, *chat, request.userId,
+        Json{{"type", "board.reordered"}, {"chatId", request.param("chatId")}, {"payload", {{"columnKeys", *keys}}}});
     return ok();
 }
 

@@ -487,6 +487,64 @@ QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason
 // [ediciones] server calls
 // [end ediciones] server calls
 // [tablero] server calls
+namespace {
+
+Json pedidoDeTablero(const char* op, const QString& id, Json body) {
+    return Json{{"op", op}, {"id", id.toStdString()}, {"body", std::move(body)}};
+}
+
+}  // namespace
+
+QCoro::Task<void> ServidorFalso::moverHito(QString taskId, Json campos) {
+    anotar("moverHito", taskId);
+    pedidosDeTablero.push_back(pedidoDeTablero("moverHito", taskId, campos));
+    if (compuertaDeTablero) co_await *compuertaDeTablero;
+    quizasFallar("moverHito");
+}
+
+QCoro::Task<void> ServidorFalso::ponerPosicionDeHito(QString taskId, int posicion) {
+    anotar("ponerPosicionDeHito", taskId);
+    pedidosDeTablero.push_back(pedidoDeTablero("ponerPosicionDeHito", taskId, Json{{"position", posicion}}));
+    if (compuertaDeTablero) co_await *compuertaDeTablero;
+    quizasFallar("ponerPosicionDeHito");
+}
+
+QCoro::Task<Json> ServidorFalso::crearEtiquetaDeChat(QString chatId, QString nombre, QString color) {
+    anotar("crearEtiquetaDeChat", chatId);
+    pedidosDeTablero.push_back(pedidoDeTablero("crearEtiquetaDeChat", chatId,
+                                               Json{{"name", nombre.toStdString()}, {"color", color.toStdString()}}));
+    if (compuertaDeTablero) co_await *compuertaDeTablero;
+    quizasFallar("crearEtiquetaDeChat");
+    Json creada = etiquetaCreada ? *etiquetaCreada
+                                 : Json{{"id", "l-" + std::to_string(cuantas("crearEtiquetaDeChat"))},
+                                        {"name", nombre.toStdString()},
+                                        {"color", color.toStdString()},
+                                        {"position", 0}};
+    co_return creada;
+}
+
+QCoro::Task<void> ServidorFalso::cambiarEtiquetaDeChat(QString labelId, Json campos) {
+    anotar("cambiarEtiquetaDeChat", labelId);
+    pedidosDeTablero.push_back(pedidoDeTablero("cambiarEtiquetaDeChat", labelId, campos));
+    if (compuertaDeTablero) co_await *compuertaDeTablero;
+    quizasFallar("cambiarEtiquetaDeChat");
+}
+
+QCoro::Task<void> ServidorFalso::borrarEtiquetaDeChat(QString labelId) {
+    anotar("borrarEtiquetaDeChat", labelId);
+    pedidosDeTablero.push_back(pedidoDeTablero("borrarEtiquetaDeChat", labelId, Json()));
+    if (compuertaDeTablero) co_await *compuertaDeTablero;
+    quizasFallar("borrarEtiquetaDeChat");
+}
+
+QCoro::Task<void> ServidorFalso::guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) {
+    anotar("guardarOrdenDeColumnasDelTablero", chatId);
+    Json lista = Json::array();
+    for (const auto& k : claves) lista.push_back(k.toStdString());
+    pedidosDeTablero.push_back(pedidoDeTablero("guardarOrdenDeColumnasDelTablero", chatId, lista));
+    if (compuertaDeTablero) co_await *compuertaDeTablero;
+    quizasFallar("guardarOrdenDeColumnasDelTablero");
+}
 // [end tablero] server calls
 // [columnas] server calls
 QCoro::Task<Json> ServidorFalso::pedirColumnas(Json pedido, QString clave, Json respuesta) {

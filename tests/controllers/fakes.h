@@ -105,6 +105,15 @@ public:
     // [ediciones] server calls
     // [end ediciones] server calls
     // [tablero] server calls
+    // Board calls: each waits at `compuertaDeTablero` when set, is kept in `pedidosDeTablero`
+    // as {"op", "id", "body"} and fails as `fallar` says (after the wait).
+    QCoro::Task<void> moverHito(QString taskId, Json campos) override;
+    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
+    // Answers `etiquetaCreada` when set, else a label with id "l-" and the call's count.
+    QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
+    QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
+    QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
+    QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
     // [end tablero] server calls
     // [columnas] server calls
     // Each is recorded (`anotar`, with the chat or column id) and in `pedidosDeColumnas`
@@ -178,6 +187,9 @@ public:
     // [ediciones] answers and state
     // [end ediciones] answers and state
     // [tablero] answers and state
+    Compuerta* compuertaDeTablero = nullptr;
+    JsonList pedidosDeTablero;
+    std::optional<Json> etiquetaCreada;
     // [end tablero] answers and state
     // [columnas] answers and state
     JsonList pedidosDeColumnas;

@@ -117,6 +117,35 @@ QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason
 // [ediciones] server calls
 // [end ediciones] server calls
 // [tablero] server calls
+QCoro::Task<void> AccesoPorRest::moverHito(QString taskId, Json campos) {
+    auto pedido = repository_.patchMilestone(std::move(taskId), std::move(campos));
+    co_await pedido;
+}
+
+QCoro::Task<void> AccesoPorRest::ponerPosicionDeHito(QString taskId, int posicion) {
+    auto pedido = repository_.patchMilestone(std::move(taskId), Json{{"position", posicion}});
+    co_await pedido;
+}
+
+QCoro::Task<Json> AccesoPorRest::crearEtiquetaDeChat(QString chatId, QString nombre, QString color) {
+    auto pedido = repository_.createLabel(std::move(chatId), std::move(nombre), std::move(color));
+    co_return co_await pedido;
+}
+
+QCoro::Task<void> AccesoPorRest::cambiarEtiquetaDeChat(QString labelId, Json campos) {
+    auto pedido = repository_.patchLabel(std::move(labelId), std::move(campos));
+    co_await pedido;
+}
+
+QCoro::Task<void> AccesoPorRest::borrarEtiquetaDeChat(QString labelId) {
+    auto pedido = repository_.deleteLabel(std::move(labelId));
+    co_await pedido;
+}
+
+QCoro::Task<void> AccesoPorRest::guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) {
+    auto pedido = repository_.setBoardColumnOrder(std::move(chatId), std::move(claves));
+    co_await pedido;
+}
 // [end tablero] server calls
 // [columnas] server calls
 QCoro::Task<Json> AccesoPorRest::crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) {

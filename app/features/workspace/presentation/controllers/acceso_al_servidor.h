@@ -105,6 +105,14 @@ public:
     // [ediciones] server calls
     // [end ediciones] server calls
     // [tablero] server calls
+    // Board moves: the fields of a move (PATCH of the task) and a task's order in its column.
+    virtual QCoro::Task<void> moverHito(QString taskId, Json campos) = 0;
+    virtual QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) = 0;
+    // Labels of a group: the created label map; a change of name or colour; a deletion.
+    virtual QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) = 0;
+    virtual QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) = 0;
+    virtual QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) = 0;
+    virtual QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) = 0;
     // [end tablero] server calls
     // [columnas] server calls
     // The per-state columns of a group: each answers the server's reply as it came (the
@@ -181,6 +189,12 @@ public:
     // [ediciones] server calls
     // [end ediciones] server calls
     // [tablero] server calls
+    QCoro::Task<void> moverHito(QString taskId, Json campos) override;
+    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
+    QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
+    QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
+    QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
+    QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
     // [end tablero] server calls
     // [columnas] server calls
     QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;

@@ -238,6 +238,36 @@ QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
 // [ediciones] server calls
 // [end ediciones] server calls
 // [tablero] server calls
+// The demo's board changes stay local (the controller asks nothing of this access for them).
+QCoro::Task<void> AccesoDeMuestra::moverHito(QString, Json) {
+    throw sinConexion("Mover tareas en el tablero necesita el server");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::ponerPosicionDeHito(QString, int) {
+    throw sinConexion("Ordenar tareas necesita el server");
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::crearEtiquetaDeChat(QString, QString, QString) {
+    throw sinConexion("Crear columnas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::cambiarEtiquetaDeChat(QString, Json) {
+    throw sinConexion("Cambiar columnas necesita el server");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::borrarEtiquetaDeChat(QString) {
+    throw sinConexion("Eliminar columnas necesita el server");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::guardarOrdenDeColumnasDelTablero(QString, QStringList) {
+    throw sinConexion("Ordenar columnas necesita el server");
+    co_return;
+}
 // [end tablero] server calls
 // [columnas] server calls
 QCoro::Task<Json> AccesoDeMuestra::crearColumnaDeTablero(QString, QString, TaskWorkflow) {

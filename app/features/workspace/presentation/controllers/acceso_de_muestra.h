@@ -67,6 +67,12 @@ public:
     // [ediciones] server calls
     // [end ediciones] server calls
     // [tablero] server calls
+    QCoro::Task<void> moverHito(QString taskId, Json campos) override;
+    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
+    QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
+    QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
+    QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
+    QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
     // [end tablero] server calls
     // [columnas] server calls
     // The demo never calls these: they fail as without a connection.

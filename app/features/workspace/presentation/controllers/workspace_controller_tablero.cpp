@@ -1,19 +1,54 @@
-// The workspace controller's the boards of tasks: moves between states and label columns, labels and column order, and the board of states of a group chat: the link to the companions that do the work, and the
-// operations forwarded to them.
+// The workspace controller's boards of tasks: moves between states and label columns, labels
+// and column order, and the board of states of a group chat. EnlaceDeTablero is what the
+// companion (tareas/tablero_del_grupo.h) may ask of the controller; the operations forward
+// to it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/tareas/tablero_del_grupo.h"
+
+#include "core/lectura_de_mapas.h"
 
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
 
-// The controller's side of the companions' interfaces.
-class WorkspaceController::EnlaceDeTablero final {
+class WorkspaceController::EnlaceDeTablero final : public TableroDelGrupo::Anfitrion {
+    WorkspaceController& c_;
+
 public:
     explicit EnlaceDeTablero(WorkspaceController& c) : c_(c) {}
 
-private:
-    [[maybe_unused]] WorkspaceController& c_;
+    bool descartado() const override { return c_.disposed_; }
+    std::weak_ptr<int> vida() const override { return c_.vida_; }
+    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
+        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
+    }
+    bool columnasPorEstado() const override { return c_.columnasPorEstadoActivas_; }
+    int64_t ahora() const override { return c_.clock_.now(); }
+    std::optional<QString> chatActivo() const override {
+        const Json* id = campo(c_.activeChat(), "id");
+        if (!id || !id->is_string()) return std::nullopt;
+        return QString::fromStdString(id->get<std::string>());
+    }
+    std::optional<Json> delChat(const QString& chatId, const char* clave) const override {
+        const Json* chat = c_._chatPorId(chatId);
+        const Json* v = chat ? campo(*chat, clave) : nullptr;
+        if (!v) return std::nullopt;
+        return *v;
+    }
+    void ponerEnElChat(const QString& chatId, const char* clave, std::optional<Json> valor) override {
+        Json* chat = c_._chatPorId(chatId);
+        if (!chat) return;
+        if (valor)
+            (*chat)[clave] = std::move(*valor);
+        else
+            chat->erase(clave);
+        c_._persistChat(chatId);
+    }
+    void notificar() override { c_.notifyListeners(); }
+
+    // Built after the controller's reference, which it reaches through this link.
+    TableroDelGrupo tablero{*this};
 };
 
 WorkspaceController::EnlaceDeTablero& WorkspaceController::_tablero() const {
@@ -28,5 +63,77 @@ WorkspaceController& OperacionesDeTablero::controlador() { return static_cast<Wo
 const WorkspaceController& OperacionesDeTablero::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
 }
+
+// ---- Moves ----
+
+QCoro::Task<bool> OperacionesDeTablero::setMilestoneState(QString taskId, PedidoDeMovimiento pedido,
+                                                          std::optional<QStringList> orderedIds) {
+    return controlador()._tablero().tablero.mover(std::move(taskId), std::move(pedido), std::move(orderedIds));
+}
+
+Json OperacionesDeTablero::boardPatchFields(const Json& task, bool clearLabel, const std::optional<QString>& labelId,
+                                            std::optional<TaskWorkflow> workflow, std::optional<bool> critical) {
+    PedidoDeMovimiento pedido;
+    pedido.workflow = workflow;
+    pedido.labelId = labelId;
+    pedido.clearLabel = clearLabel;
+    pedido.critical = critical;
+    return camposDeMovimiento(task, pedido);
+}
+
+// ---- Labels and column order ----
+
+QCoro::Task<std::optional<QString>> OperacionesDeTablero::createLabel(QString name, QString color) {
+    return controlador()._tablero().tablero.crearEtiqueta(std::move(name), std::move(color));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeTablero::renameLabel(QString labelId, QString name) {
+    return controlador()._tablero().tablero.renombrarEtiqueta(std::move(labelId), std::move(name));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeTablero::setLabelColor(QString labelId, QString color) {
+    return controlador()._tablero().tablero.colorearEtiqueta(std::move(labelId), std::move(color));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeTablero::deleteLabel(QString labelId) {
+    return controlador()._tablero().tablero.borrarEtiqueta(std::move(labelId));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeTablero::reorderBoardColumns(QStringList columnKeys) {
+    return controlador()._tablero().tablero.ordenarColumnas(std::move(columnKeys));
+}
+
+// ---- Reads ----
+
+std::optional<QStringList> OperacionesDeTablero::boardColumnOrder() const {
+    return controlador()._tablero().tablero.ordenDeColumnas();
+}
+
+JsonList OperacionesDeTablero::activeMilestones() const { return controlador()._tablero().tablero.tareas(); }
+
+JsonList OperacionesDeTablero::activeLabels() const { return controlador()._tablero().tablero.etiquetas(); }
+
+std::vector<MilestoneLabel> OperacionesDeTablero::activeLabelsTyped() const {
+    return controlador()._tablero().tablero.etiquetasTipadas();
+}
+
+TableroPorEstado OperacionesDeTablero::tableroDelChat(const Json* chat) const {
+    if (chat) return tableroDeChat(*chat);
+    return controlador()._tablero().tablero.tablero();
+}
+
+TableroPorEstado OperacionesDeTablero::tableroPorEstado() const { return controlador()._tablero().tablero.tablero(); }
+
+ColumnaDeEstado OperacionesDeTablero::columnaDeTareaEnGrupo(const Json& task,
+                                                            const std::optional<TableroPorEstado>& tablero) const {
+    return controlador()._tablero().tablero.columnaDe(task, tablero);
+}
+
+JsonList OperacionesDeTablero::tareasDeColumnaPorEstado(const ColumnaDeEstado& columna,
+                                                        const std::optional<TableroPorEstado>& tablero) const {
+    return controlador()._tablero().tablero.tareasDe(columna, tablero);
+}
+
+bool OperacionesDeTablero::puedoArmarColumnas() const { return controlador()._tablero().tablero.puedoArmarColumnas(); }
 
 }  // namespace tolvan
