@@ -261,17 +261,42 @@ TEST_F(Creacion, FailedRequestReleasesTheKeyAndInsertsNothing) {
 }
 
 TEST_F(Creacion, LiveUpdateBeforeTheAnswerLeavesOneTask) {
-    cargar({grupo("g1")});
+    cargar({grupo("g1"), grupo("g2")});
     dentro(c)._initWebSocket();
     Compuerta compuerta;
     servidor->compuertaDeCreacion = &compuerta;
-    auto creacion = c->createMilestoneInGroup("g1", "Plan", QString(), {}, std::nullopt, true, {}, {});
-    // The server's event for the new task comes first.
-    frame({{"type", "milestone.updated"}, {"chatId", "g1"}, {"payload", {{"id", "t1"}, {"title", "Plan"}}}});
-    ASSERT_TRUE(waitUntil([&] { return tareas("g1").size() == 1; }));
-    compuerta.abrir();
-    ASSERT_TRUE(runTask(std::move(creacion)));
-    EXPECT_EQ(idsDeTareas("g1"), (std::vector<std::string>{"t1"}));
+    // Without a placement the copy the event brought stays; the answer of a placement made
+    // after the creation is newer than that copy and takes its place.
+    struct Caso {
+        const char* chatId;
+        std::optional<TaskWorkflow> workflow;
+        const char* tareaId;
+        Json esperada;
+    };
+    const Caso casos[] = {
+        {"g1", std::nullopt, "t1", {{"id", "t1"}, {"title", "del evento"}}},
+        {"g2",
+         TaskWorkflow::active,
+         "t2",
+         {{"id", "t2"}, {"title", "Plan"}, {"checklist", Json::array()}, {"workflowState", "active"}}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.chatId);
+        compuerta.abierta = false;
+        DestinoDeTarea destino;
+        destino.workflow = caso.workflow;
+        auto creacion =
+            c->createMilestoneInGroup(caso.chatId, "Plan", QString(), {}, std::nullopt, true, {}, {}, destino);
+        frame({{"type", "milestone.updated"},
+               {"chatId", caso.chatId},
+               {"payload", {{"id", caso.tareaId}, {"title", "del evento"}}}});
+        ASSERT_TRUE(waitUntil([&] { return tareas(caso.chatId).size() == 1; }));
+        compuerta.abrir();
+        ASSERT_TRUE(runTask(std::move(creacion)));
+        const Json lista = tareas(caso.chatId);
+        ASSERT_EQ(lista.size(), 1u);
+        EXPECT_EQ(lista[0], caso.esperada);
+    }
 }
 
 // ---- Subtasks and placement ----

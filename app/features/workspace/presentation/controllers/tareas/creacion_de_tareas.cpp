@@ -81,20 +81,21 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearEn(QString chatId, Pedid
     auto creacion = servidor->createMilestone(nuevaTareaParaElServidor(pedido));
     Json tarea = co_await creacion;
     if (!vivo(vida)) co_return std::nullopt;
-    auto colocacion = colocar(servidor, std::move(tarea), destino);
-    tarea = co_await colocacion;
+    auto colocacion = colocar(servidor, tarea, destino);
+    std::optional<Json> colocada = co_await colocacion;
     if (!vivo(vida)) co_return std::nullopt;
-    insertar(chatId, tarea);
+    if (colocada) tarea = std::move(*colocada);
+    insertar(chatId, tarea, colocada.has_value());
     a_.notificar();
     auto subtareas = asegurarSubtareas(servidor, chatId, std::move(tarea), pedido.subtareas);
     co_return co_await subtareas;
 }
 
-QCoro::Task<Json> CreacionDeTareas::colocar(std::shared_ptr<AccesoAlServidor> servidor, Json tarea,
-                                            DestinoDeTarea destino) {
+QCoro::Task<std::optional<Json>> CreacionDeTareas::colocar(std::shared_ptr<AccesoAlServidor> servidor, Json tarea,
+                                                           DestinoDeTarea destino) {
     const Json campos = camposDeColocacion(destino.labelId, destino.workflow);
     const std::optional<QString> id = soloTexto(campo(tarea, "id"));
-    if (!id) co_return tarea;
+    if (!id) co_return std::nullopt;
     try {
         if (a_.columnasPorEstado() && destino.labelId) {
             auto mover = servidor->moverTareaAColumna(*id, *destino.labelId, std::nullopt);
@@ -110,7 +111,7 @@ QCoro::Task<Json> CreacionDeTareas::colocar(std::shared_ptr<AccesoAlServidor> se
         logLine("tablero",
                 QStringLiteral("la tarea se creó pero quedó en Pendiente: ") + textoDeError(std::current_exception()));
     }
-    co_return tarea;
+    co_return std::nullopt;
 }
 
 QCoro::Task<Json> CreacionDeTareas::asegurarSubtareas(std::shared_ptr<AccesoAlServidor> servidor, QString chatId,
@@ -276,7 +277,8 @@ Json CreacionDeTareas::tareaLocal(const PedidoDeTarea& pedido, const std::option
 }
 
 Json CreacionDeTareas::tareaDemo(const QString& chatId, const PedidoDeTarea& pedido, const DestinoDeTarea& destino) {
-    TaskWorkflow estado = destino.labelId ? TaskWorkflow(TaskWorkflow::pending) : destino.workflow.value_or(TaskWorkflow::pending);
+    TaskWorkflow estado =
+        destino.labelId ? TaskWorkflow(TaskWorkflow::pending) : destino.workflow.value_or(TaskWorkflow::pending);
     std::optional<QString> labelId = destino.labelId;
     if (a_.columnasPorEstado() && labelId) {
         if (const auto deBase = estadoDeIdDeBase(*labelId)) {
@@ -312,11 +314,16 @@ Json CreacionDeTareas::tareaDemo(const QString& chatId, const PedidoDeTarea& ped
     return tarea;
 }
 
-void CreacionDeTareas::insertar(const QString& chatId, const Json& tarea) {
+void CreacionDeTareas::insertar(const QString& chatId, const Json& tarea, bool reemplazar) {
     const Json* chat = a_.chat(chatId);
     if (!chat) return;
     Json tareas = tareasDe(chat);
-    if (insertarTarea(tareas, tarea)) a_.ponerTareas(chatId, std::move(tareas));
+    if (reemplazar) {
+        reemplazarTarea(tareas, tarea);
+    } else if (!insertarTarea(tareas, tarea)) {
+        return;
+    }
+    a_.ponerTareas(chatId, std::move(tareas));
 }
 
 void CreacionDeTareas::avisoLocal(const QString& chatId, const QString& titulo) {

@@ -95,7 +95,10 @@ private:
 
     QCoro::Task<std::optional<Json>> crearEn(QString chatId, PedidoDeTarea pedido, DestinoDeTarea destino,
                                              bool avisarEnElChat);
-    QCoro::Task<Json> colocar(std::shared_ptr<AccesoAlServidor> servidor, Json tarea, DestinoDeTarea destino);
+    // The task placed on the board as the server answered the placement, or nothing when no
+    // placement was asked or it failed.
+    QCoro::Task<std::optional<Json>> colocar(std::shared_ptr<AccesoAlServidor> servidor, Json tarea,
+                                             DestinoDeTarea destino);
     // Posts the subtasks a server left out; the task as it stands, with
     // "subtareasSinGuardar" when some could not be stored.
     QCoro::Task<Json> asegurarSubtareas(std::shared_ptr<AccesoAlServidor> servidor, QString chatId, Json tarea,
@@ -104,7 +107,9 @@ private:
     Json tareaLocal(const PedidoDeTarea& pedido, const std::optional<QString>& messageId) const;
     Json subtareasLocales(const QStringList& titulos);
     QString idLocal(const char* prefijo);
-    void insertar(const QString& chatId, const Json& tarea);
+    // Puts the new task into the chat: in front unless a live update brought it first, or,
+    // with `reemplazar`, over that copy (the answer of a later request is newer than it).
+    void insertar(const QString& chatId, const Json& tarea, bool reemplazar = false);
     void avisoLocal(const QString& chatId, const QString& titulo);
     Json tareaDemo(const QString& chatId, const PedidoDeTarea& pedido, const DestinoDeTarea& destino);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !a_.descartado(); }
