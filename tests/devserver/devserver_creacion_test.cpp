@@ -4,6 +4,7 @@
 #include "devserver/devserver_peer.h"
 #include "devserver/devserver_process.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -60,6 +61,27 @@ TEST_F(devserverCreacion, OwnChatTakesTasksOnlyItsOwnerHears) {
     EXPECT_FALSE(socketDemo.nextOfType("milestone.updated").is_null());
     EXPECT_TRUE(socketPeer.nextOfType("milestone.updated", 300).is_null());
     EXPECT_EQ(server.post("/api/chats/self-u-demo/milestones", Json{{"title", "  "}}, demo.token).status, 400);
+}
+
+TEST(devserverCreacionConEstado, CreatedTasksOutliveARestart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DevServer::Options o;
+    o.stateFile = dir.filePath("estado.json");
+    DevServer server(o);
+    ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+    const auto demo = server.signInDemo();
+    const auto r = server.post("/api/chats/3/milestones", Json{{"title", "Persistente"}}, demo.token);
+    ASSERT_EQ(r.status, 200);
+    const Json id = r.json()["id"];
+    ASSERT_TRUE(server.restart());
+    const auto chats = server.get("/api/chats", demo.token);
+    ASSERT_EQ(chats.status, 200);
+    int vistas = 0;
+    for (const Json& chat : chats.json())
+        if (chat.value("id", "") == "3")
+            for (const Json& t : chat.value("milestones", Json::array())) vistas += t["id"] == id ? 1 : 0;
+    EXPECT_EQ(vistas, 1);
 }
 
 }  // namespace
