@@ -3,6 +3,7 @@
 
 #include "repo_handlers.h"
 #include "server_context.h"
+#include "socket_hub.h"
 #include "tablero_handlers.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
@@ -115,7 +116,9 @@ std::vector<Json>* workLogOf(ServerContext& ctx, const Request& request, Reply* 
 Reply createTask(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
-    if (!(*chat->map).value("isGroup", false)) return badRequest(QStringLiteral("Solo los grupos tienen tareas."));
+    // Groups, direct chats and the own chat hold tasks; broadcast lists do not.
+    if ((*chat->map).value("isBroadcast", false))
+        return badRequest(QStringLiteral("Las listas de difusión no tienen tareas."));
     const auto b = body(request);
     const auto title = b ? text(*b, "title") : std::nullopt;
     if (!title || QString::fromStdString(*title).trimmed().isEmpty())
@@ -137,6 +140,10 @@ Reply createTask(ServerContext& ctx, const Request& request) {
     auto& list = (*chat->map)["milestones"];
     if (!list.is_array()) list = Json::array();
     list.push_back(task);
+    // Every member's sockets, the creator's included, so that the creator's other devices
+    // see the new task too.
+    const Json frame = {{"type", "milestone.updated"}, {"chatId", request.param("chatId")}, {"payload", task}};
+    for (const auto& member : chat->memberIds) ctx.sockets.push(frame, member);
     return Reply::json(200, task);
 }
 

@@ -483,6 +483,58 @@ QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason
 }
 
 // [creacion] server calls
+QCoro::Task<Json> ServidorFalso::createMilestone(NuevaTareaEnGrupo tarea) {
+    anotar("createMilestone", tarea.chatId);
+    tareasPedidas.push_back(tarea);
+    const QString id = QStringLiteral("t%1").arg(tareasPedidas.size());
+    if (compuertaDeCreacion) co_await *compuertaDeCreacion;
+    quizasFallar("createMilestone");
+    Json creada = {{"id", id.toStdString()}, {"title", tarea.title.toStdString()}, {"checklist", Json::array()}};
+    if (!ignorarSubtareas)
+        for (const QString& s : tarea.subtasks)
+            creada["checklist"].push_back({{"id", "st-" + s.toStdString()}, {"title", s.toStdString()}});
+    if (tarea.fromMessageId) creada["messageId"] = tarea.fromMessageId->toStdString();
+    tareasDelServidor[id] = creada;
+    co_return creada;
+}
+
+QCoro::Task<Json> ServidorFalso::patchMilestone(QString taskId, Json fields) {
+    anotar("patchMilestone", taskId);
+    camposPedidos.emplace_back(taskId, fields);
+    quizasFallar("patchMilestone");
+    Json& t = tareasDelServidor[taskId];
+    for (auto it = fields.begin(); it != fields.end(); ++it) t[it.key()] = it.value();
+    auto copia = t;
+    co_return copia;
+}
+
+QCoro::Task<Json> ServidorFalso::moverTareaAColumna(QString taskId, QString columnaId, std::optional<int>) {
+    anotar("moverTareaAColumna", taskId);
+    columnasPedidas.emplace_back(taskId, columnaId);
+    quizasFallar("moverTareaAColumna");
+    Json& t = tareasDelServidor[taskId];
+    t["columnaId"] = columnaId.toStdString();
+    auto copia = t;
+    co_return copia;
+}
+
+QCoro::Task<Json> ServidorFalso::addChecklistItem(QString taskId, QString title, std::optional<QString>) {
+    anotar("addChecklistItem", taskId);
+    subtareasPedidas.emplace_back(taskId, title);
+    quizasFallar("addChecklistItem");
+    if (subtareasQueFallan.count(title)) throw ApiException(500, QStringLiteral("fallo 500"));
+    Json& t = tareasDelServidor[taskId];
+    t["checklist"].push_back({{"id", "st-" + title.toStdString()}, {"title", title.toStdString()}});
+    auto copia = t;
+    co_return copia;
+}
+
+QCoro::Task<Json> ServidorFalso::openSelfChat() {
+    anotar("openSelfChat");
+    quizasFallar("openSelfChat");
+    auto copia = chatPropio;
+    co_return copia;
+}
 // [end creacion] server calls
 // [ediciones] server calls
 // [end ediciones] server calls

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/net/ws_channel.h"
 #include "features/workspace/data/local/local_store.h"
+#include "features/workspace/data/workspace_repository.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
@@ -101,6 +102,14 @@ public:
     // `adjuntosRegistrados`.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
     // [creacion] server calls
+    // Each is recorded (with the task id as chatId, the chat's for createMilestone) and honours
+    // `fallar`; createMilestone waits at `compuertaDeCreacion` when set. The request bodies are
+    // kept in `tareasPedidas`, `camposPedidos`, `columnasPedidas` and `subtareasPedidas`.
+    QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
+    QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
+    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
+    QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
+    QCoro::Task<Json> openSelfChat() override;
     // [end creacion] server calls
     // [ediciones] server calls
     // [end ediciones] server calls
@@ -183,6 +192,18 @@ public:
     JsonList adjuntosRegistrados;
     std::vector<Llamada> llamadas;
     // [creacion] answers and state
+    // createMilestone answers {"id": "t<n>", "title", "checklist" (one entry per subtask
+    // unless `ignorarSubtareas`)}; the other task calls answer the task as it then stands.
+    std::vector<NuevaTareaEnGrupo> tareasPedidas;
+    std::vector<std::pair<QString, Json>> camposPedidos;
+    std::vector<std::pair<QString, QString>> columnasPedidas;
+    std::vector<std::pair<QString, QString>> subtareasPedidas;
+    bool ignorarSubtareas = false;
+    // Titles whose subtask post fails with 500.
+    std::set<QString> subtareasQueFallan;
+    std::map<QString, Json> tareasDelServidor;
+    Compuerta* compuertaDeCreacion = nullptr;
+    Json chatPropio = Json::object();
     // [end creacion] answers and state
     // [ediciones] answers and state
     // [end ediciones] answers and state

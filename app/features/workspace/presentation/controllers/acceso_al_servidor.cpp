@@ -113,6 +113,23 @@ QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason
 }
 
 // [creacion] server calls
+QCoro::Task<Json> AccesoPorRest::createMilestone(NuevaTareaEnGrupo tarea) {
+    co_return co_await repository_.createMilestone(std::move(tarea));
+}
+
+QCoro::Task<Json> AccesoPorRest::patchMilestone(QString taskId, Json fields) {
+    co_return co_await repository_.patchMilestone(taskId, std::move(fields));
+}
+
+QCoro::Task<Json> AccesoPorRest::moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) {
+    co_return co_await repository_.moverTareaAColumna(taskId, columnaId, position);
+}
+
+QCoro::Task<Json> AccesoPorRest::addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) {
+    co_return co_await repository_.addChecklistItem(taskId, title, std::move(assignee));
+}
+
+QCoro::Task<Json> AccesoPorRest::openSelfChat() { co_return co_await repository_.openSelfChat(); }
 // [end creacion] server calls
 // [ediciones] server calls
 // [end ediciones] server calls

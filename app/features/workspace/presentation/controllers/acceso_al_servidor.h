@@ -19,6 +19,7 @@ namespace tolvan {
 
 class CorteDeSubida;
 class WorkspaceRepository;
+struct NuevaTareaEnGrupo;
 using JsonList = std::vector<Json>;
 
 // The server calls the workspace controller makes, one per endpoint. The program uses the
@@ -101,6 +102,13 @@ public:
     // A work-log entry of a task with its uploaded attachments; the created entry.
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
     // [creacion] server calls
+    // Task creation: the created task, the task placed in a column or with changed fields,
+    // the task with one more subtask, and the user's own chat.
+    virtual QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) = 0;
+    virtual QCoro::Task<Json> patchMilestone(QString taskId, Json fields) = 0;
+    virtual QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) = 0;
+    virtual QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) = 0;
+    virtual QCoro::Task<Json> openSelfChat() = 0;
     // [end creacion] server calls
     // [ediciones] server calls
     // [end ediciones] server calls
@@ -185,6 +193,11 @@ public:
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
     // [creacion] server calls
+    QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
+    QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
+    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
+    QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
+    QCoro::Task<Json> openSelfChat() override;
     // [end creacion] server calls
     // [ediciones] server calls
     // [end ediciones] server calls

@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/controllers/acceso_de_muestra.h"
 
+#include "features/workspace/data/workspace_repository.h"
+
 #include "core/lectura_de_mapas.h"
 #include "core/net/api_exception.h"
 #include "core/net/corte_de_subida.h"
@@ -234,6 +236,30 @@ QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
 }
 
 // [creacion] server calls
+QCoro::Task<Json> AccesoDeMuestra::createMilestone(NuevaTareaEnGrupo) {
+    throw sinConexion("Crear tareas en el server necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::patchMilestone(QString, Json) {
+    throw sinConexion("Cambiar tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::moverTareaAColumna(QString, QString, std::optional<int>) {
+    throw sinConexion("Mover tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::addChecklistItem(QString, QString, std::optional<QString>) {
+    throw sinConexion("Agregar subtareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::openSelfChat() {
+    throw sinConexion("Abrir el chat propio necesita el server");
+    co_return Json();
+}
 // [end creacion] server calls
 // [ediciones] server calls
 // [end ediciones] server calls

@@ -63,6 +63,12 @@ public:
     // Fails as without a connection: work logs need the server.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
     // [creacion] server calls
+    // Task creation stays in memory in the demo workspace: these are never called and throw.
+    QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
+    QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
+    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
+    QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
+    QCoro::Task<Json> openSelfChat() override;
     // [end creacion] server calls
     // [ediciones] server calls
     // [end ediciones] server calls

@@ -2,18 +2,78 @@
 // operations forwarded to them.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/tareas/creacion_de_tareas.h"
+
+#include "core/net/websocket_client.h"
 
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
 
 // The controller's side of the companions' interfaces.
-class WorkspaceController::EnlaceDeCreacion final {
+class WorkspaceController::EnlaceDeCreacion final : public CreacionDeTareas::Anfitrion {
 public:
     explicit EnlaceDeCreacion(WorkspaceController& c) : c_(c) {}
 
+    bool descartado() const override { return c_.disposed_; }
+    std::weak_ptr<int> vida() const override { return c_.vida_; }
+    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
+        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
+    }
+    int64_t ahora() const override { return c_.clock_.now(); }
+    const Json* chat(const QString& chatId) const override { return c_._chatPorId(chatId); }
+    std::optional<QString> idDelChatPropio() const override {
+        for (const Json& chat : c_._chats.chats())
+            if (chat.value("isSelf", Json()) == true && chat.value("id", Json()).is_string())
+                return QString::fromStdString(chat["id"].get<std::string>());
+        return std::nullopt;
+    }
+    const Json& chatActivo() const override { return c_.activeChat(); }
+    void ponerTareas(const QString& chatId, Json tareas) override {
+        Json* chat = c_._chatPorId(chatId);
+        if (!chat) return;
+        (*chat)["milestones"] = std::move(tareas);
+        c_._persistChat(chatId);
+    }
+    void marcarMensajeComoTarea(const QString& chatId, const QString& messageId) override {
+        const bool cambiado = c_.cambiarMensaje(chatId, messageId, [](Json& m) { m["isMilestone"] = true; });
+        if (!cambiado) return;
+        if (const Json* m = c_._mensajeDelChat(chatId, messageId)) c_._guardarMensaje(chatId, *m);
+        c_._avisarMensajeDe(chatId);
+    }
+    void agregarChat(Json chat) override {
+        sinClavesLocalesDeChat(chat);
+        const QString id = QString::fromStdString(chat.at("id").get<std::string>());
+        c_._chats.agregar(std::move(chat));
+        c_._sortChats();
+        c_._persistChat(id);
+    }
+    bool agregarMensaje(const QString& chatId, const Json& message) override {
+        CronologiaDelChat* mensajes = c_.mensajesDe(chatId);
+        if (!mensajes) return false;
+        mensajes->agregar(message);
+        c_._avisarMensajeDe(chatId);
+        return true;
+    }
+    void notificar() override { c_.notifyListeners(); }
+    void irAlFinal() override { Q_EMIT c_.alBajarAlFinal(); }
+    void enviarTextoAlSocket(const QString& text) override {
+        if (!c_.socket_ || !c_.conectado_) return;
+        try {
+            c_.socket_->send(text);
+        } catch (...) {
+            // A local demo server that went away: the task stays created.
+        }
+    }
+    QString miNombre() const override { return c_.profileName_; }
+    QString yoEnHistorial() const override { return c_._yoEnHistorial(); }
+    bool columnasPorEstado() const override { return c_.columnasPorEstadoActivas_; }
+
+    // Built after the controller's reference, which it reaches through this link.
+    CreacionDeTareas creacion{*this};
+
 private:
-    [[maybe_unused]] WorkspaceController& c_;
+    WorkspaceController& c_;
 };
 
 WorkspaceController::EnlaceDeCreacion& WorkspaceController::_creacion() const {
@@ -27,6 +87,81 @@ WorkspaceController& OperacionesDeCreacionDeTareas::controlador() { return stati
 
 const WorkspaceController& OperacionesDeCreacionDeTareas::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
+}
+
+namespace {
+
+PedidoDeTarea pedidoDe(QString chatId, QString title, QString dueDate, QStringList assignees,
+                       std::optional<QString> description, bool copiarFoto, QStringList subtasks,
+                       EleccionDeTicket ticket) {
+    PedidoDeTarea p;
+    p.chatId = std::move(chatId);
+    p.title = std::move(title);
+    p.dueDate = std::move(dueDate);
+    p.assignees = std::move(assignees);
+    p.descripcion = std::move(description);
+    p.copiarFoto = copiarFoto;
+    p.subtareas = std::move(subtasks);
+    p.ticket = ticket;
+    return p;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::createMilestoneInGroup(
+    QString chatId, QString title, QString dueDate, QStringList assignees, std::optional<QString> description,
+    bool copiarFoto, QStringList subtasks, EleccionDeTicket ticket, DestinoDeTarea destino) {
+    return controlador()._creacion().creacion.crearEnChat(
+        pedidoDe(std::move(chatId), std::move(title), std::move(dueDate), std::move(assignees), std::move(description),
+                 copiarFoto, std::move(subtasks), ticket),
+        std::move(destino));
+}
+
+QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::createMilestoneFromMessage(
+    Json message, QString chatId, QString title, QString dueDate, QStringList assignees,
+    std::optional<QString> description, bool copiarFoto, EleccionDeTicket ticket, QStringList subtareas) {
+    return controlador()._creacion().creacion.crearDesdeMensaje(
+        std::move(message), pedidoDe(std::move(chatId), std::move(title), std::move(dueDate), std::move(assignees),
+                                     std::move(description), copiarFoto, std::move(subtareas), ticket));
+}
+
+QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::crearTareaPersonal(
+    QString title, std::optional<QString> description, QString dueDate, QStringList subtasks, EleccionDeTicket ticket,
+    std::optional<TaskWorkflow> workflow) {
+    return controlador()._creacion().creacion.crearPersonal(
+        pedidoDe(QString(), std::move(title), std::move(dueDate), {}, std::move(description), false,
+                 std::move(subtasks), ticket),
+        workflow);
+}
+
+Json OperacionesDeCreacionDeTareas::loQueElMensajeLlevaAlTicket(const Json& message, const QString& title,
+                                                                const std::optional<QString>& descripcion,
+                                                                bool copiarFoto) {
+    return tolvan::loQueElMensajeLlevaAlTicket(message, title, descripcion, copiarFoto);
+}
+
+bool OperacionesDeCreacionDeTareas::llevaTickets(const Json& chat) { return tolvan::llevaTickets(chat); }
+
+bool OperacionesDeCreacionDeTareas::esPrivadoConTickets(const Json& chat) { return tolvan::esPrivadoConTickets(chat); }
+
+std::optional<Json> OperacionesDeCreacionDeTareas::milestoneDeMensaje(const std::optional<QString>& messageId) const {
+    return controlador()._creacion().creacion.tareaDeMensaje(messageId);
+}
+
+bool OperacionesDeCreacionDeTareas::mensajeYaEsHito(const Json& message) const {
+    return controlador()._creacion().creacion.mensajeYaEsTarea(message);
+}
+
+std::set<QString> OperacionesDeCreacionDeTareas::messageIdsConHito() const {
+    return controlador()._creacion().creacion.mensajesConTarea(false);
+}
+
+std::set<QString> OperacionesDeCreacionDeTareas::messageIdsConHitoCerrado() const {
+    return controlador()._creacion().creacion.mensajesConTarea(true);
+}
+
+const std::set<QString>& OperacionesDeCreacionDeTareas::creacionesEnCurso() const {
+    return controlador()._creacion().creacion.enCurso();
 }
 
 }  // namespace tolvan
