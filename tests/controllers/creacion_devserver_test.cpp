@@ -164,8 +164,11 @@ TEST_F(CreacionConServidor, LiveEventBeforeTheAnswerLeavesOneTask) {
     EXPECT_EQ(conTitulo(*c, "1", "Antes del REST"), 1);
     EXPECT_EQ(conId(*c, "1", (*creada)["id"]), 1);
     const Json* chat = dentro(*c)._chatPorId("1");
-    for (const Json& t : (*chat)["milestones"])
-        if (t["id"] == (*creada)["id"]) EXPECT_EQ(t["workflowState"], "active");
+    for (const Json& t : (*chat)["milestones"]) {
+        if (t["id"] == (*creada)["id"]) {
+            EXPECT_EQ(t["workflowState"], "active");
+        }
+    }
     ASSERT_TRUE(waitUntil([&] { return conId(*otro->c, "1", (*creada)["id"]) == 1; }, 5000));
 }
 

@@ -17,6 +17,10 @@ struct CasoDeMovimiento {
     Json esperado;
 };
 
+// g++ 12 takes the optional texts of this table's braced cases for uninitialised (a false
+// warning on std::optional<QString> in an initializer list).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(ReglasDelTablero, CamposDeUnMovimiento) {
     const Json activaEnColumna = {{"id", "t"}, {"status", "active"}, {"workflowState", "active"}, {"labelId", "l1"}};
     const Json realizada = {{"id", "t"}, {"status", "completed"}, {"workflowState", "completed"}};
@@ -51,6 +55,7 @@ TEST(ReglasDelTablero, CamposDeUnMovimiento) {
     EXPECT_EQ(WorkspaceController::boardPatchFields(activaEnColumna, false, std::nullopt, TaskWorkflow::completed),
               (Json{{"workflowState", "completed"}, {"labelId", nullptr}}));
 }
+#pragma GCC diagnostic pop
 
 TEST(ReglasDelTablero, AplicarYDeshacerCampos) {
     const Json tarea = {{"id", "t"}, {"status", "critical"}, {"workflowState", "active"}, {"labelId", "l1"}};

@@ -1,5 +1,8 @@
 #include "features/workspace/presentation/controllers/tareas/columnas_por_estado_del_grupo.h"
 
+#include "features/workspace/presentation/controllers/tareas/reglas_del_tablero.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/net/api_exception.h"
@@ -45,40 +48,6 @@ QString idDelChat(const Json& chat) { return idDe(chat).value_or(QString()); }
 
 }  // namespace
 
-TableroPorEstado tableroDeChat(const Json& chat) {
-    Json labels = Json::array();
-    if (const Json* l = campo(chat, "labels"); l && l->is_array())
-        for (const auto& m : *l)
-            if (m.is_object()) labels.push_back(m);
-    Json orden;
-    if (const Json* o = campo(chat, "boardColumnOrder"); o && o->is_array()) {
-        orden = Json::array();
-        for (const auto& k : *o) orden.push_back(k.is_string() ? k : Json(k.dump()));
-    }
-    try {
-        return TableroPorEstado::deGrupo(labels, orden);
-    } catch (const std::exception& e) {
-        logLine("ws", QStringLiteral("[tablero] tablero ilegible: %1").arg(QString::fromUtf8(e.what())));
-        return TableroPorEstado();
-    }
-}
-
-TaskWorkflow estadoDeTarea(const Json& tarea) {
-    const Json* status = campo(tarea, "status");
-    if (status && *status == "completed") return TaskWorkflow::completed;
-    const Json* estado = campo(tarea, "workflowState");
-    if (estado && *estado == "pending") return TaskWorkflow::pending;
-    return TaskWorkflow::active;
-}
-
-ColumnaDeEstado columnaDeTarea(const Json& tarea, const TableroPorEstado& tablero) {
-    const TaskWorkflow estado = estadoDeTarea(tarea);
-    const auto labelId = textoDe(tarea, "labelId");
-    const ColumnaDeEstado* c = tablero.columna(labelId);
-    if (!c || c->base || c->estado != estado) return tablero.base(estado);
-    return *c;
-}
-
 Json tareasPuestas(const Json& tareas, const std::set<QString>& ids, TaskWorkflow estado,
                    const std::optional<QString>& labelId) {
     Json lista = Json::array();
@@ -91,7 +60,7 @@ Json tareasPuestas(const Json& tareas, const std::set<QString>& ids, TaskWorkflo
         }
         Json copia = t;
         copia["labelId"] = labelId ? Json(labelId->toStdString()) : Json();
-        if (estadoDeTarea(t) != estado) {
+        if (WorkspaceController::workflowOfMilestone(t) != estado) {
             copia["workflowState"] = estado.name().toStdString();
             const Json* status = campo(t, "status");
             copia["status"] = estado == TaskWorkflow::completed ? "completed"

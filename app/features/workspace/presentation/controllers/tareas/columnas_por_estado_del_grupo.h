@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/domain/models/task_workflow.h"
+#include "features/workspace/presentation/controllers/tareas/reglas_del_tablero.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,14 +33,7 @@ struct PasoDeColumna {
     std::optional<QString> error;
 };
 
-// A group's board as its chat map stores it: the labels (maps only) and the column order.
-TableroPorEstado tableroDeChat(const Json& chat);
-// The workflow of a task map: completed by its status, pending by its workflowState, else
-// active.
-TaskWorkflow estadoDeTarea(const Json& tarea);
-// The column a task sits in: the column its labelId names when that is a non-base column of
-// the task's own state, else its state's base column.
-ColumnaDeEstado columnaDeTarea(const Json& tarea, const TableroPorEstado& tablero);
+// (A group's board and the column of a task: tableroDeChat and columnaDeTarea, reglas_del_tablero.h.)
 // The tasks of the list whose id is among `ids` placed in a column of `estado`: labelId
 // becomes `labelId` (also none); a task of another state takes the state and its status
 // follows ("completed", else "critical" kept, else "active").

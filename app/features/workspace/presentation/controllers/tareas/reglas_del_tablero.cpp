@@ -104,10 +104,19 @@ Json envioConColumnasPorEstado(const Json& campos) {
 }
 
 TableroPorEstado tableroDeChat(const Json& chat) {
-    const Json* labels = campo(chat, "labels");
-    const Json* orden = campo(chat, "boardColumnOrder");
+    // Only the maps among the labels count, and an order key that is not a text is read as
+    // its JSON text, so that one odd entry does not cost the whole board.
+    Json labels = Json::array();
+    if (const Json* l = campo(chat, "labels"); l && l->is_array())
+        for (const auto& m : *l)
+            if (m.is_object()) labels.push_back(m);
+    Json orden;
+    if (const Json* o = campo(chat, "boardColumnOrder"); o && o->is_array()) {
+        orden = Json::array();
+        for (const auto& k : *o) orden.push_back(k.is_string() ? k : Json(k.dump()));
+    }
     try {
-        return TableroPorEstado::deGrupo(labels ? *labels : Json::array(), orden ? *orden : Json());
+        return TableroPorEstado::deGrupo(labels, orden);
     } catch (const std::exception& e) {
         logLine("tablero", QStringLiteral("tablero del chat ilegible: %1").arg(QString::fromUtf8(e.what())));
         return TableroPorEstado();
