@@ -1,6 +1,7 @@
 // Tasks of groups (milestones), their subtasks, attachments and answers; labels, the
 // board's column order, per-state columns; work logs and history.
 
+#include "handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
 #include "workspace_extras.h"
@@ -154,6 +155,7 @@ Reply patchTask(ServerContext& ctx, const Request& request) {
         return badRequest(QStringLiteral("El estado no es válido."));
     for (auto it = b->begin(); it != b->end(); ++it) (*task)[it.key()] = *it;
     if (b->contains("resolution")) (*task)["closed"] = !(*b)["resolution"].is_null();
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, *task);
 }
 
@@ -187,6 +189,7 @@ Reply addTaskAttachment(ServerContext& ctx, const Request& request) {
                                           {"name", b->value("name", Json())},
                                           {"type", b->value("type", Json())},
                                           {"createdAtMs", now(ctx)}});
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, *task);
 }
 
@@ -197,6 +200,7 @@ Reply removeTaskAttachment(ServerContext& ctx, const Request& request) {
     const auto before = list.size();
     std::erase_if(list, [&](const Json& a) { return a["id"] == request.param("attachmentId"); });
     if (list.size() == before) return Reply::error(404, QStringLiteral("Ese adjunto no existe."));
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, *task);
 }
 
@@ -213,6 +217,7 @@ Reply addChecklistItem(ServerContext& ctx, const Request& request) {
                                         {"assignee", b->value("assignee", Json())}});
     recomputeProgress(*task);
     addActivity(ctx, *task, request.userId, "añadió la sub-tarea \"" + *title + "\"");
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, *task);
 }
 
@@ -228,6 +233,7 @@ Reply setChecklistDone(ServerContext& ctx, const Request& request) {
                 if (item["id"] == request.param("itemId")) {
                     item["isDone"] = *done;
                     recomputeProgress(task);
+                    pushTaskUpdate(ctx, request, task.value("id", std::string()));
                     return Reply::json(200, task);
                 }
     }
@@ -254,7 +260,9 @@ Reply answerQuestion(ServerContext& ctx, const Request& request) {
         (*task)["answerTask"] = out["question"]["answerTask"];
         (*chat->map)["milestones"].push_back(created);
         out["task"] = created;
+        pushTaskUpdate(ctx, request, created["id"].get<std::string>());
     }
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, out);
 }
 
