@@ -360,5 +360,72 @@ TEST_F(EdicionesTest, ResponsableYTareasAbiertasMias) {
     EXPECT_EQ(c->hitosActivosMiosEn(propio), 0);
 }
 
+TEST_F(EdicionesTest, ResponderUnaPregunta) {
+    EXPECT_EQ(runTask(c->responderPregunta(QStringLiteral("t1"), QStringLiteral("  "), true)), std::nullopt);
+    EXPECT_TRUE(servidor->pedidosDeTareas.empty());
+    const auto nueva = runTask(c->responderPregunta(QStringLiteral("t1"), QStringLiteral(" Sí "), true));
+    ASSERT_TRUE(nueva.has_value());
+    EXPECT_EQ((*nueva)["id"], "t-respuesta");
+    EXPECT_EQ(servidor->pedidosDeTareas.at(0)["body"], (Json{{"text", "Sí"}, {"createTask", true}}));
+    EXPECT_EQ(chat("g1")["milestones"][0]["id"], "t-respuesta");
+    EXPECT_EQ(tarea()["answer"]["text"], "Sí");
+
+    servidor->fallar["responderPregunta"] = 500;
+    const Json antes = chat("g1")["milestones"];
+    EXPECT_EQ(runTask(c->responderPregunta(QStringLiteral("t1"), QStringLiteral("No"), false)), std::nullopt);
+    EXPECT_EQ(chat("g1")["milestones"], antes);
+}
+
+// The demo workspace keeps every edit locally (its access refuses every task edit, so a
+// call to it would end in false or a text).
+class EdicionesDeMuestra : public ControladorTest {
+protected:
+    void SetUp() override {
+        Json pregunta = tareaBase();
+        pregunta["id"] = "q1";
+        pregunta["kind"] = "question";
+        pregunta["messageId"] = "m2";
+        crear(false, JsonList{Json{{"id", "g1"},
+                                   {"name", "Grupo"},
+                                   {"isGroup", true},
+                                   {"milestones", {tareaBase(), pregunta}},
+                                   {"messages", {msg("m1", 10)}}}});
+        c->openChat(QStringLiteral("g1"));
+    }
+
+    Json tareaDe(const char* id) {
+        for (const auto& t : chat("g1")["milestones"])
+            if (t.value("id", std::string()) == id) return t;
+        return Json();
+    }
+};
+
+TEST_F(EdicionesDeMuestra, TodoQuedaLocal) {
+    Json editada = tareaBase();
+    editada["title"] = "Descargar";
+    editada["checklist"].erase(0);
+    EXPECT_TRUE(runTask(c->updateSelectedMilestone(editada)));
+    EXPECT_EQ(tareaDe("t1")["title"], "Descargar");
+
+    EXPECT_TRUE(runTask(c->agregarFotoATarea(QStringLiteral("t1"), QByteArray("png"), QStringLiteral("a.png"))));
+    const Json adj = tareaDe("t1")["attachments"].at(0);
+    EXPECT_EQ(adj["date"], "Ahora");
+    EXPECT_EQ(adj["type"], "foto");
+    EXPECT_TRUE(runTask(c->quitarAdjuntoDeTarea(QStringLiteral("t1"), adj)));
+    EXPECT_TRUE(tareaDe("t1")["attachments"].empty());
+
+    EXPECT_EQ(runTask(c->closeMilestone(QStringLiteral("t1"), QStringLiteral("deleted"))), std::nullopt);
+    EXPECT_EQ(tareaDe("t1")["resolution"], "deleted");
+
+    const auto nueva = runTask(c->responderPregunta(QStringLiteral("q1"), QStringLiteral("Mañana"), true));
+    ASSERT_TRUE(nueva.has_value());
+    EXPECT_EQ((*nueva)["notes"], "Mañana");
+    EXPECT_EQ((*nueva)["question"]["id"], "q1");
+    const Json q = tareaDe("q1");
+    EXPECT_EQ(q["status"], "completed");
+    EXPECT_EQ(q["answer"]["byName"], c->profileName().trimmed().toStdString());
+    EXPECT_EQ(q["answerTask"]["id"], (*nueva)["id"]);
+}
+
 }  // namespace
 }  // namespace tolvan::test
