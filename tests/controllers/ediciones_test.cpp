@@ -376,6 +376,30 @@ TEST_F(EdicionesTest, ResponderUnaPregunta) {
     EXPECT_EQ(chat("g1")["milestones"], antes);
 }
 
+// Before the server's chat list arrived the held checklist may be stale: sending its changes
+// could duplicate subtasks, so they are not sent and the task goes back.
+class EdicionesSinDatosDelServidor : public ControladorTest {};
+
+TEST_F(EdicionesSinDatosDelServidor, UnCambioDeSubtareasNoSeMandaYVuelve) {
+    Json guardado = {{"id", "g1"}, {"name", "Grupo"}, {"isGroup", true}, {"milestones", {tareaBase()}}};
+    almacen->chats[QStringLiteral("g1")] = guardado;
+    crear();
+    servidor->fallar["fetchChats"] = 500;
+    servidor->tareasDelServidor["t1"] = tareaBase();
+    runTask(c->loadFromBackend());
+    ASSERT_NE(dentro(c)._chatPorId(QStringLiteral("g1")), nullptr);
+    c->openChat(QStringLiteral("g1"));
+
+    Json editada = tareaBase();
+    editada["title"] = "Descargar";
+    editada["checklist"][0]["isDone"] = true;
+    EXPECT_FALSE(runTask(c->updateSelectedMilestone(editada)));
+    const Json t = chat("g1")["milestones"][0];
+    EXPECT_EQ(t["title"], "Descargar");  // the fields went through
+    EXPECT_EQ(t["checklist"][0]["isDone"], false);
+    EXPECT_EQ(servidor->cuantas("marcarSubtarea"), 0);
+}
+
 // The demo workspace keeps every edit locally (its access refuses every task edit, so a
 // call to it would end in false or a text).
 class EdicionesDeMuestra : public ControladorTest {
