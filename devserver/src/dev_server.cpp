@@ -100,6 +100,7 @@ const Route kRoutes[] = {
     // [creacion] routes
     // [end creacion] routes
     // [ediciones] routes
+    {"DELETE", "/api/checklist/<itemId>", Access::Device, &deleteChecklistItem},
     // [end ediciones] routes
     // [tablero] routes
     // [end tablero] routes

@@ -1,6 +1,7 @@
 // Tasks of groups (milestones), their subtasks, attachments and answers; labels, the
 // board's column order, per-state columns; work logs and history.
 
+#include "handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
@@ -201,6 +202,7 @@ Reply addTaskAttachment(ServerContext& ctx, const Request& request) {
                                           {"name", b->value("name", Json())},
                                           {"type", b->value("type", Json())},
                                           {"createdAtMs", now(ctx)}});
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, *task);
 }
 
@@ -211,6 +213,7 @@ Reply removeTaskAttachment(ServerContext& ctx, const Request& request) {
     const auto before = list.size();
     std::erase_if(list, [&](const Json& a) { return a["id"] == request.param("attachmentId"); });
     if (list.size() == before) return Reply::error(404, QStringLiteral("Ese adjunto no existe."));
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, *task);
 }
 
@@ -227,6 +230,7 @@ Reply addChecklistItem(ServerContext& ctx, const Request& request) {
                                         {"assignee", b->value("assignee", Json())}});
     recomputeProgress(*task);
     addActivity(ctx, *task, request.userId, "añadió la sub-tarea \"" + *title + "\"");
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, *task);
 }
 
@@ -242,6 +246,7 @@ Reply setChecklistDone(ServerContext& ctx, const Request& request) {
                 if (item["id"] == request.param("itemId")) {
                     item["isDone"] = *done;
                     recomputeProgress(task);
+                    pushTaskUpdate(ctx, request, task.value("id", std::string()));
                     return Reply::json(200, task);
                 }
     }
@@ -268,7 +273,9 @@ Reply answerQuestion(ServerContext& ctx, const Request& request) {
         (*task)["answerTask"] = out["question"]["answerTask"];
         (*chat->map)["milestones"].push_back(created);
         out["task"] = created;
+        pushTaskUpdate(ctx, request, created["id"].get<std::string>());
     }
+    pushTaskUpdate(ctx, request, request.param("taskId"));
     return Reply::json(200, out);
 }
 

@@ -537,6 +537,112 @@ QCoro::Task<Json> ServidorFalso::openSelfChat() {
 }
 // [end creacion] server calls
 // [ediciones] server calls
+QCoro::Task<Json> ServidorFalso::editarTarea(std::string op, QString id, Json body, std::function<void(Json&)> cambio) {
+    anotar(op, id);
+    pedidosDeTareas.push_back(Json{{"op", op}, {"id", id.toStdString()}, {"body", body}});
+    if (compuertaDeTareas) co_await *compuertaDeTareas;
+    quizasFallar(op);
+    // A subtask is named by its own id: its task is the one that holds it.
+    std::string taskId = id.toStdString();
+    if (!tareasDelServidor.count(taskId))
+        for (const auto& [tid, t] : tareasDelServidor)
+            for (const auto& item : t.value("checklist", Json::array()))
+                if (item.value("id", std::string()) == taskId) taskId = tid;
+    Json& tarea = tareasDelServidor[taskId];
+    if (!tarea.is_object()) tarea = Json{{"id", taskId}};
+    cambio(tarea);
+    // A copy: co_return of a reference would move out of the held task.
+    Json copia = tarea;
+    co_return copia;
+}
+
+QCoro::Task<Json> ServidorFalso::cambiarCamposDeTarea(QString taskId, Json campos) {
+    auto cambio = [campos](Json& t) {
+        for (auto it = campos.begin(); it != campos.end(); ++it) t[it.key()] = *it;
+    };
+    auto pedido = editarTarea("cambiarCamposDeTarea", taskId, campos, cambio);
+    co_return co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) {
+    Json body = {{"title", title.toStdString()}};
+    if (assignee) body["assignee"] = assignee->toStdString();
+    const int n = cuantas("agregarSubtarea") + 1;
+    auto cambio = [body, n](Json& t) {
+        if (!t["checklist"].is_array()) t["checklist"] = Json::array();
+        t["checklist"].push_back(Json{{"id", "st-nueva-" + std::to_string(n)},
+                                      {"title", body["title"]},
+                                      {"isDone", false},
+                                      {"assignee", body.value("assignee", Json())}});
+    };
+    auto pedido = editarTarea("agregarSubtarea", taskId, body, cambio);
+    co_return co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::marcarSubtarea(QString itemId, bool isDone) {
+    const std::string id = itemId.toStdString();
+    auto cambio = [id, isDone](Json& t) {
+        for (auto& item : t["checklist"])
+            if (item.value("id", std::string()) == id) item["isDone"] = isDone;
+    };
+    auto pedido = editarTarea("marcarSubtarea", itemId, Json{{"isDone", isDone}}, cambio);
+    co_return co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::quitarSubtarea(QString itemId) {
+    const std::string id = itemId.toStdString();
+    auto cambio = [id](Json& t) {
+        auto& lista = t["checklist"];
+        if (!lista.is_array()) return;
+        for (auto it = lista.begin(); it != lista.end(); ++it)
+            if (it->value("id", std::string()) == id) {
+                lista.erase(it);
+                return;
+            }
+    };
+    auto pedido = editarTarea("quitarSubtarea", itemId, Json::object(), cambio);
+    co_return co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) {
+    Json body = {{"mediaUrl", mediaUrl.toStdString()}, {"name", name.toStdString()}, {"type", tipo.toStdString()}};
+    auto cambio = [body](Json& t) {
+        if (!t["attachments"].is_array()) t["attachments"] = Json::array();
+        Json a = body;
+        a["id"] = "adj-" + std::to_string(t["attachments"].size() + 1);
+        t["attachments"].push_back(a);
+    };
+    auto pedido = editarTarea("agregarAdjuntoATarea", taskId, body, cambio);
+    co_return co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::quitarAdjuntoDeTarea(QString taskId, QString attachmentId) {
+    const std::string id = attachmentId.toStdString();
+    auto cambio = [id](Json& t) {
+        auto& lista = t["attachments"];
+        if (!lista.is_array()) return;
+        for (auto it = lista.begin(); it != lista.end(); ++it)
+            if (it->value("id", std::string()) == id) {
+                lista.erase(it);
+                return;
+            }
+    };
+    auto pedido = editarTarea("quitarAdjuntoDeTarea", taskId, Json{{"attachmentId", id}}, cambio);
+    co_return co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::responderPregunta(QString taskId, QString text, bool crearTarea) {
+    Json body = {{"text", text.toStdString()}, {"createTask", crearTarea}};
+    auto cambio = [body](Json& t) {
+        t["answer"] = Json{{"text", body["text"]}};
+        t["status"] = "completed";
+    };
+    auto pedido = editarTarea("responderPregunta", taskId, body, cambio);
+    Json pregunta = co_await pedido;
+    Json r = {{"question", pregunta}};
+    if (crearTarea) r["task"] = Json{{"id", "t-respuesta"}, {"title", pregunta.value("title", std::string())}};
+    co_return r;
+}
 // [end ediciones] server calls
 // [tablero] server calls
 namespace {

@@ -112,6 +112,16 @@ public:
     QCoro::Task<Json> openSelfChat() override;
     // [end creacion] server calls
     // [ediciones] server calls
+    QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
+    QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
+    QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
+    QCoro::Task<Json> quitarSubtarea(QString itemId) override;
+    QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
+    QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
+    QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
+    // The common road of the task edits: records {"op", "id", "body"}, waits at
+    // `compuertaDeTareas`, fails as `fallar` says, then applies `cambio` to the held task.
+    QCoro::Task<Json> editarTarea(std::string op, QString id, Json body, std::function<void(Json&)> cambio);
     // [end ediciones] server calls
     // [tablero] server calls
     // Board calls: each waits at `compuertaDeTablero` when set, is kept in `pedidosDeTablero`
@@ -206,6 +216,11 @@ public:
     Json chatPropio = Json::object();
     // [end creacion] answers and state
     // [ediciones] answers and state
+    // The tasks the server holds, by id; the edits change them and answer a copy.
+    std::map<std::string, Json> tareasDelServidor;
+    // Every task edit asked, in order: {"op", "id", "body"}.
+    JsonList pedidosDeTareas;
+    Compuerta* compuertaDeTareas = nullptr;
     // [end ediciones] answers and state
     // [tablero] answers and state
     Compuerta* compuertaDeTablero = nullptr;

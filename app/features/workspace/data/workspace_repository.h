@@ -168,6 +168,8 @@ public:
     // [creacion] calls
     // [end creacion] calls
     // [ediciones] calls
+    // DELETE /api/checklist/{itemId}: the task as it now stands.
+    QCoro::Task<Json> deleteChecklistItem(QString itemId);
     // [end ediciones] calls
     // [tablero] calls
     // [end tablero] calls

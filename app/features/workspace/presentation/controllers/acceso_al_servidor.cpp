@@ -132,6 +132,33 @@ QCoro::Task<Json> AccesoPorRest::addChecklistItem(QString taskId, QString title,
 QCoro::Task<Json> AccesoPorRest::openSelfChat() { co_return co_await repository_.openSelfChat(); }
 // [end creacion] server calls
 // [ediciones] server calls
+QCoro::Task<Json> AccesoPorRest::cambiarCamposDeTarea(QString taskId, Json campos) {
+    co_return co_await repository_.patchMilestone(taskId, std::move(campos));
+}
+
+QCoro::Task<Json> AccesoPorRest::agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) {
+    co_return co_await repository_.addChecklistItem(taskId, title, std::move(assignee));
+}
+
+QCoro::Task<Json> AccesoPorRest::marcarSubtarea(QString itemId, bool isDone) {
+    co_return co_await repository_.setChecklistDone(itemId, isDone);
+}
+
+QCoro::Task<Json> AccesoPorRest::quitarSubtarea(QString itemId) {
+    co_return co_await repository_.deleteChecklistItem(itemId);
+}
+
+QCoro::Task<Json> AccesoPorRest::agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) {
+    co_return co_await repository_.addMilestoneAttachment(mediaUrl, taskId, name, tipo);
+}
+
+QCoro::Task<Json> AccesoPorRest::quitarAdjuntoDeTarea(QString taskId, QString attachmentId) {
+    co_return co_await repository_.removeMilestoneAttachment(attachmentId, taskId);
+}
+
+QCoro::Task<Json> AccesoPorRest::responderPregunta(QString taskId, QString text, bool crearTarea) {
+    co_return co_await repository_.answerQuestion(taskId, text, crearTarea);
+}
 // [end ediciones] server calls
 // [tablero] server calls
 QCoro::Task<void> AccesoPorRest::moverHito(QString taskId, Json campos) {

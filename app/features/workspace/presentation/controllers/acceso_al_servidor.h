@@ -111,6 +111,15 @@ public:
     virtual QCoro::Task<Json> openSelfChat() = 0;
     // [end creacion] server calls
     // [ediciones] server calls
+    // Task edits; each answers the task as the server now holds it.
+    virtual QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) = 0;
+    virtual QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) = 0;
+    virtual QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) = 0;
+    virtual QCoro::Task<Json> quitarSubtarea(QString itemId) = 0;
+    virtual QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) = 0;
+    virtual QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) = 0;
+    // {"question": the answered question, and "task": the task made from the answer}.
+    virtual QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) = 0;
     // [end ediciones] server calls
     // [tablero] server calls
     // Board moves: the fields of a move (PATCH of the task) and a task's order in its column.
@@ -200,6 +209,13 @@ public:
     QCoro::Task<Json> openSelfChat() override;
     // [end creacion] server calls
     // [ediciones] server calls
+    QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
+    QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
+    QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
+    QCoro::Task<Json> quitarSubtarea(QString itemId) override;
+    QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
+    QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
+    QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
     // [end ediciones] server calls
     // [tablero] server calls
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;

@@ -262,6 +262,41 @@ QCoro::Task<Json> AccesoDeMuestra::openSelfChat() {
 }
 // [end creacion] server calls
 // [ediciones] server calls
+QCoro::Task<Json> AccesoDeMuestra::cambiarCamposDeTarea(QString, Json) {
+    throw sinConexion("Editar tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::agregarSubtarea(QString, QString, std::optional<QString>) {
+    throw sinConexion("Editar tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::marcarSubtarea(QString, bool) {
+    throw sinConexion("Editar tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::quitarSubtarea(QString) {
+    throw sinConexion("Editar tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::agregarAdjuntoATarea(QString, QString, QString, QString) {
+    throw sinConexion("Editar tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::quitarAdjuntoDeTarea(QString, QString) {
+    throw sinConexion("Editar tareas necesita el server");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::responderPregunta(QString, QString, bool) {
+    throw sinConexion("Editar tareas necesita el server");
+    co_return Json();
+}
+
 // [end ediciones] server calls
 // [tablero] server calls
 // The demo's board changes stay local (the controller asks nothing of this access for them).

@@ -71,6 +71,13 @@ public:
     QCoro::Task<Json> openSelfChat() override;
     // [end creacion] server calls
     // [ediciones] server calls
+    QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
+    QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
+    QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
+    QCoro::Task<Json> quitarSubtarea(QString itemId) override;
+    QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
+    QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
+    QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
     // [end ediciones] server calls
     // [tablero] server calls
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/json.h"
+#include "features/workspace/domain/models/cambios_de_tarea.h"
+
+#include <QByteArray>
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -18,6 +21,21 @@ using JsonList = std::vector<Json>;
 // (workspace_controller_ediciones.cpp).
 class OperacionesDeEdicionDeTareas {
 public:
+    // The edited copy of a task of the active chat, saved with its differences sent.
+    QCoro::Task<bool> updateSelectedMilestone(Json editada);
+    // What an edit sends: the changed fields, and the subtask changes in order.
+    static Json milestoneFieldOps(const Json* antes, const Json& despues);
+    static std::vector<OperacionDeSubtarea> checklistOps(const Json* antes, const Json& despues);
+    QCoro::Task<bool> yoMeEncargo(QString messageId);
+    QCoro::Task<bool> agregarFotoATarea(QString taskId, QByteArray bytes, QString fileName,
+                                        QString tipo = QStringLiteral("foto"));
+    QCoro::Task<bool> quitarAdjuntoDeTarea(QString taskId, Json adjunto);
+    QCoro::Task<std::optional<Json>> responderPregunta(QString taskId, QString texto, bool crearTarea);
+    // resolution "completed", "deleted", or nothing to reopen; an error text, or nothing.
+    QCoro::Task<std::optional<QString>> closeMilestone(QString taskId, std::optional<QString> resolution);
+    bool soyResponsableDe(const Json& task) const;
+    int hitosActivosMiosEn(const Json& chat) const;
+
 protected:
     OperacionesDeEdicionDeTareas() = default;
     ~OperacionesDeEdicionDeTareas() = default;

@@ -1,0 +1,79 @@
+// The dev server's task edits: removing a subtask, and the live frame that shows an edit to
+// the other members of the group.
+
+#include "devserver/devserver_peer.h"
+#include "devserver/devserver_process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace tolvan::test {
+namespace {
+
+class devserverEdiciones : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()) << server.lastError().toStdString(); }
+
+    std::unique_ptr<DevServerPeer> conectar(const QString& token) {
+        auto peer = std::make_unique<DevServerPeer>();
+        EXPECT_TRUE(peer->open(server.wsUrl(token)));
+        return peer;
+    }
+
+    static QByteArray cuerpo(const Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+    DevServer server;
+};
+
+TEST_F(devserverEdiciones, UnaEdicionLlegaALosOtrosYQuitarSubtareaQueda) {
+    const auto yo = server.signInDemo();
+    const auto otro = server.signIn(DevServer::kPeerInvitation);
+    auto mio = conectar(yo.token);
+    auto suyo = conectar(otro.token);
+    const auto grupo = server.post(
+        "/api/chats", Json{{"name", "G"}, {"isGroup", true}, {"memberIds", {DevServer::kPeerUserId}}}, yo.token);
+    ASSERT_EQ(grupo.status, 200);
+    const std::string chatId = grupo.json()["id"];
+    const auto creada = server.post(QString::fromStdString("/api/chats/" + chatId + "/milestones"),
+                                    Json{{"title", "Cargar"}, {"subtasks", {"uno", "dos"}}}, yo.token);
+    ASSERT_EQ(creada.status, 200);
+    const Json tarea = creada.json();
+    const std::string tareaId = tarea["id"];
+    const std::string sub = tarea["checklist"][0]["id"];
+
+    const auto cambio = server.request("PATCH", QString::fromStdString("/api/milestones/" + tareaId),
+                                       cuerpo(Json{{"title", "Descargar"}}), yo.token);
+    ASSERT_EQ(cambio.status, 200);
+    const Json evento = suyo->nextOfType("milestone.updated");
+    ASSERT_TRUE(evento.is_object());
+    EXPECT_EQ(evento["chatId"], chatId);
+    EXPECT_EQ(evento["payload"]["title"], "Descargar");
+    EXPECT_TRUE(mio->nextOfType("milestone.updated", 300).is_null());
+
+    const auto quitada = server.request("DELETE", QString::fromStdString("/api/checklist/" + sub), {}, yo.token);
+    ASSERT_EQ(quitada.status, 200);
+    ASSERT_EQ(quitada.json()["checklist"].size(), 1u);
+    EXPECT_EQ(quitada.json()["checklist"][0]["title"], "dos");
+    const Json tras = suyo->nextOfType("milestone.updated");
+    ASSERT_TRUE(tras.is_object());
+    EXPECT_EQ(tras["payload"]["checklist"].size(), 1u);
+    EXPECT_EQ(server.request("DELETE", QString::fromStdString("/api/checklist/" + sub), {}, yo.token).status, 404);
+
+    // The next server copy no longer has it.
+    const auto chats = server.request("GET", "/api/chats", {}, otro.token);
+    ASSERT_EQ(chats.status, 200);
+    bool vista = false;
+    for (const auto& c : chats.json().is_array() ? chats.json() : chats.json().value("chats", Json::array()))
+        if (c.value("id", std::string()) == chatId)
+            for (const auto& t : c["milestones"])
+                if (t["id"] == tareaId) {
+                    vista = true;
+                    EXPECT_EQ(t["checklist"].size(), 1u);
+                }
+    EXPECT_TRUE(vista);
+}
+
+}  // namespace
+}  // namespace tolvan::test
