@@ -543,13 +543,13 @@ QCoro::Task<Json> ServidorFalso::editarTarea(std::string op, QString id, Json bo
     if (compuertaDeTareas) co_await *compuertaDeTareas;
     quizasFallar(op);
     // A subtask is named by its own id: its task is the one that holds it.
-    std::string taskId = id.toStdString();
+    QString taskId = id;
     if (!tareasDelServidor.count(taskId))
         for (const auto& [tid, t] : tareasDelServidor)
             for (const auto& item : t.value("checklist", Json::array()))
-                if (item.value("id", std::string()) == taskId) taskId = tid;
+                if (item.value("id", std::string()) == id.toStdString()) taskId = tid;
     Json& tarea = tareasDelServidor[taskId];
-    if (!tarea.is_object()) tarea = Json{{"id", taskId}};
+    if (!tarea.is_object()) tarea = Json{{"id", taskId.toStdString()}};
     cambio(tarea);
     // A copy: co_return of a reference would move out of the held task.
     Json copia = tarea;

@@ -211,13 +211,13 @@ public:
     bool ignorarSubtareas = false;
     // Titles whose subtask post fails with 500.
     std::set<QString> subtareasQueFallan;
+    // The tasks the server holds, by id.
     std::map<QString, Json> tareasDelServidor;
     Compuerta* compuertaDeCreacion = nullptr;
     Json chatPropio = Json::object();
     // [end creacion] answers and state
     // [ediciones] answers and state
-    // The tasks the server holds, by id; the edits change them and answer a copy.
-    std::map<std::string, Json> tareasDelServidor;
+    // (The edits change the tasks of `tareasDelServidor` above and answer a copy.)
     // Every task edit asked, in order: {"op", "id", "body"}.
     JsonList pedidosDeTareas;
     Compuerta* compuertaDeTareas = nullptr;

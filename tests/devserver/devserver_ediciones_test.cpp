@@ -42,6 +42,9 @@ TEST_F(devserverEdiciones, UnaEdicionLlegaALosOtrosYQuitarSubtareaQueda) {
     const Json tarea = creada.json();
     const std::string tareaId = tarea["id"];
     const std::string sub = tarea["checklist"][0]["id"];
+    // The new task reaches every member's sockets first.
+    ASSERT_EQ(suyo->nextOfType("milestone.updated")["payload"]["title"], "Cargar");
+    ASSERT_EQ(mio->nextOfType("milestone.updated")["payload"]["title"], "Cargar");
 
     const auto cambio = server.request("PATCH", QString::fromStdString("/api/milestones/" + tareaId),
                                        cuerpo(Json{{"title", "Descargar"}}), yo.token);
