@@ -97,15 +97,7 @@ const Route kRoutes[] = {
     {"PATCH", "/api/milestones/<taskId>/trabajo/<entryId>", Access::Device, &editWorkLog},
     {"DELETE", "/api/milestones/<taskId>/trabajo/<entryId>", Access::Device, &deleteWorkLog},
     {"GET", "/api/milestones/<taskId>/historial", Access::Device, &taskHistory},
-    // [creacion] routes
-    // [end creacion] routes
-    // [ediciones] routes
     {"DELETE", "/api/checklist/<itemId>", Access::Device, &deleteChecklistItem},
-    // [end ediciones] routes
-    // [tablero] routes
-    // [end tablero] routes
-    // [columnas] routes
-    // [end columnas] routes
 
     // Sections: availability, task lists, teams, the personal board.
     {"GET", "/api/availability", Access::Device, &availabilityPeople},

@@ -37,17 +37,9 @@ Reply controlRevoke(ServerContext& ctx, const Request& request);
 Reply controlReceived(ServerContext& ctx, const Request& request);
 Reply controlReset(ServerContext& ctx, const Request& request);
 
-// [creacion] handlers
-// [end creacion] handlers
-// [ediciones] handlers
 // ediciones_handlers.cpp
 // Pushes "milestone.updated" with the task as it stands to the other members of its chat.
 void pushTaskUpdate(ServerContext& ctx, const Request& request, const std::string& taskId);
 Reply deleteChecklistItem(ServerContext& ctx, const Request& request);
-// [end ediciones] handlers
-// [tablero] handlers
-// [end tablero] handlers
-// [columnas] handlers
-// [end columnas] handlers
 
 }  // namespace tolvan::devserver::handlers

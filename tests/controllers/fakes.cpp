@@ -482,7 +482,6 @@ QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason
     quizasFallar("reportMessage");
 }
 
-// [creacion] server calls
 QCoro::Task<Json> ServidorFalso::createMilestone(NuevaTareaEnGrupo tarea) {
     anotar("createMilestone", tarea.chatId);
     tareasPedidas.push_back(tarea);
@@ -535,8 +534,6 @@ QCoro::Task<Json> ServidorFalso::openSelfChat() {
     auto copia = chatPropio;
     co_return copia;
 }
-// [end creacion] server calls
-// [ediciones] server calls
 QCoro::Task<Json> ServidorFalso::editarTarea(std::string op, QString id, Json body, std::function<void(Json&)> cambio) {
     anotar(op, id);
     pedidosDeTareas.push_back(Json{{"op", op}, {"id", id.toStdString()}, {"body", body}});
@@ -643,8 +640,6 @@ QCoro::Task<Json> ServidorFalso::responderPregunta(QString taskId, QString text,
     if (crearTarea) r["task"] = Json{{"id", "t-respuesta"}, {"title", pregunta.value("title", std::string())}};
     co_return r;
 }
-// [end ediciones] server calls
-// [tablero] server calls
 namespace {
 
 Json pedidoDeTablero(const char* op, const QString& id, Json body) {
@@ -703,8 +698,6 @@ QCoro::Task<void> ServidorFalso::guardarOrdenDeColumnasDelTablero(QString chatId
     if (compuertaDeTablero) co_await *compuertaDeTablero;
     quizasFallar("guardarOrdenDeColumnasDelTablero");
 }
-// [end tablero] server calls
-// [columnas] server calls
 QCoro::Task<Json> ServidorFalso::pedirColumnas(Json pedido, QString clave, Json respuesta) {
     const std::string op = pedido.value("op", std::string());
     anotar(op, clave);
@@ -787,6 +780,5 @@ QCoro::Task<Json> ServidorFalso::cargarHistorial(QString taskId, std::optional<i
     auto t = pedirColumnas(std::move(pedido), taskId, historial);
     co_return co_await t;
 }
-// [end columnas] server calls
 
 }  // namespace tolvan::test

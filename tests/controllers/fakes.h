@@ -101,7 +101,6 @@ public:
     // Answers `trabajoRegistrado` with `id` and `text` set; the attachments are kept in
     // `adjuntosRegistrados`.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
-    // [creacion] server calls
     // Each is recorded (with the task id as chatId, the chat's for createMilestone) and honours
     // `fallar`; createMilestone waits at `compuertaDeCreacion` when set. The request bodies are
     // kept in `tareasPedidas`, `camposPedidos`, `columnasPedidas` and `subtareasPedidas`.
@@ -110,8 +109,6 @@ public:
     QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
     QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> openSelfChat() override;
-    // [end creacion] server calls
-    // [ediciones] server calls
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
     QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
@@ -122,8 +119,6 @@ public:
     // The common road of the task edits: records {"op", "id", "body"}, waits at
     // `compuertaDeTareas`, fails as `fallar` says, then applies `cambio` to the held task.
     QCoro::Task<Json> editarTarea(std::string op, QString id, Json body, std::function<void(Json&)> cambio);
-    // [end ediciones] server calls
-    // [tablero] server calls
     // Board calls: each waits at `compuertaDeTablero` when set, is kept in `pedidosDeTablero`
     // as {"op", "id", "body"} and fails as `fallar` says (after the wait).
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;
@@ -133,8 +128,6 @@ public:
     QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
     QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
     QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
-    // [end tablero] server calls
-    // [columnas] server calls
     // Each is recorded (`anotar`, with the chat or column id) and in `pedidosDeColumnas`
     // ({"op", and the arguments by name}); honours `fallar`; with `compuertaDeColumnas` set
     // it waits there first. The column calls answer `respuestaDeColumnas`, the history
@@ -150,7 +143,6 @@ public:
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
     QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
     QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
-    // [end columnas] server calls
     // Each waits at `compuertaDeInteracciones` when set, then fails as `fallar` says or
     // answers `respondidos[messageId]` (the message as the server has it; {"id": messageId}
     // when the test set none). The calls are kept in `interacciones`.
@@ -201,7 +193,6 @@ public:
     QStringList subidos;
     JsonList adjuntosRegistrados;
     std::vector<Llamada> llamadas;
-    // [creacion] answers and state
     // createMilestone answers {"id": "t<n>", "title", "checklist" (one entry per subtask
     // unless `ignorarSubtareas`)}; the other task calls answer the task as it then stands.
     std::vector<NuevaTareaEnGrupo> tareasPedidas;
@@ -215,19 +206,13 @@ public:
     std::map<QString, Json> tareasDelServidor;
     Compuerta* compuertaDeCreacion = nullptr;
     Json chatPropio = Json::object();
-    // [end creacion] answers and state
-    // [ediciones] answers and state
     // (The edits change the tasks of `tareasDelServidor` above and answer a copy.)
     // Every task edit asked, in order: {"op", "id", "body"}.
     JsonList pedidosDeTareas;
     Compuerta* compuertaDeTareas = nullptr;
-    // [end ediciones] answers and state
-    // [tablero] answers and state
     Compuerta* compuertaDeTablero = nullptr;
     JsonList pedidosDeTablero;
     std::optional<Json> etiquetaCreada;
-    // [end tablero] answers and state
-    // [columnas] answers and state
     JsonList pedidosDeColumnas;
     Json respuestaDeColumnas = Json::object();
     Json historial = Json{{"entradas", Json::array()}, {"hayMas", false}};
@@ -235,7 +220,6 @@ public:
     Compuerta* compuertaDeColumnas = nullptr;
     // The common road of the calls above: records, waits, fails or answers `respuesta`.
     QCoro::Task<Json> pedirColumnas(Json pedido, QString clave, Json respuesta);
-    // [end columnas] answers and state
     Compuerta* compuertaDeInteracciones = nullptr;
     std::map<QString, Json> respondidos;
     // {"op", "chatId", "messageId", and "response", "cancel"/"event", "optionIds" or "emoji"}.

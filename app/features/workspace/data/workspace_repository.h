@@ -165,16 +165,8 @@ public:
 
     // ---- Work log and history ----
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString text);
-    // [creacion] calls
-    // [end creacion] calls
-    // [ediciones] calls
     // DELETE /api/checklist/{itemId}: the task as it now stands.
     QCoro::Task<Json> deleteChecklistItem(QString itemId);
-    // [end ediciones] calls
-    // [tablero] calls
-    // [end tablero] calls
-    // [columnas] calls
-    // [end columnas] calls
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString text);
     QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId);
     QCoro::Task<PaginaDeHistorialCruda> cargarHistorial(QString taskId, std::optional<int64_t> antes);

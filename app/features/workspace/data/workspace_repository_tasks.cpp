@@ -175,17 +175,9 @@ QCoro::Task<PaginaDeHistorialCruda> WorkspaceRepository::cargarHistorial(QString
     co_return page;
 }
 
-// [creacion] calls
-// [end creacion] calls
-// [ediciones] calls
 QCoro::Task<Json> WorkspaceRepository::deleteChecklistItem(QString itemId) {
     const Json answer = co_await convertido(client_.del(QStringLiteral("/api/checklist/") + segmento(itemId)));
     co_return rest::mapa(answer, "milestone");
 }
-// [end ediciones] calls
-// [tablero] calls
-// [end tablero] calls
-// [columnas] calls
-// [end columnas] calls
 
 }  // namespace tolvan

@@ -112,7 +112,6 @@ QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason
     co_await repository_.reportMessage(messageId, reason, details);
 }
 
-// [creacion] server calls
 QCoro::Task<Json> AccesoPorRest::createMilestone(NuevaTareaEnGrupo tarea) {
     co_return co_await repository_.createMilestone(std::move(tarea));
 }
@@ -130,8 +129,6 @@ QCoro::Task<Json> AccesoPorRest::addChecklistItem(QString taskId, QString title,
 }
 
 QCoro::Task<Json> AccesoPorRest::openSelfChat() { co_return co_await repository_.openSelfChat(); }
-// [end creacion] server calls
-// [ediciones] server calls
 QCoro::Task<Json> AccesoPorRest::cambiarCamposDeTarea(QString taskId, Json campos) {
     co_return co_await repository_.patchMilestone(taskId, std::move(campos));
 }
@@ -159,8 +156,6 @@ QCoro::Task<Json> AccesoPorRest::quitarAdjuntoDeTarea(QString taskId, QString at
 QCoro::Task<Json> AccesoPorRest::responderPregunta(QString taskId, QString text, bool crearTarea) {
     co_return co_await repository_.answerQuestion(taskId, text, crearTarea);
 }
-// [end ediciones] server calls
-// [tablero] server calls
 QCoro::Task<void> AccesoPorRest::moverHito(QString taskId, Json campos) {
     auto pedido = repository_.patchMilestone(std::move(taskId), std::move(campos));
     co_await pedido;
@@ -190,8 +185,6 @@ QCoro::Task<void> AccesoPorRest::guardarOrdenDeColumnasDelTablero(QString chatId
     auto pedido = repository_.setBoardColumnOrder(std::move(chatId), std::move(claves));
     co_await pedido;
 }
-// [end tablero] server calls
-// [columnas] server calls
 QCoro::Task<Json> AccesoPorRest::crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) {
     co_return co_await repository_.crearColumnaDeTablero(chatId, nombre, estado);
 }
@@ -234,6 +227,5 @@ QCoro::Task<Json> AccesoPorRest::cargarHistorial(QString taskId, std::optional<i
     for (const auto& e : pagina.entradas) entradas.push_back(e);
     co_return Json{{"entradas", std::move(entradas)}, {"hayMas", pagina.hayMas}};
 }
-// [end columnas] server calls
 
 }  // namespace tolvan

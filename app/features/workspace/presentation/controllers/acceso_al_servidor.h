@@ -101,7 +101,6 @@ public:
 
     // A work-log entry of a task with its uploaded attachments; the created entry.
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
-    // [creacion] server calls
     // Task creation: the created task, the task placed in a column or with changed fields,
     // the task with one more subtask, and the user's own chat.
     virtual QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) = 0;
@@ -109,8 +108,6 @@ public:
     virtual QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) = 0;
     virtual QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) = 0;
     virtual QCoro::Task<Json> openSelfChat() = 0;
-    // [end creacion] server calls
-    // [ediciones] server calls
     // Task edits; each answers the task as the server now holds it.
     virtual QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) = 0;
     virtual QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) = 0;
@@ -120,8 +117,6 @@ public:
     virtual QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) = 0;
     // {"question": the answered question, and "task": the task made from the answer}.
     virtual QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) = 0;
-    // [end ediciones] server calls
-    // [tablero] server calls
     // Board moves: the fields of a move (PATCH of the task) and a task's order in its column.
     virtual QCoro::Task<void> moverHito(QString taskId, Json campos) = 0;
     virtual QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) = 0;
@@ -130,8 +125,6 @@ public:
     virtual QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) = 0;
     virtual QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) = 0;
     virtual QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) = 0;
-    // [end tablero] server calls
-    // [columnas] server calls
     // The per-state columns of a group: each answers the server's reply as it came (the
     // board under "tablero", or the board itself with its "estados").
     virtual QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) = 0;
@@ -148,7 +141,6 @@ public:
     virtual QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) = 0;
     virtual QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) = 0;
     virtual QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) = 0;
-    // [end columnas] server calls
 
     // An event answer ("yes", "no", "maybe"; nothing withdraws it), an event change (the
     // cancellation, or the event's payload) and a poll vote (the whole selection) answer the
@@ -201,14 +193,11 @@ public:
     QCoro::Task<JsonList> stickers() override;
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
-    // [creacion] server calls
     QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
     QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
     QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
     QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> openSelfChat() override;
-    // [end creacion] server calls
-    // [ediciones] server calls
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
     QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
@@ -216,16 +205,12 @@ public:
     QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
     QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
     QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
-    // [end ediciones] server calls
-    // [tablero] server calls
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;
     QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
     QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
     QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
     QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
     QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
-    // [end tablero] server calls
-    // [columnas] server calls
     QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;
     QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
                                               std::optional<TaskWorkflow> estado) override;
@@ -237,7 +222,6 @@ public:
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
     QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
     QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
-    // [end columnas] server calls
     QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
     QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
     QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;

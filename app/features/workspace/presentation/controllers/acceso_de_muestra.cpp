@@ -235,7 +235,6 @@ QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
     co_return;
 }
 
-// [creacion] server calls
 QCoro::Task<Json> AccesoDeMuestra::createMilestone(NuevaTareaEnGrupo) {
     throw sinConexion("Crear tareas en el server necesita el server");
     co_return Json();
@@ -260,8 +259,6 @@ QCoro::Task<Json> AccesoDeMuestra::openSelfChat() {
     throw sinConexion("Abrir el chat propio necesita el server");
     co_return Json();
 }
-// [end creacion] server calls
-// [ediciones] server calls
 QCoro::Task<Json> AccesoDeMuestra::cambiarCamposDeTarea(QString, Json) {
     throw sinConexion("Editar tareas necesita el server");
     co_return Json();
@@ -297,8 +294,6 @@ QCoro::Task<Json> AccesoDeMuestra::responderPregunta(QString, QString, bool) {
     co_return Json();
 }
 
-// [end ediciones] server calls
-// [tablero] server calls
 // The demo's board changes stay local (the controller asks nothing of this access for them).
 QCoro::Task<void> AccesoDeMuestra::moverHito(QString, Json) {
     throw sinConexion("Mover tareas en el tablero necesita el server");
@@ -329,8 +324,6 @@ QCoro::Task<void> AccesoDeMuestra::guardarOrdenDeColumnasDelTablero(QString, QSt
     throw sinConexion("Ordenar columnas necesita el server");
     co_return;
 }
-// [end tablero] server calls
-// [columnas] server calls
 QCoro::Task<Json> AccesoDeMuestra::crearColumnaDeTablero(QString, QString, TaskWorkflow) {
     throw sinConexion("Crear columnas necesita el server");
     co_return Json();
@@ -376,6 +369,5 @@ QCoro::Task<Json> AccesoDeMuestra::cargarHistorial(QString, std::optional<int64_
     throw sinConexion("El historial necesita el server");
     co_return Json();
 }
-// [end columnas] server calls
 
 }  // namespace tolvan

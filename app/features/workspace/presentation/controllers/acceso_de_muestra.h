@@ -62,15 +62,12 @@ public:
     QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
     // Fails as without a connection: work logs need the server.
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
-    // [creacion] server calls
     // Task creation stays in memory in the demo workspace: these are never called and throw.
     QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
     QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
     QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
     QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> openSelfChat() override;
-    // [end creacion] server calls
-    // [ediciones] server calls
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
     QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
@@ -78,16 +75,12 @@ public:
     QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
     QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
     QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
-    // [end ediciones] server calls
-    // [tablero] server calls
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;
     QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
     QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
     QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
     QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
     QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
-    // [end tablero] server calls
-    // [columnas] server calls
     // The demo never calls these: they fail as without a connection.
     QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;
     QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
@@ -100,7 +93,6 @@ public:
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
     QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
     QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
-    // [end columnas] server calls
     // The demo workspace keeps answers, votes and reactions locally and refuses event
     // changes before asking: these are never called and fail as without a connection.
     QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
