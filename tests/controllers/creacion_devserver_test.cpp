@@ -9,34 +9,6 @@
 namespace tolvan::test {
 namespace {
 
-// The second client: the peer person of the demo workspace with a session of its own.
-struct OtroCliente {
-    explicit OtroCliente(DevServer& server) {
-        const auto sesion = server.signIn(DevServer::kPeerInvitation);
-        runTask(store.save(sesion.token, sesion.userId));
-        almacen = std::make_shared<SqliteLocalStore>(dir.path());
-        runTask(almacen->init());
-        WorkspaceController::Opciones o;
-        o.repository = &repo;
-        o.deviceToken = sesion.token;
-        o.localStore = almacen;
-        c = std::make_unique<WorkspaceController>(std::move(o));
-    }
-    ~OtroCliente() {
-        c->dispose();
-        c.reset();
-        runTask(almacen->loadChats());
-    }
-
-    QTemporaryDir dir;
-    MemoryTokenStorage storage;
-    SessionStore store{storage};
-    ApiClient client{store};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    std::unique_ptr<WorkspaceController> c;
-};
-
 class CreacionConServidor : public ConServidorDePrueba {
 protected:
     void cargar(WorkspaceController& controlador) {
@@ -48,7 +20,7 @@ protected:
     void cargarAmbos() {
         c = std::make_unique<WorkspaceController>(opciones());
         cargar(*c);
-        otro = std::make_unique<OtroCliente>(server);
+        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
         cargar(*otro->c);
     }
 

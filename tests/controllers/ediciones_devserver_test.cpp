@@ -8,36 +8,6 @@
 namespace tolvan::test {
 namespace {
 
-// The second client: the peer person of the demo workspace with a session of its own.
-struct OtroCliente {
-    explicit OtroCliente(DevServer& server) {
-        const auto sesion = server.signIn(DevServer::kPeerInvitation);
-        token = sesion.token;
-        runTask(store.save(sesion.token, sesion.userId));
-        almacen = std::make_shared<SqliteLocalStore>(dir.path());
-        runTask(almacen->init());
-        WorkspaceController::Opciones o;
-        o.repository = &repo;
-        o.deviceToken = sesion.token;
-        o.localStore = almacen;
-        c = std::make_unique<WorkspaceController>(std::move(o));
-    }
-    ~OtroCliente() {
-        c->dispose();
-        c.reset();
-        runTask(almacen->loadChats());
-    }
-
-    QString token;
-    QTemporaryDir dir;
-    MemoryTokenStorage storage;
-    SessionStore store{storage};
-    ApiClient client{store};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    std::unique_ptr<WorkspaceController> c;
-};
-
 class EdicionesConServidor : public ConServidorDePrueba {
 protected:
     // A group of both people with one task of two subtasks, then both clients loaded.
@@ -54,7 +24,7 @@ protected:
 
         c = std::make_unique<WorkspaceController>(opciones());
         cargar(*c);
-        otro = std::make_unique<OtroCliente>(server);
+        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
         cargar(*otro->c);
         c->openChat(chatId);
     }
