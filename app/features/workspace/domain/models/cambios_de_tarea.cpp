@@ -1,5 +1,7 @@
 #include "features/workspace/domain/models/cambios_de_tarea.h"
 
+#include "core/lectura_de_mapas.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -9,22 +11,9 @@ namespace tolvan {
 
 namespace {
 
-std::optional<QString> texto(const Json& m, const char* key) {
-    if (!m.is_object()) return std::nullopt;
-    const auto it = m.find(key);
-    if (it == m.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
-const Json* campo(const Json& m, const char* key) {
-    if (!m.is_object()) return nullptr;
-    const auto it = m.find(key);
-    return it == m.end() ? nullptr : &*it;
-}
-
 TaskWorkflow workflowDe(const Json& task) {
-    if (texto(task, "status") == QStringLiteral("completed")) return TaskWorkflow::completed;
-    if (texto(task, "workflowState") == QStringLiteral("pending")) return TaskWorkflow::pending;
+    if (textoDe(task, "status") == QStringLiteral("completed")) return TaskWorkflow::completed;
+    if (textoDe(task, "workflowState") == QStringLiteral("pending")) return TaskWorkflow::pending;
     return TaskWorkflow::active;
 }
 
@@ -52,13 +41,13 @@ Json milestoneFieldOps(const Json* antes, const Json& despues) {
     static const Json vacio = Json::object();
     const Json& viejo = antes ? *antes : vacio;
     Json campos = Json::object();
-    const QString titulo = texto(despues, "title").value_or(QString()).trimmed();
-    if (!titulo.isEmpty() && titulo != texto(viejo, "title").value_or(QString()).trimmed())
+    const QString titulo = textoDe(despues, "title").value_or(QString()).trimmed();
+    if (!titulo.isEmpty() && titulo != textoDe(viejo, "title").value_or(QString()).trimmed())
         campos["title"] = titulo.toStdString();
-    if (const auto due = texto(despues, "dueDate"); due && due != texto(viejo, "dueDate"))
+    if (const auto due = textoDe(despues, "dueDate"); due && due != textoDe(viejo, "dueDate"))
         campos["dueDate"] = due->toStdString();
-    const QString notas = texto(despues, "notes").value_or(QString());
-    if (notas != texto(viejo, "notes").value_or(QString())) campos["notes"] = notas.toStdString();
+    const QString notas = textoDe(despues, "notes").value_or(QString());
+    if (notas != textoDe(viejo, "notes").value_or(QString())) campos["notes"] = notas.toStdString();
     const QStringList nuevos = _asStringList(campo(despues, "assignees"));
     if (!_sameList(nuevos, _asStringList(campo(viejo, "assignees")))) {
         Json lista = Json::array();
@@ -73,7 +62,7 @@ std::vector<OperacionDeSubtarea> checklistOps(const Json* antes, const Json& des
     if (antes)
         if (const Json* lista = campo(*antes, "checklist"); lista && lista->is_array())
             for (const auto& s : *lista)
-                if (const auto id = texto(s, "id")) {
+                if (const auto id = textoDe(s, "id")) {
                     const Json* hecho = campo(s, "isDone");
                     viejas.emplace_back(*id, hecho && hecho->is_boolean() && hecho->get<bool>());
                 }
@@ -89,12 +78,12 @@ std::vector<OperacionDeSubtarea> checklistOps(const Json* antes, const Json& des
             const Json* hechoCampo = campo(s, "isDone");
             const bool hecho = hechoCampo && hechoCampo->is_boolean() && hechoCampo->get<bool>();
             if (!idCampo || idCampo->is_null()) {
-                const QString titulo = texto(s, "title").value_or(QString());
+                const QString titulo = textoDe(s, "title").value_or(QString());
                 if (titulo.trimmed().isEmpty()) continue;
-                ops.push_back({OperacionDeSubtarea::Tipo::agregar, {}, titulo, texto(s, "assignee"), false});
+                ops.push_back({OperacionDeSubtarea::Tipo::agregar, {}, titulo, textoDe(s, "assignee"), false});
                 continue;
             }
-            const auto id = texto(s, "id");
+            const auto id = textoDe(s, "id");
             if (!id) continue;
             presentes.push_back(*id);
             const auto v = vieja(*id);
@@ -134,7 +123,7 @@ Json conClavesDe(Json actual, const Json& fuente, const std::vector<std::string>
 Json boardPatchFields(const Json& task, bool clearLabel, const std::optional<QString>& labelId,
                       std::optional<TaskWorkflow> workflow, std::optional<bool> critical) {
     const TaskWorkflow actual = workflowDe(task);
-    const std::optional<QString> etiquetaActual = texto(task, "labelId");
+    const std::optional<QString> etiquetaActual = textoDe(task, "labelId");
     TaskWorkflow destino = workflow.value_or(actual);
     if (!workflow && labelId && actual == TaskWorkflow::completed) destino = TaskWorkflow::active;
     const bool cruzaRealizada = (actual == TaskWorkflow::completed) != (destino == TaskWorkflow::completed);
@@ -146,7 +135,7 @@ Json boardPatchFields(const Json& task, bool clearLabel, const std::optional<QSt
     if (etiqueta != etiquetaActual) campos["labelId"] = etiqueta ? Json(etiqueta->toStdString()) : Json(nullptr);
     if (critical && destino != TaskWorkflow::completed) {
         const std::string status = *critical ? "critical" : "active";
-        if (texto(task, "status") != QString::fromStdString(status)) campos["status"] = status;
+        if (textoDe(task, "status") != QString::fromStdString(status)) campos["status"] = status;
     }
     return campos;
 }

@@ -4,6 +4,9 @@
 #include "core/net/api_exception.h"
 #include "features/workspace/domain/models/cambios_de_tarea.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/tareas/reglas_de_creacion.h"
+
+#include "core/lectura_de_mapas.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,33 +17,9 @@ namespace tolvan {
 
 namespace {
 
-std::optional<QString> texto(const Json& m, const char* key) {
-    if (!m.is_object()) return std::nullopt;
-    const auto it = m.find(key);
-    if (it == m.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
-const Json* campo(const Json& m, const char* key) {
-    if (!m.is_object()) return nullptr;
-    const auto it = m.find(key);
-    return it == m.end() ? nullptr : &*it;
-}
-
-bool esVerdadero(const Json& m, const char* key) {
-    const Json* v = campo(m, key);
-    return v && v->is_boolean() && v->get<bool>();
-}
-
 QString error(const std::exception& e) {
     if (const auto* api = dynamic_cast<const ApiException*>(&e)) return api->toString();
     return QString::fromUtf8(e.what());
-}
-
-// Whether a chat carries tickets: groups and direct chats with a peer.
-bool llevaTickets(const Json& chat) {
-    if (esVerdadero(chat, "isBroadcast") || esVerdadero(chat, "isSelf")) return false;
-    return esVerdadero(chat, "isGroup") || texto(chat, "peerUserId").has_value();
 }
 
 }  // namespace
@@ -55,16 +34,16 @@ std::optional<Json> EdicionesDeTareas::tarea(const QString& chatId, const QStrin
     const auto tareas = anfitrion_.tareasDe(chatId);
     if (!tareas) return std::nullopt;
     for (const auto& t : *tareas)
-        if (texto(t, "id") == taskId) return t;
+        if (textoDe(t, "id") == taskId) return t;
     return std::nullopt;
 }
 
 bool EdicionesDeTareas::_replaceMilestone(const QString& chatId, const Json& task) {
-    const auto id = texto(task, "id");
+    const auto id = textoDe(task, "id");
     auto tareas = anfitrion_.tareasDe(chatId);
     if (!id || !tareas) return false;
     for (auto& t : *tareas)
-        if (texto(t, "id") == id) {
+        if (textoDe(t, "id") == id) {
             t = task;
             anfitrion_.ponerTareas(chatId, std::move(*tareas));
             anfitrion_.notificar();
@@ -83,13 +62,13 @@ void EdicionesDeTareas::revertir(const QString& chatId, const QString& taskId, c
 // ---- Saving an edit ----
 
 QCoro::Task<bool> EdicionesDeTareas::updateSelectedMilestone(Json editada) {
-    const auto id = texto(editada, "id");
+    const auto id = textoDe(editada, "id");
     if (!id) co_return false;
     const QString chatId = anfitrion_.chatActivoId();
     auto tareas = anfitrion_.tareasDe(chatId);
     if (!tareas) co_return false;
     Json antes = Json::object();
-    auto it = std::find_if(tareas->begin(), tareas->end(), [&](const Json& t) { return texto(t, "id") == id; });
+    auto it = std::find_if(tareas->begin(), tareas->end(), [&](const Json& t) { return textoDe(t, "id") == id; });
     if (it == tareas->end()) {
         tareas->insert(tareas->begin(), editada);
     } else {
@@ -107,7 +86,7 @@ QCoro::Task<bool> EdicionesDeTareas::updateSelectedMilestone(Json editada) {
 // edit changed go back to the last copy the server answered, else to the task as it was.
 QCoro::Task<bool> EdicionesDeTareas::_syncMilestoneChanges(QString chatId, Json antes, Json despues) {
     auto servidor = anfitrion_.servidorParaCambios();
-    const auto id = texto(despues, "id");
+    const auto id = textoDe(despues, "id");
     if (!servidor || !id) co_return false;
     const auto vida = anfitrion_.vida();
     const std::vector<std::string> claves = clavesCambiadas(antes, despues);
@@ -170,9 +149,9 @@ QCoro::Task<bool> EdicionesDeTareas::yoMeEncargo(QString messageId) {
     const QString chatId = anfitrion_.chatActivoId();
     const auto tareas = anfitrion_.tareasDe(chatId);
     if (!tareas) co_return false;
-    const auto it =
-        std::find_if(tareas->begin(), tareas->end(), [&](const Json& t) { return texto(t, "messageId") == messageId; });
-    if (it == tareas->end() || !texto(*it, "id")) co_return false;
+    const auto it = std::find_if(tareas->begin(), tareas->end(),
+                                 [&](const Json& t) { return textoDe(t, "messageId") == messageId; });
+    if (it == tareas->end() || !textoDe(*it, "id")) co_return false;
     const QString yo = anfitrion_.miNombre().trimmed();
     if (yo.isEmpty() || _asStringList(campo(*it, "assignees")).contains(yo)) co_return false;
     const Json antes = *it;
@@ -233,7 +212,7 @@ QCoro::Task<bool> EdicionesDeTareas::quitarAdjuntoDeTarea(QString taskId, Json a
     const auto chatId = anfitrion_.chatDeTarea(taskId);
     if (!chatId) co_return false;
     auto servidor = anfitrion_.servidorParaCambios();
-    const auto adjuntoId = texto(adjunto, "id");
+    const auto adjuntoId = textoDe(adjunto, "id");
     if (!servidor || !adjuntoId) {
         co_return _editarAdjuntosLocal(*chatId, taskId, [&](Json& lista) {
             const auto it = std::find(lista.begin(), lista.end(), adjunto);
@@ -283,7 +262,7 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
     } else {
         pregunta = tarea(*chatId, taskId);
         if (!pregunta) co_return std::nullopt;
-        const Json titulo = texto(*pregunta, "title").value_or(QString()).toStdString();
+        const Json titulo = textoDe(*pregunta, "title").value_or(QString()).toStdString();
         if (crearTarea) {
             nueva = Json{{"id", "local_" + std::to_string(anfitrion_.ahora())},
                          {"title", titulo},
@@ -305,10 +284,10 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
     auto tareas = anfitrion_.tareasDe(*chatId);
     if (tareas) {
         for (auto& t : *tareas)
-            if (texto(t, "id") == taskId) t = *pregunta;
-        const auto nuevaId = nueva ? texto(*nueva, "id") : std::nullopt;
+            if (textoDe(t, "id") == taskId) t = *pregunta;
+        const auto nuevaId = nueva ? textoDe(*nueva, "id") : std::nullopt;
         if (nueva &&
-            std::none_of(tareas->begin(), tareas->end(), [&](const Json& t) { return texto(t, "id") == nuevaId; }))
+            std::none_of(tareas->begin(), tareas->end(), [&](const Json& t) { return textoDe(t, "id") == nuevaId; }))
             tareas->insert(tareas->begin(), *nueva);
         anfitrion_.ponerTareas(*chatId, std::move(*tareas));
         anfitrion_.notificar();
@@ -340,7 +319,7 @@ QCoro::Task<std::optional<QString>> EdicionesDeTareas::closeMilestone(QString ta
         campos["resolution"] = nullptr;
     }
     const std::vector<std::string> claves = clavesCambiadas(*antes, nueva);
-    const auto messageId = texto(*antes, "messageId");
+    const auto messageId = textoDe(*antes, "messageId");
     const bool estabaCerrada = esVerdadero(*antes, "closed");
     _replaceMilestone(chatId, nueva);
     if (messageId) anfitrion_.marcarMensajeCerrado(chatId, *messageId, resolution.has_value());
@@ -398,7 +377,7 @@ int EdicionesDeTareas::hitosActivosMiosEn(const Json& chat) const {
     const Json* tareas = campo(chat, "milestones");
     if (!tareas || !tareas->is_array()) return 0;
     return static_cast<int>(std::count_if(tareas->begin(), tareas->end(), [&](const Json& t) {
-        return texto(t, "status") != QStringLiteral("completed") && !esVerdadero(t, "closed") && soyResponsableDe(t);
+        return textoDe(t, "status") != QStringLiteral("completed") && !esVerdadero(t, "closed") && soyResponsableDe(t);
     }));
 }
 
