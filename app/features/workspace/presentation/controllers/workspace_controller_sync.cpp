@@ -282,7 +282,7 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
         const std::string* id = idEnBytesDe(m);
         // Removed by the user (an unsent message, or one deleted for them while the server is
         // asked): no page, from the cache or the server, brings it back.
-        if (id && quitados_.count(QString::fromStdString(*id))) continue;
+        if (id && !quitados_.empty() && quitados_.count(QString::fromStdString(*id))) continue;
         if (id) {
             if (const auto i = lista.posicionDe(*id)) {
                 if (!delDisco && !_igualProfundo(lista.en(*i), m)) {
