@@ -6,6 +6,7 @@
 
 #include "features/workspace/presentation/controllers/tareas/columnas_por_estado_del_grupo.h"
 #include "features/workspace/presentation/controllers/tareas/prestamo_de_tareas.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 
 #include <QStringList>
 
@@ -266,6 +267,38 @@ TEST_F(Columnas, RefusedMoveRestoresTheWholeBoard) {
     EXPECT_EQ((*dentro(c)._chatPorId("g"))["milestones"], antes);
     EXPECT_EQ(servidor->cuantas("ponerPosicionDeTarea"), 0);
     EXPECT_FALSE(runTask(c->moverTareaAColumnaPorEstado("nada", c2)));
+}
+
+// The task whose details show follows every copy of it: the moved one, the restored one
+// after a refusal, and none once the chat no longer holds it.
+TEST_F(Columnas, TheShownTaskFollowsMovesRefusalsAndRemoval) {
+    cargar();
+    EstadoDePantallaPrincipal pantalla;
+    c->setPantalla(&pantalla);
+    EXPECT_FALSE(c->selectMilestoneForBoard("nada"));
+    ASSERT_TRUE(c->selectMilestoneForBoard("t2"));
+    EXPECT_EQ(pantalla.rightPanelMode(), "list");
+    ASSERT_TRUE(pantalla.selectedMilestone());
+    EXPECT_EQ(pantalla.selectedMilestoneIndex(), 1);
+    const Json original = *pantalla.selectedMilestone();
+    const ColumnaDeEstado c2 = *tableroDeChat(*dentro(c)._chatPorId("g")).columna(QStringLiteral("c2"));
+
+    ASSERT_TRUE(runTask(c->moverTareaAColumnaPorEstado("t2", c2)));
+    EXPECT_EQ(*pantalla.selectedMilestone(), tareaDe("t2"));
+    EXPECT_EQ((*pantalla.selectedMilestone())["labelId"], "c2");
+
+    servidor->fallar["moverTareaAColumnaDeEstado"] = 409;
+    const ColumnaDeEstado c1 = *tableroDeChat(*dentro(c)._chatPorId("g")).columna(QStringLiteral("c1"));
+    EXPECT_FALSE(runTask(c->moverTareaAColumnaPorEstado("t2", c1)));
+    EXPECT_EQ((*pantalla.selectedMilestone())["labelId"], "c2");
+
+    Json sinT2 = grupo();
+    sinT2["milestones"].erase(1);
+    servidor->chats = {sinT2};
+    runTask(c->loadFromBackend());
+    EXPECT_EQ(pantalla.selectedMilestone(), nullptr);
+    EXPECT_EQ(original["labelId"], "c1");
+    c->setPantalla(nullptr);
 }
 
 TEST_F(Columnas, DemoModeKeepsTheChangeAndSendsNothing) {

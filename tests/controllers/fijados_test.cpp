@@ -38,6 +38,9 @@ public:
     void chatAbierto() override {}
     void chatCreado() override {}
     void chatDirectoAbierto() override { ++directosAbiertos; }
+    const Json* tareaElegida() const override { return nullptr; }
+    void tareaElegidaCambio(const Json*, std::optional<int>) override {}
+    void elegirTareaDelTablero(const Json&, int) override {}
     int directosAbiertos = 0;
 };
 

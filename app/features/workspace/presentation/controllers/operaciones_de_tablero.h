@@ -35,6 +35,9 @@ public:
     // Reads of the active chat's board.
     std::optional<QStringList> boardColumnOrder() const;
     JsonList activeMilestones() const;
+    // The task of the active chat becomes the one whose details show, without changing the
+    // right panel's mode; false when the active chat has no such task.
+    bool selectMilestoneForBoard(const QString& taskId);
     JsonList activeLabels() const;
     std::vector<MilestoneLabel> activeLabelsTyped() const;
     // The board of states (of the given chat map, else of the active chat) and its columns.

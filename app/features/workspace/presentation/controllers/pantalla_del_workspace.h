@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/json.h"
+
+#include <optional>
+
 namespace tolvan {
 
 // What the workspace controller needs of the main screen that shows it: whether the open
-// chat is on screen, and the screen's reaction to the chats the controller opens or creates.
+// chat is on screen, the screen's reaction to the chats the controller opens or creates,
+// and the task whose details it shows, which follows the controller's copy of that task.
 class PantallaDelWorkspace {
 public:
     virtual ~PantallaDelWorkspace() = default;
@@ -17,6 +22,15 @@ public:
     // The direct chat with a person was opened from elsewhere (a contact, a profile, a
     // shared card): the chat list shows.
     virtual void chatDirectoAbierto() = 0;
+
+    // The task whose details show, or nullptr.
+    virtual const Json* tareaElegida() const = 0;
+    // The shown task's newest copy and its place in the open chat's tasks (nothing when it
+    // belongs to another chat); nullptr when no held chat has it any more.
+    virtual void tareaElegidaCambio(const Json* tarea, std::optional<int> indice) = 0;
+    // A task of the open chat was chosen on its board: its details show, and the right
+    // panel keeps the mode it is in.
+    virtual void elegirTareaDelTablero(const Json& tarea, int indice) = 0;
 };
 
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
+#include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/texto_de_error.h"
 #include "core/net/websocket_client.h"
@@ -10,6 +11,7 @@
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/acceso_de_muestra.h"
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"
+#include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "features/workspace/data/live/reparto_por_turnos.h"
 
 #include <nlohmann/json.hpp>
@@ -44,7 +46,12 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       deviceToken_(std::move(opciones.deviceToken)),
       localStore_(opciones.localStore ? std::move(opciones.localStore) : std::make_shared<NoopLocalStore>()),
       fabricaDeSocket_(fabricaDe(opciones)),
-      agrupador_([this] { Q_EMIT cambiado(); }, [this] { return disposed_; }),
+      agrupador_(
+          [this] {
+              _seguirTareaElegida();
+              Q_EMIT cambiado();
+          },
+          [this] { return disposed_; }),
       escritura_(clock_, [this](const QString& chatId) { avisoDeEscritura.avisar(chatId); }),
       escrituraPropia_(clock_, [this](const QString& chatId, bool isTyping) { _sendTyping(chatId, isTyping); }),
       leidos_(
@@ -91,6 +98,37 @@ WorkspaceRepository* WorkspaceController::repository() const { return servidor_-
 // ---- Notification ----
 
 void WorkspaceController::notifyListeners() { agrupador_.pedirAviso(); }
+
+// The task whose details show follows its copy in the held chats: looked for in the open
+// chat first (where its index is kept), then in the others; the screen hears only of a
+// copy that differs or of a task that is gone.
+void WorkspaceController::_seguirTareaElegida() {
+    const Json* elegida = pantalla_ ? pantalla_->tareaElegida() : nullptr;
+    const auto id = elegida ? textoDe(*elegida, "id") : std::nullopt;
+    if (!id) return;
+    const auto buscar = [&](const Json& chat) -> std::optional<int> {
+        const Json* tareas = campo(chat, "milestones");
+        if (!tareas || !tareas->is_array()) return std::nullopt;
+        for (std::size_t i = 0; i < tareas->size(); ++i)
+            if (textoDe((*tareas)[i], "id") == id) return int(i);
+        return std::nullopt;
+    };
+    const Json* activo = chats().empty() ? nullptr : &activeChat();
+    if (const auto i = activo ? buscar(*activo) : std::nullopt) {
+        const Json& copia = (*activo)["milestones"][std::size_t(*i)];
+        if (copia != *elegida) pantalla_->tareaElegidaCambio(&copia, i);
+        return;
+    }
+    for (const Json& chat : chats()) {
+        if (&chat == activo) continue;
+        if (const auto i = buscar(chat)) {
+            const Json& copia = chat["milestones"][std::size_t(*i)];
+            if (copia != *elegida) pantalla_->tareaElegidaCambio(&copia, std::nullopt);
+            return;
+        }
+    }
+    pantalla_->tareaElegidaCambio(nullptr, std::nullopt);
+}
 
 void WorkspaceController::agrupar(const std::function<void()>& action) { agrupador_.agrupar(action); }
 

@@ -497,6 +497,8 @@ private:
     // through test::PorDentro.
     // The held chat with that id, or nullptr; not to be kept across a re-order of the list.
     Json* _chatPorId(const QString& id);
+    // Before each change notification: the screen's shown task takes its newest copy.
+    void _seguirTareaElegida();
     const Json* _chatPorId(const QString& id) const;
     void _initWebSocket();
     QCoro::Task<void> _resincronizarTrasReconectar();

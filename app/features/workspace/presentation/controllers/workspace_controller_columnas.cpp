@@ -58,9 +58,6 @@ public:
         (*ch)["milestones"] = std::move(tareas);
         c_._persistChat(chatId);
     }
-    // The controller keeps no selected task of its own yet: the task detail reads the
-    // chat's copy, which the move has already replaced.
-    void refrescarSeleccionada(const QString&, const QString&) override {}
 
     const std::vector<Json>& chatsEnLista() const override { return c_.chats(); }
     std::optional<QString> miUserId() const override { return c_.myUserId_; }

@@ -4,6 +4,7 @@
 // to it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "features/workspace/presentation/controllers/tareas/tablero_del_grupo.h"
 
 #include "core/lectura_de_mapas.h"
@@ -110,6 +111,17 @@ std::optional<QStringList> OperacionesDeTablero::boardColumnOrder() const {
 }
 
 JsonList OperacionesDeTablero::activeMilestones() const { return controlador()._tablero().tablero.tareas(); }
+
+bool OperacionesDeTablero::selectMilestoneForBoard(const QString& taskId) {
+    const JsonList tareas = activeMilestones();
+    for (std::size_t i = 0; i < tareas.size(); ++i) {
+        if (textoDe(tareas[i], "id") != taskId) continue;
+        if (auto* pantalla = controlador().pantalla_) pantalla->elegirTareaDelTablero(tareas[i], int(i));
+        controlador().notifyListeners();
+        return true;
+    }
+    return false;
+}
 
 JsonList OperacionesDeTablero::activeLabels() const { return controlador()._tablero().tablero.etiquetas(); }
 

@@ -76,4 +76,21 @@ void EstadoDePantallaPrincipal::chatDirectoAbierto() {
     Q_EMIT cambiado();
 }
 
+void EstadoDePantallaPrincipal::tareaElegidaCambio(const Json* tarea, std::optional<int> indice) {
+    if (!selectedMilestone_) return;
+    if (!tarea) {
+        closeMilestoneDetails();
+        return;
+    }
+    selectedMilestone_ = std::make_shared<const Json>(*tarea);
+    selectedMilestoneIndex_ = indice;
+    Q_EMIT cambiado();
+}
+
+void EstadoDePantallaPrincipal::elegirTareaDelTablero(const Json& tarea, int indice) {
+    selectedMilestone_ = std::make_shared<const Json>(tarea);
+    selectedMilestoneIndex_ = indice;
+    Q_EMIT cambiado();
+}
+
 }  // namespace tolvan

@@ -50,6 +50,10 @@ public:
     void chatCreado() override;
     // The left panel shows the chat list.
     void chatDirectoAbierto() override;
+    const Json* tareaElegida() const override { return selectedMilestone_.get(); }
+    // A gone task closes its details.
+    void tareaElegidaCambio(const Json* tarea, std::optional<int> indice) override;
+    void elegirTareaDelTablero(const Json& tarea, int indice) override;
 
 Q_SIGNALS:
     void cambiado();

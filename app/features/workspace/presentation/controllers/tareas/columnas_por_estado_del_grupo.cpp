@@ -310,7 +310,6 @@ QCoro::Task<bool> ColumnasPorEstadoDelGrupo::moverTareaAColumnaPorEstado(QString
                     break;
                 }
     anfitrion_.ponerTareas(chatId, std::move(lista));
-    anfitrion_.refrescarSeleccionada(chatId, taskId);
     anfitrion_.notificar();
 
     const auto servidor = anfitrion_.servidorParaCambios();
@@ -327,8 +326,7 @@ QCoro::Task<bool> ColumnasPorEstadoDelGrupo::moverTareaAColumnaPorEstado(QString
             logLine("ws", QStringLiteral("[tablero] no se pudo mover %1 a %2: %3")
                               .arg(taskId, columna.id, QString::fromUtf8(e.what())));
             _volverALaFoto(chatId, foto);
-            anfitrion_.refrescarSeleccionada(chatId, taskId);
-            anfitrion_.notificar();
+                    anfitrion_.notificar();
             co_return false;
         }
         if (!vivo(vida)) co_return true;

@@ -70,8 +70,6 @@ public:
         virtual void ponerTareas(const QString& chatId, Json tareas) = 0;
         // The chat's labels, column order (none removes it) and tasks become these.
         virtual void ponerListas(const QString& chatId, Json labels, std::optional<Json> orden, Json tareas) = 0;
-        // The selected task, when it has that id, becomes the chat's current copy of it.
-        virtual void refrescarSeleccionada(const QString& chatId, const QString& taskId) = 0;
     };
 
     explicit ColumnasPorEstadoDelGrupo(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
