@@ -27,7 +27,11 @@ Reply me(ServerContext& ctx, const Request& request) {
     const auto* user = ctx.state.user(request.userId);
     if (!user) return Reply::error(404, QStringLiteral("El usuario ya no existe."));
     Json u = {{"id", user->id}, {"name", user->name}, {"username", user->username}, {"phone", user->phone}};
-    return Reply::json(200, Json{{"user", u}, {"policies", {{"maxUploadBytes", ctx.maxUploadBytes}}}});
+    return Reply::json(200, Json{{"user", u},
+                                 {"policies", {{"maxUploadBytes", ctx.maxUploadBytes}}},
+                                 {"capacidades",
+                                  {{"columnasPorEstado", ctx.columnasPorEstado},
+                                   {"registrarTrabajo", ctx.registrarTrabajo}}}});
 }
 
 Reply chats(ServerContext& ctx, const Request& request) {

@@ -160,6 +160,7 @@ const Route kRoutes[] = {
     {"POST", "/__control/revoke", Access::Control, &controlRevoke},
     {"GET", "/__control/received", Access::Control, &controlReceived},
     {"POST", "/__control/reset", Access::Control, &controlReset},
+    {"POST", "/__control/capacidades", Access::Control, &controlCapacidades},
     {"POST", "/__control/invitations", Access::Control, &controlAddInvitation},
     {"POST", "/__control/pairing/confirm", Access::Control, &controlConfirmPairing},
     {"POST", "/__control/pairing/send", Access::Control, &controlPairingFrame},
@@ -243,6 +244,7 @@ DevServer::DevServer(const ServerOptions& options, Clock& clock, QObject* parent
       control_(std::make_unique<ControlPanel>()) {
     sockets_ = std::make_unique<SocketHub>(*state_, *control_);
     context_ = std::make_unique<ServerContext>(*state_, *control_, *sockets_, options_.uploadsDir);
+    context_->columnasPorEstado = options_.columnasPorEstado ? 1 : 0;
     if (options_.seed == QLatin1String("empty")) {
         seedPeopleOnly(*context_);
     } else {

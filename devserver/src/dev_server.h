@@ -28,6 +28,7 @@ struct ServerOptions {
     QString seed = "demo";  // "demo" or "empty"
     QString uploadsDir;     // an existing folder
     QString stateFile;      // keep the workspace in this file ("": in memory only)
+    bool columnasPorEstado = false;  // announce boards by state for groups
 };
 
 // REST under /api/, uploads under /uploads/, the WebSocket on /ws and, in test mode,

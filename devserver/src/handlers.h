@@ -36,6 +36,8 @@ Reply controlFloodState(ServerContext& ctx, const Request& request);
 Reply controlRevoke(ServerContext& ctx, const Request& request);
 Reply controlReceived(ServerContext& ctx, const Request& request);
 Reply controlReset(ServerContext& ctx, const Request& request);
+// {"columnasPorEstado"?, "registrarTrabajo"?}: the capabilities GET /api/me announces from now on.
+Reply controlCapacidades(ServerContext& ctx, const Request& request);
 
 // ediciones_handlers.cpp
 // Pushes "milestone.updated" with the task as it stands to the other members of its chat.

@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption stateOption(
         QStringLiteral("state"), QStringLiteral("Guarda el espacio de trabajo en FILE y lo retoma al arrancar."),
         QStringLiteral("FILE"));
-    parser.addOptions({portOption, testOption, seedOption, uploadsOption, stateOption});
+    const QCommandLineOption columnsOption(
+        QStringLiteral("columnas-por-estado"),
+        QStringLiteral("Anuncia tableros por estado para los grupos (capacidad columnasPorEstado)."));
+    parser.addOptions({portOption, testOption, seedOption, uploadsOption, stateOption, columnsOption});
     parser.process(app);
 
     bool portOk = false;
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.uploadsDir = uploadsDir;
     options.stateFile = parser.value(stateOption);
+    options.columnasPorEstado = parser.isSet(columnsOption);
     tolvan::devserver::DevServer server(options, tolvan::Clock::system());
     QString stateError;
     if (!server.restoreState(&stateError)) {

@@ -31,6 +31,10 @@ public:
     std::map<QString, QByteArray> uploads;
     // Largest file that POST /api/upload accepts (60 MB, as the client's default limit).
     int64_t maxUploadBytes = 60LL * 1024 * 1024;
+    // The capabilities GET /api/me announces: groups' boards by state (off unless asked
+    // for) and the work log.
+    int columnasPorEstado = 0;
+    int registrarTrabajo = 1;
     // The workspace beyond chats and messages (workspace_extras.h), made on first use by
     // extras().
     std::unique_ptr<WorkspaceExtras> workspaceExtras;

@@ -1,5 +1,6 @@
 #include "tablero_handlers.h"
 
+#include "columnas_por_estado.h"
 #include "server_context.h"
 #include "socket_hub.h"
 
@@ -16,15 +17,11 @@ void statusConElEstado(Json& task, const Json& body) {
         task["status"] = task.value("status", "") == "critical" ? "critical" : "active";
 }
 
-void entradaDelEstado(Json& task, const Json& body, const std::vector<Json>& columnas) {
+void entradaDelEstado(Json& task, const Json& body, const Json& tablero) {
     const auto w = body.find("workflowState");
-    if (columnas.empty() || w == body.end() || body.contains("labelId")) return;
-    for (const auto& c : columnas)
-        if (c.value("estado", Json()) == *w) {
-            task["labelId"] = c.value("id", Json());
-            return;
-        }
-    task["labelId"] = nullptr;
+    if (w == body.end() || !w->is_string() || body.contains("labelId")) return;
+    const Json& entrada = entradaDe(tablero, w->get<std::string>());
+    task["labelId"] = entrada.value("base", false) ? Json() : entrada["id"];
 }
 
 void avisarALosDemas(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& fromUserId,

@@ -20,11 +20,10 @@ namespace tolvan::devserver::tablero {
 // the body is applied.
 void statusConElEstado(Json& task, const Json& body);
 
-// With per-state columns in the group (`columnas`, each with "id" and "estado"): a change of
-// `workflowState` without `labelId` puts the task in the new state's entry column, its first
-// column (`labelId` null when that is the state's base column). Call it after the body is
-// applied. Without per-state columns the task keeps its label.
-void entradaDelEstado(Json& task, const Json& body, const std::vector<Json>& columnas);
+// On a board of states (`tablero`, as tableroDeGrupo gives it): a change of `workflowState`
+// without `labelId` puts the task in the new state's entry column, its first column
+// (`labelId` null when that is the state's base column). Call it after the body is applied.
+void entradaDelEstado(Json& task, const Json& body, const Json& tablero);
 
 // Pushes the frame to the sockets of every member of the chat but `fromUserId`.
 void avisarALosDemas(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& fromUserId,

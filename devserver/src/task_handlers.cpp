@@ -1,10 +1,11 @@
 // Tasks of groups (milestones), their subtasks, attachments and answers; labels, the
-// board's column order, per-state columns; work logs and history.
+// board's column order; work logs and history.
 
 #include "handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
+#include "columnas_por_estado.h"
 #include "tablero_handlers.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
@@ -19,12 +20,7 @@ using namespace support;
 
 namespace {
 
-const char* const kStates[] = {"pending", "active", "completed"};
-const char* const kStateNames[] = {"Pendiente", "Activa", "Realizada"};
-
-bool isState(const std::optional<std::string>& s) {
-    return s && std::any_of(std::begin(kStates), std::end(kStates), [&](const char* k) { return *s == k; });
-}
+bool isState(const std::optional<std::string>& s) { return tablero::esEstado(s); }
 
 Reply noTask() { return Reply::error(404, QStringLiteral("Esa tarea no existe.")); }
 
@@ -60,38 +56,6 @@ void recomputeProgress(Json& task) {
     int done = 0;
     for (const auto& item : list) done += item.value("isDone", false) ? 1 : 0;
     task["progress"] = double(done) / double(list.size());
-}
-
-// The group's per-state board: base columns of states without any of their own.
-Json tableroDelChat(ServerContext& ctx, const std::string& chatId) {
-    Json estados = Json::array();
-    const auto& columns = extras(ctx).stateColumns[chatId];
-    for (int i = 0; i < 3; ++i) {
-        Json cols = Json::array();
-        for (const auto& c : columns)
-            if (c["estado"] == kStates[i]) cols.push_back(c);
-        if (cols.empty())
-            cols.push_back(Json{{"id", std::string("base:") + kStates[i]},
-                                {"nombre", kStateNames[i]},
-                                {"estado", kStates[i]},
-                                {"base", true}});
-        cols[0]["entrada"] = true;
-        estados.push_back(Json{{"estado", kStates[i]}, {"nombre", kStateNames[i]}, {"columnas", cols}});
-    }
-    return Json{{"estados", estados}};
-}
-
-// A per-state column of a group the caller belongs to.
-Json* stateColumn(ServerContext& ctx, const Request& request, const std::string& id, std::string* chatId) {
-    for (auto& [chat, columns] : extras(ctx).stateColumns) {
-        if (!memberChat(ctx, request, chat)) continue;
-        for (auto& c : columns)
-            if (c["id"] == id) {
-                *chatId = chat;
-                return &c;
-            }
-    }
-    return nullptr;
 }
 
 Json* labelOf(ServerContext& ctx, const Request& request, const std::string& labelId) {
@@ -166,28 +130,9 @@ Reply patchTask(ServerContext& ctx, const Request& request) {
     for (auto it = b->begin(); it != b->end(); ++it) (*task)[it.key()] = *it;
     if (b->contains("resolution")) (*task)["closed"] = !(*b)["resolution"].is_null();
     if (chat) {
-        tablero::entradaDelEstado(*task, *b, extras(ctx).stateColumns[(*chat->map)["id"].get<std::string>()]);
+        if (ctx.columnasPorEstado >= 1) tablero::entradaDelEstado(*task, *b, tablero::tableroDeGrupo(*chat->map));
         tablero::avisarTarea(ctx, *chat, request.userId, *task);
     }
-    return Reply::json(200, *task);
-}
-
-Reply moveTaskToColumn(ServerContext& ctx, const Request& request) {
-    WorkspaceState::ChatRecord* chat = nullptr;
-    Json* task = findTask(ctx, request, request.param("taskId"), &chat);
-    if (!task) return noTask();
-    const auto b = body(request);
-    const auto columnaId = b ? text(*b, "columnaId") : std::nullopt;
-    if (!columnaId) return badRequest(QStringLiteral("Falta \"columnaId\"."));
-    const Json board = tableroDelChat(ctx, (*chat->map)["id"].get<std::string>());
-    const Json* column = nullptr;
-    for (const auto& e : board["estados"])
-        for (const auto& c : e["columnas"])
-            if (c["id"] == *columnaId) column = &c;
-    if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
-    (*task)["workflowState"] = (*column)["estado"];
-    (*task)["columnaId"] = *columnaId;
-    if (b->contains("position") && (*b)["position"].is_number_integer()) (*task)["position"] = (*b)["position"];
     return Reply::json(200, *task);
 }
 
@@ -349,76 +294,6 @@ Reply setBoardOrder(ServerContext& ctx, const Request& request) {
         ctx, *chat, request.userId,
         Json{{"type", "board.reordered"}, {"chatId", request.param("chatId")}, {"payload", {{"columnKeys", *keys}}}});
     return ok();
-}
-
-// ---- Per-state columns ----
-
-Reply createStateColumn(ServerContext& ctx, const Request& request) {
-    auto* chat = memberChat(ctx, request, request.param("chatId"));
-    if (!chat) return noChat();
-    const auto b = body(request);
-    const auto nombre = b ? text(*b, "nombre") : std::nullopt;
-    const auto estado = b ? text(*b, "estado") : std::nullopt;
-    if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty())
-        return badRequest(QStringLiteral("Poné un nombre"));
-    if (!isState(estado)) return badRequest(QStringLiteral("El estado no es válido."));
-    auto& columns = extras(ctx).stateColumns[request.param("chatId")];
-    for (const auto& c : columns)
-        if (c["nombre"] == *nombre) return Reply::error(409, QStringLiteral("Ya hay una columna con ese nombre"));
-    Json column = {{"id", ctx.state.newId("col-")}, {"nombre", *nombre}, {"estado", *estado}};
-    columns.push_back(column);
-    return Reply::json(200, Json{{"columna", column}, {"tablero", tableroDelChat(ctx, request.param("chatId"))}});
-}
-
-Reply changeStateColumn(ServerContext& ctx, const Request& request) {
-    std::string chatId;
-    Json* column = stateColumn(ctx, request, request.param("columnaId"), &chatId);
-    if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
-    const auto b = body(request);
-    if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
-    if (b->contains("estado") && !isState(text(*b, "estado")))
-        return badRequest(QStringLiteral("El estado no es válido."));
-    if (auto v = text(*b, "nombre")) (*column)["nombre"] = *v;
-    if (auto v = text(*b, "estado")) (*column)["estado"] = *v;
-    return Reply::json(200, Json{{"tablero", tableroDelChat(ctx, chatId)}});
-}
-
-Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
-    std::string chatId;
-    Json* column = stateColumn(ctx, request, request.param("columnaId"), &chatId);
-    if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
-    const QString destino = request.query.queryItemValue(QStringLiteral("destino"), QUrl::FullyDecoded);
-    auto* chat = ctx.state.chat(chatId);
-    if (Json* tasks = listIn(*chat->map, "milestones")) {
-        for (auto& task : *tasks) {
-            if (task.value("columnaId", Json()) != (*column)["id"]) continue;
-            if (destino.isEmpty())
-                task.erase("columnaId");
-            else
-                task["columnaId"] = destino.toStdString();
-        }
-    }
-    auto& columns = extras(ctx).stateColumns[chatId];
-    std::erase_if(columns, [&](const Json& c) { return c["id"] == request.param("columnaId"); });
-    return Reply::json(200, Json{{"tablero", tableroDelChat(ctx, chatId)}});
-}
-
-Reply orderStateColumns(ServerContext& ctx, const Request& request) {
-    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
-    const auto b = body(request);
-    const auto estado = b ? text(*b, "estado") : std::nullopt;
-    const auto ids = b ? b->find("ids") : Json::const_iterator();
-    if (!isState(estado) || ids == b->end() || !ids->is_array())
-        return badRequest(QStringLiteral("Hacen falta \"estado\" e \"ids\"."));
-    auto& columns = extras(ctx).stateColumns[request.param("chatId")];
-    std::vector<Json> reordered;
-    for (const auto& id : *ids)
-        for (const auto& c : columns)
-            if (c["id"] == id && c["estado"] == *estado) reordered.push_back(c);
-    for (const auto& c : columns)
-        if (std::find(reordered.begin(), reordered.end(), c) == reordered.end()) reordered.push_back(c);
-    columns = std::move(reordered);
-    return Reply::json(200, tableroDelChat(ctx, request.param("chatId")));
 }
 
 // ---- Work log and history ----

@@ -71,8 +71,7 @@ Json extrasToJson(ServerContext& ctx) {
                 {"teams", x.teams},
                 {"teamRequests", x.teamRequests},
                 {"personalBoard", x.personalBoard},
-                {"workLog", x.workLog},
-                {"stateColumns", x.stateColumns}};
+                {"workLog", x.workLog}};
 }
 
 void extrasFromJson(ServerContext& ctx, const Json& d) {
@@ -101,7 +100,6 @@ void extrasFromJson(ServerContext& ctx, const Json& d) {
     d.at("teamRequests").get_to(x.teamRequests);
     d.at("personalBoard").get_to(x.personalBoard);
     d.at("workLog").get_to(x.workLog);
-    d.at("stateColumns").get_to(x.stateColumns);
     x.seeded = true;
     extras(ctx) = std::move(x);
 }

@@ -45,8 +45,6 @@ struct WorkspaceExtras {
     std::map<std::string, Json> personalBoard;  // user -> {columnas, ubicaciones, colocacion}
     // Work logs: task id -> entries, newest last.
     std::map<std::string, std::vector<Json>> workLog;
-    // Per-state board columns of groups: chat id -> columns {id, nombre, estado}.
-    std::map<std::string, std::vector<Json>> stateColumns;
     bool seeded = false;
 };
 

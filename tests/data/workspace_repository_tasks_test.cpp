@@ -180,7 +180,8 @@ const TaskCase kCases[] = {
      makeColumn,
      CALL(co_return co_await r.cambiarColumnaDeTablero(id, QString("Otra"), TaskWorkflow::completed)),
      {"PATCH", "/api/tablero/columnas/{id}", "", R"({"nombre":"Otra","estado":"completed"})"},
-     [](const Json& r) { EXPECT_EQ(r["tablero"]["estados"][2]["columnas"][0]["nombre"], "Otra"); }},
+     // Passed to the completed state, after its base column.
+     [](const Json& r) { EXPECT_EQ(r["tablero"]["estados"][2]["columnas"][1]["nombre"], "Otra"); }},
     {"borrarColumnaSinDestino",
      makeColumn,
      CALL(co_return co_await r.borrarColumnaDeTablero(id, std::nullopt)),

@@ -60,10 +60,17 @@ TEST_F(devserverTablero, UnMovimientoLlegaALosDemasConElStatusDeSuEstado) {
 }
 
 TEST_F(devserverTablero, ConColumnasPorEstadoElServidorUbicaLaTareaEnLaEntrada) {
+    ASSERT_EQ(server.post("/__control/capacidades", Json{{"columnasPorEstado", 1}}).status, 200);
     const auto creada =
         server.post("/api/chats/1/tablero/columnas", Json{{"nombre", "Por revisar"}, {"estado", "pending"}}, yo.token);
     ASSERT_EQ(creada.status, 200);
     const Json columna = creada.json()["columna"]["id"];
+    // The new column first: the pending state's entry column.
+    ASSERT_EQ(server
+                  .request("PUT", "/api/chats/1/tablero/orden",
+                           cuerpo({{"estado", "pending"}, {"ids", Json::array({columna, "base:pending"})}}), yo.token)
+                  .status,
+              200);
     struct Caso {
         Json cuerpo;
         Json labelId;
