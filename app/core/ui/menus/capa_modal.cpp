@@ -38,8 +38,8 @@ protected:
             forma.addRoundedRect(r.adjusted(0, 0, 0, 28), 28, 28);
             p.setClipRect(rect());
         } else {
-            forma.addRoundedRect(r, opciones_.forma == CapaModal::Forma::anclado ? 16 : 24,
-                                 opciones_.forma == CapaModal::Forma::anclado ? 16 : 24);
+            const double radio = opciones_.forma == CapaModal::Forma::anclado ? 16 : opciones_.radio;
+            forma.addRoundedRect(r, radio, radio);
         }
         p.setBrush(opciones_.fondo.value_or(c.superficie));
         p.setPen(opciones_.forma == CapaModal::Forma::anclado ? QPen(c.divisor, 1) : QPen(Qt::NoPen));

@@ -36,6 +36,7 @@ public:
         bool asa = false;           // sheets: draw a drag handle
         QString clave;              // objectName of the card
         QString etiquetaDeBarrera = QStringLiteral("Cerrar");
+        double radio = 24;  // corner radius of a centred dialog
     };
 
     // Opens a layer on the window of `contexto`.
