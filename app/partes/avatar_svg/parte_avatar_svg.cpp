@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QDynamicPropertyChangeEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -34,6 +35,10 @@ protected:
         if (!renderer_.isValid()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // Avatars are round: clip the drawing to the circle of the view.
+        QPainterPath circulo;
+        circulo.addEllipse(QRectF(rect()));
+        p.setClipPath(circulo);
         renderer_.setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
         renderer_.render(&p, QRectF(rect()));
     }

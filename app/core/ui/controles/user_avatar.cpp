@@ -161,11 +161,7 @@ void UserAvatar::reconstruir() {
         foto_->setFoto(*datos_.imageUrl, lado);
     }
     if (foto_) foto_->setGeometry(interior);
-    if (svg_) {
-        // The drawing sits in a circle: clip the child to it.
-        svg_->setGeometry(interior);
-        svg_->setMask(QRegion(QRect(QPoint(0, 0), interior.size()), QRegion::Ellipse));
-    }
+    if (svg_) svg_->setGeometry(interior);  // the drawing clips itself to its circle
 }
 
 void UserAvatar::resizeEvent(QResizeEvent* event) {

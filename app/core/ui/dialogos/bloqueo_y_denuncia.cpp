@@ -83,19 +83,30 @@ QWidget* contenidoDeDenuncia(QWidget* tarjeta, const QString& nombre, bool ofrec
     explicacion->setWordWrap(true);
     v->addWidget(explicacion);
 
+    // Radio marks drawn from the palette, so they show in every theme.
+    const QString marcas =
+        QStringLiteral(
+            "QRadioButton { spacing: 10px; }"
+            "QRadioButton::indicator { width: 14px; height: 14px; border-radius: 9px;"
+            " border: 2px solid %1; background: transparent; }"
+            "QRadioButton::indicator:checked { border: 2px solid %2; background: qradialgradient(cx:0.5,"
+            " cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 %2, stop:0.55 %2, stop:0.6 transparent); }")
+            .arg(c.textoSecundario.name(), c.acento.name());
     auto* grupo = new QButtonGroup(cuerpo);
     for (const Motivo& m : kMotivos) {
         auto* radio = new QRadioButton(QString::fromUtf8(m.rotulo), cuerpo);
         const QString valor = QString::fromUtf8(m.valor);
         radio->setObjectName(QStringLiteral("motivo-") + valor);
         radio->setAccessibleName(radio->text());
-        radio->setMinimumHeight(36);
+        radio->setMinimumHeight(32);
+        radio->setStyleSheet(marcas);
         radio->setChecked(valor == estado->motivo);
         grupo->addButton(radio);
         QObject::connect(radio, &QRadioButton::toggled, cuerpo, [estado, valor](bool activo) {
             if (activo) estado->motivo = valor;
         });
         v->addWidget(radio);
+        if (&m != &kMotivos.back()) v->addSpacing(-6);  // the rows of one choice sit close
     }
 
     auto* detalle = new QPlainTextEdit(cuerpo);

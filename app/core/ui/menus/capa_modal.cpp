@@ -3,6 +3,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,8 +42,12 @@ protected:
             const double radio = opciones_.forma == CapaModal::Forma::anclado ? 16 : opciones_.radio;
             forma.addRoundedRect(r, radio, radio);
         }
-        p.setBrush(opciones_.fondo.value_or(c.superficie));
-        p.setPen(opciones_.forma == CapaModal::Forma::anclado ? QPen(c.divisor, 1) : QPen(Qt::NoPen));
+        const QColor fondo = opciones_.fondo.value_or(c.superficie);
+        p.setBrush(fondo);
+        // Menus always have their border; dialogs and sheets when their surface barely stands
+        // out from the page (the high-contrast palette).
+        const bool borde = opciones_.forma == CapaModal::Forma::anclado || TolvanColors::contrast(fondo, c.fondo) < 1.2;
+        p.setPen(borde ? QPen(c.divisor, 1) : QPen(Qt::NoPen));
         p.drawPath(forma);
         if (opciones_.asa) {
             p.setPen(Qt::NoPen);
@@ -67,6 +72,14 @@ CapaModal::CapaModal(QWidget* ventana, Opciones opciones) : QWidget(ventana), op
     ventana->installEventFilter(this);
     tarjeta_ = new Tarjeta(this, opciones_);
     tarjeta_->installEventFilter(this);
+    if (opciones_.forma == Forma::anclado) {
+        // Elevation of a menu over the page.
+        auto* sombra = new QGraphicsDropShadowEffect(tarjeta_);
+        sombra->setBlurRadius(18);
+        sombra->setOffset(0, 4);
+        sombra->setColor(QColor(0, 0, 0, 70));
+        tarjeta_->setGraphicsEffect(sombra);
+    }
     tarjeta_->setObjectName(opciones_.clave);
     auto* layout = new QVBoxLayout(tarjeta_);
     layout->setContentsMargins(0, opciones_.asa ? static_cast<int>(kAsa) : 0, 0, 0);
