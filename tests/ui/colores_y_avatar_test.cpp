@@ -1,4 +1,5 @@
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/colores/fondo_de_chat.h"
 #include "core/ui/colores/relleno_de_encabezado.h"
 #include "core/ui/controles/avatar_svg.h"
 #include "core/ui/controles/fuente_de_imagenes.h"
@@ -105,6 +106,22 @@ TEST(RellenoDeEncabezado, EsOpacoYLegibleCaminandoEnUnSentido) {
             EXPECT_LT(par.relleno.lightnessF(), opaco.lightnessF()) << std::hex << caso.color;
         }
     }
+}
+
+TEST(FondoDeChat, CadaBrilloTieneSuColorYUnaImagenQueSeEnvia) {
+    struct Caso {
+        bool oscuro;
+        QRgb base;
+    };
+    for (const Caso c : {Caso{true, 0xFF0E1613}, Caso{false, 0xFFEFEAE2}}) {
+        const FondoDeChat fondo = FondoDeChat::predeterminado(c.oscuro);
+        EXPECT_EQ(fondo.base.rgba(), c.base);
+        EXPECT_EQ(fondo.escala, 2);
+        EXPECT_EQ(fondo.opacidad, 0.4);
+        const QImage imagen(QStringLiteral(TOLVAN_CARPETA_DE_LA_APP "/") + fondo.imagen);
+        EXPECT_FALSE(imagen.isNull()) << fondo.imagen.toStdString();
+    }
+    EXPECT_NE(FondoDeChat::predeterminado(true).imagen, FondoDeChat::predeterminado(false).imagen);
 }
 
 // ---- Avatars ----
