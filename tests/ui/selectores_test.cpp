@@ -172,9 +172,15 @@ TEST_F(Selectores, AnioEscritoSoloEntre1900Y2100) {
         EXPECT_FALSE(cal->editandoAnio());
         EXPECT_EQ(cal->focusedMonth(), c.mes) << c.texto;
     }
+    // A press outside the field ends the edit with what it holds.
+    QTest::mouseDClick(hijo<QLabel>(QStringLiteral("calendario-titulo")), Qt::LeftButton);
+    hijo<QLineEdit>(QStringLiteral("calendario-anio"))->setText(QStringLiteral("2030"));
+    QTest::mouseClick(hijo<QLabel>(QStringLiteral("calendario-inicial-3")), Qt::LeftButton);
+    EXPECT_FALSE(cal->editandoAnio());
+    EXPECT_EQ(cal->focusedMonth(), QDate(2030, 3, 1));
     EXPECT_EQ(cal->selectedDate(), inicial);  // the typed year never changes the selection
     // The arrows go past the typed range.
-    cal->mover(-1, 0);
+    cal->mover(-131, 0);
     EXPECT_EQ(cal->focusedMonth(), QDate(1899, 3, 1));
 }
 

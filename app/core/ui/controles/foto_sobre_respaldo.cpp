@@ -1,6 +1,7 @@
 #include "core/ui/controles/foto_sobre_respaldo.h"
 
 #include "core/ui/controles/fuente_de_imagenes.h"
+#include "core/ui/theme/tolvan_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +22,7 @@ QCoro::Task<void> esperarFoto(QPointer<FotoSobreRespaldo> self, FuenteDeImagenes
 
 }  // namespace
 
-FotoSobreRespaldo::FotoSobreRespaldo(FuenteDeImagenes* fuente, QColor fondo, QWidget* parent)
+FotoSobreRespaldo::FotoSobreRespaldo(FuenteDeImagenes* fuente, std::optional<QColor> fondo, QWidget* parent)
     : QWidget(parent), fuente_(fuente), fondo_(std::move(fondo)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -88,7 +89,7 @@ void FotoSobreRespaldo::paintEvent(QPaintEvent*) {
     QPainterPath circulo;
     circulo.addEllipse(area);
     p.setClipPath(circulo);
-    p.fillRect(area, fondo_);
+    p.fillRect(area, fondo_.value_or(TolvanColorsX::colors(this).superficieAlta));
     // Cover the circle, cropping the longer side.
     const QSizeF fuente = imagen_.size();
     const double escala = std::max(area.width() / fuente.width(), area.height() / fuente.height());

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 namespace tolvan {
 
@@ -17,7 +18,9 @@ class FuenteDeImagenes;
 class FotoSobreRespaldo : public QWidget {
     Q_OBJECT
 public:
-    FotoSobreRespaldo(FuenteDeImagenes* fuente, QColor fondo, QWidget* parent = nullptr);
+    // `fondo`: the colour shown behind the loaded photo; none: the palette's `superficieAlta`
+    // at paint time.
+    FotoSobreRespaldo(FuenteDeImagenes* fuente, std::optional<QColor> fondo, QWidget* parent = nullptr);
 
     // Listens to another photo (address and decode size in device pixels). The same photo
     // changes nothing; another one clears the loaded flag first.
@@ -38,7 +41,7 @@ private:
     void poner(bool cargada);
 
     FuenteDeImagenes* fuente_;
-    QColor fondo_;
+    std::optional<QColor> fondo_;
     QString url_;
     int lado_ = 0;
     QImage imagen_;

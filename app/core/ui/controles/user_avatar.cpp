@@ -140,7 +140,6 @@ QSize UserAvatar::sizeHint() const {
 }
 
 void UserAvatar::reconstruir() {
-    const TolvanColors colores = TolvanColorsX::colors(this);
     const QRect interior = areaInterior(datos_.radius, datos_.statusColor.has_value()).toAlignedRect();
     const Contenido que = contenido();
     if (que != Contenido::svg || (svg_ && svg_->url() != *datos_.imageUrl)) {
@@ -153,7 +152,7 @@ void UserAvatar::reconstruir() {
     }
     if (que == Contenido::foto) {
         if (!foto_) {
-            foto_ = new FotoSobreRespaldo(fuente_, colores.superficieAlta, this);
+            foto_ = new FotoSobreRespaldo(fuente_, std::nullopt, this);
             connect(foto_, &FotoSobreRespaldo::cargadaCambio, this, [this] { update(); });
             foto_->show();
         }

@@ -5,6 +5,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -233,6 +234,8 @@ CustomCalendarDialog::CustomCalendarDialog(const QDateTime& inicial, const QDate
     reconstruir();
 }
 
+CustomCalendarDialog::~CustomCalendarDialog() { qApp->removeEventFilter(this); }
+
 void CustomCalendarDialog::mover(int anios, int meses) {
     _focusedMonth = moverMes(_focusedMonth, anios, meses);
     reconstruir();
@@ -244,7 +247,10 @@ void CustomCalendarDialog::elegirDia(int dia) {
 }
 
 void CustomCalendarDialog::empezarEdicionDeAnio() {
+    if (editandoAnio_) return;
     editandoAnio_ = true;
+    // A press anywhere outside the field ends the edit: watch every press while editing.
+    qApp->installEventFilter(this);
     anio_->setText(QString::number(_focusedMonth.year()));
     cabecera_->setCurrentIndex(1);
     anio_->setFocus(Qt::OtherFocusReason);
@@ -254,6 +260,7 @@ void CustomCalendarDialog::empezarEdicionDeAnio() {
 void CustomCalendarDialog::terminarEdicionDeAnio() {
     if (!editandoAnio_) return;
     editandoAnio_ = false;
+    qApp->removeEventFilter(this);
     if (const std::optional<int> anio = anioEscrito(anio_->text()))
         _focusedMonth = QDate(*anio, _focusedMonth.month(), 1);
     cabecera_->setCurrentIndex(0);
@@ -273,6 +280,9 @@ bool CustomCalendarDialog::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == anio_ && event->type() == QEvent::FocusOut)
         QTimer::singleShot(0, this, [this] { terminarEdicionDeAnio(); });
+    const bool enElCampo =
+        watched == anio_ || (watched->isWidgetType() && anio_->isAncestorOf(static_cast<QWidget*>(watched)));
+    if (editandoAnio_ && event->type() == QEvent::MouseButtonPress && !enElCampo) terminarEdicionDeAnio();
     return QWidget::eventFilter(watched, event);
 }
 

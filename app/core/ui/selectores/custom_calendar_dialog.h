@@ -22,6 +22,7 @@ class CustomCalendarDialog : public QWidget {
     Q_OBJECT
 public:
     CustomCalendarDialog(const QDateTime& inicial, const QDate& hoy, QWidget* parent = nullptr);
+    ~CustomCalendarDialog() override;
 
     const QDateTime& selectedDate() const { return _selectedDate; }
     const QDate& focusedMonth() const { return _focusedMonth; }
