@@ -203,6 +203,21 @@ TEST_F(Ventana, ConfirmarSoloEsVerdadConElBoton) {
     }
 }
 
+TEST_F(Ventana, UnaCapaQueMuereConSuVentanaDespiertaAQuienEspera) {
+    abrir(1000);
+    std::optional<bool> confirmado;
+    auto pregunta = guardarEn(
+        confirmarAdaptativo(ventana.get(), QStringLiteral("Sí"), QStringLiteral("¿Seguro?"), QStringLiteral("Salir")),
+        confirmado);
+    std::optional<DecisionAlSalir> decision;
+    auto descarte = guardarEn(preguntarSiDescartar(ventana.get(), false), decision);
+    ASSERT_NE(capa(), nullptr);
+    ventana.reset();  // the window goes with both layers open
+    ASSERT_TRUE(test::waitUntil([&] { return confirmado.has_value() && decision.has_value(); }));
+    EXPECT_FALSE(*confirmado);
+    EXPECT_EQ(*decision, DecisionAlSalir::seguir);
+}
+
 TEST_F(Ventana, ElegirAccionDaSuValorONada) {
     abrir(500);
     const std::vector<AccionAdaptativa> acciones = {{QStringLiteral("copiar"), QStringLiteral("Copiar"), {}, false},

@@ -182,6 +182,8 @@ TEST_F(Selectores, AnioEscritoSoloEntre1900Y2100) {
     // The arrows go past the typed range.
     cal->mover(-131, 0);
     EXPECT_EQ(cal->focusedMonth(), QDate(1899, 3, 1));
+    hijo<QPushButton>(QStringLiteral("calendario-cancelar"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return r.has_value(); }));
 }
 
 TEST_F(Selectores, HoraConFlechasYDosDigitos) {

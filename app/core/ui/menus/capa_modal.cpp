@@ -127,6 +127,7 @@ CapaModal::~CapaModal() {
     if (!terminada_) {
         terminada_ = true;
         Q_EMIT cerrada(QVariant());
+        Q_EMIT aviso_->listo(QVariant());
     }
 }
 
@@ -136,11 +137,16 @@ void CapaModal::cerrar(const QVariant& valor) {
     hide();
     if (focoAnterior_) focoAnterior_->setFocus(Qt::PopupFocusReason);
     Q_EMIT cerrada(valor);
+    Q_EMIT aviso_->listo(valor);
     deleteLater();
 }
 
 QCoro::Task<QVariant> CapaModal::resultado() {
-    auto espera = qCoro(this, &CapaModal::cerrada);
+    // Waits on the notice, not on the layer: the layer may be destroyed before the answer
+    // (queued by QCoro) is delivered.
+    const std::shared_ptr<AvisoDeCierre> aviso = aviso_;
+    if (terminada_) co_return QVariant();
+    auto espera = qCoro(aviso.get(), &AvisoDeCierre::listo);
     const QVariant valor = co_await espera;
     co_return valor;
 }

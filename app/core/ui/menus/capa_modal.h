@@ -9,9 +9,18 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tolvan {
+
+// Tells a waiting caller that a layer closed. Lives apart from the layer (shared with the
+// callers that wait), so that a layer destroyed with its window still wakes them.
+class AvisoDeCierre : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void listo(const QVariant& valor);
+};
 
 // A modal layer over a whole window: a barrier that takes every click, and on it one card
 // (a centred dialog, a bottom sheet or a menu anchored to a control). Clicking the barrier
@@ -82,6 +91,7 @@ private:
     Opciones opciones_;
     QWidget* tarjeta_ = nullptr;
     QPointer<QWidget> focoAnterior_;
+    std::shared_ptr<AvisoDeCierre> aviso_ = std::make_shared<AvisoDeCierre>();
     bool terminada_ = false;
     bool bloqueada_ = false;
 };
