@@ -168,6 +168,13 @@ void UserAvatar::resizeEvent(QResizeEvent* event) {
     reconstruir();
 }
 
+bool UserAvatar::event(QEvent* event) {
+    // On another screen the pixel ratio (and so the photo's decode size) may change: the
+    // photo listens again when its size does.
+    if (event->type() == QEvent::ScreenChangeInternal) reconstruir();
+    return QWidget::event(event);
+}
+
 void UserAvatar::pintarRespaldo(QPainter& p, const QRectF& area) const {
     const TolvanColors colores = TolvanColorsX::colors(this);
     const double r = area.width() / 2;
