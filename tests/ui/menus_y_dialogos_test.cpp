@@ -218,6 +218,29 @@ TEST_F(Ventana, UnaCapaQueMuereConSuVentanaDespiertaAQuienEspera) {
     EXPECT_EQ(*decision, DecisionAlSalir::seguir);
 }
 
+TEST_F(Ventana, ElFocoDelTecladoNoSaleDeLaCapa) {
+    abrir(1000);
+    boton->setFocus();
+    std::optional<bool> r;
+    auto pregunta = guardarEn(
+        confirmarAdaptativo(ventana.get(), QStringLiteral("Sí"), QStringLiteral("¿Seguro?"), QStringLiteral("Salir")),
+        r);
+    CapaModal* encima = capa();
+    ASSERT_NE(encima, nullptr);
+    for (int i = 0; i < 6; ++i) {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClick(foco, Qt::Key_Tab);
+        test::waitUntil([] { return false; }, 5);
+        EXPECT_NE(QApplication::focusWidget(), boton) << i;
+        EXPECT_TRUE(encima->isAncestorOf(QApplication::focusWidget())) << i;
+    }
+    hijo(QStringLiteral("confirmar-cancelar"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return r.has_value(); }));
+    // Closed, the focus goes back to where it was.
+    EXPECT_EQ(QApplication::focusWidget(), boton);
+}
+
 TEST_F(Ventana, ElegirAccionDaSuValorONada) {
     abrir(500);
     const std::vector<AccionAdaptativa> acciones = {{QStringLiteral("copiar"), QStringLiteral("Copiar"), {}, false},

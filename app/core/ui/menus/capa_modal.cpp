@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <qcoro/qcorosignal.h>
 
@@ -97,13 +98,22 @@ CapaModal* CapaModal::abrir(QWidget* contexto, Opciones opciones, const Construc
     capa->colocar();
     capa->show();
     capa->raise();
-    // Focus goes into the card (its first focusable control), or to the layer for Escape.
-    QWidget* primero = capa->tarjeta_->nextInFocusChain();
-    if (primero && capa->tarjeta_->isAncestorOf(primero) && primero->focusPolicy() != Qt::NoFocus)
-        primero->setFocus(Qt::PopupFocusReason);
-    else
-        capa->setFocus(Qt::PopupFocusReason);
+    capa->enfocarTarjeta();
+    // Keyboard focus stays in the layer while it is on top: watch focus moving elsewhere.
+    qApp->installEventFilter(capa);
     return capa;
+}
+
+void CapaModal::enfocarTarjeta() {
+    // The card's first focusable control, or the layer itself (for Escape).
+    for (QWidget* w = tarjeta_->nextInFocusChain(); w && w != tarjeta_; w = w->nextInFocusChain()) {
+        if (!tarjeta_->isAncestorOf(w)) break;
+        if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::PopupFocusReason);
 }
 
 CapaModal* CapaModal::de(const QWidget* widget) {
@@ -123,6 +133,7 @@ CapaModal* CapaModal::arriba(const QWidget* widget) {
 }
 
 CapaModal::~CapaModal() {
+    qApp->removeEventFilter(this);
     // Whoever waits learns that the layer is gone (the window closed under it).
     if (!terminada_) {
         terminada_ = true;
@@ -134,6 +145,7 @@ CapaModal::~CapaModal() {
 void CapaModal::cerrar(const QVariant& valor) {
     if (terminada_) return;
     terminada_ = true;
+    qApp->removeEventFilter(this);
     hide();
     if (focoAnterior_) focoAnterior_->setFocus(Qt::PopupFocusReason);
     Q_EMIT cerrada(valor);
@@ -192,6 +204,16 @@ QRectF CapaModal::geometriaDeTarjeta() const {
 void CapaModal::colocar() { tarjeta_->setGeometry(geometriaDeTarjeta().toAlignedRect()); }
 
 bool CapaModal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !terminada_) {
+        auto* w = static_cast<QWidget*>(watched);
+        // Focus that lands beneath the top layer of this window goes back into the layer.
+        if (w != this && !isAncestorOf(w) && w->window() == window() && arriba(this) == this) {
+            QPointer<CapaModal> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && !self->terminada_) self->enfocarTarjeta();
+            });
+        }
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
         colocar();

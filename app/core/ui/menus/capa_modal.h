@@ -87,6 +87,7 @@ protected:
 private:
     CapaModal(QWidget* ventana, Opciones opciones);
     void colocar();
+    void enfocarTarjeta();
 
     Opciones opciones_;
     QWidget* tarjeta_ = nullptr;
