@@ -1,0 +1,245 @@
+#include "core/ui/controles/user_avatar.h"
+
+#include "core/ui/controles/avatar_svg.h"
+#include "core/ui/controles/foto_sobre_respaldo.h"
+#include "core/ui/controles/fuente_de_imagenes.h"
+#include "core/ui/theme/tolvan_colors.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+#include <array>
+#include <cmath>
+
+namespace tolvan {
+
+namespace {
+
+constexpr std::array<std::pair<QRgb, QRgb>, 7> kGradientes = {{
+    {0xFFF79045, 0xFFF74553},
+    {0xFF53F745, 0xFF45ACF7},
+    {0xFFEA45F7, 0xFF45ACF7},
+    {0xFFFDF52A, 0xFFF79045},
+    {0xFF45ACF7, 0xFFEA45F7},
+    {0xFF53F745, 0xFFFDF52A},
+    {0xFFF74553, 0xFFEA45F7},
+}};
+
+constexpr double kAnchoDeAnillo = 2.5;
+constexpr double kEspacioDeAnillo = 3.5;
+
+bool vacio(const std::optional<QString>& texto) { return !texto || texto->isEmpty(); }
+
+QColor mezclar(const QColor& a, const QColor& b) {
+    return QColor::fromRgbF((a.redF() + b.redF()) / 2, (a.greenF() + b.greenF()) / 2, (a.blueF() + b.blueF()) / 2,
+                            (a.alphaF() + b.alphaF()) / 2);
+}
+
+// The colour as it shows over an opaque ground.
+QColor sobre(const QColor& color, const QColor& fondo) {
+    const double a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + fondo.redF() * (1 - a), color.greenF() * a + fondo.greenF() * (1 - a),
+                            color.blueF() * a + fondo.blueF() * (1 - a));
+}
+
+// A person: head and shoulders, in the given colour, inside the square.
+void pintarPersona(QPainter& p, const QRectF& caja, const QColor& color) {
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    const double s = caja.width();
+    p.drawEllipse(QPointF(caja.center().x(), caja.top() + s * 0.32), s * 0.2, s * 0.2);
+    QPainterPath hombros;
+    const QRectF torso(caja.left() + s * 0.16, caja.top() + s * 0.58, s * 0.68, s * 0.6);
+    hombros.moveTo(torso.left(), caja.top() + s * 0.92);
+    hombros.arcTo(torso, 180, -180);
+    hombros.closeSubpath();
+    p.drawPath(hombros);
+    p.restore();
+}
+
+}  // namespace
+
+UserAvatar::UserAvatar(DatosDeAvatar datos, QWidget* parent, FuenteDeImagenes* fuente)
+    : QWidget(parent), datos_(std::move(datos)), fuente_(fuente ? fuente : FuenteDeImagenes::global()) {
+    setObjectName(QStringLiteral("avatar"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    const int lado = static_cast<int>(std::lround(2 * datos_.radius));
+    setFixedSize(lado, lado);
+    reconstruir();
+}
+
+UserAvatar* UserAvatar::fromName(const QString& name, DatosDeAvatar datos, QWidget* parent, FuenteDeImagenes* fuente) {
+    datos.inicial = inicialDe(name);
+    datos.icono.reset();
+    return new UserAvatar(std::move(datos), parent, fuente);
+}
+
+void UserAvatar::setDatos(DatosDeAvatar datos) {
+    datos_ = std::move(datos);
+    const int lado = static_cast<int>(std::lround(2 * datos_.radius));
+    setFixedSize(lado, lado);
+    reconstruir();
+    update();
+}
+
+QString UserAvatar::inicialDe(const QString& name) {
+    const QString limpio = name.trimmed();
+    if (limpio.isEmpty()) return QStringLiteral("?");
+    QTextBoundaryFinder grafemas(QTextBoundaryFinder::Grapheme, limpio);
+    const qsizetype fin = grafemas.toNextBoundary();
+    return limpio.left(fin > 0 ? fin : 1).toUpper();
+}
+
+bool UserAvatar::_isSvg(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString ruta = parsed.isValid() ? parsed.path() : url;
+    return ruta.toLower().endsWith(QLatin1String(".svg"));
+}
+
+int UserAvatar::_gradientFor(const QString& text) {
+    if (text.isEmpty()) return 0;
+    int64_t h = 0;
+    for (const QChar unidad : text) h = (h * 31 + unidad.unicode()) % (int64_t{1} << 31);
+    return static_cast<int>(h % 7);
+}
+
+UserAvatar::Par UserAvatar::parDeGradiente(int indice) {
+    const auto& par = kGradientes.at(static_cast<size_t>(indice));
+    return {QColor::fromRgba(par.first), QColor::fromRgba(par.second)};
+}
+
+UserAvatar::ColoresDeRespaldo UserAvatar::coloresDeRespaldo(const DatosDeAvatar& datos, const QColor& superficie) {
+    const auto [primero, segundo] = datos.backgroundColor
+                                        ? Par{*datos.backgroundColor, *datos.backgroundColor}
+                                        : parDeGradiente(_gradientFor(datos.inicial.value_or(QString())));
+    const QColor medio = sobre(mezclar(primero, segundo), superficie);
+    QColor tinta = TolvanColors::inkOn(medio);
+    if (datos.foregroundColor && TolvanColors::contrast(*datos.foregroundColor, medio) >= 3)
+        tinta = *datos.foregroundColor;
+    return {primero, segundo, tinta};
+}
+
+QRectF UserAvatar::areaInterior(double radius, bool conAnillo) {
+    const double margen = conAnillo ? kAnchoDeAnillo + kEspacioDeAnillo : 0;
+    return QRectF(margen, margen, 2 * radius - 2 * margen, 2 * radius - 2 * margen);
+}
+
+UserAvatar::Contenido UserAvatar::contenido() const {
+    if (vacio(datos_.imageUrl)) return Contenido::respaldo;
+    return _isSvg(*datos_.imageUrl) ? Contenido::svg : Contenido::foto;
+}
+
+bool UserAvatar::fotoVisible() const { return foto_ && foto_->cargada(); }
+
+QSize UserAvatar::sizeHint() const {
+    const int lado = static_cast<int>(std::lround(2 * datos_.radius));
+    return {lado, lado};
+}
+
+void UserAvatar::reconstruir() {
+    const QRect interior = areaInterior(datos_.radius, datos_.statusColor.has_value()).toAlignedRect();
+    const Contenido que = contenido();
+    if (que != Contenido::svg || (svg_ && svg_->url() != *datos_.imageUrl)) {
+        delete svg_;
+    }
+    if (que != Contenido::foto) delete foto_;
+    if (que == Contenido::svg && !svg_) {
+        svg_ = new AvatarSvg(*datos_.imageUrl, fuente_, this);
+        svg_->show();
+    }
+    if (que == Contenido::foto) {
+        if (!foto_) {
+            foto_ = new FotoSobreRespaldo(fuente_, std::nullopt, this);
+            connect(foto_, &FotoSobreRespaldo::cargadaCambio, this, [this] { update(); });
+            foto_->show();
+        }
+        const int lado = static_cast<int>(std::ceil(interior.width() * devicePixelRatioF()));
+        foto_->setFoto(*datos_.imageUrl, lado);
+    }
+    if (foto_) foto_->setGeometry(interior);
+    if (svg_) svg_->setGeometry(interior);  // the drawing clips itself to its circle
+}
+
+void UserAvatar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    reconstruir();
+}
+
+bool UserAvatar::event(QEvent* event) {
+    // On another screen the pixel ratio (and so the photo's decode size) may change: the
+    // photo listens again when its size does.
+    if (event->type() == QEvent::ScreenChangeInternal) reconstruir();
+    return QWidget::event(event);
+}
+
+void UserAvatar::pintarRespaldo(QPainter& p, const QRectF& area) const {
+    const TolvanColors colores = TolvanColorsX::colors(this);
+    const double r = area.width() / 2;
+    if (!vacio(datos_.inicial)) {
+        const ColoresDeRespaldo c = coloresDeRespaldo(datos_, colores.superficie);
+        QLinearGradient gradiente(area.topLeft(), area.bottomRight());
+        gradiente.setColorAt(0, c.primero);
+        gradiente.setColorAt(1, c.segundo);
+        p.setPen(Qt::NoPen);
+        p.setBrush(gradiente);
+        p.drawEllipse(area);
+        QFont fuente = font();
+        fuente.setPixelSize(std::max(1, static_cast<int>(std::lround(0.86 * r))));
+        fuente.setWeight(QFont::Bold);
+        p.setFont(fuente);
+        p.setPen(c.tinta);
+        p.drawText(area, Qt::AlignCenter, *datos_.inicial);
+        return;
+    }
+    QColor fondo = datos_.backgroundColor.value_or(colores.acento);
+    if (!datos_.backgroundColor) fondo.setAlphaF(0.15f);
+    const QColor tinta = datos_.foregroundColor.value_or(colores.acento);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fondo);
+    p.drawEllipse(area);
+    const QRectF caja(area.center().x() - r / 2, area.center().y() - r / 2, r, r);
+    if (datos_.icono && !datos_.icono->isNull()) {
+        const double dpr = devicePixelRatioF();
+        QPixmap pix = datos_.icono->pixmap(caja.size().toSize(), dpr);
+        QPainter tenir(&pix);
+        tenir.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tenir.fillRect(pix.rect(), tinta);
+        tenir.end();
+        p.drawPixmap(caja, pix, QRectF(pix.rect()));
+    } else {
+        pintarPersona(p, caja, tinta);
+    }
+}
+
+void UserAvatar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const TolvanColors colores = TolvanColorsX::colors(this);
+    const QRectF interior = areaInterior(datos_.radius, datos_.statusColor.has_value());
+    if (datos_.statusColor) {
+        QPen anillo(colores.legible(*datos_.statusColor, colores.superficie, 3), kAnchoDeAnillo);
+        p.setPen(anillo);
+        p.setBrush(Qt::NoBrush);
+        const double m = kAnchoDeAnillo / 2;
+        p.drawEllipse(QRectF(rect()).adjusted(m, m, -m, -m));
+    }
+    switch (contenido()) {
+        case Contenido::svg:
+            p.setPen(Qt::NoPen);
+            p.setBrush(colores.superficieAlta);
+            p.drawEllipse(interior);
+            break;
+        case Contenido::foto:
+            if (!fotoVisible()) pintarRespaldo(p, interior);
+            break;
+        case Contenido::respaldo:
+            pintarRespaldo(p, interior);
+            break;
+    }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+namespace tolvan {
+
+class AvatarSvg;
+class FotoSobreRespaldo;
+class FuenteDeImagenes;
+
+// What an avatar shows.
+struct DatosDeAvatar {
+    std::optional<QString> imageUrl;  // full address of the photo; empty counts as none
+    std::optional<QString> inicial;   // fallback text, normally one upper-case character
+    std::optional<QIcon> icono;       // fallback icon when there is no text (none: a person)
+    double radius = 20;
+    std::optional<QColor> statusColor;  // ring colour; none: no ring
+    std::optional<QColor> backgroundColor;
+    std::optional<QColor> foregroundColor;
+};
+
+// The one circular picture of a person, group or board: the photo when there is one (an
+// SVG drawing or an ordinary image), else an initial on a gradient disc or an icon on a
+// tinted disc; an optional status ring. Always a square of 2 × radius.
+class UserAvatar : public QWidget {
+    Q_OBJECT
+public:
+    enum class Contenido { respaldo, foto, svg };
+    using Par = std::pair<QColor, QColor>;
+
+    explicit UserAvatar(DatosDeAvatar datos, QWidget* parent = nullptr, FuenteDeImagenes* fuente = nullptr);
+    // An avatar whose initial is the first character of the trimmed name in upper case
+    // ("?" for a blank name); the other fields come from `datos`.
+    static UserAvatar* fromName(const QString& name, DatosDeAvatar datos = {}, QWidget* parent = nullptr,
+                                FuenteDeImagenes* fuente = nullptr);
+
+    const DatosDeAvatar& datos() const { return datos_; }
+    // Shows other data; a changed photo address starts from the fallback again.
+    void setDatos(DatosDeAvatar datos);
+
+    // Which of the three ways of drawing the data asks for.
+    Contenido contenido() const;
+    // True once the photo arrived and covers the fallback.
+    bool fotoVisible() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The first user-perceived character of the trimmed text, in upper case; "?" when blank.
+    static QString inicialDe(const QString& name);
+    // Whether the address names an SVG drawing: its path (the whole text when it does not
+    // parse), lower-cased, ends with ".svg". Query and fragment do not count.
+    static bool _isSvg(const QString& url);
+    // Index 0..6 of the fallback gradient pair for a text.
+    static int _gradientFor(const QString& text);
+    static Par parDeGradiente(int indice);
+
+    // Fallback colours: the gradient (or the given background twice), and the ink: the
+    // given foreground when it contrasts at least 3 with the midpoint over `superficie`,
+    // else the readable ink for the midpoint.
+    struct ColoresDeRespaldo {
+        QColor primero;
+        QColor segundo;
+        QColor tinta;
+    };
+    static ColoresDeRespaldo coloresDeRespaldo(const DatosDeAvatar& datos, const QColor& superficie);
+    // The square inside the ring (the whole square without a ring).
+    static QRectF areaInterior(double radius, bool conAnillo);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void reconstruir();
+    void pintarRespaldo(class QPainter& p, const QRectF& area) const;
+
+    DatosDeAvatar datos_;
+    FuenteDeImagenes* fuente_;
+    QPointer<FotoSobreRespaldo> foto_;
+    QPointer<AvatarSvg> svg_;
+};
+
+}  // namespace tolvan

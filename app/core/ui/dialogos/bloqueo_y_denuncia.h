@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QWidget;
+
+namespace tolvan {
+
+// What the block and report dialogs need of the workspace: the blocked set, blocking,
+// unblocking and reporting a message. The three operations answer nothing on success or a
+// Spanish error text.
+class OperacionesDeBloqueo {
+public:
+    virtual ~OperacionesDeBloqueo() = default;
+    virtual bool estaBloqueado(const std::optional<QString>& userId) const = 0;
+    virtual QCoro::Task<std::optional<QString>> bloquear(QString userId) = 0;
+    virtual QCoro::Task<std::optional<QString>> desbloquear(QString userId) = 0;
+    virtual QCoro::Task<std::optional<QString>> denunciarMensaje(QString messageId, QString motivo,
+                                                                 QString detalles) = 0;
+};
+
+// Blocks or unblocks a user: unblocking at once, blocking after a destructive confirmation;
+// the outcome as a toast while the context lives.
+QCoro::Task<void> alternarBloqueo(QWidget* context, OperacionesDeBloqueo& operaciones, QString nombre, QString userId);
+
+// The report dialog for a message map ("id", "senderId", "sender"): a reason, optional
+// details and, when possible, blocking the sender too; then the report and its toast.
+QCoro::Task<void> mostrarDenunciarMensaje(QWidget* context, OperacionesDeBloqueo& operaciones, Json mensaje);
+
+// The sender's name as the report texts show it: "sender" when non-blank, else "esta persona".
+QString nombreParaDenuncia(const Json& mensaje);
+
+}  // namespace tolvan

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/ui/menus/posicion_menu.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tolvan {
+
+// Tells a waiting caller that a layer closed. Lives apart from the layer (shared with the
+// callers that wait), so that a layer destroyed with its window still wakes them.
+class AvisoDeCierre : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void listo(const QVariant& valor);
+};
+
+// A modal layer over a whole window: a barrier that takes every click, and on it one card
+// (a centred dialog, a bottom sheet or a menu anchored to a control). Clicking the barrier
+// or pressing Escape closes it with nothing, unless the layer is guarded; the content closes
+// it with a value through `cerrar`. Lives inside the window, so it needs no nested event
+// loop: callers await `resultado()`.
+class CapaModal : public QWidget {
+    Q_OBJECT
+public:
+    enum class Forma { dialogo, hoja, anclado };
+    // Builds the card's content, given the card.
+    using Constructor = std::function<QWidget*(QWidget* tarjeta)>;
+
+    struct Opciones {
+        Forma forma = Forma::dialogo;
+        double ancho = 360;           // card width (dialogs, menus); sheets take the window's
+        std::optional<double> alto;   // fixed height of an anchored menu
+        std::optional<QRectF> ancla;  // anchored menus: the control, in window coordinates
+        std::optional<QColor> fondo;  // card colour; `superficie` when none
+        QColor barrera = QColor(0, 0, 0, 138);
+        bool altoCompleto = false;  // sheets: may take the full height
+        bool asa = false;           // sheets: draw a drag handle
+        QString clave;              // objectName of the card
+        QString etiquetaDeBarrera = QStringLiteral("Cerrar");
+        double radio = 24;  // corner radius of a centred dialog
+    };
+
+    // Opens a layer on the window of `contexto`.
+    static CapaModal* abrir(QWidget* contexto, Opciones opciones, const Constructor& contenido);
+    // The layer that holds the widget, or nullptr.
+    static CapaModal* de(const QWidget* widget);
+    // The layer on top of the window of the widget, or nullptr.
+    static CapaModal* arriba(const QWidget* widget);
+
+    ~CapaModal() override;
+
+    // Closes with a value (nothing: dismissed). Only the first call counts.
+    void cerrar(const QVariant& valor = {});
+    // What the layer closed with; nothing when dismissed or destroyed with the window.
+    QCoro::Task<QVariant> resultado();
+
+    QWidget* tarjeta() const { return tarjeta_; }
+    const Opciones& opciones() const { return opciones_; }
+
+    // While set, the barrier and Escape do not close the layer but emit `salidaRechazada`.
+    void setBloqueada(bool bloqueada) { bloqueada_ = bloqueada; }
+    bool bloqueada() const { return bloqueada_; }
+    // A try to leave by the barrier or Escape: what a guarded form confirms.
+    void intentarSalir();
+
+    // Card geometry in the layer for the current window size.
+    QRectF geometriaDeTarjeta() const;
+
+Q_SIGNALS:
+    void cerrada(const QVariant& valor);
+    void salidaRechazada();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CapaModal(QWidget* ventana, Opciones opciones);
+    void colocar();
+    void enfocarTarjeta();
+
+    Opciones opciones_;
+    QWidget* tarjeta_ = nullptr;
+    QPointer<QWidget> focoAnterior_;
+    std::shared_ptr<AvisoDeCierre> aviso_ = std::make_shared<AvisoDeCierre>();
+    bool terminada_ = false;
+    bool bloqueada_ = false;
+};
+
+}  // namespace tolvan

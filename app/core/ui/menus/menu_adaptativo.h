@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/ui/menus/capa_modal.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+#include <QVariant>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tolvan {
+
+// One action offered by `elegirAccionAdaptativa`.
+struct AccionAdaptativa {
+    QVariant valorDeAccion;
+    QString rotuloDeAccion;
+    QIcon iconoDeAccion;
+    bool accionDestructiva = false;
+};
+
+struct OpcionesDeMenuAdaptativo {
+    QWidget* ancla = nullptr;    // the control the menu belongs to
+    std::optional<double> alto;  // fixed height
+    bool anclarSiempre = false;  // anchored also on narrow windows
+    // Bottom sheet only:
+    std::optional<QColor> backgroundColor;
+    bool isScrollControlled = false;
+    bool showDragHandle = false;
+};
+
+struct OpcionesDeConfirmacion {
+    QString claveConfirmar;
+    bool destructiva = false;
+};
+
+// Whether dialogs take the Apple look; this desktop program never targets it.
+bool usaAparienciaIOS(const QWidget* context);
+
+// A menu anchored to its control on wide windows (above 900), a bottom sheet on narrow
+// ones. Completes with what the content closed the menu with (`CapaModal::de(w)->cerrar`),
+// or nothing when dismissed.
+QCoro::Task<QVariant> mostrarMenuAdaptativo(QWidget* context, CapaModal::Constructor contenido, double ancho,
+                                            OpcionesDeMenuAdaptativo opciones = {});
+
+// The anchor's rectangle in the coordinates of the context's window; none when the anchor is
+// gone, hidden, has no size or lives in another window.
+std::optional<QRectF> rectDe(const QWidget* ancla, const QWidget* context);
+
+// A yes/no question; true only when confirmed.
+QCoro::Task<bool> confirmarAdaptativo(QWidget* context, QString confirmar, QString texto, QString titulo,
+                                      OpcionesDeConfirmacion opciones = {});
+
+// A short list of actions in a sheet; the chosen action's value, or nothing.
+QCoro::Task<std::optional<QVariant>> elegirAccionAdaptativa(QWidget* context, std::vector<AccionAdaptativa> acciones,
+                                                            QString titulo = {});
+
+}  // namespace tolvan
