@@ -72,7 +72,10 @@ Json extrasToJson(ServerContext& ctx) {
                 {"teamRequests", x.teamRequests},
                 {"personalBoard", x.personalBoard},
                 {"workLog", x.workLog},
-                {"stateColumns", x.stateColumns}};
+                {"stateColumns", x.stateColumns},
+                // AI agents.
+                {"agentes", x.agentes},
+                {"solicitudesDeAgente", x.solicitudesDeAgente}};
 }
 
 void extrasFromJson(ServerContext& ctx, const Json& d) {
@@ -103,6 +106,12 @@ void extrasFromJson(ServerContext& ctx, const Json& d) {
     d.at("workLog").get_to(x.workLog);
     d.at("stateColumns").get_to(x.stateColumns);
     x.seeded = true;
+    // AI agents; a file written before they were kept has none.
+    if (d.contains("agentes")) {
+        d.at("agentes").get_to(x.agentes);
+        d.at("solicitudesDeAgente").get_to(x.solicitudesDeAgente);
+        x.agentesSembrados = true;
+    }
     extras(ctx) = std::move(x);
 }
 

@@ -48,6 +48,11 @@ struct WorkspaceExtras {
     // Per-state board columns of groups: chat id -> columns {id, nombre, estado}.
     std::map<std::string, std::vector<Json>> stateColumns;
     bool seeded = false;
+    // AI agents: delegated access grants (each with its owner, key, code and link) and the
+    // connection requests assistants started, by code.
+    std::vector<Json> agentes;
+    std::vector<Json> solicitudesDeAgente;
+    bool agentesSembrados = false;
 };
 
 // The extras of this server, seeded on first use.
