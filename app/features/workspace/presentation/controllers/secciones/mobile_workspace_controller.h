@@ -32,6 +32,7 @@
 
 namespace tolvan {
 
+class ApiException;
 class Finalizacion;
 
 class MobileWorkspaceController : public QObject {
@@ -184,6 +185,9 @@ private:
     std::shared_ptr<Finalizacion> _tomarTurnoDeUbicacion(const QString& taskId);
     void _soltarTurnoDeUbicacion(const QString& taskId, const std::shared_ptr<Finalizacion>& mio);
     // ---- mobile_workspace_controller_por_estado.cpp ----
+    void _deshacerMovidaAColumna(const QString& taskId, const std::shared_ptr<UbicacionPendiente>& pendiente,
+                                 const std::optional<QString>& anterior, const std::shared_ptr<TaskPatch>& patch,
+                                 TaskWorkflow previo, const std::optional<ApiException>& fallo);
     QCoro::Task<std::optional<QString>> _cambiarTableroPorEstado(TableroPorEstado nuevo, Llamada call,
                                                                  QString failureText,
                                                                  std::map<QString, TaskWorkflow> tareas = {});

@@ -338,31 +338,42 @@ QCoro::Task<bool> MobileWorkspaceController::moverTareaAColumna(MobileTask task,
             _replaceTask(taskId, [valor](const MobileTask& t) { return t.withColumnaDelEquipo(valor); });
         }
     } else {
-        if (const auto it = _colocacionesPendientes.find(taskId);
-            it != _colocacionesPendientes.end() && it->second == pendiente) {
-            _colocacionesPendientes.erase(it);
-            auto vuelta = colocacion_;
-            if (anterior)
-                vuelta[taskId] = *anterior;
-            else
-                vuelta.erase(taskId);
-            colocacion_ = std::move(vuelta);
-        }
-        // The state goes back only while this move's patch is still the task's current one.
-        if (patch && _parche(clave) == patch) {
-            _quitarParche(clave);
-            _replaceTask(taskId, [previo](const MobileTask& t) { return t.withWorkflow(previo); });
-        }
-        if (fallo && fallo->statusCode == 409)
-            taskError_ = QStringLiteral("Esa tarea ya fue cerrada en su grupo: no se puede cambiar.");
-        else
-            taskError_ = textoDeFallo(fallo, QStringLiteral("No se pudo mover la tarea."));
+        _deshacerMovidaAColumna(taskId, pendiente, anterior, patch, previo, fallo);
     }
     _soltarTurnoDeUbicacion(taskId, mio);
     if (vida.expired()) co_return respuesta.has_value();
     _notify();
     Q_EMIT tareaCambiada(taskId);
     co_return respuesta.has_value();
+}
+
+// Undoes a refused placement in a per-state column: the placement and the state change come
+// back only while they are still this move's own (a later placement or move of the same
+// task stays).
+void MobileWorkspaceController::_deshacerMovidaAColumna(const QString& taskId,
+                                                        const std::shared_ptr<UbicacionPendiente>& pendiente,
+                                                        const std::optional<QString>& anterior,
+                                                        const std::shared_ptr<TaskPatch>& patch, TaskWorkflow previo,
+                                                        const std::optional<ApiException>& fallo) {
+    if (const auto it = _colocacionesPendientes.find(taskId);
+        it != _colocacionesPendientes.end() && it->second == pendiente) {
+        _colocacionesPendientes.erase(it);
+        auto vuelta = colocacion_;
+        if (anterior)
+            vuelta[taskId] = *anterior;
+        else
+            vuelta.erase(taskId);
+        colocacion_ = std::move(vuelta);
+    }
+    const QString clave = QStringLiteral("move:") + taskId;
+    if (patch && _parche(clave) == patch) {
+        _quitarParche(clave);
+        _replaceTask(taskId, [previo](const MobileTask& t) { return t.withWorkflow(previo); });
+    }
+    if (fallo && fallo->statusCode == 409)
+        taskError_ = QStringLiteral("Esa tarea ya fue cerrada en su grupo: no se puede cambiar.");
+    else
+        taskError_ = textoDeFallo(fallo, QStringLiteral("No se pudo mover la tarea."));
 }
 
 }  // namespace tolvan
