@@ -196,8 +196,22 @@ public:
     QCoro::Task<void> editar(QString columnaId, std::optional<QString> nombre, std::optional<QString> color) override {
         return guion.correr("editar", columnaId + u' ' + nombre.value_or("-") + u' ' + color.value_or("-"));
     }
+    // An accepted pass or order changes what later reads answer.
     QCoro::Task<void> pasarAEstado(QString columnaId, TaskWorkflow estado) override {
-        return guion.correr("pasarAEstado", columnaId + u' ' + estado.name());
+        auto paso = guion.correr("pasarAEstado", columnaId + u' ' + estado.name());
+        co_await std::move(paso);
+        if (!tablero || !tablero->estados) co_return;
+        tablero->estados = tablero->estados->con([&](TableroPorEstado::PorEstado& porEstado) {
+            std::optional<ColumnaDeEstado> movida;
+            for (auto& [e, lista] : porEstado)
+                for (auto it = lista.begin(); it != lista.end(); ++it)
+                    if (it->id == columnaId) {
+                        movida = it->copyWith({.estado = estado});
+                        lista.erase(it);
+                        break;
+                    }
+            if (movida) porEstado[estado].push_back(*movida);
+        });
     }
     QCoro::Task<void> borrar(QString columnaId) override { return guion.correr("borrar", columnaId); }
     QCoro::Task<void> borrarHacia(QString columnaId, std::optional<QString> destino) override {
@@ -205,7 +219,16 @@ public:
     }
     QCoro::Task<void> ordenar(QStringList ids) override { return guion.correr("ordenar", ids.join(u',')); }
     QCoro::Task<void> ordenarEstado(TaskWorkflow estado, QStringList ids) override {
-        return guion.correr("ordenarEstado", estado.name() + u' ' + ids.join(u','));
+        auto paso = guion.correr("ordenarEstado", estado.name() + u' ' + ids.join(u','));
+        co_await std::move(paso);
+        if (!tablero || !tablero->estados) co_return;
+        tablero->estados = tablero->estados->con([&](TableroPorEstado::PorEstado& porEstado) {
+            TableroPorEstado::Columnas nueva;
+            for (const QString& id : ids)
+                for (const auto& c : porEstado[estado])
+                    if (c.id == id) nueva.push_back(c);
+            porEstado[estado] = nueva;
+        });
     }
     // Accepted placements change what later reads answer.
     QCoro::Task<void> ubicar(QString taskId, std::optional<QString> columnaId) override {

@@ -235,6 +235,23 @@ TEST_F(MiTableroTest, PasarUnaColumnaLlevaSusTareasAlOtroEstadoYRecarga) {
     tareas->terminar();
 }
 
+TEST_F(MiTableroTest, DeshacerUnPasoVuelveLaColumnaASuEstadoYSuLugar) {
+    const auto paso = runTask(controller->pasarColumnaAEstado("x1", TaskWorkflow::pending));
+    ASSERT_FALSE(paso.error.has_value());
+    miTablero.guion.log.clear();
+    EXPECT_FALSE(runTask(controller->deshacerPasoDeColumna("x1", paso)).has_value());
+    EXPECT_EQ(miTablero.guion.log.filter("Estado"),
+              (QStringList{"pasarAEstado x1 active", "ordenarEstado active base:active,x1,x2"}));
+    EXPECT_EQ(idsDe(*controller, TaskWorkflow::active), (QStringList{idDeBase(TaskWorkflow::active), "x1", "x2"}));
+    // When passing back fails, the order is left alone.
+    const auto otro = runTask(controller->pasarColumnaAEstado("x1", TaskWorkflow::pending));
+    miTablero.guion.log.clear();
+    miTablero.guion.siguiente("pasarAEstado", false, 500);
+    EXPECT_EQ(runTask(controller->deshacerPasoDeColumna("x1", otro)),
+              QStringLiteral("No se pudo pasar la columna a Activa."));
+    EXPECT_EQ(miTablero.guion.veces("ordenarEstado"), 0);
+}
+
 TEST_F(MiTableroTest, PasarUnaColumnaRechazadoDevuelveTableroEstadoYColocacion) {
     miTablero.guion.siguiente("pasarAEstado", false, 500);
     const auto paso = runTask(controller->pasarColumnaAEstado("x1", TaskWorkflow::completed));

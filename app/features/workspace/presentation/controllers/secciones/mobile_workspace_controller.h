@@ -126,6 +126,9 @@ public:
     QCoro::Task<std::optional<QString>> moverColumnaEnSuEstado(QString columnaId, int delta);
     QCoro::Task<std::optional<QString>> ordenarColumnasDeEstado(TaskWorkflow estado, QStringList ids);
     QCoro::Task<PasoDeColumna> pasarColumnaAEstado(QString columnaId, TaskWorkflow destino);
+    // The undo of a pass that succeeded: the column goes back to its previous state and,
+    // when that worked, that state takes its previous order again.
+    QCoro::Task<std::optional<QString>> deshacerPasoDeColumna(QString columnaId, PasoDeColumna paso);
     QCoro::Task<std::optional<QString>> borrarColumnaEnEstado(QString columnaId, std::optional<QString> destinoId);
     QCoro::Task<bool> moverTareaAColumna(MobileTask task, QString columnaId);
     std::optional<ColumnaDeEstado> columnaEnMiTablero(const MobileTask& task) const;

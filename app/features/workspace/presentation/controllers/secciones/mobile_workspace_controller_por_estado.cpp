@@ -234,6 +234,17 @@ QCoro::Task<MobileWorkspaceController::PasoDeColumna> MobileWorkspaceController:
     co_return PasoDeColumna{error, previo, ordenPrevio};
 }
 
+QCoro::Task<std::optional<QString>> MobileWorkspaceController::deshacerPasoDeColumna(QString columnaId,
+                                                                                     PasoDeColumna paso) {
+    if (!paso.estadoAnterior) co_return QString::fromUtf8(kNoDisponible);
+    const std::weak_ptr<int> vida = vida_;
+    auto vuelta = pasarColumnaAEstado(columnaId, *paso.estadoAnterior);
+    const PasoDeColumna hecho = co_await std::move(vuelta);
+    if (hecho.error || vida.expired()) co_return hecho.error;
+    auto orden = ordenarColumnasDeEstado(*paso.estadoAnterior, paso.ordenAnterior);
+    co_return co_await std::move(orden);
+}
+
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::borrarColumnaEnEstado(QString columnaId,
                                                                                      std::optional<QString> destinoId) {
     const ColumnaDeEstado* columna = tableroPorEstado_ ? tableroPorEstado_->columna(columnaId) : nullptr;
