@@ -22,7 +22,7 @@ namespace {
 constexpr int64_t kVigenciaDelCodigoMs = 10 * 60 * 1000;
 
 // Fields kept by the server only: never sent in a grant.
-constexpr const char* kPrivados[] = {"owner", "llave", "codigo", "link", "chatIds", "escritura"};
+constexpr const char* kPrivados[] = {"owner", "llave", "codigo", "link", "chatIds"};
 
 std::string nuevoTexto(const char* prefijo) {
     return prefijo + QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
@@ -78,10 +78,9 @@ void ponerEscritura(Json& acceso, bool escritura) {
     acceso["alcance"] = std::move(alcance);
 }
 
-std::string nuevoLink(ServerContext& ctx, Json& acceso) {
+std::string nuevoLink(Json& acceso) {
     const std::string link = "http://127.0.0.1/mcp/conectar/" + nuevoTexto("lk-");
     acceso["link"] = link;
-    (void)ctx;
     return link;
 }
 
@@ -112,7 +111,7 @@ Reply createAgent(ServerContext& ctx, const Request& request) {
     Json reply;
     if (porLink) {
         acceso["estado"] = "activo";
-        const std::string link = nuevoLink(ctx, acceso);
+        const std::string link = nuevoLink(acceso);
         reply = Json{{"acceso", publico(acceso)}, {"link", link}};
     } else {
         const std::string codigo = nuevoTexto("");
@@ -129,7 +128,7 @@ Reply rotateAgentLink(ServerContext& ctx, const Request& request) {
     Json* acceso = accesoDe(ctx, request);
     if (!acceso) return sinAcceso();
     if ((*acceso)["estado"] == "revocado") return Reply::error(409, QStringLiteral("Ese acceso ya fue desconectado."));
-    const std::string link = nuevoLink(ctx, *acceso);
+    const std::string link = nuevoLink(*acceso);
     return Reply::json(200, Json{{"acceso", publico(*acceso)}, {"link", link}});
 }
 
