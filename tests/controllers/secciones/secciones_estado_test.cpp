@@ -121,6 +121,21 @@ TEST_F(SeccionesTest, DespuesDeDisposeUnaCargaTardiaNoCambiaNadaNiAvisa) {
     EXPECT_EQ(secciones.guion.veces("tasks"), 1);
 }
 
+TEST_F(SeccionesTest, UnCambioQueTerminaDespuesDeDisposeNoAvisaNiRecarga) {
+    runTask(controller->refresh());
+    const auto puerta = secciones.guion.siguiente("moveTask", true, 500);
+    auto movida = controller->moveTask(mia("t1"), TaskWorkflow::completed);
+    controller->dispose();
+    int avisosDeTarea = 0;
+    QObject::connect(controller.get(), &MobileWorkspaceController::tareaCambiada, [&] { ++avisosDeTarea; });
+    const int antes = avisos;
+    puerta->terminar();
+    EXPECT_FALSE(runTask(std::move(movida)));
+    EXPECT_EQ(avisos, antes);
+    EXPECT_EQ(avisosDeTarea, 0);
+    EXPECT_EQ(secciones.guion.veces("tasks"), 1);
+}
+
 TEST_F(SeccionesTest, DestruirloConUnaCargaEnVueloNoTocaLaMemoriaLiberada) {
     const auto puerta = secciones.guion.siguiente("tasks", true);
     auto carga = controller->refresh();

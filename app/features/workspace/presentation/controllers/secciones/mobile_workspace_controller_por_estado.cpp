@@ -320,7 +320,7 @@ QCoro::Task<bool> MobileWorkspaceController::moverTareaAColumna(MobileTask task,
     }
     taskError_.reset();
     _notify();
-    Q_EMIT tareaCambiada(taskId);
+    if (!_disposed) Q_EMIT tareaCambiada(taskId);
 
     const auto previa = _tomarTurnoDeUbicacion(taskId);
     const auto mio = _placementBusy[taskId];
@@ -354,7 +354,7 @@ QCoro::Task<bool> MobileWorkspaceController::moverTareaAColumna(MobileTask task,
     _soltarTurnoDeUbicacion(taskId, mio);
     if (vida.expired()) co_return respuesta.has_value();
     _notify();
-    Q_EMIT tareaCambiada(taskId);
+    if (!_disposed) Q_EMIT tareaCambiada(taskId);
     co_return respuesta.has_value();
 }
 

@@ -61,7 +61,7 @@ QCoro::Task<bool> MobileWorkspaceController::_changeTask(QString taskId, QString
     _replaceTask(taskId, apply);
     taskError_.reset();
     _notify();
-    Q_EMIT tareaCambiada(taskId);
+    if (!_disposed) Q_EMIT tareaCambiada(taskId);
 
     if (previa) {
         auto espera = Finalizacion::esperar(previa);
@@ -94,7 +94,7 @@ QCoro::Task<bool> MobileWorkspaceController::_changeTask(QString taskId, QString
     mia->terminar();
     if (vida.expired()) co_return ok;
     _notify();
-    Q_EMIT tareaCambiada(taskId);
+    if (!_disposed) Q_EMIT tareaCambiada(taskId);
     if (!_disposed) _lanzarRefresh();
     co_return ok;
 }
