@@ -175,6 +175,7 @@ class MiTableroFalso : public FuenteDeMiTablero {
 public:
     Guion guion;
     std::optional<MiTablero> tablero;
+    Json respuestaDeMoverA = Json::object();
     int siguienteId = 100;
 
     QCoro::Task<std::optional<MiTablero>> cargar() override {
@@ -244,7 +245,8 @@ public:
         auto paso = guion.correr("moverA", taskId + u' ' + columnaId);
         co_await std::move(paso);
         if (tablero) tablero->colocacion[taskId] = columnaId;
-        co_return Json::object();
+        auto copia = respuestaDeMoverA;  // co_return of a member would move out of it
+        co_return copia;
     }
 };
 

@@ -308,6 +308,14 @@ TEST_F(MiTableroTest, MoverUnaTareaAOtroEstadoCambiaSuEstadoYUn409LaDevuelve) {
     EXPECT_EQ(miTablero.guion.veces("moverA"), 1);
 }
 
+TEST_F(MiTableroTest, LaColumnaDelEquipoQueDaElServidorQuedaEnLaTarea) {
+    const Json columna = {{"id", "lbl-7"}, {"nombre", "En revisión"}, {"estado", "active"}};
+    miTablero.respuestaDeMoverA = Json{{"columna", columna}};
+    EXPECT_TRUE(runTask(controller->moverTareaAColumna(mia("t2"), "x2")));
+    EXPECT_EQ(mia("t2").raw().value("columna", Json()), columna);
+    EXPECT_EQ(columnaDe("t2"), QStringLiteral("x2"));
+}
+
 TEST_F(MiTableroTest, MoverAColumnaDeEstadoSacaPrimeroDeLaColumnaPropia) {
     miTablero.guion.siguiente("ubicar", false, 500);
     EXPECT_FALSE(runTask(controller->moverAColumnaDeEstado(mia("t1"), TaskWorkflow::completed)));
