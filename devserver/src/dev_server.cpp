@@ -11,6 +11,8 @@
 #include "socket_hub.h"
 #include "state_file.h"
 #include "workspace_state.h"
+// AI agents.
+#include "agentes_handlers.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -165,6 +167,20 @@ const Route kRoutes[] = {
     {"POST", "/__control/pairing/confirm", Access::Control, &controlConfirmPairing},
     {"POST", "/__control/pairing/send", Access::Control, &controlPairingFrame},
     {"POST", "/__control/pairing/settings", Access::Control, &controlPairingSettings},
+
+    // AI agents: delegated access grants, connection requests, the OAuth metadata probe.
+    {"GET", "/api/me/agentes", Access::Device, &listAgents},
+    {"POST", "/api/me/agentes", Access::Device, &createAgent},
+    {"POST", "/api/me/agentes/solicitud", Access::Device, &agentRequest},
+    {"POST", "/api/me/agentes/aprobar", Access::Device, &approveAgent},
+    {"POST", "/api/me/agentes/rechazar", Access::Device, &rejectAgent},
+    {"POST", "/api/me/agentes/<accesoId>/link", Access::Device, &rotateAgentLink},
+    {"DELETE", "/api/me/agentes/<accesoId>", Access::Device, &revokeAgent},
+    {"PATCH", "/api/me/agentes/<accesoId>", Access::Device, &patchAgent},
+    {"GET", "/api/me/agentes/<accesoId>/chats", Access::Device, &agentChats},
+    {"PUT", "/api/me/agentes/<accesoId>/chats", Access::Device, &saveAgentChats},
+    {"POST", "/api/agente-delegado/canjear", Access::Device, &redeemAgentCode},
+    {"GET", "/.well-known/oauth-authorization-server", Access::Public, &oauthMetadata},
 };
 
 // One request counted in the control panel's in-flight figures until its answer is written

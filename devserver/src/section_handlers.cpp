@@ -1,8 +1,10 @@
 // The sections: people with their availability, availability options, task lists of
 // people and teams, requests to teams, visits and the personal board.
 
+#include "handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
+#include "socket_hub.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
 
@@ -75,11 +77,36 @@ bool inTeam(const Json& team, const std::string& userId) {
     return false;
 }
 
+constexpr const char* kEstados[] = {"pending", "active", "completed"};
+
+bool validState(const std::string& estado) {
+    return std::find(std::begin(kEstados), std::end(kEstados), estado) != std::end(kEstados);
+}
+
+Json baseColumn(const std::string& estado) {
+    const char* nombre = estado == "pending" ? "Pendiente" : estado == "active" ? "Activa" : "Realizada";
+    return Json{{"id", "base:" + estado}, {"nombre", nombre}, {"estado", estado}, {"base", true}};
+}
+
+// Moves a task of the caller's chats to a workflow state and tells the other members.
+void moveTaskTo(ServerContext& ctx, const Request& request, const std::string& taskId, const Json& estado) {
+    Json* task = findTask(ctx, request, taskId);
+    if (!task || !estado.is_string() || task->value("workflowState", "") == estado) return;
+    (*task)["workflowState"] = estado;
+    pushTaskUpdate(ctx, request, taskId);
+}
+
 Json& boardOf(ServerContext& ctx, const std::string& userId) {
     auto& board = extras(ctx).personalBoard[userId];
     if (board.is_null())
         board = Json{{"columnas", Json::array()}, {"ubicaciones", Json::object()}, {"colocacion", Json::object()}};
     return board;
+}
+
+// Tells the sockets of one user (or of everyone) that a section changed; the client only
+// counts these events and reloads the section.
+void avisar(ServerContext& ctx, const char* type, const std::string& userId, Json payload = Json::object()) {
+    ctx.sockets.push(Json{{"type", type}, {"payload", std::move(payload)}}, userId);
 }
 
 }  // namespace
@@ -121,6 +148,7 @@ Reply createAvailabilityOption(ServerContext& ctx, const Request& request) {
         return badRequest(QStringLiteral("El color es \"#\" y seis dígitos hexadecimales."));
     Json option = {{"id", ctx.state.newId("disp-")}, {"name", *name}, {"color", *text(*b, "color")}, {"custom", true}};
     extras(ctx).customOptions[request.userId].push_back(option);
+    avisar(ctx, "availability.options.updated", request.userId);
     return Reply::json(200, option);
 }
 
@@ -135,6 +163,7 @@ Reply updateAvailabilityOption(ServerContext& ctx, const Request& request) {
         if (o["id"] != request.param("optionId")) continue;
         o["name"] = *name;
         o["color"] = *text(*b, "color");
+        avisar(ctx, "availability.options.updated", request.userId);
         return Reply::json(200, o);
     }
     return Reply::error(404, QStringLiteral("Esa opción no existe o no se puede cambiar."));
@@ -147,6 +176,7 @@ Reply deleteAvailabilityOption(ServerContext& ctx, const Request& request) {
     if (list.size() == before) return Reply::error(404, QStringLiteral("Esa opción no existe o no se puede borrar."));
     if (extras(ctx).chosenOption[request.userId] == request.param("optionId"))
         extras(ctx).chosenOption.erase(request.userId);
+    avisar(ctx, "availability.options.updated", request.userId);
     return ok();
 }
 
@@ -157,6 +187,9 @@ Reply selectAvailability(ServerContext& ctx, const Request& request) {
     if (!optionOf(ctx, request.userId, *id)) return Reply::error(404, QStringLiteral("Esa opción no existe."));
     extras(ctx).chosenOption[request.userId] = *id;
     extras(ctx).chosenAt[request.userId] = now(ctx);
+    Json option = *optionOf(ctx, request.userId, *id);
+    option["updatedAt"] = extras(ctx).chosenAt[request.userId];
+    avisar(ctx, "availability.updated", {}, Json{{"userId", request.userId}, {"availability", option}});
     return ok();
 }
 
@@ -244,6 +277,7 @@ Reply askTeam(ServerContext& ctx, const Request& request) {
     }
     if (auto m = text(*b, "origenMessageId")) row["messageId"] = *m;
     extras(ctx).teamRequests[request.param("equipoId")].push_back(row);
+    for (const auto& m : (*team)["miembros"]) avisar(ctx, "pedido.actualizado", m.value("userId", ""), row);
     return Reply::json(200, row);
 }
 
@@ -254,6 +288,7 @@ Reply visitTeam(ServerContext& ctx, const Request& request) {
     auto* chat = ctx.state.chat(team->value("chatId", ""));
     if (!chat) return Reply::error(403, QStringLiteral("Este equipo no recibe visitas."));
     if (!WorkspaceState::isMember(*chat, request.userId)) chat->memberIds.push_back(request.userId);
+    avisar(ctx, "equipos.updated", request.userId);
     return Reply::json(200, Json{{"chatId", (*chat->map)["id"]}});
 }
 
@@ -264,6 +299,7 @@ Reply leaveVisit(ServerContext& ctx, const Request& request) {
     if (inTeam(*team, request.userId) || !chat || !WorkspaceState::isMember(*chat, request.userId))
         return Reply::error(409, QStringLiteral("No estás de visita en este equipo."));
     std::erase(chat->memberIds, request.userId);
+    avisar(ctx, "equipos.updated", request.userId);
     return ok();
 }
 
@@ -272,7 +308,25 @@ Reply leaveVisit(ServerContext& ctx, const Request& request) {
 Reply myBoard(ServerContext& ctx, const Request& request) {
     const auto& boards = extras(ctx).personalBoard;
     if (!boards.count(request.userId)) return Reply::error(404, QStringLiteral("Todavía no armaste tu tablero."));
-    return Reply::json(200, boards.at(request.userId));
+    // Own columns are those without a state; columns with one make the per-state board,
+    // each state led by its base column.
+    const Json& board = boards.at(request.userId);
+    Json reply = board;
+    reply["columnas"] = Json::array();
+    bool porEstado = false;
+    Json estados = Json::array();
+    for (const char* estado : kEstados) estados.push_back(Json{{"estado", estado}, {"columnas", {baseColumn(estado)}}});
+    for (const auto& c : board["columnas"]) {
+        if (!c.contains("estado")) {
+            reply["columnas"].push_back(c);
+            continue;
+        }
+        porEstado = true;
+        for (auto& e : estados)
+            if (e["estado"] == c["estado"]) e["columnas"].push_back(c);
+    }
+    if (porEstado) reply["estados"] = estados;
+    return Reply::json(200, reply);
 }
 
 Reply createBoardColumn(ServerContext& ctx, const Request& request) {
@@ -287,6 +341,7 @@ Reply createBoardColumn(ServerContext& ctx, const Request& request) {
         column["estado"] = *estado;
     }
     boardOf(ctx, request.userId)["columnas"].push_back(column);
+    avisar(ctx, "mi_tablero.updated", request.userId);
     return Reply::json(200, column);
 }
 
@@ -304,8 +359,16 @@ Reply changeBoardColumn(ServerContext& ctx, const Request& request) {
     if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
+    if (auto estado = text(*b, "estado"); estado && !validState(*estado))
+        return badRequest(QStringLiteral("El estado no es válido."));
     for (const char* key : {"nombre", "color", "estado"})
         if (auto v = text(*b, key)) (*column)[key] = *v;
+    if (auto estado = text(*b, "estado")) {
+        // The column's tasks pass to the new state with it.
+        for (const auto& [taskId, columnaId] : boardOf(ctx, request.userId)["colocacion"].items())
+            if (columnaId == request.param("columnaId")) moveTaskTo(ctx, request, taskId, *estado);
+    }
+    avisar(ctx, "mi_tablero.updated", request.userId);
     return ok();
 }
 
@@ -322,8 +385,25 @@ Reply deleteBoardColumn(ServerContext& ctx, const Request& request) {
             placements[it.key()] = destino;
     }
     board["ubicaciones"] = placements;
+    // Per-state placements go to the destination (and its state), or back to their state's
+    // entry column without one.
+    std::optional<Json> estadoDestino;
+    if (destino.rfind("base:", 0) == 0 && validState(destino.substr(5))) estadoDestino = destino.substr(5);
+    for (const auto& c : board["columnas"])
+        if (c["id"] == destino && c.contains("estado")) estadoDestino = c["estado"];
+    Json colocacion = Json::object();
+    for (const auto& [taskId, columnaId] : board["colocacion"].items()) {
+        if (columnaId != request.param("columnaId")) {
+            colocacion[taskId] = columnaId;
+        } else if (estadoDestino) {
+            colocacion[taskId] = destino;
+            moveTaskTo(ctx, request, taskId, *estadoDestino);
+        }
+    }
+    board["colocacion"] = colocacion;
     std::erase_if(board["columnas"].get_ref<Json::array_t&>(),
                   [&](const Json& c) { return c["id"] == request.param("columnaId"); });
+    avisar(ctx, "mi_tablero.updated", request.userId);
     return ok();
 }
 
@@ -339,6 +419,7 @@ Reply orderBoardColumns(ServerContext& ctx, const Request& request) {
     for (const auto& c : columns)
         if (std::find(ordered.begin(), ordered.end(), c) == ordered.end()) ordered.push_back(c);
     columns = ordered;
+    avisar(ctx, "mi_tablero.updated", request.userId);
     return ok();
 }
 
@@ -351,18 +432,25 @@ Reply placeTask(ServerContext& ctx, const Request& request) {
     if (columnaId.is_null()) {
         board["ubicaciones"].erase(taskId);
         board["colocacion"].erase(taskId);
+        avisar(ctx, "mi_tablero.updated", request.userId);
         return Reply::json(200, Json{{"columna", nullptr}});
     }
     if (!columnaId.is_string()) return badRequest(QStringLiteral("\"columnaId\" es un texto o null."));
-    for (const auto& c : board["columnas"]) {
-        if (c["id"] != columnaId) continue;
-        if (c.contains("estado"))
-            board["colocacion"][taskId] = columnaId;
-        else
-            board["ubicaciones"][taskId] = columnaId;
-        return Reply::json(200, Json{{"columna", c}});
+    std::optional<Json> columna;
+    const std::string id = columnaId.get<std::string>();
+    if (id.rfind("base:", 0) == 0 && validState(id.substr(5))) columna = baseColumn(id.substr(5));
+    for (const auto& c : board["columnas"])
+        if (c["id"] == columnaId) columna = c;
+    if (!columna) return Reply::error(404, QStringLiteral("Esa columna no existe."));
+    if (columna->contains("estado")) {
+        // A column of another state moves the task to that state.
+        board["colocacion"][taskId] = columnaId;
+        moveTaskTo(ctx, request, taskId, (*columna)["estado"]);
+    } else {
+        board["ubicaciones"][taskId] = columnaId;
     }
-    return Reply::error(404, QStringLiteral("Esa columna no existe."));
+    avisar(ctx, "mi_tablero.updated", request.userId);
+    return Reply::json(200, Json{{"columna", *columna}});
 }
 
 }  // namespace tolvan::devserver::handlers

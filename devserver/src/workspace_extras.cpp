@@ -71,7 +71,10 @@ Json extrasToJson(ServerContext& ctx) {
                 {"teams", x.teams},
                 {"teamRequests", x.teamRequests},
                 {"personalBoard", x.personalBoard},
-                {"workLog", x.workLog}};
+                {"workLog", x.workLog},
+                // AI agents.
+                {"agentes", x.agentes},
+                {"solicitudesDeAgente", x.solicitudesDeAgente}};
 }
 
 void extrasFromJson(ServerContext& ctx, const Json& d) {
@@ -101,6 +104,12 @@ void extrasFromJson(ServerContext& ctx, const Json& d) {
     d.at("personalBoard").get_to(x.personalBoard);
     d.at("workLog").get_to(x.workLog);
     x.seeded = true;
+    // AI agents; a file written before they were kept has none.
+    if (d.contains("agentes")) {
+        d.at("agentes").get_to(x.agentes);
+        d.at("solicitudesDeAgente").get_to(x.solicitudesDeAgente);
+        x.agentesSembrados = true;
+    }
     extras(ctx) = std::move(x);
 }
 

@@ -46,6 +46,11 @@ struct WorkspaceExtras {
     // Work logs: task id -> entries, newest last.
     std::map<std::string, std::vector<Json>> workLog;
     bool seeded = false;
+    // AI agents: delegated access grants (each with its owner, key, code and link) and the
+    // connection requests assistants started, by code.
+    std::vector<Json> agentes;
+    std::vector<Json> solicitudesDeAgente;
+    bool agentesSembrados = false;
 };
 
 // The extras of this server, seeded on first use.

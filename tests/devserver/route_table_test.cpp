@@ -64,6 +64,9 @@ TEST(devserverRoutes, EveryRouteHasTheAccessItsPathNeeds) {
         } else if (pattern.starts_with("/api/invite/") || pattern == "/api/devices/link/start") {
             // Invitations and starting a device pairing come from devices without a session.
             EXPECT_EQ(route.access, Access::Public);
+        } else if (pattern.starts_with("/.well-known/")) {
+            // Server metadata (RFC 8414) is published to anyone, at the server's root.
+            EXPECT_EQ(route.access, Access::Public);
         } else {
             EXPECT_TRUE(pattern.starts_with("/api/") || pattern.starts_with("/uploads/"));
             EXPECT_EQ(route.access, Access::Device);

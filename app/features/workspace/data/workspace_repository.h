@@ -191,6 +191,11 @@ private:
     QCoro::Task<Json> _pedirMapa(QCoro::Task<Json> request);
 
     ApiClient& client_;
+
+    // ---- AI agents and their delegated access ----
+public:
+    // A new agents repository on this repository's client.
+    HttpAgentesRepository agentes() const;
 };
 
 }  // namespace tolvan

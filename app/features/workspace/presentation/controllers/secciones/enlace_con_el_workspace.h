@@ -1,0 +1,33 @@
+#pragma once
+
+// The sections controller's link to the workspace controller: its change counter, its demo
+// tasks, the people list it keeps, the availability it shows and its chat reload. Opening a
+// task as its group shows it belongs to the main screen, which overrides that call.
+
+#include "features/workspace/presentation/controllers/secciones/fuentes_de_secciones.h"
+
+namespace tolvan {
+
+class WorkspaceController;
+
+class EnlaceConElWorkspace : public EnlaceDeSecciones {
+public:
+    // The workspace controller must outlive the link.
+    explicit EnlaceConElWorkspace(WorkspaceController& workspace) : workspace_(workspace) {}
+
+    QMetaObject::Connection seguirCambios(QObject* contexto, std::function<void()> alCambiar) override;
+    // The demo tasks as rows; a map that is not a task row is left out.
+    std::vector<MobileTask> localTasks() override;
+    void onPeopleLoaded(const std::vector<AvailabilityPerson>& people) override;
+    // The option the workspace holds for the person (else the person's own), shown as
+    // "Disponible" when it was never chosen and the person is online.
+    std::optional<AvailabilityOption> shownAvailability(const AvailabilityPerson& person) override;
+    QCoro::Task<void> refreshChats() override;
+    // Without a main screen nothing can open it: false.
+    QCoro::Task<bool> abrirTareaComoEnElGrupo(MobileTask task) override;
+
+private:
+    WorkspaceController& workspace_;
+};
+
+}  // namespace tolvan
