@@ -403,6 +403,34 @@ TEST_F(Columnas, LendAndReturnByChatKind) {
     EXPECT_FALSE(runTask(c->prestarTareaASuChat(huerfana)));
 }
 
+// A personal task whose own chat is not listed yet: the own chat is fetched and listed, the
+// task lent to it and given back; a failed fetch lends nothing.
+TEST_F(Columnas, LendingAPersonalTaskFetchesTheOwnChatWhenNotListed) {
+    cargar();
+    servidor->chatPropio = {{"id", "yo"}, {"name", "Yo"}, {"isSelf", true}, {"milestones", Json::array()}};
+    Json prestada = tarea("p1", "active", nullptr, 0);
+    prestada["chatId"] = "yo";
+    prestada["personal"] = true;
+    servidor->fallar["openSelfChat"] = 500;
+    EXPECT_FALSE(runTask(c->prestarTareaASuChat(prestada)));
+    EXPECT_EQ(dentro(c)._chatPorId("yo"), nullptr);
+    servidor->fallar.erase("openSelfChat");
+
+    ASSERT_TRUE(runTask(c->prestarTareaASuChat(prestada)));
+    ASSERT_NE(dentro(c)._chatPorId("yo"), nullptr);
+    EXPECT_EQ((*dentro(c)._chatPorId("yo"))["milestones"].size(), 1u);
+    c->devolverTareaPrestada("yo", "p1");
+    EXPECT_TRUE((*dentro(c)._chatPorId("yo"))["milestones"].empty());
+
+    // Not personal: the own chat is not fetched for it.
+    const int antes = servidor->cuantas("openSelfChat");
+    Json ajena = prestada;
+    ajena["chatId"] = "otro";
+    ajena["personal"] = false;
+    EXPECT_FALSE(runTask(c->prestarTareaASuChat(ajena)));
+    EXPECT_EQ(servidor->cuantas("openSelfChat"), antes);
+}
+
 TEST_F(Columnas, MyDemoTasksAreTheOpenOnesAssignedToMe) {
     Json g = grupo();
     g["milestones"] = Json::array({Json{{"id", "a"}, {"assignees", {"Yo"}}, {"status", "completed"}},

@@ -499,6 +499,9 @@ private:
     Json* _chatPorId(const QString& id);
     // Before each change notification: the screen's shown task takes its newest copy.
     void _seguirTareaElegida();
+    // The own chat's id, fetched (or made in the demo) and listed when missing; for the task
+    // areas (workspace_controller_creacion.cpp).
+    QCoro::Task<QString> _chatPropioParaTareas();
     const Json* _chatPorId(const QString& id) const;
     void _initWebSocket();
     QCoro::Task<void> _resincronizarTrasReconectar();

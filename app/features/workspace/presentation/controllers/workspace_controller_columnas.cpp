@@ -62,11 +62,10 @@ public:
     const std::vector<Json>& chatsEnLista() const override { return c_.chats(); }
     std::optional<QString> miUserId() const override { return c_.myUserId_; }
 
+    // The one the task creation uses: fetched (or made in the demo) and listed when missing.
     QCoro::Task<QString> chatPropioParaTareas() override {
-        for (const auto& ch : c_.chats())
-            if (ch.is_object() && ch.value("isSelf", false) && ch.contains("id") && ch["id"].is_string())
-                co_return QString::fromStdString(ch["id"].get<std::string>());
-        throw ApiException(std::nullopt, QStringLiteral("El chat propio no está en la lista"));
+        auto propio = c_._chatPropioParaTareas();
+        co_return co_await propio;
     }
 
 private:

@@ -83,6 +83,11 @@ WorkspaceController::EnlaceDeCreacion& WorkspaceController::_creacion() const {
 
 void WorkspaceController::BorrarEnlace::operator()(EnlaceDeCreacion* enlace) const { delete enlace; }
 
+QCoro::Task<QString> WorkspaceController::_chatPropioParaTareas() {
+    auto propio = _creacion().creacion.chatPropio();
+    co_return co_await propio;
+}
+
 WorkspaceController& OperacionesDeCreacionDeTareas::controlador() { return static_cast<WorkspaceController&>(*this); }
 
 const WorkspaceController& OperacionesDeCreacionDeTareas::controlador() const {

@@ -80,6 +80,9 @@ public:
     QCoro::Task<std::optional<Json>> crearDesdeMensaje(Json message, PedidoDeTarea pedido);
     // A task of the user in the own chat, which is made when missing.
     QCoro::Task<std::optional<Json>> crearPersonal(PedidoDeTarea pedido, std::optional<TaskWorkflow> workflow);
+    // The own chat's id: the held one, else the server's (a local one in the demo workspace),
+    // appended to the list. Throws when the server cannot give it.
+    QCoro::Task<QString> chatPropio();
 
     // The active chat's task made from that message, or nothing.
     std::optional<Json> tareaDeMensaje(const std::optional<QString>& messageId) const;
@@ -103,7 +106,6 @@ private:
     // "subtareasSinGuardar" when some could not be stored.
     QCoro::Task<Json> asegurarSubtareas(std::shared_ptr<AccesoAlServidor> servidor, QString chatId, Json tarea,
                                         QStringList subtareas);
-    QCoro::Task<QString> chatPropio();
     Json tareaLocal(const PedidoDeTarea& pedido, const std::optional<QString>& messageId) const;
     Json subtareasLocales(const QStringList& titulos);
     QString idLocal(const char* prefijo);
