@@ -11,9 +11,14 @@
 #include "core/net/api_config.h"
 #include "devserver/devserver_process.h"
 #include "support/fixtures.h"
+#include "support/run_task.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -58,6 +63,26 @@ protected:
                QString::number(bytes);
     }
     QString rutaDe(const QString& direccion) const { return QUrl(direccion).path(QUrl::FullyEncoded); }
+
+    // Uploads bytes as the client does; the stored file's absolute address.
+    QString subir(const QByteArray& bytes, const QString& nombre, const QByteArray& tipo = "image/png") {
+        QNetworkAccessManager red;
+        auto* partes = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart parte;
+        parte.setHeader(QNetworkRequest::ContentDispositionHeader,
+                        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(nombre));
+        parte.setHeader(QNetworkRequest::ContentTypeHeader, tipo);
+        parte.setBody(bytes);
+        partes->append(parte);
+        QNetworkRequest pedido(QUrl(server.baseUrl() + "/api/upload"));
+        pedido.setRawHeader("Authorization", "Bearer " + sesion.token.toUtf8());
+        QPointer<QNetworkReply> reply = red.post(pedido, partes);
+        partes->setParent(reply);
+        if (!waitUntil([&] { return reply->isFinished(); }, 10000)) return {};
+        const Json respuesta = Json::parse(reply->readAll().toStdString());
+        delete reply;
+        return server.baseUrl() + QString::fromStdString(respuesta["url"].get<std::string>());
+    }
 
     // How many media GETs the server answered for a path.
     int pedidos(const QString& path) {
