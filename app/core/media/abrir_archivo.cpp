@@ -142,6 +142,13 @@ std::optional<QString> carpetaDeAbiertos() {
     return QDir::cleanPath(QFileInfo(base).absoluteFilePath());
 }
 
+std::optional<QString> carpetaPrivadaDe(const QString& subcarpeta) {
+    const auto base = carpetaDeAbiertos();
+    const auto carpeta = base ? rutaDentroDe(*base, subcarpeta) : std::nullopt;
+    if (!carpeta || !carpetaPrivada(*carpeta)) return std::nullopt;
+    return carpeta;
+}
+
 ResultadoDeApertura abrirRuta(const QString& ruta) {
     if (esEjecutableOGuion(ruta)) {
         logLine("abrir", QStringLiteral("no se abre un programa: ") + ruta);
