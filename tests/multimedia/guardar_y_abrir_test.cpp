@@ -3,6 +3,7 @@
 // body, hostile names, the private opened-files folder and programs never handed over.
 
 #include "con_servidor_de_medios.h"
+#include "core/media/icono_de_descarga.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "support/run_task.h"
@@ -109,15 +110,23 @@ TEST_F(GuardarYAbrirTest, CancellingTheDialogDownloadsNothing) {
 
 TEST_F(GuardarYAbrirTest, ASecondSaveWhileOneRunsIsIgnored) {
     const QString url = generado(QStringLiteral("doble.pdf"), 50000);
+    IconoDeDescarga icono(url, 18, Qt::blue, Qt::green);
+    IconoDeDescarga otraVista(rutaDe(url) + "?bytes=50000", 18, Qt::blue);  // same file, relative form
     std::vector<std::optional<double>> progreso;
     Descargas::de(url).alCambiar(&ventana, [&](const EstadoDeDescarga& e) { progreso.push_back(e.progreso); });
     auto primero = guardarMedio(&ventana, QStringLiteral("doble.pdf"), url);
     EXPECT_EQ(Descargas::de(url).valor().fase, FaseDeDescarga::bajando);
+    EXPECT_EQ(icono.fase(), FaseDeDescarga::bajando);
+    EXPECT_EQ(icono.accessibleName(), "Descargando");
+    EXPECT_EQ(icono.progreso(), std::nullopt);
     EXPECT_FALSE(runTask(guardarMedio(&ventana, QStringLiteral("doble.pdf"), url)).has_value());
     EXPECT_TRUE(runTask(std::move(primero)).has_value());
     EXPECT_EQ(pedidos(rutaDe(url)), 1);
     ASSERT_GE(progreso.size(), 2u);
     EXPECT_EQ(progreso[progreso.size() - 2], std::optional<double>(1.0));
+    EXPECT_EQ(icono.fase(), FaseDeDescarga::lista);
+    EXPECT_EQ(otraVista.fase(), FaseDeDescarga::lista);
+    EXPECT_EQ(icono.accessibleName(), "");
 }
 
 TEST_F(GuardarYAbrirTest, ASecondOpeningOfTheSameDocumentMakesNoRequest) {

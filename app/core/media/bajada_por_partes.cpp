@@ -21,6 +21,8 @@ int porcentajeDe(int64_t recibido, int64_t esperado) {
 
 namespace {
 
+constexpr qint64 kBufferDeLectura = 512 * 1024;
+
 // Follows one reply to its end; everything lives in a shared object so that signals that
 // arrive late find it still there.
 struct Seguimiento {
@@ -106,6 +108,9 @@ QCoro::Task<ResultadoDeBajada> bajarPorPartes(QNetworkAccessManager& red, QUrl d
     for (const auto& [nombre, valor] : cabeceras) pedido.setRawHeader(nombre.toUtf8(), valor.toUtf8());
 
     QNetworkReply* reply = red.get(pedido);
+    // The body waits in the socket, not in memory, until the receiver has taken the
+    // previous chunk: a large file never piles up in the process.
+    reply->setReadBufferSize(kBufferDeLectura);
     seguimiento->reply = reply;
     seguimiento->inactividad.setSingleShot(true);
     seguimiento->inactividad.setInterval(static_cast<int>(std::max<int64_t>(1, seguimiento->opciones.inactividadMs)));
