@@ -30,7 +30,7 @@ namespace tolvan::test {
 
 class ConServidorDeMedios : public TempDirTest {
 protected:
-    static constexpr int64_t kInactividadMs = 300;
+    static constexpr int64_t kInactividadMs = 1000;
 
     void SetUp() override {
         TempDirTest::SetUp();

@@ -133,6 +133,19 @@ TEST(DecodificarATamano, DecodesStraightAtTheBucketAndKeepsTheFullSize) {
     EXPECT_FALSE(decodificarATamano("nada", 64).has_value());
 }
 
+TEST(CargarImagenDeRed, LocalBytesAreDecodedAtTheirBucketAndRemembered) {
+    vaciarImagenesEnMemoria();
+    const PedidoDeImagen pedido{{}, nullptr, "envio_1", 256, 256, codificar(foto(800, 600), "png")};
+    const QImage imagen = runTask(cargarImagenDeRed(pedido));
+    EXPECT_EQ(imagen.size(), QSize(342, 256));
+    EXPECT_EQ(originalDe(claveDe(pedido)), QSizeF(800, 600));
+    PedidoDeImagen roto = pedido;
+    roto.clave = "envio_2";
+    roto.bytes = QByteArray("no");
+    EXPECT_THROW(runTask(cargarImagenDeRed(roto)), std::runtime_error);
+    vaciarImagenesEnMemoria();
+}
+
 TEST(Originales, KeepTheNewest512) {
     vaciarImagenesEnMemoria();
     const auto clave = [](int i) { return ClaveImagenATamano{QString::number(i), 64, std::nullopt}; };

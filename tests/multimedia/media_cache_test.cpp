@@ -102,6 +102,18 @@ TEST_F(MediaCacheTest, HostileAddressesStayInsideTheCacheFolder) {
     EXPECT_FALSE(QFileInfo::exists(filePath(".bashrc")));
 }
 
+TEST_F(MediaCacheTest, PreloadingDownloadsOnceInTheBackgroundAndABadAddressFailsAtOnce) {
+    const QString url = generado(QStringLiteral("precarga.ogg"), 20000);
+    precargarMedio(url);
+    precargarMedio(url);  // joins the running download
+    precargarMedio(QString());
+    EXPECT_TRUE(mediaCacheBajando(url));
+    ASSERT_TRUE(waitUntil([&] { return !mediaCacheBajando(url); }, 5000));
+    EXPECT_EQ(QFileInfo(filePath("cache/") + claveDeMedio(url)).size(), 20000);
+    EXPECT_EQ(pedidos(rutaDe(url)), 1);
+    EXPECT_THROW(runTask(cachedMediaPath(QStringLiteral("no es una dirección"))), std::invalid_argument);
+}
+
 TEST(ClaveDeMedio, HashesTheWholeAddressAndKeepsOnlyACleanExtension) {
     struct Caso {
         const char* url;

@@ -53,9 +53,12 @@ void guardarEnMemoria(const ClaveImagenATamano& clave, const QImage& imagen) {
 }
 
 QCoro::Task<std::optional<QImage>> decodificar(PedidoDeImagen pedido, ClaveImagenATamano clave) {
-    if (!pedido.almacen) co_return std::nullopt;
-    auto obtencion = pedido.almacen->obtener(pedido.url, pedido.clave);
-    const std::optional<QByteArray> bytes = co_await std::move(obtencion);
+    std::optional<QByteArray> bytes = pedido.bytes;
+    if (!bytes) {
+        if (!pedido.almacen) co_return std::nullopt;
+        auto obtencion = pedido.almacen->obtener(pedido.url, pedido.clave);
+        bytes = co_await std::move(obtencion);
+    }
     if (!bytes) co_return std::nullopt;
     // Without a decode width the picture is still decoded on a worker, at full size.
     auto decodificacion = decodificarEnSegundoPlano(*bytes, pedido.ancho.value_or(INT32_MAX), pedido.alto);
@@ -68,7 +71,9 @@ QCoro::Task<std::optional<QImage>> decodificar(PedidoDeImagen pedido, ClaveImage
 }  // namespace
 
 ClaveImagenATamano claveDe(const PedidoDeImagen& pedido) {
-    const QString nombre = pedido.almacen ? pedido.almacen->nombre() : QString();
+    const QString nombre = pedido.bytes     ? QStringLiteral("bytes")
+                           : pedido.almacen ? pedido.almacen->nombre()
+                                            : QString();
     return ClaveImagenATamano{nombre + u'|' + (pedido.clave.isEmpty() ? pedido.url : pedido.clave), pedido.ancho,
                               pedido.alto};
 }

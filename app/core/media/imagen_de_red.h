@@ -41,6 +41,9 @@ struct PedidoDeImagen {
     QString clave;                         // the store's key; empty: the address
     std::optional<int> ancho;              // decode width (a bucket); none: full size
     std::optional<int> alto;               // decode height (a square cell gives = ancho)
+    // Encoded bytes already in memory (a photo being sent): decoded instead of asking the
+    // store; `clave` then names them in the memory cache.
+    std::optional<QByteArray> bytes;
 };
 
 // The memory cache's key of a decoded picture: store, key and decode size.
