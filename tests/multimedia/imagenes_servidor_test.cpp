@@ -145,11 +145,15 @@ TEST_F(ImagenesServidorTest, TheViewDecodesAtItsBucketAndFindsTheLargestThumbnai
 
     ImagenDeRed vista;
     vista.resize(100, 100);
+    auto* marcador = new QWidget;
+    vista.setMarcador(marcador);
     bool cargada = false;
     QObject::connect(&vista, &ImagenDeRed::cargada, [&] { cargada = true; });
     vista.mostrar(PedidoDeImagen{url, &MediaCache::imagenes(), "galeria_1", 128, 128});
+    EXPECT_TRUE(marcador->isVisibleTo(&vista));
     ASSERT_TRUE(waitUntil([&] { return cargada; }, 10000));
     EXPECT_EQ(vista.imagen().size(), QSize(171, 128));
+    EXPECT_FALSE(marcador->isVisibleTo(&vista));
 
     const QImage mayor = runTask(cargarImagenDeRed(PedidoDeImagen{url, &MediaCache::imagenes(), "galeria_1", 512, {}}));
     EXPECT_EQ(mayor.size(), QSize(512, 384));
@@ -161,11 +165,15 @@ TEST_F(ImagenesServidorTest, TheViewDecodesAtItsBucketAndFindsTheLargestThumbnai
 
     // A failure reaches the view's signal.
     ImagenDeRed rota;
+    auto* vistaDeError = new QWidget;
+    rota.setVistaDeError(vistaDeError);
+    EXPECT_FALSE(vistaDeError->isVisibleTo(&rota));
     QString error;
     QObject::connect(&rota, &ImagenDeRed::fallo, [&](const QString& e) { error = e; });
     rota.mostrar(PedidoDeImagen{generado("no-imagen.png", 100), &MediaCache::imagenes(), {}, 64, {}});
     ASSERT_TRUE(waitUntil([&] { return !error.isEmpty(); }, 10000));
     EXPECT_TRUE(rota.imagen().isNull());
+    EXPECT_TRUE(vistaDeError->isVisibleTo(&rota));
     MediaCache::reiniciar();
     MediaCache::carpetaRaiz().clear();
 }

@@ -146,6 +146,19 @@ TEST(CargarImagenDeRed, LocalBytesAreDecodedAtTheirBucketAndRemembered) {
     vaciarImagenesEnMemoria();
 }
 
+TEST(CargarImagenDeRed, DecodedPicturesInMemoryStayWithinTheirBudget) {
+    vaciarImagenesEnMemoria();
+    const QByteArray grande = codificar(foto(2048, 2048), "png");  // 16 MB decoded
+    for (int i = 0; i < 12; ++i) {
+        const PedidoDeImagen pedido{{}, nullptr, QString::number(i), std::nullopt, std::nullopt, grande};
+        EXPECT_EQ(runTask(cargarImagenDeRed(pedido)).size(), QSize(2048, 2048));
+    }
+    EXPECT_LE(bytesDeImagenesEnMemoria(), 128LL * 1024 * 1024);
+    EXPECT_GE(bytesDeImagenesEnMemoria(), 7LL * 2048 * 2048 * 4);
+    vaciarImagenesEnMemoria();
+    EXPECT_EQ(bytesDeImagenesEnMemoria(), 0);
+}
+
 TEST(Originales, KeepTheNewest512) {
     vaciarImagenesEnMemoria();
     const auto clave = [](int i) { return ClaveImagenATamano{QString::number(i), 64, std::nullopt}; };

@@ -14,6 +14,8 @@ namespace {
 
 constexpr size_t kMaxOriginales = 512;
 constexpr size_t kMaxDecodificadas = 300;
+// The decoded pictures kept in memory weigh at most this much together.
+constexpr qsizetype kMaxBytesDecodificados = 128LL * 1024 * 1024;
 
 struct Originales {
     std::list<ClaveImagenATamano> orden;  // oldest first
@@ -31,6 +33,7 @@ struct EnMemoria {
     std::list<ClaveImagenATamano> uso;
     std::map<ClaveImagenATamano, std::pair<QImage, std::list<ClaveImagenATamano>::iterator>> listas;
     std::map<ClaveImagenATamano, ResultadoCompartido<std::optional<QImage>>> pendientes;
+    qsizetype bytes = 0;
 };
 
 EnMemoria& enMemoria() {
@@ -40,15 +43,19 @@ EnMemoria& enMemoria() {
 
 void guardarEnMemoria(const ClaveImagenATamano& clave, const QImage& imagen) {
     auto& m = enMemoria();
-    if (const auto it = m.listas.find(clave); it != m.listas.end()) {
-        m.uso.erase(it->second.second);
-        m.listas.erase(it);
-    }
+    const auto quitar =
+        [&m](std::map<ClaveImagenATamano, std::pair<QImage, std::list<ClaveImagenATamano>::iterator>>::iterator it) {
+            m.bytes -= it->second.first.sizeInBytes();
+            m.uso.erase(it->second.second);
+            m.listas.erase(it);
+        };
+    if (const auto it = m.listas.find(clave); it != m.listas.end()) quitar(it);
     m.uso.push_back(clave);
     m.listas.emplace(clave, std::make_pair(imagen, std::prev(m.uso.end())));
-    while (m.listas.size() > kMaxDecodificadas) {
-        m.listas.erase(m.uso.front());
-        m.uso.pop_front();
+    m.bytes += imagen.sizeInBytes();
+    // The least recently used go first; the newest picture always stays.
+    while (m.listas.size() > 1 && (m.listas.size() > kMaxDecodificadas || m.bytes > kMaxBytesDecodificados)) {
+        quitar(m.listas.find(m.uso.front()));
     }
 }
 
@@ -98,10 +105,13 @@ std::optional<QSizeF> originalDe(const ClaveImagenATamano& clave) {
     return it->second.first;
 }
 
+qsizetype bytesDeImagenesEnMemoria() { return enMemoria().bytes; }
+
 void vaciarImagenesEnMemoria() {
     originales() = Originales{};
     enMemoria().listas.clear();
     enMemoria().uso.clear();
+    enMemoria().bytes = 0;
 }
 
 std::optional<Miniatura> miniaturaEnMemoria(const AlmacenDeImagenes& almacen, const QString& clave) {

@@ -75,6 +75,8 @@ std::optional<Miniatura> miniaturaEnMemoria(const AlmacenDeImagenes& almacen, co
 // The full sizes of decoded sources, newest last, at most 512 (the oldest go).
 void _recordarOriginal(const ClaveImagenATamano& clave, QSizeF original);
 std::optional<QSizeF> originalDe(const ClaveImagenATamano& clave);
+// What the decoded pictures in memory weigh (at most 128 MB, and at most 300 pictures).
+qsizetype bytesDeImagenesEnMemoria();
 // Empties the memory cache of decoded pictures and the remembered sizes (tests).
 void vaciarImagenesEnMemoria();
 #else
