@@ -4,6 +4,7 @@
 
 #include "con_servidor_de_medios.h"
 #include "core/media/icono_de_descarga.h"
+#include "core/media/nombres_de_archivo.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "support/run_task.h"
@@ -149,6 +150,19 @@ TEST_F(GuardarYAbrirTest, ASecondOpeningOfTheSameDocumentMakesNoRequest) {
     EXPECT_TRUE(soloDelDueno(filePath("abiertos")));
     EXPECT_TRUE(soloDelDueno(QFileInfo(lanzados[0]).absolutePath()));
     EXPECT_EQ(Aperturas::de(url).valor(), std::nullopt);
+}
+
+TEST_F(GuardarYAbrirTest, TwoAddressesEndingInTheSameNameNeverShareACopy) {
+    // Both end in the piece "informe.pdf" (the fragment is never sent).
+    const QString a = generado(QStringLiteral("uno"), 300) + QStringLiteral("#informe.pdf");
+    const QString b = generado(QStringLiteral("dos"), 500) + QStringLiteral("#informe.pdf");
+    ASSERT_EQ(carpetaDeClave(a), carpetaDeClave(b));
+    EXPECT_EQ(runTask(abrirConAppDelSistema(&ventana, QStringLiteral("informe.pdf"), a)), ResultadoDeApertura::abierto);
+    EXPECT_EQ(runTask(abrirConAppDelSistema(&ventana, QStringLiteral("informe.pdf"), b)), ResultadoDeApertura::abierto);
+    ASSERT_EQ(lanzados.size(), 2u);
+    EXPECT_NE(lanzados[0], lanzados[1]);
+    EXPECT_EQ(QFileInfo(lanzados[0]).size(), 300);
+    EXPECT_EQ(QFileInfo(lanzados[1]).size(), 500);
 }
 
 TEST_F(GuardarYAbrirTest, ProgramsAndScriptsAreNeverHandedToTheSystem) {

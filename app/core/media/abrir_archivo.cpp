@@ -6,6 +6,7 @@
 #include "core/media/tipos_de_archivo.h"
 #include "core/ui/toast/toaster.h"
 
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,11 @@ bool carpetaPrivada(const QString& ruta) {
 std::optional<QString> carpetaDe(const QString& clave) {
     const auto base = carpetaDeAbiertos();
     if (!base) return std::nullopt;
-    const auto carpeta = rutaDentroDe(*base, carpetaDeClave(clave));
+    // The readable key folder plus a digest of the whole address: two addresses that end in
+    // the same piece ("…/a/informe.pdf", "…/b/informe.pdf") never share a copy.
+    const QString huella =
+        QString::fromLatin1(QCryptographicHash::hash(clave.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    const auto carpeta = rutaDentroDe(*base, carpetaDeClave(clave) + u'_' + huella);
     if (!carpeta || !carpetaPrivada(*carpeta)) return std::nullopt;
     return carpeta;
 }

@@ -54,7 +54,8 @@ QCoro::Task<QByteArray> bajarParaVer(QString url, std::function<void(double)> al
 std::optional<QString> carpetaDeAbiertos();
 // A private folder of the area for the program's own use (created 0700, owner checked).
 std::optional<QString> carpetaPrivadaDe(const QString& subcarpeta);
-// Writes the bytes into the key's folder under the safe name, then opens that path.
+// Writes the bytes into the key's folder (carpetaDeClave + "_" + a digest of the whole
+// key) under the safe name, then opens that path.
 ResultadoDeApertura abrirBytes(const QByteArray& bytes, const QString& nombre, const QString& clave);
 // Opens the copy of an earlier opening when one is there and not empty; none otherwise.
 std::optional<ResultadoDeApertura> abrirSiYaEsta(const QString& clave, const QString& nombre);
