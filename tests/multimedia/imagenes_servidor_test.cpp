@@ -3,6 +3,10 @@
 #include "con_servidor_de_medios.h"
 #include "core/clock.h"
 #include "core/media/imagen_de_red.h"
+#include "core/media/vistas_previas.h"
+#include "core/net/api_client.h"
+#include "core/session/session_store.h"
+#include "net/support/memory_token_storage.h"
 #include "core/media/tamano_de_imagen.h"
 
 #include <QBuffer>
@@ -176,6 +180,38 @@ TEST_F(ImagenesServidorTest, TheViewDecodesAtItsBucketAndFindsTheLargestThumbnai
     EXPECT_TRUE(vistaDeError->isVisibleTo(&rota));
     MediaCache::reiniciar();
     MediaCache::carpetaRaiz().clear();
+}
+
+TEST_F(ImagenesServidorTest, PreviewsComeFromTheServerOncePerAddressAndTheirPicturesThroughItsProxy) {
+    MemoryTokenStorage almacenDeToken;
+    SessionStore sesionGuardada{almacenDeToken};
+    runTask(sesionGuardada.save(sesion.token, sesion.userId));
+    ApiClient api(sesionGuardada);
+    VistasPrevias::olvidar();
+    VistasPrevias::pedir() = VistasPrevias::pedidoPorApi(api);
+
+    auto a = VistasPrevias::de("https://ej.test/nota?x=1&y=2");
+    auto b = VistasPrevias::de("https://ej.test/nota?x=1&y=2");
+    const auto vista = runTask(std::move(a));
+    EXPECT_EQ(runTask(std::move(b)), vista);
+    ASSERT_TRUE(vista.has_value());
+    EXPECT_EQ(vista->dominio, "ej.test");
+    EXPECT_EQ(vista->url, "https://ej.test/nota?x=1&y=2");
+    int pedidas = 0;
+    const Json recibido = server.received();
+    for (const auto& r : recibido["requests"])
+        if (r.value("path", "") == "/api/link-preview") ++pedidas;
+    EXPECT_EQ(pedidas, 1);
+    EXPECT_EQ(runTask(VistasPrevias::de("https://nada.sin-vista/")), std::nullopt);
+    EXPECT_TRUE(VistasPrevias::yaSabe("https://nada.sin-vista/"));
+
+    // The card's picture: through the server's proxy, with the credential.
+    auto tienda = almacen(10);
+    const auto imagen = runTask(tienda->obtener(*vista->urlDeImagen(), "vista_previa_" + vista->url));
+    ASSERT_TRUE(imagen.has_value());
+    EXPECT_TRUE(esPng(*imagen));
+    VistasPrevias::pedir() = nullptr;
+    VistasPrevias::olvidar();
 }
 
 }  // namespace
