@@ -95,6 +95,16 @@ TEST_F(ImagenesServidorTest, TheCredentialGoesOnlyToTheApiOrigin) {
     otroOrigen.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
     EXPECT_FALSE(runTask(tienda->obtener(otroOrigen)).has_value());
     EXPECT_TRUE(registrado("HTTP 401"));
+
+    // Of the program's stores, only the map tiles go without it.
+    MediaCache::carpetaRaiz() = filePath("raiz");
+    MediaCache::reiniciar();
+    MediaCache::precalentar();
+    EXPECT_TRUE(QDir(filePath("raiz/tolvan_fotos_burbuja")).exists());
+    EXPECT_TRUE(runTask(MediaCache::iconos().obtener(url, "stk_/uploads/c.png")).has_value());
+    EXPECT_FALSE(runTask(MediaCache::teselas().obtener(url)).has_value());
+    MediaCache::reiniciar();
+    MediaCache::carpetaRaiz().clear();
 }
 
 TEST_F(ImagenesServidorTest, AtMostTheGivenNumberOfFetchesRunAtOnce) {
