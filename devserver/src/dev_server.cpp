@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "demo_seed.h"
 #include "handlers.h"
+#include "media_handlers.h"
 #include "pairing_handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
@@ -181,6 +182,10 @@ const Route kRoutes[] = {
     {"PUT", "/api/me/agentes/<accesoId>/chats", Access::Device, &saveAgentChats},
     {"POST", "/api/agente-delegado/canjear", Access::Device, &redeemAgentCode},
     {"GET", "/.well-known/oauth-authorization-server", Access::Public, &oauthMetadata},
+    // Media: link previews and the media faults of tests (media_handlers.cpp).
+    {"GET", "/api/link-preview", Access::Device, &linkPreview},
+    {"POST", "/__control/media", Access::Control, &controlMediaFault},
+    {"GET", "/__control/media/pedidos", Access::Control, &controlMediaRequests},
 };
 
 // One request counted in the control panel's in-flight figures until its answer is written
@@ -336,6 +341,10 @@ bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket*
             *control_, QString::fromLatin1(request.method) + u' ' +
                            (match.route ? QString::fromLatin1(match.route->pattern) : request.path));
     }
+    // Media files are written by media_handlers.cpp (lengths, byte ranges, injected faults)
+    // unless a generic fail or delay rule of the control panel applies to them.
+    if (!failure && delayMs <= 0 && serveMedia(*context_, httpRequest, socket, options_.testMode)) return true;
+
     // The token is read now and checked when the answer is made, after any delay.
     const std::string token = bearerToken(httpRequest);
 

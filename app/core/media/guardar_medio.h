@@ -1,0 +1,110 @@
+#pragma once
+
+// Saving a message's file to the computer: the in-memory download with progress, the
+// save dialog or a free name in the Downloads folder, the per-address save state that
+// every view of the same file follows, and the toasts that tell the outcome.
+
+#include "core/json.h"
+#include "core/media/bajada_por_partes.h"
+#include "core/ui/valor_observable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+class QWidget;
+
+namespace tolvan {
+
+class Toaster;
+
+// A failed download or save, with the Spanish reason the toasts show unchanged.
+class FalloDeDescarga : public std::runtime_error {
+public:
+    explicit FalloDeDescarga(const QString& motivo);
+    const QString& motivo() const { return motivo_; }
+
+private:
+    QString motivo_;
+};
+
+enum class FaseDeDescarga { sinBajar, bajando, lista };
+
+struct EstadoDeDescarga {
+    FaseDeDescarga fase = FaseDeDescarga::sinBajar;
+    std::optional<double> progreso;  // 0..1 while bajando, once the size is known
+    std::optional<QString> ruta;     // where the file was written, once lista
+    bool operator==(const EstadoDeDescarga&) const = default;
+};
+
+enum class LugarDeGuardado { carpeta, galeria, descargasDelSistema };
+
+struct Guardado {
+    LugarDeGuardado lugar = LugarDeGuardado::carpeta;
+    std::optional<QString> ruta;
+};
+
+// The save state of every media address for the run; relative and absolute forms of one
+// address share one state.
+class Descargas {
+public:
+    static ValorObservable<EstadoDeDescarga>& de(const QString& url);
+    static std::optional<QString> rutaDe(const QString& url);
+};
+
+using Bajador = std::function<QCoro::Task<QByteArray>()>;
+
+// The replaceable steps of saving, with their defaults.
+struct GuardarMedio {
+    // The network access of downloads; none: one of the module's own.
+    static QNetworkAccessManager*& red();
+    // Longest wait for the answer and for each further chunk of a download.
+    static int64_t& inactividadMs();
+    // The save itself (default guardarEnDispositivo).
+    static std::function<QCoro::Task<std::optional<Guardado>>(QString nombre, Bajador bajar)>& guardar();
+    // Opens a file address with the system; true when the system took it.
+    static std::function<bool(const QUrl&)>& abrirConElSistema();
+    // The save-file dialog with a proposed name: the chosen path, or none when cancelled;
+    // throws when no dialog can be shown.
+    static std::function<std::optional<QString>(const QString& nombre)>& dialogoGuardarComo();
+    // The Downloads folder, or none.
+    static std::function<std::optional<QString>()>& carpetaDeDescargas();
+    // Back to the defaults (for tests).
+    static void restablecer();
+};
+
+// A message map whose file can be saved: a non-empty "mediaUrl" and a saveable "type".
+bool sePuedeDescargar(const Json& mensaje);
+
+// The whole file of a media address in memory, with the media headers the address allows.
+// Fails with FalloDeDescarga: invalid address, HTTP status, no connection, a stalled answer
+// ("El servidor dejó de responder") or a body shorter than its Content-Length
+// ("Descarga incompleta").
+QCoro::Task<QByteArray> bajarBytesDeMedia(QString url, std::function<void(double)> alAvanzar = {});
+
+// The desktop save: the dialog (or a free name in Downloads when there is none), then the
+// download, then the write. None when cancelled.
+QCoro::Task<std::optional<Guardado>> guardarEnDispositivo(QString nombre, Bajador bajar);
+
+// Saves a media file and tells the outcome in the context's toasts; none when cancelled,
+// already running for this address, or failed (the failure is toasted with "Reintentar").
+QCoro::Task<std::optional<Guardado>> guardarMedio(QWidget* contexto, QString nombre, QString url,
+                                                  bool avisarInicio = false);
+
+// Opens a saved file with the system's application; says where it is when none opens it.
+void abrirGuardado(QWidget* contexto, const QString& ruta);
+
+// The reason for an HTTP status other than 200.
+QString motivoDeEstado(int estado);
+// The reason for a download that ended without an HTTP failure.
+QString motivoDeBajada(FalloDeBajada fallo);
+
+}  // namespace tolvan
+
+Q_DECLARE_METATYPE(tolvan::EstadoDeDescarga)

@@ -1,0 +1,63 @@
+#pragma once
+
+// Decode sizes: a drawing width becomes one of six width buckets, and a picture is decoded
+// at the smallest size that still covers its box, never larger than its source. The
+// decoding, measuring and re-encoding of pictures run on a worker thread and hand their
+// result back to the UI thread.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace tolvan {
+
+// Decode-width buckets in physical pixels, ascending.
+inline constexpr std::array<int, 6> kAnchosDeDecodificacion = {64, 128, 256, 512, 1024, 2048};
+
+// The first bucket at least `ancho × proporcion` wide; 2048 for anything wider, zero,
+// negative or not a number.
+int anchoDeDecodificacion(double ancho, double proporcion);
+// The same for the device pixel ratio of the widget's screen (1 without a widget).
+int anchoDeDecodificacionEn(const QWidget* contexto, double ancho);
+
+// The decode size (width, height) of an a × b source for a box `ancho` wide (and `alto`
+// high, covering it), or none when the source needs no shrinking. Never enlarges, never 0.
+std::optional<QSize> tamanoObjetivo(int a, int b, int ancho, std::optional<int> alto = std::nullopt);
+
+// Decodes the first frame at tamanoObjetivo (cover) or at full size when no shrinking is
+// needed; the full size of the source is given back too. Runs on the calling thread:
+// meant for workers (see decodificarEnSegundoPlano).
+struct ImagenDecodificada {
+    QImage imagen;
+    QSize original;
+};
+std::optional<ImagenDecodificada> decodificarATamano(const QByteArray& bytes, int ancho,
+                                                     std::optional<int> alto = std::nullopt);
+// The same on a worker thread; the UI thread never decodes a picture.
+QCoro::Task<std::optional<ImagenDecodificada>> decodificarEnSegundoPlano(QByteArray bytes, int ancho,
+                                                                         std::optional<int> alto = std::nullopt);
+
+// The (height, width) of encoded image bytes, from their header; none for empty bytes,
+// bytes that are no image, or a side under 1.
+QCoro::Task<std::optional<std::pair<int, int>>> medirImagen(QByteArray bytes);
+
+bool esJpeg(const QByteArray& bytes);
+bool esPng(const QByteArray& bytes);
+
+// Re-encodes a JPEG or PNG wider than `ancho` at that width (JPEG at `calidad`), decoding
+// it straight at the target size on a worker thread; none when the bytes are not a still
+// JPEG or PNG, are not wider, or the result is not smaller.
+QCoro::Task<std::optional<QByteArray>> achicarFoto(QByteArray bytes, int ancho = 1280, int calidad = 82);
+
+// Encodes ancho × alto RGBA pixels (R, G, B, A order) as PNG, or as JPEG at `calidad`.
+// Throws std::invalid_argument when the pixel count does not match.
+QByteArray codificarRgba(int alto, int ancho, std::optional<int> calidad, const QByteArray& rgba);
+
+}  // namespace tolvan

@@ -1,0 +1,251 @@
+// The voice-note service over a fake audio port, and the Qt Multimedia pieces that work
+// without an audio device.
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/media/abrir_archivo.h"
+#include "features/multimedia/services/audio_qt.h"
+#include "features/multimedia/services/servicio_de_audio.h"
+#include "support/fixtures.h"
+#include "support/run_task.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tolvan::test {
+namespace {
+
+// A WAV file of the given length: 16-bit mono 8 kHz silence.
+QByteArray wav(int ms) {
+    const int muestras = 8 * ms;
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + muestras * 2);
+    s.writeRawData("WAVEfmt ", 8);
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    s.writeRawData("data", 4);
+    s << quint32(muestras * 2);
+    b.append(QByteArray(muestras * 2, '\0'));
+    return b;
+}
+
+struct PuertoFalso : PuertoDeAudio {
+    enum class Falla { ninguna, sinReproductor, reproductorFalla };
+    Falla falla = Falla::ninguna;
+    std::optional<int64_t> largo = 10000;
+    std::vector<QUrl> cargados;
+    std::vector<int64_t> saltos;
+    std::vector<QString> abiertosPorElSistema;
+    bool sistemaAcepta = true;
+    bool enGrabacion = false;
+    int terminadas = 0;
+    std::optional<QString> archivoGrabado;
+
+    void activarSesion(bool) override {}
+    QCoro::Task<void> cargar(QUrl fuente) override {
+        cargados.push_back(fuente);
+        if (falla == Falla::sinReproductor) throw SinReproductor("sin backend");
+        if (falla == Falla::reproductorFalla) throw FalloDelReproductor("formato desconocido");
+        co_return;
+    }
+    QCoro::Task<void> reproducir() override { co_return; }
+    void pausar() override {}
+    void detener() override {}
+    void irA(int64_t ms) override { saltos.push_back(ms); }
+    int64_t posicion() const override { return 0; }
+    std::optional<int64_t> duracion() const override { return largo; }
+    void velocidad(double) override {}
+    bool hayMicrofono() override { return true; }
+    QCoro::Task<void> grabar(QString ruta) override {
+        enGrabacion = true;
+        archivoGrabado = ruta;
+        co_return;
+    }
+    QCoro::Task<std::optional<QString>> terminarGrabacion() override {
+        ++terminadas;
+        enGrabacion = false;
+        std::optional<QString> ruta = std::exchange(archivoGrabado, std::nullopt);
+        co_return ruta;
+    }
+    bool grabando() const override { return enGrabacion; }
+    bool abrirConElSistema(const QString& ruta) override {
+        abiertosPorElSistema.push_back(ruta);
+        return sistemaAcepta;
+    }
+    void liberar() override {}
+};
+
+class AudioTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        AbrirArchivo::carpetaBase() = filePath("abiertos");
+        ServicioDeAudio::carpetaDeGrabaciones() = path();
+        auto p = std::make_unique<PuertoFalso>();
+        puerto = p.get();
+        servicio = std::make_unique<ServicioDeAudio>(std::move(p), reloj, [this](QString url) {
+            ++copiasPedidas;
+            std::optional<QString> copia = copias.count(url) ? std::optional<QString>(copias[url]) : std::nullopt;
+            return [](std::optional<QString> c) -> QCoro::Task<std::optional<QString>> { co_return c; }(copia);
+        });
+        setLogSink([this](const std::string& l) { logs.push_back(l); });
+    }
+    void TearDown() override {
+        setLogSink({});
+        AbrirArchivo::restablecer();
+        ServicioDeAudio::carpetaDeGrabaciones().clear();
+    }
+    QString escribir(const QString& nombre, const QByteArray& bytes) {
+        QFile f(filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return filePath(nombre);
+    }
+    QString errorDe(QCoro::Task<bool> tarea) {
+        try {
+            runTask(std::move(tarea));
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+
+    ManualClock reloj{1'700'000'000'123};
+    PuertoFalso* puerto = nullptr;
+    std::unique_ptr<ServicioDeAudio> servicio;
+    std::map<QString, QString> copias;
+    int copiasPedidas = 0;
+    std::vector<std::string> logs;
+};
+
+TEST(NivelDeAudio, DecibelsBecomeALevel) {
+    struct Caso {
+        double dbfs, nivel;
+    } casos[] = {{-60, 0}, {-50, 0}, {-25, 0.5}, {-10, 0.8}, {0, 1}, {3, 1}};
+    for (const auto& caso : casos) EXPECT_DOUBLE_EQ(ServicioDeAudio::nivelDe(caso.dbfs), caso.nivel) << caso.dbfs;
+}
+
+TEST_F(AudioTest, RecordingMakesANewTimedFileAndStreamsLevels) {
+    const QString ruta = runTask(servicio->start());
+    EXPECT_EQ(ruta, path() + "/voice_1700000000123.m4a");
+    std::vector<double> niveles;
+    auto sub = servicio->amplitudeStream([&](double n) { niveles.push_back(n); });
+    puerto->alMedirNivel(-10);
+    puerto->alMedirNivel(-70);
+    EXPECT_EQ(niveles, (std::vector<double>{0.8, 0.0}));
+    EXPECT_EQ(runTask(servicio->stop()), ruta);
+    EXPECT_EQ(servicio->tamanioGrabacion(filePath("no-existe.m4a")), -1);
+    EXPECT_EQ(servicio->tamanioGrabacion(escribir("g.m4a", QByteArray(300, 'a'))), 300);
+
+    // cancel() deletes what the recorder produced, and nothing when it produced nothing.
+    const QString otra = escribir("voice_1700000000123.m4a", "datos");
+    runTask(servicio->start());
+    runTask(servicio->cancel());
+    EXPECT_FALSE(QFileInfo::exists(otra));
+    const QString ajena = escribir("ajena.m4a", "x");
+    runTask(servicio->cancel());
+    EXPECT_TRUE(QFileInfo::exists(ajena));
+}
+
+TEST_F(AudioTest, PlaybackStartsAtTheFractionOfTheNote) {
+    const QString local = escribir("nota.ogg", wav(100));
+    struct Caso {
+        std::optional<double> desde;
+        std::vector<int64_t> saltos;
+    } casos[] = {{std::nullopt, {}}, {0.0, {}}, {-1.0, {}}, {0.5, {5000}}, {1.7, {10000}}};
+    for (const auto& caso : casos) {
+        puerto->saltos.clear();
+        EXPECT_TRUE(runTask(servicio->playUrl("https://a.test/n.ogg", local, caso.desde)));
+        EXPECT_EQ(puerto->saltos, caso.saltos) << caso.desde.value_or(-99);
+    }
+    EXPECT_EQ(puerto->cargados.back(), QUrl::fromLocalFile(local));
+    EXPECT_EQ(copiasPedidas, 0);
+}
+
+TEST_F(AudioTest, AMissingLocalFilePlaysTheCachedCopyAndRecordingEndsFirst) {
+    copias["https://a.test/n.ogg"] = escribir("cache.ogg", wav(100));
+    runTask(servicio->start());
+    EXPECT_TRUE(runTask(servicio->playUrl("https://a.test/n.ogg", filePath("borrado.ogg"), std::nullopt)));
+    EXPECT_EQ(puerto->terminadas, 1);
+    EXPECT_EQ(puerto->cargados.back(), QUrl::fromLocalFile(filePath("cache.ogg")));
+    // Without any copy the address itself is streamed.
+    EXPECT_TRUE(runTask(servicio->playUrl("https://a.test/otra.ogg", std::nullopt, std::nullopt)));
+    EXPECT_EQ(puerto->cargados.back(), QUrl("https://a.test/otra.ogg"));
+}
+
+TEST_F(AudioTest, WithoutAPlayerOnlyAudioIsHandedToTheSystemUnderAFixedName) {
+    struct Caso {
+        const char* nombre;
+        PuertoFalso::Falla falla;
+        const char* archivo;   // the sender's file name
+        QByteArray contenido;  // what it holds
+        bool sistemaAcepta;
+        const char* error;      // "" when handed over
+        const char* entregado;  // the name the system receives
+        const char* registro;
+    } casos[] = {
+        {"wav", PuertoFalso::Falla::sinReproductor, "nota.exe", wav(50), true, "", "nota_de_voz.wav",
+         "sin reproductor en esta plataforma"},
+        {"fallo", PuertoFalso::Falla::reproductorFalla, "x.desktop", wav(50), true, "", "nota_de_voz.wav",
+         "el reproductor falló"},
+        {"programa", PuertoFalso::Falla::sinReproductor, "x.ogg",
+         QByteArray("MZ\x90\0\3\0\0\0", 8) + QByteArray(200, 'x'), true, "No se pudo abrir el audio", "", ""},
+        {"lanzador", PuertoFalso::Falla::sinReproductor, "x.ogg",
+         "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n", true, "No se pudo abrir el audio", "", ""},
+        {"sistemaNo", PuertoFalso::Falla::sinReproductor, "x.wav", wav(50), false, "No se pudo abrir el audio",
+         "nota_de_voz.wav", ""},
+    };
+    for (const auto& caso : casos) {
+        puerto->falla = caso.falla;
+        puerto->sistemaAcepta = caso.sistemaAcepta;
+        puerto->abiertosPorElSistema.clear();
+        const QString local = escribir(caso.archivo, caso.contenido);
+        if (std::string(caso.error).empty()) {
+            EXPECT_FALSE(runTask(servicio->playUrl("https://a.test/n", local, std::nullopt))) << caso.nombre;
+        } else {
+            EXPECT_EQ(errorDe(servicio->playUrl("https://a.test/n", local, std::nullopt)).toStdString(), caso.error)
+                << caso.nombre;
+        }
+        if (std::string(caso.entregado).empty()) {
+            EXPECT_TRUE(puerto->abiertosPorElSistema.empty()) << caso.nombre;
+        } else {
+            ASSERT_EQ(puerto->abiertosPorElSistema.size(), 1u) << caso.nombre;
+            const QString entregado = puerto->abiertosPorElSistema[0];
+            EXPECT_EQ(QFileInfo(entregado).fileName().toStdString(), caso.entregado);
+            EXPECT_TRUE(entregado.startsWith(QFileInfo(filePath("abiertos")).absoluteFilePath())) << caso.nombre;
+        }
+        if (*caso.registro) {
+            EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) {
+                return l.find(caso.registro) != std::string::npos;
+            })) << caso.nombre;
+        }
+    }
+    // No local file and no download: nothing to hand over.
+    puerto->falla = PuertoFalso::Falla::sinReproductor;
+    EXPECT_EQ(errorDe(servicio->playUrl("https://a.test/perdida", std::nullopt, std::nullopt)),
+              "No se pudo bajar el audio");
+}
+
+TEST_F(AudioTest, TheQtPiecesFailQuietlyWithoutAudio) {
+    EXPECT_EQ(runTask(duracionDeAudio(escribir("texto.m4a", "no es audio"), 2000), 8000), std::nullopt);
+    EXPECT_EQ(runTask(duracionDeAudio(filePath("no-existe.m4a"), 2000), 8000), std::nullopt);
+    SonidoDeTransicionQt sonido;
+    sonido.parar();  // before any sound: nothing to stop
+    EXPECT_NO_THROW(runTask(sonido.reproducir(), 8000));
+}
+
+TEST_F(AudioTest, TheLengthOfAnAudioFileInWholeSeconds) {
+    const auto corto = runTask(duracionDeAudio(escribir("corto.wav", wav(400))), 8000);
+    if (!corto) GTEST_SKIP() << "Qt Multimedia cannot open WAV files on this machine";
+    EXPECT_EQ(corto, 1);
+    EXPECT_EQ(runTask(duracionDeAudio(escribir("largo.wav", wav(59900))), 8000), 59);
+}
+
+}  // namespace
+}  // namespace tolvan::test
