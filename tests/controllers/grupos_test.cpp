@@ -108,7 +108,13 @@ TEST_F(Grupos, TheControllersRightsFailClosedUntilTheProfileArrives) {
     EXPECT_FALSE(c->isActiveChatAdmin());
     EXPECT_FALSE(c->canManageActiveChat());
     EXPECT_FALSE(c->puedoEliminarGrupo());
+    Json abierto = grupoDePrueba();
+    abierto["adminsOnlyManage"] = false;
+    EXPECT_FALSE(c->puedoFijarMensajes(grupoDePrueba()));
+    EXPECT_TRUE(c->puedoFijarMensajes(abierto));
+    EXPECT_TRUE(c->puedoFijarMensajes(Json{{"id", "d"}, {"peerUserId", "u-b"}}));
     crear(false, JsonList{grupoDePrueba()});
+    EXPECT_TRUE(c->puedoFijarMensajes(grupoDePrueba()));
     EXPECT_TRUE(c->isActiveChatAdmin());
     EXPECT_TRUE(c->puedoEliminarGrupo());
 }

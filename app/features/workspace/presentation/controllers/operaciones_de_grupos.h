@@ -34,6 +34,9 @@ public:
     QCoro::Task<std::optional<QString>> addMember(QString userId, QString nombre);
     QCoro::Task<std::optional<QString>> removeMember(QString userId);
     QCoro::Task<std::optional<QString>> setMemberAdmin(QString userId, bool esAdmin);
+    // The group's photo: from the gallery (or the camera), or from a file.
+    QCoro::Task<std::optional<QString>> pickGroupAvatar(bool desdeLaCamara = false);
+    QCoro::Task<std::optional<QString>> pickGroupAvatarFile();
     QCoro::Task<void> removeGroupAvatar();
     QCoro::Task<bool> sacarAgenteDelGrupo(Json enlace);
     // These wait for the server; the group then leaves the list.

@@ -46,6 +46,7 @@ public:
     std::optional<Json> activeWallpaper() const;
     QString chatWallpaperType() const;
     QCoro::Task<void> setChatWallpaper(QString chatId, bool paraTodos, std::optional<Json> fondo);
+    QCoro::Task<std::optional<QString>> pickWallpaperImage(QString chatId, bool paraTodos);
     // The remote typing label of a chat.
     std::optional<QString> typingLabelFor(const QString& chatId) const;
     std::optional<QString> activeTypingLabel() const;

@@ -24,6 +24,7 @@ public:
     // The profile panel.
     QCoro::Task<std::optional<QString>> updateProfileInfo(std::optional<QString> name = std::nullopt,
                                                           std::optional<QString> phone = std::nullopt);
+    QCoro::Task<std::optional<QString>> pickAndUploadAvatar(bool desdeLaCamara);
     QCoro::Task<std::optional<QString>> removeAvatar();
     void _applyMeUpdate(const Json& usuario);
     std::optional<QString> profileAvatarFullUrl() const;

@@ -809,6 +809,8 @@ private:
     mutable std::unique_ptr<EnlaceDeTablero, BorrarEnlace> tablero_;
     mutable std::unique_ptr<EnlaceDeEdiciones, BorrarEnlace> ediciones_;
     mutable std::unique_ptr<EnlaceDeCreacion, BorrarEnlace> creacion_;
+    // Asks the user for pictures (nullptr: none is ever picked); before the links that use it.
+    std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes_;
     mutable std::unique_ptr<EnlaceDeLista, BorrarEnlace> lista_;
     mutable std::unique_ptr<EnlaceDeGrupos, BorrarEnlace> grupos_;
     mutable std::unique_ptr<EnlaceDePerfil, BorrarEnlace> perfil_;

@@ -37,6 +37,7 @@ public:
     }
     void quitarGrupo(const QString& chatId) override { c_._removeChatLocally(chatId); }
     QCoro::Task<void> recargarEnlaces() override { return c_.loadChatLinks(); }
+    ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
 
     AdministracionDeGrupos grupos{*this};
 };
@@ -109,6 +110,14 @@ QCoro::Task<std::optional<QString>> OperacionesDeGrupos::removeMember(QString us
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::setMemberAdmin(QString userId, bool esAdmin) {
     return controlador()._grupos().grupos.hacerAdministrador(std::move(userId), esAdmin);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::pickGroupAvatar(bool desdeLaCamara) {
+    return controlador()._grupos().grupos.elegirFoto(desdeLaCamara);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::pickGroupAvatarFile() {
+    return controlador()._grupos().grupos.elegirFotoDeArchivo();
 }
 
 QCoro::Task<void> OperacionesDeGrupos::removeGroupAvatar() { return controlador()._grupos().grupos.quitarFoto(); }

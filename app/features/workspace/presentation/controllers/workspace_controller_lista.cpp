@@ -4,6 +4,7 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "core/lectura_de_mapas.h"
+#include "core/net/api_config.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/presentation/controllers/lista/chats_de_la_lista.h"
 #include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"
@@ -72,6 +73,9 @@ public:
         const QString k = clave;
         c_._guardarSinEsperar([k, fondo](LocalStore& s) { return s.setWallpaper(k, fondo); });
     }
+
+    ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
+    QString baseDelServidor() const override { return ApiConfig::apiBase(); }
 
     // Built after the controller's reference, which they reach through this link.
     ChatsDeLaLista chatsDeLaLista{*this};
@@ -166,6 +170,10 @@ std::optional<Json> OperacionesDeLista::wallpaperFor(const QString& chatId) cons
 std::optional<Json> OperacionesDeLista::activeWallpaper() const { return wallpaperFor(controlador().activeChatId_); }
 
 QString OperacionesDeLista::chatWallpaperType() const { return controlador()._lista().fondosDeChats.tipo(); }
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::pickWallpaperImage(QString chatId, bool paraTodos) {
+    return controlador()._lista().fondosDeChats.elegirImagen(std::move(chatId), paraTodos);
+}
 
 QCoro::Task<void> OperacionesDeLista::setChatWallpaper(QString chatId, bool paraTodos, std::optional<Json> fondo) {
     controlador()._lista().fondosDeChats.poner(chatId, paraTodos, std::move(fondo));

@@ -64,6 +64,7 @@ public:
         c_.openChat(*id);
     }
     void ponerUltimoError(const QString& texto) override { c_.ultimoError_ = texto; }
+    ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
 
     // Bloqueos.
     void ponerBloqueado(const QString& userId, bool bloqueado) override {
@@ -128,6 +129,10 @@ const WorkspaceController& OperacionesDePerfil::controlador() const {
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::updateProfileInfo(std::optional<QString> name,
                                                                            std::optional<QString> phone) {
     return controlador()._perfil().perfilYContactos.guardarPerfil(std::move(name), std::move(phone));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDePerfil::pickAndUploadAvatar(bool desdeLaCamara) {
+    return controlador()._perfil().perfilYContactos.subirFoto(desdeLaCamara);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::removeAvatar() {

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/texto_de_error.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/lista/elegidor_de_imagenes.h"
 #include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
 #include "features/workspace/presentation/controllers/tareas/ediciones_de_tareas.h"
 
@@ -197,6 +198,54 @@ void AdministracionDeGrupos::aplicarCambioDelChat(const Json& respuesta) {
 }
 
 // ---- Photo, assistants, leaving and deleting ----
+
+QCoro::Task<std::optional<QString>> AdministracionDeGrupos::ponerFoto(QString chatId, QCoro::Task<QString> subida) {
+    const auto vida = anfitrion_.vida();
+    auto servidor = anfitrion_.servidorParaCambios();
+    try {
+        const QString url = co_await subida;
+        if (!vivo(vida) || !servidor) co_return std::nullopt;
+        auto pedido = servidor->patchChat(chatId, Json{{"avatarUrl", url.toStdString()}});
+        const Json respuesta = co_await pedido;
+        if (vivo(vida)) aplicarCambioDelChat(respuesta);
+        co_return std::nullopt;
+    } catch (...) {
+        if (!vivo(vida)) co_return std::nullopt;
+        co_return textoDeFalloDelServidor(std::current_exception(),
+                                          QStringLiteral("No se pudo subir la foto del grupo de trabajo"));
+    }
+}
+
+QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFoto(bool desdeLaCamara) {
+    auto servidor = anfitrion_.servidorParaCambios();
+    ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
+    if (!servidor || !elegidor) co_return std::nullopt;
+    const QString chatId = anfitrion_.idDelChatActivo();
+    const auto vida = anfitrion_.vida();
+    auto eleccion =
+        elegidor->elegirImagen(desdeLaCamara ? ElegidorDeImagenes::Origen::camara : ElegidorDeImagenes::Origen::galeria,
+                               720, std::nullopt, 85);
+    auto imagen = co_await eleccion;
+    if (!imagen || !vivo(vida)) co_return std::nullopt;
+    auto subida = servidor->subirBytes(imagen->bytes, imagen->nombre, {}, nullptr);
+    auto puesta = ponerFoto(chatId, std::move(subida));
+    co_return co_await puesta;
+}
+
+QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFotoDeArchivo() {
+    auto servidor = anfitrion_.servidorParaCambios();
+    ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
+    if (!servidor || !elegidor) co_return std::nullopt;
+    const QString chatId = anfitrion_.idDelChatActivo();
+    const auto vida = anfitrion_.vida();
+    auto eleccion = elegidor->elegirArchivo({"svg", "png", "jpg", "jpeg", "webp", "gif"});
+    auto archivo = co_await eleccion;
+    if (!archivo || !vivo(vida)) co_return std::nullopt;
+    if (!archivo->ruta) co_return QStringLiteral("No se pudo leer el archivo");
+    auto subida = servidor->subirArchivo(*archivo->ruta, archivo->nombre, {}, nullptr, std::nullopt, std::nullopt);
+    auto puesta = ponerFoto(chatId, std::move(subida));
+    co_return co_await puesta;
+}
 
 QCoro::Task<void> AdministracionDeGrupos::quitarFoto() {
     auto servidor = anfitrion_.servidorParaCambios();

@@ -17,6 +17,7 @@
 namespace tolvan {
 
 class AccesoAlServidor;
+class ElegidorDeImagenes;
 
 class AdministracionDeGrupos {
 public:
@@ -39,6 +40,8 @@ public:
         virtual void quitarGrupo(const QString& chatId) = 0;
         // Reloads the active chat's access links.
         virtual QCoro::Task<void> recargarEnlaces() = 0;
+        // Asks the user for a picture; nullptr when none can be picked.
+        virtual ElegidorDeImagenes* elegidor() const = 0;
     };
 
     explicit AdministracionDeGrupos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
@@ -52,6 +55,10 @@ public:
     QCoro::Task<std::optional<QString>> hacerAdministrador(QString userId, bool esAdmin);
     QCoro::Task<std::optional<QString>> salir();
     QCoro::Task<std::optional<QString>> eliminar();
+    // A new photo from the gallery or the camera, or from a file; the group of the start
+    // gets it even when another chat is opened meanwhile.
+    QCoro::Task<std::optional<QString>> elegirFoto(bool desdeLaCamara);
+    QCoro::Task<std::optional<QString>> elegirFotoDeArchivo();
     // Failures are ignored.
     QCoro::Task<void> quitarFoto();
     // An access link of the active chat (an assistant's, mine, or another's); false on failure.
@@ -74,6 +81,8 @@ private:
     // anything); the undo puts the list from before back.
     std::function<void()> cambiarMiembros(const QString& chatId, const std::function<bool(Json&)>& cambio);
     void fallo(const QString& texto, const std::exception_ptr& error) const;
+    // Puts the uploaded photo on the group: the upload's relative URL, then the change.
+    QCoro::Task<std::optional<QString>> ponerFoto(QString chatId, QCoro::Task<QString> subida);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
 
     Anfitrion& anfitrion_;

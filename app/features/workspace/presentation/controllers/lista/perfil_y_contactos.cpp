@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/texto_de_error.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/lista/elegidor_de_imagenes.h"
 #include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,35 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::guardarPerfil(std::optiona
     if (!vivo(vida)) co_return std::nullopt;
     ponerOcupado(false);
     if (error) co_return textoDeFalloDelServidor(error, QStringLiteral("No se pudo guardar el perfil"));
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> PerfilYContactos::subirFoto(bool desdeLaCamara) {
+    auto servidor = anfitrion_.servidorParaCambios();
+    ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
+    if (!servidor || !elegidor) co_return std::nullopt;
+    const auto vida = anfitrion_.vida();
+    auto eleccion = elegidor->elegirImagen(
+        desdeLaCamara ? ElegidorDeImagenes::Origen::camara : ElegidorDeImagenes::Origen::galeria, 1024, 1024, 85);
+    auto imagen = co_await eleccion;
+    if (!imagen || !vivo(vida)) co_return std::nullopt;
+    ponerOcupado(true);
+    std::exception_ptr error;
+    try {
+        // The upload answers the path relative to the API server, as the profile keeps it.
+        auto subida = servidor->subirBytes(imagen->bytes, imagen->nombre, {}, nullptr);
+        const QString url = co_await subida;
+        if (!vivo(vida)) co_return std::nullopt;
+        auto pedido = servidor->patchMe(std::nullopt, std::nullopt, url);
+        const Json usuario = co_await pedido;
+        if (!vivo(vida)) co_return std::nullopt;
+        aplicarUsuario(usuario);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!vivo(vida)) co_return std::nullopt;
+    ponerOcupado(false);
+    if (error) co_return textoDeFalloDelServidor(error, QStringLiteral("No se pudo subir la foto"));
     co_return std::nullopt;
 }
 

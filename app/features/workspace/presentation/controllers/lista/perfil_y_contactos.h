@@ -16,6 +16,7 @@
 namespace tolvan {
 
 class AccesoAlServidor;
+class ElegidorDeImagenes;
 using JsonList = std::vector<Json>;
 
 class PerfilYContactos {
@@ -36,12 +37,16 @@ public:
         // it keeps) and opens it.
         virtual void abrirChatPropio(Json chat) = 0;
         virtual void ponerUltimoError(const QString& texto) = 0;
+        // Asks the user for a picture; nullptr when none can be picked.
+        virtual ElegidorDeImagenes* elegidor() const = 0;
     };
 
     explicit PerfilYContactos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> guardarPerfil(std::optional<QString> nombre, std::optional<QString> telefono);
+    // A new photo from the camera or the gallery.
+    QCoro::Task<std::optional<QString>> subirFoto(bool desdeLaCamara);
     QCoro::Task<std::optional<QString>> quitarFoto();
     QCoro::Task<std::optional<QString>> eliminarCuenta();
     // The server's user map changes the profile.
