@@ -332,6 +332,43 @@ TEST_F(Lista, DemoFiltersLiveInMemory) {
     EXPECT_EQ(servidor->llamadas.size(), 0u);
 }
 
+// ---- The own typing signal on the socket ----
+
+TEST_F(Lista, TypingForTenSecondsSendsTrueEveryThreeSecondsAndFalseFourSecondsAfterTheLastChange) {
+    conChats({chatCon("a"), chatCon("b")});
+    c->openChat("a");
+    const int64_t t0 = clock.now();
+    std::vector<std::pair<int64_t, bool>> linea;
+    size_t vistos = 0;
+    auto anotar = [&] {
+        const auto frames = canal->enviadosDeTipo("typing");
+        for (; vistos < frames.size(); ++vistos)
+            linea.emplace_back(clock.now() - t0, frames[vistos]["payload"]["isTyping"].get<bool>());
+    };
+    for (int64_t ms = 0; ms <= 10'000; ms += 250) {
+        clock.advanceTo(t0 + ms);
+        c->notifyTyping();
+        anotar();
+    }
+    for (int i = 0; i < 6; ++i) {
+        clock.advance(1000);
+        anotar();
+    }
+    EXPECT_EQ(linea, (std::vector<std::pair<int64_t, bool>>{
+                         {0, true}, {3000, true}, {6000, true}, {9000, true}, {14'000, false}}));
+    // Typing in another chat: false for the old one before the first true for the new one.
+    c->notifyTyping();
+    c->openChat("b");
+    c->notifyTyping();
+    const auto frames = canal->enviadosDeTipo("typing");
+    ASSERT_GE(frames.size(), 3u);
+    const auto n = frames.size();
+    EXPECT_EQ(frames[n - 2]["chatId"], "a");
+    EXPECT_EQ(frames[n - 2]["payload"]["isTyping"], false);
+    EXPECT_EQ(frames[n - 1]["chatId"], "b");
+    EXPECT_EQ(frames[n - 1]["payload"]["isTyping"], true);
+}
+
 // ---- Wallpapers, with the real store ----
 
 class FondosConAlmacen : public ::testing::Test {

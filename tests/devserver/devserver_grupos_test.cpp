@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 
 namespace tolvan::test {
@@ -85,6 +86,30 @@ TEST_F(devserverGrupos, TheRemovedMemberLosesTheChatAndTheOthersSeeTheNewMembers
     const Json cambio = mioOtraVez->nextOfType("chat.updated");
     ASSERT_TRUE(cambio.is_object());
     for (const auto& m : cambio["payload"]["members"]) EXPECT_NE(m["id"], "u-contacto-a");
+}
+
+TEST_F(devserverGrupos, TheChatListCarriesEachUsersOwnFlags) {
+    ASSERT_EQ(server.post("/api/chats/1/pin", Json{{"pinned", true}}, yo.token).status, 200);
+    ASSERT_EQ(server.post("/api/chats/2/mute", Json{{"muted", true}}, yo.token).status, 200);
+    ASSERT_EQ(server.post("/api/chats/3/hide", Json::object(), yo.token).status, 200);
+    auto lista = [&](const QString& token) {
+        std::map<std::string, Json> porId;
+        for (const auto& chat : server.get("/api/chats", token).json()) porId[chat["id"]] = chat;
+        return porId;
+    };
+    auto mia = lista(yo.token);
+    EXPECT_TRUE(mia["1"]["pinnedAt"].is_number());
+    EXPECT_EQ(mia["2"].value("isMuted", false), true);
+    EXPECT_EQ(mia.count("3"), 0u);
+    EXPECT_FALSE(lista(otro.token)["1"].contains("pinnedAt"));
+
+    // Archiving unpins; showing a hidden chat brings it back.
+    ASSERT_EQ(server.post("/api/chats/1/archive", Json{{"archived", true}}, yo.token).status, 200);
+    ASSERT_EQ(server.post("/api/chats/3/mostrar", Json::object(), yo.token).status, 200);
+    mia = lista(yo.token);
+    EXPECT_FALSE(mia["1"].contains("pinnedAt"));
+    EXPECT_TRUE(mia["1"]["archivedAt"].is_number());
+    EXPECT_EQ(mia.count("3"), 1u);
 }
 
 }  // namespace
