@@ -2,6 +2,7 @@
 // server and store.
 #include "controller_fixture.h"
 
+#include "core/net/api_exception.h"
 #include "features/workspace/presentation/controllers/lista/disponibilidad_visible.h"
 #include "features/workspace/presentation/controllers/lista/perfil_propio.h"
 
@@ -101,6 +102,43 @@ TEST_F(Perfil, DemoProfileChangesStayLocalAndBlankNamesAreIgnored) {
     EXPECT_EQ(runTask(c->desbloquear("u-b")), "Sin conexión con el servidor");
     EXPECT_TRUE(runTask(c->searchUsers("Ana")).empty());
     EXPECT_TRUE(servidor->llamadas.empty());
+}
+
+// ---- Contacts and the own notes chat ----
+
+TEST_F(Perfil, ContactsAreReplacedAndStoredAndAFailureKeepsThem) {
+    cargar();
+    servidor->contactos = {Json{{"id", 7}, {"name", "Ana"}}};
+    runTask(c->refreshContacts());
+    ASSERT_EQ(c->contacts().size(), 1u);
+    EXPECT_EQ(c->contacts()[0]["id"], "7");  // every value as text
+    clock.advance(0);
+    EXPECT_EQ(almacen->contactos, c->contacts());
+    servidor->fallar["fetchContacts"] = 500;
+    runTask(c->refreshContacts());
+    EXPECT_EQ(c->contacts().size(), 1u);
+
+    servidor->usuariosBuscados = {Json{{"id", "u9"}}};
+    EXPECT_TRUE(runTask(c->searchUsers(" a ")).empty());
+    EXPECT_EQ(servidor->cuantas("searchUsers"), 0);
+    EXPECT_EQ(runTask(c->searchUsers("an")).size(), 1u);
+    servidor->fallar["searchUsers"] = 500;
+    EXPECT_TRUE(runTask(c->searchUsers("ana")).empty());
+}
+
+TEST_F(Perfil, TheOwnNotesChatIsAddedOrReplacedKeepingItsMessagesAndOpened) {
+    cargar({Json{{"id", "self"}, {"name", "Viejo"}, {"messages", {msg("n1", 10)}}}, Json{{"id", "otro"}}});
+    c->openChat("otro");
+    servidor->chatPropio = {{"id", "self"}, {"name", "Mis notas"}, {"isSelf", true}};
+    runTask(c->openSelfChat());
+    EXPECT_EQ(c->activeChatId(), "self");
+    EXPECT_EQ(chat("self")["name"], "Mis notas");
+    EXPECT_EQ(idsDe("self"), std::vector<std::string>{"n1"});
+    EXPECT_EQ(c->chats().size(), 2u);
+
+    servidor->fallar["openSelfChat"] = 500;
+    runTask(c->openSelfChat());
+    EXPECT_EQ(c->ultimoError(), "No se pudo abrir tu chat");
 }
 
 // ---- Availability ----
@@ -217,6 +255,19 @@ TEST_F(Perfil, LinksReportFailuresEachInItsWay) {
     EXPECT_EQ(runTask(c->rotarEnlace("l7")), std::nullopt);
     servidor->fallar["fetchAgents"] = 500;
     EXPECT_TRUE(runTask(c->fetchAvailableAgents()).empty());
+}
+
+TEST_F(Perfil, ReceiptsNeedTheServer) {
+    crear(false, JsonList{});
+    try {
+        runTask(c->acusesDeMensaje("a", "m1"));
+        ADD_FAILURE() << "the demo gave receipts";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.message, "La info del mensaje necesita conexión con el server");
+    }
+    cargar({Json{{"id", "a"}}});
+    EXPECT_EQ(runTask(c->acusesDeMensaje("a", "m1")), (Json{{"messageId", "m1"}}));
+    EXPECT_EQ(servidor->pedidosDeLista.back()["id"], "a");
 }
 
 TEST_F(Perfil, StarredEntriesOfChatsNoLongerHeldAreLeftOut) {
