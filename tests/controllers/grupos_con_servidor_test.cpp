@@ -79,5 +79,30 @@ TEST_F(GruposConServidor, PinArchiveAndAFilterKeepTheirStateOnTheServer) {
     EXPECT_TRUE(dentro(*c)._chatPorId("1")->value("archivedAt", Json()).is_number());
 }
 
+TEST_F(GruposConServidor, BlockingHidesTheirMessagesAndUnblockingBringsThemBackFromTheCache) {
+    cargarAmbos();
+    runTask(c->loadMessages("1"));
+    auto deB = [&] {
+        int n = 0;
+        for (const Json& m : *c->mensajesDe("1"))
+            if (m.value("senderId", std::string()) == DevServer::kPeerUserId && !m.value("isMe", false)) ++n;
+        return n;
+    };
+    // B writes one more, live.
+    const int semilla = deB();
+    otro->c->sendMessage(QStringLiteral("Hola desde B"));
+    ASSERT_TRUE(waitUntil([&] { return deB() == semilla + 1; }, 5000));
+    const int antes = deB();
+    const auto conB = c->mensajesDe("1")->size();
+
+    EXPECT_EQ(runTask(c->bloquear(DevServer::kPeerUserId)), std::nullopt);
+    EXPECT_EQ(deB(), 0);
+    EXPECT_EQ(c->mensajesDe("1")->size(), conB - antes);
+
+    EXPECT_EQ(runTask(c->desbloquear(DevServer::kPeerUserId)), std::nullopt);
+    EXPECT_EQ(deB(), antes);
+    EXPECT_EQ(c->mensajesDe("1")->size(), conB);
+}
+
 }  // namespace
 }  // namespace tolvan::test
