@@ -4,6 +4,7 @@
 #include "handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
+#include "socket_hub.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
 
@@ -23,7 +24,30 @@ Reply chatReply(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, cons
 }
 
 bool isAdmin(const WorkspaceState::ChatRecord& chat, const std::string& userId) {
+    if ((*chat.map).value("ownerId", std::string()) == userId) return true;
     return std::find(chat.adminIds.begin(), chat.adminIds.end(), userId) != chat.adminIds.end();
+}
+
+// Who may change a group's settings: everyone only when `adminsOnlyManage` is exactly false
+// (absent counts as administrators only, as the client reads it).
+bool mayManage(const WorkspaceState::ChatRecord& chat, const std::string& userId) {
+    const auto it = chat.map->find("adminsOnlyManage");
+    if (it != chat.map->end() && it->is_boolean() && !it->get<bool>()) return true;
+    return isAdmin(chat, userId);
+}
+
+// The group keys a change may touch, as "chat.updated" carries them to the other members.
+void pushGroupChange(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& fromUserId) {
+    for (const auto& member : chat.memberIds) {
+        if (member == fromUserId) continue;
+        const Json view = ctx.state.chatFor(chat, member);
+        Json payload = Json::object();
+        for (const char* key :
+             {"id", "name", "avatarUrl", "members", "ownerId", "adminsOnlyManage", "agentesPermitidos"})
+            if (const auto it = view.find(key); it != view.end()) payload[key] = *it;
+        ctx.sockets.push(Json{{"type", "chat.updated"}, {"chatId", view.value("id", Json())}, {"payload", payload}},
+                         member);
+    }
 }
 
 std::string randomHex(int words) {
@@ -58,6 +82,20 @@ Json newLink(ServerContext& ctx, const Request& request, const std::string& labe
 }
 
 }  // namespace
+
+bool withUserFlags(ServerContext& ctx, const std::string& userId, Json& chat) {
+    auto& x = extras(ctx);
+    const std::string id = chat.value("id", std::string());
+    if (const auto h = x.hidden.find(userId); h != x.hidden.end() && h->second.count(id)) return false;
+    for (auto* flags : {&x.pinnedAt, &x.archivedAt}) {
+        const char* key = flags == &x.pinnedAt ? "pinnedAt" : "archivedAt";
+        const auto u = flags->find(userId);
+        if (u == flags->end()) continue;
+        if (const auto at = u->second.find(id); at != u->second.end()) chat[key] = at->second;
+    }
+    if (const auto m = x.muted.find(userId); m != x.muted.end() && m->second.count(id)) chat["isMuted"] = true;
+    return true;
+}
 
 Reply createChat(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
@@ -100,7 +138,7 @@ Reply patchChat(ServerContext& ctx, const Request& request) {
     if (!chat) return noChat();
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
-    if ((*chat->map).value("adminsOnlyManage", false) && !isAdmin(*chat, request.userId))
+    if ((*chat->map).value("isGroup", false) && !mayManage(*chat, request.userId))
         return Reply::error(403, QStringLiteral("Solo los administradores pueden cambiar este grupo."));
     for (auto it = b->begin(); it != b->end(); ++it) {
         const std::string& key = it.key();
@@ -111,6 +149,7 @@ Reply patchChat(ServerContext& ctx, const Request& request) {
             return badRequest(QStringLiteral("No se puede cambiar \"") + QString::fromStdString(key) + u'"');
         (*chat->map)[key] = *it;
     }
+    pushGroupChange(ctx, *chat, request.userId);
     return chatReply(ctx, *chat, request);
 }
 
@@ -203,6 +242,7 @@ Reply archiveChat(ServerContext& ctx, const Request& request) {
     }
     const int64_t at = now(ctx);
     archived[request.param("chatId")] = at;
+    extras(ctx).pinnedAt[request.userId].erase(request.param("chatId"));  // an archived chat is never pinned
     return Reply::json(200, Json{{"archivedAt", at}});
 }
 
@@ -211,7 +251,10 @@ Reply allowAssistants(ServerContext& ctx, const Request& request) {
     if (!chat) return noChat();
     const auto b = body(request);
     if (!b || !flag(*b, "permitidos")) return badRequest(QStringLiteral("Falta \"permitidos\"."));
+    if (!mayManage(*chat, request.userId))
+        return Reply::error(403, QStringLiteral("Solo los administradores pueden cambiar este grupo."));
     (*chat->map)["agentesPermitidos"] = *flag(*b, "permitidos");
+    pushGroupChange(ctx, *chat, request.userId);
     return ok();
 }
 
@@ -264,7 +307,10 @@ Reply addMember(ServerContext& ctx, const Request& request) {
     if (!ctx.state.user(*userId)) return Reply::error(404, QStringLiteral("Esa persona no existe."));
     if (!(*chat->map).value("isGroup", false)) return badRequest(QStringLiteral("Solo se suman personas a un grupo."));
     if (WorkspaceState::isMember(*chat, *userId)) return Reply::error(409, QStringLiteral("Ya es miembro del grupo."));
+    if (!mayManage(*chat, request.userId))
+        return Reply::error(403, QStringLiteral("Solo los administradores pueden cambiar este grupo."));
     chat->memberIds.push_back(*userId);
+    pushGroupChange(ctx, *chat, request.userId);
     return chatReply(ctx, *chat, request);
 }
 
@@ -279,6 +325,7 @@ Reply setMemberAdmin(ServerContext& ctx, const Request& request) {
         return Reply::error(403, QStringLiteral("Solo un administrador puede hacerlo."));
     std::erase(chat->adminIds, userId);
     if (*flag(*b, "isAdmin")) chat->adminIds.push_back(userId);
+    pushGroupChange(ctx, *chat, request.userId);
     return chatReply(ctx, *chat, request);
 }
 
@@ -291,6 +338,10 @@ Reply removeMember(ServerContext& ctx, const Request& request) {
         return Reply::error(403, QStringLiteral("Solo un administrador puede hacerlo."));
     std::erase(chat->memberIds, userId);
     std::erase(chat->adminIds, userId);
+    // The one who left (or was removed) loses the chat; the others see the new members.
+    ctx.sockets.push(Json{{"type", "chat.removed"}, {"chatId", request.param("chatId")}, {"payload", Json::object()}},
+                     userId);
+    pushGroupChange(ctx, *chat, request.userId);
     return ok();
 }
 

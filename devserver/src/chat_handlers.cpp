@@ -36,7 +36,10 @@ Reply me(ServerContext& ctx, const Request& request) {
 
 Reply chats(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
-    for (const auto* chat : ctx.state.chatsOf(request.userId)) list.push_back(ctx.state.chatFor(*chat, request.userId));
+    for (const auto* chat : ctx.state.chatsOf(request.userId)) {
+        Json map = ctx.state.chatFor(*chat, request.userId);
+        if (withUserFlags(ctx, request.userId, map)) list.push_back(std::move(map));
+    }
     return Reply::json(200, list);
 }
 

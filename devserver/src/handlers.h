@@ -44,4 +44,9 @@ Reply controlCapacidades(ServerContext& ctx, const Request& request);
 void pushTaskUpdate(ServerContext& ctx, const Request& request, const std::string& taskId);
 Reply deleteChecklistItem(ServerContext& ctx, const Request& request);
 
+// chat_admin_handlers.cpp: the chat list's per-user flags.
+// The user's own flags of a chat (pinnedAt, archivedAt, isMuted) put on its map; false when
+// the user hid the chat from the list.
+bool withUserFlags(ServerContext& ctx, const std::string& userId, Json& chat);
+
 }  // namespace tolvan::devserver::handlers

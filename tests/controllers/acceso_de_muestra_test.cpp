@@ -304,7 +304,7 @@ TEST_F(ControladorTest, DemoLookupsAnswerFromMemoryAndLeaveTheUsersChangesAlone)
 
 TEST_F(ControladorTest, DemoGroupMadeByTheControllerKeepsItsMute) {
     crear(false, std::nullopt);
-    EXPECT_EQ(runTask(c->createGroup("Equipo", {"Contacto A."}, "Renata")), std::nullopt);
+    EXPECT_EQ(runTask(c->createGroup("Equipo", {Json{{"name", "Contacto A."}}}, "Renata")), std::nullopt);
     const QString id = c->activeChatId();
     runTask(c->muteChat(id, true));
     EXPECT_TRUE(c->chatSilenciado(id));

@@ -295,6 +295,210 @@ QCoro::Task<void> ServidorFalso::reactToMessage(QString chatId, QString messageI
 
 // ---- Store ----
 
+// ---- The chat list, group administration, profile and blocking ----
+
+QCoro::Task<void> ServidorFalso::pedirDeLista(std::string op, QString id, Json body) {
+    anotar(op, id);
+    pedidosDeLista.push_back(Json{{"op", op}, {"id", id.toStdString()}, {"body", body}});
+    if (compuertaDeLista) co_await *compuertaDeLista;
+    quizasFallar(op);
+    if (fallarSinApi.count(op)) throw std::runtime_error("respuesta rota");
+}
+
+QCoro::Task<std::optional<int64_t>> ServidorFalso::pinChat(QString chatId, bool pinned) {
+    auto pedido = pedirDeLista("pinChat", chatId, Json{{"pinned", pinned}});
+    co_await pedido;
+    if (!pinned) co_return std::nullopt;
+    co_return marcaDelServidor ? *marcaDelServidor : clock_.now();
+}
+
+QCoro::Task<std::optional<int64_t>> ServidorFalso::archiveChat(QString chatId, bool archived) {
+    auto pedido = pedirDeLista("archiveChat", chatId, Json{{"archived", archived}});
+    co_await pedido;
+    if (!archived) co_return std::nullopt;
+    co_return marcaDelServidor ? *marcaDelServidor : clock_.now();
+}
+
+QCoro::Task<void> ServidorFalso::markChatUnread(QString chatId) {
+    auto pedido = pedirDeLista("markChatUnread", chatId, Json::object());
+    co_await pedido;
+}
+
+QCoro::Task<void> ServidorFalso::hideChat(QString chatId) {
+    auto pedido = pedirDeLista("hideChat", chatId, Json::object());
+    co_await pedido;
+}
+
+QCoro::Task<void> ServidorFalso::deleteChat(QString chatId) {
+    auto pedido = pedirDeLista("deleteChat", chatId, Json::object());
+    co_await pedido;
+}
+
+namespace {
+Json idsComoJson(const QStringList& ids) {
+    Json lista = Json::array();
+    for (const auto& id : ids) lista.push_back(id.toStdString());
+    return lista;
+}
+}  // namespace
+
+QCoro::Task<Json> ServidorFalso::createChatFilter(QString name, QStringList memberIds) {
+    Json filtro{{"name", name.toStdString()}, {"memberIds", idsComoJson(memberIds)}};
+    auto pedido = pedirDeLista("createChatFilter", QString(), filtro);
+    co_await pedido;
+    filtro["id"] = "f" + std::to_string(cuantas("createChatFilter"));
+    co_return filtro;
+}
+
+QCoro::Task<Json> ServidorFalso::updateChatFilter(QString filterId, QString name, QStringList memberIds) {
+    Json filtro{{"name", name.toStdString()}, {"memberIds", idsComoJson(memberIds)}};
+    auto pedido = pedirDeLista("updateChatFilter", filterId, filtro);
+    co_await pedido;
+    filtro["id"] = filterId.toStdString();
+    co_return filtro;
+}
+
+QCoro::Task<void> ServidorFalso::deleteChatFilter(QString filterId) {
+    auto pedido = pedirDeLista("deleteChatFilter", filterId, Json::object());
+    co_await pedido;
+    if (filtrosQueFallan.count(filterId)) throw ApiException(500, QStringLiteral("fallo 500"));
+}
+
+QCoro::Task<void> ServidorFalso::saveChatFilterOrder(QStringList orden) {
+    auto pedido = pedirDeLista("saveChatFilterOrder", QString(), Json{{"orden", idsComoJson(orden)}});
+    co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::patchChat(QString chatId, Json fields) {
+    auto pedido = pedirDeLista("patchChat", chatId, fields);
+    co_await pedido;
+    if (chatRespondido) co_return *chatRespondido;
+    fields["id"] = chatId.toStdString();
+    co_return fields;
+}
+
+QCoro::Task<void> ServidorFalso::permitirAsistentes(QString chatId, bool permitidos) {
+    auto pedido = pedirDeLista("permitirAsistentes", chatId, Json{{"permitidos", permitidos}});
+    co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::addMember(QString chatId, QString userId) {
+    auto pedido = pedirDeLista("addMember", chatId, Json{{"userId", userId.toStdString()}});
+    co_await pedido;
+    if (chatRespondido) co_return *chatRespondido;
+    co_return Json{{"id", chatId.toStdString()}};
+}
+
+QCoro::Task<Json> ServidorFalso::setMemberAdmin(QString chatId, QString userId, bool isAdmin) {
+    auto pedido = pedirDeLista("setMemberAdmin", chatId, Json{{"userId", userId.toStdString()}, {"isAdmin", isAdmin}});
+    co_await pedido;
+    if (chatRespondido) co_return *chatRespondido;
+    co_return Json{{"id", chatId.toStdString()}};
+}
+
+QCoro::Task<void> ServidorFalso::removeMember(QString chatId, QString userId) {
+    auto pedido = pedirDeLista("removeMember", chatId, Json{{"userId", userId.toStdString()}});
+    co_await pedido;
+}
+
+QCoro::Task<Json> ServidorFalso::patchMe(std::optional<QString> name, std::optional<QString> phone,
+                                         std::optional<QString> avatarUrl) {
+    Json body = Json::object();
+    if (name) body["name"] = name->toStdString();
+    if (phone) body["phone"] = phone->toStdString();
+    if (avatarUrl) body["avatarUrl"] = avatarUrl->isEmpty() ? Json() : Json(avatarUrl->toStdString());
+    auto pedido = pedirDeLista("patchMe", QString(), body);
+    co_await pedido;
+    auto copia = usuarioRespondido;
+    co_return copia;
+}
+
+QCoro::Task<void> ServidorFalso::deleteAccount() {
+    auto pedido = pedirDeLista("deleteAccount", QString(), Json::object());
+    co_await pedido;
+}
+
+QCoro::Task<void> ServidorFalso::blockUser(QString userId) {
+    auto pedido = pedirDeLista("blockUser", userId, Json::object());
+    co_await pedido;
+}
+
+QCoro::Task<void> ServidorFalso::unblockUser(QString userId) {
+    auto pedido = pedirDeLista("unblockUser", userId, Json::object());
+    co_await pedido;
+}
+
+QCoro::Task<JsonList> ServidorFalso::searchUsers(QString query) {
+    auto pedido = pedirDeLista("searchUsers", QString(), Json{{"q", query.toStdString()}});
+    co_await pedido;
+    auto copia = usuariosBuscados;
+    co_return copia;
+}
+
+QCoro::Task<Json> ServidorFalso::createSoloLink(QString label, QString chatName) {
+    auto pedido = pedirDeLista("createSoloLink", QString(),
+                               Json{{"label", label.toStdString()}, {"chatName", chatName.toStdString()}});
+    co_await pedido;
+    co_return Json{{"id", "lnk" + std::to_string(cuantas("createSoloLink"))}, {"label", label.toStdString()}};
+}
+
+QCoro::Task<Json> ServidorFalso::misEnlaces() {
+    auto pedido = pedirDeLista("misEnlaces", QString(), Json::object());
+    co_await pedido;
+    auto copia = misEnlacesRespondidos;
+    co_return copia;
+}
+
+QCoro::Task<Json> ServidorFalso::createChatLink(QString chatId, QString label) {
+    auto pedido = pedirDeLista("createChatLink", chatId, Json{{"label", label.toStdString()}});
+    co_await pedido;
+    co_return Json{{"id", "lnk" + std::to_string(cuantas("createChatLink"))}, {"label", label.toStdString()}};
+}
+
+QCoro::Task<void> ServidorFalso::revokeChatLink(QString chatId, QString linkId) {
+    auto pedido = pedirDeLista("revokeChatLink", chatId, Json{{"linkId", linkId.toStdString()}});
+    co_await pedido;
+}
+
+QCoro::Task<void> ServidorFalso::revocarEnlace(QString linkId) {
+    auto pedido = pedirDeLista("revocarEnlace", linkId, Json::object());
+    co_await pedido;
+}
+
+QCoro::Task<void> ServidorFalso::reasignarEnlace(QString linkId, QString chatId) {
+    auto pedido = pedirDeLista("reasignarEnlace", linkId, Json{{"chatId", chatId.toStdString()}});
+    co_await pedido;
+}
+
+QCoro::Task<QString> ServidorFalso::rotarEnlace(QString linkId) {
+    auto pedido = pedirDeLista("rotarEnlace", linkId, Json::object());
+    co_await pedido;
+    co_return QStringLiteral("cred-") + linkId;
+}
+
+QCoro::Task<void> ServidorFalso::cancelarAcceso(QString claimId) {
+    auto pedido = pedirDeLista("cancelarAcceso", claimId, Json::object());
+    co_await pedido;
+}
+
+QCoro::Task<JsonList> ServidorFalso::fetchAgents() {
+    auto pedido = pedirDeLista("fetchAgents", QString(), Json::object());
+    co_await pedido;
+    auto copia = agentes;
+    co_return copia;
+}
+
+QCoro::Task<Json> ServidorFalso::fetchMessageReceipts(QString chatId, QString messageId) {
+    auto pedido = pedirDeLista("fetchMessageReceipts", chatId, Json{{"messageId", messageId.toStdString()}});
+    co_await pedido;
+    co_return Json{{"messageId", messageId.toStdString()}};
+}
+
+QCoro::Task<void> ServidorFalso::removeSticker(QString mediaUrl) {
+    auto pedido = pedirDeLista("removeSticker", QString(), Json{{"mediaUrl", mediaUrl.toStdString()}});
+    co_await pedido;
+}
+
 QCoro::Task<void> AlmacenFalso::init() { co_return; }
 
 QCoro::Task<JsonList> AlmacenFalso::loadChats() {

@@ -257,6 +257,62 @@ public:
     };
     std::vector<PedidoDePagina> paginasPedidas;
 
+    // ---- The chat list, group administration, profile and blocking ----
+    // Each is recorded (`anotar`, with the chat, filter or user id) and in `pedidosDeLista`
+    // ({"op", "id", "body"}), waits at `compuertaDeLista` when set, then fails as `fallar`
+    // says. pinChat and archiveChat answer `marcaDelServidor` when set, else the clock's now
+    // (nothing when clearing); the filters answer {"id": "f<n>", "name", "memberIds"}; the
+    // group calls answer `chatRespondido` when set, else {"id", and the fields sent};
+    // patchMe answers `usuarioRespondido`.
+    QCoro::Task<std::optional<int64_t>> pinChat(QString chatId, bool pinned) override;
+    QCoro::Task<std::optional<int64_t>> archiveChat(QString chatId, bool archived) override;
+    QCoro::Task<void> markChatUnread(QString chatId) override;
+    QCoro::Task<void> hideChat(QString chatId) override;
+    QCoro::Task<void> deleteChat(QString chatId) override;
+    QCoro::Task<Json> createChatFilter(QString name, QStringList memberIds) override;
+    QCoro::Task<Json> updateChatFilter(QString filterId, QString name, QStringList memberIds) override;
+    QCoro::Task<void> deleteChatFilter(QString filterId) override;
+    QCoro::Task<void> saveChatFilterOrder(QStringList orden) override;
+    QCoro::Task<Json> patchChat(QString chatId, Json fields) override;
+    QCoro::Task<void> permitirAsistentes(QString chatId, bool permitidos) override;
+    QCoro::Task<Json> addMember(QString chatId, QString userId) override;
+    QCoro::Task<Json> setMemberAdmin(QString chatId, QString userId, bool isAdmin) override;
+    QCoro::Task<void> removeMember(QString chatId, QString userId) override;
+    QCoro::Task<Json> patchMe(std::optional<QString> name, std::optional<QString> phone,
+                              std::optional<QString> avatarUrl) override;
+    QCoro::Task<void> deleteAccount() override;
+    QCoro::Task<void> blockUser(QString userId) override;
+    QCoro::Task<void> unblockUser(QString userId) override;
+    // searchUsers answers `usuariosBuscados`, misEnlaces `misEnlacesRespondidos`, the
+    // created links {"id": "lnk<n>", "label"}, rotarEnlace "cred-<id>", fetchAgents
+    // `agentes`, fetchMessageReceipts {"messageId"}.
+    QCoro::Task<JsonList> searchUsers(QString query) override;
+    QCoro::Task<Json> createSoloLink(QString label, QString chatName) override;
+    QCoro::Task<Json> misEnlaces() override;
+    QCoro::Task<Json> createChatLink(QString chatId, QString label) override;
+    QCoro::Task<void> revokeChatLink(QString chatId, QString linkId) override;
+    QCoro::Task<void> revocarEnlace(QString linkId) override;
+    QCoro::Task<void> reasignarEnlace(QString linkId, QString chatId) override;
+    QCoro::Task<QString> rotarEnlace(QString linkId) override;
+    QCoro::Task<void> cancelarAcceso(QString claimId) override;
+    QCoro::Task<JsonList> fetchAgents() override;
+    QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId) override;
+    QCoro::Task<void> removeSticker(QString mediaUrl) override;
+    JsonList usuariosBuscados;
+    Json misEnlacesRespondidos = Json::object();
+    JsonList agentes;
+    // The common road of the calls above.
+    QCoro::Task<void> pedirDeLista(std::string op, QString id, Json body);
+    JsonList pedidosDeLista;
+    Compuerta* compuertaDeLista = nullptr;
+    std::optional<int64_t> marcaDelServidor;
+    std::optional<Json> chatRespondido;
+    Json usuarioRespondido = Json::object();
+    // The filter ids whose deletion fails with 500.
+    std::set<QString> filtrosQueFallan;
+    // The calls of the block above that fail with an error that is no ApiException.
+    std::set<std::string> fallarSinApi;
+
 private:
     void anotar(const std::string& op, QString chatId = {}, std::optional<int64_t> after = std::nullopt);
     void quizasFallar(const std::string& op) const;

@@ -91,7 +91,8 @@ TEST_F(ControladorTest, GroupWithAnUnknownMemberNameIsCreatedWithoutIt) {
     servidor->contactos = {Json{{"id", "u1"}, {"name", "Uno"}}};
     runTask(c->loadFromBackend());
     servidor->creado = {{"id", "nuevo"}, {"name", "Equipo"}, {"isGroup", true}};
-    const auto r = runTask(c->createGroup("Equipo", {"Uno", "Nadie"}, "Renata"));
+    const auto r =
+        runTask(c->createGroup("Equipo", {Json{{"id", "u1"}, {"name", "Uno"}}, Json{{"name", "Nadie"}}}, "Renata"));
     EXPECT_EQ(r, std::nullopt);
     EXPECT_EQ(servidor->miembrosCreados, QStringList{"u1"});
     EXPECT_EQ(c->activeChatId(), "nuevo");
@@ -110,7 +111,8 @@ TEST_F(ControladorTest, GroupCreationFailureGivesTheServerMessageOrTheOwnText) {
 
 TEST_F(ControladorTest, DemoGroupGetsItsOpeningLine) {
     crear(false, JsonList{});
-    EXPECT_EQ(runTask(c->createGroup("Equipo", {"Ana", "Beto"}, "Renata")), std::nullopt);
+    EXPECT_EQ(runTask(c->createGroup("Equipo", {Json{{"name", "Ana"}}, Json{{"name", "Beto"}}}, "Renata")),
+              std::nullopt);
     ASSERT_EQ(c->chats().size(), 1u);
     EXPECT_EQ(c->mensajesDe(QString::fromStdString(c->chats()[0]["id"].get<std::string>()))->en(0)["text"],
               "Renata creó este espacio de trabajo e invitó a: Ana, Beto.");

@@ -228,4 +228,99 @@ QCoro::Task<Json> AccesoPorRest::cargarHistorial(QString taskId, std::optional<i
     co_return Json{{"entradas", std::move(entradas)}, {"hayMas", pagina.hayMas}};
 }
 
+// ---- The chat list, group administration, profile and blocking ----
+
+QCoro::Task<std::optional<int64_t>> AccesoPorRest::pinChat(QString chatId, bool pinned) {
+    co_return co_await repository_.pinChat(chatId, pinned);
+}
+
+QCoro::Task<std::optional<int64_t>> AccesoPorRest::archiveChat(QString chatId, bool archived) {
+    co_return co_await repository_.archiveChat(chatId, archived);
+}
+
+QCoro::Task<void> AccesoPorRest::markChatUnread(QString chatId) { co_await repository_.markChatUnread(chatId); }
+
+QCoro::Task<void> AccesoPorRest::hideChat(QString chatId) { co_await repository_.hideChat(chatId); }
+
+QCoro::Task<void> AccesoPorRest::deleteChat(QString chatId) { co_await repository_.deleteChat(chatId); }
+
+QCoro::Task<Json> AccesoPorRest::createChatFilter(QString name, QStringList memberIds) {
+    co_return co_await repository_.createChatFilter(name, memberIds);
+}
+
+QCoro::Task<Json> AccesoPorRest::updateChatFilter(QString filterId, QString name, QStringList memberIds) {
+    co_return co_await repository_.updateChatFilter(filterId, name, memberIds);
+}
+
+QCoro::Task<void> AccesoPorRest::deleteChatFilter(QString filterId) { co_await repository_.deleteChatFilter(filterId); }
+
+QCoro::Task<void> AccesoPorRest::saveChatFilterOrder(QStringList orden) {
+    co_await repository_.saveChatFilterOrder(orden);
+}
+
+QCoro::Task<Json> AccesoPorRest::patchChat(QString chatId, Json fields) {
+    co_return co_await repository_.patchChat(chatId, std::move(fields));
+}
+
+QCoro::Task<void> AccesoPorRest::permitirAsistentes(QString chatId, bool permitidos) {
+    co_await repository_.permitirAsistentes(chatId, permitidos);
+}
+
+QCoro::Task<Json> AccesoPorRest::addMember(QString chatId, QString userId) {
+    co_return co_await repository_.addMember(chatId, userId);
+}
+
+QCoro::Task<Json> AccesoPorRest::setMemberAdmin(QString chatId, QString userId, bool isAdmin) {
+    co_return co_await repository_.setMemberAdmin(chatId, userId, isAdmin);
+}
+
+QCoro::Task<void> AccesoPorRest::removeMember(QString chatId, QString userId) {
+    co_await repository_.removeMember(chatId, userId);
+}
+
+QCoro::Task<Json> AccesoPorRest::patchMe(std::optional<QString> name, std::optional<QString> phone,
+                                         std::optional<QString> avatarUrl) {
+    co_return co_await repository_.patchMe(name, phone, avatarUrl);
+}
+
+QCoro::Task<void> AccesoPorRest::deleteAccount() { co_await repository_.deleteAccount(); }
+
+QCoro::Task<void> AccesoPorRest::blockUser(QString userId) { co_await repository_.blockUser(userId); }
+
+QCoro::Task<void> AccesoPorRest::unblockUser(QString userId) { co_await repository_.unblockUser(userId); }
+
+QCoro::Task<JsonList> AccesoPorRest::searchUsers(QString query) { co_return co_await repository_.searchUsers(query); }
+
+QCoro::Task<Json> AccesoPorRest::createSoloLink(QString label, QString chatName) {
+    co_return co_await repository_.createSoloLink(label, chatName);
+}
+
+QCoro::Task<Json> AccesoPorRest::misEnlaces() { co_return co_await repository_.misEnlaces(); }
+
+QCoro::Task<Json> AccesoPorRest::createChatLink(QString chatId, QString label) {
+    co_return co_await repository_.createChatLink(chatId, label);
+}
+
+QCoro::Task<void> AccesoPorRest::revokeChatLink(QString chatId, QString linkId) {
+    co_await repository_.revokeChatLink(chatId, linkId);
+}
+
+QCoro::Task<void> AccesoPorRest::revocarEnlace(QString linkId) { co_await repository_.revocarEnlace(linkId); }
+
+QCoro::Task<void> AccesoPorRest::reasignarEnlace(QString linkId, QString chatId) {
+    co_await repository_.reasignarEnlace(linkId, chatId);
+}
+
+QCoro::Task<QString> AccesoPorRest::rotarEnlace(QString linkId) { co_return co_await repository_.rotarEnlace(linkId); }
+
+QCoro::Task<void> AccesoPorRest::cancelarAcceso(QString claimId) { co_await repository_.cancelarAcceso(claimId); }
+
+QCoro::Task<JsonList> AccesoPorRest::fetchAgents() { co_return co_await repository_.fetchAgents(); }
+
+QCoro::Task<Json> AccesoPorRest::fetchMessageReceipts(QString chatId, QString messageId) {
+    co_return co_await repository_.fetchMessageReceipts(chatId, messageId);
+}
+
+QCoro::Task<void> AccesoPorRest::removeSticker(QString mediaUrl) { co_await repository_.removeSticker(mediaUrl); }
+
 }  // namespace tolvan

@@ -161,6 +161,45 @@ public:
     virtual QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) = 0;
     virtual QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) = 0;
     virtual QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) = 0;
+
+    // ---- The chat list, group administration, profile and blocking ----
+    // Per-user chat flags: the server's pinnedAt / archivedAt, or nothing when it cleared it.
+    virtual QCoro::Task<std::optional<int64_t>> pinChat(QString chatId, bool pinned) = 0;
+    virtual QCoro::Task<std::optional<int64_t>> archiveChat(QString chatId, bool archived) = 0;
+    virtual QCoro::Task<void> markChatUnread(QString chatId) = 0;
+    virtual QCoro::Task<void> hideChat(QString chatId) = 0;
+    virtual QCoro::Task<void> deleteChat(QString chatId) = 0;
+    // Own chat filters: the filter map as the server keeps it; the order of the filter bar.
+    virtual QCoro::Task<Json> createChatFilter(QString name, QStringList memberIds) = 0;
+    virtual QCoro::Task<Json> updateChatFilter(QString filterId, QString name, QStringList memberIds) = 0;
+    virtual QCoro::Task<void> deleteChatFilter(QString filterId) = 0;
+    virtual QCoro::Task<void> saveChatFilterOrder(QStringList orden) = 0;
+    // A group's settings and members; each answers the chat as the server now holds it.
+    virtual QCoro::Task<Json> patchChat(QString chatId, Json fields) = 0;
+    virtual QCoro::Task<void> permitirAsistentes(QString chatId, bool permitidos) = 0;
+    virtual QCoro::Task<Json> addMember(QString chatId, QString userId) = 0;
+    virtual QCoro::Task<Json> setMemberAdmin(QString chatId, QString userId, bool isAdmin) = 0;
+    virtual QCoro::Task<void> removeMember(QString chatId, QString userId) = 0;
+    // The profile ("user" of the reply), the account, and blocking other users.
+    virtual QCoro::Task<Json> patchMe(std::optional<QString> name, std::optional<QString> phone,
+                                      std::optional<QString> avatarUrl) = 0;
+    virtual QCoro::Task<void> deleteAccount() = 0;
+    virtual QCoro::Task<void> blockUser(QString userId) = 0;
+    virtual QCoro::Task<void> unblockUser(QString userId) = 0;
+    virtual QCoro::Task<JsonList> searchUsers(QString query) = 0;
+    // Access links (the maps as the server sends them), agents, receipts and stickers.
+    virtual QCoro::Task<Json> createSoloLink(QString label, QString chatName) = 0;
+    virtual QCoro::Task<Json> misEnlaces() = 0;
+    virtual QCoro::Task<Json> createChatLink(QString chatId, QString label) = 0;
+    virtual QCoro::Task<void> revokeChatLink(QString chatId, QString linkId) = 0;
+    virtual QCoro::Task<void> revocarEnlace(QString linkId) = 0;
+    virtual QCoro::Task<void> reasignarEnlace(QString linkId, QString chatId) = 0;
+    // The new credential.
+    virtual QCoro::Task<QString> rotarEnlace(QString linkId) = 0;
+    virtual QCoro::Task<void> cancelarAcceso(QString claimId) = 0;
+    virtual QCoro::Task<JsonList> fetchAgents() = 0;
+    virtual QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId) = 0;
+    virtual QCoro::Task<void> removeSticker(QString mediaUrl) = 0;
 };
 
 // The calls over the REST repository. The repository must outlive this object.
@@ -233,6 +272,39 @@ public:
     QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
     QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
     QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
+
+    // ---- The chat list, group administration, profile and blocking ----
+    QCoro::Task<std::optional<int64_t>> pinChat(QString chatId, bool pinned) override;
+    QCoro::Task<std::optional<int64_t>> archiveChat(QString chatId, bool archived) override;
+    QCoro::Task<void> markChatUnread(QString chatId) override;
+    QCoro::Task<void> hideChat(QString chatId) override;
+    QCoro::Task<void> deleteChat(QString chatId) override;
+    QCoro::Task<Json> createChatFilter(QString name, QStringList memberIds) override;
+    QCoro::Task<Json> updateChatFilter(QString filterId, QString name, QStringList memberIds) override;
+    QCoro::Task<void> deleteChatFilter(QString filterId) override;
+    QCoro::Task<void> saveChatFilterOrder(QStringList orden) override;
+    QCoro::Task<Json> patchChat(QString chatId, Json fields) override;
+    QCoro::Task<void> permitirAsistentes(QString chatId, bool permitidos) override;
+    QCoro::Task<Json> addMember(QString chatId, QString userId) override;
+    QCoro::Task<Json> setMemberAdmin(QString chatId, QString userId, bool isAdmin) override;
+    QCoro::Task<void> removeMember(QString chatId, QString userId) override;
+    QCoro::Task<Json> patchMe(std::optional<QString> name, std::optional<QString> phone,
+                              std::optional<QString> avatarUrl) override;
+    QCoro::Task<void> deleteAccount() override;
+    QCoro::Task<void> blockUser(QString userId) override;
+    QCoro::Task<void> unblockUser(QString userId) override;
+    QCoro::Task<JsonList> searchUsers(QString query) override;
+    QCoro::Task<Json> createSoloLink(QString label, QString chatName) override;
+    QCoro::Task<Json> misEnlaces() override;
+    QCoro::Task<Json> createChatLink(QString chatId, QString label) override;
+    QCoro::Task<void> revokeChatLink(QString chatId, QString linkId) override;
+    QCoro::Task<void> revocarEnlace(QString linkId) override;
+    QCoro::Task<void> reasignarEnlace(QString linkId, QString chatId) override;
+    QCoro::Task<QString> rotarEnlace(QString linkId) override;
+    QCoro::Task<void> cancelarAcceso(QString claimId) override;
+    QCoro::Task<JsonList> fetchAgents() override;
+    QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId) override;
+    QCoro::Task<void> removeSticker(QString mediaUrl) override;
 
 private:
     WorkspaceRepository& repository_;

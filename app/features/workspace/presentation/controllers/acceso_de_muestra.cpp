@@ -370,4 +370,156 @@ QCoro::Task<Json> AccesoDeMuestra::cargarHistorial(QString, std::optional<int64_
     co_return Json();
 }
 
+// ---- The chat list, group administration, profile and blocking ----
+
+QCoro::Task<std::optional<int64_t>> AccesoDeMuestra::pinChat(QString, bool) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<int64_t>> AccesoDeMuestra::archiveChat(QString, bool) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AccesoDeMuestra::markChatUnread(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::hideChat(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::deleteChat(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::createChatFilter(QString, QStringList) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::updateChatFilter(QString, QString, QStringList) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::deleteChatFilter(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::saveChatFilterOrder(QStringList) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::patchChat(QString, Json) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::permitirAsistentes(QString, bool) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::addMember(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::setMemberAdmin(QString, QString, bool) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::removeMember(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<Json> AccesoDeMuestra::patchMe(std::optional<QString>, std::optional<QString>, std::optional<QString>) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::deleteAccount() {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::blockUser(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::unblockUser(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<JsonList> AccesoDeMuestra::searchUsers(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return JsonList();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::createSoloLink(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::misEnlaces() {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::createChatLink(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::revokeChatLink(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::revocarEnlace(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<void> AccesoDeMuestra::reasignarEnlace(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<QString> AccesoDeMuestra::rotarEnlace(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return QString();
+}
+
+QCoro::Task<void> AccesoDeMuestra::cancelarAcceso(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
+QCoro::Task<JsonList> AccesoDeMuestra::fetchAgents() {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return JsonList();
+}
+
+QCoro::Task<Json> AccesoDeMuestra::fetchMessageReceipts(QString, QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return Json();
+}
+
+QCoro::Task<void> AccesoDeMuestra::removeSticker(QString) {
+    throw sinConexion("No hay conexión con el servidor");
+    co_return;
+}
+
 }  // namespace tolvan

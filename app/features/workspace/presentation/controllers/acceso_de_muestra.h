@@ -109,6 +109,39 @@ public:
     QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
     QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
     QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
+    // ---- The chat list, group administration, profile and blocking ----
+    // The demo keeps these changes in the controller and never asks these: they throw.
+    QCoro::Task<std::optional<int64_t>> pinChat(QString chatId, bool pinned) override;
+    QCoro::Task<std::optional<int64_t>> archiveChat(QString chatId, bool archived) override;
+    QCoro::Task<void> markChatUnread(QString chatId) override;
+    QCoro::Task<void> hideChat(QString chatId) override;
+    QCoro::Task<void> deleteChat(QString chatId) override;
+    QCoro::Task<Json> createChatFilter(QString name, QStringList memberIds) override;
+    QCoro::Task<Json> updateChatFilter(QString filterId, QString name, QStringList memberIds) override;
+    QCoro::Task<void> deleteChatFilter(QString filterId) override;
+    QCoro::Task<void> saveChatFilterOrder(QStringList orden) override;
+    QCoro::Task<Json> patchChat(QString chatId, Json fields) override;
+    QCoro::Task<void> permitirAsistentes(QString chatId, bool permitidos) override;
+    QCoro::Task<Json> addMember(QString chatId, QString userId) override;
+    QCoro::Task<Json> setMemberAdmin(QString chatId, QString userId, bool isAdmin) override;
+    QCoro::Task<void> removeMember(QString chatId, QString userId) override;
+    QCoro::Task<Json> patchMe(std::optional<QString> name, std::optional<QString> phone,
+                              std::optional<QString> avatarUrl) override;
+    QCoro::Task<void> deleteAccount() override;
+    QCoro::Task<void> blockUser(QString userId) override;
+    QCoro::Task<void> unblockUser(QString userId) override;
+    QCoro::Task<JsonList> searchUsers(QString query) override;
+    QCoro::Task<Json> createSoloLink(QString label, QString chatName) override;
+    QCoro::Task<Json> misEnlaces() override;
+    QCoro::Task<Json> createChatLink(QString chatId, QString label) override;
+    QCoro::Task<void> revokeChatLink(QString chatId, QString linkId) override;
+    QCoro::Task<void> revocarEnlace(QString linkId) override;
+    QCoro::Task<void> reasignarEnlace(QString linkId, QString chatId) override;
+    QCoro::Task<QString> rotarEnlace(QString linkId) override;
+    QCoro::Task<void> cancelarAcceso(QString claimId) override;
+    QCoro::Task<JsonList> fetchAgents() override;
+    QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId) override;
+    QCoro::Task<void> removeSticker(QString mediaUrl) override;
 
 private:
     // The held chat with that id, or nullptr.

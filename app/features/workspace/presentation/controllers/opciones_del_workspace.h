@@ -55,6 +55,8 @@ struct OpcionesDelWorkspace {
     VelocidadDeAudio* velocidadDeAudio = nullptr;
     // Makes a sticker from a picture; without it no sticker can be made.
     FabricaDeStickers fabricaDeStickers;
+    // [lista] Asks the user for a picture (photos, wallpapers); without it none is picked.
+    std::shared_ptr<class ElegidorDeImagenes> elegidorDeImagenes;
 };
 
 }  // namespace tolvan

@@ -61,6 +61,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
     _iniciarEnvios();
     _tomarOpcionesDeVoz(opciones);
     _iniciarVoz();
+    elegidorDeImagenes_ = std::move(opciones.elegidorDeImagenes);
     // The demo access answers at once, so its workspace is held when the constructor ends.
     if (!conducta_.sincroniza) auto inicio = _tomarWorkspaceDelAcceso();
 }

@@ -25,6 +25,10 @@
 //   workspace_controller_ediciones.cpp  task edits and their sync
 //   workspace_controller_tablero.cpp    board moves, labels, column order, a group's board
 //   workspace_controller_columnas.cpp   per-state columns, work log, lending tasks
+//   workspace_controller_lista.cpp      whole chats of the list, own filters, wallpapers
+//   workspace_controller_grupos.cpp     the active work group: rights, settings, members
+//   workspace_controller_perfil.cpp     own profile, contacts, availability, blocking
+//   workspace_controller_enlaces.cpp    access links and the lookups of sheets and views
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
 // LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, the send road's under send/, and
 // the voice notes, NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there;
@@ -57,6 +61,10 @@
 #include "features/workspace/presentation/controllers/operaciones_de_edicion.h"
 #include "features/workspace/presentation/controllers/operaciones_de_respuestas.h"
 #include "features/workspace/presentation/controllers/operaciones_de_fijados.h"
+#include "features/workspace/presentation/controllers/operaciones_de_lista.h"
+#include "features/workspace/presentation/controllers/operaciones_de_grupos.h"
+#include "features/workspace/presentation/controllers/operaciones_de_perfil.h"
+#include "features/workspace/presentation/controllers/operaciones_de_enlaces.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
@@ -126,7 +134,11 @@ class WorkspaceController : public QObject,
                             public OperacionesDeCreacionDeTareas,
                             public OperacionesDeEdicionDeTareas,
                             public OperacionesDeTablero,
-                            public OperacionesDeColumnasYTrabajo {
+                            public OperacionesDeColumnasYTrabajo,
+                            public OperacionesDeLista,
+                            public OperacionesDeGrupos,
+                            public OperacionesDePerfil,
+                            public OperacionesDeEnlaces {
     Q_OBJECT
     // The signals below carry message maps; moc's output needs the whole JSON type.
     Q_MOC_INCLUDE(<nlohmann / json.hpp>)
@@ -292,7 +304,9 @@ public:
     static bool esDestacado(const Json& message);
     QCoro::Task<void> cargarBloqueados();
     // Nothing on success, else a Spanish text for a toast.
-    QCoro::Task<std::optional<QString>> createGroup(QString nombre, QStringList miembros, QString creador);
+    // The group with the chosen contacts (maps with "id" and "name"; those without an id are
+    // named in the demo only).
+    QCoro::Task<std::optional<QString>> createGroup(QString nombre, JsonList contactos, QString creador);
     QCoro::Task<void> muteChat(QString chatId, bool muted);
     bool chatSilenciado(const QString& chatId) const;
     static int openTasksIn(const Json& chat);
@@ -491,6 +505,10 @@ private:
     friend class OperacionesDeEdicion;
     friend class OperacionesDeRespuestas;
     friend class OperacionesDeFijados;
+    friend class OperacionesDeLista;
+    friend class OperacionesDeGrupos;
+    friend class OperacionesDePerfil;
+    friend class OperacionesDeEnlaces;
     friend class test::PorDentro;
 
     // Inner steps: the controller's own files use them, and tests and benchmarks reach them
@@ -555,6 +573,10 @@ private:
     class EnlaceDeTablero;
     class EnlaceDeEdiciones;
     class EnlaceDeCreacion;
+    class EnlaceDeLista;
+    class EnlaceDeGrupos;
+    class EnlaceDePerfil;
+    class EnlaceDeAccesos;
     struct BorrarEnlace {
         void operator()(EnlaceDeEnvios* enlace) const;
         void operator()(EnlaceDeVoz* enlace) const;
@@ -566,6 +588,10 @@ private:
         void operator()(EnlaceDeTablero* enlace) const;
         void operator()(EnlaceDeEdiciones* enlace) const;
         void operator()(EnlaceDeCreacion* enlace) const;
+        void operator()(EnlaceDeLista* enlace) const;
+        void operator()(EnlaceDeGrupos* enlace) const;
+        void operator()(EnlaceDePerfil* enlace) const;
+        void operator()(EnlaceDeAccesos* enlace) const;
     };
 
     void _reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message);
@@ -580,6 +606,10 @@ private:
     EnlaceDeTablero& _tablero() const;
     EnlaceDeEdiciones& _ediciones() const;
     EnlaceDeCreacion& _creacion() const;
+    EnlaceDeLista& _lista() const;
+    EnlaceDeGrupos& _grupos() const;
+    EnlaceDePerfil& _perfil() const;
+    EnlaceDeAccesos& _accesos() const;
 
     // ---- The send road: private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
@@ -782,6 +812,12 @@ private:
     mutable std::unique_ptr<EnlaceDeTablero, BorrarEnlace> tablero_;
     mutable std::unique_ptr<EnlaceDeEdiciones, BorrarEnlace> ediciones_;
     mutable std::unique_ptr<EnlaceDeCreacion, BorrarEnlace> creacion_;
+    // Asks the user for pictures (nullptr: none is ever picked); before the links that use it.
+    std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes_;
+    mutable std::unique_ptr<EnlaceDeLista, BorrarEnlace> lista_;
+    mutable std::unique_ptr<EnlaceDeGrupos, BorrarEnlace> grupos_;
+    mutable std::unique_ptr<EnlaceDePerfil, BorrarEnlace> perfil_;
+    mutable std::unique_ptr<EnlaceDeAccesos, BorrarEnlace> accesos_;
 };
 
 // Removes the keys only this device may set (local file paths, in-memory bytes, upload

@@ -3,7 +3,9 @@
 // companions may ask of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
+#include "features/workspace/presentation/controllers/lista/derechos_en_el_grupo.h"
 #include "features/workspace/presentation/controllers/mensajes/apertura_de_chat_directo.h"
 #include "features/workspace/presentation/controllers/mensajes/busqueda_en_el_chat.h"
 #include "features/workspace/presentation/controllers/mensajes/fijados_y_destacados.h"
@@ -116,7 +118,13 @@ const WorkspaceController& OperacionesDeFijados::controlador() const {
 bool OperacionesDeFijados::sePuedeFijar(const Json& message) { return FijadosYDestacados::sePuedeFijar(message); }
 
 bool OperacionesDeFijados::puedoFijarMensajes(const Json& chat) const {
-    return FijadosYDestacados::puedoFijarMensajes(chat, controlador().myUserId_);
+    const auto& c = controlador();
+    // With a server a group's rights wait for the own id: until it is known only a group
+    // open to everyone lets me pin.
+    if (!c.myUserId_ && c.conducta_.cambiaEnElServidor && esVerdadero(chat, "isGroup") &&
+        !esVerdadero(chat, "isBroadcast"))
+        return puedeAdministrar(chat, QuienSoy{std::nullopt, true});
+    return FijadosYDestacados::puedoFijarMensajes(chat, c.myUserId_);
 }
 
 std::optional<MensajeFijado> OperacionesDeFijados::mensajeFijadoDe(const QString& chatId) const {

@@ -229,8 +229,16 @@ QCoro::Task<void> WorkspaceController::cargarBloqueados() {
 
 // ---- Groups and mute ----
 
-QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nombre, QStringList miembros,
+QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nombre, JsonList contactos,
                                                                      QString creador) {
+    // The chosen contacts themselves, not their names: two people may share a name.
+    QStringList miembros;
+    QStringList ids;
+    for (const auto& contacto : contactos) {
+        miembros << textoDe(contacto, "name").value_or(QString());
+        const QString id = textoDe(contacto, "id").value_or(QString());
+        if (!id.isEmpty() && !ids.contains(id)) ids << id;
+    }
     // Without synchronisation the held list is the workspace: the group goes straight in.
     if (!conducta_.sincroniza) {
         const QString id = QString::number(clock_.now());
@@ -256,17 +264,6 @@ QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nom
         if (pantalla_) pantalla_->chatCreado();
         notifyListeners();
         co_return std::nullopt;
-    }
-    QStringList ids;
-    for (const auto& nombreMiembro : miembros) {
-        for (const auto& contacto : _contacts) {
-            const Json* n = campo(contacto, "name");
-            if (!n || !n->is_string() || QString::fromStdString(n->get<std::string>()) != nombreMiembro) continue;
-            const Json* id = campo(contacto, "id");
-            if (id && id->is_string() && !id->get_ref<const std::string&>().empty())
-                ids << QString::fromStdString(id->get<std::string>());
-            break;
-        }
     }
     co_return co_await _createChatBackend(ids, nombre);
 }

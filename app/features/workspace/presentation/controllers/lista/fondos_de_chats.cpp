@@ -1,0 +1,61 @@
+#include "features/workspace/presentation/controllers/lista/fondos_de_chats.h"
+
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/lista/elegidor_de_imagenes.h"
+#include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace tolvan {
+
+std::optional<Json> FondosDeChats::fondoPara(const QString& chatId) const {
+    return tolvan::fondoPara(anfitrion_.fondos(), chatId);
+}
+
+QString FondosDeChats::tipo() const { return tipoDeFondo(anfitrion_.fondos()); }
+
+void FondosDeChats::poner(const QString& chatId, bool paraTodos, std::optional<Json> fondo) {
+    const QString clave = paraTodos ? QStringLiteral("*") : chatId;
+    std::map<QString, Json> fondos = anfitrion_.fondos();
+    std::vector<QString> descartados;
+    if (paraTodos) {
+        // The default replaces every per-chat choice.
+        for (const auto& [k, v] : fondos)
+            if (k != clave) descartados.push_back(k);
+        for (const auto& k : descartados) fondos.erase(k);
+    }
+    if (fondo)
+        fondos[clave] = *fondo;
+    else
+        fondos.erase(clave);
+    anfitrion_.ponerFondos(std::move(fondos));
+    anfitrion_.notificar();
+    anfitrion_.guardarFondo(clave, std::move(fondo));
+    for (const auto& k : descartados) anfitrion_.guardarFondo(k, std::nullopt);
+}
+
+QCoro::Task<std::optional<QString>> FondosDeChats::elegirImagen(QString chatId, bool paraTodos) {
+    auto servidor = anfitrion_.servidorParaCambios();
+    ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
+    if (!servidor || !elegidor) co_return std::nullopt;
+    const auto vida = anfitrion_.vida();
+    auto eleccion = elegidor->elegirImagen(ElegidorDeImagenes::Origen::galeria, 1440, std::nullopt, 85);
+    auto imagen = co_await eleccion;
+    if (!imagen || vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    QString url;
+    try {
+        auto subida = servidor->subirBytes(imagen->bytes, imagen->nombre, {}, nullptr);
+        url = co_await subida;
+    } catch (...) {
+        co_return textoDeFalloDelServidor(std::current_exception(), QStringLiteral("No se pudo subir el fondo"));
+    }
+    if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    // The wallpaper keeps the absolute address.
+    if (!url.startsWith(QLatin1String("http"))) url = anfitrion_.baseDelServidor() + url;
+    poner(chatId, paraTodos, Json{{"type", "image"}, {"value", url.toStdString()}});
+    co_return std::nullopt;
+}
+
+}  // namespace tolvan

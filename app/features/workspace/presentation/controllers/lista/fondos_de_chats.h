@@ -1,0 +1,53 @@
+#pragma once
+
+// Chat wallpapers: one per chat, and a default for every chat under "*" that replaces all
+// per-chat choices when it is set. Kept in memory and in the local store.
+
+#include "core/json.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tolvan {
+
+class AccesoAlServidor;
+class ElegidorDeImagenes;
+
+class FondosDeChats {
+public:
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        virtual const std::map<QString, Json>& fondos() const = 0;
+        virtual void ponerFondos(std::map<QString, Json> fondos) = 0;
+        // Writes the key's entry to the local store without waiting (nothing clears it);
+        // failures are ignored.
+        virtual void guardarFondo(const QString& clave, std::optional<Json> fondo) = 0;
+        virtual void notificar() = 0;
+        // For pictures as wallpapers (server mode only).
+        virtual bool descartado() const = 0;
+        virtual std::weak_ptr<int> vida() const = 0;
+        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
+        virtual ElegidorDeImagenes* elegidor() const = 0;
+        // The API server's base address, before a relative media path.
+        virtual QString baseDelServidor() const = 0;
+    };
+
+    explicit FondosDeChats(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+
+    std::optional<Json> fondoPara(const QString& chatId) const;
+    QString tipo() const;
+    // Sets or (given nothing) removes the chat's wallpaper, or the default of all chats.
+    void poner(const QString& chatId, bool paraTodos, std::optional<Json> fondo);
+    // A picture of the gallery as the wallpaper: nothing, or the text of a toast.
+    QCoro::Task<std::optional<QString>> elegirImagen(QString chatId, bool paraTodos);
+
+private:
+    Anfitrion& anfitrion_;
+};
+
+}  // namespace tolvan

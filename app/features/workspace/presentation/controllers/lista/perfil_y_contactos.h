@@ -1,0 +1,75 @@
+#pragma once
+
+// The profile panel's changes (name, phone, photo removal, account deletion), the contact
+// list and the people search, and the own notes chat.
+
+#include "core/json.h"
+#include "features/workspace/presentation/controllers/lista/perfil_propio.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvan {
+
+class AccesoAlServidor;
+class ElegidorDeImagenes;
+using JsonList = std::vector<Json>;
+
+class PerfilYContactos {
+public:
+    class Anfitrion {
+    public:
+        virtual ~Anfitrion() = default;
+        virtual bool descartado() const = 0;
+        virtual std::weak_ptr<int> vida() const = 0;
+        // nullptr in the demo workspace.
+        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
+        virtual void notificar() = 0;
+        virtual PerfilPropio perfil() const = 0;
+        virtual void ponerPerfil(const PerfilPropio& perfil) = 0;
+        // Replaces the contacts and writes copies to the store without waiting.
+        virtual void ponerContactos(JsonList contactos) = 0;
+        // Puts the own notes chat in the list (replacing a held copy, whose loaded messages
+        // it keeps) and opens it.
+        virtual void abrirChatPropio(Json chat) = 0;
+        virtual void ponerUltimoError(const QString& texto) = 0;
+        // Asks the user for a picture; nullptr when none can be picked.
+        virtual ElegidorDeImagenes* elegidor() const = 0;
+    };
+
+    explicit PerfilYContactos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+
+    // Each answers nothing, or the text of a toast.
+    QCoro::Task<std::optional<QString>> guardarPerfil(std::optional<QString> nombre, std::optional<QString> telefono);
+    // A new photo from the camera or the gallery.
+    QCoro::Task<std::optional<QString>> subirFoto(bool desdeLaCamara);
+    QCoro::Task<std::optional<QString>> quitarFoto();
+    QCoro::Task<std::optional<QString>> eliminarCuenta();
+    // The server's user map changes the profile.
+    void aplicarUsuario(const Json& usuario);
+    QCoro::Task<void> refrescarContactos();
+    QCoro::Task<JsonList> buscarPersonas(QString consulta);
+    QCoro::Task<void> abrirChatPropio();
+
+    // True while a profile change is being saved (server mode).
+    bool ocupado() const { return ocupado_; }
+    const QString& info() const { return info_; }
+    void ponerInfo(const QString& info);
+    const QString& busquedaDeContactos() const { return busqueda_; }
+    void ponerBusquedaDeContactos(const QString& texto);
+
+private:
+    void ponerOcupado(bool ocupado);
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+
+    Anfitrion& anfitrion_;
+    bool ocupado_ = false;
+    QString info_;
+    QString busqueda_;
+};
+
+}  // namespace tolvan

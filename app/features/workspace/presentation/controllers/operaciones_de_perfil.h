@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/json.h"
+#include "features/workspace/domain/models/availability.h"
+
+#include <QColor>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+namespace tolvan {
+
+class WorkspaceController;
+using JsonList = std::vector<Json>;
+
+// The operations of WorkspaceController on the own profile, the contacts, availability and
+// blocking: a base of the controller and of nothing else. Each forwards to the companions
+// under lista/ (workspace_controller_perfil.cpp). The ones that can fail answer nothing, or
+// the text of a toast.
+class OperacionesDePerfil {
+public:
+    // The profile panel.
+    QCoro::Task<std::optional<QString>> updateProfileInfo(std::optional<QString> name = std::nullopt,
+                                                          std::optional<QString> phone = std::nullopt);
+    QCoro::Task<std::optional<QString>> pickAndUploadAvatar(bool desdeLaCamara);
+    QCoro::Task<std::optional<QString>> removeAvatar();
+    void _applyMeUpdate(const Json& usuario);
+    std::optional<QString> profileAvatarFullUrl() const;
+    const QString& profileInfo() const;
+    void setProfileInfo(const QString& info);
+    bool perfilOcupado() const;
+    QCoro::Task<std::optional<QString>> eliminarMiCuenta();
+    // Contacts, the people search and the own notes chat.
+    QCoro::Task<void> refreshContacts();
+    QCoro::Task<JsonList> searchUsers(QString query);
+    const QString& searchContactQuery() const;
+    void setSearchContactQuery(const QString& query);
+    QCoro::Task<void> openSelfChat();
+    // Availability; "available" for an online person who never chose.
+    bool _isOnline(const QString& userId) const;
+    std::optional<AvailabilityOption> availabilityOf(const std::optional<QString>& userId) const;
+    AvailabilityOption shownAvailability(const AvailabilityPerson& persona) const;
+    std::optional<AvailabilityOption> myAvailability() const;
+    std::optional<AvailabilityOption> availabilityForChat(const Json& chat) const;
+    static std::optional<QColor> _availabilityColor(const std::optional<AvailabilityOption>& opcion);
+    std::optional<QColor> myAvailabilityColor() const;
+    std::optional<QColor> availabilityColorOf(const std::optional<QString>& userId) const;
+    std::optional<QColor> availabilityColorForChat(const Json& chat) const;
+    // Blocking hides the person's messages and reactions; unblocking brings them back.
+    QCoro::Task<std::optional<QString>> bloquear(QString userId);
+    QCoro::Task<std::optional<QString>> desbloquear(QString userId);
+    void _ocultarMensajesDe(const QString& userId);
+    bool mensajeMeMenciona(const Json& message) const;
+
+protected:
+    OperacionesDePerfil() = default;
+    ~OperacionesDePerfil() = default;
+
+private:
+    WorkspaceController& controlador();
+    const WorkspaceController& controlador() const;
+};
+
+}  // namespace tolvan

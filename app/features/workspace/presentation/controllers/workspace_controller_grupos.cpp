@@ -1,0 +1,188 @@
+// The active work group: the operations forward to lista/administracion_de_grupos.h, and
+// EnlaceDeGrupos is what it may ask of the controller.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "core/lectura_de_mapas.h"
+#include "features/workspace/presentation/controllers/lista/administracion_de_grupos.h"
+#include "features/workspace/presentation/controllers/lista/derechos_en_el_grupo.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+class WorkspaceController::EnlaceDeGrupos final : public AdministracionDeGrupos::Anfitrion {
+    WorkspaceController& c_;
+
+public:
+    explicit EnlaceDeGrupos(WorkspaceController& c) : c_(c) {}
+
+    bool descartado() const override { return c_.disposed_; }
+    std::weak_ptr<int> vida() const override { return c_.vida_; }
+    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
+        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
+    }
+    std::optional<QString> miUserId() const override { return c_.myUserId_; }
+    void notificar() override { c_.notifyListeners(); }
+    QString idDelChatActivo() const override { return textoDe(c_.activeChat(), "id").value_or(QString()); }
+    std::optional<Json> grupo(const QString& chatId) const override {
+        const Json* chat = c_._chatPorId(chatId);
+        if (!chat) return std::nullopt;
+        return *chat;
+    }
+    bool cambiarGrupo(const QString& chatId, const std::function<void(Json&)>& cambio) override {
+        Json* chat = c_._chatPorId(chatId);
+        if (!chat) return false;
+        cambio(*chat);
+        return true;
+    }
+    void quitarGrupo(const QString& chatId) override { c_._removeChatLocally(chatId); }
+    QCoro::Task<void> recargarEnlaces() override { return c_.loadChatLinks(); }
+    ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
+
+    AdministracionDeGrupos grupos{*this};
+};
+
+WorkspaceController::EnlaceDeGrupos& WorkspaceController::_grupos() const {
+    if (!grupos_) grupos_.reset(new EnlaceDeGrupos(const_cast<WorkspaceController&>(*this)));
+    return *grupos_;
+}
+
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDeGrupos* enlace) const { delete enlace; }
+
+WorkspaceController& OperacionesDeGrupos::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDeGrupos::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
+}
+
+namespace {
+
+const Json& miembrosDe(const Json& chat) {
+    static const Json vacia = Json::array();
+    const Json* m = campo(chat, "members");
+    return m && m->is_array() ? *m : vacia;
+}
+
+}  // namespace
+
+// ---- Rights ----
+
+bool OperacionesDeGrupos::isActiveChatAdmin() const {
+    const auto& c = controlador();
+    return esAdministradorDe(c.activeChat(), {c.myUserId_, c.conducta_.cambiaEnElServidor});
+}
+
+bool OperacionesDeGrupos::canManageActiveChat() const {
+    const auto& c = controlador();
+    return puedeAdministrar(c.activeChat(), {c.myUserId_, c.conducta_.cambiaEnElServidor});
+}
+
+bool OperacionesDeGrupos::puedoEliminarGrupo() const {
+    const auto& c = controlador();
+    return puedeEliminarElGrupo(c.activeChat(), {c.myUserId_, c.conducta_.cambiaEnElServidor});
+}
+
+bool OperacionesDeGrupos::esMiembroProtegido(const Member& miembro) const {
+    return esMiembroProtegidoEn(controlador().activeChat(), miembro);
+}
+
+// ---- Changes ----
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::renameGroup(QString nombre) {
+    return controlador()._grupos().grupos.renombrar(std::move(nombre));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::setManagePolicy(bool soloAdmins) {
+    return controlador()._grupos().grupos.soloAdministradores(soloAdmins);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::setAgentesPermitidos(bool permitidos) {
+    return controlador()._grupos().grupos.permitirAsistentes(permitidos);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::addMember(QString userId, QString nombre) {
+    return controlador()._grupos().grupos.agregarMiembro(std::move(userId), std::move(nombre));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::removeMember(QString userId) {
+    return controlador()._grupos().grupos.quitarMiembro(std::move(userId));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::setMemberAdmin(QString userId, bool esAdmin) {
+    return controlador()._grupos().grupos.hacerAdministrador(std::move(userId), esAdmin);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::pickGroupAvatar(bool desdeLaCamara) {
+    return controlador()._grupos().grupos.elegirFoto(desdeLaCamara);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::pickGroupAvatarFile() {
+    return controlador()._grupos().grupos.elegirFotoDeArchivo();
+}
+
+QCoro::Task<void> OperacionesDeGrupos::removeGroupAvatar() { return controlador()._grupos().grupos.quitarFoto(); }
+
+QCoro::Task<bool> OperacionesDeGrupos::sacarAgenteDelGrupo(Json enlace) {
+    return controlador()._grupos().grupos.sacarAgente(std::move(enlace));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::leaveWorkspace() {
+    return controlador()._grupos().grupos.salir();
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::deleteWorkspace() {
+    return controlador()._grupos().grupos.eliminar();
+}
+
+void OperacionesDeGrupos::_applyChatUpdate(const Json& chat) {
+    controlador()._grupos().grupos.aplicarCambioDelChat(chat);
+}
+
+// ---- Readings ----
+
+JsonList OperacionesDeGrupos::activeMembers() const {
+    const Json& miembros = miembrosDe(controlador().activeChat());
+    return JsonList(miembros.begin(), miembros.end());
+}
+
+std::vector<Member> OperacionesDeGrupos::activeMembersTyped() const {
+    std::vector<Member> r;
+    for (const auto& m : miembrosDe(controlador().activeChat())) {
+        try {
+            r.push_back(Member::fromMap(m));
+        } catch (...) {}  // a member of the wrong shape is not shown
+    }
+    return r;
+}
+
+std::map<QString, QString> OperacionesDeGrupos::avataresDeMiembros(const QString& chatId) const {
+    const Json* chat = controlador()._chatPorId(chatId);
+    return chat ? fotosPorNombreDe(miembrosDe(*chat)) : std::map<QString, QString>{};
+}
+
+std::map<QString, QString> OperacionesDeGrupos::fotosPorNombre(const Json& miembros) {
+    return fotosPorNombreDe(miembros);
+}
+
+QStringList OperacionesDeGrupos::nombresDeMiembros(const QString& chatId) const {
+    const Json* chat = controlador()._chatPorId(chatId);
+    return chat ? nombresDe(miembrosDe(*chat)) : QStringList{};
+}
+
+JsonList OperacionesDeGrupos::gruposDelUsuario() const {
+    JsonList r;
+    for (const auto& chat : controlador().chats())
+        if (esVerdadero(chat, "isGroup")) r.push_back(chat);
+    return r;
+}
+
+JsonList OperacionesDeGrupos::visibleMilestones() const {
+    JsonList r;
+    const Json* tareas = campo(controlador().activeChat(), "milestones");
+    if (!tareas || !tareas->is_array()) return r;
+    for (const auto& t : *tareas)
+        if (t.is_object() && !esVerdadero(t, "closed")) r.push_back(t);
+    return r;
+}
+
+}  // namespace tolvan

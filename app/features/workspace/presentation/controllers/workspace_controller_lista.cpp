@@ -1,0 +1,198 @@
+// Whole chats of the chat list, the own chat filters and the wallpapers: the operations
+// forward to their companions under lista/, and EnlaceDeLista is what those companions may
+// ask of the controller.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "core/lectura_de_mapas.h"
+#include "core/net/api_config.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/presentation/controllers/lista/chats_de_la_lista.h"
+#include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"
+#include "features/workspace/presentation/controllers/lista/fondos_de_chats.h"
+#include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+class WorkspaceController::EnlaceDeLista final : public ChatsDeLaLista::Anfitrion,
+                                                 public FiltrosDeChats::Anfitrion,
+                                                 public FondosDeChats::Anfitrion {
+    WorkspaceController& c_;
+
+public:
+    explicit EnlaceDeLista(WorkspaceController& c) : c_(c) {}
+
+    // Shared.
+    bool descartado() const override { return c_.disposed_; }
+    std::weak_ptr<int> vida() const override { return c_.vida_; }
+    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
+        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
+    }
+    void notificar() override { c_.notifyListeners(); }
+
+    // ChatsDeLaLista.
+    int64_t ahora() const override { return c_.clock_.now(); }
+    std::optional<QString> miUserId() const override { return c_.myUserId_; }
+    const JsonList& chats() const override { return c_._chats.chats(); }
+    bool cambiarChat(const QString& chatId, const std::function<void(Json&)>& cambio) override {
+        Json* chat = c_._chatPorId(chatId);
+        if (!chat) return false;
+        cambio(*chat);
+        c_._persistChat(chatId);
+        return true;
+    }
+    void quitarChat(const QString& chatId) override {
+        auto& chats = c_._chats;
+        while (chats.quitar(chatId.toStdString())) {}
+        if (chatId == c_.activeChatId_) {
+            c_.seleccion.limpiar();
+            const Json* primero = chats.empty() ? nullptr : campo(chats.chats().front(), "id");
+            c_.activeChatId_ =
+                primero && primero->is_string() ? QString::fromStdString(primero->get<std::string>()) : QString();
+            c_.chatCerrado_ = true;
+        }
+        c_._olvidarEstadoDelChat(chatId);
+        const QString quitado = chatId;
+        c_._guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
+    }
+
+    // FiltrosDeChats.
+    int64_t ahoraEnMicrosegundos() const override { return c_.clock_.now() * 1000; }
+    const JsonList& filtros() const override { return c_.filtrosDeChats_; }
+    void ponerFiltros(JsonList filtros) override { c_.filtrosDeChats_ = std::move(filtros); }
+    void ponerOrdenDeLaBarra(QStringList orden) override { c_.ordenDeLaBarra_ = std::move(orden); }
+    QStringList clavesDeLaBarra() const override { return c_.clavesDeLaBarra(); }
+    const QString& filtroActivo() const override { return c_.chatFilter_; }
+    void ponerFiltroActivo(const QString& clave) override { c_.chatFilter_ = clave; }
+
+    // FondosDeChats.
+    const std::map<QString, Json>& fondos() const override { return c_.fondosPorChat_; }
+    void ponerFondos(std::map<QString, Json> fondos) override { c_.fondosPorChat_ = std::move(fondos); }
+    void guardarFondo(const QString& clave, std::optional<Json> fondo) override {
+        const QString k = clave;
+        c_._guardarSinEsperar([k, fondo](LocalStore& s) { return s.setWallpaper(k, fondo); });
+    }
+
+    ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
+    QString baseDelServidor() const override { return ApiConfig::apiBase(); }
+
+    // Built after the controller's reference, which they reach through this link.
+    ChatsDeLaLista chatsDeLaLista{*this};
+    FiltrosDeChats filtrosDeChats{*this};
+    FondosDeChats fondosDeChats{*this};
+};
+
+WorkspaceController::EnlaceDeLista& WorkspaceController::_lista() const {
+    if (!lista_) lista_.reset(new EnlaceDeLista(const_cast<WorkspaceController&>(*this)));
+    return *lista_;
+}
+
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDeLista* enlace) const { delete enlace; }
+
+WorkspaceController& OperacionesDeLista::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDeLista::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
+}
+
+// ---- Whole chats ----
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::fijarChat(QString chatId, bool fijar) {
+    return controlador()._lista().chatsDeLaLista.fijarChat(std::move(chatId), fijar);
+}
+
+int OperacionesDeLista::cantidadDeFijados() const { return controlador()._lista().chatsDeLaLista.cantidadDeFijados(); }
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::marcarNoLeido(QString chatId, bool noLeido) {
+    return controlador()._lista().chatsDeLaLista.marcarNoLeido(std::move(chatId), noLeido);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::archivarChat(QString chatId, bool archivar) {
+    return controlador()._lista().chatsDeLaLista.archivarChat(std::move(chatId), archivar);
+}
+
+JsonList OperacionesDeLista::chatsArchivados() const { return controlador()._lista().chatsDeLaLista.chatsArchivados(); }
+
+int OperacionesDeLista::cantidadDeArchivados() const {
+    return controlador()._lista().chatsDeLaLista.cantidadDeArchivados();
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::deleteChatFromList(QString chatId) {
+    return controlador()._lista().chatsDeLaLista.quitarDeLaLista(std::move(chatId));
+}
+
+void OperacionesDeLista::_removeChatLocally(const QString& chatId) {
+    controlador()._lista().chatsDeLaLista.quitarLocalmente(chatId);
+}
+
+QCoro::Task<void> OperacionesDeLista::setActiveChatMuted(bool muted) {
+    return controlador().muteChat(controlador().activeChatId_, muted);
+}
+
+int OperacionesDeLista::chatsSinLeerParaAvisar() const {
+    return controlador()._lista().chatsDeLaLista.chatsSinLeerParaAvisar();
+}
+
+// ---- Own filters and the filter bar ----
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::crearFiltroDeChats(QString nombre, QStringList miembros) {
+    return controlador()._lista().filtrosDeChats.crear(std::move(nombre), std::move(miembros));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::editarFiltroDeChats(QString id, QString nombre,
+                                                                            QStringList miembros) {
+    return controlador()._lista().filtrosDeChats.editar(std::move(id), std::move(nombre), std::move(miembros));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::borrarFiltroDeChats(QString id) {
+    return controlador()._lista().filtrosDeChats.borrar(std::move(id));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::guardarBarraDeFiltros(QStringList orden, QStringList borrar) {
+    return controlador()._lista().filtrosDeChats.guardarBarra(std::move(orden), std::move(borrar));
+}
+
+const JsonList& OperacionesDeLista::chatFilters() const { return controlador().filtrosDeChats_; }
+
+QString OperacionesDeLista::nombreDeFiltro(const QString& clave) const {
+    return tolvan::nombreDeFiltro(clave, controlador().filtrosDeChats_);
+}
+
+QString OperacionesDeLista::idDeContacto(const Json& contacto) { return tolvan::idDeContacto(contacto); }
+
+// ---- Wallpapers ----
+
+std::optional<Json> OperacionesDeLista::wallpaperFor(const QString& chatId) const {
+    return controlador()._lista().fondosDeChats.fondoPara(chatId);
+}
+
+std::optional<Json> OperacionesDeLista::activeWallpaper() const { return wallpaperFor(controlador().activeChatId_); }
+
+QString OperacionesDeLista::chatWallpaperType() const { return controlador()._lista().fondosDeChats.tipo(); }
+
+QCoro::Task<std::optional<QString>> OperacionesDeLista::pickWallpaperImage(QString chatId, bool paraTodos) {
+    return controlador()._lista().fondosDeChats.elegirImagen(std::move(chatId), paraTodos);
+}
+
+QCoro::Task<void> OperacionesDeLista::setChatWallpaper(QString chatId, bool paraTodos, std::optional<Json> fondo) {
+    controlador()._lista().fondosDeChats.poner(chatId, paraTodos, std::move(fondo));
+    co_return;
+}
+
+// ---- Typing labels and selection ----
+
+std::optional<QString> OperacionesDeLista::typingLabelFor(const QString& chatId) const {
+    const auto& porChat = controlador().escritura_.porChat();
+    const auto it = porChat.find(chatId);
+    if (it == porChat.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<QString> OperacionesDeLista::activeTypingLabel() const {
+    return typingLabelFor(controlador().activeChatId_);
+}
+
+bool OperacionesDeLista::selectionMode() const { return controlador().seleccion.activa(); }
+
+}  // namespace tolvan

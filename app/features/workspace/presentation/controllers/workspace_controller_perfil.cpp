@@ -1,0 +1,253 @@
+// The own profile, the contacts, availability and blocking: the operations forward to their
+// companions under lista/, and EnlaceDePerfil is what those companions may ask of the
+// controller.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "core/lectura_de_mapas.h"
+#include "core/net/api_config.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/presentation/controllers/lista/bloqueos.h"
+#include "features/workspace/presentation/controllers/lista/disponibilidad_visible.h"
+#include "features/workspace/presentation/controllers/lista/perfil_y_contactos.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+class WorkspaceController::EnlaceDePerfil final : public PerfilYContactos::Anfitrion, public Bloqueos::Anfitrion {
+    WorkspaceController& c_;
+
+public:
+    explicit EnlaceDePerfil(WorkspaceController& c) : c_(c) {}
+
+    // Shared.
+    bool descartado() const override { return c_.disposed_; }
+    std::weak_ptr<int> vida() const override { return c_.vida_; }
+    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
+        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
+    }
+    void notificar() override { c_.notifyListeners(); }
+
+    // PerfilYContactos.
+    PerfilPropio perfil() const override {
+        return {c_.profileName_, c_.profilePhone_, c_.profileUsername_, c_.profileAvatarUrl_, c_.profileAvatarLetter_};
+    }
+    void ponerPerfil(const PerfilPropio& p) override {
+        c_.profileName_ = p.nombre;
+        c_.profilePhone_ = p.telefono;
+        c_.profileUsername_ = p.usuario;
+        c_.profileAvatarUrl_ = p.avatarUrl;
+        c_.profileAvatarLetter_ = p.inicial;
+    }
+    void ponerContactos(JsonList contactos) override {
+        c_._tomarContactos(contactos);
+        JsonList copia = c_._contacts;
+        c_._guardarSinEsperar([copia](LocalStore& s) { return s.upsertContacts(copia); });
+    }
+    void abrirChatPropio(Json chat) override {
+        sinClavesLocalesDeChat(chat);
+        const auto id = textoDe(chat, "id");
+        if (!id) return;
+        if (Json* held = c_._chatPorId(*id)) {
+            Json mensajes = chat.contains("messages") ? chat["messages"] : Json::array();
+            chat.erase("messages");
+            *held = std::move(chat);
+            // The held messages stay; the new ones come in only when none were held.
+            CronologiaDelChat* timeline = c_.mensajesDe(*id);
+            if (timeline && timeline->empty() && mensajes.is_array() && !mensajes.empty())
+                c_._fusionarMensajes(*id, JsonList(mensajes.begin(), mensajes.end()), false);
+        } else {
+            c_._chats.agregar(std::move(chat));
+        }
+        c_._sortChats();
+        c_._persistChat(*id);
+        c_.openChat(*id);
+    }
+    void ponerUltimoError(const QString& texto) override { c_.ultimoError_ = texto; }
+    ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
+
+    // Bloqueos.
+    void ponerBloqueado(const QString& userId, bool bloqueado) override {
+        if (bloqueado)
+            c_.bloqueados_.insert(userId);
+        else
+            c_.bloqueados_.erase(userId);
+    }
+    std::vector<Bloqueos::MensajeEnChat> sacarMensajes(const std::function<bool(const Json&)>& es) override {
+        std::vector<Bloqueos::MensajeEnChat> sacados;
+        for (size_t i = 0; i < c_._chats.size(); ++i) {
+            const auto chatId = textoDe(c_._chats.chatEn(i), "id");
+            if (!chatId) continue;
+            CronologiaDelChat& mensajes = c_._chats.mensajesEn(i);
+            bool alguno = false;
+            for (size_t p = mensajes.size(); p-- > 0;) {
+                if (!es(mensajes.en(p))) continue;
+                sacados.emplace_back(*chatId, mensajes.en(p));
+                mensajes.quitarEn(p);
+                alguno = true;
+            }
+            if (alguno) c_._avisarMensajeDe(*chatId);
+        }
+        return sacados;
+    }
+    void devolverMensajes(std::vector<Bloqueos::MensajeEnChat> mensajes) override {
+        for (auto& [chatId, m] : mensajes) {
+            CronologiaDelChat* timeline = c_.mensajesDe(chatId);
+            const auto id = textoDe(m, "id");
+            if (!timeline || (id && timeline->buscar(id->toStdString()))) continue;
+            timeline->insertarPorTiempo(std::move(m));
+            c_._avisarMensajeDe(chatId);
+        }
+    }
+    void ocultarReaccionesDeBloqueados() override { c_._ocultarReaccionesDeBloqueados(); }
+    void recargarTrasDesbloquear() override {
+        if (!c_.activeChatId_.isEmpty()) {
+            auto carga = c_.loadMessages(c_.activeChatId_);
+        }
+        auto refresco = c_.refreshChats();
+    }
+
+    PerfilYContactos perfilYContactos{*this};
+    Bloqueos bloqueos{*this};
+};
+
+WorkspaceController::EnlaceDePerfil& WorkspaceController::_perfil() const {
+    if (!perfil_) perfil_.reset(new EnlaceDePerfil(const_cast<WorkspaceController&>(*this)));
+    return *perfil_;
+}
+
+void WorkspaceController::BorrarEnlace::operator()(EnlaceDePerfil* enlace) const { delete enlace; }
+
+WorkspaceController& OperacionesDePerfil::controlador() { return static_cast<WorkspaceController&>(*this); }
+
+const WorkspaceController& OperacionesDePerfil::controlador() const {
+    return static_cast<const WorkspaceController&>(*this);
+}
+
+// ---- Profile ----
+
+QCoro::Task<std::optional<QString>> OperacionesDePerfil::updateProfileInfo(std::optional<QString> name,
+                                                                           std::optional<QString> phone) {
+    return controlador()._perfil().perfilYContactos.guardarPerfil(std::move(name), std::move(phone));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDePerfil::pickAndUploadAvatar(bool desdeLaCamara) {
+    return controlador()._perfil().perfilYContactos.subirFoto(desdeLaCamara);
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDePerfil::removeAvatar() {
+    return controlador()._perfil().perfilYContactos.quitarFoto();
+}
+
+void OperacionesDePerfil::_applyMeUpdate(const Json& usuario) {
+    controlador()._perfil().perfilYContactos.aplicarUsuario(usuario);
+}
+
+std::optional<QString> OperacionesDePerfil::profileAvatarFullUrl() const {
+    return direccionDeFoto(controlador().profileAvatarUrl_, ApiConfig::apiBase());
+}
+
+const QString& OperacionesDePerfil::profileInfo() const { return controlador()._perfil().perfilYContactos.info(); }
+
+void OperacionesDePerfil::setProfileInfo(const QString& info) {
+    controlador()._perfil().perfilYContactos.ponerInfo(info);
+}
+
+bool OperacionesDePerfil::perfilOcupado() const { return controlador()._perfil().perfilYContactos.ocupado(); }
+
+QCoro::Task<std::optional<QString>> OperacionesDePerfil::eliminarMiCuenta() {
+    return controlador()._perfil().perfilYContactos.eliminarCuenta();
+}
+
+// ---- Contacts and the own notes chat ----
+
+QCoro::Task<void> OperacionesDePerfil::refreshContacts() {
+    return controlador()._perfil().perfilYContactos.refrescarContactos();
+}
+
+QCoro::Task<JsonList> OperacionesDePerfil::searchUsers(QString query) {
+    return controlador()._perfil().perfilYContactos.buscarPersonas(std::move(query));
+}
+
+const QString& OperacionesDePerfil::searchContactQuery() const {
+    return controlador()._perfil().perfilYContactos.busquedaDeContactos();
+}
+
+void OperacionesDePerfil::setSearchContactQuery(const QString& query) {
+    controlador()._perfil().perfilYContactos.ponerBusquedaDeContactos(query);
+}
+
+QCoro::Task<void> OperacionesDePerfil::openSelfChat() {
+    return controlador()._perfil().perfilYContactos.abrirChatPropio();
+}
+
+// ---- Availability ----
+
+namespace {
+
+Presencias presenciasDe(const WorkspaceController& c) {
+    return Presencias{c.disponibilidadPorUsuario(), c.usuariosEnLinea(),
+                      c.myUserId() ? c.myUserId() : c.miIdPorDisponibilidad(), c.conectado()};
+}
+
+}  // namespace
+
+bool OperacionesDePerfil::_isOnline(const QString& userId) const {
+    return estaEnLinea(presenciasDe(controlador()), userId);
+}
+
+std::optional<AvailabilityOption> OperacionesDePerfil::availabilityOf(const std::optional<QString>& userId) const {
+    return disponibilidadDe(presenciasDe(controlador()), userId);
+}
+
+AvailabilityOption OperacionesDePerfil::shownAvailability(const AvailabilityPerson& persona) const {
+    return disponibilidadMostrada(presenciasDe(controlador()), persona);
+}
+
+std::optional<AvailabilityOption> OperacionesDePerfil::myAvailability() const {
+    const auto& c = controlador();
+    return availabilityOf(c.myUserId() ? c.myUserId() : c.miIdPorDisponibilidad());
+}
+
+std::optional<AvailabilityOption> OperacionesDePerfil::availabilityForChat(const Json& chat) const {
+    return availabilityOf(controlador()._availabilityUserIdForChat(chat));
+}
+
+std::optional<QColor> OperacionesDePerfil::_availabilityColor(const std::optional<AvailabilityOption>& opcion) {
+    return colorDeDisponibilidad(opcion);
+}
+
+std::optional<QColor> OperacionesDePerfil::myAvailabilityColor() const { return _availabilityColor(myAvailability()); }
+
+std::optional<QColor> OperacionesDePerfil::availabilityColorOf(const std::optional<QString>& userId) const {
+    return _availabilityColor(availabilityOf(userId));
+}
+
+std::optional<QColor> OperacionesDePerfil::availabilityColorForChat(const Json& chat) const {
+    return _availabilityColor(availabilityForChat(chat));
+}
+
+// ---- Blocking and mentions ----
+
+QCoro::Task<std::optional<QString>> OperacionesDePerfil::bloquear(QString userId) {
+    return controlador()._perfil().bloqueos.bloquear(std::move(userId));
+}
+
+QCoro::Task<std::optional<QString>> OperacionesDePerfil::desbloquear(QString userId) {
+    return controlador()._perfil().bloqueos.desbloquear(std::move(userId));
+}
+
+void OperacionesDePerfil::_ocultarMensajesDe(const QString& userId) {
+    controlador()._perfil().bloqueos.ocultarMensajesDe(userId);
+}
+
+bool OperacionesDePerfil::mensajeMeMenciona(const Json& message) const {
+    const auto& yo = controlador().myUserId_;
+    const Json* menciones = campo(message, "mentions");
+    if (!yo || !menciones || !menciones->is_array()) return false;
+    for (const auto& m : *menciones)
+        if (m.is_string() && QString::fromStdString(m.get<std::string>()) == *yo) return true;
+    return false;
+}
+
+}  // namespace tolvan
