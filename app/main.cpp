@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/media/fuente_de_imagenes_de_red.h"
 #include "core/net/api_client.h"
 #include "core/session/device_timezone.h"
 #include "core/session/session_store.h"
@@ -118,6 +119,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     TolvanLogo::setAssetsPath(context->assetsPath());
 
     themeController().load();
+    FuenteDeImagenesDeRed::instalar();
     new AplicadorDeTema(themeController(), *app, Clock::system(), {}, root);
 
     auto* layout = new QVBoxLayout(root);

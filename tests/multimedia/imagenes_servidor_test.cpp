@@ -2,6 +2,7 @@
 
 #include "con_servidor_de_medios.h"
 #include "core/clock.h"
+#include "core/media/fuente_de_imagenes_de_red.h"
 #include "core/media/imagen_de_red.h"
 #include "core/media/vistas_previas.h"
 #include "core/net/api_client.h"
@@ -222,6 +223,31 @@ TEST_F(ImagenesServidorTest, PreviewsComeFromTheServerOncePerAddressAndTheirPict
     EXPECT_TRUE(esPng(*imagen));
     VistasPrevias::pedir() = nullptr;
     VistasPrevias::olvidar();
+}
+
+// The avatars' source: a server path resolved against the API, decoded at the bucket of the
+// asked size, then held in memory; the raw bytes for drawings; nothing for what cannot be had.
+TEST_F(ImagenesServidorTest, TheControlsSourceDecodesAtTheBucketAndKeepsThePictureInMemory) {
+    MediaCache::carpetaRaiz() = filePath("raiz");
+    MediaCache::reiniciar();
+    const QByteArray bytes = png(300, 300);
+    const QString url = subir(bytes, "avatar.png");
+    const QString ruta = rutaDe(url);
+    FuenteDeImagenesDeRed fuente;
+
+    EXPECT_TRUE(fuente.enMemoria(ruta, 80).isNull());
+    const QImage foto = runTask(fuente.imagen(ruta, 80));
+    EXPECT_EQ(foto.size(), QSize(128, 128));  // 80 px asks for the 128 bucket
+    EXPECT_EQ(fuente.enMemoria(ruta, 80), foto);
+    EXPECT_TRUE(fuente.enMemoria(ruta, 300).isNull());  // another bucket is not held
+    EXPECT_EQ(runTask(fuente.bytes(ruta)), bytes);
+    EXPECT_EQ(pedidos(ruta), 1);
+
+    EXPECT_TRUE(runTask(fuente.imagen(generado("no-imagen.png", 100), 80)).isNull());
+    EXPECT_TRUE(runTask(fuente.imagen(QString(), 80)).isNull());
+    EXPECT_TRUE(runTask(fuente.bytes(QStringLiteral("/uploads/no-existe.svg"))).isEmpty());
+    MediaCache::reiniciar();
+    MediaCache::carpetaRaiz().clear();
 }
 
 }  // namespace

@@ -127,6 +127,15 @@ std::optional<Miniatura> miniaturaEnMemoria(const AlmacenDeImagenes& almacen, co
     return std::nullopt;
 }
 
+std::optional<QImage> imagenEnMemoria(const PedidoDeImagen& pedido) {
+    const ClaveImagenATamano clave = claveDe(pedido);
+    const auto it = enMemoria().listas.find(clave);
+    if (it == enMemoria().listas.end()) return std::nullopt;
+    QImage imagen = it->second.first;
+    guardarEnMemoria(clave, imagen);
+    return imagen;
+}
+
 QCoro::Task<QImage> cargarImagenDeRed(PedidoDeImagen pedido) {
     const ClaveImagenATamano clave = claveDe(pedido);
     auto& m = enMemoria();

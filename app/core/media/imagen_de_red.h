@@ -62,6 +62,9 @@ ClaveImagenATamano claveDe(const PedidoDeImagen& pedido);
 // concurrent loads of one key share one decode. Throws std::runtime_error when it cannot
 // be had or decoded.
 QCoro::Task<QImage> cargarImagenDeRed(PedidoDeImagen pedido);
+// The picture of the request when it is already decoded in memory (it becomes the most
+// recently used); none otherwise. Never waits.
+std::optional<QImage> imagenEnMemoria(const PedidoDeImagen& pedido);
 
 // The largest picture of the store's key already decoded (or being decoded) in memory,
 // with the full size of its source; buckets from 2048 down, "no height" before "square".
