@@ -170,5 +170,25 @@ TEST_F(ControladorConServidor, ReconnectCatchesUpOnMessagesMissedWhileDown) {
     EXPECT_TRUE(enOrden(chat("1")["messages"]));
 }
 
+// A loaded chat's recent voice notes are downloaded ahead into the media cache: one request
+// per note, however many times the chat loads.
+TEST_F(ControladorConServidor, LoadingAChatDownloadsItsVoiceNotesAhead) {
+    cargarYConectar();
+    runTask(c->loadMessages(QStringLiteral("1")));
+    std::string ruta;
+    for (const auto& m : chat("1")["messages"])
+        if (m.value("type", "") == "audio")
+            ruta = QUrl(QString::fromStdString(m.value("mediaUrl", ""))).path().toStdString();
+    ASSERT_FALSE(ruta.empty());
+    const auto pedidos = [&] {
+        const Json r = server.get(QStringLiteral("/__control/media/pedidos")).json();
+        return r.value(ruta, 0);
+    };
+    ASSERT_TRUE(waitUntil([&] { return pedidos() == 1; }, 5000));
+    runTask(c->loadMessages(QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pedidos(), 1);
+}
+
 }  // namespace
 }  // namespace tolvan::test

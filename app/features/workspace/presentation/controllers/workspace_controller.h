@@ -712,6 +712,10 @@ private:
     // The preview from a new message; a timed one moves the chat to its place.
     void _actualizarVistaPrevia(const QString& chatId, const Json& message);
     void _podarSeleccion();
+    // Voice notes downloaded ahead into the media cache (server mode): the chat's last 20
+    // messages, newest first, or one message.
+    void _precargarAudiosDe(const QString& chatId);
+    void _precargarAudio(const Json& message);
     void _enviarLeido(const QString& chatId);
     QCoro::Task<void> _cargarMensajes(QString chatId);
     QCoro::Task<void> _guardarTandaSincronizada(QString chatId, JsonList tanda, std::optional<int64_t> nuevo,

@@ -177,6 +177,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     }
 
     mensajes.insertarPorTiempo(m);
+    _precargarAudio(m);
     const bool sistema = m.value("type", Json()) == "system";
     if (!sistema) _actualizarVistaPrevia(chatId, m);
     // The chat may have moved in the list; find it again.

@@ -461,6 +461,7 @@ QCoro::Task<void> WorkspaceController::loadMessages(QString chatId) {
     if (!vivo.expired()) {
         if (const auto it = cargasEnCurso_.find(chatId); it != cargasEnCurso_.end() && it->second == carga)
             cargasEnCurso_.erase(it);
+        if (!disposed_) _precargarAudiosDe(chatId);
         if (!disposed_ && chatId == activeChatId_) _podarSeleccion();
     }
     carga->terminar();

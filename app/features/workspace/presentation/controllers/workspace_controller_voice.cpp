@@ -6,6 +6,8 @@
 #include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
+#include "core/media/media_cache.h"
+#include "core/net/api_config.h"
 #include "core/net/corte_de_subida.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
@@ -283,6 +285,22 @@ WorkspaceController& OperacionesDeVozYStickers::controlador() { return static_ca
 
 const WorkspaceController& OperacionesDeVozYStickers::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
+}
+
+// ---- Voice notes ahead of time ----
+
+void WorkspaceController::_precargarAudiosDe(const QString& chatId) {
+    const CronologiaDelChat* mensajes = mensajesDe(chatId);
+    if (!mensajes) return;
+    int vistos = 0;
+    for (auto it = mensajes->rbegin(); it != mensajes->rend() && vistos < 20; ++it, ++vistos) _precargarAudio(*it);
+}
+
+void WorkspaceController::_precargarAudio(const Json& message) {
+    if (!conducta_.sincroniza || !message.is_object() || message.value("type", Json()) != "audio") return;
+    if (esVerdadero(message, "deleted") || !textoDe(message, "localPath").value_or(QString()).isEmpty()) return;
+    if (const auto url = ApiConfig::mediaUrl(textoDe(message, "mediaUrl")); url && !url->isEmpty())
+        precargarMedio(*url);
 }
 
 }  // namespace tolvan
