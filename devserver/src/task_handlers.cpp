@@ -269,13 +269,17 @@ Reply deleteLabel(ServerContext& ctx, const Request& request) {
         std::erase_if(labels->get_ref<Json::array_t&>(),
                       [&](const Json& l) { return l["id"] == request.param("labelId"); });
         if (labels->size() == before) continue;
-        if (Json* tasks = listIn(*chat->map, "milestones"))
-            for (auto& task : *tasks)
-                if (task["labelId"] == request.param("labelId")) task["labelId"] = nullptr;
         tablero::avisarALosDemas(ctx, *chat, request.userId,
                                  Json{{"type", "label.deleted"},
                                       {"chatId", (*chat->map)["id"]},
                                       {"payload", {{"id", request.param("labelId")}}}});
+        // Its tasks lose the label; the others hear of each.
+        if (Json* tasks = listIn(*chat->map, "milestones"))
+            for (auto& task : *tasks)
+                if (task["labelId"] == request.param("labelId")) {
+                    task["labelId"] = nullptr;
+                    tablero::avisarTarea(ctx, *chat, request.userId, task);
+                }
         return ok();
     }
     return Reply::error(404, QStringLiteral("Esa etiqueta no existe."));

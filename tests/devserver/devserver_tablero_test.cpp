@@ -119,6 +119,15 @@ TEST_F(devserverTablero, EtiquetasYOrdenLleganALosDemas) {
     EXPECT_TRUE(mio->nextOfType("label.updated", 300).is_null());
 }
 
+TEST_F(devserverTablero, BorrarUnaEtiquetaLeQuitaLaEtiquetaASusTareasYAvisa) {
+    ASSERT_EQ(server.request("DELETE", "/api/labels/l-bloqueadas", {}, yo.token).status, 200);
+    ASSERT_TRUE(suyo->nextOfType("label.deleted").is_object());
+    const Json evento = suyo->nextOfType("milestone.updated");
+    ASSERT_TRUE(evento.is_object());
+    EXPECT_EQ(evento["payload"]["id"], "t2");
+    EXPECT_TRUE(evento["payload"]["labelId"].is_null());
+}
+
 TEST(devserverTableroGuardado, MovimientosEtiquetasYOrdenSobrevivenAUnReinicio) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
