@@ -9,7 +9,9 @@
 #include "core/ui/toast/toaster.h"
 #include "support/run_task.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -23,8 +25,9 @@ protected:
         ventana.resize(800, 600);
         ventana.show();
         QDir().mkpath(filePath("descargas"));
-        GuardarMedio::dialogoGuardarComo() = [](const QString&) -> std::optional<QString> {
+        GuardarMedio::dialogoGuardarComo() = [](QString) -> QCoro::Task<std::optional<QString>> {
             throw std::runtime_error("sin diálogo");
+            co_return std::nullopt;
         };
         GuardarMedio::carpetaDeDescargas() = [this]() -> std::optional<QString> { return filePath("descargas"); };
         AbrirArchivo::lanzador() = [this](const QUrl& url) {
@@ -102,11 +105,33 @@ TEST_F(GuardarYAbrirTest, SavingTwiceIntoDownloadsGivesAFreeNameAndHostileNamesS
 
 TEST_F(GuardarYAbrirTest, CancellingTheDialogDownloadsNothing) {
     const QString url = generado(QStringLiteral("cancelado.pdf"), 1000);
-    GuardarMedio::dialogoGuardarComo() = [](const QString&) -> std::optional<QString> { return std::nullopt; };
+    GuardarMedio::dialogoGuardarComo() = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
     EXPECT_FALSE(runTask(guardarMedio(&ventana, QStringLiteral("cancelado.pdf"), url)).has_value());
     EXPECT_EQ(pedidos(rutaDe(url)), 0);
     EXPECT_EQ(Descargas::de(url).valor().fase, FaseDeDescarga::sinBajar);
     EXPECT_EQ(toast(), "");
+}
+
+// The program's own save dialog: shown without a nested event loop, its choice is where the
+// file goes.
+TEST_F(GuardarYAbrirTest, TheSaveDialogChoosesWhereTheFileGoes) {
+    GuardarMedio::dialogoGuardarComo() = &GuardarMedio::dialogoDelSistema;
+    const QString url = generado(QStringLiteral("acta.pdf"), 1000);
+    const QString destino = filePath("elegido.pdf");
+    const auto dialogo = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+        return static_cast<QFileDialog*>(nullptr);
+    };
+    auto guardado = guardarMedio(&ventana, QStringLiteral("acta.pdf"), url);
+    ASSERT_TRUE(waitUntil([&] { return dialogo() != nullptr; }, 5000));
+    EXPECT_TRUE(dialogo()->selectedFiles().value(0).endsWith("acta.pdf"));
+    dialogo()->selectFile(destino);
+    QMetaObject::invokeMethod(dialogo(), "accept");
+    const auto r = runTask(std::move(guardado));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->ruta, destino);
+    EXPECT_EQ(QFileInfo(destino).size(), 1000);
 }
 
 TEST_F(GuardarYAbrirTest, ASecondSaveWhileOneRunsIsIgnored) {

@@ -8,7 +8,9 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
+#include "core/ui/dialogos/dialogo_de_archivos.h"
+
+#include <QApplication>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -29,14 +31,6 @@ QNetworkAccessManager& redDeGuardado() {
     if (GuardarMedio::red()) return *GuardarMedio::red();
     static QNetworkAccessManager* propia = new QNetworkAccessManager();
     return *propia;
-}
-
-std::optional<QString> dialogoPorDefecto(const QString& nombre) {
-    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    const QString ruta = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Guardar como"),
-                                                      QDir(carpeta).filePath(nombreSeguro(nombre)));
-    if (ruta.isEmpty()) return std::nullopt;
-    return ruta;
 }
 
 std::optional<QString> descargasPorDefecto() {
@@ -106,8 +100,8 @@ std::function<bool(const QUrl&)>& GuardarMedio::abrirConElSistema() {
     return f;
 }
 
-std::function<std::optional<QString>(const QString&)>& GuardarMedio::dialogoGuardarComo() {
-    static std::function<std::optional<QString>(const QString&)> f = &dialogoPorDefecto;
+std::function<QCoro::Task<std::optional<QString>>(QString)>& GuardarMedio::dialogoGuardarComo() {
+    static std::function<QCoro::Task<std::optional<QString>>(QString)> f = &GuardarMedio::dialogoDelSistema;
     return f;
 }
 
@@ -116,12 +110,19 @@ std::function<std::optional<QString>()>& GuardarMedio::carpetaDeDescargas() {
     return f;
 }
 
+QCoro::Task<std::optional<QString>> GuardarMedio::dialogoDelSistema(QString nombre) {
+    const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    auto pedido = pedirArchivoParaGuardar(QApplication::activeWindow(), QStringLiteral("Guardar como"),
+                                          QDir(carpeta).filePath(nombreSeguro(nombre)));
+    co_return co_await pedido;
+}
+
 void GuardarMedio::restablecer() {
     red() = nullptr;
     inactividadMs() = 30000;
     guardar() = &guardarEnDispositivo;
     abrirConElSistema() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    dialogoGuardarComo() = &dialogoPorDefecto;
+    dialogoGuardarComo() = &GuardarMedio::dialogoDelSistema;
     carpetaDeDescargas() = &descargasPorDefecto;
 }
 
@@ -189,7 +190,8 @@ QCoro::Task<QByteArray> bajarBytesDeMedia(QString url, std::function<void(double
 QCoro::Task<std::optional<Guardado>> guardarEnDispositivo(QString nombre, Bajador bajar) {
     std::optional<QString> ruta;
     try {
-        ruta = GuardarMedio::dialogoGuardarComo()(nombre);
+        auto dialogo = GuardarMedio::dialogoGuardarComo()(nombre);
+        ruta = co_await dialogo;
         if (!ruta) co_return std::nullopt;
     } catch (const std::exception& e) {
         logLine("guardar", std::string("sin diálogo de guardar (") + e.what() + "): va a Descargas");

@@ -71,8 +71,11 @@ struct GuardarMedio {
     // Opens a file address with the system; true when the system took it.
     static std::function<bool(const QUrl&)>& abrirConElSistema();
     // The save-file dialog with a proposed name: the chosen path, or none when cancelled;
-    // throws when no dialog can be shown.
-    static std::function<std::optional<QString>(const QString& nombre)>& dialogoGuardarComo();
+    // fails when no dialog can be shown.
+    static std::function<QCoro::Task<std::optional<QString>>(QString nombre)>& dialogoGuardarComo();
+    // The default of dialogoGuardarComo: the system's save dialog over the active window,
+    // in the Downloads folder.
+    static QCoro::Task<std::optional<QString>> dialogoDelSistema(QString nombre);
     // The Downloads folder, or none.
     static std::function<std::optional<QString>()>& carpetaDeDescargas();
     // Back to the defaults (for tests).

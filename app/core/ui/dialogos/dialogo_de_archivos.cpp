@@ -24,4 +24,18 @@ QCoro::Task<std::optional<QString>> pedirArchivoParaAbrir(QWidget* padre, QStrin
     co_return dialogo->selectedFiles().constFirst();
 }
 
+QCoro::Task<std::optional<QString>> pedirArchivoParaGuardar(QWidget* padre, QString titulo, QString sugerido) {
+    auto dialogo = std::make_unique<QFileDialog>(nullptr, titulo);
+    dialogo->setAcceptMode(QFileDialog::AcceptSave);
+    dialogo->setFileMode(QFileDialog::AnyFile);
+    dialogo->selectFile(sugerido);
+    dialogo->setWindowModality(Qt::ApplicationModal);
+    if (padre) dialogo->move(padre->window()->geometry().center() - dialogo->rect().center());
+    dialogo->open();
+    auto fin = qCoro(dialogo.get(), &QFileDialog::finished);
+    const int resultado = co_await fin;
+    if (resultado != QDialog::Accepted || dialogo->selectedFiles().isEmpty()) co_return std::nullopt;
+    co_return dialogo->selectedFiles().constFirst();
+}
+
 }  // namespace tolvan
