@@ -43,21 +43,11 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::guardarPerfil(std::optiona
         anfitrion_.notificar();
         co_return std::nullopt;
     }
-    const auto vida = anfitrion_.vida();
-    ponerOcupado(true);
-    std::exception_ptr error;
-    try {
-        auto pedido = servidor->patchMe(nombre, telefono, std::nullopt);
-        const Json usuario = co_await pedido;
-        if (!vivo(vida)) co_return std::nullopt;
-        aplicarUsuario(usuario);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!vivo(vida)) co_return std::nullopt;
-    ponerOcupado(false);
-    if (error) co_return textoDeFalloDelServidor(error, QStringLiteral("No se pudo guardar el perfil"));
-    co_return std::nullopt;
+    CambioDePerfil cambio;
+    cambio.nombre = nombre;
+    cambio.telefono = telefono;
+    auto envio = enviarPerfil(servidor, std::move(cambio), QStringLiteral("No se pudo guardar el perfil"));
+    co_return co_await envio;
 }
 
 QCoro::Task<std::optional<QString>> PerfilYContactos::subirFoto(bool desdeLaCamara) {
@@ -69,24 +59,10 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::subirFoto(bool desdeLaCama
         desdeLaCamara ? ElegidorDeImagenes::Origen::camara : ElegidorDeImagenes::Origen::galeria, 1024, 1024, 85);
     auto imagen = co_await eleccion;
     if (!imagen || !vivo(vida)) co_return std::nullopt;
-    ponerOcupado(true);
-    std::exception_ptr error;
-    try {
-        // The upload answers the path relative to the API server, as the profile keeps it.
-        auto subida = servidor->subirBytes(imagen->bytes, imagen->nombre, {}, nullptr);
-        const QString url = co_await subida;
-        if (!vivo(vida)) co_return std::nullopt;
-        auto pedido = servidor->patchMe(std::nullopt, std::nullopt, url);
-        const Json usuario = co_await pedido;
-        if (!vivo(vida)) co_return std::nullopt;
-        aplicarUsuario(usuario);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!vivo(vida)) co_return std::nullopt;
-    ponerOcupado(false);
-    if (error) co_return textoDeFalloDelServidor(error, QStringLiteral("No se pudo subir la foto"));
-    co_return std::nullopt;
+    CambioDePerfil cambio;
+    cambio.imagen = std::move(*imagen);
+    auto envio = enviarPerfil(servidor, std::move(cambio), QStringLiteral("No se pudo subir la foto"));
+    co_return co_await envio;
 }
 
 QCoro::Task<std::optional<QString>> PerfilYContactos::quitarFoto() {
@@ -98,12 +74,26 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::quitarFoto() {
         anfitrion_.notificar();
         co_return std::nullopt;
     }
+    // An empty address is sent as nothing: the photo is removed.
+    CambioDePerfil cambio;
+    cambio.foto = QString();
+    auto envio = enviarPerfil(servidor, std::move(cambio), QStringLiteral("No se pudo quitar la foto"));
+    co_return co_await envio;
+}
+
+QCoro::Task<std::optional<QString>> PerfilYContactos::enviarPerfil(std::shared_ptr<AccesoAlServidor> servidor,
+                                                                   CambioDePerfil cambio, QString textoDeFallo) {
     const auto vida = anfitrion_.vida();
     ponerOcupado(true);
     std::exception_ptr error;
     try {
-        // An empty address is sent as nothing: the photo is removed.
-        auto pedido = servidor->patchMe(std::nullopt, std::nullopt, QString());
+        if (cambio.imagen) {
+            // The upload answers the path relative to the API server, as the profile keeps it.
+            auto subida = servidor->subirBytes(cambio.imagen->bytes, cambio.imagen->nombre, {}, nullptr);
+            cambio.foto = co_await subida;
+            if (!vivo(vida)) co_return std::nullopt;
+        }
+        auto pedido = servidor->patchMe(cambio.nombre, cambio.telefono, cambio.foto);
         const Json usuario = co_await pedido;
         if (!vivo(vida)) co_return std::nullopt;
         aplicarUsuario(usuario);
@@ -112,7 +102,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::quitarFoto() {
     }
     if (!vivo(vida)) co_return std::nullopt;
     ponerOcupado(false);
-    if (error) co_return textoDeFalloDelServidor(error, QStringLiteral("No se pudo quitar la foto"));
+    if (error) co_return textoDeFalloDelServidor(error, textoDeFallo);
     co_return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // list and the people search, and the own notes chat.
 
 #include "core/json.h"
+#include "features/workspace/presentation/controllers/lista/elegidor_de_imagenes.h"
 #include "features/workspace/presentation/controllers/lista/perfil_propio.h"
 
 #include <QString>
@@ -63,6 +64,18 @@ public:
     void ponerBusquedaDeContactos(const QString& texto);
 
 private:
+    // What one profile request changes: name, phone, photo address ("" removes it), or a
+    // picture to upload first whose address becomes the photo.
+    struct CambioDePerfil {
+        std::optional<QString> nombre;
+        std::optional<QString> telefono;
+        std::optional<QString> foto;
+        std::optional<ElegidorDeImagenes::Imagen> imagen;
+    };
+    // Sends the change with the busy flag up and applies the answered user; the failure's
+    // text (the server's, else `textoDeFallo` and the connection advice), or nothing.
+    QCoro::Task<std::optional<QString>> enviarPerfil(std::shared_ptr<AccesoAlServidor> servidor, CambioDePerfil cambio,
+                                                     QString textoDeFallo);
     void ponerOcupado(bool ocupado);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
 
