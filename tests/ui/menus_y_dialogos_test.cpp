@@ -203,7 +203,8 @@ TEST_F(VentanaAnimada, ElMenuApareceAlInstanteYSeDesvaneceAlReves) {
         EXPECT_FALSE(capa->tarjeta()->isVisible()) << c.como;
         EXPECT_EQ(t->opacidad(), 0.0) << c.como;
         EXPECT_DOUBLE_EQ(t->escala(), TransicionDeMenu::kEscalaInicial) << c.como;
-        EXPECT_EQ(t->geometry(), capa->tarjeta()->geometry()) << c.como;
+        const QRect tarjeta = capa->tarjeta()->geometry();
+        EXPECT_TRUE(t->geometry().contains(tarjeta)) << c.como;
 
         if (QLatin1String(c.como) == QLatin1String("opcion")) {
             ASSERT_TRUE(test::waitUntil([&] { return capa->tarjeta()->isVisible(); })) << c.como;

@@ -34,8 +34,13 @@ TransicionDeMenu::TransicionDeMenu(QWidget* tarjeta)
 }
 
 void TransicionDeMenu::fotografiar() {
-    foto_ = tarjeta_->grab();
-    setGeometry(tarjeta_->geometry());
+    // The card as it shows in its layer, with the room its shadow takes around it (the
+    // layer under an anchored menu is clear, so the picture is transparent around the card).
+    QWidget* capa = parentWidget();
+    const QRect marco = tarjeta_->geometry().adjusted(-kMargen, -kMargen, kMargen, kMargen) & capa->rect();
+    foto_ = capa->grab(marco);
+    centro_ = QRectF(tarjeta_->geometry()).center() - QPointF(marco.topLeft());
+    setGeometry(marco);
     tarjeta_->hide();
     show();
     raise();
@@ -65,10 +70,11 @@ void TransicionDeMenu::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(opacidad());
-    const QSizeF lado = QSizeF(foto_.size()) / foto_.devicePixelRatio();
-    p.translate(width() / 2.0, height() / 2.0);
+    // Grows about the card's centre (the picture may be cut by the window's edge).
+    p.translate(centro_);
     p.scale(escala(), escala());
-    p.drawPixmap(QRectF(QPointF(-lado.width() / 2, -lado.height() / 2), lado), foto_, QRectF(foto_.rect()));
+    p.translate(-centro_);
+    p.drawPixmap(QRectF(rect()), foto_, QRectF(foto_.rect()));
 }
 
 }  // namespace tolvan

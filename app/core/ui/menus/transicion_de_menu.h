@@ -16,8 +16,10 @@ class TransicionDeMenu : public QWidget {
 public:
     static constexpr int kDuracionMs = 160;
     static constexpr double kEscalaInicial = 0.96;
+    // Room around the card for its shadow.
+    static constexpr int kMargen = 24;
 
-    // Covers `tarjeta` (a sibling in the same parent); starts hidden.
+    // Covers `tarjeta` and its shadow (a sibling in the same parent); starts hidden.
     explicit TransicionDeMenu(QWidget* tarjeta);
 
     // Takes a picture of the card, hides it and runs forwards; shows the card at the end.
@@ -43,6 +45,7 @@ private:
 
     QWidget* tarjeta_;
     QPixmap foto_;
+    QPointF centro_;  // the card's centre in the picture
     QVariantAnimation* animacion_;
     double avance_ = 0;  // eased progress, 0 … 1
 };
