@@ -1,6 +1,8 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, with
 // home, configuration and data folders in a temporary folder so that no test touches
-// the real ones.
+// the real ones. Animations are off.
+
+#include "core/ui/animaciones.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -23,6 +25,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("tolvan-tests"));
     QApplication::setApplicationName(QStringLiteral("tolvan-tests"));
+
+    // Nothing waits on an animation; a test of one turns them on for itself.
+    tolvan::setAnimacionesActivas(false);
 
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

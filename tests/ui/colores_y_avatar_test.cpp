@@ -298,6 +298,43 @@ TEST(UserAvatar, ElAnilloNoCambiaElTamano) {
     EXPECT_EQ(img.pixelColor(24, 4).alpha(), 0);
 }
 
+TEST(UserAvatar, ElDiscoConInicialEchaSombraHaciaAbajo) {
+    struct Caso {
+        const char* nombre;
+        bool inicial;
+        bool anillo;
+        QPoint abajo;   // beside the disc, below its middle
+        QPoint arriba;  // the mirror point above the middle
+        bool sombra;
+    };
+    // Radius 20 without a ring: the corners outside the disc; radius 24 with a ring: the gap
+    // between the disc (6 … 42) and the ring.
+    for (const Caso c :
+         {Caso{"inicial", true, false, {6, 36}, {6, 3}, true}, Caso{"icono", false, false, {6, 36}, {6, 3}, false},
+          Caso{"anillo", true, true, {24, 44}, {24, 4}, true}}) {
+        DatosDeAvatar datos;
+        if (c.inicial) datos.inicial = QStringLiteral("R");
+        datos.radius = c.anillo ? 24 : 20;
+        if (c.anillo) datos.statusColor = QColor(Qt::green);
+        UserAvatar avatar(datos);
+        const QImage img = avatar.grab().toImage();
+        const QColor abajo = img.pixelColor(c.abajo);
+        const QColor arriba = img.pixelColor(c.arriba);
+        if (!c.sombra) {
+            EXPECT_EQ(abajo.alpha(), 0) << c.nombre;
+            continue;
+        }
+        // Lowered: darker below than above; in the gradient's second colour (R's pair ends
+        // in yellow: red and green well over blue).
+        EXPECT_GT(abajo.alpha(), 20) << c.nombre;
+        EXPECT_GT(abajo.alpha(), arriba.alpha() + 10) << c.nombre;
+        const auto [primero, segundo] = UserAvatar::parDeGradiente(UserAvatar::_gradientFor(QStringLiteral("R")));
+        EXPECT_EQ(segundo, QColor::fromRgba(0xFFFDF52A)) << c.nombre;
+        EXPECT_GT(abajo.green(), abajo.blue() + 100) << c.nombre;
+        EXPECT_GT(abajo.red(), abajo.blue() + 100) << c.nombre;
+    }
+}
+
 TEST(UserAvatar, UnSvgSeDibujaConLaParteDiferida) {
     setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
     FuenteEnMemoria fuente;

@@ -1,22 +1,27 @@
 #include "core/json.h"
+#include "core/ui/animaciones.h"
 #include "core/ui/dialogos/bloqueo_y_denuncia.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/dialogos/proteger_cambios_sin_guardar.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/menus/posicion_menu.h"
+#include "core/ui/menus/transicion_de_menu.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "support/run_task.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -157,6 +162,80 @@ TEST_F(Ventana, MenuAnchoAnclaloYAngostoHoja) {
         hijo(QStringLiteral("opcion-2"))->click();
         ASSERT_TRUE(test::waitUntil([&] { return r.has_value(); }));
         EXPECT_EQ(r->toInt(), 2);
+    }
+}
+
+// With animations on, an anchored menu opens and closes through its transition.
+class VentanaAnimada : public Ventana {
+protected:
+    void SetUp() override { setAnimacionesActivas(true); }
+    void TearDown() override {
+        Ventana::TearDown();
+        setAnimacionesActivas(false);
+    }
+    // The steps seen by the spy, as (opacity, scale).
+    static std::vector<std::pair<double, double>> pasos(const QSignalSpy& spy, qsizetype desde = 0) {
+        std::vector<std::pair<double, double>> v;
+        for (qsizetype i = desde; i < spy.size(); ++i)
+            v.emplace_back(spy.at(i).at(0).toDouble(), spy.at(i).at(1).toDouble());
+        return v;
+    }
+};
+
+TEST_F(VentanaAnimada, ElMenuApareceAlInstanteYSeDesvaneceAlReves) {
+    struct Caso {
+        const char* como;  // "opcion": chosen once open; "escape": dismissed while opening
+        std::optional<int> esperado;
+    };
+    for (const Caso c : {Caso{"opcion", 1}, Caso{"escape", std::nullopt}}) {
+        abrir(1000);
+        OpcionesDeMenuAdaptativo o;
+        o.ancla = boton;
+        std::optional<QVariant> r;
+        auto tarea = guardarEn(mostrarMenuAdaptativo(ventana.get(), opcionesDeMenu, 220, o), r);
+        QPointer<CapaModal> capa = this->capa();
+        ASSERT_NE(capa, nullptr);
+        TransicionDeMenu* t = capa->transicion();
+        ASSERT_NE(t, nullptr);
+        QSignalSpy spy(t, &TransicionDeMenu::avanzo);
+        // Shown at once, at the start values, in place of the hidden card.
+        EXPECT_TRUE(t->isVisible()) << c.como;
+        EXPECT_FALSE(capa->tarjeta()->isVisible()) << c.como;
+        EXPECT_EQ(t->opacidad(), 0.0) << c.como;
+        EXPECT_DOUBLE_EQ(t->escala(), TransicionDeMenu::kEscalaInicial) << c.como;
+        const QRect tarjeta = capa->tarjeta()->geometry();
+        EXPECT_TRUE(t->geometry().contains(tarjeta)) << c.como;
+
+        if (QLatin1String(c.como) == QLatin1String("opcion")) {
+            ASSERT_TRUE(test::waitUntil([&] { return capa->tarjeta()->isVisible(); })) << c.como;
+            EXPECT_FALSE(t->isVisible());
+            ASSERT_FALSE(spy.isEmpty());
+            EXPECT_EQ(pasos(spy).back(), std::make_pair(1.0, 1.0));
+            // The keyboard reaches the card once it shows.
+            EXPECT_TRUE(capa->tarjeta()->isAncestorOf(QApplication::focusWidget()));
+        } else {
+            ASSERT_TRUE(test::waitUntil([&] { return !spy.isEmpty(); }));
+        }
+        const auto apertura = pasos(spy);
+        for (size_t i = 1; i < apertura.size(); ++i) {
+            EXPECT_GE(apertura[i].first, apertura[i - 1].first) << c.como;
+            EXPECT_GE(apertura[i].second, apertura[i - 1].second) << c.como;
+        }
+        const qsizetype desde = spy.size();
+        if (c.esperado) {
+            hijo(QStringLiteral("opcion-%1").arg(*c.esperado))->click();
+        } else {
+            escape(capa);
+        }
+        // The waiting caller wakes; the menu fades out backwards, then the layer goes.
+        ASSERT_TRUE(test::waitUntil([&] { return r.has_value(); })) << c.como;
+        EXPECT_EQ(r->isValid() ? std::optional<int>(r->toInt()) : std::nullopt, c.esperado) << c.como;
+        EXPECT_EQ(this->capa(), nullptr) << c.como;
+        ASSERT_TRUE(test::waitUntil([&] { return capa.isNull(); })) << c.como;
+        const auto cierre = pasos(spy, desde);
+        ASSERT_FALSE(cierre.empty()) << c.como;
+        for (size_t i = 1; i < cierre.size(); ++i) EXPECT_LE(cierre[i].first, cierre[i - 1].first) << c.como;
+        EXPECT_EQ(cierre.back(), std::make_pair(0.0, TransicionDeMenu::kEscalaInicial)) << c.como;
     }
 }
 

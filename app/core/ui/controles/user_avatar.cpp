@@ -10,8 +10,10 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace tolvan {
 
@@ -29,6 +31,7 @@ constexpr std::array<std::pair<QRgb, QRgb>, 7> kGradientes = {{
 
 constexpr double kAnchoDeAnillo = 2.5;
 constexpr double kEspacioDeAnillo = 3.5;
+constexpr double kBordeDeSombra = 3;  // the shadow fades out over the square's last pixels
 
 bool vacio(const std::optional<QString>& texto) { return !texto || texto->isEmpty(); }
 
@@ -60,7 +63,91 @@ void pintarPersona(QPainter& p, const QRectF& caja, const QColor& color) {
     p.restore();
 }
 
+// Gaussian blur of an 8-bit alpha mask, one axis at a time; pixels beyond the edge count as
+// transparent.
+QImage difuminar(const QImage& mascara, double sigma) {
+    const int radio = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<double> nucleo(static_cast<size_t>(2 * radio + 1));
+    double suma = 0;
+    for (int i = -radio; i <= radio; ++i)
+        suma += nucleo[static_cast<size_t>(i + radio)] = std::exp(-i * i / (2 * sigma * sigma));
+    for (double& k : nucleo) k /= suma;
+    const int w = mascara.width(), h = mascara.height();
+    std::vector<double> fila(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar* origen = mascara.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int i = -radio; i <= radio; ++i) {
+                const int xi = x + i;
+                if (xi >= 0 && xi < w) v += nucleo[static_cast<size_t>(i + radio)] * origen[xi];
+            }
+            fila[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = v;
+        }
+    }
+    QImage salida(w, h, QImage::Format_Alpha8);
+    for (int y = 0; y < h; ++y) {
+        uchar* destino = salida.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int i = -radio; i <= radio; ++i) {
+                const int yi = y + i;
+                if (yi >= 0 && yi < h)
+                    v += nucleo[static_cast<size_t>(i + radio)] *
+                         fila[static_cast<size_t>(yi) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            }
+            destino[x] = static_cast<uchar>(std::clamp(std::lround(v), 0L, 255L));
+        }
+    }
+    return salida;
+}
+
 }  // namespace
+
+QImage UserAvatar::sombraDe(double lado, const QRectF& area, const QColor& color, qreal dpr) {
+    // The blur radius in the usual sense (the shadow fades out about that far beyond the
+    // shape) as a Gaussian's deviation.
+    const double sigma = (kDifuminadoDeSombra * 0.57735 + 0.5) * dpr;
+    // The mask is made with a margin so that the disc's lowered edge, past the square,
+    // blurs as it would in the open.
+    const int margen = static_cast<int>(std::ceil(3 * sigma));
+    const int pixeles = static_cast<int>(std::ceil(lado * dpr));
+    QImage mascara(pixeles + 2 * margen, pixeles + 2 * margen, QImage::Format_Alpha8);
+    mascara.fill(0);
+    {
+        QPainter p(&mascara);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 255));
+        p.translate(margen, margen);
+        p.scale(dpr, dpr);
+        p.drawEllipse(area.translated(0, kBajadaDeSombra));
+    }
+    const QImage difuminada = difuminar(mascara, sigma);
+    QImage sombra(pixeles, pixeles, QImage::Format_ARGB32_Premultiplied);
+    sombra.fill(Qt::transparent);
+    QPainter p(&sombra);
+    const int arriba = static_cast<int>(std::floor(area.top() * dpr));
+    p.drawImage(QRect(0, arriba, pixeles, pixeles - arriba), difuminada,
+                QRect(margen, margen + arriba, pixeles, pixeles - arriba));
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(sombra.rect(), color);
+    p.end();
+    // Fades out over the square's last pixels instead of ending in a hard line at its edge.
+    const double borde = kBordeDeSombra * dpr;
+    for (int y = 0; y < pixeles; ++y) {
+        auto* fila = reinterpret_cast<QRgb*>(sombra.scanLine(y));
+        for (int x = 0; x < pixeles; ++x) {
+            const double cerca = std::min({x + 0.5, y + 0.5, pixeles - x - 0.5, pixeles - y - 0.5});
+            if (cerca >= borde) continue;
+            const double f = cerca / borde;
+            const QRgb c = fila[x];
+            fila[x] = qRgba(qRound(qRed(c) * f), qRound(qGreen(c) * f), qRound(qBlue(c) * f), qRound(qAlpha(c) * f));
+        }
+    }
+    sombra.setDevicePixelRatio(dpr);
+    return sombra;
+}
 
 UserAvatar::UserAvatar(DatosDeAvatar datos, QWidget* parent, FuenteDeImagenes* fuente)
     : QWidget(parent), datos_(std::move(datos)), fuente_(fuente ? fuente : FuenteDeImagenes::global()) {
@@ -180,6 +267,15 @@ void UserAvatar::pintarRespaldo(QPainter& p, const QRectF& area) const {
     const double r = area.width() / 2;
     if (!vacio(datos_.inicial)) {
         const ColoresDeRespaldo c = coloresDeRespaldo(datos_, colores.superficie);
+        QColor tono = c.segundo;
+        tono.setAlphaF(0.28f);
+        const qreal dpr = devicePixelRatioF();
+        const auto clave = std::make_tuple(2 * datos_.radius, area, tono.rgba(), dpr);
+        if (sombra_.isNull() || clave != claveDeSombra_) {
+            sombra_ = sombraDe(2 * datos_.radius, area, tono, dpr);
+            claveDeSombra_ = clave;
+        }
+        p.drawImage(QPointF(0, 0), sombra_);
         QLinearGradient gradiente(area.topLeft(), area.bottomRight());
         gradiente.setColorAt(0, c.primero);
         gradiente.setColorAt(1, c.segundo);

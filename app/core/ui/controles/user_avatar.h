@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace tolvan {
@@ -74,6 +76,16 @@ public:
     // The square inside the ring (the whole square without a ring).
     static QRectF areaInterior(double radius, bool conAnillo);
 
+    // The initial's disc casts a shadow: the disc 2 pixels lower, blurred over 6 pixels.
+    static constexpr double kBajadaDeSombra = 2;
+    static constexpr double kDifuminadoDeSombra = 6;
+    // The shadow of the disc `area` in `color`, painted on a transparent square of `lado`
+    // (logical pixels) at the pixel ratio. A widget cannot paint outside itself: the shadow
+    // fades out over the square's last 3 pixels rather than being cut there, and its faint
+    // fringe above the disc's top is left out (the ring's gap above the disc stays clear).
+    // Whole in the gap of a ring; without one, it shows in the square's corners.
+    static QImage sombraDe(double lado, const QRectF& area, const QColor& color, qreal dpr);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -87,6 +99,9 @@ private:
     FuenteDeImagenes* fuente_;
     QPointer<FotoSobreRespaldo> foto_;
     QPointer<AvatarSvg> svg_;
+    // The last shadow painted and what it was made for.
+    mutable QImage sombra_;
+    mutable std::tuple<double, QRectF, QRgb, qreal> claveDeSombra_;
 };
 
 }  // namespace tolvan

@@ -1,5 +1,7 @@
 #include "core/ui/menus/capa_modal.h"
 
+#include "core/ui/animaciones.h"
+#include "core/ui/menus/transicion_de_menu.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QApplication>
@@ -98,7 +100,17 @@ CapaModal* CapaModal::abrir(QWidget* contexto, Opciones opciones, const Construc
     capa->colocar();
     capa->show();
     capa->raise();
-    capa->enfocarTarjeta();
+    if (capa->opciones_.forma == Forma::anclado && animacionesActivas()) {
+        // The card takes the keyboard once it shows; meanwhile the layer has it (Escape).
+        capa->transicion_ = new TransicionDeMenu(capa->tarjeta_);
+        connect(capa->transicion_, &TransicionDeMenu::abierta, capa, [capa] {
+            if (!capa->terminada_) capa->enfocarTarjeta();
+        });
+        capa->setFocus(Qt::PopupFocusReason);
+        capa->transicion_->abrir();
+    } else {
+        capa->enfocarTarjeta();
+    }
     // Keyboard focus stays in the layer while it is on top: watch focus moving elsewhere.
     qApp->installEventFilter(capa);
     return capa;
@@ -146,11 +158,18 @@ void CapaModal::cerrar(const QVariant& valor) {
     if (terminada_) return;
     terminada_ = true;
     qApp->removeEventFilter(this);
-    hide();
+    if (transicion_) {
+        // Whoever waits hears now; the menu fades out over the page, letting clicks through.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(transicion_, &TransicionDeMenu::cerrada, this, &QObject::deleteLater);
+        transicion_->cerrar();
+    } else {
+        hide();
+        deleteLater();
+    }
     if (focoAnterior_) focoAnterior_->setFocus(Qt::PopupFocusReason);
     Q_EMIT cerrada(valor);
     Q_EMIT aviso_->listo(valor);
-    deleteLater();
 }
 
 QCoro::Task<QVariant> CapaModal::resultado() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/menus/posicion_menu.h"
+#include "core/ui/menus/transicion_de_menu.h"
 
 #include <QColor>
 #include <QPointer>
@@ -63,6 +64,8 @@ public:
     QCoro::Task<QVariant> resultado();
 
     QWidget* tarjeta() const { return tarjeta_; }
+    // The opening and closing of an anchored menu; nullptr when it shows at once.
+    TransicionDeMenu* transicion() const { return transicion_; }
     const Opciones& opciones() const { return opciones_; }
 
     // While set, the barrier and Escape do not close the layer but emit `salidaRechazada`.
@@ -92,6 +95,7 @@ private:
     Opciones opciones_;
     QWidget* tarjeta_ = nullptr;
     QPointer<QWidget> focoAnterior_;
+    QPointer<TransicionDeMenu> transicion_;  // anchored menus while animations are on
     std::shared_ptr<AvisoDeCierre> aviso_ = std::make_shared<AvisoDeCierre>();
     bool terminada_ = false;
     bool bloqueada_ = false;
