@@ -92,7 +92,11 @@ void prepararArranqueDePrueba() {
 
 void aplicarEstadoDePrueba(QWidget* root) {
     const QStringList tamano = entorno("TOLVAN_PRUEBA_VENTANA").split(u'x');
-    if (tamano.size() == 2) root->window()->resize(tamano[0].toInt(), tamano[1].toInt());
+    if (tamano.size() == 2) {
+        // After the host has placed its window.
+        const QRect caja(0, 0, tamano[0].toInt(), tamano[1].toInt());
+        QTimer::singleShot(100, root, [root, caja] { root->window()->setGeometry(caja); });
+    }
     const QString chat = entorno("TOLVAN_PRUEBA_CHAT");
     if (!chat.isEmpty()) abrirChatCuandoEste(root, chat, 80);
 }

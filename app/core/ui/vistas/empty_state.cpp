@@ -3,6 +3,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/theme/tolvan_colors.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QPainter>
@@ -64,41 +65,50 @@ void EmptyState::setDatos(Datos datos) {
 }
 
 void EmptyState::construir() {
-    if (auto* viejo = layout()) {
-        while (QLayoutItem* item = viejo->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        delete viejo;
-    }
-    auto* columna = new QVBoxLayout(this);
+    // Built again from nothing: the old items and their layouts go.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    delete layout();
+    // The items stand in a column at most 360 wide, centred in the area (the compact form
+    // starts at the left edge).
+    auto* exterior = new QVBoxLayout(this);
+    auto* contenido = new QWidget(this);
+    contenido->setMaximumWidth(datos_.compacto ? QWIDGETSIZE_MAX : 360);
+    auto* columna = new QVBoxLayout(contenido);
+    columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
     const Qt::Alignment alineacion = datos_.compacto ? Qt::AlignLeft : Qt::AlignHCenter;
     if (datos_.compacto) {
-        columna->setContentsMargins(16, 12, 16, 12);
+        exterior->setContentsMargins(16, 12, 16, 12);
+        exterior->addWidget(contenido);
+        exterior->addStretch(1);
     } else {
-        columna->setContentsMargins(24, 24, 24, 24);
-        columna->addStretch(1);
+        exterior->setContentsMargins(24, 24, 24, 24);
+        contenido->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* fila = new QHBoxLayout;
+        fila->addStretch(0);
+        fila->addWidget(contenido, 1);
+        fila->addStretch(0);
+        exterior->addStretch(1);
+        exterior->addLayout(fila);
+        exterior->addStretch(1);
         if (!datos_.icono.isEmpty()) {
-            columna->addWidget(new IconoEnCirculo(datos_.icono, this), 0, Qt::AlignHCenter);
+            columna->addWidget(new IconoEnCirculo(datos_.icono, contenido), 0, Qt::AlignHCenter);
             columna->addSpacing(16);
         }
     }
     auto* titulo = etiqueta(datos_.titulo, datos_.compacto ? 13 : 17, datos_.compacto ? 600 : 700, datos_.compacto,
-                            alineacion, this);
+                            alineacion, contenido);
     titulo->setObjectName(QStringLiteral("empty-state.titulo"));
-    titulo->setMaximumWidth(360);
-    columna->addWidget(titulo, 0, alineacion);
+    columna->addWidget(titulo);
     if (!datos_.mensaje.isEmpty()) {
         columna->addSpacing(datos_.compacto ? 2 : 8);
-        auto* mensaje = etiqueta(datos_.mensaje, datos_.compacto ? 12 : 13, 400, true, alineacion, this);
+        auto* mensaje = etiqueta(datos_.mensaje, datos_.compacto ? 12 : 13, 400, true, alineacion, contenido);
         mensaje->setObjectName(QStringLiteral("empty-state.mensaje"));
-        mensaje->setMaximumWidth(360);
-        columna->addWidget(mensaje, 0, alineacion);
+        columna->addWidget(mensaje);
     }
     if (datos_.primaria.valida()) {
         columna->addSpacing(datos_.compacto ? 4 : 20);
-        auto* boton = new QPushButton(QStringLiteral("+  ") + datos_.primaria.etiqueta, this);
+        auto* boton = new QPushButton(QStringLiteral("+  ") + datos_.primaria.etiqueta, contenido);
         boton->setObjectName(QStringLiteral("empty-state.accion"));
         boton->setAccessibleName(datos_.primaria.etiqueta);
         boton->setProperty("estilo", datos_.compacto ? QStringLiteral("texto") : QStringLiteral("relleno"));
@@ -108,7 +118,7 @@ void EmptyState::construir() {
     }
     if (!datos_.compacto && datos_.secundaria.valida()) {
         columna->addSpacing(4);
-        auto* boton = new QPushButton(datos_.secundaria.etiqueta, this);
+        auto* boton = new QPushButton(datos_.secundaria.etiqueta, contenido);
         boton->setObjectName(QStringLiteral("empty-state.secundaria"));
         boton->setAccessibleName(datos_.secundaria.etiqueta);
         boton->setProperty("estilo", QStringLiteral("texto"));
@@ -116,8 +126,6 @@ void EmptyState::construir() {
         connect(boton, &QPushButton::clicked, this, [f = datos_.secundaria.alElegir] { f(); });
         columna->addWidget(boton, 0, alineacion);
     }
-    columna->addStretch(datos_.compacto ? 0 : 1);
-    if (datos_.compacto) columna->addStretch(1);
 }
 
 InsigniaDeNoLeidos::InsigniaDeNoLeidos(QString icono, QWidget* parent) : QWidget(parent), icono_(std::move(icono)) {}

@@ -87,6 +87,9 @@ QToolButton* botonDeIcono(const QString& icono, const QString& clave, const QStr
     b->setToolTip(etiqueta);
     b->setProperty("estilo", QStringLiteral("icono"));
     b->setMinimumSize(44, 44);
+    QFont f = b->font();
+    f.setPixelSize(20);
+    b->setFont(f);
     return b;
 }
 
@@ -204,7 +207,7 @@ void WorkspaceView::construirLista() {
             navegacionInferior_);
         b->setObjectName(QStringLiteral("inferior.") + QString::fromLatin1(kSecciones[s][1]).mid(5));
         b->setProperty("estilo", QStringLiteral("texto"));
-        b->setMinimumHeight(44);
+        b->setMinimumHeight(52);
         connect(b, &QPushButton::clicked, this, [this, s] { _selectWorkspaceSection(s); });
         fila->addWidget(b, 1);
     }
@@ -244,7 +247,7 @@ void WorkspaceView::construirChat() {
     textos->addWidget(subtituloChat_);
     fila->addSpacing(8);
     fila->addLayout(textos, 1);
-    botonInfo_ = botonDeIcono(QStringLiteral("ⓘ"), QStringLiteral("chat.info"), QStringLiteral("Info"), cabecera);
+    botonInfo_ = botonDeIcono(QStringLiteral("ℹ️"), QStringLiteral("chat.info"), QStringLiteral("Info"), cabecera);
     connect(botonInfo_, &QToolButton::clicked, this, [this] {
         if (disposicion_ == Disposicion::ancha) {
             estado_->setShowRightSidebar(!estado_->showRightSidebar());
@@ -314,7 +317,7 @@ void WorkspaceView::construirPanelDerecho() {
     columna->addLayout(fila);
     auto* vacio = new EmptyState({QStringLiteral("Todavía no hay nada para mostrar acá"),
                                   QStringLiteral("La información del chat va a aparecer en este panel."),
-                                  QStringLiteral("ⓘ"),
+                                  QStringLiteral("ℹ️"),
                                   {},
                                   {},
                                   false},
@@ -507,6 +510,11 @@ void WorkspaceView::actualizarCentro() {
 }
 
 void WorkspaceView::actualizarCabecera() {
+    // The open chat's row shows as chosen.
+    const int fila = _controller->chatCerrado() ? -1 : modeloLista_->filaDe(_controller->activeChatId());
+    const QModelIndex actual = fila >= 0 ? modeloLista_->index(fila) : QModelIndex();
+    if (lista_->currentIndex() != actual) lista_->setCurrentIndex(actual);
+    if (!actual.isValid()) lista_->clearSelection();
     const Json& chat = _controller->activeChat();
     if (!chat.is_object()) return;
     const bool grupo = chat.value("isGroup", false);
