@@ -96,7 +96,7 @@ void WorkspaceView::_setUp() {
     connect(estado_, &EstadoDePantallaPrincipal::cambiado, this, &WorkspaceView::pedirReconstruccion);
     connect(&c.avisoDeCualquierMensaje, &AvisoFino::avisado, this, &WorkspaceView::actualizarNoLeidos);
 
-    if (!c.repository()) {
+    if (!c.modoServidor()) {
         _openPendingPushChat();
         return;
     }
