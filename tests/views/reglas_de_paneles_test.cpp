@@ -217,3 +217,25 @@ TEST(ReglasDePaneles, ElBorradorVuelveAlRegresarAlChat) {
 
 }  // namespace
 }  // namespace tolvan
+
+#include "features/workspace/presentation/views/delegados_del_workspace.h"
+
+namespace tolvan {
+namespace {
+
+TEST(VistaPrevia, SinMarcasDeMarkdown) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"**Importante:** mañana", "Importante: mañana"},
+        {"_Recordatorio_: completar", "Recordatorio: completar"},
+        {"la rama `feature/lista`, revisen", "la rama feature/lista, revisen"},
+        // Underscores inside words and names stay.
+        {"@usuario_demo genial", "@usuario_demo genial"},
+        {"archivo_final_v2.txt", "archivo_final_v2.txt"},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        EXPECT_EQ(textoSinMarcas(QString::fromUtf8(texto)), QString::fromUtf8(esperado)) << texto;
+    }
+}
+
+}  // namespace
+}  // namespace tolvan

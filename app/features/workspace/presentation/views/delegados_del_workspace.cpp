@@ -11,6 +11,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include <cmath>
 
 #include <memory>
 
@@ -34,7 +39,36 @@ QString inicialDe(const QString& nombre) {
     return QStringLiteral("?");
 }
 
+// The bubble's text as a document: markdown for texts (bold, italics, code, lists), plain
+// text for the rest, wrapped at `ancho`.
+void documentoDe(QTextDocument& doc, const Message& m, const QFont& fuente, int ancho) {
+    doc.setDefaultFont(fuente);
+    doc.setDocumentMargin(0);
+    const QString texto = DelegadoDeMensaje::textoDeBurbuja(m);
+    if (m.type == MessageType::user && !m.deleted.value_or(false)) {
+        doc.setMarkdown(texto, QTextDocument::MarkdownDialectGitHub);
+    } else {
+        doc.setPlainText(texto);
+    }
+    if (m.type == MessageType::system) {
+        QTextOption centrado = doc.defaultTextOption();
+        centrado.setAlignment(Qt::AlignHCenter);
+        doc.setDefaultTextOption(centrado);
+    }
+    doc.setTextWidth(ancho);
+    // Shrinks to the longest line when the text is shorter than the width.
+    const qreal ideal = doc.idealWidth();
+    if (ideal < ancho) doc.setTextWidth(std::ceil(ideal) + 1);
+}
+
 }  // namespace
+
+QString textoSinMarcas(const QString& texto) {
+    static const QRegularExpression marcas(QStringLiteral("\\*\\*|`|(?<=^|\\s)_|_(?=$|\\s|[.,;:!?])"));
+    QString limpio = texto;
+    limpio.remove(marcas);
+    return limpio;
+}
 
 // ---- Chat rows ----
 
@@ -106,7 +140,7 @@ void DelegadoDeChat::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     p->setFont(fuentePrevia);
     p->setPen(c.textoSecundario);
     const QRect lineaPrevia(x, r.top() + 38, finDelTexto - x, 22);
-    QString previa = chat->lastMessage;
+    QString previa = textoSinMarcas(chat->lastMessage);
     previa.replace(u'\n', u' ');
     p->drawText(lineaPrevia, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(fuentePrevia).elidedText(previa, Qt::ElideRight, lineaPrevia.width()));
@@ -161,8 +195,9 @@ DelegadoDeMensaje::Medida DelegadoDeMensaje::medir(const Message& m, int ancho, 
     const int maximo = std::max(120, static_cast<int>(ancho * (sistema ? 0.8 : 0.68)));
     const QFont fuente = fuenteDe(base, 14, 400);
     const QFontMetrics fm(fuente);
-    const QString texto = textoDeBurbuja(m);
-    QRect caja = fm.boundingRect(QRect(0, 0, maximo - 2 * kRellenoDeBurbuja, 100000), Qt::TextWordWrap, texto);
+    QTextDocument doc;
+    documentoDe(doc, m, fuente, maximo - 2 * kRellenoDeBurbuja);
+    QRect caja(0, 0, static_cast<int>(std::ceil(doc.idealWidth())), static_cast<int>(std::ceil(doc.size().height())));
     const bool conNombre = esGrupo_ && !propio && !sistema;
     const int altoNombre = conNombre ? 18 : 0;
     const int altoPie = sistema ? 0 : 16;
@@ -218,10 +253,17 @@ void DelegadoDeMensaje::paint(QPainter* p, const QStyleOptionViewItem& option, c
         p->drawText(QRect(medida.texto.left(), medida.burbuja.top() + 6, medida.texto.width(), 16).translated(origen),
                     Qt::AlignLeft | Qt::AlignVCenter, m->sender);
     }
-    p->setFont(fuenteDe(option.font, 14, 400));
-    p->setPen(sistema || m->deleted.value_or(false) ? c.textoSecundario : c.texto);
-    p->drawText(medida.texto.translated(origen), Qt::TextWordWrap | (sistema ? Qt::AlignHCenter : Qt::AlignLeft),
-                textoDeBurbuja(*m));
+    {
+        QTextDocument doc;
+        documentoDe(doc, *m, fuenteDe(option.font, 14, 400), medida.texto.width());
+        QAbstractTextDocumentLayout::PaintContext contexto;
+        contexto.palette.setColor(QPalette::Text, sistema || m->deleted.value_or(false) ? c.textoSecundario : c.texto);
+        contexto.palette.setColor(QPalette::Link, c.acento);
+        p->save();
+        p->translate(medida.texto.translated(origen).topLeft());
+        doc.documentLayout()->draw(p, contexto);
+        p->restore();
+    }
     if (!sistema) {
         p->setFont(fuenteDe(option.font, 11, 400));
         p->setPen(c.textoSecundario);

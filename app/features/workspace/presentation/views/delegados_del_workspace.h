@@ -8,6 +8,9 @@ namespace tolvan {
 
 class Message;
 
+// A preview without the markdown marks (bold, italics, code).
+QString textoSinMarcas(const QString& texto);
+
 // Paints a row of the chat list (ModeloDeListaDeChats): the initial on a coloured disc,
 // the name, the time of the last message, its preview and the unread count.
 class DelegadoDeChat : public QStyledItemDelegate {

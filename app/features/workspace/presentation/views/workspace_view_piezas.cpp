@@ -190,6 +190,8 @@ void WorkspaceView::construirLista() {
     lista_->viewport()->setAutoFillBackground(false);
     modeloLista_ = new ModeloDeListaDeChats(*_controller, this);
     lista_->setModel(modeloLista_);
+    // Rows come in after the screen was laid out: the open chat's row is chosen again.
+    connect(modeloLista_, &ModeloDeFilasConId::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
     connect(lista_, &QListView::clicked, this,
             [this](const QModelIndex& i) { _handleChatSelected(i.data(ModeloDeFilasConId::kRolId).toString()); });
     cuerpoLista_->addWidget(lista_);
@@ -202,12 +204,16 @@ void WorkspaceView::construirLista() {
     auto* fila = new QHBoxLayout(navegacionInferior_);
     fila->setContentsMargins(8, 4, 8, 4);
     for (int s = 0; s < 3; ++s) {
-        auto* b = new QPushButton(
-            QString::fromUtf8(kSecciones[s][0]) + QStringLiteral("  ") + QString::fromUtf8(kSecciones[s][2]),
-            navegacionInferior_);
+        auto* b = new QPushButton(QString::fromUtf8(kSecciones[s][2]), navegacionInferior_);
+        QFont f = b->font();
+        f.setPixelSize(13);
+        b->setFont(f);
+        b->setMinimumWidth(0);
+        b->setStyleSheet(QStringLiteral("padding: 4px 2px;"));
+        b->setAccessibleName(QString::fromUtf8(kSecciones[s][2]));
         b->setObjectName(QStringLiteral("inferior.") + QString::fromLatin1(kSecciones[s][1]).mid(5));
         b->setProperty("estilo", QStringLiteral("texto"));
-        b->setMinimumHeight(52);
+        b->setMinimumHeight(48);
         connect(b, &QPushButton::clicked, this, [this, s] { _selectWorkspaceSection(s); });
         fila->addWidget(b, 1);
     }
