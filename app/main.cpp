@@ -69,6 +69,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     TolvanLogo::setAssetsPath(context->assetsPath());
 #if defined(TOLVAN_TEST_SEAMS)
     if (hayArranqueDePrueba()) prepararArranqueDePrueba();
+    avisarPrimerCuadroDePrueba(root);
 #endif
     new AplicadorDeTema(themeController(), *app, Clock::system(), {}, root);
     arrancar(QPointer<QWidget>(root), context->plugins().get<DeepLinks>(kDeepLinksPluginName));

@@ -7,6 +7,7 @@
 #include "core/net/api_config.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
+#include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/theme/theme_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -18,6 +19,8 @@
 #include <QHash>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace tolvan {
 namespace {
@@ -99,6 +102,14 @@ void aplicarEstadoDePrueba(QWidget* root) {
     }
     const QString chat = entorno("TOLVAN_PRUEBA_CHAT");
     if (!chat.isEmpty()) abrirChatCuandoEste(root, chat, 80);
+}
+
+void avisarPrimerCuadroDePrueba(QWidget* root) {
+    if (!qEnvironmentVariableIsSet("TOLVAN_PRUEBA_PRIMER_CUADRO")) return;
+    alPrimerCuadro(root->window(), [] {
+        std::fputs("primer-cuadro\n", stdout);
+        std::fflush(stdout);
+    });
 }
 
 }  // namespace tolvan

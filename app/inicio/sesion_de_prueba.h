@@ -9,6 +9,7 @@
 //   TOLVAN_PRUEBA_TEMA     "light", "dark" or "high_contrast"
 //   TOLVAN_PRUEBA_VENTANA  the window's size, "1366x820"
 //   TOLVAN_PRUEBA_CHAT     the id of a chat to open once the chats are loaded
+//   TOLVAN_PRUEBA_PRIMER_CUADRO  print a line when the window first painted
 // A production build has none of this.
 
 #if defined(TOLVAN_TEST_SEAMS)
@@ -30,6 +31,9 @@ TokenStorage& almacenDeTokensDePrueba();
 void prepararArranqueDePrueba();
 // The window size and the chat to open, once the root view exists.
 void aplicarEstadoDePrueba(QWidget* root);
+// With TOLVAN_PRUEBA_PRIMER_CUADRO set: prints "primer-cuadro" on standard output once the
+// window first painted (the start-up benchmark waits for it).
+void avisarPrimerCuadroDePrueba(QWidget* root);
 
 }  // namespace tolvan
 
