@@ -361,7 +361,9 @@ private:
         int n = 0;
         for (const Persona& p : kPersonas) {
             const std::string id = std::string("v-d-") + p.id;
-            auto& chat = estado_.addChat(chatBase(id, p.nombre, false), {"u-demo", p.id});
+            Json mapa = chatBase(id, p.nombre, false);
+            mapa["avatarUrl"] = x.avatarUrl[p.id];
+            auto& chat = estado_.addChat(mapa, {"u-demo", p.id});
             const int cuantos = 3 + n % 4;
             for (int k = 0; k < cuantos; ++k) {
                 const bool mio = k % 2 == 1;

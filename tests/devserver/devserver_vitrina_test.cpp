@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -40,6 +41,7 @@ TEST_F(Vitrina, ChatsDeCadaClaseSinPerderLosDelDemo) {
     EXPECT_GE(lista.size(), 28u);
     std::set<std::string> ids;
     int grupos = 0, directos = 0, difusion = 0, fijados = 0, archivados = 0, silenciados = 0, sinLeer = 0;
+    std::vector<std::string> avatares;
     for (const Json& c : lista) {
         ids.insert(c.value("id", ""));
         c.value("isGroup", false) ? ++grupos : ++directos;
@@ -48,6 +50,7 @@ TEST_F(Vitrina, ChatsDeCadaClaseSinPerderLosDelDemo) {
         if (c.contains("archivedAt") && !c["archivedAt"].is_null()) ++archivados;
         if (c.value("isMuted", false)) ++silenciados;
         if (c.value("unreadCount", 0) > 0) ++sinLeer;
+        if (c.contains("avatarUrl") && c["avatarUrl"].is_string()) avatares.push_back(c["avatarUrl"]);
     }
     for (const char* id : {"1", "2", "3", "self-u-demo"}) EXPECT_TRUE(ids.count(id)) << id;
     EXPECT_GE(grupos, 10);
@@ -57,6 +60,11 @@ TEST_F(Vitrina, ChatsDeCadaClaseSinPerderLosDelDemo) {
     EXPECT_GE(archivados, 2);
     EXPECT_GE(silenciados, 2);
     EXPECT_GE(sinLeer, 4);
+    // Direct chats and groups carry drawn pictures the server serves.
+    ASSERT_GE(avatares.size(), 20u);
+    const auto foto = server.get(QString::fromStdString(avatares.front()), sesion.token);
+    EXPECT_EQ(foto.status, 200);
+    EXPECT_TRUE(foto.body.startsWith("\x89PNG"));
 }
 
 TEST_F(Vitrina, ElGrupoGrandeTieneMensajesDeCadaTipoConSusArchivos) {

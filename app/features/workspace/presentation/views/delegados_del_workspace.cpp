@@ -72,6 +72,9 @@ QString textoSinMarcas(const QString& texto) {
 
 // ---- Chat rows ----
 
+DelegadoDeChat::DelegadoDeChat(FotoDeAvatar fotos, QObject* parent)
+    : QStyledItemDelegate(parent), fotos_(std::move(fotos)) {}
+
 QSize DelegadoDeChat::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kAlto};
 }
@@ -92,13 +95,23 @@ void DelegadoDeChat::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     }
     // Avatar: the initial on the sender colour of the chat's id.
     const QRect avatar(r.left() + kMargenDeFila, r.top() + (r.height() - 44) / 2, 44, 44);
-    const QColor disco = ColoresDeAutor::de(c, chat->id);
-    p->setPen(Qt::NoPen);
-    p->setBrush(disco);
-    p->drawEllipse(avatar);
-    p->setPen(TolvanColors::inkOn(disco));
-    p->setFont(fuenteDe(option.font, 18, 600));
-    p->drawText(avatar, Qt::AlignCenter, inicialDe(chat->name));
+    const QPixmap foto = chat->avatarUrl && fotos_ ? fotos_(*chat->avatarUrl) : QPixmap();
+    if (!foto.isNull()) {
+        QPainterPath circulo;
+        circulo.addEllipse(QRectF(avatar));
+        p->save();
+        p->setClipPath(circulo);
+        p->drawPixmap(avatar, foto);
+        p->restore();
+    } else {
+        const QColor disco = ColoresDeAutor::de(c, chat->id);
+        p->setPen(Qt::NoPen);
+        p->setBrush(disco);
+        p->drawEllipse(avatar);
+        p->setPen(TolvanColors::inkOn(disco));
+        p->setFont(fuenteDe(option.font, 18, 600));
+        p->drawText(avatar, Qt::AlignCenter, inicialDe(chat->name));
+    }
 
     const int x = avatar.right() + 12;
     const int derecha = r.right() - kMargenDeFila;

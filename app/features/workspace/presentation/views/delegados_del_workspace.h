@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QPixmap>
+
+#include <functional>
 #include <QSize>
 #include <QStyledItemDelegate>
 
@@ -18,9 +21,16 @@ class DelegadoDeChat : public QStyledItemDelegate {
 
 public:
     static constexpr int kAlto = 72;
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // The picture of an avatar address, when it is already at hand; asking for one that is
+    // not starts its fetch (the list repaints when it arrives).
+    using FotoDeAvatar = std::function<QPixmap(const QString& url)>;
+
+    explicit DelegadoDeChat(FotoDeAvatar fotos, QObject* parent = nullptr);
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    FotoDeAvatar fotos_;
 };
 
 // Paints a message of the feed (ModeloDelFeed) as a bubble: own messages on the right,

@@ -11,6 +11,8 @@
 
 #include "core/json.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -146,6 +148,9 @@ private:
     void enviar();
     void bajarAlFinal();
     Preferences& preferencias() const;
+    // The chat list's avatars, fetched once each through the icons' picture store.
+    QPixmap fotoDeAvatar(const QString& url);
+    QCoro::Task<void> traerAvatar(QString url);
 
     WorkspaceController* _controller = nullptr;
     std::unique_ptr<WorkspaceController> controladorPropio_;
@@ -206,6 +211,7 @@ private:
     ModeloDeListaDeChats* modeloLista_ = nullptr;
     ModeloDelFeed* modeloFeed_ = nullptr;
     int ultimosNoLeidos_ = -1;
+    QHash<QString, QPixmap> avatares_;
 };
 
 }  // namespace tolvan

@@ -1,5 +1,7 @@
 // The pieces of the main screen and where each layout puts them.
 
+#include "core/media/almacen_de_imagenes.h"
+#include "core/net/api_config.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -186,7 +188,7 @@ void WorkspaceView::construirLista() {
     lista_->setMouseTracking(true);
     lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setItemDelegate(new DelegadoDeChat(lista_));
+    lista_->setItemDelegate(new DelegadoDeChat([this](const QString& url) { return fotoDeAvatar(url); }, lista_));
     lista_->viewport()->setAutoFillBackground(false);
     modeloLista_ = new ModeloDeListaDeChats(*_controller, this);
     lista_->setModel(modeloLista_);
@@ -329,6 +331,29 @@ void WorkspaceView::construirPanelDerecho() {
                                   false},
                                  panelDerecho_);
     columna->addWidget(vacio, 1);
+}
+
+// ---- Avatars ----
+
+QPixmap WorkspaceView::fotoDeAvatar(const QString& url) {
+    const auto it = avatares_.constFind(url);
+    if (it != avatares_.constEnd()) return *it;
+    avatares_.insert(url, QPixmap());  // asked once; stays empty when it cannot be had
+    traerAvatar(url);
+    return {};
+}
+
+QCoro::Task<void> WorkspaceView::traerAvatar(QString url) {
+    QPointer<WorkspaceView> yo(this);
+    const std::optional<QString> direccion = ApiConfig::mediaUrl(url);
+    if (!direccion) co_return;
+    auto pedido = MediaCache::iconos().obtener(*direccion);
+    const std::optional<QByteArray> bytes = co_await pedido;
+    if (!yo || !bytes) co_return;
+    QPixmap foto;
+    if (!foto.loadFromData(*bytes)) co_return;
+    avatares_.insert(url, foto.scaled(88, 88, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    lista_->viewport()->update();
 }
 
 // ---- Layout ----
