@@ -239,3 +239,37 @@ TEST(VistaPrevia, SinMarcasDeMarkdown) {
 
 }  // namespace
 }  // namespace tolvan
+
+#include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
+
+namespace tolvan {
+namespace {
+
+TEST(DeslizamientoDeNivel, LasPaginasEntranYSalenPorElLadoDeLaDireccion) {
+    struct Caso {
+        double t;
+        bool avanzando;
+        double saliente, entrante;
+    };
+    const Caso casos[] = {
+        {0, true, 0, 400},
+        {1, true, -400, 0},
+        {0.5, true, -200, 200},
+        {0, false, 0, -400},
+        {1, false, 400, 0},
+        {0.5, false, 200, -200},
+        // Out of range: held at the ends.
+        {-1, true, 0, 400},
+        {2, false, 400, 0},
+    };
+    for (const auto& c : casos) {
+        const auto [saliente, entrante] = bordesDelDeslizamiento(c.t, c.avanzando, 400);
+        EXPECT_NEAR(saliente, c.saliente, 1e-9) << c.t << " " << c.avanzando;
+        EXPECT_NEAR(entrante, c.entrante, 1e-9) << c.t << " " << c.avanzando;
+    }
+    // The curve eases in: a quarter of the time covers less than a quarter of the way.
+    EXPECT_GT(bordesDelDeslizamiento(0.25, true, 400).first, -100);
+}
+
+}  // namespace
+}  // namespace tolvan

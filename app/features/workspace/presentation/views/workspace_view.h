@@ -165,6 +165,8 @@ private:
 
     int _workspaceSection = 0;
     int _mobileLevel = 0;
+    // The narrow level on screen after the last layout (-1 outside the narrow layout).
+    int nivelMostrado_ = -1;
     bool _avanzando = true;
     double _navigationWidth = kAnchoDelRielMinimo;
     bool _navigationWidthTouched = false;

@@ -9,6 +9,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
+#include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 
 #include <QHBoxLayout>
@@ -382,6 +383,14 @@ void WorkspaceView::reconstruir() {
     estado_->setIsDesktopLayout(AppBreakpoints::isDesktop(w));
     estado_->setEnSeccionDeChats(_workspaceSection == 0);
     _mobileLevel = nivelAngosto(estado_->showChatOnMobile(), estado_->showRightPanelOnMobile());
+    // A narrow level change slides: the page shown so far is kept as a picture first.
+    const bool deslizar =
+        disposicion_ == Disposicion::angosta && nivelMostrado_ >= 0 && nivelMostrado_ != _mobileLevel && isVisible();
+    QPixmap saliente;
+    if (deslizar) {
+        for (auto* previo : findChildren<DeslizamientoDeNivel*>(QString(), Qt::FindDirectChildrenOnly)) delete previo;
+        saliente = grab();
+    }
     for (QWidget* pieza :
          {riel_, columnaLista_, divisorLista_, static_cast<QWidget*>(centro_), divisorDerecho_, panelDerecho_}) {
         pieza->hide();
@@ -401,6 +410,9 @@ void WorkspaceView::reconstruir() {
             colocarAngosta(area);
             break;
     }
+    if (deslizar && !saliente.isNull())
+        new DeslizamientoDeNivel(this, _controller->clock(), saliente, grab(), _avanzando);
+    nivelMostrado_ = disposicion_ == Disposicion::angosta ? _mobileLevel : -1;
     Q_EMIT reconstruida();
 }
 
