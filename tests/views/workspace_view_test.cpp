@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -176,6 +178,44 @@ TEST_F(PantallaDeMuestra, UnaRafagaDeMensajesNoReconstruyeLaPantalla) {
     QCoreApplication::processEvents();
     // The rows came in; the screen was laid out again at most once for the whole burst.
     EXPECT_LE(vista->reconstrucciones() - antes, 2);
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+TEST_F(PantallaDeMuestra, ElMenuPrincipalCierraLaSesionOAbreUnPanel) {
+    int salidas = 0;
+    WorkspaceView::Opciones o;
+    o.preferencias = preferencias.get();
+    o.onLogout = [&] { ++salidas; };
+    vista = std::make_unique<WorkspaceView>(o);
+    vista->resize(1366, 800);
+    vista->show();
+    auto visible = [&](const QString& clave) -> QPushButton* {
+        for (auto* b : vista->findChildren<QPushButton*>(clave))
+            if (b->isVisible()) return b;
+        return nullptr;
+    };
+    auto* menu = vista->findChild<QToolButton*>(QStringLiteral("menu-principal"));
+    ASSERT_NE(menu, nullptr);
+    struct Caso {
+        const char* accion;  // the sheet's third action signs out
+        int salidas;
+        const char* panel;
+    };
+    const Caso casos[] = {{"accion-0", 0, "profile"}, {"accion-2", 1, "chats"}};
+    for (const auto& c : casos) {
+        vista->estado().setLeftPanelMode(QStringLiteral("chats"));
+        menu->click();
+        ASSERT_TRUE(waitUntil([&] { return visible(QString::fromLatin1(c.accion)) != nullptr; })) << c.accion;
+        visible(QString::fromLatin1(c.accion))->click();
+        ASSERT_TRUE(waitUntil([&] {
+            return salidas == c.salidas && vista->estado().leftPanelMode() == QLatin1String(c.panel);
+        })) << c.accion;
+    }
 }
 
 }  // namespace

@@ -148,6 +148,8 @@ private:
     void enviar();
     void bajarAlFinal();
     Preferences& preferencias() const;
+    // Profile, settings and signing out.
+    QCoro::Task<void> abrirMenuPrincipal();
     // The chat list's avatars, fetched once each through the icons' picture store.
     QPixmap fotoDeAvatar(const QString& url);
     QCoro::Task<void> traerAvatar(QString url);

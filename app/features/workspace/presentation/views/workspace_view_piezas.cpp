@@ -2,6 +2,7 @@
 
 #include "core/media/almacen_de_imagenes.h"
 #include "core/net/api_config.h"
+#include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -165,6 +166,10 @@ void WorkspaceView::construirLista() {
         botonDeIcono(QStringLiteral("✎"), QStringLiteral("fab_new_chat"), QStringLiteral("Nuevo chat"), columnaLista_);
     connect(nuevo, &QToolButton::clicked, this, &WorkspaceView::_irANuevoChat);
     cabecera->addWidget(nuevo);
+    auto* menu =
+        botonDeIcono(QStringLiteral("⋮"), QStringLiteral("menu-principal"), QStringLiteral("Menú"), columnaLista_);
+    connect(menu, &QToolButton::clicked, this, [this] { abrirMenuPrincipal(); });
+    cabecera->addWidget(menu);
     columna->addLayout(cabecera);
     buscarChat_ = new QLineEdit(columnaLista_);
     buscarChat_->setObjectName(QStringLiteral("buscar-chat"));
@@ -332,6 +337,28 @@ void WorkspaceView::construirPanelDerecho() {
                                   false},
                                  panelDerecho_);
     columna->addWidget(vacio, 1);
+}
+
+// ---- Main menu ----
+
+QCoro::Task<void> WorkspaceView::abrirMenuPrincipal() {
+    QPointer<WorkspaceView> yo(this);
+    std::vector<AccionAdaptativa> acciones = {
+        {QStringLiteral("profile"), QStringLiteral("Perfil"), {}, false},
+        {QStringLiteral("settings"), QStringLiteral("Configuración"), {}, false},
+    };
+    if (onLogout_) acciones.push_back({QStringLiteral("salir"), QStringLiteral("Cerrar sesión"), {}, true});
+    auto eleccion = elegirAccionAdaptativa(this, std::move(acciones), QStringLiteral("Menú"));
+    const std::optional<QVariant> elegida = co_await eleccion;
+    if (!yo || !elegida) co_return;
+    const QString accion = elegida->toString();
+    if (accion == QLatin1String("salir")) {
+        onLogout_();
+        co_return;
+    }
+    _workspaceSection = 0;
+    estado_->setEnSeccionDeChats(true);
+    estado_->setLeftPanelMode(accion);
 }
 
 // ---- Avatars ----
