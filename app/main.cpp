@@ -2,106 +2,56 @@
 
 #include "core/clock.h"
 #include "core/log.h"
-#include "core/media/fuente_de_imagenes_de_red.h"
-#include "core/net/api_client.h"
-#include "core/session/device_timezone.h"
-#include "core/session/session_store.h"
+#include "core/preferences.h"
 #include "core/session/token_storage.h"
-#include "core/ui/navigation/navigator.h"
 #include "core/ui/theme/aplicador_de_tema.h"
-#include "core/ui/theme/app_theme.h"
 #include "core/ui/theme/theme_controller.h"
-#include "features/auth/signin/activation_screen.h"
-#include "features/auth/signin/auth_repository.h"
-#include "features/auth/signin/pantalla_sin_sesion.h"
 #include "features/auth/signin/tolvan_logo.h"
+#include "inicio/almacen_del_proceso.h"
+#include "inicio/arranque.h"
+#include "core/ui/navigation/navigator.h"
+#include "inicio/my_app.h"
+#include "inicio/sesion_de_prueba.h"
 #include "tolvan/plugin_registry.h"
+#include "tolvan/plugins/deep_links.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QPointer>
-#include <QUrl>
-#include <QVBoxLayout>
 #include <QWidget>
-
-#include <exception>
 
 #define TOLVAN_APP_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace tolvan {
 namespace {
 
-// The device kind of this program.
-constexpr const char* kDeviceKind = "desktop";
+TokenStorage& almacenDeTokens() {
+#if defined(TOLVAN_TEST_SEAMS)
+    if (hayArranqueDePrueba()) return almacenDeTokensDePrueba();
+#endif
+    return TokenStorage::platform();
+}
 
-// What lives for the whole process: the session, the one HTTP client and the sign-in
-// calls over both.
-struct Servicios {
-    SessionStore session{TokenStorage::platform()};
-    ApiClient api{session};
-    AuthRepository auth{api, session, Clock::system()};
-};
-
-Servicios& servicios() {
-    static Servicios* s = new Servicios;  // lives until the process ends
+// Lives until the process ends.
+ServiciosDelProceso& servicios() {
+    static auto* s = new ServiciosDelProceso(almacenDeTokens(), Preferences::shared());
     return *s;
 }
 
-// Until the workspace screen exists: a page that says the session is open.
-QWidget* sesionAbierta(QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("inicio.sesionAbierta"));
-    page->setAutoFillBackground(true);
-    page->setBackgroundRole(QPalette::Window);
-    auto* layout = new QVBoxLayout(page);
-    auto* title = new QLabel(QStringLiteral("Tolvan"), page);
-    title->setFont(AppTheme::fuente(EstiloDeTexto::headlineMedium, title->font()));
-    title->setAlignment(Qt::AlignCenter);
-    auto* text = new QLabel(QStringLiteral("La sesión está abierta en este dispositivo."), page);
-    text->setObjectName(QStringLiteral("inicio.mensaje"));
-    text->setProperty("estilo", QStringLiteral("secundario"));
-    text->setAlignment(Qt::AlignCenter);
-    layout->addStretch(1);
-    layout->addWidget(title);
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return page;
-}
-
-// The root page: the signed-in home with a session, else the page without a session.
-QWidget* inicio(QWidget* parent) {
-    Servicios& s = servicios();
-    if (s.session.isLoggedIn()) return sesionAbierta(parent);
-    return new PantallaSinSesion(s.auth, QString::fromLatin1(kDeviceKind), &sesionAbierta, parent);
-}
-
-// Named routes: "/" is the root page; "/activar/<code>" an activation page.
-std::unique_ptr<Ruta> ruta(const AjustesDeRuta& ajustes) {
-    if (ajustes.nombre.isEmpty() || ajustes.nombre == QLatin1String("/")) {
-        return std::make_unique<RutaRaiz>(&inicio, AjustesDeRuta{QStringLiteral("/"), {}});
-    }
-    const QStringList segmentos = QUrl(ajustes.nombre).path().split(u'/', Qt::SkipEmptyParts);
-    if (segmentos.size() == 2 && segmentos[0] == QLatin1String("activar")) {
-        const QString code = segmentos[1];
-        return std::make_unique<Ruta>(
-            [code](QWidget* parent) -> QWidget* {
-                return new ActivationScreen(servicios().auth, code, QString::fromLatin1(kDeviceKind), &sesionAbierta,
-                                            parent);
-            },
-            ajustes);
-    }
-    return nullptr;
-}
-
-QCoro::Task<void> arrancar(QPointer<Navigator> navigator) {
-    Servicios& s = servicios();
-    try {
-        co_await s.session.load();
-    } catch (const std::exception& e) {
-        logLine("auth", std::string("no se pudo leer la sesión guardada: ") + e.what());
-    }
-    if (s.session.isLoggedIn()) DeviceTimezone::report(s.api);
-    if (navigator) navigator->pushNamed(QStringLiteral("/"));
+QCoro::Task<void> arrancar(QPointer<QWidget> root, std::shared_ptr<DeepLinks> enlaces) {
+    OpcionesDeArranque opciones;
+    opciones.enlaces = std::move(enlaces);
+    auto inicio = arrancarAplicacion(servicios(), root, std::move(opciones));
+    QPointer<MyApp> app = co_await inicio;
+    if (!app) co_return;
+#if defined(TOLVAN_TEST_SEAMS)
+    if (hayArranqueDePrueba()) aplicarEstadoDePrueba(root);
+#endif
+    // Shutdown: the screens with their controllers, then the store, before the
+    // application object (a store destroyed after it would lose its worker thread).
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, app, [app] {
+        delete app.data();
+        soltarLocalStore();
+    });
 }
 
 }  // namespace
@@ -117,20 +67,11 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     }
     root->setWindowTitle(QStringLiteral("Tolvan"));
     TolvanLogo::setAssetsPath(context->assetsPath());
-
-    themeController().load();
-    FuenteDeImagenesDeRed::instalar();
+#if defined(TOLVAN_TEST_SEAMS)
+    if (hayArranqueDePrueba()) prepararArranqueDePrueba();
+    avisarPrimerCuadroDePrueba(root);
+#endif
     new AplicadorDeTema(themeController(), *app, Clock::system(), {}, root);
-
-    auto* layout = new QVBoxLayout(root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* navigator = new Navigator(root);
-    navigator->setObjectName(QStringLiteral("app.navegador"));
-    navigator->setGenerador(&ruta);
-    // A stack that became empty starts over at the root page.
-    QObject::connect(navigator, &Navigator::pilaVacia, navigator, [navigator] { volverAlInicio(navigator, &inicio); });
-    layout->addWidget(navigator);
-
-    arrancar(QPointer<Navigator>(navigator));
+    arrancar(QPointer<QWidget>(root), context->plugins().get<DeepLinks>(kDeepLinksPluginName));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "demo_seed.h"
+#include "demo_vitrina.h"
 #include "handlers.h"
 #include "media_handlers.h"
 #include "pairing_handlers.h"
@@ -270,6 +271,8 @@ DevServer::DevServer(const ServerOptions& options, Clock& clock, QObject* parent
         seedPeopleOnly(*context_);
     } else {
         seedDemoWorkspace(*context_);
+        // [pantalla principal] The demo workspace with the showcase on top.
+        if (options_.seed == QLatin1String("vitrina")) seedVitrina(*context_);
     }
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &DevServer::acceptSockets);
 }

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                                         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption testOption(QStringLiteral("test"),
                                         QStringLiteral("Habilita la interfaz de control /__control/."));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Datos iniciales: demo o empty."),
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Datos iniciales: demo, vitrina (demo con unos treinta chats y cientos de mensajes) o empty."),
                                         QStringLiteral("NAME"), QStringLiteral("demo"));
     const QCommandLineOption uploadsOption(
         QStringLiteral("uploads"),
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString seed = parser.value(seedOption);
-    if (seed != QLatin1String("demo") && seed != QLatin1String("empty")) {
-        std::fprintf(stderr, "tolvan-devserver: --seed tiene que ser demo o empty\n");
+    if (seed != QLatin1String("demo") && seed != QLatin1String("empty") && seed != QLatin1String("vitrina")) {
+        std::fprintf(stderr, "tolvan-devserver: --seed tiene que ser demo, vitrina o empty\n");
         return 2;
     }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -62,7 +63,13 @@ bool registerUrlScheme(const QString& applicationsFolder, const QString& program
         logLine(QStringLiteral("cannot create %1").arg(applicationsFolder));
         return false;
     }
-    QSaveFile file(QDir(applicationsFolder).filePath(QString::fromLatin1(kDesktopFileName)));
+    const QString path = QDir(applicationsFolder).filePath(QString::fromLatin1(kDesktopFileName));
+    // An entry that already says the same is left alone: rewriting it (and syncing it to
+    // the disk) on every start costs milliseconds for nothing.
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == entry.toUtf8()) return true;
+    current.close();
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
         logLine(QStringLiteral("cannot write the desktop entry: %1").arg(file.errorString()));
         return false;

@@ -10,6 +10,12 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,14 +37,29 @@ bool peerIsSameUser(qintptr socketDescriptor) {
     return credentials.uid == geteuid();
 }
 
-InstanceChannel::InstanceChannel(QString folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), lock_(lockPath()) {
-    // The primary holds the lock for as long as it runs: only a dead holder makes it stale.
-    lock_.setStaleLockTime(0);
-}
+InstanceChannel::InstanceChannel(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 InstanceChannel::~InstanceChannel() {
     if (server_) server_->close();
+    if (lock_ >= 0) ::close(lock_);
+}
+
+// An advisory lock on the file: nothing is written to it and nothing is synced to the disk,
+// and a holder that dies lets go of it. Answers whether it was taken; `ocupado` tells a
+// lock held by another process from a file that cannot be used.
+bool InstanceChannel::tomarCandado(bool& ocupado) {
+    ocupado = false;
+    if (lock_ >= 0) return true;
+    const QByteArray ruta = QFile::encodeName(lockPath());
+    const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lock_ = fd;
+        return true;
+    }
+    ocupado = errno == EWOULDBLOCK;
+    ::close(fd);
+    return false;
 }
 
 QString InstanceChannel::lockPath() const { return QDir(folder_).filePath(QStringLiteral("tolvan-instance.lock")); }
@@ -48,11 +69,12 @@ QString InstanceChannel::socketPath() const { return QDir(folder_).filePath(QStr
 InstanceChannel::Role InstanceChannel::claim(const QString& link, int waitMs) {
     QDeadlineTimer deadline(waitMs);
     while (true) {
-        if (lock_.tryLock(0)) {
+        bool ocupado = false;
+        if (tomarCandado(ocupado)) {
             if (!listen()) logLine(QStringLiteral("cannot listen for later starts: ") + server_->errorString());
             return Role::Primary;
         }
-        if (lock_.error() != QLockFile::LockFailedError) {
+        if (!ocupado) {
             logLine(QStringLiteral("cannot use the instance lock %1").arg(lockPath()));
             return Role::Alone;
         }

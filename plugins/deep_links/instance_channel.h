@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -11,7 +10,7 @@ class QLocalSocket;
 
 namespace tolvan {
 
-// Keeps one instance of the program per user. The first start takes a lock file and
+// Keeps one instance of the program per user. The first start takes a lock on a file and
 // listens on a local socket beside it; a later start finds the lock taken and hands its
 // link over the socket. The lock makes overlapping starts safe: only one can hold it.
 // Both files live in a folder of the user's own (the runtime folder); connections from
@@ -43,13 +42,16 @@ Q_SIGNALS:
     void linkReceived(const QString& link);
 
 private:
+    bool tomarCandado(bool& ocupado);
     bool listen();
     bool handOver(const QString& link, int waitMs);
     void acceptConnection();
     void readHandOver(QLocalSocket* socket);
 
     QString folder_;
-    QLockFile lock_;
+    // The lock file's descriptor while this process holds it (flock), else -1. The system
+    // lets go of it when the process ends, however it ends.
+    int lock_ = -1;
     QLocalServer* server_ = nullptr;
 };
 

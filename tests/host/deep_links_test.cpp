@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
@@ -167,6 +168,18 @@ TEST_F(hostInstance, OnlyOneOfTwoChannelsBecomesPrimaryUntilItEnds) {
     first.reset();
     InstanceChannel third(runtime_.path());
     EXPECT_EQ(third.claim(QString(), 200), InstanceChannel::Role::Primary);
+}
+
+// [pantalla principal] Taking the lock writes nothing into its file (so nothing waits for
+// a disk sync at start-up), and a holder that ends lets go of it.
+TEST_F(hostInstance, TheLockWritesNothingToItsFile) {
+    auto first = std::make_unique<InstanceChannel>(runtime_.path());
+    ASSERT_EQ(first->claim(QString()), InstanceChannel::Role::Primary);
+    ASSERT_TRUE(QFile::exists(first->lockPath()));
+    EXPECT_EQ(QFileInfo(first->lockPath()).size(), 0);
+    first.reset();
+    InstanceChannel next(runtime_.path());
+    EXPECT_EQ(next.claim(QString(), 200), InstanceChannel::Role::Primary);
 }
 
 // Connects to the socket as another user and reports whether the hand-over was answered:

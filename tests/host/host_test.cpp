@@ -9,10 +9,15 @@
 #include "url_scheme_registration.h"
 #include "tolvan/plugin_registry.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 #include <QStandardPaths>
@@ -133,6 +138,27 @@ TEST_F(hostUrlScheme, WritesTheEntryAndMakesItTheDefaultHandler) {
     ASSERT_TRUE(waitUntil([&] { return arguments.exists() && arguments.size() > 0; }, 5000));
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
     EXPECT_EQ(arguments.readAll().trimmed(), QByteArray("default tolvan.desktop x-scheme-handler/tolvan"));
+}
+
+// [pantalla principal] A start whose entry already says the same rewrites nothing (no
+// write, no disk sync); a changed program path writes it again.
+TEST_F(hostUrlScheme, AnUnchangedEntryIsNotWrittenAgain) {
+    const QString applications = filePath(QStringLiteral("share/applications"));
+    const QString path = applications + QStringLiteral("/tolvan.desktop");
+    ASSERT_TRUE(registerUrlScheme(applications, QStringLiteral("/opt/tolvan/tolvan")));
+    // Dated in the past: a rewrite would give it a new modification time.
+    const QDateTime antes = QDateTime::currentDateTime().addDays(-30);
+    {
+        QFile viejo(path);
+        ASSERT_TRUE(viejo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(viejo.setFileTime(antes, QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(registerUrlScheme(applications, QStringLiteral("/opt/tolvan/tolvan")));
+    EXPECT_LT(QFileInfo(path).lastModified(), antes.addDays(1));
+    EXPECT_TRUE(registerUrlScheme(applications, QStringLiteral("/opt/otra/tolvan")));
+    QFile entry(path);
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(entry.readAll()), urlSchemeDesktopEntry(QStringLiteral("/opt/otra/tolvan")));
 }
 
 TEST_F(hostUrlScheme, WritesNothingForAPathItCannotDescribe) {

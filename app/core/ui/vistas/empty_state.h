@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace tolvan {
+
+// What a list or pane shows when it has nothing to show: an optional icon in a tinted
+// circle, a title, a message and up to two actions. An action shows only when it has both
+// a label and a callback. The compact form (narrow side lists) aligns to the start and
+// shows neither the icon nor the secondary action.
+class EmptyState : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Accion {
+        QString etiqueta;
+        std::function<void()> alElegir;
+        bool valida() const { return !etiqueta.isEmpty() && alElegir != nullptr; }
+    };
+    struct Datos {
+        QString titulo;
+        QString mensaje;
+        // One character drawn as the icon (an emoji or a symbol); none when empty.
+        QString icono;
+        Accion primaria;
+        Accion secundaria;
+        bool compacto = false;
+    };
+
+    explicit EmptyState(Datos datos, QWidget* parent = nullptr);
+    void setDatos(Datos datos);
+    const Datos& datos() const { return datos_; }
+
+private:
+    void construir();
+
+    Datos datos_;
+};
+
+// A navigation icon with the unread counter over it: nothing below 1, the count up to 99,
+// "99+" from 100, on the accent colour with a ring in the surface's colour.
+class InsigniaDeNoLeidos : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit InsigniaDeNoLeidos(QString icono, QWidget* parent = nullptr);
+    void setCantidad(int cantidad);
+    int cantidad() const { return cantidad_; }
+    // The badge's text ("" when none shows).
+    static QString textoDe(int cantidad);
+    QSize sizeHint() const override { return {40, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString icono_;
+    int cantidad_ = 0;
+};
+
+}  // namespace tolvan

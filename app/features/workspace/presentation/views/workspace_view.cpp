@@ -1,0 +1,441 @@
+#include "features/workspace/presentation/views/workspace_view.h"
+
+#include "core/log.h"
+#include "core/preferences.h"
+#include "core/ui/toast/toaster.h"
+#include "core/ui/vistas/empty_state.h"
+#include "features/auth/push/push_targets.h"
+#include "features/workspace/presentation/controllers/secciones/enlace_con_el_workspace.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/views/delegados_del_workspace.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+WorkspaceView::WorkspaceView(Opciones o, QWidget* parent)
+    : QWidget(parent),
+      onLogout_(std::move(o.onLogout)),
+      fuenteSecciones_(o.secciones),
+      fuenteMiTablero_(o.miTablero),
+      preferencias_(o.preferencias) {
+    setObjectName(QStringLiteral("workspace_view"));
+    if (o.controller) {
+        _controller = o.controller;
+        ownsController_ = o.ownsController;
+    } else {
+        controladorPropio_ = std::make_unique<WorkspaceController>();
+        _controller = controladorPropio_.get();
+        ownsController_ = true;
+    }
+    estado_ = new EstadoDePantallaPrincipal(this);
+    _controller->setPantalla(estado_);
+    setFocusPolicy(Qt::StrongFocus);
+    construirPiezas();
+    _setUp();
+    reconstruir();
+}
+
+WorkspaceView::~WorkspaceView() { _dispose(); }
+
+Preferences& WorkspaceView::preferencias() const { return preferencias_ ? *preferencias_ : Preferences::shared(); }
+
+MobileWorkspaceController& WorkspaceView::mobile() {
+    if (!_mobile) {
+        enlace_ = std::make_unique<EnlaceConElWorkspace>(*_controller);
+        _mobile = std::make_unique<MobileWorkspaceController>(_controller->repository() ? fuenteSecciones_ : nullptr,
+                                                              *enlace_, fuenteMiTablero_, _controller->clock());
+    }
+    return *_mobile;
+}
+
+// ---- Set-up and tear-down ----
+
+void WorkspaceView::_setUp() {
+    WorkspaceController& c = *_controller;
+    _restoreNavigationWidth();
+    _restaurarAnchoListaChats();
+    // The composer's text drives the own typing signal; blanks stop it.
+    connect(compositor_, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (texto.trimmed().isEmpty()) {
+            _controller->stopTyping();
+        } else {
+            _controller->notifyTyping();
+        }
+    });
+    // Presence rebuilds the screen only while a section other than chats shows.
+    connect(&c.avisoDePresencia, &AvisoFino::avisado, this, [this] {
+        if (_workspaceSection != 0) pedirReconstruccion();
+    });
+    connect(&c, &WorkspaceController::alBajarAlFinal, this, &WorkspaceView::bajarAlFinal);
+    connect(&c, &WorkspaceController::alExplicarFallo, this,
+            [this](const QString&, const QString&, const QString& frase) {
+                if (auto t = Toaster::maybeOf(this)) t->mostrar(frase);
+            });
+    connect(&c, &WorkspaceController::alFallarGrabacion, this, [this](const QString& motivo) {
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se puede grabar: ") + motivo);
+    });
+    connect(&c, &WorkspaceController::alAbrirChat, this, [this](const QString& id) { abrirFeedDe(id); });
+    connect(&pendingPushChatId(), &AvisoDeValor::cambiado, this, [this] { _openPendingPushChat(); });
+    connect(&c, &WorkspaceController::alSesionRevocada, this, [this] {
+        if (onLogout_) onLogout_();
+    });
+    // The screen as a whole follows the controller's batched change and its own state.
+    connect(&c, &WorkspaceController::cambiado, this, &WorkspaceView::pedirReconstruccion);
+    connect(estado_, &EstadoDePantallaPrincipal::cambiado, this, &WorkspaceView::pedirReconstruccion);
+    connect(&c.avisoDeCualquierMensaje, &AvisoFino::avisado, this, &WorkspaceView::actualizarNoLeidos);
+
+    if (!c.modoServidor()) {
+        _openPendingPushChat();
+        return;
+    }
+    cargarDelServidor();
+}
+
+QCoro::Task<void> WorkspaceView::cargarDelServidor() {
+    QPointer<WorkspaceView> yo(this);
+    try {
+        auto carga = _controller->loadFromBackend();
+        co_await carga;
+        if (yo && _controller->sesionRevocada() && onLogout_) onLogout_();
+    } catch (const std::exception& e) {
+        logLine("ws", std::string("la primera carga falló: ") + e.what());
+    }
+    if (yo) _openPendingPushChat();
+}
+
+void WorkspaceView::_openPendingPushChat() {
+    const std::optional<QString> chatId = pendingPushChatId().valor();
+    if (!chatId) return;
+    const std::optional<QString> messageId = pendingPushMessageId().valor();
+    pendingPushChatId().fijar(std::nullopt);
+    pendingPushMessageId().fijar(std::nullopt);
+    QPointer<WorkspaceView> yo(this);
+    QTimer::singleShot(0, this, [this, yo, id = *chatId, messageId]() -> void {
+        if (!yo) return;
+        abrirChatPendiente(id, messageId);
+    });
+}
+
+QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optional<QString> messageId) {
+    QPointer<WorkspaceView> yo(this);
+    WorkspaceController* c = _controller;
+    auto chats = [this, c]() -> const Json& {
+        chatsParaAviso_ = std::make_unique<Json>(Json::array());
+        for (const Json& chat : c->chats()) chatsParaAviso_->push_back(Json{{"id", chat.value("id", Json())}});
+        return *chatsParaAviso_;
+    };
+    auto recargar = [c, chatId]() { return c->mostrarChatYRecargar(chatId); };
+    auto pregunta = chatEstaEnLaLista(chats, chatId, recargar);
+    const bool esta = co_await pregunta;
+    if (!yo) co_return;
+    if (!esta) {
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Ese chat no está en tu lista."));
+        co_return;
+    }
+    if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    _handleChatSelected(chatId);
+    if (messageId) mensajePendiente_ = messageId;
+}
+
+void WorkspaceView::_dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    disconnect(&pendingPushChatId(), nullptr, this, nullptr);
+    if (_controller) {
+        disconnect(_controller, nullptr, this, nullptr);
+        disconnect(&_controller->avisoDePresencia, nullptr, this, nullptr);
+        disconnect(&_controller->avisoDeCualquierMensaje, nullptr, this, nullptr);
+    }
+    // The models stop following the controller before it goes.
+    delete modeloFeed_;
+    modeloFeed_ = nullptr;
+    delete modeloLista_;
+    modeloLista_ = nullptr;
+    if (_mobile) _mobile->dispose();
+    _mobile.reset();
+    enlace_.reset();
+    if (_controller) _controller->setPantalla(nullptr);
+    if (ownsController_ && _controller) _controller->dispose();
+    controladorPropio_.reset();
+}
+
+// ---- Widths ----
+
+void WorkspaceView::_restoreNavigationWidth() {
+    const auto ancho = anchoGuardado(preferencias().getDouble(QString::fromLatin1(kClaveAnchoRiel)),
+                                     kAnchoDelRielMinimo, kAnchoDelRielMaximo);
+    if (_navigationWidthTouched || !ancho) return;
+    _navigationWidth = *ancho;
+    pedirReconstruccion();
+}
+
+void WorkspaceView::_restaurarAnchoListaChats() {
+    const auto ancho = anchoGuardado(preferencias().getDouble(QString::fromLatin1(kClaveAnchoLista)),
+                                     kAnchoDeListaMinimo, kAnchoDeListaMaximo);
+    if (_anchoListaChats || !ancho) return;
+    _anchoListaChats = ancho;
+    pedirReconstruccion();
+}
+
+void WorkspaceView::_persistNavigationWidth() {
+    preferencias().setDouble(QString::fromLatin1(kClaveAnchoRiel), _navigationWidth);
+}
+
+void WorkspaceView::_guardarAnchoListaChats() {
+    if (_anchoListaChats) preferencias().setDouble(QString::fromLatin1(kClaveAnchoLista), *_anchoListaChats);
+}
+
+void WorkspaceView::setNavigationWidth(double ancho) {
+    _navigationWidthTouched = true;
+    _navigationWidth = std::clamp(ancho, kAnchoDelRielMinimo, kAnchoDelRielMaximo);
+    reconstruir();
+}
+
+double WorkspaceView::anchoDeListaEnUso() const {
+    const double w = width() - _navigationWidth - 8;
+    return anchosDelPanelDeChats(w, _anchoListaChats, _anchoPanelDerecho).lista;
+}
+
+void WorkspaceView::arrastrarDivisorDeLista(double d) {
+    const double w = width() - _navigationWidth - 8;
+    const auto anchos = anchosDelPanelDeChats(w, _anchoListaChats, _anchoPanelDerecho);
+    _anchoListaChats = anchoDeListaArrastrado(anchos.lista, d, anchos.maximo);
+    reconstruir();
+}
+
+void WorkspaceView::soltarDivisorDeLista() { _guardarAnchoListaChats(); }
+
+void WorkspaceView::reiniciarDivisorDeLista() {
+    _anchoListaChats.reset();
+    preferencias().remove(QString::fromLatin1(kClaveAnchoLista));
+    reconstruir();
+}
+
+void WorkspaceView::arrastrarDivisorDerecho(double d) {
+    _anchoPanelDerecho = anchoDePanelDerechoArrastrado(_anchoPanelDerecho, d);
+    reconstruir();
+}
+
+// ---- Navigation ----
+
+void WorkspaceView::_handleChatSelected(const QString& id) {
+    WorkspaceController& c = *_controller;
+    mensajePendiente_.reset();
+    const QString actual = c.activeChatId();
+    const QString texto = _borradores.alCambiarDeChat(actual, id, compositor_->text());
+    c.agrupar([&] {
+        if (estado_->showBoard()) estado_->setShowBoard(false);
+        c.openChat(id);
+        _navigateToMobileLevel(1);
+    });
+    if (id != actual) {
+        QSignalBlocker sinEscritura(compositor_);
+        compositor_->setText(texto);
+        compositor_->setCursorPosition(static_cast<int>(texto.size()));
+    }
+    abrirFeedDe(id);
+    bajarAlFinal();
+    if (estado_->isDesktopLayout() && !c.chatCerrado()) compositor_->setFocus();
+}
+
+void WorkspaceView::_navigateToMobileLevel(int level) {
+    _avanzando = _mobileLevel < level;
+    _mobileLevel = level;
+    if (level == 0) {
+        estado_->setShowChatOnMobile(false);
+        estado_->setShowRightPanelOnMobile(false);
+    } else if (level == 1) {
+        estado_->setShowChatOnMobile(true);
+        estado_->setShowRightPanelOnMobile(false);
+    } else if (level == 2) {
+        estado_->setShowChatOnMobile(true);
+        estado_->setShowRightPanelOnMobile(true);
+    }
+    pedirReconstruccion();
+}
+
+void WorkspaceView::_selectWorkspaceSection(int section) {
+    const int anterior = _workspaceSection;
+    _workspaceSection = section;
+    if (section != 0) {
+        _mobileLevel = 0;
+        estado_->setShowChatOnMobile(false);
+        estado_->setShowRightPanelOnMobile(false);
+    }
+    estado_->setEnSeccionDeChats(section == 0);
+    estado_->setLeftPanelMode(QStringLiteral("chats"));
+    _controller->notifyListeners();
+    if (section != 0) {
+        if (fuenteSecciones_ || !_controller->repository()) mobile().refresh();
+    } else if (anterior != 0 && estado_->isDesktopLayout() && !estado_->showBoard() && !_controller->chats().empty() &&
+               !_controller->chatCerrado()) {
+        _controller->openChat(_controller->activeChatId());
+    }
+    pedirReconstruccion();
+}
+
+void WorkspaceView::_irANuevoChat() {
+    _workspaceSection = 0;
+    estado_->setEnSeccionDeChats(true);
+    estado_->setLeftPanelMode(QStringLiteral("new_chat"));
+}
+
+EstadoDeNavegacion WorkspaceView::estadoDeNavegacion() const {
+    const WorkspaceController& c = *_controller;
+    EstadoDeNavegacion e;
+    e.ancha = disposicion_ == Disposicion::ancha;
+    e.nivel = _mobileLevel;
+    e.seccion = _workspaceSection;
+    e.busquedaAbierta = c.messageSearchOpen();
+    e.haySeleccion = c.seleccion.activa();
+    e.respondiendo = c.respondiendoA() != nullptr;
+    e.tableroVisible = estado_->showBoard();
+    e.panelDerechoVisible = estado_->showRightSidebar();
+    e.panelDerechoEnDetalles = estado_->rightPanelMode() == QLatin1String("details");
+    e.chatAbierto = !c.chatCerrado() && !c.chats().empty();
+    e.panelIzquierdoEsLista = estado_->leftPanelMode() == QLatin1String("chats");
+    e.notaEsperando = c.previewPath().has_value();
+    return e;
+}
+
+void WorkspaceView::_alApretarEsc() {
+    WorkspaceController& c = *_controller;
+    switch (pasoDeEsc(estadoDeNavegacion())) {
+        case PasoDeEsc::cerrarBusqueda:
+            c.closeSearch();
+            break;
+        case PasoDeEsc::limpiarSeleccion:
+            c.seleccion.limpiar();
+            break;
+        case PasoDeEsc::cancelarRespuesta:
+            c.cancelReply();
+            break;
+        case PasoDeEsc::ocultarTablero:
+            estado_->setShowBoard(false);
+            break;
+        case PasoDeEsc::cerrarDetallesDeTarea:
+            estado_->closeMilestoneDetails();
+            break;
+        case PasoDeEsc::ocultarPanelDerecho:
+            estado_->setShowRightSidebar(false);
+            break;
+        case PasoDeEsc::cerrarChat:
+            c.cerrarChat();
+            setFocus();
+            break;
+        case PasoDeEsc::volverALaLista:
+            buscarChat_->clear();
+            estado_->setLeftPanelMode(QStringLiteral("chats"));
+            break;
+    }
+}
+
+bool WorkspaceView::alApretarAtras() {
+    WorkspaceController& c = *_controller;
+    switch (pasoAtras(estadoDeNavegacion())) {
+        case PasoAtras::salir:
+            return false;
+        case PasoAtras::limpiarSeleccion:
+            c.seleccion.limpiar();
+            break;
+        case PasoAtras::cerrarBusqueda:
+            c.updateSearch(QString());
+            c.closeSearch();
+            break;
+        case PasoAtras::descartarNota:
+            c.discardPreview();
+            break;
+        case PasoAtras::ocultarTablero:
+            estado_->setShowBoard(false);
+            break;
+        case PasoAtras::volverALaLista:
+            estado_->setLeftPanelMode(QStringLiteral("chats"));
+            break;
+        case PasoAtras::cerrarDetallesDeTarea:
+            estado_->closeMilestoneDetails();
+            break;
+        case PasoAtras::cerrarInfoYVolverAlChat:
+            if (estado_->rightPanelMode() == QLatin1String("info")) estado_->closeWorkspaceInfo();
+            _navigateToMobileLevel(1);
+            break;
+        case PasoAtras::volverALaListaDeChats:
+            _navigateToMobileLevel(0);
+            break;
+        case PasoAtras::irASeccionDeChats:
+            _selectWorkspaceSection(0);
+            break;
+    }
+    return true;
+}
+
+void WorkspaceView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && disposicion_ == Disposicion::ancha && _workspaceSection == 0) {
+        _alApretarEsc();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Back || (event->key() == Qt::Key_Escape && disposicion_ != Disposicion::ancha)) {
+        if (alApretarAtras()) {
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WorkspaceView::eventFilter(QObject* objeto, QEvent* event) {
+    // Escape typed in the composer or the search box reaches the screen's chain.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(objeto, event);
+}
+
+// ---- Feed and composer ----
+
+void WorkspaceView::abrirFeedDe(const QString& chatId) {
+    if (modeloFeed_ && modeloFeed_->chatId() == chatId) return;
+    delete modeloFeed_;
+    modeloFeed_ = new ModeloDelFeed(*_controller, chatId, this);
+    const Json& chat = _controller->activeChat();
+    delegadoFeed_->setEsGrupo(chat.is_object() && chat.value("isGroup", false));
+    feed_->setModel(modeloFeed_);
+    connect(modeloFeed_, &QAbstractItemModel::rowsInserted, this, [this] {
+        // A new message keeps the feed at the bottom when it was there.
+        QScrollBar* barra = feed_->verticalScrollBar();
+        if (barra->maximum() - barra->value() < 120) QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
+    });
+    QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
+}
+
+void WorkspaceView::bajarAlFinal() {
+    if (feed_ && feed_->model()) feed_->scrollToBottom();
+}
+
+QString WorkspaceView::textoDelCompositor() const { return compositor_->text(); }
+
+void WorkspaceView::setTextoDelCompositor(const QString& texto) { compositor_->setText(texto); }
+
+void WorkspaceView::enviar() {
+    const QString texto = compositor_->text();
+    if (texto.trimmed().isEmpty() || _controller->chatCerrado()) return;
+    _controller->sendMessage(texto);
+    compositor_->clear();
+    _borradores.guardar(_controller->activeChatId(), QString());
+    bajarAlFinal();
+}
+
+}  // namespace tolvan

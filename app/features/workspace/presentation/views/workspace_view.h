@@ -1,0 +1,221 @@
+#pragma once
+
+// The main screen of a signed-in session: the rail, the chat list, the open chat and the
+// right panel on wide windows; the list and the chat side by side on medium ones; one level
+// at a time on narrow ones. It owns the screen's state (EstadoDePantallaPrincipal), the
+// sections controller and, when told to, the workspace controller; it binds to the
+// view-models through their signals and calls the controller's operations. The layout
+// follows the pure rules of reglas_de_paneles.h.
+
+#include "features/workspace/presentation/views/reglas_de_paneles.h"
+
+#include "core/json.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace tolvan {
+
+class EmptyState;
+class EstadoDePantallaPrincipal;
+class EnlaceConElWorkspace;
+class FuenteDeMiTablero;
+class FuenteDeSecciones;
+class InsigniaDeNoLeidos;
+class MobileWorkspaceController;
+class ModeloDeListaDeChats;
+class ModeloDelFeed;
+class DelegadoDeMensaje;
+class Preferences;
+class WorkspaceController;
+
+class WorkspaceView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kClaveAnchoRiel = "tolvan.desktop.navigationWidth";
+    static constexpr const char* kClaveAnchoLista = "tolvan.desktop.chatListWidth";
+
+    struct Opciones {
+        // The session's controller; none: a demo workspace of the screen's own.
+        WorkspaceController* controller = nullptr;
+        std::function<void()> onLogout;
+        // The screen disposes the given controller with itself.
+        bool ownsController = false;
+        // The sections' sources (none in the demo workspace); they must outlive the screen.
+        FuenteDeSecciones* secciones = nullptr;
+        FuenteDeMiTablero* miTablero = nullptr;
+        // Where the pane widths are kept; the process-wide preferences when absent.
+        Preferences* preferencias = nullptr;
+    };
+
+    explicit WorkspaceView(Opciones opciones, QWidget* parent = nullptr);
+    ~WorkspaceView() override;
+
+    WorkspaceController& controller() { return *_controller; }
+    EstadoDePantallaPrincipal& estado() { return *estado_; }
+    bool _ownsController() const { return ownsController_; }
+    // The sections controller, made on first use.
+    MobileWorkspaceController& mobile();
+
+    Disposicion disposicion() const { return disposicion_; }
+    int workspaceSection() const { return _workspaceSection; }
+    int mobileLevel() const { return _mobileLevel; }
+    bool avanzando() const { return _avanzando; }
+    double navigationWidth() const { return _navigationWidth; }
+    std::optional<double> anchoListaChats() const { return _anchoListaChats; }
+    double anchoPanelDerecho() const { return _anchoPanelDerecho; }
+    // The chat-list width in use on the wide layout (after the rules).
+    double anchoDeListaEnUso() const;
+    const Borradores& borradores() const { return _borradores; }
+    QString textoDelCompositor() const;
+    void setTextoDelCompositor(const QString& texto);
+    // How many times the layout was rebuilt (a live burst repaints rows, not the screen).
+    int reconstrucciones() const { return reconstrucciones_; }
+
+    // ---- Navigation ----
+    void _handleChatSelected(const QString& id);
+    void _selectWorkspaceSection(int section);
+    void _navigateToMobileLevel(int level);
+    void _irANuevoChat();
+    // One Escape of the wide layout's chats section.
+    void _alApretarEsc();
+    // A system back press: undoes one step and answers true, or answers false when the
+    // page may go.
+    bool alApretarAtras();
+    // The pane dividers (a drag step by d pixels, its end, a double tap).
+    void arrastrarDivisorDeLista(double d);
+    void soltarDivisorDeLista();
+    void reiniciarDivisorDeLista();
+    void arrastrarDivisorDerecho(double d);
+    void setNavigationWidth(double ancho);
+    void _persistNavigationWidth();
+
+    // The state the Escape and back rules read, from the controller and the screen.
+    EstadoDeNavegacion estadoDeNavegacion() const;
+
+Q_SIGNALS:
+    // The layout was rebuilt.
+    void reconstruida();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* event) override;
+
+private:
+    void construirPiezas();
+    void construirRiel();
+    void construirLista();
+    void construirChat();
+    void construirPanelDerecho();
+    void _setUp();
+    QCoro::Task<void> cargarDelServidor();
+    // Opens the chat a notification or a chat link asked for (once per request).
+    void _openPendingPushChat();
+    QCoro::Task<void> abrirChatPendiente(QString chatId, std::optional<QString> messageId);
+    void _dispose();
+    void _restoreNavigationWidth();
+    void _restaurarAnchoListaChats();
+    void _guardarAnchoListaChats();
+    // Lays the panes out for the current width and state (the "build" of the screen).
+    void reconstruir();
+    void pedirReconstruccion();
+    void colocarAncha(const QRect& area);
+    void colocarTableta(const QRect& area);
+    void colocarAngosta(const QRect& area);
+    void actualizarCentro();
+    void actualizarCabecera();
+    void actualizarNoLeidos();
+    void abrirFeedDe(const QString& chatId);
+    void enviar();
+    void bajarAlFinal();
+    Preferences& preferencias() const;
+    // Profile, settings and signing out.
+    QCoro::Task<void> abrirMenuPrincipal();
+    // The chat list's avatars, fetched once each through the icons' picture store.
+    QPixmap fotoDeAvatar(const QString& url);
+    QCoro::Task<void> traerAvatar(QString url);
+
+    WorkspaceController* _controller = nullptr;
+    std::unique_ptr<WorkspaceController> controladorPropio_;
+    bool ownsController_ = false;
+    std::function<void()> onLogout_;
+    FuenteDeSecciones* fuenteSecciones_ = nullptr;
+    FuenteDeMiTablero* fuenteMiTablero_ = nullptr;
+    Preferences* preferencias_ = nullptr;
+    EstadoDePantallaPrincipal* estado_ = nullptr;
+    std::unique_ptr<EnlaceConElWorkspace> enlace_;
+    std::unique_ptr<MobileWorkspaceController> _mobile;
+
+    int _workspaceSection = 0;
+    int _mobileLevel = 0;
+    // The narrow level on screen after the last layout (-1 outside the narrow layout).
+    int nivelMostrado_ = -1;
+    bool _avanzando = true;
+    double _navigationWidth = kAnchoDelRielMinimo;
+    bool _navigationWidthTouched = false;
+    std::optional<double> _anchoListaChats;
+    double _anchoPanelDerecho = kAnchoDePanelDerechoInicial;
+    Borradores _borradores;
+    std::optional<QString> _ultimoMensajeVisto;
+    // A message to bring into view once the feed is built.
+    std::optional<QString> mensajePendiente_;
+    // The chat ids handed to chatEstaEnLaLista.
+    std::unique_ptr<Json> chatsParaAviso_;
+    Disposicion disposicion_ = Disposicion::ancha;
+    int reconstrucciones_ = 0;
+    bool reconstruccionPedida_ = false;
+    bool disposed_ = false;
+
+    // Pieces (children of the screen, placed by reconstruir()).
+    QWidget* riel_ = nullptr;
+    QToolButton* botonesDeSeccion_[3] = {};
+    InsigniaDeNoLeidos* insigniaChats_ = nullptr;
+    QWidget* columnaLista_ = nullptr;
+    QLabel* tituloLista_ = nullptr;
+    QLineEdit* buscarChat_ = nullptr;
+    QStackedWidget* cuerpoLista_ = nullptr;
+    QListView* lista_ = nullptr;
+    EmptyState* panelDeInicio_ = nullptr;
+    QWidget* navegacionInferior_ = nullptr;
+    QWidget* divisorLista_ = nullptr;
+    QStackedWidget* centro_ = nullptr;
+    EmptyState* sinChat_ = nullptr;
+    EmptyState* seccion_ = nullptr;
+    QWidget* columnaChat_ = nullptr;
+    QToolButton* atrasChat_ = nullptr;
+    QLabel* tituloChat_ = nullptr;
+    QLabel* subtituloChat_ = nullptr;
+    QToolButton* botonInfo_ = nullptr;
+    QListView* feed_ = nullptr;
+    DelegadoDeMensaje* delegadoFeed_ = nullptr;
+    QLineEdit* compositor_ = nullptr;
+    QPushButton* enviar_ = nullptr;
+    QWidget* divisorDerecho_ = nullptr;
+    QWidget* panelDerecho_ = nullptr;
+    QLabel* tituloPanelDerecho_ = nullptr;
+    ModeloDeListaDeChats* modeloLista_ = nullptr;
+    ModeloDelFeed* modeloFeed_ = nullptr;
+    int ultimosNoLeidos_ = -1;
+    QHash<QString, QPixmap> avatares_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,67 @@
+#include "inicio/arranque.h"
+
+#include "core/log.h"
+#include "core/media/fuente_de_imagenes_de_red.h"
+#include "core/media/almacen_de_imagenes.h"
+#include "core/media/vistas_previas.h"
+#include "core/net/api_config.h"
+#include "core/session/device_timezone.h"
+#include "core/ui/deferred/partes_diferidas.h"
+#include "core/ui/theme/theme_controller.h"
+#include "features/workspace/data/demo/licencias_de_assets.h"
+#include "inicio/almacen_del_proceso.h"
+#include "core/ui/navigation/navigator.h"
+#include "inicio/my_app.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tolvan {
+
+ServiciosDelProceso::ServiciosDelProceso(TokenStorage& tokens, Preferences& preferencias)
+    : session(tokens),
+      api(session),
+      auth(api, session, Clock::system()),
+      workspace(api),
+      velocidadDeAudio(preferencias) {}
+
+void _despuesDelPrimerCuadro() {
+    precargarBibliotecasDiferidas();
+    localStore();
+    if (!localStoreEsNoop()) MediaCache::precalentar();
+    // The tray, the agent bridge and the desktop notifier are not part of this build: there
+    // is nothing to start for them.
+}
+
+QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget* root, OpcionesDeArranque o) {
+    QPointer<QWidget> raiz(root);
+    registrarLicenciasDeAssets();
+    try {
+        auto carga = s.session.load();
+        co_await carga;
+    } catch (const std::exception& e) {
+        logLine("auth", std::string("no se pudo leer la sesión guardada: ") + e.what());
+    }
+    themeController().load();
+    FuenteDeImagenesDeRed::instalar();
+    // Link previews go through the client, with the device's credential.
+    VistasPrevias::pedir() = VistasPrevias::pedidoPorApi(s.api);
+    ApiConfig::setMediaToken(s.session.token());
+    if (s.session.isLoggedIn()) DeviceTimezone::report(s.api);
+    if (!raiz) co_return QPointer<MyApp>();
+    if (o.despuesDelPrimerCuadro) alPrimerCuadro(raiz->window(), &_despuesDelPrimerCuadro);
+    MyApp::Servicios servicios{s.session, s.api, s.auth, s.workspace, &s.velocidadDeAudio, o.preferencias};
+    auto* app = new MyApp(servicios, std::move(o.enlaces), raiz);
+    if (!raiz->layout()) {
+        auto* layout = new QVBoxLayout(raiz);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    raiz->layout()->addWidget(app);
+    app->iniciar();
+    co_return QPointer<MyApp>(app);
+}
+
+}  // namespace tolvan

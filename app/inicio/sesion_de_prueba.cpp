@@ -1,0 +1,117 @@
+#include "inicio/sesion_de_prueba.h"
+
+#if defined(TOLVAN_TEST_SEAMS)
+
+#include "core/media/almacen_de_imagenes.h"
+#include "core/media/media_cache.h"
+#include "core/net/api_config.h"
+#include "core/preferences.h"
+#include "core/session/token_storage.h"
+#include "core/ui/deferred/partes_diferidas.h"
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/theme/theme_controller.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "inicio/almacen_del_proceso.h"
+
+#include <QDir>
+#include <nlohmann/json.hpp>
+#include <QHash>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace tolvan {
+namespace {
+
+QString entorno(const char* nombre) { return qEnvironmentVariable(nombre); }
+
+class TokensEnMemoria final : public TokenStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString name) override {
+        const auto it = valores_.constFind(name);
+        if (it == valores_.constEnd()) co_return std::nullopt;
+        co_return *it;
+    }
+    QCoro::Task<void> write(QString name, QString value) override {
+        valores_.insert(name, value);
+        co_return;
+    }
+    QCoro::Task<void> deleteAll() override {
+        valores_.clear();
+        co_return;
+    }
+
+private:
+    QHash<QString, QString> valores_;
+};
+
+// Opens the chat once the list holds it; tries for a few seconds.
+void abrirChatCuandoEste(QWidget* root, const QString& chatId, int intentos) {
+    auto* vista = root->findChild<WorkspaceView*>();
+    if (vista) {
+        for (const Json& chat : vista->controller().chats()) {
+            if (QString::fromStdString(chat.value("id", std::string())) == chatId) {
+                vista->_handleChatSelected(chatId);
+                return;
+            }
+        }
+    }
+    if (intentos <= 0) return;
+    QTimer::singleShot(100, root, [root, chatId, intentos] { abrirChatCuandoEste(root, chatId, intentos - 1); });
+}
+
+}  // namespace
+
+bool hayArranqueDePrueba() { return !entorno("TOLVAN_PRUEBA_API").isEmpty(); }
+
+TokenStorage& almacenDeTokensDePrueba() {
+    static TokensEnMemoria tokens;
+    return tokens;
+}
+
+void prepararArranqueDePrueba() {
+    ApiConfig::setApiBaseForTesting(entorno("TOLVAN_PRUEBA_API"));
+    const QString token = entorno("TOLVAN_PRUEBA_TOKEN");
+    if (!token.isEmpty()) almacenDeTokensDePrueba().write(QStringLiteral("device_token"), token);
+    const QString datos = entorno("TOLVAN_PRUEBA_DATOS");
+    if (!datos.isEmpty()) {
+        QDir().mkpath(datos);
+        ajustesDelAlmacenDelProceso().carpeta = datos;
+        MediaCache::carpetaRaiz() = datos + QStringLiteral("/cache");
+        ajustesDeMediaCache().carpeta = datos + QStringLiteral("/media_cache");
+        Preferences::setShared(std::make_unique<Preferences>(datos + QStringLiteral("/preferencias.ini")));
+    }
+    const QString tema = entorno("TOLVAN_PRUEBA_TEMA");
+    if (tema == QLatin1String("dark")) {
+        themeController().setTema(TemaTolvan::oscuro);
+    } else if (tema == QLatin1String("high_contrast")) {
+        themeController().setTema(TemaTolvan::altoContraste);
+    } else if (tema == QLatin1String("light")) {
+        themeController().setTema(TemaTolvan::claro);
+    }
+}
+
+void aplicarEstadoDePrueba(QWidget* root) {
+    const QStringList tamano = entorno("TOLVAN_PRUEBA_VENTANA").split(u'x');
+    if (tamano.size() == 2) {
+        // After the host has placed its window.
+        const QRect caja(0, 0, tamano[0].toInt(), tamano[1].toInt());
+        QTimer::singleShot(100, root, [root, caja] { root->window()->setGeometry(caja); });
+    }
+    const QString chat = entorno("TOLVAN_PRUEBA_CHAT");
+    if (!chat.isEmpty()) abrirChatCuandoEste(root, chat, 80);
+}
+
+void avisarPrimerCuadroDePrueba(QWidget* root) {
+    if (!qEnvironmentVariableIsSet("TOLVAN_PRUEBA_PRIMER_CUADRO")) return;
+    alPrimerCuadro(root->window(), [] {
+        std::fputs("primer-cuadro\n", stdout);
+        std::fflush(stdout);
+    });
+}
+
+}  // namespace tolvan
+
+#endif

@@ -1,0 +1,112 @@
+// The first window of the program against an empty Qt Widgets window started the same
+// way in the same run: each is started as a new process (offscreen unless QT_QPA_PLATFORM
+// says otherwise) and timed from the
+// start until it says it painted its window for the first time. The program (a test build)
+// prints that line with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is this same
+// executable run with --ventana-vacia. Starts alternate, 9 of each; the medians are printed
+// with their ratio beside the goal (at most 1.3).
+//
+// Run: build/bench/primera_ventana_bench [path of build/bin/tolvan]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kVueltas = 9;
+
+class AvisoDePintura : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !avisado_) {
+            avisado_ = true;
+            std::fputs("primer-cuadro\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    bool avisado_ = false;
+};
+
+int ventanaVacia(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget ventana;
+    ventana.setWindowTitle(QStringLiteral("Vacía"));
+    ventana.resize(1280, 720);
+    AvisoDePintura aviso;
+    ventana.installEventFilter(&aviso);
+    ventana.show();
+    return app.exec();
+}
+
+// Milliseconds from the start of the process to its line; -1 when it never came.
+double medir(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer reloj;
+    reloj.start();
+    proceso.start(programa, argumentos);
+    double ms = -1;
+    QByteArray salida;
+    while (reloj.elapsed() < 20000) {
+        if (!proceso.waitForReadyRead(20000 - static_cast<int>(reloj.elapsed()))) break;
+        salida += proceso.readAllStandardOutput();
+        if (salida.contains("primer-cuadro")) {
+            ms = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    proceso.kill();
+    proceso.waitForFinished(5000);
+    return ms;
+}
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--ventana-vacia") return ventanaVacia(argc, argv);
+    QCoreApplication app(argc, argv);
+    const QString tolvan = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tolvan");
+    QTemporaryDir datos;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    // Offscreen unless a platform is chosen (under xvfb-run: QT_QPA_PLATFORM=xcb).
+    if (!entorno.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), datos.filePath(QStringLiteral("run")));
+    entorno.insert(QStringLiteral("XDG_DATA_HOME"), datos.filePath(QStringLiteral("data")));
+    entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), datos.filePath(QStringLiteral("config")));
+    entorno.insert(QStringLiteral("TOLVAN_PRUEBA_PRIMER_CUADRO"), QStringLiteral("1"));
+    std::vector<double> programa, vacia;
+    for (int i = 0; i < kVueltas; ++i) {
+        vacia.push_back(medir(QCoreApplication::applicationFilePath(), {QStringLiteral("--ventana-vacia")}, entorno));
+        programa.push_back(medir(tolvan, {}, entorno));
+    }
+    if (std::count(programa.begin(), programa.end(), -1.0) || std::count(vacia.begin(), vacia.end(), -1.0)) {
+        std::printf("una ventana no avisó su primer cuadro (programa %s)\n", qPrintable(tolvan));
+        return 1;
+    }
+    const double p = mediana(programa), v = mediana(vacia);
+    std::printf("primera ventana: programa %.1f ms, ventana vacía %.1f ms (medianas de %d)\n", p, v, kVueltas);
+    std::printf("razón %.2f (meta: a lo sumo 1.3)\n", p / v);
+    return 0;
+}

@@ -1,0 +1,424 @@
+#include "demo_vitrina.h"
+
+#include "core/clock.h"
+#include "server_context.h"
+#include "workspace_extras.h"
+#include "workspace_state.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tolvan::devserver {
+namespace {
+
+constexpr int64_t kMinuto = 60 * 1000;
+constexpr int64_t kHora = 60 * kMinuto;
+constexpr int64_t kDia = 24 * kHora;
+
+// ---- Generated media ----
+
+uint32_t crc(const QByteArray& datos) {
+    static const auto tabla = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (const char b : datos) c = tabla[(c ^ static_cast<uint8_t>(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void bigEndian(QByteArray& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.append(static_cast<char>((v >> s) & 0xFF));
+}
+
+void trozo(QByteArray& png, const char* tipo, const QByteArray& datos) {
+    bigEndian(png, static_cast<uint32_t>(datos.size()));
+    QByteArray conTipo(tipo, 4);
+    conTipo += datos;
+    png += conTipo;
+    bigEndian(png, crc(conTipo));
+}
+
+// An RGB picture from a function of (x, y) to 0xRRGGBB.
+template <typename F>
+QByteArray png(int ancho, int alto, F color) {
+    QByteArray crudo;
+    crudo.reserve((ancho * 3 + 1) * alto);
+    for (int y = 0; y < alto; ++y) {
+        crudo.append('\0');
+        for (int x = 0; x < ancho; ++x) {
+            const uint32_t c = color(x, y);
+            crudo.append(static_cast<char>((c >> 16) & 0xFF));
+            crudo.append(static_cast<char>((c >> 8) & 0xFF));
+            crudo.append(static_cast<char>(c & 0xFF));
+        }
+    }
+    QByteArray salida("\x89PNG\r\n\x1a\n", 8);
+    QByteArray cabecera;
+    bigEndian(cabecera, static_cast<uint32_t>(ancho));
+    bigEndian(cabecera, static_cast<uint32_t>(alto));
+    cabecera.append("\x08\x02\x00\x00\x00", 5);
+    trozo(salida, "IHDR", cabecera);
+    trozo(salida, "IDAT", qCompress(crudo, 9).mid(4));  // qCompress prefixes the length
+    trozo(salida, "IEND", {});
+    return salida;
+}
+
+uint32_t mezclar(uint32_t a, uint32_t b, double t) {
+    auto canal = [&](int s) {
+        const double va = (a >> s) & 0xFF, vb = (b >> s) & 0xFF;
+        return static_cast<uint32_t>(va + (vb - va) * t) << s;
+    };
+    return canal(16) | canal(8) | canal(0);
+}
+
+const uint32_t kColores[] = {0xE57373, 0x64B5F6, 0x81C784, 0xFFB74D, 0xBA68C8, 0x4DB6AC, 0xF06292, 0x9575CD};
+
+// A round avatar: a diagonal gradient of two colours with a lighter ring of circles.
+QByteArray avatar(int semilla) {
+    const uint32_t a = kColores[semilla % 8], b = kColores[(semilla + 3) % 8];
+    return png(96, 96, [&](int x, int y) {
+        const double dx = x - 47.5, dy = y - 47.5;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        uint32_t c = mezclar(a, b, (x + y) / 190.0);
+        if (std::fmod(r + semilla * 3, 18) < 3) c = mezclar(c, 0xFFFFFF, 0.35);
+        return c;
+    });
+}
+
+// A landscape-like photo: sky, sun, hills.
+QByteArray foto(int semilla, int ancho, int alto) {
+    const uint32_t cielo = kColores[semilla % 8];
+    return png(ancho, alto, [&](int x, int y) {
+        const double fx = double(x) / ancho, fy = double(y) / alto;
+        const double colina = 0.62 + 0.12 * std::sin(fx * 6.28 * (1 + semilla % 3) + semilla);
+        if (fy > colina) return mezclar(0x2E7D32, 0x1B5E20, (fy - colina) * 3);
+        const double sx = fx - 0.75, sy = fy - 0.25;
+        if (sx * sx + sy * sy < 0.006) return 0xFFF59Du;
+        return mezclar(cielo, 0xFFFFFF, fy);
+    });
+}
+
+// A mono 16-bit WAV of a soft tone that fades in and out.
+QByteArray tono(double segundos, double hz) {
+    const int tasa = 16000;
+    const int muestras = static_cast<int>(segundos * tasa);
+    QByteArray datos;
+    for (int i = 0; i < muestras; ++i) {
+        const double t = double(i) / tasa;
+        const double env = std::min(1.0, std::min(t, segundos - t) * 4);
+        const auto v = static_cast<int16_t>(6000 * env * std::sin(6.2832 * hz * t) * (0.6 + 0.4 * std::sin(t * 5)));
+        datos.append(static_cast<char>(v & 0xFF));
+        datos.append(static_cast<char>((v >> 8) & 0xFF));
+    }
+    auto le = [](QByteArray& out, uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) out.append(static_cast<char>((v >> (8 * k)) & 0xFF));
+    };
+    QByteArray wav("RIFF");
+    le(wav, 36 + datos.size(), 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);
+    le(wav, 1, 2);
+    le(wav, tasa, 4);
+    le(wav, tasa * 2, 4);
+    le(wav, 2, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, datos.size(), 4);
+    return wav + datos;
+}
+
+std::string guardar(ServerContext& ctx, const QString& nombre, const QByteArray& bytes, const QByteArray& tipo) {
+    QFile archivo(QDir(ctx.uploadsDir).filePath(nombre));
+    if (archivo.open(QIODevice::WriteOnly)) archivo.write(bytes);
+    ctx.uploads[nombre] = tipo;
+    return QString(QStringLiteral("/uploads/") + nombre).toStdString();
+}
+
+// ---- People and chats ----
+
+struct Persona {
+    const char* id;
+    const char* nombre;
+    const char* usuario;
+};
+
+const Persona kPersonas[] = {
+    {"u-lucia", "Lucía Fernández", "lucia_f"},   {"u-mateo", "Mateo Gómez", "mateo_g"},
+    {"u-sofia", "Sofía Herrera", "sofi_h"},      {"u-tomas", "Tomás Ibarra", "tomas_i"},
+    {"u-valen", "Valentina Juárez", "valen_j"},  {"u-bruno", "Bruno Ledesma", "bruno_l"},
+    {"u-camila", "Camila Molina", "cami_m"},     {"u-diego", "Diego Núñez", "diego_n"},
+    {"u-julia", "Julia Ortega", "julia_o"},      {"u-nico", "Nicolás Paz", "nico_p"},
+    {"u-martina", "Martina Quiroga", "martu_q"}, {"u-joaquin", "Joaquín Ríos", "joaco_r"},
+};
+
+const char* const kFrases[] = {
+    "Buenísimo, lo miro en un rato.",
+    "¿Alguien tiene el link de la reunión?",
+    "**Importante:** mañana se corta la luz en la oficina de 9 a 11.",
+    "Subí los cambios a la rama `feature/lista-de-chats`, revisen cuando puedan.",
+    "_Recordatorio_: completar la planilla de horas antes del viernes.",
+    "Dale, lo charlamos en la daily.",
+    "Perfecto 👌",
+    "¿Probaron la versión nueva en Windows? A mí me anda bien.",
+    "Les dejo el resumen:\n- Lista de chats lista\n- Falta el feed\n- Composer en revisión",
+    "Hoy llego un poco más tarde, tengo turno con el médico.",
+    "Qué buena idea, sumo que podríamos medirlo antes de decidir.",
+    "El cliente pidió mover la entrega al martes.",
+    "Listo, ya quedó desplegado en staging ✅",
+    "¿Quién se anota para revisar el PR de notificaciones?",
+    "Jaja, tal cual 😂",
+    "Ojo que el build de anoche falló por un test de red.",
+    "Mañana hay asado en la terraza, ¡traigan algo para tomar!",
+    "Ya lo arreglé, era un off-by-one en el paginado.",
+};
+
+class Vitrina {
+public:
+    explicit Vitrina(ServerContext& ctx) : ctx_(ctx), estado_(ctx.state), ahora_(ctx.state.clock().now()) {}
+
+    void run() {
+        personas();
+        grupoGrande();
+        directos();
+        otrosGrupos();
+    }
+
+private:
+    Json mensaje(const std::string& id, const std::string& userId, const char* tipo, const std::string& texto,
+                 int64_t haceMs) {
+        const auto* u = estado_.user(userId);
+        Json m = {{"id", id},
+                  {"sender", u ? u->name : "Sistema"},
+                  {"text", texto},
+                  {"type", tipo},
+                  {"createdAtMs", ahora_ - haceMs}};
+        if (u) {
+            m["senderId"] = u->id;
+            m["senderUsername"] = u->username;
+        }
+        return m;
+    }
+
+    void personas() {
+        WorkspaceExtras& x = extras(ctx_);
+        int semilla = 0;
+        for (const Persona& p : kPersonas) {
+            estado_.addUser({p.id,
+                             p.nombre,
+                             p.usuario,
+                             "+54 9 11 5555-0" + std::to_string(100 + semilla),
+                             "¡Hola! Estoy usando Tolvan.",
+                             {}});
+            x.avatarUrl[p.id] =
+                guardar(ctx_, QStringLiteral("v-avatar-%1.png").arg(p.id), avatar(semilla), "image/png");
+            ++semilla;
+        }
+        for (const char* id : {"u-demo", "u-contacto-a", "u-contacto-c", "u-contacto-g", "u-contacto-h"}) {
+            x.avatarUrl[id] = guardar(ctx_, QStringLiteral("v-avatar-%1.png").arg(QString::fromLatin1(id)),
+                                      avatar(semilla++), "image/png");
+        }
+    }
+
+    Json chatBase(const std::string& id, const std::string& nombre, bool grupo) {
+        return Json{
+            {"id", id},          {"name", nombre},        {"isGroup", grupo},     {"unreadCount", 0},
+            {"lastMessage", ""}, {"lastMessageTime", ""}, {"lastMessageAtMs", 0}, {"milestones", Json::array()}};
+    }
+
+    // The big group: a few hundred messages of every kind, oldest first.
+    void grupoGrande() {
+        std::vector<std::string> miembros = {"u-demo"};
+        for (const Persona& p : kPersonas) miembros.push_back(p.id);
+        Json mapa = chatBase("v-producto", "Equipo Producto", true);
+        mapa["avatarUrl"] = guardar(ctx_, QStringLiteral("v-grupo-producto.png"), avatar(11), "image/png");
+        auto& chat = estado_.addChat(mapa, miembros, {"u-demo", "u-lucia"});
+        const int total = 320;
+        for (int i = 0; i < total; ++i) {
+            const std::string autor = miembros[(i * 7 + 3) % miembros.size()];
+            const int64_t hace = (total - i) * 37 * kMinuto;
+            const std::string id = "v-p-" + std::to_string(i);
+            Json m;
+            switch (i % 23) {
+                case 3: {
+                    m = mensaje(id, autor, "image", i % 2 ? "Así quedó" : "", hace);
+                    m["mediaUrl"] =
+                        guardar(ctx_, QStringLiteral("v-foto-%1.png").arg(i), foto(i, 320, 200), "image/png");
+                    m["width"] = 320;
+                    m["height"] = 200;
+                    break;
+                }
+                case 6: {
+                    m = mensaje(id, autor, "file", "informe-" + std::to_string(i) + ".csv", hace);
+                    QByteArray csv = "fecha,tarea,horas\n";
+                    for (int f = 0; f < 20; ++f)
+                        csv += QByteArray::number(f + 1) + "/06,tarea " + QByteArray::number(f) + ",3\n";
+                    m["mediaUrl"] = guardar(ctx_, QStringLiteral("v-informe-%1.csv").arg(i), csv, "text/csv");
+                    m["size"] = std::to_string(csv.size()) + " B";
+                    break;
+                }
+                case 9: {
+                    m = mensaje(id, autor, "audio", "Nota de voz", hace);
+                    const double segundos = 2 + i % 5;
+                    m["mediaUrl"] = guardar(ctx_, QStringLiteral("v-voz-%1.wav").arg(i),
+                                            tono(segundos, 220 + i % 7 * 30), "audio/wav");
+                    m["duration"] = static_cast<int>(segundos);
+                    break;
+                }
+                case 12: {
+                    m = mensaje(id, autor, "sticker", "", hace);
+                    m["mediaUrl"] = guardar(ctx_, QStringLiteral("v-sticker-%1.png").arg(i), avatar(i), "image/png");
+                    break;
+                }
+                case 14: {
+                    m = mensaje(id, autor, "poll", "¿Dónde festejamos el cierre del trimestre?", hace);
+                    m["poll"] = {
+                        {"question", "¿Dónde festejamos el cierre del trimestre?"},
+                        {"multiple", false},
+                        {"hideVoters", true},
+                        {"closesAtMs", nullptr},
+                        {"closed", false},
+                        {"options",
+                         {{{"id", "o1-" + id}, {"text", "Parrilla"}, {"count", 4}, {"voters", Json::array()}},
+                          {{"id", "o2-" + id}, {"text", "Pizzería"}, {"count", 2}, {"voters", Json::array()}}}},
+                        {"myVotes", Json::array()},
+                        {"totalVoters", 6}};
+                    break;
+                }
+                case 17: {
+                    m = mensaje(id, autor, "event", "Evento: Retro del sprint", hace);
+                    const int64_t cuando = ahora_ + (i % 5 + 1) * kDia;
+                    m["event"] = {
+                        {"title", "Retro del sprint"}, {"startsAt", cuando - cuando % kHora}, {"allDay", false},
+                        {"place", "Sala chica"},       {"description", "Traer ideas."},       {"cancelled", false}};
+                    break;
+                }
+                case 19: {
+                    m = mensaje(id, autor, "location", "Ubicación: Plaza de Mayo, Buenos Aires", hace);
+                    m["location"] = {{"lat", -34.6083},
+                                     {"lng", -58.3712},
+                                     {"accuracy", 20},
+                                     {"address", "Plaza de Mayo, Buenos Aires"}};
+                    break;
+                }
+                case 21: {
+                    const Persona& p = kPersonas[i % 12];
+                    m = mensaje(id, autor, "contact", std::string("Contacto: ") + p.nombre, hace);
+                    m["contact"] = {{"userId", p.id},
+                                    {"name", p.nombre},
+                                    {"username", p.usuario},
+                                    {"phone", "+54 9 11 5555-0100"},
+                                    {"isMe", false}};
+                    break;
+                }
+                default: {
+                    std::string texto = kFrases[(i * 5) % (sizeof(kFrases) / sizeof(*kFrases))];
+                    if (i % 11 == 0) texto = "@usuario_demo " + texto;
+                    m = mensaje(id, autor, "user", texto, hace);
+                    if (i % 11 == 0) m["mentions"] = {"u-demo"};
+                    if (i % 13 == 1 && i > 0) {
+                        m["replyTo"] = {{"id", "v-p-" + std::to_string(i - 1)},
+                                        {"sender", "Lucía Fernández"},
+                                        {"text", "Mensaje anterior"},
+                                        {"type", "user"}};
+                    }
+                    if (i % 29 == 2) m["forwarded"] = true;
+                    if (i % 31 == 4) m["edited"] = true;
+                    if (i % 37 == 5) {
+                        m["deleted"] = true;
+                        m["text"] = "";
+                    }
+                    if (i % 7 == 0) {
+                        m["reactions"] =
+                            Json::array({{{"emoji", "👍"}, {"count", 1 + i % 4}, {"userIds", {"u-lucia"}}}});
+                    }
+                    break;
+                }
+            }
+            estado_.appendMessage(chat, m);
+        }
+        chat.unread["u-demo"] = 12;
+        extras(ctx_).pinnedAt["u-demo"]["v-producto"] = ahora_ - kHora;
+    }
+
+    void directos() {
+        WorkspaceExtras& x = extras(ctx_);
+        int n = 0;
+        for (const Persona& p : kPersonas) {
+            const std::string id = std::string("v-d-") + p.id;
+            Json mapa = chatBase(id, p.nombre, false);
+            mapa["avatarUrl"] = x.avatarUrl[p.id];
+            auto& chat = estado_.addChat(mapa, {"u-demo", p.id});
+            const int cuantos = 3 + n % 4;
+            for (int k = 0; k < cuantos; ++k) {
+                const bool mio = k % 2 == 1;
+                estado_.appendMessage(chat, mensaje(id + "-" + std::to_string(k), mio ? "u-demo" : p.id, "user",
+                                                    kFrases[(n * 3 + k) % (sizeof(kFrases) / sizeof(*kFrases))],
+                                                    (n * 5 + 1) * kHora + (cuantos - k) * 3 * kMinuto));
+            }
+            chat.unread["u-demo"] = n % 3 == 0 ? 1 + n % 5 : 0;
+            if (n == 2 || n == 7) x.muted["u-demo"].insert(id);
+            if (n == 10 || n == 11) x.archivedAt["u-demo"][id] = ahora_ - 3 * kDia;
+            if (n == 1) x.pinnedAt["u-demo"][id] = ahora_ - 2 * kHora;
+            ++n;
+        }
+    }
+
+    void otrosGrupos() {
+        WorkspaceExtras& x = extras(ctx_);
+        const char* const nombres[] = {"Diseño",   "Soporte", "Ventas Norte",    "Backend",         "Asado del viernes",
+                                       "Fútbol 5", "Libros",  "Mudanza oficina", "Viaje a Córdoba", "Guardia"};
+        int n = 0;
+        for (const char* nombre : nombres) {
+            const std::string id = "v-g-" + std::to_string(n);
+            std::vector<std::string> miembros = {"u-demo"};
+            for (int k = 0; k < 3 + n % 4; ++k) miembros.push_back(kPersonas[(n + k * 2) % 12].id);
+            Json mapa = chatBase(id, nombre, true);
+            mapa["avatarUrl"] = guardar(ctx_, QStringLiteral("v-grupo-%1.png").arg(n), avatar(n + 20), "image/png");
+            auto& chat = estado_.addChat(mapa, miembros, {"u-demo"});
+            for (int k = 0; k < 4; ++k) {
+                estado_.appendMessage(chat, mensaje(id + "-" + std::to_string(k), miembros[(k + 1) % miembros.size()],
+                                                    "user", kFrases[(n + k * 7) % (sizeof(kFrases) / sizeof(*kFrases))],
+                                                    (n * 9 + 2) * kHora + (4 - k) * 5 * kMinuto));
+            }
+            chat.unread["u-demo"] = n % 4 == 1 ? 3 : 0;
+            if (n == 4) x.muted["u-demo"].insert(id);
+            if (n == 9) x.archivedAt["u-demo"][id] = ahora_ - 6 * kDia;
+            ++n;
+        }
+        // A broadcast list: the demo user writes, the others read.
+        Json lista = chatBase("v-difusion", "Novedades del equipo", true);
+        lista["isBroadcast"] = true;
+        std::vector<std::string> todos = {"u-demo"};
+        for (const Persona& p : kPersonas) todos.push_back(p.id);
+        auto& difusion = estado_.addChat(lista, todos, {"u-demo"});
+        estado_.appendMessage(difusion,
+                              mensaje("v-dif-1", "u-demo", "user",
+                                      "📣 Esta semana: nueva versión de escritorio y cambios en guardias.", 20 * kHora));
+    }
+
+    ServerContext& ctx_;
+    WorkspaceState& estado_;
+    const int64_t ahora_;
+};
+
+}  // namespace
+
+void seedVitrina(ServerContext& ctx) { Vitrina(ctx).run(); }
+
+}  // namespace tolvan::devserver

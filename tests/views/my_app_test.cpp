@@ -1,0 +1,183 @@
+// The root view over tolvan-devserver: the first page with and without a saved session,
+// the routes, the time-zone report, and a sign-out that leaves nothing of the account on
+// the device for the next one.
+
+#include "core/media/almacen_de_imagenes.h"
+#include "core/media/media_cache.h"
+#include "core/net/api_config.h"
+#include "core/preferences.h"
+#include "core/ui/navigation/navigator.h"
+#include "devserver/devserver_process.h"
+#include "features/workspace/data/local/local_store.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "inicio/almacen_del_proceso.h"
+#include "inicio/arranque.h"
+#include "inicio/limpieza_de_sesion.h"
+#include "inicio/my_app.h"
+#include "net/support/memory_token_storage.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace tolvan::test {
+namespace {
+
+class RaizConServidor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+        ApiConfig::setApiBaseForTesting(server.baseUrl());
+        ajustesDelAlmacenDelProceso().carpeta = dir.filePath(QStringLiteral("datos"));
+        MediaCache::carpetaRaiz() = dir.filePath(QStringLiteral("cache"));
+        MediaCache::reiniciar();
+        ajustesDeMediaCache().carpeta = dir.filePath(QStringLiteral("datos/media_cache"));
+        root.resize(1280, 800);
+    }
+    void TearDown() override {
+        delete app.data();
+        soltarLocalStore();
+        ajustesDelAlmacenDelProceso().carpeta.clear();
+        MediaCache::carpetaRaiz().clear();
+        MediaCache::reiniciar();
+        ajustesDeMediaCache().carpeta.clear();
+        ApiConfig::setApiBaseForTesting(QString());
+    }
+
+    void iniciarSesion(const DevServer::Session& sesion) {
+        ASSERT_FALSE(sesion.token.isEmpty());
+        runTask(servicios.session.save(sesion.token, sesion.userId));
+    }
+
+    void arrancar() {
+        OpcionesDeArranque o;
+        o.preferencias = &preferencias;
+        o.despuesDelPrimerCuadro = false;
+        app = runTask(arrancarAplicacion(servicios, &root, o));
+        ASSERT_TRUE(app);
+        root.show();
+        ASSERT_TRUE(waitUntil([&] { return pagina() != nullptr; }));
+    }
+
+    QWidget* pagina() const {
+        if (!app || !app->navigator()->actual()) return nullptr;
+        return app->navigator()->actual()->pagina();
+    }
+    WorkspaceView* vista() const { return qobject_cast<WorkspaceView*>(pagina()); }
+
+    int reportesDeZona() {
+        int n = 0;
+        const Json recibido = server.received();
+        for (const auto& r : recibido["requests"])
+            if (r.value("path", "") == "/api/devices/timezone") ++n;
+        return n;
+    }
+
+    std::set<std::string> chatsEnElAlmacen() {
+        auto almacen = localStore();
+        runTask(almacen->init());
+        std::set<std::string> ids;
+        for (const Json& chat : runTask(almacen->loadChats())) ids.insert(chat.value("id", std::string()));
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    DevServer server;
+    MemoryTokenStorage storage;
+    Preferences preferencias{
+        QDir::temp().filePath(QStringLiteral("tolvan_raiz_%1.ini").arg(QCoreApplication::applicationPid()))};
+    ServiciosDelProceso servicios{storage, preferencias};
+    QWidget root;
+    QPointer<MyApp> app;
+};
+
+TEST_F(RaizConServidor, SinSesionMuestraLaPaginaSinSesionYNoReportaZona) {
+    arrancar();
+    EXPECT_EQ(pagina()->objectName(), QStringLiteral("sinSesion"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reportesDeZona(), 0);
+}
+
+TEST_F(RaizConServidor, ConSesionAbreElWorkspaceYReportaLaZonaUnaVez) {
+    iniciarSesion(server.signInDemo());
+    arrancar();
+    ASSERT_NE(vista(), nullptr) << pagina()->objectName().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return reportesDeZona() >= 1; }));
+    // The chats of the server reach the list, and no second report follows.
+    ASSERT_TRUE(waitUntil([&] { return vista()->controller().chatsCargados(); }));
+    EXPECT_FALSE(vista()->controller().chats().empty());
+    EXPECT_EQ(reportesDeZona(), 1);
+}
+
+TEST_F(RaizConServidor, LasRutasDeActivacion) {
+    arrancar();
+    struct Caso {
+        const char* nombre;
+        bool hayRuta;
+    };
+    const Caso casos[] = {
+        {"/activar/ABC", true}, {"/activar/ABC/x", false}, {"/activar", false}, {"/otra", false}, {"/", true}};
+    for (const auto& c : casos) {
+        auto ruta = app->_route(AjustesDeRuta{QString::fromLatin1(c.nombre), {}});
+        EXPECT_EQ(ruta != nullptr, c.hayRuta) << c.nombre;
+    }
+    // Pushed by name, the activation page shows with its code.
+    app->_irA(QStringLiteral("/activar/ABC"));
+    ASSERT_TRUE(waitUntil([&] { return pagina() && pagina()->objectName() == QLatin1String("activacion"); }));
+}
+
+// The fault: the store served every account of the process and a sign-out only cleared
+// the preference keys, so the next account saw the previous one's chats and media.
+TEST_F(RaizConServidor, AlCerrarSesionLaSiguienteCuentaNoVeNadaDeLaAnterior) {
+    iniciarSesion(server.signInDemo());
+    arrancar();
+    ASSERT_NE(vista(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return vista()->controller().chatsCargados(); }));
+    std::set<std::string> deA;
+    for (const Json& chat : vista()->controller().chats()) deA.insert(chat.value("id", std::string()));
+    ASSERT_FALSE(deA.empty());
+    // The chats reach the cache, and the media caches hold a picture and a download.
+    ASSERT_TRUE(waitUntil([&] { return !chatsEnElAlmacen().empty(); }));
+    for (const QString& carpeta :
+         QStringList{MediaCache::carpetaRaiz() + QStringLiteral("/tolvan_iconos"), ajustesDeMediaCache().carpeta}) {
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        QFile f(carpeta + QStringLiteral("/de_a.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("png de la cuenta A");
+    }
+
+    bool cerrada = false;
+    QObject::connect(app, &MyApp::sesionCerrada, [&] { cerrada = true; });
+    vista()->controller().desconectar();
+    app->_logout();
+    ASSERT_TRUE(waitUntil([&] { return cerrada; }));
+    EXPECT_EQ(pagina()->objectName(), QStringLiteral("sinSesion"));
+    EXPECT_FALSE(servicios.session.isLoggedIn());
+    EXPECT_TRUE(chatsEnElAlmacen().empty());
+    for (const QString& carpeta : carpetasDeMedios()) EXPECT_FALSE(QDir(carpeta).exists()) << carpeta.toStdString();
+
+    // The second account signs in on the same device: its cache holds only its own chats.
+    soltarLocalStore();
+    iniciarSesion(server.signIn(QString::fromLatin1(DevServer::kPeerInvitation)));
+    volverAlInicio(app->navigator(), [this](QWidget* p) { return app->_inicio(p); });
+    ASSERT_TRUE(waitUntil([&] { return vista() && vista()->controller().chatsCargados(); }));
+    std::set<std::string> deB;
+    for (const Json& chat : vista()->controller().chats()) deB.insert(chat.value("id", std::string()));
+    ASSERT_TRUE(waitUntil([&] { return !chatsEnElAlmacen().empty(); }));
+    for (const std::string& id : chatsEnElAlmacen()) EXPECT_TRUE(deB.count(id)) << id;
+    // The demo user has chats the second person is not in: none of them is cached.
+    bool algunoSoloDeA = false;
+    for (const std::string& id : deA) algunoSoloDeA = algunoSoloDeA || !deB.count(id);
+    EXPECT_TRUE(algunoSoloDeA);
+}
+
+}  // namespace
+}  // namespace tolvan::test

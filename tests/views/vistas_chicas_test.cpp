@@ -1,0 +1,66 @@
+// The small shared views of the main screen: the empty state and the unread badge.
+
+#include "core/ui/vistas/empty_state.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace tolvan {
+namespace {
+
+TEST(EmptyState, MuestraSoloLasAccionesCompletas) {
+    int elegidas = 0;
+    auto contar = [&] { ++elegidas; };
+    struct Caso {
+        const char* nombre;
+        EmptyState::Accion primaria;
+        bool compacto;
+        int botones;
+    };
+    const Caso casos[] = {
+        {"con etiqueta y acción", {QStringLiteral("Nuevo chat"), contar}, false, 1},
+        {"sin acción", {QStringLiteral("Nuevo chat"), nullptr}, false, 0},
+        {"sin etiqueta", {QString(), contar}, false, 0},
+        {"compacta", {QStringLiteral("Volver"), contar}, true, 1},
+    };
+    for (const auto& c : casos) {
+        EmptyState vista(
+            {QStringLiteral("Título"), QStringLiteral("Mensaje"), QStringLiteral("💬"), c.primaria, {}, c.compacto});
+        const auto botones = vista.findChildren<QPushButton*>();
+        ASSERT_EQ(botones.size(), c.botones) << c.nombre;
+        if (c.botones) botones.front()->click();
+    }
+    EXPECT_EQ(elegidas, 2);
+}
+
+TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {
+    EmptyState compacta({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, true});
+    EmptyState completa({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, false});
+    // The icon is the one child that is neither a label nor a button nor the column.
+    auto otros = [](const EmptyState& v) {
+        int n = 0;
+        for (QWidget* w : v.findChildren<QWidget*>()) {
+            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QPushButton*>(w) && !w->layout()) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(otros(compacta), 0);
+    EXPECT_EQ(otros(completa), 1);
+}
+
+TEST(EmptyState, CambiarLosDatosNoDejaRestosDeLosAnteriores) {
+    EmptyState vista({QStringLiteral("Primero"), QStringLiteral("uno"), QStringLiteral("💬"), {}, {}, false});
+    vista.setDatos({QStringLiteral("Segundo"), QStringLiteral("dos"), QStringLiteral("💬"), {}, {}, false});
+    QStringList textos;
+    for (QLabel* l : vista.findChildren<QLabel*>()) textos << l->text();
+    EXPECT_EQ(textos, (QStringList{QStringLiteral("Segundo"), QStringLiteral("dos")}));
+}
+
+TEST(InsigniaDeNoLeidos, TextoDelContador) {
+    const std::pair<int, const char*> casos[] = {{-1, ""}, {0, ""}, {1, "1"}, {99, "99"}, {100, "99+"}, {5000, "99+"}};
+    for (const auto& [n, texto] : casos) EXPECT_EQ(InsigniaDeNoLeidos::textoDe(n), QString::fromUtf8(texto)) << n;
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,222 @@
+// The main screen on the demo workspace, offscreen: the layout by width, the Escape chain
+// and the back steps through the real controller, drafts across a chat switch, and live
+// bursts that repaint rows instead of the screen.
+
+#include "core/preferences.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+class PantallaDeMuestra : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        preferencias = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
+    }
+    void crear(int ancho = 1366) {
+        WorkspaceView::Opciones o;
+        o.preferencias = preferencias.get();
+        vista = std::make_unique<WorkspaceView>(o);
+        vista->resize(ancho, 800);
+        vista->show();
+        QCoreApplication::processEvents();
+    }
+    QStringList idsDeChats() const {
+        QStringList ids;
+        for (const Json& chat : vista->controller().chats()) ids << QString::fromStdString(chat.value("id", ""));
+        return ids;
+    }
+    void escape() {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(vista.get(), &e);
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Preferences> preferencias;
+    std::unique_ptr<WorkspaceView> vista;
+};
+
+TEST_F(PantallaDeMuestra, LaDisposicionCambiaConElAncho) {
+    crear();
+    const std::pair<int, Disposicion> casos[] = {{1366, Disposicion::ancha},  {901, Disposicion::ancha},
+                                                 {900, Disposicion::tableta}, {600, Disposicion::tableta},
+                                                 {599, Disposicion::angosta}, {380, Disposicion::angosta}};
+    for (const auto& [ancho, esperada] : casos) {
+        vista->resize(ancho, 800);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vista->disposicion(), esperada) << ancho;
+        EXPECT_EQ(vista->estado().isDesktopLayout(), ancho > 900) << ancho;
+    }
+}
+
+TEST_F(PantallaDeMuestra, SinControladorUsaElDemoYLoDescartaAlIrse) {
+    crear();
+    ASSERT_FALSE(idsDeChats().isEmpty());
+    EXPECT_TRUE(vista->_ownsController());
+    QPointer<WorkspaceController> c(&vista->controller());
+    vista.reset();
+    // The screen's own controller goes with it.
+    EXPECT_TRUE(c.isNull());
+}
+
+TEST_F(PantallaDeMuestra, UnControladorAjenoNoSeDescarta) {
+    WorkspaceController ajeno;
+    WorkspaceView::Opciones o;
+    o.controller = &ajeno;
+    o.preferencias = preferencias.get();
+    vista = std::make_unique<WorkspaceView>(o);
+    vista.reset();
+    EXPECT_FALSE(ajeno.disposed());
+}
+
+TEST_F(PantallaDeMuestra, ElBorradorVuelveAlVolverAlChat) {
+    crear();
+    const QStringList ids = idsDeChats();
+    ASSERT_GE(ids.size(), 2);
+    vista->_handleChatSelected(ids[0]);
+    vista->setTextoDelCompositor(QStringLiteral("hola "));
+    vista->_handleChatSelected(ids[1]);
+    EXPECT_EQ(vista->textoDelCompositor(), QString());
+    vista->setTextoDelCompositor(QStringLiteral("   "));
+    vista->_handleChatSelected(ids[0]);
+    EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("hola "));
+    auto* compositor = vista->findChild<QLineEdit*>(QStringLiteral("compositor.texto"));
+    ASSERT_NE(compositor, nullptr);
+    EXPECT_EQ(compositor->cursorPosition(), 5);
+    // Only blanks were left in the second chat: nothing is kept for it.
+    EXPECT_FALSE(vista->borradores().tiene(ids[1]));
+}
+
+TEST_F(PantallaDeMuestra, EscapeSigueLaCadena) {
+    crear();
+    const QStringList ids = idsDeChats();
+    vista->_handleChatSelected(ids[0]);
+    WorkspaceController& c = vista->controller();
+    c.openSearch();
+    vista->estado().setShowRightSidebar(true);
+    ASSERT_TRUE(c.messageSearchOpen());
+    escape();
+    EXPECT_FALSE(c.messageSearchOpen());
+    EXPECT_TRUE(vista->estado().showRightSidebar());
+    escape();
+    EXPECT_FALSE(vista->estado().showRightSidebar());
+    EXPECT_FALSE(c.chatCerrado());
+    escape();
+    EXPECT_TRUE(c.chatCerrado());
+    // A home panel goes back to the chat list.
+    vista->estado().setLeftPanelMode(QStringLiteral("profile"));
+    escape();
+    EXPECT_EQ(vista->estado().leftPanelMode(), QStringLiteral("chats"));
+}
+
+TEST_F(PantallaDeMuestra, AtrasEnAngostaDeshaceUnPasoPorVez) {
+    crear(400);
+    const QStringList ids = idsDeChats();
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vista->mobileLevel(), 1);
+    WorkspaceController& c = vista->controller();
+    c.openSearch();
+    vista->_navigateToMobileLevel(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vista->alApretarAtras());
+    EXPECT_FALSE(c.messageSearchOpen());
+    EXPECT_EQ(vista->mobileLevel(), 2);
+    EXPECT_TRUE(vista->alApretarAtras());
+    EXPECT_EQ(vista->mobileLevel(), 1);
+    EXPECT_TRUE(vista->alApretarAtras());
+    EXPECT_EQ(vista->mobileLevel(), 0);
+    EXPECT_FALSE(vista->alApretarAtras());
+}
+
+TEST_F(PantallaDeMuestra, LosAnchosGuardadosSeAcotan) {
+    preferencias->setDouble(QString::fromLatin1(WorkspaceView::kClaveAnchoLista), 900);
+    preferencias->setDouble(QString::fromLatin1(WorkspaceView::kClaveAnchoRiel), 20);
+    crear(1366);
+    EXPECT_EQ(vista->anchoListaChats(), 560);
+    EXPECT_EQ(vista->navigationWidth(), 64);
+    // A double click on the divider forgets the stored width.
+    vista->reiniciarDivisorDeLista();
+    EXPECT_FALSE(vista->anchoListaChats().has_value());
+    EXPECT_FALSE(preferencias->contains(QString::fromLatin1(WorkspaceView::kClaveAnchoLista)));
+    EXPECT_EQ(vista->anchoDeListaEnUso(), 340);
+    // A drag keeps its width when it ends.
+    vista->arrastrarDivisorDeLista(40);
+    vista->soltarDivisorDeLista();
+    EXPECT_EQ(preferencias->getDouble(QString::fromLatin1(WorkspaceView::kClaveAnchoLista)), 380);
+}
+
+TEST_F(PantallaDeMuestra, UnaRafagaDeMensajesNoReconstruyeLaPantalla) {
+    crear();
+    const QStringList ids = idsDeChats();
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    auto* lista = vista->findChild<QListView*>(QStringLiteral("lista-de-chats"));
+    auto* feed = vista->findChild<QListView*>(QStringLiteral("feed"));
+    ASSERT_TRUE(lista && feed && feed->model());
+    const int filasAntes = feed->model()->rowCount();
+    const int antes = vista->reconstrucciones();
+    for (int i = 0; i < 20; ++i) vista->controller().sendMessage(QStringLiteral("mensaje %1").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return feed->model()->rowCount() >= filasAntes + 20; }));
+    QCoreApplication::processEvents();
+    // The rows came in; the screen was laid out again at most once for the whole burst.
+    EXPECT_LE(vista->reconstrucciones() - antes, 2);
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+TEST_F(PantallaDeMuestra, ElMenuPrincipalCierraLaSesionOAbreUnPanel) {
+    int salidas = 0;
+    WorkspaceView::Opciones o;
+    o.preferencias = preferencias.get();
+    o.onLogout = [&] { ++salidas; };
+    vista = std::make_unique<WorkspaceView>(o);
+    vista->resize(1366, 800);
+    vista->show();
+    auto visible = [&](const QString& clave) -> QPushButton* {
+        for (auto* b : vista->findChildren<QPushButton*>(clave))
+            if (b->isVisible()) return b;
+        return nullptr;
+    };
+    auto* menu = vista->findChild<QToolButton*>(QStringLiteral("menu-principal"));
+    ASSERT_NE(menu, nullptr);
+    struct Caso {
+        const char* accion;  // the sheet's third action signs out
+        int salidas;
+        const char* panel;
+    };
+    const Caso casos[] = {{"accion-0", 0, "profile"}, {"accion-2", 1, "chats"}};
+    for (const auto& c : casos) {
+        vista->estado().setLeftPanelMode(QStringLiteral("chats"));
+        menu->click();
+        ASSERT_TRUE(waitUntil([&] { return visible(QString::fromLatin1(c.accion)) != nullptr; })) << c.accion;
+        visible(QString::fromLatin1(c.accion))->click();
+        ASSERT_TRUE(waitUntil([&] {
+            return salidas == c.salidas && vista->estado().leftPanelMode() == QLatin1String(c.panel);
+        })) << c.accion;
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::test
