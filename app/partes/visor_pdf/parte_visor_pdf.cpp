@@ -46,7 +46,13 @@ public:
         vista_->viewport()->installEventFilter(this);
         connect(vista_->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
                 [this](int pagina) { Q_EMIT paginaCambiada(pagina + 1); });
-        connect(vista_, &QPdfView::zoomFactorChanged, this, [this](qreal) { Q_EMIT zoomCambiado(zoom()); });
+        // Margins grow with the zoom, so the document is (widest page + 16) × zoom wide.
+        connect(vista_, &QPdfView::zoomFactorChanged, this, [this](qreal) {
+            const int margen = static_cast<int>(std::lround(kMargen * zoom()));
+            vista_->setDocumentMargins(QMargins(margen, margen, margen, margen));
+            vista_->setPageSpacing(margen);
+            Q_EMIT zoomCambiado(zoom());
+        });
         connect(&documento_, &QPdfDocument::statusChanged, this, &VistaPdf::alCambiarEstado);
     }
 
@@ -106,9 +112,15 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::DynamicPropertyChange &&
-            static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "pdf") {
-            cargar(property("pdf").toByteArray());
+        if (e->type() == QEvent::DynamicPropertyChange) {
+            const QByteArray nombre = static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName();
+            if (nombre == "pdf") cargar(property("pdf").toByteArray());
+            // The page background behind the pages, from the program's theme.
+            if (nombre == "fondo") {
+                QPalette paleta = vista_->palette();
+                paleta.setColor(QPalette::Dark, property("fondo").value<QColor>());
+                vista_->setPalette(paleta);
+            }
         }
         return QWidget::event(e);
     }

@@ -19,7 +19,9 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -66,6 +68,21 @@ QToolButton* botonRedondo(QWidget* parent, const QString& texto, const QString& 
     boton->setFocusPolicy(Qt::NoFocus);
     boton->setStyleSheet(QString::fromLatin1(kEstiloRedondo).arg(lado / 2).arg(letra));
     return boton;
+}
+
+// The copy icon: two overlapping rounded sheets, drawn for the screen's pixel ratio.
+QIcon iconoCopiar(double lado, qreal proporcion) {
+    QPixmap lienzo(QSize(static_cast<int>(lado * proporcion), static_cast<int>(lado * proporcion)));
+    lienzo.setDevicePixelRatio(proporcion);
+    lienzo.fill(Qt::transparent);
+    QPainter p(&lienzo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(lado * 0.12, lado * 0.12, lado * 0.55, lado * 0.6), 2, 2);
+    p.setBrush(QColor(0, 0, 0, 153));
+    p.drawRoundedRect(QRectF(lado * 0.33, lado * 0.28, lado * 0.55, lado * 0.6), 2, 2);
+    return QIcon(lienzo);
 }
 
 QTransform mezcla(const QTransform& a, const QTransform& b, double t) {
@@ -180,8 +197,10 @@ void ImageViewerDialog::armarControles() {
     auto* fila = new QHBoxLayout(botones_);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(12);
-    copiar_ = new QPushButton(QStringLiteral("⧉  Copiar imagen"), botones_);
+    copiar_ = new QPushButton(QStringLiteral("Copiar imagen"), botones_);
     copiar_->setObjectName(QStringLiteral("visor-copiar"));
+    copiar_->setIcon(iconoCopiar(18, devicePixelRatioF()));
+    copiar_->setIconSize(QSize(18, 18));
     copiar_->setStyleSheet(QString::fromLatin1(kEstiloBoton));
     copiar_->setFocusPolicy(Qt::NoFocus);
     connect(copiar_, &QPushButton::clicked, this, &ImageViewerDialog::_copiar);

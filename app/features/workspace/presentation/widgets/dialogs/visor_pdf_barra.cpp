@@ -27,6 +27,25 @@ QLabel* etiqueta(const QString& texto, int puntos, bool secundaria, QWidget* par
     return label;
 }
 
+// A file name shortened in its middle to fit, so that its extension stays in view.
+class NombreDeArchivo : public QLabel {
+public:
+    NombreDeArchivo(const QString& nombre, QWidget* parent) : QLabel(parent), nombre_(nombre) {
+        setMinimumWidth(1);
+        setToolTip(nombre);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override {
+        setText(fontMetrics().elidedText(nombre_, Qt::ElideMiddle, width()));
+        QLabel::resizeEvent(evento);
+    }
+    QSize minimumSizeHint() const override { return {1, QLabel::minimumSizeHint().height()}; }
+
+private:
+    QString nombre_;
+};
+
 void vaciar(QWidget*& widget) {
     if (!widget) return;
     widget->hide();
@@ -76,13 +95,13 @@ void VisorPdfDialog::armarBarra() {
     lineas->setContentsMargins(0, 0, 0, 0);
     lineas->setSpacing(0);
     const QString nombre = nombre_.isEmpty() ? QStringLiteral("Documento PDF") : nombre_;
-    auto* nombreVista = etiqueta(nombre, 14, false, titulo);
+    auto* nombreVista = new NombreDeArchivo(nombre, titulo);
     nombreVista->setObjectName(QStringLiteral("pdf-titulo"));
     QFont negrita = nombreVista->font();
+    negrita.setPixelSize(14);
     negrita.setWeight(QFont::DemiBold);
     nombreVista->setFont(negrita);
-    nombreVista->setMinimumWidth(1);
-    nombreVista->setToolTip(nombre);
+    nombreVista->setText(nombre);
     lineas->addStretch();
     lineas->addWidget(nombreVista);
     if (paginas_) {
@@ -244,6 +263,7 @@ void VisorPdfDialog::armarCuerpo() {
                 connect(vista, SIGNAL(dobleToque(QPointF)), visor, SLOT(alDobleToque(QPointF)));
                 connect(vista, SIGNAL(tamanoCambiado(QSizeF, QSizeF)), visor, SLOT(alCambiarTamano(QSizeF, QSizeF)));
                 visor->componente_ = vista;
+                vista->setProperty("fondo", visor->palette().color(QPalette::Window));
                 vista->setProperty("pdf", bytes);
                 return vista;
             },
