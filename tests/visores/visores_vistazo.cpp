@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         e.setHerramienta(HerramientaMarca::texto);
         e._alTocar(QPointF(l.width() * 0.6, l.height() * 0.15));
         e.setHerramienta(HerramientaMarca::rectangulo);
-        vista->update();
+        vista->refrescar();
     } else if (estado == QLatin1String("enviar")) {
         mostrarEnviarImagen(&window, paisaje, QStringLiteral("Así quedó la losa"));
     }

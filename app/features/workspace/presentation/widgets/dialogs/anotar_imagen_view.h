@@ -36,6 +36,8 @@ public:
     QRectF lienzo() const { return lienzo_; }
     bool barraDeUnaFila() const { return unaFila_; }
     static std::vector<QColor> _paleta(const QWidget* widget);
+    // Shows the editor's state again (after changes made straight on the editor).
+    void refrescar();
 
 Q_SIGNALS:
     void alListo(const std::vector<tolvan::Anotacion>& marcas);
@@ -52,7 +54,6 @@ protected:
 private:
     void armar();
     void ubicar();
-    void refrescar();
     void pedirTexto(const QString& inicial, std::function<void(std::optional<QString>)> responder);
 
     QImage imagen_;
