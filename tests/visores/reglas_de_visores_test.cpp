@@ -2,6 +2,7 @@
 
 #include "core/media/geometria_de_tira.h"
 #include "core/media/gestos_del_visor.h"
+#include "core/media/reglas_de_envio_de_video.h"
 #include "core/media/zoom_de_pdf.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,60 @@ TEST(GestosDelVisor, BackdropClicks) {
     cancelado.cancelar();
     cancelado.presionar(QPointF(10, 10), 1000, true, false, false);
     EXPECT_TRUE(cancelado.soltar(2000));
+}
+
+TEST(ReglasDeEnvioDeVideo, LimitsAndFormats) {
+    struct Peso {
+        std::optional<qint64> bytes;
+        bool demasiado;
+    } pesos[] = {{62'914'560, false}, {62'914'561, true}, {std::nullopt, false}, {0, false}};
+    for (const auto& p : pesos) EXPECT_EQ(pesaDemasiado(p.bytes), p.demasiado) << p.bytes.value_or(-1);
+
+    struct Texto {
+        qint64 valor;
+        const char* duracion;
+        const char* peso;
+    } textos[] = {{512, "0:00", "0.5 KB"},
+                  {59'900, "0:59", "58.5 KB"},
+                  {1'048'576, "17:28", "1024.0 KB"},
+                  {1'048'577, "17:28", "1.0 MB"},
+                  {3'600'000, "1:00:00", "3.4 MB"},
+                  {62'914'560, "17:28:34", "60.0 MB"},
+                  {-5, "0:00", ""}};
+    for (const auto& t : textos) {
+        EXPECT_EQ(formatoDeDuracion(t.valor), QString::fromLatin1(t.duracion)) << t.valor;
+        if (t.valor >= 0) EXPECT_EQ(formatoDePeso(t.valor), QString::fromLatin1(t.peso)) << t.valor;
+    }
+}
+
+TEST(ReglasDeEnvioDeVideo, ThumbnailCellsAndHandleMoves) {
+    struct Caso {
+        double ancho;
+        double proporcion;
+        int celdas;
+    } casos[] = {{1000, 16.0 / 9, 8}, {720, 0, 8}, {100, 16.0 / 9, 4}, {720, 0.5, 14}, {300, 1, 6}};
+    for (const auto& c : casos)
+        EXPECT_EQ(cuantosCuadros(c.ancho, c.proporcion), c.celdas) << c.ancho << " " << c.proporcion;
+
+    struct Mov {
+        qint64 inicioActual;
+        double inicio;
+        double fin;
+        qint64 nuevoInicio;
+        qint64 nuevoFin;
+        bool movioInicio;
+    } movs[] = {
+        {0, 2000.4, 8000, 2000, 8000, true},
+        {0, 7500, 8000, 7000, 8000, true},      // the start pushed back a second before the end
+        {2000, 2000, 2500, 2000, 3000, false},  // the end pushed a second past the start
+        {2000, 2000, 9999.6, 2000, 10'000, false},
+    };
+    for (const auto& m : movs) {
+        const auto r = alMoverManijas(m.inicioActual, m.inicio, m.fin);
+        EXPECT_EQ(r.inicio, m.nuevoInicio);
+        EXPECT_EQ(r.fin, m.nuevoFin);
+        EXPECT_EQ(r.movioInicio, m.movioInicio);
+    }
 }
 
 }  // namespace
