@@ -206,7 +206,7 @@ void ImagenDeRed::mostrar(PedidoDeImagen pedido) {
     cargador_->cargar(std::move(pedido));
 }
 
-void ImagenDeRed::setAjuste(AjusteDeImagen ajuste) {
+void ImagenDeRed::setAjuste(EncuadreDeImagen ajuste) {
     ajuste_ = ajuste;
     update();
 }
@@ -284,13 +284,13 @@ void ImagenDeRed::paintEvent(QPaintEvent*) {
     const QSizeF caja = size();
     QSizeF dibujo = imagen_.size();
     switch (ajuste_) {
-        case AjusteDeImagen::cubrir:
+        case EncuadreDeImagen::cubrir:
             dibujo.scale(caja, Qt::KeepAspectRatioByExpanding);
             break;
-        case AjusteDeImagen::contener:
+        case EncuadreDeImagen::contener:
             dibujo.scale(caja, Qt::KeepAspectRatio);
             break;
-        case AjusteDeImagen::llenar:
+        case EncuadreDeImagen::llenar:
             dibujo = caja;
             break;
     }

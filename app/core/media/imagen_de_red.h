@@ -102,7 +102,7 @@ private:
 };
 
 // How a picture fills its box.
-enum class AjusteDeImagen { cubrir, contener, llenar };
+enum class EncuadreDeImagen { cubrir, contener, llenar };
 
 // The view of a network picture: the placeholder while loading (by default nothing), the
 // picture with its fit and fade-in once decoded, the error view when loading fails. A new
@@ -114,7 +114,7 @@ public:
     ~ImagenDeRed() override;
 
     void mostrar(PedidoDeImagen pedido);
-    void setAjuste(AjusteDeImagen ajuste);
+    void setAjuste(EncuadreDeImagen ajuste);
     void setFundidoMs(int ms) { fundidoMs_ = ms; }
     // Shown while loading / after a failure; the view takes them as children.
     void setMarcador(QWidget* marcador);
@@ -138,7 +138,7 @@ private:
 
     CargadorDeImagen* cargador_;
     QImage imagen_;
-    AjusteDeImagen ajuste_ = AjusteDeImagen::cubrir;
+    EncuadreDeImagen ajuste_ = EncuadreDeImagen::cubrir;
     int fundidoMs_ = 0;
     double opacidad_ = 1.0;
     bool cargando_ = false;

@@ -1,0 +1,209 @@
+#include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
+
+#include "core/log.h"
+#include "core/media/guardar_medio.h"
+#include "core/media/icono_de_descarga.h"
+#include "core/media/media_cache.h"
+#include "core/media/nombres_de_archivo.h"
+#include "core/net/api_config.h"
+
+#include <QAudioOutput>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVideoWidget>
+
+namespace tolvan {
+namespace {
+
+// The Qt Multimedia player. Network addresses are played from the media cache's copy when
+// it has one; QMediaPlayer cannot send request headers, so a stream without a copy relies
+// on the server accepting the address as it is.
+class ControladorQt : public ControladorDeVideo {
+public:
+    ControladorQt() : reproductor_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)) {
+        reproductor_->setAudioOutput(audio_);
+        connect(reproductor_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus estado) {
+            if (estado == QMediaPlayer::LoadedMedia && !avisado_) {
+                avisado_ = true;
+                Q_EMIT listo();
+                reproductor_->play();
+            } else if (estado == QMediaPlayer::InvalidMedia) {
+                Q_EMIT fallo(reproductor_->errorString());
+            }
+        });
+        connect(reproductor_, &QMediaPlayer::errorOccurred, this,
+                [this](QMediaPlayer::Error, const QString& texto) { Q_EMIT fallo(texto); });
+    }
+    ~ControladorQt() override { reproductor_->stop(); }
+    void abrir(const QUrl& direccion, bool) override { reproductor_->setSource(direccion); }
+    double proporcion() const override {
+        const QSize tam = reproductor_->metaData().value(QMediaMetaData::Resolution).toSize();
+        return tam.height() > 0 ? static_cast<double>(tam.width()) / tam.height() : 0;
+    }
+    QWidget* vista(QWidget* parent) override {
+        auto* superficie = new QVideoWidget(parent);
+        reproductor_->setVideoOutput(superficie);
+        return superficie;
+    }
+
+private:
+    QMediaPlayer* reproductor_;
+    QAudioOutput* audio_;
+    bool avisado_ = false;
+};
+
+}  // namespace
+
+ControladorDeVideo::Fabrica& ControladorDeVideo::fabrica() {
+    static Fabrica f = [] { return std::unique_ptr<ControladorDeVideo>(new ControladorQt()); };
+    return f;
+}
+
+QSizeF VideoPlayerDialog::tamanoDeVideo(QSizeF disponible, double proporcion) {
+    const double r = proporcion > 0 ? proporcion : 16.0 / 9.0;
+    return QSizeF(r, 1).scaled(disponible, Qt::KeepAspectRatio);
+}
+
+VideoPlayerDialog::VideoPlayerDialog(QString url, std::optional<QString> nombre, QWidget* ventana)
+    : QWidget(ventana), url_(std::move(url)), nombre_(std::move(nombre)) {
+    setObjectName(QStringLiteral("video"));
+    setFocusPolicy(Qt::StrongFocus);
+    if (ventana) {
+        setGeometry(ventana->rect());
+        ventana->installEventFilter(this);
+    }
+    esquina_ = new QWidget(this);
+    auto* fila = new QHBoxLayout(esquina_);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto* descargar = new QToolButton(esquina_);
+    descargar->setObjectName(QStringLiteral("video-descargar"));
+    descargar->setToolTip(QStringLiteral("Descargar"));
+    descargar->setFixedSize(44, 44);
+    descargar->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
+    auto* icono = new IconoDeDescarga(url_, 26, Qt::white, std::nullopt, descargar);
+    icono->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icono->move(9, 9);
+    connect(descargar, &QToolButton::clicked, this, &VideoPlayerDialog::_descargar);
+    fila->addWidget(descargar);
+    auto* cerrarBoton = new QToolButton(esquina_);
+    cerrarBoton->setObjectName(QStringLiteral("video-cerrar"));
+    cerrarBoton->setText(QStringLiteral("✕"));
+    cerrarBoton->setToolTip(QStringLiteral("Cerrar"));
+    cerrarBoton->setFixedSize(44, 44);
+    cerrarBoton->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; color: white; border: none; font-size: 24px; }"));
+    connect(cerrarBoton, &QToolButton::clicked, this, &VideoPlayerDialog::cerrar);
+    fila->addWidget(cerrarBoton);
+    abrir();
+}
+
+VideoPlayerDialog::~VideoPlayerDialog() = default;
+
+// The local copy first; the address itself when the copy cannot be had.
+void VideoPlayerDialog::abrir() {
+    const std::weak_ptr<bool> vida = vida_;
+    QPointer<VideoPlayerDialog> yo(this);
+    auto tarea = [](QPointer<VideoPlayerDialog> visor, std::weak_ptr<bool> viva, QString url) -> QCoro::Task<void> {
+        std::optional<QString> copia;
+        try {
+            auto pedido = cachedMediaPath(url);
+            copia = co_await pedido;
+        } catch (const std::exception& error) {
+            logLine("media", std::string("[video] sin copia local: ") + error.what());
+        }
+        if (viva.expired() || !visor || visor->cerrado_) co_return;
+        auto controlador = ControladorDeVideo::fabrica()();
+        ControladorDeVideo* c = controlador.get();
+        visor->controlador_ = std::move(controlador);
+        connect(c, &ControladorDeVideo::listo, visor, &VideoPlayerDialog::alListo);
+        connect(c, &ControladorDeVideo::fallo, visor, [visor](const QString& error) {
+            logLine("media", QStringLiteral("[video] no se pudo reproducir: ") + error);
+            if (visor) visor->alFallar();
+        });
+        c->abrir(copia ? QUrl::fromLocalFile(*copia) : QUrl(url), copia.has_value());
+    };
+    tarea(yo, vida, url_);
+}
+
+void VideoPlayerDialog::alListo() {
+    if (cerrado_ || !controlador_ || vista_) return;
+    vista_ = controlador_->vista(this);
+    vista_->show();
+    esquina_->raise();
+    ubicar();
+}
+
+void VideoPlayerDialog::alFallar() {
+    if (cerrado_) return;
+    fallo_ = true;
+    if (auto* d = esquina_->findChild<QToolButton*>(QStringLiteral("video-descargar"))) d->hide();
+    auto* boton = new QPushButton(QStringLiteral("Descargar"), this);
+    boton->setObjectName(QStringLiteral("video-fallo-descargar"));
+    boton->setProperty("estilo", QStringLiteral("relleno"));
+    connect(boton, &QPushButton::clicked, this, &VideoPlayerDialog::_descargar);
+    boton->adjustSize();
+    boton->move((width() - boton->width()) / 2, height() / 2 + 16);
+    boton->show();
+    update();
+}
+
+void VideoPlayerDialog::_descargar() {
+    guardarMedio(this, nombreParaGuardar(url_, QStringLiteral("video"), nombre_.value_or(QString())), url_);
+}
+
+void VideoPlayerDialog::cerrar() {
+    if (cerrado_) return;
+    cerrado_ = true;
+    // A player still opening is released with the dialog.
+    controlador_.reset();
+    vista_ = nullptr;
+    hide();
+    Q_EMIT cerrado();
+    deleteLater();
+}
+
+void VideoPlayerDialog::ubicar() {
+    esquina_->adjustSize();
+    esquina_->move(width() - 16 - 4 - esquina_->width(), 16 + 4);
+    if (vista_ && controlador_) {
+        const QRectF caja = QRectF(rect()).adjusted(16, 16, -16, -16);
+        const QSizeF tam = tamanoDeVideo(caja.size(), controlador_->proporcion());
+        vista_->setGeometry(QRectF(caja.center() - QPointF(tam.width() / 2, tam.height() / 2), tam).toAlignedRect());
+    }
+}
+
+void VideoPlayerDialog::resizeEvent(QResizeEvent*) { ubicar(); }
+
+bool VideoPlayerDialog::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == parentWidget() && evento->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void VideoPlayerDialog::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        cerrar();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+void VideoPlayerDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 153));
+    if (fallo_) {
+        p.setPen(QColor(255, 255, 255, 179));
+        p.drawText(QRect(0, height() / 2 - 30, width(), 24), Qt::AlignCenter,
+                   QStringLiteral("No se pudo reproducir el video"));
+    } else if (!vista_) {
+        p.setPen(QColor(0x53, 0xF7, 0x45));
+        p.drawText(QRect(0, height() / 2 - 100, width(), 200), Qt::AlignCenter, QStringLiteral("…"));
+    }
+}
+
+}  // namespace tolvan

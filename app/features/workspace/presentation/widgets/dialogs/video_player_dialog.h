@@ -1,0 +1,81 @@
+#pragma once
+
+// The dialog in which a chat video plays: from the media cache's local copy when there is
+// one, else streamed from its address with the media headers; "No se pudo reproducir el
+// video" with "Descargar" when it cannot be opened. The player itself comes from a
+// replaceable factory (Qt Multimedia by default).
+
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tolvan {
+
+// An opened video: its surface and its picture's proportions; `listo` once it can play.
+class ControladorDeVideo : public QObject {
+    Q_OBJECT
+public:
+    using Fabrica = std::function<std::unique_ptr<ControladorDeVideo>()>;
+    static Fabrica& fabrica();
+
+    // Opens a local file or a network address (with the media headers) and starts playing
+    // once ready; `listo` or `fallo` follows.
+    virtual void abrir(const QUrl& direccion, bool local) = 0;
+    virtual double proporcion() const = 0;
+    // The video surface with its controls, made once.
+    virtual QWidget* vista(QWidget* parent) = 0;
+
+Q_SIGNALS:
+    void listo();
+    void fallo(const QString& error);
+};
+
+class VideoPlayerDialog : public QWidget {
+    Q_OBJECT
+public:
+    VideoPlayerDialog(QString url, std::optional<QString> nombre, QWidget* ventana);
+    ~VideoPlayerDialog() override;
+
+    bool fallo() const { return fallo_; }
+    bool listo() const { return vista_ != nullptr; }
+    ControladorDeVideo* controlador() const { return controlador_.get(); }
+    // The size of the video area for the available box: the picture's proportion, 16:9
+    // while it reports 0.
+    static QSizeF tamanoDeVideo(QSizeF disponible, double proporcion);
+
+    void _descargar();
+    void cerrar();
+
+Q_SIGNALS:
+    void cerrado();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void abrir();
+    void alListo();
+    void alFallar();
+    void ubicar();
+
+    QString url_;
+    std::optional<QString> nombre_;
+    bool fallo_ = false;
+    bool cerrado_ = false;
+    std::unique_ptr<ControladorDeVideo> controlador_;
+    QWidget* vista_ = nullptr;
+    QWidget* esquina_ = nullptr;
+    std::shared_ptr<bool> vida_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tolvan
