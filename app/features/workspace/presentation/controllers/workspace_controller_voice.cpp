@@ -298,6 +298,8 @@ void WorkspaceController::_precargarAudiosDe(const QString& chatId) {
 
 void WorkspaceController::_precargarAudio(const Json& message) {
     if (!conducta_.sincroniza || !message.is_object() || message.value("type", Json()) != "audio") return;
+    // Without a session's credential (signed out) nothing is fetched for anyone.
+    if (ApiConfig::mediaHeaders().empty()) return;
     if (esVerdadero(message, "deleted") || !textoDe(message, "localPath").value_or(QString()).isEmpty()) return;
     if (const auto url = ApiConfig::mediaUrl(textoDe(message, "mediaUrl")); url && !url->isEmpty())
         precargarMedio(*url);
