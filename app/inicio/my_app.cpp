@@ -12,6 +12,7 @@
 #include "features/auth/signin/auth_repository.h"
 #include "features/auth/signin/pantalla_sin_sesion.h"
 #include "features/workspace/data/workspace_repository.h"
+#include "features/workspace/presentation/controllers/lista/elegidor_de_escritorio.h"
 #include "features/workspace/presentation/controllers/secciones/fuentes_de_secciones.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -91,6 +92,7 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     o.deviceToken = s_.session.token();
     o.localStore = localStore();
     o.velocidadDeAudio = s_.velocidadDeAudio;
+    o.elegidorDeImagenes = std::make_shared<ElegidorDeEscritorio>(parent);
     auto* controller = new WorkspaceController(std::move(o));
     auto* fuentes = new FuentesDelWorkspace(s_.workspace, nullptr);
     WorkspaceView::Opciones vista;

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaCaptureSession>
@@ -233,11 +234,16 @@ private:
 };
 
 // The chime as a file Qt Multimedia can open: the embedded asset copied once into the
-// temporary folder.
+// user's own data folder (not the shared temporary folder, where another user could put
+// a file of their own under the name).
 QString archivoDelSonido() {
     static QString ruta;
     if (!ruta.isEmpty() && QFileInfo::exists(ruta)) return ruta;
-    const QString destino = QDir::temp().filePath(QStringLiteral("tolvan_transicion_nota_de_voz.wav"));
+    const QString carpeta =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/sonidos");
+    if (!QDir().mkpath(carpeta)) return ruta;
+    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString destino = QDir(carpeta).filePath(QStringLiteral("transicion_nota_de_voz.wav"));
     QFile::remove(destino);
     if (QFile::copy(QStringLiteral(":/assets/sonidos/transicion_nota_de_voz.wav"), destino)) ruta = destino;
     return ruta;
