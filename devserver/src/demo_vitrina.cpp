@@ -328,9 +328,11 @@ private:
                 }
                 default: {
                     std::string texto = kFrases[(i * 5) % (sizeof(kFrases) / sizeof(*kFrases))];
-                    if (i % 11 == 0) texto = "@usuario_demo " + texto;
+                    // Others mention the demo user; the demo user never mentions themself.
+                    const bool menciona = i % 11 == 0 && autor != "u-demo";
+                    if (menciona) texto = "@usuario_demo " + texto;
                     m = mensaje(id, autor, "user", texto, hace);
-                    if (i % 11 == 0) m["mentions"] = {"u-demo"};
+                    if (menciona) m["mentions"] = {"u-demo"};
                     if (i % 13 == 1 && i > 0) {
                         m["replyTo"] = {{"id", "v-p-" + std::to_string(i - 1)},
                                         {"sender", "Lucía Fernández"},
