@@ -16,18 +16,10 @@ protected:
         ConServidorDePrueba::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(server.post("/__control/capacidades", Json{{"columnasPorEstado", 1}}).status, 200);
-        c = std::make_unique<WorkspaceController>(opciones());
-        runTask(c->loadFromBackend());
-        ASSERT_TRUE(waitUntil([&] { return c->conectado(); }, 5000));
-        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
-        runTask(otro->c->loadFromBackend());
-        ASSERT_TRUE(waitUntil([&] { return otro->c->conectado(); }, 5000));
+        cargarAmbos();
+        if (HasFatalFailure()) return;
         c->openChat(QStringLiteral("1"));
         otro->c->openChat(QStringLiteral("1"));
-    }
-    void TearDown() override {
-        otro.reset();
-        ConServidorDePrueba::TearDown();
     }
 
     static Json tareaDe(WorkspaceController& w, const std::string& id) {
@@ -41,8 +33,6 @@ protected:
         for (const auto& col : tablero.de(estado)) ids.push_back(col.id);
         return ids;
     }
-
-    std::unique_ptr<OtroCliente> otro;
 };
 
 TEST_F(ColumnasConServidor, ColumnChangesReachTheOtherBoardWithTheirTasks) {

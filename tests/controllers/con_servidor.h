@@ -21,47 +21,6 @@
 
 namespace tolvan::test {
 
-class ConServidorDePrueba : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
-        ApiConfig::setApiBaseForTesting(server.baseUrl());
-        session = server.signInDemo();
-        ASSERT_FALSE(session.token.isEmpty());
-        runTask(store.save(session.token, session.userId));
-        almacen = std::make_shared<SqliteLocalStore>(dir.path());
-        runTask(almacen->init());
-    }
-    void TearDown() override {
-        if (c) c->dispose();
-        c.reset();
-        // dispose() hands the last writes to the store; its worker runs jobs in order, so one
-        // more round trip lets those writes finish instead of staying suspended at exit.
-        if (almacen) runTask(almacen->loadChats());
-        ApiConfig::setApiBaseForTesting(QString());
-    }
-
-    // The session's repository, device token and cache.
-    WorkspaceController::Opciones opciones() {
-        WorkspaceController::Opciones o;
-        o.repository = &repo;
-        o.deviceToken = session.token;
-        o.localStore = almacen;
-        return o;
-    }
-
-    QTemporaryDir dir;
-    DevServer server;
-    DevServer::Session session;
-    MemoryTokenStorage storage;
-    SessionStore store{storage};
-    ApiClient client{store};
-    WorkspaceRepository repo{client};
-    std::shared_ptr<SqliteLocalStore> almacen;
-    std::unique_ptr<WorkspaceController> c;
-};
-
 // A second person signed in to the same server, with their own session, repository, cache
 // and controller (built, not loaded).
 class OtroCliente {
@@ -91,6 +50,63 @@ public:
     WorkspaceRepository repo{client};
     std::shared_ptr<SqliteLocalStore> almacen;
     std::unique_ptr<WorkspaceController> c;
+};
+
+class ConServidorDePrueba : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+        ApiConfig::setApiBaseForTesting(server.baseUrl());
+        session = server.signInDemo();
+        ASSERT_FALSE(session.token.isEmpty());
+        runTask(store.save(session.token, session.userId));
+        almacen = std::make_shared<SqliteLocalStore>(dir.path());
+        runTask(almacen->init());
+    }
+    void TearDown() override {
+        otro.reset();
+        if (c) c->dispose();
+        c.reset();
+        // dispose() hands the last writes to the store; its worker runs jobs in order, so one
+        // more round trip lets those writes finish instead of staying suspended at exit.
+        if (almacen) runTask(almacen->loadChats());
+        ApiConfig::setApiBaseForTesting(QString());
+    }
+
+    // Loads a controller from the server and waits for its socket.
+    static void cargar(WorkspaceController& controlador) {
+        runTask(controlador.loadFromBackend());
+        ASSERT_TRUE(controlador.chatsCargados());
+        ASSERT_TRUE(waitUntil([&] { return controlador.conectado(); }, 5000));
+    }
+    // This session's controller and the second person's (`otro`), both loaded.
+    void cargarAmbos() {
+        c = std::make_unique<WorkspaceController>(opciones());
+        cargar(*c);
+        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
+        cargar(*otro->c);
+    }
+
+    // The session's repository, device token and cache.
+    WorkspaceController::Opciones opciones() {
+        WorkspaceController::Opciones o;
+        o.repository = &repo;
+        o.deviceToken = session.token;
+        o.localStore = almacen;
+        return o;
+    }
+
+    QTemporaryDir dir;
+    DevServer server;
+    DevServer::Session session;
+    MemoryTokenStorage storage;
+    SessionStore store{storage};
+    ApiClient client{store};
+    WorkspaceRepository repo{client};
+    std::shared_ptr<SqliteLocalStore> almacen;
+    std::unique_ptr<WorkspaceController> c;
+    std::unique_ptr<OtroCliente> otro;
 };
 
 }  // namespace tolvan::test

@@ -11,19 +11,6 @@ namespace {
 
 class CreacionConServidor : public ConServidorDePrueba {
 protected:
-    void cargar(WorkspaceController& controlador) {
-        runTask(controlador.loadFromBackend());
-        ASSERT_TRUE(controlador.chatsCargados());
-        ASSERT_TRUE(waitUntil([&] { return controlador.conectado(); }, 5000));
-    }
-
-    void cargarAmbos() {
-        c = std::make_unique<WorkspaceController>(opciones());
-        cargar(*c);
-        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
-        cargar(*otro->c);
-    }
-
     // How many tasks of the chat have that id, and how many have that title.
     static int conId(WorkspaceController& controlador, const QString& chatId, const Json& id) {
         const Json* chat = dentro(controlador)._chatPorId(chatId);
@@ -51,7 +38,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return conId(controlador, "1", marca) == 1; }, 5000));
     }
 
-    std::unique_ptr<OtroCliente> otro;
     int marcas_ = 0;
 };
 

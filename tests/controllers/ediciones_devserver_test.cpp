@@ -22,17 +22,8 @@ protected:
         ASSERT_EQ(creada.status, 200);
         tareaId = creada.json()["id"];
 
-        c = std::make_unique<WorkspaceController>(opciones());
-        cargar(*c);
-        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
-        cargar(*otro->c);
+        ConServidorDePrueba::cargarAmbos();
         c->openChat(chatId);
-    }
-
-    void cargar(WorkspaceController& controlador) {
-        runTask(controlador.loadFromBackend());
-        ASSERT_TRUE(controlador.chatsCargados());
-        ASSERT_TRUE(waitUntil([&] { return controlador.conectado(); }, 5000));
     }
 
     Json tareaEn(WorkspaceController& controlador) {
@@ -45,7 +36,6 @@ protected:
 
     QString chatId;
     std::string tareaId;
-    std::unique_ptr<OtroCliente> otro;
 };
 
 TEST_F(EdicionesConServidor, UnaEdicionDeUnoLaVeElOtro) {

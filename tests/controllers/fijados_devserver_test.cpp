@@ -12,19 +12,6 @@ namespace {
 
 class FijadosConServidor : public ConServidorDePrueba {
 protected:
-    void cargar(WorkspaceController& controlador) {
-        runTask(controlador.loadFromBackend());
-        ASSERT_TRUE(controlador.chatsCargados());
-        ASSERT_TRUE(waitUntil([&] { return controlador.conectado(); }, 5000));
-    }
-
-    void cargarAmbos() {
-        c = std::make_unique<WorkspaceController>(opciones());
-        cargar(*c);
-        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
-        cargar(*otro->c);
-    }
-
     // The messages of a chat that may be pinned, oldest first.
     std::vector<Json> fijables(const QString& chatId) {
         runTask(c->loadMessages(chatId));
@@ -38,8 +25,6 @@ protected:
         const Json* chat = dentro(controlador)._chatPorId(chatId);
         return chat ? chat->value("pinnedMessage", Json()) : Json();
     }
-
-    std::unique_ptr<OtroCliente> otro;
 };
 
 TEST_F(FijadosConServidor, PinReachesTheOtherMemberAndAFailedSecondPinRestoresTheFirst) {

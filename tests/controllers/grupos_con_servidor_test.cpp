@@ -10,26 +10,17 @@ namespace {
 
 class GruposConServidor : public ConServidorDePrueba {
 protected:
-    void cargar(WorkspaceController& controlador) {
-        runTask(controlador.loadFromBackend());
-        ASSERT_TRUE(controlador.chatsCargados());
-        ASSERT_TRUE(waitUntil([&] { return controlador.conectado(); }, 5000));
-        controlador.openChat("1");
-    }
-
+    // Both loaded, the group open on each side.
     void cargarAmbos() {
-        c = std::make_unique<WorkspaceController>(opciones());
-        cargar(*c);
-        otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
-        cargar(*otro->c);
+        ConServidorDePrueba::cargarAmbos();
+        c->openChat("1");
+        otro->c->openChat("1");
     }
 
     static QString nombreDe(WorkspaceController& controlador) {
         const Json* chat = dentro(controlador)._chatPorId("1");
         return chat ? QString::fromStdString(chat->value("name", std::string())) : QString();
     }
-
-    std::unique_ptr<OtroCliente> otro;
 };
 
 TEST_F(GruposConServidor, AnAdminsRenameReachesTheMemberAndTheMembersRenameIsRefused) {
