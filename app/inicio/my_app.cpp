@@ -1,6 +1,7 @@
 #include "inicio/my_app.h"
 
 #include "core/log.h"
+#include "core/media/media_cache.h"
 
 #include <nlohmann/json.hpp>
 #include "core/session/session_store.h"
@@ -12,7 +13,7 @@
 #include "features/auth/signin/auth_repository.h"
 #include "features/auth/signin/pantalla_sin_sesion.h"
 #include "features/workspace/data/workspace_repository.h"
-#include "features/workspace/presentation/controllers/lista/elegidor_de_escritorio.h"
+#include "features/workspace/presentation/views/elegidor_de_escritorio.h"
 #include "features/workspace/presentation/controllers/secciones/fuentes_de_secciones.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -93,6 +94,7 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     o.localStore = localStore();
     o.velocidadDeAudio = s_.velocidadDeAudio;
     o.elegidorDeImagenes = std::make_shared<ElegidorDeEscritorio>(parent);
+    o.precargarMedio = [](const QString& url) { precargarMedio(url); };
     auto* controller = new WorkspaceController(std::move(o));
     auto* fuentes = new FuentesDelWorkspace(s_.workspace, nullptr);
     WorkspaceView::Opciones vista;

@@ -170,24 +170,27 @@ TEST_F(ControladorConServidor, ReconnectCatchesUpOnMessagesMissedWhileDown) {
     EXPECT_TRUE(enOrden(chat("1")["messages"]));
 }
 
-// A loaded chat's recent voice notes are downloaded ahead into the media cache: one request
-// per note, however many times the chat loads.
-TEST_F(ControladorConServidor, LoadingAChatDownloadsItsVoiceNotesAhead) {
-    cargarYConectar();
+// A loaded chat's recent voice notes are handed to the preloader, as full addresses on the
+// server, and nothing else of the chat is.
+TEST_F(ControladorConServidor, LoadingAChatHandsItsVoiceNotesToThePreloader) {
+    QStringList pedidas;
+    auto o = opciones();
+    o.precargarMedio = [&](const QString& url) { pedidas << url; };
+    c = std::make_unique<WorkspaceController>(std::move(o));
+    runTask(c->loadFromBackend());
     runTask(c->loadMessages(QStringLiteral("1")));
-    std::string ruta;
+    QStringList notas;
     for (const auto& m : chat("1")["messages"])
-        if (m.value("type", "") == "audio")
-            ruta = QUrl(QString::fromStdString(m.value("mediaUrl", ""))).path().toStdString();
-    ASSERT_FALSE(ruta.empty());
-    const auto pedidos = [&] {
-        const Json r = server.get(QStringLiteral("/__control/media/pedidos")).json();
-        return r.value(ruta, 0);
-    };
-    ASSERT_TRUE(waitUntil([&] { return pedidos() == 1; }, 5000));
-    runTask(c->loadMessages(QStringLiteral("1")));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(pedidos(), 1);
+        if (m.value("type", "") == "audio") notas << QString::fromStdString(m.value("mediaUrl", ""));
+    ASSERT_FALSE(notas.isEmpty());
+    ASSERT_FALSE(pedidas.isEmpty());
+    for (const QString& url : pedidas) {
+        const QUrl direccion(url);
+        EXPECT_EQ(direccion.authority(), QUrl(server.baseUrl()).authority()) << url.toStdString();
+        EXPECT_TRUE(std::any_of(notas.begin(), notas.end(), [&](const QString& nota) {
+            return QUrl(nota).path() == direccion.path();
+        })) << url.toStdString();
+    }
 }
 
 }  // namespace

@@ -111,6 +111,10 @@ TEST_F(MediaCacheTest, PreloadingDownloadsOnceInTheBackgroundAndABadAddressFails
     ASSERT_TRUE(waitUntil([&] { return !mediaCacheBajando(url); }, 5000));
     EXPECT_EQ(QFileInfo(filePath("cache/") + claveDeMedio(url)).size(), 20000);
     EXPECT_EQ(pedidos(rutaDe(url)), 1);
+    precargarMedio(url);  // already in the cache
+    EXPECT_FALSE(mediaCacheBajando(url));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pedidos(rutaDe(url)), 1);
     EXPECT_THROW(runTask(cachedMediaPath(QStringLiteral("no es una dirección"))), std::invalid_argument);
 }
 

@@ -57,6 +57,9 @@ struct OpcionesDelWorkspace {
     FabricaDeStickers fabricaDeStickers;
     // [lista] Asks the user for a picture (photos, wallpapers); without it none is picked.
     std::shared_ptr<class ElegidorDeImagenes> elegidorDeImagenes;
+    // Fetches a medium's address into the media cache ahead of use (voice notes of the open
+    // chat); without it nothing is fetched ahead.
+    std::function<void(const QString& url)> precargarMedio;
 };
 
 }  // namespace tolvan

@@ -62,6 +62,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
     _tomarOpcionesDeVoz(opciones);
     _iniciarVoz();
     elegidorDeImagenes_ = std::move(opciones.elegidorDeImagenes);
+    precargarMedio_ = std::move(opciones.precargarMedio);
     // The demo access answers at once, so its workspace is held when the constructor ends.
     if (!conducta_.sincroniza) auto inicio = _tomarWorkspaceDelAcceso();
 }

@@ -818,6 +818,8 @@ private:
     mutable std::unique_ptr<EnlaceDeCreacion, BorrarEnlace> creacion_;
     // Asks the user for pictures (nullptr: none is ever picked); before the links that use it.
     std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes_;
+    // Fetches a medium ahead of use; empty: nothing is fetched ahead.
+    std::function<void(const QString&)> precargarMedio_;
     mutable std::unique_ptr<EnlaceDeLista, BorrarEnlace> lista_;
     mutable std::unique_ptr<EnlaceDeGrupos, BorrarEnlace> grupos_;
     mutable std::unique_ptr<EnlaceDePerfil, BorrarEnlace> perfil_;

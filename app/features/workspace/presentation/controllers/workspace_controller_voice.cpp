@@ -6,7 +6,6 @@
 #include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
-#include "core/media/media_cache.h"
 #include "core/net/api_config.h"
 #include "core/net/corte_de_subida.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -297,12 +296,13 @@ void WorkspaceController::_precargarAudiosDe(const QString& chatId) {
 }
 
 void WorkspaceController::_precargarAudio(const Json& message) {
-    if (!conducta_.sincroniza || !message.is_object() || message.value("type", Json()) != "audio") return;
+    if (!precargarMedio_ || !conducta_.sincroniza || !message.is_object() || message.value("type", Json()) != "audio")
+        return;
     // Without a session's credential (signed out) nothing is fetched for anyone.
     if (ApiConfig::mediaHeaders().empty()) return;
     if (esVerdadero(message, "deleted") || !textoDe(message, "localPath").value_or(QString()).isEmpty()) return;
     if (const auto url = ApiConfig::mediaUrl(textoDe(message, "mediaUrl")); url && !url->isEmpty())
-        precargarMedio(*url);
+        precargarMedio_(*url);
 }
 
 }  // namespace tolvan

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/controllers/lista/elegidor_de_escritorio.h"
+#include "features/workspace/presentation/views/elegidor_de_escritorio.h"
 
 #include "core/log.h"
 #include "core/ui/dialogos/dialogo_de_archivos.h"

@@ -1,7 +1,7 @@
 // The desktop picker: pictures fitted and encoded as asked, files chosen through the system's
 // open-file dialog without a nested event loop.
 
-#include "features/workspace/presentation/controllers/lista/elegidor_de_escritorio.h"
+#include "features/workspace/presentation/views/elegidor_de_escritorio.h"
 #include "support/run_task.h"
 
 #include <QApplication>
