@@ -7,6 +7,7 @@
 #include "core/session/session_store.h"
 #include "core/ui/navigation/navigator.h"
 #include "features/auth/links/deep_link_service.h"
+#include "features/multimedia/services/audio_qt.h"
 #include "features/auth/links/destino_del_widget.h"
 #include "features/auth/push/push_targets.h"
 #include "features/auth/signin/activation_screen.h"
@@ -95,6 +96,9 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     o.velocidadDeAudio = s_.velocidadDeAudio;
     o.elegidorDeImagenes = std::make_shared<ElegidorDeEscritorio>(parent);
     o.precargarMedio = [](const QString& url) { precargarMedio(url); };
+    // Both open their players only when a note first plays or records.
+    o.audio = crearServicioDeAudio();
+    o.sonidoDeTransicion = std::make_shared<SonidoDeTransicionQt>();
     auto* controller = new WorkspaceController(std::move(o));
     auto* fuentes = new FuentesDelWorkspace(s_.workspace, nullptr);
     WorkspaceView::Opciones vista;

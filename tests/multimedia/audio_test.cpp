@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/media/abrir_archivo.h"
 #include "features/multimedia/services/audio_qt.h"
+#include "features/multimedia/services/puerto_diferido.h"
 #include "features/multimedia/services/servicio_de_audio.h"
 #include "support/fixtures.h"
 #include "support/run_task.h"
@@ -60,7 +61,8 @@ struct PuertoFalso : PuertoDeAudio {
     void irA(int64_t ms) override { saltos.push_back(ms); }
     int64_t posicion() const override { return 0; }
     std::optional<int64_t> duracion() const override { return largo; }
-    void velocidad(double) override {}
+    void velocidad(double v) override { velocidades.push_back(v); }
+    std::vector<double> velocidades;
     bool hayMicrofono() override { return true; }
     QCoro::Task<void> grabar(QString ruta) override {
         enGrabacion = true;
@@ -230,6 +232,41 @@ TEST_F(AudioTest, WithoutAPlayerOnlyAudioIsHandedToTheSystemUnderAFixedName) {
     puerto->falla = PuertoFalso::Falla::sinReproductor;
     EXPECT_EQ(errorDe(servicio->playUrl("https://a.test/perdida", std::nullopt, std::nullopt)),
               "No se pudo bajar el audio");
+}
+
+// The deferred port makes the real one only when a note plays or records; what the service
+// set on it before (listeners, the speed) reaches the real port.
+TEST(PuertoDiferido, MakesTheRealPortOnFirstUseAndHandsItWhatWasSetBefore) {
+    PuertoFalso* real = nullptr;
+    int hechos = 0;
+    PuertoDiferido puerto([&] {
+        ++hechos;
+        auto p = std::make_unique<PuertoFalso>();
+        real = p.get();
+        return p;
+    });
+    std::vector<int64_t> posiciones;
+    puerto.alMoverse = [&](int64_t ms) { posiciones.push_back(ms); };
+    puerto.velocidad(1.5);
+    puerto.pausar();
+    puerto.detener();
+    puerto.liberar();
+    EXPECT_EQ(puerto.posicion(), 0);
+    EXPECT_EQ(puerto.duracion(), std::nullopt);
+    EXPECT_FALSE(puerto.grabando());
+    EXPECT_EQ(hechos, 0);
+
+    runTask(puerto.cargar(QUrl(QStringLiteral("file:///tmp/nota.m4a"))));
+    ASSERT_EQ(hechos, 1);
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->velocidades, std::vector<double>{1.5});
+    EXPECT_EQ(real->cargados.size(), 1u);
+    EXPECT_EQ(puerto.duracion(), 10000);
+    real->alMoverse(250);
+    EXPECT_EQ(posiciones, std::vector<int64_t>{250});
+    runTask(puerto.grabar(QStringLiteral("/tmp/x.m4a")));
+    EXPECT_TRUE(puerto.grabando());
+    EXPECT_EQ(hechos, 1);
 }
 
 TEST_F(AudioTest, TheQtPiecesFailQuietlyWithoutAudio) {

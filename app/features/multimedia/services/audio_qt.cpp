@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/media/resultado_compartido.h"
 #include "core/net/api_config.h"
+#include "features/multimedia/services/puerto_diferido.h"
 #include "features/multimedia/services/servicio_de_audio.h"
 
 #include <QAudioDevice>
@@ -254,7 +255,7 @@ QString archivoDelSonido() {
 std::unique_ptr<PuertoDeAudio> crearPuertoDeAudioQt() { return std::make_unique<PuertoDeAudioQt>(); }
 
 std::shared_ptr<AudioService> crearServicioDeAudio() {
-    return std::make_shared<ServicioDeAudio>(crearPuertoDeAudioQt());
+    return std::make_shared<ServicioDeAudio>(std::make_unique<PuertoDiferido>(&crearPuertoDeAudioQt));
 }
 
 struct SonidoDeTransicionQt::Partes {
