@@ -65,11 +65,6 @@ Json nuevoAcceso(ServerContext& ctx, const Request& request, const std::string& 
                 {"owner", request.userId}, {"chatIds", Json::array()}};
 }
 
-bool escribe(const Json& acceso) {
-    const auto& alcance = acceso["alcance"];
-    return std::find(alcance.begin(), alcance.end(), Json("escritura")) != alcance.end();
-}
-
 void ponerEscritura(Json& acceso, bool escritura) {
     Json alcance = Json::array();
     for (const auto& word : acceso["alcance"])
