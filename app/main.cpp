@@ -6,6 +6,7 @@
 #include "core/session/token_storage.h"
 #include "core/ui/theme/aplicador_de_tema.h"
 #include "core/ui/theme/theme_controller.h"
+#include "core/ui/vistas/error_amable.h"
 #include "features/auth/signin/tolvan_logo.h"
 #include "inicio/almacen_del_proceso.h"
 #include "inicio/arranque.h"
@@ -66,6 +67,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
         return 1;
     }
     root->setWindowTitle(QStringLiteral("Tolvan"));
+    instalarErrorAmable();
     TolvanLogo::setAssetsPath(context->assetsPath());
 #if defined(TOLVAN_TEST_SEAMS)
     if (hayArranqueDePrueba()) prepararArranqueDePrueba();

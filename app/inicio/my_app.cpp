@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include "core/session/session_store.h"
+#include "core/ui/navigation/guardia_de_pila_vacia.h"
 #include "core/ui/navigation/navigator.h"
 #include "features/auth/links/deep_link_service.h"
 #include "features/multimedia/services/audio_qt.h"
@@ -49,8 +50,8 @@ MyApp::MyApp(Servicios servicios, std::shared_ptr<DeepLinks> enlaces, QWidget* p
     navigator_->setObjectName(QStringLiteral("app.navegador"));
     navigator_->setGenerador([this](const AjustesDeRuta& a) { return _route(a); });
     // A stack that became empty starts over at the first page.
-    connect(navigator_, &Navigator::pilaVacia, this,
-            [this] { volverAlInicio(navigator_, [this](QWidget* p) { return _inicio(p); }); });
+    new GuardiaDePilaVacia(*navigator_,
+                           [this](Navigator& n) { volverAlInicio(&n, [this](QWidget* p) { return _inicio(p); }); });
     layout->addWidget(navigator_);
 }
 

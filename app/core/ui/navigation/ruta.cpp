@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/ui/navigation/navigator.h"
+#include "core/ui/vistas/error_amable.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ bool Ruta::esActual() const { return navegador_ && navegador_->actual() == this;
 bool Ruta::aceptaPop(bool) const { return true; }
 
 QWidget* Ruta::construir(QWidget* parent) {
-    QWidget* page = constructor_ ? constructor_(parent) : nullptr;
+    QWidget* page = construirVista(constructor_, parent);
     if (!page) page = new QWidget(parent);
     if (page->parentWidget() != parent) page->setParent(parent);
     pagina_ = page;
