@@ -1,6 +1,8 @@
 // The small shared views of the main screen: the empty state and the unread badge.
 
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
+#include "core/ui/vistas/flor_destacado.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +49,22 @@ TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {
     };
     EXPECT_EQ(otros(compacta), 0);
     EXPECT_EQ(otros(completa), 1);
+
+    // An icon view takes the icon's size and the accent colour, and only in the full form.
+    EmptyState::Datos conFlor{QStringLiteral("Sin destacados")};
+    std::vector<std::pair<int, QColor>> pedidas;
+    conFlor.vistaDeIcono = [&](QWidget* padre, int tamano, const QColor& color) {
+        pedidas.emplace_back(tamano, color);
+        return new FlorDestacado(padre, tamano, color, true);
+    };
+    EmptyState conVista(conFlor);
+    ASSERT_EQ(pedidas.size(), 1u);
+    EXPECT_EQ(pedidas.front().first, 34);
+    EXPECT_EQ(pedidas.front().second, TolvanColorsX::colors(&conVista).acento);
+    ASSERT_NE(conVista.findChild<FlorDestacado*>(), nullptr);
+    conFlor.compacto = true;
+    EmptyState compactaConVista(conFlor);
+    EXPECT_EQ(compactaConVista.findChild<FlorDestacado*>(), nullptr);
 }
 
 TEST(EmptyState, CambiarLosDatosNoDejaRestosDeLosAnteriores) {

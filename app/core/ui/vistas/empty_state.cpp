@@ -17,7 +17,16 @@ namespace {
 // The icon in a 72 × 72 circle of the accent at 12 %.
 class IconoEnCirculo : public QWidget {
 public:
-    IconoEnCirculo(QString icono, QWidget* parent) : QWidget(parent), icono_(std::move(icono)) { setFixedSize(72, 72); }
+    IconoEnCirculo(QString icono, const EmptyState::Datos& datos, QWidget* parent)
+        : QWidget(parent), icono_(std::move(icono)) {
+        setFixedSize(72, 72);
+        if (datos.vistaDeIcono) {
+            if (QWidget* vista = datos.vistaDeIcono(this, 34, TolvanColorsX::colors(parent).acento)) {
+                vista->setGeometry((72 - 34) / 2, (72 - 34) / 2, 34, 34);
+                icono_.clear();
+            }
+        }
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -91,8 +100,8 @@ void EmptyState::construir() {
         exterior->addStretch(1);
         exterior->addLayout(fila);
         exterior->addStretch(1);
-        if (!datos_.icono.isEmpty()) {
-            columna->addWidget(new IconoEnCirculo(datos_.icono, contenido), 0, Qt::AlignHCenter);
+        if (!datos_.icono.isEmpty() || datos_.vistaDeIcono) {
+            columna->addWidget(new IconoEnCirculo(datos_.icono, datos_, contenido), 0, Qt::AlignHCenter);
             columna->addSpacing(16);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,9 @@ public:
         Accion primaria;
         Accion secundaria;
         bool compacto = false;
+        // Instead of the character, a view built at the icon's size (34) in the accent
+        // colour (for example the starred-messages flower).
+        std::function<QWidget*(QWidget* padre, int tamano, const QColor& color)> vistaDeIcono;
     };
 
     explicit EmptyState(Datos datos, QWidget* parent = nullptr);
