@@ -4,6 +4,7 @@
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
 #include "core/json.h"
+#include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -167,6 +168,26 @@ TEST(PlanDelFeed, UnMapaIlegibleEsRespaldoYElRestoSigue) {
     EXPECT_EQ(filas[0].forma, ReglasDelFeed::Forma::mensaje);
     EXPECT_EQ(filas[2].forma, ReglasDelFeed::Forma::avisos);
     EXPECT_EQ(ms[1].mensaje->id, QStringLiteral("2"));
+}
+
+TEST(PlanDelFeed, LosDiasSonLocalesTambienAlCambiarLaHora) {
+    // Every 37 minutes over the spring and autumn changes of Madrid and Santiago de Chile:
+    // a separator exactly where two neighbours fall on different local days.
+    for (const char* nombre : {"Europe/Madrid", "America/Santiago"}) {
+        const QTimeZone zona(nombre);
+        ASSERT_TRUE(zona.isValid()) << nombre;
+        for (const int64_t inicio : {1711839600000LL - 2 * kDia, 1729980000000LL - 2 * kDia, 1712458800000LL - 2 * kDia,
+                                     1725764400000LL - 2 * kDia}) {
+            std::vector<MensajeDelFeed> ms;
+            for (int i = 0; i < 250; ++i) ms.push_back(de("x", "ana", inicio + i * 37LL * 60000));
+            const auto filas = ReglasDelFeed::planear(ms, std::nullopt, std::nullopt, zona);
+            for (size_t p = 1; p < ms.size(); ++p) {
+                EXPECT_EQ(filas[p].separadorDeDia,
+                          !sameLocalDay(*ms[p - 1].mensaje->createdAtMs, *ms[p].mensaje->createdAtMs, zona))
+                    << nombre << " " << *ms[p].mensaje->createdAtMs;
+            }
+        }
+    }
 }
 
 TEST(PlanDelFeed, SoloLosIdsUnicosTienenClave) {

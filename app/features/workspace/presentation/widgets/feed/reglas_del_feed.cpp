@@ -1,11 +1,17 @@
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
-#include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
 
+#include <QDateTime>
 #include <QSet>
 
 namespace tolvan {
+
+namespace {
+
+constexpr int64_t kMsPorDia = 24LL * 3600 * 1000;
+
+}  // namespace
 
 QString ReglasDelFeed::autorDe(const Message& m) {
     if (m.senderId) return *m.senderId;
@@ -32,12 +38,25 @@ std::vector<ReglasDelFeed::Fila> ReglasDelFeed::planear(const std::vector<Mensaj
     auto en = [&](int p) -> const Message& { return *mensajes[static_cast<size_t>(p)].mensaje; };
     // Cuts: a day separator or the unread divider above a message.
     std::vector<bool> corte(static_cast<size_t>(n), false);
+    // The local day of each time. The zone's offset is looked up once per quarter hour of
+    // UTC time (zones change their offset only on a quarter hour), so a long chat does not
+    // convert every time through the zone.
+    QHash<int64_t, int64_t> offsetPorCuarto;
+    auto diaLocal = [&](int64_t ms) {
+        const int64_t cuarto = ms / (15 * 60 * 1000) - (ms % (15 * 60 * 1000) < 0 ? 1 : 0);
+        auto it = offsetPorCuarto.find(cuarto);
+        if (it == offsetPorCuarto.end())
+            it = offsetPorCuarto.insert(
+                cuarto, zona.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())) * int64_t{1000});
+        const int64_t local = ms + *it;
+        return local / kMsPorDia - (local % kMsPorDia < 0 ? 1 : 0);
+    };
     for (int p = 0; p < n; ++p) {
         Fila& f = filas[static_cast<size_t>(p)];
         const Message& m = en(p);
         if (m.createdAtMs) {
             const std::optional<int64_t>& antes = p > 0 ? en(p - 1).createdAtMs : std::nullopt;
-            f.separadorDeDia = p == 0 || !antes || !sameLocalDay(*antes, *m.createdAtMs, zona);
+            f.separadorDeDia = p == 0 || !antes || diaLocal(*antes) != diaLocal(*m.createdAtMs);
         }
         f.divisorNoLeidos = primerNoLeidoId && !m.id.isEmpty() && m.id == *primerNoLeidoId;
         corte[static_cast<size_t>(p)] = f.separadorDeDia || f.divisorNoLeidos;
