@@ -152,9 +152,11 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
         ancho += 16;
     }
     const double alto = QFontMetricsF(chica).height();
-    Parte parte{QSizeF(std::ceil(ancho), alto), false, {}};
-    parte.pintar = [piezas, tilde, alto](QPainter& p, const QRectF& r) {
-        double x = r.left();
+    // Stretched to the bubble's width and drawn against its end.
+    const double natural = std::ceil(ancho);
+    Parte parte{QSizeF(natural, alto), true, {}};
+    parte.pintar = [piezas, tilde, alto, natural](QPainter& p, const QRectF& r) {
+        double x = r.width() > natural ? r.right() - natural : r.left();
         for (const Pieza& pz : piezas) {
             p.setFont(pz.fuente);
             p.setPen(pz.color);
