@@ -8,6 +8,7 @@
 #include "controller_fixture.h"
 
 #include <QImage>
+#include <QSignalSpy>
 
 namespace tolvan::test {
 namespace {
@@ -91,6 +92,43 @@ TEST_F(FeedVirtual, UnaPaginaAnteriorOUnMensajeNuevoNoMuevenLaLectura) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     pintar();
     EXPECT_EQ(feed->desdeAbajo(), 0);
+}
+
+TEST_F(FeedVirtual, SaltarAUnaFilaNoConstruidaLaAlcanzaYLaResalta) {
+    abrir(3000);
+    ASSERT_FALSE(feed->construidos().contains(QStringLiteral("m1010")));
+    FeedNavigator& nav = feed->navegador();
+    ASSERT_TRUE(nav.irA(QStringLiteral("m1010"), feed->ids(), true, 40));
+    EXPECT_GT(nav.pasos(), 0);
+    EXPECT_LE(nav.pasos(), FeedNavigator::kPasosMaximos);
+    EXPECT_TRUE(feed->construidos().contains(QStringLiteral("m1010")));
+    EXPECT_EQ(nav.resaltado(), QStringLiteral("m1010"));
+    // The highlight ends after its duration.
+    QSignalSpy fin(&nav, &FeedNavigator::cambiado);
+    ASSERT_TRUE(fin.wait(1000));
+    EXPECT_TRUE(nav.resaltado().isEmpty());
+
+    // Back to a recent message, without highlight: centred, nothing lit.
+    ASSERT_TRUE(nav.irA(QStringLiteral("m3990"), feed->ids(), false, 1600, false));
+    EXPECT_TRUE(feed->construidos().contains(QStringLiteral("m3990")));
+    EXPECT_TRUE(nav.resaltado().isEmpty());
+}
+
+TEST_F(FeedVirtual, UnSaltoImposibleTerminaEnFalsoSinMoverse) {
+    abrir(500);
+    FeedNavigator& nav = feed->navegador();
+    const double antes = feed->desdeAbajo();
+    EXPECT_FALSE(nav.irA(QStringLiteral("no-existe"), feed->ids()));
+    EXPECT_EQ(feed->desdeAbajo(), antes);
+    // A message newer than everything the feed holds: the feed is already at its end.
+    QStringList ids = feed->ids();
+    ids << QStringLiteral("fantasma");
+    EXPECT_FALSE(nav.irA(QStringLiteral("fantasma"), ids));
+    EXPECT_EQ(nav.pasos(), 0);
+    EXPECT_EQ(feed->desdeAbajo(), antes);
+    // Showing an already visible row does not move the feed.
+    EXPECT_TRUE(nav.mostrar(QStringLiteral("m1499"), feed->ids(), false));
+    EXPECT_EQ(feed->desdeAbajo(), antes);
 }
 
 }  // namespace

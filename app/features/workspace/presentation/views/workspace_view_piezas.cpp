@@ -10,6 +10,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -274,6 +276,12 @@ void WorkspaceView::construirChat() {
     columna->addWidget(cabecera);
 
     feed_ = new ChatFeed(columnaChat_);
+    connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
+        OpcionesDeToast opciones;
+        opciones.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        if (auto t = Toaster::maybeOf(this))
+            t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
+    });
     columna->addWidget(feed_, 1);
 
     auto* compositor = new Superficie(&TolvanColors::superficie, columnaChat_);

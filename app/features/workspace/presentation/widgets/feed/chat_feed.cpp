@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 
@@ -74,6 +76,7 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     ctx_.formato = &formato_;
     ctx_.abiertos = &abiertos();
     verticalScrollBar()->setSingleStep(40);
+    connect(&navegador_, &FeedNavigator::cambiado, viewport(), qOverload<>(&QWidget::update));
 }
 
 ChatFeed::~ChatFeed() = default;
@@ -126,6 +129,7 @@ void ChatFeed::recargar() {
         for (int i = 0; i < n; ++i) mensajes_.push_back({modelo_->mensajeEn(i), modelo_->esRespaldo(i)});
     }
     plan_ = ReglasDelFeed::planear(mensajes_, primerNoLeidoId_, std::nullopt, QTimeZone::systemTimeZone());
+    posiciones_ = ReglasDelFeed::posicionesUnicas(mensajes_);
     const int n = static_cast<int>(mensajes_.size());
     altos_.assign(static_cast<size_t>(n), kAltoEstimado);
     std::vector<double> porQ(static_cast<size_t>(n));
@@ -186,22 +190,11 @@ std::shared_ptr<const DisposicionDeFila> ChatFeed::disposicionDe(int p) {
     return d;
 }
 
-void ChatFeed::paintEvent(QPaintEvent*) {
-    QPainter painter(viewport());
-    const TolvanColors colores = TolvanColorsX::colors(this);
-    filasPintadas_ = 0;
-    const double alto = viewport()->height();
-    if (mensajes_.empty()) {
-        QFont f = font();
-        f.setPixelSize(12);
-        painter.setFont(f);
-        painter.setPen(colores.textoSecundario);
-        painter.drawText(viewport()->rect(), Qt::AlignCenter, ReglasDelFeed::textoDeChatVacio());
-        return;
-    }
+void ChatFeed::recorrerVisibles(const std::function<void(int, double, const DisposicionDeFila&)>& visitar) {
     const int n = static_cast<int>(mensajes_.size());
-    const double desde = std::max(0.0, desdeAbajo_ - kEspacioAbajo);
-    int q = std::min(sumas_.buscar(desde), n - 1);
+    if (n == 0) return;
+    const double alto = viewport()->height();
+    int q = std::min(sumas_.buscar(std::max(0.0, desdeAbajo_ - kEspacioAbajo)), n - 1);
     double debajo = sumas_.antesDe(q);
     QString ancla;
     double anclaDesp = 0;
@@ -215,16 +208,86 @@ void ChatFeed::paintEvent(QPaintEvent*) {
             ancla = mensajes_[static_cast<size_t>(p)].mensaje->id;
             anclaDesp = desdeAbajo_ - sumas_.antesDe(q);
         }
-        painter.save();
-        painter.translate(0, fondo - d->alto);
-        for (const auto& paso : d->pasos) paso(painter);
-        painter.restore();
-        ++filasPintadas_;
+        visitar(p, fondo, *d);
         if (fondo - d->alto <= 0) break;
     }
     anclaId_ = ancla;
     anclaDesplazamiento_ = anclaDesp;
     actualizarBarra();
+}
+
+void ChatFeed::construirVisibles() {
+    construidos_.clear();
+    recorrerVisibles([this](int p, double, const DisposicionDeFila&) {
+        const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
+        if (posiciones_.contains(id)) construidos_.insert(id);
+    });
+}
+
+void ChatFeed::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const TolvanColors colores = TolvanColorsX::colors(this);
+    filasPintadas_ = 0;
+    construidos_.clear();
+    if (mensajes_.empty()) {
+        QFont f = font();
+        f.setPixelSize(12);
+        painter.setFont(f);
+        painter.setPen(colores.textoSecundario);
+        painter.drawText(viewport()->rect(), Qt::AlignCenter, ReglasDelFeed::textoDeChatVacio());
+        return;
+    }
+    QColor resalte = colores.acento;
+    resalte.setAlphaF(0.18f);
+    const QString& resaltado = navegador_.resaltado();
+    recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
+        const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
+        if (posiciones_.contains(id)) construidos_.insert(id);
+        if (!resaltado.isEmpty() && id == resaltado)
+            painter.fillRect(QRectF(0, fondo - d.alto, viewport()->width(), d.alto), resalte);
+        painter.save();
+        painter.translate(0, fondo - d.alto);
+        for (const auto& paso : d.pasos) paso(painter);
+        painter.restore();
+        ++filasPintadas_;
+    });
+}
+
+double ChatFeed::maximo() const { return std::max(0.0, altoTotal() - viewport()->height()); }
+
+QStringList ChatFeed::ids() const {
+    QStringList r;
+    r.reserve(static_cast<qsizetype>(mensajes_.size()));
+    for (const auto& m : mensajes_) r << m.mensaje->id;
+    return r;
+}
+
+std::pair<double, double> ChatFeed::extremosDe(int p) const {
+    const int q = static_cast<int>(mensajes_.size()) - 1 - p;
+    const double abajo = sumas_.antesDe(q) + kEspacioAbajo;
+    return {abajo + altos_[static_cast<size_t>(p)], abajo};
+}
+
+bool ChatFeed::centrarEn(const QString& id) {
+    const auto it = posiciones_.constFind(id);
+    if (it == posiciones_.cend()) return false;
+    disposicionDe(*it);
+    const auto [arriba, abajo] = extremosDe(*it);
+    desplazarA((arriba + abajo) / 2 - viewport()->height() / 2.0);
+    construirVisibles();
+    return true;
+}
+
+bool ChatFeed::mostrarEntero(const QString& id) {
+    const auto it = posiciones_.constFind(id);
+    if (it == posiciones_.cend()) return false;
+    disposicionDe(*it);
+    const auto [arriba, abajo] = extremosDe(*it);
+    // Visible band: [desdeAbajo, desdeAbajo + height]; move the least that holds the row.
+    const double h = viewport()->height();
+    const double objetivo = std::clamp(desdeAbajo_, std::min(abajo, arriba - h), std::max(abajo, arriba - h));
+    if (std::abs(objetivo - desdeAbajo_) >= 1) desplazarA(objetivo);
+    return true;
 }
 
 void ChatFeed::actualizarBarra() {
@@ -270,9 +333,13 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
         const double arriba = fondo - altoConocido(p);
         if (y >= arriba && y < fondo) {
             const auto d = disposicionDe(p);
-            if (d->leerMas.adjusted(0, -12, 0, 12).contains(event->position() - QPointF(0, arriba))) {
+            const QPointF enFila = event->position() - QPointF(0, arriba);
+            if (d->leerMas.adjusted(0, -12, 0, 12).contains(enFila)) {
                 abiertos().insert(mensajes_[static_cast<size_t>(p)].mensaje->id);
                 viewport()->update();
+            } else if (!d->idCitado.isEmpty() && d->cita.contains(enFila)) {
+                const QString citado = d->idCitado;
+                if (!navegador_.irA(citado, ids())) Q_EMIT citaNoEncontrada();
             }
             return;
         }

@@ -7,6 +7,7 @@
 // widget is made per message.
 
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/feed_navigator.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
@@ -42,6 +43,20 @@ public:
     void desplazarA(double desdeAbajo);
     void irAlFinal() { desplazarA(0); }
     double altoTotal() const;
+    // The largest distance from the bottom (the oldest message at the top).
+    double maximo() const;
+
+    // The chat's message ids, oldest first, as the feed shows them.
+    QStringList ids() const;
+    // Lays out the rows in the viewport (as a frame would, without painting) and notes their
+    // ids: the rows that are built now.
+    void construirVisibles();
+    const QSet<QString>& construidos() const { return construidos_; }
+    // Centres a row with a unique id in the viewport; false when there is none.
+    bool centrarEn(const QString& id);
+    // The smallest move that shows that row whole; false when it has no unique row.
+    bool mostrarEntero(const QString& id);
+    FeedNavigator& navegador() { return navegador_; }
 
     struct Estadisticas {
         int disposicionesVivas = 0;  // rows laid out and kept now
@@ -50,6 +65,10 @@ public:
         int filasPintadas = 0;        // rows painted by the last frame
     };
     Estadisticas estadisticas() const;
+
+Q_SIGNALS:
+    // A tapped reply quote whose message is not in this chat (or cannot be reached).
+    void citaNoEncontrada();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +105,12 @@ private:
     };
 
     void recargar();
+    // Visits the rows in the viewport from the bottom up, laying out those not laid out;
+    // `visitar` gets the position, the row's bottom edge in viewport coordinates and its
+    // layout.
+    void recorrerVisibles(const std::function<void(int, double, const DisposicionDeFila&)>& visitar);
+    // The row's top and bottom edges measured from the content's bottom edge.
+    std::pair<double, double> extremosDe(int p) const;
     // The layout of the row at position p, made when none matches.
     std::shared_ptr<const DisposicionDeFila> disposicionDe(int p);
     double altoConocido(int p) const;
@@ -95,6 +120,9 @@ private:
     double anchoDeFilas() const;
 
     QPointer<ModeloDelFeed> modelo_;
+    FeedNavigator navegador_{*this};
+    QHash<QString, int> posiciones_;
+    QSet<QString> construidos_;
     std::vector<MensajeDelFeed> mensajes_;
     std::vector<ReglasDelFeed::Fila> plan_;
     std::vector<double> altos_;

@@ -358,7 +358,7 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
 
 // The bubble's column of parts and its frame; returns the bubble's size.
 QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const ReglasDelFeed::Fila& fila, double am,
-               const ContextoDeFila& ctx, std::vector<Parte>& partes, QRectF* leerMas) {
+               const ContextoDeFila& ctx, std::vector<Parte>& partes, QRectF* leerMas, QRectF* rectCita) {
     const Message& m = *mensajes[static_cast<size_t>(pos)].mensaje;
     const auto b = ChatMessageBubble::banderasDe(m);
     const TolvanColors& c = ctx.colores;
@@ -378,6 +378,7 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
                                              (externo ? QStringLiteral("  EXTERNO") : QString()));
                           }});
     }
+    int indiceCita = -1;
     if (m.forwarded.value_or(false)) {
         const QFont f = conTamano(ctx.base, 11.5, 400, true);
         partes.push_back({QSizeF(QFontMetricsF(f).horizontalAdvance(QStringLiteral("↪ Reenviado")), 18), false,
@@ -388,6 +389,7 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
                           }});
     }
     if (m.replyTo && m.replyTo->is_object()) {
+        indiceCita = static_cast<int>(partes.size());
         partes.push_back(cita(m, contenido, ctx));
         partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
     }
@@ -423,6 +425,9 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
                          },
                          pt.estirar});
     const auto columna = ColumnaDeBurbuja::layout(Restricciones::sueltas(contenido), hijos);
+    if (indiceCita >= 0 && rectCita)
+        *rectCita = QRectF(columna.posiciones[static_cast<size_t>(indiceCita)],
+                           columna.tamanos[static_cast<size_t>(indiceCita)]);
     for (size_t i = 0; i < partes.size(); ++i) {
         const auto pintar = partes[i].pintar;
         const QRectF r(columna.posiciones[i], columna.tamanos[i]);
@@ -557,6 +562,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
     QSizeF tamano;
     std::vector<Parte> partes;
     QRectF leerMas;
+    QRectF rectCita;
     const auto esquinas = ChatMessageBubble::esquinas(b.propio, fila.primeraDeTanda);
     if (cascara == ChatMessageBubble::Cascara::eliminado) {
         const QString texto =
@@ -586,7 +592,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         }
         tamano = QSizeF(lado, alto);
     } else {
-        tamano = burbuja(mensajes, p, fila, am, ctx, partes, &leerMas);
+        tamano = burbuja(mensajes, p, fila, am, ctx, partes, &leerMas, &rectCita);
     }
     const QRectF caja(b.propio ? derecha - tamano.width() : 20, y, tamano.width(), tamano.height());
     const bool marco = cascara != ChatMessageBubble::Cascara::sticker;
@@ -604,6 +610,13 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         for (const Parte& parte : partes) parte.pintar(pt, QRectF(caja.topLeft() + interior, QSizeF()));
     });
     if (!leerMas.isNull()) d->leerMas = leerMas.translated(caja.topLeft() + interior);
+    if (!rectCita.isNull() && m.replyTo) {
+        const auto id = m.replyTo->find("id");
+        if (id != m.replyTo->end() && id->is_string() && !id->get<std::string>().empty()) {
+            d->cita = rectCita.translated(caja.topLeft() + interior);
+            d->idCitado = QString::fromStdString(id->get<std::string>());
+        }
+    }
     if (boton) {
         const QRectF lugar(derecha + 4, caja.center().y() - 22, 44, 44);
         const auto vista = BotonReintentarAlCostado::vista(b.puedeReintentar);

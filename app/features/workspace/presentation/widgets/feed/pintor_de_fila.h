@@ -41,6 +41,9 @@ struct DisposicionDeFila {
     std::vector<std::function<void(QPainter&)>> pasos;
     // Where "Leer más" sits, when the text is folded.
     QRectF leerMas;
+    // The reply quote and the id of the message it quotes (empty: not tappable).
+    QRectF cita;
+    QString idCitado;
 };
 
 class PintorDeFila {
