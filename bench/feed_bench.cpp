@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,9 +163,12 @@ int main(int argc, char** argv) {
 
     // Scroll from the newest to the oldest message, 120 px a frame (a fast wheel).
     double peor = 0, suma = 0;
-    int cuadros = 0;
+    int cuadros = 0, cuadroPeor = 0;
+    std::vector<double> tiempos;
     while (true) {
         const double d = frame(feed, lienzo);
+        tiempos.push_back(d);
+        if (d > peor) cuadroPeor = cuadros;
         peor = std::max(peor, d);
         suma += d;
         ++cuadros;
@@ -173,8 +177,11 @@ int main(int argc, char** argv) {
         if (feed.desdeAbajo() <= antes) break;
     }
     const auto e = feed.estadisticas();
-    std::printf("scroll end to end: %d frames, slowest %.2f ms (goal <= 16), mean %.2f ms\n", cuadros, peor,
-                suma / cuadros);
+    std::sort(tiempos.begin(), tiempos.end());
+    std::printf(
+        "scroll end to end: %d frames, slowest %.2f ms (goal <= 16) at frame %d, 99th percentile %.2f ms, "
+        "mean %.2f ms\n",
+        cuadros, peor, cuadroPeor, tiempos[tiempos.size() * 99 / 100], suma / cuadros);
     std::printf("row layouts alive at most: %d (goal < 100); row layouts made in all: %d; widgets per row: 0\n",
                 e.maxDisposicionesVivas, e.disposicionesHechas);
     std::printf("resident memory growth: %ld KiB\n", rssKb() - rssAntes);
@@ -195,9 +202,14 @@ int main(int argc, char** argv) {
     modelo.aplicarCambios(cambios);
     const double prepend = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const double siguiente = frame(feed, lienzo);
-
     std::printf("prepend 50 messages: %.2f ms (goal <= 5), next frame %.2f ms, position kept: %s\n", prepend, siguiente,
                 feed.desdeAbajo() == antes && modelo.rowCount() == kMensajes + 50 ? "yes" : "NO");
+    // The feed's own share: its reload over the model's rows, without the model's update.
+    t.restart();
+    feed.setNoLeidos(std::nullopt, 0);
+    const double recarga = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    std::printf("  of which the feed's reload: %.2f ms; the view-model's update: %.2f ms\n", recarga,
+                prepend - recarga);
 
     // The formatter on a worst-case 8,000-unit text: openings of every delimiter that never
     // close, so a naive scan looks for a closing delimiter from every position.

@@ -59,6 +59,7 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
     if (!controlador_ || controlador_->disposed()) return;
     const uint64_t esta = ++actualizacion_;
     std::vector<Fila> nuevas;
+    bool algunRespaldo = false;
     if (const CronologiaDelChat* mensajes = controlador_->mensajesDe(chatId_)) {
         nuevas.reserve(mensajes->size());
         for (const Json& map : *mensajes) {
@@ -73,11 +74,13 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
                 entrada.mapa = std::make_shared<const Json>(map);
                 entrada.mensaje = leerMensaje(map, entrada.respaldo);
             }
+            algunRespaldo = algunRespaldo || entrada.respaldo;
             nuevas.push_back(Fila{*id, entrada.mensaje});
         }
     }
     if (static_cast<size_t>(entradas_.size()) != nuevas.size())
         entradas_.removeIf([esta](const auto& e) { return e.value().vista != esta; });
+    algunRespaldo_ = algunRespaldo;
     aplicar(std::move(nuevas));
 }
 
@@ -87,7 +90,7 @@ std::shared_ptr<const Message> ModeloDelFeed::mensajeEn(int fila) const {
 }
 
 bool ModeloDelFeed::esRespaldo(int fila) const {
-    if (fila < 0 || fila >= rowCount()) return false;
+    if (!algunRespaldo_ || fila < 0 || fila >= rowCount()) return false;
     const auto e = entradas_.constFind(filas()[static_cast<size_t>(fila)].id);
     return e != entradas_.cend() && e->respaldo;
 }

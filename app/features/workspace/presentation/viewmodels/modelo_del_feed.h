@@ -81,6 +81,8 @@ private:
     QString chatId_;
     QHash<QString, Entrada> entradas_;
     uint64_t actualizacion_ = 0;
+    // Whether any row is a fallback reading (most chats have none: no lookup per row).
+    bool algunRespaldo_ = false;
 };
 
 }  // namespace tolvan
