@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
     const double apertura = static_cast<double>(t.nsecsElapsed()) / 1e6;
     std::printf("open to first painted frame: %.2f ms (goal <= 50)\n", apertura);
     std::printf("row layouts made for the first frame: %d\n", feed.estadisticas().disposicionesHechas);
+    // With TOLVAN_FEED_PNG set, the first frame is also written there, to look at.
+    if (qEnvironmentVariableIsSet("TOLVAN_FEED_PNG")) lienzo.save(qEnvironmentVariable("TOLVAN_FEED_PNG"));
 
     // Scroll from the newest to the oldest message, 120 px a frame (a fast wheel).
     double peor = 0, suma = 0;

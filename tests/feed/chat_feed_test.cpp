@@ -131,5 +131,29 @@ TEST_F(FeedVirtual, UnSaltoImposibleTerminaEnFalsoSinMoverse) {
     EXPECT_EQ(feed->desdeAbajo(), antes);
 }
 
+// The height of the row of one message of the given text, laid out at 800 px.
+double altoDeTexto(const QString& texto, const QSet<QString>* abiertos = nullptr) {
+    const Json m = {{"id", "t"}, {"text", texto.toStdString()}, {"createdAtMs", 1'700'000'000'000}};
+    const std::vector<MensajeDelFeed> ms{{std::make_shared<const Message>(Message::fromMap(m)), false}};
+    const auto plan = ReglasDelFeed::planear(ms, std::nullopt, std::nullopt, QTimeZone::utc());
+    ContextoDeFila ctx;
+    ctx.colores = TolvanColors::light();
+    ctx.base.setPixelSize(14);
+    ctx.abiertos = abiertos;
+    return PintorDeFila::disponer(ms, 0, plan[0], 800, ctx)->alto;
+}
+
+TEST(PintorDeFila, LosSaltosDeLineaSonRenglonesYUnTextoLargoSePliega) {
+    const double uno = altoDeTexto(QStringLiteral("hola"));
+    EXPECT_GT(altoDeTexto(QStringLiteral("hola\nchau")), uno + 10);
+    QString largo;
+    for (int i = 0; i < 30; ++i) largo += QStringLiteral("renglón %1\n").arg(i);
+    const double plegado = altoDeTexto(largo);
+    const QSet<QString> abiertos{QStringLiteral("t")};
+    const double abierto = altoDeTexto(largo, &abiertos);
+    EXPECT_GT(abierto, plegado + 100) << "plegado a 20 renglones con «Leer más»";
+    EXPECT_GT(plegado, altoDeTexto(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns")));
+}
+
 }  // namespace
 }  // namespace tolvan::test

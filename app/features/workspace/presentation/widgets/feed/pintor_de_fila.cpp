@@ -55,7 +55,11 @@ struct TextoDispuesto {
 TextoDispuesto disponerTexto(const QString& texto, const QList<QTextLayout::FormatRange>& formatos, const QFont& fuente,
                              double maxAncho, int maxLineas = 0) {
     TextoDispuesto r;
-    r.layout = std::make_shared<QTextLayout>(texto, fuente);
+    // The text layout breaks lines only at line separators: a line break becomes one (same
+    // length, so the formats' ranges stay).
+    QString conSaltos = texto;
+    conSaltos.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    r.layout = std::make_shared<QTextLayout>(conSaltos, fuente);
     QTextOption opcion;
     opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     r.layout->setTextOption(opcion);
