@@ -170,6 +170,9 @@ int main(int argc, char** argv) {
     while (true) {
         const double d = frame(feed, lienzo);
         tiempos.push_back(d);
+        if (cuadros == 8 && qEnvironmentVariableIsSet("TOLVAN_FEED_PNG"))
+            lienzo.save(
+                qEnvironmentVariable("TOLVAN_FEED_PNG").replace(QStringLiteral(".png"), QStringLiteral("-2.png")));
         if (d > peor) cuadroPeor = cuadros;
         peor = std::max(peor, d);
         suma += d;

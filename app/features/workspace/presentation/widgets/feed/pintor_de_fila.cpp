@@ -108,8 +108,13 @@ QList<QTextLayout::FormatRange> formatosDe(const Tramos& tramos, QString& texto)
     return r;
 }
 
-void cajaRedondeada(QPainter& p, const QRectF& r, const ChatMessageBubble::Esquinas& e, const QColor& fondo,
+void cajaRedondeada(QPainter& p, const QRectF& r, ChatMessageBubble::Esquinas e, const QColor& fondo,
                     const QPen& borde = Qt::NoPen) {
+    // A box lower or narrower than two radii takes radii of half its side, so that the
+    // arcs of one side meet instead of crossing.
+    const double tope = std::min(r.width(), r.height()) / 2;
+    for (double* radio : {&e.arribaIzquierda, &e.arribaDerecha, &e.abajoDerecha, &e.abajoIzquierda})
+        *radio = std::min(*radio, tope);
     QPainterPath camino;
     camino.moveTo(r.left() + e.arribaIzquierda, r.top());
     camino.arcTo(QRectF(r.right() - 2 * e.arribaDerecha, r.top(), 2 * e.arribaDerecha, 2 * e.arribaDerecha), 90, -90);
@@ -498,9 +503,13 @@ double avisos(const std::vector<MensajeDelFeed>& mensajes, int desde, int hasta,
         p.setPen(QPen(c.divisor, 1));
         p.setBrush(c.superficie);
         p.drawRoundedRect(caja, 14, 14);
-        p.setPen(c.acento);
-        p.setFont(conTamano(ctx.base, 13, 700));
-        p.drawText(QRectF(caja.left() + 10, caja.top() + 8, 18, 18), Qt::AlignCenter, QStringLiteral("ⓘ"));
+        // The info mark: a ring with an "i".
+        const QRectF marca(caja.left() + 11, caja.top() + 9, 16, 16);
+        p.setPen(QPen(c.acento, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(marca.adjusted(1, 1, -1, -1));
+        p.setFont(conTamano(ctx.base, 11, 700));
+        p.drawText(marca, Qt::AlignCenter, QStringLiteral("i"));
         p.setPen(c.texto);
         layout->draw(&p, QPointF(caja.left() + 34, caja.top() + 8));
     });
