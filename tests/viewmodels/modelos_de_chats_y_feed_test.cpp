@@ -192,6 +192,28 @@ TEST_F(ModelosSobreElSocket, AListOfChangedIdsRereadsOnlyThoseMessages) {
     EXPECT_NE(feed->mensajeEn(1), m2);
 }
 
+TEST_F(ModelosSobreElSocket, AnUnreadableMapIsAFallbackRowAndTheRestStays) {
+    // A reply nested beyond the reader's depth limit: the full reader refuses the map.
+    Json hondo = Json::object();
+    for (int i = 0; i < 200; ++i) hondo = Json{{"a", hondo}};
+    CronologiaDelChat* a = c->mensajesDe("a");
+    ASSERT_NE(a, nullptr);
+    a->cambiarEn(1, [&hondo](Json& m) { m["replyTo"] = hondo; });
+    feed->aplicarCambios({{}, lista({"m2"}), {}});
+    ASSERT_EQ(feed->rowCount(), 3);
+    EXPECT_FALSE(feed->esRespaldo(0));
+    EXPECT_TRUE(feed->esRespaldo(1));
+    EXPECT_TRUE(feed->data(feed->index(1), ModeloDelFeed::kRolRespaldo).toBool());
+    EXPECT_EQ(feed->mensajeEn(1)->id, "m2");
+    EXPECT_EQ(feed->mensajeEn(1)->isMe, true);
+    EXPECT_FALSE(feed->esRespaldo(2));
+    EXPECT_EQ(feed->mensajeEn(2)->id, "999");
+    // Mended, the same row is read in full again.
+    a->cambiarEn(1, [](Json& m) { m.erase("replyTo"); });
+    feed->aplicarCambios({{}, lista({"m2"}), {}});
+    EXPECT_FALSE(feed->esRespaldo(1));
+}
+
 TEST_F(ModelosSobreElSocket, ABurstOfFramesInOneTurnIsOneUpdateOfEachModel) {
     const QStringList antes = feed->ids();
     for (const char* id : {"n1", "n2", "n3"}) {

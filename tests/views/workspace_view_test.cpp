@@ -6,6 +6,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "support/run_task.h"
 
 #include <QApplication>
@@ -169,12 +170,12 @@ TEST_F(PantallaDeMuestra, UnaRafagaDeMensajesNoReconstruyeLaPantalla) {
     vista->_handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     auto* lista = vista->findChild<QListView*>(QStringLiteral("lista-de-chats"));
-    auto* feed = vista->findChild<QListView*>(QStringLiteral("feed"));
-    ASSERT_TRUE(lista && feed && feed->model());
-    const int filasAntes = feed->model()->rowCount();
+    auto* feed = vista->findChild<ChatFeed*>(QStringLiteral("feed"));
+    ASSERT_TRUE(lista && feed && feed->modelo());
+    const int filasAntes = feed->modelo()->rowCount();
     const int antes = vista->reconstrucciones();
     for (int i = 0; i < 20; ++i) vista->controller().sendMessage(QStringLiteral("mensaje %1").arg(i));
-    ASSERT_TRUE(waitUntil([&] { return feed->model()->rowCount() >= filasAntes + 20; }));
+    ASSERT_TRUE(waitUntil([&] { return feed->modelo()->rowCount() >= filasAntes + 20; }));
     QCoreApplication::processEvents();
     // The rows came in; the screen was laid out again at most once for the whole burst.
     EXPECT_LE(vista->reconstrucciones() - antes, 2);

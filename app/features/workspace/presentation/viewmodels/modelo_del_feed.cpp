@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 
 #include "core/lectura_de_mapas.h"
+#include "core/log.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -12,11 +13,20 @@ namespace tolvan {
 
 namespace {
 
-std::shared_ptr<const Message> leerMensaje(const Json& map) {
+// The full reading of a map, or the fallback reading with one log line when the full reader
+// refuses it. A map is read again only when it changed, so the line is not repeated for every
+// update of the chat.
+std::shared_ptr<const Message> leerMensaje(const Json& map, bool& respaldo) {
     try {
+        respaldo = false;
         return std::make_shared<const Message>(Message::fromMap(map));
-    } catch (const std::exception&) {
-        return std::make_shared<const Message>(Message::respaldo(map));
+    } catch (const std::exception& error) {
+        respaldo = true;
+        auto mensaje = std::make_shared<const Message>(Message::respaldo(map));
+        logLine("feed", QStringLiteral("no se pudo leer el mensaje id=") + mensaje->id + QStringLiteral(" type=") +
+                            QString::fromUtf8(mensaje->type.name()) + QStringLiteral(": ") +
+                            QString::fromUtf8(error.what()));
+        return mensaje;
     }
 }
 
@@ -49,6 +59,7 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
     if (!controlador_ || controlador_->disposed()) return;
     const uint64_t esta = ++actualizacion_;
     std::vector<Fila> nuevas;
+    bool algunRespaldo = false;
     if (const CronologiaDelChat* mensajes = controlador_->mensajesDe(chatId_)) {
         nuevas.reserve(mensajes->size());
         for (const Json& map : *mensajes) {
@@ -61,19 +72,27 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
             const bool releer = !entrada.mensaje || !porLeer || porLeer->contains(*id);
             if (releer && (!entrada.mapa || *entrada.mapa != map)) {
                 entrada.mapa = std::make_shared<const Json>(map);
-                entrada.mensaje = leerMensaje(map);
+                entrada.mensaje = leerMensaje(map, entrada.respaldo);
             }
+            algunRespaldo = algunRespaldo || entrada.respaldo;
             nuevas.push_back(Fila{*id, entrada.mensaje});
         }
     }
     if (static_cast<size_t>(entradas_.size()) != nuevas.size())
         entradas_.removeIf([esta](const auto& e) { return e.value().vista != esta; });
+    algunRespaldo_ = algunRespaldo;
     aplicar(std::move(nuevas));
 }
 
 std::shared_ptr<const Message> ModeloDelFeed::mensajeEn(int fila) const {
     if (fila < 0 || fila >= rowCount()) return nullptr;
     return std::static_pointer_cast<const Message>(filas()[static_cast<size_t>(fila)].instantanea);
+}
+
+bool ModeloDelFeed::esRespaldo(int fila) const {
+    if (!algunRespaldo_ || fila < 0 || fila >= rowCount()) return false;
+    const auto e = entradas_.constFind(filas()[static_cast<size_t>(fila)].id);
+    return e != entradas_.cend() && e->respaldo;
 }
 
 QVariant ModeloDelFeed::data(const QModelIndex& index, int role) const {
@@ -86,6 +105,8 @@ QVariant ModeloDelFeed::data(const QModelIndex& index, int role) const {
             return mensaje->id;
         case kRolMensaje:
             return QVariant::fromValue(mensaje);
+        case kRolRespaldo:
+            return esRespaldo(index.row());
         default:
             return {};
     }
@@ -94,6 +115,7 @@ QVariant ModeloDelFeed::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> ModeloDelFeed::roleNames() const {
     auto roles = ModeloDeFilasConId::roleNames();
     roles.insert(kRolMensaje, QByteArrayLiteral("mensaje"));
+    roles.insert(kRolRespaldo, QByteArrayLiteral("respaldo"));
     return roles;
 }
 

@@ -31,6 +31,9 @@ class ModeloDelFeed : public ModeloDeFilasConId {
 public:
     // The row's message, as std::shared_ptr<const Message>.
     static constexpr int kRolMensaje = Qt::UserRole + 2;
+    // Whether the row's map was refused by the full reader (bool): its message is then the
+    // fallback reading, and the feed shows the fallback bubble.
+    static constexpr int kRolRespaldo = Qt::UserRole + 3;
 
     // What changed in the chat's messages, by id, as whoever changed them knows it.
     struct CambiosDeMensajes {
@@ -49,6 +52,8 @@ public:
 
     // The row's message, or null outside the feed.
     std::shared_ptr<const Message> mensajeEn(int fila) const;
+    // Whether the row's message is the fallback reading of a map the full reader refused.
+    bool esRespaldo(int fila) const;
 
     // Reads the chat's messages again, comparing every map with the one its row was built
     // from.
@@ -63,6 +68,7 @@ private:
         // The map the row was built from (a copy: the controller's changes under it).
         JsonCompartido mapa;
         std::shared_ptr<const Message> mensaje;
+        bool respaldo = false;
         // The update that last found it in the chat (a second copy of an id is skipped).
         uint64_t vista = 0;
     };
@@ -75,6 +81,8 @@ private:
     QString chatId_;
     QHash<QString, Entrada> entradas_;
     uint64_t actualizacion_ = 0;
+    // Whether any row is a fallback reading (most chats have none: no lookup per row).
+    bool algunRespaldo_ = false;
 };
 
 }  // namespace tolvan

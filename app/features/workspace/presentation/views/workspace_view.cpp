@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 
 #include <QKeyEvent>
@@ -411,18 +412,17 @@ void WorkspaceView::abrirFeedDe(const QString& chatId) {
     delete modeloFeed_;
     modeloFeed_ = new ModeloDelFeed(*_controller, chatId, this);
     const Json& chat = _controller->activeChat();
-    delegadoFeed_->setEsGrupo(chat.is_object() && chat.value("isGroup", false));
-    feed_->setModel(modeloFeed_);
+    feed_->setEsGrupo(chat.is_object() && chat.value("isGroup", false));
+    feed_->setModelo(modeloFeed_);
     connect(modeloFeed_, &QAbstractItemModel::rowsInserted, this, [this] {
-        // A new message keeps the feed at the bottom when it was there.
-        QScrollBar* barra = feed_->verticalScrollBar();
-        if (barra->maximum() - barra->value() < 120) QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
+        // A new message keeps the feed at the bottom when it was near it.
+        if (feed_->desdeAbajo() < 120) QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
     });
     QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
 }
 
 void WorkspaceView::bajarAlFinal() {
-    if (feed_ && feed_->model()) feed_->scrollToBottom();
+    if (feed_ && feed_->modelo()) feed_->irAlFinal();
 }
 
 QString WorkspaceView::textoDelCompositor() const { return compositor_->text(); }

@@ -42,7 +42,7 @@ class InsigniaDeNoLeidos;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
-class DelegadoDeMensaje;
+class ChatFeed;
 class Preferences;
 class WorkspaceController;
 
@@ -205,8 +205,7 @@ private:
     QLabel* tituloChat_ = nullptr;
     QLabel* subtituloChat_ = nullptr;
     QToolButton* botonInfo_ = nullptr;
-    QListView* feed_ = nullptr;
-    DelegadoDeMensaje* delegadoFeed_ = nullptr;
+    ChatFeed* feed_ = nullptr;
     QLineEdit* compositor_ = nullptr;
     QPushButton* enviar_ = nullptr;
     QWidget* divisorDerecho_ = nullptr;

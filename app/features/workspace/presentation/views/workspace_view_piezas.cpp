@@ -9,6 +9,8 @@
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -21,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -272,18 +275,13 @@ void WorkspaceView::construirChat() {
     fila->addWidget(botonInfo_);
     columna->addWidget(cabecera);
 
-    feed_ = new QListView(columnaChat_);
-    feed_->setObjectName(QStringLiteral("feed"));
-    feed_->setAccessibleName(QStringLiteral("Mensajes"));
-    feed_->setFrameShape(QFrame::NoFrame);
-    feed_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    feed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    feed_->setSelectionMode(QAbstractItemView::NoSelection);
-    feed_->setResizeMode(QListView::Adjust);
-    feed_->setAutoFillBackground(false);
-    feed_->viewport()->setAutoFillBackground(false);
-    delegadoFeed_ = new DelegadoDeMensaje(false, feed_);
-    feed_->setItemDelegate(delegadoFeed_);
+    feed_ = new ChatFeed(columnaChat_);
+    connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
+        OpcionesDeToast opciones;
+        opciones.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        if (auto t = Toaster::maybeOf(this))
+            t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
+    });
     columna->addWidget(feed_, 1);
 
     auto* compositor = new Superficie(&TolvanColors::superficie, columnaChat_);

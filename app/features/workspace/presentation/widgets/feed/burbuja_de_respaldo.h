@@ -1,0 +1,59 @@
+#pragma once
+
+// What stands in for a message that cannot be shown: the fallback bubble of a map the full
+// reader refused (built from Message::respaldo), and the fallback content of a readable
+// text-like message that carries nothing to show.
+
+#include "features/workspace/domain/models/message.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tolvan {
+
+// The glyph of a message type in both fallback views.
+enum class IconoDeTipo { imagen, video, microfono, archivo, persona, calendario, ubicacion, encuesta, mensaje };
+
+struct EtiquetaDeTipo {
+    QString texto;
+    IconoDeTipo icono;
+};
+// "Foto", "Sticker", "Video", "Audio", "Archivo", "Contacto", "Evento", "Ubicación",
+// "Encuesta", and "Mensaje" for any other type.
+EtiquetaDeTipo etiquetaDeTipo(MessageType tipo);
+
+class BurbujaDeRespaldo {
+public:
+    static constexpr double kRadio = 14;
+
+    struct Vista {
+        QString clave = QStringLiteral("burbuja-de-respaldo");
+        bool propio = false;
+        IconoDeTipo icono = IconoDeTipo::mensaje;
+        QString titulo;
+        QString linea;
+        // The media address made absolute; the bubble reacts to taps only with one.
+        std::optional<QString> direccion;
+        // Photos and stickers open the image viewer; anything else is saved.
+        bool abreVisor = false;
+        QString tituloDelVisor;
+        QString claveDeCache;
+    };
+    // `direccion`: the message's media address made absolute (ApiConfig::mediaUrl).
+    static Vista vista(const Message& m, const std::optional<QString>& direccion);
+};
+
+class ContenidoDeRespaldo {
+public:
+    struct Vista {
+        QString clave = QStringLiteral("contenido-de-respaldo");
+        IconoDeTipo icono;
+        QString titulo;
+        QString texto = QStringLiteral("Este mensaje no se puede mostrar en esta versión");
+        QString etiquetaAccesible;
+    };
+    static Vista vista(MessageType tipo);
+};
+
+}  // namespace tolvan

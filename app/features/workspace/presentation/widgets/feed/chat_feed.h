@@ -1,0 +1,146 @@
+#pragma once
+
+// The message list of the open chat, virtual: anchored at the newest message, it lays out
+// and paints only the rows in and near the viewport, from the feed view-model's typed
+// snapshots. Each row is laid out once per message revision, row decision and width; rows
+// never laid out count with an estimated height until they come near the viewport. No
+// widget is made per message.
+
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/feed_navigator.h"
+#include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
+#include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
+
+#include <QAbstractScrollArea>
+#include <QCache>
+#include <QHash>
+#include <QPointer>
+
+#include <optional>
+#include <vector>
+
+namespace tolvan {
+
+class ChatFeed : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr double kAltoEstimado = 60;
+    static constexpr double kEspacioAbajo = 8;
+    static constexpr double kEspacioArriba = 16;
+
+    explicit ChatFeed(QWidget* parent = nullptr);
+    ~ChatFeed() override;
+
+    void setModelo(ModeloDelFeed* modelo);
+    ModeloDelFeed* modelo() const { return modelo_; }
+    void setEsGrupo(bool esGrupo);
+    void setNoLeidos(std::optional<QString> primerNoLeidoId, int noLeidos);
+    void setNombresDeMiembros(const QStringList& nombres);
+
+    // Distance from the newest message's bottom edge up to the viewport's bottom edge.
+    double desdeAbajo() const { return desdeAbajo_; }
+    void desplazarA(double desdeAbajo);
+    void irAlFinal() { desplazarA(0); }
+    double altoTotal() const;
+    // The largest distance from the bottom (the oldest message at the top).
+    double maximo() const;
+
+    // The chat's message ids, oldest first, as the feed shows them.
+    QStringList ids() const;
+    // Lays out the rows in the viewport (as a frame would, without painting) and notes their
+    // ids: the rows that are built now.
+    void construirVisibles();
+    const QSet<QString>& construidos() const { return construidos_; }
+    // Centres a row with a unique id in the viewport; false when there is none.
+    bool centrarEn(const QString& id);
+    // The smallest move that shows that row whole; false when it has no unique row.
+    bool mostrarEntero(const QString& id);
+    FeedNavigator& navegador() { return navegador_; }
+
+    struct Estadisticas {
+        int disposicionesVivas = 0;  // rows laid out and kept now
+        int maxDisposicionesVivas = 0;
+        int disposicionesHechas = 0;  // row layouts made so far
+        int filasPintadas = 0;        // rows painted by the last frame
+    };
+    Estadisticas estadisticas() const;
+
+Q_SIGNALS:
+    // A tapped reply quote whose message is not in this chat (or cannot be reached).
+    void citaNoEncontrada();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // Sums of row heights by index from the newest (q = n − 1 − position).
+    class Sumas {
+    public:
+        void reiniciar(const std::vector<double>& valores);
+        void sumar(int q, double delta);
+        double antesDe(int q) const;  // sum of [0, q)
+        // The first q whose running sum passes `y`; size() when none does.
+        int buscar(double y) const;
+        int size() const { return static_cast<int>(arbol_.size()) - 1; }
+
+    private:
+        std::vector<double> arbol_{0};
+    };
+    struct Disposicion {
+        std::shared_ptr<const Message> mensaje;
+        double ancho = 0;
+        ReglasDelFeed::Fila fila;
+        bool abierto = false;
+        std::shared_ptr<const DisposicionDeFila> d;
+    };
+    struct Medida {
+        std::shared_ptr<const Message> mensaje;
+        double ancho = 0;
+        ReglasDelFeed::Fila fila;
+        double alto = 0;
+    };
+
+    void recargar();
+    // Visits the rows in the viewport from the bottom up, laying out those not laid out;
+    // `visitar` gets the position, the row's bottom edge in viewport coordinates and its
+    // layout.
+    void recorrerVisibles(const std::function<void(int, double, const DisposicionDeFila&)>& visitar);
+    // The row's top and bottom edges measured from the content's bottom edge.
+    std::pair<double, double> extremosDe(int p) const;
+    // The layout of the row at position p, made when none matches.
+    std::shared_ptr<const DisposicionDeFila> disposicionDe(int p);
+    double altoConocido(int p) const;
+    void fijarAlto(int p, double alto);
+    void actualizarBarra();
+    void recordarAncla();
+    double anchoDeFilas() const;
+
+    QPointer<ModeloDelFeed> modelo_;
+    FeedNavigator navegador_{*this};
+    QHash<QString, int> posiciones_;
+    QSet<QString> construidos_;
+    std::vector<MensajeDelFeed> mensajes_;
+    std::vector<ReglasDelFeed::Fila> plan_;
+    std::vector<double> altos_;
+    Sumas sumas_;
+    QHash<const Message*, Medida> medidas_;
+    QCache<const Message*, Disposicion> disposiciones_;
+    CacheDeFormato formato_;
+    ContextoDeFila ctx_;
+    std::optional<QString> primerNoLeidoId_;
+    double desdeAbajo_ = 0;
+    // The bottom-most visible row's id and how far the viewport's bottom is above its
+    // bottom edge: kept across reloads so that rows added above or below do not move it.
+    QString anclaId_;
+    double anclaDesplazamiento_ = 0;
+    bool actualizandoBarra_ = false;
+    int disposicionesHechas_ = 0;
+    int maxVivas_ = 0;
+    int filasPintadas_ = 0;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,662 @@
+#include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
+
+#include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "features/workspace/domain/models/vista_previa.h"
+#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
+#include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
+#include "features/workspace/presentation/widgets/feed/columna_de_burbuja.h"
+#include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
+#include "features/workspace/presentation/widgets/feed/texto_con_hora.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan {
+
+namespace {
+
+// A part of the bubble's column: its natural size, whether it stretches, and how it paints
+// into the rectangle the column gives it.
+struct Parte {
+    QSizeF tamano;
+    bool estirar = false;
+    std::function<void(QPainter&, const QRectF&)> pintar;
+};
+
+QFont conTamano(QFont f, double px, int peso = 400, bool cursiva = false) {
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
+    f.setWeight(static_cast<QFont::Weight>(peso));
+    f.setItalic(cursiva);
+    return f;
+}
+
+QColor conAlfa(QColor c, double a) {
+    c.setAlphaF(static_cast<float>(a));
+    return c;
+}
+
+struct TextoDispuesto {
+    std::shared_ptr<QTextLayout> layout;
+    QSizeF tamano;
+    double finUltimo = 0;
+    bool cortado = false;
+};
+
+// Lays out `texto` with its formats within `maxAncho`; with `maxLineas` > 0 only that many
+// lines are made (the rest is folded).
+TextoDispuesto disponerTexto(const QString& texto, const QList<QTextLayout::FormatRange>& formatos, const QFont& fuente,
+                             double maxAncho, int maxLineas = 0) {
+    TextoDispuesto r;
+    // The text layout breaks lines only at line separators: a line break becomes one (same
+    // length, so the formats' ranges stay).
+    QString conSaltos = texto;
+    conSaltos.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    r.layout = std::make_shared<QTextLayout>(conSaltos, fuente);
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    r.layout->setTextOption(opcion);
+    r.layout->setFormats(formatos);
+    r.layout->setCacheEnabled(true);
+    r.layout->beginLayout();
+    double y = 0;
+    double ancho = 0;
+    int lineas = 0;
+    for (QTextLine linea = r.layout->createLine(); linea.isValid(); linea = r.layout->createLine()) {
+        linea.setLineWidth(std::max(1.0, maxAncho));
+        linea.setPosition(QPointF(0, y));
+        y += linea.height();
+        ancho = std::max(ancho, linea.naturalTextWidth());
+        r.finUltimo = linea.naturalTextWidth();
+        if (maxLineas > 0 && ++lineas >= maxLineas && linea.textStart() + linea.textLength() < texto.size()) {
+            r.cortado = true;
+            break;
+        }
+    }
+    r.layout->endLayout();
+    r.tamano = QSizeF(std::ceil(ancho), std::ceil(y));
+    return r;
+}
+
+TextoDispuesto disponerPlano(const QString& texto, const QFont& fuente, double maxAncho, int maxLineas = 0) {
+    return disponerTexto(texto, {}, fuente, maxAncho, maxLineas);
+}
+
+QList<QTextLayout::FormatRange> formatosDe(const Tramos& tramos, QString& texto) {
+    QList<QTextLayout::FormatRange> r;
+    for (const Tramo& t : tramos) {
+        QTextLayout::FormatRange f;
+        f.start = static_cast<int>(texto.size());
+        f.length = static_cast<int>(t.texto.size());
+        f.format.setForeground(t.estilo.color);
+        f.format.setFontWeight(t.estilo.peso);
+        f.format.setFontItalic(t.estilo.cursiva);
+        f.format.setFontStrikeOut(t.estilo.tachado);
+        f.format.setFontUnderline(t.estilo.subrayado);
+        f.format.setProperty(QTextFormat::FontPixelSize, static_cast<int>(std::lround(t.estilo.tamano)));
+        if (t.estilo.monoespaciado) f.format.setFontFamilies({QStringLiteral("monospace")});
+        texto += t.texto;
+        r.push_back(f);
+    }
+    return r;
+}
+
+void cajaRedondeada(QPainter& p, const QRectF& r, ChatMessageBubble::Esquinas e, const QColor& fondo,
+                    const QPen& borde = Qt::NoPen) {
+    // A box lower or narrower than two radii takes radii of half its side, so that the
+    // arcs of one side meet instead of crossing.
+    const double tope = std::min(r.width(), r.height()) / 2;
+    for (double* radio : {&e.arribaIzquierda, &e.arribaDerecha, &e.abajoDerecha, &e.abajoIzquierda})
+        *radio = std::min(*radio, tope);
+    QPainterPath camino;
+    camino.moveTo(r.left() + e.arribaIzquierda, r.top());
+    camino.arcTo(QRectF(r.right() - 2 * e.arribaDerecha, r.top(), 2 * e.arribaDerecha, 2 * e.arribaDerecha), 90, -90);
+    camino.arcTo(
+        QRectF(r.right() - 2 * e.abajoDerecha, r.bottom() - 2 * e.abajoDerecha, 2 * e.abajoDerecha, 2 * e.abajoDerecha),
+        0, -90);
+    camino.arcTo(QRectF(r.left(), r.bottom() - 2 * e.abajoIzquierda, 2 * e.abajoIzquierda, 2 * e.abajoIzquierda), 270,
+                 -90);
+    camino.arcTo(QRectF(r.left(), r.top(), 2 * e.arribaIzquierda, 2 * e.arribaIzquierda), 180, -90);
+    camino.closeSubpath();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(borde);
+    p.setBrush(fondo);
+    p.drawPath(camino);
+}
+
+// The footer: task label, "editado", star, time and, for own messages, the status tick.
+Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const ContextoDeFila& ctx) {
+    const TolvanColors& c = ctx.colores;
+    const QFont chica = conTamano(ctx.base, 11);
+    const QFont cursiva = conTamano(ctx.base, 11, 400, true);
+    struct Pieza {
+        QString texto;
+        QFont fuente;
+        QColor color;
+    };
+    std::vector<Pieza> piezas;
+    if (b.tarea) {
+        const bool cerrada = m.milestoneClosed.value_or(false);
+        piezas.push_back({cerrada ? QStringLiteral("Tarea completada") : QStringLiteral("Tarea"),
+                          conTamano(ctx.base, 11, 700), cerrada ? c.legible(c.azul, c.burbuja, 4.5) : c.acento});
+    }
+    if (m.edited.value_or(false)) piezas.push_back({QStringLiteral("editado"), cursiva, c.textoSecundario});
+    if (m.starred.value_or(false)) piezas.push_back({QStringLiteral("★"), chica, c.textoSecundario});
+    piezas.push_back({clockLabel(m.createdAtMs, m.time), chica, c.textoSecundario});
+    double ancho = 0;
+    for (const Pieza& pz : piezas) ancho += QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto) + 4;
+    std::optional<MessageStatusTick::Vista> tilde;
+    if (b.propio) {
+        const bool media = m.type == MessageType::image || m.type == MessageType::video ||
+                           m.type == MessageType::audio || m.type == MessageType::file;
+        tilde = b.noSalio && b.cancelado ? MessageStatusTick::cancelado(c)
+                                         : MessageStatusTick::vista(m.status, !media || b.puedeReintentar, c);
+        ancho += 16;
+    }
+    const double alto = QFontMetricsF(chica).height();
+    // Stretched to the bubble's width and drawn against its end.
+    const double natural = std::ceil(ancho);
+    Parte parte{QSizeF(natural, alto), true, {}};
+    parte.pintar = [piezas, tilde, alto, natural](QPainter& p, const QRectF& r) {
+        double x = r.width() > natural ? r.right() - natural : r.left();
+        for (const Pieza& pz : piezas) {
+            p.setFont(pz.fuente);
+            p.setPen(pz.color);
+            const double w = QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto);
+            p.drawText(QRectF(x, r.top(), w + 1, alto), Qt::AlignLeft | Qt::AlignVCenter, pz.texto);
+            x += w + 4;
+        }
+        if (tilde)
+            pintarIconoDeEnvio(p, tilde->icono,
+                               QRectF(x, r.top() + (alto - tilde->tamano) / 2, tilde->tamano, tilde->tamano),
+                               tilde->color);
+    };
+    return parte;
+}
+
+}  // namespace
+
+namespace {
+
+// The message text (or caption), folded at 20 lines behind "Leer más" when long, with the
+// footer beside its last line or under it (TextoConHora) when `conPie`.
+Parte textoDelMensaje(const Message& m, const QString& texto, double maxAncho, const std::optional<Parte>& conPie,
+                      const ContextoDeFila& ctx, QRectF* leerMas) {
+    const TolvanColors& c = ctx.colores;
+    EstiloDeTramo base;
+    base.tamano = ctx.base.pixelSize() > 0 ? ctx.base.pixelSize() : 14;
+    base.color = c.texto;
+    const auto tramos = ctx.formato ? ctx.formato->tramosDe(m.id, texto, base, c.acento, ctx.nombresDeMiembros)
+                                    : std::make_shared<const Tramos>(FormatoDeMensaje::_spansForMessage(
+                                          texto, base, c.acento, ctx.nombresDeMiembros));
+    QString plano;
+    const auto formatos = formatosDe(*tramos, plano);
+    const bool plegado = ChatMessageBubble::esTextoLargo(texto) && !(ctx.abiertos && ctx.abiertos->contains(m.id));
+    TextoDispuesto t = disponerTexto(plano, formatos, conTamano(ctx.base, base.tamano), maxAncho, plegado ? 20 : 0);
+    QSizeF tamanoTexto = t.tamano;
+    double fin = t.finUltimo;
+    std::optional<QRectF> enlace;
+    const QFont fuenteLeerMas = conTamano(ctx.base, base.tamano, 600);
+    if (t.cortado) {
+        const QFontMetricsF fm(fuenteLeerMas);
+        const QRectF r(0, tamanoTexto.height() + 4, fm.horizontalAdvance(QStringLiteral("Leer más")), fm.height());
+        enlace = r;
+        tamanoTexto = QSizeF(std::max(tamanoTexto.width(), r.width()), r.bottom());
+        fin = r.width();
+    }
+    Parte parte;
+    std::optional<TextoConHora::Resultado> conHora;
+    if (conPie) {
+        conHora = TextoConHora::layout(Restricciones::sueltas(maxAncho), {tamanoTexto, conPie->tamano, fin});
+        parte.tamano = conHora->tamano;
+    } else {
+        parte.tamano = tamanoTexto;
+    }
+    if (enlace && leerMas) *leerMas = *enlace;
+    const QColor acento = c.acento;
+    auto pintarPie = conPie ? conPie->pintar : nullptr;
+    const QSizeF tamanoPie = conPie ? conPie->tamano : QSizeF();
+    parte.pintar = [layout = t.layout, enlace, fuenteLeerMas, acento, conHora, pintarPie, tamanoPie](QPainter& p,
+                                                                                                     const QRectF& r) {
+        layout->draw(&p, r.topLeft());
+        if (enlace) {
+            p.setFont(fuenteLeerMas);
+            p.setPen(acento);
+            p.drawText(enlace->translated(r.topLeft()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Leer más"));
+        }
+        if (conHora && pintarPie) pintarPie(p, QRectF(r.topLeft() + conHora->posicionHora, tamanoPie));
+    };
+    return parte;
+}
+
+// A rectangle holding an icon and a label, standing in for media whose viewer is elsewhere.
+Parte marcoDeMedio(QSizeF tamano, const QString& etiqueta, const QColor& fondo, const QColor& tinta,
+                   const QFont& fuente, double radio, std::optional<std::pair<CirculoDeSubida::Vista, double>> anillo,
+                   const TolvanColors& c) {
+    Parte parte{tamano, false, {}};
+    parte.pintar = [=](QPainter& p, const QRectF& r) {
+        QRectF caja(r.topLeft(), tamano);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fondo);
+        p.drawRoundedRect(caja, radio, radio);
+        p.setFont(fuente);
+        p.setPen(tinta);
+        p.drawText(caja.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, etiqueta);
+        if (anillo) {
+            const double lado = anillo->second;
+            CirculoDeSubida::pintar(p, QRectF(caja.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)),
+                                    anillo->first, true, c);
+        }
+    };
+    return parte;
+}
+
+// The quote of the answered message: accent bar, sender and a two-line summary.
+Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
+    const Json& r = *m.replyTo;
+    auto texto = [&r](const char* clave) {
+        const auto it = r.find(clave);
+        return it != r.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
+    QString remitente = texto("sender");
+    if (remitente.isEmpty()) remitente = QStringLiteral("Mensaje");
+    const QString tipo = texto("type");
+    const ResumenDeMensaje resumen =
+        vistaPreviaDeMensaje(tipo.isEmpty() ? std::optional<QString>() : std::optional<QString>(tipo), texto("text"));
+    const QFont negrita = conTamano(ctx.base, 12.5, 700);
+    const TextoDispuesto cuerpo = disponerPlano(resumen.texto, conTamano(ctx.base, 12), maxAncho - 19, 2);
+    const QFontMetricsF fm(negrita);
+    const double ancho = std::min(maxAncho, std::max(fm.horizontalAdvance(remitente), cuerpo.tamano.width()) + 19);
+    const QSizeF tamano(ancho, 10 + fm.height() + 1 + cuerpo.tamano.height());
+    const TolvanColors c = ctx.colores;
+    Parte parte{tamano, true, {}};
+    parte.pintar = [=, layout = cuerpo.layout](QPainter& p, const QRectF& caja) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath recorte;
+        recorte.addRoundedRect(caja, 8, 8);
+        p.save();
+        p.setClipPath(recorte);
+        p.fillRect(caja, conAlfa(c.fondo, 0.25));
+        p.fillRect(QRectF(caja.left(), caja.top(), 3, caja.height()), c.acento);
+        p.restore();
+        p.setFont(negrita);
+        p.setPen(c.acento);
+        p.drawText(QRectF(caja.left() + 11, caja.top() + 5, caja.width() - 19, fm.height()), Qt::AlignLeft,
+                   fm.elidedText(remitente, Qt::ElideRight, caja.width() - 19));
+        p.setPen(c.textoSecundario);
+        layout->draw(&p, QPointF(caja.left() + 11, caja.top() + 6 + fm.height()));
+    };
+    return parte;
+}
+
+}  // namespace
+
+namespace {
+
+QString duracion(int64_t s) {
+    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The media and card parts of the bubble, in the order the bubble stacks them.
+void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, double am, const ContextoDeFila& ctx,
+                   std::vector<Parte>& partes) {
+    const TolvanColors& c = ctx.colores;
+    const QFont etiqueta = conTamano(ctx.base, 12.5, 600);
+    const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
+    const bool subiendo =
+        b.propio && !(m.status && *m.status == MessageStatus::failed) && m.uploadProgress && *m.uploadProgress < 1;
+    auto anillo = [&](double lado) -> std::optional<std::pair<CirculoDeSubida::Vista, double>> {
+        if (!subiendo) return std::nullopt;
+        return std::make_pair(CirculoDeSubida::vista(*m.uploadProgress, true, c), lado);
+    };
+    const QColor fondo = c.superficieMasAlta;
+    if (b.pareceImagen && (m.bytes || (m.mediaUrl && !m.mediaUrl->isEmpty()))) {
+        partes.push_back(marcoDeMedio(ChatMessageBubble::cajaDeImagen(contenido, ChatMessageBubble::proporcionDe(m)),
+                                      QStringLiteral("Foto"), fondo, c.textoSecundario, etiqueta, 14, anillo(64), c));
+        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
+    }
+    if (m.type == MessageType::video) {
+        partes.push_back(marcoDeMedio(QSizeF(std::min(250.0, contenido), 180), QStringLiteral("▶ Video"), fondo,
+                                      c.textoSecundario, etiqueta, 14, anillo(64), c));
+        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
+    }
+    if (m.type == MessageType::audio)
+        partes.push_back(marcoDeMedio(QSizeF(ChatMessageBubble::anchoDeTarjeta(am, 300), 44),
+                                      QStringLiteral("🎤 Nota de voz · ") + duracion(m.duration.value_or(10)),
+                                      conAlfa(c.acento, 0.08), c.texto, etiqueta, 10, anillo(34), c));
+    if (m.type == MessageType::file || (m.type == MessageType::image && !b.pareceImagen)) {
+        QString nombre = m.text.trimmed().isEmpty() ? QStringLiteral("Archivo adjunto") : m.text.trimmed();
+        if (m.size && !m.size->isEmpty()) nombre += QStringLiteral("\n") + *m.size;
+        partes.push_back(marcoDeMedio(QSizeF(std::min(contenido, 280.0), 56), nombre, conAlfa(c.acento, 0.08), c.texto,
+                                      etiqueta, 10, anillo(40), c));
+        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
+    }
+    auto tarjeta = [&](double tope, const QString& titulo) {
+        partes.push_back(marcoDeMedio(QSizeF(ChatMessageBubble::anchoDeTarjeta(am, tope), 64), titulo,
+                                      conAlfa(c.acento, 0.08), c.texto, etiqueta, 10, std::nullopt, c));
+    };
+    if (b.conEncuesta) tarjeta(300, QStringLiteral("📊 ") + m.poll->question);
+    if (b.conContacto) tarjeta(280, QStringLiteral("👤 ") + m.contact->name);
+    if (b.conEvento) tarjeta(300, QStringLiteral("📅 ") + m.event->title);
+    if (b.conUbicacion) tarjeta(280, QStringLiteral("📍 Ubicación"));
+    if (b.noSalio) {
+        const auto aviso = AvisoDeEnvioFallido::vista(m.fallo, c);
+        QString acciones;
+        for (const auto& a : aviso.acciones)
+            acciones += (acciones.isEmpty() ? QString() : QStringLiteral("   ")) + a.texto;
+        const TextoDispuesto t =
+            disponerPlano(aviso.motivo + QStringLiteral("\n") + acciones, conTamano(ctx.base, 12, 600),
+                          std::min(contenido, AvisoDeEnvioFallido::kAnchoMaximo) - 19, 4);
+        Parte parte{QSizeF(t.tamano.width() + 19, t.tamano.height() + 4), false, {}};
+        parte.pintar = [layout = t.layout, aviso](QPainter& p, const QRectF& r) {
+            pintarIconoDeEnvio(p, aviso.icono, QRectF(r.left(), r.top() + 2, 15, 15), aviso.color);
+            p.setPen(aviso.color);
+            layout->draw(&p, r.topLeft() + QPointF(19, 2));
+        };
+        partes.push_back(parte);
+    }
+}
+
+// The bubble's column of parts and its frame; returns the bubble's size.
+QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const ReglasDelFeed::Fila& fila, double am,
+               const ContextoDeFila& ctx, std::vector<Parte>& partes, QRectF* leerMas, QRectF* rectCita) {
+    const Message& m = *mensajes[static_cast<size_t>(pos)].mensaje;
+    const auto b = ChatMessageBubble::banderasDe(m);
+    const TolvanColors& c = ctx.colores;
+    const double contenido = std::max(1.0, am - 2 * ChatMessageBubble::kRellenoHorizontal);
+    if (!b.propio && fila.primeraDeTanda && ctx.esGrupo) {
+        const QFont f = conTamano(ctx.base, 12.5, 700);
+        const QFontMetricsF fm(f);
+        QString nombre = m.sender.isEmpty() ? QStringLiteral("…") : m.sender;
+        const QColor color = ColoresDeAutor::de(c, ReglasDelFeed::autorDe(m));
+        const bool externo = m.isExternal.value_or(false);
+        const double w = std::min(contenido, fm.horizontalAdvance(nombre) + (externo ? 70 : 0));
+        partes.push_back({QSizeF(w, fm.height() + 2), false, [=](QPainter& p, const QRectF& r) {
+                              p.setFont(f);
+                              p.setPen(color);
+                              p.drawText(QRectF(r.topLeft(), QSizeF(w, fm.height())), Qt::AlignLeft,
+                                         fm.elidedText(nombre, Qt::ElideRight, w - (externo ? 70 : 0)) +
+                                             (externo ? QStringLiteral("  EXTERNO") : QString()));
+                          }});
+    }
+    int indiceCita = -1;
+    if (m.forwarded.value_or(false)) {
+        const QFont f = conTamano(ctx.base, 11.5, 400, true);
+        partes.push_back({QSizeF(QFontMetricsF(f).horizontalAdvance(QStringLiteral("↪ Reenviado")), 18), false,
+                          [f, col = c.textoSecundario](QPainter& p, const QRectF& r) {
+                              p.setFont(f);
+                              p.setPen(col);
+                              p.drawText(r, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("↪ Reenviado"));
+                          }});
+    }
+    if (m.replyTo && m.replyTo->is_object()) {
+        indiceCita = static_cast<int>(partes.size());
+        partes.push_back(cita(m, contenido, ctx));
+        partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
+    }
+    partesDeMedio(m, b, am, ctx, partes);
+    const Parte elPie = pie(m, b, ctx);
+    const std::optional<QString> pieDeFoto = b.pareceImagen ? m.pieDeFoto() : std::nullopt;
+    const std::optional<QString> pieDeVideo = m.pieDeVideo();
+    if (pieDeFoto) partes.push_back(textoDelMensaje(m, *pieDeFoto, contenido, elPie, ctx, leerMas));
+    if (pieDeVideo) partes.push_back(textoDelMensaje(m, *pieDeVideo, contenido, elPie, ctx, leerMas));
+    if (b.sinContenido) {
+        const auto v = ContenidoDeRespaldo::vista(m.type);
+        const TextoDispuesto t =
+            disponerPlano(v.titulo + QStringLiteral("\n") + v.texto, conTamano(ctx.base, 12.5), contenido, 3);
+        partes.push_back({t.tamano, false, [layout = t.layout, col = c.texto](QPainter& p, const QRectF& r) {
+                              p.setPen(col);
+                              layout->draw(&p, r.topLeft());
+                          }});
+    }
+    if (b.esTextoPlano && !b.sinContenido)
+        partes.push_back(textoDelMensaje(m, m.text, contenido,
+                                         b.horaAlLado ? std::optional<Parte>(elPie) : std::nullopt, ctx, leerMas));
+    // The poll and event cards and the voice note carry the footer inside in their own
+    // views; their stand-ins here do not, so the footer closes every bubble without a
+    // text that holds it.
+    if (!b.horaAlLado) {
+        partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
+        partes.push_back(elPie);
+    }
+    std::vector<ColumnaDeBurbuja::Hijo> hijos;
+    for (const Parte& pt : partes)
+        hijos.push_back({[s = pt.tamano](const Restricciones& r) {
+                             return QSizeF(std::clamp(s.width(), r.minAncho, r.maxAncho), s.height());
+                         },
+                         pt.estirar});
+    const auto columna = ColumnaDeBurbuja::layout(Restricciones::sueltas(contenido), hijos);
+    if (indiceCita >= 0 && rectCita)
+        *rectCita = QRectF(columna.posiciones[static_cast<size_t>(indiceCita)],
+                           columna.tamanos[static_cast<size_t>(indiceCita)]);
+    for (size_t i = 0; i < partes.size(); ++i) {
+        const auto pintar = partes[i].pintar;
+        const QRectF r(columna.posiciones[i], columna.tamanos[i]);
+        partes[i].pintar = [pintar, r](QPainter& p, const QRectF& base) { pintar(p, r.translated(base.topLeft())); };
+    }
+    return columna.tamano + QSizeF(2 * ChatMessageBubble::kRellenoHorizontal, 2 * ChatMessageBubble::kRellenoVertical);
+}
+
+}  // namespace
+
+namespace {
+
+// The day separator and the unread divider above a row; returns their height.
+double separadores(const Message& m, const ReglasDelFeed::Fila& fila, double ancho, const ContextoDeFila& ctx,
+                   DisposicionDeFila& d) {
+    const TolvanColors& c = ctx.colores;
+    double y = 0;
+    if (fila.separadorDeDia && m.createdAtMs) {
+        const QFont f = conTamano(ctx.base, 11, 600);
+        const QFontMetricsF fm(f);
+        const QString texto = dayLabel(*m.createdAtMs);
+        const double w = fm.horizontalAdvance(texto) + 24;
+        const QRectF pildora((ancho - w) / 2, y + 10, w, fm.height() + 10);
+        d.pasos.push_back([=](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.superficie);
+            p.drawRoundedRect(pildora, 10, 10);
+            p.setFont(f);
+            p.setPen(c.textoSecundario);
+            p.drawText(pildora, Qt::AlignCenter, texto);
+        });
+        y = pildora.bottom() + 10;
+    }
+    if (fila.divisorNoLeidos) {
+        const QFont f = conTamano(ctx.base, 11, 600);
+        const QFontMetricsF fm(f);
+        const QRectF franja(0, y + 8, ancho, fm.height() + 10);
+        const QString texto = ReglasDelFeed::textoDeNoLeidos(ctx.noLeidos);
+        d.pasos.push_back([=](QPainter& p) {
+            p.fillRect(franja, c.superficie);
+            p.setFont(f);
+            p.setPen(c.acento);
+            p.drawText(franja.adjusted(20, 0, -20, 0), Qt::AlignCenter, texto);
+        });
+        y = franja.bottom() + 8;
+    }
+    return y;
+}
+
+// A notice, or the block of a collapsed run of notices: a rounded box 24 px in from each
+// side with an info mark and the texts in small italic type.
+double avisos(const std::vector<MensajeDelFeed>& mensajes, int desde, int hasta, double y, double ancho,
+              const ContextoDeFila& ctx, DisposicionDeFila& d) {
+    const TolvanColors& c = ctx.colores;
+    QString texto;
+    for (int q = desde; q <= hasta; ++q)
+        texto += (q > desde ? QStringLiteral("\n") : QString()) + mensajes[static_cast<size_t>(q)].mensaje->text;
+    const double margen = desde == hasta ? 24 : 20;
+    const TextoDispuesto t = disponerPlano(texto, conTamano(ctx.base, 12, 400, true), ancho - 2 * margen - 42);
+    const QRectF caja(margen, y + 4, ancho - 2 * margen, t.tamano.height() + 16);
+    d.pasos.push_back([=, layout = t.layout](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.divisor, 1));
+        p.setBrush(c.superficie);
+        p.drawRoundedRect(caja, 14, 14);
+        // The info mark: a ring with an "i".
+        const QRectF marca(caja.left() + 11, caja.top() + 9, 16, 16);
+        p.setPen(QPen(c.acento, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(marca.adjusted(1, 1, -1, -1));
+        p.setFont(conTamano(ctx.base, 11, 700));
+        p.drawText(marca, Qt::AlignCenter, QStringLiteral("i"));
+        p.setPen(c.texto);
+        layout->draw(&p, QPointF(caja.left() + 34, caja.top() + 8));
+    });
+    return caja.bottom() + 4;
+}
+
+// The fallback bubble of an unreadable map: 20 px at the sides, 8 px above.
+double respaldo(const Message& m, double y, double ancho, const ContextoDeFila& ctx, DisposicionDeFila& d) {
+    const TolvanColors& c = ctx.colores;
+    const auto v = BurbujaDeRespaldo::vista(m, std::nullopt);
+    const double am = ChatMessageBubble::anchoMaximo(ancho - 40, ctx.anchoDePantalla, false);
+    const QFont titulo = conTamano(ctx.base, 14);
+    const QFontMetricsF fm(titulo);
+    const TextoDispuesto linea = disponerPlano(v.linea, conTamano(ctx.base, 12), am - 54, 2);
+    const double w = std::min(am, std::max(fm.horizontalAdvance(v.titulo), linea.tamano.width()) + 54);
+    const double h = std::max(22.0, fm.height() + linea.tamano.height()) + 16;
+    const QRectF caja(v.propio ? ancho - 20 - w : 20, y + 8, w, h);
+    d.pasos.push_back([=, layout = linea.layout](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(v.propio ? c.burbujaPropia : c.burbuja);
+        p.drawRoundedRect(caja, BurbujaDeRespaldo::kRadio, BurbujaDeRespaldo::kRadio);
+        pintarIconoDeEnvio(p, IconoDeEnvio::exclamacion, QRectF(caja.left() + 12, caja.top() + 8, 22, 22),
+                           c.textoSecundario);
+        p.setFont(titulo);
+        p.setPen(c.texto);
+        p.drawText(QRectF(caja.left() + 42, caja.top() + 8, w - 54, fm.height()), Qt::AlignLeft,
+                   fm.elidedText(v.titulo, Qt::ElideRight, w - 54));
+        p.setPen(c.textoSecundario);
+        layout->draw(&p, QPointF(caja.left() + 42, caja.top() + 8 + fm.height()));
+    });
+    return caja.bottom();
+}
+
+}  // namespace
+
+std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vector<MensajeDelFeed>& mensajes, int p,
+                                                                const ReglasDelFeed::Fila& fila, double ancho,
+                                                                const ContextoDeFila& ctx) {
+    auto d = std::make_shared<DisposicionDeFila>();
+    const Message& m = *mensajes[static_cast<size_t>(p)].mensaje;
+    if (fila.forma == ReglasDelFeed::Forma::vacia) return d;
+    if (fila.forma == ReglasDelFeed::Forma::respaldo) {
+        d->alto = respaldo(m, 0, ancho, ctx, *d);
+        return d;
+    }
+    double y = separadores(m, fila, ancho, ctx, *d);
+    if (fila.forma == ReglasDelFeed::Forma::avisos) {
+        d->alto = avisos(mensajes, fila.desde, fila.hasta, y, ancho, ctx, *d);
+        return d;
+    }
+    const auto cascara = ChatMessageBubble::cascaraDe(m);
+    if (cascara == ChatMessageBubble::Cascara::aviso) {
+        d->alto = avisos(mensajes, p, p, y, ancho, ctx, *d);
+        return d;
+    }
+    y += fila.desplazamientoDeBanda() + fila.espacioArriba();
+    const auto b = ChatMessageBubble::banderasDe(m);
+    const TolvanColors& c = ctx.colores;
+    const bool boton = ChatMessageBubble::ponerBotonAlCostado(ancho - 40, b.conBotonAlCostado);
+    const double am = ChatMessageBubble::anchoMaximo(ancho - 40, ctx.anchoDePantalla, b.conBotonAlCostado);
+    const double derecha = ancho - 20 - (boton ? ChatMessageBubble::kAnchoBotonAlCostado : 0);
+    QSizeF tamano;
+    std::vector<Parte> partes;
+    QRectF leerMas;
+    QRectF rectCita;
+    const auto esquinas = ChatMessageBubble::esquinas(b.propio, fila.primeraDeTanda);
+    if (cascara == ChatMessageBubble::Cascara::eliminado) {
+        const QString texto =
+            b.propio ? QStringLiteral("Eliminaste este mensaje") : QStringLiteral("Se eliminó este mensaje");
+        partes.push_back(textoDelMensaje(m, QStringLiteral("_") + texto + QStringLiteral("_"), am - 24,
+                                         pie(m, ChatMessageBubble::Banderas{}, ctx), ctx, nullptr));
+        tamano = partes.back().tamano + QSizeF(24, 12);
+    } else if (cascara == ChatMessageBubble::Cascara::sticker) {
+        const double lado = ChatMessageBubble::ladoDeSticker(am);
+        partes.push_back(marcoDeMedio(QSizeF(lado, lado), QStringLiteral("Sticker"), conAlfa(c.superficieMasAlta, 0.5),
+                                      c.textoSecundario, conTamano(ctx.base, 11), 12, std::nullopt, c));
+        Parte elPie = pie(m, b, ctx);
+        const double x = b.propio ? lado - elPie.tamano.width() : 0;
+        auto pintarPie = elPie.pintar;
+        partes.push_back({QSizeF(lado, elPie.tamano.height() + 2), false, [=](QPainter& pt, const QRectF& r) {
+                              pintarPie(pt, QRectF(r.topLeft() + QPointF(x, 2), elPie.tamano));
+                          }});
+        std::vector<ColumnaDeBurbuja::Hijo> hijos;
+        double alto = 0;
+        for (Parte& parte : partes) {
+            const double top = alto;
+            auto pintar = parte.pintar;
+            parte.pintar = [pintar, top, s = parte.tamano](QPainter& pt, const QRectF& base) {
+                pintar(pt, QRectF(base.topLeft() + QPointF(0, top), s));
+            };
+            alto += parte.tamano.height();
+        }
+        tamano = QSizeF(lado, alto);
+    } else {
+        tamano = burbuja(mensajes, p, fila, am, ctx, partes, &leerMas, &rectCita);
+    }
+    const QRectF caja(b.propio ? derecha - tamano.width() : 20, y, tamano.width(), tamano.height());
+    const bool marco = cascara != ChatMessageBubble::Cascara::sticker;
+    const bool conBorde = cascara == ChatMessageBubble::Cascara::eliminado || b.tarea || (b.propio && c.bordePropio);
+    const QPen borde = !conBorde                                          ? QPen(Qt::NoPen)
+                       : cascara == ChatMessageBubble::Cascara::eliminado ? QPen(c.divisor, 1)
+                       : b.tarea ? QPen(m.milestoneClosed.value_or(false) ? c.azul : c.acento, 1.8)
+                                 : QPen(*c.bordePropio, 1);
+    const QPointF interior = marco ? QPointF(12, 6) : QPointF(0, 0);
+    d->pasos.push_back([=](QPainter& pt) {
+        if (marco) {
+            cajaRedondeada(pt, caja.translated(0, 1), esquinas, QColor(0, 0, 0, 46 / 3));
+            cajaRedondeada(pt, caja, esquinas, b.propio ? c.burbujaPropia : c.burbuja, borde);
+        }
+        for (const Parte& parte : partes) parte.pintar(pt, QRectF(caja.topLeft() + interior, QSizeF()));
+    });
+    if (!leerMas.isNull()) d->leerMas = leerMas.translated(caja.topLeft() + interior);
+    if (!rectCita.isNull() && m.replyTo) {
+        const auto id = m.replyTo->find("id");
+        if (id != m.replyTo->end() && id->is_string() && !id->get<std::string>().empty()) {
+            d->cita = rectCita.translated(caja.topLeft() + interior);
+            d->idCitado = QString::fromStdString(id->get<std::string>());
+        }
+    }
+    if (boton) {
+        const QRectF lugar(derecha + 4, caja.center().y() - 22, 44, 44);
+        const auto vista = BotonReintentarAlCostado::vista(b.puedeReintentar);
+        d->pasos.push_back([=](QPainter& pt) { BotonReintentarAlCostado::pintar(pt, lugar, vista, c); });
+    }
+    y = caja.bottom();
+    if (ChatMessageBubble::holguraInferior(m) > 0) {
+        QString emojis;
+        for (const auto& r : m.reactionsList())
+            if (r.contains("emoji") && r["emoji"].is_string())
+                emojis += QString::fromStdString(r["emoji"].get<std::string>());
+        const QFont f = conTamano(ctx.base, 13);
+        const double w = QFontMetricsF(f).horizontalAdvance(emojis) + 16;
+        const QRectF pastilla(b.propio ? caja.right() - 8 - w : caja.left() + 8, caja.bottom() - 4, w, 24);
+        d->pasos.push_back([=](QPainter& pt) {
+            pt.setRenderHint(QPainter::Antialiasing);
+            pt.setPen(QPen(c.divisor, 1));
+            pt.setBrush(c.superficieAlta);
+            pt.drawRoundedRect(pastilla, 12, 12);
+            pt.setFont(f);
+            pt.setPen(c.texto);
+            pt.drawText(pastilla, Qt::AlignCenter, emojis);
+        });
+        y += 28;
+    }
+    d->alto = std::ceil(y + fila.espacioAbajo());
+    return d;
+}
+
+}  // namespace tolvan

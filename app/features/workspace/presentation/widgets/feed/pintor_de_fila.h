@@ -1,0 +1,57 @@
+#pragma once
+
+// Lays out and paints one row of the chat feed: the day separator and unread divider above
+// it, and the message's shell (bubble, sticker, deleted shell, notice, notice block or
+// fallback bubble) with its parts stacked by ColumnaDeBurbuja and its text and footer by
+// TextoConHora. A row is laid out once per message revision and width; the result holds
+// the text layouts and the paint steps, so painting it again lays nothing out.
+
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/feed/cache_de_formato.h"
+#include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace tolvan {
+
+struct ContextoDeFila {
+    TolvanColors colores;
+    QFont base;
+    QStringList nombresDeMiembros;
+    bool esGrupo = false;
+    int noLeidos = 0;
+    double anchoDePantalla = 1280;
+    CacheDeFormato* formato = nullptr;
+    // Long texts the user unfolded; the set only grows.
+    const QSet<QString>* abiertos = nullptr;
+};
+
+struct DisposicionDeFila {
+    double alto = 0;
+    // Paint steps in row coordinates (row top-left at 0,0).
+    std::vector<std::function<void(QPainter&)>> pasos;
+    // Where "Leer más" sits, when the text is folded.
+    QRectF leerMas;
+    // The reply quote and the id of the message it quotes (empty: not tappable).
+    QRectF cita;
+    QString idCitado;
+};
+
+class PintorDeFila {
+public:
+    // The layout of the message at `p` of `mensajes` under its row decision, at `ancho`.
+    static std::shared_ptr<const DisposicionDeFila> disponer(const std::vector<MensajeDelFeed>& mensajes, int p,
+                                                             const ReglasDelFeed::Fila& fila, double ancho,
+                                                             const ContextoDeFila& ctx);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,236 @@
+// The chat feed on a 10,000-message chat of mixed kinds, offscreen: time from giving the
+// feed its model to the first painted frame, the slowest frame while scrolling from the
+// newest message to the oldest, the row layouts alive at any time, resident memory growth,
+// the cost of prepending a 50-message page while keeping the position, and the formatter on
+// a worst-case 8,000-unit text (first time and from the cache).
+//
+// Run a release build: build/bench/feed_bench
+
+#include "fakes.h"
+#include "support/por_dentro.h"
+#include "support/run_task.h"
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/net/websocket_client.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/cache_de_formato.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvan::Json;
+using tolvan::JsonList;
+
+constexpr int64_t kInicio = 1'700'000'000'000;
+
+long rssKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& linea : f.readAll().split('\n'))
+        if (linea.startsWith("VmRSS:")) return linea.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// One message of a mix of kinds: texts short and long (with formatting), pictures, files,
+// voice notes, stickers, polls, replies, deleted messages and task notices; a new day every
+// 400 messages.
+Json mensaje(int i) {
+    const std::string id = "m" + std::to_string(i);
+    Json m{{"id", id},
+           {"createdAtMs", kInicio + static_cast<int64_t>(i / 400) * 86'400'000 + (i % 400) * 60'000},
+           {"isMe", i % 3 == 0},
+           {"sender", i % 3 == 0 ? "Yo" : (i % 2 ? "Ana" : "Beto")},
+           {"senderId", i % 3 == 0 ? "u-yo" : (i % 2 ? "u-ana" : "u-beto")},
+           {"type", "user"},
+           {"status", "read"}};
+    switch (i % 20) {
+        case 0:
+            m["type"] = "image", m["mediaUrl"] = "/uploads/" + id + ".jpg", m["width"] = 1200, m["height"] = 900;
+            break;
+        case 1:
+            m["type"] = "file", m["mediaUrl"] = "/uploads/" + id + ".pdf", m["text"] = "Informe " + id + ".pdf",
+            m["size"] = "1,2 MB";
+            break;
+        case 2:
+            m["type"] = "audio", m["mediaUrl"] = "/uploads/" + id + ".ogg", m["duration"] = 17;
+            break;
+        case 3:
+            m["type"] = "sticker", m["mediaUrl"] = "/stickers/s.png";
+            break;
+        case 4:
+            m["type"] = "system", m["text"] = "Ana creó la tarea " + id;
+            break;
+        case 5:
+            m["type"] = "poll", m["poll"] = {{"question", "¿Vamos el viernes?"}, {"options", Json::array()}};
+            break;
+        case 6:
+            m["deleted"] = true;
+            break;
+        case 7: {
+            std::string largo;
+            for (int k = 0; k < 30; ++k) largo += "Línea **" + std::to_string(k) + "** con _algo_ de `código`.\n";
+            m["text"] = largo;
+            break;
+        }
+        case 8:
+            m["text"] = "Respuesta a lo anterior, mirá esto";
+            m["replyTo"] = {{"id", "m" + std::to_string(std::max(0, i - 5))}, {"sender", "Beto"}, {"text", "Antes"}};
+            break;
+        default:
+            m["text"] = "Mensaje " + id + " con *algo* de texto y @Ana para que pese lo normal";
+    }
+    return m;
+}
+
+struct Banco {
+    explicit Banco(int cantidad) {
+        Json mensajes = Json::array();
+        for (int i = 0; i < cantidad; ++i) mensajes.push_back(mensaje(i + 1000));
+        servidor->chats = JsonList{Json{{"id", "c0"},
+                                        {"name", "Grupo"},
+                                        {"isGroup", true},
+                                        {"lastMessageAtMs", kInicio},
+                                        {"messages", std::move(mensajes)}}};
+        servidor->me = Json{{"id", "u-yo"}, {"displayName", "Yo"}};
+        tolvan::WorkspaceController::Opciones o;
+        o.clock = &clock;
+        o.servidor = servidor;
+        o.deviceToken = QStringLiteral("tok");
+        o.fabricaDeSocket = [this](const QString& address) {
+            return std::make_unique<tolvan::WebSocketClient>(address, clock, [this](const QString&) {
+                canal = std::make_shared<tolvan::test::CanalFalso>();
+                return canal;
+            });
+        };
+        controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
+        tolvan::test::runTask(controller->refreshChats());
+    }
+
+    tolvan::ManualClock clock{kInicio + 500};
+    std::shared_ptr<tolvan::test::ServidorFalso> servidor = std::make_shared<tolvan::test::ServidorFalso>(clock);
+    std::shared_ptr<tolvan::test::CanalFalso> canal;
+    std::unique_ptr<tolvan::WorkspaceController> controller;
+};
+
+// Paints the feed's viewport once, as a frame would; returns milliseconds.
+double frame(tolvan::ChatFeed& feed, QImage& lienzo) {
+    QElapsedTimer t;
+    t.start();
+    lienzo.fill(Qt::white);
+    feed.viewport()->render(&lienzo);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    constexpr int kMensajes = 10'000;
+    Banco banco(kMensajes);
+    tolvan::ModeloDelFeed modelo(*banco.controller, QStringLiteral("c0"));
+    std::printf("messages in the chat: %d\n", modelo.rowCount());
+
+    tolvan::ChatFeed feed;
+    feed.resize(900, 700);
+    feed.show();
+    QImage lienzo(feed.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const long rssAntes = rssKb();
+    QElapsedTimer t;
+    t.start();
+    feed.setModelo(&modelo);
+    feed.setEsGrupo(true);
+    lienzo.fill(Qt::white);
+    feed.viewport()->render(&lienzo);
+    const double apertura = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    std::printf("open to first painted frame: %.2f ms (goal <= 50)\n", apertura);
+    std::printf("row layouts made for the first frame: %d\n", feed.estadisticas().disposicionesHechas);
+    // With TOLVAN_FEED_PNG set, the first frame is also written there, to look at.
+    if (qEnvironmentVariableIsSet("TOLVAN_FEED_PNG")) lienzo.save(qEnvironmentVariable("TOLVAN_FEED_PNG"));
+
+    // Scroll from the newest to the oldest message, 120 px a frame (a fast wheel).
+    double peor = 0, suma = 0;
+    int cuadros = 0, cuadroPeor = 0;
+    std::vector<double> tiempos;
+    while (true) {
+        const double d = frame(feed, lienzo);
+        tiempos.push_back(d);
+        if (cuadros == 8 && qEnvironmentVariableIsSet("TOLVAN_FEED_PNG"))
+            lienzo.save(
+                qEnvironmentVariable("TOLVAN_FEED_PNG").replace(QStringLiteral(".png"), QStringLiteral("-2.png")));
+        if (d > peor) cuadroPeor = cuadros;
+        peor = std::max(peor, d);
+        suma += d;
+        ++cuadros;
+        const double antes = feed.desdeAbajo();
+        feed.desplazarA(antes + 120);
+        if (feed.desdeAbajo() <= antes) break;
+    }
+    const auto e = feed.estadisticas();
+    std::sort(tiempos.begin(), tiempos.end());
+    std::printf(
+        "scroll end to end: %d frames, slowest %.2f ms (goal <= 16) at frame %d, 99th percentile %.2f ms, "
+        "mean %.2f ms\n",
+        cuadros, peor, cuadroPeor, tiempos[tiempos.size() * 99 / 100], suma / cuadros);
+    std::printf("row layouts alive at most: %d (goal < 100); row layouts made in all: %d; widgets per row: 0\n",
+                e.maxDisposicionesVivas, e.disposicionesHechas);
+    std::printf("resident memory growth: %ld KiB\n", rssKb() - rssAntes);
+
+    // Prepend a 50-message page while the view stays where it is.
+    feed.desplazarA(feed.desdeAbajo() / 2);
+    frame(feed, lienzo);
+    tolvan::CronologiaDelChat* mensajes = banco.controller->mensajesDe(QStringLiteral("c0"));
+    tolvan::ModeloDelFeed::CambiosDeMensajes cambios;
+    for (int i = 0; i < 50; ++i) {
+        Json m = mensaje(999 - i);
+        m["createdAtMs"] = kInicio - 60'000 * (i + 1);
+        cambios.insertadas << QString::fromStdString(m["id"].get<std::string>());
+        mensajes->insertarEn(0, std::move(m));
+    }
+    const double antes = feed.desdeAbajo();
+    t.restart();
+    modelo.aplicarCambios(cambios);
+    const double prepend = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double siguiente = frame(feed, lienzo);
+    std::printf("prepend 50 messages: %.2f ms (goal <= 5), next frame %.2f ms, position kept: %s\n", prepend, siguiente,
+                feed.desdeAbajo() == antes && modelo.rowCount() == kMensajes + 50 ? "yes" : "NO");
+    // The feed's own share: its reload over the model's rows, without the model's update.
+    t.restart();
+    feed.setNoLeidos(std::nullopt, 0);
+    const double recarga = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    std::printf("  of which the feed's reload: %.2f ms; the view-model's update: %.2f ms\n", recarga,
+                prepend - recarga);
+
+    // The formatter on a worst-case 8,000-unit text: openings of every delimiter that never
+    // close, so a naive scan looks for a closing delimiter from every position.
+    QString peorTexto;
+    while (peorTexto.size() < 8000) peorTexto += QStringLiteral("*a _b ~c `d __e **f @g ");
+    peorTexto.truncate(8000);
+    tolvan::CacheDeFormato cache;
+    tolvan::EstiloDeTramo base;
+    base.color = Qt::black;
+    t.restart();
+    cache.tramosDe(QStringLiteral("x"), peorTexto, base, Qt::blue, {QStringLiteral("Ana")});
+    const double primera = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    cache.tramosDe(QStringLiteral("x"), peorTexto, base, Qt::blue, {QStringLiteral("Ana")});
+    const double segunda = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    std::printf("formatter, 8000 units worst case: %.3f ms (goal <= 2), second time %.4f ms (cache)\n", primera,
+                segunda);
+    return 0;
+}

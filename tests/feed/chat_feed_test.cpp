@@ -1,0 +1,159 @@
+// The virtual feed over the feed view-model of a controller: it lays out only the rows near
+// the viewport, makes no widget per message, and keeps the reader's place when pages come in
+// above and messages below.
+
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+
+#include "controller_fixture.h"
+
+#include <QImage>
+#include <QSignalSpy>
+
+namespace tolvan::test {
+namespace {
+
+class FeedVirtual : public ControladorTest {
+protected:
+    void abrir(int cantidad) {
+        Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", true}, {"lastMessageAtMs", 300}};
+        Json mensajes = Json::array();
+        for (int i = 0; i < cantidad; ++i)
+            mensajes.push_back(msg("m" + std::to_string(i + 1000), 1'700'000'000'000 + i * 60'000LL,
+                                   {{"senderId", i % 2 ? "u1" : "u2"}, {"sender", i % 2 ? "Ana" : "Beto"}}));
+        a["messages"] = mensajes;
+        conChats({a});
+        modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
+        feed = std::make_unique<ChatFeed>();
+        feed->resize(800, 600);
+        feed->setModelo(modelo.get());
+        pintar();
+    }
+    void pintar() {
+        QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        feed->viewport()->render(&lienzo);
+    }
+    // Puts `cuantos` messages before the oldest, as an older page does.
+    void anteponer(int cuantos) {
+        ModeloDelFeed::CambiosDeMensajes cambios;
+        for (int i = 0; i < cuantos; ++i) {
+            const std::string id = "viejo" + std::to_string(i);
+            c->mensajesDe("a")->insertarEn(0, msg(id, 1'600'000'000'000 - i * 60'000LL));
+            cambios.insertadas << QString::fromStdString(id);
+        }
+        modelo->aplicarCambios(cambios);
+    }
+
+    std::unique_ptr<ModeloDelFeed> modelo;
+    std::unique_ptr<ChatFeed> feed;
+};
+
+TEST_F(FeedVirtual, AbrirUnChatLargoDisponeSoloLoVisible) {
+    abrir(3000);
+    ASSERT_EQ(modelo->rowCount(), 3000);
+    const auto e = feed->estadisticas();
+    EXPECT_GT(e.filasPintadas, 3);
+    EXPECT_LT(e.disposicionesHechas, 60);
+    EXPECT_EQ(feed->desdeAbajo(), 0) << "abre anclado en el mensaje más nuevo";
+    // No widget per message: the feed's children are its scroll area's own.
+    EXPECT_LT(feed->findChildren<QWidget*>().size(), 10);
+    // Scrolling to the oldest keeps few layouts alive.
+    while (true) {
+        const double antes = feed->desdeAbajo();
+        feed->desplazarA(antes + 500);
+        pintar();
+        if (feed->desdeAbajo() <= antes) break;
+    }
+    EXPECT_LE(feed->estadisticas().maxDisposicionesVivas, 64);
+    EXPECT_GE(feed->estadisticas().disposicionesHechas, 2900) << "llegó al principio";
+}
+
+TEST_F(FeedVirtual, UnaPaginaAnteriorOUnMensajeNuevoNoMuevenLaLectura) {
+    abrir(400);
+    feed->desplazarA(3000);
+    pintar();
+    const double lectura = feed->desdeAbajo();
+    ASSERT_GT(lectura, 0);
+    anteponer(50);
+    pintar();
+    EXPECT_EQ(modelo->rowCount(), 450);
+    EXPECT_EQ(feed->desdeAbajo(), lectura);
+    // A new message below while reading above: the place stays, so the distance to the
+    // bottom grows by the new row.
+    frame(nuevo("a", msg("nuevo", 1'800'000'000'000)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    pintar();
+    ASSERT_EQ(modelo->rowCount(), 451);
+    EXPECT_GT(feed->desdeAbajo(), lectura);
+    // At the bottom a new message keeps the feed at the bottom.
+    feed->irAlFinal();
+    pintar();
+    frame(nuevo("a", msg("otro", 1'800'000'100'000)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    pintar();
+    EXPECT_EQ(feed->desdeAbajo(), 0);
+}
+
+TEST_F(FeedVirtual, SaltarAUnaFilaNoConstruidaLaAlcanzaYLaResalta) {
+    abrir(3000);
+    ASSERT_FALSE(feed->construidos().contains(QStringLiteral("m1010")));
+    FeedNavigator& nav = feed->navegador();
+    ASSERT_TRUE(nav.irA(QStringLiteral("m1010"), feed->ids(), true, 40));
+    EXPECT_GT(nav.pasos(), 0);
+    EXPECT_LE(nav.pasos(), FeedNavigator::kPasosMaximos);
+    EXPECT_TRUE(feed->construidos().contains(QStringLiteral("m1010")));
+    EXPECT_EQ(nav.resaltado(), QStringLiteral("m1010"));
+    // The highlight ends after its duration.
+    QSignalSpy fin(&nav, &FeedNavigator::cambiado);
+    ASSERT_TRUE(fin.wait(1000));
+    EXPECT_TRUE(nav.resaltado().isEmpty());
+
+    // Back to a recent message, without highlight: centred, nothing lit.
+    ASSERT_TRUE(nav.irA(QStringLiteral("m3990"), feed->ids(), false, 1600, false));
+    EXPECT_TRUE(feed->construidos().contains(QStringLiteral("m3990")));
+    EXPECT_TRUE(nav.resaltado().isEmpty());
+}
+
+TEST_F(FeedVirtual, UnSaltoImposibleTerminaEnFalsoSinMoverse) {
+    abrir(500);
+    FeedNavigator& nav = feed->navegador();
+    const double antes = feed->desdeAbajo();
+    EXPECT_FALSE(nav.irA(QStringLiteral("no-existe"), feed->ids()));
+    EXPECT_EQ(feed->desdeAbajo(), antes);
+    // A message newer than everything the feed holds: the feed is already at its end.
+    QStringList ids = feed->ids();
+    ids << QStringLiteral("fantasma");
+    EXPECT_FALSE(nav.irA(QStringLiteral("fantasma"), ids));
+    EXPECT_EQ(nav.pasos(), 0);
+    EXPECT_EQ(feed->desdeAbajo(), antes);
+    // Showing an already visible row does not move the feed.
+    EXPECT_TRUE(nav.mostrar(QStringLiteral("m1499"), feed->ids(), false));
+    EXPECT_EQ(feed->desdeAbajo(), antes);
+}
+
+// The height of the row of one message of the given text, laid out at 800 px.
+double altoDeTexto(const QString& texto, const QSet<QString>* abiertos = nullptr) {
+    const Json m = {{"id", "t"}, {"text", texto.toStdString()}, {"createdAtMs", 1'700'000'000'000}};
+    const std::vector<MensajeDelFeed> ms{{std::make_shared<const Message>(Message::fromMap(m)), false}};
+    const auto plan = ReglasDelFeed::planear(ms, std::nullopt, std::nullopt, QTimeZone::utc());
+    ContextoDeFila ctx;
+    ctx.colores = TolvanColors::light();
+    ctx.base.setPixelSize(14);
+    ctx.abiertos = abiertos;
+    return PintorDeFila::disponer(ms, 0, plan[0], 800, ctx)->alto;
+}
+
+TEST(PintorDeFila, LosSaltosDeLineaSonRenglonesYUnTextoLargoSePliega) {
+    const double uno = altoDeTexto(QStringLiteral("hola"));
+    EXPECT_GT(altoDeTexto(QStringLiteral("hola\nchau")), uno + 10);
+    QString largo;
+    for (int i = 0; i < 30; ++i) largo += QStringLiteral("renglón %1\n").arg(i);
+    const double plegado = altoDeTexto(largo);
+    const QSet<QString> abiertos{QStringLiteral("t")};
+    const double abierto = altoDeTexto(largo, &abiertos);
+    EXPECT_GT(abierto, plegado + 100) << "plegado a 20 renglones con «Leer más»";
+    EXPECT_GT(plegado, altoDeTexto(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns")));
+}
+
+}  // namespace
+}  // namespace tolvan::test
