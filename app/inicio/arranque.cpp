@@ -12,6 +12,8 @@
 #include "inicio/almacen_del_proceso.h"
 #include "core/ui/navigation/navigator.h"
 #include "inicio/my_app.h"
+// [escritorio] Desktop services.
+#include "features/escritorio/servicios_de_escritorio.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -32,8 +34,8 @@ void _despuesDelPrimerCuadro() {
     precargarBibliotecasDiferidas();
     localStore();
     if (!localStoreEsNoop()) MediaCache::precalentar();
-    // The tray, the agent bridge and the desktop notifier are not part of this build: there
-    // is nothing to start for them.
+    // [escritorio] The tray, the agent bridge and the desktop notifier start with the main
+    // window (iniciarServiciosDeEscritorio, registered in arrancarAplicacion).
 }
 
 QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget* root, OpcionesDeArranque o) {
@@ -53,6 +55,12 @@ QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget*
     if (s.session.isLoggedIn()) DeviceTimezone::report(s.api);
     if (!raiz) co_return QPointer<MyApp>();
     if (o.despuesDelPrimerCuadro) alPrimerCuadro(raiz->window(), &_despuesDelPrimerCuadro);
+    // [escritorio] After the first frame: the tray, the agent bridge and the desktop notifier.
+    if (o.despuesDelPrimerCuadro) {
+        alPrimerCuadro(raiz->window(), [ventana = QPointer<QWidget>(raiz->window())] {
+            if (ventana) iniciarServiciosDeEscritorio(ventana);
+        });
+    }
     MyApp::Servicios servicios{s.session, s.api, s.auth, s.workspace, &s.velocidadDeAudio, o.preferencias};
     auto* app = new MyApp(servicios, std::move(o.enlaces), raiz);
     if (!raiz->layout()) {

@@ -22,6 +22,8 @@
 #include "inicio/almacen_del_proceso.h"
 #include "inicio/limpieza_de_sesion.h"
 #include "tolvan/plugins/deep_links.h"
+// [escritorio] Desktop services.
+#include "features/escritorio/servicios_de_escritorio.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -101,6 +103,8 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     o.audio = crearServicioDeAudio();
     o.sonidoDeTransicion = std::make_shared<SonidoDeTransicionQt>();
     auto* controller = new WorkspaceController(std::move(o));
+    // [escritorio] New messages reach the agent bridge and the desktop notifier.
+    conectarServiciosDeEscritorio(*controller);
     auto* fuentes = new FuentesDelWorkspace(s_.workspace, nullptr);
     WorkspaceView::Opciones vista;
     vista.controller = controller;

@@ -15,6 +15,8 @@
 #include "workspace_state.h"
 // AI agents.
 #include "agentes_handlers.h"
+// [escritorio] The companion programs' link endpoints.
+#include "puente_handlers.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -187,6 +189,12 @@ const Route kRoutes[] = {
     {"GET", "/api/link-preview", Access::Device, &linkPreview},
     {"POST", "/__control/media", Access::Control, &controlMediaFault},
     {"GET", "/__control/media/pedidos", Access::Control, &controlMediaRequests},
+    // [escritorio] A companion program's link: typing, messages and read marks with the link's
+    // own credential (puente_handlers.cpp).
+    {"POST", "/api/links/typing", Access::Public, &linkTyping},
+    {"POST", "/api/links/messages", Access::Public, &linkSendMessage},
+    {"POST", "/api/links/read", Access::Public, &linkRead},
+    {"POST", "/__control/links/credencial", Access::Control, &controlLinkCredential},
 };
 
 // One request counted in the control panel's in-flight figures until its answer is written

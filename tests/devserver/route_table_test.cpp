@@ -64,6 +64,11 @@ TEST(devserverRoutes, EveryRouteHasTheAccessItsPathNeeds) {
         } else if (pattern.starts_with("/api/invite/") || pattern == "/api/devices/link/start") {
             // Invitations and starting a device pairing come from devices without a session.
             EXPECT_EQ(route.access, Access::Public);
+        } else if (pattern == "/api/links/typing" || pattern == "/api/links/messages" ||
+                   pattern == "/api/links/read") {
+            // [escritorio] A companion program's link posts with the link's own credential,
+            // which its handler checks (puente_handlers.cpp), not with a device token.
+            EXPECT_EQ(route.access, Access::Public);
         } else if (pattern.starts_with("/.well-known/")) {
             // Server metadata (RFC 8414) is published to anyone, at the server's root.
             EXPECT_EQ(route.access, Access::Public);

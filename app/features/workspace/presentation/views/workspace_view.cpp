@@ -393,6 +393,14 @@ void WorkspaceView::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    // [escritorio] The Ctrl shortcuts of the wide layout; each one is consumed.
+    if (disposicion_ == Disposicion::ancha) {
+        if (const auto atajo = atajoDe(*event)) {
+            _alApretarAtajo(*atajo);
+            event->accept();
+            return;
+        }
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -8,6 +8,8 @@
 // follows the pure rules of reglas_de_paneles.h.
 
 #include "features/workspace/presentation/views/reglas_de_paneles.h"
+// [escritorio] Keyboard shortcuts.
+#include "features/escritorio/atajos.h"
 
 #include "core/json.h"
 
@@ -215,6 +217,10 @@ private:
     ModeloDelFeed* modeloFeed_ = nullptr;
     int ultimosNoLeidos_ = -1;
     QHash<QString, QPixmap> avatares_;
+
+    // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
+public:
+    void _alApretarAtajo(const ResultadoDeAtajo& atajo);
 };
 
 }  // namespace tolvan

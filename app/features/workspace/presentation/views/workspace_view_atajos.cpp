@@ -1,0 +1,75 @@
+// [escritorio] The main screen's keyboard shortcuts: what each one does on the wide layout.
+
+#include "core/ui/toast/toaster.h"
+#include "features/escritorio/dialogo_de_atajos.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+
+void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
+    QStringList ids;
+    for (const Json* chat : _controller->chatsVisiblesEnSitio()) {
+        const auto id = chat->find("id");
+        if (id != chat->end() && id->is_string()) ids.append(QString::fromStdString(id->get<std::string>()));
+    }
+    std::optional<QString> actual;
+    if (!_controller->chatCerrado()) actual = _controller->activeChatId();
+    const auto volverALosChats = [this] {
+        if (_workspaceSection != 0) _selectWorkspaceSection(0);
+        if (estado_->leftPanelMode() != QLatin1String("chats")) estado_->setLeftPanelMode(QStringLiteral("chats"));
+    };
+
+    if (const auto* aChat = std::get_if<AtajoAChat>(&atajo)) {
+        if (ids.size() >= aChat->n) {
+            volverALosChats();
+            _handleChatSelected(ids.at(aChat->n - 1));
+        }
+        return;
+    }
+    switch (std::get<Atajo>(atajo)) {
+        case Atajo::nuevoChat:
+            _irANuevoChat();
+            break;
+        case Atajo::buscarChat:
+            volverALosChats();
+            // After the layout for the chats section is placed: a hidden field takes no focus.
+            QTimer::singleShot(0, this, [campo = QPointer<QLineEdit>(buscarChat_)] {
+                if (!campo) return;
+                campo->setFocus(Qt::ShortcutFocusReason);
+                campo->selectAll();
+            });
+            break;
+        case Atajo::chatSiguiente:
+        case Atajo::chatAnterior:
+            if (const auto id = chatVecino(ids, actual, std::get<Atajo>(atajo) == Atajo::chatSiguiente ? 1 : -1)) {
+                volverALosChats();
+                _handleChatSelected(*id);
+            }
+            break;
+        case Atajo::silenciar:
+            if (actual) {
+                const bool silenciar = !_controller->chatSilenciado(*actual);
+                _controller->muteChat(*actual, silenciar);
+                if (auto toaster = Toaster::maybeOf(this)) {
+                    toaster->mostrar(silenciar ? QStringLiteral("Chat silenciado")
+                                               : QStringLiteral("Notificaciones del chat activadas"));
+                }
+            }
+            break;
+        case Atajo::verAtajos:
+            mostrarAtajos(this);
+            break;
+        case Atajo::cambiarTablero:
+            // The board picker belongs to the group boards, which this screen does not open yet.
+            break;
+    }
+}
+
+}  // namespace tolvan
