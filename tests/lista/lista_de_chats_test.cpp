@@ -101,7 +101,9 @@ TEST_F(ListaDeCincuenta, LosTextosDeLasFilas) {
         const auto chat = fila(QString::fromLatin1(k.id));
         ASSERT_TRUE(chat) << k.id;
         EXPECT_EQ(indicadorDeNoLeidos(chat->unreadCount, chat->markedUnread), k.indicador) << k.id;
-        if (k.pastilla) EXPECT_EQ(textoDeNoLeidos(chat->unreadCount), QString::fromLatin1(k.pastilla));
+        if (k.pastilla) {
+            EXPECT_EQ(textoDeNoLeidos(chat->unreadCount), QString::fromLatin1(k.pastilla));
+        }
     }
     const auto grupo = fila(QStringLiteral("c45"));
     ASSERT_TRUE(grupo);

@@ -21,7 +21,9 @@ TEST(FilaDeChat, ElIndicadorDeNoLeidos) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(indicadorDeNoLeidos(c.cuenta, c.marcado), c.indicador) << c.cuenta;
-        if (c.texto) EXPECT_EQ(textoDeNoLeidos(c.cuenta), QString::fromUtf8(c.texto)) << c.cuenta;
+        if (c.texto) {
+            EXPECT_EQ(textoDeNoLeidos(c.cuenta), QString::fromUtf8(c.texto)) << c.cuenta;
+        }
     }
 }
 

@@ -39,6 +39,8 @@ class EnlaceConElWorkspace;
 class FuenteDeMiTablero;
 class FuenteDeSecciones;
 class InsigniaDeNoLeidos;
+class ListaDeChatsView;
+class PanelDeListaDeChats;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
@@ -193,7 +195,10 @@ private:
     QLabel* tituloLista_ = nullptr;
     QLineEdit* buscarChat_ = nullptr;
     QStackedWidget* cuerpoLista_ = nullptr;
-    QListView* lista_ = nullptr;
+    ListaDeChatsView* lista_ = nullptr;
+    // [lista] The chat list and the archived chats.
+    PanelDeListaDeChats* panelChats_ = nullptr;
+    PanelDeListaDeChats* panelArchivados_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
     QWidget* navegacionInferior_ = nullptr;
     QWidget* divisorLista_ = nullptr;

@@ -12,6 +12,9 @@
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
+#include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,23 +189,27 @@ void WorkspaceView::construirLista() {
     columna->addLayout(margenBuscar);
 
     cuerpoLista_ = new QStackedWidget(columnaLista_);
-    lista_ = new QListView(cuerpoLista_);
-    lista_->setObjectName(QStringLiteral("lista-de-chats"));
-    lista_->setAccessibleName(QStringLiteral("Chats"));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setUniformItemSizes(true);
-    lista_->setMouseTracking(true);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setItemDelegate(new DelegadoDeChat([this](const QString& url) { return fotoDeAvatar(url); }, lista_));
-    lista_->viewport()->setAutoFillBackground(false);
-    modeloLista_ = new ModeloDeListaDeChats(*_controller, this);
-    lista_->setModel(modeloLista_);
+    // [lista] The chat list and the archived chats: virtual rows, their menu, the archived row.
+    const auto fotos = [this](const QString& url) { return fotoDeAvatar(url); };
+    panelChats_ = new PanelDeListaDeChats(*_controller, false, fotos, cuerpoLista_);
+    panelArchivados_ = new PanelDeListaDeChats(*_controller, true, fotos, cuerpoLista_);
+    lista_ = panelChats_->lista();
+    modeloLista_ = panelChats_->modelo();
     // Rows come in after the screen was laid out: the open chat's row is chosen again.
     connect(modeloLista_, &ModeloDeFilasConId::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
-    connect(lista_, &QListView::clicked, this,
-            [this](const QModelIndex& i) { _handleChatSelected(i.data(ModeloDeFilasConId::kRolId).toString()); });
-    cuerpoLista_->addWidget(lista_);
+    for (PanelDeListaDeChats* panel : {panelChats_, panelArchivados_}) {
+        connect(panel->lista(), &ListaDeChatsView::chatElegido, this, &WorkspaceView::_handleChatSelected);
+        // The group's board comes with the board's screen; until then its badge opens the chat.
+        connect(panel->lista(), &ListaDeChatsView::tableroPedido, this, &WorkspaceView::_handleChatSelected);
+        connect(panel->lista(), &ListaDeChatsView::menuPedido, this,
+                [this, panel](const QString& id, const QPoint& punto) {
+                    mostrarMenuDeChat(this, *_controller, punto, panel->modelo()->chatEn(panel->modelo()->filaDe(id)));
+                });
+        connect(panel, &PanelDeListaDeChats::modoPedido, this,
+                [this](const QString& modo) { estado_->setLeftPanelMode(modo); });
+        connect(panel, &PanelDeListaDeChats::busquedaBorrada, buscarChat_, &QLineEdit::clear);
+        cuerpoLista_->addWidget(panel);
+    }
     panelDeInicio_ = new EmptyState({}, cuerpoLista_);
     cuerpoLista_->addWidget(panelDeInicio_);
     columna->addWidget(cuerpoLista_, 1);
@@ -519,8 +526,12 @@ void WorkspaceView::actualizarCentro() {
     const WorkspaceController& c = *_controller;
     const bool hayChats = !c.chats().empty();
     const QString modo = estado_->leftPanelMode();
+    panelChats_->setAncha(AppBreakpoints::isDesktop(width()));
+    panelArchivados_->setAncha(AppBreakpoints::isDesktop(width()));
     if (modo == QLatin1String("chats")) {
-        cuerpoLista_->setCurrentWidget(lista_);
+        cuerpoLista_->setCurrentWidget(panelChats_);
+    } else if (modo == QLatin1String("archived")) {
+        cuerpoLista_->setCurrentWidget(panelArchivados_);
     } else {
         static const QHash<QString, QString> kTitulos = {
             {QStringLiteral("profile"), QStringLiteral("Perfil")},

@@ -13,6 +13,9 @@ namespace tolvan {
 
 // ---- Chat row ----
 
+// A preview without the markdown marks (bold, italics, code).
+QString textoSinMarcas(const QString& texto);
+
 // What stands at the end of a row's second line.
 enum class IndicadorDeNoLeidos { nada, punto, cantidad };
 IndicadorDeNoLeidos indicadorDeNoLeidos(int64_t unreadCount, bool markedUnread);
