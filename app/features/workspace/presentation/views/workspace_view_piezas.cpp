@@ -177,7 +177,7 @@ void WorkspaceView::construirLista() {
     buscarChat_ = new QLineEdit(columnaLista_);
     buscarChat_->setObjectName(QStringLiteral("buscar-chat"));
     buscarChat_->setAccessibleName(QStringLiteral("Buscar chat"));
-    buscarChat_->setPlaceholderText(QStringLiteral("Buscar chat"));
+    buscarChat_->setPlaceholderText(QStringLiteral("Buscar o empezar un nuevo chat…"));
     buscarChat_->setClearButtonEnabled(true);
     buscarChat_->setMinimumHeight(36);
     buscarChat_->installEventFilter(this);

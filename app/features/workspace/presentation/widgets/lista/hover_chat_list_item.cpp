@@ -14,6 +14,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tolvan {
@@ -120,14 +121,15 @@ void HoverChatListItem::paint(QPainter* p, const QStyleOptionViewItem& option, c
         p->drawRoundedRect(QRectF(g.fondo.translated(o)).adjusted(1, 1, -1, -1), 12, 12);
     }
     pintarAvatar(p, option, *chat, extras, g.avatar.translated(o));
-    pintarTitulo(p, option, *chat, extras, g.lineaSuperior.translated(o), extras.isSelected || hover);
-
     // Time, hidden (its place kept) while the chevron covers it.
     const bool sinLeer = chat->unreadCount > 0 || chat->markedUnread;
+    const QFont fuenteHora = fuenteDe(option.font, 12, sinLeer ? 700 : 400);
+    const QString hora = chatListLabel(chat->lastMessageAtMs, chat->lastMessageTime);
+    const int anchoHora = QFontMetrics(fuenteHora).horizontalAdvance(hora);
+    pintarTitulo(p, option, *chat, extras, g.lineaSuperior.translated(o), extras.isSelected || hover, anchoHora);
     if (!hover) {
-        p->setFont(fuenteDe(option.font, 12, sinLeer ? 700 : 400));
+        p->setFont(fuenteHora);
         p->setPen(sinLeer ? c.acento : c.textoSecundario);
-        const QString hora = chatListLabel(chat->lastMessageAtMs, chat->lastMessageTime);
         p->drawText(g.hora.translated(o), Qt::AlignRight | Qt::AlignVCenter, hora);
     } else {
         const QRect ch = g.chevron.translated(o);
@@ -179,13 +181,14 @@ void HoverChatListItem::pintarAvatar(QPainter* p, const QStyleOptionViewItem& op
 }
 
 void HoverChatListItem::pintarTitulo(QPainter* p, const QStyleOptionViewItem& option, const Chat& chat,
-                                     const ExtrasDeFila& extras, const QRect& linea, bool resaltado) const {
+                                     const ExtrasDeFila& extras, const QRect& linea, bool resaltado,
+                                     int anchoHora) const {
     const TolvanColors c = TolvanColorsX::colors(option.widget);
     const QFont fuenteNombre = fuenteDe(option.font, 14, 700);
     const QFont fuenteMarca = fuenteDe(option.font, 11, 700);
     const QFontMetrics mn(fuenteNombre), mm(fuenteMarca);
     // The left part ends where the time begins.
-    const int disponible = std::max(0, linea.width() - 64 - 6);
+    const int disponible = std::max(0, linea.width() - anchoHora - 8);
     const QString etiqueta = MilestonesBadge::etiqueta(extras.milestoneCount);
     const bool fijado = chat.pinnedAt.has_value();
     const bool silenciado = chat.isMuted.value_or(false);
@@ -203,11 +206,13 @@ void HoverChatListItem::pintarTitulo(QPainter* p, const QStyleOptionViewItem& op
         conIndicador ? std::min(static_cast<int>(disponible * 0.6), mm.horizontalAdvance(textoIndicador) + 26) : 0;
     int marcas = (chat.visita ? 18 + mm.horizontalAdvance(QStringLiteral("Visita")) : 0) + (fijado ? 17 : 0) +
                  (silenciado ? 17 : 0) + (conIndicador ? anchoIndicador + 6 : 0);
-    const int anchoNombre = std::max(0, std::min(mn.horizontalAdvance(chat.name), disponible - marcas));
+    const int espacio = std::max(0, disponible - marcas);
+    const QString nombre = mn.elidedText(chat.name, Qt::ElideRight, espacio);
+    const int anchoNombre =
+        std::min(espacio, static_cast<int>(std::ceil(QFontMetricsF(fuenteNombre).horizontalAdvance(nombre))));
     p->setFont(fuenteNombre);
     p->setPen(resaltado ? c.acento : c.texto);
-    p->drawText(QRect(linea.left(), linea.top(), anchoNombre, linea.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                mn.elidedText(chat.name, Qt::ElideRight, anchoNombre));
+    p->drawText(QRect(linea.left(), linea.top(), espacio, linea.height()), Qt::AlignLeft | Qt::AlignVCenter, nombre);
     int x = linea.left() + anchoNombre + 4;
     if (chat.visita) {
         const int w = mm.horizontalAdvance(QStringLiteral("Visita")) + 10;

@@ -64,7 +64,7 @@ public:
 
 private:
     void pintarTitulo(QPainter* p, const QStyleOptionViewItem& option, const Chat& chat, const ExtrasDeFila& extras,
-                      const QRect& linea, bool resaltado) const;
+                      const QRect& linea, bool resaltado, int anchoHora) const;
     void pintarSegundaLinea(QPainter* p, const QStyleOptionViewItem& option, const Chat& chat,
                             const ExtrasDeFila& extras, const QRect& linea) const;
     void pintarAvatar(QPainter* p, const QStyleOptionViewItem& option, const Chat& chat, const ExtrasDeFila& extras,
