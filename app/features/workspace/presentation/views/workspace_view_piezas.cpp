@@ -12,6 +12,7 @@
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
@@ -187,6 +188,8 @@ void WorkspaceView::construirLista() {
     margenBuscar->setContentsMargins(12, 0, 12, 8);
     margenBuscar->addWidget(buscarChat_);
     columna->addLayout(margenBuscar);
+    // [lista] The filter bar under the search.
+    columna->addWidget(new BarraDeFiltrosDeChats(*_controller, columnaLista_));
 
     cuerpoLista_ = new QStackedWidget(columnaLista_);
     // [lista] The chat list and the archived chats: virtual rows, their menu, the archived row.
