@@ -41,6 +41,8 @@ class FuenteDeSecciones;
 class InsigniaDeNoLeidos;
 class ListaDeChatsView;
 class PanelDeListaDeChats;
+class PanelDeAjustes;
+class PanelDePerfil;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
@@ -199,6 +201,8 @@ private:
     // [lista] The chat list and the archived chats.
     PanelDeListaDeChats* panelChats_ = nullptr;
     PanelDeListaDeChats* panelArchivados_ = nullptr;
+    PanelDeAjustes* panelAjustes_ = nullptr;
+    PanelDePerfil* panelPerfil_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
     QWidget* navegacionInferior_ = nullptr;
     QWidget* divisorLista_ = nullptr;

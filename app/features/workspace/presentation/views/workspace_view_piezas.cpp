@@ -4,6 +4,7 @@
 #include "core/net/api_config.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -12,10 +13,12 @@
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/lista/acciones_del_perfil.h"
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,6 +216,23 @@ void WorkspaceView::construirLista() {
         connect(panel, &PanelDeListaDeChats::busquedaBorrada, buscarChat_, &QLineEdit::clear);
         cuerpoLista_->addWidget(panel);
     }
+    // [lista] The settings and own profile panels.
+    panelAjustes_ = new PanelDeAjustes(*_controller, cuerpoLista_);
+    connect(panelAjustes_, &PanelDeAjustes::perfilPedido, this,
+            [this] { estado_->setLeftPanelMode(QStringLiteral("profile")); });
+    connect(panelAjustes_, &PanelDeAjustes::temaPedido, this, [this] { elegirTema(this); });
+    for (auto senal : {&PanelDeAjustes::notificacionesPedidas, &PanelDeAjustes::fondoPedido, &PanelDeAjustes::ayudaPedida}) {
+        connect(panelAjustes_, senal, this, [this] {
+            if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
+        });
+    }
+    cuerpoLista_->addWidget(panelAjustes_);
+    panelPerfil_ = new PanelDePerfil(*_controller, cuerpoLista_);
+    connect(panelPerfil_, &PanelDePerfil::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
+    connect(panelPerfil_, &PanelDePerfil::sesionCerrada, this, [this] {
+        if (onLogout_) onLogout_();
+    });
+    cuerpoLista_->addWidget(panelPerfil_);
     panelDeInicio_ = new EmptyState({}, cuerpoLista_);
     cuerpoLista_->addWidget(panelDeInicio_);
     columna->addWidget(cuerpoLista_, 1);
@@ -535,6 +555,10 @@ void WorkspaceView::actualizarCentro() {
         cuerpoLista_->setCurrentWidget(panelChats_);
     } else if (modo == QLatin1String("archived")) {
         cuerpoLista_->setCurrentWidget(panelArchivados_);
+    } else if (modo == QLatin1String("settings")) {
+        cuerpoLista_->setCurrentWidget(panelAjustes_);
+    } else if (modo == QLatin1String("profile")) {
+        cuerpoLista_->setCurrentWidget(panelPerfil_);
     } else {
         static const QHash<QString, QString> kTitulos = {
             {QStringLiteral("profile"), QStringLiteral("Perfil")},
