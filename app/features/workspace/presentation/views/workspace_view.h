@@ -43,6 +43,7 @@ class ListaDeChatsView;
 class PanelDeListaDeChats;
 class PanelDeAjustes;
 class PanelDePerfil;
+class PanelDeNuevoChat;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
@@ -154,6 +155,8 @@ private:
     Preferences& preferencias() const;
     // Profile, settings and signing out.
     QCoro::Task<void> abrirMenuPrincipal();
+    // [lista] Opens the direct chat of a contact of the new-chat panel.
+    QCoro::Task<void> abrirChatDeContacto(QString id, QString nombre);
     // The chat list's avatars, fetched once each through the icons' picture store.
     QPixmap fotoDeAvatar(const QString& url);
     QCoro::Task<void> traerAvatar(QString url);
@@ -203,6 +206,7 @@ private:
     PanelDeListaDeChats* panelArchivados_ = nullptr;
     PanelDeAjustes* panelAjustes_ = nullptr;
     PanelDePerfil* panelPerfil_ = nullptr;
+    PanelDeNuevoChat* panelNuevoChat_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
     QWidget* navegacionInferior_ = nullptr;
     QWidget* divisorLista_ = nullptr;

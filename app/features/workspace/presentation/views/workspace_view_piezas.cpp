@@ -18,6 +18,7 @@
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 
 #include <QHBoxLayout>
@@ -233,6 +234,20 @@ void WorkspaceView::construirLista() {
         if (onLogout_) onLogout_();
     });
     cuerpoLista_->addWidget(panelPerfil_);
+    panelNuevoChat_ = new PanelDeNuevoChat(*_controller, cuerpoLista_);
+    connect(panelNuevoChat_, &PanelDeNuevoChat::contactoElegido, this, [this](const QString& id, const QString& nombre) {
+        abrirChatDeContacto(id, nombre);
+    });
+    connect(panelNuevoChat_, &PanelDeNuevoChat::chatPropioPedido, this, [this] {
+        _controller->openSelfChat();
+        estado_->setLeftPanelMode(QStringLiteral("chats"));
+    });
+    for (auto senal : {&PanelDeNuevoChat::grupoPedido, &PanelDeNuevoChat::contactoNuevoPedido, &PanelDeNuevoChat::enlacePedido}) {
+        connect(panelNuevoChat_, senal, this, [this] {
+            if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
+        });
+    }
+    cuerpoLista_->addWidget(panelNuevoChat_);
     panelDeInicio_ = new EmptyState({}, cuerpoLista_);
     cuerpoLista_->addWidget(panelDeInicio_);
     columna->addWidget(cuerpoLista_, 1);
@@ -367,6 +382,18 @@ void WorkspaceView::construirPanelDerecho() {
                                   false},
                                  panelDerecho_);
     columna->addWidget(vacio, 1);
+}
+
+// ---- [lista] A contact of the new-chat panel ----
+
+QCoro::Task<void> WorkspaceView::abrirChatDeContacto(QString id, QString nombre) {
+    QPointer<WorkspaceView> yo(this);
+    auto busqueda = chatDeContacto(*_controller, id, nombre);
+    const std::optional<QString> chat = co_await busqueda;
+    if (!yo) co_return;
+    _controller->setSearchContactQuery(QString());
+    estado_->setLeftPanelMode(QStringLiteral("chats"));
+    if (chat) _handleChatSelected(*chat);
 }
 
 // ---- Main menu ----
@@ -559,6 +586,8 @@ void WorkspaceView::actualizarCentro() {
         cuerpoLista_->setCurrentWidget(panelAjustes_);
     } else if (modo == QLatin1String("profile")) {
         cuerpoLista_->setCurrentWidget(panelPerfil_);
+    } else if (modo == QLatin1String("new_chat")) {
+        cuerpoLista_->setCurrentWidget(panelNuevoChat_);
     } else {
         static const QHash<QString, QString> kTitulos = {
             {QStringLiteral("profile"), QStringLiteral("Perfil")},
