@@ -228,8 +228,10 @@ OrdenarFiltrosDialog::OrdenarFiltrosDialog(WorkspaceController& controlador, QWi
     columna->setContentsMargins(24, 20, 24, 16);
     columna->setSpacing(10);
     columna->addWidget(etiqueta(QStringLiteral("Ordenar filtros"), 20, true, this));
-    columna->addWidget(etiqueta(QStringLiteral("Arrastrá para cambiar el orden. \"Todos\" va siempre primero."), 13,
-                                false, this, true));
+    auto* pista = etiqueta(QStringLiteral("Arrastrá para cambiar el orden. \"Todos\" va siempre primero."), 13, false,
+                           this, true);
+    pista->setWordWrap(true);
+    columna->addWidget(pista);
     auto* todos = etiqueta(QStringLiteral("📌  Todos"), 14, false, this);
     todos->setEnabled(false);
     todos->setMinimumHeight(40);
