@@ -10,7 +10,10 @@
 namespace tolvan {
 
 ModeloDeListaDeChats::ModeloDeListaDeChats(WorkspaceController& controlador, QObject* parent)
-    : ModeloDeFilasConId(parent), controlador_(&controlador) {
+    : ModeloDeListaDeChats(controlador, Fuente::visibles, parent) {}
+
+ModeloDeListaDeChats::ModeloDeListaDeChats(WorkspaceController& controlador, Fuente fuente, QObject* parent)
+    : ModeloDeFilasConId(parent), controlador_(&controlador), fuente_(fuente) {
     const auto pedir = [this] { pedirActualizacion([this] { actualizar(); }); };
     connect(&controlador, &WorkspaceController::cambiado, this, pedir);
     connect(&controlador.avisoDeCualquierMensaje, &AvisoFino::avisado, this, pedir);
@@ -24,7 +27,14 @@ void ModeloDeListaDeChats::actualizar() {
     if (!controlador_ || controlador_->disposed()) return;
     std::vector<Fila> nuevas;
     QHash<QString, Entrada> entradas;
-    for (const Json* visible : controlador_->chatsVisiblesEnSitio()) {
+    std::vector<const Json*> fuente;
+    if (fuente_ == Fuente::archivados) {
+        for (const Json& chat : controlador_->chats())
+            if (WorkspaceController::esArchivado(chat)) fuente.push_back(&chat);
+    } else {
+        fuente = controlador_->chatsVisiblesEnSitio();
+    }
+    for (const Json* visible : fuente) {
         const Json& map = *visible;
         const std::optional<QString> id = textoOValor(campo(map, "id"));
         if (!id || entradas.contains(*id)) continue;

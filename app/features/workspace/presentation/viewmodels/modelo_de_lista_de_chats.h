@@ -29,7 +29,12 @@ public:
     // The row's `Chat`, as std::shared_ptr<const Chat>.
     static constexpr int kRolChat = Qt::UserRole + 2;
 
+    // [lista] Which chats the rows are: the chat list's, or every archived chat in the
+    // controller's order (the archived panel: no filter, no search).
+    enum class Fuente { visibles, archivados };
+
     explicit ModeloDeListaDeChats(WorkspaceController& controlador, QObject* parent = nullptr);
+    ModeloDeListaDeChats(WorkspaceController& controlador, Fuente fuente, QObject* parent = nullptr);
     ~ModeloDeListaDeChats() override;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -48,6 +53,7 @@ private:
     };
 
     QPointer<WorkspaceController> controlador_;
+    Fuente fuente_ = Fuente::visibles;
     // The last row built for each chat id in the list.
     QHash<QString, Entrada> entradas_;
 };

@@ -2,9 +2,7 @@
 
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/theme/tolvan_colors.h"
-#include "features/workspace/domain/models/chat.h"
 #include "features/workspace/domain/models/message.h"
-#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 
 #include <QAbstractItemView>
@@ -32,13 +30,6 @@ QFont fuenteDe(const QFont& base, int px, int peso) {
     return f;
 }
 
-QString inicialDe(const QString& nombre) {
-    for (const QChar c : nombre) {
-        if (c.isLetterOrNumber()) return QString(c).toUpper();
-    }
-    return QStringLiteral("?");
-}
-
 // The bubble's text as a document: markdown for texts (bold, italics, code, lists), plain
 // text for the rest, wrapped at `ancho`.
 void documentoDe(QTextDocument& doc, const Message& m, const QFont& fuente, int ancho) {
@@ -62,106 +53,6 @@ void documentoDe(QTextDocument& doc, const Message& m, const QFont& fuente, int 
 }
 
 }  // namespace
-
-QString textoSinMarcas(const QString& texto) {
-    static const QRegularExpression marcas(QStringLiteral("\\*\\*|`|(?<=^|\\s)_|_(?=$|\\s|[.,;:!?])"));
-    QString limpio = texto;
-    limpio.remove(marcas);
-    return limpio;
-}
-
-// ---- Chat rows ----
-
-DelegadoDeChat::DelegadoDeChat(FotoDeAvatar fotos, QObject* parent)
-    : QStyledItemDelegate(parent), fotos_(std::move(fotos)) {}
-
-QSize DelegadoDeChat::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kAlto};
-}
-
-void DelegadoDeChat::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto chat = index.data(ModeloDeListaDeChats::kRolChat).value<std::shared_ptr<const Chat>>();
-    if (!chat) return;
-    const TolvanColors c = TolvanColorsX::colors(option.widget);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    const QRect r = option.rect;
-    if (option.state & QStyle::State_Selected) {
-        p->fillRect(r, c.superficieAlta);
-    } else if (option.state & QStyle::State_MouseOver) {
-        QColor h = c.superficieAlta;
-        h.setAlphaF(0.6);
-        p->fillRect(r, h);
-    }
-    // Avatar: the initial on the sender colour of the chat's id.
-    const QRect avatar(r.left() + kMargenDeFila, r.top() + (r.height() - 44) / 2, 44, 44);
-    const QPixmap foto = chat->avatarUrl && fotos_ ? fotos_(*chat->avatarUrl) : QPixmap();
-    if (!foto.isNull()) {
-        QPainterPath circulo;
-        circulo.addEllipse(QRectF(avatar));
-        p->save();
-        p->setClipPath(circulo);
-        p->drawPixmap(avatar, foto);
-        p->restore();
-    } else {
-        const QColor disco = ColoresDeAutor::de(c, chat->id);
-        p->setPen(Qt::NoPen);
-        p->setBrush(disco);
-        p->drawEllipse(avatar);
-        p->setPen(TolvanColors::inkOn(disco));
-        p->setFont(fuenteDe(option.font, 18, 600));
-        p->drawText(avatar, Qt::AlignCenter, inicialDe(chat->name));
-    }
-
-    const int x = avatar.right() + 12;
-    const int derecha = r.right() - kMargenDeFila;
-    const QFont fuenteHora = fuenteDe(option.font, 12, 400);
-    const QString hora = chat->lastMessageTime;
-    const int anchoHora = QFontMetrics(fuenteHora).horizontalAdvance(hora);
-    const bool sinLeer = chat->unreadCount > 0 || chat->markedUnread;
-
-    // First line: name and time.
-    QString nombre = chat->name;
-    if (chat->pinnedAt) nombre = QStringLiteral("📌 ") + nombre;
-    if (chat->isMuted.value_or(false)) nombre += QStringLiteral(" 🔕");
-    const QFont fuenteNombre = fuenteDe(option.font, 15, sinLeer ? 700 : 600);
-    p->setFont(fuenteNombre);
-    p->setPen(c.texto);
-    const QRect lineaNombre(x, r.top() + 14, derecha - x - anchoHora - 8, 22);
-    p->drawText(lineaNombre, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(fuenteNombre).elidedText(nombre, Qt::ElideRight, lineaNombre.width()));
-    p->setFont(fuenteHora);
-    p->setPen(sinLeer ? c.acento : c.textoSecundario);
-    p->drawText(QRect(derecha - anchoHora, r.top() + 14, anchoHora, 22), Qt::AlignRight | Qt::AlignVCenter, hora);
-
-    // Second line: preview and the unread count.
-    int finDelTexto = derecha;
-    if (chat->unreadCount > 0) {
-        const QString n = chat->unreadCount > 99 ? QStringLiteral("99+") : QString::number(chat->unreadCount);
-        const QFont fuenteN = fuenteDe(option.font, 11, 700);
-        const int ancho = std::max(22, QFontMetrics(fuenteN).horizontalAdvance(n) + 12);
-        const QRect insignia(derecha - ancho, r.top() + 38, ancho, 22);
-        p->setPen(Qt::NoPen);
-        p->setBrush(chat->isMuted.value_or(false) ? c.textoSecundario : c.acento);
-        p->drawRoundedRect(insignia, 11, 11);
-        p->setPen(c.sobreAcento);
-        p->setFont(fuenteN);
-        p->drawText(insignia, Qt::AlignCenter, n);
-        finDelTexto = insignia.left() - 8;
-    }
-    const QFont fuentePrevia = fuenteDe(option.font, 13, 400);
-    p->setFont(fuentePrevia);
-    p->setPen(c.textoSecundario);
-    const QRect lineaPrevia(x, r.top() + 38, finDelTexto - x, 22);
-    QString previa = textoSinMarcas(chat->lastMessage);
-    previa.replace(u'\n', u' ');
-    p->drawText(lineaPrevia, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(fuentePrevia).elidedText(previa, Qt::ElideRight, lineaPrevia.width()));
-    // Divider under the text, not under the avatar.
-    p->setPen(c.divisor);
-    p->drawLine(x, r.bottom(), r.right(), r.bottom());
-    p->restore();
-}
 
 // ---- Message bubbles ----
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
+
 #include <QHash>
 #include <QPixmap>
 
@@ -11,27 +13,8 @@ namespace tolvan {
 
 class Message;
 
-// A preview without the markdown marks (bold, italics, code).
-QString textoSinMarcas(const QString& texto);
-
-// Paints a row of the chat list (ModeloDeListaDeChats): the initial on a coloured disc,
-// the name, the time of the last message, its preview and the unread count.
-class DelegadoDeChat : public QStyledItemDelegate {
-    Q_OBJECT
-
-public:
-    static constexpr int kAlto = 72;
-    // The picture of an avatar address, when it is already at hand; asking for one that is
-    // not starts its fetch (the list repaints when it arrives).
-    using FotoDeAvatar = std::function<QPixmap(const QString& url)>;
-
-    explicit DelegadoDeChat(FotoDeAvatar fotos, QObject* parent = nullptr);
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    FotoDeAvatar fotos_;
-};
+// [lista] The chat list's rows are painted by HoverChatListItem (widgets/lista/); the
+// preview's markdown marks are dropped by textoSinMarcas, declared there.
 
 // Paints a message of the feed (ModeloDelFeed) as a bubble: own messages on the right,
 // the sender's name over others' messages in groups, the text (or what the attachment

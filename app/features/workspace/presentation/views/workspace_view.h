@@ -41,6 +41,11 @@ class EnlaceConElWorkspace;
 class FuenteDeMiTablero;
 class FuenteDeSecciones;
 class InsigniaDeNoLeidos;
+class ListaDeChatsView;
+class PanelDeListaDeChats;
+class PanelDeAjustes;
+class PanelDePerfil;
+class PanelDeNuevoChat;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
@@ -152,6 +157,8 @@ private:
     Preferences& preferencias() const;
     // Profile, settings and signing out.
     QCoro::Task<void> abrirMenuPrincipal();
+    // [lista] Opens the direct chat of a contact of the new-chat panel.
+    QCoro::Task<void> abrirChatDeContacto(QString id, QString nombre);
     // The chat list's avatars, fetched once each through the icons' picture store.
     QPixmap fotoDeAvatar(const QString& url);
     QCoro::Task<void> traerAvatar(QString url);
@@ -195,7 +202,13 @@ private:
     QLabel* tituloLista_ = nullptr;
     QLineEdit* buscarChat_ = nullptr;
     QStackedWidget* cuerpoLista_ = nullptr;
-    QListView* lista_ = nullptr;
+    ListaDeChatsView* lista_ = nullptr;
+    // [lista] The chat list and the archived chats.
+    PanelDeListaDeChats* panelChats_ = nullptr;
+    PanelDeListaDeChats* panelArchivados_ = nullptr;
+    PanelDeAjustes* panelAjustes_ = nullptr;
+    PanelDePerfil* panelPerfil_ = nullptr;
+    PanelDeNuevoChat* panelNuevoChat_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
     QWidget* navegacionInferior_ = nullptr;
     QWidget* divisorLista_ = nullptr;

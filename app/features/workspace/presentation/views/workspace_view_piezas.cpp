@@ -4,6 +4,7 @@
 #include "core/net/api_config.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -14,6 +15,13 @@
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/lista/acciones_del_perfil.h"
+#include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
+#include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
+#include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,7 +185,7 @@ void WorkspaceView::construirLista() {
     buscarChat_ = new QLineEdit(columnaLista_);
     buscarChat_->setObjectName(QStringLiteral("buscar-chat"));
     buscarChat_->setAccessibleName(QStringLiteral("Buscar chat"));
-    buscarChat_->setPlaceholderText(QStringLiteral("Buscar chat"));
+    buscarChat_->setPlaceholderText(QStringLiteral("Buscar o empezar un nuevo chat…"));
     buscarChat_->setClearButtonEnabled(true);
     buscarChat_->setMinimumHeight(36);
     buscarChat_->installEventFilter(this);
@@ -187,25 +195,62 @@ void WorkspaceView::construirLista() {
     margenBuscar->setContentsMargins(12, 0, 12, 8);
     margenBuscar->addWidget(buscarChat_);
     columna->addLayout(margenBuscar);
+    // [lista] The filter bar under the search.
+    columna->addWidget(new BarraDeFiltrosDeChats(*_controller, columnaLista_));
 
     cuerpoLista_ = new QStackedWidget(columnaLista_);
-    lista_ = new QListView(cuerpoLista_);
-    lista_->setObjectName(QStringLiteral("lista-de-chats"));
-    lista_->setAccessibleName(QStringLiteral("Chats"));
-    lista_->setFrameShape(QFrame::NoFrame);
-    lista_->setUniformItemSizes(true);
-    lista_->setMouseTracking(true);
-    lista_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lista_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista_->setItemDelegate(new DelegadoDeChat([this](const QString& url) { return fotoDeAvatar(url); }, lista_));
-    lista_->viewport()->setAutoFillBackground(false);
-    modeloLista_ = new ModeloDeListaDeChats(*_controller, this);
-    lista_->setModel(modeloLista_);
+    // [lista] The chat list and the archived chats: virtual rows, their menu, the archived row.
+    const auto fotos = [this](const QString& url) { return fotoDeAvatar(url); };
+    panelChats_ = new PanelDeListaDeChats(*_controller, false, fotos, cuerpoLista_);
+    panelArchivados_ = new PanelDeListaDeChats(*_controller, true, fotos, cuerpoLista_);
+    lista_ = panelChats_->lista();
+    modeloLista_ = panelChats_->modelo();
     // Rows come in after the screen was laid out: the open chat's row is chosen again.
     connect(modeloLista_, &ModeloDeFilasConId::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
-    connect(lista_, &QListView::clicked, this,
-            [this](const QModelIndex& i) { _handleChatSelected(i.data(ModeloDeFilasConId::kRolId).toString()); });
-    cuerpoLista_->addWidget(lista_);
+    for (PanelDeListaDeChats* panel : {panelChats_, panelArchivados_}) {
+        connect(panel->lista(), &ListaDeChatsView::chatElegido, this, &WorkspaceView::_handleChatSelected);
+        // The group's board comes with the board's screen; until then its badge opens the chat.
+        connect(panel->lista(), &ListaDeChatsView::tableroPedido, this, &WorkspaceView::_handleChatSelected);
+        connect(panel->lista(), &ListaDeChatsView::menuPedido, this,
+                [this, panel](const QString& id, const QPoint& punto) {
+                    mostrarMenuDeChat(this, *_controller, punto, panel->modelo()->chatEn(panel->modelo()->filaDe(id)));
+                });
+        connect(panel, &PanelDeListaDeChats::modoPedido, this,
+                [this](const QString& modo) { estado_->setLeftPanelMode(modo); });
+        connect(panel, &PanelDeListaDeChats::busquedaBorrada, buscarChat_, &QLineEdit::clear);
+        cuerpoLista_->addWidget(panel);
+    }
+    // [lista] The settings and own profile panels.
+    panelAjustes_ = new PanelDeAjustes(*_controller, cuerpoLista_);
+    connect(panelAjustes_, &PanelDeAjustes::perfilPedido, this,
+            [this] { estado_->setLeftPanelMode(QStringLiteral("profile")); });
+    connect(panelAjustes_, &PanelDeAjustes::temaPedido, this, [this] { elegirTema(this); });
+    for (auto senal : {&PanelDeAjustes::notificacionesPedidas, &PanelDeAjustes::fondoPedido, &PanelDeAjustes::ayudaPedida}) {
+        connect(panelAjustes_, senal, this, [this] {
+            if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
+        });
+    }
+    cuerpoLista_->addWidget(panelAjustes_);
+    panelPerfil_ = new PanelDePerfil(*_controller, cuerpoLista_);
+    connect(panelPerfil_, &PanelDePerfil::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
+    connect(panelPerfil_, &PanelDePerfil::sesionCerrada, this, [this] {
+        if (onLogout_) onLogout_();
+    });
+    cuerpoLista_->addWidget(panelPerfil_);
+    panelNuevoChat_ = new PanelDeNuevoChat(*_controller, cuerpoLista_);
+    connect(panelNuevoChat_, &PanelDeNuevoChat::contactoElegido, this, [this](const QString& id, const QString& nombre) {
+        abrirChatDeContacto(id, nombre);
+    });
+    connect(panelNuevoChat_, &PanelDeNuevoChat::chatPropioPedido, this, [this] {
+        _controller->openSelfChat();
+        estado_->setLeftPanelMode(QStringLiteral("chats"));
+    });
+    for (auto senal : {&PanelDeNuevoChat::grupoPedido, &PanelDeNuevoChat::contactoNuevoPedido, &PanelDeNuevoChat::enlacePedido}) {
+        connect(panelNuevoChat_, senal, this, [this] {
+            if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
+        });
+    }
+    cuerpoLista_->addWidget(panelNuevoChat_);
     panelDeInicio_ = new EmptyState({}, cuerpoLista_);
     cuerpoLista_->addWidget(panelDeInicio_);
     columna->addWidget(cuerpoLista_, 1);
@@ -335,6 +380,18 @@ void WorkspaceView::construirPanelDerecho() {
                                   false},
                                  panelDerecho_);
     columna->addWidget(vacio, 1);
+}
+
+// ---- [lista] A contact of the new-chat panel ----
+
+QCoro::Task<void> WorkspaceView::abrirChatDeContacto(QString id, QString nombre) {
+    QPointer<WorkspaceView> yo(this);
+    auto busqueda = chatDeContacto(*_controller, id, nombre);
+    const std::optional<QString> chat = co_await busqueda;
+    if (!yo) co_return;
+    _controller->setSearchContactQuery(QString());
+    estado_->setLeftPanelMode(QStringLiteral("chats"));
+    if (chat) _handleChatSelected(*chat);
 }
 
 // ---- Main menu ----
@@ -517,8 +574,18 @@ void WorkspaceView::actualizarCentro() {
     const WorkspaceController& c = *_controller;
     const bool hayChats = !c.chats().empty();
     const QString modo = estado_->leftPanelMode();
+    panelChats_->setAncha(AppBreakpoints::isDesktop(width()));
+    panelArchivados_->setAncha(AppBreakpoints::isDesktop(width()));
     if (modo == QLatin1String("chats")) {
-        cuerpoLista_->setCurrentWidget(lista_);
+        cuerpoLista_->setCurrentWidget(panelChats_);
+    } else if (modo == QLatin1String("archived")) {
+        cuerpoLista_->setCurrentWidget(panelArchivados_);
+    } else if (modo == QLatin1String("settings")) {
+        cuerpoLista_->setCurrentWidget(panelAjustes_);
+    } else if (modo == QLatin1String("profile")) {
+        cuerpoLista_->setCurrentWidget(panelPerfil_);
+    } else if (modo == QLatin1String("new_chat")) {
+        cuerpoLista_->setCurrentWidget(panelNuevoChat_);
     } else {
         static const QHash<QString, QString> kTitulos = {
             {QStringLiteral("profile"), QStringLiteral("Perfil")},

@@ -1,0 +1,388 @@
+#include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
+
+#include "core/ui/menus/capa_modal.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+namespace {
+
+QLabel* etiqueta(const QString& texto, int px, bool negrita, QWidget* padre, bool secundaria = false) {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setBold(negrita);
+    l->setFont(f);
+    if (secundaria) l->setProperty("estilo", QStringLiteral("secundario"));
+    return l;
+}
+
+QPushButton* boton(const QString& texto, const QString& clave, const QString& estilo, QWidget* padre) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(clave);
+    b->setAccessibleName(texto);
+    b->setProperty("estilo", estilo);
+    b->setMinimumHeight(44);
+    return b;
+}
+
+// A few emoji for filter names; the full picker belongs to the composer.
+const char* const kEmojis[] = {"⭐", "🔥",       "💼",    "🏠", "👷", "🛠️", "📦", "🚚", "💬", "❤️", "✅", "📌",
+                               "🎯", "🏗️", "🧾", "📣", "🌱", "☕",       "⚽", "🎉", "👀", "🙌",      "💡", "🕒"};
+
+}  // namespace
+
+// ---- Create or edit a filter ----
+
+FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos, QString nombreInicial,
+                                         QStringList idsIniciales, bool editando, QWidget* parent)
+    : QWidget(parent), contactos_(std::move(contactos)), nombreValido_(nombreInicial) {
+    setObjectName(QStringLiteral("filtro-dialogo"));
+    for (const QString& id : idsIniciales)
+        if (!elegidos_.contains(id)) elegidos_ << id;
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(24, 20, 24, 16);
+    columna->setSpacing(10);
+    columna->addWidget(
+        etiqueta(editando ? QStringLiteral("Editar filtro") : QStringLiteral("Nuevo filtro"), 20, true, this));
+
+    columna->addWidget(etiqueta(QStringLiteral("Nombre del filtro"), 12, false, this, true));
+    auto* filaNombre = new QHBoxLayout;
+    nombre_ = new QLineEdit(nombreInicial, this);
+    nombre_->setObjectName(QStringLiteral("filtro-nombre"));
+    nombre_->setAccessibleName(QStringLiteral("Nombre del filtro"));
+    nombre_->setPlaceholderText(QStringLiteral("Por ejemplo, Obra Centro o Proveedores"));
+    nombre_->setMinimumHeight(44);
+    connect(nombre_, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        // At most 30 characters; a longer edit is undone.
+        if (contarCaracteres(texto) > kMaximoDelNombreDeFiltro) {
+            const int cursor = std::min(nombre_->cursorPosition(), static_cast<int>(nombreValido_.size()));
+            nombre_->setText(nombreValido_);
+            nombre_->setCursorPosition(cursor);
+            return;
+        }
+        // The first letter of the name is capitalised.
+        if (texto.size() == 1 && texto.at(0).isLower()) {
+            nombre_->setText(texto.toUpper());
+        }
+        nombreValido_ = nombre_->text();
+        redibujar();
+    });
+    filaNombre->addWidget(nombre_, 1);
+    auto* emoji = new QToolButton(this);
+    emoji->setObjectName(QStringLiteral("filtro-emoji"));
+    emoji->setText(QStringLiteral("🙂"));
+    emoji->setToolTip(QStringLiteral("Agregar un emoji"));
+    emoji->setAccessibleName(QStringLiteral("Agregar un emoji"));
+    emoji->setMinimumSize(44, 44);
+    connect(emoji, &QToolButton::clicked, this, &FiltroDeChatsDialog::elegirEmoji);
+    filaNombre->addWidget(emoji);
+    columna->addLayout(filaNombre);
+
+    auto* filaContactos = new QHBoxLayout;
+    filaContactos->addWidget(etiqueta(QStringLiteral("Contactos"), 14, true, this), 1);
+    cuantos_ = etiqueta(QString(), 12, false, this, true);
+    cuantos_->setObjectName(QStringLiteral("filtro-cuantos"));
+    filaContactos->addWidget(cuantos_);
+    columna->addLayout(filaContactos);
+    busqueda_ = new QLineEdit(this);
+    busqueda_->setObjectName(QStringLiteral("filtro-buscar"));
+    busqueda_->setAccessibleName(QStringLiteral("Buscar contacto"));
+    busqueda_->setPlaceholderText(QStringLiteral("🔍  Buscar contacto"));
+    connect(busqueda_, &QLineEdit::textChanged, this, &FiltroDeChatsDialog::llenarContactos);
+    columna->addWidget(busqueda_);
+    lista_ = new QListWidget(this);
+    lista_->setObjectName(QStringLiteral("filtro-contactos"));
+    lista_->setAccessibleName(QStringLiteral("Contactos"));
+    lista_->setMaximumHeight(320);
+    lista_->setMinimumHeight(160);
+    lista_->setFrameShape(QFrame::NoFrame);
+    connect(lista_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        alternar(item->data(Qt::UserRole).toString(), item->checkState() == Qt::Checked);
+    });
+    columna->addWidget(lista_, 1);
+    sinContactos_ = etiqueta(QString(), 13, false, this, true);
+    sinContactos_->setAlignment(Qt::AlignCenter);
+    columna->addWidget(sinContactos_);
+
+    auto* acciones = new QHBoxLayout;
+    acciones->addStretch(1);
+    auto* cancelar =
+        boton(QStringLiteral("Cancelar"), QStringLiteral("filtro-cancelar"), QStringLiteral("texto"), this);
+    connect(cancelar, &QPushButton::clicked, this, [this] {
+        if (auto* capa = CapaModal::de(this)) capa->cerrar();
+    });
+    acciones->addWidget(cancelar);
+    guardar_ = boton(editando ? QStringLiteral("Guardar") : QStringLiteral("Crear filtro"),
+                     QStringLiteral("filtro-guardar"), QStringLiteral("relleno"), this);
+    connect(guardar_, &QPushButton::clicked, this, &FiltroDeChatsDialog::guardar);
+    acciones->addWidget(guardar_);
+    columna->addLayout(acciones);
+    llenarContactos();
+    if (!editando) nombre_->setFocus();
+}
+
+void FiltroDeChatsDialog::insertarEmoji(const QString& emoji) {
+    ValorDeTexto valor{nombre_->text(), nombre_->cursorPosition(), nombre_->cursorPosition()};
+    if (nombre_->hasSelectedText()) {
+        valor.inicio = nombre_->selectionStart();
+        valor.fin = nombre_->selectionStart() + nombre_->selectedText().size();
+    }
+    const std::optional<ValorDeTexto> nuevo = insertarEnNombre(valor, emoji);
+    if (!nuevo) return;
+    nombre_->setText(nuevo->texto);
+    nombre_->setCursorPosition(nuevo->fin);
+    nombreValido_ = nuevo->texto;
+    redibujar();
+}
+
+void FiltroDeChatsDialog::elegirEmoji() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("filtro-emojis"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* grilla = new QWidget(menu);
+    auto* g = new QGridLayout(grilla);
+    int i = 0;
+    for (const char* e : kEmojis) {
+        auto* b = new QToolButton(grilla);
+        const QString texto = QString::fromUtf8(e);
+        b->setText(texto);
+        b->setAccessibleName(texto);
+        b->setMinimumSize(44, 44);
+        connect(b, &QToolButton::clicked, this, [this, menu, texto] {
+            insertarEmoji(texto);
+            menu->close();
+        });
+        g->addWidget(b, i / 6, i % 6);
+        ++i;
+    }
+    auto* accion = new QWidgetAction(menu);
+    accion->setDefaultWidget(grilla);
+    menu->addAction(accion);
+    menu->popup(mapToGlobal(nombre_->geometry().bottomRight()));
+}
+
+void FiltroDeChatsDialog::alternar(const QString& clave, bool elegido) {
+    if (elegido && !elegidos_.contains(clave)) elegidos_ << clave;
+    if (!elegido) elegidos_.removeAll(clave);
+    redibujar();
+}
+
+void FiltroDeChatsDialog::llenarContactos() {
+    const QSignalBlocker bloqueo(lista_);
+    lista_->clear();
+    const std::vector<int> listados = contactosListados(contactos_, busqueda_->text());
+    for (const int i : listados) {
+        const ContactoDeFiltro& c = contactos_[static_cast<size_t>(i)];
+        auto* item = new QListWidgetItem(c.info.isEmpty() ? c.name : c.name + QStringLiteral("\n") + c.info, lista_);
+        item->setData(Qt::UserRole, c.clave);
+        item->setData(Qt::AccessibleTextRole, c.name);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(elegidos_.contains(c.clave) ? Qt::Checked : Qt::Unchecked);
+        item->setSizeHint(QSize(0, 48));
+    }
+    const bool vacia = listados.empty();
+    sinContactos_->setVisible(vacia);
+    sinContactos_->setText(contactos_.empty() ? QStringLiteral("Todavía no tenés contactos.")
+                                              : QStringLiteral("Nadie se llama así."));
+    redibujar();
+}
+
+void FiltroDeChatsDialog::redibujar() {
+    cuantos_->setText(textoDeElegidos(static_cast<int>(elegidos_.size())));
+    guardar_->setEnabled(puedeGuardarFiltro(nombre_->text(), elegidos_));
+}
+
+std::optional<DatosDeFiltro> FiltroDeChatsDialog::resultado() const {
+    if (!puedeGuardarFiltro(nombre_->text(), elegidos_)) return std::nullopt;
+    return DatosDeFiltro{nombre_->text().trimmed(), miembrosAGuardar(contactos_, elegidos_)};
+}
+
+void FiltroDeChatsDialog::guardar() {
+    const std::optional<DatosDeFiltro> datos = resultado();
+    if (!datos) return;
+    if (auto* capa = CapaModal::de(this))
+        capa->cerrar(
+            QVariantMap{{QStringLiteral("nombre"), datos->nombre}, {QStringLiteral("miembros"), datos->miembros}});
+}
+
+// ---- Order the bar ----
+
+OrdenarFiltrosDialog::OrdenarFiltrosDialog(WorkspaceController& controlador, QWidget* parent)
+    : QWidget(parent), controlador_(&controlador), orden_(controlador.clavesDeLaBarra()) {
+    setObjectName(QStringLiteral("orden-dialogo"));
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(24, 20, 24, 16);
+    columna->setSpacing(10);
+    columna->addWidget(etiqueta(QStringLiteral("Ordenar filtros"), 20, true, this));
+    auto* pista = etiqueta(QStringLiteral("Arrastrá para cambiar el orden. \"Todos\" va siempre primero."), 13, false,
+                           this, true);
+    pista->setWordWrap(true);
+    columna->addWidget(pista);
+    auto* todos = etiqueta(QStringLiteral("📌  Todos"), 14, false, this);
+    todos->setEnabled(false);
+    todos->setMinimumHeight(40);
+    columna->addWidget(todos);
+    lista_ = new QListWidget(this);
+    lista_->setObjectName(QStringLiteral("orden-lista"));
+    lista_->setAccessibleName(QStringLiteral("Filtros de la barra"));
+    lista_->setDragDropMode(QAbstractItemView::InternalMove);
+    lista_->setDefaultDropAction(Qt::MoveAction);
+    lista_->setMaximumHeight(320);
+    lista_->setFrameShape(QFrame::NoFrame);
+    connect(lista_->model(), &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int desde, int, const QModelIndex&, int hasta) {
+                orden_.mover(desde, hasta);
+                QMetaObject::invokeMethod(this, &OrdenarFiltrosDialog::redibujar, Qt::QueuedConnection);
+            });
+    columna->addWidget(lista_, 1);
+    soloTodos_ = etiqueta(QStringLiteral("Solo queda \"Todos\"."), 13, false, this, true);
+    columna->addWidget(soloTodos_);
+    secciones_ = new QWidget(this);
+    columnaDeSecciones_ = new QVBoxLayout(secciones_);
+    columnaDeSecciones_->setContentsMargins(0, 0, 0, 0);
+    columna->addWidget(secciones_);
+    auto* acciones = new QHBoxLayout;
+    acciones->addStretch(1);
+    auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("orden-cancelar"), QStringLiteral("texto"), this);
+    connect(cancelar, &QPushButton::clicked, this, [this] {
+        if (auto* capa = CapaModal::de(this)) capa->cerrar();
+    });
+    acciones->addWidget(cancelar);
+    auto* guardar = boton(QStringLiteral("Guardar"), QStringLiteral("orden-guardar"), QStringLiteral("relleno"), this);
+    connect(guardar, &QPushButton::clicked, this, [this] {
+        const BarraDeFiltros r = orden_.resultado();
+        if (auto* capa = CapaModal::de(this))
+            capa->cerrar(QVariantMap{{QStringLiteral("orden"), r.orden},
+                                     {QStringLiteral("borrar"), QStringList(r.borrar.begin(), r.borrar.end())}});
+    });
+    acciones->addWidget(guardar);
+    columna->addLayout(acciones);
+    redibujar();
+}
+
+QString OrdenarFiltrosDialog::etiquetaDe(const QString& clave) const {
+    return controlador_ ? controlador_->nombreDeFiltro(clave) : QString();
+}
+
+void OrdenarFiltrosDialog::redibujar() {
+    const QSignalBlocker bloqueo(lista_);
+    lista_->clear();
+    for (const QString& clave : orden_.orden()) {
+        auto* item = new QListWidgetItem(lista_);
+        item->setData(Qt::UserRole, clave);
+        item->setSizeHint(QSize(0, 52));
+        auto* fila = new QWidget(lista_);
+        fila->setObjectName(QStringLiteral("orden-") + clave);
+        auto* h = new QHBoxLayout(fila);
+        h->setContentsMargins(4, 2, 4, 2);
+        auto* asa = etiqueta(QStringLiteral("⠿"), 16, false, fila, true);
+        asa->setToolTip(QStringLiteral("Arrastrá para moverlo"));
+        h->addWidget(asa);
+        auto* textos = new QVBoxLayout;
+        textos->setSpacing(0);
+        textos->addWidget(etiqueta(etiquetaDe(clave), 14, false, fila));
+        textos->addWidget(
+            etiqueta(OrdenDeFiltros::esPropio(clave) ? QStringLiteral("Tuyo") : QStringLiteral("De la app"), 12, false,
+                     fila, true));
+        h->addLayout(textos, 1);
+        auto* quitar = new QToolButton(fila);
+        const bool propio = OrdenDeFiltros::esPropio(clave);
+        quitar->setObjectName(QStringLiteral("orden-quitar-") + clave);
+        quitar->setText(propio ? QStringLiteral("🗑") : QStringLiteral("⊖"));
+        quitar->setToolTip(propio ? QStringLiteral("Borrar filtro") : QStringLiteral("Sacar de la barra"));
+        quitar->setAccessibleName(quitar->toolTip());
+        quitar->setMinimumSize(44, 44);
+        connect(quitar, &QToolButton::clicked, this, [this, clave] {
+            orden_.quitar(clave);
+            QMetaObject::invokeMethod(this, &OrdenarFiltrosDialog::redibujar, Qt::QueuedConnection);
+        });
+        h->addWidget(quitar);
+        lista_->setItemWidget(item, fila);
+    }
+    lista_->setVisible(!orden_.orden().isEmpty());
+    soloTodos_->setVisible(orden_.orden().isEmpty());
+    while (QLayoutItem* item = columnaDeSecciones_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto seccion = [this](const QString& titulo, const QStringList& claves, const QString& prefijo, bool deshacer) {
+        if (claves.isEmpty()) return;
+        columnaDeSecciones_->addWidget(etiqueta(titulo, 12, false, secciones_, true));
+        auto* fila = new QWidget(secciones_);
+        auto* h = new QHBoxLayout(fila);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (const QString& clave : claves) {
+            const QString texto = deshacer ? QStringLiteral("↶ Deshacer \"%1\"").arg(etiquetaDe(clave))
+                                           : QStringLiteral("+ ") + etiquetaDe(clave);
+            auto* chip = boton(texto, prefijo + clave, QStringLiteral("chip"), fila);
+            connect(chip, &QPushButton::clicked, this, [this, clave, deshacer] {
+                if (deshacer) {
+                    orden_.deshacer(clave);
+                } else {
+                    orden_.poner(clave);
+                }
+                QMetaObject::invokeMethod(this, &OrdenarFiltrosDialog::redibujar, Qt::QueuedConnection);
+            });
+            h->addWidget(chip);
+        }
+        h->addStretch(1);
+        columnaDeSecciones_->addWidget(fila);
+    };
+    seccion(QStringLiteral("Para volver a poner"), orden_.paraVolverAPoner(), QStringLiteral("orden-poner-"), false);
+    seccion(QStringLiteral("Se van a borrar al guardar"), orden_.aBorrar(), QStringLiteral("orden-deshacer-"), true);
+}
+
+// ---- Opening them ----
+
+QCoro::Task<std::optional<DatosDeFiltro>> mostrarFiltroDeChats(QWidget* contexto,
+                                                               std::vector<ContactoDeFiltro> contactos,
+                                                               QString nombreInicial, QStringList idsIniciales,
+                                                               bool editando) {
+    CapaModal::Opciones opciones;
+    opciones.ancho = 448;
+    opciones.clave = QStringLiteral("filtro-tarjeta");
+    CapaModal* capa = CapaModal::abrir(contexto, opciones, [&](QWidget* tarjeta) -> QWidget* {
+        return new FiltroDeChatsDialog(std::move(contactos), nombreInicial, idsIniciales, editando, tarjeta);
+    });
+    if (!capa) co_return std::nullopt;
+    auto espera = capa->resultado();
+    const QVariant valor = co_await espera;
+    if (!valor.isValid()) co_return std::nullopt;
+    const QVariantMap m = valor.toMap();
+    co_return DatosDeFiltro{m.value(QStringLiteral("nombre")).toString(),
+                            m.value(QStringLiteral("miembros")).toStringList()};
+}
+
+QCoro::Task<std::optional<BarraDeFiltros>> mostrarOrdenarFiltros(QWidget* contexto, WorkspaceController& controlador) {
+    CapaModal::Opciones opciones;
+    opciones.ancho = 448;
+    opciones.clave = QStringLiteral("orden-tarjeta");
+    CapaModal* capa = CapaModal::abrir(contexto, opciones, [&](QWidget* tarjeta) -> QWidget* {
+        return new OrdenarFiltrosDialog(controlador, tarjeta);
+    });
+    if (!capa) co_return std::nullopt;
+    auto espera = capa->resultado();
+    const QVariant valor = co_await espera;
+    if (!valor.isValid()) co_return std::nullopt;
+    const QVariantMap m = valor.toMap();
+    BarraDeFiltros r;
+    r.orden = m.value(QStringLiteral("orden")).toStringList();
+    for (const QString& id : m.value(QStringLiteral("borrar")).toStringList()) r.borrar.insert(id);
+    co_return r;
+}
+
+}  // namespace tolvan

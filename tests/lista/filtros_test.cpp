@@ -1,0 +1,163 @@
+// The filter dialogs and the filter bar, driven through their widgets over the demo
+// workspace: the name's emoji at the caret and its limit, the count that includes a chosen
+// non-contact while saving drops it, the order dialog's removals and put-backs, and the bar's
+// chips with "Sacar de la barra".
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+std::vector<ContactoDeFiltro> tresContactos() {
+    return contactosParaFiltro({Json{{"id", "u1"}, {"name", "Beto"}, {"username", "bvera"}},
+                                Json{{"id", "u2"}, {"name", "Ana"}}, Json{{"name", "Carla"}, {"username", "carlita"}}});
+}
+
+QStringList tildados(QListWidget* lista) {
+    QStringList r;
+    for (int i = 0; i < lista->count(); ++i)
+        if (lista->item(i)->checkState() == Qt::Checked) r << lista->item(i)->data(Qt::UserRole).toString();
+    return r;
+}
+
+TEST(DialogoDeFiltro, EditarConAlguienQueYaNoEsContacto) {
+    FiltroDeChatsDialog d(tresContactos(), QStringLiteral("Obra"), {QStringLiteral("u1"), QStringLiteral("ya-no")},
+                          true);
+    auto* cuantos = d.findChild<QLabel*>(QStringLiteral("filtro-cuantos"));
+    auto* lista = d.findChild<QListWidget*>(QStringLiteral("filtro-contactos"));
+    auto* guardar = d.findChild<QPushButton*>(QStringLiteral("filtro-guardar"));
+    ASSERT_TRUE(cuantos && lista && guardar);
+    EXPECT_EQ(guardar->text(), QStringLiteral("Guardar"));
+    // Two chosen, one box ticked; saving keeps only the contact.
+    EXPECT_EQ(cuantos->text(), QStringLiteral("2 elegidos"));
+    EXPECT_EQ(tildados(lista), QStringList{QStringLiteral("u1")});
+    ASSERT_TRUE(d.resultado());
+    EXPECT_EQ(d.resultado()->miembros, QStringList{QStringLiteral("u1")});
+    // The search matches the user name; a contact without id is keyed by its name.
+    d.campoDeBusqueda()->setText(QStringLiteral("CARLI"));
+    ASSERT_EQ(lista->count(), 1);
+    lista->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(d.resultado()->miembros, (QStringList{QStringLiteral("u1"), QStringLiteral("Carla")}));
+    d.campoDeBusqueda()->setText(QStringLiteral("nadie"));
+    EXPECT_EQ(lista->count(), 0);
+    // A blank name disables saving.
+    d.campoDeNombre()->setText(QStringLiteral("   "));
+    d.alternar(QStringLiteral("u2"), true);
+    EXPECT_FALSE(guardar->isEnabled());
+    EXPECT_FALSE(d.resultado());
+}
+
+TEST(DialogoDeFiltro, ElEmojiVaAlCursorYRespetaElLimite) {
+    FiltroDeChatsDialog d(tresContactos(), {}, {}, false);
+    EXPECT_EQ(d.findChild<QPushButton*>(QStringLiteral("filtro-guardar"))->text(), QStringLiteral("Crear filtro"));
+    QLineEdit* nombre = d.campoDeNombre();
+    nombre->setText(QStringLiteral("Obra Sur"));
+    nombre->setCursorPosition(4);
+    d.insertarEmoji(QStringLiteral("🔥"));
+    EXPECT_EQ(nombre->text(), QStringLiteral("Obra🔥 Sur"));
+    EXPECT_EQ(nombre->cursorPosition(), 6);
+    nombre->setSelection(0, 4);
+    d.insertarEmoji(QStringLiteral("⭐"));
+    EXPECT_EQ(nombre->text(), QStringLiteral("⭐🔥 Sur"));
+    nombre->setText(QString(30, QLatin1Char('x')));
+    d.insertarEmoji(QStringLiteral("⭐"));
+    EXPECT_EQ(nombre->text(), QString(30, QLatin1Char('x')));
+}
+
+class ConDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WorkspaceController::Opciones o;
+        o.chatsDeMuestra =
+            JsonList{Json{{"id", "a"}, {"name", "Ana"}}, Json{{"id", "g"}, {"name", "Obra"}, {"isGroup", true}}};
+        o.contactosDeMuestra = JsonList{Json{{"id", "u1"}, {"name", "Beto"}}};
+        c = std::make_unique<WorkspaceController>(std::move(o));
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(1000, 800);
+        ventana->show();
+        QCoreApplication::processEvents();
+    }
+    std::unique_ptr<WorkspaceController> c;
+    std::unique_ptr<QWidget> ventana;
+};
+
+TEST_F(ConDemo, ElDialogoDeFiltroCierraConSuResultado) {
+    auto tarea = mostrarFiltroDeChats(ventana.get(), contactosParaFiltro(c->contacts()));
+    QCoreApplication::processEvents();
+    auto* d = ventana->findChild<FiltroDeChatsDialog*>();
+    ASSERT_TRUE(d);
+    d->campoDeNombre()->setText(QStringLiteral("  Equipo  "));
+    d->alternar(QStringLiteral("u1"), true);
+    d->findChild<QPushButton*>(QStringLiteral("filtro-guardar"))->click();
+    const std::optional<DatosDeFiltro> datos = runTask(std::move(tarea));
+    ASSERT_TRUE(datos);
+    EXPECT_EQ(datos->nombre, QStringLiteral("Equipo"));
+    EXPECT_EQ(datos->miembros, QStringList{QStringLiteral("u1")});
+}
+
+TEST_F(ConDemo, ElDialogoDeOrdenQuitaPoneYBorra) {
+    runTask(c->crearFiltroDeChats(QStringLiteral("Equipo"), {QStringLiteral("u1")}));
+    const QString propio = c->clavesDeLaBarra().last();
+    auto tarea = mostrarOrdenarFiltros(ventana.get(), *c);
+    QCoreApplication::processEvents();
+    auto* d = ventana->findChild<OrdenarFiltrosDialog*>();
+    ASSERT_TRUE(d);
+    auto boton = [&](const QString& clave) -> QAbstractButton* {
+        QCoreApplication::processEvents();
+        return d->findChild<QAbstractButton*>(clave);
+    };
+    ASSERT_TRUE(boton(QStringLiteral("orden-quitar-no_leidos")));
+    boton(QStringLiteral("orden-quitar-no_leidos"))->click();
+    ASSERT_TRUE(boton(QStringLiteral("orden-poner-no_leidos")));
+    boton(QStringLiteral("orden-poner-no_leidos"))->click();
+    boton(QStringLiteral("orden-quitar-") + propio)->click();
+    ASSERT_TRUE(boton(QStringLiteral("orden-deshacer-") + propio));
+    EXPECT_EQ(d->orden().orden(), (QStringList{QStringLiteral("grupos"), QStringLiteral("no_leidos")}));
+    boton(QStringLiteral("orden-guardar"))->click();
+    const std::optional<BarraDeFiltros> barra = runTask(std::move(tarea));
+    ASSERT_TRUE(barra);
+    EXPECT_EQ(barra->orden, (QStringList{QStringLiteral("grupos"), QStringLiteral("no_leidos")}));
+    EXPECT_EQ(barra->borrar, QSet<QString>{propio.mid(7)});
+}
+
+TEST_F(ConDemo, LaBarraDeFiltros) {
+    BarraDeFiltrosDeChats barra(*c, ventana.get());
+    barra.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(barra.chipDe(QStringLiteral("todos")));
+    EXPECT_TRUE(barra.chipDe(QStringLiteral("todos"))->objectName().isEmpty());
+    ASSERT_TRUE(barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-no_leidos")));
+    ASSERT_TRUE(barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-grupos")));
+    EXPECT_TRUE(barra.findChild<QPushButton*>(QStringLiteral("filtros-menu")));
+    barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-grupos"))->click();
+    EXPECT_EQ(c->chatFilter(), QStringLiteral("grupos"));
+    EXPECT_TRUE(barra.chipDe(QStringLiteral("grupos"))->isChecked());
+    // Taking the active entry off the bar falls back to "Todos".
+    runTask(barra.sacarDeLaBarra(QStringLiteral("grupos")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-grupos")), nullptr);
+    EXPECT_EQ(c->chatFilter(), QStringLiteral("todos"));
+    EXPECT_TRUE(barra.chipDe(QStringLiteral("todos"))->isChecked());
+    // An own filter's chip carries its id and its name.
+    runTask(c->crearFiltroDeChats(QStringLiteral("Equipo"), {QStringLiteral("u1")}));
+    QCoreApplication::processEvents();
+    const QString id = c->clavesDeLaBarra().last().mid(7);
+    auto* propio = barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-") + id);
+    ASSERT_TRUE(propio);
+    EXPECT_EQ(propio->text(), QStringLiteral("Equipo"));
+}
+
+}  // namespace
+}  // namespace tolvan::test

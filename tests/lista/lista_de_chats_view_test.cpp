@@ -1,0 +1,133 @@
+// The virtual chat list over a controller fed by live frames: a burst of typing frames
+// repaints only the typing chat's row, the rows answer taps, the chevron, right clicks and
+// the keyboard (Enter, arrows, Shift+F10), and the task badge's hit zone.
+
+#include "controller_fixture.h"
+
+#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
+
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tolvan::test {
+namespace {
+
+// Records the regions the list's viewport paints.
+class Pinturas : public QObject {
+public:
+    explicit Pinturas(QWidget* w) { w->installEventFilter(this); }
+    std::vector<QRegion> regiones;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regiones.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+class ListaViva : public ControladorTest {
+protected:
+    void SetUp() override {
+        JsonList chats;
+        for (int i = 0; i < 30; ++i) {
+            chats.push_back(Json{{"id", "c" + std::to_string(i)},
+                                 {"name", "Chat " + std::to_string(i)},
+                                 {"isGroup", i % 3 == 0},
+                                 {"lastMessage", "hola"},
+                                 {"lastMessageAtMs", 1'700'000'000'000LL - i * 1000}});
+        }
+        conChats(chats);
+        modelo = std::make_unique<ModeloDeListaDeChats>(*c);
+        vista = std::make_unique<ListaDeChatsView>(*c, *modelo);
+        vista->resize(380, 600);
+        vista->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
+        QCoreApplication::processEvents();
+    }
+    QModelIndex fila(const char* id) { return modelo->index(modelo->filaDe(QString::fromLatin1(id))); }
+    QPoint centroDe(const char* id) { return vista->visualRect(fila(id)).center(); }
+
+    std::unique_ptr<ModeloDeListaDeChats> modelo;
+    std::unique_ptr<ListaDeChatsView> vista;
+};
+
+TEST_F(ListaViva, UnaRafagaDeEscrituraRepintaSoloSuFila) {
+    Pinturas pinturas(vista->viewport());
+    QSignalSpy cambiosDeFilas(modelo.get(), &ModeloDeFilasConId::filasCambiadas);
+    const QRect filaQueEscribe = vista->visualRect(fila("c4"));
+    ASSERT_TRUE(filaQueEscribe.top() >= 0 && filaQueEscribe.bottom() < vista->viewport()->height());
+    for (int i = 0; i < 100; ++i) frame({{"type", "typing"}, {"chatId", "c4"}, {"payload", {{"name", "Ana"}}}});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pinturas.regiones.empty());
+    QRegion pintado;
+    for (const auto& r : pinturas.regiones) pintado += r;
+    // Only the typing row was painted again, and the list was not rebuilt.
+    EXPECT_TRUE(filaQueEscribe.contains(pintado.boundingRect())) << pintado.boundingRect().y();
+    EXPECT_EQ(cambiosDeFilas.count(), 0);
+    const auto chat = modelo->chatEn(modelo->filaDe(QStringLiteral("c4")));
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(vista->extrasDe(*chat).typingLabel, QStringLiteral("Ana"));
+    // The label goes when the typing ends.
+    clock.advance(6000);
+    EXPECT_EQ(vista->extrasDe(*chat).typingLabel, std::nullopt);
+}
+
+TEST_F(ListaViva, ToqueMenuYTeclado) {
+    QSignalSpy elegidos(vista.get(), &ListaDeChatsView::chatElegido);
+    QSignalSpy menus(vista.get(), &ListaDeChatsView::menuPedido);
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, centroDe("c2"));
+    ASSERT_EQ(elegidos.count(), 1);
+    EXPECT_EQ(elegidos.takeFirst().at(0).toString(), QStringLiteral("c2"));
+
+    QTest::mouseClick(vista->viewport(), Qt::RightButton, {}, centroDe("c5"));
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus.takeFirst().at(0).toString(), QStringLiteral("c5"));
+    EXPECT_EQ(elegidos.count(), 0);
+
+    // A press on the hover chevron asks for the menu and does not open the chat.
+    const QRect r = vista->visualRect(fila("c1"));
+    const QPoint chevron = geometriaDeFila(r.width()).chevron.translated(r.topLeft()).center();
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, chevron);
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus.takeFirst().at(0).toString(), QStringLiteral("c1"));
+    EXPECT_EQ(elegidos.count(), 0);
+
+    // Keyboard: ArrowDown moves on, Enter opens, Shift+F10 opens the menu near the right edge.
+    vista->setFocus();
+    vista->setCurrentIndex(fila("c2"));
+    QTest::keyClick(vista.get(), Qt::Key_Down);
+    QTest::keyClick(vista.get(), Qt::Key_Return);
+    ASSERT_EQ(elegidos.count(), 1);
+    EXPECT_EQ(elegidos.takeFirst().at(0).toString(), QStringLiteral("c3"));
+    QTest::keyClick(vista.get(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(menus.count(), 1);
+    const QList<QVariant> menu = menus.takeFirst();
+    EXPECT_EQ(menu.at(0).toString(), QStringLiteral("c3"));
+    const QRect f3 = vista->visualRect(fila("c3"));
+    EXPECT_EQ(menu.at(1).toPoint(),
+              vista->viewport()->mapToGlobal(QPoint(f3.right() + 1 - 24, f3.top() + f3.height() / 2)));
+    QTest::keyClick(vista.get(), Qt::Key_Menu);
+    EXPECT_EQ(menus.count(), 1);
+}
+
+TEST(IndicadorDeTareas, LaZonaDeToqueCreceHasta44) {
+    struct Caso {
+        QRect insignia;
+        QSize zona;
+    };
+    const Caso casos[] = {{QRect(100, 10, 60, 18), QSize(60, 44)},
+                          {QRect(100, 10, 20, 18), QSize(44, 44)},
+                          {QRect(0, 0, 80, 50), QSize(80, 50)}};
+    for (const auto& k : casos) {
+        const QRect z = zonaDelIndicador(k.insignia);
+        EXPECT_EQ(z.size(), k.zona);
+        EXPECT_LE((z.center() - k.insignia.center()).manhattanLength(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::test

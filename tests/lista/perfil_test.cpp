@@ -1,0 +1,94 @@
+// The profile and settings panels over the demo workspace: with no phone the phone card reads
+// "Sin número" while its dialog starts empty with that hint, so saving it unchanged stores
+// nothing; a typed number is saved trimmed; the settings tiles' subtitles follow the
+// controller.
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+class PanelesDePerfil : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WorkspaceController::Opciones o;
+        o.chatsDeMuestra = JsonList{Json{{"id", "a"}, {"name", "Ana"}}};
+        o.contactosDeMuestra = JsonList{};
+        c = std::make_unique<WorkspaceController>(std::move(o));
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(1000, 800);
+        ventana->show();
+        QCoreApplication::processEvents();
+    }
+    QLineEdit* campo() {
+        QCoreApplication::processEvents();
+        return ventana->findChild<QLineEdit*>(QStringLiteral("perfil-campo"));
+    }
+    void guardar() { ventana->findChild<QPushButton*>(QStringLiteral("perfil-guardar"))->click(); }
+
+    std::unique_ptr<WorkspaceController> c;
+    std::unique_ptr<QWidget> ventana;
+};
+
+TEST_F(PanelesDePerfil, SinTelefonoElDialogoEmpiezaVacioConLaPista) {
+    auto* perfil = new PanelDePerfil(*c, ventana.get());
+    perfil->show();
+    ASSERT_TRUE(c->profilePhone().isEmpty());
+    ProfileEditCard* tarjeta = perfil->tarjetaDeTelefono();
+    EXPECT_EQ(tarjeta->textoMostrado(), QStringLiteral("Sin número"));
+    QSignalSpy guardados(tarjeta, &ProfileEditCard::guardado);
+
+    // Saving unchanged stores nothing, and never "Sin número".
+    auto edicion = tarjeta->editar();
+    ASSERT_TRUE(campo());
+    EXPECT_EQ(campo()->text(), QString());
+    EXPECT_EQ(campo()->placeholderText(), QStringLiteral("Sin número"));
+    guardar();
+    runTask(std::move(edicion));
+    EXPECT_EQ(guardados.count(), 0);
+    EXPECT_TRUE(c->profilePhone().isEmpty());
+
+    // A typed number is saved, trimmed by the controller.
+    auto otra = tarjeta->editar();
+    ASSERT_TRUE(campo());
+    campo()->setText(QStringLiteral(" +54 9 11 5555 0000 "));
+    guardar();
+    runTask(std::move(otra));
+    ASSERT_EQ(guardados.count(), 1);
+    EXPECT_EQ(guardados.at(0).at(0).toString(), QStringLiteral(" +54 9 11 5555 0000 "));
+    ASSERT_TRUE(waitUntil([&] { return c->profilePhone() == QStringLiteral("+54 9 11 5555 0000"); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tarjeta->textoMostrado(), QStringLiteral("+54 9 11 5555 0000"));
+    // The demo workspace has no account to delete.
+    EXPECT_FALSE(perfil->findChild<QPushButton*>(QStringLiteral("perfil-eliminar-cuenta"))->isVisible());
+}
+
+TEST_F(PanelesDePerfil, LosSubtitulosDeLosAjustes) {
+    auto* ajustes = new PanelDeAjustes(*c, ventana.get());
+    ajustes->show();
+    auto* fondo = ajustes->findChild<SettingsTile*>(QStringLiteral("ajustes-fondo"));
+    ASSERT_TRUE(fondo);
+    EXPECT_EQ(fondo->subtitulo(), QStringLiteral("Fondo predeterminado"));
+    runTask(c->setChatWallpaper(QStringLiteral("a"), true, Json{{"type", "color"}, {"value", "verde"}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fondo->subtitulo(), QStringLiteral("Personalizado (verde)"));
+    c->setProfileInfo(QStringLiteral("En la obra"));
+    QCoreApplication::processEvents();
+    const auto etiquetas = ajustes->findChild<QPushButton*>(QStringLiteral("ajustes-perfil"))->findChildren<QLabel*>();
+    QStringList textos;
+    for (auto* l : etiquetas) textos << l->text();
+    EXPECT_TRUE(textos.contains(QStringLiteral("En la obra"))) << textos.join(u'|').toStdString();
+}
+
+}  // namespace
+}  // namespace tolvan::test
