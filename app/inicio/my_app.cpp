@@ -20,6 +20,7 @@
 #include "inicio/almacen_del_proceso.h"
 #include "inicio/limpieza_de_sesion.h"
 #include "tolvan/plugins/deep_links.h"
+#include "features/multimedia/services/fabrica_de_stickers.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -95,6 +96,8 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     o.velocidadDeAudio = s_.velocidadDeAudio;
     o.elegidorDeImagenes = std::make_shared<ElegidorDeEscritorio>(parent);
     o.precargarMedio = [](const QString& url) { precargarMedio(url); };
+    // [visores] Stickers are made by the background job.
+    o.fabricaDeStickers = fabricaDeStickersEnSegundoPlano();
     auto* controller = new WorkspaceController(std::move(o));
     auto* fuentes = new FuentesDelWorkspace(s_.workspace, nullptr);
     WorkspaceView::Opciones vista;
