@@ -14,6 +14,7 @@
 #include "inicio/sesion_de_prueba.h"
 #include "tolvan/plugin_registry.h"
 #include "tolvan/plugins/deep_links.h"
+#include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -67,6 +68,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     }
     root->setWindowTitle(QStringLiteral("Tolvan"));
     TolvanLogo::setAssetsPath(context->assetsPath());
+    StickerPickerSheet::setCarpetaDeRecursos(context->assetsPath());
 #if defined(TOLVAN_TEST_SEAMS)
     if (hayArranqueDePrueba()) prepararArranqueDePrueba();
     avisarPrimerCuadroDePrueba(root);
