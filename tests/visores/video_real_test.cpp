@@ -1,4 +1,4 @@
-// The video player and the send-video composer with the real Qt Multimedia player on the
+// The video player and the send-video composer with the video part's real player on the
 // sample video that tolvan-devserver serves (made at build time with GStreamer).
 
 #include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
@@ -6,6 +6,7 @@
 #include "features/workspace/presentation/widgets/dialogs/tira_de_recorte.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 
+#include "core/ui/deferred/partes_diferidas.h"
 #include "multimedia/con_servidor_de_medios.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         ConServidorDeMedios::SetUp();
         if (HasFatalFailure()) return;
+        setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
         if (!QFile::exists(QStringLiteral(TOLVAN_VIDEO_DE_MUESTRA)))
             GTEST_SKIP() << "the build had no gst-launch-1.0 (scripts/setup installs gstreamer1.0-tools)";
         ventana_.resize(900, 700);

@@ -1,11 +1,9 @@
 #include "features/workspace/presentation/widgets/dialogs/reproductor_de_previa.h"
 
-#include <QAudioOutput>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
+#include "features/workspace/presentation/widgets/dialogs/video_de_la_parte.h"
+
 #include <QPointer>
 #include <QUrl>
-#include <QVideoWidget>
 #include <qcoro/qcorosignal.h>
 
 #include <chrono>
@@ -16,58 +14,43 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The preview player over the video part, on a local file.
 class ReproductorLocal final : public ReproductorDePrevia {
 public:
-    explicit ReproductorLocal(const QString& ruta)
-        : ruta_(ruta), reproductor_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)) {
-        // GStreamer opens nothing without an audio output.
-        reproductor_->setAudioOutput(audio_);
-    }
-    ~ReproductorLocal() override {
-        disconnect(reproductor_, nullptr, this, nullptr);
-        reproductor_->stop();
-    }
+    explicit ReproductorLocal(const QString& ruta) : ruta_(ruta) {}
 
     QCoro::Task<void> preparar() override {
-        QPointer<QMediaPlayer> reproductor(reproductor_);
-        reproductor_->setSource(QUrl::fromLocalFile(ruta_));
-        while (reproductor) {
-            const auto estado = reproductor->mediaStatus();
-            if (estado == QMediaPlayer::LoadedMedia || estado == QMediaPlayer::BufferedMedia) break;
-            if (estado == QMediaPlayer::InvalidMedia || reproductor->error() != QMediaPlayer::NoError)
-                throw std::runtime_error(reproductor->errorString().toStdString());
-            auto espera = qCoro(reproductor.get(), &QMediaPlayer::mediaStatusChanged, 15s);
-            const auto nuevo = co_await espera;
-            if (!nuevo) throw std::runtime_error("el video no abrió a tiempo");
-        }
-        if (!reproductor) co_return;
-        connect(reproductor_, &QMediaPlayer::positionChanged, this, &ReproductorDePrevia::cambiado);
-        connect(reproductor_, &QMediaPlayer::durationChanged, this, &ReproductorDePrevia::cambiado);
-        connect(reproductor_, &QMediaPlayer::playbackStateChanged, this, &ReproductorDePrevia::cambiado);
+        QPointer<ReproductorLocal> yo(this);
+        auto creacion = VideoDeLaParte::crear();
+        std::unique_ptr<VideoDeLaParte> video = co_await std::move(creacion);
+        if (!yo) co_return;
+        video_ = std::move(video);
+        auto espera = qCoro(video_.get(), &VideoDeLaParte::abierto, 15s);
+        video_->abrir(QUrl::fromLocalFile(ruta_));
+        const auto abierto = co_await espera;
+        if (!yo) co_return;
+        if (!abierto) throw std::runtime_error("el video no abrió a tiempo");
+        if (!std::get<0>(*abierto)) throw std::runtime_error(std::get<1>(*abierto).toStdString());
+        connect(video_.get(), &VideoDeLaParte::cambiado, this, &ReproductorDePrevia::cambiado);
     }
-    void irA(qint64 ms) override { reproductor_->setPosition(ms); }
-    void pausar() override { reproductor_->pause(); }
-    void reproducir() override { reproductor_->play(); }
-    qint64 posicion() const override { return reproductor_->position(); }
-    qint64 duracion() const override { return reproductor_->duration(); }
-    bool reproduciendo() const override { return reproductor_->playbackState() == QMediaPlayer::PlayingState; }
-    double proporcion() const override {
-        const QSize tam = reproductor_->metaData().value(QMediaMetaData::Resolution).toSize();
-        return tam.height() > 0 ? double(tam.width()) / tam.height() : 0;
+    void irA(qint64 ms) override {
+        if (video_) video_->irA(ms);
     }
-    QWidget* vista(QWidget* parent) override {
-        if (!superficie_) {
-            superficie_ = new QVideoWidget(parent);
-            reproductor_->setVideoOutput(superficie_);
-        }
-        return superficie_;
+    void pausar() override {
+        if (video_) video_->pausar();
     }
+    void reproducir() override {
+        if (video_) video_->reproducir();
+    }
+    qint64 posicion() const override { return video_ ? video_->posicion() : 0; }
+    qint64 duracion() const override { return video_ ? video_->duracion() : 0; }
+    bool reproduciendo() const override { return video_ && video_->reproduciendo(); }
+    double proporcion() const override { return video_ ? video_->proporcion() : 0; }
+    QWidget* vista(QWidget* parent) override { return video_ ? video_->vista(parent) : new QWidget(parent); }
 
 private:
     QString ruta_;
-    QMediaPlayer* reproductor_;
-    QAudioOutput* audio_;
-    QPointer<QVideoWidget> superficie_;
+    std::unique_ptr<VideoDeLaParte> video_;
 };
 
 }  // namespace
