@@ -15,6 +15,7 @@
 #include "inicio/sesion_de_prueba.h"
 #include "tolvan/plugin_registry.h"
 #include "tolvan/plugins/deep_links.h"
+#include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -69,6 +70,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     root->setWindowTitle(QStringLiteral("Tolvan"));
     instalarErrorAmable();
     TolvanLogo::setAssetsPath(context->assetsPath());
+    StickerPickerSheet::setCarpetaDeRecursos(context->assetsPath());
 #if defined(TOLVAN_TEST_SEAMS)
     if (hayArranqueDePrueba()) prepararArranqueDePrueba();
     avisarPrimerCuadroDePrueba(root);

@@ -24,6 +24,7 @@
 #include "tolvan/plugins/deep_links.h"
 // [escritorio] Desktop services.
 #include "features/escritorio/servicios_de_escritorio.h"
+#include "features/multimedia/services/fabrica_de_stickers.h"
 
 #include <QTimer>
 #include <QUrl>
@@ -102,6 +103,8 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     // Both open their players only when a note first plays or records.
     o.audio = crearServicioDeAudio();
     o.sonidoDeTransicion = std::make_shared<SonidoDeTransicionQt>();
+    // [visores] Stickers are made by the background job.
+    o.fabricaDeStickers = fabricaDeStickersEnSegundoPlano();
     auto* controller = new WorkspaceController(std::move(o));
     // [escritorio] New messages reach the agent bridge and the desktop notifier.
     conectarServiciosDeEscritorio(*controller);

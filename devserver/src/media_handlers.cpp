@@ -211,6 +211,16 @@ bool serveMedia(ServerContext& ctx, const QHttpServerRequest& request, QTcpSocke
                      rango, regla);
         return true;
     }
+    if (nombre == QLatin1String("_video-de-muestra.webm")) {
+        // The sample video made at build time (see devserver/CMakeLists.txt).
+        QFile muestra(QStringLiteral(TOLVAN_VIDEO_DE_MUESTRA));
+        if (!muestra.open(QIODevice::ReadOnly)) {
+            responderError(socket, 404, QStringLiteral("No existe ese archivo."));
+            return true;
+        }
+        servirCuerpo(socket, muestra.readAll(), "video/webm", rango, regla);
+        return true;
+    }
     const auto it = ctx.uploads.find(nombre);
     QFile archivo(QDir(ctx.uploadsDir).filePath(nombre));
     if (nombre.contains(u'/') || nombre.contains(u'%') || it == ctx.uploads.end() ||

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -196,6 +197,52 @@ TEST_F(VisorDeImagen, TheSecondTapOfADoubleTapKeepsTheViewerOpen) {
     raton(QEvent::MouseButtonRelease, QPointF(400, 60), Qt::LeftButton, 1200);
     reloj_.advance(1000);
     EXPECT_FALSE(cerrado);
+}
+
+TEST_F(VisorDeImagen, ALongPressOnThePictureOrARightClickOpensTheMenu) {
+    // The menu's action keys, or nothing while no menu is shown.
+    const auto menu = [this]() -> QStringList {
+        QStringList claves;
+        for (auto* m : visor_->findChildren<QMenu*>())
+            if (m->isVisible())
+                for (auto* a : m->actions()) claves << a->objectName();
+        return claves;
+    };
+    const QStringList conDescarga{QStringLiteral("visor-menu-copiar"), QStringLiteral("visor-menu-descargar")};
+    struct Caso {
+        const char* nombre;
+        Qt::MouseButton boton;
+        QPointF presion, movida;
+        int esperaMs;
+        bool abre;
+    } casos[] = {
+        {"a press held 500 ms on the picture", Qt::LeftButton, QPointF(400, 300), QPointF(400, 300), 500, true},
+        {"a press held 499 ms", Qt::LeftButton, QPointF(400, 300), QPointF(400, 300), 499, false},
+        {"a press moved 19 px before 500 ms", Qt::LeftButton, QPointF(400, 300), QPointF(419, 300), 500, false},
+        {"a press held on the backdrop", Qt::LeftButton, QPointF(400, 60), QPointF(400, 60), 500, false},
+        {"a right click", Qt::RightButton, QPointF(400, 60), QPointF(400, 60), 0, true},
+    };
+    for (const auto& caso : casos) {
+        DatosDelVisor datos = galeriaDeTres();
+        for (auto& item : datos.galeria) item.mediaUrl = QStringLiteral("http://127.0.0.1:9/uploads/") + item.id;
+        abrir(datos);
+        raton(QEvent::MouseButtonPress, caso.presion, caso.boton, 1000);
+        raton(QEvent::MouseMove, caso.movida, caso.boton, 1010);
+        reloj_.advance(caso.esperaMs);
+        if (caso.boton == Qt::RightButton) raton(QEvent::MouseButtonRelease, caso.movida, caso.boton, 1050);
+        EXPECT_EQ(menu(), caso.abre ? conDescarga : QStringList()) << caso.nombre;
+        visor_->_cerrar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Without an address the menu offers only the copy.
+    DatosDelVisor soloBytes;
+    soloBytes.bytes = png(Qt::yellow);
+    abrir(soloBytes);
+    raton(QEvent::MouseButtonPress, QPointF(400, 300), Qt::LeftButton, 1000);
+    reloj_.advance(ImageViewerDialog::kPulsacionLargaMs);
+    EXPECT_EQ(menu(), QStringList{QStringLiteral("visor-menu-copiar")});
+    visor_->_cerrar();
 }
 
 TEST_F(VisorDeImagen, SaveIsOfferedOnlyWithAnAddressAndCopyTakesTheShownItem) {

@@ -1,7 +1,9 @@
 // Shows one state of the media viewers and editors in one theme, to look at it by eye:
-//   visores_vistazo imagen|pdf|pdf_angosto|recorte|marcas|enviar light|dark|high_contrast
-// The PDF states start a tolvan-devserver and open a generated document from it. Prints the
-// window's size on stdout once it is shown. Not a test; scripts/screens runs it under Xvfb.
+//   visores_vistazo imagen|pdf|pdf_angosto|recorte|marcas|enviar|camara|grabadora|video|
+//                   enviar_video|sticker_editor|stickers|sticker_vista light|dark|high_contrast
+// The PDF, video and sticker-sheet states start a tolvan-devserver and open a generated
+// document, the server's sample video or an uploaded sticker from it. Prints the window's
+// size on stdout once it is shown. Not a test; scripts/screens runs it under Xvfb.
 
 #include "core/media/editor_de_marcas.h"
 #include "core/net/api_config.h"
@@ -13,10 +15,20 @@
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/recortar_imagen_view.h"
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
+#include "features/multimedia/services/proceso_en_vivo.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/dialogs/audio_recorder_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/camera_live_viewer_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
+#include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
+#include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -86,14 +98,34 @@ QByteArray documento() {
     return bytes;
 }
 
-// Uploads the document to the devserver as the client would; its absolute address.
-QString subir(const QString& base, const QString& token, const QByteArray& bytes) {
+// A webcam whose program writes one JPEG frame of the picture as soon as it starts.
+class CamaraDeMuestra : public ProcesoEnVivo {
+public:
+    explicit CamaraDeMuestra(QByteArray png) : png_(std::move(png)) {}
+    void iniciar(const QString&, const QStringList&) override {
+        QTimer::singleShot(100, this, [this] {
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QImage::fromData(png_).save(&buffer, "JPEG", 85);
+            Q_EMIT salida(jpeg);
+        });
+    }
+    void matar() override {}
+
+private:
+    QByteArray png_;
+};
+
+// Uploads bytes to the devserver as the client would; their absolute address.
+QString subir(const QString& base, const QString& token, const QByteArray& bytes,
+              const QString& nombre = QStringLiteral("informe.pdf"), const QByteArray& tipo = "application/pdf") {
     QNetworkAccessManager red;
     auto* partes = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart parte;
     parte.setHeader(QNetworkRequest::ContentDispositionHeader,
-                    QStringLiteral("form-data; name=\"file\"; filename=\"informe.pdf\""));
-    parte.setHeader(QNetworkRequest::ContentTypeHeader, "application/pdf");
+                    QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(nombre));
+    parte.setHeader(QNetworkRequest::ContentTypeHeader, tipo);
     parte.setBody(bytes);
     partes->append(parte);
     QNetworkRequest pedido(QUrl(base + "/api/upload"));
@@ -177,8 +209,49 @@ int main(int argc, char** argv) {
         vista->refrescar();
     } else if (estado == QLatin1String("enviar")) {
         mostrarEnviarImagen(&window, paisaje, QStringLiteral("Así quedó la losa"));
+    } else if (estado == QLatin1String("camara")) {
+        ProcesoEnVivo::fabrica() = [paisaje] { return std::make_unique<CamaraDeMuestra>(paisaje); };
+        (new CameraLiveViewerDialog(&window))->show();
+    } else if (estado == QLatin1String("grabadora")) {
+        (new AudioRecorderDialog(&window))->show();
+    } else if (estado == QLatin1String("sticker_editor")) {
+        mostrarEditorDeSticker(&window, foto(QSize(900, 1200)));
+    } else if (estado == QLatin1String("stickers")) {
+        auto* controlador = new WorkspaceController();  // demo mode: the pack and the empty message
+        controlador->setParent(&window);
+        StickerPickerSheet::setCarpetaDeRecursos(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS));
+        auto* hoja = new StickerPickerSheet(controlador, false, nullptr, &window);
+        hoja->setAutoFillBackground(true);
+        hoja->setGeometry(0, window.height() - 340, window.width(), 340);
+        hoja->show();
+    } else if (estado == QLatin1String("video") || estado == QLatin1String("enviar_video") ||
+               estado == QLatin1String("sticker_vista")) {
+        if (!servidor.start()) return 2;
+        ApiConfig::setApiBaseForTesting(servidor.baseUrl());
+        const auto sesion = servidor.signInDemo();
+        ApiConfig::setMediaToken(sesion.token);
+        if (estado == QLatin1String("video")) {
+            (new VideoPlayerDialog(servidor.baseUrl() + QStringLiteral("/uploads/_video-de-muestra.webm"), std::nullopt,
+                                   &window))
+                ->show();
+        } else if (estado == QLatin1String("enviar_video")) {
+            QFile muestra(QStringLiteral(TOLVAN_VIDEO_DE_MUESTRA));
+            auto* d = mostrarEnviarVideo(&window, QStringLiteral("Recorrida por la obra – planta baja.webm"),
+                                         muestra.size(), muestra.fileName(), QStringLiteral("Así va la planta baja"));
+            QTimer::singleShot(1500, d, [d] { d->_alMoverManijas(500, 2500); });
+        } else {
+            QFile pack(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS "/stickers/twemoji/festejo.png"));
+            pack.open(QIODevice::ReadOnly);
+            const QString url =
+                subir(servidor.baseUrl(), sesion.token, pack.readAll(), QStringLiteral("sticker.png"), "image/png");
+            auto* controlador = new WorkspaceController();
+            controlador->setParent(&window);
+            mostrarVistaDeSticker(&window, controlador, url);
+        }
     }
-    QTimer::singleShot(estado.startsWith(QLatin1String("pdf")) ? 2500 : 600, &window, [&window] {
+    const bool conServidor = estado.startsWith(QLatin1String("pdf")) || estado.contains(QLatin1String("video")) ||
+                             estado == QLatin1String("sticker_vista");
+    QTimer::singleShot(conServidor ? 2500 : 600, &window, [&window] {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });

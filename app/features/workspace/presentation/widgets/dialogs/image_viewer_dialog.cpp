@@ -385,10 +385,18 @@ void ImageViewerDialog::presionar(QMouseEvent* evento) {
     const bool sobreLaImagen = !imagen_.isNull() && transformacion_.mapRect(rectDeImagen()).contains(pos);
     const qint64 tiempoUs = static_cast<qint64>(evento->timestamp()) * 1000;
     clic_.presionar(pos, tiempoUs, evento->button() == Qt::LeftButton, sobreLaImagen, pendiente);
+    pulsacion_.cancel();
     if (evento->button() == Qt::LeftButton) {
         animacion_->stop();
         arrastrando_ = true;
         inicioDelGesto_ = ultimoDelGesto_ = ultimoPan_ = pos;
+        presionEn_ = pos;
+        // A long press on the picture opens the menu at the pointer instead of dragging.
+        if (sobreLaImagen)
+            pulsacion_ = clock_.singleShot(kPulsacionLargaMs, [this, global = evento->globalPosition().toPoint()] {
+                arrastrando_ = false;
+                _menu(global);
+            });
     }
 }
 
@@ -403,6 +411,7 @@ void ImageViewerDialog::mouseDoubleClickEvent(QMouseEvent* evento) {
 void ImageViewerDialog::mouseMoveEvent(QMouseEvent* evento) {
     const QPointF pos = evento->position();
     clic_.mover(pos);
+    if (QLineF(presionEn_, pos).length() > ClicEnElFondo::kMovimientoMaximo) pulsacion_.cancel();
     if (!arrastrando_) return;
     ultimoDelGesto_ = pos;
     if (!sinZoom(transformacion_)) {
@@ -415,6 +424,7 @@ void ImageViewerDialog::mouseMoveEvent(QMouseEvent* evento) {
 void ImageViewerDialog::mouseReleaseEvent(QMouseEvent* evento) {
     const qint64 tiempoUs = static_cast<qint64>(evento->timestamp()) * 1000;
     const bool clic = clic_.soltar(tiempoUs);
+    pulsacion_.cancel();
     if (evento->button() == Qt::RightButton) {
         _menu(evento->globalPosition().toPoint());
         return;

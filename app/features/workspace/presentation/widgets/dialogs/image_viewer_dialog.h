@@ -49,6 +49,8 @@ class ImageViewerDialog : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kAnimacionMs = 180;
+    // A press held this long on the picture opens the context menu.
+    static constexpr int kPulsacionLargaMs = 500;
     static constexpr double kEscalaMaxima = 5;
 
     // Opens the viewer over the whole window of `contexto` and gives it the focus.
@@ -118,6 +120,8 @@ private:
     ClicEnElFondo clic_;
     Clock& clock_;
     Timer cierre_;
+    Timer pulsacion_;
+    QPointF presionEn_;
 
     QImage imagen_;
     bool error_ = false;

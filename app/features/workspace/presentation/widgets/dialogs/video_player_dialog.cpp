@@ -6,56 +6,54 @@
 #include "core/media/media_cache.h"
 #include "core/media/nombres_de_archivo.h"
 #include "core/net/api_config.h"
+#include "core/texto_de_error.h"
+#include "features/workspace/presentation/widgets/dialogs/video_de_la_parte.h"
 
-#include <QAudioOutput>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVideoWidget>
+#include <qcoro/qcorotask.h>
 
 namespace tolvan {
 namespace {
 
-// The Qt Multimedia player. Network addresses are played from the media cache's copy when
-// it has one; QMediaPlayer cannot send request headers, so a stream without a copy relies
-// on the server accepting the address as it is.
+// The player of the video part, loaded on first use. Network addresses are played from the
+// media cache's copy when it has one; the player cannot send request headers, so a stream
+// without a copy relies on the server accepting the address as it is.
 class ControladorQt : public ControladorDeVideo {
 public:
-    ControladorQt() : reproductor_(new QMediaPlayer(this)), audio_(new QAudioOutput(this)) {
-        reproductor_->setAudioOutput(audio_);
-        connect(reproductor_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus estado) {
-            if (estado == QMediaPlayer::LoadedMedia && !avisado_) {
-                avisado_ = true;
-                Q_EMIT listo();
-                reproductor_->play();
-            } else if (estado == QMediaPlayer::InvalidMedia) {
-                Q_EMIT fallo(reproductor_->errorString());
-            }
-        });
-        connect(reproductor_, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error, const QString& texto) { Q_EMIT fallo(texto); });
-    }
-    ~ControladorQt() override { reproductor_->stop(); }
-    void abrir(const QUrl& direccion, bool) override { reproductor_->setSource(direccion); }
-    double proporcion() const override {
-        const QSize tam = reproductor_->metaData().value(QMediaMetaData::Resolution).toSize();
-        return tam.height() > 0 ? static_cast<double>(tam.width()) / tam.height() : 0;
-    }
-    QWidget* vista(QWidget* parent) override {
-        auto* superficie = new QVideoWidget(parent);
-        reproductor_->setVideoOutput(superficie);
-        return superficie;
-    }
+    void abrir(const QUrl& direccion, bool) override { abrirEnLaParte(this, direccion); }
+    double proporcion() const override { return video_ ? video_->proporcion() : 0; }
+    QWidget* vista(QWidget* parent) override { return video_ ? video_->vista(parent) : new QWidget(parent); }
 
 private:
-    QMediaPlayer* reproductor_;
-    QAudioOutput* audio_;
-    bool avisado_ = false;
+    static QCoro::Task<void> abrirEnLaParte(QPointer<ControladorQt> yo, QUrl direccion) {
+        std::unique_ptr<VideoDeLaParte> video;
+        try {
+            auto creacion = VideoDeLaParte::crear();
+            video = co_await std::move(creacion);
+        } catch (...) {
+            if (yo) Q_EMIT yo->fallo(textoDeError(std::current_exception()));
+            co_return;
+        }
+        if (!yo) co_return;
+        yo->video_ = std::move(video);
+        ControladorQt* c = yo.data();
+        connect(c->video_.get(), &VideoDeLaParte::abierto, c, [c](bool bien, const QString& error) {
+            if (!bien) {
+                Q_EMIT c->fallo(error);
+                return;
+            }
+            Q_EMIT c->listo();
+            c->video_->reproducir();
+        });
+        c->video_->abrir(direccion);
+    }
+
+    std::unique_ptr<VideoDeLaParte> video_;
 };
 
 }  // namespace
