@@ -74,8 +74,11 @@ BarraDeFiltrosDeChats::BarraDeFiltrosDeChats(WorkspaceController& controlador, Q
     desplazador_->setWidgetResizable(true);
     desplazador_->setFixedHeight(44);
     desplazador_->viewport()->setAutoFillBackground(false);
-    desplazador_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     fila_ = new QWidget(desplazador_);
+    fila_->setObjectName(QStringLiteral("filtros-fila"));
+    // The chips sit on the panel's own colour: neither the area nor its row paints.
+    desplazador_->setStyleSheet(
+        QStringLiteral("QScrollArea{background:transparent;} QWidget#filtros-fila{background:transparent;}"));
     fila_->setAutoFillBackground(false);
     chips_ = new QHBoxLayout(fila_);
     chips_->setContentsMargins(4, 0, 4, 0);
