@@ -203,16 +203,22 @@ TEST_F(PantallaDeMuestra, ElMenuPrincipalCierraLaSesionOAbreUnPanel) {
     auto* menu = vista->findChild<QToolButton*>(QStringLiteral("menu-principal"));
     ASSERT_NE(menu, nullptr);
     struct Caso {
-        const char* accion;  // the sheet's third action signs out
+        const char* accion;  // the sheet's second action opens the profile, the sixth signs out
+        bool confirmar;      // signing out asks first
         int salidas;
         const char* panel;
     };
-    const Caso casos[] = {{"accion-0", 0, "profile"}, {"accion-2", 1, "chats"}};
+    const Caso casos[] = {{"accion-1", false, 0, "profile"}, {"accion-5", true, 1, "chats"}};
     for (const auto& c : casos) {
         vista->estado().setLeftPanelMode(QStringLiteral("chats"));
         menu->click();
         ASSERT_TRUE(waitUntil([&] { return visible(QString::fromLatin1(c.accion)) != nullptr; })) << c.accion;
         visible(QString::fromLatin1(c.accion))->click();
+        if (c.confirmar) {
+            ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("confirmar-accion")) != nullptr; }));
+            EXPECT_EQ(salidas, 0);  // not before the answer
+            visible(QStringLiteral("confirmar-accion"))->click();
+        }
         ASSERT_TRUE(waitUntil([&] {
             return salidas == c.salidas && vista->estado().leftPanelMode() == QLatin1String(c.panel);
         })) << c.accion;

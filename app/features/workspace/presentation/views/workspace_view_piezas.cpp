@@ -5,13 +5,14 @@
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
+#include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/vistas/empty_state.h"
+#include "core/ui/vistas/flor_destacado.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
-#include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/views/delegados_del_workspace.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -40,6 +41,16 @@
 
 namespace tolvan {
 namespace {
+
+// The starred-messages flower, outlined, as a 20-pixel menu icon.
+QIcon iconoDeFlor(const QColor& color) {
+    QPixmap pixmap(40, 40);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter pintor(&pixmap);
+    pintarFlor(pintor, QRectF(0, 0, 20, 20), color, false);
+    return QIcon(pixmap);
+}
 
 constexpr int kAnchoDivisor = 8;
 constexpr int kAltoCabecera = 60;
@@ -225,7 +236,8 @@ void WorkspaceView::construirLista() {
     connect(panelAjustes_, &PanelDeAjustes::perfilPedido, this,
             [this] { estado_->setLeftPanelMode(QStringLiteral("profile")); });
     connect(panelAjustes_, &PanelDeAjustes::temaPedido, this, [this] { elegirTema(this); });
-    for (auto senal : {&PanelDeAjustes::notificacionesPedidas, &PanelDeAjustes::fondoPedido, &PanelDeAjustes::ayudaPedida}) {
+    for (auto senal :
+         {&PanelDeAjustes::notificacionesPedidas, &PanelDeAjustes::fondoPedido, &PanelDeAjustes::ayudaPedida}) {
         connect(panelAjustes_, senal, this, [this] {
             if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
         });
@@ -238,14 +250,14 @@ void WorkspaceView::construirLista() {
     });
     cuerpoLista_->addWidget(panelPerfil_);
     panelNuevoChat_ = new PanelDeNuevoChat(*_controller, cuerpoLista_);
-    connect(panelNuevoChat_, &PanelDeNuevoChat::contactoElegido, this, [this](const QString& id, const QString& nombre) {
-        abrirChatDeContacto(id, nombre);
-    });
+    connect(panelNuevoChat_, &PanelDeNuevoChat::contactoElegido, this,
+            [this](const QString& id, const QString& nombre) { abrirChatDeContacto(id, nombre); });
     connect(panelNuevoChat_, &PanelDeNuevoChat::chatPropioPedido, this, [this] {
         _controller->openSelfChat();
         estado_->setLeftPanelMode(QStringLiteral("chats"));
     });
-    for (auto senal : {&PanelDeNuevoChat::grupoPedido, &PanelDeNuevoChat::contactoNuevoPedido, &PanelDeNuevoChat::enlacePedido}) {
+    for (auto senal :
+         {&PanelDeNuevoChat::grupoPedido, &PanelDeNuevoChat::contactoNuevoPedido, &PanelDeNuevoChat::enlacePedido}) {
         connect(panelNuevoChat_, senal, this, [this] {
             if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
         });
@@ -398,17 +410,31 @@ QCoro::Task<void> WorkspaceView::abrirChatDeContacto(QString id, QString nombre)
 
 QCoro::Task<void> WorkspaceView::abrirMenuPrincipal() {
     QPointer<WorkspaceView> yo(this);
+    const TolvanColors colores = TolvanColorsX::colors(this);
     std::vector<AccionAdaptativa> acciones = {
+        {QStringLiteral("new_group"), QStringLiteral("Nuevo grupo de trabajo"), {}, false},
         {QStringLiteral("profile"), QStringLiteral("Perfil"), {}, false},
+        {QStringLiteral("destacados"), QStringLiteral("Mensajes destacados"), iconoDeFlor(colores.texto), false},
         {QStringLiteral("settings"), QStringLiteral("Configuración"), {}, false},
+        {QStringLiteral("agentes"), QStringLiteral("Agentes"), {}, false},
+        {QStringLiteral("logout"), QStringLiteral("Cerrar sesión"), {}, true},
     };
-    if (onLogout_) acciones.push_back({QStringLiteral("salir"), QStringLiteral("Cerrar sesión"), {}, true});
     auto eleccion = elegirAccionAdaptativa(this, std::move(acciones), QStringLiteral("Menú"));
     const std::optional<QVariant> elegida = co_await eleccion;
     if (!yo || !elegida) co_return;
     const QString accion = elegida->toString();
-    if (accion == QLatin1String("salir")) {
-        onLogout_();
+    if (accion == QLatin1String("logout")) {
+        auto pregunta =
+            confirmarAccion(this, QStringLiteral("Cerrar sesión"),
+                            QStringLiteral("Para volver a entrar en este dispositivo vas a necesitar el QR "
+                                           "desde tu teléfono, un código de acceso o un link de invitación."),
+                            QStringLiteral("¿Cerrar sesión?"));
+        const bool confirmada = co_await pregunta;
+        if (yo && confirmada && onLogout_) onLogout_();
+        co_return;
+    }
+    if (accion == QLatin1String("new_group") || accion == QLatin1String("agentes")) {
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
         co_return;
     }
     _workspaceSection = 0;
