@@ -53,6 +53,14 @@ public:
     QCoro::Task<std::optional<QString>> desbloquear(QString userId);
     void _ocultarMensajesDe(const QString& userId);
     bool mensajeMeMenciona(const Json& message) const;
+    // [info] The contact and people panels.
+    // The other person of a chat that is not a group (the one its availability shows): the
+    // peer, the own id for the own notes chat, else the first other member; nothing for
+    // groups and broadcasts.
+    std::optional<QString> personaDelChat(const Json& chat) const;
+    // The people search that tells a failure apart from an empty answer: the found users,
+    // none for a query under 2 characters or without a server; a failed request throws.
+    QCoro::Task<JsonList> buscarPersonasOFallar(QString query);
 
 protected:
     OperacionesDePerfil() = default;

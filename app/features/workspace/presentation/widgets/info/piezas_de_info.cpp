@@ -1,0 +1,235 @@
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
+
+#include "core/net/api_config.h"
+#include "core/ui/theme/tolvan_colors.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolvan {
+
+namespace piezas {
+
+QToolButton* botonDeIcono(const QString& glifo, const QString& clave, const QString& etiqueta, QWidget* padre) {
+    auto* b = new QToolButton(padre);
+    b->setText(glifo);
+    b->setObjectName(clave);
+    b->setAccessibleName(etiqueta);
+    b->setToolTip(etiqueta);
+    b->setProperty("estilo", QStringLiteral("icono"));
+    b->setMinimumSize(44, 44);
+    b->setCursor(Qt::PointingHandCursor);
+    QFont f = b->font();
+    f.setPixelSize(20);
+    b->setFont(f);
+    return b;
+}
+
+QLabel* etiqueta(const QString& texto, int px, QWidget* padre, int peso, bool secundario) {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setPixelSize(px);
+    f.setWeight(static_cast<QFont::Weight>(peso));
+    l->setFont(f);
+    if (secundario) l->setProperty("estilo", QStringLiteral("secundario"));
+    return l;
+}
+
+QLabel* rotuloDeSeccion(const QString& texto, QWidget* padre, bool acento) {
+    auto* l = etiqueta(texto, 11, padre, 800, !acento);
+    QFont f = l->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    l->setFont(f);
+    if (acento) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, TolvanColorsX::colors(padre).acento);
+        l->setPalette(p);
+    }
+    return l;
+}
+
+std::optional<QString> direccionDeFoto(const QString& ruta) {
+    if (ruta.trimmed().isEmpty()) return std::nullopt;
+    return ApiConfig::mediaUrl(ruta);
+}
+
+void vaciar(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) delete w;
+        if (QLayout* l = item->layout()) {
+            vaciar(l);
+            delete l;
+        }
+        delete item;
+    }
+}
+
+}  // namespace piezas
+
+BarraDePagina::BarraDePagina(const QString& titulo, const QString& etiquetaAtras, QWidget* parent) : QWidget(parent) {
+    setFixedHeight(56);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(4, 0, 16, 0);
+    fila->setSpacing(0);
+    atras_ = piezas::botonDeIcono(QStringLiteral("←"), QStringLiteral("pagina-atras"), etiquetaAtras, this);
+    connect(atras_, &QToolButton::clicked, this, [this] { Q_EMIT alVolver(); });
+    fila->addWidget(atras_);
+    auto* t = piezas::etiqueta(titulo, 20, this, 800);
+    QFont f = t->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    t->setFont(f);
+    t->setObjectName(QStringLiteral("pagina-titulo"));
+    fila->addWidget(t, 1);
+}
+
+void BarraDePagina::paintEvent(QPaintEvent*) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(this);
+    p.fillRect(rect(), c.superficie);
+    p.fillRect(QRect(0, height() - 1, width(), 1), c.divisor);
+}
+
+FilaDePersona::FilaDePersona(Datos datos, QWidget* parent) : QAbstractButton(parent), datos_(std::move(datos)) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(datos_.nombre);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(16, 8, 16, 8);
+    fila->setSpacing(12);
+    DatosDeAvatar a;
+    a.radius = datos_.radio;
+    a.imageUrl = piezas::direccionDeFoto(datos_.foto);
+    auto* avatar = UserAvatar::fromName(datos_.nombre, a, this);
+    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fila->addWidget(avatar);
+    auto* textos = new QVBoxLayout();
+    textos->setSpacing(2);
+    auto* nombre = piezas::etiqueta(datos_.nombre, 14, this, 600);
+    nombre->setAttribute(Qt::WA_TransparentForMouseEvents);
+    textos->addWidget(nombre);
+    if (!datos_.subtitulo.isEmpty()) {
+        auto* sub = piezas::etiqueta(datos_.subtitulo, 12, this, 400, true);
+        sub->setAttribute(Qt::WA_TransparentForMouseEvents);
+        textos->addWidget(sub);
+    }
+    fila->addLayout(textos, 1);
+    if (!datos_.final.isEmpty()) {
+        final_ = piezas::etiqueta(datos_.final, datos_.finalEnAcento ? 20 : 11, this, 400, !datos_.finalEnAcento);
+        final_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        final_->setObjectName(QStringLiteral("fila-final"));
+        if (datos_.finalEnAcento) {
+            QPalette pal = final_->palette();
+            pal.setColor(QPalette::WindowText, TolvanColorsX::colors(parent).acento);
+            final_->setPalette(pal);
+        }
+        fila->addWidget(final_);
+    }
+}
+
+QSize FilaDePersona::sizeHint() const { return QSize(320, std::max(56, layout()->sizeHint().height())); }
+
+void FilaDePersona::paintEvent(QPaintEvent*) {
+    if (!isEnabled() || !(underMouse() || hasFocus())) return;
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(this);
+    p.fillRect(rect(), c.superficieAlta);
+}
+
+Tarjeta::Tarjeta(QWidget* parent, double radio) : QWidget(parent), radio_(radio) {
+    filas_ = new QVBoxLayout(this);
+    filas_->setContentsMargins(4, 6, 4, 6);
+    filas_->setSpacing(0);
+}
+
+void Tarjeta::paintEvent(QPaintEvent*) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.superficieAlta);
+    p.drawRoundedRect(QRectF(rect()), radio_, radio_);
+}
+
+FilaDeAccion::FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget* parent, bool peligro, QWidget* control,
+                           double tamano)
+    : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(rotulo);
+    const TolvanColors c = TolvanColorsX::colors(parent);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(14, 8, 14, 8);
+    fila->setSpacing(14);
+    auto* icono = piezas::etiqueta(glifo, 20, this);
+    auto* texto = new QLabel(rotulo, this);
+    QFont f = texto->font();
+    f.setPixelSize(qRound(tamano));
+    texto->setFont(f);
+    texto->setObjectName(QStringLiteral("fila-rotulo"));
+    for (QLabel* l : {icono, texto}) {
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (peligro) {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, c.peligro);
+            l->setPalette(pal);
+        }
+    }
+    icono->setFixedWidth(24);
+    fila->addWidget(icono);
+    fila->addWidget(texto, 1);
+    if (control) {
+        control->setParent(this);
+        fila->addWidget(control);
+    }
+}
+
+QSize FilaDeAccion::sizeHint() const { return QSize(280, std::max(48, layout()->sizeHint().height())); }
+
+void FilaDeAccion::paintEvent(QPaintEvent*) {
+    if (!isEnabled() || !(underMouse() || hasFocus())) return;
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.superficieMasAlta);
+    p.drawRoundedRect(QRectF(rect()).adjusted(2, 1, -2, -1), 12, 12);
+}
+
+Interruptor::Interruptor(QWidget* parent) : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumSize(sizeHint());
+}
+
+void Interruptor::paintEvent(QPaintEvent*) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pista(2, 4, 48, 24);
+    QColor fondo = isChecked() ? c.acento : c.superficieMasAlta;
+    QColor borde = isChecked() ? c.acento : c.textoSecundario;
+    QColor pulgar = isChecked() ? c.sobreAcento : c.textoSecundario;
+    if (!isEnabled()) {
+        fondo.setAlphaF(0.38);
+        borde.setAlphaF(0.38);
+        pulgar.setAlphaF(0.5);
+    }
+    p.setPen(QPen(borde, 2));
+    p.setBrush(fondo);
+    p.drawRoundedRect(pista.adjusted(1, 1, -1, -1), 11, 11);
+    const double d = isChecked() ? 18 : 14;
+    const double x = isChecked() ? pista.right() - 4 - d : pista.left() + 6;
+    p.setPen(Qt::NoPen);
+    p.setBrush(pulgar);
+    p.drawEllipse(QRectF(x, pista.center().y() - d / 2, d, d));
+    if (hasFocus()) {
+        p.setPen(QPen(c.acento, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(pista.adjusted(-2, -2, 2, 2), 14, 14);
+    }
+}
+
+}  // namespace tolvan
