@@ -269,6 +269,7 @@ TEST_F(PuenteDeAgente, IdsDeEnlaceQueSalenDeLaCarpetaSeIgnoran) {
         {{"id", "../../../x"}, {"credential", cred.toStdString()}, {"chatId", chatId_.toStdString()}},
         {{"id", std::string(65, 'a')}, {"credential", cred.toStdString()}, {"chatId", chatId_.toStdString()}},
         {{"id", "a/b"}, {"credential", cred.toStdString()}, {"chatId", chatId_.toStdString()}},
+        {{"id", "x\n"}, {"credential", cred.toStdString()}, {"chatId", chatId_.toStdString()}},
         {{"id", id.toStdString()}, {"credential", cred.toStdString()}, {"chatId", chatId_.toStdString()}},
     }));
     arrancar();
@@ -289,7 +290,7 @@ TEST_F(PuenteDeAgente, IdsDeEnlaceQueSalenDeLaCarpetaSeIgnoran) {
     // Each rejected id is logged once, not at every pass.
     const auto rechazos = std::count_if(
         log.begin(), log.end(), [](const std::string& l) { return l.find("id que no sirve") != std::string::npos; });
-    EXPECT_EQ(rechazos, 3);
+    EXPECT_EQ(rechazos, 4);
 }
 
 }  // namespace

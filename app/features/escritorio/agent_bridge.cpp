@@ -94,7 +94,9 @@ AgentBridge& AgentBridge::instance() {
 }
 
 bool AgentBridge::esIdDeEnlaceValido(const QString& id) {
-    static const QRegularExpression patron(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    // Anchored at both ends of the whole text ("$" alone would also take an id ending in a
+    // line feed).
+    static const QRegularExpression patron(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}")));
     return patron.match(id).hasMatch();
 }
 
