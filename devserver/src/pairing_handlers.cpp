@@ -182,7 +182,8 @@ Reply claimInviteWithProfile(ServerContext& ctx, const Request& request) {
         const Json body = request.jsonObject().value_or(Json::object());
         const QString name = QString::fromStdString(textOf(body, "displayName")).trimmed();
         const QString username = QString::fromStdString(textOf(body, "username")).trimmed();
-        static const QRegularExpression usernameRe(QStringLiteral("^[a-zA-Z0-9_]{2,32}$"));
+        static const QRegularExpression usernameRe(
+            QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9_]{2,32}")));
         if (name.isEmpty()) return Reply::error(400, QStringLiteral("Escribí tu nombre para mostrar."));
         if (!usernameRe.match(username).hasMatch()) {
             return Reply::error(400,

@@ -18,11 +18,12 @@ namespace tolvan::devserver::handlers {
 namespace {
 
 // A stored name: random hex, optionally a short lower-case extension.
-const QRegularExpression kStoredName(QStringLiteral("^[0-9a-f]{32}(\\.[a-z0-9]{1,8})?$"));
+const QRegularExpression kStoredName(
+    QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}(\\.[a-z0-9]{1,8})?")));
 
 QString safeExtension(const QByteArray& clientName) {
     const QString suffix = QFileInfo(QString::fromUtf8(clientName)).suffix().toLower();
-    static const QRegularExpression ok(QStringLiteral("^[a-z0-9]{1,8}$"));
+    static const QRegularExpression ok(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9]{1,8}")));
     return ok.match(suffix).hasMatch() ? suffix : QString();
 }
 
@@ -36,7 +37,8 @@ QString newStoredName(const QString& extension) {
 }
 
 QByteArray contentTypeFor(const MultipartPart& part, const QString& storedName) {
-    static const QRegularExpression mime(QStringLiteral("^[a-z0-9.+-]+/[a-z0-9.+-]+$"));
+    static const QRegularExpression mime(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9.+-]+/[a-z0-9.+-]+")));
     const QString declared = QString::fromLatin1(part.contentType).trimmed().toLower();
     if (mime.match(declared).hasMatch() && declared != QLatin1String("application/octet-stream")) {
         return declared.toLatin1();

@@ -129,6 +129,7 @@ TEST(ClaveDeMedio, HashesTheWholeAddressAndKeepsOnlyACleanExtension) {
         {"https://api.tolvan.test/uploads/clip.mp4#t=3", ".mp4"},
         {"https://api.tolvan.test/uploads/raro.ext%20con%20blancos", ""},
         {"https://api.tolvan.test/uploads/muy.largaextension", ""},
+        {"https://api.tolvan.test/uploads/nota.m4a%0A", ""},  // a line feed ends no extension
     };
     for (const auto& caso : casos) {
         const QString clave = claveDeMedio(QString::fromLatin1(caso.url));

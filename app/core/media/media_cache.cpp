@@ -46,7 +46,7 @@ QString extensionLimpia(const QUrl& direccion) {
     const qsizetype punto = segmento.lastIndexOf(u'.');
     if (punto < 0) return {};
     const QString ext = segmento.mid(punto + 1).toLower();
-    static const QRegularExpression valida(QStringLiteral("^[a-z0-9]{1,8}$"));
+    static const QRegularExpression valida(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9]{1,8}")));
     return valida.match(ext).hasMatch() ? ext : QString();
 }
 

@@ -126,7 +126,7 @@ struct ActivationSteps {
 };
 
 const QRegularExpression& ActivationScreen::usernameRe() {
-    static const QRegularExpression re(QStringLiteral("^[a-zA-Z0-9_]{2,32}$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-Z0-9_]{2,32}")));
     return re;
 }
 
