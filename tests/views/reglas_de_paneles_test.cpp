@@ -218,7 +218,7 @@ TEST(ReglasDePaneles, ElBorradorVuelveAlRegresarAlChat) {
 }  // namespace
 }  // namespace tolvan
 
-#include "features/workspace/presentation/views/delegados_del_workspace.h"
+#include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 
 namespace tolvan {
 namespace {

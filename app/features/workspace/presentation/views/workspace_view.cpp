@@ -12,7 +12,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
-#include "features/workspace/presentation/views/delegados_del_workspace.h"
+#include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
