@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/net/api_config.h"
 #include "core/net/cancel_token.h"
+#include "core/net/fin_de_respuesta.h"
 #include "core/net/request_error.h"
 #include "core/session/session_store.h"
 
@@ -27,20 +28,6 @@ struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const {
         if (reply) reply->deleteLater();
     }
-};
-
-// Waits for a reply's `finished` and resumes the request right inside that signal, so a
-// reply aborted while its client is destroyed still ends the request before it is gone.
-struct FinDeRespuesta {
-    QNetworkReply* reply;
-    QMetaObject::Connection conexion;
-
-    bool await_ready() const { return reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> h) {
-        conexion = QObject::connect(
-            reply, &QNetworkReply::finished, reply, [h] { h.resume(); }, Qt::DirectConnection);
-    }
-    void await_resume() { QObject::disconnect(conexion); }
 };
 
 // What happened to one request while it ran.

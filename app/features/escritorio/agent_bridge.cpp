@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/net/api_config.h"
+#include "core/net/fin_de_respuesta.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,19 +60,6 @@ QString textoDelComando(const Json& comando) {
     if (it->is_string()) return QString::fromStdString(it->get<std::string>());
     return QString::fromStdString(encodeJson(*it));
 }
-
-// Resumes the coroutine when the reply ends. Held in a named local: g++ 12 may destroy a
-// temporary awaiter twice.
-struct FinDeRespuesta {
-    QNetworkReply* reply;
-    QMetaObject::Connection conexion;
-    bool await_ready() const { return reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> h) {
-        conexion = QObject::connect(
-            reply, &QNetworkReply::finished, reply, [h] { h.resume(); }, Qt::DirectConnection);
-    }
-    void await_resume() { QObject::disconnect(conexion); }
-};
 
 }  // namespace
 
