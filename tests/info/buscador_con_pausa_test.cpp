@@ -88,6 +88,7 @@ TEST_F(BuscadorTest, TeclasSeguidasBuscanSoloElUltimoTexto) {
     buscador.ponerTexto(QStringLiteral(" ab "));
     clock.advance(BuscadorConPausa::kPausaMs);
     EXPECT_EQ(fuente.pedidos.last(), QStringLiteral(" ab "));
+    clock.advance(1000);  // the last answer arrives: no search is left waiting when the test ends
 }
 
 TEST_F(BuscadorTest, UnaRespuestaViejaQueLlegaUltimaNoCambiaNada) {
