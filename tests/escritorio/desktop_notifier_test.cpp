@@ -2,6 +2,7 @@
 // the title and body say, the badge, withdrawing, payload routing and the click.
 
 #include "features/escritorio/desktop_notifier.h"
+#include "features/escritorio/barrido_de_avisos.h"
 
 #include "avisos_falsos.h"
 #include "core/log.h"
@@ -241,6 +242,25 @@ TEST(AvisaPorMensaje, Tabla) {
         {{{"isMe", false}}, true},
     };
     for (const auto& c : casos) EXPECT_EQ(DesktopNotifier::avisaPorMensaje(c.mensaje), c.avisa) << c.mensaje.dump();
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(ChatsSinNoLeidos, Tabla) {
+    const JsonList chats = {
+        Json{{"id", "cero"}, {"unreadCount", 0}},
+        Json{{"id", "sin-cuenta"}},
+        Json{{"id", "nula"}, {"unreadCount", nullptr}},
+        Json{{"id", "con-tres"}, {"unreadCount", 3}},
+        Json{{"id", 42}, {"unreadCount", 0}},
+        Json{{"unreadCount", 0}},
+        Json("no es un chat"),
+    };
+    EXPECT_EQ(chatsSinNoLeidos(chats), (QStringList{"cero", "sin-cuenta", "nula"}));
 }
 
 }  // namespace

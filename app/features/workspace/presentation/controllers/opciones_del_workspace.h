@@ -60,6 +60,8 @@ struct OpcionesDelWorkspace {
     // Fetches a medium's address into the media cache ahead of use (voice notes of the open
     // chat); without it nothing is fetched ahead.
     std::function<void(const QString& url)> precargarMedio;
+    // Told whether the program is in the foreground (the earpiece switch listens).
+    std::function<void(bool enPrimerPlano)> alCambiarPrimerPlano;
 };
 
 }  // namespace tolvan

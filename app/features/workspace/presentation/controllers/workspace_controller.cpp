@@ -63,6 +63,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
     _iniciarVoz();
     elegidorDeImagenes_ = std::move(opciones.elegidorDeImagenes);
     precargarMedio_ = std::move(opciones.precargarMedio);
+    alCambiarPrimerPlano_ = std::move(opciones.alCambiarPrimerPlano);
     // The demo access answers at once, so its workspace is held when the constructor ends.
     if (!conducta_.sincroniza) auto inicio = _tomarWorkspaceDelAcceso();
 }

@@ -289,6 +289,9 @@ public:
     // ---- Open chat, read marks, typing ----
     void openChat(const QString& chatId);
     void mandarLeidosPendientes();
+    // Whether the program is in the foreground; handed on to the earpiece switch.
+    void appEnPrimerPlano(bool enPrimerPlano);
+    bool enPrimerPlano() const { return enPrimerPlano_; }
     QCoro::Task<void> loadChatLinks();
     std::optional<QString> chatNameById(const QString& chatId) const;
     // Called per keystroke of the composer (server mode, with an active chat).
@@ -820,6 +823,8 @@ private:
     std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes_;
     // Fetches a medium ahead of use; empty: nothing is fetched ahead.
     std::function<void(const QString&)> precargarMedio_;
+    std::function<void(bool)> alCambiarPrimerPlano_;
+    bool enPrimerPlano_ = true;
     mutable std::unique_ptr<EnlaceDeLista, BorrarEnlace> lista_;
     mutable std::unique_ptr<EnlaceDeGrupos, BorrarEnlace> grupos_;
     mutable std::unique_ptr<EnlaceDePerfil, BorrarEnlace> perfil_;

@@ -108,6 +108,11 @@ void WorkspaceController::_enviarLeido(const QString& chatId) { auto t = marcarL
 
 void WorkspaceController::mandarLeidosPendientes() { leidos_.mandarPendientes(); }
 
+void WorkspaceController::appEnPrimerPlano(bool enPrimerPlano) {
+    enPrimerPlano_ = enPrimerPlano;
+    if (alCambiarPrimerPlano_) alCambiarPrimerPlano_(enPrimerPlano);
+}
+
 QCoro::Task<void> WorkspaceController::loadChatLinks() {
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;

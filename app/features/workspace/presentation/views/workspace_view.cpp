@@ -4,7 +4,9 @@
 #include "core/preferences.h"
 #include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/empty_state.h"
+#include "features/auth/links/destino_del_widget.h"
 #include "features/auth/push/push_targets.h"
+#include "features/workspace/presentation/views/aviso_de_chat_ajeno.h"
 #include "features/workspace/presentation/controllers/secciones/enlace_con_el_workspace.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -14,6 +16,7 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -30,7 +33,8 @@ WorkspaceView::WorkspaceView(Opciones o, QWidget* parent)
       onLogout_(std::move(o.onLogout)),
       fuenteSecciones_(o.secciones),
       fuenteMiTablero_(o.miTablero),
-      preferencias_(o.preferencias) {
+      preferencias_(o.preferencias),
+      notificador_(o.notificador) {
     setObjectName(QStringLiteral("workspace_view"));
     if (o.controller) {
         _controller = o.controller;
@@ -55,7 +59,7 @@ Preferences& WorkspaceView::preferencias() const { return preferencias_ ? *prefe
 MobileWorkspaceController& WorkspaceView::mobile() {
     if (!_mobile) {
         enlace_ = std::make_unique<EnlaceConElWorkspace>(*_controller);
-        _mobile = std::make_unique<MobileWorkspaceController>(_controller->repository() ? fuenteSecciones_ : nullptr,
+        _mobile = std::make_unique<MobileWorkspaceController>(_controller->modoServidor() ? fuenteSecciones_ : nullptr,
                                                               *enlace_, fuenteMiTablero_, _controller->clock());
     }
     return *_mobile;
@@ -65,6 +69,7 @@ MobileWorkspaceController& WorkspaceView::mobile() {
 
 void WorkspaceView::_setUp() {
     WorkspaceController& c = *_controller;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &WorkspaceView::_alCambiarCicloDeVida);
     _restoreNavigationWidth();
     _restaurarAnchoListaChats();
     // The composer's text drives the own typing signal; blanks stop it.
@@ -89,6 +94,7 @@ void WorkspaceView::_setUp() {
     });
     connect(&c, &WorkspaceController::alAbrirChat, this, [this](const QString& id) { abrirFeedDe(id); });
     connect(&pendingPushChatId(), &AvisoDeValor::cambiado, this, [this] { _openPendingPushChat(); });
+    connect(&pendingWidgetDestino(), &AvisoDeValor::cambiado, this, [this] { _abrirDestinoDelWidget(); });
     connect(&c, &WorkspaceController::alSesionRevocada, this, [this] {
         if (onLogout_) onLogout_();
     });
@@ -110,10 +116,13 @@ QCoro::Task<void> WorkspaceView::cargarDelServidor() {
         auto carga = _controller->loadFromBackend();
         co_await carga;
         if (yo && _controller->sesionRevocada() && onLogout_) onLogout_();
+        if (yo) _barrerAvisosLeidos();
     } catch (const std::exception& e) {
         logLine("ws", std::string("la primera carga falló: ") + e.what());
     }
-    if (yo) _openPendingPushChat();
+    if (!yo) co_return;
+    _openPendingPushChat();
+    _abrirDestinoDelWidget();
 }
 
 void WorkspaceView::_openPendingPushChat() {
@@ -142,7 +151,9 @@ QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optiona
     const bool esta = co_await pregunta;
     if (!yo) co_return;
     if (!esta) {
-        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Ese chat no está en tu lista."));
+        auto aviso = avisarChatAjenoDeLink(
+            this, [yo](const QString& id) { if (yo) yo->_openTaskSourceChat(id); }, chatId, mobile());
+        co_await aviso;
         co_return;
     }
     if (_workspaceSection != 0) _selectWorkspaceSection(0);
@@ -153,7 +164,9 @@ QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optiona
 void WorkspaceView::_dispose() {
     if (disposed_) return;
     disposed_ = true;
+    disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
     disconnect(&pendingPushChatId(), nullptr, this, nullptr);
+    disconnect(&pendingWidgetDestino(), nullptr, this, nullptr);
     if (_controller) {
         disconnect(_controller, nullptr, this, nullptr);
         disconnect(&_controller->avisoDePresencia, nullptr, this, nullptr);

@@ -35,6 +35,7 @@ class QToolButton;
 
 namespace tolvan {
 
+class DesktopNotifier;
 class EmptyState;
 class EstadoDePantallaPrincipal;
 class EnlaceConElWorkspace;
@@ -71,6 +72,8 @@ public:
         FuenteDeMiTablero* miTablero = nullptr;
         // Where the pane widths are kept; the process-wide preferences when absent.
         Preferences* preferencias = nullptr;
+        // The desktop notifier; the process-wide one (if started) when absent.
+        DesktopNotifier* notificador = nullptr;
     };
 
     explicit WorkspaceView(Opciones opciones, QWidget* parent = nullptr);
@@ -118,6 +121,19 @@ public:
     // The state the Escape and back rules read, from the controller and the screen.
     EstadoDeNavegacion estadoDeNavegacion() const;
 
+    // ---- The application's lifecycle (workspace_view_ciclo.cpp) ----
+    // Back in front: refreshes the list (server mode) and withdraws read chats'
+    // notifications; hidden or suspended: sends the owed read marks at once.
+    void _alCambiarCicloDeVida(Qt::ApplicationState estado);
+    // Withdraws the desktop notifications of the chats without unread messages.
+    QCoro::Task<void> _barrerAvisosLeidos();
+
+    // ---- Outside destinations (workspace_view_destinos.cpp) ----
+    // Opens the chat a task came from, or says the group is not the user's.
+    void _openTaskSourceChat(const QString& chatId);
+    // Takes the pending board or task destination (once) and goes to my board.
+    void _abrirDestinoDelWidget();
+
 Q_SIGNALS:
     // The layout was rebuilt.
     void reconstruida();
@@ -135,6 +151,8 @@ private:
     void construirPanelDerecho();
     void _setUp();
     QCoro::Task<void> cargarDelServidor();
+    QCoro::Task<void> alReanudar();
+    DesktopNotifier* notificador() const;
     // Opens the chat a notification or a chat link asked for (once per request).
     void _openPendingPushChat();
     QCoro::Task<void> abrirChatPendiente(QString chatId, std::optional<QString> messageId);
@@ -170,6 +188,7 @@ private:
     FuenteDeSecciones* fuenteSecciones_ = nullptr;
     FuenteDeMiTablero* fuenteMiTablero_ = nullptr;
     Preferences* preferencias_ = nullptr;
+    DesktopNotifier* notificador_ = nullptr;
     EstadoDePantallaPrincipal* estado_ = nullptr;
     std::unique_ptr<EnlaceConElWorkspace> enlace_;
     std::unique_ptr<MobileWorkspaceController> _mobile;
