@@ -13,10 +13,13 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "inicio/almacen_del_proceso.h"
+#include "inicio/my_app.h"
 
 #include <QDir>
+#include <QEvent>
 #include <nlohmann/json.hpp>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -104,12 +107,37 @@ void aplicarEstadoDePrueba(QWidget* root) {
     if (!chat.isEmpty()) abrirChatCuandoEste(root, chat, 80);
 }
 
+namespace {
+
+// Prints the line when the window's first paint event with the program in it arrives, before
+// it paints and before the work the program schedules after its first frame: the same point
+// the benchmark's empty window reports.
+class AvisoDePrimerCuadro final : public QObject {
+public:
+    explicit AvisoDePrimerCuadro(QWidget* root) : QObject(root->window()), root_(root) {
+        root->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* observado, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && root_ && root_->findChild<MyApp*>()) {
+            observado->removeEventFilter(this);
+            std::fputs("primer-cuadro\n", stdout);
+            std::fflush(stdout);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> root_;
+};
+
+}  // namespace
+
 void avisarPrimerCuadroDePrueba(QWidget* root) {
     if (!qEnvironmentVariableIsSet("TOLVAN_PRUEBA_PRIMER_CUADRO")) return;
-    alPrimerCuadro(root->window(), [] {
-        std::fputs("primer-cuadro\n", stdout);
-        std::fflush(stdout);
-    });
+    new AvisoDePrimerCuadro(root);
 }
 
 }  // namespace tolvan

@@ -31,8 +31,8 @@ TokenStorage& almacenDeTokensDePrueba();
 void prepararArranqueDePrueba();
 // The window size and the chat to open, once the root view exists.
 void aplicarEstadoDePrueba(QWidget* root);
-// With TOLVAN_PRUEBA_PRIMER_CUADRO set: prints "primer-cuadro" on standard output once the
-// window first painted (the start-up benchmark waits for it).
+// With TOLVAN_PRUEBA_PRIMER_CUADRO set: prints "primer-cuadro" on standard output when the
+// window's first paint event arrives (the start-up benchmark waits for it).
 void avisarPrimerCuadroDePrueba(QWidget* root);
 
 }  // namespace tolvan
