@@ -8,7 +8,10 @@
 #include "controller_fixture.h"
 
 #include <QImage>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace tolvan::test {
 namespace {
@@ -153,6 +156,84 @@ TEST(PintorDeFila, LosSaltosDeLineaSonRenglonesYUnTextoLargoSePliega) {
     const double abierto = altoDeTexto(largo, &abiertos);
     EXPECT_GT(abierto, plegado + 100) << "plegado a 20 renglones con «Leer más»";
     EXPECT_GT(plegado, altoDeTexto(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns")));
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+void presionarEn(QWidget* w, QPointF pos, quint64 ms, Qt::MouseButton boton = Qt::LeftButton) {
+    QMouseEvent e(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), boton, boton, Qt::NoModifier);
+    e.setTimestamp(ms);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(FeedVirtual, ElBotonAlFondoApareceAlSubirYVuelveAlMensajeMasNuevo) {
+    abrir(300);
+    feed->show();
+    feed->setNoLeidos(std::nullopt, 5);
+    BotonAlFondo* boton = feed->botonAlFondo();
+    EXPECT_FALSE(boton->isVisible());
+    feed->desplazarA(450);
+    ASSERT_TRUE(boton->isVisible());
+    EXPECT_EQ(boton->estado().contador(), 5);
+    // 16 from the right and 12 from the bottom of the list.
+    const QRect lista = feed->viewport()->geometry();
+    EXPECT_EQ(boton->geometry().left() + 44, lista.right() + 1 - 16);
+    EXPECT_EQ(boton->geometry().bottom() + 1, lista.bottom() + 1 - 12);
+    QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(22, 30));
+    ASSERT_TRUE(waitUntil([&] { return feed->desdeAbajo() == 0; }, 2000));
+    EXPECT_FALSE(boton->isVisible());
+}
+
+TEST_F(FeedVirtual, LaBurbujaDeEscrituraVaBajoElMensajeMasNuevoYSoloEnGruposLlevaNombre) {
+    abrir(40);
+    feed->show();
+    EXPECT_TRUE(feed->cajaDeEscritura().isEmpty());
+    feed->setEsGrupo(false);
+    feed->setEscritura(QStringLiteral("Ana está escribiendo…"));
+    const QRectF directo = feed->cajaDeEscritura();
+    ASSERT_FALSE(directo.isEmpty());
+    // At the bottom, above the list's lower space, left-aligned 20 px in.
+    EXPECT_EQ(directo.left(), 20);
+    EXPECT_NEAR(directo.bottom(), feed->viewport()->height() - ChatFeed::kEspacioAbajo - 4, 0.5);
+    feed->setEsGrupo(true);
+    const QRectF grupo = feed->cajaDeEscritura();
+    EXPECT_GT(grupo.width(), directo.width() + 40) << "en grupos, el nombre va antes de los puntos";
+    // Read from above, the rows in view stay put when the bubble comes and goes.
+    feed->desplazarA(500);
+    const double desde = feed->desdeAbajo();
+    feed->setEscritura(std::nullopt);
+    EXPECT_TRUE(feed->cajaDeEscritura().isEmpty());
+    EXPECT_NEAR(desde - feed->desdeAbajo(), grupo.height() + 8, 0.5);
+}
+
+TEST_F(FeedVirtual, ElSpinnerDeAnterioresAgrandaSoloLoDeArriba) {
+    abrir(40);
+    const double alto = feed->altoTotal();
+    const double desde = feed->desdeAbajo();
+    feed->setCargandoAnteriores(true);
+    EXPECT_NEAR(feed->altoTotal() - alto, 44, 0.5);
+    EXPECT_EQ(feed->desdeAbajo(), desde);
+    feed->setCargandoAnteriores(false);
+    EXPECT_NEAR(feed->altoTotal(), alto, 0.5);
+}
+
+TEST_F(FeedVirtual, UnDobleClicEnUnMensajeLoResponde) {
+    abrir(40);
+    feed->show();
+    QSignalSpy respuestas(feed.get(), &ChatFeed::responderA);
+    const QPointF punto(200, feed->viewport()->height() - 30);
+    for (quint64 ms : {1000, 1200}) presionarEn(feed->viewport(), punto, ms);
+    ASSERT_EQ(respuestas.size(), 1);
+    EXPECT_EQ(respuestas.at(0).at(0).toString(), QStringLiteral("m1039"));
+    // Too slow, or with the right button: nothing.
+    for (auto [ms, boton] : std::vector<std::pair<quint64, Qt::MouseButton>>{
+             {5000, Qt::LeftButton}, {5400, Qt::LeftButton}, {5500, Qt::RightButton}})
+        presionarEn(feed->viewport(), punto, ms, boton);
+    EXPECT_EQ(respuestas.size(), 1);
 }
 
 }  // namespace

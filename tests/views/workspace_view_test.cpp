@@ -227,3 +227,32 @@ TEST_F(PantallaDeMuestra, ElMenuPrincipalCierraLaSesionOAbreUnPanel) {
 
 }  // namespace
 }  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+TEST_F(PantallaDeMuestra, UnDobleClicEnElFeedEmpiezaLaRespuesta) {
+    crear();
+    const QStringList ids = idsDeChats();
+    ASSERT_FALSE(ids.isEmpty());
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    auto* feed = vista->findChild<ChatFeed*>();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_FALSE(feed->ids().isEmpty());
+    EXPECT_EQ(vista->controller().respondiendoA(), nullptr);
+    // The newest message sits just above the list's lower space.
+    const QPointF punto(feed->viewport()->width() / 2.0, feed->viewport()->height() - ChatFeed::kEspacioAbajo - 12);
+    for (quint64 ms : {1000, 1150}) {
+        QMouseEvent e(QEvent::MouseButtonPress, punto, feed->viewport()->mapToGlobal(punto), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        e.setTimestamp(ms);
+        QApplication::sendEvent(feed->viewport(), &e);
+    }
+    const Json* respuesta = vista->controller().respondiendoA();
+    ASSERT_NE(respuesta, nullptr);
+    EXPECT_EQ(QString::fromStdString(respuesta->value("id", "")), feed->ids().last());
+}
+
+}  // namespace
+}  // namespace tolvan::test

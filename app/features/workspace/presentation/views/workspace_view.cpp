@@ -93,6 +93,7 @@ void WorkspaceView::_setUp() {
         if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se puede grabar: ") + motivo);
     });
     connect(&c, &WorkspaceController::alAbrirChat, this, [this](const QString& id) { abrirFeedDe(id); });
+    conectarFeed();
     connect(&pendingPushChatId(), &AvisoDeValor::cambiado, this, [this] { _openPendingPushChat(); });
     connect(&pendingWidgetDestino(), &AvisoDeValor::cambiado, this, [this] { _abrirDestinoDelWidget(); });
     connect(&c, &WorkspaceController::alSesionRevocada, this, [this] {
@@ -171,6 +172,7 @@ void WorkspaceView::_dispose() {
         disconnect(_controller, nullptr, this, nullptr);
         disconnect(&_controller->avisoDePresencia, nullptr, this, nullptr);
         disconnect(&_controller->avisoDeCualquierMensaje, nullptr, this, nullptr);
+        disconnect(&_controller->avisoDeEscritura, nullptr, this, nullptr);
     }
     // The models stop following the controller before it goes.
     delete modeloFeed_;
@@ -435,6 +437,7 @@ void WorkspaceView::abrirFeedDe(const QString& chatId) {
     const Json& chat = _controller->activeChat();
     feed_->setEsGrupo(chat.is_object() && chat.value("isGroup", false));
     feed_->setModelo(modeloFeed_);
+    actualizarExtrasDelFeed();
     connect(modeloFeed_, &QAbstractItemModel::rowsInserted, this, [this] {
         // A new message keeps the feed at the bottom when it was near it.
         if (feed_->desdeAbajo() < 120) QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);

@@ -170,6 +170,9 @@ private:
     void actualizarCabecera();
     void actualizarNoLeidos();
     void abrirFeedDe(const QString& chatId);
+    // The feed's extras and answers (workspace_view_feed.cpp).
+    void conectarFeed();
+    void actualizarExtrasDelFeed();
     void enviar();
     void bajarAlFinal();
     Preferences& preferencias() const;

@@ -506,6 +506,7 @@ void WorkspaceView::reconstruir() {
     actualizarCabecera();
     actualizarCentro();
     actualizarNoLeidos();
+    if (feed_->modelo()) actualizarExtrasDelFeed();
     const QRect area = rect();
     switch (disposicion_) {
         case Disposicion::ancha:

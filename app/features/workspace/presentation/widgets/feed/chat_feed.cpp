@@ -2,10 +2,15 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 
+#include <QDateTime>
+#include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <functional>
 
@@ -77,6 +82,11 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     ctx_.abiertos = &abiertos();
     verticalScrollBar()->setSingleStep(40);
     connect(&navegador_, &FeedNavigator::cambiado, viewport(), qOverload<>(&QWidget::update));
+    botonAlFondo_ = new BotonAlFondo(this);
+    connect(botonAlFondo_, &BotonAlFondo::pulsado, this, &ChatFeed::irAlFinalAnimado);
+    animacion_.setInterval(33);
+    connect(&animacion_, &QTimer::timeout, this, &ChatFeed::animarEstados);
+    reloj_.start();
 }
 
 ChatFeed::~ChatFeed() = default;
@@ -105,6 +115,7 @@ void ChatFeed::setEsGrupo(bool esGrupo) {
 }
 
 void ChatFeed::setNoLeidos(std::optional<QString> primerNoLeidoId, int noLeidos) {
+    if (primerNoLeidoId == primerNoLeidoId_ && noLeidos == ctx_.noLeidos) return;
     primerNoLeidoId_ = std::move(primerNoLeidoId);
     ctx_.noLeidos = noLeidos;
     recargar();
@@ -155,10 +166,12 @@ void ChatFeed::recargar() {
     else
         desdeAbajo_ = std::max(0.0, sumas_.antesDe(qAncla) + anclaDesplazamiento_);
     actualizarBarra();
+    botonAlFondo_->estado().alCambiarEntradas(n, ctx_.noLeidos);
+    seguirBoton();
     viewport()->update();
 }
 
-double ChatFeed::altoTotal() const { return sumas_.antesDe(sumas_.size()) + kEspacioAbajo + kEspacioArriba; }
+double ChatFeed::altoTotal() const { return sumas_.antesDe(sumas_.size()) + espacioAbajo() + espacioArriba(); }
 
 double ChatFeed::altoConocido(int p) const { return altos_[static_cast<size_t>(p)]; }
 
@@ -194,14 +207,14 @@ void ChatFeed::recorrerVisibles(const std::function<void(int, double, const Disp
     const int n = static_cast<int>(mensajes_.size());
     if (n == 0) return;
     const double alto = viewport()->height();
-    int q = std::min(sumas_.buscar(std::max(0.0, desdeAbajo_ - kEspacioAbajo)), n - 1);
+    int q = std::min(sumas_.buscar(std::max(0.0, desdeAbajo_ - espacioAbajo())), n - 1);
     double debajo = sumas_.antesDe(q);
     QString ancla;
     double anclaDesp = 0;
     for (; q < n; ++q) {
         const int p = n - 1 - q;
         const auto d = disposicionDe(p);
-        const double fondo = alto - (debajo + kEspacioAbajo - desdeAbajo_);
+        const double fondo = alto - (debajo + espacioAbajo() - desdeAbajo_);
         debajo += d->alto;
         if (d->alto <= 0) continue;
         if (ancla.isEmpty() && !mensajes_[static_cast<size_t>(p)].mensaje->id.isEmpty()) {
@@ -251,6 +264,8 @@ void ChatFeed::paintEvent(QPaintEvent*) {
         painter.restore();
         ++filasPintadas_;
     });
+    pintarEscritura(painter, colores);
+    pintarSpinner(painter, colores);
 }
 
 double ChatFeed::maximo() const { return std::max(0.0, altoTotal() - viewport()->height()); }
@@ -264,7 +279,7 @@ QStringList ChatFeed::ids() const {
 
 std::pair<double, double> ChatFeed::extremosDe(int p) const {
     const int q = static_cast<int>(mensajes_.size()) - 1 - p;
-    const double abajo = sumas_.antesDe(q) + kEspacioAbajo;
+    const double abajo = sumas_.antesDe(q) + espacioAbajo();
     return {abajo + altos_[static_cast<size_t>(p)], abajo};
 }
 
@@ -305,6 +320,7 @@ void ChatFeed::desplazarA(double desdeAbajo) {
     desdeAbajo_ = std::max(0.0, desdeAbajo);
     anclaId_.clear();
     actualizarBarra();
+    seguirBoton();
     viewport()->update();
 }
 
@@ -313,11 +329,13 @@ void ChatFeed::scrollContentsBy(int, int) {
     const QScrollBar* barra = verticalScrollBar();
     desdeAbajo_ = std::max(0.0, static_cast<double>(barra->maximum() - barra->value()));
     anclaId_.clear();
+    seguirBoton();
     viewport()->update();
 }
 
 void ChatFeed::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    botonAlFondo_->setGeometry(BotonAlFondo::geometriaEn(viewport()->size()).translated(viewport()->pos()));
     recargar();
 }
 
@@ -326,10 +344,10 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
     const int n = static_cast<int>(mensajes_.size());
     const double y = event->position().y();
     double debajo = 0;
-    for (int q = std::min(sumas_.buscar(std::max(0.0, desdeAbajo_ - kEspacioAbajo)), n - 1); q >= 0 && q < n; ++q) {
+    for (int q = std::min(sumas_.buscar(std::max(0.0, desdeAbajo_ - espacioAbajo())), n - 1); q >= 0 && q < n; ++q) {
         const int p = n - 1 - q;
         debajo = sumas_.antesDe(q);
-        const double fondo = viewport()->height() - (debajo + kEspacioAbajo - desdeAbajo_);
+        const double fondo = viewport()->height() - (debajo + espacioAbajo() - desdeAbajo_);
         const double arriba = fondo - altoConocido(p);
         if (y >= arriba && y < fondo) {
             const auto d = disposicionDe(p);
@@ -346,6 +364,173 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
         if (arriba < 0) break;
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+// ---- Extras: typing bubble, spinner, to-bottom button, double click ----
+
+namespace {
+
+constexpr double kMargenDeEscritura = 4;
+constexpr double kAltoDelSpinner = 12 + 20 + 12;
+
+QFont fuenteDeEscritura(QFont f) {
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+}  // namespace
+
+double ChatFeed::altoDeEscritura() const {
+    if (!escritura_) return 0;
+    const double adentro =
+        ctx_.esGrupo && !escritura_->isEmpty() ? std::max(7.0, QFontMetricsF(fuenteDeEscritura(font())).height()) : 7.0;
+    return kMargenDeEscritura + 8 + adentro + 8 + kMargenDeEscritura;
+}
+
+double ChatFeed::espacioAbajo() const { return kEspacioAbajo + altoDeEscritura(); }
+
+double ChatFeed::espacioArriba() const { return kEspacioArriba + (cargandoAnteriores_ ? kAltoDelSpinner : 0); }
+
+QRectF ChatFeed::cajaDeEscritura() const {
+    if (!escritura_ || mensajes_.empty()) return {};
+    const bool conEtiqueta = ctx_.esGrupo && !escritura_->isEmpty();
+    const QFont f = fuenteDeEscritura(font());
+    const double etiqueta = conEtiqueta ? QFontMetricsF(f).horizontalAdvance(*escritura_) + 8 : 0;
+    const double ancho = std::min(12 + etiqueta + 3 * (7 + 4) + 12, anchoDeFilas() - 40);
+    const double alto = altoDeEscritura() - 2 * kMargenDeEscritura;
+    // The slot sits at the top of the space below the newest row.
+    const double arriba = viewport()->height() + desdeAbajo_ - espacioAbajo() + kMargenDeEscritura;
+    return QRectF(20, arriba, ancho, alto);
+}
+
+void ChatFeed::setEscritura(std::optional<QString> etiqueta) {
+    if (etiqueta == escritura_) return;
+    const double antes = altoDeEscritura();
+    escritura_ = std::move(etiqueta);
+    // Away from the bottom, the rows in view stay where they are.
+    if (desdeAbajo_ > 0.5) desdeAbajo_ += altoDeEscritura() - antes;
+    actualizarBarra();
+    animarEstados();
+    viewport()->update();
+}
+
+void ChatFeed::setCargandoAnteriores(bool cargando) {
+    if (cargando == cargandoAnteriores_) return;
+    cargandoAnteriores_ = cargando;
+    actualizarBarra();
+    animarEstados();
+    viewport()->update();
+}
+
+void ChatFeed::animarEstados() {
+    const bool hace = !mensajes_.empty() && (escritura_ || cargandoAnteriores_) && isVisible();
+    if (hace && !animacion_.isActive()) animacion_.start();
+    if (!hace) {
+        animacion_.stop();
+        return;
+    }
+    // Only the pieces that move are repainted.
+    if (escritura_) viewport()->update(cajaDeEscritura().toAlignedRect().adjusted(-2, -2, 2, 2));
+    if (cargandoAnteriores_) viewport()->update(0, 0, viewport()->width(), viewport()->height());
+}
+
+void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c) {
+    const QRectF caja = cajaDeEscritura();
+    if (caja.isEmpty() || caja.bottom() < 0 || caja.top() > viewport()->height()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    const double r = 18, rChico = 6;
+    forma.moveTo(caja.left() + rChico, caja.top());
+    forma.lineTo(caja.right() - r, caja.top());
+    forma.arcTo(QRectF(caja.right() - 2 * r, caja.top(), 2 * r, 2 * r), 90, -90);
+    forma.lineTo(caja.right(), caja.bottom() - r);
+    forma.arcTo(QRectF(caja.right() - 2 * r, caja.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+    forma.lineTo(caja.left() + r, caja.bottom());
+    forma.arcTo(QRectF(caja.left(), caja.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+    forma.lineTo(caja.left(), caja.top() + rChico);
+    forma.arcTo(QRectF(caja.left(), caja.top(), 2 * rChico, 2 * rChico), 180, -90);
+    forma.closeSubpath();
+    p.fillPath(forma, c.burbuja);
+    double x = caja.left() + 12;
+    if (ctx_.esGrupo && escritura_ && !escritura_->isEmpty()) {
+        const QFont f = fuenteDeEscritura(font());
+        p.setFont(f);
+        p.setPen(c.textoSecundario);
+        const double w = QFontMetricsF(f).horizontalAdvance(*escritura_);
+        p.drawText(QRectF(x, caja.top(), w + 1, caja.height()), Qt::AlignVCenter | Qt::AlignLeft, *escritura_);
+        x += w + 8;
+    }
+    const double t = static_cast<double>(reloj_.elapsed() % PuntitosAnimados::kCicloMs) / PuntitosAnimados::kCicloMs;
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        QColor punto = c.textoSecundario;
+        punto.setAlphaF(static_cast<float>(PuntitosAnimados::opacidad(i, t)));
+        p.setBrush(punto);
+        p.drawEllipse(QRectF(x + 2 + i * 11, caja.center().y() - 3.5, 7, 7));
+    }
+    p.restore();
+}
+
+void ChatFeed::pintarSpinner(QPainter& p, const TolvanColors& c) {
+    if (!cargandoAnteriores_ || mensajes_.empty()) return;
+    const double arriba = viewport()->height() + desdeAbajo_ - altoTotal();
+    const QRectF circulo(viewport()->width() / 2.0 - 10, arriba + kEspacioArriba + 12, 20, 20);
+    if (circulo.bottom() < 0 || circulo.top() > viewport()->height()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(c.acento, 2, Qt::SolidLine, Qt::RoundCap));
+    const int giro = static_cast<int>((reloj_.elapsed() % 1000) * 360 / 1000);
+    p.drawArc(circulo.adjusted(1, 1, -1, -1), -giro * 16, 270 * 16);
+    p.restore();
+}
+
+void ChatFeed::seguirBoton() {
+    const bool cambio = botonAlFondo_->estado().alDesplazar(desdeAbajo_);
+    if (cambio || botonAlFondo_->isVisible()) botonAlFondo_->actualizar();
+}
+
+void ChatFeed::irAlFinalAnimado() {
+    if (!alFinal_) {
+        alFinal_ = new QVariantAnimation(this);
+        alFinal_->setDuration(250);
+        alFinal_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(alFinal_, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { desplazarA(v.toDouble()); });
+    }
+    alFinal_->stop();
+    alFinal_->setStartValue(desdeAbajo_);
+    alFinal_->setEndValue(0.0);
+    alFinal_->start();
+}
+
+int ChatFeed::filaEn(double y) {
+    const int n = static_cast<int>(mensajes_.size());
+    for (int q = std::min(sumas_.buscar(std::max(0.0, desdeAbajo_ - espacioAbajo())), n - 1); q >= 0 && q < n; ++q) {
+        const int p = n - 1 - q;
+        const double fondo = viewport()->height() - (sumas_.antesDe(q) + espacioAbajo() - desdeAbajo_);
+        const double arriba = fondo - altoConocido(p);
+        if (y >= arriba && y < fondo) return p;
+        if (arriba < 0) break;
+    }
+    return -1;
+}
+
+bool ChatFeed::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const bool primario = e->pointingDevice() && e->pointingDevice()->type() == QInputDevice::DeviceType::Mouse &&
+                              e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton;
+        if (dobleClic_.presion(static_cast<int64_t>(e->timestamp()), e->position(), primario)) {
+            const int p = filaEn(e->position().y());
+            if (p >= 0) {
+                const Message& m = *mensajes_[static_cast<size_t>(p)].mensaje;
+                if (!m.id.isEmpty() && m.type != MessageType::system) Q_EMIT responderA(m.id);
+            }
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 ChatFeed::Estadisticas ChatFeed::estadisticas() const {

@@ -7,19 +7,26 @@
 // widget is made per message.
 
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/feed_navigator.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
 #include <QAbstractScrollArea>
 #include <QCache>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QHash>
 #include <QPointer>
 
 #include <optional>
 #include <vector>
 
+class QVariantAnimation;
+
 namespace tolvan {
+
+class BotonAlFondo;
 
 class ChatFeed : public QAbstractScrollArea {
     Q_OBJECT
@@ -37,6 +44,17 @@ public:
     void setEsGrupo(bool esGrupo);
     void setNoLeidos(std::optional<QString> primerNoLeidoId, int noLeidos);
     void setNombresDeMiembros(const QStringList& nombres);
+    // Someone is typing in the open chat (none: nobody); the label shows in groups only.
+    void setEscritura(std::optional<QString> etiqueta);
+    // An older page of the chat is loading: a spinner stands above the oldest message.
+    void setCargandoAnteriores(bool cargando);
+    bool cargandoAnteriores() const { return cargandoAnteriores_; }
+    // The to-bottom button (shown when the list is more than 300 px above the newest
+    // message) and the typing bubble's box in viewport coordinates (empty when none).
+    BotonAlFondo* botonAlFondo() const { return botonAlFondo_; }
+    QRectF cajaDeEscritura() const;
+    // Scrolls to the newest message over 250 ms.
+    void irAlFinalAnimado();
 
     // Distance from the newest message's bottom edge up to the viewport's bottom edge.
     double desdeAbajo() const { return desdeAbajo_; }
@@ -69,12 +87,15 @@ public:
 Q_SIGNALS:
     // A tapped reply quote whose message is not in this chat (or cannot be reached).
     void citaNoEncontrada();
+    // A message was double-clicked with the mouse: answer it.
+    void responderA(const QString& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Sums of row heights by index from the newest (q = n − 1 − position).
@@ -118,6 +139,17 @@ private:
     void actualizarBarra();
     void recordarAncla();
     double anchoDeFilas() const;
+    // Space below the newest row (the typing bubble's slot included) and above the oldest
+    // (the spinner's included).
+    double espacioAbajo() const;
+    double espacioArriba() const;
+    double altoDeEscritura() const;
+    // The position of the row under a viewport height, or -1.
+    int filaEn(double y);
+    void pintarEscritura(QPainter& p, const TolvanColors& c);
+    void pintarSpinner(QPainter& p, const TolvanColors& c);
+    void seguirBoton();
+    void animarEstados();
 
     QPointer<ModeloDelFeed> modelo_;
     FeedNavigator navegador_{*this};
@@ -141,6 +173,14 @@ private:
     int disposicionesHechas_ = 0;
     int maxVivas_ = 0;
     int filasPintadas_ = 0;
+    // Extras around the rows.
+    BotonAlFondo* botonAlFondo_ = nullptr;
+    QVariantAnimation* alFinal_ = nullptr;
+    std::optional<QString> escritura_;
+    bool cargandoAnteriores_ = false;
+    QTimer animacion_;
+    QElapsedTimer reloj_;
+    DobleClic dobleClic_;
 };
 
 }  // namespace tolvan
