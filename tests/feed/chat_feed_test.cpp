@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -234,6 +235,60 @@ TEST_F(FeedVirtual, UnDobleClicEnUnMensajeLoResponde) {
              {5000, Qt::LeftButton}, {5400, Qt::LeftButton}, {5500, Qt::RightButton}})
         presionarEn(feed->viewport(), punto, ms, boton);
     EXPECT_EQ(respuestas.size(), 1);
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+int pixelesRojos(const QImage& imagen) {
+    int n = 0;
+    for (int y = 0; y < imagen.height(); y += 2)
+        for (int x = 0; x < imagen.width(); x += 2) {
+            const QColor c = imagen.pixelColor(x, y);
+            if (c.red() > 220 && c.green() < 40 && c.blue() < 40) ++n;
+        }
+    return n;
+}
+
+TEST_F(FeedVirtual, UnaFotoSeDecodificaEnSegundoPlanoYAparece) {
+    QImage roja(1200, 800, QImage::Format_RGB32);
+    roja.fill(QColor(255, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    roja.save(&buffer, "PNG");
+    Json a = {{"id", "a"}, {"name", "Ana"}, {"lastMessageAtMs", 300}};
+    Json foto = msg("f1", 1'700'000'000'000, {{"type", "image"}, {"isMe", true}});
+    foto["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
+    a["messages"] = Json::array({msg("t1", 1'699'999'000'000)});
+    conChats({a});
+    modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
+    feed = std::make_unique<ChatFeed>();
+    feed->resize(800, 600);
+    feed->setModelo(modelo.get());
+    // A photo being sent carries its bytes in the chat's timeline until its upload ends.
+    c->mensajesDe("a")->insertarEn(1, foto);
+    ModeloDelFeed::CambiosDeMensajes cambios;
+    cambios.insertadas << QStringLiteral("f1");
+    modelo->aplicarCambios(cambios);
+    ASSERT_EQ(modelo->rowCount(), 2);
+    ASSERT_TRUE(modelo->mensajeEn(1)->bytes.has_value());
+    QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    feed->viewport()->render(&lienzo);
+    // The first frame shows the empty box: nothing was decoded on the UI thread.
+    EXPECT_EQ(pixelesRojos(lienzo), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            lienzo.fill(Qt::white);
+            feed->viewport()->render(&lienzo);
+            return pixelesRojos(lienzo) > 1000;
+        },
+        5000));
+    // The box is at most 330 wide: the picture was decoded at a width bucket, not at 1200.
+    EXPECT_LT(pixelesRojos(lienzo), (330 / 2 + 1) * (400 / 2 + 1));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 
 #include <QDateTime>
 #include <QEasingCurve>
@@ -80,6 +81,9 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     disposiciones_.setMaxCost(64);
     ctx_.formato = &formato_;
     ctx_.abiertos = &abiertos();
+    fotos_ = new FotosDelFeed(this);
+    ctx_.fotos = fotos_;
+    connect(fotos_, &FotosDelFeed::cambio, viewport(), qOverload<>(&QWidget::update));
     verticalScrollBar()->setSingleStep(40);
     connect(&navegador_, &FeedNavigator::cambiado, viewport(), qOverload<>(&QWidget::update));
     botonAlFondo_ = new BotonAlFondo(this);
@@ -194,6 +198,7 @@ std::shared_ptr<const DisposicionDeFila> ChatFeed::disposicionDe(int p) {
     ctx_.base = font();
     ctx_.base.setPixelSize(static_cast<int>(AppText::tamanoMensaje(window()->width())));
     ctx_.anchoDePantalla = window()->width();
+    ctx_.proporcionDePixeles = devicePixelRatioF();
     auto d = PintorDeFila::disponer(mensajes_, p, fila, ancho, ctx_);
     ++disposicionesHechas_;
     disposiciones_.insert(mensaje.get(), new Disposicion{mensaje, ancho, fila, abierto, d});
@@ -266,6 +271,8 @@ void ChatFeed::paintEvent(QPaintEvent*) {
     });
     pintarEscritura(painter, colores);
     pintarSpinner(painter, colores);
+    // A photo that just arrived fades in over the next frames.
+    if (fotos_->fundiendo()) QTimer::singleShot(16, viewport(), qOverload<>(&QWidget::update));
 }
 
 double ChatFeed::maximo() const { return std::max(0.0, altoTotal() - viewport()->height()); }

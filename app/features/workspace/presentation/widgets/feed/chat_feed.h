@@ -27,6 +27,7 @@ class QVariantAnimation;
 namespace tolvan {
 
 class BotonAlFondo;
+class FotosDelFeed;
 
 class ChatFeed : public QAbstractScrollArea {
     Q_OBJECT
@@ -175,6 +176,7 @@ private:
     int filasPintadas_ = 0;
     // Extras around the rows.
     BotonAlFondo* botonAlFondo_ = nullptr;
+    FotosDelFeed* fotos_ = nullptr;
     QVariantAnimation* alFinal_ = nullptr;
     std::optional<QString> escritura_;
     bool cargandoAnteriores_ = false;

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
+#include "core/media/tamano_de_imagen.h"
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -7,6 +8,7 @@
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
 #include "features/workspace/presentation/widgets/feed/columna_de_burbuja.h"
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
+#include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/texto_con_hora.h"
 
 #include <QFontMetricsF>
@@ -259,6 +261,59 @@ Parte marcoDeMedio(QSizeF tamano, const QString& etiqueta, const QColor& fondo, 
     return parte;
 }
 
+// A bubble's photo in its box: the picture covering the box (fading in when it arrives), a
+// thin spinner while it loads, a broken picture when it failed; the upload ring on top.
+Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<std::pair<CirculoDeSubida::Vista, double>> anillo,
+                    const ContextoDeFila& ctx) {
+    const TolvanColors c = ctx.colores;
+    FotosDelFeed* fotos = ctx.fotos;
+    const int ancho = anchoDeDecodificacion(330, ctx.proporcionDePixeles);
+    Parte parte{tamano, false, {}};
+    parte.pintar = [=, mensaje = std::make_shared<const Message>(m)](QPainter& p, const QRectF& r) {
+        const QRectF caja(r.topLeft(), tamano);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath recorte;
+        recorte.addRoundedRect(caja, 14, 14);
+        p.setClipPath(recorte);
+        p.fillRect(caja, c.superficieMasAlta);
+        const FotosDelFeed::Vista v = fotos ? fotos->foto(*mensaje, ancho) : FotosDelFeed::Vista{};
+        if (!v.imagen.isNull()) {
+            // Covering the box: the middle part of a picture of another shape.
+            const QSizeF origen = v.imagen.size();
+            const double escala = std::max(caja.width() / origen.width(), caja.height() / origen.height());
+            const QSizeF visto(caja.width() / escala, caja.height() / escala);
+            const QRectF fuente(QPointF((origen.width() - visto.width()) / 2, (origen.height() - visto.height()) / 2),
+                                visto);
+            p.setOpacity(v.opacidad);
+            p.drawImage(caja, v.imagen, fuente);
+            p.setOpacity(1);
+        } else if (v.fallo) {
+            // A broken picture: a frame with a crossed corner.
+            const QRectF icono(caja.center() - QPointF(14, 12), QSizeF(28, 24));
+            p.setPen(QPen(c.textoSecundario, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(icono, 3, 3);
+            p.drawLine(icono.topLeft() + QPointF(4, 16), icono.topLeft() + QPointF(11, 9));
+            p.drawLine(icono.topLeft() + QPointF(11, 9), icono.topLeft() + QPointF(16, 14));
+            p.drawLine(icono.topRight() + QPointF(-6, 3), icono.topRight() + QPointF(-2, 7));
+        } else if (!anillo) {
+            const QRectF arco(caja.center() - QPointF(11, 11), QSizeF(22, 22));
+            p.setPen(QPen(c.acento, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(arco, 90 * 16, -100 * 16);
+        }
+        p.setClipping(false);
+        if (anillo) {
+            const double lado = anillo->second;
+            CirculoDeSubida::pintar(p, QRectF(caja.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)),
+                                    anillo->first, true, c);
+        }
+        p.restore();
+    };
+    return parte;
+}
+
 // The quote of the answered message: accent bar, sender and a two-line summary.
 Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
     const Json& r = *m.replyTo;
@@ -319,8 +374,8 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
     };
     const QColor fondo = c.superficieMasAlta;
     if (b.pareceImagen && (m.bytes || (m.mediaUrl && !m.mediaUrl->isEmpty()))) {
-        partes.push_back(marcoDeMedio(ChatMessageBubble::cajaDeImagen(contenido, ChatMessageBubble::proporcionDe(m)),
-                                      QStringLiteral("Foto"), fondo, c.textoSecundario, etiqueta, 14, anillo(64), c));
+        partes.push_back(fotoDeBurbuja(
+            m, ChatMessageBubble::cajaDeImagen(contenido, ChatMessageBubble::proporcionDe(m)), anillo(64), ctx));
         partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
     }
     if (m.type == MessageType::video) {

@@ -23,6 +23,8 @@ class QPainter;
 
 namespace tolvan {
 
+class FotosDelFeed;
+
 struct ContextoDeFila {
     TolvanColors colores;
     QFont base;
@@ -33,6 +35,9 @@ struct ContextoDeFila {
     CacheDeFormato* formato = nullptr;
     // Long texts the user unfolded; the set only grows.
     const QSet<QString>* abiertos = nullptr;
+    // The bubbles' photos (none: the boxes stay empty) and the screen's pixel ratio.
+    FotosDelFeed* fotos = nullptr;
+    double proporcionDePixeles = 1;
 };
 
 struct DisposicionDeFila {

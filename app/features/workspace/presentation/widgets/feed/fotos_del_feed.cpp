@@ -1,0 +1,99 @@
+#include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
+
+#include "core/log.h"
+#include "core/media/almacen_de_imagenes.h"
+#include "core/media/imagen_de_red.h"
+#include "core/net/api_config.h"
+
+#include <exception>
+
+namespace tolvan {
+
+namespace {
+
+// Where the message's photo comes from at that width; none when it has neither bytes nor
+// an address that resolves.
+std::optional<PedidoDeImagen> pedidoDe(const Message& m, int ancho) {
+    PedidoDeImagen p;
+    p.almacen = &MediaCache::fotosDeBurbuja();
+    p.clave = QStringLiteral("msg_") + m.id;
+    p.ancho = ancho;
+    if (m.bytes && !m.bytes->isEmpty()) {
+        p.bytes = *m.bytes;
+        p.clave = QStringLiteral("enviando_") + m.id;
+        p.url = p.clave;
+        return p;
+    }
+    if (!m.mediaUrl || m.mediaUrl->isEmpty()) return std::nullopt;
+    const std::optional<QString> url = ApiConfig::mediaUrl(*m.mediaUrl);
+    if (!url || url->isEmpty()) return std::nullopt;
+    p.url = *url;
+    return p;
+}
+
+QString claveDeVista(const Message& m, int ancho) {
+    return m.id + u'|' + QString::number(ancho) + u'|' + (m.bytes && !m.bytes->isEmpty() ? u'b' : u'u');
+}
+
+}  // namespace
+
+FotosDelFeed::FotosDelFeed(QObject* parent) : QObject(parent) { reloj_.start(); }
+
+FotosDelFeed::~FotosDelFeed() { *vivo_ = false; }
+
+FotosDelFeed::Vista FotosDelFeed::foto(const Message& m, int ancho) {
+    Vista v;
+    const std::optional<PedidoDeImagen> pedido = pedidoDe(m, ancho);
+    if (!pedido) {
+        v.fallo = true;
+        return v;
+    }
+    const QString clave = claveDeVista(m, ancho);
+    if (const std::optional<QImage> enMemoria = imagenEnMemoria(*pedido)) {
+        v.imagen = *enMemoria;
+        const auto llegada = llegadas_.constFind(clave);
+        if (llegada != llegadas_.cend()) {
+            const double pasado = static_cast<double>(reloj_.elapsed() - *llegada);
+            v.opacidad = std::clamp(pasado / kFundidoMs, 0.0, 1.0);
+            if (v.opacidad >= 1) llegadas_.erase(llegada);
+        }
+        return v;
+    }
+    if (fallidas_.contains(clave)) {
+        v.fallo = true;
+        return v;
+    }
+    if (!enCamino_.contains(clave)) cargar(m, ancho);
+    return v;
+}
+
+bool FotosDelFeed::fundiendo() const { return !llegadas_.isEmpty(); }
+
+void FotosDelFeed::cargar(const Message& m, int ancho) {
+    const std::optional<PedidoDeImagen> pedido = pedidoDe(m, ancho);
+    if (!pedido) return;
+    const QString clave = claveDeVista(m, ancho);
+    enCamino_.insert(clave);
+    auto tarea = [](FotosDelFeed* yo, std::shared_ptr<bool> vivo, PedidoDeImagen p, QString clave,
+                    QString id) -> QCoro::Task<void> {
+        QString error;
+        try {
+            auto carga = cargarImagenDeRed(p);
+            co_await carga;
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!*vivo) co_return;
+        yo->enCamino_.remove(clave);
+        if (error.isEmpty()) {
+            yo->llegadas_.insert(clave, yo->reloj_.elapsed());
+        } else {
+            yo->fallidas_.insert(clave);
+            logLine("imagen", QStringLiteral("no cargó msg=%1 url=%2 error=%3").arg(id, p.url, error));
+        }
+        Q_EMIT yo->cambio();
+    };
+    tarea(this, vivo_, *pedido, clave, m.id);
+}
+
+}  // namespace tolvan
