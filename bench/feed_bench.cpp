@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                 feed.desdeAbajo() == antes && modelo.rowCount() == kMensajes + 50 ? "yes" : "NO");
     // The feed's own share: its reload over the model's rows, without the model's update.
     t.restart();
-    feed.setNoLeidos(std::nullopt, 0);
+    feed.setNoLeidos(std::nullopt, 1);
     const double recarga = static_cast<double>(t.nsecsElapsed()) / 1e6;
     std::printf("  of which the feed's reload: %.2f ms; the view-model's update: %.2f ms\n", recarga,
                 prepend - recarga);

@@ -12,6 +12,7 @@
 #include "core/ui/theme/theme_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "inicio/almacen_del_proceso.h"
 #include "inicio/my_app.h"
 
@@ -57,6 +58,14 @@ void abrirChatCuandoEste(QWidget* root, const QString& chatId, int intentos) {
         for (const Json& chat : vista->controller().chats()) {
             if (QString::fromStdString(chat.value("id", std::string())) == chatId) {
                 vista->_handleChatSelected(chatId);
+                // TOLVAN_PRUEBA_DESPLAZAR: how far above the newest message the feed shows,
+                // once its messages are in.
+                const double arriba = entorno("TOLVAN_PRUEBA_DESPLAZAR").toDouble();
+                if (arriba > 0) {
+                    QTimer::singleShot(1500, vista, [vista, arriba] {
+                        if (auto* feed = vista->findChild<ChatFeed*>()) feed->desplazarA(arriba);
+                    });
+                }
                 return;
             }
         }

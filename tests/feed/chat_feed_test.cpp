@@ -293,3 +293,20 @@ TEST_F(FeedVirtual, UnaFotoSeDecodificaEnSegundoPlanoYAparece) {
 
 }  // namespace
 }  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+TEST_F(FeedVirtual, UnaPaginaQueNoEsSoloUnaPaginaReleeTodoElChat) {
+    abrir(30);
+    // Two older messages come in while one in the middle goes without being reported.
+    c->mensajesDe("a")->quitarEn(10);
+    anteponer(2);
+    QStringList esperados;
+    for (const Json& m : *c->mensajesDe("a")) esperados << QString::fromStdString(m.value("id", ""));
+    EXPECT_EQ(modelo->ids(), esperados);
+    EXPECT_EQ(feed->ids(), esperados);
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -104,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, DiferenciaDeFilas,
                                            CasoDeDiferencia{"abcdef", "fbdace", 0, 0, 3, 0},  // mixed
                                            CasoDeDiferencia{"", "abc", 3, 0, 0, 0},           // from empty
                                            CasoDeDiferencia{"abc", "", 0, 3, 0, 0},           // to empty
-                                           CasoDeDiferencia{"abcde", "e'xdcb", 1, 1, 3, 1}),  // all at once
+                                           CasoDeDiferencia{"abcde", "e'xdcb", 1, 1, 3, 1},   // all at once
+                                           CasoDeDiferencia{"abcd", "xyabcd", 2, 0, 0, 0},    // an older page
+                                           CasoDeDiferencia{"abcd", "abcdxy", 2, 0, 0, 0},    // new at the end
+                                           CasoDeDiferencia{"abcd", "xab'cd", 1, 0, 0, 1},    // page and a change
+                                           CasoDeDiferencia{"abcd", "xbcda", 1, 0, 1, 0}),    // not only a page
                          [](const auto& info) { return "caso" + std::to_string(info.index); });
 
 }  // namespace

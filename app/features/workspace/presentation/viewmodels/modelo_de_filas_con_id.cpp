@@ -65,7 +65,7 @@ void ModeloDeFilasConId::aplicar(std::vector<Fila> nuevas) {
     const bool mismoOrden =
         nuevas.size() == filas_.size() && std::equal(nuevas.begin(), nuevas.end(), filas_.begin(),
                                                      [](const Fila& a, const Fila& b) { return a.id == b.id; });
-    if (!mismoOrden) {
+    if (!mismoOrden && !anteponerOAgregar(nuevas, insertadas)) {
         quitarAusentes(nuevas, quitadas);
         ordenarEInsertar(nuevas, insertadas, movidas);
     }
@@ -76,6 +76,36 @@ void ModeloDeFilasConId::aplicar(std::vector<Fila> nuevas) {
     }
     if (!insertadas.isEmpty() || !cambiadas.isEmpty() || !quitadas.isEmpty() || !movidas.isEmpty())
         Q_EMIT filasCambiadas(insertadas, cambiadas, quitadas, movidas);
+}
+
+// New rows only before the first row or only after the last one, the rest in place (an
+// older page, new messages): one insertion, without matching every row.
+bool ModeloDeFilasConId::anteponerOAgregar(const std::vector<Fila>& nuevas, QStringList& insertadas) {
+    const size_t n = filas_.size();
+    if (n == 0 || nuevas.size() <= n) return false;
+    const size_t k = nuevas.size() - n;
+    const auto mismoId = [](const Fila& a, const Fila& b) { return a.id == b.id; };
+    size_t desde;
+    if (std::equal(nuevas.begin() + static_cast<std::ptrdiff_t>(k), nuevas.end(), filas_.begin(), mismoId))
+        desde = 0;
+    else if (std::equal(nuevas.begin(), nuevas.begin() + static_cast<std::ptrdiff_t>(n), filas_.begin(), mismoId))
+        desde = n;
+    else
+        return false;
+    const size_t inicioNuevas = desde == 0 ? 0 : n;
+    QSet<QString> vistos;
+    for (size_t i = inicioNuevas; i < inicioNuevas + k; ++i) {
+        const QString& id = nuevas[i].id;
+        if (indice_.contains(id) || vistos.contains(id)) return false;
+        vistos.insert(id);
+    }
+    beginInsertRows(QModelIndex(), static_cast<int>(desde), static_cast<int>(desde + k - 1));
+    filas_.insert(filas_.begin() + static_cast<std::ptrdiff_t>(desde),
+                  nuevas.begin() + static_cast<std::ptrdiff_t>(inicioNuevas),
+                  nuevas.begin() + static_cast<std::ptrdiff_t>(inicioNuevas + k));
+    endInsertRows();
+    for (size_t i = inicioNuevas; i < inicioNuevas + k; ++i) insertadas.push_back(nuevas[i].id);
+    return true;
 }
 
 void ModeloDeFilasConId::quitarAusentes(const std::vector<Fila>& nuevas, QStringList& quitadas) {

@@ -58,6 +58,7 @@ protected:
 
 private:
     int posicionDe(const QString& id) const;
+    bool anteponerOAgregar(const std::vector<Fila>& nuevas, QStringList& insertadas);
     void quitarAusentes(const std::vector<Fila>& nuevas, QStringList& quitadas);
     void ordenarEInsertar(const std::vector<Fila>& nuevas, QStringList& insertadas, QStringList& movidas);
     void reemplazarCambiadas(const std::vector<Fila>& nuevas, QStringList& cambiadas);

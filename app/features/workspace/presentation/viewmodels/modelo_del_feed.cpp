@@ -2,6 +2,7 @@
 
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -49,6 +50,9 @@ void ModeloDelFeed::alAvisar(const std::optional<QString>& clave) {
 void ModeloDelFeed::recargar() { actualizar(nullptr); }
 
 void ModeloDelFeed::aplicarCambios(const CambiosDeMensajes& cambios) {
+    if (cambios.cambiadas.isEmpty() && cambios.quitadas.isEmpty() && !cambios.insertadas.isEmpty() &&
+        anteponer(cambios.insertadas))
+        return;
     QSet<QString> porLeer;
     for (const QStringList* lista : {&cambios.insertadas, &cambios.cambiadas, &cambios.quitadas})
         for (const QString& id : *lista) porLeer.insert(id);
@@ -82,6 +86,45 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
         entradas_.removeIf([esta](const auto& e) { return e.value().vista != esta; });
     algunRespaldo_ = algunRespaldo;
     aplicar(std::move(nuevas));
+}
+
+bool ModeloDelFeed::anteponer(const QStringList& insertadas) {
+    if (!controlador_ || controlador_->disposed()) return false;
+    const CronologiaDelChat* mensajes = controlador_->mensajesDe(chatId_);
+    const std::vector<Fila>& actuales = filas();
+    const size_t k = static_cast<size_t>(insertadas.size());
+    if (!mensajes || actuales.empty() || mensajes->size() != actuales.size() + k) return false;
+    const auto idDe = [](const Json& map) -> std::optional<QString> {
+        return map.is_object() ? textoOValor(campo(map, "id")) : std::nullopt;
+    };
+    // The chat must hold the new messages first, then the rows shown now (checked at both
+    // ends of them).
+    QSet<QString> esperadas(insertadas.cbegin(), insertadas.cend());
+    std::vector<std::pair<QString, const Json*>> mapas;
+    mapas.reserve(k);
+    auto it = mensajes->begin();
+    for (size_t i = 0; i < k; ++i, ++it) {
+        std::optional<QString> id = idDe(*it);
+        if (!id || !esperadas.remove(*id) || entradas_.contains(*id)) return false;
+        mapas.emplace_back(std::move(*id), &*it);
+    }
+    if (idDe(*it) != actuales.front().id || !mensajes->ultimo() || idDe(*mensajes->ultimo()) != actuales.back().id)
+        return false;
+    std::vector<Fila> nuevas;
+    nuevas.reserve(actuales.size() + k);
+    bool algunRespaldo = algunRespaldo_;
+    for (const auto& [id, mapa] : mapas) {
+        Entrada& entrada = entradas_[id];
+        entrada.mapa = std::make_shared<const Json>(*mapa);
+        entrada.mensaje = leerMensaje(*mapa, entrada.respaldo);
+        entrada.vista = actualizacion_;
+        algunRespaldo = algunRespaldo || entrada.respaldo;
+        nuevas.push_back(Fila{id, entrada.mensaje});
+    }
+    nuevas.insert(nuevas.end(), actuales.begin(), actuales.end());
+    algunRespaldo_ = algunRespaldo;
+    aplicar(std::move(nuevas));
+    return true;
 }
 
 std::shared_ptr<const Message> ModeloDelFeed::mensajeEn(int fila) const {

@@ -76,6 +76,9 @@ private:
     void alAvisar(const std::optional<QString>& clave);
     // `porLeer`: the ids whose maps are read again; every one when absent.
     void actualizar(const QSet<QString>* porLeer);
+    // An older page put before the first row: its rows are read and the others kept as they
+    // are, without walking the chat. False (nothing done) when the chat is not exactly that.
+    bool anteponer(const QStringList& insertadas);
 
     QPointer<WorkspaceController> controlador_;
     QString chatId_;
