@@ -243,52 +243,64 @@ TEST_F(FeedVirtual, UnDobleClicEnUnMensajeLoResponde) {
 namespace tolvan::test {
 namespace {
 
-int pixelesRojos(const QImage& imagen) {
+// Pixels of that pure colour, every second one in each direction.
+int pixelesDe(const QImage& imagen, QColor color) {
     int n = 0;
     for (int y = 0; y < imagen.height(); y += 2)
         for (int x = 0; x < imagen.width(); x += 2) {
             const QColor c = imagen.pixelColor(x, y);
-            if (c.red() > 220 && c.green() < 40 && c.blue() < 40) ++n;
+            if (std::abs(c.red() - color.red()) < 30 && std::abs(c.green() - color.green()) < 30 &&
+                std::abs(c.blue() - color.blue()) < 30)
+                ++n;
         }
     return n;
 }
 
-TEST_F(FeedVirtual, UnaFotoSeDecodificaEnSegundoPlanoYAparece) {
-    QImage roja(1200, 800, QImage::Format_RGB32);
-    roja.fill(QColor(255, 0, 0));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    roja.save(&buffer, "PNG");
-    Json a = {{"id", "a"}, {"name", "Ana"}, {"lastMessageAtMs", 300}};
-    Json foto = msg("f1", 1'700'000'000'000, {{"type", "image"}, {"isMe", true}});
-    foto["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
-    a["messages"] = Json::array({msg("t1", 1'699'999'000'000)});
-    conChats({a});
-    modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
-    feed = std::make_unique<ChatFeed>();
-    feed->resize(800, 600);
-    feed->setModelo(modelo.get());
-    // A photo being sent carries its bytes in the chat's timeline until its upload ends.
-    c->mensajesDe("a")->insertarEn(1, foto);
-    ModeloDelFeed::CambiosDeMensajes cambios;
-    cambios.insertadas << QStringLiteral("f1");
-    modelo->aplicarCambios(cambios);
-    ASSERT_EQ(modelo->rowCount(), 2);
-    ASSERT_TRUE(modelo->mensajeEn(1)->bytes.has_value());
-    QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    feed->viewport()->render(&lienzo);
-    // The first frame shows the empty box: nothing was decoded on the UI thread.
-    EXPECT_EQ(pixelesRojos(lienzo), 0);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            lienzo.fill(Qt::white);
-            feed->viewport()->render(&lienzo);
-            return pixelesRojos(lienzo) > 1000;
-        },
-        5000));
-    // The box is at most 330 wide: the picture was decoded at a width bucket, not at 1200.
-    EXPECT_LT(pixelesRojos(lienzo), (330 / 2 + 1) * (400 / 2 + 1));
+TEST_F(FeedVirtual, UnaFotoOUnStickerSeDecodificanEnSegundoPlanoYAparecen) {
+    // The newest message becomes a picture being sent (its bytes in the chat's timeline until
+    // the upload ends): how many red pixels show once it is decoded, or -1.
+    auto pixelesDelMedioEnviado = [this](const char* tipo, QColor color) {
+        QImage roja(1200, 800, QImage::Format_RGB32);
+        roja.fill(color);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        roja.save(&buffer, "PNG");
+        const std::string id = std::string("f-") + tipo;
+        Json medio = ControladorTest::msg(id, 1'700'000'000'000, {{"type", tipo}, {"isMe", true}});
+        medio["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
+        c->mensajesDe("a")->insertarEn(c->mensajesDe("a")->size(), medio);
+        ModeloDelFeed::CambiosDeMensajes cambios;
+        cambios.insertadas << QString::fromStdString(id);
+        modelo->aplicarCambios(cambios);
+        QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::white);
+        feed->viewport()->render(&lienzo);
+        // The first frame shows nothing of it: nothing was decoded on the UI thread.
+        if (pixelesDe(lienzo, color) != 0) return -1;
+        int rojos = 0;
+        waitUntil(
+            [&] {
+                lienzo.fill(Qt::white);
+                feed->viewport()->render(&lienzo);
+                rojos = pixelesDe(lienzo, color);
+                return rojos > 100;
+            },
+            5000);
+        return rojos;
+    };
+    struct Caso {
+        const char* tipo;
+        QColor color;
+        int anchoMaximo, altoMaximo;
+    } casos[] = {{"image", QColor(255, 0, 0), 330, 400}, {"sticker", QColor(0, 0, 255), 90, 90}};
+    for (const Caso& caso : casos) {
+        abrir(1);
+        const int vistos = pixelesDelMedioEnviado(caso.tipo, caso.color);
+        EXPECT_GT(vistos, 100) << caso.tipo;
+        // Sampled every second pixel: the box's limits, not the 1200 × 800 source.
+        EXPECT_LE(vistos, (caso.anchoMaximo / 2 + 1) * (caso.altoMaximo / 2 + 1)) << caso.tipo;
+    }
 }
 
 }  // namespace

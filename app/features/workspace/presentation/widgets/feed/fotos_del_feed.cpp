@@ -42,13 +42,36 @@ FotosDelFeed::FotosDelFeed(QObject* parent) : QObject(parent) { reloj_.start(); 
 FotosDelFeed::~FotosDelFeed() { *vivo_ = false; }
 
 FotosDelFeed::Vista FotosDelFeed::foto(const Message& m, int ancho) {
+    return obtener(pedidoDe(m, ancho), claveDeVista(m, ancho), m.id);
+}
+
+FotosDelFeed::Vista FotosDelFeed::sticker(const Message& m) {
+    std::optional<PedidoDeImagen> pedido;
+    PedidoDeImagen p;
+    p.almacen = &MediaCache::iconos();
+    p.ancho = 180;
+    if (m.bytes && !m.bytes->isEmpty()) {
+        p.bytes = *m.bytes;
+        p.clave = QStringLiteral("enviando_stk_") + m.id;
+        p.url = p.clave;
+        pedido = p;
+    } else if (m.mediaUrl && !m.mediaUrl->isEmpty()) {
+        if (const std::optional<QString> url = ApiConfig::mediaUrl(*m.mediaUrl); url && !url->isEmpty()) {
+            p.url = *url;
+            p.clave = QStringLiteral("stk_") + *m.mediaUrl;
+            pedido = p;
+        }
+    }
+    return obtener(pedido, pedido ? pedido->clave : QString(), m.id);
+}
+
+FotosDelFeed::Vista FotosDelFeed::obtener(const std::optional<PedidoDeImagen>& pedido, const QString& clave,
+                                          const QString& id) {
     Vista v;
-    const std::optional<PedidoDeImagen> pedido = pedidoDe(m, ancho);
     if (!pedido) {
         v.fallo = true;
         return v;
     }
-    const QString clave = claveDeVista(m, ancho);
     if (const std::optional<QImage> enMemoria = imagenEnMemoria(*pedido)) {
         v.imagen = *enMemoria;
         const auto llegada = llegadas_.constFind(clave);
@@ -63,16 +86,13 @@ FotosDelFeed::Vista FotosDelFeed::foto(const Message& m, int ancho) {
         v.fallo = true;
         return v;
     }
-    if (!enCamino_.contains(clave)) cargar(m, ancho);
+    if (!enCamino_.contains(clave)) cargar(*pedido, clave, id);
     return v;
 }
 
 bool FotosDelFeed::fundiendo() const { return !llegadas_.isEmpty(); }
 
-void FotosDelFeed::cargar(const Message& m, int ancho) {
-    const std::optional<PedidoDeImagen> pedido = pedidoDe(m, ancho);
-    if (!pedido) return;
-    const QString clave = claveDeVista(m, ancho);
+void FotosDelFeed::cargar(const PedidoDeImagen& pedido, const QString& clave, const QString& id) {
     enCamino_.insert(clave);
     auto tarea = [](FotosDelFeed* yo, std::shared_ptr<bool> vivo, PedidoDeImagen p, QString clave,
                     QString id) -> QCoro::Task<void> {
@@ -93,7 +113,7 @@ void FotosDelFeed::cargar(const Message& m, int ancho) {
         }
         Q_EMIT yo->cambio();
     };
-    tarea(this, vivo_, *pedido, clave, m.id);
+    tarea(this, vivo_, pedido, clave, id);
 }
 
 }  // namespace tolvan

@@ -6,6 +6,7 @@
 // being sent is decoded from its bytes the same way.
 
 #ifndef Q_MOC_RUN
+#include "core/media/imagen_de_red.h"
 #include "features/workspace/domain/models/message.h"
 #endif
 
@@ -37,6 +38,8 @@ public:
     };
     // The photo of the message at that decode width (a bucket), started when needed.
     Vista foto(const Message& m, int anchoDeDecodificacion);
+    // The sticker's picture, decoded at 180 px wide.
+    Vista sticker(const Message& m);
     // A photo is still fading in: the feed keeps repainting.
     bool fundiendo() const;
 
@@ -45,7 +48,8 @@ Q_SIGNALS:
     void cambio();
 
 private:
-    void cargar(const Message& m, int ancho);
+    Vista obtener(const std::optional<PedidoDeImagen>& pedido, const QString& clave, const QString& id);
+    void cargar(const PedidoDeImagen& pedido, const QString& clave, const QString& id);
 
     QSet<QString> enCamino_;
     QSet<QString> fallidas_;

@@ -261,6 +261,17 @@ Parte marcoDeMedio(QSizeF tamano, const QString& etiqueta, const QColor& fondo, 
     return parte;
 }
 
+// A broken picture centred in the box: a frame with a mountain and a crossed corner.
+void pintarImagenRota(QPainter& p, const QRectF& caja, const QColor& tinta) {
+    const QRectF icono(caja.center() - QPointF(14, 12), QSizeF(28, 24));
+    p.setPen(QPen(tinta, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(icono, 3, 3);
+    p.drawLine(icono.topLeft() + QPointF(4, 16), icono.topLeft() + QPointF(11, 9));
+    p.drawLine(icono.topLeft() + QPointF(11, 9), icono.topLeft() + QPointF(16, 14));
+    p.drawLine(icono.topRight() + QPointF(-6, 3), icono.topRight() + QPointF(-2, 7));
+}
+
 // A bubble's photo in its box: the picture covering the box (fading in when it arrives), a
 // thin spinner while it loads, a broken picture when it failed; the upload ring on top.
 Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<std::pair<CirculoDeSubida::Vista, double>> anillo,
@@ -290,14 +301,7 @@ Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<std::pair<Cir
             p.drawImage(caja, v.imagen, fuente);
             p.setOpacity(1);
         } else if (v.fallo) {
-            // A broken picture: a frame with a crossed corner.
-            const QRectF icono(caja.center() - QPointF(14, 12), QSizeF(28, 24));
-            p.setPen(QPen(c.textoSecundario, 1.6));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(icono, 3, 3);
-            p.drawLine(icono.topLeft() + QPointF(4, 16), icono.topLeft() + QPointF(11, 9));
-            p.drawLine(icono.topLeft() + QPointF(11, 9), icono.topLeft() + QPointF(16, 14));
-            p.drawLine(icono.topRight() + QPointF(-6, 3), icono.topRight() + QPointF(-2, 7));
+            pintarImagenRota(p, caja, c.textoSecundario);
         } else if (!anillo) {
             const QRectF arco(caja.center() - QPointF(11, 11), QSizeF(22, 22));
             p.setPen(QPen(c.acento, 2, Qt::SolidLine, Qt::RoundCap));
@@ -308,6 +312,33 @@ Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<std::pair<Cir
             const double lado = anillo->second;
             CirculoDeSubida::pintar(p, QRectF(caja.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)),
                                     anillo->first, true, c);
+        }
+        p.restore();
+    };
+    return parte;
+}
+
+// The sticker's picture fitted in its square: nothing while it loads, a broken picture when
+// it failed, an empty square without any address.
+Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) {
+    const QColor tinta = ctx.colores.textoSecundario;
+    FotosDelFeed* fotos = ctx.fotos;
+    Parte parte{QSizeF(lado, lado), false, {}};
+    parte.pintar = [=, mensaje = std::make_shared<const Message>(m)](QPainter& p, const QRectF& r) {
+        const QRectF caja(r.topLeft(), QSizeF(lado, lado));
+        const bool sinDireccion = !mensaje->bytes && (!mensaje->mediaUrl || mensaje->mediaUrl->isEmpty());
+        if (!fotos || sinDireccion) return;
+        const FotosDelFeed::Vista v = fotos->sticker(*mensaje);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!v.imagen.isNull()) {
+            QSizeF s = v.imagen.size();
+            s.scale(caja.size(), Qt::KeepAspectRatio);
+            p.setOpacity(v.opacidad);
+            p.drawImage(QRectF(caja.center() - QPointF(s.width() / 2, s.height() / 2), s), v.imagen);
+        } else if (v.fallo) {
+            pintarImagenRota(p, caja, tinta);
         }
         p.restore();
     };
@@ -640,8 +671,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         tamano = partes.back().tamano + QSizeF(24, 12);
     } else if (cascara == ChatMessageBubble::Cascara::sticker) {
         const double lado = ChatMessageBubble::ladoDeSticker(am);
-        partes.push_back(marcoDeMedio(QSizeF(lado, lado), QStringLiteral("Sticker"), conAlfa(c.superficieMasAlta, 0.5),
-                                      c.textoSecundario, conTamano(ctx.base, 11), 12, std::nullopt, c));
+        partes.push_back(imagenDeSticker(m, lado, ctx));
         Parte elPie = pie(m, b, ctx);
         const double x = b.propio ? lado - elPie.tamano.width() : 0;
         auto pintarPie = elPie.pintar;
