@@ -2,9 +2,9 @@
 // the bounds it returns, play from the start near the end, the size limit and the keys.
 
 #include "core/media/reglas_de_envio_de_video.h"
-#include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/reproductor_de_previa.h"
-#include "features/workspace/presentation/widgets/dialogs/tira_de_recorte.h"
+#include "partes/vista_previa_de_video/enviar_video_dialog.h"
+#include "partes/vista_previa_de_video/reproductor_de_previa.h"
+#include "partes/vista_previa_de_video/tira_de_recorte.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The video player and the send-video composer with the video part's real player on the
 // sample video that tolvan-devserver serves (made at build time with GStreamer).
 
-#include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/reproductor_de_previa.h"
-#include "features/workspace/presentation/widgets/dialogs/tira_de_recorte.h"
+#include "partes/vista_previa_de_video/enviar_video_dialog.h"
+#include "partes/vista_previa_de_video/reproductor_de_previa.h"
+#include "partes/vista_previa_de_video/tira_de_recorte.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 
 #include "core/ui/deferred/partes_diferidas.h"

@@ -10,17 +10,17 @@
 #include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/theme/app_theme.h"
 #include "devserver/devserver_process.h"
-#include "features/workspace/presentation/widgets/dialogs/anotar_imagen_view.h"
-#include "features/workspace/presentation/widgets/dialogs/enviar_imagen_dialog.h"
+#include "partes/editor_de_imagen/anotar_imagen_view.h"
+#include "features/workspace/presentation/widgets/dialogs/frente_de_enviar_imagen.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/recortar_imagen_view.h"
+#include "partes/editor_de_imagen/recortar_imagen_view.h"
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
 #include "features/multimedia/services/proceso_en_vivo.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/dialogs/audio_recorder_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/camera_live_viewer_dialog.h"
+#include "partes/camara/camera_live_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
-#include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
+#include "partes/vista_previa_de_video/enviar_video_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
@@ -236,8 +236,10 @@ int main(int argc, char** argv) {
                 ->show();
         } else if (estado == QLatin1String("enviar_video")) {
             QFile muestra(QStringLiteral(TOLVAN_VIDEO_DE_MUESTRA));
-            auto* d = mostrarEnviarVideo(&window, QStringLiteral("Recorrida por la obra – planta baja.webm"),
-                                         muestra.size(), muestra.fileName(), QStringLiteral("Así va la planta baja"));
+            auto* d =
+                new EnviarVideoDialog(muestra.fileName(), QStringLiteral("Recorrida por la obra – planta baja.webm"),
+                                      muestra.size(), QStringLiteral("Así va la planta baja"), &window);
+            d->show();
             QTimer::singleShot(1500, d, [d] { d->_alMoverManijas(500, 2500); });
         } else {
             QFile pack(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS "/stickers/twemoji/festejo.png"));

@@ -5,6 +5,8 @@
 // the caption and the chosen bounds; the upload cuts the video there. Files over 60 MiB are
 // refused here.
 
+#include "features/workspace/presentation/widgets/dialogs/medios_a_enviar.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
@@ -24,12 +26,6 @@ namespace tolvan {
 
 class ReproductorDePrevia;
 class TiraDeRecorte;
-
-struct VideoAEnviar {
-    QString pie;
-    std::optional<qint64> recorteDesdeMs;
-    std::optional<qint64> recorteHastaMs;
-};
 
 class EnviarVideoDialog : public QWidget {
     Q_OBJECT
@@ -116,9 +112,5 @@ private:
     QPlainTextEdit* pie_ = nullptr;
     QToolButton* enviar_ = nullptr;
 };
-
-// Opens the composer over the window of `contexto`.
-EnviarVideoDialog* mostrarEnviarVideo(QWidget* contexto, const QString& nombre, std::optional<qint64> pesoEnBytes,
-                                      const QString& ruta, const QString& textoInicial);
 
 }  // namespace tolvan
