@@ -1,6 +1,7 @@
 // Shows one state of the media viewers and editors in one theme, to look at it by eye:
 //   visores_vistazo imagen|pdf|pdf_angosto|recorte|marcas|enviar|camara|grabadora|video|
-//                   enviar_video|sticker_editor|stickers|sticker_vista light|dark|high_contrast
+//                   enviar_video|sticker_editor|sticker_animado|stickers|sticker_vista
+//                   light|dark|high_contrast
 // The PDF, video and sticker-sheet states start a tolvan-devserver and open a generated
 // document, the server's sample video or an uploaded sticker from it. Prints the window's
 // size on stdout once it is shown. Not a test; scripts/screens runs it under Xvfb.
@@ -15,6 +16,7 @@
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "partes/editor_de_imagen/recortar_imagen_view.h"
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
+#include "features/multimedia/services/codificador_gif.h"
 #include "features/multimedia/services/proceso_en_vivo.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/dialogs/audio_recorder_dialog.h"
@@ -216,6 +218,18 @@ int main(int argc, char** argv) {
         (new AudioRecorderDialog(&window))->show();
     } else if (estado == QLatin1String("sticker_editor")) {
         mostrarEditorDeSticker(&window, foto(QSize(900, 1200)));
+    } else if (estado == QLatin1String("sticker_animado")) {
+        // A GIF of six frames of the sample picture, each a little lighter.
+        std::vector<CuadroDeGif> cuadros;
+        const QImage base = QImage::fromData(foto(QSize(240, 240))).convertToFormat(QImage::Format_RGBA8888);
+        for (int i = 0; i < 6; ++i) {
+            QImage cuadro = base.copy();
+            QPainter pintor(&cuadro);
+            pintor.fillRect(cuadro.rect(), QColor(255, 255, 255, i * 20));
+            pintor.end();
+            cuadros.push_back({cuadro, 120});
+        }
+        mostrarEditorDeSticker(&window, codificarGif(cuadros));
     } else if (estado == QLatin1String("stickers")) {
         auto* controlador = new WorkspaceController();  // demo mode: the pack and the empty message
         controlador->setParent(&window);
