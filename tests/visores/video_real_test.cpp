@@ -57,5 +57,22 @@ TEST_F(VideoReal, TheComposerPreviewsAndOffersTrimmingForTheThreeSecondSample) {
     d->cerrar();
 }
 
+TEST_F(VideoReal, TheVideoPartTakesTheStripsThumbnailsInOrder) {
+    auto* d = new EnviarVideoDialog(QStringLiteral(TOLVAN_VIDEO_DE_MUESTRA), QStringLiteral("muestra.webm"),
+                                    std::nullopt, QString(), &ventana_);
+    d->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->listo() || d->error(); }, 20000));
+    ASSERT_FALSE(d->error().has_value());
+    ASSERT_GT(d->celdasDeLaTira(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(d->cuadros().size()) == d->celdasDeLaTira(); }, 30000))
+        << d->cuadros().size() << " of " << d->celdasDeLaTira();
+    for (const QImage& cuadro : d->cuadros()) {
+        ASSERT_FALSE(cuadro.isNull());
+        EXPECT_EQ(cuadro.height(), 112);
+        EXPECT_NEAR(double(cuadro.width()) / cuadro.height(), 320.0 / 180.0, 0.02);
+    }
+    d->cerrar();
+}
+
 }  // namespace
 }  // namespace tolvan::test

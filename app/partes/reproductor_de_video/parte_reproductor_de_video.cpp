@@ -5,6 +5,7 @@
 //   signals listo() (once, when the video can play), fallido(QString), cambiado() (position,
 //           length or playing state).
 // Times are milliseconds; the proportion is width / height, 0 while unknown.
+// It also brings "video.cuadros", the strip thumbnails of a video (extractor_de_cuadros.cpp).
 
 #include "core/ui/deferred/registro_de_vistas.h"
 
@@ -79,10 +80,15 @@ private:
 
 }  // namespace
 
+namespace tolvan {
+void registrarExtractorDeCuadros(RegistroDeVistas* registro);
+}
+
 extern "C" __attribute__((visibility("default"))) int tolvan_parte_iniciar(tolvan::RegistroDeVistas* registro) {
     if (!registro) return 1;
     registro->registrar(QStringLiteral("video.reproductor"),
                         [](QWidget* parent) -> QWidget* { return new VistaDeVideo(parent); });
+    tolvan::registrarExtractorDeCuadros(registro);
     return 0;
 }
 

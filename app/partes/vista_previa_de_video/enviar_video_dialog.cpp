@@ -4,6 +4,7 @@
 #include "core/media/reglas_de_envio_de_video.h"
 #include "core/texto_de_error.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/dialogs/cuadros_de_video.h"
 #include "partes/vista_previa_de_video/reproductor_de_previa.h"
 #include "partes/vista_previa_de_video/tira_de_recorte.h"
 
@@ -69,7 +70,11 @@ EnviarVideoDialog::FabricaDeReproductor& EnviarVideoDialog::crearReproductor() {
 }
 
 EnviarVideoDialog::FuenteDeCuadros& EnviarVideoDialog::sacarCuadros() {
-    static FuenteDeCuadros f = [](const QString&, int, QObject*, std::function<void(QByteArray)>) {};
+    // By default the video part takes them, 112 pixels high: the strip's 56 at twice the density.
+    static FuenteDeCuadros f = [](const QString& ruta, int cuantos, QObject* contexto,
+                                  std::function<void(QByteArray)> alLlegar) {
+        sacarCuadrosDeLaParte(ruta, cuantos, 112, contexto, std::move(alLlegar));
+    };
     return f;
 }
 

@@ -36,7 +36,7 @@ public:
     using FabricaDeReproductor = std::function<std::unique_ptr<ReproductorDePrevia>(const QString& ruta)>;
     static FabricaDeReproductor& crearReproductor();
     // The strip's thumbnails for a file: `alLlegar` is called with each encoded image in
-    // order while `contexto` lives. By default no image comes and the cells stay empty.
+    // order while `contexto` lives. By default the video part takes them.
     using FuenteDeCuadros = std::function<void(const QString& ruta, int cuantos, QObject* contexto,
                                                std::function<void(QByteArray)> alLlegar)>;
     static FuenteDeCuadros& sacarCuadros();
@@ -54,6 +54,9 @@ public:
     qint64 inicio() const { return _inicio; }
     qint64 fin() const { return _fin; }
     ReproductorDePrevia* reproductor() const { return _reproductor.get(); }
+    // The strip's thumbnails received so far, and how many cells it has.
+    const std::vector<QImage>& cuadros() const { return _cuadros; }
+    int celdasDeLaTira() const { return _cuantosCuadros; }
     QPlainTextEdit* pie() const { return pie_; }
 
     void _alternar();
