@@ -4,12 +4,15 @@
 #include "partes/vista_previa_de_video/enviar_video_dialog.h"
 #include "partes/vista_previa_de_video/reproductor_de_previa.h"
 #include "partes/vista_previa_de_video/tira_de_recorte.h"
+#include "features/workspace/presentation/widgets/dialogs/controles_de_video.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 
 #include "core/ui/deferred/partes_diferidas.h"
 #include "multimedia/con_servidor_de_medios.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QToolButton>
 #include <QTest>
 
 namespace tolvan::test {
@@ -41,6 +44,17 @@ TEST_F(VideoReal, TheSampleVideoPlaysInThePlayerDialog) {
     EXPECT_FALSE(dialogo->fallo());
     ASSERT_NE(dialogo->controlador(), nullptr);
     EXPECT_NEAR(dialogo->controlador()->proporcion(), 320.0 / 180.0, 0.01);
+    // The controls follow the real player: its length, and play or pause.
+    ASSERT_NE(dialogo->controles(), nullptr);
+    auto* duracion = dialogo->controles()->findChild<QLabel*>(QStringLiteral("video-duracion"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return duracion->text() == QStringLiteral("0:03"); }, 10000))
+        << duracion->text().toStdString();
+    auto* reproducir = dialogo->controles()->findChild<QToolButton*>(QStringLiteral("video-reproducir"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogo->controlador()->reproduciendo(); }, 10000))
+        << "playback starts once the video is ready";
+    reproducir->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogo->controlador()->reproduciendo(); }, 5000));
+    EXPECT_EQ(reproducir->toolTip(), QStringLiteral("Reproducir"));
     dialogo->cerrar();
 }
 

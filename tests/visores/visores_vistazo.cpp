@@ -24,6 +24,7 @@
 #include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
 #include "partes/vista_previa_de_video/enviar_video_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
+#include "features/workspace/presentation/widgets/dialogs/controles_de_video.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
 
@@ -245,9 +246,13 @@ int main(int argc, char** argv) {
         const auto sesion = servidor.signInDemo();
         ApiConfig::setMediaToken(sesion.token);
         if (estado == QLatin1String("video")) {
-            (new VideoPlayerDialog(servidor.baseUrl() + QStringLiteral("/uploads/_video-de-muestra.webm"), std::nullopt,
-                                   &window))
-                ->show();
+            auto* d = new VideoPlayerDialog(servidor.baseUrl() + QStringLiteral("/uploads/_video-de-muestra.webm"),
+                                            std::nullopt, &window);
+            d->show();
+            // Paused a second and a half in, so that the controls stay in view.
+            QTimer::singleShot(1500, d, [d] {
+                if (d->controles() && d->controlador() && d->controlador()->reproduciendo()) d->controles()->alternar();
+            });
         } else if (estado == QLatin1String("enviar_video")) {
             QFile muestra(QStringLiteral(TOLVAN_VIDEO_DE_MUESTRA));
             auto* d =

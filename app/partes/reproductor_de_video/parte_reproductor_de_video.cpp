@@ -1,7 +1,7 @@
 // The video part: brings the view "video.reproductor", a video surface with its player. The
 // program talks to it through Qt's meta-object system only:
-//   methods abrir(QUrl), reproducir(), pausar(), irA(qint64), posicion(), duracion(),
-//           reproduciendo(), proporcion();
+//   methods abrir(QUrl), reproducir(), pausar(), irA(qint64), fijarVelocidad(double),
+//           posicion(), duracion(), reproduciendo(), proporcion();
 //   signals listo() (once, when the video can play), fallido(QString), cambiado() (position,
 //           length or playing state).
 // Times are milliseconds; the proportion is width / height, 0 while unknown.
@@ -58,6 +58,7 @@ public:
     Q_INVOKABLE void reproducir() { reproductor_->play(); }
     Q_INVOKABLE void pausar() { reproductor_->pause(); }
     Q_INVOKABLE void irA(qint64 ms) { reproductor_->setPosition(ms); }
+    Q_INVOKABLE void fijarVelocidad(double velocidad) { reproductor_->setPlaybackRate(velocidad); }
     Q_INVOKABLE qint64 posicion() const { return reproductor_->position(); }
     Q_INVOKABLE qint64 duracion() const { return reproductor_->duration(); }
     Q_INVOKABLE bool reproduciendo() const { return reproductor_->playbackState() == QMediaPlayer::PlayingState; }

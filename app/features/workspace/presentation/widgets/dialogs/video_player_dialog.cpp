@@ -7,6 +7,8 @@
 #include "core/media/nombres_de_archivo.h"
 #include "core/net/api_config.h"
 #include "core/texto_de_error.h"
+#include "core/ui/deferred/indicador_de_carga.h"
+#include "features/workspace/presentation/widgets/dialogs/controles_de_video.h"
 #include "features/workspace/presentation/widgets/dialogs/video_de_la_parte.h"
 
 #include <QEvent>
@@ -28,6 +30,21 @@ public:
     void abrir(const QUrl& direccion, bool) override { abrirEnLaParte(this, direccion); }
     double proporcion() const override { return video_ ? video_->proporcion() : 0; }
     QWidget* vista(QWidget* parent) override { return video_ ? video_->vista(parent) : new QWidget(parent); }
+    qint64 posicion() const override { return video_ ? video_->posicion() : 0; }
+    qint64 duracion() const override { return video_ ? video_->duracion() : 0; }
+    bool reproduciendo() const override { return video_ && video_->reproduciendo(); }
+    void reproducir() override {
+        if (video_) video_->reproducir();
+    }
+    void pausar() override {
+        if (video_) video_->pausar();
+    }
+    void irA(qint64 ms) override {
+        if (video_) video_->irA(ms);
+    }
+    void setVelocidad(double velocidad) override {
+        if (video_) video_->fijarVelocidad(velocidad);
+    }
 
 private:
     static QCoro::Task<void> abrirEnLaParte(QPointer<ControladorQt> yo, QUrl direccion) {
@@ -42,6 +59,7 @@ private:
         if (!yo) co_return;
         yo->video_ = std::move(video);
         ControladorQt* c = yo.data();
+        connect(c->video_.get(), &VideoDeLaParte::cambiado, c, &ControladorDeVideo::cambiado);
         connect(c->video_.get(), &VideoDeLaParte::abierto, c, [c](bool bien, const QString& error) {
             if (!bien) {
                 Q_EMIT c->fallo(error);
@@ -98,6 +116,9 @@ VideoPlayerDialog::VideoPlayerDialog(QString url, std::optional<QString> nombre,
         QStringLiteral("QToolButton { background: transparent; color: white; border: none; font-size: 24px; }"));
     connect(cerrarBoton, &QToolButton::clicked, this, &VideoPlayerDialog::cerrar);
     fila->addWidget(cerrarBoton);
+    // Until the video is ready, a bright green spinner in a 200 px high area.
+    espera_ = new IndicadorDeCarga(this);
+    espera_->setColor(QColor(0x53, 0xF7, 0x45));
     abrir();
 }
 
@@ -133,6 +154,8 @@ void VideoPlayerDialog::alListo() {
     if (cerrado_ || !controlador_ || vista_) return;
     vista_ = controlador_->vista(this);
     vista_->show();
+    espera_->hide();
+    controles_ = new ControlesDeVideo(controlador_.get(), this, this);
     esquina_->raise();
     ubicar();
 }
@@ -140,6 +163,7 @@ void VideoPlayerDialog::alListo() {
 void VideoPlayerDialog::alFallar() {
     if (cerrado_) return;
     fallo_ = true;
+    espera_->hide();
     if (auto* d = esquina_->findChild<QToolButton*>(QStringLiteral("video-descargar"))) d->hide();
     auto* boton = new QPushButton(QStringLiteral("Descargar"), this);
     boton->setObjectName(QStringLiteral("video-fallo-descargar"));
@@ -170,10 +194,16 @@ void VideoPlayerDialog::ubicar() {
     esquina_->adjustSize();
     esquina_->move(width() - 16 - 4 - esquina_->width(), 16 + 4);
     if (vista_ && controlador_) {
-        const QRectF caja = QRectF(rect()).adjusted(16, 16, -16, -16);
+        // The surface is a native window that nothing can be drawn over: the controls go
+        // right under it, and the two are centred together.
+        const int bajo = controles_ ? ControlesDeVideo::kAlto : 0;
+        const QRectF caja = QRectF(rect()).adjusted(16, 16, -16, -16 - bajo);
         const QSizeF tam = tamanoDeVideo(caja.size(), controlador_->proporcion());
-        vista_->setGeometry(QRectF(caja.center() - QPointF(tam.width() / 2, tam.height() / 2), tam).toAlignedRect());
+        const QRect video = QRectF(caja.center() - QPointF(tam.width() / 2, tam.height() / 2), tam).toAlignedRect();
+        vista_->setGeometry(video);
+        if (controles_) controles_->setGeometry(video.left(), video.bottom() + 1, video.width(), bajo);
     }
+    espera_->setGeometry(0, height() / 2 - 100, width(), 200);
 }
 
 void VideoPlayerDialog::resizeEvent(QResizeEvent*) { ubicar(); }
@@ -198,9 +228,6 @@ void VideoPlayerDialog::paintEvent(QPaintEvent*) {
         p.setPen(QColor(255, 255, 255, 179));
         p.drawText(QRect(0, height() / 2 - 30, width(), 24), Qt::AlignCenter,
                    QStringLiteral("No se pudo reproducir el video"));
-    } else if (!vista_) {
-        p.setPen(QColor(0x53, 0xF7, 0x45));
-        p.drawText(QRect(0, height() / 2 - 100, width(), 200), Qt::AlignCenter, QStringLiteral("…"));
     }
 }
 
