@@ -14,9 +14,41 @@
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QWidget>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 namespace {
+
+// The picture of the video, painted from the player's frames into an ordinary widget: a
+// native video window would cover whatever the screens draw over the video (a play badge).
+class SuperficieDeVideo : public QWidget {
+public:
+    explicit SuperficieDeVideo(QWidget* parent) : QWidget(parent), sumidero_(new QVideoSink(this)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(sumidero_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& cuadro) {
+            if (!cuadro.isValid()) return;
+            imagen_ = cuadro.toImage();
+            update();
+        });
+    }
+    QVideoSink* sumidero() const { return sumidero_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (imagen_.isNull()) return;
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize tam = imagen_.size().scaled(size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint((width() - tam.width()) / 2, (height() - tam.height()) / 2), tam), imagen_);
+    }
+
+private:
+    QVideoSink* sumidero_;
+    QImage imagen_;
+};
 
 class VistaDeVideo : public QWidget {
     Q_OBJECT
@@ -25,14 +57,14 @@ public:
         : QWidget(parent),
           reproductor_(new QMediaPlayer(this)),
           audio_(new QAudioOutput(this)),
-          superficie_(new QVideoWidget(this)) {
+          superficie_(new SuperficieDeVideo(this)) {
         setObjectName(QStringLiteral("video-componente"));
         auto* capa = new QVBoxLayout(this);
         capa->setContentsMargins(0, 0, 0, 0);
         capa->addWidget(superficie_);
         // GStreamer opens nothing without an audio output.
         reproductor_->setAudioOutput(audio_);
-        reproductor_->setVideoOutput(superficie_);
+        reproductor_->setVideoSink(superficie_->sumidero());
         // The surface does not take the pointer: presses go to whoever shows the view.
         superficie_->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(reproductor_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus estado) {
@@ -75,7 +107,7 @@ Q_SIGNALS:
 private:
     QMediaPlayer* reproductor_;
     QAudioOutput* audio_;
-    QVideoWidget* superficie_;
+    SuperficieDeVideo* superficie_;
     bool avisado_ = false;
 };
 

@@ -194,8 +194,8 @@ void VideoPlayerDialog::ubicar() {
     esquina_->adjustSize();
     esquina_->move(width() - 16 - 4 - esquina_->width(), 16 + 4);
     if (vista_ && controlador_) {
-        // The surface is a native window that nothing can be drawn over: the controls go
-        // right under it, and the two are centred together.
+        // The controls go right under the picture, so they never hide it, and the two are
+        // centred together.
         const int bajo = controles_ ? ControlesDeVideo::kAlto : 0;
         const QRectF caja = QRectF(rect()).adjusted(16, 16, -16, -16 - bajo);
         const QSizeF tam = tamanoDeVideo(caja.size(), controlador_->proporcion());
