@@ -37,6 +37,7 @@ public:
     QWidget* vista(QWidget* parent) override { return new QWidget(parent); }
     void avisarListo() { Q_EMIT listo(); }
     void avisarFallo() { Q_EMIT fallo(QStringLiteral("formato desconocido")); }
+    void avisarSinParte() { Q_EMIT sinParte(QStringLiteral("no se pudo abrir la parte")); }
     Registro& registro;
 };
 
@@ -84,6 +85,26 @@ TEST_F(Video, AFailureOffersOnlyDownloadingAndClosing) {
     EXPECT_FALSE(dialogo->findChild<QToolButton*>(QStringLiteral("video-descargar"))->isVisibleTo(dialogo));
     EXPECT_TRUE(dialogo->findChild<QToolButton*>(QStringLiteral("video-cerrar"))->isVisibleTo(dialogo));
     EXPECT_NE(dialogo->findChild<QPushButton*>(QStringLiteral("video-fallo-descargar")), nullptr);
+}
+
+TEST_F(Video, APartThatCannotLoadOffersRetryWhichOpensTheVideoAgain) {
+    dialogo = new VideoPlayerDialog(url, std::nullopt, &ventana);
+    dialogo->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialogo->controlador() != nullptr; }, 10000));
+    falso()->avisarSinParte();
+    EXPECT_TRUE(dialogo->sinParte());
+    EXPECT_FALSE(dialogo->fallo()) << "the video itself was not tried";
+    EXPECT_EQ(dialogo->findChild<QPushButton*>(QStringLiteral("video-fallo-descargar")), nullptr);
+    auto* reintentar = dialogo->findChild<QToolButton*>(QStringLiteral("carga.reintentar"));
+    ASSERT_NE(reintentar, nullptr);
+    EXPECT_TRUE(reintentar->isVisible());
+    reintentar->click();
+    EXPECT_FALSE(dialogo->sinParte());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return registro.abiertos.size() == 2; }, 10000));
+    EXPECT_EQ(registro.creados, 2);
+    EXPECT_EQ(registro.vivos, 1) << "the first player went with the retry";
+    falso()->avisarListo();
+    EXPECT_TRUE(dialogo->listo());
 }
 
 TEST_F(Video, ClosingWhileOpeningLeavesNoPlayer) {

@@ -53,7 +53,7 @@ private:
             auto creacion = VideoDeLaParte::crear();
             video = co_await std::move(creacion);
         } catch (...) {
-            if (yo) Q_EMIT yo->fallo(textoDeError(std::current_exception()));
+            if (yo) Q_EMIT yo->sinParte(textoDeError(std::current_exception()));
             co_return;
         }
         if (!yo) co_return;
@@ -141,6 +141,10 @@ void VideoPlayerDialog::abrir() {
         ControladorDeVideo* c = controlador.get();
         visor->controlador_ = std::move(controlador);
         connect(c, &ControladorDeVideo::listo, visor, &VideoPlayerDialog::alListo);
+        connect(c, &ControladorDeVideo::sinParte, visor, [visor](const QString& error) {
+            logLine("media", QStringLiteral("[video] no se pudo cargar el reproductor: ") + error);
+            if (visor) visor->alFaltarLaParte();
+        });
         connect(c, &ControladorDeVideo::fallo, visor, [visor](const QString& error) {
             logLine("media", QStringLiteral("[video] no se pudo reproducir: ") + error);
             if (visor) visor->alFallar();
@@ -175,6 +179,33 @@ void VideoPlayerDialog::alFallar() {
     update();
 }
 
+// As the deferred-loading view does: the spinner gives way to "Reintentar", which loads the
+// part and opens the video again.
+void VideoPlayerDialog::alFaltarLaParte() {
+    if (cerrado_ || reintentar_) return;
+    espera_->hide();
+    auto* boton = new QToolButton(this);
+    boton->setObjectName(QStringLiteral("carga.reintentar"));
+    boton->setText(QStringLiteral("⟳"));
+    boton->setToolTip(QStringLiteral("Reintentar"));
+    boton->setAccessibleName(QStringLiteral("Reintentar"));
+    boton->setFixedSize(44, 44);
+    boton->setCursor(Qt::PointingHandCursor);
+    boton->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; color: white; border: none; font-size: 24px; }"));
+    boton->move((width() - boton->width()) / 2, (height() - boton->height()) / 2);
+    connect(boton, &QToolButton::clicked, this, [this] {
+        if (!reintentar_) return;
+        reintentar_->deleteLater();
+        reintentar_ = nullptr;
+        controlador_.reset();
+        espera_->show();
+        abrir();
+    });
+    reintentar_ = boton;
+    boton->show();
+}
+
 void VideoPlayerDialog::_descargar() {
     guardarMedio(this, nombreParaGuardar(url_, QStringLiteral("video"), nombre_.value_or(QString())), url_);
 }
@@ -204,6 +235,7 @@ void VideoPlayerDialog::ubicar() {
         if (controles_) controles_->setGeometry(video.left(), video.bottom() + 1, video.width(), bajo);
     }
     espera_->setGeometry(0, height() / 2 - 100, width(), 200);
+    if (reintentar_) reintentar_->move((width() - reintentar_->width()) / 2, (height() - reintentar_->height()) / 2);
 }
 
 void VideoPlayerDialog::resizeEvent(QResizeEvent*) { ubicar(); }

@@ -44,6 +44,8 @@ public:
 Q_SIGNALS:
     void listo();
     void fallo(const QString& error);
+    // The video part could not be loaded: the video itself was not tried.
+    void sinParte(const QString& error);
     // Position, length or playing state changed.
     void cambiado();
 };
@@ -58,6 +60,8 @@ public:
     ~VideoPlayerDialog() override;
 
     bool fallo() const { return fallo_; }
+    // The video part could not be loaded; "Reintentar" tries again.
+    bool sinParte() const { return reintentar_ != nullptr; }
     bool listo() const { return vista_ != nullptr; }
     ControladorDeVideo* controlador() const { return controlador_.get(); }
     ControlesDeVideo* controles() const { return controles_; }
@@ -81,6 +85,7 @@ private:
     void abrir();
     void alListo();
     void alFallar();
+    void alFaltarLaParte();
     void ubicar();
 
     QString url_;
@@ -92,6 +97,7 @@ private:
     QWidget* esquina_ = nullptr;
     ControlesDeVideo* controles_ = nullptr;
     IndicadorDeCarga* espera_ = nullptr;
+    QWidget* reintentar_ = nullptr;
     std::shared_ptr<bool> vida_ = std::make_shared<bool>(true);
 };
 
