@@ -2,7 +2,7 @@
 // shutter, cancel and the layout breakpoint.
 
 #include "features/multimedia/services/proceso_en_vivo.h"
-#include "features/workspace/presentation/widgets/dialogs/camera_live_viewer_dialog.h"
+#include "partes/camara/camera_live_viewer_dialog.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -182,6 +183,26 @@ TEST(ScreenshotService, WithoutAnyToolAnswersNoneAfterTheWaitAndLeavesNoFiles) {
     const auto bytes = runTask(ScreenshotService::captureSystemRegion(sinProgramas, Clock::system()));
     EXPECT_FALSE(bytes.has_value());
     EXPECT_GE(reloj.elapsed(), ScreenshotService::kEsperaMs);
+    EXPECT_TRUE(temporal.restos().isEmpty()) << temporal.restos().join(' ').toStdString();
+}
+
+TEST(ScreenshotService, TheWindowGetsExactly350MsBeforeTheToolIsChosen) {
+    TemporalPropio temporal;
+    ManualClock reloj;
+    ProgramasFalsos programas;
+    std::optional<std::optional<QByteArray>> resultado;
+    auto capturar = [&]() -> QCoro::Task<void> {
+        auto captura = ScreenshotService::captureSystemRegion(programas, reloj);
+        resultado = co_await captura;
+    };
+    auto tarea = capturar();
+    reloj.advance(349);
+    EXPECT_TRUE(programas.de(QStringLiteral("which")).empty()) << "still waiting";
+    EXPECT_FALSE(resultado.has_value());
+    reloj.advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resultado.has_value(); }, 2000));
+    EXPECT_FALSE(resultado->has_value()) << "no tool: none";
+    EXPECT_FALSE(programas.de(QStringLiteral("which")).empty());
     EXPECT_TRUE(temporal.restos().isEmpty()) << temporal.restos().join(' ').toStdString();
 }
 

@@ -2,6 +2,7 @@
 // limits, and the page's states (reading, animated, unreadable, closed).
 
 #include "features/multimedia/services/codificador_gif.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
 
 #include <QBuffer>
@@ -132,6 +133,25 @@ TEST_F(EditorDeStickerEnVentana, ShowsThePillOnlyForAnimatedPicturesAndTheErrorF
         EXPECT_EQ(editor.animado(), c.animado) << c.que;
         EXPECT_EQ(editor.error(), c.error) << c.que;
         EXPECT_EQ(etiqueta(editor, "editor-sticker-animado")->isVisible(), c.animado) << c.que;
+        if (c.animado) {
+            // The pill reads "Sticker animado" after a GIF icon drawn in the accent colour.
+            QLabel* pastilla = etiqueta(editor, "editor-sticker-animado");
+            EXPECT_EQ(pastilla->text(), QStringLiteral("Sticker animado"));
+            const QColor acento = TolvanColorsX::colors(&editor).acento;
+            const QImage imagen = pastilla->grab().toImage();
+            const double dpr = imagen.devicePixelRatio();
+            int tinta = 0;
+            for (int x = int(12 * dpr); x < int(28 * dpr); ++x) {
+                for (int y = 0; y < imagen.height(); ++y) {
+                    const QColor p = imagen.pixelColor(x, y);
+                    if (std::abs(p.red() - acento.red()) + std::abs(p.green() - acento.green()) +
+                            std::abs(p.blue() - acento.blue()) <
+                        60)
+                        ++tinta;
+                }
+            }
+            EXPECT_GT(tinta, 12) << "the icon box holds accent ink";
+        }
         EXPECT_EQ(etiqueta(editor, "editor-sticker-error")->isVisible(), c.error) << c.que;
         EXPECT_EQ(editor.findChild<QPushButton*>(QStringLiteral("editor-sticker-crear"))->isVisible(), !c.error)
             << c.que;

@@ -1,8 +1,8 @@
 // The photo composer with its crop-and-rotate and drawing editors, over a window.
 
-#include "features/workspace/presentation/widgets/dialogs/anotar_imagen_view.h"
-#include "features/workspace/presentation/widgets/dialogs/enviar_imagen_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/recortar_imagen_view.h"
+#include "partes/editor_de_imagen/anotar_imagen_view.h"
+#include "partes/editor_de_imagen/enviar_imagen_dialog.h"
+#include "partes/editor_de_imagen/recortar_imagen_view.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -24,6 +24,14 @@ QByteArray png(QSize tamano) {
     buffer.open(QIODevice::WriteOnly);
     imagen.save(&buffer, "PNG");
     return bytes;
+}
+
+// The composer over the window, shown with the caption focused.
+EnviarImagenDialog* abrirCompositor(QWidget* ventana, const QByteArray& bytes, const QString& texto) {
+    auto* dialogo = new EnviarImagenDialog(bytes, texto, ventana);
+    dialogo->show();
+    dialogo->pie()->setFocus();
+    return dialogo;
 }
 
 template <typename T>
@@ -117,7 +125,7 @@ TEST_F(EditoresDeImagen, TheWheelSnapsAndClamps) {
 
 TEST_F(EditoresDeImagen, CropThenResetIsNotEditedAndEscapeKeepsTheAppliedCrop) {
     const QByteArray original = png(QSize(400, 300));
-    auto* dialogo = mostrarEnviarImagen(&ventana_, original, QStringLiteral("  hola  "));
+    auto* dialogo = abrirCompositor(&ventana_, original, QStringLiteral("  hola  "));
     std::optional<std::optional<ImagenAEnviar>> resultado;
     QObject::connect(dialogo, &EnviarImagenDialog::terminado, [&](auto r) { resultado = r; });
 
@@ -151,7 +159,7 @@ TEST_F(EditoresDeImagen, CropThenResetIsNotEditedAndEscapeKeepsTheAppliedCrop) {
 }
 
 TEST_F(EditoresDeImagen, AnnotationsAfterACropBecomeTheNewBase) {
-    auto* dialogo = mostrarEnviarImagen(&ventana_, png(QSize(400, 300)), QString());
+    auto* dialogo = abrirCompositor(&ventana_, png(QSize(400, 300)), QString());
     dialogo->_aplicarRecorte(AjusteDeImagen::inicial(400, 300).conRecorte(QRectF(0, 0, 200, 150)));
 
     dialogo->_abrirMarcas();

@@ -2,9 +2,9 @@
 // the bounds it returns, play from the start near the end, the size limit and the keys.
 
 #include "core/media/reglas_de_envio_de_video.h"
-#include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/reproductor_de_previa.h"
-#include "features/workspace/presentation/widgets/dialogs/tira_de_recorte.h"
+#include "partes/vista_previa_de_video/enviar_video_dialog.h"
+#include "partes/vista_previa_de_video/reproductor_de_previa.h"
+#include "partes/vista_previa_de_video/tira_de_recorte.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -56,11 +56,15 @@ class EnviarVideo : public ::testing::Test {
 protected:
     void SetUp() override {
         anterior_ = EnviarVideoDialog::crearReproductor();
+        // No real thumbnails for the fake players.
+        cuadrosAnteriores_ = EnviarVideoDialog::sacarCuadros();
+        EnviarVideoDialog::sacarCuadros() = [](const QString&, int, QObject*, std::function<void(QByteArray)>) {};
         ventana_.resize(900, 700);
         ventana_.show();
     }
     void TearDown() override {
         EnviarVideoDialog::crearReproductor() = anterior_;
+        EnviarVideoDialog::sacarCuadros() = cuadrosAnteriores_;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A composer over a fake player of this length (none: no player on this device).
@@ -95,6 +99,7 @@ protected:
     ReproductorFalso* jugador_ = nullptr;
     std::unique_ptr<QSignalSpy> espia_;
     EnviarVideoDialog::FabricaDeReproductor anterior_;
+    EnviarVideoDialog::FuenteDeCuadros cuadrosAnteriores_;
 };
 
 TEST_F(EnviarVideo, TheTrimSectionStartsAtTwoSecondsAndTheBoundsFollowTheHandlesMoved) {

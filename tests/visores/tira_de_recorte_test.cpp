@@ -1,6 +1,6 @@
 // The video trim strip: taps seek, handles drag and step, and an unknown length does nothing.
 
-#include "features/workspace/presentation/widgets/dialogs/tira_de_recorte.h"
+#include "partes/vista_previa_de_video/tira_de_recorte.h"
 
 #include <QSignalSpy>
 #include <QTest>

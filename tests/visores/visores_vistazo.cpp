@@ -1,6 +1,7 @@
 // Shows one state of the media viewers and editors in one theme, to look at it by eye:
 //   visores_vistazo imagen|pdf|pdf_angosto|recorte|marcas|enviar|camara|grabadora|video|
-//                   enviar_video|sticker_editor|stickers|sticker_vista light|dark|high_contrast
+//                   enviar_video|sticker_editor|sticker_animado|stickers|sticker_vista
+//                   light|dark|high_contrast
 // The PDF, video and sticker-sheet states start a tolvan-devserver and open a generated
 // document, the server's sample video or an uploaded sticker from it. Prints the window's
 // size on stdout once it is shown. Not a test; scripts/screens runs it under Xvfb.
@@ -10,18 +11,20 @@
 #include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/theme/app_theme.h"
 #include "devserver/devserver_process.h"
-#include "features/workspace/presentation/widgets/dialogs/anotar_imagen_view.h"
-#include "features/workspace/presentation/widgets/dialogs/enviar_imagen_dialog.h"
+#include "partes/editor_de_imagen/anotar_imagen_view.h"
+#include "features/workspace/presentation/widgets/dialogs/frente_de_enviar_imagen.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/recortar_imagen_view.h"
+#include "partes/editor_de_imagen/recortar_imagen_view.h"
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
+#include "features/multimedia/services/codificador_gif.h"
 #include "features/multimedia/services/proceso_en_vivo.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/dialogs/audio_recorder_dialog.h"
-#include "features/workspace/presentation/widgets/dialogs/camera_live_viewer_dialog.h"
+#include "partes/camara/camera_live_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
-#include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
+#include "partes/vista_previa_de_video/enviar_video_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
+#include "features/workspace/presentation/widgets/dialogs/controles_de_video.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
 
@@ -216,6 +219,18 @@ int main(int argc, char** argv) {
         (new AudioRecorderDialog(&window))->show();
     } else if (estado == QLatin1String("sticker_editor")) {
         mostrarEditorDeSticker(&window, foto(QSize(900, 1200)));
+    } else if (estado == QLatin1String("sticker_animado")) {
+        // A GIF of six frames of the sample picture, each a little lighter.
+        std::vector<CuadroDeGif> cuadros;
+        const QImage base = QImage::fromData(foto(QSize(240, 240))).convertToFormat(QImage::Format_RGBA8888);
+        for (int i = 0; i < 6; ++i) {
+            QImage cuadro = base.copy();
+            QPainter pintor(&cuadro);
+            pintor.fillRect(cuadro.rect(), QColor(255, 255, 255, i * 20));
+            pintor.end();
+            cuadros.push_back({cuadro, 120});
+        }
+        mostrarEditorDeSticker(&window, codificarGif(cuadros));
     } else if (estado == QLatin1String("stickers")) {
         auto* controlador = new WorkspaceController();  // demo mode: the pack and the empty message
         controlador->setParent(&window);
@@ -231,13 +246,19 @@ int main(int argc, char** argv) {
         const auto sesion = servidor.signInDemo();
         ApiConfig::setMediaToken(sesion.token);
         if (estado == QLatin1String("video")) {
-            (new VideoPlayerDialog(servidor.baseUrl() + QStringLiteral("/uploads/_video-de-muestra.webm"), std::nullopt,
-                                   &window))
-                ->show();
+            auto* d = new VideoPlayerDialog(servidor.baseUrl() + QStringLiteral("/uploads/_video-de-muestra.webm"),
+                                            std::nullopt, &window);
+            d->show();
+            // Paused a second and a half in, so that the controls stay in view.
+            QTimer::singleShot(1500, d, [d] {
+                if (d->controles() && d->controlador() && d->controlador()->reproduciendo()) d->controles()->alternar();
+            });
         } else if (estado == QLatin1String("enviar_video")) {
             QFile muestra(QStringLiteral(TOLVAN_VIDEO_DE_MUESTRA));
-            auto* d = mostrarEnviarVideo(&window, QStringLiteral("Recorrida por la obra – planta baja.webm"),
-                                         muestra.size(), muestra.fileName(), QStringLiteral("Así va la planta baja"));
+            auto* d =
+                new EnviarVideoDialog(muestra.fileName(), QStringLiteral("Recorrida por la obra – planta baja.webm"),
+                                      muestra.size(), QStringLiteral("Así va la planta baja"), &window);
+            d->show();
             QTimer::singleShot(1500, d, [d] { d->_alMoverManijas(500, 2500); });
         } else {
             QFile pack(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS "/stickers/twemoji/festejo.png"));

@@ -1,10 +1,11 @@
 // The video part: brings the view "video.reproductor", a video surface with its player. The
 // program talks to it through Qt's meta-object system only:
-//   methods abrir(QUrl), reproducir(), pausar(), irA(qint64), posicion(), duracion(),
-//           reproduciendo(), proporcion();
+//   methods abrir(QUrl), reproducir(), pausar(), irA(qint64), fijarVelocidad(double),
+//           posicion(), duracion(), reproduciendo(), proporcion();
 //   signals listo() (once, when the video can play), fallido(QString), cambiado() (position,
 //           length or playing state).
 // Times are milliseconds; the proportion is width / height, 0 while unknown.
+// It also brings "video.cuadros", the strip thumbnails of a video (extractor_de_cuadros.cpp).
 
 #include "core/ui/deferred/registro_de_vistas.h"
 
@@ -13,9 +14,41 @@
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QWidget>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 namespace {
+
+// The picture of the video, painted from the player's frames into an ordinary widget: a
+// native video window would cover whatever the screens draw over the video (a play badge).
+class SuperficieDeVideo : public QWidget {
+public:
+    explicit SuperficieDeVideo(QWidget* parent) : QWidget(parent), sumidero_(new QVideoSink(this)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(sumidero_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& cuadro) {
+            if (!cuadro.isValid()) return;
+            imagen_ = cuadro.toImage();
+            update();
+        });
+    }
+    QVideoSink* sumidero() const { return sumidero_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (imagen_.isNull()) return;
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize tam = imagen_.size().scaled(size(), Qt::KeepAspectRatio);
+        p.drawImage(QRect(QPoint((width() - tam.width()) / 2, (height() - tam.height()) / 2), tam), imagen_);
+    }
+
+private:
+    QVideoSink* sumidero_;
+    QImage imagen_;
+};
 
 class VistaDeVideo : public QWidget {
     Q_OBJECT
@@ -24,14 +57,14 @@ public:
         : QWidget(parent),
           reproductor_(new QMediaPlayer(this)),
           audio_(new QAudioOutput(this)),
-          superficie_(new QVideoWidget(this)) {
+          superficie_(new SuperficieDeVideo(this)) {
         setObjectName(QStringLiteral("video-componente"));
         auto* capa = new QVBoxLayout(this);
         capa->setContentsMargins(0, 0, 0, 0);
         capa->addWidget(superficie_);
         // GStreamer opens nothing without an audio output.
         reproductor_->setAudioOutput(audio_);
-        reproductor_->setVideoOutput(superficie_);
+        reproductor_->setVideoSink(superficie_->sumidero());
         // The surface does not take the pointer: presses go to whoever shows the view.
         superficie_->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(reproductor_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus estado) {
@@ -57,6 +90,7 @@ public:
     Q_INVOKABLE void reproducir() { reproductor_->play(); }
     Q_INVOKABLE void pausar() { reproductor_->pause(); }
     Q_INVOKABLE void irA(qint64 ms) { reproductor_->setPosition(ms); }
+    Q_INVOKABLE void fijarVelocidad(double velocidad) { reproductor_->setPlaybackRate(velocidad); }
     Q_INVOKABLE qint64 posicion() const { return reproductor_->position(); }
     Q_INVOKABLE qint64 duracion() const { return reproductor_->duration(); }
     Q_INVOKABLE bool reproduciendo() const { return reproductor_->playbackState() == QMediaPlayer::PlayingState; }
@@ -73,16 +107,21 @@ Q_SIGNALS:
 private:
     QMediaPlayer* reproductor_;
     QAudioOutput* audio_;
-    QVideoWidget* superficie_;
+    SuperficieDeVideo* superficie_;
     bool avisado_ = false;
 };
 
 }  // namespace
 
+namespace tolvan {
+void registrarExtractorDeCuadros(RegistroDeVistas* registro);
+}
+
 extern "C" __attribute__((visibility("default"))) int tolvan_parte_iniciar(tolvan::RegistroDeVistas* registro) {
     if (!registro) return 1;
     registro->registrar(QStringLiteral("video.reproductor"),
                         [](QWidget* parent) -> QWidget* { return new VistaDeVideo(parent); });
+    tolvan::registrarExtractorDeCuadros(registro);
     return 0;
 }
 

@@ -165,4 +165,7 @@ void alPrimerCuadro(QWidget* ventana, std::function<void()> accion) {
     new PrimerCuadro(ventana, std::move(accion));
 }
 
+// [medios] The webcam dialog's part.
+BibliotecaDiferida& bibCamara() { return handle("camara"); }
+
 }  // namespace tolvan

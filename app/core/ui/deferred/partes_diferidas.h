@@ -43,4 +43,7 @@ void precargarBibliotecasDiferidas();
 // Runs `accion` once, on the turn of the event loop after the window first painted.
 void alPrimerCuadro(QWidget* ventana, std::function<void()> accion);
 
+// [medios] The webcam dialog's part, loaded when the dialog first opens (not preloaded).
+BibliotecaDiferida& bibCamara();
+
 }  // namespace tolvan

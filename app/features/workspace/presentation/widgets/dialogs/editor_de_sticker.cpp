@@ -31,6 +31,61 @@ QColor conAlfa(QColor c, double a) {
     return c;
 }
 
+// The "Sticker animado" pill: a GIF icon of 16 and the text, both in the accent colour, on
+// the accent at 15 %, fully rounded, 12 by 4 inside.
+class PastillaDeAnimado : public QLabel {
+public:
+    static constexpr int kIcono = 16;
+    static constexpr int kEntreIconoYTexto = 6;
+
+    PastillaDeAnimado(const QColor& acento, QWidget* parent)
+        : QLabel(QStringLiteral("Sticker animado"), parent), acento_(acento) {
+        QFont letra = font();
+        letra.setPixelSize(12);
+        letra.setWeight(QFont::DemiBold);
+        setFont(letra);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics m(font());
+        return {12 + kIcono + kEntreIconoYTexto + m.horizontalAdvance(text()) + 12, std::max(kIcono, m.height()) + 8};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(conAlfa(acento_, 0.15));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        const QRectF icono(12, (height() - kIcono) / 2.0, kIcono, kIcono);
+        dibujarIconoGif(p, icono);
+        p.setPen(acento_);
+        p.setFont(font());
+        p.drawText(QRectF(icono.right() + kEntreIconoYTexto, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   text());
+    }
+
+private:
+    // A rounded frame with "GIF" in it, the shape of the usual GIF icon.
+    void dibujarIconoGif(QPainter& p, const QRectF& caja) const {
+        const QRectF marco = caja.adjusted(1, 2.5, -1, -2.5);
+        p.setPen(QPen(acento_, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(marco, 2, 2);
+        QFont letra = font();
+        letra.setPixelSize(7);
+        letra.setWeight(QFont::Black);
+        letra.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+        p.setFont(letra);
+        p.setPen(acento_);
+        p.drawText(marco, Qt::AlignCenter, QStringLiteral("GIF"));
+    }
+
+    QColor acento_;
+};
+
 struct Lectura {
     QImage primerCuadro;
     bool animado = false;
@@ -128,11 +183,8 @@ EditorDeSticker::EditorDeSticker(QByteArray bytes, QWidget* ventana) : QWidget(v
     mensaje_->setObjectName(QStringLiteral("editor-sticker-error"));
     mensaje_->setAlignment(Qt::AlignCenter);
     mensaje_->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(c.textoSecundario.name()));
-    pastilla_ = new QLabel(QStringLiteral("GIF  Sticker animado"), this);
+    pastilla_ = new PastillaDeAnimado(c.acento, this);
     pastilla_->setObjectName(QStringLiteral("editor-sticker-animado"));
-    pastilla_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 12px;"
-                                            " font-size: 12px; font-weight: 600;")
-                                 .arg(c.acento.name(), conAlfa(c.acento, 0.15).name(QColor::HexArgb)));
     pista_ = new QLabel(QStringLiteral("Arrastrá y hacé zoom para elegir qué parte va al sticker."), this);
     pista_->setObjectName(QStringLiteral("editor-sticker-pista"));
     pista_->setAlignment(Qt::AlignCenter);

@@ -48,6 +48,10 @@ void VideoDeLaParte::irA(qint64 ms) {
     if (vista_) QMetaObject::invokeMethod(vista_, "irA", Qt::DirectConnection, Q_ARG(qint64, ms));
 }
 
+void VideoDeLaParte::fijarVelocidad(double velocidad) {
+    if (vista_) QMetaObject::invokeMethod(vista_, "fijarVelocidad", Qt::DirectConnection, Q_ARG(double, velocidad));
+}
+
 qint64 VideoDeLaParte::posicion() const {
     qint64 ms = 0;
     if (vista_) QMetaObject::invokeMethod(vista_, "posicion", Qt::DirectConnection, Q_RETURN_ARG(qint64, ms));

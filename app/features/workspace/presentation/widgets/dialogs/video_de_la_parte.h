@@ -28,6 +28,8 @@ public:
     void reproducir();
     void pausar();
     void irA(qint64 ms);
+    // Playback speed, 1 the normal one.
+    void fijarVelocidad(double velocidad);
     qint64 posicion() const;
     qint64 duracion() const;
     bool reproduciendo() const;

@@ -7,6 +7,8 @@
 #include "core/media/nombres_de_archivo.h"
 #include "core/net/api_config.h"
 #include "core/texto_de_error.h"
+#include "core/ui/deferred/indicador_de_carga.h"
+#include "features/workspace/presentation/widgets/dialogs/controles_de_video.h"
 #include "features/workspace/presentation/widgets/dialogs/video_de_la_parte.h"
 
 #include <QEvent>
@@ -28,6 +30,21 @@ public:
     void abrir(const QUrl& direccion, bool) override { abrirEnLaParte(this, direccion); }
     double proporcion() const override { return video_ ? video_->proporcion() : 0; }
     QWidget* vista(QWidget* parent) override { return video_ ? video_->vista(parent) : new QWidget(parent); }
+    qint64 posicion() const override { return video_ ? video_->posicion() : 0; }
+    qint64 duracion() const override { return video_ ? video_->duracion() : 0; }
+    bool reproduciendo() const override { return video_ && video_->reproduciendo(); }
+    void reproducir() override {
+        if (video_) video_->reproducir();
+    }
+    void pausar() override {
+        if (video_) video_->pausar();
+    }
+    void irA(qint64 ms) override {
+        if (video_) video_->irA(ms);
+    }
+    void setVelocidad(double velocidad) override {
+        if (video_) video_->fijarVelocidad(velocidad);
+    }
 
 private:
     static QCoro::Task<void> abrirEnLaParte(QPointer<ControladorQt> yo, QUrl direccion) {
@@ -36,12 +53,13 @@ private:
             auto creacion = VideoDeLaParte::crear();
             video = co_await std::move(creacion);
         } catch (...) {
-            if (yo) Q_EMIT yo->fallo(textoDeError(std::current_exception()));
+            if (yo) Q_EMIT yo->sinParte(textoDeError(std::current_exception()));
             co_return;
         }
         if (!yo) co_return;
         yo->video_ = std::move(video);
         ControladorQt* c = yo.data();
+        connect(c->video_.get(), &VideoDeLaParte::cambiado, c, &ControladorDeVideo::cambiado);
         connect(c->video_.get(), &VideoDeLaParte::abierto, c, [c](bool bien, const QString& error) {
             if (!bien) {
                 Q_EMIT c->fallo(error);
@@ -98,6 +116,9 @@ VideoPlayerDialog::VideoPlayerDialog(QString url, std::optional<QString> nombre,
         QStringLiteral("QToolButton { background: transparent; color: white; border: none; font-size: 24px; }"));
     connect(cerrarBoton, &QToolButton::clicked, this, &VideoPlayerDialog::cerrar);
     fila->addWidget(cerrarBoton);
+    // Until the video is ready, a bright green spinner in a 200 px high area.
+    espera_ = new IndicadorDeCarga(this);
+    espera_->setColor(QColor(0x53, 0xF7, 0x45));
     abrir();
 }
 
@@ -120,6 +141,10 @@ void VideoPlayerDialog::abrir() {
         ControladorDeVideo* c = controlador.get();
         visor->controlador_ = std::move(controlador);
         connect(c, &ControladorDeVideo::listo, visor, &VideoPlayerDialog::alListo);
+        connect(c, &ControladorDeVideo::sinParte, visor, [visor](const QString& error) {
+            logLine("media", QStringLiteral("[video] no se pudo cargar el reproductor: ") + error);
+            if (visor) visor->alFaltarLaParte();
+        });
         connect(c, &ControladorDeVideo::fallo, visor, [visor](const QString& error) {
             logLine("media", QStringLiteral("[video] no se pudo reproducir: ") + error);
             if (visor) visor->alFallar();
@@ -133,6 +158,8 @@ void VideoPlayerDialog::alListo() {
     if (cerrado_ || !controlador_ || vista_) return;
     vista_ = controlador_->vista(this);
     vista_->show();
+    espera_->hide();
+    controles_ = new ControlesDeVideo(controlador_.get(), this, this);
     esquina_->raise();
     ubicar();
 }
@@ -140,6 +167,7 @@ void VideoPlayerDialog::alListo() {
 void VideoPlayerDialog::alFallar() {
     if (cerrado_) return;
     fallo_ = true;
+    espera_->hide();
     if (auto* d = esquina_->findChild<QToolButton*>(QStringLiteral("video-descargar"))) d->hide();
     auto* boton = new QPushButton(QStringLiteral("Descargar"), this);
     boton->setObjectName(QStringLiteral("video-fallo-descargar"));
@@ -149,6 +177,33 @@ void VideoPlayerDialog::alFallar() {
     boton->move((width() - boton->width()) / 2, height() / 2 + 16);
     boton->show();
     update();
+}
+
+// As the deferred-loading view does: the spinner gives way to "Reintentar", which loads the
+// part and opens the video again.
+void VideoPlayerDialog::alFaltarLaParte() {
+    if (cerrado_ || reintentar_) return;
+    espera_->hide();
+    auto* boton = new QToolButton(this);
+    boton->setObjectName(QStringLiteral("carga.reintentar"));
+    boton->setText(QStringLiteral("⟳"));
+    boton->setToolTip(QStringLiteral("Reintentar"));
+    boton->setAccessibleName(QStringLiteral("Reintentar"));
+    boton->setFixedSize(44, 44);
+    boton->setCursor(Qt::PointingHandCursor);
+    boton->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; color: white; border: none; font-size: 24px; }"));
+    boton->move((width() - boton->width()) / 2, (height() - boton->height()) / 2);
+    connect(boton, &QToolButton::clicked, this, [this] {
+        if (!reintentar_) return;
+        reintentar_->deleteLater();
+        reintentar_ = nullptr;
+        controlador_.reset();
+        espera_->show();
+        abrir();
+    });
+    reintentar_ = boton;
+    boton->show();
 }
 
 void VideoPlayerDialog::_descargar() {
@@ -170,10 +225,17 @@ void VideoPlayerDialog::ubicar() {
     esquina_->adjustSize();
     esquina_->move(width() - 16 - 4 - esquina_->width(), 16 + 4);
     if (vista_ && controlador_) {
-        const QRectF caja = QRectF(rect()).adjusted(16, 16, -16, -16);
+        // The controls go right under the picture, so they never hide it, and the two are
+        // centred together.
+        const int bajo = controles_ ? ControlesDeVideo::kAlto : 0;
+        const QRectF caja = QRectF(rect()).adjusted(16, 16, -16, -16 - bajo);
         const QSizeF tam = tamanoDeVideo(caja.size(), controlador_->proporcion());
-        vista_->setGeometry(QRectF(caja.center() - QPointF(tam.width() / 2, tam.height() / 2), tam).toAlignedRect());
+        const QRect video = QRectF(caja.center() - QPointF(tam.width() / 2, tam.height() / 2), tam).toAlignedRect();
+        vista_->setGeometry(video);
+        if (controles_) controles_->setGeometry(video.left(), video.bottom() + 1, video.width(), bajo);
     }
+    espera_->setGeometry(0, height() / 2 - 100, width(), 200);
+    if (reintentar_) reintentar_->move((width() - reintentar_->width()) / 2, (height() - reintentar_->height()) / 2);
 }
 
 void VideoPlayerDialog::resizeEvent(QResizeEvent*) { ubicar(); }
@@ -198,9 +260,6 @@ void VideoPlayerDialog::paintEvent(QPaintEvent*) {
         p.setPen(QColor(255, 255, 255, 179));
         p.drawText(QRect(0, height() / 2 - 30, width(), 24), Qt::AlignCenter,
                    QStringLiteral("No se pudo reproducir el video"));
-    } else if (!vista_) {
-        p.setPen(QColor(0x53, 0xF7, 0x45));
-        p.drawText(QRect(0, height() / 2 - 100, width(), 200), Qt::AlignCenter, QStringLiteral("…"));
     }
 }
 

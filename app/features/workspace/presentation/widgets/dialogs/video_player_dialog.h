@@ -29,13 +29,29 @@ public:
     // once ready; `listo` or `fallo` follows.
     virtual void abrir(const QUrl& direccion, bool local) = 0;
     virtual double proporcion() const = 0;
-    // The video surface with its controls, made once.
+    // The video surface, made once.
     virtual QWidget* vista(QWidget* parent) = 0;
+    // Playback, for the controls (times in milliseconds). A player that offers no control
+    // keeps these defaults.
+    virtual qint64 posicion() const { return 0; }
+    virtual qint64 duracion() const { return 0; }
+    virtual bool reproduciendo() const { return false; }
+    virtual void reproducir() {}
+    virtual void pausar() {}
+    virtual void irA(qint64) {}
+    virtual void setVelocidad(double) {}
 
 Q_SIGNALS:
     void listo();
     void fallo(const QString& error);
+    // The video part could not be loaded: the video itself was not tried.
+    void sinParte(const QString& error);
+    // Position, length or playing state changed.
+    void cambiado();
 };
+
+class ControlesDeVideo;
+class IndicadorDeCarga;
 
 class VideoPlayerDialog : public QWidget {
     Q_OBJECT
@@ -44,8 +60,11 @@ public:
     ~VideoPlayerDialog() override;
 
     bool fallo() const { return fallo_; }
+    // The video part could not be loaded; "Reintentar" tries again.
+    bool sinParte() const { return reintentar_ != nullptr; }
     bool listo() const { return vista_ != nullptr; }
     ControladorDeVideo* controlador() const { return controlador_.get(); }
+    ControlesDeVideo* controles() const { return controles_; }
     // The size of the video area for the available box: the picture's proportion, 16:9
     // while it reports 0.
     static QSizeF tamanoDeVideo(QSizeF disponible, double proporcion);
@@ -66,6 +85,7 @@ private:
     void abrir();
     void alListo();
     void alFallar();
+    void alFaltarLaParte();
     void ubicar();
 
     QString url_;
@@ -75,6 +95,9 @@ private:
     std::unique_ptr<ControladorDeVideo> controlador_;
     QWidget* vista_ = nullptr;
     QWidget* esquina_ = nullptr;
+    ControlesDeVideo* controles_ = nullptr;
+    IndicadorDeCarga* espera_ = nullptr;
+    QWidget* reintentar_ = nullptr;
     std::shared_ptr<bool> vida_ = std::make_shared<bool>(true);
 };
 

@@ -1,7 +1,6 @@
-#include "features/workspace/presentation/widgets/dialogs/camera_live_viewer_dialog.h"
+#include "partes/camara/camera_live_viewer_dialog.h"
 
 #include "core/log.h"
-#include "core/ui/toast/toaster.h"
 #include "features/multimedia/services/proceso_en_vivo.h"
 
 #include <QDir>
@@ -60,11 +59,9 @@ CameraLiveViewerDialog::CameraLiveViewerDialog(QWidget* ventana, Clock& clock) :
                      QStringLiteral("QToolButton { background: #2A2A30; color: white; font-size: 18px;"
                                     " border: 1px solid rgba(255,255,255,30); border-radius: %1px; }"),
                      "camara-flash");
-    connect(flash_, &QToolButton::clicked, this, [this] {
-        OpcionesDeToast opciones;
-        if (auto t = Toaster::maybeOf(this))
-            t->mostrar(QStringLiteral("Flash no soportado en este dispositivo"), opciones);
-    });
+    // The toast belongs to the program's window: whoever opened the dialog shows it.
+    connect(flash_, &QToolButton::clicked, this,
+            [this] { Q_EMIT aviso(QStringLiteral("Flash no soportado en este dispositivo")); });
     _startCamera();
     ubicar();
 }

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/dialogs/anotar_imagen_view.h"
+#include "partes/editor_de_imagen/anotar_imagen_view.h"
 
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"

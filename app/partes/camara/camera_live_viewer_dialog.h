@@ -46,6 +46,8 @@ public:
 
 Q_SIGNALS:
     void terminado(std::optional<QString> ruta);
+    // A short message for a toast.
+    void aviso(const QString& texto);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,8 +1,8 @@
-#include "features/workspace/presentation/widgets/dialogs/enviar_imagen_dialog.h"
+#include "partes/editor_de_imagen/enviar_imagen_dialog.h"
 
 #include "core/log.h"
-#include "features/workspace/presentation/widgets/dialogs/anotar_imagen_view.h"
-#include "features/workspace/presentation/widgets/dialogs/recortar_imagen_view.h"
+#include "partes/editor_de_imagen/anotar_imagen_view.h"
+#include "partes/editor_de_imagen/recortar_imagen_view.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,14 +32,6 @@ QToolButton* botonBlanco(QWidget* parent, const QString& icono, const QString& a
 }
 
 }  // namespace
-
-EnviarImagenDialog* mostrarEnviarImagen(QWidget* contexto, const QByteArray& bytes, const QString& texto) {
-    auto* dialogo = new EnviarImagenDialog(bytes, texto, contexto ? contexto->window() : nullptr);
-    dialogo->show();
-    dialogo->raise();
-    dialogo->pie()->setFocus();
-    return dialogo;
-}
 
 EnviarImagenDialog::EnviarImagenDialog(QByteArray bytes, QString textoInicial, QWidget* ventana)
     : QWidget(ventana), bytes_(bytes), base_(bytes), vista_(QImage::fromData(bytes)) {

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/dialogs/reproductor_de_previa.h"
+#include "partes/vista_previa_de_video/reproductor_de_previa.h"
 
 #include "features/workspace/presentation/widgets/dialogs/video_de_la_parte.h"
 

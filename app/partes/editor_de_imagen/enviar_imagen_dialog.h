@@ -14,6 +14,8 @@ class Anotacion;
 }  // namespace tolvan
 #endif
 
+#include "features/workspace/presentation/widgets/dialogs/medios_a_enviar.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
@@ -32,12 +34,6 @@ namespace tolvan {
 
 class RecortarImagenView;
 class AnotarImagenView;
-
-struct ImagenAEnviar {
-    QByteArray bytes;
-    QString texto;
-    bool editada = false;
-};
 
 class EnviarImagenDialog : public QWidget {
     Q_OBJECT
@@ -100,8 +96,5 @@ private:
     QPointer<RecortarImagenView> recorte_;
     QPointer<AnotarImagenView> marcas_;
 };
-
-// Opens the composer over the whole window of `contexto`.
-EnviarImagenDialog* mostrarEnviarImagen(QWidget* contexto, const QByteArray& bytes, const QString& texto);
 
 }  // namespace tolvan

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/dialogs/recortar_imagen_view.h"
+#include "partes/editor_de_imagen/recortar_imagen_view.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,11 +1,12 @@
-#include "features/workspace/presentation/widgets/dialogs/enviar_video_dialog.h"
+#include "partes/vista_previa_de_video/enviar_video_dialog.h"
 
 #include "core/log.h"
 #include "core/media/reglas_de_envio_de_video.h"
 #include "core/texto_de_error.h"
 #include "core/ui/theme/tolvan_colors.h"
-#include "features/workspace/presentation/widgets/dialogs/reproductor_de_previa.h"
-#include "features/workspace/presentation/widgets/dialogs/tira_de_recorte.h"
+#include "features/workspace/presentation/widgets/dialogs/cuadros_de_video.h"
+#include "partes/vista_previa_de_video/reproductor_de_previa.h"
+#include "partes/vista_previa_de_video/tira_de_recorte.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,18 +70,12 @@ EnviarVideoDialog::FabricaDeReproductor& EnviarVideoDialog::crearReproductor() {
 }
 
 EnviarVideoDialog::FuenteDeCuadros& EnviarVideoDialog::sacarCuadros() {
-    static FuenteDeCuadros f = [](const QString&, int, QObject*, std::function<void(QByteArray)>) {};
+    // By default the video part takes them, 112 pixels high: the strip's 56 at twice the density.
+    static FuenteDeCuadros f = [](const QString& ruta, int cuantos, QObject* contexto,
+                                  std::function<void(QByteArray)> alLlegar) {
+        sacarCuadrosDeLaParte(ruta, cuantos, 112, contexto, std::move(alLlegar));
+    };
     return f;
-}
-
-EnviarVideoDialog* mostrarEnviarVideo(QWidget* contexto, const QString& nombre, std::optional<qint64> pesoEnBytes,
-                                      const QString& ruta, const QString& textoInicial) {
-    auto* dialogo =
-        new EnviarVideoDialog(ruta, nombre, pesoEnBytes, textoInicial, contexto ? contexto->window() : nullptr);
-    dialogo->show();
-    dialogo->raise();
-    dialogo->pie()->setFocus();
-    return dialogo;
 }
 
 EnviarVideoDialog::EnviarVideoDialog(QString ruta, QString nombre, std::optional<qint64> pesoEnBytes,

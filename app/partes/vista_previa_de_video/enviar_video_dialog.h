@@ -5,6 +5,8 @@
 // the caption and the chosen bounds; the upload cuts the video there. Files over 60 MiB are
 // refused here.
 
+#include "features/workspace/presentation/widgets/dialogs/medios_a_enviar.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
@@ -25,12 +27,6 @@ namespace tolvan {
 class ReproductorDePrevia;
 class TiraDeRecorte;
 
-struct VideoAEnviar {
-    QString pie;
-    std::optional<qint64> recorteDesdeMs;
-    std::optional<qint64> recorteHastaMs;
-};
-
 class EnviarVideoDialog : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +36,7 @@ public:
     using FabricaDeReproductor = std::function<std::unique_ptr<ReproductorDePrevia>(const QString& ruta)>;
     static FabricaDeReproductor& crearReproductor();
     // The strip's thumbnails for a file: `alLlegar` is called with each encoded image in
-    // order while `contexto` lives. By default no image comes and the cells stay empty.
+    // order while `contexto` lives. By default the video part takes them.
     using FuenteDeCuadros = std::function<void(const QString& ruta, int cuantos, QObject* contexto,
                                                std::function<void(QByteArray)> alLlegar)>;
     static FuenteDeCuadros& sacarCuadros();
@@ -58,6 +54,9 @@ public:
     qint64 inicio() const { return _inicio; }
     qint64 fin() const { return _fin; }
     ReproductorDePrevia* reproductor() const { return _reproductor.get(); }
+    // The strip's thumbnails received so far, and how many cells it has.
+    const std::vector<QImage>& cuadros() const { return _cuadros; }
+    int celdasDeLaTira() const { return _cuantosCuadros; }
     QPlainTextEdit* pie() const { return pie_; }
 
     void _alternar();
@@ -116,9 +115,5 @@ private:
     QPlainTextEdit* pie_ = nullptr;
     QToolButton* enviar_ = nullptr;
 };
-
-// Opens the composer over the window of `contexto`.
-EnviarVideoDialog* mostrarEnviarVideo(QWidget* contexto, const QString& nombre, std::optional<qint64> pesoEnBytes,
-                                      const QString& ruta, const QString& textoInicial);
 
 }  // namespace tolvan

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/dialogs/tira_de_recorte.h"
+#include "partes/vista_previa_de_video/tira_de_recorte.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
