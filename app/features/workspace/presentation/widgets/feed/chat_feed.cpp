@@ -334,7 +334,13 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
         if (y >= arriba && y < fondo) {
             const auto d = disposicionDe(p);
             const QPointF enFila = event->position() - QPointF(0, arriba);
-            if (d->leerMas.adjusted(0, -12, 0, 12).contains(enFila)) {
+            // Zones laid out later lie on top of earlier ones.
+            const auto zona = std::find_if(d->zonas.rbegin(), d->zonas.rend(),
+                                           [&enFila](const ZonaDeToque& z) { return z.rect.contains(enFila); });
+            if (zona != d->zonas.rend()) {
+                const ZonaDeToque tocada = *zona;
+                Q_EMIT toqueEnContenido(mensajes_[static_cast<size_t>(p)].mensaje->id, tocada.accion, tocada.dato);
+            } else if (d->leerMas.adjusted(0, -12, 0, 12).contains(enFila)) {
                 abiertos().insert(mensajes_[static_cast<size_t>(p)].mensaje->id);
                 viewport()->update();
             } else if (!d->idCitado.isEmpty() && d->cita.contains(enFila)) {

@@ -69,6 +69,9 @@ public:
 Q_SIGNALS:
     // A tapped reply quote whose message is not in this chat (or cannot be reached).
     void citaNoEncontrada();
+    // A tap on a zone of a bubble's content: the message, what the zone asks for and its
+    // argument (an option id, an answer, …).
+    void toqueEnContenido(const QString& messageId, const QString& accion, const QString& dato);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

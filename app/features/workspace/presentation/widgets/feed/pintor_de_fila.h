@@ -8,6 +8,7 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/feed/cache_de_formato.h"
+#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
 #include <QFont>
@@ -23,6 +24,8 @@ class QPainter;
 
 namespace tolvan {
 
+class Clock;
+
 struct ContextoDeFila {
     TolvanColors colores;
     QFont base;
@@ -33,6 +36,8 @@ struct ContextoDeFila {
     CacheDeFormato* formato = nullptr;
     // Long texts the user unfolded; the set only grows.
     const QSet<QString>* abiertos = nullptr;
+    // What closes polls and ends events; the system clock when none.
+    const Clock* reloj = nullptr;
 };
 
 struct DisposicionDeFila {
@@ -44,6 +49,8 @@ struct DisposicionDeFila {
     // The reply quote and the id of the message it quotes (empty: not tappable).
     QRectF cita;
     QString idCitado;
+    // Where a tap on the bubble's content asks for something, in row coordinates.
+    std::vector<ZonaDeToque> zonas;
 };
 
 class PintorDeFila {

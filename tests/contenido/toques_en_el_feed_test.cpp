@@ -1,0 +1,91 @@
+// Taps on the content of a bubble inside the virtual feed: a click on a zone (a poll's
+// option, its "Ver votos" button) emits one signal with the message, the action and its
+// argument; a click elsewhere emits nothing, and options that cannot be voted carry no zone.
+
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+
+#include "controller_fixture.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+#include <map>
+
+namespace tolvan::test {
+namespace {
+
+Json encuesta(bool cerrada) {
+    return {{"question", "¿Dónde comemos?"},
+            {"multiple", false},
+            {"closed", cerrada},
+            {"totalVoters", 3},
+            {"myVotes", Json::array()},
+            {"options", Json::array({{{"id", "o1"}, {"text", "Pizza"}, {"count", 2}, {"voters", Json::array()}},
+                                     {{"id", "o2"}, {"text", "Sushi"}, {"count", 1}, {"voters", Json::array()}}})}};
+}
+
+class ToquesEnElFeed : public ControladorTest {
+protected:
+    // Opens a chat whose only message is a poll, and clicks every 3 px of the viewport:
+    // how many points asked for each action and argument.
+    std::map<std::pair<QString, QString>, int> barrer(bool cerrada, const char* estado, int* fuera = nullptr) {
+        Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", false}, {"lastMessageAtMs", 300}};
+        a["messages"] = Json::array(
+            {msg("e1", 1'700'000'000'000, {{"type", "poll"}, {"poll", encuesta(cerrada)}, {"status", estado}})});
+        conChats({a});
+        ModeloDelFeed modelo(*c, QStringLiteral("a"));
+        ChatFeed feed;
+        feed.resize(700, 600);
+        feed.setModelo(&modelo);
+        QImage lienzo(feed.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        feed.viewport()->render(&lienzo);
+        QSignalSpy toques(&feed, &ChatFeed::toqueEnContenido);
+        std::map<std::pair<QString, QString>, int> r;
+        for (int y = 0; y < feed.viewport()->height(); y += 3) {
+            for (int x = 0; x < feed.viewport()->width(); x += 3) {
+                const int antes = toques.count();
+                QMouseEvent clic(QEvent::MouseButtonPress, QPointF(x, y), feed.viewport()->mapToGlobal(QPointF(x, y)),
+                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(feed.viewport(), &clic);
+                if (toques.count() == antes) continue;
+                EXPECT_EQ(toques.count(), antes + 1) << "one signal per click";
+                const auto args = toques.last();
+                EXPECT_EQ(args.at(0).toString(), QStringLiteral("e1"));
+                ++r[{args.at(1).toString(), args.at(2).toString()}];
+                // Received bubbles sit on the left: nothing right of the widest bubble.
+                if (fuera && x > 20 + 330) ++*fuera;
+            }
+        }
+        return r;
+    }
+};
+
+TEST_F(ToquesEnElFeed, UnaOpcionVotaYVerVotosAbreElDetalle) {
+    int fuera = 0;
+    const auto r = barrer(false, "sent", &fuera);
+    EXPECT_GT(r.count({QStringLiteral("votar"), QStringLiteral("o1")}), 0u);
+    EXPECT_GT(r.count({QStringLiteral("votar"), QStringLiteral("o2")}), 0u);
+    EXPECT_GT(r.count({QStringLiteral("ver-votos"), QString()}), 0u);
+    EXPECT_EQ(r.size(), 3u) << "no other action";
+    EXPECT_EQ(fuera, 0) << "a click outside the bubble emits nothing";
+}
+
+TEST_F(ToquesEnElFeed, SinVotoPosibleSoloQuedaVerVotos) {
+    struct Caso {
+        const char* nombre;
+        bool cerrada;
+        const char* estado;
+    };
+    const Caso casos[] = {{"cerrada", true, "sent"}, {"pendiente", false, "pending"}, {"fallida", false, "failed"}};
+    for (const Caso& k : casos) {
+        const auto r = barrer(k.cerrada, k.estado);
+        EXPECT_EQ(r.size(), 1u) << k.nombre;
+        EXPECT_GT(r.count({QStringLiteral("ver-votos"), QString()}), 0u) << k.nombre;
+        c.reset();
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::test
