@@ -1,6 +1,8 @@
 // Taps on the content of a bubble inside the virtual feed: a click on a zone (a poll's
-// option, its "Ver votos" button) emits one signal with the message, the action and its
-// argument; a click elsewhere emits nothing, and options that cannot be voted carry no zone.
+// option, its "Ver votos" button, an event's card, answers and buttons, the reactions pill)
+// emits one signal with the message, the action and its argument; a click elsewhere emits
+// nothing, and what cannot be done (a vote in a closed poll, an answer to an unsent event)
+// carries no zone.
 
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -11,7 +13,9 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -26,14 +30,27 @@ Json encuesta(bool cerrada) {
                                      {{"id", "o2"}, {"text", "Sushi"}, {"count", 1}, {"voters", Json::array()}}})}};
 }
 
+Json evento(bool cancelado) {
+    // Far in the future: it never ends while the test runs.
+    return {{"title", "Asado"},
+            {"startsAt", 4'000'000'000'000LL},
+            {"allDay", false},
+            {"cancelled", cancelado},
+            {"attendance", {{"going", Json::array()}, {"notGoing", Json::array()}, {"maybe", Json::array()}}}};
+}
+
+using Toques = std::map<std::pair<QString, QString>, int>;
+
 class ToquesEnElFeed : public ControladorTest {
 protected:
-    // Opens a chat whose only message is a poll, and clicks every 3 px of the viewport:
-    // how many points asked for each action and argument.
-    std::map<std::pair<QString, QString>, int> barrer(bool cerrada, const char* estado, int* fuera = nullptr) {
+    Toques barrer(bool cerrada, const char* estado, int* fuera = nullptr) {
+        return barrerMensaje({{"type", "poll"}, {"poll", encuesta(cerrada)}, {"status", estado}}, fuera);
+    }
+    // Opens a chat whose only message has these keys, and clicks every 3 px of the
+    // viewport: how many points asked for each action and argument.
+    Toques barrerMensaje(const Json& claves, int* fuera = nullptr) {
         Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", false}, {"lastMessageAtMs", 300}};
-        a["messages"] = Json::array(
-            {msg("e1", 1'700'000'000'000, {{"type", "poll"}, {"poll", encuesta(cerrada)}, {"status", estado}})});
+        a["messages"] = Json::array({msg("e1", 1'700'000'000'000, claves)});
         conChats({a});
         ModeloDelFeed modelo(*c, QStringLiteral("a"));
         ChatFeed feed;
@@ -42,7 +59,7 @@ protected:
         QImage lienzo(feed.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         feed.viewport()->render(&lienzo);
         QSignalSpy toques(&feed, &ChatFeed::toqueEnContenido);
-        std::map<std::pair<QString, QString>, int> r;
+        Toques r;
         for (int y = 0; y < feed.viewport()->height(); y += 3) {
             for (int x = 0; x < feed.viewport()->width(); x += 3) {
                 const int antes = toques.count();
@@ -83,6 +100,40 @@ TEST_F(ToquesEnElFeed, SinVotoPosibleSoloQuedaVerVotos) {
         const auto r = barrer(k.cerrada, k.estado);
         EXPECT_EQ(r.size(), 1u) << k.nombre;
         EXPECT_GT(r.count({QStringLiteral("ver-votos"), QString()}), 0u) << k.nombre;
+        c.reset();
+    }
+}
+
+TEST_F(ToquesEnElFeed, LasZonasDeUnEventoYDeLaPastilla) {
+    const QString ver = QStringLiteral("ver-asistencia");
+    const QString responder = QStringLiteral("responder");
+    struct Caso {
+        const char* nombre;
+        Json claves;
+        std::vector<std::pair<QString, QString>> zonas;
+    };
+    const Caso casos[] = {
+        {"de otro",
+         {{"type", "event"}, {"event", evento(false)}, {"status", "sent"}},
+         {{ver, {}}, {responder, "yes"}, {responder, "no"}, {responder, "maybe"}}},
+        {"mío",
+         {{"type", "event"}, {"event", evento(false)}, {"status", "sent"}, {"isMe", true}},
+         {{ver, {}}, {QStringLiteral("editar-evento"), {}}}},
+        {"mío pendiente",
+         {{"type", "event"}, {"event", evento(false)}, {"status", "pending"}, {"isMe", true}},
+         {{ver, {}}}},
+        {"cancelado", {{"type", "event"}, {"event", evento(true)}, {"status", "sent"}}, {{ver, {}}}},
+        {"un texto con reacciones",
+         {{"text", "hola"}, {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})}},
+         {{QStringLiteral("ver-reacciones"), {}}}},
+    };
+    for (const Caso& k : casos) {
+        const Toques r = barrerMensaje(k.claves);
+        std::vector<std::pair<QString, QString>> vistas;
+        for (const auto& [zona, puntos] : r) vistas.push_back(zona);
+        auto esperadas = k.zonas;
+        std::sort(esperadas.begin(), esperadas.end());
+        EXPECT_EQ(vistas, esperadas) << k.nombre;
         c.reset();
     }
 }
