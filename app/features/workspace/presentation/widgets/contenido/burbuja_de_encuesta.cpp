@@ -108,7 +108,7 @@ Parte BurbujaDeEncuesta::parte(const Entrada& e, const Parte& pie) {
                 x -= 4 + ReglasDeEncuesta::anchoDeCaras(static_cast<int>(f.caras.size()));
                 for (int i = 0; i < f.caras.size(); ++i)
                     pintarCara(p, QPointF(x + i * ReglasDeEncuesta::kPasoDeCara, top + (f.altoLinea - 20) / 2), 20,
-                               f.caras[i].name, fondo, 1.5, base);
+                               f.caras[i].name, f.caras[i].avatarUrl, fondo, 1.5, base);
             }
             pintarBarra(p, QRectF(o.x() + 30, top + f.altoLinea + 6, w - 30, 6), f.fraccion, c.divisor, acento);
         }

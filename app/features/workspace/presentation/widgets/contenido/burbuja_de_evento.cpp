@@ -171,7 +171,7 @@ Parte BurbujaDeEvento::parte(const Entrada& e, const Parte& pie) {
             const double yq = o.y() + yQuienes;
             for (int i = 0; i < caras.size(); ++i)
                 pintarCara(p, QPointF(x + i * ReglasDeEvento::kPasoDeCara, yq), ReglasDeEvento::kLadoDeCara,
-                           caras[i].name, fondo, 1.5, base);
+                           caras[i].name, caras[i].avatarUrl, fondo, 1.5, base);
             if (!caras.isEmpty())
                 x += (caras.size() - 1) * ReglasDeEvento::kPasoDeCara + ReglasDeEvento::kLadoDeCara + 8;
             const QFontMetricsF fm(fuenteQuienes);

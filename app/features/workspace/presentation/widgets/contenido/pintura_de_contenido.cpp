@@ -1,15 +1,28 @@
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
+#include "core/net/api_config.h"
+#include "core/ui/controles/fuente_de_imagenes.h"
 #include "core/ui/controles/user_avatar.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 
 namespace tolvan {
+
+namespace {
+
+// Addresses whose picture could not be had in this run.
+QSet<QString>& fallidas() {
+    static QSet<QString> conjunto;
+    return conjunto;
+}
+
+}  // namespace
 
 QFont fuenteDe(QFont base, double px, int peso) {
     base.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
@@ -65,8 +78,34 @@ void TextoDeContenido::pintar(QPainter& p, const QPointF& en, const QColor& colo
     layout->draw(&p, en);
 }
 
-void pintarCara(QPainter& p, const QPointF& en, double lado, const QString& nombre, const QColor& colorDeAnillo,
-                double anillo, const QFont& base) {
+PedidosDeCaras& PedidosDeCaras::instancia() {
+    static PedidosDeCaras pedidos;
+    return pedidos;
+}
+
+void PedidosDeCaras::pedir(const QString& url, int lado) {
+    if (!FuenteDeImagenes::global() || pendientes_.contains(url)) return;
+    pendientes_.insert(url);
+    auto tarea = traer(url, lado);
+    Q_UNUSED(tarea);
+}
+
+QCoro::Task<void> PedidosDeCaras::traer(QString url, int lado) {
+    FuenteDeImagenes* fuente = FuenteDeImagenes::global();
+    QImage imagen;
+    if (fuente) {
+        auto espera = fuente->imagen(url, lado);
+        imagen = co_await espera;
+    }
+    pendientes_.remove(url);
+    // A picture that could not be had is not asked for again on every paint of this run.
+    if (imagen.isNull()) fallidas().insert(url);
+    Q_EMIT llegada(url);
+}
+
+void pintarCara(QPainter& p, const QPointF& en, double lado, const QString& nombre,
+                const std::optional<QString>& avatarUrl, const QColor& colorDeAnillo, double anillo,
+                const QFont& base) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF fuera(en, QSizeF(lado, lado));
@@ -74,6 +113,21 @@ void pintarCara(QPainter& p, const QPointF& en, double lado, const QString& nomb
     p.setBrush(colorDeAnillo);
     p.drawEllipse(fuera);
     const QRectF disco = fuera.adjusted(anillo, anillo, -anillo, -anillo);
+    const auto url = avatarUrl && !avatarUrl->isEmpty() ? ApiConfig::mediaUrl(avatarUrl) : std::nullopt;
+    if (url && FuenteDeImagenes::global()) {
+        const int pixeles =
+            static_cast<int>(std::ceil(disco.width() * std::max<qreal>(1, p.device()->devicePixelRatioF())));
+        const QImage foto = FuenteDeImagenes::global()->enMemoria(*url, pixeles);
+        if (!foto.isNull()) {
+            QPainterPath circulo;
+            circulo.addEllipse(disco);
+            p.setClipPath(circulo, Qt::IntersectClip);
+            p.drawImage(disco, foto);
+            p.restore();
+            return;
+        }
+        if (!fallidas().contains(*url)) PedidosDeCaras::instancia().pedir(*url, pixeles);
+    }
     DatosDeAvatar datos;
     datos.inicial = UserAvatar::inicialDe(nombre);
     const auto colores = UserAvatar::coloresDeRespaldo(datos, colorDeAnillo);

@@ -2,6 +2,7 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,6 +78,8 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     ctx_.abiertos = &abiertos();
     verticalScrollBar()->setSingleStep(40);
     connect(&navegador_, &FeedNavigator::cambiado, viewport(), qOverload<>(&QWidget::update));
+    // Faces in bubbles whose picture arrived paint again.
+    connect(&PedidosDeCaras::instancia(), &PedidosDeCaras::llegada, viewport(), qOverload<>(&QWidget::update));
 }
 
 ChatFeed::~ChatFeed() = default;
