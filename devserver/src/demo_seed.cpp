@@ -1,5 +1,7 @@
 #include "demo_seed.h"
 
+#include "contenido_handlers.h"
+
 #include "core/clock.h"
 #include "core/log.h"
 #include "server_context.h"
@@ -293,6 +295,8 @@ private:
                           {"place", "Sala grande"},
                           {"description", "Mostramos el flujo OTP y el deploy a staging."},
                           {"cancelled", false}};
+        // [contenido] The demo server takes answers to its events.
+        event["event"]["attendance"] = asistenciaSinRespuestas(state_, chat.memberIds, "u-contacto-h");
         state_.appendMessage(chat, event);
 
         Json location = message("ubicacion-1", "u-contacto-a", "location",

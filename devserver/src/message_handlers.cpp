@@ -1,6 +1,7 @@
 // Messages changed over REST: edits, deletion, reports, reactions, stars, pins, receipts,
 // poll votes and event answers.
 
+#include "contenido_handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
@@ -378,16 +379,9 @@ Reply answerEvent(ServerContext& ctx, const Request& request) {
     Json& attendance = event["attendance"];
     if (!attendance.is_object())
         attendance = Json{{"going", Json::array()}, {"notGoing", Json::array()}, {"maybe", Json::array()}};
-    for (const char* key : {"going", "notGoing", "maybe"}) {
-        auto& people = attendance[key];
-        if (!people.is_array()) people = Json::array();
-        std::erase_if(people.get_ref<Json::array_t&>(), [&](const Json& p) { return p["userId"] == request.userId; });
-        if (list && std::string(key) == list) people.push_back(personOf(ctx, request.userId, now(ctx)));
-    }
-    attendance["counts"] = Json{{"going", attendance["going"].size()},
-                                {"notGoing", attendance["notGoing"].size()},
-                                {"maybe", attendance["maybe"].size()},
-                                {"pending", 0}};
+    // [contenido] The answer moves the member between the lists, "pending" included.
+    responderAsistencia(attendance, personOf(ctx, request.userId, now(ctx)),
+                        list ? std::optional<std::string>(list) : std::nullopt);
     attendance.erase("mine");
     pushUpdated(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
     return messageReply(*t.message, request);

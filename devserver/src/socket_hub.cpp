@@ -1,5 +1,6 @@
 #include "socket_hub.h"
 
+#include "contenido_handlers.h"
 #include "control_panel.h"
 #include "core/log.h"
 #include "workspace_state.h"
@@ -224,6 +225,10 @@ void SocketHub::handleSend(Connection& connection, const Json& frame) {
             message[key] = payload[key];
         }
     }
+    // [contenido] A new event takes answers: nobody answered yet. A forwarded copy starts
+    // without the original's answers, and without attendance.
+    if (type == "event" && !message.contains("forwarded") && !message["event"].contains("attendance"))
+        message["event"]["attendance"] = asistenciaSinRespuestas(state_, chat->memberIds, connection.userId);
 
     const Json& stored = state_.appendMessage(*chat, std::move(message));
     entregarMensajeNuevo(chatId, stored, hasTemp ? &*tempIt : nullptr);

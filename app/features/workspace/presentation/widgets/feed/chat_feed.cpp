@@ -4,6 +4,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
+#include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QDateTime>
 #include <QEasingCurve>
@@ -91,6 +92,8 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     animacion_.setInterval(33);
     connect(&animacion_, &QTimer::timeout, this, &ChatFeed::animarEstados);
     reloj_.start();
+    // Faces in bubbles whose picture arrived paint again.
+    connect(&PedidosDeCaras::instancia(), &PedidosDeCaras::llegada, viewport(), qOverload<>(&QWidget::update));
 }
 
 ChatFeed::~ChatFeed() = default;
@@ -359,7 +362,13 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
         if (y >= arriba && y < fondo) {
             const auto d = disposicionDe(p);
             const QPointF enFila = event->position() - QPointF(0, arriba);
-            if (d->leerMas.adjusted(0, -12, 0, 12).contains(enFila)) {
+            // Zones laid out later lie on top of earlier ones.
+            const auto zona = std::find_if(d->zonas.rbegin(), d->zonas.rend(),
+                                           [&enFila](const ZonaDeToque& z) { return z.rect.contains(enFila); });
+            if (zona != d->zonas.rend()) {
+                const ZonaDeToque tocada = *zona;
+                Q_EMIT toqueEnContenido(mensajes_[static_cast<size_t>(p)].mensaje->id, tocada.accion, tocada.dato);
+            } else if (d->leerMas.adjusted(0, -12, 0, 12).contains(enFila)) {
                 abiertos().insert(mensajes_[static_cast<size_t>(p)].mensaje->id);
                 viewport()->update();
             } else if (!d->idCitado.isEmpty() && d->cita.contains(enFila)) {

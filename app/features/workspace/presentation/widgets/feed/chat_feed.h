@@ -90,6 +90,9 @@ Q_SIGNALS:
     void citaNoEncontrada();
     // A message was double-clicked with the mouse: answer it.
     void responderA(const QString& id);
+    // A tap on a zone of a bubble's content: the message, what the zone asks for and its
+    // argument (an option id, an answer, …).
+    void toqueEnContenido(const QString& messageId, const QString& accion, const QString& dato);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,12 +3,17 @@
 #include "core/media/tamano_de_imagen.h"
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/clock.h"
 #include "features/workspace/domain/models/vista_previa.h"
+#include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
+#include "features/workspace/presentation/widgets/contenido/burbuja_de_evento.h"
+#include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
 #include "features/workspace/presentation/widgets/feed/columna_de_burbuja.h"
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/texto_con_hora.h"
 
 #include <QFontMetricsF>
@@ -24,14 +29,6 @@
 namespace tolvan {
 
 namespace {
-
-// A part of the bubble's column: its natural size, whether it stretches, and how it paints
-// into the rectangle the column gives it.
-struct Parte {
-    QSizeF tamano;
-    bool estirar = false;
-    std::function<void(QPainter&, const QRectF&)> pintar;
-};
 
 QFont conTamano(QFont f, double px, int peso = 400, bool cursiva = false) {
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
@@ -429,9 +426,30 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
         partes.push_back(marcoDeMedio(QSizeF(ChatMessageBubble::anchoDeTarjeta(am, tope), 64), titulo,
                                       conAlfa(c.acento, 0.08), c.texto, etiqueta, 10, std::nullopt, c));
     };
-    if (b.conEncuesta) tarjeta(300, QStringLiteral("📊 ") + m.poll->question);
+    if (b.conEncuesta) {
+        const bool enviado = !(m.status && (*m.status == MessageStatus::pending || *m.status == MessageStatus::failed));
+        const BurbujaDeEncuesta::Entrada entrada{*m.poll,
+                                                 b.propio,
+                                                 enviado,
+                                                 ChatMessageBubble::anchoDeTarjeta(am, BurbujaDeEncuesta::kAnchoMaximo),
+                                                 c,
+                                                 ctx.base,
+                                                 ctx.base.pixelSize() > 0 ? double(ctx.base.pixelSize()) : 14.0,
+                                                 ctx.reloj ? *ctx.reloj : Clock::system()};
+        partes.push_back(BurbujaDeEncuesta::parte(entrada, pie(m, b, ctx)));
+    }
     if (b.conContacto) tarjeta(280, QStringLiteral("👤 ") + m.contact->name);
-    if (b.conEvento) tarjeta(300, QStringLiteral("📅 ") + m.event->title);
+    if (b.conEvento) {
+        const bool enviado = !(m.status && (*m.status == MessageStatus::pending || *m.status == MessageStatus::failed));
+        const BurbujaDeEvento::Entrada entrada{*m.event,
+                                               b.propio,
+                                               enviado,
+                                               ChatMessageBubble::anchoDeTarjeta(am, BurbujaDeEvento::kAnchoMaximo),
+                                               c,
+                                               ctx.base,
+                                               ctx.reloj ? *ctx.reloj : Clock::system()};
+        partes.push_back(BurbujaDeEvento::parte(entrada, pie(m, b, ctx)));
+    }
     if (b.conUbicacion) tarjeta(280, QStringLiteral("📍 Ubicación"));
     if (b.noSalio) {
         const auto aviso = AvisoDeEnvioFallido::vista(m.fallo, c);
@@ -507,9 +525,9 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
         partes.push_back(textoDelMensaje(m, m.text, contenido,
                                          b.horaAlLado ? std::optional<Parte>(elPie) : std::nullopt, ctx, leerMas));
     // The poll and event cards and the voice note carry the footer inside in their own
-    // views; their stand-ins here do not, so the footer closes every bubble without a
-    // text that holds it.
-    if (!b.horaAlLado) {
+    // views; the stand-ins of the others do not, so the footer closes every bubble without
+    // a text or a card that holds it.
+    if (!b.horaAlLado && !b.conEncuesta && !b.conEvento) {
         partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
         partes.push_back(elPie);
     }
@@ -527,6 +545,7 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
         const auto pintar = partes[i].pintar;
         const QRectF r(columna.posiciones[i], columna.tamanos[i]);
         partes[i].pintar = [pintar, r](QPainter& p, const QRectF& base) { pintar(p, r.translated(base.topLeft())); };
+        for (ZonaDeToque& z : partes[i].zonas) z.rect.translate(r.topLeft());
     }
     return columna.tamano + QSizeF(2 * ChatMessageBubble::kRellenoHorizontal, 2 * ChatMessageBubble::kRellenoVertical);
 }
@@ -686,6 +705,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
             parte.pintar = [pintar, top, s = parte.tamano](QPainter& pt, const QRectF& base) {
                 pintar(pt, QRectF(base.topLeft() + QPointF(0, top), s));
             };
+            for (ZonaDeToque& z : parte.zonas) z.rect.translate(0, top);
             alto += parte.tamano.height();
         }
         tamano = QSizeF(lado, alto);
@@ -708,6 +728,9 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         for (const Parte& parte : partes) parte.pintar(pt, QRectF(caja.topLeft() + interior, QSizeF()));
     });
     if (!leerMas.isNull()) d->leerMas = leerMas.translated(caja.topLeft() + interior);
+    for (const Parte& parte : partes)
+        for (const ZonaDeToque& z : parte.zonas)
+            d->zonas.push_back({z.rect.translated(caja.topLeft() + interior), z.accion, z.dato});
     if (!rectCita.isNull() && m.replyTo) {
         const auto id = m.replyTo->find("id");
         if (id != m.replyTo->end() && id->is_string() && !id->get<std::string>().empty()) {
@@ -722,22 +745,18 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
     }
     y = caja.bottom();
     if (ChatMessageBubble::holguraInferior(m) > 0) {
-        QString emojis;
-        for (const auto& r : m.reactionsList())
-            if (r.contains("emoji") && r["emoji"].is_string())
-                emojis += QString::fromStdString(r["emoji"].get<std::string>());
-        const QFont f = conTamano(ctx.base, 13);
-        const double w = QFontMetricsF(f).horizontalAdvance(emojis) + 16;
-        const QRectF pastilla(b.propio ? caja.right() - 8 - w : caja.left() + 8, caja.bottom() - 4, w, 24);
-        d->pasos.push_back([=](QPainter& pt) {
-            pt.setRenderHint(QPainter::Antialiasing);
-            pt.setPen(QPen(c.divisor, 1));
-            pt.setBrush(c.superficieAlta);
-            pt.drawRoundedRect(pastilla, 12, 12);
-            pt.setFont(f);
-            pt.setPen(c.texto);
-            pt.drawText(pastilla, Qt::AlignCenter, emojis);
-        });
+        const auto vista =
+            PastillaDeReacciones::vista(ReaccionesDeMensaje::desde(m.reactionsList(), m.myReaction), ctx.base);
+        const double w = PastillaDeReacciones::ancho(vista, ctx.anchoDePantalla);
+        if (w > 0) {
+            const QRectF pastilla(b.propio ? caja.right() - 8 - w : caja.left() + 8, caja.bottom() - 6, w,
+                                  PastillaDeReacciones::kAlto);
+            const QFont base = ctx.base;
+            d->pasos.push_back([=](QPainter& pt) { PastillaDeReacciones::pintar(pt, pastilla, vista, c, base); });
+            // The touch area is 44 px high, keeping the pill's width.
+            d->zonas.push_back(
+                {pastilla.adjusted(0, -8, 0, 8), PastillaDeReacciones::accionVerReacciones(), QString()});
+        }
         y += 28;
     }
     d->alto = std::ceil(y + fila.espacioAbajo());

@@ -8,6 +8,7 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/feed/cache_de_formato.h"
+#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
 #include <QFont>
@@ -24,6 +25,7 @@ class QPainter;
 namespace tolvan {
 
 class FotosDelFeed;
+class Clock;
 
 struct ContextoDeFila {
     TolvanColors colores;
@@ -38,6 +40,8 @@ struct ContextoDeFila {
     // The bubbles' photos (none: the boxes stay empty) and the screen's pixel ratio.
     FotosDelFeed* fotos = nullptr;
     double proporcionDePixeles = 1;
+    // What closes polls and ends events; the system clock when none.
+    const Clock* reloj = nullptr;
 };
 
 struct DisposicionDeFila {
@@ -49,6 +53,8 @@ struct DisposicionDeFila {
     // The reply quote and the id of the message it quotes (empty: not tappable).
     QRectF cita;
     QString idCitado;
+    // Where a tap on the bubble's content asks for something, in row coordinates.
+    std::vector<ZonaDeToque> zonas;
 };
 
 class PintorDeFila {
