@@ -29,8 +29,8 @@ ListaDeChatsView::ListaDeChatsView(WorkspaceController& controlador, ModeloDeLis
     setItemDelegate(delegado_);
     setModel(&modelo);
     connect(&controlador.avisoDeEscritura, &AvisoFino::avisado, this, &ListaDeChatsView::repintarChat);
-    // Presence changes an avatar's ring: the rows in view are repainted, nothing is rebuilt.
-    connect(&controlador.avisoDePresencia, &AvisoFino::avisado, viewport(), qOverload<>(&QWidget::update));
+    // Presence changes an avatar's ring: only the rows of that person's chats are repainted.
+    connect(&controlador.avisoDePresencia, &AvisoFino::avisado, this, &ListaDeChatsView::repintarPersona);
     connect(&controlador, &WorkspaceController::cambiado, this, &ListaDeChatsView::seguirAlElegido);
     seguirAlElegido();
     pulsacionLarga_.setSingleShot(true);
@@ -88,6 +88,19 @@ void ListaDeChatsView::repintarChat(const std::optional<QString>& chatId) {
     if (!modelo_) return;
     const int fila = modelo_->filaDe(*chatId);
     if (fila >= 0) update(modelo_->index(fila));
+}
+
+void ListaDeChatsView::repintarPersona(const std::optional<QString>& userId) {
+    if (!userId) {
+        viewport()->update();
+        return;
+    }
+    if (!controlador_ || !modelo_) return;
+    const WorkspaceController& c = *controlador_;
+    for (const Json& mapa : c.chats()) {
+        if (c.personaDelChat(mapa) != userId) continue;
+        if (const auto id = textoDe(mapa, "id")) repintarChat(*id);
+    }
 }
 
 bool ListaDeChatsView::tocaElIndicador(const QModelIndex& index, const QPoint& pos) const {

@@ -165,7 +165,8 @@ void PanelDeListaDeChats::actualizarVacio() {
                       iconoDeVacio(v.icono),
                       {v.accion, accion(v.alAccion)},
                       {v.segunda, accion(v.alSegunda)},
-                      false});
+                      false,
+                      {}});
     cuerpo_->setCurrentWidget(vacio_);
 }
 

@@ -196,7 +196,8 @@ void PanelDeNuevoChat::actualizar() {
                       QString(),
                       {QStringLiteral("Nuevo contacto"), [this] { Q_EMIT contactoNuevoPedido(); }},
                       {},
-                      true});
+                      true,
+                      {}});
 }
 
 }  // namespace tolvan
