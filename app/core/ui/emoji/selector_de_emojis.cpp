@@ -79,6 +79,10 @@ QToolButton* botonDeBarra(const QString& icono, const QString& clave, const QStr
     b->setFont(fuenteDeEmojis(18));
     b->setAutoRaise(true);
     b->setMinimumSize(36, 36);
+    // The selected category shows by the accent line under it (painted by the picker).
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 8px; }"
+                       "QToolButton:hover { background: rgba(127, 127, 127, 40); }"));
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }

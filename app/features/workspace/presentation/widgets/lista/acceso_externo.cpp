@@ -110,7 +110,7 @@ HojaDeLinkGenerado::HojaDeLinkGenerado(const Json& link, QWidget* parent)
     fila->addWidget(url, 1);
     copiar_ = new QToolButton(caja);
     copiar_->setObjectName(QStringLiteral("link-generado-copiar"));
-    copiar_->setText(QStringLiteral("⧉"));
+    copiar_->setText(QStringLiteral("📋"));
     copiar_->setToolTip(QStringLiteral("Copiar"));
     copiar_->setAccessibleName(QStringLiteral("Copiar"));
     copiar_->setProperty("estilo", QStringLiteral("icono"));
@@ -125,7 +125,9 @@ HojaDeLinkGenerado::HojaDeLinkGenerado(const Json& link, QWidget* parent)
 
     auto* pie = new QHBoxLayout;
     pie->addStretch(1);
-    pie->addWidget(textoDeAcceso(QStringLiteral("Vence en 24 h · un solo uso"), 12, this, true));
+    auto* vence = textoDeAcceso(QStringLiteral("Vence en 24 h · un solo uso"), 12, this, true);
+    vence->setWordWrap(false);
+    pie->addWidget(vence);
     auto* alternar = new TextoTocable([this] { alternarQr(); }, this);
     alternar->setObjectName(QStringLiteral("link-generado-alternar"));
     alternar->setProperty("estilo", QStringLiteral("acento"));
@@ -153,7 +155,7 @@ void HojaDeLinkGenerado::copiar() {
     copiar_->setText(QStringLiteral("✓"));
     QPointer<QToolButton> boton(copiar_);
     QTimer::singleShot(2000, copiar_, [boton] {
-        if (boton) boton->setText(QStringLiteral("⧉"));
+        if (boton) boton->setText(QStringLiteral("📋"));
     });
 }
 
@@ -263,11 +265,11 @@ QCoro::Task<void> mostrarAgentesNoDisponibles(QWidget* contexto) {
             {QStringLiteral("Agentes"),
              QStringLiteral("Conectar agentes y darles permisos todavía no está disponible en esta versión."),
              QStringLiteral("🤖"),
+             {},
              {QStringLiteral("Entendido"),
               [contenido] {
                   if (auto* c = CapaModal::de(contenido)) c->cerrar();
               }},
-             {},
              false,
              {}},
             contenido);

@@ -92,6 +92,8 @@ HojaDeEmojis::HojaDeEmojis(QLineEdit* mensaje, WorkspaceController& controller,
 
     pestanas_ = new QStackedWidget(this);
     selector_ = new SelectorDeEmojis(pestanas_);
+    // In the sheet the picker takes what the close bar and the tabs leave.
+    selector_->setMinimumHeight(0);
     if (mensaje) selector_->vincular(mensaje);
     pestanas_->addWidget(selector_);
     auto* stickers = new StickerPickerSheet(&controller, true, std::move(elegidor), pestanas_);

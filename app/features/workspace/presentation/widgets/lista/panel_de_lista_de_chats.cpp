@@ -121,6 +121,9 @@ void PanelDeListaDeChats::actualizar() {
             filaArchivados_->setAccessibleName(textoDeArchivados(n) +
                                                (sinLeer ? QStringLiteral(", sin leer") : QString()));
             sinLeerArchivados_->setVisible(sinLeer);
+            // "Sin leer" in bold accent.
+            sinLeerArchivados_->setStyleSheet(
+                QStringLiteral("color: %1;").arg(TolvanColorsX::colors(this).acento.name()));
         }
     }
     actualizarVacio();
