@@ -46,13 +46,17 @@ QToolButton* botonDeCabecera(const QString& icono, const QString& clave, const Q
     return b;
 }
 
-QFrame* lineaDivisoria(QWidget* padre) {
-    auto* linea = new QFrame(padre);
-    linea->setFrameShape(QFrame::HLine);
-    linea->setProperty("estilo", QStringLiteral("divisor"));
-    linea->setFixedHeight(1);
-    return linea;
-}
+// A 1-pixel line in the theme's divider colour.
+class LineaDivisoria : public QWidget {
+public:
+    explicit LineaDivisoria(QWidget* padre) : QWidget(padre) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), TolvanColorsX::colors(this).divisor);
+    }
+};
 
 // The main menu's entries: value, icon, label, whether it is the dangerous one.
 struct EntradaDelMenuPrincipal {
@@ -254,7 +258,7 @@ QWidget* LeftSidebar::construirChats(HoverChatListItem::FotoDeAvatar fotos) {
     margen->addWidget(buscar_);
     columna->addLayout(margen);
     columna->addWidget(new BarraDeFiltrosDeChats(*controller_, p));
-    columna->addWidget(lineaDivisoria(p));
+    columna->addWidget(new LineaDivisoria(p));
     chats_ = new PanelDeListaDeChats(*controller_, false, std::move(fotos), p);
     columna->addWidget(chats_, 1);
     paginas_->addWidget(p);

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -28,13 +29,17 @@ QString iconoDeVacio(const QString& icono) {
     return {};
 }
 
-QFrame* divisor(QWidget* padre) {
-    auto* linea = new QFrame(padre);
-    linea->setFrameShape(QFrame::HLine);
-    linea->setProperty("estilo", QStringLiteral("divisor"));
-    linea->setFixedHeight(1);
-    return linea;
-}
+// A 1-pixel line in the theme's divider colour.
+class DivisorDeArchivados : public QWidget {
+public:
+    explicit DivisorDeArchivados(QWidget* padre) : QWidget(padre) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), TolvanColorsX::colors(this).divisor);
+    }
+};
 
 }  // namespace
 
@@ -56,7 +61,7 @@ PanelDeListaDeChats::PanelDeListaDeChats(WorkspaceController& controlador, bool 
         f.setPixelSize(12);
         nota->setFont(f);
         columna->addWidget(nota);
-        columna->addWidget(divisor(this));
+        columna->addWidget(new DivisorDeArchivados(this));
     } else {
         filaArchivados_ = new QPushButton(this);
         filaArchivados_->setObjectName(QStringLiteral("fila-archivados"));
