@@ -10,6 +10,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 #include "features/workspace/presentation/widgets/lista/hoja_de_emojis.h"
@@ -90,6 +91,7 @@ JsonList contactos() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    StickerPickerSheet::setCarpetaDeRecursos(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS));
     const QString estado = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("todos");
     const QString tema = argc > 2 ? QString::fromUtf8(argv[2]) : QStringLiteral("light");
     (tema == QLatin1String("dark")            ? AppTheme::dark()
