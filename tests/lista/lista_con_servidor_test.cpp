@@ -61,7 +61,14 @@ TEST_F(ListaConServidor, UnDestacadoDelServidorSeVeYSeQuita) {
     panel.show();
     const QString clave = QStringLiteral("destacado-") + QString::fromStdString(messageId);
     // Shown, it asks the server for the list.
-    ASSERT_TRUE(waitUntil([&] { return panel.findChild<FilaDestacado*>(clave) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return panel.findChild<FilaDestacado*>(clave) != nullptr; }))
+        << "cargando " << c->cargandoDestacados() << " listos " << c->destacadosListos() << " entradas "
+        << c->destacados().size() << " en el servidor " << destacadosEnElServidor().size();
+
+    // The server's own list names the entry: fetched again, it stays.
+    runTask(c->cargarDestacados());
+    QCoreApplication::processEvents();
+    ASSERT_NE(panel.findChild<FilaDestacado*>(clave), nullptr);
 
     runTask(panel._quitar(QString::fromStdString(chatId), QString::fromStdString(messageId)));
     QCoreApplication::processEvents();
