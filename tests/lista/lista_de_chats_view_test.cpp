@@ -106,6 +106,31 @@ TEST_F(ListaViva, UnaRafagaDePresenciaRepintaSoloLaFilaDeEsaPersona) {
     }
 }
 
+TEST_F(ListaViva, UnChatNuevoConSuPersonaTambienSeRepintaPorPresencia) {
+    auto presencia = [&](bool enLinea) {
+        frame({{"type", "presence"}, {"payload", {{"userId", "u77"}, {"online", enLinea}}}});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    presencia(true);  // nobody's chat yet: who each chat is with is read now
+    frame({{"type", "chat.updated"},
+           {"chatId", "c77"},
+           {"payload",
+            {{"id", "c77"}, {"name", "Nuevo"}, {"peerUserId", "u77"}, {"lastMessageAtMs", 1'800'000'000'000LL}}}});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(modelo->filaDe(QStringLiteral("c77")), 0);
+    // The new row's own layout and paint are done before counting.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    vista->viewport()->repaint();
+    Pinturas pinturas(vista->viewport());
+    presencia(false);
+    QRegion pintado;
+    for (const auto& r : pinturas.regiones) pintado += r;
+    ASSERT_FALSE(pintado.isEmpty());
+    EXPECT_TRUE(vista->visualRect(fila("c77")).contains(pintado.boundingRect())) << pintado.boundingRect().y();
+}
+
 TEST_F(ListaViva, ToqueMenuYTeclado) {
     QSignalSpy elegidos(vista.get(), &ListaDeChatsView::chatElegido);
     QSignalSpy menus(vista.get(), &ListaDeChatsView::menuPedido);

@@ -32,6 +32,8 @@ ListaDeChatsView::ListaDeChatsView(WorkspaceController& controlador, ModeloDeLis
     // Presence changes an avatar's ring: only the rows of that person's chats are repainted.
     connect(&controlador.avisoDePresencia, &AvisoFino::avisado, this, &ListaDeChatsView::repintarPersona);
     connect(&controlador, &WorkspaceController::cambiado, this, &ListaDeChatsView::seguirAlElegido);
+    connect(&controlador, &WorkspaceController::cambiado, this, [this] { chatsPorPersona_.reset(); });
+    connect(&modelo, &ModeloDeFilasConId::filasCambiadas, this, [this] { chatsPorPersona_.reset(); });
     seguirAlElegido();
     pulsacionLarga_.setSingleShot(true);
     pulsacionLarga_.setInterval(kPulsacionLargaMs);
@@ -96,11 +98,20 @@ void ListaDeChatsView::repintarPersona(const std::optional<QString>& userId) {
         return;
     }
     if (!controlador_ || !modelo_) return;
-    const WorkspaceController& c = *controlador_;
-    for (const Json& mapa : c.chats()) {
-        if (c.personaDelChat(mapa) != userId) continue;
-        if (const auto id = textoDe(mapa, "id")) repintarChat(*id);
+    // Who each direct chat is with, read once until the chats change: a burst of presence
+    // events does not walk every chat for each event.
+    if (!chatsPorPersona_) {
+        chatsPorPersona_.emplace();
+        const WorkspaceController& c = *controlador_;
+        for (const Json& mapa : c.chats()) {
+            const auto persona = c.personaDelChat(mapa);
+            const auto id = textoDe(mapa, "id");
+            if (persona && id) (*chatsPorPersona_)[*persona].append(*id);
+        }
     }
+    const auto it = chatsPorPersona_->constFind(*userId);
+    if (it == chatsPorPersona_->constEnd()) return;
+    for (const QString& id : *it) repintarChat(id);
 }
 
 bool ListaDeChatsView::tocaElIndicador(const QModelIndex& index, const QPoint& pos) const {

@@ -12,6 +12,8 @@
 #include "features/workspace/presentation/widgets/lista/hover_chat_list_item.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
 #include <QListView>
 #include <QPoint>
 #include <QPointer>
@@ -72,6 +74,8 @@ private:
     QPoint puntoPresionado_;
     bool menuYaAbierto_ = false;
     QTimer pulsacionLarga_;
+    // The chat ids of each person with a direct chat; rebuilt after the chats change.
+    std::optional<QHash<QString, QStringList>> chatsPorPersona_;
 };
 
 }  // namespace tolvan
