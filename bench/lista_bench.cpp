@@ -8,9 +8,11 @@
 // the list painted. Goal: at most 5 ms.
 // BM_RafagaDeEventos: 1,000 live frames handled in one go and the list brought on screen:
 // typing frames over the 10 chats in view (and, in the second form, new messages to one
-// chat, which moves it to the top). Counters: rows_repainted (rows whose rectangle the
+// chat, which moves it to the top; in the third form, presence changes of the people of the
+// 10 chats in view). Counters: rows_repainted (rows whose rectangle the
 // paints touched), rows_changed (the rows the burst changed: typing rows, and the rows of a
-// moved chat between its old and new place), paints. Goal: rows_repainted ≤ rows_changed.
+// moved chat between its old and new place; the rows of the people whose presence changed),
+// paints. Goal: rows_repainted ≤ rows_changed.
 //
 // Run: build/bench/lista_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
@@ -52,6 +54,9 @@ struct Banco {
             chats[i]["name"] = "Chat " + std::to_string(i);
             chats[i]["lastMessage"] = "Último mensaje del chat " + std::to_string(i);
             chats[i]["unreadCount"] = static_cast<int>(i % 7 == 0 ? 1200 : i % 5);
+            // Direct chats, each with its person, whose presence rings the avatar.
+            chats[i]["isGroup"] = false;
+            chats[i]["peerUserId"] = "p" + std::to_string(i);
         }
         servidor->chats = chats;
         servidor->me = Json{{"id", "u-yo"}, {"displayName", "Yo"}};
@@ -137,7 +142,8 @@ protected:
 };
 
 void BM_RafagaDeEventos(benchmark::State& state) {
-    const bool conMensajes = state.range(0) != 0;
+    const bool conMensajes = state.range(0) == 1;
+    const bool presencia = state.range(0) == 2;
     Banco banco;
     auto panel = panelSobre(*banco.controller);
     panel->show();
@@ -156,7 +162,11 @@ void BM_RafagaDeEventos(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < 1000; ++i) {
             Json frame;
-            if (conMensajes && i % 10 == 0) {
+            if (presencia) {
+                // The people of the 10 chats in view come and go.
+                frame = {{"type", "presence"},
+                         {"payload", {{"userId", "p" + std::to_string(i % 10)}, {"online", (i / 10) % 2 == 0}}}};
+            } else if (conMensajes && i % 10 == 0) {
                 frame = {{"type", "message.new"},
                          {"chatId", movido.toStdString()},
                          {"payload", tolvan::banco::mensaje("r" + std::to_string(vuelta) + "-" + std::to_string(i),
@@ -189,7 +199,7 @@ void BM_RafagaDeEventos(benchmark::State& state) {
     state.counters["rows_changed"] = cambiadas;
     state.counters["paints"] = pinturas;
 }
-BENCHMARK(BM_RafagaDeEventos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RafagaDeEventos)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

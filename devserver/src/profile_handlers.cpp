@@ -100,6 +100,8 @@ Reply starredMessages(ServerContext& ctx, const Request& request) {
         const Json* m = findMessage(*chat, key.substr(cut + 1));
         if (!m) continue;
         list.push_back(Json{{"chatId", key.substr(0, cut)},
+                            {"messageId", key.substr(cut + 1)},
+                            {"isGroup", chat->map->value("isGroup", false)},
                             {"chatName", ctx.state.chatFor(*chat, request.userId).value("name", Json())},
                             {"starredAt", at},
                             {"message", WorkspaceState::messageFor(*m, request.userId)}});

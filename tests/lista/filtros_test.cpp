@@ -1,7 +1,7 @@
 // The filter dialogs and the filter bar, driven through their widgets over the demo
 // workspace: the name's emoji at the caret and its limit, the count that includes a chosen
 // non-contact while saving drops it, the order dialog's removals and put-backs, and the bar's
-// chips with "Sacar de la barra".
+// chips with "Sacar de la barra"; an order row is dragged only by its handle.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
@@ -130,6 +130,36 @@ TEST_F(ConDemo, ElDialogoDeOrdenQuitaPoneYBorra) {
     ASSERT_TRUE(barra);
     EXPECT_EQ(barra->orden, (QStringList{QStringLiteral("grupos"), QStringLiteral("no_leidos")}));
     EXPECT_EQ(barra->borrar, QSet<QString>{propio.mid(7)});
+}
+
+TEST_F(ConDemo, UnaFilaDelOrdenSeArrastraSoloPorSuAsa) {
+    auto tarea = mostrarOrdenarFiltros(ventana.get(), *c);
+    QCoreApplication::processEvents();
+    auto* d = ventana->findChild<OrdenarFiltrosDialog*>();
+    ASSERT_TRUE(d);
+    QCoreApplication::processEvents();
+    ListaDeOrden* lista = d->lista();
+    QWidget* fila = lista->itemWidget(lista->item(1));
+    ASSERT_TRUE(fila);
+    EXPECT_EQ(fila->objectName(), QStringLiteral("orden-grupos"));
+    auto centroDe = [&](const char* clave) {
+        QWidget* w = fila->findChild<QWidget*>(QString::fromLatin1(clave));
+        return w ? w->mapTo(lista->viewport(), w->rect().center()) : QPoint(-1, -1);
+    };
+    struct Caso {
+        const char* donde;
+        QPoint punto;
+        bool arrastra;
+    };
+    const QRect r = lista->visualItemRect(lista->item(1));
+    const Caso casos[] = {
+        {"asa", centroDe("orden-asa"), true},
+        {"texto", QPoint(r.center().x(), r.center().y()), false},
+        {"quitar", centroDe("orden-quitar-grupos"), false},
+    };
+    for (const auto& k : casos) EXPECT_EQ(lista->esAsa(k.punto), k.arrastra) << k.donde;
+    d->findChild<QAbstractButton*>(QStringLiteral("orden-cancelar"))->click();
+    EXPECT_FALSE(runTask(std::move(tarea)));
 }
 
 TEST_F(ConDemo, LaBarraDeFiltros) {

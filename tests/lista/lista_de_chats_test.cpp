@@ -4,14 +4,21 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/lista/acciones_de_chat.h"
+#include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 #include "support/run_task.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -139,6 +146,37 @@ TEST_F(ListaDeCincuenta, LasEntradasDelMenu) {
     sinNombre.isGroup = true;
     sinNombre.name = QStringLiteral("Obra");
     EXPECT_EQ(preguntaDeEliminar(sinNombre).titulo, QStringLiteral("¿Salir de «Obra»?"));
+}
+
+// How many pixels of the entry's label (past its icon) are near the colour.
+int pixelesDeColor(const QImage& imagen, const QRect& entrada, const QColor& color) {
+    int n = 0;
+    for (int y = entrada.top(); y <= entrada.bottom(); ++y)
+        for (int x = entrada.left() + 50; x <= entrada.right(); ++x) {
+            const QColor p = imagen.pixelColor(x, y);
+            if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
+                    std::abs(p.blue() - color.blue()) <
+                60)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(ListaDeCincuenta, SoloLaEntradaDeEliminarVaEnElColorDePeligro) {
+    filas();
+    QWidget contexto;
+    contexto.resize(400, 400);
+    const QPointer<QMenu> menu = mostrarMenuDeChat(&contexto, *c, QPoint(10, 10), fila("c1"));
+    ASSERT_TRUE(menu);
+    const QImage imagen = menu->grab().toImage();
+    const TolvanColors colores = TolvanColorsX::colors(menu);
+    const QColor peligro = colores.legible(colores.peligro, colores.superficieAlta, 3);
+    QAction* eliminar = menu->findChild<QAction*>(QStringLiteral("chat-menu-eliminar"));
+    QAction* archivar = menu->findChild<QAction*>(QStringLiteral("chat-menu-archivar"));
+    ASSERT_TRUE(eliminar && archivar);
+    EXPECT_GT(pixelesDeColor(imagen, menu->actionGeometry(eliminar), peligro), 10);
+    EXPECT_EQ(pixelesDeColor(imagen, menu->actionGeometry(archivar), peligro), 0);
+    menu->close();
 }
 
 TEST_F(ListaDeCincuenta, UnCuartoFijadoSeRechazaConElTextoDelControlador) {

@@ -35,6 +35,7 @@ protected:
             chats.push_back(Json{{"id", "c" + std::to_string(i)},
                                  {"name", "Chat " + std::to_string(i)},
                                  {"isGroup", i % 3 == 0},
+                                 {"peerUserId", i % 3 == 0 ? Json() : Json("u" + std::to_string(i))},
                                  {"lastMessage", "hola"},
                                  {"lastMessageAtMs", 1'700'000'000'000LL - i * 1000}});
         }
@@ -74,6 +75,60 @@ TEST_F(ListaViva, UnaRafagaDeEscrituraRepintaSoloSuFila) {
     // The label goes when the typing ends.
     clock.advance(6000);
     EXPECT_EQ(vista->extrasDe(*chat).typingLabel, std::nullopt);
+}
+
+TEST_F(ListaViva, UnaRafagaDePresenciaRepintaSoloLaFilaDeEsaPersona) {
+    struct Caso {
+        const char* persona;
+        const char* fila;  // the row that may be painted; none: nothing at all
+    };
+    const Caso casos[] = {{"u4", "c4"}, {"u999", nullptr}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.persona);
+        QCoreApplication::processEvents();
+        Pinturas pinturas(vista->viewport());
+        QSignalSpy cambiosDeFilas(modelo.get(), &ModeloDeFilasConId::filasCambiadas);
+        // Each frame flips the person's state, so each one is a change that is signalled.
+        for (int i = 0; i < 100; ++i)
+            frame({{"type", "presence"}, {"payload", {{"userId", k.persona}, {"online", i % 2 == 0}}}});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QRegion pintado;
+        for (const auto& r : pinturas.regiones) pintado += r;
+        EXPECT_EQ(cambiosDeFilas.count(), 0);
+        if (!k.fila) {
+            EXPECT_TRUE(pintado.isEmpty()) << pintado.boundingRect().y();
+            continue;
+        }
+        const QRect filaDeLaPersona = vista->visualRect(fila(k.fila));
+        ASSERT_FALSE(pintado.isEmpty());
+        EXPECT_TRUE(filaDeLaPersona.contains(pintado.boundingRect())) << pintado.boundingRect().y();
+    }
+}
+
+TEST_F(ListaViva, UnChatNuevoConSuPersonaTambienSeRepintaPorPresencia) {
+    auto presencia = [&](bool enLinea) {
+        frame({{"type", "presence"}, {"payload", {{"userId", "u77"}, {"online", enLinea}}}});
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    presencia(true);  // nobody's chat yet: who each chat is with is read now
+    frame({{"type", "chat.updated"},
+           {"chatId", "c77"},
+           {"payload",
+            {{"id", "c77"}, {"name", "Nuevo"}, {"peerUserId", "u77"}, {"lastMessageAtMs", 1'800'000'000'000LL}}}});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(modelo->filaDe(QStringLiteral("c77")), 0);
+    // The new row's own layout and paint are done before counting.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    vista->viewport()->repaint();
+    Pinturas pinturas(vista->viewport());
+    presencia(false);
+    QRegion pintado;
+    for (const auto& r : pinturas.regiones) pintado += r;
+    ASSERT_FALSE(pintado.isEmpty());
+    EXPECT_TRUE(vista->visualRect(fila("c77")).contains(pintado.boundingRect())) << pintado.boundingRect().y();
 }
 
 TEST_F(ListaViva, ToqueMenuYTeclado) {

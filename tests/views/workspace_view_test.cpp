@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QAction>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -203,17 +205,25 @@ TEST_F(PantallaDeMuestra, ElMenuPrincipalCierraLaSesionOAbreUnPanel) {
     auto* menu = vista->findChild<QToolButton*>(QStringLiteral("menu-principal"));
     ASSERT_NE(menu, nullptr);
     struct Caso {
-        const char* accion;  // the sheet's second action opens the profile, the sixth signs out
+        const char* accion;  // the menu's entry: the profile, or signing out
         bool confirmar;      // signing out asks first
         int salidas;
         const char* panel;
     };
-    const Caso casos[] = {{"accion-1", false, 0, "profile"}, {"accion-5", true, 1, "chats"}};
+    const Caso casos[] = {{"menu-profile", false, 0, "profile"}, {"menu-logout", true, 1, "chats"}};
     for (const auto& c : casos) {
         vista->estado().setLeftPanelMode(QStringLiteral("chats"));
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
         menu->click();
-        ASSERT_TRUE(waitUntil([&] { return visible(QString::fromLatin1(c.accion)) != nullptr; })) << c.accion;
-        visible(QString::fromLatin1(c.accion))->click();
+        QMenu* abierto = nullptr;
+        QAction* entrada = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (auto* m : vista->findChildren<QMenu*>())
+                if (m->isVisible() && (entrada = m->findChild<QAction*>(QString::fromLatin1(c.accion)))) abierto = m;
+            return abierto != nullptr;
+        })) << c.accion;
+        entrada->trigger();
+        abierto->close();
         if (c.confirmar) {
             ASSERT_TRUE(waitUntil([&] { return visible(QStringLiteral("confirmar-accion")) != nullptr; }));
             EXPECT_EQ(salidas, 0);  // not before the answer

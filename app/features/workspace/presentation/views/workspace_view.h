@@ -42,11 +42,8 @@ class EnlaceConElWorkspace;
 class FuenteDeMiTablero;
 class FuenteDeSecciones;
 class InsigniaDeNoLeidos;
+class LeftSidebar;
 class ListaDeChatsView;
-class PanelDeListaDeChats;
-class PanelDeAjustes;
-class PanelDePerfil;
-class PanelDeNuevoChat;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
@@ -176,8 +173,10 @@ private:
     void enviar();
     void bajarAlFinal();
     Preferences& preferencias() const;
-    // Profile, settings and signing out.
-    QCoro::Task<void> abrirMenuPrincipal();
+    // [lista] The bar above the sidebar on windows that are not wide.
+    void actualizarBarraDeLista(const QString& tituloDeInicio);
+    // [lista] `_abrirDestacado`: opens a starred message's chat at that message.
+    QCoro::Task<void> _abrirDestacado(QString chatId, QString messageId);
     // [lista] Opens the direct chat of a contact of the new-chat panel.
     QCoro::Task<void> abrirChatDeContacto(QString id, QString nombre);
     // The chat list's avatars, fetched once each through the icons' picture store.
@@ -221,16 +220,16 @@ private:
     QToolButton* botonesDeSeccion_[3] = {};
     InsigniaDeNoLeidos* insigniaChats_ = nullptr;
     QWidget* columnaLista_ = nullptr;
+    // [lista] The bar above the sidebar on windows that are not wide, and the sidebar.
+    QWidget* barraDeLista_ = nullptr;
+    QToolButton* atrasLista_ = nullptr;
     QLabel* tituloLista_ = nullptr;
+    QToolButton* nuevoLista_ = nullptr;
+    QToolButton* menuLista_ = nullptr;
+    LeftSidebar* sidebar_ = nullptr;
     QLineEdit* buscarChat_ = nullptr;
     QStackedWidget* cuerpoLista_ = nullptr;
     ListaDeChatsView* lista_ = nullptr;
-    // [lista] The chat list and the archived chats.
-    PanelDeListaDeChats* panelChats_ = nullptr;
-    PanelDeListaDeChats* panelArchivados_ = nullptr;
-    PanelDeAjustes* panelAjustes_ = nullptr;
-    PanelDePerfil* panelPerfil_ = nullptr;
-    PanelDeNuevoChat* panelNuevoChat_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
     QWidget* navegacionInferior_ = nullptr;
     QWidget* divisorLista_ = nullptr;

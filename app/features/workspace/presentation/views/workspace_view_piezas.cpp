@@ -1,13 +1,11 @@
 // The pieces of the main screen and where each layout puts them.
 
+#include "core/lectura_de_mapas.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/net/api_config.h"
-#include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
-#include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/vistas/empty_state.h"
-#include "core/ui/vistas/flor_destacado.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
@@ -16,13 +14,12 @@
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 #include "features/workspace/presentation/widgets/lista/acciones_del_perfil.h"
-#include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
-#include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
-#include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,18 +36,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace tolvan {
 namespace {
-
-// The starred-messages flower, outlined, as a 20-pixel menu icon.
-QIcon iconoDeFlor(const QColor& color) {
-    QPixmap pixmap(40, 40);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter pintor(&pixmap);
-    pintarFlor(pintor, QRectF(0, 0, 20, 20), color, false);
-    return QIcon(pixmap);
-}
 
 constexpr int kAnchoDivisor = 8;
 constexpr int kAltoCabecera = 60;
@@ -179,90 +168,67 @@ void WorkspaceView::construirLista() {
     auto* columna = new QVBoxLayout(columnaLista_);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
-    auto* cabecera = new QHBoxLayout;
-    cabecera->setContentsMargins(16, 10, 8, 6);
-    tituloLista_ = titulo(QStringLiteral("Chats"), 20, columnaLista_);
+    // [lista] The bar above the sidebar on windows that are not wide: the screen's title, or
+    // the panel's title with its back button, and the new-chat and menu buttons.
+    barraDeLista_ = new QWidget(columnaLista_);
+    barraDeLista_->setObjectName(QStringLiteral("lista.barra"));
+    auto* cabecera = new QHBoxLayout(barraDeLista_);
+    cabecera->setContentsMargins(8, 8, 8, 6);
+    atrasLista_ =
+        botonDeIcono(QStringLiteral("←"), QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barraDeLista_);
+    connect(atrasLista_, &QToolButton::clicked, this, [this] { estado_->setLeftPanelMode(QStringLiteral("chats")); });
+    cabecera->addWidget(atrasLista_);
+    tituloLista_ = titulo(QStringLiteral("Chats"), 20, barraDeLista_);
     tituloLista_->setObjectName(QStringLiteral("lista.titulo"));
     cabecera->addWidget(tituloLista_, 1);
-    auto* nuevo =
-        botonDeIcono(QStringLiteral("✎"), QStringLiteral("fab_new_chat"), QStringLiteral("Nuevo chat"), columnaLista_);
-    connect(nuevo, &QToolButton::clicked, this, &WorkspaceView::_irANuevoChat);
-    cabecera->addWidget(nuevo);
-    auto* menu =
-        botonDeIcono(QStringLiteral("⋮"), QStringLiteral("menu-principal"), QStringLiteral("Menú"), columnaLista_);
-    connect(menu, &QToolButton::clicked, this, [this] { abrirMenuPrincipal(); });
-    cabecera->addWidget(menu);
-    columna->addLayout(cabecera);
-    buscarChat_ = new QLineEdit(columnaLista_);
-    buscarChat_->setObjectName(QStringLiteral("buscar-chat"));
-    buscarChat_->setAccessibleName(QStringLiteral("Buscar chat"));
-    buscarChat_->setPlaceholderText(QStringLiteral("Buscar o empezar un nuevo chat…"));
-    buscarChat_->setClearButtonEnabled(true);
-    buscarChat_->setMinimumHeight(36);
-    buscarChat_->installEventFilter(this);
-    connect(buscarChat_, &QLineEdit::textChanged, this,
-            [this](const QString& q) { _controller->setChatSearchQuery(q); });
-    auto* margenBuscar = new QHBoxLayout;
-    margenBuscar->setContentsMargins(12, 0, 12, 8);
-    margenBuscar->addWidget(buscarChat_);
-    columna->addLayout(margenBuscar);
-    // [lista] The filter bar under the search.
-    columna->addWidget(new BarraDeFiltrosDeChats(*_controller, columnaLista_));
+    nuevoLista_ = botonDeIcono(QStringLiteral("✎"), QStringLiteral("lista.nuevo-chat"), QStringLiteral("Nuevo chat"),
+                               barraDeLista_);
+    connect(nuevoLista_, &QToolButton::clicked, this, &WorkspaceView::_irANuevoChat);
+    cabecera->addWidget(nuevoLista_);
+    menuLista_ = botonDeIcono(QStringLiteral("⋮"), QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
+    connect(menuLista_, &QToolButton::clicked, this, [this] { sidebar_->showMainMenu(menuLista_); });
+    cabecera->addWidget(menuLista_);
+    columna->addWidget(barraDeLista_);
 
     cuerpoLista_ = new QStackedWidget(columnaLista_);
-    // [lista] The chat list and the archived chats: virtual rows, their menu, the archived row.
-    const auto fotos = [this](const QString& url) { return fotoDeAvatar(url); };
-    panelChats_ = new PanelDeListaDeChats(*_controller, false, fotos, cuerpoLista_);
-    panelArchivados_ = new PanelDeListaDeChats(*_controller, true, fotos, cuerpoLista_);
-    lista_ = panelChats_->lista();
-    modeloLista_ = panelChats_->modelo();
+    // [lista] The left sidebar: the chat list and the panels that take its place.
+    sidebar_ = new LeftSidebar(
+        *_controller, *estado_, [this](const QString& url) { return fotoDeAvatar(url); }, cuerpoLista_);
+    buscarChat_ = sidebar_->searchController();
+    buscarChat_->installEventFilter(this);
+    lista_ = sidebar_->panelDeChats()->lista();
+    modeloLista_ = sidebar_->panelDeChats()->modelo();
     // Rows come in after the screen was laid out: the open chat's row is chosen again.
     connect(modeloLista_, &ModeloDeFilasConId::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
-    for (PanelDeListaDeChats* panel : {panelChats_, panelArchivados_}) {
-        connect(panel->lista(), &ListaDeChatsView::chatElegido, this, &WorkspaceView::_handleChatSelected);
-        // The group's board comes with the board's screen; until then its badge opens the chat.
-        connect(panel->lista(), &ListaDeChatsView::tableroPedido, this, &WorkspaceView::_handleChatSelected);
-        connect(panel->lista(), &ListaDeChatsView::menuPedido, this,
-                [this, panel](const QString& id, const QPoint& punto) {
-                    mostrarMenuDeChat(this, *_controller, punto, panel->modelo()->chatEn(panel->modelo()->filaDe(id)));
-                });
-        connect(panel, &PanelDeListaDeChats::modoPedido, this,
-                [this](const QString& modo) { estado_->setLeftPanelMode(modo); });
-        connect(panel, &PanelDeListaDeChats::busquedaBorrada, buscarChat_, &QLineEdit::clear);
-        cuerpoLista_->addWidget(panel);
-    }
-    // [lista] The settings and own profile panels.
-    panelAjustes_ = new PanelDeAjustes(*_controller, cuerpoLista_);
-    connect(panelAjustes_, &PanelDeAjustes::perfilPedido, this,
-            [this] { estado_->setLeftPanelMode(QStringLiteral("profile")); });
-    connect(panelAjustes_, &PanelDeAjustes::temaPedido, this, [this] { elegirTema(this); });
-    for (auto senal :
-         {&PanelDeAjustes::notificacionesPedidas, &PanelDeAjustes::fondoPedido, &PanelDeAjustes::ayudaPedida}) {
-        connect(panelAjustes_, senal, this, [this] {
-            if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
-        });
-    }
-    cuerpoLista_->addWidget(panelAjustes_);
-    panelPerfil_ = new PanelDePerfil(*_controller, cuerpoLista_);
-    connect(panelPerfil_, &PanelDePerfil::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
-    connect(panelPerfil_, &PanelDePerfil::sesionCerrada, this, [this] {
+    connect(sidebar_, &LeftSidebar::chatElegido, this, &WorkspaceView::_handleChatSelected);
+    // The group's board comes with the board's screen; until then its badge opens the chat.
+    connect(sidebar_, &LeftSidebar::tableroPedido, this, &WorkspaceView::_handleChatSelected);
+    connect(sidebar_, &LeftSidebar::temaPedido, this, [this] { elegirTema(this); });
+    connect(sidebar_, &LeftSidebar::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
+    connect(sidebar_, &LeftSidebar::sesionCerrada, this, [this] {
         if (onLogout_) onLogout_();
     });
-    cuerpoLista_->addWidget(panelPerfil_);
-    panelNuevoChat_ = new PanelDeNuevoChat(*_controller, cuerpoLista_);
-    connect(panelNuevoChat_, &PanelDeNuevoChat::contactoElegido, this,
+    connect(sidebar_, &LeftSidebar::contactoElegido, this,
             [this](const QString& id, const QString& nombre) { abrirChatDeContacto(id, nombre); });
-    connect(panelNuevoChat_, &PanelDeNuevoChat::chatPropioPedido, this, [this] {
+    connect(sidebar_, &LeftSidebar::chatPropioPedido, this, [this] {
         _controller->openSelfChat();
         estado_->setLeftPanelMode(QStringLiteral("chats"));
     });
-    for (auto senal :
-         {&PanelDeNuevoChat::grupoPedido, &PanelDeNuevoChat::contactoNuevoPedido, &PanelDeNuevoChat::enlacePedido}) {
-        connect(panelNuevoChat_, senal, this, [this] {
+    connect(sidebar_, &LeftSidebar::panelElegidoEnElMenu, this, [this] {
+        if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    });
+    connect(sidebar_, &LeftSidebar::destacadoPedido, this,
+            [this](const QString& chatId, const QString& messageId) { _abrirDestacado(chatId, messageId); });
+    // The dialogs of these actions come with other parts of the screen.
+    connect(sidebar_, &LeftSidebar::enlacePedido, this, [this] { _startExternalAccessFlow(this, *_controller); });
+    connect(sidebar_, &LeftSidebar::agentesPedidos, this, [this] { mostrarAgentesNoDisponibles(this); });
+    for (auto senal : {&LeftSidebar::notificacionesPedidas, &LeftSidebar::fondoPedido, &LeftSidebar::ayudaPedida,
+                       &LeftSidebar::grupoPedido, &LeftSidebar::contactoNuevoPedido}) {
+        connect(sidebar_, senal, this, [this] {
             if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
         });
     }
-    cuerpoLista_->addWidget(panelNuevoChat_);
+    cuerpoLista_->addWidget(sidebar_);
     panelDeInicio_ = new EmptyState({}, cuerpoLista_);
     cuerpoLista_->addWidget(panelDeInicio_);
     columna->addWidget(cuerpoLista_, 1);
@@ -406,40 +372,31 @@ QCoro::Task<void> WorkspaceView::abrirChatDeContacto(QString id, QString nombre)
     if (chat) _handleChatSelected(*chat);
 }
 
-// ---- Main menu ----
+// ---- [lista] A starred message ----
 
-QCoro::Task<void> WorkspaceView::abrirMenuPrincipal() {
+QCoro::Task<void> WorkspaceView::_abrirDestacado(QString chatId, QString messageId) {
     QPointer<WorkspaceView> yo(this);
-    const TolvanColors colores = TolvanColorsX::colors(this);
-    std::vector<AccionAdaptativa> acciones = {
-        {QStringLiteral("new_group"), QStringLiteral("Nuevo grupo de trabajo"), {}, false},
-        {QStringLiteral("profile"), QStringLiteral("Perfil"), {}, false},
-        {QStringLiteral("destacados"), QStringLiteral("Mensajes destacados"), iconoDeFlor(colores.texto), false},
-        {QStringLiteral("settings"), QStringLiteral("Configuración"), {}, false},
-        {QStringLiteral("agentes"), QStringLiteral("Agentes"), {}, false},
-        {QStringLiteral("logout"), QStringLiteral("Cerrar sesión"), {}, true},
-    };
-    auto eleccion = elegirAccionAdaptativa(this, std::move(acciones), QStringLiteral("Menú"));
-    const std::optional<QVariant> elegida = co_await eleccion;
-    if (!yo || !elegida) co_return;
-    const QString accion = elegida->toString();
-    if (accion == QLatin1String("logout")) {
-        auto pregunta =
-            confirmarAccion(this, QStringLiteral("Cerrar sesión"),
-                            QStringLiteral("Para volver a entrar en este dispositivo vas a necesitar el QR "
-                                           "desde tu teléfono, un código de acceso o un link de invitación."),
-                            QStringLiteral("¿Cerrar sesión?"));
-        const bool confirmada = co_await pregunta;
-        if (yo && confirmada && onLogout_) onLogout_();
+    OpcionesDeToast info;
+    info.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    const auto& chats = _controller->chats();
+    const bool listado =
+        std::any_of(chats.begin(), chats.end(), [&](const Json& chat) { return textoDe(chat, "id") == chatId; });
+    if (!listado) {
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Ya no tenés acceso a ese chat"), info);
         co_return;
     }
-    if (accion == QLatin1String("new_group") || accion == QLatin1String("agentes")) {
-        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
+    if (!AppBreakpoints::isDesktop(width())) estado_->setLeftPanelMode(QStringLiteral("chats"));
+    if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    _handleChatSelected(chatId);
+    auto busqueda = _controller->traerHastaMensaje(chatId, messageId);
+    const bool encontrado = co_await busqueda;
+    if (!yo || _controller->chatCerrado() || _controller->activeChatId() != chatId) co_return;
+    if (!encontrado) {
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se encontró el mensaje en el chat"), info);
         co_return;
     }
-    _workspaceSection = 0;
-    estado_->setEnSeccionDeChats(true);
-    estado_->setLeftPanelMode(accion);
+    mensajePendiente_ = messageId;
+    pedirReconstruccion();
 }
 
 // ---- Avatars ----
@@ -531,7 +488,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     riel_->show();
     for (int s = 0; s < 3; ++s) botonesDeSeccion_[s]->setChecked(s == _workspaceSection);
     navegacionInferior_->hide();
-    tituloLista_->setText(QStringLiteral("Chats"));
+    barraDeLista_->hide();
     atrasChat_->hide();
     int x = area.left() + riel;
     if (_workspaceSection != 0) {
@@ -567,7 +524,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
 void WorkspaceView::colocarTableta(const QRect& area) {
     const int lista = static_cast<int>(anchoListaTablet(area.width()));
     navegacionInferior_->show();
-    tituloLista_->setText(QStringLiteral("Tolvan"));
+    actualizarBarraDeLista(QStringLiteral("Tolvan"));
     atrasChat_->hide();
     columnaLista_->setGeometry(area.left(), area.top(), lista, area.height());
     columnaLista_->show();
@@ -578,9 +535,9 @@ void WorkspaceView::colocarTableta(const QRect& area) {
 }
 
 void WorkspaceView::colocarAngosta(const QRect& area) {
-    tituloLista_->setText(_workspaceSection == 2   ? QStringLiteral("Estado")
-                          : _workspaceSection == 1 ? QStringLiteral("Mi tablero")
-                                                   : QStringLiteral("Tolvan"));
+    actualizarBarraDeLista(_workspaceSection == 2   ? QStringLiteral("Estado")
+                           : _workspaceSection == 1 ? QStringLiteral("Mi tablero")
+                                                    : QStringLiteral("Tolvan"));
     atrasChat_->show();
     QWidget* pagina = columnaLista_;
     if (_mobileLevel == 1) {
@@ -600,36 +557,8 @@ void WorkspaceView::colocarAngosta(const QRect& area) {
 void WorkspaceView::actualizarCentro() {
     const WorkspaceController& c = *_controller;
     const bool hayChats = !c.chats().empty();
-    const QString modo = estado_->leftPanelMode();
-    panelChats_->setAncha(AppBreakpoints::isDesktop(width()));
-    panelArchivados_->setAncha(AppBreakpoints::isDesktop(width()));
-    if (modo == QLatin1String("chats")) {
-        cuerpoLista_->setCurrentWidget(panelChats_);
-    } else if (modo == QLatin1String("archived")) {
-        cuerpoLista_->setCurrentWidget(panelArchivados_);
-    } else if (modo == QLatin1String("settings")) {
-        cuerpoLista_->setCurrentWidget(panelAjustes_);
-    } else if (modo == QLatin1String("profile")) {
-        cuerpoLista_->setCurrentWidget(panelPerfil_);
-    } else if (modo == QLatin1String("new_chat")) {
-        cuerpoLista_->setCurrentWidget(panelNuevoChat_);
-    } else {
-        static const QHash<QString, QString> kTitulos = {
-            {QStringLiteral("profile"), QStringLiteral("Perfil")},
-            {QStringLiteral("settings"), QStringLiteral("Configuración")},
-            {QStringLiteral("new_chat"), QStringLiteral("Nuevo chat")},
-            {QStringLiteral("archived"), QStringLiteral("Archivados")},
-            {QStringLiteral("destacados"), QStringLiteral("Mensajes destacados")},
-        };
-        panelDeInicio_->setDatos(
-            {kTitulos.value(modo, modo),
-             QStringLiteral("Esta vista todavía no está disponible."),
-             QString(),
-             {QStringLiteral("Volver a los chats"), [this] { estado_->setLeftPanelMode(QStringLiteral("chats")); }},
-             {},
-             true});
-        cuerpoLista_->setCurrentWidget(panelDeInicio_);
-    }
+    sidebar_->setAncha(AppBreakpoints::isDesktop(width()));
+    cuerpoLista_->setCurrentWidget(sidebar_);
     if (_workspaceSection != 0) {
         const QString nombre = _workspaceSection == 1 ? QStringLiteral("Mi tablero") : QStringLiteral("Equipo");
         seccion_->setDatos({nombre,
@@ -669,6 +598,17 @@ void WorkspaceView::actualizarCentro() {
                             false});
     }
     centro_->setCurrentWidget(sinChat_);
+}
+
+void WorkspaceView::actualizarBarraDeLista(const QString& tituloDeInicio) {
+    // In the chats section a panel other than the list shows its title and a back button.
+    const std::optional<QString> panel =
+        _workspaceSection == 0 ? LeftSidebar::panelTitle(estado_->leftPanelMode()) : std::nullopt;
+    tituloLista_->setText(panel.value_or(tituloDeInicio));
+    atrasLista_->setVisible(panel.has_value());
+    nuevoLista_->setVisible(!panel && _workspaceSection == 0);
+    menuLista_->setVisible(!panel);
+    barraDeLista_->show();
 }
 
 void WorkspaceView::actualizarCabecera() {

@@ -91,6 +91,11 @@ BarraDeFiltrosDeChats::BarraDeFiltrosDeChats(WorkspaceController& controlador, Q
     menu_->setAccessibleName(menu_->toolTip());
     menu_->setProperty("estilo", QStringLiteral("icono"));
     menu_->setFixedSize(44, 44);
+    // A round icon button, as the other icon buttons of the sidebar.
+    menu_->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; background: transparent; border-radius: 22px;"
+                       " font-size: 18px; padding: 0px; }"
+                       "QPushButton:hover { background: rgba(127, 127, 127, 40); }"));
     connect(menu_, &QPushButton::clicked, this, &BarraDeFiltrosDeChats::abrirMenuDeLaBarra);
     fila->addWidget(menu_);
     pulsacionLarga_.setSingleShot(true);

@@ -1,6 +1,9 @@
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 
+#include "core/ui/emoji/selector_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
+#include "core/ui/menus/menu_adaptativo.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <QCheckBox>
@@ -10,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,10 +43,6 @@ QPushButton* boton(const QString& texto, const QString& clave, const QString& es
     b->setMinimumHeight(44);
     return b;
 }
-
-// A few emoji for filter names; the full picker belongs to the composer.
-const char* const kEmojis[] = {"⭐", "🔥",       "💼",    "🏠", "👷", "🛠️", "📦", "🚚", "💬", "❤️", "✅", "📌",
-                               "🎯", "🏗️", "🧾", "📣", "🌱", "☕",       "⚽", "🎉", "👀", "🙌",      "💡", "🕒"};
 
 }  // namespace
 
@@ -83,6 +84,7 @@ FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos
     });
     filaNombre->addWidget(nombre_, 1);
     auto* emoji = new QToolButton(this);
+    botonDeEmoji_ = emoji;
     emoji->setObjectName(QStringLiteral("filtro-emoji"));
     emoji->setText(QStringLiteral("🙂"));
     emoji->setToolTip(QStringLiteral("Agregar un emoji"));
@@ -149,30 +151,31 @@ void FiltroDeChatsDialog::insertarEmoji(const QString& emoji) {
     redibujar();
 }
 
-void FiltroDeChatsDialog::elegirEmoji() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("filtro-emojis"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* grilla = new QWidget(menu);
-    auto* g = new QGridLayout(grilla);
-    int i = 0;
-    for (const char* e : kEmojis) {
-        auto* b = new QToolButton(grilla);
-        const QString texto = QString::fromUtf8(e);
-        b->setText(texto);
-        b->setAccessibleName(texto);
-        b->setMinimumSize(44, 44);
-        connect(b, &QToolButton::clicked, this, [this, menu, texto] {
-            insertarEmoji(texto);
-            menu->close();
-        });
-        g->addWidget(b, i / 6, i % 6);
-        ++i;
-    }
-    auto* accion = new QWidgetAction(menu);
-    accion->setDefaultWidget(grilla);
-    menu->addAction(accion);
-    menu->popup(mapToGlobal(nombre_->geometry().bottomRight()));
+QWidget* FiltroDeChatsDialog::elegirEmoji() {
+    // The shared picker in an adaptive menu anchored to the emoji button; it stays open, so
+    // several emoji can go in one after the other.
+    QPointer<FiltroDeChatsDialog> yo(this);
+    QPointer<QWidget> selector;
+    OpcionesDeMenuAdaptativo opciones;
+    opciones.ancla = botonDeEmoji_;
+    opciones.alto = 340;
+    opciones.backgroundColor = TolvanColorsX::colors(this).superficie;
+    auto menu = mostrarMenuAdaptativo(
+        this,
+        [yo, &selector](QWidget* tarjeta) -> QWidget* {
+            auto* s = new SelectorDeEmojis(tarjeta);
+            s->setFixedHeight(340);
+            QObject::connect(s, &SelectorDeEmojis::emojiElegido, s, [yo](const QString& e) {
+                if (yo) yo->insertarEmoji(e);
+            });
+            QObject::connect(s, &SelectorDeEmojis::borrarPedido, s, [yo] {
+                if (yo) borrarAntesDelCursor(yo->campoDeNombre());
+            });
+            selector = s;
+            return s;
+        },
+        360, opciones);
+    return selector;
 }
 
 void FiltroDeChatsDialog::alternar(const QString& clave, bool elegido) {
@@ -221,6 +224,24 @@ void FiltroDeChatsDialog::guardar() {
 
 // ---- Order the bar ----
 
+bool ListaDeOrden::esAsa(const QPoint& punto) const {
+    const QListWidgetItem* item = itemAt(punto);
+    QWidget* fila = item ? itemWidget(const_cast<QListWidgetItem*>(item)) : nullptr;
+    if (!fila) return false;
+    const QWidget* asa = fila->findChild<QWidget*>(QStringLiteral("orden-asa"));
+    return asa && asa->isVisible() && asa->geometry().contains(fila->mapFrom(viewport(), punto));
+}
+
+void ListaDeOrden::mousePressEvent(QMouseEvent* e) {
+    desdeElAsa_ = e->button() == Qt::LeftButton && esAsa(e->position().toPoint());
+    QListWidget::mousePressEvent(e);
+}
+
+void ListaDeOrden::startDrag(Qt::DropActions acciones) {
+    if (!desdeElAsa_) return;
+    QListWidget::startDrag(acciones);
+}
+
 OrdenarFiltrosDialog::OrdenarFiltrosDialog(WorkspaceController& controlador, QWidget* parent)
     : QWidget(parent), controlador_(&controlador), orden_(controlador.clavesDeLaBarra()) {
     setObjectName(QStringLiteral("orden-dialogo"));
@@ -236,7 +257,7 @@ OrdenarFiltrosDialog::OrdenarFiltrosDialog(WorkspaceController& controlador, QWi
     todos->setEnabled(false);
     todos->setMinimumHeight(40);
     columna->addWidget(todos);
-    lista_ = new QListWidget(this);
+    lista_ = new ListaDeOrden(this);
     lista_->setObjectName(QStringLiteral("orden-lista"));
     lista_->setAccessibleName(QStringLiteral("Filtros de la barra"));
     lista_->setDragDropMode(QAbstractItemView::InternalMove);
@@ -290,7 +311,11 @@ void OrdenarFiltrosDialog::redibujar() {
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(4, 2, 4, 2);
         auto* asa = etiqueta(QStringLiteral("⠿"), 16, false, fila, true);
+        asa->setObjectName(QStringLiteral("orden-asa"));
         asa->setToolTip(QStringLiteral("Arrastrá para moverlo"));
+        asa->setCursor(Qt::OpenHandCursor);
+        asa->setMinimumSize(32, 44);
+        asa->setAlignment(Qt::AlignCenter);
         h->addWidget(asa);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);

@@ -8,6 +8,7 @@
 
 #include "features/workspace/presentation/widgets/lista/reglas_de_filtros.h"
 
+#include <QListWidget>
 #include <QPointer>
 #include <QWidget>
 #ifndef Q_MOC_RUN
@@ -19,8 +20,8 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tolvan {
@@ -40,6 +41,8 @@ public:
     // Puts the emoji at the name's caret (in place of its selection), unless the name would
     // pass 30 characters.
     void insertarEmoji(const QString& emoji);
+    // Opens the emoji picker under the emoji button; answers the picker.
+    QWidget* elegirEmoji();
     // Ticks or unticks a contact by its key.
     void alternar(const QString& clave, bool elegido);
     // The result the save button closes with, or nothing while it is disabled.
@@ -48,7 +51,6 @@ public:
 private:
     void redibujar();
     void llenarContactos();
-    void elegirEmoji();
     void guardar();
 
     std::vector<ContactoDeFiltro> contactos_;
@@ -60,6 +62,25 @@ private:
     QListWidget* lista_ = nullptr;
     QLabel* sinContactos_ = nullptr;
     QPushButton* guardar_ = nullptr;
+    QToolButton* botonDeEmoji_ = nullptr;
+};
+
+// The order dialog's reorderable list: a row is dragged only by its handle (the child named
+// "orden-asa"); a press anywhere else in the row starts no drag.
+class ListaDeOrden : public QListWidget {
+    Q_OBJECT
+
+public:
+    using QListWidget::QListWidget;
+    // Whether a press at that point of the viewport lies on a row's handle.
+    bool esAsa(const QPoint& punto) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void startDrag(Qt::DropActions acciones) override;
+
+private:
+    bool desdeElAsa_ = false;
 };
 
 class OrdenarFiltrosDialog : public QWidget {
@@ -69,6 +90,7 @@ public:
     OrdenarFiltrosDialog(WorkspaceController& controlador, QWidget* parent = nullptr);
 
     OrdenDeFiltros& orden() { return orden_; }
+    ListaDeOrden* lista() const { return lista_; }
     // Builds the rows and chips again from the working order.
     void redibujar();
 
@@ -77,7 +99,7 @@ private:
 
     QPointer<WorkspaceController> controlador_;
     OrdenDeFiltros orden_;
-    QListWidget* lista_ = nullptr;
+    ListaDeOrden* lista_ = nullptr;
     QLabel* soloTodos_ = nullptr;
     QWidget* secciones_ = nullptr;
     QVBoxLayout* columnaDeSecciones_ = nullptr;

@@ -29,9 +29,11 @@ ListaDeChatsView::ListaDeChatsView(WorkspaceController& controlador, ModeloDeLis
     setItemDelegate(delegado_);
     setModel(&modelo);
     connect(&controlador.avisoDeEscritura, &AvisoFino::avisado, this, &ListaDeChatsView::repintarChat);
-    // Presence changes an avatar's ring: the rows in view are repainted, nothing is rebuilt.
-    connect(&controlador.avisoDePresencia, &AvisoFino::avisado, viewport(), qOverload<>(&QWidget::update));
+    // Presence changes an avatar's ring: only the rows of that person's chats are repainted.
+    connect(&controlador.avisoDePresencia, &AvisoFino::avisado, this, &ListaDeChatsView::repintarPersona);
     connect(&controlador, &WorkspaceController::cambiado, this, &ListaDeChatsView::seguirAlElegido);
+    connect(&controlador, &WorkspaceController::cambiado, this, [this] { chatsPorPersona_.reset(); });
+    connect(&modelo, &ModeloDeFilasConId::filasCambiadas, this, [this] { chatsPorPersona_.reset(); });
     seguirAlElegido();
     pulsacionLarga_.setSingleShot(true);
     pulsacionLarga_.setInterval(kPulsacionLargaMs);
@@ -88,6 +90,28 @@ void ListaDeChatsView::repintarChat(const std::optional<QString>& chatId) {
     if (!modelo_) return;
     const int fila = modelo_->filaDe(*chatId);
     if (fila >= 0) update(modelo_->index(fila));
+}
+
+void ListaDeChatsView::repintarPersona(const std::optional<QString>& userId) {
+    if (!userId) {
+        viewport()->update();
+        return;
+    }
+    if (!controlador_ || !modelo_) return;
+    // Who each direct chat is with, read once until the chats change: a burst of presence
+    // events does not walk every chat for each event.
+    if (!chatsPorPersona_) {
+        chatsPorPersona_.emplace();
+        const WorkspaceController& c = *controlador_;
+        for (const Json& mapa : c.chats()) {
+            const auto persona = c.personaDelChat(mapa);
+            const auto id = textoDe(mapa, "id");
+            if (persona && id) (*chatsPorPersona_)[*persona].append(*id);
+        }
+    }
+    const auto it = chatsPorPersona_->constFind(*userId);
+    if (it == chatsPorPersona_->constEnd()) return;
+    for (const QString& id : *it) repintarChat(id);
 }
 
 bool ListaDeChatsView::tocaElIndicador(const QModelIndex& index, const QPoint& pos) const {

@@ -5,12 +5,15 @@
 // every row has one cached height. It adds the row's input: a tap opens the chat, or the
 // group's board when released on the task badge; the hover chevron, a right click, a long
 // press, the menu key and Shift+F10 ask for the chat's menu; Enter and Space open the
-// current row. Fine signals repaint only their row: someone typing repaints that chat's row.
+// current row. Fine signals repaint only their row: someone typing repaints that chat's row,
+// a presence change the rows of that person's chats.
 
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/hover_chat_list_item.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
 #include <QListView>
 #include <QPoint>
 #include <QPointer>
@@ -55,6 +58,8 @@ protected:
 
 private:
     void repintarChat(const std::optional<QString>& chatId);
+    // Repaints the rows of the direct chats with that person (all rows without one).
+    void repintarPersona(const std::optional<QString>& userId);
     // Repaints the rows of the open chat when it changed.
     void seguirAlElegido();
     bool tocaElIndicador(const QModelIndex& index, const QPoint& pos) const;
@@ -69,6 +74,8 @@ private:
     QPoint puntoPresionado_;
     bool menuYaAbierto_ = false;
     QTimer pulsacionLarga_;
+    // The chat ids of each person with a direct chat; rebuilt after the chats change.
+    std::optional<QHash<QString, QStringList>> chatsPorPersona_;
 };
 
 }  // namespace tolvan

@@ -4,6 +4,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/acciones_de_chat.h"
+#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
 
 #include <QAction>
 #include <QMenu>
@@ -37,16 +38,13 @@ OpcionesDeToast avisoDeError(const QString& descripcion) {
 QMenu* mostrarMenuDeChat(QWidget* contexto, WorkspaceController& controlador, const QPoint& global,
                          std::shared_ptr<const Chat> chat) {
     if (!chat) return nullptr;
-    auto* menu = new QMenu(contexto);
+    auto* menu = new MenuConPeligro(contexto);
     menu->setObjectName(QStringLiteral("chat-menu"));
     menu->setAccessibleName(QStringLiteral("Acciones del chat"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& entrada : entradasDelMenuDeChat(*chat)) {
-        auto* accion = menu->addAction(iconoDeTexto(entrada.icono) + QStringLiteral("  ") + entrada.etiqueta);
-        accion->setObjectName(entrada.clave);
-        accion->setData(entrada.valor);
-        if (entrada.peligro) accion->setProperty("peligro", true);
-    }
+    for (const auto& entrada : entradasDelMenuDeChat(*chat))
+        menu->agregar(iconoDeTexto(entrada.icono) + QStringLiteral("  ") + entrada.etiqueta, entrada.clave,
+                      entrada.valor, entrada.peligro);
     QPointer<QWidget> ctx(contexto);
     QPointer<WorkspaceController> c(&controlador);
     const Chat copia = *chat;

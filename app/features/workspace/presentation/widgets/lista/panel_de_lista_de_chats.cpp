@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -28,13 +29,17 @@ QString iconoDeVacio(const QString& icono) {
     return {};
 }
 
-QFrame* divisor(QWidget* padre) {
-    auto* linea = new QFrame(padre);
-    linea->setFrameShape(QFrame::HLine);
-    linea->setProperty("estilo", QStringLiteral("divisor"));
-    linea->setFixedHeight(1);
-    return linea;
-}
+// A 1-pixel line in the theme's divider colour.
+class DivisorDeArchivados : public QWidget {
+public:
+    explicit DivisorDeArchivados(QWidget* padre) : QWidget(padre) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), TolvanColorsX::colors(this).divisor);
+    }
+};
 
 }  // namespace
 
@@ -56,7 +61,7 @@ PanelDeListaDeChats::PanelDeListaDeChats(WorkspaceController& controlador, bool 
         f.setPixelSize(12);
         nota->setFont(f);
         columna->addWidget(nota);
-        columna->addWidget(divisor(this));
+        columna->addWidget(new DivisorDeArchivados(this));
     } else {
         filaArchivados_ = new QPushButton(this);
         filaArchivados_->setObjectName(QStringLiteral("fila-archivados"));
@@ -121,6 +126,9 @@ void PanelDeListaDeChats::actualizar() {
             filaArchivados_->setAccessibleName(textoDeArchivados(n) +
                                                (sinLeer ? QStringLiteral(", sin leer") : QString()));
             sinLeerArchivados_->setVisible(sinLeer);
+            // "Sin leer" in bold accent.
+            sinLeerArchivados_->setStyleSheet(
+                QStringLiteral("color: %1;").arg(TolvanColorsX::colors(this).acento.name()));
         }
     }
     actualizarVacio();
@@ -165,7 +173,8 @@ void PanelDeListaDeChats::actualizarVacio() {
                       iconoDeVacio(v.icono),
                       {v.accion, accion(v.alAccion)},
                       {v.segunda, accion(v.alSegunda)},
-                      false});
+                      false,
+                      {}});
     cuerpo_->setCurrentWidget(vacio_);
 }
 

@@ -144,6 +144,7 @@ PanelDeNuevoChat::PanelDeNuevoChat(WorkspaceController& controlador, QWidget* pa
         lista->addWidget(b);
     }
     auto* seccion = new QLabel(QStringLiteral("CONTACTOS EN TOLVAN"), cuerpo);
+    seccion_ = seccion;
     seccion->setProperty("estilo", QStringLiteral("acento"));
     QFont f = seccion->font();
     f.setPixelSize(11);
@@ -168,6 +169,8 @@ PanelDeNuevoChat::PanelDeNuevoChat(WorkspaceController& controlador, QWidget* pa
 
 void PanelDeNuevoChat::actualizar() {
     if (!controlador_ || controlador_->disposed()) return;
+    // The section label in small bold accent capitals.
+    seccion_->setStyleSheet(QStringLiteral("color: %1;").arg(TolvanColorsX::colors(this).acento.name()));
     const QString query = controlador_->searchContactQuery();
     if (busqueda_->text() != query) {
         const QSignalBlocker bloqueo(busqueda_);
@@ -196,7 +199,8 @@ void PanelDeNuevoChat::actualizar() {
                       QString(),
                       {QStringLiteral("Nuevo contacto"), [this] { Q_EMIT contactoNuevoPedido(); }},
                       {},
-                      true});
+                      true,
+                      {}});
 }
 
 }  // namespace tolvan

@@ -66,6 +66,7 @@ private:
     QWidget* contactos_ = nullptr;
     QVBoxLayout* columnaDeContactos_ = nullptr;
     EmptyState* vacio_ = nullptr;
+    QLabel* seccion_ = nullptr;
     QStringList firma_;
 };
 

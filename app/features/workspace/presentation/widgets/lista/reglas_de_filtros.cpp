@@ -73,7 +73,7 @@ QStringList miembrosAGuardar(const std::vector<ContactoDeFiltro>& contactos, con
 
 QStringList OrdenDeFiltros::paraVolverAPoner() const {
     QStringList r;
-    for (const QString clave : {QStringLiteral("no_leidos"), QStringLiteral("grupos")})
+    for (const QString& clave : {QStringLiteral("no_leidos"), QStringLiteral("grupos")})
         if (!orden_.contains(clave)) r << clave;
     return r;
 }

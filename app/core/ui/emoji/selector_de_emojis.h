@@ -1,0 +1,86 @@
+#pragma once
+
+// The emoji picker every screen shares: a category bar on top (recent ones first), a grid of
+// eight columns drawn with the colour emoji font, and below it the search and backspace
+// buttons. Opens on the recent emoji; a right click or a long press on an emoji that takes
+// a skin tone offers its five tones. Choosing an emoji records it among the recent ones (in
+// the preferences) and emits `emojiElegido`; the backspace button emits `borrarPedido`.
+// `vincular` does both on a line edit: the emoji at the caret, backspace by grapheme.
+
+#include "core/ui/emoji/catalogo_de_emojis.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+class QStringListModel;
+class QToolButton;
+
+namespace tolvan {
+
+class Preferences;
+
+// Puts the emoji at the caret of the field, in place of its selection.
+void insertarEmojiEnCampo(QLineEdit* campo, const QString& emoji);
+// Deletes the grapheme before the caret (a whole flag or family), or the selection.
+void borrarAntesDelCursor(QLineEdit* campo);
+
+class SelectorDeEmojis : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kAlto = 320;
+    static constexpr int kColumnas = 8;
+    static constexpr int kTamanoDeEmoji = 28;
+    static constexpr int kPulsacionLargaMs = 500;
+
+    // The preferences keep the recent emoji; the process-wide ones when none is given.
+    explicit SelectorDeEmojis(QWidget* parent = nullptr, Preferences* preferencias = nullptr);
+
+    CategoriaDeEmoji categoria() const { return categoria_; }
+    void setCategoria(CategoriaDeEmoji categoria);
+    // Shows the emoji whose name holds the query; a blank query goes back to the category.
+    void buscar(const QString& consulta);
+    // The emoji in the grid now.
+    QStringList visibles() const;
+    // What a tap on the emoji does.
+    void elegir(const QString& emoji);
+    // Opens the menu of skin tones of the emoji at that point of the grid (nothing for an
+    // emoji without tones); answers the menu.
+    QWidget* abrirTonos(const QPoint& enLaGrilla);
+    // Binds the picker to a line edit.
+    void vincular(QLineEdit* campo);
+    QListView* grilla() const { return grilla_; }
+
+Q_SIGNALS:
+    void emojiElegido(const QString& emoji);
+    void borrarPedido();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void mostrar(const QStringList& emojis, bool enRecientes);
+    void alternarBusqueda();
+
+    Preferences* preferencias_ = nullptr;
+    CategoriaDeEmoji categoria_ = CategoriaDeEmoji::recientes;
+    QList<QToolButton*> categorias_;
+    QWidget* barraDeCategorias_ = nullptr;
+    QLineEdit* busqueda_ = nullptr;
+    QStackedWidget* cuerpo_ = nullptr;
+    QListView* grilla_ = nullptr;
+    QStringListModel* modelo_ = nullptr;
+    QLabel* sinRecientes_ = nullptr;
+    QTimer pulsacionLarga_;
+    QPoint puntoPresionado_;
+    bool tonosAbiertos_ = false;
+};
+
+}  // namespace tolvan
