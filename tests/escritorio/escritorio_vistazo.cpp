@@ -1,13 +1,17 @@
 // Shows one state of the desktop services' views in one theme, to look at it by eye:
-//   escritorio_vistazo atajos|franja light|dark|high_contrast
+//   escritorio_vistazo atajos|franja|marco|marco_maximizado light|dark|high_contrast
 // "franja" is the caption strip: the buttons as a focused window shows them, with the
 // close button under the pointer on a maximised window, and in an unfocused window.
+// "marco" is the program's window frame around a plain page, as a normal window (with the
+// resize strip) and maximised.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and
 // take a screenshot (scripts/screens does both).
 
+#include "acciones_falsas.h"
 #include "core/ui/theme/app_theme.h"
 #include "features/escritorio/botones_de_ventana.h"
 #include "features/escritorio/dialogo_de_atajos.h"
+#include "features/escritorio/marco_de_ventana.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -17,19 +21,11 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 
 using namespace tolvan;
 
 namespace {
-
-class SinAcciones : public AccionesDeVentana {
-public:
-    void alternarMaximizado() override {}
-    void cerrar() override {}
-    void minimizar() override {}
-    bool estaMaximizada() override { return false; }
-    bool estaEnfocada() override { return true; }
-};
 
 // One caption band as wide as a window, with the buttons at its right end.
 QWidget* banda(QWidget* parent, AccionesDeVentana& acciones, const QString& texto, bool maximizada, bool enfocada,
@@ -52,6 +48,26 @@ QWidget* banda(QWidget* parent, AccionesDeVentana& acciones, const QString& text
     return fila;
 }
 
+// A page under the frame: the window's background with a line of text.
+QWidget* pagina(const QString& texto) {
+    auto* p = new QWidget;
+    p->setAutoFillBackground(true);
+    auto* capa = new QVBoxLayout(p);
+    auto* etiqueta = new QLabel(texto, p);
+    etiqueta->setProperty("estilo", QStringLiteral("secundario"));
+    capa->addWidget(etiqueta, 0, Qt::AlignCenter);
+    return p;
+}
+
+// One window frame of `ancho` × 160 in a row of its own.
+QWidget* marco(QWidget* parent, bool maximizada, const QString& texto) {
+    auto acciones = std::make_shared<AccionesFalsas>();
+    acciones->maximizada = maximizada;
+    auto* m = new MarcoDeVentana(pagina(texto), acciones, nullptr, parent);
+    m->setFixedHeight(160);
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,13 +78,13 @@ int main(int argc, char** argv) {
      : tema == QLatin1String("high_contrast") ? AppTheme::altoContraste()
                                               : AppTheme::light())
         .aplicar(app);
-    SinAcciones acciones;
+    AccionesFalsas acciones;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
     window.setAutoFillBackground(true);
-    const bool franja = estado == QLatin1String("franja");
-    window.resize(franja ? 640 : 1000, franja ? 180 : 760);
-    if (franja) {
+    window.resize(1000, 760);
+    if (estado == QLatin1String("franja")) {
+        window.resize(640, 180);
         auto* columna = new QVBoxLayout(&window);
         columna->setContentsMargins(0, 0, 0, 0);
         columna->setSpacing(24);
@@ -77,12 +93,20 @@ int main(int argc, char** argv) {
             banda(&window, acciones, QStringLiteral("Maximizada, puntero sobre Cerrar"), true, true, true));
         columna->addWidget(banda(&window, acciones, QStringLiteral("Ventana sin foco"), false, false, false));
         columna->addStretch();
+    } else if (estado.startsWith(QLatin1String("marco"))) {
+        const bool maximizada = estado == QLatin1String("marco_maximizado");
+        window.resize(1000, 160);
+        auto* columna = new QVBoxLayout(&window);
+        columna->setContentsMargins(0, 0, 0, 0);
+        columna->addWidget(marco(&window, maximizada,
+                                 maximizada ? QStringLiteral("Ventana maximizada: sin franja para redimensionar")
+                                            : QStringLiteral("Ventana normal")));
     }
     window.move(0, 0);
     window.show();
     QCoro::Task<void> abierta;
     QTimer::singleShot(200, &window, [&] {
-        if (!franja) abierta = mostrarAtajos(&window);
+        if (estado == QLatin1String("atajos")) abierta = mostrarAtajos(&window);
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
