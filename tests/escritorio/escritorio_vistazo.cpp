@@ -1,9 +1,9 @@
 // Shows one state of the desktop services' views in one theme, to look at it by eye:
-//   escritorio_vistazo atajos|franja|marco|marco_maximizado light|dark|high_contrast
+//   escritorio_vistazo atajos|franja|marco|marco_maximizado|riel light|dark|high_contrast
 // "franja" is the caption strip: the buttons as a focused window shows them, with the
 // close button under the pointer on a maximised window, and in an unfocused window.
 // "marco" is the program's window frame around a plain page, as a normal window (with the
-// resize strip) and maximised.
+// resize strip) and maximised; "riel" the navigation rail narrow and wide.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and
 // take a screenshot (scripts/screens does both).
 
@@ -12,9 +12,11 @@
 #include "features/escritorio/botones_de_ventana.h"
 #include "features/escritorio/dialogo_de_atajos.h"
 #include "features/escritorio/marco_de_ventana.h"
+#include "features/workspace/presentation/views/desktop_workspace_navigation.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -68,6 +70,17 @@ QWidget* marco(QWidget* parent, bool maximizada, const QString& texto) {
     return m;
 }
 
+DesktopWorkspaceNavigation* riel(QWidget* parent, double ancho, int seccion, int noLeidos, bool equipos) {
+    auto* r = new DesktopWorkspaceNavigation(parent);
+    r->setAncho(ancho);
+    r->setSeccion(seccion);
+    r->setNoLeidos(noLeidos);
+    r->setTieneEquipos(equipos);
+    r->setUsuario({QStringLiteral("Renata P."), std::nullopt, QColor(0x2E, 0xB8, 0x72)});
+    r->setFixedWidth(int(ancho) + 8);
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +114,15 @@ int main(int argc, char** argv) {
         columna->addWidget(marco(&window, maximizada,
                                  maximizada ? QStringLiteral("Ventana maximizada: sin franja para redimensionar")
                                             : QStringLiteral("Ventana normal")));
+    } else if (estado == QLatin1String("riel")) {
+        window.resize(520, 640);
+        auto* fila = new QHBoxLayout(&window);
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(0);
+        fila->addWidget(riel(&window, 64, 0, 7, false));
+        fila->addWidget(riel(&window, 216, 1, 120, true));
+        auto* resto = pagina(QStringLiteral("Angosta (64) y ancha (216)"));
+        fila->addWidget(resto, 1);
     }
     window.move(0, 0);
     window.show();

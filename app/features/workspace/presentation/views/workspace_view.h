@@ -35,6 +35,8 @@ class QToolButton;
 
 namespace tolvan {
 
+class DesktopWorkspaceNavigation;
+class DivisorRedimensionable;
 class EmptyState;
 class EstadoDePantallaPrincipal;
 class EnlaceConElWorkspace;
@@ -195,9 +197,8 @@ private:
     bool disposed_ = false;
 
     // Pieces (children of the screen, placed by reconstruir()).
-    QWidget* riel_ = nullptr;
-    QToolButton* botonesDeSeccion_[3] = {};
-    InsigniaDeNoLeidos* insigniaChats_ = nullptr;
+    // [escritorio] The navigation rail of the wide layout.
+    DesktopWorkspaceNavigation* riel_ = nullptr;
     QWidget* columnaLista_ = nullptr;
     QLabel* tituloLista_ = nullptr;
     QLineEdit* buscarChat_ = nullptr;
@@ -211,7 +212,7 @@ private:
     PanelDeNuevoChat* panelNuevoChat_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
     QWidget* navegacionInferior_ = nullptr;
-    QWidget* divisorLista_ = nullptr;
+    DivisorRedimensionable* divisorLista_ = nullptr;
     QStackedWidget* centro_ = nullptr;
     EmptyState* sinChat_ = nullptr;
     EmptyState* seccion_ = nullptr;
@@ -223,7 +224,7 @@ private:
     ChatFeed* feed_ = nullptr;
     QLineEdit* compositor_ = nullptr;
     QPushButton* enviar_ = nullptr;
-    QWidget* divisorDerecho_ = nullptr;
+    DivisorRedimensionable* divisorDerecho_ = nullptr;
     QWidget* panelDerecho_ = nullptr;
     QLabel* tituloPanelDerecho_ = nullptr;
     ModeloDeListaDeChats* modeloLista_ = nullptr;
@@ -234,6 +235,11 @@ private:
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
 public:
     void _alApretarAtajo(const ResultadoDeAtajo& atajo);
+
+    // [escritorio] The rail follows the sections controller's teams once it is first shown.
+private:
+    void colocarRiel(const QRect& area);
+    bool rielSigueEquipos_ = false;
 };
 
 }  // namespace tolvan
