@@ -33,6 +33,12 @@
 namespace tolvan {
 namespace {
 
+struct Paso {
+    enum Tipo { apretar, apretarDerecho, mover, soltar, esperar, tocar } tipo;
+    QPoint punto;
+    int ms = 0;
+};
+
 // A 1000 × 700 window whose frame holds a text field and a hand-cursor button; in window
 // coordinates the content starts 30 px down, so the field spans y 40..70.
 struct VentanaConMarco {
@@ -65,16 +71,33 @@ struct VentanaConMarco {
                       Qt::NoModifier, dispositivo);
         QApplication::sendEvent(w, &e);
     }
+    // One step of a case: a press, move or release at a point, or time passing.
+    void hacer(const Paso& p, const QPointingDevice* tactil) {
+        switch (p.tipo) {
+            case Paso::apretar:
+                raton(QEvent::MouseButtonPress, p.punto, Qt::LeftButton, Qt::LeftButton);
+                break;
+            case Paso::apretarDerecho:
+                raton(QEvent::MouseButtonPress, p.punto, Qt::RightButton, Qt::RightButton);
+                break;
+            case Paso::tocar:
+                raton(QEvent::MouseButtonPress, p.punto, Qt::LeftButton, Qt::LeftButton, tactil);
+                break;
+            case Paso::mover:
+                raton(QEvent::MouseMove, p.punto, Qt::NoButton, Qt::LeftButton);
+                break;
+            case Paso::soltar:
+                raton(QEvent::MouseButtonRelease, p.punto, Qt::LeftButton, Qt::NoButton);
+                break;
+            case Paso::esperar:
+                reloj.advance(p.ms);
+                break;
+        }
+    }
     void estadoCambiado() {
         QWindowStateChangeEvent e(Qt::WindowNoState);
         QApplication::sendEvent(&ventana, &e);
     }
-};
-
-struct Paso {
-    enum Tipo { apretar, apretarDerecho, mover, soltar, esperar, tocar } tipo;
-    QPoint punto;
-    int ms = 0;
 };
 
 TEST(MarcoDeVentana, PresionesYMovimientosPidenLoQueCorresponde) {
@@ -128,26 +151,7 @@ TEST(MarcoDeVentana, PresionesYMovimientosPidenLoQueCorresponde) {
         v.acciones->hechas.clear();
         QPoint ultimo;
         for (const Paso& p : c.pasos) {
-            switch (p.tipo) {
-                case Paso::apretar:
-                    v.raton(QEvent::MouseButtonPress, p.punto, Qt::LeftButton, Qt::LeftButton);
-                    break;
-                case Paso::apretarDerecho:
-                    v.raton(QEvent::MouseButtonPress, p.punto, Qt::RightButton, Qt::RightButton);
-                    break;
-                case Paso::tocar:
-                    v.raton(QEvent::MouseButtonPress, p.punto, Qt::LeftButton, Qt::LeftButton, &pantallaTactil);
-                    break;
-                case Paso::mover:
-                    v.raton(QEvent::MouseMove, p.punto, Qt::NoButton, Qt::LeftButton);
-                    break;
-                case Paso::soltar:
-                    v.raton(QEvent::MouseButtonRelease, p.punto, Qt::LeftButton, Qt::NoButton);
-                    break;
-                case Paso::esperar:
-                    v.reloj.advance(p.ms);
-                    break;
-            }
+            v.hacer(p, &pantallaTactil);
             if (p.tipo != Paso::esperar) ultimo = p.punto;
         }
         EXPECT_EQ(v.acciones->hechas.join(u','), c.esperado.join(u',')) << c.nombre;
