@@ -14,6 +14,10 @@
 #include "inicio/my_app.h"
 // [escritorio] Desktop services.
 #include "features/escritorio/servicios_de_escritorio.h"
+// [escritorio] The window service and the program's own window frame.
+#include "features/escritorio/acciones_de_ventana.h"
+#include "features/escritorio/marco_de_ventana.h"
+#include "features/escritorio/ventana_service.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -41,6 +45,8 @@ void _despuesDelPrimerCuadro() {
 QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget* root, OpcionesDeArranque o) {
     QPointer<QWidget> raiz(root);
     registrarLicenciasDeAssets();
+    // [escritorio] The window is prepared and its saved bounds put back before it shows.
+    iniciarVentanaDelPrograma(raiz, o.preferencias);
     try {
         auto carga = s.session.load();
         co_await carga;
@@ -67,7 +73,8 @@ QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget*
         auto* layout = new QVBoxLayout(raiz);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    raiz->layout()->addWidget(app);
+    // [escritorio] The root view inside the program's own window frame.
+    raiz->layout()->addWidget(new MarcoDeVentana(app, std::make_shared<AccionesDeVentanaQt>(raiz), nullptr, raiz));
     app->iniciar();
     co_return QPointer<MyApp>(app);
 }

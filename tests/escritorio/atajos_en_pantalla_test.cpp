@@ -8,9 +8,13 @@
 
 #include "core/preferences.h"
 #include "core/ui/menus/capa_modal.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "features/escritorio/iconos_de_escritorio.h"
 #include "support/run_task.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +56,17 @@ protected:
         return e.isAccepted();
     }
     QString activo() const { return vista_->controller().activeChatId(); }
+    // The toast after a mute shortcut: its text and bell for the chat's new state.
+    void esperarAviso(bool silenciado) {
+        ToastView* aviso = Toaster::enPantalla();
+        ASSERT_NE(aviso, nullptr);
+        EXPECT_EQ(aviso->texto(),
+                  silenciado ? QStringLiteral("Chat silenciado") : QStringLiteral("Notificaciones del chat activadas"));
+        ASSERT_TRUE(aviso->opciones().icono.has_value());
+        const QImage dibujo = aviso->opciones().icono->pixmap(20).toImage();
+        EXPECT_EQ(dibujo, iconoDeAvisoDeSilencio(silenciado).pixmap(20).toImage());
+        EXPECT_NE(dibujo, iconoDeAvisoDeSilencio(!silenciado).pixmap(20).toImage());
+    }
 
     QTemporaryDir dir_;
     std::unique_ptr<Preferences> preferencias_;
@@ -113,8 +128,10 @@ TEST_F(AtajosEnPantalla, SilenciarYReactivar) {
     const bool antes = vista_->controller().chatSilenciado(chat);
     EXPECT_TRUE(tecla(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier));
     EXPECT_EQ(vista_->controller().chatSilenciado(chat), !antes);
+    esperarAviso(!antes);
     EXPECT_TRUE(tecla(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier));
     EXPECT_EQ(vista_->controller().chatSilenciado(chat), antes);
+    esperarAviso(antes);
 }
 
 TEST_F(AtajosEnPantalla, LaAyudaListaLosAtajos) {

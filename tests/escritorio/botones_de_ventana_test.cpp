@@ -2,6 +2,7 @@
 // call, and the close button's red only while the pointer is on it.
 
 #include "features/escritorio/botones_de_ventana.h"
+#include "acciones_falsas.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -11,16 +12,6 @@
 
 namespace tolvan {
 namespace {
-
-class AccionesFalsas : public AccionesDeVentana {
-public:
-    QStringList hechas;
-    void alternarMaximizado() override { hechas << "alternar"; }
-    void cerrar() override { hechas << "cerrar"; }
-    void minimizar() override { hechas << "minimizar"; }
-    bool estaMaximizada() override { return false; }
-    bool estaEnfocada() override { return true; }
-};
 
 void clic(QWidget* w) {
     const QPointF centro(w->width() / 2.0, w->height() / 2.0);

@@ -10,6 +10,9 @@
 #include "support/run_task.h"
 
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -105,7 +108,9 @@ TEST_F(ServicioDeVentana, PreparaYRestaura) {
         EXPECT_TRUE(g_->sinBarra);
         EXPECT_EQ(g_->llamadas, c.llamadas);
         EXPECT_EQ(s.ultimosLimitesNormales(), c.rect);
-        if (c.rect) EXPECT_EQ(g_->rect, *c.rect);
+        if (c.rect) {
+            EXPECT_EQ(g_->rect, *c.rect);
+        }
     }
     EXPECT_TRUE(log_.empty());
 }
@@ -154,6 +159,33 @@ TEST_F(ServicioDeVentana, FallasSeAnotanYElRestoSigue) {
     g_->mover(QRectF(5, 6, 800, 600));
     clock_.advance(500);
     EXPECT_EQ(guardado(), QStringLiteral("5,6,800,600,0"));
+}
+
+// The service over the program's real top-level widget: everything is in place before the
+// window shows, and a saved maximised window comes back maximised even though the one who
+// shows it asks for the normal state (as the host does after the first frame).
+TEST(VentanaDelPrograma, SePreparaAlEntrarEnSuVentanaYMaximizaAlMostrarse) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Preferences preferencias(dir.filePath(QStringLiteral("prefs.ini")));
+    preferencias.setString(QString::fromLatin1(kClaveVentana), QStringLiteral("100,80,500,300,1"));
+    QWidget ventana;
+    auto* vista = new QWidget;
+    iniciarVentanaDelPrograma(vista, &preferencias);
+    // A view that is not in its window yet is waited for.
+    EXPECT_FALSE(vista->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(ventana.windowTitle().isEmpty());
+    (new QVBoxLayout(&ventana))->addWidget(vista);
+    EXPECT_TRUE(ventana.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(ventana.windowTitle(), QStringLiteral("Tolvan"));
+    EXPECT_EQ(ventana.minimumSize(), QSize(400, 560));
+    EXPECT_EQ(ventana.geometry(), QRect(100, 80, 500, 560));
+    EXPECT_FALSE(ventana.isVisible());
+    ventana.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ventana.isMaximized(); }));
+    // A second start for the same window does nothing more.
+    iniciarVentanaDelPrograma(vista, &preferencias);
+    EXPECT_EQ(ventana.findChildren<VentanaService*>().size(), 1);
 }
 
 }  // namespace

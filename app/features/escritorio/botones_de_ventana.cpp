@@ -1,7 +1,7 @@
 #include "features/escritorio/botones_de_ventana.h"
 
-#include "core/log.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/escritorio/camino_de_arrastre.h"
 #include "features/escritorio/geometria_del_marco.h"
 
 #include <QEnterEvent>
@@ -32,27 +32,6 @@ QString etiquetaDe(_TipoDeBoton tipo) {
     return {};
 }
 }  // namespace
-
-void AccionesDeVentanaQt::alternarMaximizado() {
-    if (!ventana_ || ventana_->isFullScreen()) return;
-    if (ventana_->isMaximized()) {
-        ventana_->showNormal();
-    } else {
-        ventana_->showMaximized();
-    }
-}
-
-void AccionesDeVentanaQt::cerrar() {
-    if (ventana_) ventana_->close();
-}
-
-void AccionesDeVentanaQt::minimizar() {
-    if (ventana_) ventana_->showMinimized();
-}
-
-bool AccionesDeVentanaQt::estaMaximizada() { return ventana_ && ventana_->isMaximized(); }
-
-bool AccionesDeVentanaQt::estaEnfocada() { return !ventana_ || ventana_->isActiveWindow(); }
 
 void _GlifoDeVentana(QPainter& p, _TipoDeBoton tipo, const QColor& color, double w, double h) {
     p.save();
@@ -151,6 +130,8 @@ void _BotonDeVentana::mouseReleaseEvent(QMouseEvent* event) {
 
 BotonesDeVentana::BotonesDeVentana(AccionesDeVentana& acciones, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("botones-de-ventana"));
+    // A press on the buttons never drags the window.
+    SinArrastreDeVentana(this);
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(0);

@@ -2,39 +2,15 @@
 
 // The caption buttons that the window's hidden title bar no longer shows: minimise,
 // maximise or restore, and close, 40 × 30 each, drawn by the program in the theme's
-// colours. AccionesDeVentana is the one set of window actions the frame's parts use;
-// AccionesDeVentanaQt does them on the program's top-level widget.
+// colours, through the frame's one set of window actions (AccionesDeVentana).
 
-#include <QPointer>
+#include "features/escritorio/acciones_de_ventana.h"
+
 #include <QWidget>
 
 class QHBoxLayout;
 
 namespace tolvan {
-
-class AccionesDeVentana {
-public:
-    virtual ~AccionesDeVentana() = default;
-    virtual void alternarMaximizado() = 0;
-    virtual void cerrar() = 0;
-    virtual void minimizar() = 0;
-    virtual bool estaMaximizada() = 0;
-    virtual bool estaEnfocada() = 0;
-};
-
-class AccionesDeVentanaQt : public AccionesDeVentana {
-public:
-    explicit AccionesDeVentanaQt(QWidget* ventana) : ventana_(ventana) {}
-    // In full screen nothing; a failure is logged as "Ventana: no se pudo maximizar (…)".
-    void alternarMaximizado() override;
-    void cerrar() override;
-    void minimizar() override;
-    bool estaMaximizada() override;
-    bool estaEnfocada() override;
-
-private:
-    QPointer<QWidget> ventana_;
-};
 
 enum class _TipoDeBoton { minimizar, maximizar, restaurar, cerrar };
 
@@ -50,6 +26,7 @@ public:
     void setTipo(_TipoDeBoton tipo);
     _TipoDeBoton tipo() const { return tipo_; }
     void setVentanaEnfocada(bool enfocada);
+    bool ventanaEnfocada() const { return ventanaEnfocada_; }
 
 Q_SIGNALS:
     void clic();

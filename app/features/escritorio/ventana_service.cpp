@@ -30,7 +30,13 @@ void GestorDeVentanaQt::prepararVentana(const QString& titulo, const QSizeF& tam
     ventana().setMinimumSize(tamanoMinimo.toSize());
 }
 
-void GestorDeVentanaQt::ocultarBarraDeTitulo() { ventana().setWindowFlag(Qt::FramelessWindowHint, true); }
+void GestorDeVentanaQt::ocultarBarraDeTitulo() {
+    QWidget& v = ventana();
+    const bool visible = v.isVisible();
+    v.setWindowFlag(Qt::FramelessWindowHint, true);
+    // Changing the flags of a shown window hides it.
+    if (visible) v.show();
+}
 
 QList<QRectF> GestorDeVentanaQt::areasVisibles() {
     QList<QRectF> areas;
@@ -44,11 +50,30 @@ void GestorDeVentanaQt::setLimites(const QRectF& limites) { ventana().setGeometr
 
 bool GestorDeVentanaQt::estaMaximizada() { return ventana().isMaximized(); }
 
-void GestorDeVentanaQt::maximizar() { ventana().showMaximized(); }
+void GestorDeVentanaQt::maximizar() {
+    QWidget& v = ventana();
+    if (v.isVisible()) {
+        v.showMaximized();
+        return;
+    }
+    maximizarAlMostrar_ = true;
+}
 
 bool GestorDeVentanaQt::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == ventana_) {
         switch (evento->type()) {
+            case QEvent::Show:
+                if (maximizarAlMostrar_) {
+                    maximizarAlMostrar_ = false;
+                    // After whatever state the one who showed it asked for.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            if (ventana_) ventana_->showMaximized();
+                        },
+                        Qt::QueuedConnection);
+                }
+                break;
             case QEvent::Move:
                 Q_EMIT movida();
                 break;
@@ -121,6 +146,58 @@ void VentanaService::_guardar() {
     } catch (const std::exception&) {
         // The next window event tries again.
     }
+}
+
+namespace {
+
+QCoro::Task<void> iniciarYAnotar(VentanaService* servicio) {
+    try {
+        auto inicio = servicio->init();
+        co_await inicio;
+    } catch (const std::exception& e) {
+        logLine("ventana", QStringLiteral("No se pudo preparar la ventana: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void iniciarEn(QWidget* ventana, Preferences* preferencias) {
+    if (ventana->findChild<VentanaService*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    auto* gestor = new GestorDeVentanaQt(ventana, ventana);
+    auto* servicio = new VentanaService(VentanaService::Opciones{gestor, preferencias, nullptr}, ventana);
+    iniciarYAnotar(servicio);
+}
+
+// Waits until the root view is put in its window.
+class EsperaDeLaVentana : public QObject {
+public:
+    EsperaDeLaVentana(QWidget* vista, Preferences* preferencias)
+        : QObject(vista), vista_(vista), preferencias_(preferencias) {
+        vista->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == vista_ && evento->type() == QEvent::ParentChange && vista_->parentWidget()) {
+            vista_->removeEventFilter(this);
+            iniciarEn(vista_->window(), preferencias_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* vista_;
+    Preferences* preferencias_;
+};
+
+}  // namespace
+
+void iniciarVentanaDelPrograma(QWidget* vista, Preferences* preferencias) {
+    if (!vista) return;
+    if (vista->parentWidget()) {
+        iniciarEn(vista->window(), preferencias);
+        return;
+    }
+    new EsperaDeLaVentana(vista, preferencias);
 }
 
 }  // namespace tolvan

@@ -69,6 +69,9 @@ protected:
 private:
     QWidget& ventana();
     QWidget* ventana_;
+    // Maximising a window that is not shown yet waits for it to show: the host shows it
+    // in its normal state after the first frame.
+    bool maximizarAlMostrar_ = false;
 };
 
 class VentanaService : public QObject {
@@ -103,5 +106,11 @@ private:
     Timer guardado_;
     std::optional<QRectF> normales_;
 };
+
+// The program's window service for the top-level widget that the root view is put in: made
+// once for that window, which it lives with, and started (title, minimum size, no system
+// title bar, the saved bounds) as soon as the view sits in it, before the window shows. A
+// view that is not inside another widget yet is waited for; a failure is logged.
+void iniciarVentanaDelPrograma(QWidget* vista, Preferences* preferencias = nullptr);
 
 }  // namespace tolvan

@@ -150,6 +150,12 @@ QString InsigniaDeNoLeidos::textoDe(int cantidad) {
     return cantidad >= 100 ? QStringLiteral("99+") : QString::number(cantidad);
 }
 
+void InsigniaDeNoLeidos::setColorDelAnillo(std::optional<QColor> color) {
+    if (color == anillo_) return;
+    anillo_ = color;
+    update();
+}
+
 void InsigniaDeNoLeidos::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
@@ -168,7 +174,7 @@ void InsigniaDeNoLeidos::paintEvent(QPaintEvent*) {
     p.setFont(chica);
     const int ancho = std::max(22, QFontMetrics(chica).horizontalAdvance(texto) + 12);
     const QRectF insignia(icono.left() + 15, icono.top() - 11 + 3, ancho, 22);
-    p.setPen(QPen(c.superficie, 2));
+    p.setPen(QPen(anillo_.value_or(c.superficie), 2));
     p.setBrush(c.acento);
     p.drawRoundedRect(insignia, 11, 11);
     p.setPen(c.sobreAcento);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -59,6 +60,8 @@ public:
     // The badge's text ("" when none shows).
     static QString textoDe(int cantidad);
     QSize sizeHint() const override { return {40, 32}; }
+    // The ring's colour: the colour the badge sits on (none: the surface's).
+    void setColorDelAnillo(std::optional<QColor> color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +69,7 @@ protected:
 private:
     QString icono_;
     int cantidad_ = 0;
+    std::optional<QColor> anillo_;
 };
 
 }  // namespace tolvan

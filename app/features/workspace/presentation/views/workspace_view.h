@@ -36,6 +36,8 @@ class QToolButton;
 namespace tolvan {
 
 class DesktopNotifier;
+class DesktopWorkspaceNavigation;
+class DivisorRedimensionable;
 class EmptyState;
 class EstadoDePantallaPrincipal;
 class EnlaceConElWorkspace;
@@ -216,9 +218,8 @@ private:
     bool disposed_ = false;
 
     // Pieces (children of the screen, placed by reconstruir()).
-    QWidget* riel_ = nullptr;
-    QToolButton* botonesDeSeccion_[3] = {};
-    InsigniaDeNoLeidos* insigniaChats_ = nullptr;
+    // [escritorio] The navigation rail of the wide layout.
+    DesktopWorkspaceNavigation* riel_ = nullptr;
     QWidget* columnaLista_ = nullptr;
     // [lista] The bar above the sidebar on windows that are not wide, and the sidebar.
     QWidget* barraDeLista_ = nullptr;
@@ -232,7 +233,7 @@ private:
     ListaDeChatsView* lista_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
     QWidget* navegacionInferior_ = nullptr;
-    QWidget* divisorLista_ = nullptr;
+    DivisorRedimensionable* divisorLista_ = nullptr;
     QStackedWidget* centro_ = nullptr;
     EmptyState* sinChat_ = nullptr;
     EmptyState* seccion_ = nullptr;
@@ -244,7 +245,7 @@ private:
     ChatFeed* feed_ = nullptr;
     QLineEdit* compositor_ = nullptr;
     QPushButton* enviar_ = nullptr;
-    QWidget* divisorDerecho_ = nullptr;
+    DivisorRedimensionable* divisorDerecho_ = nullptr;
     QWidget* panelDerecho_ = nullptr;
     QLabel* tituloPanelDerecho_ = nullptr;
     ModeloDeListaDeChats* modeloLista_ = nullptr;
@@ -255,6 +256,11 @@ private:
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
 public:
     void _alApretarAtajo(const ResultadoDeAtajo& atajo);
+
+    // [escritorio] The rail follows the sections controller's teams once it is first shown.
+private:
+    void colocarRiel(const QRect& area);
+    bool rielSigueEquipos_ = false;
 };
 
 }  // namespace tolvan

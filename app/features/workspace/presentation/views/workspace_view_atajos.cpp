@@ -2,6 +2,7 @@
 
 #include "core/ui/toast/toaster.h"
 #include "features/escritorio/dialogo_de_atajos.h"
+#include "features/escritorio/iconos_de_escritorio.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -58,8 +59,12 @@ void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
                 const bool silenciar = !_controller->chatSilenciado(*actual);
                 _controller->muteChat(*actual, silenciar);
                 if (auto toaster = Toaster::maybeOf(this)) {
+                    OpcionesDeToast opciones;
+                    // The toast tints the icon; only its shape counts.
+                    opciones.icono = iconoDeAvisoDeSilencio(silenciar);
                     toaster->mostrar(silenciar ? QStringLiteral("Chat silenciado")
-                                               : QStringLiteral("Notificaciones del chat activadas"));
+                                               : QStringLiteral("Notificaciones del chat activadas"),
+                                     std::move(opciones));
                 }
             }
             break;

@@ -6,6 +6,11 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/empty_state.h"
+#include "core/ui/vistas/flor_destacado.h"
+// [escritorio] The rail and the pane dividers.
+#include "features/escritorio/divisor_redimensionable.h"
+#include "features/workspace/presentation/views/desktop_workspace_navigation.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
@@ -43,41 +48,6 @@ namespace {
 
 constexpr int kAnchoDivisor = 8;
 constexpr int kAltoCabecera = 60;
-
-// A vertical divider between two panes: a hairline in the middle of an 8 px grip that
-// reports drag steps, the end of a drag and a double click.
-class Divisor : public QWidget {
-public:
-    Divisor(const QString& clave, const QString& etiqueta, QWidget* parent) : QWidget(parent) {
-        setObjectName(clave);
-        setAccessibleName(etiqueta);
-        setCursor(Qt::SplitHCursor);
-    }
-    std::function<void(double)> alArrastrar;
-    std::function<void()> alSoltar;
-    std::function<void()> alDobleClic;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(QRect(width() / 2, 0, 1, height()), TolvanColorsX::colors(this).divisor);
-    }
-    void mousePressEvent(QMouseEvent* e) override { ultimo_ = e->globalPosition().x(); }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        const double x = e->globalPosition().x();
-        if (alArrastrar) alArrastrar(x - ultimo_);
-        ultimo_ = x;
-    }
-    void mouseReleaseEvent(QMouseEvent*) override {
-        if (alSoltar) alSoltar();
-    }
-    void mouseDoubleClickEvent(QMouseEvent*) override {
-        if (alDobleClic) alDobleClic();
-    }
-
-private:
-    double ultimo_ = 0;
-};
 
 // A plain surface in one of the theme's slots.
 class Superficie : public QWidget {
@@ -128,38 +98,53 @@ const char* const kSecciones[3][3] = {
 void WorkspaceView::construirPiezas() {
     construirRiel();
     construirLista();
-    auto* divisor =
-        new Divisor(QStringLiteral("desktop-chat-list-resizer"), QStringLiteral("Ancho de la lista de chats"), this);
-    divisor->alArrastrar = [this](double d) { arrastrarDivisorDeLista(d); };
-    divisor->alSoltar = [this] { soltarDivisorDeLista(); };
-    divisor->alDobleClic = [this] { reiniciarDivisorDeLista(); };
-    divisorLista_ = divisor;
+    // [escritorio] The pane dividers.
+    divisorLista_ = new DivisorRedimensionable(QStringLiteral("Ancho de la lista de chats"), this);
+    divisorLista_->setObjectName(QStringLiteral("desktop-chat-list-resizer"));
+    connect(divisorLista_, &DivisorRedimensionable::arrastrado, this, &WorkspaceView::arrastrarDivisorDeLista);
+    connect(divisorLista_, &DivisorRedimensionable::soltado, this, [this] { soltarDivisorDeLista(); });
+    connect(divisorLista_, &DivisorRedimensionable::dobleClic, this, &WorkspaceView::reiniciarDivisorDeLista);
     construirChat();
-    auto* derecho = new Divisor(QStringLiteral("desktop-right-panel-resizer"),
-                                QStringLiteral("Ancho del panel de la derecha"), this);
-    derecho->alArrastrar = [this](double d) { arrastrarDivisorDerecho(d); };
-    divisorDerecho_ = derecho;
+    divisorDerecho_ = new DivisorRedimensionable(QStringLiteral("Ancho del panel de la derecha"), this);
+    divisorDerecho_->setObjectName(QStringLiteral("desktop-right-panel-resizer"));
+    connect(divisorDerecho_, &DivisorRedimensionable::arrastrado, this, &WorkspaceView::arrastrarDivisorDerecho);
     construirPanelDerecho();
 }
 
+// [escritorio] The navigation rail: the screen holds its width and section and answers
+// its signals.
 void WorkspaceView::construirRiel() {
-    riel_ = new Superficie(&TolvanColors::superficie, this);
-    riel_->setObjectName(QStringLiteral("riel"));
-    auto* columna = new QVBoxLayout(riel_);
-    columna->setContentsMargins(10, 12, 10, 12);
-    columna->setSpacing(6);
-    for (int s = 0; s < 3; ++s) {
-        auto* b = botonDeIcono(QString::fromUtf8(kSecciones[s][0]), QString::fromLatin1(kSecciones[s][1]),
-                               QString::fromUtf8(kSecciones[s][2]), riel_);
-        b->setCheckable(true);
-        connect(b, &QToolButton::clicked, this, [this, s] { _selectWorkspaceSection(s); });
-        botonesDeSeccion_[s] = b;
-        columna->addWidget(b, 0, Qt::AlignHCenter);
+    riel_ = new DesktopWorkspaceNavigation(this);
+    riel_->setAncho(_navigationWidth);
+    connect(riel_, &DesktopWorkspaceNavigation::seccionElegida, this, &WorkspaceView::_selectWorkspaceSection);
+    connect(riel_, &DesktopWorkspaceNavigation::anchoCambiado, this, &WorkspaceView::setNavigationWidth);
+    connect(riel_, &DesktopWorkspaceNavigation::anchoConfirmado, this, &WorkspaceView::_persistNavigationWidth);
+    const auto abrirPanel = [this](const QString& modo) {
+        _selectWorkspaceSection(0);
+        estado_->setLeftPanelMode(modo);
+    };
+    connect(riel_, &DesktopWorkspaceNavigation::perfilPedido, this,
+            [abrirPanel] { abrirPanel(QStringLiteral("profile")); });
+    connect(riel_, &DesktopWorkspaceNavigation::ajustesPedidos, this,
+            [abrirPanel] { abrirPanel(QStringLiteral("settings")); });
+}
+
+void WorkspaceView::colocarRiel(const QRect& area) {
+    // The sections controller is made when the rail first shows; its teams flag names the
+    // third section.
+    if (!rielSigueEquipos_) {
+        rielSigueEquipos_ = true;
+        connect(&mobile(), &MobileWorkspaceController::tieneEquiposCambio, riel_,
+                &DesktopWorkspaceNavigation::setTieneEquipos);
+        riel_->setTieneEquipos(mobile().tieneEquipos());
     }
-    insigniaChats_ = new InsigniaDeNoLeidos(QString(), riel_);
-    insigniaChats_->setObjectName(QStringLiteral("insignia-no-leidos"));
-    insigniaChats_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    columna->addStretch(1);
+    const WorkspaceController& c = *_controller;
+    riel_->setUsuario({c.profileName(), c.profileAvatarFullUrl(), c.myAvailabilityColor()});
+    riel_->setAncho(_navigationWidth);
+    riel_->setSeccion(_workspaceSection);
+    riel_->setGeometry(area.left(), area.top(), static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho,
+                       area.height());
+    riel_->show();
 }
 
 void WorkspaceView::construirLista() {
@@ -457,7 +442,8 @@ void WorkspaceView::reconstruir() {
         saliente = grab();
     }
     for (QWidget* pieza :
-         {riel_, columnaLista_, divisorLista_, static_cast<QWidget*>(centro_), divisorDerecho_, panelDerecho_}) {
+         {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
+          static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_}) {
         pieza->hide();
     }
     actualizarCabecera();
@@ -483,10 +469,9 @@ void WorkspaceView::reconstruir() {
 }
 
 void WorkspaceView::colocarAncha(const QRect& area) {
-    const int riel = static_cast<int>(_navigationWidth);
-    riel_->setGeometry(area.left(), area.top(), riel, area.height());
-    riel_->show();
-    for (int s = 0; s < 3; ++s) botonesDeSeccion_[s]->setChecked(s == _workspaceSection);
+    // [escritorio] The rail and its divider.
+    colocarRiel(area);
+    const int riel = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
     navegacionInferior_->hide();
     barraDeLista_->hide();
     atrasChat_->hide();
@@ -496,12 +481,14 @@ void WorkspaceView::colocarAncha(const QRect& area) {
         centro_->show();
         return;
     }
-    const double w = area.width() - riel - kAnchoDivisor;
+    const double w = area.width() - riel;
     const AnchosDelPanelDeChats anchos = anchosDelPanelDeChats(w, _anchoListaChats, _anchoPanelDerecho);
     const int lista = static_cast<int>(anchos.lista);
     columnaLista_->setGeometry(x, area.top(), lista, area.height());
     columnaLista_->show();
     x += lista;
+    divisorLista_->setFixedWidth(kAnchoDivisor);
+    divisorLista_->setValor(anchos.lista);
     divisorLista_->setGeometry(x, area.top(), kAnchoDivisor, area.height());
     divisorLista_->show();
     x += kAnchoDivisor;
@@ -513,6 +500,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
         panelDerecho_->setGeometry(fin - ancho, area.top(), ancho, area.height());
         panelDerecho_->show();
         fin -= ancho;
+        divisorDerecho_->setValor(_anchoPanelDerecho);
         divisorDerecho_->setGeometry(fin - kAnchoDivisor, area.top(), kAnchoDivisor, area.height());
         divisorDerecho_->show();
         fin -= kAnchoDivisor;
@@ -528,6 +516,8 @@ void WorkspaceView::colocarTableta(const QRect& area) {
     atrasChat_->hide();
     columnaLista_->setGeometry(area.left(), area.top(), lista, area.height());
     columnaLista_->show();
+    // [escritorio] A hairline between the list and the chat.
+    divisorLista_->setFixedWidth(1);
     divisorLista_->setGeometry(area.left() + lista, area.top(), 1, area.height());
     divisorLista_->show();
     centro_->setGeometry(area.left() + lista + 1, area.top(), area.width() - lista - 1, area.height());
@@ -637,12 +627,7 @@ void WorkspaceView::actualizarNoLeidos() {
     const int n = _controller->chatsSinLeerParaAvisar();
     if (n == ultimosNoLeidos_) return;
     ultimosNoLeidos_ = n;
-    insigniaChats_->setCantidad(n);
-    if (botonesDeSeccion_[0]) {
-        const QRect b = botonesDeSeccion_[0]->geometry();
-        insigniaChats_->setGeometry(b.left() + 8, b.top() - 4, 48, 34);
-        insigniaChats_->raise();
-    }
+    riel_->setNoLeidos(n);
 }
 
 }  // namespace tolvan
