@@ -1,0 +1,210 @@
+// The composer area bound to a demo workspace controller: mentions chosen with the keyboard
+// and the mouse and only those still in the text sent, the length prompt's three answers,
+// and the reply bar. (The blocked-peer notice needs a server: composer_servidor_tests.)
+
+#include "core/ui/menus/capa_modal.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
+#include "features/workspace/presentation/widgets/composer/chat_input_area.h"
+#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
+#include "features/workspace/presentation/widgets/composer/sugerencias_de_mencion.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+JsonList chatsDePrueba() {
+    Json grupo = {{"id", "g1"},
+                  {"name", "Producto"},
+                  {"isGroup", true},
+                  {"members",
+                   {{{"id", "u-ana"}, {"name", "Ana Ruiz"}},
+                    {{"id", "u-tomas"}, {"name", "Tomás"}},
+                    {{"id", "u-marcos"}, {"name", "Marcos"}}}},
+                  {"messages", Json::array()}};
+    Json directo = {{"id", "d1"}, {"name", "Bea"}, {"peerUserId", "u-bea"}, {"messages", Json::array()}};
+    return {grupo, directo};
+}
+
+class ZonaDelCompositor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WorkspaceController::Opciones o;
+        o.chatsDeMuestra = chatsDePrueba();
+        c = std::make_unique<WorkspaceController>(std::move(o));
+        ventana.resize(1000, 600);
+        auto* columna = new QVBoxLayout(&ventana);
+        columna->addStretch(1);
+        zona = new CompositorDelChat(*c, &ventana);
+        columna->addWidget(zona);
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    }
+    void TearDown() override {
+        delete zona;
+        c.reset();
+    }
+    void abrir(const char* id) {
+        c->openChat(QString::fromLatin1(id));
+        QCoreApplication::processEvents();
+        zona->enfocar();
+    }
+    CampoDeMensaje* campo() { return zona->area()->campo(); }
+    void escribir(const QString& t) { QTest::keyClicks(campo(), t); }
+    void tecla(Qt::Key k) { QTest::keyClick(campo(), k); }
+    QString resaltada() {
+        QWidget* fila = zona->listaDeSugerencias()->filaResaltada();
+        return fila ? fila->objectName() : QString();
+    }
+    const Json* ultimo(const char* chat) { return c->mensajesDe(QString::fromLatin1(chat))->ultimo(); }
+
+    std::unique_ptr<WorkspaceController> c;
+    QWidget ventana;
+    CompositorDelChat* zona = nullptr;
+};
+
+TEST_F(ZonaDelCompositor, LasTeclasEligenYSeMandanSoloLasMencionesQueQuedan) {
+    abrir("g1");
+    escribir(QStringLiteral("hola @"));
+    ASSERT_TRUE(zona->listaDeSugerencias()->isVisible());
+    EXPECT_EQ(zona->listaDeSugerencias()->cantidad(), 4);
+    EXPECT_EQ(resaltada(), QStringLiteral("mencion-todos"));
+    tecla(Qt::Key_Up);  // wraps to the last entry
+    EXPECT_EQ(resaltada(), QStringLiteral("mencion-u-marcos"));
+    tecla(Qt::Key_Down);  // and back to the first
+    EXPECT_EQ(resaltada(), QStringLiteral("mencion-todos"));
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(zona->texto(), QStringLiteral("hola @Ana Ruiz "));
+    EXPECT_EQ(campo()->caret(), 15);
+    EXPECT_FALSE(zona->listaDeSugerencias()->isVisible());
+
+    escribir(QStringLiteral("y @to"));
+    EXPECT_EQ(zona->listaDeSugerencias()->cantidad(), 2);
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(zona->texto(), QStringLiteral("hola @Ana Ruiz y @Tomás "));
+    escribir(QStringLiteral("@to"));
+    tecla(Qt::Key_Tab);  // "todos": no id
+    EXPECT_EQ(zona->texto(), QStringLiteral("hola @Ana Ruiz y @Tomás @todos "));
+
+    // Ana's mention is erased again before sending.
+    campo()->setTextoYCaret(QStringLiteral("y @Tomás @todos chau"), 20);
+    tecla(Qt::Key_Return);
+    const Json* m = ultimo("g1");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->value("text", ""), "y @Tomás @todos chau");
+    EXPECT_EQ((*m)["mentions"], Json::array({"u-tomas"}));
+    EXPECT_EQ(zona->texto(), QString());
+}
+
+TEST_F(ZonaDelCompositor, EnterConLaListaAbiertaEnviaLoEscrito) {
+    abrir("g1");
+    escribir(QStringLiteral("hola @ma"));
+    ASSERT_TRUE(zona->listaDeSugerencias()->isVisible());
+    tecla(Qt::Key_Return);
+    const Json* m = ultimo("g1");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->value("text", ""), "hola @ma");
+    EXPECT_FALSE(m->contains("mentions"));
+    EXPECT_FALSE(zona->listaDeSugerencias()->isVisible());
+}
+
+TEST_F(ZonaDelCompositor, EscapeOcultaYLaProximaLetraVuelveAlPrimero) {
+    abrir("g1");
+    escribir(QStringLiteral("@m"));
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(resaltada(), QStringLiteral("mencion-u-marcos"));
+    tecla(Qt::Key_Escape);
+    EXPECT_FALSE(zona->listaDeSugerencias()->isVisible());
+    EXPECT_EQ(zona->texto(), QStringLiteral("@m"));
+    escribir(QStringLiteral("a"));
+    EXPECT_TRUE(zona->listaDeSugerencias()->isVisible());
+    EXPECT_EQ(resaltada(), QStringLiteral("mencion-u-marcos"));
+    EXPECT_EQ(zona->listaDeSugerencias()->resaltada(), 0);
+}
+
+TEST_F(ZonaDelCompositor, UnClicEnUnaFilaInsertaEseMiembro) {
+    abrir("g1");
+    escribir(QStringLiteral("@"));
+    QWidget* fila = zona->listaDeSugerencias()->findChild<QWidget*>(QStringLiteral("mencion-u-tomas"));
+    ASSERT_NE(fila, nullptr);
+    zona->listaDeSugerencias()->desplazable()->ensureWidgetVisible(fila);
+    QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(zona->texto(), QStringLiteral("@Tomás "));
+    EXPECT_TRUE(campo()->hasFocus());
+    tecla(Qt::Key_Return);
+    EXPECT_EQ((*ultimo("g1"))["mentions"], Json::array({"u-tomas"}));
+}
+
+TEST_F(ZonaDelCompositor, EnUnChatDirectoLaArrobaNoOfreceNada) {
+    abrir("d1");
+    escribir(QStringLiteral("@"));
+    EXPECT_FALSE(zona->listaDeSugerencias()->isVisible());
+    EXPECT_FALSE(zona->sugerencias().mostrar);
+}
+
+// The three answers of the length prompt on a text of 8001 units.
+TEST_F(ZonaDelCompositor, ElTextoLargoPreguntaAntesDeEnviar) {
+    const struct {
+        const char* boton;
+        std::optional<int> enviado;  // length of the text sent
+        QString queda;               // the composer's text afterwards
+    } casos[] = {
+        {"texto-largo-enviar", 8000, QString()},
+        {"texto-largo-borrar", std::nullopt, QString()},
+        {"texto-largo-cancelar", std::nullopt, QString(8001, QLatin1Char('a'))},
+    };
+    abrir("d1");
+    for (const auto& caso : casos) {
+        const size_t antes = c->mensajesDe(QStringLiteral("d1"))->size();
+        zona->setTextoYCaret(QString(8001, QLatin1Char('a')), 8001);
+        zona->enfocar();
+        tecla(Qt::Key_Return);
+        CapaModal* capa = CapaModal::arriba(zona);
+        ASSERT_NE(capa, nullptr) << caso.boton;
+        EXPECT_EQ(capa->tarjeta()->objectName(), QStringLiteral("texto-demasiado-largo"));
+        // Nothing was sent while the prompt shows.
+        EXPECT_EQ(c->mensajesDe(QStringLiteral("d1"))->size(), antes);
+        auto* boton = capa->findChild<QPushButton*>(QString::fromLatin1(caso.boton));
+        ASSERT_NE(boton, nullptr) << caso.boton;
+        boton->click();
+        ASSERT_TRUE(waitUntil([&] { return CapaModal::arriba(zona) == nullptr; })) << caso.boton;
+        QCoreApplication::processEvents();
+        const size_t despues = c->mensajesDe(QStringLiteral("d1"))->size();
+        if (caso.enviado) {
+            ASSERT_EQ(despues, antes + 1) << caso.boton;
+            EXPECT_EQ(QString::fromStdString(ultimo("d1")->value("text", "")).size(), *caso.enviado);
+        } else {
+            EXPECT_EQ(despues, antes) << caso.boton;
+        }
+        EXPECT_EQ(zona->texto(), caso.queda) << caso.boton;
+    }
+}
+
+TEST_F(ZonaDelCompositor, LaRespuestaSinAutorDiceRespondiendoYSeCancela) {
+    abrir("g1");
+    c->startReply(Json{{"id", "m1"}, {"sender", ""}, {"text", "¿vamos?"}});
+    QCoreApplication::processEvents();
+    QWidget* barra = zona->findChild<QWidget*>(QStringLiteral("barra-respondiendo"));
+    ASSERT_TRUE(barra->isVisible());
+    EXPECT_EQ(zona->estado().respuesta->autor, QStringLiteral("Respondiendo"));
+    EXPECT_EQ(zona->estado().respuesta->resumen, QStringLiteral("¿vamos?"));
+    zona->findChild<QAbstractButton*>(QStringLiteral("barra-respondiendo.cancelar"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->respondiendoA(), nullptr);
+    EXPECT_FALSE(barra->isVisible());
+}
+
+}  // namespace
+}  // namespace tolvan::test
