@@ -52,6 +52,8 @@ class ModeloDelFeed;
 class ChatFeed;
 class Preferences;
 class WorkspaceController;
+// [compositor] The composer of the open chat.
+class CompositorDelChat;
 
 class WorkspaceView : public QWidget {
     Q_OBJECT
@@ -152,6 +154,7 @@ private:
     void actualizarCabecera();
     void actualizarNoLeidos();
     void abrirFeedDe(const QString& chatId);
+    // A text left the composer: the chat's draft is forgotten and the feed goes down.
     void enviar();
     void bajarAlFinal();
     Preferences& preferencias() const;
@@ -221,8 +224,7 @@ private:
     QLabel* subtituloChat_ = nullptr;
     QToolButton* botonInfo_ = nullptr;
     ChatFeed* feed_ = nullptr;
-    QLineEdit* compositor_ = nullptr;
-    QPushButton* enviar_ = nullptr;
+    CompositorDelChat* compositor_ = nullptr;
     QWidget* divisorDerecho_ = nullptr;
     QWidget* panelDerecho_ = nullptr;
     QLabel* tituloPanelDerecho_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -54,6 +55,7 @@ CompositorDelChat::CompositorDelChat(WorkspaceController& controller, QWidget* p
 
     area_ = new ChatInputArea(this);
     area_->setDesktopMode(true);
+    area_->campo()->installEventFilter(this);
     columna->addWidget(area_);
 
     connect(area_, &ChatInputArea::textoOCaretCambiado, this, &CompositorDelChat::alCambiarTexto);
@@ -92,7 +94,20 @@ void CompositorDelChat::setTextoYCaret(const QString& texto, int caret) {
     sinEscritura_ = false;
 }
 
-void CompositorDelChat::enfocar() { area_->campo()->setFocus(); }
+void CompositorDelChat::enfocar() {
+    CampoDeMensaje* campo = area_->campo();
+    // A hidden field takes no focus: it takes it when it is shown.
+    enfocarAlMostrar_ = !campo->isVisible();
+    campo->setFocus();
+}
+
+bool CompositorDelChat::eventFilter(QObject* objeto, QEvent* event) {
+    if (objeto == area_->campo() && event->type() == QEvent::Show && enfocarAlMostrar_) {
+        enfocarAlMostrar_ = false;
+        QTimer::singleShot(0, area_->campo(), [campo = area_->campo()] { campo->setFocus(); });
+    }
+    return QWidget::eventFilter(objeto, event);
+}
 
 void CompositorDelChat::setAdjuntarDisponible(bool disponible) { area_->botonAdjuntar()->setVisible(disponible); }
 

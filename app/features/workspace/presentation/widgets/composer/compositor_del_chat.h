@@ -66,6 +66,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* event) override;
 
 private:
     void alCambiarTexto();
@@ -80,6 +81,7 @@ private:
     MapaDeMenciones menciones_;
     bool sinEscritura_ = false;
     bool enviando_ = false;
+    bool enfocarAlMostrar_ = false;
 
     AvisoDeBloqueo* aviso_ = nullptr;
     QWidget* margenLista_ = nullptr;
