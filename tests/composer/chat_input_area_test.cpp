@@ -181,6 +181,32 @@ TEST_F(Compositor, LasBarrasDeGrabacionTactil) {
     }
 }
 
+TEST(CompositorEnVentana, ElCandadoFlotaSobreElCompositorYSeCierraAlSubir) {
+    QWidget ventana;
+    ventana.resize(700, 500);
+    auto* area = new ChatInputArea(&ventana);
+    area->setGeometry(0, 400, 700, 100);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    area->setDesktopMode(false);
+    EstadoDeGrabacionMostrado g;
+    g.isRecording = true;
+    g.dragY = -70;
+    area->setGrabacion(g);
+    auto* candado = ventana.findChild<PistaDeCandado*>(QStringLiteral("compositor.candado"));
+    ASSERT_NE(candado, nullptr);
+    EXPECT_TRUE(candado->isVisible());
+    EXPECT_TRUE(candado->respuesta().candadoCerrado);
+    // Above the composer, 21 px from its right edge, where nothing clips it.
+    const QRect enVentana(candado->mapTo(&ventana, QPoint()), candado->size());
+    EXPECT_LE(enVentana.bottom(), 400);
+    EXPECT_EQ(enVentana.right() + 1, 700 - 21);
+    EXPECT_TRUE(ventana.rect().contains(enVentana));
+    // Desktop mode shows no lock.
+    area->setDesktopMode(true);
+    EXPECT_FALSE(candado->isVisible());
+}
+
 TEST_F(Compositor, LaBarraDeRespuestaSeMuestraYSeCierra) {
     QWidget* barra = hijo<QWidget>("barra-respondiendo");
     ASSERT_NE(barra, nullptr);

@@ -3,10 +3,14 @@
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvan {
 
@@ -15,6 +19,10 @@ CampoDeMensaje::CampoDeMensaje(QWidget* parent) : QPlainTextEdit(parent) {
     setAccessibleName(QStringLiteral("Mensaje"));
     setPlaceholderText(QStringLiteral("Escribí un mensaje…"));
     setFrameShape(QFrame::NoFrame);
+    // The rounded box around it is the composer's: no outline, fill or padding of a field.
+    setStyleSheet(
+        QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus { background: transparent; border: none;"
+                       " padding: 0px; }"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -56,6 +64,9 @@ int CampoDeMensaje::caret() const { return textCursor().position(); }
 void CampoDeMensaje::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     ajustarAlto();
+    // A text that fits shows from its first line (the field kept the scroll of the smaller
+    // height it had while the text grew).
+    if (!desplaza_) verticalScrollBar()->setValue(0);
 }
 
 bool CampoDeMensaje::canInsertFromMimeData(const QMimeData* source) const {
@@ -69,7 +80,12 @@ void CampoDeMensaje::insertFromMimeData(const QMimeData* source) {
 }
 
 void CampoDeMensaje::ajustarAlto() {
-    const AlturaDelCampo a = alturaDelCampo(lineasDelTexto(), fontMetrics().lineSpacing());
+    // A laid-out line is as tall as the font (ascent and descent), which may exceed the
+    // rounded line spacing.
+    const QFontMetricsF medidas(document()->defaultFont());
+    const int altoDeLinea = std::max(fontMetrics().lineSpacing(), static_cast<int>(std::ceil(medidas.height())));
+    const AlturaDelCampo a = alturaDelCampo(lineasDelTexto(), altoDeLinea);
+    desplaza_ = a.desplaza;
     setVerticalScrollBarPolicy(a.desplaza ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (a.alto == alto_) return;
     alto_ = a.alto;

@@ -35,6 +35,7 @@ protected:
 private:
     void ajustarAlto();
     int alto_ = 0;
+    bool desplaza_ = false;
 };
 
 }  // namespace tolvan

@@ -310,7 +310,20 @@ void ChatInputArea::setNarrow(bool narrow) {
     auto* fila = static_cast<QHBoxLayout*>(filaTexto_->layout());
     fila->removeWidget(adjuntar_);
     fila->insertWidget(narrow ? 1 : 0, adjuntar_, 0, Qt::AlignBottom);
+    ajustarMargenDelTexto();
     actualizarColores();
+}
+
+void ChatInputArea::setAdjuntarVisible(bool visible) {
+    adjuntarVisible_ = visible;
+    adjuntar_->setVisible(visible);
+    ajustarMargenDelTexto();
+}
+
+void ChatInputArea::ajustarMargenDelTexto() {
+    // With no button before it, the text keeps clear of the box's rounded edge.
+    const bool botonAntes = adjuntarVisible_ && !narrow_;
+    filaTexto_->layout()->setContentsMargins(botonAntes ? 0 : 12, 0, 0, 0);
 }
 
 void ChatInputArea::setGrabacion(const EstadoDeGrabacionMostrado& estado) {
@@ -369,8 +382,8 @@ void ChatInputArea::actualizar() {
         c.setAlphaF(r.opacidadDeCancelar);
         cancelarTactil_->setStyleSheet(QStringLiteral("color: %1").arg(c.name(QColor::HexArgb)));
     }
-    static_cast<PistaDeCandado*>(candado_)->setRespuesta(r);
-    candado_->setVisible(tactil && pilaDeFilas_->currentWidget() == filaEntrada_);
+    static_cast<PistaDeCandado*>(candado_.data())->setRespuesta(r);
+    candado_->setVisible(tactil && pilaDeFilas_->currentWidget() == filaEntrada_ && isVisible());
     colocarCandado();
 
     boton_->setModo(modoDelBoton(campo_->toPlainText()), g.isRecording, g.isCancelled, desktopMode_);
@@ -459,11 +472,37 @@ void ChatInputArea::resizeEvent(QResizeEvent* event) {
 }
 
 void ChatInputArea::colocarCandado() {
-    const RespuestaAlArrastre r = static_cast<PistaDeCandado*>(candado_)->respuesta();
-    const int x = width() - 21 - candado_->width();
-    const int y = height() - static_cast<int>(r.altoDelCandado) - candado_->height();
-    candado_->move(x, y);
+    // The lock floats above the composer, over whatever lies there: it lives on the window.
+    QWidget* ventana = window();
+    if (ventana != this && candado_->parentWidget() != ventana) {
+        const bool visible = candado_->isVisibleTo(candado_->parentWidget());
+        candado_->setParent(ventana);
+        candado_->setVisible(visible);
+    }
+    const RespuestaAlArrastre r = static_cast<PistaDeCandado*>(candado_.data())->respuesta();
+    const QPoint abajoDerecha = mapTo(ventana, QPoint(width(), height()));
+    candado_->move(abajoDerecha.x() - 21 - candado_->width(),
+                   abajoDerecha.y() - static_cast<int>(r.altoDelCandado) - candado_->height());
     candado_->raise();
+}
+
+ChatInputArea::~ChatInputArea() {
+    if (candado_ && candado_->parentWidget() != this) delete candado_;
+}
+
+void ChatInputArea::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    actualizar();
+}
+
+void ChatInputArea::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (candado_) candado_->hide();
+}
+
+void ChatInputArea::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    colocarCandado();
 }
 
 }  // namespace tolvan

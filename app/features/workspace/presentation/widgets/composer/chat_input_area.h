@@ -10,6 +10,7 @@
 #include "core/ui/portapapeles/portapapeles.h"
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +55,7 @@ class ChatInputArea : public QWidget {
     Q_OBJECT
 public:
     explicit ChatInputArea(QWidget* parent = nullptr);
+    ~ChatInputArea() override;
 
     CampoDeMensaje* campo() const { return campo_; }
     QString texto() const;
@@ -64,6 +66,8 @@ public:
     bool desktopMode() const { return desktopMode_; }
     void setNarrow(bool narrow);
     bool narrow() const { return narrow_; }
+    // The attach button shows only once something serves it.
+    void setAdjuntarVisible(bool visible);
     void setGrabacion(const EstadoDeGrabacionMostrado& estado);
     const EstadoDeGrabacionMostrado& grabacion() const { return grabacion_; }
     void setRespondiendoA(const std::optional<RespuestaMostrada>& respuesta);
@@ -98,6 +102,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void armarBarraDeRespuesta();
@@ -105,6 +112,7 @@ private:
     QWidget* armarBarraBloqueada();
     QWidget* armarBarraDeVistaPrevia();
     void alTocarBoton();
+    void ajustarMargenDelTexto();
     void actualizar();
     void actualizarColores();
     void colocarCandado();
@@ -113,6 +121,7 @@ private:
     bool desktopMode_ = true;
     bool narrow_ = false;
     bool sugerenciasVisibles_ = false;
+    bool adjuntarVisible_ = true;
     EstadoDeGrabacionMostrado grabacion_;
     std::optional<RespuestaMostrada> respuesta_;
 
@@ -136,7 +145,7 @@ private:
     LiveWaveform* ondaBloqueada_ = nullptr;
     QWidget* barraVistaPrevia_ = nullptr;
     QLabel* tiempoVistaPrevia_ = nullptr;
-    QWidget* candado_ = nullptr;
+    QPointer<QWidget> candado_;
 };
 
 }  // namespace tolvan

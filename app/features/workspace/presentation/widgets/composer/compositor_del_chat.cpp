@@ -109,7 +109,7 @@ bool CompositorDelChat::eventFilter(QObject* objeto, QEvent* event) {
     return QWidget::eventFilter(objeto, event);
 }
 
-void CompositorDelChat::setAdjuntarDisponible(bool disponible) { area_->botonAdjuntar()->setVisible(disponible); }
+void CompositorDelChat::setAdjuntarDisponible(bool disponible) { area_->setAdjuntarVisible(disponible); }
 
 void CompositorDelChat::refrescar() {
     EstadoDelCompositor nuevo = leerEstadoDelCompositor(c_);

@@ -92,7 +92,9 @@ SugerenciasDeMencion::SugerenciasDeMencion(QWidget* parent) : QWidget(parent) {
     area_->setWidgetResizable(true);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->viewport()->setAutoFillBackground(false);
-    area_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The rows lie on the card this widget paints.
+    area_->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
     contenido_ = new QWidget(area_);
     contenido_->setAutoFillBackground(false);
     filas_ = new QVBoxLayout(contenido_);
