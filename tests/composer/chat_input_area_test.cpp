@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -149,6 +150,30 @@ TEST_F(Compositor, EnModoTactilElToqueDelMicrofonoPideMantener) {
     EXPECT_EQ(nota.count(), 1);
     EXPECT_EQ(empezar.count(), 0);
     EXPECT_TRUE(area.botonRedondo()->toolTip().isEmpty());
+}
+
+TEST_F(Compositor, EnModoTactilLaPresionLargaGrabaArrastraYSuelta) {
+    area.setDesktopMode(false);
+    QSignalSpy empezar(&area, &ChatInputArea::onStartRecording);
+    QSignalSpy arrastreX(&area, &ChatInputArea::onDragX);
+    QSignalSpy arrastreY(&area, &ChatInputArea::onDragY);
+    QSignalSpy detener(&area, &ChatInputArea::onStopRecording);
+    QSignalSpy nota(&area, &ChatInputArea::onRecordNote);
+    BotonRedondo* boton = area.botonRedondo();
+    const QPoint centro = boton->rect().center();
+    QTest::mousePress(boton, Qt::LeftButton, {}, centro);
+    QTest::qWait(BotonRedondo::kPresionLargaMs + 150);
+    ASSERT_EQ(empezar.count(), 1);
+    QMouseEvent mover(QEvent::MouseMove, QPointF(centro + QPoint(-30, -50)), boton->mapToGlobal(QPointF(centro)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(boton, &mover);
+    ASSERT_EQ(arrastreX.count(), 1);
+    EXPECT_DOUBLE_EQ(arrastreX[0][0].toDouble(), -30);
+    EXPECT_DOUBLE_EQ(arrastreY[0][0].toDouble(), -50);
+    QTest::mouseRelease(boton, Qt::LeftButton, {}, centro + QPoint(-30, -50));
+    EXPECT_EQ(detener.count(), 1);
+    // A long press is not also a tap.
+    EXPECT_EQ(nota.count(), 0);
 }
 
 TEST_F(Compositor, LasBarrasDeGrabacionTactil) {

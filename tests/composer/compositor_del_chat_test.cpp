@@ -2,16 +2,26 @@
 // and the mouse and only those still in the text sent, the length prompt's three answers,
 // and the reply bar. (The blocked-peer notice needs a server: composer_servidor_tests.)
 
+#include "core/clock.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/composer/chat_input_area.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
+#include "features/workspace/presentation/widgets/composer/piezas_del_compositor.h"
 #include "features/workspace/presentation/widgets/composer/sugerencias_de_mencion.h"
+#include "features/workspace/presentation/widgets/dialogs/anotar_imagen_view.h"
+#include "features/workspace/presentation/widgets/dialogs/enviar_imagen_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/recortar_imagen_view.h"
 #include "support/run_task.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -204,6 +214,87 @@ TEST_F(ZonaDelCompositor, LaRespuestaSinAutorDiceRespondiendoYSeCancela) {
     QCoreApplication::processEvents();
     EXPECT_EQ(c->respondiendoA(), nullptr);
     EXPECT_FALSE(barra->isVisible());
+}
+
+// Control+V with an image opens the send-image composer; what it sends is named after the
+// pasted format.
+TEST_F(ZonaDelCompositor, UnaImagenPegadaPasaPorElCompositorDeImagenes) {
+    const struct {
+        const char* formato;
+        const char* mime;
+        const char* texto;
+    } casos[] = {{"PNG", "image/png", "Foto: imagen_pegada.png"}, {"JPG", "image/jpeg", "Foto: imagen_pegada.jpg"}};
+    abrir("d1");
+    for (const auto& caso : casos) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, caso.formato);
+        auto* datos = new QMimeData;
+        datos->setData(QString::fromLatin1(caso.mime), bytes);
+        QGuiApplication::clipboard()->setMimeData(datos);
+        zona->enfocar();
+        QTest::keyClick(campo(), Qt::Key_V, Qt::ControlModifier);
+        auto abierto = [&]() -> EnviarImagenDialog* {
+            for (auto* d : ventana.findChildren<EnviarImagenDialog*>())
+                if (d->isVisible()) return d;
+            return nullptr;
+        };
+        EnviarImagenDialog* dialogo = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialogo = abierto()) != nullptr; })) << caso.formato;
+        EXPECT_EQ(zona->texto(), QString()) << caso.formato;
+        dialogo->_enviar();
+        ASSERT_TRUE(waitUntil([&] {
+            const Json* m = ultimo("d1");
+            return m && m->value("text", "") == caso.texto;
+        })) << caso.formato;
+        EXPECT_EQ(abierto(), nullptr) << caso.formato;
+    }
+}
+
+// The round button and "Cancelar" drive the controller's inline recording, and the row shows
+// its seconds (demo workspace: the recording runs without a microphone).
+TEST(ZonaDelCompositorGrabando, ElMicrofonoGrabaYElBotonOCancelarLaTerminan) {
+    const struct {
+        const char* nombre;
+        int64_t esperaMs;
+        bool conCancelar;
+        const char* tiempo;
+    } casos[] = {
+        {"tres segundos y el botón", 3000, false, "00:03"},
+        {"medio segundo y el botón", 500, false, "00:00"},
+        {"dos segundos y Cancelar", 2000, true, "00:02"},
+    };
+    for (const auto& caso : casos) {
+        ManualClock reloj(1'700'000'000'000);
+        WorkspaceController::Opciones o;
+        o.clock = &reloj;
+        o.chatsDeMuestra = chatsDePrueba();
+        WorkspaceController c(std::move(o));
+        c.openChat(QStringLiteral("d1"));
+        CompositorDelChat zona(c);
+        zona.resize(900, 120);
+        zona.show();
+        ChatInputArea* area = zona.area();
+        area->botonRedondo()->click();
+        ASSERT_TRUE(c.isRecordingInline()) << caso.nombre;
+        EXPECT_EQ(area->filaVisible(), QStringLiteral("grabando")) << caso.nombre;
+        reloj.advance(caso.esperaMs);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(zona.findChild<QLabel*>(QStringLiteral("grabacion-tiempo"))->text(), QString::fromLatin1(caso.tiempo))
+            << caso.nombre;
+        if (caso.conCancelar) {
+            zona.findChild<QPushButton*>(QStringLiteral("grabacion-cancelar"))->click();
+        } else {
+            area->botonRedondo()->click();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(c.isRecordingInline()) << caso.nombre;
+        EXPECT_EQ(area->filaVisible(), QStringLiteral("entrada")) << caso.nombre;
+        EXPECT_EQ(area->botonRedondo()->accessibleName(), QStringLiteral("Grabar nota de voz")) << caso.nombre;
+    }
 }
 
 }  // namespace
