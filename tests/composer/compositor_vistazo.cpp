@@ -64,6 +64,7 @@ JsonList chatsDeMuestra() {
 
 }  // namespace
 
+// Sets up each state in turn; one look at the whole program beats a function per state.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString estado = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("vacio");

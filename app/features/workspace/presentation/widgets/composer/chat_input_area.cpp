@@ -168,7 +168,7 @@ void ChatInputArea::armarFilaDeEntrada() {
     adjuntar_->setToolTip(QStringLiteral("Adjuntar archivos"));
     adjuntar_->setAccessibleName(QStringLiteral("Adjuntar archivos"));
     adjuntar_->setProperty("estilo", QStringLiteral("icono"));
-    adjuntar_->setFixedSize(40, 40);
+    adjuntar_->setFixedSize(44, 44);
     adjuntar_->setCursor(Qt::PointingHandCursor);
     connect(adjuntar_, &QToolButton::clicked, this, &ChatInputArea::onAttach);
     campo_ = new CampoDeMensaje(filaTexto_);
@@ -182,6 +182,33 @@ void ChatInputArea::armarFilaDeEntrada() {
     texto->addWidget(campo_, 1, Qt::AlignBottom);
     dentro->addWidget(filaTexto_);
 
+    armarFilaGrabando();
+    dentro->addWidget(filaGrabando_);
+
+    // The button's widget is larger than its 56 px hit area, so that the grown circle is
+    // not cut; the margins it eats come from the row's, and the box keeps the full ones.
+    const int sobra = (BotonRedondo::kLado - BotonRedondo::kArea) / 2;
+    fila->setContentsMargins(8, 8 - sobra, 8 - sobra, 8 - sobra);
+    fila->setSpacing(8 - sobra);
+    auto* columnaCaja = new QVBoxLayout;
+    columnaCaja->setContentsMargins(0, sobra, 0, sobra);
+    columnaCaja->addStretch(1);
+    columnaCaja->addWidget(caja_);
+    fila->addLayout(columnaCaja, 1);
+    boton_ = new BotonRedondo(filaEntrada_);
+    connect(boton_, &QAbstractButton::clicked, this, &ChatInputArea::alTocarBoton);
+    connect(boton_, &BotonRedondo::presionLargaEmpezada, this, &ChatInputArea::onStartRecording);
+    connect(boton_, &BotonRedondo::presionLargaMovida, this, [this](QPointF d) {
+        Q_EMIT onDragX(d.x());
+        Q_EMIT onDragY(d.y());
+    });
+    connect(boton_, &BotonRedondo::presionLargaTerminada, this, &ChatInputArea::onStopRecording);
+    connect(boton_, &BotonRedondo::presionLargaCancelada, this, &ChatInputArea::onCancelRecording);
+    fila->addWidget(boton_, 0, Qt::AlignBottom);
+    dentro->setContentsMargins(4, 3, 4, 3);
+}
+
+void ChatInputArea::armarFilaGrabando() {
     filaGrabando_ = new QWidget(caja_);
     filaGrabando_->setObjectName(QStringLiteral("fila-grabando"));
     auto* grabando = new QHBoxLayout(filaGrabando_);
@@ -208,29 +235,6 @@ void ChatInputArea::armarFilaDeEntrada() {
     cancelarTactil_->setText(QStringLiteral("‹ Cancelar"));
     cancelarTactil_->setProperty("estilo", QStringLiteral("secundario"));
     grabando->addWidget(cancelarTactil_);
-    dentro->addWidget(filaGrabando_);
-
-    // The button's widget is larger than its 56 px hit area, so that the grown circle is
-    // not cut; the margins it eats come from the row's, and the box keeps the full ones.
-    const int sobra = (BotonRedondo::kLado - BotonRedondo::kArea) / 2;
-    fila->setContentsMargins(8, 8 - sobra, 8 - sobra, 8 - sobra);
-    fila->setSpacing(8 - sobra);
-    auto* columnaCaja = new QVBoxLayout;
-    columnaCaja->setContentsMargins(0, sobra, 0, sobra);
-    columnaCaja->addStretch(1);
-    columnaCaja->addWidget(caja_);
-    fila->addLayout(columnaCaja, 1);
-    boton_ = new BotonRedondo(filaEntrada_);
-    connect(boton_, &QAbstractButton::clicked, this, &ChatInputArea::alTocarBoton);
-    connect(boton_, &BotonRedondo::presionLargaEmpezada, this, &ChatInputArea::onStartRecording);
-    connect(boton_, &BotonRedondo::presionLargaMovida, this, [this](QPointF d) {
-        Q_EMIT onDragX(d.x());
-        Q_EMIT onDragY(d.y());
-    });
-    connect(boton_, &BotonRedondo::presionLargaTerminada, this, &ChatInputArea::onStopRecording);
-    connect(boton_, &BotonRedondo::presionLargaCancelada, this, &ChatInputArea::onCancelRecording);
-    fila->addWidget(boton_, 0, Qt::AlignBottom);
-    dentro->setContentsMargins(4, 3, 4, 3);
 }
 
 QWidget* ChatInputArea::armarBarraBloqueada() {

@@ -109,6 +109,8 @@ protected:
 private:
     void armarBarraDeRespuesta();
     void armarFilaDeEntrada();
+    // The recording row, inside the input box (filaGrabando_).
+    void armarFilaGrabando();
     QWidget* armarBarraBloqueada();
     QWidget* armarBarraDeVistaPrevia();
     void alTocarBoton();

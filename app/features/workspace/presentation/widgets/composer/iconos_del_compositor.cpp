@@ -41,6 +41,8 @@ void candado(QPainter& p, const QColor& color, bool cerrado) {
 
 }  // namespace
 
+// One case per icon, each a short drawing on the 24 by 24 grid: longer than usual, and
+// clearer in one place than spread over a function per icon.
 void pintarIconoDelCompositor(QPainter& p, IconoDelCompositor icono, const QRectF& cuadro, const QColor& color) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

@@ -179,7 +179,7 @@ void BotonCircular::paintEvent(QPaintEvent*) {
 BotonDeIconoDelCompositor::BotonDeIconoDelCompositor(IconoDelCompositor icono, int ladoIcono,
                                                      QColor (*color)(const QWidget*), QWidget* parent)
     : QAbstractButton(parent), icono_(icono), ladoIcono_(ladoIcono), color_(color) {
-    setFixedSize(40, 40);
+    setFixedSize(44, 44);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }

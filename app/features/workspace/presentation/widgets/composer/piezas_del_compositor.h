@@ -104,7 +104,7 @@ public:
     BotonDeIconoDelCompositor(IconoDelCompositor icono, int ladoIcono, QColor (*color)(const QWidget*),
                               QWidget* parent);
     void setLadoIcono(int lado);
-    QSize sizeHint() const override { return {40, 40}; }
+    QSize sizeHint() const override { return {44, 44}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
