@@ -202,7 +202,9 @@ QCoro::Task<void> CompositorDelChat::_sendMessage() {
     if (enviando_ || c_.chatCerrado()) co_return;
     QPointer<CompositorDelChat> yo(this);
     enviando_ = true;
-    auto borrar = [yo] {
+    // A std::function rather than the lambda's own type in the coroutine's frame: a type
+    // without linkage there warns when sources are compiled together (unity build).
+    std::function<void()> borrar = [yo] {
         if (yo) yo->limpiarTexto();
     };
     auto confirmacion = confirmarLargoDelTexto(this, borrar, area_->texto());

@@ -39,7 +39,9 @@ QCoro::Task<AccionTextoLargo> mostrarTextoDemasiadoLargo(QWidget* context) {
     const QString titulo = QStringLiteral("El texto es demasiado largo");
     const QString mensaje = QStringLiteral("Solo se van a enviar los primeros ") + conMiles() +
                             QStringLiteral(" caracteres. ¿Querés continuar?");
-    auto constructor = [titulo, mensaje, botones](QWidget* tarjeta) {
+    // The layer's own function type, not the lambda's, in the coroutine's frame (see
+    // CompositorDelChat::_sendMessage).
+    CapaModal::Constructor constructor = [titulo, mensaje, botones](QWidget* tarjeta) {
         return contenidoDeAlerta(tarjeta, titulo, mensaje, botones);
     };
     CapaModal* capa = CapaModal::abrir(context, std::move(o), constructor);
