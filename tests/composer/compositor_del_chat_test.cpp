@@ -184,6 +184,12 @@ TEST_F(ZonaDelCompositor, ElTextoLargoPreguntaAntesDeEnviar) {
         CapaModal* capa = CapaModal::arriba(zona);
         ASSERT_NE(capa, nullptr) << caso.boton;
         EXPECT_EQ(capa->tarjeta()->objectName(), QStringLiteral("texto-demasiado-largo"));
+        QStringList textos;
+        for (QLabel* l : capa->findChildren<QLabel*>()) textos << l->text();
+        EXPECT_TRUE(textos.contains(QStringLiteral("El texto es demasiado largo"))) << textos.join(u'|').toStdString();
+        EXPECT_TRUE(
+            textos.contains(QStringLiteral("Solo se van a enviar los primeros 8.000 caracteres. ¿Querés continuar?")))
+            << textos.join(u'|').toStdString();
         // Nothing was sent while the prompt shows.
         EXPECT_EQ(c->mensajesDe(QStringLiteral("d1"))->size(), antes);
         auto* boton = capa->findChild<QPushButton*>(QString::fromLatin1(caso.boton));
