@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -100,9 +101,9 @@ TEST_F(PantallaDeMuestra, ElBorradorVuelveAlVolverAlChat) {
     vista->setTextoDelCompositor(QStringLiteral("   "));
     vista->_handleChatSelected(ids[0]);
     EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("hola "));
-    auto* compositor = vista->findChild<QLineEdit*>(QStringLiteral("compositor.texto"));
+    auto* compositor = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
     ASSERT_NE(compositor, nullptr);
-    EXPECT_EQ(compositor->cursorPosition(), 5);
+    EXPECT_EQ(compositor->textCursor().position(), 5);
     // Only blanks were left in the second chat: nothing is kept for it.
     EXPECT_FALSE(vista->borradores().tiene(ids[1]));
 }

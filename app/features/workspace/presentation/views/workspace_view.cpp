@@ -15,6 +15,8 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
+// [compositor] The composer of the open chat.
+#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -72,14 +74,7 @@ void WorkspaceView::_setUp() {
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &WorkspaceView::_alCambiarCicloDeVida);
     _restoreNavigationWidth();
     _restaurarAnchoListaChats();
-    // The composer's text drives the own typing signal; blanks stop it.
-    connect(compositor_, &QLineEdit::textChanged, this, [this](const QString& texto) {
-        if (texto.trimmed().isEmpty()) {
-            _controller->stopTyping();
-        } else {
-            _controller->notifyTyping();
-        }
-    });
+    // (The composer drives the own typing signal itself.)
     // Presence rebuilds the screen only while a section other than chats shows.
     connect(&c.avisoDePresencia, &AvisoFino::avisado, this, [this] {
         if (_workspaceSection != 0) pedirReconstruccion();
@@ -250,20 +245,18 @@ void WorkspaceView::_handleChatSelected(const QString& id) {
     WorkspaceController& c = *_controller;
     mensajePendiente_.reset();
     const QString actual = c.activeChatId();
-    const QString texto = _borradores.alCambiarDeChat(actual, id, compositor_->text());
+    const QString texto = _borradores.alCambiarDeChat(actual, id, compositor_->texto());
     c.agrupar([&] {
         if (estado_->showBoard()) estado_->setShowBoard(false);
         c.openChat(id);
         _navigateToMobileLevel(1);
     });
     if (id != actual) {
-        QSignalBlocker sinEscritura(compositor_);
-        compositor_->setText(texto);
-        compositor_->setCursorPosition(static_cast<int>(texto.size()));
+        compositor_->setTextoYCaret(texto, static_cast<int>(texto.size()));
     }
     abrirFeedDe(id);
     bajarAlFinal();
-    if (estado_->isDesktopLayout() && !c.chatCerrado()) compositor_->setFocus();
+    if (estado_->isDesktopLayout() && !c.chatCerrado()) compositor_->enfocar();
 }
 
 void WorkspaceView::_navigateToMobileLevel(int level) {
@@ -449,15 +442,13 @@ void WorkspaceView::bajarAlFinal() {
     if (feed_ && feed_->modelo()) feed_->irAlFinal();
 }
 
-QString WorkspaceView::textoDelCompositor() const { return compositor_->text(); }
+QString WorkspaceView::textoDelCompositor() const { return compositor_->texto(); }
 
-void WorkspaceView::setTextoDelCompositor(const QString& texto) { compositor_->setText(texto); }
+void WorkspaceView::setTextoDelCompositor(const QString& texto) {
+    compositor_->setTextoYCaret(texto, static_cast<int>(texto.size()));
+}
 
 void WorkspaceView::enviar() {
-    const QString texto = compositor_->text();
-    if (texto.trimmed().isEmpty() || _controller->chatCerrado()) return;
-    _controller->sendMessage(texto);
-    compositor_->clear();
     _borradores.guardar(_controller->activeChatId(), QString());
     bajarAlFinal();
 }

@@ -52,6 +52,8 @@ class ModeloDelFeed;
 class ChatFeed;
 class Preferences;
 class WorkspaceController;
+// [compositor] The composer of the open chat.
+class CompositorDelChat;
 
 class WorkspaceView : public QWidget {
     Q_OBJECT
@@ -172,6 +174,7 @@ private:
     // The feed's extras and answers (workspace_view_feed.cpp).
     void conectarFeed();
     void actualizarExtrasDelFeed();
+    // A text left the composer: the chat's draft is forgotten and the feed goes down.
     void enviar();
     void bajarAlFinal();
     Preferences& preferencias() const;
@@ -243,8 +246,7 @@ private:
     QLabel* subtituloChat_ = nullptr;
     QToolButton* botonInfo_ = nullptr;
     ChatFeed* feed_ = nullptr;
-    QLineEdit* compositor_ = nullptr;
-    QPushButton* enviar_ = nullptr;
+    CompositorDelChat* compositor_ = nullptr;
     DivisorRedimensionable* divisorDerecho_ = nullptr;
     QWidget* panelDerecho_ = nullptr;
     QLabel* tituloPanelDerecho_ = nullptr;

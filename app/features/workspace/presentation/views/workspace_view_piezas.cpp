@@ -25,6 +25,9 @@
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
+#include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
+// [compositor] The composer of the open chat.
+#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -292,26 +295,11 @@ void WorkspaceView::construirChat() {
     });
     columna->addWidget(feed_, 1);
 
-    auto* compositor = new Superficie(&TolvanColors::superficie, columnaChat_);
-    compositor->setObjectName(QStringLiteral("compositor"));
-    auto* filaCompositor = new QHBoxLayout(compositor);
-    filaCompositor->setContentsMargins(12, 8, 12, 8);
-    compositor_ = new QLineEdit(compositor);
-    compositor_->setObjectName(QStringLiteral("compositor.texto"));
-    compositor_->setAccessibleName(QStringLiteral("Mensaje"));
-    compositor_->setPlaceholderText(QStringLiteral("Escribí un mensaje"));
-    compositor_->setMinimumHeight(40);
-    compositor_->installEventFilter(this);
-    connect(compositor_, &QLineEdit::returnPressed, this, &WorkspaceView::enviar);
-    filaCompositor->addWidget(compositor_, 1);
-    enviar_ = new QPushButton(QStringLiteral("Enviar"), compositor);
-    enviar_->setObjectName(QStringLiteral("compositor.enviar"));
-    enviar_->setAccessibleName(QStringLiteral("Enviar"));
-    enviar_->setProperty("estilo", QStringLiteral("relleno"));
-    enviar_->setMinimumSize(44, 40);
-    connect(enviar_, &QPushButton::clicked, this, &WorkspaceView::enviar);
-    filaCompositor->addWidget(enviar_);
-    columna->addWidget(compositor);
+    // [compositor] The composer; the attachment menu is not served yet, so its button hides.
+    compositor_ = new CompositorDelChat(*_controller, columnaChat_);
+    compositor_->setAdjuntarDisponible(false);
+    connect(compositor_, &CompositorDelChat::enviado, this, &WorkspaceView::enviar);
+    columna->addWidget(compositor_);
     centro_->addWidget(columnaChat_);
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// The composer's text field: plain text that grows from one to six lines and then scrolls,
+// with no frame and no fill of its own.
+
+#include <QPlainTextEdit>
+
+namespace tolvan {
+
+class CampoDeMensaje : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CampoDeMensaje(QWidget* parent = nullptr);
+
+    // Lines the text takes at the field's width.
+    int lineasDelTexto() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Text and caret at once, without an intermediate text.
+    void setTextoYCaret(const QString& texto, int caret);
+    int caret() const;
+
+Q_SIGNALS:
+    // The field's height changed with its text.
+    void altoCambiado(int alto);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // An image without text on the clipboard is not pasted as text: the composer looks for
+    // it itself.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void ajustarAlto();
+    int alto_ = 0;
+    bool desplaza_ = false;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,32 @@
+#pragma once
+
+// The composer's icons, drawn as paths in any colour and size.
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+class QPainter;
+
+namespace tolvan {
+
+enum class IconoDelCompositor {
+    clip,
+    microfono,
+    avion,
+    cerrar,
+    bloqueo,
+    basura,
+    play,
+    stop,
+    candadoAbierto,
+    candadoCerrado,
+    chevronIzquierda,
+    grupo
+};
+
+void pintarIconoDelCompositor(QPainter& p, IconoDelCompositor icono, const QRectF& cuadro, const QColor& color);
+// The icon as a QIcon of `lado` logical pixels.
+QIcon iconoDelCompositor(IconoDelCompositor icono, int lado, const QColor& color);
+
+}  // namespace tolvan

@@ -1,0 +1,308 @@
+// The composer widget offscreen: Enter and its variants, the growing field, the round
+// button in its modes, the recording bars, the reply bar, the attach button's side, the
+// mention keys and the clipboard image.
+
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
+#include "features/workspace/presentation/widgets/composer/chat_input_area.h"
+#include "features/workspace/presentation/widgets/composer/piezas_del_compositor.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace tolvan::test {
+namespace {
+
+class Compositor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        area.resize(700, 200);
+        area.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        area.campo()->setFocus();
+    }
+    CampoDeMensaje* campo() { return area.campo(); }
+    void escribir(const QString& texto) { QTest::keyClicks(campo(), texto); }
+    void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(campo(), k, m); }
+    template <typename T>
+    T* hijo(const char* nombre) {
+        return area.findChild<T*>(QString::fromLatin1(nombre));
+    }
+
+    ChatInputArea area;
+};
+
+TEST_F(Compositor, EnterEnviaYNoEscribeNada) {
+    QSignalSpy envios(&area, &ChatInputArea::onSend);
+    escribir(QStringLiteral("hola"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(envios.count(), 1);
+    EXPECT_EQ(area.texto(), QStringLiteral("hola"));
+}
+
+TEST_F(Compositor, EnterConTextoEnBlancoNoEnviaNiEscribe) {
+    QSignalSpy envios(&area, &ChatInputArea::onSend);
+    escribir(QStringLiteral("   "));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(envios.count(), 0);
+    EXPECT_EQ(area.texto(), QStringLiteral("   "));
+}
+
+TEST_F(Compositor, ShiftEnterYEnterDelTecladoNumericoSonSaltosDeLinea) {
+    QSignalSpy envios(&area, &ChatInputArea::onSend);
+    escribir(QStringLiteral("a"));
+    tecla(Qt::Key_Return, Qt::ShiftModifier);
+    escribir(QStringLiteral("b"));
+    tecla(Qt::Key_Enter, Qt::KeypadModifier);
+    escribir(QStringLiteral("c"));
+    EXPECT_EQ(envios.count(), 0);
+    // Plain line feeds, not the field's line separator.
+    EXPECT_EQ(area.texto(), QStringLiteral("a\nb\nc"));
+}
+
+TEST_F(Compositor, EnModoTactilEnterEsSaltoDeLinea) {
+    area.setDesktopMode(false);
+    QSignalSpy envios(&area, &ChatInputArea::onSend);
+    escribir(QStringLiteral("a"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(envios.count(), 0);
+    EXPECT_EQ(area.texto(), QStringLiteral("a\n"));
+}
+
+TEST_F(Compositor, ElCampoCreceHastaSeisLineasYDespuesDesplaza) {
+    const int unaLinea = campo()->height();
+    std::vector<int> altos;
+    QString texto = QStringLiteral("1");
+    for (int i = 2; i <= 8; ++i) {
+        texto += QStringLiteral("\n") + QString::number(i);
+        campo()->setPlainText(texto);
+        QCoreApplication::processEvents();
+        altos.push_back(campo()->height());
+    }
+    // Lines 2 to 6 make it taller each time; 7 and 8 keep the height of 6.
+    for (size_t i = 0; i < 5; ++i) EXPECT_GT(altos[i], i == 0 ? unaLinea : altos[i - 1]) << i + 2;
+    EXPECT_EQ(altos[5], altos[4]);
+    EXPECT_EQ(altos[6], altos[4]);
+    EXPECT_EQ(campo()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    campo()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campo()->height(), unaLinea);
+}
+
+TEST_F(Compositor, ElBotonSigueAlTextoYALaGrabacion) {
+    BotonRedondo* boton = area.botonRedondo();
+    QSignalSpy enviar(&area, &ChatInputArea::onSend);
+    QSignalSpy empezar(&area, &ChatInputArea::onStartRecording);
+    QSignalSpy detener(&area, &ChatInputArea::onStopRecording);
+    QSignalSpy cancelar(&area, &ChatInputArea::onCancelRecording);
+
+    escribir(QStringLiteral("  "));
+    EXPECT_EQ(boton->accessibleName(), QStringLiteral("Grabar nota de voz"));
+    EXPECT_EQ(boton->toolTip(), QStringLiteral("Grabar nota de voz"));
+    boton->click();
+    EXPECT_EQ(empezar.count(), 1);
+
+    EstadoDeGrabacionMostrado g;
+    g.isRecording = true;
+    g.recordingSeconds = 65;
+    g.liveAmplitudes = {0.1, 0.5};
+    area.setGrabacion(g);
+    EXPECT_EQ(area.filaVisible(), QStringLiteral("grabando"));
+    EXPECT_EQ(boton->accessibleName(), QStringLiteral("Enviar nota de voz"));
+    EXPECT_DOUBLE_EQ(boton->escala(), 1.2);
+    EXPECT_EQ(hijo<QLabel>("grabacion-tiempo")->text(), QStringLiteral("01:05"));
+    EXPECT_FALSE(campo()->isVisible());
+    boton->click();
+    EXPECT_EQ(detener.count(), 1);
+    hijo<QPushButton>("grabacion-cancelar")->click();
+    EXPECT_EQ(cancelar.count(), 1);
+    // A cancelled recording turns the circle red.
+    g.isCancelled = true;
+    area.setGrabacion(g);
+    EXPECT_EQ(boton->colorDelCirculo(), TolvanColorsX::colors(boton).rojo);
+
+    area.setGrabacion({});
+    escribir(QStringLiteral("hola"));
+    EXPECT_EQ(boton->accessibleName(), QStringLiteral("Enviar mensaje"));
+    EXPECT_DOUBLE_EQ(boton->escala(), 1.0);
+    boton->click();
+    EXPECT_EQ(enviar.count(), 1);
+    EXPECT_EQ(empezar.count(), 1);
+}
+
+TEST_F(Compositor, EnModoTactilElToqueDelMicrofonoPideMantener) {
+    area.setDesktopMode(false);
+    QSignalSpy nota(&area, &ChatInputArea::onRecordNote);
+    QSignalSpy empezar(&area, &ChatInputArea::onStartRecording);
+    area.botonRedondo()->click();
+    EXPECT_EQ(nota.count(), 1);
+    EXPECT_EQ(empezar.count(), 0);
+    EXPECT_TRUE(area.botonRedondo()->toolTip().isEmpty());
+}
+
+TEST_F(Compositor, EnModoTactilLaPresionLargaGrabaArrastraYSuelta) {
+    area.setDesktopMode(false);
+    QSignalSpy empezar(&area, &ChatInputArea::onStartRecording);
+    QSignalSpy arrastreX(&area, &ChatInputArea::onDragX);
+    QSignalSpy arrastreY(&area, &ChatInputArea::onDragY);
+    QSignalSpy detener(&area, &ChatInputArea::onStopRecording);
+    QSignalSpy nota(&area, &ChatInputArea::onRecordNote);
+    BotonRedondo* boton = area.botonRedondo();
+    const QPoint centro = boton->rect().center();
+    QTest::mousePress(boton, Qt::LeftButton, {}, centro);
+    QTest::qWait(BotonRedondo::kPresionLargaMs + 150);
+    ASSERT_EQ(empezar.count(), 1);
+    QMouseEvent mover(QEvent::MouseMove, QPointF(centro + QPoint(-30, -50)), boton->mapToGlobal(QPointF(centro)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(boton, &mover);
+    ASSERT_EQ(arrastreX.count(), 1);
+    EXPECT_DOUBLE_EQ(arrastreX[0][0].toDouble(), -30);
+    EXPECT_DOUBLE_EQ(arrastreY[0][0].toDouble(), -50);
+    QTest::mouseRelease(boton, Qt::LeftButton, {}, centro + QPoint(-30, -50));
+    EXPECT_EQ(detener.count(), 1);
+    // A long press is not also a tap.
+    EXPECT_EQ(nota.count(), 0);
+}
+
+TEST_F(Compositor, LasBarrasDeGrabacionTactil) {
+    area.setDesktopMode(false);
+    const struct {
+        const char* fila;
+        const char* boton;
+        const char* senal;
+    } casos[] = {
+        {"bloqueada", "bloqueada-detener", SIGNAL(onStopLocked())},
+        {"bloqueada", "bloqueada-eliminar", SIGNAL(onCancelRecording())},
+        {"vista-previa", "vista-previa-enviar", SIGNAL(onSendPreview())},
+        {"vista-previa", "vista-previa-eliminar", SIGNAL(onDiscardPreview())},
+        {"vista-previa", "vista-previa-reproducir", SIGNAL(onPlayPreview())},
+    };
+    for (const auto& c : casos) {
+        EstadoDeGrabacionMostrado g;
+        g.isRecording = true;
+        g.isRecordingLocked = QByteArray(c.fila) == "bloqueada";
+        g.isRecordingPreview = QByteArray(c.fila) == "vista-previa";
+        g.previewSeconds = 7;
+        area.setGrabacion(g);
+        EXPECT_EQ(area.filaVisible(), QString::fromLatin1(c.fila));
+        QSignalSpy spy(&area, c.senal);
+        auto* boton = hijo<QAbstractButton>(c.boton);
+        ASSERT_NE(boton, nullptr) << c.boton;
+        EXPECT_TRUE(boton->isVisible()) << c.boton;
+        boton->click();
+        EXPECT_EQ(spy.count(), 1) << c.boton;
+    }
+}
+
+TEST(CompositorEnVentana, ElCandadoFlotaSobreElCompositorYSeCierraAlSubir) {
+    QWidget ventana;
+    ventana.resize(700, 500);
+    auto* area = new ChatInputArea(&ventana);
+    area->setGeometry(0, 400, 700, 100);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    area->setDesktopMode(false);
+    EstadoDeGrabacionMostrado g;
+    g.isRecording = true;
+    g.dragY = -70;
+    area->setGrabacion(g);
+    auto* candado = ventana.findChild<PistaDeCandado*>(QStringLiteral("compositor.candado"));
+    ASSERT_NE(candado, nullptr);
+    EXPECT_TRUE(candado->isVisible());
+    EXPECT_TRUE(candado->respuesta().candadoCerrado);
+    // Above the composer, 21 px from its right edge, where nothing clips it.
+    const QRect enVentana(candado->mapTo(&ventana, QPoint()), candado->size());
+    EXPECT_LE(enVentana.bottom(), 400);
+    EXPECT_EQ(enVentana.right() + 1, 700 - 21);
+    EXPECT_TRUE(ventana.rect().contains(enVentana));
+    // Desktop mode shows no lock.
+    area->setDesktopMode(true);
+    EXPECT_FALSE(candado->isVisible());
+}
+
+TEST_F(Compositor, LaBarraDeRespuestaSeMuestraYSeCierra) {
+    QWidget* barra = hijo<QWidget>("barra-respondiendo");
+    ASSERT_NE(barra, nullptr);
+    EXPECT_FALSE(barra->isVisible());
+    area.setRespondiendoA(RespuestaMostrada{QStringLiteral("Respondiendo"), QStringLiteral("hola")});
+    EXPECT_TRUE(barra->isVisible());
+    QSignalSpy cancelar(&area, &ChatInputArea::onCancelReply);
+    hijo<QAbstractButton>("barra-respondiendo.cancelar")->click();
+    EXPECT_EQ(cancelar.count(), 1);
+    area.setRespondiendoA(std::nullopt);
+    EXPECT_FALSE(barra->isVisible());
+}
+
+TEST_F(Compositor, EnVentanaAngostaElClipVaALaDerechaDelCampo) {
+    auto lado = [&] { return area.botonAdjuntar()->x() < campo()->x() ? "izquierda" : "derecha"; };
+    EXPECT_STREQ(lado(), "izquierda");
+    area.setNarrow(true);
+    QCoreApplication::processEvents();
+    EXPECT_STREQ(lado(), "derecha");
+    area.setNarrow(false);
+    QCoreApplication::processEvents();
+    EXPECT_STREQ(lado(), "izquierda");
+}
+
+TEST_F(Compositor, ConLaListaAbiertaLasTeclasVanALaLista) {
+    area.setSugerenciasVisibles(true);
+    QSignalSpy teclas(&area, &ChatInputArea::teclaDeSugerencias);
+    QSignalSpy envios(&area, &ChatInputArea::onSend);
+    escribir(QStringLiteral("@a"));
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Escape);
+    ASSERT_EQ(teclas.count(), 4);
+    EXPECT_EQ(teclas[0][0].value<AccionDeTecla>(), AccionDeTecla::sugerenciaAbajo);
+    EXPECT_EQ(teclas[3][0].value<AccionDeTecla>(), AccionDeTecla::cerrarSugerencias);
+    // The caret did not move and Tab inserted nothing.
+    EXPECT_EQ(campo()->caret(), 2);
+    EXPECT_EQ(area.texto(), QStringLiteral("@a"));
+    // Enter is still the composer's.
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(envios.count(), 1);
+}
+
+QByteArray png() {
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+TEST_F(Compositor, ControlVConUnaImagenLaPasaYNoPegaTexto) {
+    QSignalSpy imagenes(&area, &ChatInputArea::onPasteImage);
+    auto* soloImagen = new QMimeData;
+    soloImagen->setData(QStringLiteral("image/png"), png());
+    QGuiApplication::clipboard()->setMimeData(soloImagen);
+    tecla(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return imagenes.count() == 1; }));
+    EXPECT_EQ(imagenes[0][0].value<ImagenPegada>().formato, QStringLiteral("png"));
+    EXPECT_EQ(area.texto(), QString());
+
+    // With text on the clipboard only the text is pasted.
+    QGuiApplication::clipboard()->setText(QStringLiteral("pegado"));
+    tecla(Qt::Key_V, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(imagenes.count(), 1);
+    EXPECT_EQ(area.texto(), QStringLiteral("pegado"));
+}
+
+}  // namespace
+}  // namespace tolvan::test
