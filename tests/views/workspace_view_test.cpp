@@ -6,6 +6,9 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "core/ui/emoji/selector_de_emojis.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "support/run_task.h"
 
@@ -263,6 +266,65 @@ TEST_F(PantallaDeMuestra, UnDobleClicEnElFeedEmpiezaLaRespuesta) {
     const Json* respuesta = vista->controller().respondiendoA();
     ASSERT_NE(respuesta, nullptr);
     EXPECT_EQ(QString::fromStdString(respuesta->value("id", "")), feed->ids().last());
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+TEST_F(PantallaDeMuestra, ReaccionarDesdeLaHojaDeEmojisYVotarDesdeLaBurbuja) {
+    crear();
+    const QStringList ids = idsDeChats();
+    ASSERT_FALSE(ids.isEmpty());
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    auto* feed = vista->findChild<ChatFeed*>();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_FALSE(feed->ids().isEmpty());
+    const QString id = feed->ids().last();
+    const auto mensaje = [&]() -> Json {
+        const CronologiaDelChat* m = vista->controller().mensajesDe(vista->controller().activeChatId());
+        const Json* mapa = m ? m->buscar(id.toStdString()) : nullptr;
+        return mapa ? *mapa : Json();
+    };
+
+    // The reactions chooser: a 340 px sheet; choosing closes it and reacts.
+    vista->_elegirReaccion(id);
+    auto* selector = vista->window()->findChild<SelectorDeEmojis*>();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->height(), 340);
+    selector->elegir(QStringLiteral("🎉"));
+    ASSERT_TRUE(waitUntil([&] { return mensaje().value("myReaction", "") == "🎉"; }, 2000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitUntil([&] { return vista->window()->findChild<SelectorDeEmojis*>() == nullptr; }, 2000));
+
+    // A tap on a poll option in the feed votes through the controller.
+    QString encuesta, opcion;
+    for (const QString& chat : ids) {
+        const CronologiaDelChat* m = vista->controller().mensajesDe(chat);
+        if (!m) continue;
+        for (const Json& mapa : *m) {
+            if (mapa.value("type", "") != "poll" || !mapa.contains("poll")) continue;
+            vista->_handleChatSelected(chat);
+            encuesta = QString::fromStdString(mapa.value("id", ""));
+            opcion = QString::fromStdString(mapa["poll"]["options"][0].value("id", ""));
+            break;
+        }
+        if (!encuesta.isEmpty()) break;
+    }
+    if (encuesta.isEmpty()) GTEST_SKIP() << "the demo workspace has no poll";
+    Q_EMIT feed->toqueEnContenido(encuesta, BurbujaDeEncuesta::accionVotar(), opcion);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Json* mapa =
+                vista->controller().mensajesDe(vista->controller().activeChatId())->buscar(encuesta.toStdString());
+            if (!mapa || !mapa->contains("poll")) return false;
+            const Json& votos = mapa->at("poll").value("myVotes", Json::array());
+            return votos.is_array() && std::find(votos.begin(), votos.end(), Json(opcion.toStdString())) != votos.end();
+        },
+        2000));
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ public:
     // Withdraws the desktop notifications of the chats without unread messages.
     QCoro::Task<void> _barrerAvisosLeidos();
 
+    // The emoji chooser (a 340 px sheet) to react to a message (workspace_view_feed.cpp).
+    void _elegirReaccion(const QString& messageId);
+
     // ---- Outside destinations (workspace_view_destinos.cpp) ----
     // Opens the chat a task came from, or says the group is not the user's.
     void _openTaskSourceChat(const QString& chatId);

@@ -2,17 +2,26 @@
 // typing, the unread divider and its count, the members' names for mentions) and the
 // answers it asks for.
 
+#include "core/ui/emoji/selector_de_emojis.h"
+#include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+
+#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
 
 void WorkspaceView::conectarFeed() {
+    // Taps on bubble content (votes, answers, sheets, the reactions pill).
+    auto* acciones = new AccionesDeContenido(this, *_controller);
+    connect(feed_, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
+    connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
     // Typing repaints the feed's typing slot only.
     connect(&_controller->avisoDeEscritura, &AvisoFino::avisado, this, [this] {
         if (feed_ && feed_->modelo()) feed_->setEscritura(_controller->activeTypingLabel());
@@ -22,6 +31,23 @@ void WorkspaceView::conectarFeed() {
         const CronologiaDelChat* mensajes = _controller->mensajesDe(feed_->modelo()->chatId());
         const std::string clave = id.toStdString();
         if (const Json* m = mensajes ? mensajes->buscar(clave) : nullptr) _controller->startReply(*m);
+    });
+}
+
+void WorkspaceView::_elegirReaccion(const QString& messageId) {
+    CapaModal::Opciones o;
+    o.forma = CapaModal::Forma::hoja;
+    o.clave = QStringLiteral("hoja-reaccion");
+    QPointer<WorkspaceView> yo(this);
+    CapaModal::abrir(this, o, [yo, messageId](QWidget* tarjeta) -> QWidget* {
+        auto* selector = new SelectorDeEmojis(tarjeta);
+        selector->setFixedHeight(340);
+        QObject::connect(selector, &SelectorDeEmojis::emojiElegido, selector,
+                         [selector, yo, messageId](const QString& e) {
+                             if (CapaModal* c = CapaModal::de(selector)) c->cerrar(e);
+                             if (yo) yo->_controller->reactToMessage(messageId, e);
+                         });
+        return selector;
     });
 }
 
