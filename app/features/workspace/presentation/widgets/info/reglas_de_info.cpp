@@ -94,6 +94,32 @@ FichaDeContacto fichaDeContacto(const WorkspaceController& controller) {
     return f;
 }
 
+FotoDelGrupo fotoDelGrupo(const WorkspaceController& controller) {
+    const Json& chat = controller.activeChat();
+    const DerechosEnElGrupo derechos = derechosDelGrupoActivo(controller);
+    FotoDelGrupo g;
+    g.chatId = texto(chat, "id");
+    g.nombre = texto(chat, "name");
+    g.foto = texto(chat, "avatarUrl");
+    const Json* soloAdmins = campo(chat, "adminsOnlyManage");
+    g.soloAdmins = !(soloAdmins && soloAdmins->is_boolean() && !soloAdmins->get<bool>());
+    const Json* asistentes = campo(chat, "agentesPermitidos");
+    g.asistentes = !(asistentes && asistentes->is_boolean() && !asistentes->get<bool>());
+    for (const auto& t : controller.visibleMilestones())
+        if (WorkspaceController::workflowOfMilestone(t) != TaskWorkflow::completed) ++g.tareasAbiertas;
+    g.permisos = permisosDelPanel(chat, derechos);
+    g.esAdmin = derechos.esAdmin;
+    for (const Member& m : controller.activeMembersTyped())
+        g.miembros.push_back({m, esYo(derechos, m.id), opcionesDeMiembro(chat, derechos, m)});
+    return g;
+}
+
+QString textoDeAbiertas(int n, bool corto) {
+    if (n == 0) return QStringLiteral("Sin tareas abiertas");
+    if (corto) return n == 1 ? QStringLiteral("1 abierta") : QStringLiteral("%1 abiertas").arg(n);
+    return n == 1 ? QStringLiteral("1 tarea abierta") : QStringLiteral("%1 tareas abiertas").arg(n);
+}
+
 QSet<QString> idsDeMiembrosActivos(const WorkspaceController& controller) {
     QSet<QString> r;
     for (const auto& m : controller.activeMembers()) {

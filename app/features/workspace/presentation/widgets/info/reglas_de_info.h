@@ -71,6 +71,27 @@ struct FichaDeContacto {
 };
 FichaDeContacto fichaDeContacto(const WorkspaceController& controller);
 
+// What the group panel shows of the active chat, read once per build.
+struct FilaDeMiembro {
+    Member miembro;
+    bool esYo = false;
+    QStringList opciones;  // as opcionesDeMiembro
+};
+struct FotoDelGrupo {
+    QString chatId;
+    QString nombre;
+    QString foto;               // media path; empty: none
+    bool soloAdmins = true;     // `adminsOnlyManage` not exactly false
+    bool asistentes = true;     // `agentesPermitidos` not exactly false
+    int tareasAbiertas = 0;     // not closed, not completed
+    PermisosDelPanel permisos;
+    bool esAdmin = false;
+    std::vector<FilaDeMiembro> miembros;
+};
+FotoDelGrupo fotoDelGrupo(const WorkspaceController& controller);
+// "Sin tareas abiertas", "1 abierta" / "1 tarea abierta", "<n> abiertas" / "<n> tareas abiertas".
+QString textoDeAbiertas(int n, bool corto);
+
 // The ids of the active chat's members (the add-member dialog marks them "Ya está").
 QSet<QString> idsDeMiembrosActivos(const WorkspaceController& controller);
 
