@@ -61,13 +61,14 @@ protected:
 
 TEST_F(PanelesTest, ElContactoEsElDeLaPersonaDelChatAunqueOtraTengaSuNombre) {
     // Someone else who is also called "Contacto H.", with a direct chat of that name.
-    const Json alta = server.post(QStringLiteral("/__control/invitations"),
-                                  Json{{"code", "HOMONIMO-1"}, {"displayName", "Contacto H."}})
+    const Json alta = server
+                          .post(QStringLiteral("/__control/invitations"),
+                                Json{{"code", "HOMONIMO-1"}, {"displayName", "Contacto H."}})
                           .json();
     const std::string otro = alta["userId"];
-    const auto creado = server.post(QStringLiteral("/api/chats"),
-                                    Json{{"name", "Contacto H."}, {"isGroup", false}, {"memberIds", {otro}}},
-                                    session.token);
+    const auto creado =
+        server.post(QStringLiteral("/api/chats"),
+                    Json{{"name", "Contacto H."}, {"isGroup", false}, {"memberIds", {otro}}}, session.token);
     ASSERT_EQ(creado.status, 200) << creado.body.toStdString();
     cargarControlador();
     const QString conOtro = chatCon(otro);

@@ -32,8 +32,8 @@ ContactInfoSidebar::ContactInfoSidebar(WorkspaceController& controller, QWidget*
     fila->setContentsMargins(20, 0, 8, 0);
     auto* titulo = piezas::etiqueta(QStringLiteral("Info del contacto"), 17, cabecera_, 700);
     fila->addWidget(titulo, 1);
-    auto* cerrar = piezas::botonDeIcono(QStringLiteral("✕"), QStringLiteral("info-cerrar"), QStringLiteral("Cerrar"),
-                                        cabecera_);
+    auto* cerrar =
+        piezas::botonDeIcono(QStringLiteral("✕"), QStringLiteral("info-cerrar"), QStringLiteral("Cerrar"), cabecera_);
     connect(cerrar, &QToolButton::clicked, this, [this] { Q_EMIT onClose(); });
     fila->addWidget(cerrar);
     columna->addWidget(cabecera_);
@@ -114,8 +114,8 @@ void ContactInfoSidebar::reconstruir() {
         auto* usuario = piezas::etiqueta(QStringLiteral("@") + f.usuario, 12, padre, 400, true);
         usuario->setObjectName(QStringLiteral("contacto-usuario"));
         usuario->setContentsMargins(12, 4, 12, 4);
-        usuario->setStyleSheet(QStringLiteral("background: %1; border-radius: 11px;")
-                                   .arg(c.superficieAlta.name(QColor::HexArgb)));
+        usuario->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 11px;").arg(c.superficieAlta.name(QColor::HexArgb)));
         cuerpo_->addWidget(usuario, 0, Qt::AlignHCenter);
     }
 
@@ -156,10 +156,10 @@ void ContactInfoSidebar::reconstruir() {
     });
     acciones->filas()->addWidget(fondo);
     if (f.bloquear) {
-        auto* bloqueo = new FilaDeAccion(f.bloqueado ? QStringLiteral("🔓") : QStringLiteral("⛔"),
-                                         (f.bloqueado ? QStringLiteral("Desbloquear a ") : QStringLiteral("Bloquear a ")) +
-                                             f.nombre,
-                                         acciones, !f.bloqueado);
+        auto* bloqueo = new FilaDeAccion(
+            f.bloqueado ? QStringLiteral("🔓") : QStringLiteral("⛔"),
+            (f.bloqueado ? QStringLiteral("Desbloquear a ") : QStringLiteral("Bloquear a ")) + f.nombre, acciones,
+            !f.bloqueado);
         bloqueo->setObjectName(QStringLiteral("contacto-bloquear"));
         connect(bloqueo, &FilaDeAccion::clicked, this,
                 [this, nombre = f.nombre, id = *f.bloquear] { alternarBloqueoDe(nombre, id); });

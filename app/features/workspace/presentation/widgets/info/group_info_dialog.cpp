@@ -88,8 +88,9 @@ void GroupInfoDialog::reconstruir() {
         politica->setChecked(g.soloAdmins);
         politica->setEnabled(g.permisos.politicaHabilitada);
         connect(politica, &Interruptor::clicked, this, [this](bool valor) { _cambiarPolitica(valor); });
-        auto* fila = new FilaDeAccion(QStringLiteral("🛡"), QStringLiteral("Solo administradores pueden editar el grupo"),
-                                      padre, false, politica, 14);
+        auto* fila =
+            new FilaDeAccion(QStringLiteral("🛡"), QStringLiteral("Solo administradores pueden editar el grupo"),
+                             padre, false, politica, 14);
         fila->setObjectName(QStringLiteral("fila-politica"));
         fila->setEnabled(g.permisos.politicaHabilitada);
         connect(fila, &FilaDeAccion::clicked, politica, &Interruptor::click);
@@ -168,8 +169,9 @@ QWidget* GroupInfoDialog::_groupAvatar(const FotoDelGrupo& g, QWidget* padre) {
         camara->setAccessibleName(QStringLiteral("Cambiar la foto del grupo"));
         camara->setGeometry(64, 64, 32, 32);
         camara->setCursor(Qt::PointingHandCursor);
-        camara->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 16px; background: %1; color: %2; }")
-                                  .arg(c.acento.name(QColor::HexRgb), c.sobreAcento.name(QColor::HexRgb)));
+        camara->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; border-radius: 16px; background: %1; color: %2; }")
+                .arg(c.acento.name(QColor::HexRgb), c.sobreAcento.name(QColor::HexRgb)));
         connect(camara, &QToolButton::clicked, this, [this] { _groupAvatarMenu(); });
     }
     return marco;
@@ -236,8 +238,10 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
     auto* extra = new QHBoxLayout();
     extra->setSpacing(6);
     if (m.isResponsable || m.isAdmin) {
-        auto* rol = piezas::etiqueta(m.isResponsable ? QStringLiteral("Responsable") : QStringLiteral("Admin"), 11, tile, 600);
-        rol->setObjectName((m.isResponsable ? QStringLiteral("rol-responsable-") : QStringLiteral("rol-admin-")) + m.id);
+        auto* rol =
+            piezas::etiqueta(m.isResponsable ? QStringLiteral("Responsable") : QStringLiteral("Admin"), 11, tile, 600);
+        rol->setObjectName((m.isResponsable ? QStringLiteral("rol-responsable-") : QStringLiteral("rol-admin-")) +
+                           m.id);
         QColor fondo = c.acento;
         fondo.setAlphaF(0.15);
         rol->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
@@ -248,19 +252,25 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
         auto* opciones = piezas::botonDeIcono(QStringLiteral("⋮"), QStringLiteral("opciones-miembro-") + m.id,
                                               QStringLiteral("Opciones de ") + m.name, tile);
         connect(opciones, &QToolButton::clicked, this, [this, opciones, m, lista = fila.opciones] {
-            QMenu menu(this);
+            // Shown without waiting: a rebuild while it is open may replace the button.
+            auto* menu = new QMenu(this);
+            menu->setObjectName(QStringLiteral("menu-miembro-") + m.id);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
             if (lista.contains(QStringLiteral("admin")))
-                menu.addAction(m.isAdmin ? QStringLiteral("Quitar admin") : QStringLiteral("Hacer admin"))
+                menu->addAction(m.isAdmin ? QStringLiteral("Quitar admin") : QStringLiteral("Hacer admin"))
                     ->setData(QStringLiteral("admin"));
             if (lista.contains(QStringLiteral("remove")))
-                menu.addAction(QStringLiteral("Quitar del grupo de trabajo"))->setData(QStringLiteral("remove"));
-            if (QAction* elegida = menu.exec(opciones->mapToGlobal(QPoint(0, opciones->height()))))
-                _opcionDeMiembro(m.id, elegida->data().toString());
+                menu->addAction(QStringLiteral("Quitar del grupo de trabajo"))->setData(QStringLiteral("remove"));
+            connect(menu, &QMenu::triggered, this,
+                    [this, id = m.id](QAction* elegida) { _opcionDeMiembro(id, elegida->data().toString()); });
+            menu->popup(opciones->mapToGlobal(QPoint(0, opciones->height())));
         });
         extra->addWidget(opciones);
     }
-    if (extra->count() > 0) static_cast<QHBoxLayout*>(tile->layout())->addLayout(extra);
-    else delete extra;
+    if (extra->count() > 0)
+        static_cast<QHBoxLayout*>(tile->layout())->addLayout(extra);
+    else
+        delete extra;
     return tile;
 }
 
@@ -276,19 +286,21 @@ QWidget* GroupInfoDialog::_footerActions(const FotoDelGrupo& g, QWidget* padre, 
         return f;
     };
     if (g.permisos.accesosExternos) {
-        auto* accesos = accion(QStringLiteral("info-accesos"), QStringLiteral("🔗"), QStringLiteral("Accesos externos"), false);
+        auto* accesos =
+            accion(QStringLiteral("info-accesos"), QStringLiteral("🔗"), QStringLiteral("Accesos externos"), false);
         connect(accesos, &FilaDeAccion::clicked, this, [this] { Q_EMIT alAbrirAccesosExternos(); });
     }
-    auto* fondo =
-        accion(QStringLiteral("info-fondo"), QStringLiteral("🖼"), QStringLiteral("Fondo de este grupo de trabajo"), false);
+    auto* fondo = accion(QStringLiteral("info-fondo"), QStringLiteral("🖼"),
+                         QStringLiteral("Fondo de este grupo de trabajo"), false);
     connect(fondo, &FilaDeAccion::clicked, this, [this, id = g.chatId] {
         WorkspaceDialogs::showChatWallpaperSettings(this, controller_, QStringLiteral("chat"), id);
     });
-    auto* salir = accion(QStringLiteral("info-salir"), QStringLiteral("⎋"), QStringLiteral("Salir del grupo de trabajo"), true);
+    auto* salir =
+        accion(QStringLiteral("info-salir"), QStringLiteral("⎋"), QStringLiteral("Salir del grupo de trabajo"), true);
     connect(salir, &FilaDeAccion::clicked, this, [this] { _leaveFlow(); });
     if (g.permisos.eliminarGrupo) {
-        auto* eliminar =
-            accion(QStringLiteral("info-eliminar-grupo"), QStringLiteral("🗑"), QStringLiteral("Eliminar grupo de trabajo"), true);
+        auto* eliminar = accion(QStringLiteral("info-eliminar-grupo"), QStringLiteral("🗑"),
+                                QStringLiteral("Eliminar grupo de trabajo"), true);
         connect(eliminar, &FilaDeAccion::clicked, this, [this] { _deleteFlow(); });
     }
     return w;

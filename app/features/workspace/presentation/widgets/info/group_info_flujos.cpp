@@ -34,7 +34,7 @@ OpcionesDeConfirmacion destructiva(const char* clave) {
 QString nombreDelGrupo(const WorkspaceController& c) {
     const Json& chat = c.activeChat();
     return QString::fromStdString(chat.contains("name") && chat["name"].is_string() ? chat["name"].get<std::string>()
-                                                                                     : std::string());
+                                                                                    : std::string());
 }
 
 // The rename dialog's content: the field and its two buttons.
@@ -182,9 +182,9 @@ QCoro::Task<void> GroupInfoDialog::_cambiarAsistentes(bool valor) {
 
 QCoro::Task<void> GroupInfoDialog::_leaveFlow() {
     QPointer<GroupInfoDialog> vivo(this);
-    auto pregunta =
-        confirmarAdaptativo(this, QStringLiteral("Salir"), QStringLiteral("Si sos el administrador, otro miembro va a tomar ese rol."),
-                            QStringLiteral("¿Salir de «%1»?").arg(nombreDelGrupo(controller_)), destructiva("confirmar-salir"));
+    auto pregunta = confirmarAdaptativo(
+        this, QStringLiteral("Salir"), QStringLiteral("Si sos el administrador, otro miembro va a tomar ese rol."),
+        QStringLiteral("¿Salir de «%1»?").arg(nombreDelGrupo(controller_)), destructiva("confirmar-salir"));
     const bool si = co_await pregunta;
     if (!si || !vivo) co_return;
     auto salida = controller_.leaveWorkspace();

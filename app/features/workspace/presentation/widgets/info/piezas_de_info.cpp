@@ -60,11 +60,13 @@ std::optional<QString> direccionDeFoto(const QString& ruta) {
 
 void vaciar(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) delete w;
+        // A nested layout is its own item: emptied, then deleted once.
         if (QLayout* l = item->layout()) {
             vaciar(l);
             delete l;
+            continue;
         }
+        delete item->widget();
         delete item;
     }
 }
@@ -163,7 +165,7 @@ FilaDeAccion::FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget*
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(14, 8, 14, 8);
     fila->setSpacing(14);
-    auto* icono = piezas::etiqueta(glifo, 20, this);
+    auto* icono = icono_ = piezas::etiqueta(glifo, 20, this);
     auto* texto = new QLabel(rotulo, this);
     QFont f = texto->font();
     f.setPixelSize(qRound(tamano));
@@ -187,6 +189,13 @@ FilaDeAccion::FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget*
 }
 
 QSize FilaDeAccion::sizeHint() const { return QSize(280, std::max(48, layout()->sizeHint().height())); }
+
+void FilaDeAccion::setIconoEnAcento(bool acento) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPalette pal = icono_->palette();
+    pal.setColor(QPalette::WindowText, acento ? c.acento : c.textoSecundario);
+    icono_->setPalette(pal);
+}
 
 void FilaDeAccion::paintEvent(QPaintEvent*) {
     if (!isEnabled() || !(underMouse() || hasFocus())) return;

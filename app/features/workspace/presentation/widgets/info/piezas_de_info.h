@@ -96,9 +96,14 @@ public:
     FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget* parent = nullptr, bool peligro = false,
                  QWidget* control = nullptr, double tamano = 14.5);
     QSize sizeHint() const override;
+    // The icon in the accent colour (a chosen row) or the secondary one.
+    void setIconoEnAcento(bool acento);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* icono_;
 };
 
 // An on/off switch: a track with a sliding thumb, accent when on.

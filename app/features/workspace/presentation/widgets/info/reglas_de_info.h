@@ -80,10 +80,10 @@ struct FilaDeMiembro {
 struct FotoDelGrupo {
     QString chatId;
     QString nombre;
-    QString foto;               // media path; empty: none
-    bool soloAdmins = true;     // `adminsOnlyManage` not exactly false
-    bool asistentes = true;     // `agentesPermitidos` not exactly false
-    int tareasAbiertas = 0;     // not closed, not completed
+    QString foto;            // media path; empty: none
+    bool soloAdmins = true;  // `adminsOnlyManage` not exactly false
+    bool asistentes = true;  // `agentesPermitidos` not exactly false
+    int tareasAbiertas = 0;  // not closed, not completed
     PermisosDelPanel permisos;
     bool esAdmin = false;
     std::vector<FilaDeMiembro> miembros;

@@ -36,8 +36,8 @@ public:
 
     // The wallpaper of every chat (scope "global") or of one chat (any other scope; the
     // active chat unless `chatId` is given).
-    static QCoro::Task<void> showChatWallpaperSettings(QWidget* context, WorkspaceController& controller,
-                                                       QString scope, std::optional<QString> chatId = std::nullopt);
+    static QCoro::Task<void> showChatWallpaperSettings(QWidget* context, WorkspaceController& controller, QString scope,
+                                                       std::optional<QString> chatId = std::nullopt);
 };
 
 }  // namespace tolvan
