@@ -16,6 +16,8 @@
 
 namespace tolvan {
 
+class DesktopNotifier;
+class ThemeController;
 class WorkspaceController;
 
 // One preset colour of the chat wallpaper, as the dialog offers them and the main screen
@@ -23,6 +25,13 @@ class WorkspaceController;
 struct ColorDeFondo {
     QString nombre;
     std::optional<QColor> color;
+};
+
+// A contact typed by hand in the create-contact dialog (trimmed; the bio may be empty).
+struct ContactoNuevo {
+    QString name;
+    QString phone;
+    QString info;
 };
 
 class WorkspaceDialogs {
@@ -38,6 +47,21 @@ public:
     // active chat unless `chatId` is given).
     static QCoro::Task<void> showChatWallpaperSettings(QWidget* context, WorkspaceController& controller, QString scope,
                                                        std::optional<QString> chatId = std::nullopt);
+
+    // Help: the keyboard shortcuts and two how-tos, in sections that open and close.
+    static QCoro::Task<void> showHelp(QWidget* context);
+    // The theme choice; the process-wide one unless another is given.
+    static QCoro::Task<void> showThemeSettings(QWidget* context, ThemeController* temas = nullptr);
+    // The desktop-notification switch of the process-wide notifier unless another is given;
+    // without a notifier (the desktop services did not start) it says that none are shown.
+    static QCoro::Task<void> showNotificationsSettings(QWidget* context, DesktopNotifier* notificador = nullptr);
+
+    // A work group from a name and chosen contacts (by the contacts themselves, never by
+    // their names). Completes when the dialog closed.
+    static QCoro::Task<void> showCreateGroup(QWidget* context, WorkspaceController& controller);
+    // A contact typed by hand (the workspace without a server): the contact, or nothing when
+    // the dialog was dismissed. The caller adds it.
+    static QCoro::Task<std::optional<ContactoNuevo>> showCreateContact(QWidget* context);
 };
 
 }  // namespace tolvan
