@@ -129,4 +129,28 @@ QSet<QString> idsDeMiembrosActivos(const WorkspaceController& controller) {
     return r;
 }
 
+namespace {
+
+QString claveDeContacto(const Json& contacto, size_t posicion) {
+    const QString id = texto(contacto, "id");
+    return id.isEmpty() ? QStringLiteral("#%1").arg(posicion) : id;
+}
+
+}  // namespace
+
+std::vector<ContactoParaElegir> contactosParaElegir(const JsonList& contactos) {
+    std::vector<ContactoParaElegir> r;
+    r.reserve(contactos.size());
+    for (size_t i = 0; i < contactos.size(); ++i)
+        r.push_back({claveDeContacto(contactos[i], i), texto(contactos[i], "name")});
+    return r;
+}
+
+JsonList contactosElegidos(const JsonList& contactos, const QSet<QString>& claves) {
+    JsonList r;
+    for (size_t i = 0; i < contactos.size(); ++i)
+        if (claves.contains(claveDeContacto(contactos[i], i))) r.push_back(contactos[i]);
+    return r;
+}
+
 }  // namespace tolvan

@@ -95,4 +95,15 @@ QString textoDeAbiertas(int n, bool corto);
 // The ids of the active chat's members (the add-member dialog marks them "Ya está").
 QSet<QString> idsDeMiembrosActivos(const WorkspaceController& controller);
 
+// One contact of the create-group dialog. The key is the contact's id, so that two people
+// with the same name are chosen apart; a contact without an id (only in the demo workspace)
+// is keyed by its place in the list.
+struct ContactoParaElegir {
+    QString clave;
+    QString nombre;
+};
+std::vector<ContactoParaElegir> contactosParaElegir(const JsonList& contactos);
+// The chosen contacts' maps, in the list's order.
+JsonList contactosElegidos(const JsonList& contactos, const QSet<QString>& claves);
+
 }  // namespace tolvan
