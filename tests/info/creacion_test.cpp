@@ -60,6 +60,11 @@ protected:
         ventana.resize(900, 700);
         ventana.show();
     }
+    // The views go before the controller they show (its teardown still runs the event loop).
+    void TearDown() override {
+        for (auto* w : ventana.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+        ConServidorDePrueba::TearDown();
+    }
     void abrir() {
         dialogo.emplace(WorkspaceDialogs::showCreateGroup(&ventana, *c));
         ASSERT_TRUE(esperarHijo<QLineEdit>(ventana, QStringLiteral("grupo-nombre-campo")));

@@ -49,6 +49,11 @@ protected:
         ventana.resize(900, 700);
         ventana.show();
     }
+    // The views go before the controller they show (its teardown still runs the event loop).
+    void TearDown() override {
+        for (auto* w : ventana.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+        ConServidorDePrueba::TearDown();
+    }
     // A controller over the same store, as after a restart of the program.
     void abrir() {
         if (c) {

@@ -46,6 +46,11 @@ protected:
         ConServidorDePrueba::SetUp();
         ventana.resize(1200, 800);
     }
+    // The views go before the controller they show (its teardown still runs the event loop).
+    void TearDown() override {
+        for (auto* w : ventana.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+        ConServidorDePrueba::TearDown();
+    }
     void cargarControlador() {
         c = std::make_unique<WorkspaceController>(opciones());
         cargar(*c);

@@ -39,9 +39,7 @@ AddMemberDialog::AddMemberDialog(WorkspaceController& controller, Clock& clock, 
     error_->setProperty("estilo", QStringLiteral("error"));
     error_->setWordWrap(true);
     columna->addWidget(error_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = piezas::desplazable(this);
     scroll->setMaximumHeight(400);
     lista_ = new QWidget(scroll);
     lista_->setObjectName(QStringLiteral("agregar-miembro-resultados"));
@@ -50,6 +48,7 @@ AddMemberDialog::AddMemberDialog(WorkspaceController& controller, Clock& clock, 
     filas_->setSpacing(0);
     filas_->addStretch(1);
     scroll->setWidget(lista_);
+    lista_->setAutoFillBackground(false);  // the panel paints its own background
     columna->addWidget(scroll, 1);
 
     connect(campo_, &QLineEdit::textChanged, this, [this](const QString& t) { buscador_->ponerTexto(t); });

@@ -37,14 +37,13 @@ ContactInfoSidebar::ContactInfoSidebar(WorkspaceController& controller, QWidget*
     connect(cerrar, &QToolButton::clicked, this, [this] { Q_EMIT onClose(); });
     fila->addWidget(cerrar);
     columna->addWidget(cabecera_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = piezas::desplazable(this);
     auto* contenido = new QWidget(scroll);
     cuerpo_ = new QVBoxLayout(contenido);
     cuerpo_->setContentsMargins(20, 24, 20, 24);
     cuerpo_->setSpacing(16);
     scroll->setWidget(contenido);
+    contenido->setAutoFillBackground(false);  // the panel paints its own background
     columna->addWidget(scroll, 1);
     // After the turn: the change may come from a control of the body, which the rebuild
     // replaces.

@@ -112,6 +112,7 @@ public:
         }
         filas->addStretch(1);
         caja->setWidget(lista);
+        lista->setAutoFillBackground(false);  // the panel paints its own background
         col->addWidget(caja);
         auto* acciones = new QHBoxLayout();
         acciones->setContentsMargins(0, 8, 0, 0);

@@ -40,15 +40,14 @@ FindPeopleScreen::FindPeopleScreen(WorkspaceController& controller, Clock& clock
     margen->setContentsMargins(16, 16, 16, 16);
     margen->addWidget(campo_);
     columna->addLayout(margen);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = piezas::desplazable(this);
     cuerpo_ = new QWidget(scroll);
     cuerpo_->setObjectName(QStringLiteral("buscar-personas-cuerpo"));
     filas_ = new QVBoxLayout(cuerpo_);
     filas_->setContentsMargins(0, 0, 0, 0);
     filas_->setSpacing(0);
     scroll->setWidget(cuerpo_);
+    cuerpo_->setAutoFillBackground(false);  // the panel paints its own background
     columna->addWidget(scroll, 1);
 
     connect(campo_, &QLineEdit::textChanged, this, [this](const QString& t) { buscador_->ponerTexto(t); });

@@ -39,14 +39,13 @@ GroupInfoDialog::GroupInfoDialog(WorkspaceController& controller, bool showHeade
         fila->addWidget(piezas::etiqueta(QStringLiteral("Info del grupo"), 17, cabecera, 700), 1);
         columna->addWidget(cabecera);
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = piezas::desplazable(this);
     auto* contenido = new QWidget(scroll);
     cuerpo_ = new QVBoxLayout(contenido);
     cuerpo_->setContentsMargins(20, 20, 20, 20);
     cuerpo_->setSpacing(12);
     scroll->setWidget(contenido);
+    contenido->setAutoFillBackground(false);  // the panel paints its own background
     columna->addWidget(scroll, 1);
     pie_ = new QVBoxLayout();
     pie_->setContentsMargins(0, 0, 0, 8);
@@ -115,7 +114,7 @@ void GroupInfoDialog::reconstruir() {
     cuenta->setObjectName(QStringLiteral("miembros-cuenta"));
     cabecera->addWidget(cuenta, 1);
     if (g.permisos.agregar) {
-        auto* agregar = new QPushButton(QStringLiteral("＋ Agregar"), padre);
+        auto* agregar = new QPushButton(QStringLiteral("+ Agregar"), padre);
         agregar->setObjectName(QStringLiteral("grupo-agregar"));
         agregar->setProperty("estilo", QStringLiteral("texto"));
         agregar->setCursor(Qt::PointingHandCursor);
@@ -246,7 +245,8 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
         fondo.setAlphaF(0.15);
         rol->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
                                .arg(c.acento.name(QColor::HexRgb), fondo.name(QColor::HexArgb)));
-        extra->addWidget(rol);
+        rol->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        extra->addWidget(rol, 0, Qt::AlignVCenter);
     }
     if (!fila.opciones.isEmpty()) {
         auto* opciones = piezas::botonDeIcono(QStringLiteral("⋮"), QStringLiteral("opciones-miembro-") + m.id,
