@@ -3,7 +3,7 @@
 //   info_vistazo <state> <light|dark|high_contrast>
 // States: contacto, grupo, grupo_angosto, agregar_miembro, ayuda, fondo, tema,
 // notificaciones, crear_grupo, crear_contacto, buscar_personas, nuevo_chat, compartir,
-// compartir_cargando. A demo workspace with a group of five members and a direct chat.
+// compartir_vacio. A demo workspace with a group of five members and a direct chat.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb
 // (scripts/screens).
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                                               : AppTheme::light())
         .aplicar(app);
     WorkspaceController::Opciones o;
-    if (estado != QLatin1String("compartir_cargando"))
+    if (estado != QLatin1String("compartir_vacio"))
         o.chatsDeMuestra = chatsDeMuestra();
     else
         o.chatsDeMuestra = JsonList{};

@@ -97,9 +97,7 @@ private:
         cuerpo_->setVisible(abierta);
         const TolvanColors c = TolvanColorsX::colors(this);
         flecha_->setText(abierta ? QStringLiteral("▴") : QStringLiteral("▾"));
-        QPalette p = flecha_->palette();
-        p.setColor(QPalette::WindowText, abierta ? c.acento : c.textoSecundario);
-        flecha_->setPalette(p);
+        piezas::colorearTexto(flecha_, abierta ? c.acento : c.textoSecundario);
     }
 
     QWidget* cuerpo_;
@@ -172,7 +170,7 @@ QCoro::Task<void> WorkspaceDialogs::showThemeSettings(QWidget* context, ThemeCon
     auto constructor = [&t](QWidget* tarjeta) -> QWidget* {
         Armazon a = armazon(tarjeta, QStringLiteral("Tema"), QStringLiteral("Listo"), QStringLiteral("tema-listo"));
         static const QString kIconos[] = {QStringLiteral("☀"), QStringLiteral("☾"), QStringLiteral("◐"),
-                                          QStringLiteral("⛭")};
+                                          QStringLiteral("⚙")};
         int i = 0;
         for (const TemaTolvan tema : todosLosTemas()) {
             auto* marca = piezas::etiqueta(QString(), 16, nullptr, 700);

@@ -35,7 +35,7 @@ FindPeopleScreen::FindPeopleScreen(WorkspaceController& controller, Clock& clock
     campo_->setObjectName(QStringLiteral("buscar-personas-campo"));
     campo_->setPlaceholderText(QStringLiteral("Buscar por @usuario o nombre"));
     campo_->setAccessibleName(QStringLiteral("Buscar personas"));
-    campo_->addAction(new QAction(QStringLiteral("⌕"), campo_), QLineEdit::LeadingPosition);
+    piezas::ponerLupa(campo_);
     auto* margen = new QVBoxLayout();
     margen->setContentsMargins(16, 16, 16, 16);
     margen->addWidget(campo_);
@@ -68,7 +68,8 @@ void FindPeopleScreen::_body() {
     const TolvanColors c = TolvanColorsX::colors(this);
     auto centrado = [this](QWidget* w) {
         filas_->addStretch(1);
-        filas_->addWidget(w, 0, Qt::AlignHCenter);
+        // A wrapped text takes the whole width (centred in itself); the ring only its own.
+        filas_->addWidget(w, 0, qobject_cast<QLabel*>(w) ? Qt::Alignment() : Qt::AlignHCenter);
         filas_->addStretch(2);
     };
     if (buscador_->buscando()) {

@@ -38,7 +38,7 @@ NewChatScreen::NewChatScreen(WorkspaceController& controller, QWidget* parent)
     campo_->setObjectName(QStringLiteral("nuevo-chat-buscar"));
     campo_->setPlaceholderText(QStringLiteral("Buscar un nombre…"));
     campo_->setAccessibleName(QStringLiteral("Buscar un nombre"));
-    campo_->addAction(new QAction(QStringLiteral("⌕"), campo_), QLineEdit::LeadingPosition);
+    piezas::ponerLupa(campo_);
     QFont f = campo_->font();
     f.setPixelSize(14);
     campo_->setFont(f);

@@ -5,7 +5,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAction>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -74,6 +76,23 @@ void vaciar(QLayout* layout) {
 
 void colorearTexto(QLabel* etiqueta, const QColor& color) {
     etiqueta->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
+void ponerLupa(QLineEdit* campo) {
+    // Drawn from its glyph at twice the size, for sharp edges on scaled screens.
+    const int lado = 20;
+    QPixmap lienzo(lado * 2, lado * 2);
+    lienzo.fill(Qt::transparent);
+    QPainter p(&lienzo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(TolvanColorsX::colors(campo).textoSecundario, 3.2));
+    p.drawEllipse(QRectF(8, 8, 19, 19));
+    p.drawLine(QPointF(25, 25), QPointF(33, 33));
+    p.end();
+    lienzo.setDevicePixelRatio(2);
+    auto* lupa = new QAction(QIcon(lienzo), QString(), campo);
+    lupa->setObjectName(QStringLiteral("lupa"));
+    campo->addAction(lupa, QLineEdit::LeadingPosition);
 }
 
 QScrollArea* desplazable(QWidget* padre) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -29,6 +30,8 @@ std::optional<QString> direccionDeFoto(const QString& ruta);
 // Draws the label's text in that colour (a style rule: the window's style sheet would undo
 // a palette).
 void colorearTexto(QLabel* etiqueta, const QColor& color);
+// A search icon in the secondary text colour at the start of the field.
+void ponerLupa(QLineEdit* campo);
 // Removes and deletes every item and widget of the layout.
 void vaciar(QLayout* layout);
 // A vertical scroller over the panel's own background: no frame, no horizontal scrolling

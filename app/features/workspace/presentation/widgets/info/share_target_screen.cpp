@@ -92,7 +92,7 @@ ShareTargetScreen::ShareTargetScreen(WorkspaceController& controller, std::vecto
     campo_->setObjectName(QStringLiteral("compartir-buscar"));
     campo_->setPlaceholderText(QStringLiteral("Buscar un chat…"));
     campo_->setAccessibleName(QStringLiteral("Buscar un chat"));
-    campo_->addAction(new QAction(QStringLiteral("⌕"), campo_), QLineEdit::LeadingPosition);
+    piezas::ponerLupa(campo_);
     QFont f = campo_->font();
     f.setPixelSize(14);
     campo_->setFont(f);
