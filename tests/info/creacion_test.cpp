@@ -20,19 +20,19 @@ namespace tolvan::test {
 namespace {
 
 template <typename T>
-T* esperarHijo(QWidget& ventana, const QString& clave) {
+T* esperarControl(QWidget& ventana, const QString& clave) {
     T* w = nullptr;
     waitUntil([&] { return (w = ventana.findChild<T*>(clave)) != nullptr && w->isVisible(); }, 3000);
     return w;
 }
 
-bool abierto(QWidget& ventana, const char* clave) {
+bool dialogoVisible(QWidget& ventana, const char* clave) {
     for (auto* capa : ventana.findChildren<CapaModal*>())
         if (capa->tarjeta() && capa->tarjeta()->objectName() == QLatin1String(clave)) return true;
     return false;
 }
 
-QString toast() { return Toaster::enPantalla() ? Toaster::enPantalla()->texto() : QString(); }
+QString toastEnPantalla() { return Toaster::enPantalla() ? Toaster::enPantalla()->texto() : QString(); }
 
 // The bodies of the group creations the server received.
 std::vector<Json> creaciones(DevServer& server) {
@@ -67,7 +67,7 @@ protected:
     }
     void abrir() {
         dialogo.emplace(WorkspaceDialogs::showCreateGroup(&ventana, *c));
-        ASSERT_TRUE(esperarHijo<QLineEdit>(ventana, QStringLiteral("grupo-nombre-campo")));
+        ASSERT_TRUE(esperarControl<QLineEdit>(ventana, QStringLiteral("grupo-nombre-campo")));
     }
     void escribir(const QString& nombre) {
         ventana.findChild<QLineEdit*>(QStringLiteral("grupo-nombre-campo"))->setText(nombre);
@@ -96,7 +96,7 @@ TEST_F(CrearGrupoTest, DeDosContactosConElMismoNombreInvitaAlElegido) {
     EXPECT_FALSE(otro->isChecked());  // ticked apart, not by name
     escribir(QStringLiteral("  Equipo nuevo "));
     crear()->click();
-    ASSERT_TRUE(waitUntil([&] { return !abierto(ventana, "dialogo-crear-grupo"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !dialogoVisible(ventana, "dialogo-crear-grupo"); }, 5000));
     runTask(std::move(*dialogo));
 
     const auto cuerpos = creaciones(server);
@@ -107,15 +107,15 @@ TEST_F(CrearGrupoTest, DeDosContactosConElMismoNombreInvitaAlElegido) {
     const QStringList miembros = miembrosDelChatActivo();
     EXPECT_TRUE(miembros.contains(homonimo));
     EXPECT_FALSE(miembros.contains(QStringLiteral("u-contacto-a")));
-    EXPECT_EQ(toast(), QStringLiteral("Grupo de trabajo \"Equipo nuevo\" creado."));
+    EXPECT_EQ(toastEnPantalla(), QStringLiteral("Grupo de trabajo \"Equipo nuevo\" creado."));
 }
 
 TEST_F(CrearGrupoTest, UnNombreEnBlancoNoCreaNada) {
     abrir();
     escribir(QStringLiteral("   "));
     crear()->click();
-    EXPECT_EQ(toast(), QStringLiteral("El nombre del grupo de trabajo no puede estar vacío."));
-    EXPECT_TRUE(abierto(ventana, "dialogo-crear-grupo"));
+    EXPECT_EQ(toastEnPantalla(), QStringLiteral("El nombre del grupo de trabajo no puede estar vacío."));
+    EXPECT_TRUE(dialogoVisible(ventana, "dialogo-crear-grupo"));
     EXPECT_TRUE(crear()->isEnabled());
     EXPECT_TRUE(creaciones(server).empty());
     ventana.findChild<QPushButton*>(QStringLiteral("grupo-cancelar"))->click();
@@ -135,15 +135,15 @@ TEST_F(CrearGrupoTest, UnaCreacionRechazadaDejaElDialogoConLoElegidoYUnSoloPedid
     crear()->click();
     ASSERT_TRUE(waitUntil([&] { return crear()->isEnabled(); }, 5000));
     EXPECT_EQ(crear()->text(), QStringLiteral("Crear"));
-    EXPECT_EQ(toast(), QStringLiteral("No podés crear más grupos"));
+    EXPECT_EQ(toastEnPantalla(), QStringLiteral("No podés crear más grupos"));
     EXPECT_EQ(creaciones(server).size(), 1u);
-    EXPECT_TRUE(abierto(ventana, "dialogo-crear-grupo"));
+    EXPECT_TRUE(dialogoVisible(ventana, "dialogo-crear-grupo"));
     EXPECT_EQ(ventana.findChild<QLineEdit*>(QStringLiteral("grupo-nombre-campo"))->text(), QStringLiteral("Ventas"));
     EXPECT_TRUE(ventana.findChild<QCheckBox*>(QStringLiteral("grupo-miembro-u-contacto-b"))->isChecked());
 
     // Tried again, it goes through with the same choice.
     crear()->click();
-    ASSERT_TRUE(waitUntil([&] { return !abierto(ventana, "dialogo-crear-grupo"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !dialogoVisible(ventana, "dialogo-crear-grupo"); }, 5000));
     runTask(std::move(*dialogo));
     const auto cuerpos = creaciones(server);
     ASSERT_EQ(cuerpos.size(), 2u);
@@ -174,7 +174,7 @@ protected:
 
 TEST_F(CrearContactoTest, PideNombreYTelefonoYLaBioPuedeQuedarVacia) {
     auto dialogo = WorkspaceDialogs::showCreateContact(&ventana);
-    auto* bio = esperarHijo<QLineEdit>(ventana, QStringLiteral("contacto-bio-campo"));
+    auto* bio = esperarControl<QLineEdit>(ventana, QStringLiteral("contacto-bio-campo"));
     ASSERT_TRUE(bio);
     EXPECT_EQ(bio->text(), QStringLiteral("¡Hola! Estoy usando Tolvan."));
     auto* agregar = ventana.findChild<QPushButton*>(QStringLiteral("contacto-agregar"));
@@ -186,8 +186,8 @@ TEST_F(CrearContactoTest, PideNombreYTelefonoYLaBioPuedeQuedarVacia) {
         Toaster::ocultar();
         llenar(QString::fromUtf8(caso.nombre), QString::fromUtf8(caso.telefono), QString());
         agregar->click();
-        EXPECT_EQ(toast(), QStringLiteral("Ingresá el nombre y el teléfono."));
-        EXPECT_TRUE(abierto(ventana, "dialogo-crear-contacto"));
+        EXPECT_EQ(toastEnPantalla(), QStringLiteral("Ingresá el nombre y el teléfono."));
+        EXPECT_TRUE(dialogoVisible(ventana, "dialogo-crear-contacto"));
     }
     llenar(QStringLiteral(" Zoe Paz "), QStringLiteral(" +54 9 11 1234-5678 "), QStringLiteral("  "));
     agregar->click();
@@ -196,7 +196,7 @@ TEST_F(CrearContactoTest, PideNombreYTelefonoYLaBioPuedeQuedarVacia) {
     EXPECT_EQ(nuevo->name, QStringLiteral("Zoe Paz"));
     EXPECT_EQ(nuevo->phone, QStringLiteral("+54 9 11 1234-5678"));
     EXPECT_EQ(nuevo->info, QString());
-    EXPECT_EQ(toast(), QStringLiteral("Contacto \"Zoe Paz\" agregado con éxito."));
+    EXPECT_EQ(toastEnPantalla(), QStringLiteral("Contacto \"Zoe Paz\" agregado con éxito."));
 
     // The caller adds it; the list stays in name order.
     c->agregarContacto(QStringLiteral("beto"), QStringLiteral("1"), QString());
@@ -212,7 +212,7 @@ TEST_F(CrearContactoTest, PideNombreYTelefonoYLaBioPuedeQuedarVacia) {
 
 TEST_F(CrearContactoTest, CancelarNoDaNingunContacto) {
     auto dialogo = WorkspaceDialogs::showCreateContact(&ventana);
-    ASSERT_TRUE(esperarHijo<QPushButton>(ventana, QStringLiteral("contacto-cancelar")));
+    ASSERT_TRUE(esperarControl<QPushButton>(ventana, QStringLiteral("contacto-cancelar")));
     llenar(QStringLiteral("Ana"), QStringLiteral("123"), QString());
     ventana.findChild<QPushButton*>(QStringLiteral("contacto-cancelar"))->click();
     EXPECT_FALSE(runTask(std::move(dialogo)));

@@ -25,7 +25,7 @@ namespace tolvan {
 
 namespace {
 
-QPushButton* boton(const QString& texto, const QString& clave, const char* estilo, QWidget* padre) {
+QPushButton* botonDeFormulario(const QString& texto, const QString& clave, const char* estilo, QWidget* padre) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(clave);
     b->setProperty("estilo", QString::fromLatin1(estilo));
@@ -117,8 +117,8 @@ public:
         auto* acciones = new QHBoxLayout();
         acciones->setContentsMargins(0, 8, 0, 0);
         acciones->addStretch(1);
-        auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("grupo-cancelar"), "texto", this);
-        crear_ = boton(QStringLiteral("Crear"), QStringLiteral("grupo-crear"), "relleno", this);
+        auto* cancelar = botonDeFormulario(QStringLiteral("Cancelar"), QStringLiteral("grupo-cancelar"), "texto", this);
+        crear_ = botonDeFormulario(QStringLiteral("Crear"), QStringLiteral("grupo-crear"), "relleno", this);
         acciones->addWidget(cancelar);
         acciones->addWidget(crear_);
         col->addLayout(acciones);
@@ -190,8 +190,8 @@ QWidget* formularioDeContacto(QWidget* tarjeta, std::shared_ptr<std::optional<Co
     auto* acciones = new QHBoxLayout();
     acciones->setContentsMargins(0, 8, 0, 0);
     acciones->addStretch(1);
-    auto* cancelar = boton(QStringLiteral("Cancelar"), QStringLiteral("contacto-cancelar"), "texto", w);
-    auto* agregar = boton(QStringLiteral("Agregar"), QStringLiteral("contacto-agregar"), "relleno", w);
+    auto* cancelar = botonDeFormulario(QStringLiteral("Cancelar"), QStringLiteral("contacto-cancelar"), "texto", w);
+    auto* agregar = botonDeFormulario(QStringLiteral("Agregar"), QStringLiteral("contacto-agregar"), "relleno", w);
     acciones->addWidget(cancelar);
     acciones->addWidget(agregar);
     col->addLayout(acciones);

@@ -8,7 +8,7 @@ namespace tolvan {
 
 namespace {
 
-QString texto(const Json& map, const char* clave) { return textoDe(map, clave).value_or(QString()); }
+QString textoDelMapa(const Json& map, const char* clave) { return textoDe(map, clave).value_or(QString()); }
 
 }  // namespace
 
@@ -20,9 +20,9 @@ std::vector<ContactoDeLaLista> contactosQueCoinciden(const JsonList& contactos, 
     std::vector<ContactoDeLaLista> r;
     for (const auto& c : contactos) {
         if (!c.is_object()) continue;
-        const QString nombre = texto(c, "name");
+        const QString nombre = textoDelMapa(c, "name");
         if (!coincideConLaBusqueda(nombre, busqueda)) continue;
-        r.push_back({texto(c, "id"), nombre, texto(c, "avatarUrl"), texto(c, "info")});
+        r.push_back({textoDelMapa(c, "id"), nombre, textoDelMapa(c, "avatarUrl"), textoDelMapa(c, "info")});
     }
     return r;
 }
@@ -31,9 +31,9 @@ std::vector<ChatParaCompartir> chatsQueCoinciden(const JsonList& chats, const QS
     std::vector<ChatParaCompartir> r;
     for (const auto& c : chats) {
         if (!c.is_object()) continue;
-        const QString nombre = texto(c, "name");
+        const QString nombre = textoDelMapa(c, "name");
         if (!coincideConLaBusqueda(nombre, busqueda)) continue;
-        r.push_back({texto(c, "id"), nombre, esVerdadero(c, "isGroup"), texto(c, "avatarUrl")});
+        r.push_back({textoDelMapa(c, "id"), nombre, esVerdadero(c, "isGroup"), textoDelMapa(c, "avatarUrl")});
     }
     return r;
 }
