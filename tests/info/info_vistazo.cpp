@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         c.openChat(QStringLiteral("d1"));
         auto* fila = new QHBoxLayout();
         fila->addStretch(1);
-        auto* p = new ContactInfoSidebar(c, &window);
+        auto* p = new ContactInfoSidebar(c, true, &window);
         p->setFixedWidth(380);
         fila->addWidget(p);
         col->addLayout(fila);

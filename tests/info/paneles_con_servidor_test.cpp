@@ -81,7 +81,7 @@ TEST_F(PanelesTest, ElContactoEsElDeLaPersonaDelChatAunqueOtraTengaSuNombre) {
     ASSERT_FALSE(conOtro.isEmpty());
     ASSERT_FALSE(conH.isEmpty());
 
-    auto* panel = new ContactInfoSidebar(*c, &ventana);
+    auto* panel = new ContactInfoSidebar(*c, true, &ventana);
     ventana.show();
     c->openChat(conOtro);
     QTest::qWait(20);

@@ -4,6 +4,8 @@
 
 #include "features/workspace/presentation/widgets/info/new_chat_screen.h"
 #include "features/workspace/presentation/widgets/info/share_target_screen.h"
+#include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
+#include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 
 #include "controllers/con_servidor.h"
 #include "core/ui/navigation/navigator.h"
@@ -11,12 +13,15 @@
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace tolvan::test {
@@ -32,7 +37,7 @@ TEST(ReglasDePantallas, LaBusquedaEsUnaParteDelNombreSinMayusculasNiBlancosAlred
         {"Ventas", "compras", false}, {"", "a", false},         {"Ñandú", "ñan", true},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(coincideConLaBusqueda(QString::fromUtf8(c.nombre), QString::fromUtf8(c.busqueda)), c.coincide)
+        EXPECT_EQ(nombreCoincide(QString::fromUtf8(c.nombre), QString::fromUtf8(c.busqueda)), c.coincide)
             << c.nombre << " / " << c.busqueda;
 }
 
@@ -117,6 +122,37 @@ TEST_F(NuevoChatTest, LaBusquedaFiltraLosContactosYLasAccionesQuedan) {
     pantalla->findChild<FilaDeAccion*>(QStringLiteral("nuevo-chat-grupo"))->click();
     EXPECT_EQ(grupo.size(), 1);
     EXPECT_EQ(agentes.size(), 0);
+}
+
+// ---- Views whose controller goes first ----
+
+TEST(VistasDeInfo, UnaReconstruccionPendienteNoLeeUnControladorQueYaNoEsta) {
+    struct Caso {
+        const char* vista;
+        std::function<QWidget*(WorkspaceController&)> crear;
+        const char* reconstruida;  // a label that every rebuild replaces
+    } casos[] = {
+        {"contacto", [](WorkspaceController& c) { return new ContactInfoSidebar(c); }, "contacto-nombre"},
+        {"grupo", [](WorkspaceController& c) { return new GroupInfoDialog(c, true, true); }, "grupo-nombre"},
+        {"nuevo chat", [](WorkspaceController& c) { return new NewChatScreen(c); }, "nuevo-chat-sin-contactos"},
+        {"compartir", [](WorkspaceController& c) { return new ShareTargetScreen(c, {}); }, "compartir-aviso-texto"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.vista);
+        WorkspaceController::Opciones o;
+        o.chatsDeMuestra = JsonList{};
+        o.contactosDeMuestra = JsonList{};
+        auto c = std::make_unique<WorkspaceController>(std::move(o));
+        std::unique_ptr<QWidget> vista(caso.crear(*c));
+        QPointer<QLabel> antes = vista->findChild<QLabel*>(QString::fromLatin1(caso.reconstruida));
+        ASSERT_TRUE(antes);
+        c->notifyListeners();  // a rebuild waits for the next turn
+        c->dispose();
+        c.reset();
+        QCoreApplication::processEvents();
+        // The rebuild did not run over the gone controller: the label is the one from before.
+        EXPECT_FALSE(antes.isNull());
+    }
 }
 
 // ---- Share target, against the server ----

@@ -20,8 +20,8 @@
 
 namespace tolvan {
 
-ContactInfoSidebar::ContactInfoSidebar(WorkspaceController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+ContactInfoSidebar::ContactInfoSidebar(WorkspaceController& controller, bool conCabecera, QWidget* parent)
+    : QWidget(parent), controller_(controller), conCabecera_(conCabecera) {
     setObjectName(QStringLiteral("info-contacto"));
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -52,8 +52,10 @@ ContactInfoSidebar::ContactInfoSidebar(WorkspaceController& controller, QWidget*
         pendiente_ = true;
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, vivo = QPointer<WorkspaceController>(&controller_)] {
                 pendiente_ = false;
+                // A controller that went (or ended its session) meanwhile is not read.
+                if (!vivo || vivo->disposed()) return;
                 reconstruir();
             },
             Qt::QueuedConnection);
@@ -70,11 +72,11 @@ void ContactInfoSidebar::paintEvent(QPaintEvent*) {
 
 void ContactInfoSidebar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    cabecera_->setVisible(AppBreakpoints::isDesktop(this));
+    cabecera_->setVisible(conCabecera_ && AppBreakpoints::isDesktop(this));
 }
 
 void ContactInfoSidebar::reconstruir() {
-    cabecera_->setVisible(AppBreakpoints::isDesktop(this));
+    cabecera_->setVisible(conCabecera_ && AppBreakpoints::isDesktop(this));
     piezas::vaciar(cuerpo_);
     QWidget* padre = cuerpo_->parentWidget();
     const FichaDeContacto f = fichaDeContacto(controller_);

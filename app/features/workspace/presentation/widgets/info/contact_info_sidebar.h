@@ -19,7 +19,8 @@ class WorkspaceController;
 class ContactInfoSidebar : public QWidget {
     Q_OBJECT
 public:
-    explicit ContactInfoSidebar(WorkspaceController& controller, QWidget* parent = nullptr);
+    // `conCabecera` false: the host draws the header (the title and its close button).
+    explicit ContactInfoSidebar(WorkspaceController& controller, bool conCabecera = true, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     // The header's close button (the design's onClose).
@@ -36,6 +37,7 @@ private:
     WorkspaceController& controller_;
     QWidget* cabecera_;
     QVBoxLayout* cuerpo_;
+    bool conCabecera_;
     bool pendiente_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -65,8 +66,10 @@ void GroupInfoDialog::programarReconstruccion() {
     pendiente_ = true;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, vivo = QPointer<WorkspaceController>(&controller_)] {
             pendiente_ = false;
+            // A controller that went (or ended its session) meanwhile is not read.
+            if (!vivo || vivo->disposed()) return;
             reconstruir();
         },
         Qt::QueuedConnection);

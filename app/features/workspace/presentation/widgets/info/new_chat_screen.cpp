@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <nlohmann/json.hpp>
@@ -84,8 +85,10 @@ NewChatScreen::NewChatScreen(WorkspaceController& controller, QWidget* parent)
         pendiente_ = true;
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, vivo = QPointer<WorkspaceController>(&controller_)] {
                 pendiente_ = false;
+                // A controller that went (or ended its session) meanwhile is not read.
+                if (!vivo || vivo->disposed()) return;
                 mostrarContactos();
             },
             Qt::QueuedConnection);
@@ -107,7 +110,7 @@ void NewChatScreen::paintEvent(QPaintEvent*) {
 void NewChatScreen::mostrarContactos() {
     piezas::vaciar(contactos_);
     QWidget* padre = campo_->parentWidget();
-    const auto contactos = contactosQueCoinciden(controller_.contacts(), campo_->text());
+    const auto contactos = contactosDelNuevoChat(controller_.contacts(), campo_->text());
     if (contactos.empty()) {
         auto* nada = piezas::etiqueta(QStringLiteral("No se encontraron contactos"), 11, padre, 400, true);
         nada->setObjectName(QStringLiteral("nuevo-chat-sin-contactos"));

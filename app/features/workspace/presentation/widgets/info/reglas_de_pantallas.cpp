@@ -12,27 +12,27 @@ QString textoDelMapa(const Json& map, const char* clave) { return textoDe(map, c
 
 }  // namespace
 
-bool coincideConLaBusqueda(const QString& nombre, const QString& busqueda) {
+bool nombreCoincide(const QString& nombre, const QString& busqueda) {
     return nombre.toLower().contains(busqueda.trimmed().toLower());
 }
 
-std::vector<ContactoDeLaLista> contactosQueCoinciden(const JsonList& contactos, const QString& busqueda) {
+std::vector<ContactoDeLaLista> contactosDelNuevoChat(const JsonList& contactos, const QString& busqueda) {
     std::vector<ContactoDeLaLista> r;
     for (const auto& c : contactos) {
         if (!c.is_object()) continue;
         const QString nombre = textoDelMapa(c, "name");
-        if (!coincideConLaBusqueda(nombre, busqueda)) continue;
+        if (!nombreCoincide(nombre, busqueda)) continue;
         r.push_back({textoDelMapa(c, "id"), nombre, textoDelMapa(c, "avatarUrl"), textoDelMapa(c, "info")});
     }
     return r;
 }
 
-std::vector<ChatParaCompartir> chatsQueCoinciden(const JsonList& chats, const QString& busqueda) {
+std::vector<ChatParaCompartir> chatsParaCompartir(const JsonList& chats, const QString& busqueda) {
     std::vector<ChatParaCompartir> r;
     for (const auto& c : chats) {
         if (!c.is_object()) continue;
         const QString nombre = textoDelMapa(c, "name");
-        if (!coincideConLaBusqueda(nombre, busqueda)) continue;
+        if (!nombreCoincide(nombre, busqueda)) continue;
         r.push_back({textoDelMapa(c, "id"), nombre, esVerdadero(c, "isGroup"), textoDelMapa(c, "avatarUrl")});
     }
     return r;

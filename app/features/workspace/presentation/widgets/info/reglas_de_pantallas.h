@@ -17,7 +17,7 @@ using JsonList = std::vector<Json>;
 
 // Whether the lower-cased name contains the lower-cased trimmed search (an empty search
 // matches every name).
-bool coincideConLaBusqueda(const QString& nombre, const QString& busqueda);
+bool nombreCoincide(const QString& nombre, const QString& busqueda);
 
 // One contact of the new-chat page.
 struct ContactoDeLaLista {
@@ -26,7 +26,7 @@ struct ContactoDeLaLista {
     QString foto;  // media path; empty: none
     QString info;
 };
-std::vector<ContactoDeLaLista> contactosQueCoinciden(const JsonList& contactos, const QString& busqueda);
+std::vector<ContactoDeLaLista> contactosDelNuevoChat(const JsonList& contactos, const QString& busqueda);
 
 // One chat of the share page.
 struct ChatParaCompartir {
@@ -35,7 +35,7 @@ struct ChatParaCompartir {
     bool esGrupo = false;
     QString foto;  // media path; empty: none
 };
-std::vector<ChatParaCompartir> chatsQueCoinciden(const JsonList& chats, const QString& busqueda);
+std::vector<ChatParaCompartir> chatsParaCompartir(const JsonList& chats, const QString& busqueda);
 
 // What the share page shows in place of the chat list.
 enum class AvisoDeCompartir {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -111,8 +112,10 @@ ShareTargetScreen::ShareTargetScreen(WorkspaceController& controller, std::vecto
         pendiente_ = true;
         QMetaObject::invokeMethod(
             this,
-            [this] {
+            [this, vivo = QPointer<WorkspaceController>(&controller_)] {
                 pendiente_ = false;
+                // A controller that went (or ended its session) meanwhile is not read.
+                if (!vivo || vivo->disposed()) return;
                 reconstruir();
             },
             Qt::QueuedConnection);
@@ -131,7 +134,7 @@ void ShareTargetScreen::reconstruir() {
     buscador_->setVisible(!chats.empty());
     cuerpo_->addWidget(_lista(this), 1);
     // The bar shows only while the chosen chat is still in the controller's list.
-    for (const auto& chat : chatsQueCoinciden(chats, QString()))
+    for (const auto& chat : chatsParaCompartir(chats, QString()))
         if (!elegido_.isEmpty() && chat.id == elegido_) {
             cuerpo_->addWidget(_barraDeEnvio(chat.nombre, this));
             break;
@@ -140,7 +143,7 @@ void ShareTargetScreen::reconstruir() {
 
 QWidget* ShareTargetScreen::_lista(QWidget* padre) {
     const JsonList& chats = controller_.chats();
-    const auto filas = chatsQueCoinciden(chats, campo_->text());
+    const auto filas = chatsParaCompartir(chats, campo_->text());
     const AvisoDeCompartir aviso =
         avisoDeCompartir(chats.size(), filas.size(), controller_.chatsListos(), controller_.ultimoError().has_value());
     if (aviso != AvisoDeCompartir::ninguno)
@@ -179,7 +182,12 @@ void ShareTargetScreen::elegir(const QString& chatId) {
     if (QWidget* foco = focusWidget()) foco->clearFocus();
     elegido_ = elegido_ == chatId ? QString() : chatId;
     // After the turn: the tapped row is replaced by the rebuild.
-    QMetaObject::invokeMethod(this, &ShareTargetScreen::reconstruir, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, vivo = QPointer<WorkspaceController>(&controller_)] {
+            if (vivo && !vivo->disposed()) reconstruir();
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* ShareTargetScreen::_barraDeEnvio(const QString& nombre, QWidget* padre) {
