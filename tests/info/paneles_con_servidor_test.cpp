@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -147,6 +148,21 @@ TEST_F(GrupoTest, QuitarAUnMiembroPreguntaYSoloAlConfirmarLoQuita) {
     EXPECT_EQ(textoDe(*panel, "miembros-cuenta"), QStringLiteral("4 MIEMBROS"));
 }
 
+TEST_F(GrupoTest, LaFilaPropiaDiceVosYNoSeToca) {
+    auto* propia = panel->findChild<FilaDePersona*>(QStringLiteral("miembro-u-demo"));
+    auto* otra = panel->findChild<FilaDePersona*>(QStringLiteral("miembro-u-contacto-a"));
+    ASSERT_TRUE(propia && otra);
+    EXPECT_TRUE(propia->datos().nombre.endsWith(QStringLiteral(" (vos)")));
+    EXPECT_FALSE(otra->datos().nombre.endsWith(QStringLiteral(" (vos)")));
+    EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("opciones-miembro-u-demo")));
+    QSignalSpy tocado(panel, &GroupInfoDialog::alTocarMiembro);
+    propia->click();
+    EXPECT_EQ(tocado.size(), 0);
+    otra->click();
+    ASSERT_EQ(tocado.size(), 1);
+    EXPECT_EQ(tocado[0][0].toString(), QStringLiteral("u-contacto-a"));
+}
+
 TEST_F(GrupoTest, UnNombreRechazadoVuelveAlAnteriorConElTextoDelServidor) {
     const Json cuerpo = {{"error", "Ya hay un grupo con ese nombre"}};
     server.failNext(QStringLiteral("/api/chats/1"), 409, 1, &cuerpo, QStringLiteral("PATCH"));
@@ -175,8 +191,7 @@ TEST_F(GrupoTest, QuitarLaFotoQueFallaLoDice) {
     const auto puesta =
         server.request("PATCH", QStringLiteral("/api/chats/1"), R"({"avatarUrl":"/uploads/grupo.png"})", session.token);
     ASSERT_EQ(puesta.status, 200) << puesta.body.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return c->activeChat().value("avatarUrl", std::string()) == "/uploads/grupo.png"; }) ||
-                (runTask(c->refreshChats()), true));
+    runTask(c->refreshChats());
     ASSERT_TRUE(waitUntil([&] { return c->activeChat().value("avatarUrl", std::string()) == "/uploads/grupo.png"; }));
     server.failNext(QStringLiteral("/api/chats/1"), 500, 1, nullptr, QStringLiteral("PATCH"));
     auto menu = panel->_groupAvatarMenu();

@@ -235,7 +235,12 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
     d.foto = m.avatarUrl.value_or(QString());
     auto* tile = new FilaDePersona(d, padre);
     tile->setObjectName(QStringLiteral("miembro-") + m.id);
-    tile->setEnabled(!fila.esYo);
+    // The own row is not tappable, but reads like the others (a disabled row would be grey).
+    if (fila.esYo) {
+        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tile->setFocusPolicy(Qt::NoFocus);
+        tile->setCursor(Qt::ArrowCursor);
+    }
     if (!fila.esYo) connect(tile, &FilaDePersona::clicked, this, [this, id = m.id] { Q_EMIT alTocarMiembro(id); });
     auto* extra = new QHBoxLayout();
     extra->setSpacing(6);
