@@ -133,7 +133,7 @@ class AgregarMiembroTest : public ConServidorDePrueba {};
 TEST_F(AgregarMiembroTest, LosMiembrosDicenYaEstaYElElegidoVuelve) {
     c = std::make_unique<WorkspaceController>(opciones());
     cargar(*c);
-    c->openChat(QStringLiteral("infra"));
+    c->openChat(QStringLiteral("1"));
     ASSERT_TRUE(c->activeChat().value("isGroup", false));
     const QSet<QString> miembros = [&] {
         QSet<QString> r;

@@ -172,5 +172,39 @@ TEST(PersonaParaBloquear, NuncaUnoMismoNiSinServidor) {
     for (const auto& c : casos) EXPECT_EQ(personaParaBloquear(c.chat, c.persona, c.conServidor), c.esperado) << c.caso;
 }
 
+TEST(ContactosParaElegir, HomonimosSeEligenPorSuIdYLosSinIdPorSuLugar) {
+    const JsonList contactos = {
+        Json{{"id", "u-a1"}, {"name", "Ana"}},
+        Json{{"id", "u-a2"}, {"name", "Ana"}},
+        Json{{"name", "Beto"}},  // demo contacts may lack an id
+        Json{{"name", "Beto"}},
+    };
+    const auto lista = contactosParaElegir(contactos);
+    ASSERT_EQ(lista.size(), 4u);
+    EXPECT_EQ(lista[0].nombre, QStringLiteral("Ana"));
+    QSet<QString> claves;
+    for (const auto& c : lista) claves.insert(c.clave);
+    EXPECT_EQ(claves.size(), 4);  // every row is ticked on its own
+
+    struct Caso {
+        const char* caso;
+        QSet<QString> elegidas;
+        std::vector<size_t> esperados;  // positions in the list
+    } casos[] = {
+        {"la segunda Ana", {lista[1].clave}, {1}},
+        {"la primera Ana", {lista[0].clave}, {0}},
+        {"un Beto sin id", {lista[3].clave}, {3}},
+        {"varios, en el orden de la lista", {lista[2].clave, lista[1].clave}, {1, 2}},
+        {"ninguno", {}, {}},
+        {"una clave que ya no está", {QStringLiteral("u-ida")}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        JsonList esperado;
+        for (size_t i : c.esperados) esperado.push_back(contactos[i]);
+        EXPECT_EQ(contactosElegidos(contactos, c.elegidas), esperado);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -51,6 +51,9 @@ public:
     QStringList nombresDeMiembros(const QString& chatId) const;
     JsonList gruposDelUsuario() const;
     JsonList visibleMilestones() const;
+    // [info] Removes the active group's photo like removeGroupAvatar, but tells a failure:
+    // nothing, or "No se pudo quitar la foto del grupo".
+    QCoro::Task<std::optional<QString>> quitarFotoDelGrupo();
 
 protected:
     OperacionesDeGrupos() = default;

@@ -61,6 +61,9 @@ public:
     // The people search that tells a failure apart from an empty answer: the found users,
     // none for a query under 2 characters or without a server; a failed request throws.
     QCoro::Task<JsonList> buscarPersonasOFallar(QString query);
+    // A contact typed by hand in the workspace without a server: added to the contact list,
+    // which stays in name order. Ignored with a server (its contacts are the server's).
+    void agregarContacto(const QString& name, const QString& phone, const QString& info);
 
 protected:
     OperacionesDePerfil() = default;

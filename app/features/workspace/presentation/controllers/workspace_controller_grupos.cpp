@@ -120,7 +120,10 @@ QCoro::Task<std::optional<QString>> OperacionesDeGrupos::pickGroupAvatarFile() {
     return controlador()._grupos().grupos.elegirFotoDeArchivo();
 }
 
-QCoro::Task<void> OperacionesDeGrupos::removeGroupAvatar() { return controlador()._grupos().grupos.quitarFoto(); }
+QCoro::Task<void> OperacionesDeGrupos::removeGroupAvatar() {
+    auto quitar = controlador()._grupos().grupos.quitarFoto();
+    co_await quitar;
+}
 
 QCoro::Task<bool> OperacionesDeGrupos::sacarAgenteDelGrupo(Json enlace) {
     return controlador()._grupos().grupos.sacarAgente(std::move(enlace));
@@ -183,6 +186,11 @@ JsonList OperacionesDeGrupos::visibleMilestones() const {
     for (const auto& t : *tareas)
         if (t.is_object() && !esVerdadero(t, "closed")) r.push_back(t);
     return r;
+}
+
+// [info] The group panel's photo removal, which tells its failure.
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::quitarFotoDelGrupo() {
+    return controlador()._grupos().grupos.quitarFoto();
 }
 
 }  // namespace tolvan

@@ -1,9 +1,14 @@
 // What the contact and people panels ask of the controller besides the profile's operations:
-// the other person of a chat, and a people search that reports its failure.
+// the other person of a chat, a people search that reports its failure, and a contact typed
+// by hand in the workspace without a server.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
+#include "core/lectura_de_mapas.h"
+
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace tolvan {
 
@@ -18,6 +23,18 @@ QCoro::Task<JsonList> OperacionesDePerfil::buscarPersonasOFallar(QString query) 
     auto pedido = servidor->searchUsers(query.trimmed());
     JsonList usuarios = co_await pedido;
     co_return usuarios;
+}
+
+void OperacionesDePerfil::agregarContacto(const QString& name, const QString& phone, const QString& info) {
+    WorkspaceController& c = controlador();
+    if (c.modoServidor()) return;
+    c._contacts.push_back(
+        Json{{"name", name.toStdString()}, {"phone", phone.toStdString()}, {"info", info.toStdString()}});
+    std::stable_sort(c._contacts.begin(), c._contacts.end(), [](const Json& a, const Json& b) {
+        return textoDe(a, "name").value_or(QString()).compare(textoDe(b, "name").value_or(QString()),
+                                                              Qt::CaseInsensitive) < 0;
+    });
+    c.notifyListeners();
 }
 
 }  // namespace tolvan

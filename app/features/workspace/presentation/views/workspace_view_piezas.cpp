@@ -28,6 +28,9 @@
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
+#include "core/lectura_de_mapas.h"                                              // [info]
+#include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
+#include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -323,14 +326,17 @@ void WorkspaceView::construirPanelDerecho() {
     tituloPanelDerecho_ = titulo(QString(), 16, panelDerecho_);
     fila->addWidget(tituloPanelDerecho_, 1);
     columna->addLayout(fila);
-    auto* vacio = new EmptyState({QStringLiteral("Todavía no hay nada para mostrar acá"),
-                                  QStringLiteral("La información del chat va a aparecer en este panel."),
-                                  QStringLiteral("ℹ️"),
-                                  {},
-                                  {},
-                                  false},
-                                 panelDerecho_);
-    columna->addWidget(vacio, 1);
+    // [info] The open chat's information: the contact panel, or the group panel for a group.
+    auto* info = new QStackedWidget(panelDerecho_);
+    info->setObjectName(QStringLiteral("panel-derecho-info"));
+    info->addWidget(new ContactInfoSidebar(*_controller, false, info));
+    info->addWidget(new GroupInfoDialog(*_controller, false, false, info));
+    auto mostrarInfo = [this, info] {
+        info->setCurrentIndex(esVerdadero(_controller->activeChat(), "isGroup") ? 1 : 0);
+    };
+    connect(_controller, &WorkspaceController::cambiado, info, mostrarInfo);
+    mostrarInfo();
+    columna->addWidget(info, 1);
 }
 
 // ---- [lista] A contact of the new-chat panel ----

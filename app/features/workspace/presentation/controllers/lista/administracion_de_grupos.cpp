@@ -247,15 +247,20 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFotoDeArchivo(
     co_return co_await puesta;
 }
 
-QCoro::Task<void> AdministracionDeGrupos::quitarFoto() {
+QCoro::Task<std::optional<QString>> AdministracionDeGrupos::quitarFoto() {
     auto servidor = anfitrion_.servidorParaCambios();
-    if (!servidor) co_return;
+    if (!servidor) co_return std::nullopt;
     const auto vida = anfitrion_.vida();
     try {
         auto pedido = servidor->patchChat(anfitrion_.idDelChatActivo(), Json{{"avatarUrl", nullptr}});
         const Json respuesta = co_await pedido;
         if (vivo(vida)) aplicarCambioDelChat(respuesta);
-    } catch (...) {}
+        co_return std::nullopt;
+    } catch (...) {
+        logLine("chat",
+                QStringLiteral("no se pudo quitar la foto del grupo: ") + textoDeError(std::current_exception()));
+    }
+    co_return QStringLiteral("No se pudo quitar la foto del grupo");
 }
 
 QCoro::Task<bool> AdministracionDeGrupos::sacarAgente(Json enlace) {

@@ -59,8 +59,8 @@ public:
     // gets it even when another chat is opened meanwhile.
     QCoro::Task<std::optional<QString>> elegirFoto(bool desdeLaCamara);
     QCoro::Task<std::optional<QString>> elegirFotoDeArchivo();
-    // Failures are ignored.
-    QCoro::Task<void> quitarFoto();
+    // Nothing, or "No se pudo quitar la foto del grupo"; the photo stays until the server agreed.
+    QCoro::Task<std::optional<QString>> quitarFoto();
     // An access link of the active chat (an assistant's, mine, or another's); false on failure.
     QCoro::Task<bool> sacarAgente(Json enlace);
     // The server's copy of a chat: its group keys replace the held ones.

@@ -30,7 +30,7 @@ AddMemberDialog::AddMemberDialog(WorkspaceController& controller, Clock& clock, 
     campo_->setObjectName(QStringLiteral("agregar-miembro-buscar"));
     campo_->setPlaceholderText(QStringLiteral("Buscar usuario por @usuario o nombre…"));
     campo_->setAccessibleName(QStringLiteral("Buscar usuario"));
-    campo_->addAction(new QAction(QStringLiteral("⌕"), campo_), QLineEdit::LeadingPosition);
+    piezas::ponerLupa(campo_);
     columna->addWidget(campo_);
     ruedita_ = new IndicadorDeCarga(this, clock);
     columna->addWidget(ruedita_, 0, Qt::AlignHCenter);
@@ -39,9 +39,8 @@ AddMemberDialog::AddMemberDialog(WorkspaceController& controller, Clock& clock, 
     error_->setProperty("estilo", QStringLiteral("error"));
     error_->setWordWrap(true);
     columna->addWidget(error_);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea* scroll = piezas::desplazable(this);
+    scroll_ = scroll;
     scroll->setMaximumHeight(400);
     lista_ = new QWidget(scroll);
     lista_->setObjectName(QStringLiteral("agregar-miembro-resultados"));
@@ -50,6 +49,7 @@ AddMemberDialog::AddMemberDialog(WorkspaceController& controller, Clock& clock, 
     filas_->setSpacing(0);
     filas_->addStretch(1);
     scroll->setWidget(lista_);
+    lista_->setAutoFillBackground(false);  // the panel paints its own background
     columna->addWidget(scroll, 1);
 
     connect(campo_, &QLineEdit::textChanged, this, [this](const QString& t) { buscador_->ponerTexto(t); });
@@ -66,6 +66,8 @@ void AddMemberDialog::reconstruir() {
     error_->setVisible(buscador_->error().has_value());
     error_->setText(buscador_->error().value_or(QString()));
     piezas::vaciar(filas_);
+    // The dialog is only as tall as its content: no empty list under the field.
+    scroll_->setVisible(!buscador_->resultados().empty());
     const QSet<QString> miembros = idsDeMiembrosActivos(controller_);
     for (const auto& p : buscador_->resultados()) {
         const bool yaEsta = miembros.contains(p.id);

@@ -49,6 +49,7 @@ private:
     IndicadorDeCarga* ruedita_;
     QLabel* error_;
     QWidget* lista_;
+    QWidget* scroll_;
     QVBoxLayout* filas_;
 };
 

@@ -35,20 +35,19 @@ FindPeopleScreen::FindPeopleScreen(WorkspaceController& controller, Clock& clock
     campo_->setObjectName(QStringLiteral("buscar-personas-campo"));
     campo_->setPlaceholderText(QStringLiteral("Buscar por @usuario o nombre"));
     campo_->setAccessibleName(QStringLiteral("Buscar personas"));
-    campo_->addAction(new QAction(QStringLiteral("⌕"), campo_), QLineEdit::LeadingPosition);
+    piezas::ponerLupa(campo_);
     auto* margen = new QVBoxLayout();
     margen->setContentsMargins(16, 16, 16, 16);
     margen->addWidget(campo_);
     columna->addLayout(margen);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = piezas::desplazable(this);
     cuerpo_ = new QWidget(scroll);
     cuerpo_->setObjectName(QStringLiteral("buscar-personas-cuerpo"));
     filas_ = new QVBoxLayout(cuerpo_);
     filas_->setContentsMargins(0, 0, 0, 0);
     filas_->setSpacing(0);
     scroll->setWidget(cuerpo_);
+    cuerpo_->setAutoFillBackground(false);  // the panel paints its own background
     columna->addWidget(scroll, 1);
 
     connect(campo_, &QLineEdit::textChanged, this, [this](const QString& t) { buscador_->ponerTexto(t); });
@@ -69,7 +68,8 @@ void FindPeopleScreen::_body() {
     const TolvanColors c = TolvanColorsX::colors(this);
     auto centrado = [this](QWidget* w) {
         filas_->addStretch(1);
-        filas_->addWidget(w, 0, Qt::AlignHCenter);
+        // A wrapped text takes the whole width (centred in itself); the ring only its own.
+        filas_->addWidget(w, 0, qobject_cast<QLabel*>(w) ? Qt::Alignment() : Qt::AlignHCenter);
         filas_->addStretch(2);
     };
     if (buscador_->buscando()) {

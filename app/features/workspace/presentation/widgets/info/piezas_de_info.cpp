@@ -5,9 +5,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAction>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,16 +63,72 @@ std::optional<QString> direccionDeFoto(const QString& ruta) {
 
 void vaciar(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) delete w;
+        // A nested layout is its own item: emptied, then deleted once.
         if (QLayout* l = item->layout()) {
             vaciar(l);
             delete l;
+            continue;
         }
+        delete item->widget();
         delete item;
     }
 }
 
+void colorearTexto(QLabel* etiqueta, const QColor& color) {
+    etiqueta->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
+void ponerLupa(QLineEdit* campo) {
+    // Drawn from its glyph at twice the size, for sharp edges on scaled screens.
+    const int lado = 20;
+    QPixmap lienzo(lado * 2, lado * 2);
+    lienzo.fill(Qt::transparent);
+    QPainter p(&lienzo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(TolvanColorsX::colors(campo).textoSecundario, 3.2));
+    p.drawEllipse(QRectF(8, 8, 19, 19));
+    p.drawLine(QPointF(25, 25), QPointF(33, 33));
+    p.end();
+    lienzo.setDevicePixelRatio(2);
+    auto* lupa = new QAction(QIcon(lienzo), QString(), campo);
+    lupa->setObjectName(QStringLiteral("lupa"));
+    campo->addAction(lupa, QLineEdit::LeadingPosition);
+}
+
+QScrollArea* desplazable(QWidget* padre) {
+    auto* scroll = new QScrollArea(padre);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
 }  // namespace piezas
+
+TextoRecortado::TextoRecortado(const QString& texto, int px, int peso, QWidget* parent)
+    : QWidget(parent), texto_(texto) {
+    QFont f = font();
+    f.setPixelSize(px);
+    f.setWeight(static_cast<QFont::Weight>(peso));
+    setFont(f);
+    setAccessibleName(texto);
+    setToolTip(texto);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize TextoRecortado::sizeHint() const {
+    const QFontMetrics m(font());
+    return QSize(m.horizontalAdvance(texto_), m.height());
+}
+
+QSize TextoRecortado::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
+
+void TextoRecortado::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(texto_, Qt::ElideRight, width()));
+}
 
 BarraDePagina::BarraDePagina(const QString& titulo, const QString& etiquetaAtras, QWidget* parent) : QWidget(parent) {
     setFixedHeight(56);
@@ -103,16 +162,22 @@ FilaDePersona::FilaDePersona(Datos datos, QWidget* parent) : QAbstractButton(par
     DatosDeAvatar a;
     a.radius = datos_.radio;
     a.imageUrl = piezas::direccionDeFoto(datos_.foto);
-    auto* avatar = UserAvatar::fromName(datos_.nombre, a, this);
+    if (datos_.inicial) a.inicial = datos_.inicial;
+    auto* avatar = datos_.inicial ? new UserAvatar(a, this) : UserAvatar::fromName(datos_.nombre, a, this);
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     fila->addWidget(avatar);
     auto* textos = new QVBoxLayout();
     textos->setSpacing(2);
-    auto* nombre = piezas::etiqueta(datos_.nombre, 14, this, 600);
+    auto* nombre = new TextoRecortado(datos_.nombre, 14, 600, this);
+    nombre->setObjectName(QStringLiteral("fila-nombre"));
     nombre->setAttribute(Qt::WA_TransparentForMouseEvents);
     textos->addWidget(nombre);
     if (!datos_.subtitulo.isEmpty()) {
-        auto* sub = piezas::etiqueta(datos_.subtitulo, 12, this, 400, true);
+        auto* sub = new TextoRecortado(datos_.subtitulo, 12, 400, this);
+        sub->setProperty("estilo", QStringLiteral("secundario"));
+        QPalette pal = sub->palette();
+        pal.setColor(QPalette::WindowText, TolvanColorsX::colors(parent).textoSecundario);
+        sub->setPalette(pal);
         sub->setAttribute(Qt::WA_TransparentForMouseEvents);
         textos->addWidget(sub);
     }
@@ -121,11 +186,7 @@ FilaDePersona::FilaDePersona(Datos datos, QWidget* parent) : QAbstractButton(par
         final_ = piezas::etiqueta(datos_.final, datos_.finalEnAcento ? 20 : 11, this, 400, !datos_.finalEnAcento);
         final_->setAttribute(Qt::WA_TransparentForMouseEvents);
         final_->setObjectName(QStringLiteral("fila-final"));
-        if (datos_.finalEnAcento) {
-            QPalette pal = final_->palette();
-            pal.setColor(QPalette::WindowText, TolvanColorsX::colors(parent).acento);
-            final_->setPalette(pal);
-        }
+        if (datos_.finalEnAcento) piezas::colorearTexto(final_, TolvanColorsX::colors(parent).acento);
         fila->addWidget(final_);
     }
 }
@@ -133,7 +194,8 @@ FilaDePersona::FilaDePersona(Datos datos, QWidget* parent) : QAbstractButton(par
 QSize FilaDePersona::sizeHint() const { return QSize(320, std::max(56, layout()->sizeHint().height())); }
 
 void FilaDePersona::paintEvent(QPaintEvent*) {
-    if (!isEnabled() || !(underMouse() || hasFocus())) return;
+    // Hovered, focused or chosen (a checkable row that is checked).
+    if (!isEnabled() || !(underMouse() || hasFocus() || isChecked())) return;
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
     p.fillRect(rect(), c.superficieAlta);
@@ -163,30 +225,50 @@ FilaDeAccion::FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget*
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(14, 8, 14, 8);
     fila->setSpacing(14);
-    auto* icono = piezas::etiqueta(glifo, 20, this);
-    auto* texto = new QLabel(rotulo, this);
+    auto* icono = icono_ = piezas::etiqueta(glifo, 20, this);
+    // A second line of the label is its note, smaller and in the secondary colour.
+    const qsizetype corte = rotulo.indexOf(QLatin1Char('\n'));
+    auto* texto = new QLabel(corte < 0 ? rotulo : rotulo.left(corte), this);
     QFont f = texto->font();
     f.setPixelSize(qRound(tamano));
     texto->setFont(f);
     texto->setObjectName(QStringLiteral("fila-rotulo"));
+    texto->setWordWrap(true);  // a long label takes two lines instead of widening the panel
+    QLabel* nota = nullptr;
+    if (corte >= 0) {
+        nota = piezas::etiqueta(rotulo.mid(corte + 1), 12, this, 400, true);
+        nota->setObjectName(QStringLiteral("fila-nota"));
+        nota->setWordWrap(true);
+        nota->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     for (QLabel* l : {icono, texto}) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (peligro) {
-            QPalette pal = l->palette();
-            pal.setColor(QPalette::WindowText, c.peligro);
-            l->setPalette(pal);
-        }
+        if (peligro) piezas::colorearTexto(l, c.peligro);
     }
     icono->setFixedWidth(24);
     fila->addWidget(icono);
-    fila->addWidget(texto, 1);
+    auto* textos = new QVBoxLayout();
+    textos->setSpacing(2);
+    textos->addWidget(texto);
+    if (nota) textos->addWidget(nota);
+    fila->addLayout(textos, 1);
     if (control) {
         control->setParent(this);
         fila->addWidget(control);
     }
 }
 
-QSize FilaDeAccion::sizeHint() const { return QSize(280, std::max(48, layout()->sizeHint().height())); }
+QSize FilaDeAccion::sizeHint() const { return QSize(280, heightForWidth(280)); }
+
+// Wrapped labels make the height depend on the width the row is given.
+bool FilaDeAccion::hasHeightForWidth() const { return true; }
+
+int FilaDeAccion::heightForWidth(int ancho) const { return std::max(48, layout()->totalHeightForWidth(ancho)); }
+
+void FilaDeAccion::setIconoEnAcento(bool acento) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    piezas::colorearTexto(icono_, acento ? c.acento : c.textoSecundario);
+}
 
 void FilaDeAccion::paintEvent(QPaintEvent*) {
     if (!isEnabled() || !(underMouse() || hasFocus())) return;

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -25,8 +27,16 @@ QLabel* etiqueta(const QString& texto, int px, QWidget* padre, int peso = 400, b
 QLabel* rotuloDeSeccion(const QString& texto, QWidget* padre, bool acento = false);
 // The picture address of a media path (relative paths after the server's base).
 std::optional<QString> direccionDeFoto(const QString& ruta);
+// Draws the label's text in that colour (a style rule: the window's style sheet would undo
+// a palette).
+void colorearTexto(QLabel* etiqueta, const QColor& color);
+// A search icon in the secondary text colour at the start of the field.
+void ponerLupa(QLineEdit* campo);
 // Removes and deletes every item and widget of the layout.
 void vaciar(QLayout* layout);
+// A vertical scroller over the panel's own background: no frame, no horizontal scrolling
+// (its content takes the width it is given).
+QScrollArea* desplazable(QWidget* padre);
 
 }  // namespace piezas
 
@@ -47,6 +57,21 @@ private:
     QToolButton* atras_;
 };
 
+// A one-line text that gives up width and ends in an ellipsis when it does not fit.
+class TextoRecortado : public QWidget {
+public:
+    TextoRecortado(const QString& texto, int px, int peso, QWidget* parent);
+    const QString& texto() const { return texto_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString texto_;
+};
+
 // One person in a list: the avatar from the name and photo, the name, an optional line
 // under it and something at the end. Tappable unless disabled; hover shows the raised colour.
 class FilaDePersona : public QAbstractButton {
@@ -59,6 +84,7 @@ public:
         QString final;  // glyph or text at the end
         bool finalEnAcento = true;
         double radio = 16;
+        std::optional<QString> inicial;  // the avatar's fallback instead of the name's initial
     };
     explicit FilaDePersona(Datos datos, QWidget* parent = nullptr);
 
@@ -96,9 +122,16 @@ public:
     FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget* parent = nullptr, bool peligro = false,
                  QWidget* control = nullptr, double tamano = 14.5);
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int ancho) const override;
+    // The icon in the accent colour (a chosen row) or the secondary one.
+    void setIconoEnAcento(bool acento);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* icono_;
 };
 
 // An on/off switch: a track with a sliding thumb, accent when on.

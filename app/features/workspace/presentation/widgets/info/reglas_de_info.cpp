@@ -94,12 +94,62 @@ FichaDeContacto fichaDeContacto(const WorkspaceController& controller) {
     return f;
 }
 
+FotoDelGrupo fotoDelGrupo(const WorkspaceController& controller) {
+    const Json& chat = controller.activeChat();
+    const DerechosEnElGrupo derechos = derechosDelGrupoActivo(controller);
+    FotoDelGrupo g;
+    g.chatId = texto(chat, "id");
+    g.nombre = texto(chat, "name");
+    g.foto = texto(chat, "avatarUrl");
+    const Json* soloAdmins = campo(chat, "adminsOnlyManage");
+    g.soloAdmins = !(soloAdmins && soloAdmins->is_boolean() && !soloAdmins->get<bool>());
+    const Json* asistentes = campo(chat, "agentesPermitidos");
+    g.asistentes = !(asistentes && asistentes->is_boolean() && !asistentes->get<bool>());
+    for (const auto& t : controller.visibleMilestones())
+        if (WorkspaceController::workflowOfMilestone(t) != TaskWorkflow::completed) ++g.tareasAbiertas;
+    g.permisos = permisosDelPanel(chat, derechos);
+    g.esAdmin = derechos.esAdmin;
+    for (const Member& m : controller.activeMembersTyped())
+        g.miembros.push_back({m, esYo(derechos, m.id), opcionesDeMiembro(chat, derechos, m)});
+    return g;
+}
+
+QString textoDeAbiertas(int n, bool corto) {
+    if (n == 0) return QStringLiteral("Sin tareas abiertas");
+    if (corto) return n == 1 ? QStringLiteral("1 abierta") : QStringLiteral("%1 abiertas").arg(n);
+    return n == 1 ? QStringLiteral("1 tarea abierta") : QStringLiteral("%1 tareas abiertas").arg(n);
+}
+
 QSet<QString> idsDeMiembrosActivos(const WorkspaceController& controller) {
     QSet<QString> r;
     for (const auto& m : controller.activeMembers()) {
         const QString id = texto(m, "id");
         if (!id.isEmpty()) r.insert(id);
     }
+    return r;
+}
+
+namespace {
+
+QString claveDeContacto(const Json& contacto, size_t posicion) {
+    const QString id = texto(contacto, "id");
+    return id.isEmpty() ? QStringLiteral("#%1").arg(posicion) : id;
+}
+
+}  // namespace
+
+std::vector<ContactoParaElegir> contactosParaElegir(const JsonList& contactos) {
+    std::vector<ContactoParaElegir> r;
+    r.reserve(contactos.size());
+    for (size_t i = 0; i < contactos.size(); ++i)
+        r.push_back({claveDeContacto(contactos[i], i), texto(contactos[i], "name")});
+    return r;
+}
+
+JsonList contactosElegidos(const JsonList& contactos, const QSet<QString>& claves) {
+    JsonList r;
+    for (size_t i = 0; i < contactos.size(); ++i)
+        if (claves.contains(claveDeContacto(contactos[i], i))) r.push_back(contactos[i]);
     return r;
 }
 

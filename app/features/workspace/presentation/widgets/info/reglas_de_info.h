@@ -71,7 +71,39 @@ struct FichaDeContacto {
 };
 FichaDeContacto fichaDeContacto(const WorkspaceController& controller);
 
+// What the group panel shows of the active chat, read once per build.
+struct FilaDeMiembro {
+    Member miembro;
+    bool esYo = false;
+    QStringList opciones;  // as opcionesDeMiembro
+};
+struct FotoDelGrupo {
+    QString chatId;
+    QString nombre;
+    QString foto;            // media path; empty: none
+    bool soloAdmins = true;  // `adminsOnlyManage` not exactly false
+    bool asistentes = true;  // `agentesPermitidos` not exactly false
+    int tareasAbiertas = 0;  // not closed, not completed
+    PermisosDelPanel permisos;
+    bool esAdmin = false;
+    std::vector<FilaDeMiembro> miembros;
+};
+FotoDelGrupo fotoDelGrupo(const WorkspaceController& controller);
+// "Sin tareas abiertas", "1 abierta" / "1 tarea abierta", "<n> abiertas" / "<n> tareas abiertas".
+QString textoDeAbiertas(int n, bool corto);
+
 // The ids of the active chat's members (the add-member dialog marks them "Ya está").
 QSet<QString> idsDeMiembrosActivos(const WorkspaceController& controller);
+
+// One contact of the create-group dialog. The key is the contact's id, so that two people
+// with the same name are chosen apart; a contact without an id (only in the demo workspace)
+// is keyed by its place in the list.
+struct ContactoParaElegir {
+    QString clave;
+    QString nombre;
+};
+std::vector<ContactoParaElegir> contactosParaElegir(const JsonList& contactos);
+// The chosen contacts' maps, in the list's order.
+JsonList contactosElegidos(const JsonList& contactos, const QSet<QString>& claves);
 
 }  // namespace tolvan
