@@ -7,6 +7,8 @@
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "core/ui/emoji/selector_de_emojis.h"
+#include "core/ui/menus/capa_modal.h"
+#include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -325,6 +327,56 @@ TEST_F(PantallaDeMuestra, ReaccionarDesdeLaHojaDeEmojisYVotarDesdeLaBurbuja) {
             return votos.is_array() && std::find(votos.begin(), votos.end(), Json(opcion.toStdString())) != votos.end();
         },
         2000));
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+// The main menu's workspace entries open their dialogs; without a server a new contact is
+// typed by hand and joins the contacts.
+TEST_F(PantallaDeMuestra, LasEntradasDelMenuAbrenSusDialogos) {
+    crear();
+    auto* sidebar = vista->findChild<LeftSidebar*>();
+    ASSERT_NE(sidebar, nullptr);
+    const struct {
+        void (LeftSidebar::*senal)();
+        const char* clave;
+    } casos[] = {{&LeftSidebar::ayudaPedida, "dialogo-ayuda"},
+                 {&LeftSidebar::notificacionesPedidas, "dialogo-notificaciones"},
+                 {&LeftSidebar::grupoPedido, "crear-grupo"}};
+    for (const auto& caso : casos) {
+        Q_EMIT(sidebar->*caso.senal)();
+        QWidget* abierto = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                abierto = vista->window()->findChild<QWidget*>(QString::fromLatin1(caso.clave));
+                return abierto != nullptr;
+            },
+            2000))
+            << caso.clave;
+        if (CapaModal* capa = CapaModal::de(abierto)) capa->cerrar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    const auto contactos = [&] { return Json(vista->controller().contacts()).dump(); };
+    Q_EMIT sidebar->contactoNuevoPedido();
+    QLineEdit* nombre = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nombre = vista->window()->findChild<QLineEdit*>(QStringLiteral("contacto-nombre-campo"));
+            return nombre != nullptr;
+        },
+        2000));
+    nombre->setText(QStringLiteral("Zulema Prueba"));
+    vista->window()
+        ->findChild<QLineEdit*>(QStringLiteral("contacto-telefono-campo"))
+        ->setText(QStringLiteral("+54 11 5555 0000"));
+    vista->window()->findChild<QPushButton*>(QStringLiteral("contacto-agregar"))->click();
+    ASSERT_TRUE(waitUntil([&] { return contactos().find("Zulema Prueba") != std::string::npos; }, 2000));
 }
 
 }  // namespace

@@ -174,6 +174,8 @@ private:
     void actualizarCabecera();
     void actualizarNoLeidos();
     void abrirFeedDe(const QString& chatId);
+    // The main menu's dialogs and pages (workspace_view_dialogos.cpp).
+    void conectarDialogosDelMenu();
     // The feed's extras and answers (workspace_view_feed.cpp).
     void conectarFeed();
     void actualizarExtrasDelFeed();

@@ -210,15 +210,9 @@ void WorkspaceView::construirLista() {
     });
     connect(sidebar_, &LeftSidebar::destacadoPedido, this,
             [this](const QString& chatId, const QString& messageId) { _abrirDestacado(chatId, messageId); });
-    // The dialogs of these actions come with other parts of the screen.
     connect(sidebar_, &LeftSidebar::enlacePedido, this, [this] { _startExternalAccessFlow(this, *_controller); });
     connect(sidebar_, &LeftSidebar::agentesPedidos, this, [this] { mostrarAgentesNoDisponibles(this); });
-    for (auto senal : {&LeftSidebar::notificacionesPedidas, &LeftSidebar::fondoPedido, &LeftSidebar::ayudaPedida,
-                       &LeftSidebar::grupoPedido, &LeftSidebar::contactoNuevoPedido}) {
-        connect(sidebar_, senal, this, [this] {
-            if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Esta opción todavía no está disponible."));
-        });
-    }
+    conectarDialogosDelMenu();
     cuerpoLista_->addWidget(sidebar_);
     panelDeInicio_ = new EmptyState({}, cuerpoLista_);
     cuerpoLista_->addWidget(panelDeInicio_);
