@@ -301,6 +301,28 @@ TEST_F(FeedVirtual, UnaFotoOUnStickerSeDecodificanEnSegundoPlanoYAparecen) {
         // Sampled every second pixel: the box's limits, not the 1200 × 800 source.
         EXPECT_LE(vistos, (caso.anchoMaximo / 2 + 1) * (caso.altoMaximo / 2 + 1)) << caso.tipo;
     }
+
+    // A click on the photo asks to open it; a click beside it does not.
+    abrir(1);
+    pixelesDelMedioEnviado("image", QColor(255, 0, 0));
+    QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    lienzo.fill(Qt::white);
+    feed->viewport()->render(&lienzo);
+    QPoint enLaFoto(-1, -1);
+    for (int y = 0; y < lienzo.height() && enLaFoto.x() < 0; y += 4)
+        for (int x = 0; x < lienzo.width(); x += 4)
+            if (lienzo.pixelColor(x, y) == QColor(255, 0, 0)) {
+                enLaFoto = QPoint(x + 20, y + 20);
+                break;
+            }
+    ASSERT_GE(enLaFoto.x(), 0);
+    QSignalSpy toques(feed.get(), &ChatFeed::toqueEnContenido);
+    QTest::mouseClick(feed->viewport(), Qt::LeftButton, {}, QPoint(feed->viewport()->width() / 2, 5));
+    EXPECT_EQ(toques.size(), 0);
+    QTest::mouseClick(feed->viewport(), Qt::LeftButton, {}, enLaFoto);
+    ASSERT_EQ(toques.size(), 1);
+    EXPECT_EQ(toques.at(0).at(0).toString(), QStringLiteral("f-image"));
+    EXPECT_EQ(toques.at(0).at(1).toString(), QString::fromLatin1(kAccionAbrirFoto));
 }
 
 }  // namespace

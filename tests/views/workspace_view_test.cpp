@@ -8,6 +8,8 @@
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "core/ui/emoji/selector_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
+#include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
+#include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
@@ -15,6 +17,7 @@
 #include "support/run_task.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -377,6 +380,48 @@ TEST_F(PantallaDeMuestra, LasEntradasDelMenuAbrenSusDialogos) {
         ->setText(QStringLiteral("+54 11 5555 0000"));
     vista->window()->findChild<QPushButton*>(QStringLiteral("contacto-agregar"))->click();
     ASSERT_TRUE(waitUntil([&] { return contactos().find("Zulema Prueba") != std::string::npos; }, 2000));
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+// A tap on a bubble photo opens the viewer on it, with the chat's pictures as its gallery.
+TEST_F(PantallaDeMuestra, UnToqueEnUnaFotoAbreElVisor) {
+    crear();
+    const QStringList ids = idsDeChats();
+    ASSERT_FALSE(ids.isEmpty());
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    // Two photos being sent, in the chat's timeline with their bytes.
+    QImage verde(40, 30, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    verde.save(&buffer, "PNG");
+    CronologiaDelChat* mensajes = vista->controller().mensajesDe(ids[0]);
+    ASSERT_NE(mensajes, nullptr);
+    for (const char* id : {"foto-1", "foto-2"}) {
+        Json foto = {{"id", id},     {"type", "image"}, {"text", ""},
+                     {"isMe", true}, {"sender", "Yo"},  {"createdAtMs", 4'000'000'000'000}};
+        foto["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
+        mensajes->insertarEn(mensajes->size(), foto);
+    }
+    auto* feed = vista->findChild<ChatFeed*>();
+    ASSERT_NE(feed, nullptr);
+    Q_EMIT feed->toqueEnContenido(QStringLiteral("foto-2"), QString::fromLatin1(kAccionAbrirFoto),
+                                  QStringLiteral("foto-2"));
+    auto* visor = vista->window()->findChild<ImageViewerDialog*>();
+    ASSERT_NE(visor, nullptr);
+    EXPECT_TRUE(visor->isVisible());
+    // On the tapped photo, the second picture of the chat's gallery, decoded from its bytes.
+    EXPECT_EQ(visor->indice(), 1);
+    EXPECT_EQ(visor->imagen().size(), QSize(40, 30));
+    EXPECT_EQ(visor->titulo(), QStringLiteral("Imagen de Yo"));
+    delete visor;
 }
 
 }  // namespace

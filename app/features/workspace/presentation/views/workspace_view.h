@@ -131,6 +131,8 @@ public:
 
     // The emoji chooser (a 340 px sheet) to react to a message (workspace_view_feed.cpp).
     void _elegirReaccion(const QString& messageId);
+    // The viewer on a photo of the open chat, with the chat's pictures as its gallery.
+    void _abrirFoto(const QString& messageId);
 
     // ---- Outside destinations (workspace_view_destinos.cpp) ----
     // Opens the chat a task came from, or says the group is not the user's.

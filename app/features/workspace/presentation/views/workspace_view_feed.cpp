@@ -2,6 +2,7 @@
 // typing, the unread divider and its count, the members' names for mentions) and the
 // answers it asks for.
 
+#include "core/net/api_config.h"
 #include "core/ui/emoji/selector_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/member.h"
@@ -9,7 +10,9 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
+#include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
 #include <QPointer>
 
@@ -21,6 +24,9 @@ void WorkspaceView::conectarFeed() {
     // Taps on bubble content (votes, answers, sheets, the reactions pill).
     auto* acciones = new AccionesDeContenido(this, *_controller);
     connect(feed_, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
+    connect(feed_, &ChatFeed::toqueEnContenido, this, [this](const QString& id, const QString& accion) {
+        if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
+    });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
     // Typing repaints the feed's typing slot only.
     connect(&_controller->avisoDeEscritura, &AvisoFino::avisado, this, [this] {
@@ -49,6 +55,48 @@ void WorkspaceView::_elegirReaccion(const QString& messageId) {
                          });
         return selector;
     });
+}
+
+namespace {
+
+// A picture message of the chat as the viewer's gallery takes it; none for other messages.
+std::optional<ImagenDeGaleria> imagenDeGaleria(const Json& m) {
+    if (!m.is_object() || m.value("type", Json()) != "image") return std::nullopt;
+    ImagenDeGaleria g;
+    g.id = QString::fromStdString(m.value("id", std::string()));
+    if (const auto b = m.find("bytes"); b != m.end() && b->is_binary()) {
+        const auto& bin = b->get_binary();
+        g.bytes = QByteArray(reinterpret_cast<const char*>(bin.data()), static_cast<qsizetype>(bin.size()));
+    } else if (const auto u = m.find("mediaUrl"); u != m.end() && u->is_string()) {
+        g.mediaUrl = ApiConfig::mediaUrl(QString::fromStdString(u->get<std::string>()));
+        g.cacheKey = QStringLiteral("msg_") + g.id;
+    }
+    if (g.id.isEmpty() || (!g.bytes && (!g.mediaUrl || g.mediaUrl->isEmpty()))) return std::nullopt;
+    g.titulo = QStringLiteral("Imagen de ") + QString::fromStdString(m.value("sender", std::string()));
+    return g;
+}
+
+}  // namespace
+
+void WorkspaceView::_abrirFoto(const QString& messageId) {
+    if (!feed_->modelo()) return;
+    const CronologiaDelChat* mensajes = _controller->mensajesDe(feed_->modelo()->chatId());
+    if (!mensajes) return;
+    DatosDelVisor datos;
+    for (const Json& m : *mensajes) {
+        const std::optional<ImagenDeGaleria> g = imagenDeGaleria(m);
+        if (!g) continue;
+        if (g->id == messageId) {
+            datos.bytes = g->bytes;
+            datos.mediaUrl = g->mediaUrl;
+            datos.cacheKey = g->cacheKey;
+            datos.name = g->titulo.value_or(QString());
+        }
+        datos.galeria.push_back(*g);
+    }
+    if (!datos.bytes && !datos.mediaUrl) return;
+    datos.idInicial = messageId;
+    ImageViewerDialog::mostrar(this, std::move(datos));
 }
 
 void WorkspaceView::actualizarExtrasDelFeed() {

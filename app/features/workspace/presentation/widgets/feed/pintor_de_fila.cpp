@@ -277,6 +277,8 @@ Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<std::pair<Cir
     FotosDelFeed* fotos = ctx.fotos;
     const int ancho = anchoDeDecodificacion(330, ctx.proporcionDePixeles);
     Parte parte{tamano, false, {}};
+    // A tap on the photo opens it in the viewer.
+    parte.zonas.push_back({QRectF(QPointF(0, 0), tamano), QString::fromLatin1(kAccionAbrirFoto), m.id});
     parte.pintar = [=, mensaje = std::make_shared<const Message>(m)](QPainter& p, const QRectF& r) {
         const QRectF caja(r.topLeft(), tamano);
         p.save();

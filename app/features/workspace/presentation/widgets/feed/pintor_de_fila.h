@@ -25,6 +25,9 @@ class QPainter;
 namespace tolvan {
 
 class FotosDelFeed;
+
+// The tap zone's action of a bubble photo (its data: the message id).
+inline constexpr const char* kAccionAbrirFoto = "abrir-foto";
 class Clock;
 
 struct ContextoDeFila {
