@@ -448,7 +448,10 @@ void ChatFeed::animarEstados() {
     }
     // Only the pieces that move are repainted.
     if (escritura_) viewport()->update(cajaDeEscritura().toAlignedRect().adjusted(-2, -2, 2, 2));
-    if (cargandoAnteriores_) viewport()->update(0, 0, viewport()->width(), viewport()->height());
+    if (cargandoAnteriores_) {
+        const QRect spinner = rectDelSpinner().toAlignedRect().adjusted(-2, -2, 2, 2);
+        if (spinner.intersects(viewport()->rect())) viewport()->update(spinner);
+    }
 }
 
 void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c) {
@@ -489,10 +492,14 @@ void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c) {
     p.restore();
 }
 
+QRectF ChatFeed::rectDelSpinner() const {
+    const double arriba = viewport()->height() + desdeAbajo_ - altoTotal();
+    return QRectF(viewport()->width() / 2.0 - 10, arriba + kEspacioArriba + 12, 20, 20);
+}
+
 void ChatFeed::pintarSpinner(QPainter& p, const TolvanColors& c) {
     if (!cargandoAnteriores_ || mensajes_.empty()) return;
-    const double arriba = viewport()->height() + desdeAbajo_ - altoTotal();
-    const QRectF circulo(viewport()->width() / 2.0 - 10, arriba + kEspacioArriba + 12, 20, 20);
+    const QRectF circulo = rectDelSpinner();
     if (circulo.bottom() < 0 || circulo.top() > viewport()->height()) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

@@ -152,6 +152,8 @@ private:
     int filaEn(double y);
     void pintarEscritura(QPainter& p, const TolvanColors& c);
     void pintarSpinner(QPainter& p, const TolvanColors& c);
+    // The older-page spinner's circle in viewport coordinates.
+    QRectF rectDelSpinner() const;
     void seguirBoton();
     void animarEstados();
 
