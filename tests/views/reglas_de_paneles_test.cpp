@@ -201,6 +201,33 @@ TEST(ReglasDePaneles, AtrasDeshaceUnSoloPaso) {
     }
 }
 
+TEST(ReglasDePaneles, CuandoPuedeEmpezarElDeslizamientoAtras) {
+    struct Caso {
+        const char* nombre;
+        void (*ajustar)(EstadoDeNavegacion&);
+        bool puede;
+    };
+    const Caso casos[] = {
+        {"lista sin panel", [](EstadoDeNavegacion&) {}, false},
+        {"panel de inicio", [](EstadoDeNavegacion& e) { e.panelIzquierdoEsLista = false; }, true},
+        {"chat", [](EstadoDeNavegacion& e) { e.nivel = 1; }, true},
+        {"chat sin chats", [](EstadoDeNavegacion& e) { e.nivel = 1, e.hayChats = false; }, false},
+        {"panel derecho", [](EstadoDeNavegacion& e) { e.nivel = 2; }, true},
+        {"selección", [](EstadoDeNavegacion& e) { e.nivel = 1, e.haySeleccion = true; }, false},
+        {"búsqueda", [](EstadoDeNavegacion& e) { e.nivel = 1, e.busquedaAbierta = true; }, false},
+        {"grabando", [](EstadoDeNavegacion& e) { e.nivel = 1, e.grabando = true; }, false},
+        {"nota esperando", [](EstadoDeNavegacion& e) { e.nivel = 2, e.notaEsperando = true; }, false},
+        {"ancha", [](EstadoDeNavegacion& e) { e.nivel = 1, e.ancha = true; }, false},
+    };
+    for (const auto& c : casos) {
+        EstadoDeNavegacion e;
+        e.ancha = false;
+        e.hayChats = true;
+        c.ajustar(e);
+        EXPECT_EQ(puedeVolverDeslizando(e), c.puede) << c.nombre;
+    }
+}
+
 TEST(ReglasDePaneles, ElBorradorVuelveAlRegresarAlChat) {
     Borradores b;
     // A word and a space in A, then B, then back to A.

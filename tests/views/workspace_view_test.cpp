@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <QPointingDevice>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -156,6 +158,82 @@ TEST_F(PantallaDeMuestra, AtrasEnAngostaDeshaceUnPasoPorVez) {
     EXPECT_TRUE(vista->alApretarAtras());
     EXPECT_EQ(vista->mobileLevel(), 0);
     EXPECT_FALSE(vista->alApretarAtras());
+}
+
+// Drags over the narrow screen from `desde` to `hasta` (screen coordinates) in steps, as a
+// mouse or as a finger.
+void arrastrar(QWidget* pantalla, QPoint desde, QPoint hasta, const QPointingDevice* dedo = nullptr) {
+    auto mandar = [&](QEvent::Type tipo, QPoint punto, Qt::MouseButtons botones) {
+        QWidget* destino = pantalla->childAt(punto);
+        if (!destino) destino = pantalla;
+        const QPointF local = destino->mapFrom(pantalla, QPointF(punto));
+        const QPointF global = pantalla->mapToGlobal(QPointF(punto));
+        QMouseEvent e(tipo, local, global, global, Qt::LeftButton, botones, Qt::NoModifier,
+                      dedo ? dedo : QPointingDevice::primaryPointingDevice());
+        QApplication::sendEvent(destino, &e);
+        return destino;
+    };
+    QWidget* destino = mandar(QEvent::MouseButtonPress, desde, Qt::LeftButton);
+    const int pasos = 10;
+    for (int i = 1; i <= pasos; ++i) {
+        const QPoint punto = desde + (hasta - desde) * i / pasos;
+        const QPointF local = destino->mapFrom(pantalla, QPointF(punto));
+        const QPointF global = pantalla->mapToGlobal(QPointF(punto));
+        QMouseEvent e(QEvent::MouseMove, local, global, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier,
+                      dedo ? dedo : QPointingDevice::primaryPointingDevice());
+        QApplication::sendEvent(destino, &e);
+    }
+    const QPointF global = pantalla->mapToGlobal(QPointF(hasta));
+    QMouseEvent suelta(QEvent::MouseButtonRelease, destino->mapFrom(pantalla, QPointF(hasta)), global, global,
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier,
+                       dedo ? dedo : QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(destino, &suelta);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(PantallaDeMuestra, DeslizarDesdeElBordeVuelveUnNivel) {
+    crear(400);
+    vista->_handleChatSelected(idsDeChats()[0]);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vista->mobileLevel(), 1);
+    const int y = 400;
+    // Less than half the width springs back; the chat stays.
+    arrastrar(vista.get(), {4, y}, {4 + 150, y});
+    EXPECT_EQ(vista->mobileLevel(), 1);
+    EXPECT_EQ(vista->findChild<QWidget*>(QStringLiteral("gesto-de-volver")), nullptr);
+    EXPECT_TRUE(vista->findChild<QWidget*>(QStringLiteral("centro"))->isVisible());
+    // A mouse away from the left edge does not swipe.
+    arrastrar(vista.get(), {60, y}, {60 + 300, y});
+    EXPECT_EQ(vista->mobileLevel(), 1);
+    // Past half the width from the edge: back to the list, which is shown.
+    arrastrar(vista.get(), {4, y}, {4 + 260, y});
+    EXPECT_EQ(vista->mobileLevel(), 0);
+    EXPECT_TRUE(vista->findChild<QWidget*>(QStringLiteral("chats_list"))->isVisible());
+    EXPECT_FALSE(vista->findChild<QWidget*>(QStringLiteral("centro"))->isVisible());
+    // The list level has nothing to swipe back to.
+    arrastrar(vista.get(), {4, y}, {4 + 300, y});
+    EXPECT_EQ(vista->mobileLevel(), 0);
+}
+
+TEST_F(PantallaDeMuestra, UnDedoDeslizaDesdeCualquierLadoYConSeleccionSoloLaLimpia) {
+    crear(400);
+    vista->_handleChatSelected(idsDeChats()[0]);
+    QCoreApplication::processEvents();
+    std::unique_ptr<QPointingDevice> dedo(QTest::createTouchDevice());
+    WorkspaceController& c = vista->controller();
+    const CronologiaDelChat* mensajes = c.mensajesDe(c.activeChatId());
+    ASSERT_TRUE(mensajes && mensajes->size() > 0);
+    c.seleccion.agregar({QString::fromStdString(mensajes->en(0).value("id", std::string()))});
+    ASSERT_TRUE(c.seleccion.activa());
+    // 25 % of the width does nothing; 35 % clears the selection and stays in the chat.
+    arrastrar(vista.get(), {100, 300}, {200, 300}, dedo.get());
+    EXPECT_TRUE(c.seleccion.activa());
+    arrastrar(vista.get(), {100, 300}, {240, 300}, dedo.get());
+    EXPECT_FALSE(c.seleccion.activa());
+    EXPECT_EQ(vista->mobileLevel(), 1);
+    // Without a selection the same finger goes back.
+    arrastrar(vista.get(), {100, 300}, {340, 300}, dedo.get());
+    EXPECT_EQ(vista->mobileLevel(), 0);
 }
 
 TEST_F(PantallaDeMuestra, LosAnchosGuardadosSeAcotan) {

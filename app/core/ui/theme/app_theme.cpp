@@ -104,6 +104,14 @@ QString AppTheme::styleSheet() const {
              "QToolButton[estilo=\"icono\"]:hover { background: %2; }\n"
              "QToolButton[estilo=\"icono\"]:pressed { background: %3; }\n")
              .arg(texto, css(withAlpha(c.texto, 0.08)), css(withAlpha(c.acento, 0.12)));
+    // Floating action buttons: the accent with its ink, rounded 16.
+    s += QStringLiteral(
+             "QToolButton[estilo=\"flotante\"] { background: %1; color: %2; border: none;"
+             " border-radius: 16px; }\n"
+             "QToolButton[estilo=\"flotante\"]:hover { background: %3; }\n"
+             "QToolButton[estilo=\"flotante\"]:pressed { background: %4; }\n")
+             .arg(acento, sobreAcento, css(overlay(c.acento, c.sobreAcento, 0.08)),
+                  css(overlay(c.acento, c.sobreAcento, 0.16)));
     // Text fields: not filled, 1-pixel outline, 1.5 in the accent when focused.
     s += QStringLiteral(
              "QLineEdit, QPlainTextEdit, QTextEdit { background: %1; color: %2;"

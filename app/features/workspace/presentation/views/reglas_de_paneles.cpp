@@ -94,4 +94,18 @@ QString Borradores::alCambiarDeChat(const QString& chatActual, const QString& ch
     return de(chatNuevo);
 }
 
+bool puedeVolverDeslizando(const EstadoDeNavegacion& e) {
+    if (e.ancha || e.nivel < 0) return false;
+    if (e.haySeleccion || e.busquedaAbierta || e.grabando || e.notaEsperando) return false;
+    switch (e.nivel) {
+        case 0:
+            return !e.panelIzquierdoEsLista;
+        case 1:
+            return e.hayChats;
+        default:
+            // Task details with unsaved changes would hold the swipe; the panel has none yet.
+            return true;
+    }
+}
+
 }  // namespace tolvan

@@ -84,6 +84,8 @@ struct EstadoDeNavegacion {
     bool chatAbierto = false;
     bool panelIzquierdoEsLista = true;
     bool notaEsperando = false;
+    bool grabando = false;  // an inline voice recording runs or is locked
+    bool hayChats = false;
 };
 
 enum class PasoDeEsc {
@@ -115,6 +117,11 @@ enum class PasoAtras {
 bool interceptaAtras(const EstadoDeNavegacion& estado);
 // The one step a back press undoes; `salir` when the screen does not hold it.
 PasoAtras pasoAtras(const EstadoDeNavegacion& estado);
+
+// Whether a swipe back may start at the narrow level shown: never on wider layouts, while
+// messages are selected, the chat search is open or a voice note is being recorded or waits;
+// at level 0 only with a home panel open, at level 1 when there is any chat.
+bool puedeVolverDeslizando(const EstadoDeNavegacion& estado);
 
 // ---- Drafts ----
 

@@ -160,6 +160,9 @@ QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optiona
 void WorkspaceView::_dispose() {
     if (disposed_) return;
     disposed_ = true;
+    // The swipe back animates on the controller's clock: it goes first.
+    delete gestoDeVolver_;
+    gestoDeVolver_ = nullptr;
     disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
     disconnect(&pendingPushChatId(), nullptr, this, nullptr);
     disconnect(&pendingWidgetDestino(), nullptr, this, nullptr);
@@ -316,6 +319,8 @@ EstadoDeNavegacion WorkspaceView::estadoDeNavegacion() const {
     e.chatAbierto = !c.chatCerrado() && !c.chats().empty();
     e.panelIzquierdoEsLista = estado_->leftPanelMode() == QLatin1String("chats");
     e.notaEsperando = c.previewPath().has_value();
+    e.grabando = c.isRecordingInline() || c.isRecordingLocked();
+    e.hayChats = !c.chats().empty();
     return e;
 }
 
@@ -413,6 +418,11 @@ void WorkspaceView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool WorkspaceView::eventFilter(QObject* objeto, QEvent* event) {
+    // The floating new-chat button follows the list column's size.
+    if (objeto == columnaLista_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        colocarBotonFlotante();
+        return false;
+    }
     // Escape typed in the composer or the search box reaches the screen's chain.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         keyPressEvent(static_cast<QKeyEvent*>(event));

@@ -8,6 +8,8 @@
 // follows the pure rules of reglas_de_paneles.h.
 
 #include "features/workspace/presentation/views/reglas_de_paneles.h"
+// The narrow swipe back.
+#include "features/workspace/presentation/views/gesto_de_volver.h"
 // [escritorio] Keyboard shortcuts.
 #include "features/escritorio/atajos.h"
 
@@ -26,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -35,6 +38,7 @@ class QToolButton;
 
 namespace tolvan {
 
+class BotonDeMiEstado;
 class DesktopNotifier;
 class DesktopWorkspaceNavigation;
 class DivisorRedimensionable;
@@ -55,7 +59,7 @@ class WorkspaceController;
 // [compositor] The composer of the open chat.
 class CompositorDelChat;
 
-class WorkspaceView : public QWidget {
+class WorkspaceView : public QWidget, public AnfitrionDeVolver {
     Q_OBJECT
 
 public:
@@ -236,6 +240,22 @@ private:
     QToolButton* atrasLista_ = nullptr;
     QLabel* tituloLista_ = nullptr;
     QToolButton* nuevoLista_ = nullptr;
+    // The narrow home bar's status button and the floating new-chat button
+    // (workspace_view_inicio.cpp).
+    BotonDeMiEstado* estadoLista_ = nullptr;
+    // The narrow swipe back (workspace_view_volver.cpp).
+    GestoDeVolver* gestoDeVolver_ = nullptr;
+    QWidget* paginaDelGesto() override;
+    bool puedeVolverDeslizandoAhora() override;
+    std::optional<std::function<void()>> alternativaDelGesto() override;
+    QWidget* mostrarDebajoDelGesto() override;
+    void volverDeslizando() override;
+    void restaurarTrasElGesto() override;
+    // Leaves a home panel (profile, settings, …) for the chat list, emptying the contact search.
+    void _cerrarPanelDeInicio();
+    void construirAccionesDeInicio(QHBoxLayout* cabecera);
+    void actualizarAccionesDeInicio();
+    void colocarBotonFlotante();
     QToolButton* menuLista_ = nullptr;
     LeftSidebar* sidebar_ = nullptr;
     QLineEdit* buscarChat_ = nullptr;

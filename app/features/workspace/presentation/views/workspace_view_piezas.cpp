@@ -115,6 +115,7 @@ void WorkspaceView::construirPiezas() {
     divisorDerecho_->setObjectName(QStringLiteral("desktop-right-panel-resizer"));
     connect(divisorDerecho_, &DivisorRedimensionable::arrastrado, this, &WorkspaceView::arrastrarDivisorDerecho);
     construirPanelDerecho();
+    gestoDeVolver_ = new GestoDeVolver(this, *this, _controller->clock());
 }
 
 // [escritorio] The navigation rail: the screen holds its width and section and answers
@@ -172,13 +173,10 @@ void WorkspaceView::construirLista() {
     tituloLista_ = titulo(QStringLiteral("Chats"), 20, barraDeLista_);
     tituloLista_->setObjectName(QStringLiteral("lista.titulo"));
     cabecera->addWidget(tituloLista_, 1);
-    nuevoLista_ = botonDeIcono(QStringLiteral("✎"), QStringLiteral("lista.nuevo-chat"), QStringLiteral("Nuevo chat"),
-                               barraDeLista_);
-    connect(nuevoLista_, &QToolButton::clicked, this, &WorkspaceView::_irANuevoChat);
-    cabecera->addWidget(nuevoLista_);
     menuLista_ = botonDeIcono(QStringLiteral("⋮"), QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
     connect(menuLista_, &QToolButton::clicked, this, [this] { sidebar_->showMainMenu(menuLista_); });
-    cabecera->addWidget(menuLista_);
+    // My status, the menu, then a small gap; the new-chat button floats over the list.
+    construirAccionesDeInicio(cabecera);
     columna->addWidget(barraDeLista_);
 
     cuerpoLista_ = new QStackedWidget(columnaLista_);
@@ -462,6 +460,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     const int riel = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
     navegacionInferior_->hide();
     barraDeLista_->hide();
+    nuevoLista_->hide();
     atrasChat_->hide();
     int x = area.left() + riel;
     if (_workspaceSection != 0) {
@@ -584,9 +583,9 @@ void WorkspaceView::actualizarBarraDeLista(const QString& tituloDeInicio) {
         _workspaceSection == 0 ? LeftSidebar::panelTitle(estado_->leftPanelMode()) : std::nullopt;
     tituloLista_->setText(panel.value_or(tituloDeInicio));
     atrasLista_->setVisible(panel.has_value());
-    nuevoLista_->setVisible(!panel && _workspaceSection == 0);
     menuLista_->setVisible(!panel);
     barraDeLista_->show();
+    actualizarAccionesDeInicio();
 }
 
 void WorkspaceView::actualizarCabecera() {

@@ -1,0 +1,76 @@
+// The narrow main screen's swipe back: which page is swiped, what lies under it and the step
+// back a completed swipe takes.
+
+#include "features/workspace/presentation/views/workspace_view.h"
+
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
+
+#include <nlohmann/json.hpp>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+namespace tolvan {
+
+QWidget* WorkspaceView::paginaDelGesto() {
+    if (disposed_ || disposicion_ != Disposicion::angosta) return nullptr;
+    switch (_mobileLevel) {
+        case 0:
+            return columnaLista_;
+        case 1:
+            return centro_;
+        default:
+            return panelDerecho_;
+    }
+}
+
+bool WorkspaceView::puedeVolverDeslizandoAhora() {
+    return !disposed_ && disposicion_ == Disposicion::angosta && puedeVolverDeslizando(estadoDeNavegacion());
+}
+
+std::optional<std::function<void()>> WorkspaceView::alternativaDelGesto() {
+    // On the chat page a swipe clears a selection instead of leaving the chat.
+    if (disposicion_ != Disposicion::angosta || _mobileLevel != 1 || !_controller->seleccion.activa())
+        return std::nullopt;
+    return [this] { _controller->seleccion.limpiar(); };
+}
+
+QWidget* WorkspaceView::mostrarDebajoDelGesto() {
+    QWidget* arriba = paginaDelGesto();
+    QWidget* debajo = _mobileLevel == 1 ? columnaLista_ : _mobileLevel == 2 ? centro_ : nullptr;
+    if (!arriba || !debajo) return nullptr;
+    debajo->setGeometry(arriba->geometry());
+    debajo->stackUnder(arriba);
+    debajo->show();
+    return debajo;
+}
+
+void WorkspaceView::volverDeslizando() {
+    // The page under the finger is already in place: the level changes without a slide.
+    switch (_mobileLevel) {
+        case 0:
+            _cerrarPanelDeInicio();
+            break;
+        case 1:
+            nivelMostrado_ = 0;
+            _navigateToMobileLevel(0);
+            break;
+        default:
+            if (estado_->rightPanelMode() == QLatin1String("info")) estado_->closeWorkspaceInfo();
+            nivelMostrado_ = 1;
+            _navigateToMobileLevel(1);
+            break;
+    }
+    reconstruir();
+}
+
+void WorkspaceView::restaurarTrasElGesto() { reconstruir(); }
+
+void WorkspaceView::_cerrarPanelDeInicio() {
+    _controller->setSearchContactQuery(QString());
+    if (auto* panel = findChild<PanelDeNuevoChat*>()) panel->busqueda()->clear();
+    estado_->setLeftPanelMode(QStringLiteral("chats"));
+}
+
+}  // namespace tolvan
