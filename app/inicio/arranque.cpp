@@ -18,6 +18,7 @@
 #include "features/escritorio/acciones_de_ventana.h"
 #include "features/escritorio/marco_de_ventana.h"
 #include "features/escritorio/ventana_service.h"
+#include "features/multimedia/services/modulo_de_audio.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -36,6 +37,7 @@ ServiciosDelProceso::ServiciosDelProceso(TokenStorage& tokens, Preferences& pref
 
 void _despuesDelPrimerCuadro() {
     precargarBibliotecasDiferidas();
+    precargarModuloDeAudio();
     localStore();
     if (!localStoreEsNoop()) MediaCache::precalentar();
     // [escritorio] The tray, the agent bridge and the desktop notifier start with the main

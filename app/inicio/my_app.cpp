@@ -8,7 +8,7 @@
 #include "core/ui/navigation/guardia_de_pila_vacia.h"
 #include "core/ui/navigation/navigator.h"
 #include "features/auth/links/deep_link_service.h"
-#include "features/multimedia/services/audio_qt.h"
+#include "features/multimedia/services/modulo_de_audio.h"
 #include "features/auth/links/destino_del_widget.h"
 #include "features/auth/push/push_targets.h"
 #include "features/auth/signin/activation_screen.h"
@@ -102,7 +102,7 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     o.precargarMedio = [](const QString& url) { precargarMedio(url); };
     // Both open their players only when a note first plays or records.
     o.audio = crearServicioDeAudio();
-    o.sonidoDeTransicion = std::make_shared<SonidoDeTransicionQt>();
+    o.sonidoDeTransicion = crearSonidoDeTransicion();
     // [visores] Stickers are made by the background job.
     o.fabricaDeStickers = fabricaDeStickersEnSegundoPlano();
     auto* controller = new WorkspaceController(std::move(o));

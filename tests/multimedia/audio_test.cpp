@@ -4,7 +4,8 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/media/abrir_archivo.h"
-#include "features/multimedia/services/audio_qt.h"
+#include "core/net/api_config.h"
+#include "partes/audio/audio_qt.h"
 #include "features/multimedia/services/puerto_diferido.h"
 #include "features/multimedia/services/servicio_de_audio.h"
 #include "support/fixtures.h"
@@ -267,6 +268,31 @@ TEST(PuertoDiferido, MakesTheRealPortOnFirstUseAndHandsItWhatWasSetBefore) {
     runTask(puerto.grabar(QStringLiteral("/tmp/x.m4a")));
     EXPECT_TRUE(puerto.grabando());
     EXPECT_EQ(hechos, 1);
+}
+
+// The player cannot carry the session's credential: a stream of the API server is refused
+// before it reaches the real port; other addresses go through.
+TEST(PuertoDiferido, RefusesAStreamOfTheApiServerWhileSignedIn) {
+    ApiConfig::setApiBaseForTesting(QStringLiteral("https://api.prueba.test"));
+    ApiConfig::setMediaToken(QStringLiteral("ficha"));
+    int hechos = 0;
+    PuertoFalso* real = nullptr;
+    PuertoDiferido puerto([&] {
+        ++hechos;
+        auto p = std::make_unique<PuertoFalso>();
+        real = p.get();
+        return p;
+    });
+    EXPECT_THROW(runTask(puerto.cargar(QUrl(QStringLiteral("https://api.prueba.test/media/nota.m4a")))),
+                 FalloDelReproductor);
+    EXPECT_EQ(hechos, 0);
+    runTask(puerto.cargar(QUrl(QStringLiteral("https://otro.test/nota.m4a"))));
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->cargados.size(), 1u);
+    ApiConfig::setMediaToken(std::nullopt);
+    runTask(puerto.cargar(QUrl(QStringLiteral("https://api.prueba.test/media/nota.m4a"))));
+    EXPECT_EQ(real->cargados.size(), 2u);
+    ApiConfig::setApiBaseForTesting(QString());
 }
 
 TEST_F(AudioTest, TheQtPiecesFailQuietlyWithoutAudio) {

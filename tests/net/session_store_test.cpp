@@ -2,7 +2,7 @@
 #include "core/net/api_client.h"
 #include "core/net/api_config.h"
 #include "core/preferences.h"
-#include "core/session/aes_gcm.h"
+#include "partes/protector/aes_gcm.h"
 #include "core/session/device_timezone.h"
 #include "core/session/prefs_token_storage.h"
 #include "core/session/secret_protector.h"

@@ -6,8 +6,8 @@ namespace tolvan {
 std::unique_ptr<SecretProtector> makeDpapiProtector();
 std::unique_ptr<SecretProtector> SecretProtector::platform() { return makeDpapiProtector(); }
 #else
-std::unique_ptr<SecretProtector> makeKeychainProtector();
-std::unique_ptr<SecretProtector> SecretProtector::platform() { return makeKeychainProtector(); }
+std::unique_ptr<SecretProtector> makeProtectorDiferido();
+std::unique_ptr<SecretProtector> SecretProtector::platform() { return makeProtectorDiferido(); }
 #endif
 
 }  // namespace tolvan

@@ -1,10 +1,7 @@
-#include "features/multimedia/services/audio_qt.h"
+#include "partes/audio/audio_qt.h"
 
 #include "core/log.h"
 #include "core/media/resultado_compartido.h"
-#include "core/net/api_config.h"
-#include "features/multimedia/services/puerto_diferido.h"
-#include "features/multimedia/services/servicio_de_audio.h"
 
 #include <QAudioDevice>
 #include <QAudioInput>
@@ -93,10 +90,6 @@ public:
 
     QCoro::Task<void> cargar(QUrl fuente) override {
         if (!reproductor_.isAvailable()) throw SinReproductor("Qt Multimedia no tiene reproductor");
-        if (!fuente.isLocalFile() && !ApiConfig::mediaHeadersFor(fuente).empty()) {
-            // The player cannot send the credential: a stream of the API server would be refused.
-            throw FalloDelReproductor("el reproductor no puede llevar la credencial del servidor");
-        }
         reproductor_.stop();
         reproductor_.setSource(fuente);
         QMediaPlayer* p = &reproductor_;
@@ -253,10 +246,6 @@ QString archivoDelSonido() {
 }  // namespace
 
 std::unique_ptr<PuertoDeAudio> crearPuertoDeAudioQt() { return std::make_unique<PuertoDeAudioQt>(); }
-
-std::shared_ptr<AudioService> crearServicioDeAudio() {
-    return std::make_shared<ServicioDeAudio>(std::make_unique<PuertoDiferido>(&crearPuertoDeAudioQt));
-}
 
 struct SonidoDeTransicionQt::Partes {
     std::unique_ptr<QMediaPlayer> reproductor;

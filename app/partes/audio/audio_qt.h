@@ -2,7 +2,9 @@
 
 // The Qt Multimedia side of voice notes: the player and recorder port, the transition
 // sound, and the measuring of an attached audio file. Without an audio device or a media
-// backend they fail as the voice-note service expects and the program goes on.
+// backend they fail as the voice-note service expects and the program goes on. The program
+// reaches them through the audio part (parte_audio.cpp), loaded on first use, so that its
+// start does not load Qt Multimedia and the sound libraries behind it.
 
 #include "features/multimedia/services/audio_service.h"
 #include "features/multimedia/services/puerto_de_audio.h"
@@ -14,9 +16,6 @@
 #include <optional>
 
 namespace tolvan {
-
-// The voice-note service of the program: ServicioDeAudio over Qt Multimedia.
-std::shared_ptr<AudioService> crearServicioDeAudio();
 
 // The port over QMediaPlayer (with its QAudioOutput), QMediaRecorder and a QAudioSource
 // that measures the input level.

@@ -1,4 +1,4 @@
-#include "core/session/aes_gcm.h"
+#include "partes/protector/aes_gcm.h"
 
 #include "core/session/secret_protector.h"
 

@@ -1,8 +1,8 @@
 // Linux: one random key per user, kept by the desktop's secret service (through
 // qtkeychain); values are sealed with it (AES-256-GCM) before they reach the preferences.
+// Built into the protector part, which the program loads on first use.
 
-#include "core/log.h"
-#include "core/session/aes_gcm.h"
+#include "partes/protector/aes_gcm.h"
 #include "core/session/secret_protector.h"
 
 #include <qcoro/qcorosignal.h>

@@ -1,5 +1,6 @@
 // The device-link page: the code shown, its renewal, and the wait on the pairing socket.
 
+#include "core/carpeta_de_partes.h"
 #include "signin_fixture.h"
 
 #include "features/auth/signin/codigo_qr.h"
@@ -18,6 +19,8 @@ namespace {
 class LinkDeviceScreenTest : public SigninTest {
 protected:
     LinkDeviceScreen* openLinkPage() {
+        // The code is drawn by the QR part the build wrote.
+        setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
         showRoot([](QWidget* parent) { return new QLabel(QStringLiteral("Bienvenida"), parent); });
         navigator->push(std::make_unique<Ruta>([this](QWidget* parent) {
             auto home = [this](QWidget* p) {

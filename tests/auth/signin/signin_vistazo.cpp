@@ -2,6 +2,7 @@
 //   signin_vistazo welcome|new|returning|invalid|link|error light|dark|high_contrast
 // Not a test; run it under Xvfb and take a screenshot.
 
+#include "core/carpeta_de_partes.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/net/api_client.h"
@@ -29,6 +30,7 @@ using namespace tolvan;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
     const QString page = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("welcome");
     const QString theme = argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("light");
     (theme == QLatin1String("dark")            ? AppTheme::dark()

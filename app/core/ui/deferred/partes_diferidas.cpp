@@ -13,9 +13,6 @@
 #include <memory>
 #include <stdexcept>
 
-#ifdef Q_OS_UNIX
-#include <dlfcn.h>
-#endif
 
 namespace tolvan {
 namespace {
@@ -32,21 +29,6 @@ public:
 private:
     std::map<QString, Fabrica> fabricas_;
 };
-
-QString& carpetaFijada() {
-    static QString carpeta;
-    return carpeta;
-}
-
-QString carpetaDeEsteModulo() {
-#ifdef Q_OS_UNIX
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&carpetaDeEsteModulo), &info) && info.dli_fname) {
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    }
-#endif
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-}
 
 struct Apertura {
     QString error;
@@ -132,13 +114,6 @@ RegistroDeVistas& registroDeVistas() {
     static RegistroDelProceso registro;
     return registro;
 }
-
-QString carpetaDePartes() {
-    const QString& fijada = carpetaFijada();
-    return fijada.isEmpty() ? carpetaDeEsteModulo() : fijada;
-}
-
-void setCarpetaDePartes(const QString& carpeta) { carpetaFijada() = carpeta; }
 
 BibliotecaDiferida::Cargador cargadorDeParte(const QString& nombre) {
     return [nombre]() { return cargarParte(nombre); };

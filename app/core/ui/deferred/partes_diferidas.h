@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/carpeta_de_partes.h"
 #include "core/ui/deferred/biblioteca_diferida.h"
 #include "core/ui/deferred/registro_de_vistas.h"
 
@@ -14,10 +15,6 @@ namespace tolvan {
 // The registry of the views brought by loaded parts.
 RegistroDeVistas& registroDeVistas();
 
-// Folder the part libraries are loaded from: by default the folder of the library that
-// holds this code (the data folder beside the program).
-QString carpetaDePartes();
-void setCarpetaDePartes(const QString& carpeta);
 
 // Loader of the part library tolvan_parte_<nombre>: opens it off the UI thread, then calls
 // its entry point with the view registry. Fails with the reason when the library is

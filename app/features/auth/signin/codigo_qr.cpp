@@ -1,22 +1,35 @@
 #include "features/auth/signin/codigo_qr.h"
 
+#include "core/carpeta_de_partes.h"
 #include "core/log.h"
+#include "features/auth/signin/parte_qr.h"
 
-#define ZX_USE_UTF8 1
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-
+#include <QDir>
+#include <QLibrary>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <exception>
 
 namespace tolvan {
 namespace {
 
 // Quiet zone around the code, in modules (the standard asks for four).
 constexpr int kZonaLibre = 4;
+
+// The encoder of the QR part, loaded once; nullptr (logged) when the part is missing.
+FabricaDeQr::Codificar codificadorDeLaParte() {
+    static bool intentado = false;
+    static FabricaDeQr fabrica;
+    if (!intentado) {
+        intentado = true;
+        QLibrary lib(QDir(carpetaDePartes()).filePath(QStringLiteral("tolvan_parte_qr")));
+        auto iniciar = lib.load() ? reinterpret_cast<tolvan_qr_iniciar_fn>(lib.resolve("tolvan_qr_iniciar")) : nullptr;
+        if (!iniciar || iniciar(&fabrica) != 0) {
+            logLine("auth", QStringLiteral("sin la parte de códigos QR: ") + lib.errorString());
+            fabrica = FabricaDeQr{};
+        }
+    }
+    return fabrica.codificar;
+}
 
 }  // namespace
 
@@ -31,20 +44,14 @@ void CodigoQr::setTexto(const QString& text) {
     ancho_ = 0;
     celdas_.clear();
     if (!text.isEmpty()) {
-        try {
-            ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
-            writer.setMargin(0);
-            writer.setEccLevel(4);  // M: 15 % of the code may be lost
-            const ZXing::BitMatrix matrix = writer.encode(text.toStdString(), 0, 0);
-            ancho_ = matrix.width();
-            celdas_.resize(static_cast<size_t>(ancho_) * static_cast<size_t>(matrix.height()));
-            for (int y = 0; y < matrix.height(); ++y) {
-                for (int x = 0; x < ancho_; ++x) celdas_[static_cast<size_t>(y * ancho_ + x)] = matrix.get(x, y);
-            }
-        } catch (const std::exception& e) {
-            logLine("auth", std::string("no se pudo dibujar el código QR: ") + e.what());
-            ancho_ = 0;
-            celdas_.clear();
+        MatrizQr matriz;
+        std::string error;
+        const FabricaDeQr::Codificar codificar = codificadorDeLaParte();
+        if (codificar && codificar(text.toStdString(), &matriz, &error)) {
+            ancho_ = matriz.ancho;
+            celdas_ = std::move(matriz.celdas);
+        } else if (codificar) {
+            logLine("auth", "no se pudo dibujar el código QR: " + error);
         }
     }
     update();

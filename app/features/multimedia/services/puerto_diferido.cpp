@@ -1,5 +1,7 @@
 #include "features/multimedia/services/puerto_diferido.h"
 
+#include "core/net/api_config.h"
+
 namespace tolvan {
 
 PuertoDiferido::PuertoDiferido(Fabrica fabrica) : fabrica_(std::move(fabrica)) {}
@@ -23,6 +25,13 @@ PuertoDeAudio& PuertoDiferido::real() {
         if (velocidad_) real_->velocidad(*velocidad_);
     }
     return *real_;
+}
+
+QCoro::Task<void> PuertoDiferido::cargar(QUrl fuente) {
+    if (!fuente.isLocalFile() && !ApiConfig::mediaHeadersFor(fuente).empty())
+        throw FalloDelReproductor("el reproductor no puede llevar la credencial del servidor");
+    auto carga = real().cargar(std::move(fuente));
+    co_await carga;
 }
 
 // Nothing plays before the port exists: stopping or pausing then makes nothing.

@@ -21,7 +21,8 @@ public:
     bool creado() const { return real_ != nullptr; }
 
     void activarSesion(bool primeraVez) override { real().activarSesion(primeraVez); }
-    QCoro::Task<void> cargar(QUrl fuente) override { return real().cargar(std::move(fuente)); }
+    // A stream of the API server is refused here: the player cannot carry the credential.
+    QCoro::Task<void> cargar(QUrl fuente) override;
     QCoro::Task<void> reproducir() override { return real().reproducir(); }
     void pausar() override;
     void detener() override;
