@@ -16,6 +16,7 @@
 #include "inicio/almacen_del_proceso.h"
 #include "inicio/my_app.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QEvent>
 #include <nlohmann/json.hpp>
@@ -114,6 +115,14 @@ void aplicarEstadoDePrueba(QWidget* root) {
     }
     const QString chat = entorno("TOLVAN_PRUEBA_CHAT");
     if (!chat.isEmpty()) abrirChatCuandoEste(root, chat, 80);
+    // TOLVAN_PRUEBA_CLIC: the key of a button to click once the screen settled (a menu, a
+    // picker).
+    const QString clic = entorno("TOLVAN_PRUEBA_CLIC");
+    if (!clic.isEmpty()) {
+        QTimer::singleShot(2500, root, [root, clic] {
+            if (auto* boton = root->window()->findChild<QAbstractButton*>(clic)) boton->click();
+        });
+    }
 }
 
 namespace {
