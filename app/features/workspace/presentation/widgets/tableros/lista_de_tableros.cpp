@@ -68,9 +68,10 @@ ListaDeTableros::ListaDeTableros(Modo modo, Datos datos, QWidget* parent)
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->viewport()->setAutoFillBackground(false);
     contenido_ = new QWidget(area_);
-    contenido_->setAutoFillBackground(false);
     construirSecciones();
     area_->setWidget(contenido_);
+    // The rows lie on the card's own surface (setWidget turned the fill on).
+    contenido_->setAutoFillBackground(false);
     v->addWidget(area_, 1);
 
     if (modo_ == Modo::desplegable) {
