@@ -1,8 +1,9 @@
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 
+#include "core/ui/controles/icono_pintado.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace tolvan {
 
@@ -67,28 +68,11 @@ void dibujar(QPainter& p, GlifoDeTablero icono, const QColor& color) {
 }  // namespace
 
 void pintarGlifoDeTablero(QPainter& p, GlifoDeTablero icono, const QRectF& caja, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(caja.topLeft());
-    p.scale(caja.width() / 24.0, caja.height() / 24.0);
-    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    dibujar(p, icono, color);
-    p.restore();
+    pintarEnRejilla(p, caja, color, 2, [&](QPainter& q) { dibujar(q, icono, color); });
 }
 
 QIcon glifoDeTablero(GlifoDeTablero icono, const QColor& color, int lado) {
-    QIcon r;
-    for (const qreal escala : {1.0, 2.0}) {
-        QPixmap px(static_cast<int>(lado * escala), static_cast<int>(lado * escala));
-        px.setDevicePixelRatio(escala);
-        px.fill(Qt::transparent);
-        QPainter p(&px);
-        pintarGlifoDeTablero(p, icono, QRectF(0, 0, lado, lado), color);
-        p.end();
-        r.addPixmap(px);
-    }
-    return r;
+    return iconoPintado(lado, [&](QPainter& p, const QRectF& caja) { pintarGlifoDeTablero(p, icono, caja, color); });
 }
 
 }  // namespace tolvan
