@@ -290,6 +290,28 @@ public:
 private:
     void colocarRiel(const QRect& area);
     bool rielSigueEquipos_ = false;
+
+    // The board picker and the way to a board (workspace_view_tableros.cpp).
+public:
+    // The key of the board title the picker drops from.
+    static constexpr const char* kTituloDelTableroKey = "titulo-del-tablero";
+    // Opens the board picker and goes to the chosen board.
+    QCoro::Task<void> _abrirSelectorDeTableros();
+    // Goes to a board: none is the user's own board (section 1).
+    void _irATablero(const std::optional<QString>& id);
+    // Shows a group's board: records it as recent, opens the group's chat, switches the
+    // board on (wide) or goes to level 2 (narrow). Nothing for an unknown or direct chat.
+    void _abrirTableroDeGrupo(const QString& id);
+    // The user's own tasks that are not done.
+    int _misAbiertas();
+
+private:
+    // Section 0 with the board switched on and a group open.
+    bool tableroEnVista() const;
+    // The board the picker marks as shown: none for my board, empty for none.
+    std::optional<QString> tableroActual() const;
+    // Pops every page pushed above the first.
+    void volverALaPrimeraRuta();
 };
 
 }  // namespace tolvan

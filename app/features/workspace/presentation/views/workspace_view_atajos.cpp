@@ -72,7 +72,7 @@ void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
             mostrarAtajos(this);
             break;
         case Atajo::cambiarTablero:
-            // The board picker belongs to the group boards, which this screen does not open yet.
+            _abrirSelectorDeTableros();
             break;
     }
 }

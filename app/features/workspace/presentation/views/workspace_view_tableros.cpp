@@ -1,0 +1,97 @@
+// The main screen's way to the boards: the board picker (also Ctrl+K), going to my board or
+// to a group's board, and the count of the user's own open tasks.
+
+#include "core/lectura_de_mapas.h"
+#include "core/ui/navigation/navigator.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/tableros_de_grupo.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/tableros/selector_de_tableros.h"
+#include "features/workspace/presentation/widgets/tableros/tableros_recientes.h"
+
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan {
+
+bool WorkspaceView::tableroEnVista() const {
+    return _workspaceSection == 0 && estado_->showBoard() && esVerdadero(_controller->activeChat(), "isGroup");
+}
+
+std::optional<QString> WorkspaceView::tableroActual() const {
+    if (disposicion_ == Disposicion::ancha) {
+        // Section 1 shows my board: no group board is embedded there yet.
+        if (_workspaceSection == 1) return std::nullopt;
+        return tableroEnVista() ? _controller->activeChatId() : QString();
+    }
+    if (_workspaceSection == 1 && _mobileLevel == 0) return std::nullopt;
+    return estado_->showRightPanelOnMobile() ? _controller->activeChatId() : QString();
+}
+
+QCoro::Task<void> WorkspaceView::_abrirSelectorDeTableros() {
+    QPointer<WorkspaceView> yo(this);
+    auto seleccion =
+        mostrarSelectorDeTableros(this, tableroActual(), rectDe(QString::fromLatin1(kTituloDelTableroKey), this),
+                                  tablerosDeGrupo(*_controller), _misAbiertas());
+    const std::optional<TableroElegido> elegido = co_await seleccion;
+    if (!yo || disposed_ || !elegido) co_return;
+    _irATablero(elegido->id);
+}
+
+void WorkspaceView::_irATablero(const std::optional<QString>& id) {
+    if (id) {
+        // No group board is embedded in my board yet: a group's board shows with its chat.
+        _abrirTableroDeGrupo(*id);
+        return;
+    }
+    if (disposicion_ != Disposicion::ancha) {
+        volverALaPrimeraRuta();
+        if (estado_->leftPanelMode() != QLatin1String("chats")) estado_->setLeftPanelMode(QStringLiteral("chats"));
+        _selectWorkspaceSection(1);
+        _navigateToMobileLevel(0);
+        return;
+    }
+    if (_workspaceSection != 1) _selectWorkspaceSection(1);
+}
+
+void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
+    const auto grupos = tablerosDeGrupo(*_controller);
+    if (std::none_of(grupos.begin(), grupos.end(), [&](const GroupBoardSummary& g) { return g.id == id; })) return;
+    TablerosRecientes::instancia().registrar(id);
+    volverALaPrimeraRuta();
+    if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    if (_controller->activeChatId() != id || _controller->chatCerrado()) _handleChatSelected(id);
+    if (estado_->rightPanelMode() == QLatin1String("info")) {
+        estado_->closeWorkspaceInfo();
+    } else if (estado_->rightPanelMode() == QLatin1String("details")) {
+        estado_->closeMilestoneDetails();
+    }
+    if (disposicion_ == Disposicion::ancha) {
+        // Until the group board view exists, the group's chat stays in view under it.
+        estado_->setShowBoard(true);
+        _controller->notifyListeners();
+    } else {
+        _navigateToMobileLevel(2);
+    }
+}
+
+int WorkspaceView::_misAbiertas() {
+    const auto& tareas = mobile().tasks();
+    return static_cast<int>(std::count_if(
+        tareas.begin(), tareas.end(), [](const MobileTask& t) { return t.workflowState != TaskWorkflow::completed; }));
+}
+
+void WorkspaceView::volverALaPrimeraRuta() {
+    Navigator* navegador = Navigator::of(this);
+    if (!navegador) return;
+    while (navegador->canPop()) {
+        if (!navegador->pop()) break;
+    }
+}
+
+}  // namespace tolvan
