@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -45,7 +46,8 @@ JsonList mensajesDelGrupo() {
             mio("sin-subir", {{"status", "failed"}, {"type", "image"}, {"text", ""}}),
             ajeno("destacado", {{"starred", true}, {"text", "importante"}}),
             ajeno("sticker", {{"type", "sticker"}, {"text", ""}, {"mediaUrl", "/uploads/s.webp"}}),
-            ajeno("con-tarea", {{"text", "arreglar"}})};
+            ajeno("con-tarea", {{"text", "arreglar"}}),
+            mio("mi-tarea", {{"text", "revisar"}})};
 }
 
 class MenuDeMensajeTest : public ControladorTest {
@@ -61,7 +63,9 @@ protected:
                  {"isGroup", true},
                  {"adminsOnlyManage", false},
                  {"messages", mensajes},
-                 {"milestones", {{{"id", "t1"}, {"title", "Arreglar"}, {"messageId", "con-tarea"}}}}},
+                 {"milestones",
+                  {{{"id", "t1"}, {"title", "Arreglar"}, {"messageId", "con-tarea"}},
+                   {{"id", "t2"}, {"title", "Revisar"}, {"messageId", "mi-tarea"}}}}},
             Json{{"id", "h"}, {"name", "Compras"}, {"isGroup", true}, {"messages", Json::array()}},
             Json{{"id", "d"},
                  {"name", "Beto"},
@@ -331,6 +335,119 @@ TEST_F(ControladorTest, ElWorkspaceDeMuestraNoEncolaUnReenvioYLoDice) {
     ASSERT_FALSE(otro.isEmpty());
     EXPECT_EQ(reenviar(ventana, *acciones, *c, conTexto, {otro}), QStringLiteral("No se pudo reenviar el mensaje"));
     EXPECT_TRUE(toastDeError());
+}
+
+// ---- Deleting, editing and pinning one message ----
+
+class AccionesSobreUnMensaje : public Reenvio {
+protected:
+    // The button with that key once its dialog shows.
+    QPushButton* boton(const char* clave) {
+        QPushButton* b = nullptr;
+        waitUntil(
+            [&] {
+                b = ventana.findChild<QPushButton*>(QString::fromLatin1(clave));
+                return b && b->isVisible();
+            },
+            2000);
+        return b && b->isVisible() ? b : nullptr;
+    }
+    QString textoDelDialogo() {
+        // The dialog on top: an earlier one may still wait for its deletion.
+        QString texto;
+        for (const QLabel* l : ventana.findChildren<QLabel*>(QStringLiteral("alerta-mensaje")))
+            if (l->isVisible()) texto = l->text();
+        return texto;
+    }
+    int cambios(const char* op) {
+        int n = 0;
+        for (const Json& cambio : servidor->cambiosDeMensajes) n += cambio.value("op", "") == op;
+        return n;
+    }
+};
+
+TEST_F(AccionesSobreUnMensaje, UnMensajeAjenoSeEliminaSoloParaMi) {
+    auto flujo = acciones->_confirmarEliminar(mensaje("g", "foto"));
+    ASSERT_NE(boton("eliminar-para-mi"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("Se elimina solo para vos. Los demás lo van a seguir viendo."));
+    EXPECT_EQ(ventana.findChild<QPushButton*>(QStringLiteral("eliminar-para-todos")), nullptr);
+    boton("eliminar-para-mi")->click();
+    runTask(std::move(flujo));
+    ASSERT_EQ(cambios("deleteMessage"), 1);
+    EXPECT_EQ(servidor->cambiosDeMensajes.back()["paraTodos"], false);
+}
+
+TEST_F(AccionesSobreUnMensaje, ParaTodosConTareaPreguntaYCierraLaTarea) {
+    auto flujo = acciones->_confirmarEliminar(mensaje("g", "mi-tarea"));
+    ASSERT_NE(boton("eliminar-para-todos"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("Podés eliminarlo solo para vos, o para todos los del chat."));
+    boton("eliminar-para-todos")->click();
+    ASSERT_NE(boton("eliminar-mensaje-y-tarea"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("Este mensaje tiene la tarea \"Revisar\" asociada."));
+    boton("eliminar-mensaje-y-tarea")->click();
+    runTask(std::move(flujo));
+    ASSERT_EQ(cambios("deleteMessage"), 1);
+    EXPECT_EQ(servidor->cambiosDeMensajes.back()["paraTodos"], true);
+    ASSERT_TRUE(waitUntil([&] { return !servidor->pedidosDeTareas.empty(); }, 2000));
+    EXPECT_EQ(servidor->pedidosDeTareas.back()["id"], "t2");
+    EXPECT_EQ(servidor->pedidosDeTareas.back()["body"]["resolution"], "deleted");
+}
+
+TEST_F(AccionesSobreUnMensaje, UnNoEnviadoSeDescartaSinPreguntarleAlServidor) {
+    auto flujo = acciones->_confirmarEliminar(mensaje("g", "sin-subir"));
+    ASSERT_NE(boton("descartar-eliminar"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("No se envió: se borra solo de este dispositivo."));
+    EXPECT_EQ(ventana.findChild<QPushButton*>(QStringLiteral("eliminar-para-mi")), nullptr);
+    boton("descartar-eliminar")->click();
+    runTask(std::move(flujo));
+    EXPECT_EQ(cambios("deleteMessage"), 0);
+    EXPECT_EQ(c->mensajesDe(QStringLiteral("g"))->buscar("sin-subir"), nullptr);
+}
+
+TEST_F(AccionesSobreUnMensaje, EditarSinCambiosNoMandaNadaYConCambiosSi) {
+    const struct {
+        const char* nombre;
+        const char* texto;  // nothing: leave the field as it is
+        int ediciones;
+    } casos[] = {
+        {"sin cambios", nullptr, 0},
+        {"vacío", "   ", 0},
+        {"otro texto", "  hola, corregido ", 1},
+    };
+    int antes = 0;
+    for (const auto& caso : casos) {
+        auto flujo = acciones->_iniciarEdicion(mensaje("g", "propio"));
+        QPlainTextEdit* campo = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (campo = ventana.findChild<QPlainTextEdit*>()) != nullptr; }, 2000));
+        EXPECT_EQ(campo->toPlainText(), QStringLiteral("hola")) << caso.nombre;
+        if (caso.texto) campo->setPlainText(QString::fromUtf8(caso.texto));
+        boton("editar-guardar")->click();
+        runTask(std::move(flujo));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cambios("editMessage") - antes, caso.ediciones) << caso.nombre;
+        antes = cambios("editMessage");
+    }
+    ASSERT_EQ(servidor->cambiosDeMensajes.back()["text"], "hola, corregido");
+}
+
+TEST_F(AccionesSobreUnMensaje, CancelarElPlazoNoFija) {
+    auto flujo = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
+    QWidget* hoja = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (hoja = ventana.findChild<QWidget*>(QStringLiteral("hoja-de-acciones"))); }, 2000));
+    if (CapaModal* capa = CapaModal::de(hoja)) capa->cerrar();
+    runTask(std::move(flujo));
+    EXPECT_EQ(servidor->cuantas("fijarMensaje"), 0);
+    EXPECT_FALSE(c->mensajeFijadoDe(QStringLiteral("g")));
+
+    auto otra = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
+    ASSERT_NE(boton("accion-1"), nullptr);
+    EXPECT_EQ(boton("accion-1")->text(), QStringLiteral("7 días"));
+    boton("accion-1")->click();
+    runTask(std::move(otra));
+    EXPECT_EQ(servidor->cuantas("fijarMensaje"), 1);
+    ASSERT_TRUE(c->mensajeFijadoDe(QStringLiteral("g")));
+    EXPECT_EQ(c->mensajeFijadoDe(QStringLiteral("g"))->messageId, QStringLiteral("propio"));
 }
 
 }  // namespace
