@@ -54,6 +54,9 @@ class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
 class ChatFeed;
+// [cabecera] The chat header and the actions on one message.
+class AccionesDeMensaje;
+class CabeceraDelChat;
 class Preferences;
 class WorkspaceController;
 // [compositor] The composer of the open chat.
@@ -269,9 +272,7 @@ private:
     EmptyState* seccion_ = nullptr;
     QWidget* columnaChat_ = nullptr;
     QToolButton* atrasChat_ = nullptr;
-    QLabel* tituloChat_ = nullptr;
-    QLabel* subtituloChat_ = nullptr;
-    QToolButton* botonInfo_ = nullptr;
+    CabeceraDelChat* cabecera_ = nullptr;
     ChatFeed* feed_ = nullptr;
     CompositorDelChat* compositor_ = nullptr;
     DivisorRedimensionable* divisorDerecho_ = nullptr;
@@ -281,6 +282,19 @@ private:
     ModeloDelFeed* modeloFeed_ = nullptr;
     int ultimosNoLeidos_ = -1;
     QHash<QString, QPixmap> avatares_;
+
+    // [cabecera] The chat header's actions and the message menu (workspace_view_cabecera.cpp).
+private:
+    void conectarCabecera();
+    void actualizarCabeceraDelChat();
+    // Whether the right panel fits beside the chat on this window.
+    bool panelDerechoCabe() const;
+    void _abrirInfoEnComputadora(bool cabe);
+    void _showDesktopInfoDialog();
+    void _openChatInfo();
+    QCoro::Task<void> _confirmarEliminarChatActivo();
+    void conectarMenuDeMensaje();
+    AccionesDeMensaje* accionesDeMensaje_ = nullptr;
 
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
 public:

@@ -21,6 +21,8 @@
 namespace tolvan {
 
 void WorkspaceView::conectarFeed() {
+    // [cabecera] A right click on a message opens its menu.
+    conectarMenuDeMensaje();
     // Taps on bubble content (votes, answers, sheets, the reactions pill).
     auto* acciones = new AccionesDeContenido(this, *_controller);
     connect(feed_, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);

@@ -31,6 +31,8 @@
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
+#include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"   // [cabecera]
+#include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"  // [cabecera]
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +55,6 @@ namespace tolvan {
 namespace {
 
 constexpr int kAnchoDivisor = 8;
-constexpr int kAltoCabecera = 60;
 
 // A plain surface in one of the theme's slots.
 class Superficie : public QWidget {
@@ -252,34 +253,11 @@ void WorkspaceView::construirChat() {
     auto* columna = new QVBoxLayout(columnaChat_);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
-    auto* cabecera = new Superficie(&TolvanColors::superficie, columnaChat_);
-    cabecera->setObjectName(QStringLiteral("chat.cabecera"));
-    cabecera->setFixedHeight(kAltoCabecera);
-    auto* fila = new QHBoxLayout(cabecera);
-    fila->setContentsMargins(8, 6, 8, 6);
-    atrasChat_ = botonDeIcono(QStringLiteral("←"), QStringLiteral("chat.atras"), QStringLiteral("Atrás"), cabecera);
-    connect(atrasChat_, &QToolButton::clicked, this, [this] { alApretarAtras(); });
-    fila->addWidget(atrasChat_);
-    auto* textos = new QVBoxLayout;
-    textos->setSpacing(0);
-    tituloChat_ = titulo(QString(), 16, cabecera);
-    tituloChat_->setObjectName(QStringLiteral("chat.titulo"));
-    subtituloChat_ = new QLabel(cabecera);
-    subtituloChat_->setProperty("estilo", QStringLiteral("secundario"));
-    textos->addWidget(tituloChat_);
-    textos->addWidget(subtituloChat_);
-    fila->addSpacing(8);
-    fila->addLayout(textos, 1);
-    botonInfo_ = botonDeIcono(QStringLiteral("ℹ️"), QStringLiteral("chat.info"), QStringLiteral("Info"), cabecera);
-    connect(botonInfo_, &QToolButton::clicked, this, [this] {
-        if (disposicion_ == Disposicion::ancha) {
-            estado_->setShowRightSidebar(!estado_->showRightSidebar());
-        } else {
-            _navigateToMobileLevel(2);
-        }
-    });
-    fila->addWidget(botonInfo_);
-    columna->addWidget(cabecera);
+    // [cabecera] The wide or narrow chat header.
+    cabecera_ = new CabeceraDelChat(*_controller, columnaChat_);
+    atrasChat_ = cabecera_->telefono()->botonAtras();
+    conectarCabecera();
+    columna->addWidget(cabecera_);
 
     feed_ = new ChatFeed(columnaChat_);
     connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
@@ -597,16 +575,7 @@ void WorkspaceView::actualizarCabecera() {
     const Json& chat = _controller->activeChat();
     if (!chat.is_object()) return;
     const bool grupo = chat.value("isGroup", false);
-    tituloChat_->setText(QString::fromStdString(chat.value("name", std::string())));
-    QString subtitulo;
-    if (grupo) {
-        const auto miembros = chat.find("members");
-        const int n = miembros != chat.end() && miembros->is_array() ? static_cast<int>(miembros->size()) : 0;
-        subtitulo = n > 0 ? QStringLiteral("Grupo · %1 miembros").arg(n) : QStringLiteral("Grupo");
-    } else {
-        subtitulo = QStringLiteral("Chat directo");
-    }
-    subtituloChat_->setText(subtitulo);
+    actualizarCabeceraDelChat();
     tituloPanelDerecho_->setText(grupo ? QStringLiteral("Info del grupo") : QStringLiteral("Info del contacto"));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QEasingCurve>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -264,7 +265,7 @@ void ChatFeed::paintEvent(QPaintEvent*) {
     recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
         const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
         if (posiciones_.contains(id)) construidos_.insert(id);
-        if (!resaltado.isEmpty() && id == resaltado)
+        if ((!resaltado.isEmpty() && id == resaltado) || (!conMenu_.isEmpty() && id == conMenu_))
             painter.fillRect(QRectF(0, fondo - d.alto, viewport()->width(), d.alto), resalte);
         painter.save();
         painter.translate(0, fondo - d.alto);
@@ -554,6 +555,21 @@ bool ChatFeed::viewportEvent(QEvent* event) {
         }
     }
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void ChatFeed::contextMenuEvent(QContextMenuEvent* event) {
+    const int p = filaEn(event->pos().y());
+    if (p < 0) return;
+    const Message& m = *mensajes_[static_cast<size_t>(p)].mensaje;
+    if (m.id.isEmpty() || m.type == MessageType::system) return;
+    event->accept();
+    Q_EMIT menuPedido(m.id, event->globalPos());
+}
+
+void ChatFeed::setMensajeConMenu(const QString& id) {
+    if (id == conMenu_) return;
+    conMenu_ = id;
+    viewport()->update();
 }
 
 ChatFeed::Estadisticas ChatFeed::estadisticas() const {

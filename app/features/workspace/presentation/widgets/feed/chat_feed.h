@@ -76,6 +76,9 @@ public:
     // The smallest move that shows that row whole; false when it has no unique row.
     bool mostrarEntero(const QString& id);
     FeedNavigator& navegador() { return navegador_; }
+    // The message whose menu is open shows highlighted (empty: none).
+    void setMensajeConMenu(const QString& id);
+    const QString& mensajeConMenu() const { return conMenu_; }
 
     struct Estadisticas {
         int disposicionesVivas = 0;  // rows laid out and kept now
@@ -93,6 +96,8 @@ Q_SIGNALS:
     // A tap on a zone of a bubble's content: the message, what the zone asks for and its
     // argument (an option id, an answer, …).
     void toqueEnContenido(const QString& messageId, const QString& accion, const QString& dato);
+    // A right click (or the menu key) on a message: its menu at that point of the screen.
+    void menuPedido(const QString& messageId, const QPoint& global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -100,6 +105,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Sums of row heights by index from the newest (q = n − 1 − position).
@@ -159,6 +165,7 @@ private:
 
     QPointer<ModeloDelFeed> modelo_;
     FeedNavigator navegador_{*this};
+    QString conMenu_;
     QHash<QString, int> posiciones_;
     QSet<QString> construidos_;
     std::vector<MensajeDelFeed> mensajes_;

@@ -1,0 +1,344 @@
+#include "features/workspace/presentation/views/acciones_de_mensaje.h"
+
+#include "core/lectura_de_mapas.h"
+#include "core/media/guardar_medio.h"
+#include "core/media/nombres_de_archivo.h"
+#include "core/ui/dialogos/bloqueo_y_denuncia.h"
+#include "core/ui/dialogos/preguntar_si_descartar.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/bloqueo_del_workspace.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/dialogs/flujo_de_sticker.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/chat_picker_sheet.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/dialogos_de_mensaje.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+#include "core/log.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStyle>
+#include <qcoro/qcorotimer.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+
+namespace tolvan {
+
+AccionesDeMensaje::AccionesDeMensaje(QWidget* vista, WorkspaceController& controller)
+    : QObject(vista), vista_(vista), controller_(controller) {}
+
+PopupDeMensaje* AccionesDeMensaje::_showContextNotificationMenu(const QPoint& global, const QString& messageId,
+                                                                bool soloElResto) {
+    const QString chatId = controller_.activeChatId();
+    const CronologiaDelChat* mensajes = controller_.mensajesDe(chatId);
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m || !vista_) return nullptr;
+    const Json mensaje = *m;
+    const MenuDeMensaje menu = menuDeMensaje(controller_, mensaje, soloElResto);
+    _mensajeConMenu.fijar(messageId);
+    auto* popup = new PopupDeMensaje(menu, soloElResto, false, vista_);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    connect(popup, &PopupDeMensaje::reaccionElegida, this, [this, messageId](const QString& emoji) {
+        if (!messageId.isEmpty()) controller_.reactToMessage(messageId, emoji);
+    });
+    connect(popup, &PopupDeMensaje::masEmojis, this, [this, messageId] {
+        if (!messageId.isEmpty()) Q_EMIT pedirReaccion(messageId);
+    });
+    // Qt hides the popup before it reports the chosen entry.
+    connect(popup, &PopupDeMensaje::entradaElegida, this, [this, mensaje, chatId, soloElResto](const QString& valor) {
+        if (soloElResto) controller_.clearMessageSelection();
+        elegir(valor, mensaje, chatId);
+    });
+    connect(popup, &QMenu::aboutToHide, this, [this] { _mensajeConMenu.fijar(std::nullopt); });
+    popup->popup(global);
+    return popup;
+}
+
+PopupDeMensaje* AccionesDeMensaje::_mostrarSoloReacciones(const QPoint& global, const QString& messageId) {
+    if (!vista_) return nullptr;
+    MenuDeMensaje menu;
+    menu.messageId = messageId;
+    menu.reacciones = true;
+    _mensajeConMenu.fijar(messageId);
+    auto* popup = new PopupDeMensaje(menu, false, true, vista_);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    connect(popup, &PopupDeMensaje::reaccionElegida, this, [this, messageId](const QString& emoji) {
+        if (!messageId.isEmpty()) controller_.reactToMessage(messageId, emoji);
+    });
+    connect(popup, &PopupDeMensaje::masEmojis, this, [this, messageId] {
+        if (!messageId.isEmpty()) Q_EMIT pedirReaccion(messageId);
+    });
+    connect(popup, &QMenu::aboutToHide, this, [this] { _mensajeConMenu.fijar(std::nullopt); });
+    popup->popup(global);
+    return popup;
+}
+
+QCoro::Task<bool> AccionesDeMensaje::esperar(int ms) {
+    QPointer<AccionesDeMensaje> yo(this);
+    auto espera = QCoro::sleepFor(std::chrono::milliseconds(ms));
+    co_await espera;
+    co_return yo && yo->vista_;
+}
+
+void AccionesDeMensaje::toast(const QString& texto, bool error) {
+    OpcionesDeToast o;
+    o.error = error;
+    if (auto t = Toaster::maybeOf(vista_)) t->mostrar(texto, o);
+}
+
+QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatId) {
+    const QString id = textoDe(m, "id").value_or(QString());
+    const QString url = textoDe(m, "mediaUrl").value_or(QString());
+    if (valor == QLatin1String("copy")) {
+        QGuiApplication::clipboard()->setText(textoDe(m, "text").value_or(QString()));
+        OpcionesDeToast o;
+        o.icono = QIcon::fromTheme(QStringLiteral("edit-copy"));
+        if (auto t = Toaster::maybeOf(vista_)) t->mostrar(QStringLiteral("Mensaje copiado"), o);
+    } else if (valor == QLatin1String("sticker-favorito") || valor == QLatin1String("adopt-sticker")) {
+        auto cambio = alternarSticker(valor, url);
+        co_await cambio;
+    } else if (valor == QLatin1String("reply")) {
+        controller_.startReply(m);
+        QPointer<AccionesDeMensaje> yo(this);
+        auto espera = esperar(100);
+        if (co_await espera && yo) Q_EMIT yo->enfocarCompositor();
+    } else if (valor == QLatin1String("select")) {
+        if (!id.isEmpty()) controller_.toggleMessageSelection(id);
+    } else if (valor == QLatin1String("me_encargo")) {
+        auto pedido = meEncargo(id);
+        co_await pedido;
+    } else if (valor == QLatin1String("fijar") || valor == QLatin1String("desfijar") ||
+               valor == QLatin1String("destacar") || valor == QLatin1String("quitar_destacado")) {
+        auto cambio = alternarFijadoODestacado(valor, chatId, m);
+        co_await cambio;
+    } else if (valor == QLatin1String("forward") || valor == QLatin1String("share") ||
+               valor == QLatin1String("crear-sticker") || valor == QLatin1String("descargar")) {
+        // Next frame: the popup is gone first.
+        QPointer<AccionesDeMensaje> yo(this);
+        auto espera = esperar(0);
+        if (!(co_await espera) || !yo) co_return;
+        if (valor == QLatin1String("share")) {
+            _shareMessage(m);
+            co_return;
+        }
+        auto accion = valor == QLatin1String("forward")         ? _showForwardSheet(m)
+                      : valor == QLatin1String("crear-sticker") ? _crearStickerDeFoto(m)
+                                                                : descargar(m);
+        co_await accion;
+    } else if (valor == QLatin1String("editar") || valor == QLatin1String("denunciar") ||
+               valor == QLatin1String("eliminar")) {
+        QPointer<AccionesDeMensaje> yo(this);
+        auto espera = esperar(100);
+        if (!(co_await espera) || !yo) co_return;
+        auto accion = valor == QLatin1String("editar")      ? _iniciarEdicion(m)
+                      : valor == QLatin1String("denunciar") ? denunciar(m)
+                                                            : _confirmarEliminar(m);
+        co_await accion;
+    }
+}
+
+QCoro::Task<void> AccionesDeMensaje::alternarSticker(QString valor, QString url) {
+    QPointer<AccionesDeMensaje> yo(this);
+    if (valor == QLatin1String("sticker-favorito")) {
+        auto cambio = controller_.marcarStickerFavorito(url, !controller_.esStickerFavorito(url));
+        const bool ok = co_await cambio;
+        if (!ok && yo && yo->vista_) yo->toast(QStringLiteral("No se pudo cambiar el favorito"), true);
+        co_return;
+    }
+    if (url.isEmpty()) co_return;
+    auto adopcion = controller_.adoptSticker(url);
+    const bool ok = co_await adopcion;
+    if (!yo || !yo->vista_) co_return;
+    if (ok) {
+        yo->toast(QStringLiteral("Sticker agregado"));
+    } else {
+        yo->toast(QStringLiteral("No se pudo agregar ese sticker"), true);
+    }
+}
+
+QCoro::Task<void> AccionesDeMensaje::meEncargo(QString messageId) {
+    QPointer<AccionesDeMensaje> yo(this);
+    // Taken first: the toast only needs the window.
+    const std::optional<Toaster> toaster = Toaster::maybeOf(vista_);
+    auto espera = esperar(100);
+    if (!(co_await espera) || !yo) co_return;
+    auto pedido = controller_.yoMeEncargo(messageId);
+    const bool ok = co_await pedido;
+    if (!toaster || !toaster->mounted()) co_return;
+    OpcionesDeToast o;
+    o.error = !ok;
+    auto t = *toaster;
+    t.mostrar(
+        ok ? QStringLiteral("Sos responsable de esta tarea") : QStringLiteral("No se pudo: no se encontró la tarea"),
+        o);
+}
+
+QCoro::Task<void> AccionesDeMensaje::alternarFijadoODestacado(QString valor, QString chatId, Json m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    auto espera = esperar(0);
+    if (!(co_await espera) || !yo) co_return;
+    if (valor == QLatin1String("fijar")) {
+        auto fijar = _fijarMensaje(chatId, m);
+        co_await fijar;
+        co_return;
+    }
+    std::optional<QString> error;
+    if (valor == QLatin1String("desfijar")) {
+        auto pedido = controller_.desfijarMensaje(chatId);
+        error = co_await pedido;
+    } else {
+        auto pedido = controller_.alternarDestacado(chatId, m);
+        error = co_await pedido;
+    }
+    if (!error || !yo || !yo->vista_) co_return;
+    if (valor == QLatin1String("desfijar")) {
+        OpcionesDeToast o;
+        o.icono = yo->vista_->style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        if (auto t = Toaster::maybeOf(yo->vista_)) t->mostrar(*error, o);
+    } else {
+        yo->toast(*error, true);
+    }
+}
+
+QCoro::Task<void> AccionesDeMensaje::_fijarMensaje(QString chatId, Json m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    auto pregunta = preguntarPlazoDeFijado(vista_);
+    const std::optional<PlazoDeFijado> plazo = co_await pregunta;
+    if (!plazo || !yo || !yo->vista_) co_return;
+    auto pedido = controller_.fijarMensaje(chatId, m, *plazo);
+    const std::optional<QString> error = co_await pedido;
+    if (!error || !yo || !yo->vista_) co_return;
+    OpcionesDeToast o;
+    o.icono = yo->vista_->style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    if (auto t = Toaster::maybeOf(yo->vista_)) t->mostrar(*error, o);
+}
+
+// ---- Deleting, editing, sharing, forwarding, stickers, downloads and reports ----
+
+QCoro::Task<void> AccionesDeMensaje::_confirmarEliminar(Json m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    const QString id = textoDe(m, "id").value_or(QString());
+    if (WorkspaceController::esNoEnviado(m)) {
+        auto pregunta = _confirmarDescartarNoEnviados(vista_, 1);
+        const bool si = co_await pregunta;
+        if (si && yo && yo->vista_) yo->controller_.quitarMensajeNoEnviado(id);
+        co_return;
+    }
+    auto pregunta = preguntarComoEliminar(vista_, controller_.puedoBorrarParaTodos(m));
+    const std::optional<QString> respuesta = co_await pregunta;
+    if (!respuesta || !yo || !yo->vista_) co_return;
+    const bool paraTodos = *respuesta == QLatin1String("all");
+    QString conTarea = QStringLiteral("mensaje");
+    if (paraTodos) {
+        if (const std::optional<Json> tarea = controller_.milestoneDeMensaje(id)) {
+            auto segunda = preguntarSiEliminarLaTarea(vista_, textoDe(*tarea, "title").value_or(QString()));
+            conTarea = co_await segunda;
+            if (!yo || !yo->vista_) co_return;
+        }
+    }
+    auto borrado = controller_.deleteMessage(id, paraTodos);
+    const std::optional<QString> error = co_await borrado;
+    if (!yo || !yo->vista_) co_return;
+    if (error) {
+        yo->toast(*error, true);
+        co_return;
+    }
+    if (conTarea != QLatin1String("ambos")) co_return;
+    const std::optional<Json> tarea = yo->controller_.milestoneDeMensaje(id);
+    const QString tareaId = tarea ? textoDe(*tarea, "id").value_or(QString()) : QString();
+    if (tareaId.isEmpty()) co_return;
+    auto cierre = avisarSiFalla(yo->vista_, yo->controller_.closeMilestone(tareaId, QStringLiteral("deleted")),
+                                QStringLiteral("El mensaje se eliminó, pero la tarea no"));
+    co_await cierre;
+}
+
+QCoro::Task<void> AccionesDeMensaje::_iniciarEdicion(Json m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    const QString actual = textoDe(m, "text").value_or(QString());
+    auto dialogo = pedirTextoEditado(vista_, actual);
+    const std::optional<QString> nuevo = co_await dialogo;
+    if (!nuevo || nuevo->isEmpty() || *nuevo == actual || !yo) co_return;
+    auto edicion = controller_.editMessage(textoDe(m, "id").value_or(QString()), *nuevo);
+    const std::optional<QString> error = co_await edicion;
+    if (error && yo && yo->vista_) yo->toast(*error, true);
+}
+
+void AccionesDeMensaje::_shareMessage(const Json& m) {
+    const QString texto = textoDe(m, "text").value_or(QString());
+    if (texto.isEmpty()) return;
+    QGuiApplication::clipboard()->setText(texto);
+    OpcionesDeToast o;
+    o.icono = QIcon::fromTheme(QStringLiteral("edit-copy"));
+    if (auto t = Toaster::maybeOf(vista_)) t->mostrar(QStringLiteral("Copiado para compartir"), o);
+}
+
+QCoro::Task<void> AccionesDeMensaje::_showForwardSheet(std::optional<Json> m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    auto hoja = showChatPickerSheet(vista_, controller_, controller_.activeChatId());
+    const std::optional<std::vector<ChatElegido>> elegidos = co_await hoja;
+    if (!elegidos || elegidos->empty() || !yo || !yo->vista_) co_return;
+    // Only what was queued is reported: a chat that took no copy is not named.
+    std::vector<ChatElegido> destinos;
+    int cantidad = 0;
+    if (m) {
+        for (const ChatElegido& chat : *elegidos)
+            if (controller_.forwardMessageTo(chat.id, *m) > 0) destinos.push_back(chat);
+        cantidad = destinos.empty() ? 0 : 1;
+    } else {
+        QStringList ids;
+        for (const ChatElegido& chat : *elegidos) ids << chat.id;
+        cantidad = controller_.forwardSelectedToMany(ids);
+        if (cantidad > 0) destinos = *elegidos;
+    }
+    if (cantidad == 0) {
+        toast(m ? QStringLiteral("No se pudo reenviar el mensaje") : QStringLiteral("No se pudo reenviar los mensajes"),
+              true);
+        co_return;
+    }
+    const QString etiqueta =
+        destinos.size() == 1 ? destinos.front().nombre : QStringLiteral("%1 chats").arg(destinos.size());
+    toast(cantidad == 1 ? QStringLiteral("Reenviado a ") + etiqueta
+                        : QStringLiteral("%1 mensajes reenviados a %2").arg(cantidad).arg(etiqueta));
+}
+
+QCoro::Task<void> AccionesDeMensaje::_crearStickerDeFoto(Json m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    QByteArray bytes;
+    if (const Json* b = campo(m, "bytes"); b && b->is_binary()) {
+        const auto& bin = b->get_binary();
+        bytes = QByteArray(reinterpret_cast<const char*>(bin.data()), static_cast<qsizetype>(bin.size()));
+    } else {
+        try {
+            auto bajada = bajarBytesDeMedia(textoDe(m, "mediaUrl").value_or(QString()));
+            bytes = co_await bajada;
+        } catch (const std::exception& e) {
+            logLine("stickers", QStringLiteral("no pude bajar la foto: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (!yo || !yo->vista_) co_return;
+    if (bytes.isEmpty()) {
+        yo->toast(QStringLiteral("No se pudo abrir la foto"), true);
+        co_return;
+    }
+    auto editor = crearStickerConEditor(yo->vista_, bytes, &yo->controller_);
+    co_await editor;
+}
+
+QCoro::Task<void> AccionesDeMensaje::descargar(Json m) {
+    const QString url = textoDe(m, "mediaUrl").value_or(QString());
+    const QString tipo = textoDe(m, "type").value_or(QString());
+    const QString nombre = nombreParaGuardar(url, tipo, textoDe(m, "text").value_or(QString()));
+    auto guardado = guardarMedio(vista_, nombre, url, tipo != QLatin1String("file"));
+    co_await guardado;
+}
+
+QCoro::Task<void> AccionesDeMensaje::denunciar(Json m) {
+    auto operaciones = std::make_shared<BloqueoDelWorkspace>(controller_);
+    auto dialogo = mostrarDenunciarMensaje(vista_, *operaciones, m);
+    co_await dialogo;
+}
+
+}  // namespace tolvan

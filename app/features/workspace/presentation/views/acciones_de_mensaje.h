@@ -1,0 +1,76 @@
+#pragma once
+
+// The main screen's actions on one message of the open chat: the context menu at the pointer
+// (or its reduced form for the selection bar), the reactions-only popup, and what each entry
+// does: reacting, copying, stickers, replying, pinning and starring, selecting, forwarding,
+// downloading, sharing, editing, reporting and deleting. Every action that waits checks that
+// the screen is still there before it goes on.
+
+#include "core/json.h"
+#include "core/ui/valor_observable.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <optional>
+
+class QWidget;
+
+namespace tolvan {
+
+class PopupDeMensaje;
+class WorkspaceController;
+
+class AccionesDeMensaje : public QObject {
+    Q_OBJECT
+
+public:
+    AccionesDeMensaje(QWidget* vista, WorkspaceController& controller);
+
+    // `_mensajeConMenu`: the message whose menu or reactions popup is open.
+    ValorObservable<std::optional<QString>>& mensajeConMenu() { return _mensajeConMenu; }
+
+    // Opens the menu for a message of the active chat at that point of the screen; nullptr
+    // when the chat has no such message.
+    PopupDeMensaje* _showContextNotificationMenu(const QPoint& global, const QString& messageId,
+                                                 bool soloElResto = false);
+    PopupDeMensaje* _mostrarSoloReacciones(const QPoint& global, const QString& messageId);
+
+    // Runs one entry of the menu for the message as it was when the menu was built.
+    QCoro::Task<void> elegir(QString valor, Json message, QString chatId);
+
+    QCoro::Task<void> _fijarMensaje(QString chatId, Json message);
+    QCoro::Task<void> _confirmarEliminar(Json message);
+    QCoro::Task<void> _iniciarEdicion(Json message);
+    void _shareMessage(const Json& message);
+    // Forwards the message, or the selection when none is given.
+    QCoro::Task<void> _showForwardSheet(std::optional<Json> message);
+    QCoro::Task<void> _crearStickerDeFoto(Json message);
+
+Q_SIGNALS:
+    // "Más emojis": the full picker for that message.
+    void pedirReaccion(const QString& messageId);
+    // After "Responder": the composer takes the keyboard focus.
+    void enfocarCompositor();
+
+private:
+    // Waits `ms` (0: the next turn of the loop); false when the screen went meanwhile.
+    QCoro::Task<bool> esperar(int ms);
+    QCoro::Task<void> alternarSticker(QString valor, QString url);
+    QCoro::Task<void> alternarFijadoODestacado(QString valor, QString chatId, Json message);
+    QCoro::Task<void> meEncargo(QString messageId);
+    QCoro::Task<void> descargar(Json message);
+    QCoro::Task<void> denunciar(Json message);
+    void toast(const QString& texto, bool error = false);
+
+    QPointer<QWidget> vista_;
+    WorkspaceController& controller_;
+    ValorObservable<std::optional<QString>> _mensajeConMenu;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,164 @@
+// The main screen's side of the chat header and of the message menu: which header shows, what
+// its actions do (going back, the chat's information on wide and narrow windows, selecting,
+// deleting or leaving the chat), and the feed's right click opening the message menu.
+
+#include "core/lectura_de_mapas.h"
+#include "core/ui/dialogos/contenido_de_alerta.h"
+#include "core/ui/menus/capa_modal.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "core/ui/toast/toaster.h"
+#include "features/escritorio/divisor_redimensionable.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/views/acciones_de_mensaje.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
+#include "features/workspace/presentation/widgets/cabecera/chat_header_desktop.h"
+#include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"
+#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
+#include "features/workspace/presentation/widgets/info/group_info_dialog.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan {
+namespace {
+
+// The newest message of the active chat that can be selected, if any.
+std::optional<QString> ultimoMensajeSeleccionable(const WorkspaceController& c) {
+    const CronologiaDelChat* mensajes = c.mensajesDe(c.activeChatId());
+    if (!mensajes) return std::nullopt;
+    for (auto it = mensajes->rbegin(); it != mensajes->rend(); ++it)
+        if (mensajeSeleccionable(*it)) return textoDe(*it, "id");
+    return std::nullopt;
+}
+
+}  // namespace
+
+void WorkspaceView::conectarCabecera() {
+    ChatHeaderDesktop* ancha = cabecera_->escritorio();
+    ChatHeaderMobile* angosta = cabecera_->telefono();
+    connect(angosta, &ChatHeaderMobile::onBack, this, [this] { alApretarAtras(); });
+    connect(angosta, &ChatHeaderMobile::onTitleTap, this, &WorkspaceView::_openChatInfo);
+    connect(angosta, &ChatHeaderMobile::onSelect, this, [this] {
+        if (const auto id = ultimoMensajeSeleccionable(*_controller)) _controller->toggleMessageSelection(*id);
+    });
+    connect(angosta, &ChatHeaderMobile::onDelete, this, [this] { _confirmarEliminarChatActivo(); });
+    connect(ancha, &ChatHeaderDesktop::onTitleTap, this, [this] { _abrirInfoEnComputadora(panelDerechoCabe()); });
+    connect(ancha, &ChatHeaderDesktop::onInfo, this, [this] {
+        if (panelDerechoCabe()) {
+            estado_->setShowRightSidebar(true);
+        } else {
+            _showDesktopInfoDialog();
+        }
+    });
+}
+
+void WorkspaceView::actualizarCabeceraDelChat() {
+    cabecera_->setAngosta(disposicion_ == Disposicion::angosta);
+    cabecera_->telefono()->setPuedeSeleccionar(ultimoMensajeSeleccionable(*_controller).has_value());
+    cabecera_->escritorio()->setHideInfo(panelDerechoCabe() && estado_->showRightSidebar());
+    cabecera_->actualizar();
+}
+
+bool WorkspaceView::panelDerechoCabe() const {
+    if (disposicion_ != Disposicion::ancha) return false;
+    const double riel = _navigationWidth + DivisorRedimensionable::kAncho;
+    return anchosDelPanelDeChats(width() - riel, _anchoListaChats, _anchoPanelDerecho).panelDerechoCabe;
+}
+
+void WorkspaceView::_abrirInfoEnComputadora(bool cabe) {
+    if (cabe && estado_->showRightSidebar()) {
+        // The title area works as a toggle.
+        estado_->setShowRightSidebar(false);
+        return;
+    }
+    if (estado_->selectedMilestone()) estado_->closeMilestoneDetails();
+    estado_->setShowRightSidebar(true);
+    if (!cabe) _showDesktopInfoDialog();
+}
+
+void WorkspaceView::_showDesktopInfoDialog() {
+    CapaModal::Opciones o;
+    o.clave = QStringLiteral("dialogo-info-del-chat");
+    o.ancho = 420;
+    o.radio = 16;
+    const int alto = static_cast<int>(window()->height() * 0.85);
+    WorkspaceController* c = _controller;
+    const bool grupo = esVerdadero(c->activeChat(), "isGroup");
+    CapaModal::abrir(this, o, [c, grupo, alto](QWidget* tarjeta) -> QWidget* {
+        QWidget* panel = nullptr;
+        auto cerrar = [tarjeta] {
+            if (CapaModal* capa = CapaModal::de(tarjeta)) capa->cerrar();
+        };
+        if (grupo) {
+            auto* g = new GroupInfoDialog(*c, true, false, tarjeta);
+            QObject::connect(g, &GroupInfoDialog::onBack, tarjeta, cerrar);
+            panel = g;
+        } else {
+            auto* s = new ContactInfoSidebar(*c, true, tarjeta);
+            QObject::connect(s, &ContactInfoSidebar::onClose, tarjeta, cerrar);
+            panel = s;
+        }
+        panel->setFixedHeight(alto);
+        return panel;
+    });
+}
+
+void WorkspaceView::_openChatInfo() { _navigateToMobileLevel(2); }
+
+QCoro::Task<void> WorkspaceView::_confirmarEliminarChatActivo() {
+    QPointer<WorkspaceView> yo(this);
+    const Json& chat = _controller->activeChat();
+    const QString chatId = textoDe(chat, "id").value_or(QString());
+    const bool grupo = esVerdadero(chat, "isGroup");
+    const QString nombre = textoDe(chat, "name").value_or(QString());
+    const TolvanColors colores = TolvanColorsX::colors(this);
+    BotonDeAlerta cancelar{QStringLiteral("Cancelar"), QStringLiteral("cancelar-eliminar-chat"), false, false,
+                           colores.textoSecundario};
+    BotonDeAlerta confirmar{grupo ? QStringLiteral("Salir") : QStringLiteral("Eliminar"),
+                            QStringLiteral("confirmar-eliminar-chat"), true, true, colores.rojo};
+    const QString titulo = grupo ? QStringLiteral("Salir del grupo de trabajo") : QStringLiteral("Eliminar chat");
+    const QString texto =
+        grupo
+            ? QStringLiteral("¿Salir de \"%1\"? Si sos el administrador, otro miembro va a tomar ese rol.").arg(nombre)
+            : QStringLiteral("¿Eliminar tu copia del chat con %1? El otro conserva la suya.").arg(nombre);
+    CapaModal::Opciones o;
+    o.clave = QStringLiteral("dialogo-eliminar-chat");
+    o.ancho = 400;
+    CapaModal* capa = CapaModal::abrir(this, o, [=](QWidget* tarjeta) {
+        return contenidoDeAlerta(tarjeta, titulo, texto, {cancelar, confirmar});
+    });
+    auto espera = capa->resultado();
+    const QVariant respuesta = co_await espera;
+    if (!respuesta.toBool() || !yo) co_return;
+    auto borrado = _controller->deleteChatFromList(chatId);
+    const std::optional<QString> error = co_await borrado;
+    if (!yo) co_return;
+    if (error) {
+        OpcionesDeToast t;
+        t.error = true;
+        if (auto toaster = Toaster::maybeOf(this)) toaster->mostrar(*error, t);
+        co_return;
+    }
+    if (disposicion_ == Disposicion::angosta) _navigateToMobileLevel(0);
+}
+
+void WorkspaceView::conectarMenuDeMensaje() {
+    accionesDeMensaje_ = new AccionesDeMensaje(this, *_controller);
+    connect(feed_, &ChatFeed::menuPedido, accionesDeMensaje_, [this](const QString& id, const QPoint& donde) {
+        accionesDeMensaje_->_showContextNotificationMenu(donde, id);
+    });
+    accionesDeMensaje_->mensajeConMenu().alCambiar(
+        feed_, [this](const std::optional<QString>& id) { feed_->setMensajeConMenu(id.value_or(QString())); });
+    connect(accionesDeMensaje_, &AccionesDeMensaje::pedirReaccion, this, &WorkspaceView::_elegirReaccion);
+    connect(accionesDeMensaje_, &AccionesDeMensaje::enfocarCompositor, compositor_, &CompositorDelChat::enfocar);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,34 @@
+#pragma once
+
+// The popup of the message context menu: the quick-reactions row (when reacting is allowed)
+// and the entries of a MenuDeMensaje, 300 to 340 px wide (220 to 340 for the reduced menu).
+// It only reports what was chosen; the main screen acts on it.
+
+#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+
+namespace tolvan {
+
+class PopupDeMensaje : public MenuConPeligro {
+    Q_OBJECT
+
+public:
+    // `soloReacciones`: the reactions-only popup (the row and nothing else).
+    PopupDeMensaje(const MenuDeMensaje& menu, bool reducido, bool soloReacciones, QWidget* parent = nullptr);
+
+    // What was chosen before the popup closed: an entry's value, "reaccion", "mas-emojis",
+    // or empty when it was dismissed.
+    const QString& elegido() const { return elegido_; }
+
+Q_SIGNALS:
+    void reaccionElegida(const QString& emoji);
+    void masEmojis();
+    void entradaElegida(const QString& valor);
+
+private:
+    void agregarFilaDeReacciones();
+
+    QString elegido_;
+};
+
+}  // namespace tolvan

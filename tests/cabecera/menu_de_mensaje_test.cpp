@@ -1,0 +1,454 @@
+// The message context menu over a controller with a fake server: which entries each kind and
+// state of message gets, in order (a table), the reduced menu of the selection bar, and the
+// forward flow, whose toast names only what was queued.
+
+#include "controller_fixture.h"
+#include "core/ui/menus/capa_modal.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/views/acciones_de_mensaje.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/chat_picker_sheet.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace tolvan::test {
+namespace {
+
+constexpr int64_t kAhora = 10'000'000'000;
+
+Json mio(const std::string& id, Json extra = Json::object()) {
+    Json m = ControladorTest::msg(id, kAhora - 60'000,
+                                  {{"isMe", true}, {"status", "sent"}, {"senderId", "u-yo"}, {"text", "hola"}});
+    for (auto it = extra.begin(); it != extra.end(); ++it) m[it.key()] = it.value();
+    return m;
+}
+
+Json ajeno(const std::string& id, Json extra = Json::object()) {
+    Json m = ControladorTest::msg(id, kAhora - 60'000, {{"senderId", "u-b"}, {"sender", "Beto"}});
+    for (auto it = extra.begin(); it != extra.end(); ++it) m[it.key()] = it.value();
+    return m;
+}
+
+JsonList mensajesDelGrupo() {
+    return {mio("propio"),
+            ajeno("foto", {{"type", "image"}, {"text", "una foto"}, {"mediaUrl", "/uploads/f.jpg"}}),
+            mio("pendiente", {{"status", "pending"}}),
+            ajeno("borrado", {{"deleted", true}, {"text", ""}}),
+            mio("sin-subir", {{"status", "failed"}, {"type", "image"}, {"text", ""}}),
+            ajeno("destacado", {{"starred", true}, {"text", "importante"}}),
+            ajeno("sticker", {{"type", "sticker"}, {"text", ""}, {"mediaUrl", "/uploads/s.webp"}}),
+            ajeno("con-tarea", {{"text", "arreglar"}}),
+            mio("mi-tarea", {{"text", "revisar"}})};
+}
+
+class MenuDeMensajeTest : public ControladorTest {
+protected:
+    void SetUp() override {
+        clock.setNow(kAhora);
+        crear();
+        servidor->me = {{"id", "u-yo"}, {"name", "Yo"}};
+        const JsonList mensajes = mensajesDelGrupo();
+        servidor->chats = {
+            Json{{"id", "g"},
+                 {"name", "Ventas"},
+                 {"isGroup", true},
+                 {"adminsOnlyManage", false},
+                 {"messages", mensajes},
+                 {"milestones",
+                  {{{"id", "t1"}, {"title", "Arreglar"}, {"messageId", "con-tarea"}},
+                   {{"id", "t2"}, {"title", "Revisar"}, {"messageId", "mi-tarea"}}}}},
+            Json{{"id", "h"}, {"name", "Compras"}, {"isGroup", true}, {"messages", Json::array()}},
+            Json{{"id", "d"},
+                 {"name", "Beto"},
+                 {"peerUserId", "u-b"},
+                 {"messages", {ajeno("foto-d", {{"type", "image"}, {"text", "pie"}, {"mediaUrl", "/uploads/d.jpg"}})}}},
+            Json{{"id", "b"}, {"name", "Difusión"}, {"isBroadcast", true}, {"messages", {mio("en-lista")}}},
+            // Only its admins pin, and I am not one.
+            Json{{"id", "a"},
+                 {"name", "Dirección"},
+                 {"isGroup", true},
+                 {"ownerId", "u-jefa"},
+                 {"messages", {ajeno("aviso", {{"text", "reunión"}})}}}};
+        for (const Json& chat : servidor->chats)
+            servidor->mensajes[QString::fromStdString(chat["id"].get<std::string>())] =
+                chat["messages"].get<JsonList>();
+        runTask(c->loadFromBackend());
+        c->openChat(QStringLiteral("g"));
+    }
+    void TearDown() override {
+        Toaster::ocultar();
+        if (c) c->dispose();
+    }
+    Json mensaje(const char* chatId, const char* id) {
+        const CronologiaDelChat* m = c->mensajesDe(QString::fromLatin1(chatId));
+        const Json* encontrado = m ? m->buscar(id) : nullptr;
+        EXPECT_NE(encontrado, nullptr) << id;
+        return encontrado ? *encontrado : Json::object();
+    }
+};
+
+TEST_F(MenuDeMensajeTest, EntradasPorClaseYEstadoDeMensaje) {
+    const struct {
+        const char* id;
+        QStringList valores;
+    } casos[] = {
+        {"propio", {"copy", "reply", "fijar", "destacar", "select", "forward", "share", "editar", "eliminar"}},
+        // Media never offer "Copiar", even with a caption; "Compartir" goes with the caption.
+        {"foto",
+         {"crear-sticker", "reply", "fijar", "destacar", "select", "forward", "descargar", "share", "denunciar",
+          "eliminar"}},
+        // Still sending: no pin, no star, no edit and nothing to forward yet.
+        {"pendiente", {"copy", "reply", "select", "share", "eliminar"}},
+        {"borrado", {"reply", "select", "eliminar"}},
+        // An unsent photo has nothing the server holds: no sticker, download or forward.
+        {"sin-subir", {"reply", "select", "eliminar"}},
+        {"destacado",
+         {"copy", "reply", "fijar", "quitar_destacado", "select", "forward", "share", "denunciar", "eliminar"}},
+        {"sticker",
+         {"sticker-favorito", "adopt-sticker", "reply", "fijar", "destacar", "select", "forward", "denunciar",
+          "eliminar"}},
+        // A message that became a task offers taking it on first, then a divider.
+        {"con-tarea",
+         {"me_encargo", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share", "denunciar",
+          "eliminar"}},
+    };
+    for (const auto& caso : casos) {
+        const MenuDeMensaje menu = menuDeMensaje(*c, mensaje("g", caso.id));
+        EXPECT_EQ(menu.valores().join(','), caso.valores.join(',')) << caso.id;
+        EXPECT_TRUE(menu.reacciones) << caso.id;
+        EXPECT_EQ(menu.chatId, QStringLiteral("g"));
+    }
+}
+
+TEST_F(MenuDeMensajeTest, EtiquetasYClavesDeLasEntradasQueCambian) {
+    const MenuDeMensaje destacado = menuDeMensaje(*c, mensaje("g", "destacado"));
+    const auto entrada = [](const MenuDeMensaje& m, const char* valor) {
+        for (const auto& e : m.entradas)
+            if (e.valor == QLatin1String(valor)) return e;
+        return EntradaDelMenuDeMensaje{};
+    };
+    EXPECT_EQ(entrada(destacado, "quitar_destacado").etiqueta, QStringLiteral("Quitar destacado"));
+    EXPECT_EQ(entrada(destacado, "quitar_destacado").clave, QStringLiteral("menu-mensaje-destacar"));
+    EXPECT_TRUE(entrada(destacado, "denunciar").peligro);
+    EXPECT_EQ(entrada(destacado, "denunciar").clave, QStringLiteral("menu-mensaje-denunciar"));
+    EXPECT_TRUE(entrada(destacado, "eliminar").peligro);
+
+    // Once pinned, the same entry unpins.
+    ASSERT_EQ(runTask(c->fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"), PlazoDeFijado::dias7)),
+              std::nullopt);
+    const MenuDeMensaje fijado = menuDeMensaje(*c, mensaje("g", "propio"));
+    EXPECT_TRUE(fijado.tiene(QStringLiteral("desfijar")));
+    EXPECT_FALSE(fijado.tiene(QStringLiteral("fijar")));
+    EXPECT_EQ(entrada(fijado, "desfijar").etiqueta, QStringLiteral("Desfijar"));
+    EXPECT_EQ(entrada(fijado, "desfijar").clave, QStringLiteral("menu-mensaje-fijar"));
+}
+
+TEST_F(MenuDeMensajeTest, ListaDeDifusionGrupoDeAdminsYChatConUnBloqueado) {
+    c->openChat(QStringLiteral("a"));
+    const MenuDeMensaje sinSerAdmin = menuDeMensaje(*c, mensaje("a", "aviso"));
+    EXPECT_FALSE(sinSerAdmin.tiene(QStringLiteral("fijar")));
+    EXPECT_TRUE(sinSerAdmin.tiene(QStringLiteral("destacar")));
+
+    c->openChat(QStringLiteral("b"));
+    const MenuDeMensaje enLista = menuDeMensaje(*c, mensaje("b", "en-lista"));
+    EXPECT_FALSE(enLista.tiene(QStringLiteral("fijar")));
+    EXPECT_FALSE(enLista.tiene(QStringLiteral("me_encargo")));
+
+    c->openChat(QStringLiteral("d"));
+    // Blocking hides the person's messages from the feed; the map is the one a menu was built on.
+    const Json foto = mensaje("d", "foto-d");
+    EXPECT_TRUE(menuDeMensaje(*c, foto).reacciones);
+    ASSERT_EQ(runTask(c->bloquear(QStringLiteral("u-b"))), std::nullopt);
+    const MenuDeMensaje conBloqueado = menuDeMensaje(*c, foto);
+    EXPECT_FALSE(conBloqueado.reacciones);
+    EXPECT_TRUE(conBloqueado.tiene(QStringLiteral("crear-sticker")));
+    EXPECT_TRUE(conBloqueado.tiene(QStringLiteral("descargar")));
+    EXPECT_TRUE(conBloqueado.tiene(QStringLiteral("share")));
+    EXPECT_TRUE(conBloqueado.tiene(QStringLiteral("denunciar")));
+    EXPECT_FALSE(conBloqueado.tiene(QStringLiteral("copy")));
+}
+
+TEST_F(MenuDeMensajeTest, ElMenuReducidoDejaSoloLoQueLaBarraNoTiene) {
+    const struct {
+        const char* id;
+        QStringList valores;
+    } casos[] = {
+        {"propio", {"copy", "fijar", "destacar", "share"}},
+        // No leading divider once the task entry is gone with the reply and the rest.
+        {"con-tarea", {"me_encargo", "—", "copy", "fijar", "destacar", "share", "denunciar"}},
+        {"borrado", {}},
+    };
+    for (const auto& caso : casos) {
+        const MenuDeMensaje menu = menuDeMensaje(*c, mensaje("g", caso.id), true);
+        EXPECT_EQ(menu.valores().join(','), caso.valores.join(',')) << caso.id;
+        EXPECT_FALSE(menu.reacciones) << caso.id;
+    }
+    // Deleted: only the task entries and dividers, never one at either end.
+    std::vector<EntradaDelMenuDeMensaje> entradas = {
+        {{}, {}, {}, {}, false, true},
+        {QStringLiteral("me_encargo"), QStringLiteral("Yo me encargo"), {}, {}, false, false},
+        {{}, {}, {}, {}, false, true},
+        {QStringLiteral("copy"), QStringLiteral("Copiar"), {}, {}, false, false},
+        {{}, {}, {}, {}, false, true},
+    };
+    const auto reducidas = _soloElResto(entradas, *c, mensaje("g", "borrado"));
+    ASSERT_EQ(reducidas.size(), 1u);
+    EXPECT_EQ(reducidas[0].valor, QStringLiteral("me_encargo"));
+}
+
+TEST_F(MenuDeMensajeTest, ElPopupMuestraLasReaccionesYLasEntradasConSusClaves) {
+    QWidget ventana;
+    ventana.resize(800, 600);
+    ventana.show();
+    const MenuDeMensaje menu = menuDeMensaje(*c, mensaje("g", "propio"));
+    PopupDeMensaje popup(menu, false, false, &ventana);
+    QStringList emojis;
+    for (int i = 0; i < 6; ++i) {
+        auto* b = popup.findChild<QToolButton*>(QStringLiteral("menu-reaccion-%1").arg(i));
+        ASSERT_NE(b, nullptr);
+        emojis << b->text();
+    }
+    EXPECT_EQ(emojis, reaccionesRapidas());
+    EXPECT_EQ(emojis, (QStringList{"👍", "❤️", "😂", "😮", "😢", "🙏"}));
+    EXPECT_EQ(popup.findChild<QToolButton*>(QStringLiteral("menu-reaccion-mas"))->toolTip(),
+              QStringLiteral("Más emojis"));
+    EXPECT_GE(popup.minimumWidth(), 300);
+    EXPECT_LE(popup.maximumWidth(), 340);
+    QSignalSpy reaccion(&popup, &PopupDeMensaje::reaccionElegida);
+    popup.findChild<QToolButton*>(QStringLiteral("menu-reaccion-1"))->click();
+    ASSERT_EQ(reaccion.count(), 1);
+    EXPECT_EQ(reaccion.at(0).at(0).toString(), QStringLiteral("❤️"));
+    EXPECT_EQ(popup.elegido(), QStringLiteral("reaccion"));
+    bool conClave = false;
+    for (QAction* a : popup.actions()) conClave |= a->objectName() == QLatin1String("menu-mensaje-fijar");
+    EXPECT_TRUE(conClave);
+}
+
+// ---- Forwarding ----
+
+// Starts the forward of `m` (or of the selection), chooses these chats in the sheet, confirms
+// and answers the toast's text.
+QString reenviar(QWidget& ventana, AccionesDeMensaje& acciones, WorkspaceController& c, std::optional<Json> m,
+                 const QStringList& destinos) {
+    Toaster::ocultar();
+    auto flujo = acciones._showForwardSheet(std::move(m));
+    ChatPicker* picker = nullptr;
+    waitUntil([&] { return (picker = ventana.findChild<ChatPicker*>()) != nullptr; }, 2000);
+    if (!picker) return QStringLiteral("(sin hoja)");
+    EXPECT_EQ(picker->confirmar()->text(), QStringLiteral("Elegí uno o más chats"));
+    EXPECT_FALSE(picker->confirmar()->isEnabled());
+    for (const QString& id : destinos) {
+        for (const ChatElegido& chat : chatsParaElegir(c, c.activeChatId(), QString()))
+            if (chat.id == id) picker->_alternar(chat);
+    }
+    picker->confirmar()->click();
+    runTask(std::move(flujo));
+    return Toaster::enPantalla() ? Toaster::enPantalla()->texto() : QString();
+}
+
+bool toastDeError() { return Toaster::enPantalla() && Toaster::enPantalla()->opciones().error; }
+
+class Reenvio : public MenuDeMensajeTest {
+protected:
+    void SetUp() override {
+        MenuDeMensajeTest::SetUp();
+        ventana.resize(900, 700);
+        ventana.show();
+        acciones = new AccionesDeMensaje(&ventana, *c);
+    }
+    QString reenviar(std::optional<Json> m, const QStringList& destinos) {
+        return test::reenviar(ventana, *acciones, *c, std::move(m), destinos);
+    }
+
+    QWidget ventana;
+    AccionesDeMensaje* acciones = nullptr;
+};
+
+TEST_F(Reenvio, ElSelectorDejaAfueraElChatAbiertoYBuscaPorNombre) {
+    QStringList ids;
+    for (const auto& chat : chatsParaElegir(*c, QStringLiteral("g"), QString())) ids << chat.id;
+    EXPECT_EQ(ids.contains(QStringLiteral("g")), false);
+    EXPECT_EQ(ids.size(), 4);
+    ids.clear();
+    for (const auto& chat : chatsParaElegir(*c, QStringLiteral("g"), QStringLiteral("com"))) ids << chat.id;
+    EXPECT_EQ(ids, QStringList{QStringLiteral("h")});
+    // The query is not trimmed.
+    EXPECT_TRUE(chatsParaElegir(*c, QStringLiteral("g"), QStringLiteral("compras ")).empty());
+    EXPECT_EQ(textoDeConfirmar(1), QStringLiteral("Enviar a 1 chat"));
+    EXPECT_EQ(textoDeConfirmar(3), QStringLiteral("Enviar a 3 chats"));
+}
+
+TEST_F(Reenvio, UnMensajeAUnChatYATres) {
+    EXPECT_EQ(reenviar(mensaje("g", "propio"), {QStringLiteral("h")}), QStringLiteral("Reenviado a Compras"));
+    EXPECT_FALSE(toastDeError());
+    EXPECT_EQ(c->mensajesDe(QStringLiteral("h"))->size(), 1u);
+    EXPECT_EQ(reenviar(mensaje("g", "propio"), {QStringLiteral("h"), QStringLiteral("d"), QStringLiteral("b")}),
+              QStringLiteral("Reenviado a 3 chats"));
+}
+
+TEST_F(Reenvio, NadaEncoladoEsUnErrorYNoUnReenvio) {
+    // A deleted message and a photo that never reached the server queue nothing.
+    EXPECT_EQ(reenviar(mensaje("g", "borrado"), {QStringLiteral("h")}),
+              QStringLiteral("No se pudo reenviar el mensaje"));
+    EXPECT_TRUE(toastDeError());
+    EXPECT_EQ(reenviar(mensaje("g", "sin-subir"), {QStringLiteral("h")}),
+              QStringLiteral("No se pudo reenviar el mensaje"));
+    EXPECT_TRUE(toastDeError());
+    EXPECT_EQ(c->mensajesDe(QStringLiteral("h"))->size(), 0u);
+    EXPECT_FALSE(sePuedeReenviar(mensaje("g", "borrado")));
+    EXPECT_FALSE(sePuedeReenviar(mensaje("g", "sin-subir")));
+    EXPECT_FALSE(sePuedeReenviar(mensaje("g", "pendiente")));
+    EXPECT_TRUE(sePuedeReenviar(mensaje("g", "foto")));
+}
+
+TEST_F(Reenvio, UnaSeleccionCuentaLosMensajesPorChat) {
+    c->toggleMessageSelection(QStringLiteral("propio"));
+    c->toggleMessageSelection(QStringLiteral("foto"));
+    c->toggleMessageSelection(QStringLiteral("borrado"));  // skipped: nothing to copy
+    EXPECT_EQ(reenviar(std::nullopt, {QStringLiteral("h")}), QStringLiteral("2 mensajes reenviados a Compras"));
+    EXPECT_EQ(c->selectedMessageCount(), 0);
+}
+
+TEST_F(ControladorTest, ElWorkspaceDeMuestraNoEncolaUnReenvioYLoDice) {
+    crear(false, std::nullopt);
+    QWidget ventana;
+    ventana.resize(900, 700);
+    ventana.show();
+    auto* acciones = new AccionesDeMensaje(&ventana, *c);
+    const CronologiaDelChat* mensajes = c->mensajesDe(c->activeChatId());
+    ASSERT_TRUE(mensajes && !mensajes->empty());
+    std::optional<Json> conTexto;
+    for (const Json& m : *mensajes)
+        if (!m.value("text", std::string()).empty()) conTexto = m;
+    ASSERT_TRUE(conTexto);
+    QString otro;
+    for (const ChatElegido& chat : chatsParaElegir(*c, c->activeChatId(), QString())) otro = chat.id;
+    ASSERT_FALSE(otro.isEmpty());
+    EXPECT_EQ(reenviar(ventana, *acciones, *c, conTexto, {otro}), QStringLiteral("No se pudo reenviar el mensaje"));
+    EXPECT_TRUE(toastDeError());
+}
+
+// ---- Deleting, editing and pinning one message ----
+
+class AccionesSobreUnMensaje : public Reenvio {
+protected:
+    // The button with that key once its dialog shows.
+    QPushButton* boton(const char* clave) {
+        QPushButton* b = nullptr;
+        waitUntil(
+            [&] {
+                b = ventana.findChild<QPushButton*>(QString::fromLatin1(clave));
+                return b && b->isVisible();
+            },
+            2000);
+        return b && b->isVisible() ? b : nullptr;
+    }
+    QString textoDelDialogo() {
+        // The dialog on top: an earlier one may still wait for its deletion.
+        QString texto;
+        for (const QLabel* l : ventana.findChildren<QLabel*>(QStringLiteral("alerta-mensaje")))
+            if (l->isVisible()) texto = l->text();
+        return texto;
+    }
+    int cambios(const char* op) {
+        int n = 0;
+        for (const Json& cambio : servidor->cambiosDeMensajes) n += cambio.value("op", "") == op;
+        return n;
+    }
+};
+
+TEST_F(AccionesSobreUnMensaje, UnMensajeAjenoSeEliminaSoloParaMi) {
+    auto flujo = acciones->_confirmarEliminar(mensaje("g", "foto"));
+    ASSERT_NE(boton("eliminar-para-mi"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("Se elimina solo para vos. Los demás lo van a seguir viendo."));
+    EXPECT_EQ(ventana.findChild<QPushButton*>(QStringLiteral("eliminar-para-todos")), nullptr);
+    boton("eliminar-para-mi")->click();
+    runTask(std::move(flujo));
+    ASSERT_EQ(cambios("deleteMessage"), 1);
+    EXPECT_EQ(servidor->cambiosDeMensajes.back()["paraTodos"], false);
+}
+
+TEST_F(AccionesSobreUnMensaje, ParaTodosConTareaPreguntaYCierraLaTarea) {
+    auto flujo = acciones->_confirmarEliminar(mensaje("g", "mi-tarea"));
+    ASSERT_NE(boton("eliminar-para-todos"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("Podés eliminarlo solo para vos, o para todos los del chat."));
+    boton("eliminar-para-todos")->click();
+    ASSERT_NE(boton("eliminar-mensaje-y-tarea"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("Este mensaje tiene la tarea \"Revisar\" asociada."));
+    boton("eliminar-mensaje-y-tarea")->click();
+    runTask(std::move(flujo));
+    ASSERT_EQ(cambios("deleteMessage"), 1);
+    EXPECT_EQ(servidor->cambiosDeMensajes.back()["paraTodos"], true);
+    ASSERT_TRUE(waitUntil([&] { return !servidor->pedidosDeTareas.empty(); }, 2000));
+    EXPECT_EQ(servidor->pedidosDeTareas.back()["id"], "t2");
+    EXPECT_EQ(servidor->pedidosDeTareas.back()["body"]["resolution"], "deleted");
+}
+
+TEST_F(AccionesSobreUnMensaje, UnNoEnviadoSeDescartaSinPreguntarleAlServidor) {
+    auto flujo = acciones->_confirmarEliminar(mensaje("g", "sin-subir"));
+    ASSERT_NE(boton("descartar-eliminar"), nullptr);
+    EXPECT_EQ(textoDelDialogo(), QStringLiteral("No se envió: se borra solo de este dispositivo."));
+    EXPECT_EQ(ventana.findChild<QPushButton*>(QStringLiteral("eliminar-para-mi")), nullptr);
+    boton("descartar-eliminar")->click();
+    runTask(std::move(flujo));
+    EXPECT_EQ(cambios("deleteMessage"), 0);
+    EXPECT_EQ(c->mensajesDe(QStringLiteral("g"))->buscar("sin-subir"), nullptr);
+}
+
+TEST_F(AccionesSobreUnMensaje, EditarSinCambiosNoMandaNadaYConCambiosSi) {
+    const struct {
+        const char* nombre;
+        const char* texto;  // nothing: leave the field as it is
+        int ediciones;
+    } casos[] = {
+        {"sin cambios", nullptr, 0},
+        {"vacío", "   ", 0},
+        {"otro texto", "  hola, corregido ", 1},
+    };
+    int antes = 0;
+    for (const auto& caso : casos) {
+        auto flujo = acciones->_iniciarEdicion(mensaje("g", "propio"));
+        QPlainTextEdit* campo = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (campo = ventana.findChild<QPlainTextEdit*>()) != nullptr; }, 2000));
+        EXPECT_EQ(campo->toPlainText(), QStringLiteral("hola")) << caso.nombre;
+        if (caso.texto) campo->setPlainText(QString::fromUtf8(caso.texto));
+        boton("editar-guardar")->click();
+        runTask(std::move(flujo));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cambios("editMessage") - antes, caso.ediciones) << caso.nombre;
+        antes = cambios("editMessage");
+    }
+    ASSERT_EQ(servidor->cambiosDeMensajes.back()["text"], "hola, corregido");
+}
+
+TEST_F(AccionesSobreUnMensaje, CancelarElPlazoNoFija) {
+    auto flujo = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
+    QWidget* hoja = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (hoja = ventana.findChild<QWidget*>(QStringLiteral("hoja-de-acciones"))); }, 2000));
+    if (CapaModal* capa = CapaModal::de(hoja)) capa->cerrar();
+    runTask(std::move(flujo));
+    EXPECT_EQ(servidor->cuantas("fijarMensaje"), 0);
+    EXPECT_FALSE(c->mensajeFijadoDe(QStringLiteral("g")));
+
+    auto otra = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
+    ASSERT_NE(boton("accion-1"), nullptr);
+    EXPECT_EQ(boton("accion-1")->text(), QStringLiteral("7 días"));
+    boton("accion-1")->click();
+    runTask(std::move(otra));
+    EXPECT_EQ(servidor->cuantas("fijarMensaje"), 1);
+    ASSERT_TRUE(c->mensajeFijadoDe(QStringLiteral("g")));
+    EXPECT_EQ(c->mensajeFijadoDe(QStringLiteral("g"))->messageId, QStringLiteral("propio"));
+}
+
+}  // namespace
+}  // namespace tolvan::test
