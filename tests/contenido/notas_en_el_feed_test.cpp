@@ -11,6 +11,8 @@
 
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
+#include "core/media/guardar_medio.h"
+#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "controller_fixture.h"
 
 #include <QAction>
@@ -92,6 +94,7 @@ TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsOwnRow) {
     clock.advance(1000);  // the simulated player moves one second
     QApplication::processEvents();
     ASSERT_EQ(feed->notas()->de(QStringLiteral("v1")).segundos, 1);
+    EXPECT_NEAR(feed->notas()->de(QStringLiteral("v1")).progreso, 1.0 / 40, 1e-9) << "the waveform moves too";
     ASSERT_FALSE(pintadas.regiones.empty());
     QRegion todo;
     for (const QRegion& r : pintadas.regiones) todo += r;
@@ -305,6 +308,59 @@ TEST(PlazoDeFijado, TheDialogOffersTheThreeTermsInOrderAndCancelGivesNone) {
         }
         QApplication::processEvents();
     }
+}
+
+// ---- Fallback bubbles ----
+
+class RespaldoEnElFeed : public ControladorTest {};
+
+TEST_F(RespaldoEnElFeed, AnUnreadableMessageWithAnAddressIsTappableAndSavesItsFile) {
+    // A reply nested beyond the reader's depth limit makes the message unreadable.
+    Json hondo = Json::object();
+    for (int i = 0; i < 200; ++i) hondo = Json{{"a", hondo}};
+    Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", false}, {"lastMessageAtMs", kT0}};
+    a["messages"] =
+        Json::array({msg("r1", kT0 - 2000,
+                         {{"type", "video"}, {"sender", "Beto"}, {"mediaUrl", "/uploads/v.mp4"}, {"replyTo", hondo}}),
+                     msg("r2", kT0 - 1000, {{"type", "file"}, {"sender", "Beto"}, {"replyTo", hondo}})});
+    conChats({a});
+    c->openChat(QStringLiteral("a"));
+    ModeloDelFeed modelo(*c, QStringLiteral("a"));
+    ASSERT_TRUE(modelo.esRespaldo(0) && modelo.esRespaldo(1));
+    QWidget ventana;
+    ventana.resize(700, 600);
+    auto* feed = new ChatFeed(&ventana);
+    feed->resize(700, 600);
+    feed->setModelo(&modelo);
+    ventana.show();
+    QApplication::processEvents();
+    QSignalSpy toques(feed, &ChatFeed::toqueEnContenido);
+    for (int y = 0; y < feed->viewport()->height(); y += 3) {
+        for (int x = 0; x < feed->viewport()->width(); x += 6) {
+            QMouseEvent clic(QEvent::MouseButtonPress, QPointF(x, y), feed->viewport()->mapToGlobal(QPointF(x, y)),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(feed->viewport(), &clic);
+        }
+    }
+    QSet<QString> tocados;
+    for (const auto& t : toques) {
+        EXPECT_EQ(t.at(1).toString(), BurbujaDeRespaldo::accionAbrir());
+        tocados.insert(t.at(0).toString());
+    }
+    EXPECT_EQ(tocados, QSet<QString>{QStringLiteral("r1")}) << "only the message with an address reacts";
+
+    std::vector<QString> guardados;
+    GuardarMedio::guardar() = [&guardados](QString nombre, Bajador) -> QCoro::Task<std::optional<Guardado>> {
+        guardados.push_back(nombre);
+        co_return std::nullopt;
+    };
+    AccionesDeArchivos acciones(&ventana, *c, *feed->notas());
+    acciones.tocar(QStringLiteral("r1"), BurbujaDeRespaldo::accionAbrir(), {});
+    QApplication::processEvents();
+    GuardarMedio::restablecer();
+    ASSERT_EQ(guardados.size(), 1u) << "a video is saved, not shown";
+    EXPECT_TRUE(guardados[0].endsWith(QStringLiteral(".mp4"))) << guardados[0].toStdString();
+    Toaster::ocultar();
 }
 
 }  // namespace

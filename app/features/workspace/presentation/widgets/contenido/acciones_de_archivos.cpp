@@ -49,6 +49,11 @@ void AccionesDeArchivos::actualizarNotas() {
     // Where the playing note is, in whole seconds of its length: what it shows once paused.
     if (r.sonando) {
         const int largo = c.duracionDeNota();
+        // A note without a player moves on a 1 s clock that counts only seconds.
+        if (largo > 0) {
+            const double porSegundos = std::clamp(static_cast<double>(r.segundos) / largo, 0.0, 1.0);
+            if (porSegundos >= r.progreso + 1.0 / largo - 1e-9) r.progreso = porSegundos;
+        }
         ultimaPosicion_ = {*r.sonando,
                            largo > 0 ? std::clamp(static_cast<double>(r.segundos) / largo, 0.0, 1.0) : r.progreso};
     }

@@ -25,7 +25,7 @@ namespace tolvan {
 
 namespace {
 
-constexpr int kAlto = 48;
+constexpr int kAltoDeBarra = 48;
 
 QFont conPixeles(QFont f, int px) {
     f.setPixelSize(px);
@@ -73,7 +73,7 @@ BarraDeMensajeFijado::BarraDeMensajeFijado(WorkspaceController& controller, Cloc
     : QWidget(parent), controller_(&controller), reloj_(reloj) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(kAlto);
+    setFixedHeight(kAltoDeBarra);
     botonMenu_ = new QToolButton(this);
     botonMenu_->setObjectName(QStringLiteral("barra-mensaje-fijado-menu"));
     botonMenu_->setAccessibleName(QStringLiteral("Opciones del mensaje fijado"));
@@ -135,7 +135,7 @@ void BarraDeMensajeFijado::programarVencimiento(const std::optional<MensajeFijad
     });
 }
 
-QSize BarraDeMensajeFijado::sizeHint() const { return {320, kAlto}; }
+QSize BarraDeMensajeFijado::sizeHint() const { return {320, kAltoDeBarra}; }
 
 void BarraDeMensajeFijado::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
