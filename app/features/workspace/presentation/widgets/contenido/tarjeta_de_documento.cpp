@@ -210,6 +210,8 @@ void pintarAbrirFuera(QPainter& p, const QRectF& caja, const QColor& color) {
 
 }  // namespace
 
+// Longer than most: the card's layout, its tap zones and its painting share one set of
+// measures, kept together so that a zone never drifts from what is drawn under it.
 Parte TarjetaDeDocumento::parte(const Entrada& e) {
     const TolvanColors c = e.colores;
     const Vista v = vista(e.nombre, e.detalle, e.url, e.control.has_value(), e.conDescarga);

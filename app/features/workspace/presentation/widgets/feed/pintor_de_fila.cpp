@@ -391,35 +391,17 @@ Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
 
 namespace {
 
-// The media and card parts of the bubble, in the order the bubble stacks them.
-void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, double am, const ContextoDeFila& ctx,
-                   std::vector<Parte>& partes) {
+// The voice note of an audio message, or the card of a file with its player for audio files.
+void notaOArchivo(const Message& m, const ChatMessageBubble::Banderas& b, double am, bool subiendo,
+                  const ContextoDeFila& ctx, std::vector<Parte>& partes) {
     const TolvanColors& c = ctx.colores;
-    const QFont etiqueta = conTamano(ctx.base, 12.5, 600);
     const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
-    const bool subiendo =
-        b.propio && !(m.status && *m.status == MessageStatus::failed) && m.uploadProgress && *m.uploadProgress < 1;
-    auto anillo = [&](double lado) -> std::optional<std::pair<CirculoDeSubida::Vista, double>> {
-        if (!subiendo) return std::nullopt;
-        return std::make_pair(CirculoDeSubida::vista(*m.uploadProgress, true, c), lado);
-    };
-    const QColor fondo = c.superficieMasAlta;
-    if (b.pareceImagen && (m.bytes || (m.mediaUrl && !m.mediaUrl->isEmpty()))) {
-        partes.push_back(fotoDeBurbuja(
-            m, ChatMessageBubble::cajaDeImagen(contenido, ChatMessageBubble::proporcionDe(m)), anillo(64), ctx));
-        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
-    }
-    if (m.type == MessageType::video) {
-        partes.push_back(marcoDeMedio(QSizeF(std::min(250.0, contenido), 180), QStringLiteral("▶ Video"), fondo,
-                                      c.textoSecundario, etiqueta, 14, anillo(64), c));
-        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
-    }
     // The send control of a note or file still going out: the upload ring of that side.
     auto controlDeEnvio = [&](double lado) -> std::optional<Parte> {
-        const auto a = anillo(lado);
-        if (!a) return std::nullopt;
+        if (!subiendo) return std::nullopt;
+        const auto vista = CirculoDeSubida::vista(*m.uploadProgress, true, c);
         return Parte{QSizeF(lado, lado), false,
-                     [a, c](QPainter& p, const QRectF& r) { CirculoDeSubida::pintar(p, r, a->first, false, c); }};
+                     [vista, c](QPainter& p, const QRectF& r) { CirculoDeSubida::pintar(p, r, vista, false, c); }};
     };
     auto nota = [&](bool archivo, int largo, double ancho) {
         NotaDeVoz::Entrada e{m.id,         b.propio,     archivo,   m.sender, std::nullopt, largo, ancho,
@@ -444,6 +426,32 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
         partes.push_back(TarjetaDeDocumento::parte(e));
         partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
     }
+}
+
+// The media and card parts of the bubble, in the order the bubble stacks them.
+void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, double am, const ContextoDeFila& ctx,
+                   std::vector<Parte>& partes) {
+    const TolvanColors& c = ctx.colores;
+    const QFont etiqueta = conTamano(ctx.base, 12.5, 600);
+    const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
+    const bool subiendo =
+        b.propio && !(m.status && *m.status == MessageStatus::failed) && m.uploadProgress && *m.uploadProgress < 1;
+    auto anillo = [&](double lado) -> std::optional<std::pair<CirculoDeSubida::Vista, double>> {
+        if (!subiendo) return std::nullopt;
+        return std::make_pair(CirculoDeSubida::vista(*m.uploadProgress, true, c), lado);
+    };
+    const QColor fondo = c.superficieMasAlta;
+    if (b.pareceImagen && (m.bytes || (m.mediaUrl && !m.mediaUrl->isEmpty()))) {
+        partes.push_back(fotoDeBurbuja(
+            m, ChatMessageBubble::cajaDeImagen(contenido, ChatMessageBubble::proporcionDe(m)), anillo(64), ctx));
+        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
+    }
+    if (m.type == MessageType::video) {
+        partes.push_back(marcoDeMedio(QSizeF(std::min(250.0, contenido), 180), QStringLiteral("▶ Video"), fondo,
+                                      c.textoSecundario, etiqueta, 14, anillo(64), c));
+        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
+    }
+    notaOArchivo(m, b, am, subiendo, ctx, partes);
     auto tarjeta = [&](double tope, const QString& titulo) {
         partes.push_back(marcoDeMedio(QSizeF(ChatMessageBubble::anchoDeTarjeta(am, tope), 64), titulo,
                                       conAlfa(c.acento, 0.08), c.texto, etiqueta, 10, std::nullopt, c));
