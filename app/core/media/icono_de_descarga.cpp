@@ -40,25 +40,34 @@ void IconoDeDescarga::seguir(const EstadoDeDescarga& estado) {
 
 void IconoDeDescarga::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    pintar(p, QRectF(0, 0, tamano_, tamano_), estado_, color_, colorGuardado_, angulo_);
+}
+
+void IconoDeDescarga::pintar(QPainter& p, const QRectF& caja, const EstadoDeDescarga& estado, const QColor& color,
+                             const QColor& colorGuardado, int angulo) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const double s = tamano_;
-    const QRectF caja(0, 0, s, s);
-    if (estado_.fase == FaseDeDescarga::bajando) {
-        const QRectF anillo = caja.adjusted(2, 2, -2, -2);
-        QColor pista = color_;
+    p.translate(caja.topLeft());
+    const double s = caja.width();
+    if (estado.fase == FaseDeDescarga::bajando) {
+        const QRectF anillo = QRectF(0, 0, s, s).adjusted(2, 2, -2, -2);
+        QColor pista = color;
         pista.setAlphaF(0.2f);
         p.setPen(QPen(pista, 2));
+        p.setBrush(Qt::NoBrush);
         p.drawEllipse(anillo);
-        p.setPen(QPen(color_, 2, Qt::SolidLine, Qt::RoundCap));
-        if (estado_.progreso) {
-            p.drawArc(anillo, 90 * 16, -static_cast<int>(*estado_.progreso * 360 * 16));
+        p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+        if (estado.progreso) {
+            p.drawArc(anillo, 90 * 16, -static_cast<int>(*estado.progreso * 360 * 16));
         } else {
-            p.drawArc(anillo, -angulo_ * 16, 90 * 16);
+            p.drawArc(anillo, -angulo * 16, 90 * 16);
         }
+        p.restore();
         return;
     }
-    const bool lista = estado_.fase == FaseDeDescarga::lista;
-    p.setPen(QPen(lista ? colorGuardado_ : color_, std::max(1.5, s / 12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const bool lista = estado.fase == FaseDeDescarga::lista;
+    p.setPen(QPen(lista ? colorGuardado : color, std::max(1.5, s / 12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
     QPainterPath trazo;
     if (lista) {  // a check above the tray
         trazo.moveTo(s * 0.25, s * 0.42);
@@ -74,6 +83,7 @@ void IconoDeDescarga::paintEvent(QPaintEvent*) {
     trazo.moveTo(s * 0.2, s * 0.82);
     trazo.lineTo(s * 0.8, s * 0.82);
     p.drawPath(trazo);
+    p.restore();
 }
 
 }  // namespace tolvan

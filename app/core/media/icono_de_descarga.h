@@ -7,6 +7,8 @@
 #include "core/media/guardar_medio.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QRectF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +27,10 @@ public:
     FaseDeDescarga fase() const { return estado_.fase; }
     std::optional<double> progreso() const { return estado_.progreso; }
     QSize sizeHint() const override;
+    // Paints the icon of that save state in `caja` (its width is the size); `angulo` turns the
+    // ring of a download whose size is not known yet.
+    static void pintar(QPainter& p, const QRectF& caja, const EstadoDeDescarga& estado, const QColor& color,
+                       const QColor& colorGuardado, int angulo);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -30,6 +31,10 @@ void WorkspaceView::conectarFeed() {
         if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
     });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
+    // Taps on voice notes, file cards and contact cards; playback repaints only its rows.
+    auto* archivos = new AccionesDeArchivos(this, *_controller, *feed_->notas());
+    connect(feed_, &ChatFeed::toqueEnContenido, archivos, &AccionesDeArchivos::tocar);
+    connect(archivos, &AccionesDeArchivos::repintar, feed_, &ChatFeed::actualizarFila);
     // Typing repaints the feed's typing slot only.
     connect(&_controller->avisoDeEscritura, &AvisoFino::avisado, this, [this] {
         if (feed_ && feed_->modelo()) feed_->setEscritura(_controller->activeTypingLabel());

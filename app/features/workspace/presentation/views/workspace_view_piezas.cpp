@@ -28,6 +28,7 @@
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
+#include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"  // [fijado]
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
@@ -267,6 +268,19 @@ void WorkspaceView::construirChat() {
             t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
     });
     columna->addWidget(feed_, 1);
+
+    // [fijado] The open chat's pinned message, between the header and the feed.
+    auto* fijado = new BarraDeMensajeFijado(*_controller, Clock::system(), columnaChat_);
+    columna->insertWidget(columna->indexOf(feed_), fijado);
+    connect(_controller, &WorkspaceController::cambiado, fijado,
+            [this, fijado] { fijado->setChatId(_controller->activeChatId()); });
+    connect(fijado, &BarraDeMensajeFijado::irAlMensaje, this, [this](const QString& id) {
+        if (feed_->navegador().irA(id, feed_->ids())) return;
+        OpcionesDeToast opciones;
+        opciones.error = true;
+        if (auto t = Toaster::maybeOf(this))
+            t->mostrar(QStringLiteral("No se encontró el mensaje en el chat"), opciones);
+    });
 
     // [compositor] The composer; the attachment menu is not served yet, so its button hides.
     compositor_ = new CompositorDelChat(*_controller, columnaChat_);

@@ -26,6 +26,8 @@ EtiquetaDeTipo etiquetaDeTipo(MessageType tipo);
 class BurbujaDeRespaldo {
 public:
     static constexpr double kRadio = 14;
+    // The tap zone's action of a fallback bubble with an address (no datum).
+    static QString accionAbrir() { return QStringLiteral("respaldo-abrir"); }
 
     struct Vista {
         QString clave = QStringLiteral("burbuja-de-respaldo");

@@ -4,6 +4,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
+#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QDateTime>
@@ -86,6 +87,11 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     fotos_ = new FotosDelFeed(this);
     ctx_.fotos = fotos_;
     connect(fotos_, &FotosDelFeed::cambio, viewport(), qOverload<>(&QWidget::update));
+    notas_ = new NotasDelFeed(Clock::system(), this);
+    ctx_.notas = notas_;
+    connect(notas_, &NotasDelFeed::cambio, this, [this](const QStringList& ids) {
+        for (const QString& id : ids) actualizarFila(id);
+    });
     verticalScrollBar()->setSingleStep(40);
     connect(&navegador_, &FeedNavigator::cambiado, viewport(), qOverload<>(&QWidget::update));
     botonAlFondo_ = new BotonAlFondo(this);
@@ -366,7 +372,12 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
             // Zones laid out later lie on top of earlier ones.
             const auto zona = std::find_if(d->zonas.rbegin(), d->zonas.rend(),
                                            [&enFila](const ZonaDeToque& z) { return z.rect.contains(enFila); });
-            if (zona != d->zonas.rend()) {
+            if (zona != d->zonas.rend() && zona->accion == NotaDeVoz::accionOnda()) {
+                // A waveform is tapped or dragged: the seek comes on move and release.
+                ondaX_ = zona->rect.left();
+                notas_->presionar(mensajes_[static_cast<size_t>(p)].mensaje->id, enFila.x() - *ondaX_,
+                                  zona->rect.width());
+            } else if (zona != d->zonas.rend()) {
                 const ZonaDeToque tocada = *zona;
                 Q_EMIT toqueEnContenido(mensajes_[static_cast<size_t>(p)].mensaje->id, tocada.accion, tocada.dato);
             } else if (d->leerMas.adjusted(0, -12, 0, 12).contains(enFila)) {
@@ -381,6 +392,32 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
         if (arriba < 0) break;
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void ChatFeed::mouseMoveEvent(QMouseEvent* event) {
+    if (ondaX_) {
+        notas_->mover(event->position().x() - *ondaX_);
+        return;
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void ChatFeed::mouseReleaseEvent(QMouseEvent* event) {
+    if (ondaX_) {
+        const double x = event->position().x() - *ondaX_;
+        ondaX_.reset();
+        notas_->soltar(x);
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void ChatFeed::actualizarFila(const QString& id) {
+    const auto it = posiciones_.constFind(id);
+    if (it == posiciones_.cend()) return;
+    const auto [arriba, abajo] = extremosDe(*it);
+    const QRectF fila(0, viewport()->height() - (arriba - desdeAbajo_), viewport()->width(), arriba - abajo);
+    if (fila.intersects(viewport()->rect())) viewport()->update(fila.toAlignedRect());
 }
 
 // ---- Extras: typing bubble, spinner, to-bottom button, double click ----

@@ -28,6 +28,7 @@ namespace tolvan {
 
 class BotonAlFondo;
 class FotosDelFeed;
+class NotasDelFeed;
 
 class ChatFeed : public QAbstractScrollArea {
     Q_OBJECT
@@ -79,6 +80,11 @@ public:
     // The message whose menu is open shows highlighted (empty: none).
     void setMensajeConMenu(const QString& id);
     const QString& mensajeConMenu() const { return conMenu_; }
+    // The voice notes' playback snapshot and waveform drags; its changes repaint only the
+    // rows of the notes they name.
+    NotasDelFeed* notas() const { return notas_; }
+    // Repaints the row of that message when it is in view, and nothing else.
+    void actualizarFila(const QString& id);
 
     struct Estadisticas {
         int disposicionesVivas = 0;  // rows laid out and kept now
@@ -104,6 +110,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -189,6 +197,9 @@ private:
     // Extras around the rows.
     BotonAlFondo* botonAlFondo_ = nullptr;
     FotosDelFeed* fotos_ = nullptr;
+    NotasDelFeed* notas_ = nullptr;
+    // The left edge, in viewport coordinates, of the waveform being pressed or dragged.
+    std::optional<double> ondaX_;
     QVariantAnimation* alFinal_ = nullptr;
     std::optional<QString> escritura_;
     bool cargandoAnteriores_ = false;

@@ -1,12 +1,17 @@
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
 #include "core/media/tamano_de_imagen.h"
+#include "core/media/tipos_de_archivo.h"
+#include "core/net/api_config.h"
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/clock.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
+#include "features/workspace/presentation/widgets/contenido/burbuja_de_contacto.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_evento.h"
+#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
+#include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 #include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
@@ -386,8 +391,41 @@ Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
 
 namespace {
 
-QString duracion(int64_t s) {
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
+// The voice note of an audio message, or the card of a file with its player for audio files.
+void notaOArchivo(const Message& m, const ChatMessageBubble::Banderas& b, double am, bool subiendo,
+                  const ContextoDeFila& ctx, std::vector<Parte>& partes) {
+    const TolvanColors& c = ctx.colores;
+    const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
+    // The send control of a note or file still going out: the upload ring of that side.
+    auto controlDeEnvio = [&](double lado) -> std::optional<Parte> {
+        if (!subiendo) return std::nullopt;
+        const auto vista = CirculoDeSubida::vista(*m.uploadProgress, true, c);
+        return Parte{QSizeF(lado, lado), false,
+                     [vista, c](QPainter& p, const QRectF& r) { CirculoDeSubida::pintar(p, r, vista, false, c); }};
+    };
+    auto nota = [&](bool archivo, int largo, double ancho) {
+        NotaDeVoz::Entrada e{m.id,         b.propio,     archivo,   m.sender, std::nullopt, largo, ancho,
+                             std::nullopt, std::nullopt, ctx.notas, c,        ctx.base};
+        if (!archivo) e.control = controlDeEnvio(34);
+        if (!archivo && !b.tarea) e.pie = pie(m, b, ctx);
+        return NotaDeVoz::parte(e);
+    };
+    if (m.type == MessageType::audio) {
+        partes.push_back(nota(false, static_cast<int>(m.duration.value_or(10)), std::clamp(am - 24, 0.0, 300.0)));
+        if (b.tarea) partes.push_back({QSizeF(0, 2), false, [](QPainter&, const QRectF&) {}});
+    }
+    if (m.type == MessageType::file || (m.type == MessageType::image && !b.pareceImagen)) {
+        const bool sinSalir = subiendo || b.noSalio;
+        const bool conDireccion = m.mediaUrl && !m.mediaUrl->isEmpty();
+        TarjetaDeDocumento::Entrada e{m.text.trimmed(), m.size,    m.mediaUrl, std::nullopt, !sinSalir,
+                                      std::nullopt,     contenido, c,          ctx.base};
+        if (sinSalir)
+            e.control = controlDeEnvio(40).value_or(Parte{QSizeF(40, 40), false, [](QPainter&, const QRectF&) {}});
+        if (!sinSalir && conDireccion && esAudioReproducible(m.text))
+            e.reproductor = nota(true, static_cast<int>(m.duration.value_or(0)), std::clamp(am - 40, 0.0, 300.0));
+        partes.push_back(TarjetaDeDocumento::parte(e));
+        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
+    }
 }
 
 // The media and card parts of the bubble, in the order the bubble stacks them.
@@ -413,17 +451,7 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
                                       c.textoSecundario, etiqueta, 14, anillo(64), c));
         partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
     }
-    if (m.type == MessageType::audio)
-        partes.push_back(marcoDeMedio(QSizeF(ChatMessageBubble::anchoDeTarjeta(am, 300), 44),
-                                      QStringLiteral("🎤 Nota de voz · ") + duracion(m.duration.value_or(10)),
-                                      conAlfa(c.acento, 0.08), c.texto, etiqueta, 10, anillo(34), c));
-    if (m.type == MessageType::file || (m.type == MessageType::image && !b.pareceImagen)) {
-        QString nombre = m.text.trimmed().isEmpty() ? QStringLiteral("Archivo adjunto") : m.text.trimmed();
-        if (m.size && !m.size->isEmpty()) nombre += QStringLiteral("\n") + *m.size;
-        partes.push_back(marcoDeMedio(QSizeF(std::min(contenido, 280.0), 56), nombre, conAlfa(c.acento, 0.08), c.texto,
-                                      etiqueta, 10, anillo(40), c));
-        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
-    }
+    notaOArchivo(m, b, am, subiendo, ctx, partes);
     auto tarjeta = [&](double tope, const QString& titulo) {
         partes.push_back(marcoDeMedio(QSizeF(ChatMessageBubble::anchoDeTarjeta(am, tope), 64), titulo,
                                       conAlfa(c.acento, 0.08), c.texto, etiqueta, 10, std::nullopt, c));
@@ -440,7 +468,8 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
                                                  ctx.reloj ? *ctx.reloj : Clock::system()};
         partes.push_back(BurbujaDeEncuesta::parte(entrada, pie(m, b, ctx)));
     }
-    if (b.conContacto) tarjeta(280, QStringLiteral("👤 ") + m.contact->name);
+    if (b.conContacto)
+        partes.push_back(BurbujaDeContacto::parte(*m.contact, BurbujaDeContacto::anchoPara(am), c, ctx.base));
     if (b.conEvento) {
         const bool enviado = !(m.status && (*m.status == MessageStatus::pending || *m.status == MessageStatus::failed));
         const BurbujaDeEvento::Entrada entrada{*m.event,
@@ -529,7 +558,7 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
     // The poll and event cards and the voice note carry the footer inside in their own
     // views; the stand-ins of the others do not, so the footer closes every bubble without
     // a text or a card that holds it.
-    if (!b.horaAlLado && !b.conEncuesta && !b.conEvento) {
+    if (!b.horaAlLado && !b.conEncuesta && !b.conEvento && !(m.type == MessageType::audio && !b.tarea)) {
         partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
         partes.push_back(elPie);
     }
@@ -626,7 +655,7 @@ double avisos(const std::vector<MensajeDelFeed>& mensajes, int desde, int hasta,
 // The fallback bubble of an unreadable map: 20 px at the sides, 8 px above.
 double respaldo(const Message& m, double y, double ancho, const ContextoDeFila& ctx, DisposicionDeFila& d) {
     const TolvanColors& c = ctx.colores;
-    const auto v = BurbujaDeRespaldo::vista(m, std::nullopt);
+    const auto v = BurbujaDeRespaldo::vista(m, ApiConfig::mediaUrl(m.mediaUrl));
     const double am = ChatMessageBubble::anchoMaximo(ancho - 40, ctx.anchoDePantalla, false);
     const QFont titulo = conTamano(ctx.base, 14);
     const QFontMetricsF fm(titulo);
@@ -648,6 +677,8 @@ double respaldo(const Message& m, double y, double ancho, const ContextoDeFila& 
         p.setPen(c.textoSecundario);
         layout->draw(&p, QPointF(caja.left() + 42, caja.top() + 8 + fm.height()));
     });
+    // With an address the bubble opens the picture or saves the file.
+    if (v.direccion) d.zonas.push_back({caja, BurbujaDeRespaldo::accionAbrir(), {}});
     return caja.bottom();
 }
 

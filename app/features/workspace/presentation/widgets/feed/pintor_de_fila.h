@@ -25,6 +25,7 @@ class QPainter;
 namespace tolvan {
 
 class FotosDelFeed;
+class NotasDelFeed;
 
 // The tap zone's action of a bubble photo (its data: the message id).
 inline constexpr const char* kAccionAbrirFoto = "abrir-foto";
@@ -45,6 +46,8 @@ struct ContextoDeFila {
     double proporcionDePixeles = 1;
     // What closes polls and ends events; the system clock when none.
     const Clock* reloj = nullptr;
+    // What the voice notes show of playback and drags, read when they paint.
+    const NotasDelFeed* notas = nullptr;
 };
 
 struct DisposicionDeFila {

@@ -1,0 +1,211 @@
+#include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
+
+#include "core/lectura_de_mapas.h"
+#include "core/media/abrir_archivo.h"
+#include "core/media/guardar_medio.h"
+#include "core/media/nombres_de_archivo.h"
+#include "core/net/api_config.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/contenido/burbuja_de_contacto.h"
+#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
+#include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
+#include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
+#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
+
+#include <QStyle>
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan {
+
+AccionesDeArchivos::AccionesDeArchivos(QWidget* pantalla, WorkspaceController& controller, NotasDelFeed& notas)
+    : QObject(pantalla), pantalla_(pantalla), controller_(&controller), notas_(&notas) {
+    connect(&controller.avisoDeAudio, &AvisoFino::avisado, this, &AccionesDeArchivos::actualizarNotas);
+    connect(&controller, &WorkspaceController::cambiado, this, &AccionesDeArchivos::actualizarNotas);
+    connect(&notas, &NotasDelFeed::saltarA, this, &AccionesDeArchivos::saltar);
+    actualizarNotas();
+}
+
+void AccionesDeArchivos::actualizarNotas() {
+    if (!controller_ || !notas_) return;
+    const WorkspaceController& c = *controller_;
+    const CronologiaDelChat* mensajes = c.mensajesDe(c.activeChatId());
+    auto idEn = [mensajes](std::optional<int> i) -> std::optional<QString> {
+        if (!i || !mensajes || *i < 0 || static_cast<size_t>(*i) >= mensajes->size()) return std::nullopt;
+        return textoDe(mensajes->en(static_cast<size_t>(*i)), "id");
+    };
+    NotasDelFeed::Reproduccion r;
+    r.sonando = idEn(c.playingChatAudioIndex());
+    r.cargando = idEn(c.loadingChatAudioIndex());
+    r.enPausa = idEn(c.audioEnPausaIndex());
+    r.progreso = c.chatPlaybackProgress();
+    r.segundos = c.chatPlaybackSeconds();
+    // Where the playing note is, in whole seconds of its length: what it shows once paused.
+    if (r.sonando) {
+        const int largo = c.duracionDeNota();
+        // A note without a player moves on a 1 s clock that counts only seconds.
+        if (largo > 0) {
+            const double porSegundos = std::clamp(static_cast<double>(r.segundos) / largo, 0.0, 1.0);
+            if (porSegundos >= r.progreso + 1.0 / largo - 1e-9) r.progreso = porSegundos;
+        }
+        ultimaPosicion_ = {*r.sonando,
+                           largo > 0 ? std::clamp(static_cast<double>(r.segundos) / largo, 0.0, 1.0) : r.progreso};
+    }
+    if (r.enPausa && ultimaPosicion_ && ultimaPosicion_->first == *r.enPausa)
+        r.fraccionEnPausa = ultimaPosicion_->second;
+    notas_->fijar(r);
+}
+
+std::optional<std::pair<int, int>> AccionesDeArchivos::notaDe(const QString& messageId) const {
+    if (!controller_) return std::nullopt;
+    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
+    const auto pos = mensajes ? mensajes->posicionDe(messageId.toStdString()) : std::nullopt;
+    if (!pos) return std::nullopt;
+    const Json& m = mensajes->en(*pos);
+    // A voice note without a length counts 10 s; an audio file 0.
+    const int porDefecto = textoDe(m, "type").value_or(QString()) == QLatin1String("audio") ? 10 : 0;
+    const auto d = m.find("duration");
+    const int largo = d != m.end() && d->is_number() ? static_cast<int>(d->get<double>()) : porDefecto;
+    return std::make_pair(static_cast<int>(*pos), largo);
+}
+
+void AccionesDeArchivos::alternarNota(const QString& messageId) {
+    const auto nota = notaDe(messageId);
+    if (!nota) return;
+    if (controller_->playingChatAudioIndex() == nota->first) {
+        controller_->pauseChatAudio();
+    } else {
+        controller_->playChatAudio(nota->first, nota->second);
+    }
+    actualizarNotas();
+}
+
+void AccionesDeArchivos::saltar(const QString& messageId, double fraccion) {
+    const auto nota = notaDe(messageId);
+    if (!nota) return;
+    // A note that is not playing only keeps the position for its next start.
+    if (controller_->playingChatAudioIndex() != nota->first)
+        ultimaPosicion_ = {messageId, std::clamp(fraccion, 0.0, 1.0)};
+    controller_->seekChatAudio(nota->first, fraccion, nota->second);
+    actualizarNotas();
+}
+
+void AccionesDeArchivos::tocar(const QString& messageId, const QString& accion, const QString& dato) {
+    if (accion == NotaDeVoz::accionReproducir()) {
+        alternarNota(messageId);
+    } else if (accion == TarjetaDeDocumento::accionTocar()) {
+        abrirArchivo(messageId, false);
+    } else if (accion == TarjetaDeDocumento::accionAbrirEnOtraApp()) {
+        abrirArchivo(messageId, true);
+    } else if (accion == TarjetaDeDocumento::accionDescargar()) {
+        descargar(messageId);
+    } else if (accion == BurbujaDeRespaldo::accionAbrir()) {
+        abrirRespaldo(messageId);
+    } else if (accion == BurbujaDeContacto::accionEscribir() && controller_) {
+        const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
+        const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+        const auto contacto = m ? m->find("contact") : Json::const_iterator();
+        if (!m || contacto == m->end() || !contacto->is_object()) return;
+        auto tarea = escribirle(textoDe(*contacto, "name").value_or(QString()), dato);
+        Q_UNUSED(tarea);
+    }
+}
+
+void AccionesDeArchivos::abrirArchivo(const QString& messageId, bool enOtraApp) {
+    if (!controller_ || !pantalla_) return;
+    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) return;
+    const QString nombre = textoDe(*m, "text").value_or(QString()).trimmed();
+    const QString url = textoDe(*m, "mediaUrl").value_or(QString());
+    if (url.isEmpty()) return;
+    const auto modo = enOtraApp ? TarjetaDeDocumento::Apertura::appDelSistema : TarjetaDeDocumento::comoAbrir(nombre);
+    if (modo == TarjetaDeDocumento::Apertura::visorPdf) {
+        mostrarVisorPdf(pantalla_, nombre, url);
+        return;
+    }
+    if (modo == TarjetaDeDocumento::Apertura::visorDeImagen) {
+        DatosDelVisor datos;
+        datos.mediaUrl = ApiConfig::mediaUrl(url).value_or(url);
+        datos.name = nombre;
+        ImageViewerDialog::mostrar(pantalla_, std::move(datos));
+        return;
+    }
+    // Programs and scripts are refused there, with the offer to download them.
+    seguir(messageId, url);
+    auto tarea = abrirConAppDelSistema(pantalla_, nombre, url);
+    Q_UNUSED(tarea);
+}
+
+void AccionesDeArchivos::descargar(const QString& messageId) {
+    if (!controller_ || !pantalla_) return;
+    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) return;
+    const QString url = textoDe(*m, "mediaUrl").value_or(QString());
+    if (url.isEmpty() || !ApiConfig::mediaUrl(url)) {
+        OpcionesDeToast opciones;
+        opciones.icono = pantalla_->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        if (auto t = Toaster::maybeOf(pantalla_))
+            t->mostrar(QStringLiteral("Este archivo no terminó de subirse"), opciones);
+        return;
+    }
+    // While it downloads the button does nothing.
+    if (Descargas::de(url).valor().fase == FaseDeDescarga::bajando) return;
+    seguir(messageId, url);
+    auto tarea = guardarMedio(
+        pantalla_, nombreParaGuardar(url, QStringLiteral("file"), textoDe(*m, "text").value_or(QString())), url);
+    Q_UNUSED(tarea);
+}
+
+void AccionesDeArchivos::abrirRespaldo(const QString& messageId) {
+    if (!controller_ || !pantalla_) return;
+    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) return;
+    const QString tipo = textoDe(*m, "type").value_or(QString());
+    const QString url = textoDe(*m, "mediaUrl").value_or(QString());
+    const std::optional<QString> direccion = ApiConfig::mediaUrl(url);
+    if (!direccion || direccion->isEmpty()) return;
+    if (tipo == QLatin1String("image") || tipo == QLatin1String("sticker")) {
+        const QString remitente = textoDe(*m, "sender").value_or(QString());
+        DatosDelVisor datos;
+        datos.mediaUrl = direccion;
+        if (!messageId.isEmpty()) datos.cacheKey = QStringLiteral("msg_") + messageId;
+        datos.name = remitente.isEmpty() ? QStringLiteral("Imagen") : QStringLiteral("Imagen de ") + remitente;
+        ImageViewerDialog::mostrar(pantalla_, std::move(datos));
+        return;
+    }
+    seguir(messageId, url);
+    auto tarea =
+        guardarMedio(pantalla_, nombreParaGuardar(url, tipo.isEmpty() ? QStringLiteral("file") : tipo), url, true);
+    Q_UNUSED(tarea);
+}
+
+void AccionesDeArchivos::seguir(const QString& messageId, const QString& url) {
+    const QString clave = messageId + u'\n' + url;
+    if (seguidas_.contains(clave)) return;
+    seguidas_.insert(clave);
+    Aperturas::de(url).alCambiar(this, [this, messageId](const auto&) { Q_EMIT repintar(messageId); });
+    Descargas::de(url).alCambiar(this, [this, messageId](const auto&) { Q_EMIT repintar(messageId); });
+}
+
+QCoro::Task<void> AccionesDeArchivos::escribirle(QString nombre, QString userId) {
+    QPointer<QWidget> pantalla = pantalla_;
+    QPointer<WorkspaceController> controller = controller_;
+    if (!controller) co_return;
+    auto apertura = controller->openDirectChatWith(nombre, userId);
+    const bool abierto = co_await std::move(apertura);
+    if (abierto || !pantalla) co_return;
+    OpcionesDeToast opciones;
+    opciones.error = true;
+    if (auto t = Toaster::maybeOf(pantalla)) t->mostrar(QStringLiteral("No se pudo abrir el chat"), opciones);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,367 @@
+// Voice notes and pins inside the open chat, over a controller with a fake server on a
+// manual clock: a playing note repaints only its own row, a drag across a waveform in the
+// feed seeks the note, and the pinned-message bar follows the pin's term, the user's rights
+// and a refused unpin.
+
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
+#include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
+#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "core/media/guardar_medio.h"
+#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
+#include "controller_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace tolvan::test {
+namespace {
+
+constexpr int64_t kT0 = 1'700'000'000'000;
+
+// Collects the regions of the paint events of a widget.
+class Pintadas : public QObject {
+public:
+    explicit Pintadas(QWidget* w) { w->installEventFilter(this); }
+    std::vector<QRegion> regiones;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regiones.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+};
+
+class NotasEnElFeed : public ControladorTest {
+protected:
+    void SetUp() override {
+        Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", false}, {"lastMessageAtMs", kT0}};
+        Json mensajes = Json::array();
+        for (int i = 0; i < 6; ++i) mensajes.push_back(msg("t" + std::to_string(i), kT0 - 60'000 * (10 - i)));
+        mensajes.push_back(msg("v1", kT0 - 1000, {{"type", "audio"}, {"text", ""}, {"duration", 40}}));
+        mensajes.push_back(msg("t9", kT0));
+        a["messages"] = mensajes;
+        for (const Json& m : mensajes) servidor->mensajes[QStringLiteral("a")].push_back(m);
+        conChats({a});
+        c->openChat(QStringLiteral("a"));
+        modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
+        ventana.resize(700, 900);
+        feed = new ChatFeed(&ventana);
+        feed->resize(700, 900);
+        feed->setModelo(modelo.get());
+        acciones = new AccionesDeArchivos(&ventana, *c, *feed->notas());
+        QObject::connect(feed, &ChatFeed::toqueEnContenido, acciones, &AccionesDeArchivos::tocar);
+        ventana.show();
+        QApplication::processEvents();
+    }
+    int posicionDe(const char* id) const {
+        return static_cast<int>(*c->mensajesDe(QStringLiteral("a"))->posicionDe(id));
+    }
+    // A press and a release at that viewport point.
+    void tocar(QPointF punto) {
+        for (auto tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(tipo, punto, feed->viewport()->mapToGlobal(punto), Qt::LeftButton,
+                          tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(feed->viewport(), &e);
+        }
+    }
+
+    QWidget ventana;
+    std::unique_ptr<ModeloDelFeed> modelo;
+    ChatFeed* feed = nullptr;
+    AccionesDeArchivos* acciones = nullptr;
+};
+
+TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsOwnRow) {
+    acciones->tocar(QStringLiteral("v1"), NotaDeVoz::accionReproducir(), {});
+    ASSERT_EQ(c->playingChatAudioIndex(), posicionDe("v1"));
+    EXPECT_TRUE(feed->notas()->de(QStringLiteral("v1")).reproduciendo);
+    QApplication::processEvents();
+
+    Pintadas pintadas(feed->viewport());
+    clock.advance(1000);  // the simulated player moves one second
+    QApplication::processEvents();
+    ASSERT_EQ(feed->notas()->de(QStringLiteral("v1")).segundos, 1);
+    EXPECT_NEAR(feed->notas()->de(QStringLiteral("v1")).progreso, 1.0 / 40, 1e-9) << "the waveform moves too";
+    ASSERT_FALSE(pintadas.regiones.empty());
+    QRegion todo;
+    for (const QRegion& r : pintadas.regiones) todo += r;
+    const QRect caja = todo.boundingRect();
+    EXPECT_EQ(caja.width(), feed->viewport()->width());
+    EXPECT_GT(caja.height(), 44) << "the whole note row";
+    EXPECT_LT(caja.height(), 160) << "and only it, not the list";
+
+    // The play button of the playing note pauses it; the note then shows where it stopped.
+    clock.advance(19'000);
+    acciones->tocar(QStringLiteral("v1"), NotaDeVoz::accionReproducir(), {});
+    EXPECT_FALSE(c->playingChatAudioIndex().has_value());
+    const EstadoDeNota pausada = feed->notas()->de(QStringLiteral("v1"));
+    EXPECT_FALSE(pausada.reproduciendo);
+    EXPECT_EQ(NotaDeVoz::etiqueta(pausada, 40), "00:20");
+}
+
+TEST_F(NotasEnElFeed, ADragAcrossTheWaveformInTheFeedSeeksTheNote) {
+    // Find the waveform: the points whose tap seeks the note.
+    QSignalSpy saltos(feed->notas(), &NotasDelFeed::saltarA);
+    std::optional<QPointF> inicio;
+    for (int y = 0; y < feed->viewport()->height() && !inicio; y += 4) {
+        for (int x = 0; x < 400 && !inicio; x += 4) {
+            const auto antes = saltos.count();
+            tocar(QPointF(x, y));
+            if (saltos.count() > antes) inicio = QPointF(x, y);
+        }
+    }
+    ASSERT_TRUE(inicio.has_value()) << "the note has a waveform in view";
+    EXPECT_EQ(saltos.last().at(0).toString(), "v1");
+    saltos.clear();
+
+    const auto enviar = [this](QEvent::Type tipo, QPointF p, Qt::MouseButtons botones) {
+        QMouseEvent e(tipo, p, feed->viewport()->mapToGlobal(p), Qt::LeftButton, botones, Qt::NoModifier);
+        QCoreApplication::sendEvent(feed->viewport(), &e);
+    };
+    enviar(QEvent::MouseButtonPress, *inicio, Qt::LeftButton);
+    for (int dx = 10; dx <= 120; dx += 10) enviar(QEvent::MouseMove, *inicio + QPointF(dx, 0), Qt::LeftButton);
+    EXPECT_TRUE(feed->notas()->de(QStringLiteral("v1")).arrastre.has_value()) << "the note shows the drag";
+    enviar(QEvent::MouseButtonRelease, *inicio + QPointF(120, 0), Qt::NoButton);
+    ASSERT_GE(saltos.count(), 2);
+    const double final = saltos.last().at(1).toDouble();
+    EXPECT_GT(final, 0.3);
+    // A note that is not playing keeps the position for its next start.
+    EXPECT_EQ(c->audioEnPausaIndex(), posicionDe("v1"));
+    EXPECT_NEAR(feed->notas()->de(QStringLiteral("v1")).progreso, final, 1e-9);
+    EXPECT_FALSE(feed->notas()->de(QStringLiteral("v1")).arrastre.has_value());
+}
+
+// ---- The pinned-message bar ----
+
+class BarraFijada : public ControladorTest {
+protected:
+    void abrir(Json chat, int64_t venceEn) {
+        chat["pinnedMessage"] = {{"messageId", "m1"}, {"text", "línea uno\nlínea dos"}, {"expiresAt", kT0 + venceEn}};
+        chat["lastMessageAtMs"] = kT0;
+        chat["messages"] = Json::array({msg("m1", kT0 - 10)});
+        clock.setNow(kT0);
+        // No socket: the bar's timers are the only ones that matter here.
+        if (!c) crear();
+        servidor->chats = {chat};
+        runTask(c->refreshChats());
+        barra = new BarraDeMensajeFijado(*c, clock, &ventana);
+        ventana.resize(500, 300);
+        ventana.show();
+        barra->setChatId(QString::fromStdString(chat.value("id", "")));
+    }
+    QStringList opcionesDelMenu() {
+        auto* boton = barra->findChild<QToolButton*>(QStringLiteral("barra-mensaje-fijado-menu"));
+        if (!boton) return {};
+        boton->click();
+        QStringList r;
+        if (barra->menu())
+            for (QAction* a : barra->menu()->actions()) r << a->text();
+        if (barra->menu()) barra->menu()->close();
+        return r;
+    }
+    void TearDown() override { Toaster::ocultar(); }
+
+    QWidget ventana;
+    BarraDeMensajeFijado* barra = nullptr;
+};
+
+TEST(BarraDeMensajeFijado, TheTimerWaitsForTheEndButNeverMoreThanADay) {
+    constexpr int64_t dia = 24LL * 60 * 60 * 1000;
+    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 - 5, kT0), 0);
+    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + 300'000, kT0), 300'000);
+    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + 7 * dia, kT0), dia);
+    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + dia, kT0), dia);
+    EXPECT_EQ(BarraDeMensajeFijado::textoEnUnaLinea("uno\ndos\r\ntres\rcuatro"), "uno dos tres cuatro");
+}
+
+TEST_F(BarraFijada, APinEndingInFiveMinutesShowsOnOneLineAndLeavesByItself) {
+    abrir({{"id", "a"}, {"name", "Ana"}, {"isGroup", false}}, 5 * 60'000);
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(barra->objectName(), "barra-fijado-a");
+    EXPECT_EQ(barra->accessibleName(), "Mensaje fijado: línea uno línea dos");
+    QSignalSpy ir(barra, &BarraDeMensajeFijado::irAlMensaje);
+    QTest::mouseClick(barra, Qt::LeftButton, {}, QPoint(60, barra->height() / 2));
+    ASSERT_EQ(ir.count(), 1);
+    EXPECT_EQ(ir.at(0).at(0).toString(), "m1");
+    EXPECT_EQ(opcionesDelMenu(), (QStringList{"Ir al mensaje", "Desfijar"}));
+
+    clock.advance(5 * 60'000 - 1);
+    EXPECT_TRUE(barra->isVisible());
+    clock.advance(1);
+    EXPECT_FALSE(barra->isVisible()) << "gone without any other event";
+}
+
+TEST_F(BarraFijada, APinOfSevenDaysStaysAndItsTimerIsSetAgainAfterADay) {
+    constexpr int64_t dia = 24LL * 3600'000;
+    abrir({{"id", "a"}, {"name", "Ana"}, {"isGroup", false}}, 7 * dia);
+    EXPECT_EQ(clock.nextDueAt(), kT0 + dia) << "the wait is cut at one day";
+    clock.advance(dia);
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(clock.nextDueAt(), kT0 + 2 * dia) << "and set again";
+    clock.advance(5 * dia);
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(clock.nextDueAt(), kT0 + 7 * dia);
+    clock.advance(dia);
+    EXPECT_FALSE(barra->isVisible()) << "gone at the end of the seventh day";
+}
+
+TEST_F(BarraFijada, AnExpiredPinShowsNoBar) {
+    abrir({{"id", "a"}, {"name", "Ana"}, {"isGroup", false}}, -1);
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_FALSE(barra->fijado().has_value());
+}
+
+TEST_F(BarraFijada, WhoMayNotPinIsOfferedOnlyToGoToTheMessage) {
+    struct Caso {
+        const char* nombre;
+        Json chat;
+        bool desfijar;
+    };
+    const Caso casos[] = {
+        {"directo", {{"id", "a"}, {"name", "Ana"}, {"isGroup", false}}, true},
+        {"grupo de admins", {{"id", "a"}, {"name", "G"}, {"isGroup", true}, {"adminsOnlyManage", true}}, false},
+        {"difusión", {{"id", "a"}, {"name", "D"}, {"isGroup", false}, {"isBroadcast", true}}, false},
+    };
+    for (const Caso& caso : casos) {
+        delete barra;
+        barra = nullptr;
+        c.reset();
+        abrir(caso.chat, 3600'000);
+        EXPECT_EQ(barra->puedeDesfijar(), caso.desfijar) << caso.nombre;
+        const QStringList esperado =
+            caso.desfijar ? QStringList{"Ir al mensaje", "Desfijar"} : QStringList{"Ir al mensaje"};
+        EXPECT_EQ(opcionesDelMenu(), esperado) << caso.nombre;
+    }
+}
+
+TEST_F(BarraFijada, ARefusedUnpinPutsTheBarBackAndSaysWhy) {
+    abrir({{"id", "a"}, {"name", "Ana"}, {"isGroup", false}}, 3600'000);
+    Compuerta compuerta;
+    servidor->compuertaDeFijados = &compuerta;
+    servidor->fallar["desfijarMensaje"] = 0;
+    auto* boton = barra->findChild<QToolButton*>(QStringLiteral("barra-mensaje-fijado-menu"));
+    ASSERT_NE(boton, nullptr);
+    boton->click();
+    ASSERT_NE(barra->menu(), nullptr);
+    QAction* desfijar = barra->menu()->findChild<QAction*>(QStringLiteral("barra-mensaje-fijado-desfijar"));
+    ASSERT_NE(desfijar, nullptr);
+    desfijar->trigger();
+    EXPECT_FALSE(barra->isVisible()) << "the pin leaves at once";
+    compuerta.abrir();
+    waitUntil([this] { return barra->isVisible() && Toaster::enPantalla(); }, 3000);
+    EXPECT_TRUE(barra->isVisible()) << "the pin comes back";
+    ASSERT_NE(Toaster::enPantalla(), nullptr);
+    EXPECT_FALSE(Toaster::enPantalla()->texto().isEmpty());
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+// ---- The pin term dialog ----
+
+namespace tolvan::test {
+namespace {
+
+TEST(PlazoDeFijado, TheDialogOffersTheThreeTermsInOrderAndCancelGivesNone) {
+    QWidget ventana;
+    ventana.resize(900, 700);
+    ventana.show();
+    struct Caso {
+        const char* clave;
+        std::optional<PlazoDeFijado> plazo;
+    };
+    const Caso casos[] = {{"plazo-fijado-24h", PlazoDeFijado::horas24},
+                          {"plazo-fijado-7d", PlazoDeFijado::dias7},
+                          {"plazo-fijado-30d", PlazoDeFijado::dias30},
+                          {"plazo-fijado-cancelar", std::nullopt}};
+    for (const Caso& caso : casos) {
+        auto eleccion = elegirPlazoDeFijado(&ventana);
+        auto* dialogo = ventana.findChild<QWidget*>(QStringLiteral("dialogo-plazo-fijado"));
+        ASSERT_NE(dialogo, nullptr);
+        QStringList textos;
+        for (auto* b : dialogo->findChildren<QPushButton*>())
+            if (b->objectName().startsWith(QStringLiteral("plazo-fijado-"))) textos << b->text();
+        EXPECT_EQ(textos, (QStringList{"24 horas", "7 días", "30 días", "Cancelar"}));
+        auto* titulo = dialogo->findChild<QLabel*>(QStringLiteral("dialogo-plazo-fijado-titulo"));
+        ASSERT_NE(titulo, nullptr);
+        EXPECT_EQ(titulo->text(), "¿Por cuánto tiempo querés fijarlo?");
+        auto* boton = dialogo->findChild<QPushButton*>(QString::fromUtf8(caso.clave));
+        ASSERT_NE(boton, nullptr) << caso.clave;
+        boton->click();
+        const std::optional<PlazoDeFijado> elegido = runTask(std::move(eleccion), 3000);
+        EXPECT_EQ(elegido.has_value(), caso.plazo.has_value()) << caso.clave;
+        if (elegido && caso.plazo) {
+            EXPECT_EQ(elegido->valor(), caso.plazo->valor()) << caso.clave;
+        }
+        QApplication::processEvents();
+    }
+}
+
+// ---- Fallback bubbles ----
+
+class RespaldoEnElFeed : public ControladorTest {};
+
+TEST_F(RespaldoEnElFeed, AnUnreadableMessageWithAnAddressIsTappableAndSavesItsFile) {
+    // A reply nested beyond the reader's depth limit makes the message unreadable.
+    Json hondo = Json::object();
+    for (int i = 0; i < 200; ++i) hondo = Json{{"a", hondo}};
+    Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", false}, {"lastMessageAtMs", kT0}};
+    a["messages"] =
+        Json::array({msg("r1", kT0 - 2000,
+                         {{"type", "video"}, {"sender", "Beto"}, {"mediaUrl", "/uploads/v.mp4"}, {"replyTo", hondo}}),
+                     msg("r2", kT0 - 1000, {{"type", "file"}, {"sender", "Beto"}, {"replyTo", hondo}})});
+    conChats({a});
+    c->openChat(QStringLiteral("a"));
+    ModeloDelFeed modelo(*c, QStringLiteral("a"));
+    ASSERT_TRUE(modelo.esRespaldo(0) && modelo.esRespaldo(1));
+    QWidget ventana;
+    ventana.resize(700, 600);
+    auto* feed = new ChatFeed(&ventana);
+    feed->resize(700, 600);
+    feed->setModelo(&modelo);
+    ventana.show();
+    QApplication::processEvents();
+    QSignalSpy toques(feed, &ChatFeed::toqueEnContenido);
+    for (int y = 0; y < feed->viewport()->height(); y += 3) {
+        for (int x = 0; x < feed->viewport()->width(); x += 6) {
+            QMouseEvent clic(QEvent::MouseButtonPress, QPointF(x, y), feed->viewport()->mapToGlobal(QPointF(x, y)),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(feed->viewport(), &clic);
+        }
+    }
+    QSet<QString> tocados;
+    for (const auto& t : toques) {
+        EXPECT_EQ(t.at(1).toString(), BurbujaDeRespaldo::accionAbrir());
+        tocados.insert(t.at(0).toString());
+    }
+    EXPECT_EQ(tocados, QSet<QString>{QStringLiteral("r1")}) << "only the message with an address reacts";
+
+    std::vector<QString> guardados;
+    GuardarMedio::guardar() = [&guardados](QString nombre, Bajador) -> QCoro::Task<std::optional<Guardado>> {
+        guardados.push_back(nombre);
+        co_return std::nullopt;
+    };
+    AccionesDeArchivos acciones(&ventana, *c, *feed->notas());
+    acciones.tocar(QStringLiteral("r1"), BurbujaDeRespaldo::accionAbrir(), {});
+    QApplication::processEvents();
+    GuardarMedio::restablecer();
+    ASSERT_EQ(guardados.size(), 1u) << "a video is saved, not shown";
+    EXPECT_TRUE(guardados[0].endsWith(QStringLiteral(".mp4"))) << guardados[0].toStdString();
+    Toaster::ocultar();
+}
+
+}  // namespace
+}  // namespace tolvan::test
