@@ -7,6 +7,7 @@
 // left sidebar of a 420 × 820 window (wider for the menus). Prints the window's size on stdout
 // once it is shown. Not a test; run it under Xvfb (scripts/screens).
 
+#include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -92,6 +93,8 @@ JsonList contactos() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     StickerPickerSheet::setCarpetaDeRecursos(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS));
+    // The emoji picker is an on-demand part.
+    setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
     const QString estado = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("todos");
     const QString tema = argc > 2 ? QString::fromUtf8(argv[2]) : QStringLiteral("light");
     (tema == QLatin1String("dark")            ? AppTheme::dark()

@@ -174,7 +174,14 @@ void WorkspaceView::construirLista() {
     cabecera->addWidget(tituloLista_, 1);
     nuevoLista_ = botonDeIcono(QStringLiteral("✎"), QStringLiteral("lista.nuevo-chat"), QStringLiteral("Nuevo chat"),
                                barraDeLista_);
-    connect(nuevoLista_, &QToolButton::clicked, this, &WorkspaceView::_irANuevoChat);
+    // The narrow home opens the new-chat page; the other layouts the sidebar's panel.
+    connect(nuevoLista_, &QToolButton::clicked, this, [this] {
+        if (disposicion_ == Disposicion::angosta) {
+            _openNewChatScreen();
+        } else {
+            _irANuevoChat();
+        }
+    });
     cabecera->addWidget(nuevoLista_);
     menuLista_ = botonDeIcono(QStringLiteral("⋮"), QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
     connect(menuLista_, &QToolButton::clicked, this, [this] { sidebar_->showMainMenu(menuLista_); });
@@ -201,10 +208,7 @@ void WorkspaceView::construirLista() {
     });
     connect(sidebar_, &LeftSidebar::contactoElegido, this,
             [this](const QString& id, const QString& nombre) { abrirChatDeContacto(id, nombre); });
-    connect(sidebar_, &LeftSidebar::chatPropioPedido, this, [this] {
-        _controller->openSelfChat();
-        estado_->setLeftPanelMode(QStringLiteral("chats"));
-    });
+    connect(sidebar_, &LeftSidebar::chatPropioPedido, this, [this] { _handleOpenSelfChat(); });
     connect(sidebar_, &LeftSidebar::panelElegidoEnElMenu, this, [this] {
         if (_workspaceSection != 0) _selectWorkspaceSection(0);
     });
@@ -296,6 +300,7 @@ void WorkspaceView::construirChat() {
     compositor_ = new CompositorDelChat(*_controller, columnaChat_);
     compositor_->setAdjuntarDisponible(false);
     connect(compositor_, &CompositorDelChat::enviado, this, &WorkspaceView::enviar);
+    connect(compositor_, &CompositorDelChat::emojisPedidos, this, [this](QWidget* ancla) { _showEmojiPicker(ancla); });
     columna->addWidget(compositor_);
     centro_->addWidget(columnaChat_);
 }
@@ -324,7 +329,9 @@ void WorkspaceView::construirPanelDerecho() {
     auto* info = new QStackedWidget(panelDerecho_);
     info->setObjectName(QStringLiteral("panel-derecho-info"));
     info->addWidget(new ContactInfoSidebar(*_controller, false, info));
-    info->addWidget(new GroupInfoDialog(*_controller, false, false, info));
+    auto* grupo = new GroupInfoDialog(*_controller, false, false, info);
+    conectarPanelDeGrupo(grupo);
+    info->addWidget(grupo);
     auto mostrarInfo = [this, info] {
         info->setCurrentIndex(esVerdadero(_controller->activeChat(), "isGroup") ? 1 : 0);
     };
