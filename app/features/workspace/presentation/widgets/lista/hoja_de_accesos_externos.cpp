@@ -6,6 +6,7 @@
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 
 #include <QFrame>
@@ -23,13 +24,8 @@ namespace tolvan {
 namespace {
 
 QLabel* etiquetaDeAccesos(const QString& t, int px, QWidget* padre, bool secundario = false, int peso = 400) {
-    auto* l = new QLabel(t, padre);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(static_cast<QFont::Weight>(peso));
-    l->setFont(f);
+    QLabel* l = piezas::etiqueta(t, px, padre, peso, secundario);
     l->setWordWrap(true);
-    if (secundario) l->setProperty("estilo", QStringLiteral("secundario"));
     return l;
 }
 
@@ -41,18 +37,6 @@ QPushButton* botonDeAccesos(const QString& t, const QString& clave, const QStrin
     b->setMinimumHeight(44);
     b->setCursor(Qt::PointingHandCursor);
     return b;
-}
-
-void vaciarAccesos(QLayout* capa) {
-    while (QLayoutItem* item = capa->takeAt(0)) {
-        if (QLayout* l = item->layout()) {
-            vaciarAccesos(l);
-            delete l;
-            continue;
-        }
-        delete item->widget();
-        delete item;
-    }
 }
 
 bool linkCerrado(const Json& link) { return textoDe(link, "status") == QStringLiteral("closed"); }
@@ -126,7 +110,7 @@ void ExternalAccessSheet::setGenerando(bool generando) {
 }
 
 void ExternalAccessSheet::reconstruir() {
-    vaciarAccesos(cuerpo_);
+    piezas::vaciar(cuerpo_);
     nombre_ = nullptr;
     generar_ = nullptr;
     if (generando_) {
@@ -260,7 +244,7 @@ QCoro::Task<void> ExternalAccessSheet::_generate() {
         co_return;
     }
     resultado_ = std::make_unique<Json>(std::move(*link));
-    vaciarAccesos(cuerpo_);
+    piezas::vaciar(cuerpo_);
     nombre_ = nullptr;
     generar_ = nullptr;
     construirFormulario();

@@ -7,6 +7,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,12 +21,8 @@
 namespace tolvan {
 namespace {
 
-QLabel* etiquetaDeAgentes(const QString& t, double px, int peso, QWidget* padre, const QString& estilo = {}) {
-    auto* l = new QLabel(t, padre);
-    QFont f = l->font();
-    f.setPixelSize(qRound(px));
-    f.setWeight(static_cast<QFont::Weight>(peso));
-    l->setFont(f);
+QLabel* etiquetaDeAgentes(const QString& t, int px, int peso, QWidget* padre, const QString& estilo = {}) {
+    QLabel* l = piezas::etiqueta(t, px, padre, peso);
     if (!estilo.isEmpty()) l->setProperty("estilo", estilo);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
@@ -88,7 +85,7 @@ HojaDeAgentes::HojaDeAgentes(WorkspaceController& controller, QWidget* parent) :
         filaDeAgentes(QStringLiteral("agentes-acceso-externo"), QStringLiteral("Iniciar chat con un acceso externo"),
                       icono, etiquetaDeAgentes(QStringLiteral("Iniciar chat con un acceso externo"), 14, 600, this),
                       etiquetaDeAgentes(QStringLiteral("Generá el link; el chat se abre cuando la otra persona entra"),
-                                        11.5, 400, this, QStringLiteral("secundario")),
+                                        12, 400, this, QStringLiteral("secundario")),
                       this);
     connect(acceso, &QPushButton::clicked, this, &HojaDeAgentes::accesoExternoPedido);
     columna->addWidget(acceso);
@@ -110,7 +107,7 @@ void HojaDeAgentes::mostrar(const std::vector<Json>& agentes) {
         delete item;
     }
     if (agentes.empty()) {
-        auto* vacio = etiquetaDeAgentes(QStringLiteral("No tenés agentes habilitados todavía."), 12.5, 400, this,
+        auto* vacio = etiquetaDeAgentes(QStringLiteral("No tenés agentes habilitados todavía."), 13, 400, this,
                                         QStringLiteral("secundario"));
         vacio->setObjectName(QStringLiteral("agentes-vacio"));
         vacio->setContentsMargins(16, 8, 16, 8);
