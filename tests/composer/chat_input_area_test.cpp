@@ -247,13 +247,27 @@ TEST_F(Compositor, LaBarraDeRespuestaSeMuestraYSeCierra) {
 
 TEST_F(Compositor, EnVentanaAngostaElClipVaALaDerechaDelCampo) {
     auto lado = [&] { return area.botonAdjuntar()->x() < campo()->x() ? "izquierda" : "derecha"; };
-    EXPECT_STREQ(lado(), "izquierda");
-    area.setNarrow(true);
-    QCoreApplication::processEvents();
-    EXPECT_STREQ(lado(), "derecha");
-    area.setNarrow(false);
-    QCoreApplication::processEvents();
-    EXPECT_STREQ(lado(), "izquierda");
+    QToolButton* emoji = area.botonEmojis();
+    ASSERT_NE(emoji, nullptr);
+    // Wide: attach, emoji, field; narrow: emoji, field, attach. The tooltip follows.
+    const struct {
+        bool angosta;
+        const char* clip;
+        const char* etiqueta;
+    } casos[] = {{false, "izquierda", "Emojis"}, {true, "derecha", "Emojis y stickers"}, {false, "izquierda", "Emojis"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.etiqueta);
+        area.setNarrow(k.angosta);
+        QCoreApplication::processEvents();
+        EXPECT_STREQ(lado(), k.clip);
+        EXPECT_LT(emoji->x(), campo()->x());
+        if (!k.angosta) EXPECT_LT(area.botonAdjuntar()->x(), emoji->x());
+        EXPECT_EQ(emoji->toolTip(), QString::fromUtf8(k.etiqueta));
+        EXPECT_EQ(emoji->accessibleName(), QString::fromUtf8(k.etiqueta));
+    }
+    QSignalSpy emojis(&area, &ChatInputArea::onEmoji);
+    emoji->click();
+    EXPECT_EQ(emojis.count(), 1);
 }
 
 TEST_F(Compositor, ConLaListaAbiertaLasTeclasVanALaLista) {

@@ -1,14 +1,14 @@
 // The shared emoji picker: the table generated from the Unicode emoji data (categories,
 // skin tones kept with their base, components left out), the search by English name, the
-// recent emoji in the preferences, and the widget: it opens on the recent ones, a tap chooses
-// and records, a right click offers the tones, and a bound line edit gets the emoji at the
-// caret and loses whole graphemes to backspace. The filter dialog opens it from its button.
+// recent emoji in the preferences, the widget (it opens on the recent ones it is given, a
+// tap chooses and puts it first, a right click offers the tones), and the text fields: the
+// emoji at the caret in place of the selection, whole graphemes lost to backspace.
 
 #include "core/preferences.h"
 #include "core/ui/emoji/catalogo_de_emojis.h"
 #include "core/ui/emoji/recientes_de_emojis.h"
 #include "core/ui/emoji/selector_de_emojis.h"
-#include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
+#include "core/ui/emoji/campo_con_emojis.h"
 #include "support/run_task.h"
 
 #include <QAction>
@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,7 +110,7 @@ TEST_F(ConPreferencias, LosRecientesSinRepetirYConTope) {
 }
 
 TEST_F(ConPreferencias, ElSelectorAbreEnRecientesEligeYOfreceTonos) {
-    SelectorDeEmojis selector(nullptr, preferencias.get());
+    SelectorDeEmojis selector(nullptr);
     selector.resize(360, SelectorDeEmojis::kAlto);
     selector.show();
     QCoreApplication::processEvents();
@@ -152,9 +153,14 @@ TEST_F(ConPreferencias, ElSelectorAbreEnRecientesEligeYOfreceTonos) {
     // The recent ones come first, newest first.
     selector.setCategoria(CategoriaDeEmoji::recientes);
     EXPECT_EQ(selector.visibles(), (QStringList{QStringLiteral("👋🏽"), elegido}));
+    // Recent ones handed in show at once.
+    selector.setRecientes({QStringLiteral("🔥")});
+    EXPECT_EQ(selector.visibles(), QStringList{QStringLiteral("🔥")});
 }
 
-TEST(SelectorDeEmojis, UnCampoVinculadoRecibeEnElCursorYBorraGrafemasEnteros) {
+// Both kinds of field (the filter dialog's line edit, the composer's plain-text editor) take
+// the emoji at the caret in place of the selection and lose whole graphemes to backspace.
+TEST(CampoConEmojis, ElEmojiVaEnElCursorYBorrarQuitaGrafemasEnteros) {
     struct Caso {
         const char* texto;
         int cursor;
@@ -164,50 +170,53 @@ TEST(SelectorDeEmojis, UnCampoVinculadoRecibeEnElCursorYBorraGrafemasEnteros) {
         int cursorFinal;
     };
     const Caso casos[] = {
-        {"Obra Sur", 4, 0, "🔥", "Obra🔥 Sur", 6}, {"Obra Sur", 4, 4, "⭐", "⭐ Sur", 1},
-        {"ab🇦🇷", 6, 0, nullptr, "ab", 2},        {"x👨‍👩‍👧y", 9, 0, nullptr, "xy", 1},
-        {"ab", 0, 0, nullptr, "ab", 0},          {"hola", 4, 2, nullptr, "ho", 2},
+        {"Obra Sur", 4, 0, "🔥", "Obra🔥 Sur", 6},
+        {"Obra Sur", 4, 4, "⭐", "⭐ Sur", 1},
+        {"ab🇦🇷", 6, 0, nullptr, "ab", 2},
+        {"x👨‍👩‍👧y", 9, 0, nullptr, "xy", 1},
+        {"ab", 0, 0, nullptr, "ab", 0},
+        {"hola", 4, 2, nullptr, "ho", 2},
+        {"Obra Sur", 8, 0, "👍🏽", "Obra Sur👍🏽", 12},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.texto);
-        QTemporaryDir dir;
-        Preferences preferencias(dir.filePath(QStringLiteral("p.ini")));
-        SelectorDeEmojis selector(nullptr, &preferencias);
-        QLineEdit campo;
-        selector.vincular(&campo);
-        campo.setText(QString::fromUtf8(k.texto));
+        QLineEdit linea;
+        linea.setText(QString::fromUtf8(k.texto));
         if (k.seleccion) {
-            campo.setSelection(k.cursor, -k.seleccion);
+            linea.setSelection(k.cursor, -k.seleccion);
         } else {
-            campo.setCursorPosition(k.cursor);
+            linea.setCursorPosition(k.cursor);
         }
+        QPlainTextEdit editor;
+        editor.setPlainText(QString::fromUtf8(k.texto));
+        QTextCursor cursor = editor.textCursor();
+        cursor.setPosition(k.cursor);
+        if (k.seleccion) cursor.setPosition(k.cursor - k.seleccion, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
         if (k.emoji) {
-            selector.elegir(QString::fromUtf8(k.emoji));
+            insertarEmojiEnCampo(&linea, QString::fromUtf8(k.emoji));
+            insertarEmojiEnCampo(&editor, QString::fromUtf8(k.emoji));
         } else {
-            Q_EMIT selector.borrarPedido();
+            borrarAntesDelCursor(&linea);
+            borrarAntesDelCursor(&editor);
         }
-        EXPECT_EQ(campo.text(), QString::fromUtf8(k.queda));
-        EXPECT_EQ(campo.cursorPosition(), k.cursorFinal);
+        EXPECT_EQ(linea.text(), QString::fromUtf8(k.queda));
+        EXPECT_EQ(linea.cursorPosition(), k.cursorFinal);
+        EXPECT_EQ(editor.toPlainText(), QString::fromUtf8(k.queda));
+        EXPECT_EQ(editor.textCursor().position(), k.cursorFinal);
+        EXPECT_FALSE(editor.textCursor().hasSelection());
     }
 }
 
-TEST_F(ConPreferencias, ElDialogoDeFiltroAbreElSelectorYPoneElEmojiEnElCursor) {
-    QWidget ventana;
-    ventana.resize(1000, 800);
-    auto* d = new FiltroDeChatsDialog({}, QStringLiteral("Obra Sur"), {}, true, &ventana);
-    ventana.show();
-    QCoreApplication::processEvents();
-    d->campoDeNombre()->setCursorPosition(4);
-    auto* selector = qobject_cast<SelectorDeEmojis*>(d->elegirEmoji());
-    ASSERT_NE(selector, nullptr);
-    EXPECT_EQ(selector->height(), 340);
-    selector->elegir(QStringLiteral("🔥"));
-    selector->elegir(QStringLiteral("⭐"));
-    EXPECT_EQ(d->campoDeNombre()->text(), QStringLiteral("Obra🔥⭐ Sur"));
-    // The picker stays open for more.
-    EXPECT_TRUE(selector->isVisible());
-    Q_EMIT selector->borrarPedido();
-    EXPECT_EQ(d->campoDeNombre()->text(), QStringLiteral("Obra🔥 Sur"));
+TEST(CampoConEmojis, BorrarAlPrincipioDeUnaLineaLaUneConLaAnterior) {
+    QPlainTextEdit editor;
+    editor.setPlainText(QStringLiteral("hola\nchau"));
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(5);
+    editor.setTextCursor(cursor);
+    borrarAntesDelCursor(&editor);
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("holachau"));
+    EXPECT_EQ(editor.textCursor().position(), 4);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The composer's emoji and sticker sheet over the demo workspace: several emoji go into the
-// message field with the sheet still open, "Volver al teclado" closes it and gives the focus
+// message field with the sheet still open (a line edit, or the composer's plain-text editor
+// at its caret, in place of the selection), "Volver al teclado" closes it and gives the focus
 // back to the field, and a chosen sticker closes it with the sticker's URL.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/hoja_de_emojis.h"
-#include "core/ui/emoji/selector_de_emojis.h"
+#include "core/ui/deferred/partes_diferidas.h"
+#include "core/ui/emoji/frente_de_emojis.h"
 #include "support/run_task.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +25,7 @@ namespace {
 class HojaDeEmojisTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
         WorkspaceController::Opciones o;
         o.chatsDeMuestra = JsonList{Json{{"id", "a"}, {"name", "Ana"}}};
         o.contactosDeMuestra = JsonList{};
@@ -33,9 +37,11 @@ protected:
         ventana.show();
         QCoreApplication::processEvents();
     }
+    void TearDown() override { setCarpetaDePartes({}); }
+    // The sheet, once its emoji picker (an on-demand part) is there.
     HojaDeEmojis* hoja() {
         HojaDeEmojis* h = nullptr;
-        waitUntil([&] { return (h = ventana.findChild<HojaDeEmojis*>()) != nullptr; });
+        waitUntil([&] { return (h = ventana.findChild<HojaDeEmojis*>()) != nullptr && h->selector()->vista(); }, 10000);
         return h;
     }
 
@@ -50,6 +56,7 @@ TEST_F(HojaDeEmojisTest, VariosEmojisYVolverAlTeclado) {
     auto abierta = showEmojiPicker(&ventana, mensaje, boton, *c);
     HojaDeEmojis* h = hoja();
     ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->selector()->vista(), nullptr);
     EXPECT_EQ(h->height(), HojaDeEmojis::kAlto);
     h->selector()->elegir(QStringLiteral("😀"));
     h->selector()->elegir(QStringLiteral("🔥"));
@@ -59,6 +66,30 @@ TEST_F(HojaDeEmojisTest, VariosEmojisYVolverAlTeclado) {
     EXPECT_EQ(runTask(std::move(abierta)), std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), mensaje);
+}
+
+TEST_F(HojaDeEmojisTest, EnUnEditorDeTextoVaEnElCursorYReemplazaLaSeleccion) {
+    auto* editor = new QPlainTextEdit(&ventana);
+    editor->setPlainText(QStringLiteral("hola mundo"));
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(4);
+    editor->setTextCursor(cursor);
+    auto abierta = showEmojiPicker(&ventana, editor, boton, *c);
+    HojaDeEmojis* h = hoja();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->selector()->vista(), nullptr);
+    h->selector()->elegir(QStringLiteral("😀"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("hola😀 mundo"));
+    cursor = editor->textCursor();
+    cursor.setPosition(7);
+    cursor.setPosition(12, QTextCursor::KeepAnchor);  // "mundo"
+    editor->setTextCursor(cursor);
+    h->selector()->elegir(QStringLiteral("🌍"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("hola😀 🌍"));
+    Q_EMIT h->selector()->borrarPedido();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("hola😀 "));
+    h->findChild<QToolButton*>(QStringLiteral("emojis-volver-al-teclado"))->click();
+    EXPECT_EQ(runTask(std::move(abierta)), std::nullopt);
 }
 
 TEST_F(HojaDeEmojisTest, UnStickerCierraConSuUrl) {

@@ -8,6 +8,7 @@
 // once it is shown. Not a test; run it under Xvfb (scripts/screens).
 
 #include "core/carpeta_de_partes.h"
+#include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -93,7 +94,7 @@ JsonList contactos() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     StickerPickerSheet::setCarpetaDeRecursos(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS));
-    // The access link's QR code is drawn by the QR part.
+    // The access link's QR code and the emoji picker are drawn by on-demand parts.
     setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
     const QString estado = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("todos");
     const QString tema = argc > 2 ? QString::fromUtf8(argv[2]) : QStringLiteral("light");

@@ -6,7 +6,11 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
-#include "core/ui/emoji/selector_de_emojis.h"
+#include "core/ui/deferred/partes_diferidas.h"
+#include "core/ui/emoji/frente_de_emojis.h"
+#include "features/workspace/presentation/widgets/composer/chat_input_area.h"
+#include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
+#include "features/workspace/presentation/widgets/lista/hoja_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
@@ -42,7 +46,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         preferencias = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
+        // The emoji picker is an on-demand part.
+        setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
     }
+    void TearDown() override { setCarpetaDePartes({}); }
     void crear(int ancho = 1366) {
         WorkspaceView::Opciones o;
         o.preferencias = preferencias.get();
@@ -375,13 +382,14 @@ TEST_F(PantallaDeMuestra, ReaccionarDesdeLaHojaDeEmojisYVotarDesdeLaBurbuja) {
 
     // The reactions chooser: a 340 px sheet; choosing closes it and reacts.
     vista->_elegirReaccion(id);
-    auto* selector = vista->window()->findChild<SelectorDeEmojis*>();
+    auto* selector = vista->window()->findChild<FrenteDeEmojis*>();
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->height(), 340);
+    ASSERT_TRUE(waitUntil([&] { return selector->vista() != nullptr; }, 10000));
     selector->elegir(QStringLiteral("🎉"));
     ASSERT_TRUE(waitUntil([&] { return mensaje().value("myReaction", "") == "🎉"; }, 2000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(waitUntil([&] { return vista->window()->findChild<SelectorDeEmojis*>() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return vista->window()->findChild<FrenteDeEmojis*>() == nullptr; }, 2000));
 
     // A tap on a poll option in the feed votes through the controller.
     QString encuesta, opcion;
@@ -500,6 +508,46 @@ TEST_F(PantallaDeMuestra, UnToqueEnUnaFotoAbreElVisor) {
     EXPECT_EQ(visor->imagen().size(), QSize(40, 30));
     EXPECT_EQ(visor->titulo(), QStringLiteral("Imagen de Yo"));
     delete visor;
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+// The composer's emoji button opens the emoji and sticker sheet bound to the message field:
+// the emoji goes in at the caret and the sheet stays; a sticker closes it.
+TEST_F(PantallaDeMuestra, ElBotonDeEmojisDelCompositorEscribeEnElCursor) {
+    crear();
+    const QStringList ids = idsDeChats();
+    ASSERT_FALSE(ids.isEmpty());
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    auto* area = vista->findChild<ChatInputArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->botonEmojis(), nullptr);
+    EXPECT_EQ(area->botonEmojis()->objectName(), QStringLiteral("boton-emojis"));
+    EXPECT_EQ(area->botonEmojis()->accessibleName(), QStringLiteral("Emojis"));
+    vista->setTextoDelCompositor(QStringLiteral("nos vemos mañana"));
+    QTextCursor cursor = area->campo()->textCursor();
+    cursor.setPosition(9);
+    area->campo()->setTextCursor(cursor);
+
+    area->botonEmojis()->click();
+    HojaDeEmojis* hoja = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (hoja = vista->window()->findChild<HojaDeEmojis*>()) && hoja->selector()->vista(); }, 10000));
+    hoja->selector()->elegir(QStringLiteral("👋"));
+    hoja->selector()->elegir(QStringLiteral("🙂"));
+    EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("nos vemos👋🙂 mañana"));
+    EXPECT_TRUE(hoja->isVisible());
+
+    // A sticker closes the sheet (the demo workspace sends nothing; the server test sends).
+    Q_EMIT hoja->stickerElegido(QStringLiteral("/uploads/sticker-de-prueba.webp"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitUntil([&] { return vista->window()->findChild<HojaDeEmojis*>() == nullptr; }, 2000));
+    EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("nos vemos👋🙂 mañana"));
 }
 
 }  // namespace

@@ -12,13 +12,17 @@ QStringList RecientesDeEmojis::lista() const {
     return r;
 }
 
+QStringList RecientesDeEmojis::con(QStringList lista, const QString& emoji) {
+    if (emoji.isEmpty()) return lista;
+    lista.removeAll(emoji);
+    lista.prepend(emoji);
+    if (lista.size() > kMaximo) lista = lista.mid(0, kMaximo);
+    return lista;
+}
+
 void RecientesDeEmojis::agregar(const QString& emoji) {
     if (emoji.isEmpty()) return;
-    QStringList r = lista();
-    r.removeAll(emoji);
-    r.prepend(emoji);
-    if (r.size() > kMaximo) r = r.mid(0, kMaximo);
-    preferencias_.setStringList(QString::fromLatin1(kClave), r);
+    preferencias_.setStringList(QString::fromLatin1(kClave), con(lista(), emoji));
 }
 
 }  // namespace tolvan

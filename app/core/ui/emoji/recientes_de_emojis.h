@@ -16,6 +16,9 @@ public:
 
     explicit RecientesDeEmojis(Preferences& preferencias) : preferencias_(preferencias) {}
 
+    // The list after choosing `emoji`: first, moved when it was there, at most kMaximo.
+    static QStringList con(QStringList lista, const QString& emoji);
+
     QStringList lista() const;
     // Puts the emoji first (moving it when it was there) and keeps the newest kMaximo.
     void agregar(const QString& emoji);

@@ -1,6 +1,5 @@
 #include "core/ui/emoji/selector_de_emojis.h"
 
-#include "core/preferences.h"
 #include "core/ui/emoji/recientes_de_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 
@@ -14,7 +13,6 @@
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
-#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,36 +85,10 @@ QToolButton* botonDeBarra(const QString& icono, const QString& clave, const QStr
     return b;
 }
 
-// The grapheme boundary before a position of the text (0 at the start).
-int limiteAnterior(const QString& texto, int posicion) {
-    QTextBoundaryFinder buscador(QTextBoundaryFinder::Grapheme, texto);
-    buscador.setPosition(posicion);
-    const qsizetype anterior = buscador.toPreviousBoundary();
-    return anterior < 0 ? 0 : static_cast<int>(anterior);
-}
-
 }  // namespace
 
-void insertarEmojiEnCampo(QLineEdit* campo, const QString& emoji) {
-    if (!campo) return;
-    campo->insert(emoji);
-}
-
-void borrarAntesDelCursor(QLineEdit* campo) {
-    if (!campo) return;
-    if (campo->hasSelectedText()) {
-        campo->del();
-        return;
-    }
-    const int fin = campo->cursorPosition();
-    if (fin <= 0) return;
-    const int inicio = limiteAnterior(campo->text(), fin);
-    campo->setSelection(inicio, fin - inicio);
-    campo->del();
-}
-
-SelectorDeEmojis::SelectorDeEmojis(QWidget* parent, Preferences* preferencias)
-    : QWidget(parent), preferencias_(preferencias ? preferencias : &Preferences::shared()) {
+SelectorDeEmojis::SelectorDeEmojis(QWidget* parent, QStringList recientes)
+    : QWidget(parent), recientes_(std::move(recientes)) {
     setObjectName(QStringLiteral("selector-emojis"));
     setMinimumHeight(kAlto);
     auto* columna = new QVBoxLayout(this);
@@ -212,7 +184,7 @@ void SelectorDeEmojis::setCategoria(CategoriaDeEmoji categoria) {
         barraDeCategorias_->show();
     }
     if (categoria == CategoriaDeEmoji::recientes) {
-        mostrar(RecientesDeEmojis(*preferencias_).lista(), true);
+        mostrar(recientes_, true);
     } else {
         mostrar(CatalogoDeEmojis::instancia().deCategoria(categoria), false);
     }
@@ -221,7 +193,7 @@ void SelectorDeEmojis::setCategoria(CategoriaDeEmoji categoria) {
 void SelectorDeEmojis::buscar(const QString& consulta) {
     if (consulta.trimmed().isEmpty()) {
         if (categoria_ == CategoriaDeEmoji::recientes) {
-            mostrar(RecientesDeEmojis(*preferencias_).lista(), true);
+            mostrar(recientes_, true);
         } else {
             mostrar(CatalogoDeEmojis::instancia().deCategoria(categoria_), false);
         }
@@ -253,7 +225,7 @@ QStringList SelectorDeEmojis::visibles() const {
 
 void SelectorDeEmojis::elegir(const QString& emoji) {
     if (emoji.isEmpty()) return;
-    RecientesDeEmojis(*preferencias_).agregar(emoji);
+    recientes_ = RecientesDeEmojis::con(recientes_, emoji);
     Q_EMIT emojiElegido(emoji);
 }
 
@@ -275,11 +247,9 @@ QWidget* SelectorDeEmojis::abrirTonos(const QPoint& enLaGrilla) {
     return menu;
 }
 
-void SelectorDeEmojis::vincular(QLineEdit* campo) {
-    QPointer<QLineEdit> vinculado(campo);
-    connect(this, &SelectorDeEmojis::emojiElegido, campo,
-            [vinculado](const QString& e) { insertarEmojiEnCampo(vinculado, e); });
-    connect(this, &SelectorDeEmojis::borrarPedido, campo, [vinculado] { borrarAntesDelCursor(vinculado); });
+void SelectorDeEmojis::setRecientes(QStringList recientes) {
+    recientes_ = std::move(recientes);
+    if (categoria_ == CategoriaDeEmoji::recientes && !busqueda_->isVisible()) mostrar(recientes_, true);
 }
 
 bool SelectorDeEmojis::eventFilter(QObject* objeto, QEvent* evento) {

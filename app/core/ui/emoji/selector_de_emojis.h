@@ -2,14 +2,13 @@
 
 // The emoji picker every screen shares: a category bar on top (recent ones first), a grid of
 // eight columns drawn with the colour emoji font, and below it the search and backspace
-// buttons. Opens on the recent emoji; a right click or a long press on an emoji that takes
-// a skin tone offers its five tones. Choosing an emoji records it among the recent ones (in
-// the preferences) and emits `emojiElegido`; the backspace button emits `borrarPedido`.
-// `vincular` does both on a line edit: the emoji at the caret, backspace by grapheme.
+// buttons. Opens on the recent emoji, which whoever builds it hands in (it keeps no
+// preferences: it lives in an on-demand part); a right click or a long press on an emoji that
+// takes a skin tone offers its five tones. Choosing an emoji puts it first among its recent
+// ones and emits `emojiElegido`; the backspace button emits `borrarPedido`.
 
 #include "core/ui/emoji/catalogo_de_emojis.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -23,13 +22,6 @@ class QToolButton;
 
 namespace tolvan {
 
-class Preferences;
-
-// Puts the emoji at the caret of the field, in place of its selection.
-void insertarEmojiEnCampo(QLineEdit* campo, const QString& emoji);
-// Deletes the grapheme before the caret (a whole flag or family), or the selection.
-void borrarAntesDelCursor(QLineEdit* campo);
-
 class SelectorDeEmojis : public QWidget {
     Q_OBJECT
 
@@ -39,8 +31,11 @@ public:
     static constexpr int kTamanoDeEmoji = 28;
     static constexpr int kPulsacionLargaMs = 500;
 
-    // The preferences keep the recent emoji; the process-wide ones when none is given.
-    explicit SelectorDeEmojis(QWidget* parent = nullptr, Preferences* preferencias = nullptr);
+    explicit SelectorDeEmojis(QWidget* parent = nullptr, QStringList recientes = {});
+
+    const QStringList& recientes() const { return recientes_; }
+    // Replaces the recent emoji (shown at once when that category is open).
+    void setRecientes(QStringList recientes);
 
     CategoriaDeEmoji categoria() const { return categoria_; }
     void setCategoria(CategoriaDeEmoji categoria);
@@ -53,8 +48,6 @@ public:
     // Opens the menu of skin tones of the emoji at that point of the grid (nothing for an
     // emoji without tones); answers the menu.
     QWidget* abrirTonos(const QPoint& enLaGrilla);
-    // Binds the picker to a line edit.
-    void vincular(QLineEdit* campo);
     QListView* grilla() const { return grilla_; }
 
 Q_SIGNALS:
@@ -69,7 +62,7 @@ private:
     void mostrar(const QStringList& emojis, bool enRecientes);
     void alternarBusqueda();
 
-    Preferences* preferencias_ = nullptr;
+    QStringList recientes_;
     CategoriaDeEmoji categoria_ = CategoriaDeEmoji::recientes;
     QList<QToolButton*> categorias_;
     QWidget* barraDeCategorias_ = nullptr;

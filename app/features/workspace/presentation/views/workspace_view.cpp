@@ -98,6 +98,7 @@ void WorkspaceView::_setUp() {
     connect(&c, &WorkspaceController::cambiado, this, &WorkspaceView::pedirReconstruccion);
     connect(estado_, &EstadoDePantallaPrincipal::cambiado, this, &WorkspaceView::pedirReconstruccion);
     connect(&c.avisoDeCualquierMensaje, &AvisoFino::avisado, this, &WorkspaceView::actualizarNoLeidos);
+    escucharCompartidos();
 
     if (!c.modoServidor()) {
         _openPendingPushChat();
@@ -166,6 +167,7 @@ void WorkspaceView::_dispose() {
     disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
     disconnect(&pendingPushChatId(), nullptr, this, nullptr);
     disconnect(&pendingWidgetDestino(), nullptr, this, nullptr);
+    dejarDeEscucharCompartidos();
     if (_controller) {
         disconnect(_controller, nullptr, this, nullptr);
         disconnect(&_controller->avisoDePresencia, nullptr, this, nullptr);

@@ -14,6 +14,7 @@
 #include "features/escritorio/atajos.h"
 
 #include "core/json.h"
+#include "features/auth/links/share_receiver.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -61,6 +63,8 @@ class Preferences;
 class WorkspaceController;
 // [compositor] The composer of the open chat.
 class CompositorDelChat;
+class GroupInfoDialog;
+class Ruta;
 
 class WorkspaceView : public QWidget, public AnfitrionDeVolver {
     Q_OBJECT
@@ -295,6 +299,29 @@ private:
     QCoro::Task<void> _confirmarEliminarChatActivo();
     void conectarMenuDeMensaje();
     AccionesDeMensaje* accionesDeMensaje_ = nullptr;
+    // The group panel's host actions, the composer's emoji sheet, the new-chat page and
+    // items shared into the program (workspace_view_info.cpp).
+public:
+    // `_openNewChatScreen`: refreshes the contacts and pushes the new-chat page.
+    void _openNewChatScreen();
+    // `_elegirChatParaCompartido`: the share page for the items (replacing an earlier one on
+    // top); the chosen chat opens and receives them.
+    void _elegirChatParaCompartido(std::vector<SharedItem> elementos);
+    void _deliverSharedItems(const QString& chatId, const std::vector<SharedItem>& elementos);
+    // Closes the group or contact panel (after leaving or deleting the group).
+    void cerrarPanelDeInfo();
+    // `_showAgentsSheet`: "Charlar con…", then the agent's direct chat or an access link.
+    QCoro::Task<void> _showAgentsSheet();
+    // `_handleOpenSelfChat`: the own notes chat, then the narrow chat level.
+    QCoro::Task<void> _handleOpenSelfChat();
+
+private:
+    void conectarPanelDeGrupo(GroupInfoDialog* grupo);
+    QCoro::Task<void> _showEmojiPicker(QWidget* ancla);
+    void escucharCompartidos();
+    void dejarDeEscucharCompartidos();
+    int compartidosId_ = 0;
+    QPointer<Ruta> rutaCompartir_;
 
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
 public:

@@ -3,7 +3,7 @@
 // answers it asks for.
 
 #include "core/net/api_config.h"
-#include "core/ui/emoji/selector_de_emojis.h"
+#include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
@@ -53,9 +53,9 @@ void WorkspaceView::_elegirReaccion(const QString& messageId) {
     o.clave = QStringLiteral("hoja-reaccion");
     QPointer<WorkspaceView> yo(this);
     CapaModal::abrir(this, o, [yo, messageId](QWidget* tarjeta) -> QWidget* {
-        auto* selector = new SelectorDeEmojis(tarjeta);
+        auto* selector = new FrenteDeEmojis(tarjeta);
         selector->setFixedHeight(340);
-        QObject::connect(selector, &SelectorDeEmojis::emojiElegido, selector,
+        QObject::connect(selector, &FrenteDeEmojis::emojiElegido, selector,
                          [selector, yo, messageId](const QString& e) {
                              if (CapaModal* c = CapaModal::de(selector)) c->cerrar(e);
                              if (yo) yo->_controller->reactToMessage(messageId, e);

@@ -44,7 +44,14 @@ void WorkspaceView::construirAccionesDeInicio(QHBoxLayout* cabecera) {
     QFont f = nuevoLista_->font();
     f.setPixelSize(26);
     nuevoLista_->setFont(f);
-    connect(nuevoLista_, &QToolButton::clicked, this, &WorkspaceView::_irANuevoChat);
+    // The narrow home opens the new-chat page; the side-by-side layout the sidebar's panel.
+    connect(nuevoLista_, &QToolButton::clicked, this, [this] {
+        if (disposicion_ == Disposicion::angosta) {
+            _openNewChatScreen();
+        } else {
+            _irANuevoChat();
+        }
+    });
     nuevoLista_->hide();
     columnaLista_->installEventFilter(this);
 }

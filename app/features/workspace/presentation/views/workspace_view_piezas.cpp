@@ -201,10 +201,7 @@ void WorkspaceView::construirLista() {
     });
     connect(sidebar_, &LeftSidebar::contactoElegido, this,
             [this](const QString& id, const QString& nombre) { abrirChatDeContacto(id, nombre); });
-    connect(sidebar_, &LeftSidebar::chatPropioPedido, this, [this] {
-        _controller->openSelfChat();
-        estado_->setLeftPanelMode(QStringLiteral("chats"));
-    });
+    connect(sidebar_, &LeftSidebar::chatPropioPedido, this, [this] { _handleOpenSelfChat(); });
     connect(sidebar_, &LeftSidebar::panelElegidoEnElMenu, this, [this] {
         if (_workspaceSection != 0) _selectWorkspaceSection(0);
     });
@@ -286,6 +283,7 @@ void WorkspaceView::construirChat() {
     compositor_ = new CompositorDelChat(*_controller, columnaChat_);
     compositor_->setAdjuntarDisponible(false);
     connect(compositor_, &CompositorDelChat::enviado, this, &WorkspaceView::enviar);
+    connect(compositor_, &CompositorDelChat::emojisPedidos, this, [this](QWidget* ancla) { _showEmojiPicker(ancla); });
     columna->addWidget(compositor_);
     centro_->addWidget(columnaChat_);
 }
@@ -314,7 +312,9 @@ void WorkspaceView::construirPanelDerecho() {
     auto* info = new QStackedWidget(panelDerecho_);
     info->setObjectName(QStringLiteral("panel-derecho-info"));
     info->addWidget(new ContactInfoSidebar(*_controller, false, info));
-    info->addWidget(new GroupInfoDialog(*_controller, false, false, info));
+    auto* grupo = new GroupInfoDialog(*_controller, false, false, info);
+    conectarPanelDeGrupo(grupo);
+    info->addWidget(grupo);
     auto mostrarInfo = [this, info] {
         info->setCurrentIndex(esVerdadero(_controller->activeChat(), "isGroup") ? 1 : 0);
     };

@@ -171,6 +171,12 @@ void ChatInputArea::armarFilaDeEntrada() {
     adjuntar_->setFixedSize(44, 44);
     adjuntar_->setCursor(Qt::PointingHandCursor);
     connect(adjuntar_, &QToolButton::clicked, this, &ChatInputArea::onAttach);
+    emoji_ = new QToolButton(filaTexto_);
+    emoji_->setObjectName(QStringLiteral("boton-emojis"));
+    emoji_->setProperty("estilo", QStringLiteral("icono"));
+    emoji_->setFixedSize(44, 44);
+    emoji_->setCursor(Qt::PointingHandCursor);
+    connect(emoji_, &QToolButton::clicked, this, &ChatInputArea::onEmoji);
     campo_ = new CampoDeMensaje(filaTexto_);
     campo_->installEventFilter(this);
     connect(campo_, &QPlainTextEdit::textChanged, this, [this] {
@@ -178,7 +184,9 @@ void ChatInputArea::armarFilaDeEntrada() {
         Q_EMIT textoOCaretCambiado();
     });
     connect(campo_, &QPlainTextEdit::cursorPositionChanged, this, &ChatInputArea::textoOCaretCambiado);
+    // Wide: attach, emoji, field; narrow: emoji, field, attach (setNarrow moves it).
     texto->addWidget(adjuntar_, 0, Qt::AlignBottom);
+    texto->addWidget(emoji_, 0, Qt::AlignBottom);
     texto->addWidget(campo_, 1, Qt::AlignBottom);
     dentro->addWidget(filaTexto_);
 
@@ -313,7 +321,7 @@ void ChatInputArea::setNarrow(bool narrow) {
     narrow_ = narrow;
     auto* fila = static_cast<QHBoxLayout*>(filaTexto_->layout());
     fila->removeWidget(adjuntar_);
-    fila->insertWidget(narrow ? 1 : 0, adjuntar_, 0, Qt::AlignBottom);
+    fila->insertWidget(narrow ? 2 : 0, adjuntar_, 0, Qt::AlignBottom);
     ajustarMargenDelTexto();
     actualizarColores();
 }
@@ -325,8 +333,9 @@ void ChatInputArea::setAdjuntarVisible(bool visible) {
 }
 
 void ChatInputArea::ajustarMargenDelTexto() {
-    // With no button before it, the text keeps clear of the box's rounded edge.
-    const bool botonAntes = adjuntarVisible_ && !narrow_;
+    // With no button before it, the text keeps clear of the box's rounded edge (the emoji
+    // button always stands before it).
+    const bool botonAntes = emoji_ != nullptr || (adjuntarVisible_ && !narrow_);
     filaTexto_->layout()->setContentsMargins(botonAntes ? 0 : 12, 0, 0, 0);
 }
 
@@ -459,6 +468,11 @@ void ChatInputArea::actualizarColores() {
     const TolvanColors c = TolvanColorsX::colors(this);
     adjuntar_->setIcon(iconoDelCompositor(IconoDelCompositor::clip, narrow_ ? 22 : 20, c.textoSecundario));
     adjuntar_->setIconSize(QSize(narrow_ ? 22 : 20, narrow_ ? 22 : 20));
+    emoji_->setIcon(iconoDelCompositor(IconoDelCompositor::carita, narrow_ ? 22 : 20, c.textoSecundario));
+    emoji_->setIconSize(QSize(narrow_ ? 22 : 20, narrow_ ? 22 : 20));
+    const QString etiquetaEmoji = narrow_ ? QStringLiteral("Emojis y stickers") : QStringLiteral("Emojis");
+    emoji_->setToolTip(etiquetaEmoji);
+    emoji_->setAccessibleName(etiquetaEmoji);
     cancelarEscritorio_->setIcon(iconoDelCompositor(IconoDelCompositor::cerrar, 16, c.textoSecundario));
     cancelarEscritorio_->setStyleSheet(QStringLiteral("color: %1; padding: 0 8px").arg(c.textoSecundario.name()));
     const QString tinta = QStringLiteral("color: %1").arg(c.texto.name());

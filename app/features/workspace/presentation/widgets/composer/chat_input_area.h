@@ -60,6 +60,8 @@ public:
     CampoDeMensaje* campo() const { return campo_; }
     QString texto() const;
     QToolButton* botonAdjuntar() const { return adjuntar_; }
+    // The emoji button ("boton-emojis"), the anchor of the emoji and sticker sheet.
+    QToolButton* botonEmojis() const { return emoji_; }
     BotonRedondo* botonRedondo() const { return boton_; }
 
     void setDesktopMode(bool desktopMode);
@@ -81,6 +83,7 @@ public:
 Q_SIGNALS:
     void onCancelReply();
     void onAttach();
+    void onEmoji();
     void onPasteImage(const tolvan::ImagenPegada& imagen);
     void onSend();
     void onRecordNote();
@@ -135,6 +138,7 @@ private:
     CajaDeEntrada* caja_ = nullptr;
     QWidget* filaTexto_ = nullptr;
     QToolButton* adjuntar_ = nullptr;
+    QToolButton* emoji_ = nullptr;
     CampoDeMensaje* campo_ = nullptr;
     QWidget* filaGrabando_ = nullptr;
     QLabel* tiempo_ = nullptr;

@@ -61,6 +61,7 @@ CompositorDelChat::CompositorDelChat(WorkspaceController& controller, QWidget* p
     connect(area_, &ChatInputArea::onSend, this, [this] { _sendMessage(); });
     connect(area_, &ChatInputArea::onCancelReply, this, [this] { c_.cancelReply(); });
     connect(area_, &ChatInputArea::onAttach, this, [this] { Q_EMIT adjuntar(area_->botonAdjuntar()); });
+    connect(area_, &ChatInputArea::onEmoji, this, [this] { Q_EMIT emojisPedidos(area_->botonEmojis()); });
     connect(area_, &ChatInputArea::onPasteImage, this, &CompositorDelChat::_confirmarImagenPegada);
     connect(area_, &ChatInputArea::onStartRecording, this, [this] { c_.startInlineRecording(); });
     connect(area_, &ChatInputArea::onStopRecording, this, &CompositorDelChat::_stopInlineRecording);

@@ -63,6 +63,8 @@ Q_SIGNALS:
     void enviado();
     // The attach button was pressed; the menu is anchored to `ancla`.
     void adjuntar(QWidget* ancla);
+    // The emoji button was pressed; the emoji and sticker sheet is anchored to `ancla`.
+    void emojisPedidos(QWidget* ancla);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -140,6 +140,15 @@ void pintarIconoDelCompositor(QPainter& p, IconoDelCompositor icono, const QRect
             p.drawRoundedRect(QRectF(2, 13, 13, 8), 4, 4);
             p.drawRoundedRect(QRectF(13.5, 13.5, 8.5, 7), 3.5, 3.5);
             break;
+        case IconoDelCompositor::carita:
+            // An outlined smiling face.
+            trazo(p, color, 1.8);
+            p.drawEllipse(QRectF(3, 3, 18, 18));
+            p.drawArc(QRectF(7.5, 9, 9, 8), 200 * 16, 140 * 16);
+            relleno(p, color);
+            p.drawEllipse(QPointF(9, 10), 1.3, 1.3);
+            p.drawEllipse(QPointF(15, 10), 1.3, 1.3);
+            break;
     }
     p.restore();
 }

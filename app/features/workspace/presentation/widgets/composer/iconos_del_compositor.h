@@ -22,7 +22,8 @@ enum class IconoDelCompositor {
     candadoAbierto,
     candadoCerrado,
     chevronIzquierda,
-    grupo
+    grupo,
+    carita
 };
 
 void pintarIconoDelCompositor(QPainter& p, IconoDelCompositor icono, const QRectF& cuadro, const QColor& color);

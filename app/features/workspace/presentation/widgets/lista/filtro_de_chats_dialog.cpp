@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 
-#include "core/ui/emoji/selector_de_emojis.h"
+#include "core/ui/emoji/campo_con_emojis.h"
+#include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -163,12 +164,12 @@ QWidget* FiltroDeChatsDialog::elegirEmoji() {
     auto menu = mostrarMenuAdaptativo(
         this,
         [yo, &selector](QWidget* tarjeta) -> QWidget* {
-            auto* s = new SelectorDeEmojis(tarjeta);
+            auto* s = new FrenteDeEmojis(tarjeta);
             s->setFixedHeight(340);
-            QObject::connect(s, &SelectorDeEmojis::emojiElegido, s, [yo](const QString& e) {
+            QObject::connect(s, &FrenteDeEmojis::emojiElegido, s, [yo](const QString& e) {
                 if (yo) yo->insertarEmoji(e);
             });
-            QObject::connect(s, &SelectorDeEmojis::borrarPedido, s, [yo] {
+            QObject::connect(s, &FrenteDeEmojis::borrarPedido, s, [yo] {
                 if (yo) borrarAntesDelCursor(yo->campoDeNombre());
             });
             selector = s;

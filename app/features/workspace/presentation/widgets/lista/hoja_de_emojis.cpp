@@ -1,6 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/hoja_de_emojis.h"
 
-#include "core/ui/emoji/selector_de_emojis.h"
+#include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QStackedWidget>
@@ -37,7 +38,7 @@ protected:
 
 }  // namespace
 
-HojaDeEmojis::HojaDeEmojis(QLineEdit* mensaje, WorkspaceController& controller,
+HojaDeEmojis::HojaDeEmojis(QWidget* mensaje, WorkspaceController& controller,
                            std::shared_ptr<ElegidorDeImagenes> elegidor, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("hoja-emojis"));
@@ -91,10 +92,11 @@ HojaDeEmojis::HojaDeEmojis(QLineEdit* mensaje, WorkspaceController& controller,
     columna->addWidget(tabs);
 
     pestanas_ = new QStackedWidget(this);
-    selector_ = new SelectorDeEmojis(pestanas_);
+    selector_ = new FrenteDeEmojis(pestanas_);
     // In the sheet the picker takes what the close bar and the tabs leave.
     selector_->setMinimumHeight(0);
-    if (mensaje) selector_->vincular(mensaje);
+    if (auto* linea = qobject_cast<QLineEdit*>(mensaje)) selector_->vincular(linea);
+    if (auto* texto = qobject_cast<QPlainTextEdit*>(mensaje)) selector_->vincular(texto);
     pestanas_->addWidget(selector_);
     auto* stickers = new StickerPickerSheet(&controller, true, std::move(elegidor), pestanas_);
     connect(stickers, &StickerPickerSheet::alElegir, this, &HojaDeEmojis::stickerElegido);
@@ -117,10 +119,10 @@ void HojaDeEmojis::setPestana(int pestana) {
 
 int HojaDeEmojis::pestana() const { return pestanas_->currentIndex(); }
 
-QCoro::Task<std::optional<QString>> showEmojiPicker(QWidget* contexto, QLineEdit* mensaje, QWidget* ancla,
+QCoro::Task<std::optional<QString>> showEmojiPicker(QWidget* contexto, QWidget* mensaje, QWidget* ancla,
                                                     WorkspaceController& controller,
                                                     std::shared_ptr<ElegidorDeImagenes> elegidor) {
-    QPointer<QLineEdit> campo(mensaje);
+    QPointer<QWidget> campo(mensaje);
     OpcionesDeMenuAdaptativo opciones;
     opciones.ancla = ancla;
     opciones.alto = HojaDeEmojis::kAlto;

@@ -2,8 +2,9 @@
 
 // The composer's emoji and sticker sheet (`WorkspaceDialogs.showEmojiPicker`): a close bar
 // ("Podés elegir varios", and "Volver al teclado" that closes it and gives the focus back to
-// the message field), two tabs, the shared emoji picker bound to the message field (it stays
-// open, so several emoji go in one after the other) and the sticker picker. Choosing a
+// the message field), two tabs, the shared emoji picker (loaded on demand) bound to the
+// message field, a line edit or a plain-text editor (it stays open, so several emoji go in
+// one after the other) and the sticker picker. Choosing a
 // sticker closes the sheet; the caller then sends it.
 
 #include <QString>
@@ -15,14 +16,13 @@
 #include <memory>
 #include <optional>
 
-class QLineEdit;
 class QStackedWidget;
 class QToolButton;
 
 namespace tolvan {
 
 class ElegidorDeImagenes;
-class SelectorDeEmojis;
+class FrenteDeEmojis;
 class WorkspaceController;
 
 class HojaDeEmojis : public QWidget {
@@ -32,9 +32,10 @@ public:
     static constexpr int kAncho = 360;
     static constexpr int kAlto = 368;
 
-    HojaDeEmojis(QLineEdit* mensaje, WorkspaceController& controller, std::shared_ptr<ElegidorDeImagenes> elegidor,
+    // `mensaje`: a QLineEdit or a QPlainTextEdit (or none).
+    HojaDeEmojis(QWidget* mensaje, WorkspaceController& controller, std::shared_ptr<ElegidorDeImagenes> elegidor,
                  QWidget* parent = nullptr);
-    SelectorDeEmojis* selector() const { return selector_; }
+    FrenteDeEmojis* selector() const { return selector_; }
     // 0: emoji, 1: stickers.
     void setPestana(int pestana);
     int pestana() const;
@@ -46,12 +47,12 @@ Q_SIGNALS:
 private:
     QStackedWidget* pestanas_ = nullptr;
     QToolButton* botones_[2] = {};
-    SelectorDeEmojis* selector_ = nullptr;
+    FrenteDeEmojis* selector_ = nullptr;
 };
 
 // Opens the sheet anchored to the emoji button (a bottom sheet on narrow windows); answers
 // the chosen sticker's URL, or nothing when it closed otherwise.
-QCoro::Task<std::optional<QString>> showEmojiPicker(QWidget* contexto, QLineEdit* mensaje, QWidget* ancla,
+QCoro::Task<std::optional<QString>> showEmojiPicker(QWidget* contexto, QWidget* mensaje, QWidget* ancla,
                                                     WorkspaceController& controller,
                                                     std::shared_ptr<ElegidorDeImagenes> elegidor = nullptr);
 
