@@ -291,6 +291,8 @@ void WorkspaceView::construirChat() {
             t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
     });
     columna->addWidget(feed_, 1);
+    // [seleccion] The selection bar takes the header's place while messages are selected.
+    conectarFilasDelFeed(columna, cabecera);
 
     // [compositor] The composer; the attachment menu is not served yet, so its button hides.
     compositor_ = new CompositorDelChat(*_controller, columnaChat_);

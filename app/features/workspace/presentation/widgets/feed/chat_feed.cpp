@@ -227,7 +227,8 @@ bool ChatFeed::anteponer(const QStringList& insertadas) {
     std::vector<ReglasDelFeed::Fila> plan =
         ReglasDelFeed::planear(primeros, primerNoLeidoId_, std::nullopt, QTimeZone::systemTimeZone());
     plan_.erase(plan_.begin(), plan_.begin() + (cabeza - k));
-    for (ReglasDelFeed::Fila& f : plan_) f.desde += k, f.hasta += k;
+    for (ReglasDelFeed::Fila& f : plan_)
+        if (f.forma == ReglasDelFeed::Forma::avisos) f.desde += k, f.hasta += k;
     plan_.insert(plan_.begin(), plan.begin(), plan.end());
     // Heights: the kept rows keep theirs; the head's take a measure that still matches.
     const int n = antes + k;
