@@ -107,6 +107,41 @@ TEST_F(GestosDelFeed, MientrasSeSeleccionaUnToqueAlternaLaFilaYNadaMas) {
     EXPECT_EQ(responder.count(), 0);
 }
 
+TEST_F(GestosDelFeed, LasIslasSiguenALaUnicaFilaSeleccionada) {
+    abrir(30);
+    EXPECT_EQ(feed->islas(), nullptr) << "sin islas hasta que se piden";
+    OpcionesDeIslas o;
+    o.id = QStringLiteral("m1027");  // mine
+    o.esMio = true;
+    o.reacciones = true;
+    feed->setSeleccionados({o.id});
+    feed->setIslas(o);
+    IslasDelMensaje* islas = feed->islas();
+    ASSERT_NE(islas, nullptr);
+    QRectF fila = filaDe(o.id);
+    ASSERT_FALSE(islas->isHidden());
+    EXPECT_EQ(islas->geometry().bottom() + 1, qRound(fila.top() - 4)) << "arriba de la fila";
+    EXPECT_EQ(islas->geometry().right() + 1, qRound(fila.right() - 12)) << "12 px del borde derecho";
+    // A quick reaction goes out with the message.
+    QSignalSpy reaccion(feed.get(), &ChatFeed::reaccionRapida);
+    islas->findChild<QAbstractButton*>(QStringLiteral("reaccion-rapida-👍"))->click();
+    ASSERT_EQ(reaccion.count(), 1);
+    EXPECT_EQ(reaccion.at(0).at(0).toString(), o.id);
+    // Scrolled out of the list the islands go; back, they return.
+    feed->desplazarA(2000);
+    pintar();
+    EXPECT_TRUE(islas->isHidden());
+    feed->irAlFinal();
+    pintar();
+    EXPECT_FALSE(islas->isHidden());
+    fila = filaDe(o.id);
+    EXPECT_EQ(islas->geometry().bottom() + 1, qRound(fila.top() - 4));
+    // A second selected message: no islands.
+    feed->setSeleccionados({o.id, QStringLiteral("m1028")});
+    feed->setIslas(std::nullopt);
+    EXPECT_TRUE(islas->isHidden());
+}
+
 TEST_F(GestosDelFeed, LasAccionesConMouseSonDeLaFilaBajoElPuntero) {
     abrir(20, {msg("borrado", kT0 + 30 * 60'000LL, {{"sender", "Ana"}, {"deleted", true}})});
     const auto* raton = QPointingDevice::primaryPointingDevice();

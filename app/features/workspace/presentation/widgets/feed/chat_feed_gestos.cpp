@@ -61,7 +61,7 @@ void ChatFeed::setIslas(const std::optional<OpcionesDeIslas>& opciones) {
 void ChatFeed::ubicarIslas() {
     if (!islas_) return;
     if (!islasQueridas_) {
-        if (islas_->isVisible()) islas_->mostrar(false);
+        if (!islas_->isHidden()) islas_->mostrar(false);
         return;
     }
     const int p = posicionDe(islas_->opciones().id);
@@ -80,7 +80,7 @@ void ChatFeed::ubicarIslas() {
     }
     islas_->move(lugar->first.toPoint());
     islas_->setArriba(lugar->second);
-    if (!islas_->isVisible()) islas_->mostrar(true);
+    if (islas_->isHidden()) islas_->mostrar(true);
     islas_->raise();
 }
 

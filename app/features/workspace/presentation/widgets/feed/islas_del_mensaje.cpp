@@ -16,7 +16,7 @@ namespace tolvan {
 
 namespace {
 
-constexpr double kAlto = 48;
+constexpr double kAltoDeIsla = 48;
 constexpr double kAnchoReacciones = 4 + 4 * 44 + 4;
 constexpr double kEspacio = 8;
 
@@ -117,19 +117,19 @@ void IslasDelMensaje::disponer() {
     const double sitio = conReacciones ? anchoMaximo_ - 192 : anchoMaximo_;
     const double conLetrero = IslaDeTarea::anchoConRotulo(font(), opciones_.yaEsTarea);
     conRotulo_ = conLetrero <= sitio;
-    const double anchoTarea = conTarea ? (conRotulo_ ? conLetrero : kAlto) : 0;
+    const double anchoTarea = conTarea ? (conRotulo_ ? conLetrero : kAltoDeIsla) : 0;
     tarea_->setVisible(conTarea);
     tarea_->setToolTip(conRotulo_ ? QString() : IslaDeTarea::rotulo(opciones_.yaEsTarea));
     tarea_->setAccessibleName(IslaDeTarea::etiquetaAccesible(opciones_.yaEsTarea));
     reacciones_->setVisible(conReacciones);
     const double ancho =
         anchoTarea + (conTarea && conReacciones ? kEspacio : 0) + (conReacciones ? kAnchoReacciones : 0);
-    setFixedSize(static_cast<int>(std::ceil(ancho)), static_cast<int>(kAlto));
+    setFixedSize(static_cast<int>(std::ceil(ancho)), static_cast<int>(kAltoDeIsla));
     // My messages' islands line up on the right, the others' on the left (the widget is as
     // wide as its islands, so only the order matters).
-    tarea_->setGeometry(0, 0, static_cast<int>(anchoTarea), static_cast<int>(kAlto));
+    tarea_->setGeometry(0, 0, static_cast<int>(anchoTarea), static_cast<int>(kAltoDeIsla));
     const int xReacciones = conTarea ? static_cast<int>(anchoTarea + kEspacio) : 0;
-    reacciones_->setGeometry(xReacciones, 0, static_cast<int>(kAnchoReacciones), static_cast<int>(kAlto));
+    reacciones_->setGeometry(xReacciones, 0, static_cast<int>(kAnchoReacciones), static_cast<int>(kAltoDeIsla));
     const QStringList mostrar = FilaDeReaccionesRapidas::paraMostrar(opciones_.miReaccion);
     for (int i = 0; i < 3; ++i) {
         BotonDeIsla* b = emojis_[static_cast<size_t>(i)];
@@ -205,7 +205,7 @@ void IslasDelMensaje::paintEvent(QPaintEvent*) {
         conAparicion(QRectF(tarea_->geometry()), 0, 0.75, [&](const QRectF& caja) {
             p.setPen(Qt::NoPen);
             p.setBrush(c.acento);
-            p.drawRoundedRect(caja, kAlto / 2, kAlto / 2);
+            p.drawRoundedRect(caja, kAltoDeIsla / 2, kAltoDeIsla / 2);
             const double xIcono = conRotulo_ ? caja.left() + 16 : caja.center().x() - 10;
             pintarBandera(p, QRectF(xIcono, caja.center().y() - 10, 20, 20), c.sobreAcento, opciones_.yaEsTarea);
             if (!conRotulo_) return;
@@ -218,7 +218,7 @@ void IslasDelMensaje::paintEvent(QPaintEvent*) {
         conAparicion(QRectF(reacciones_->geometry()), 0.25, 1, [&](const QRectF& caja) {
             p.setPen(QPen(c.divisor, 0.8));
             p.setBrush(c.superficieAlta);
-            p.drawRoundedRect(caja.adjusted(0.4, 0.4, -0.4, -0.4), kAlto / 2, kAlto / 2);
+            p.drawRoundedRect(caja.adjusted(0.4, 0.4, -0.4, -0.4), kAltoDeIsla / 2, kAltoDeIsla / 2);
             QFont f = font();
             f.setPixelSize(22);
             p.setFont(f);
