@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -217,6 +218,25 @@ TEST_F(Seleccion, DosSinEnviarSePreguntanYSeBorranAca) {
     ASSERT_TRUE(waitUntil([&] { return c->mensajesDe("a")->buscar("fallido") == nullptr; }, 2000));
     EXPECT_EQ(c->mensajesDe("a")->buscar("fallido2"), nullptr);
     EXPECT_EQ(servidor->cuantas("deleteMessage"), borrados) << "nada se pide al servidor";
+}
+
+TEST_F(Seleccion, CincoConDosSinEnviarYUnoAjenoSoloSeBorranParaMi) {
+    mostrar();
+    const int antes = servidor->cuantas("deleteMessage");
+    seleccionar({QStringLiteral("ajeno"), QStringLiteral("estrella"), QStringLiteral("mio"), QStringLiteral("fallido"),
+                 QStringLiteral("fallido2")});
+    qobject_cast<QToolButton*>(enVentana("seleccion-eliminar"))->click();
+    ASSERT_TRUE(waitUntil([&] { return enVentana("eliminar-varios-mi") != nullptr; }, 2000));
+    EXPECT_EQ(enVentana("eliminar-varios-todos"), nullptr) << "el mensaje ajeno no se borra para todos";
+    ASSERT_NE(enVentana("eliminar-varios-cancelar"), nullptr);
+    auto* texto = qobject_cast<QLabel*>(enVentana("alerta-mensaje"));
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->text(), QStringLiteral("Los 2 que no se enviaron se borran solo de este dispositivo."));
+    qobject_cast<QPushButton*>(enVentana("eliminar-varios-mi"))->click();
+    ASSERT_TRUE(waitUntil([] { return Toaster::enPantalla() != nullptr; }, 2000));
+    EXPECT_EQ(Toaster::enPantalla()->texto(), QStringLiteral("5 mensajes eliminados"));
+    EXPECT_EQ(servidor->cuantas("deleteMessage"), antes + 3);
+    EXPECT_EQ(c->mensajesDe("a")->buscar("fallido"), nullptr);
 }
 
 TEST_F(Seleccion, ElBotonAlCostadoDeUnFallidoReintenta) {

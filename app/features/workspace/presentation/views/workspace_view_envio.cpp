@@ -4,7 +4,6 @@
 // detail with the same choices.
 
 #include "core/ui/dialogos/contenido_de_alerta.h"
-#include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
@@ -61,16 +60,9 @@ QCoro::Task<void> WorkspaceView::mostrarDetalleDelFallo(QString messageId) {
         botones.push_back(b);
     }
     const QString texto = d.detalle ? d.motivo + QStringLiteral("\n\n") + *d.detalle : d.motivo;
-    CapaModal::Opciones o;
-    o.clave = QStringLiteral("detalle-del-fallo");
-    o.ancho = 400;
-    auto constructor = [titulo = d.titulo, texto, botones](QWidget* tarjeta) {
-        return contenidoDeAlerta(tarjeta, titulo, texto, botones);
-    };
     QPointer<WorkspaceView> yo(this);
-    CapaModal* capa = CapaModal::abrir(this, std::move(o), constructor);
-    auto espera = capa->resultado();
-    const QVariant elegida = co_await espera;
+    auto pregunta = mostrarAlerta(this, QStringLiteral("detalle-del-fallo"), d.titulo, texto, std::move(botones));
+    const QVariant elegida = co_await pregunta;
     if (!yo || !elegida.isValid()) co_return;
     yo->tocarEstadoDeEnvio(messageId, elegida.toString());
 }

@@ -1,7 +1,7 @@
 #include "features/workspace/presentation/widgets/feed/barra_de_seleccion.h"
 
 #include "core/ui/dialogos/contenido_de_alerta.h"
-#include "core/ui/menus/capa_modal.h"
+#include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/flor_destacado.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
@@ -138,39 +138,23 @@ QCoro::Task<std::optional<QString>> mostrarEliminarVarios(QWidget* contexto, int
                        false, c.peligro, false});
     botones.push_back({QStringLiteral("Cancelar"), QStringLiteral("eliminar-varios-cancelar"), QVariant(), false,
                        c.textoSecundario, true});
-    CapaModal::Opciones o;
-    o.clave = QStringLiteral("eliminar-varios");
-    o.ancho = 400;
-    auto constructor = [titulo, texto, botones](QWidget* tarjeta) {
-        return contenidoDeAlerta(tarjeta, titulo, texto, botones);
-    };
-    CapaModal* capa = CapaModal::abrir(contexto, std::move(o), constructor);
-    auto espera = capa->resultado();
-    const QVariant valor = co_await espera;
+    auto pregunta = mostrarAlerta(contexto, QStringLiteral("eliminar-varios"), titulo, texto, std::move(botones));
+    const QVariant valor = co_await pregunta;
     if (!valor.isValid() || valor.toString().isEmpty()) co_return std::nullopt;
     co_return valor.toString();
 }
 
 QCoro::Task<bool> confirmarDescartarNoEnviados(QWidget* contexto, int cantidad) {
-    const TolvanColors c = TolvanColorsX::colors(contexto);
     const QString titulo = cantidad == 1 ? QStringLiteral("¿Eliminar el mensaje?")
                                          : QStringLiteral("¿Eliminar %1 mensajes?").arg(cantidad);
     const QString texto = cantidad == 1 ? QStringLiteral("No se envió: se borra solo de este dispositivo.")
                                         : QStringLiteral("No se enviaron: se borran solo de este dispositivo.");
-    const std::vector<BotonDeAlerta> botones{
-        {QStringLiteral("Cancelar"), QStringLiteral("descartar-no-enviados-cancelar"), false, false, c.textoSecundario,
-         true},
-        {QStringLiteral("Eliminar"), QStringLiteral("descartar-no-enviados-eliminar"), true, false, c.peligro, false}};
-    CapaModal::Opciones o;
-    o.clave = QStringLiteral("descartar-no-enviados");
-    o.ancho = 400;
-    auto constructor = [titulo, texto, botones](QWidget* tarjeta) {
-        return contenidoDeAlerta(tarjeta, titulo, texto, botones);
-    };
-    CapaModal* capa = CapaModal::abrir(contexto, std::move(o), constructor);
-    auto espera = capa->resultado();
-    const QVariant valor = co_await espera;
-    co_return valor.isValid() && valor.toBool();
+    OpcionesDeConfirmacion opciones;
+    opciones.claveConfirmar = QStringLiteral("descartar-no-enviados-eliminar");
+    opciones.destructiva = true;
+    auto pregunta = confirmarAdaptativo(contexto, QStringLiteral("Eliminar"), texto, titulo, opciones);
+    const bool si = co_await pregunta;
+    co_return si;
 }
 
 }  // namespace tolvan
