@@ -84,6 +84,8 @@ int ChatFeed::Sumas::buscar(double y) const {
 // ---- The feed ----
 
 ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
+    // Before anything asks for this widget's accessible interface (it is kept once made).
+    AccesibilidadDelFeed::instalar();
     setObjectName(QStringLiteral("feed"));
     setAccessibleName(QStringLiteral("Mensajes"));
     setFrameShape(QFrame::NoFrame);
@@ -106,7 +108,6 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(&PedidosDeCaras::instancia(), &PedidosDeCaras::llegada, viewport(), qOverload<>(&QWidget::update));
     // Hover actions follow the mouse.
     viewport()->setMouseTracking(true);
-    AccesibilidadDelFeed::instalar();
 }
 
 ChatFeed::~ChatFeed() = default;
