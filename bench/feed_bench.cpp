@@ -1,8 +1,9 @@
 // The chat feed on a 10,000-message chat of mixed kinds, offscreen: time from giving the
 // feed its model to the first painted frame, the slowest frame while scrolling from the
 // newest message to the oldest, the row layouts alive at any time, resident memory growth,
-// the cost of prepending a 50-message page while keeping the position, and the formatter on
-// a worst-case 8,000-unit text (first time and from the cache).
+// the cost of prepending a 50-message page while keeping the position (beside a full reload
+// of the feed), and the formatter on a worst-case 8,000-unit text (first time and from the
+// cache).
 //
 // Run a release build: build/bench/feed_bench
 
@@ -209,12 +210,12 @@ int main(int argc, char** argv) {
     const double siguiente = frame(feed, lienzo);
     std::printf("prepend 50 messages: %.2f ms (goal <= 5), next frame %.2f ms, position kept: %s\n", prepend, siguiente,
                 feed.desdeAbajo() == antes && modelo.rowCount() == kMensajes + 50 ? "yes" : "NO");
-    // The feed's own share: its reload over the model's rows, without the model's update.
+    // For comparison: the feed's full reload over the model's rows (a page put before the
+    // first row is taken without one).
     t.restart();
     feed.setNoLeidos(std::nullopt, 1);
     const double recarga = static_cast<double>(t.nsecsElapsed()) / 1e6;
-    std::printf("  of which the feed's reload: %.2f ms; the view-model's update: %.2f ms\n", recarga,
-                prepend - recarga);
+    std::printf("  a full reload of the feed, for comparison: %.2f ms\n", recarga);
 
     // The formatter on a worst-case 8,000-unit text: openings of every delimiter that never
     // close, so a naive scan looks for a closing delimiter from every position.

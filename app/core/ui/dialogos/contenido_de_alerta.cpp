@@ -21,6 +21,20 @@ void colorearBoton(QPushButton* boton, const QColor& color, bool relleno) {
     }
 }
 
+QCoro::Task<QVariant> mostrarAlerta(QWidget* contexto, QString clave, QString titulo, QString mensaje,
+                                    std::vector<BotonDeAlerta> botones) {
+    CapaModal::Opciones o;
+    o.clave = std::move(clave);
+    o.ancho = 400;
+    auto constructor = [titulo, mensaje, botones](QWidget* tarjeta) {
+        return contenidoDeAlerta(tarjeta, titulo, mensaje, botones);
+    };
+    CapaModal* capa = CapaModal::abrir(contexto, std::move(o), constructor);
+    auto espera = capa->resultado();
+    const QVariant valor = co_await espera;
+    co_return valor;
+}
+
 QWidget* contenidoDeAlerta(QWidget* tarjeta, const QString& titulo, const QString& mensaje,
                            const std::vector<BotonDeAlerta>& botones) {
     auto* cuerpo = new QWidget(tarjeta);

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <vector>
@@ -27,6 +28,11 @@ struct BotonDeAlerta {
 // text and the buttons at the end of a row. A button closes the layer with its value.
 QWidget* contenidoDeAlerta(QWidget* tarjeta, const QString& titulo, const QString& mensaje,
                            const std::vector<BotonDeAlerta>& botones);
+
+// Opens a centred alert dialog (card key `clave`, 400 px wide) with that content and waits:
+// the value of the button pressed, or nothing when dismissed.
+QCoro::Task<QVariant> mostrarAlerta(QWidget* contexto, QString clave, QString titulo, QString mensaje,
+                                    std::vector<BotonDeAlerta> botones);
 
 // Paints a stock button in a colour of our own: the ink of a text button, or the fill of a
 // filled one (with its readable ink).

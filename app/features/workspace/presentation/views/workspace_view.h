@@ -10,6 +10,9 @@
 #include "features/workspace/presentation/views/reglas_de_paneles.h"
 // The narrow swipe back.
 #include "features/workspace/presentation/views/gesto_de_volver.h"
+// [seleccion] The selection bar and the islands beside a selected message.
+#include "features/workspace/presentation/widgets/feed/barra_de_seleccion.h"
+#include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
 // [escritorio] Keyboard shortcuts.
 #include "features/escritorio/atajos.h"
 
@@ -37,6 +40,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace tolvan {
 
@@ -326,6 +330,36 @@ private:
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
 public:
     void _alApretarAtajo(const ResultadoDeAtajo& atajo);
+
+    // [seleccion] Selection mode (workspace_view_seleccion.cpp): the bar in place of the chat
+    // header, the actions it offers for the selected messages and the islands beside one.
+public:
+    BarraDeSeleccion* barraDeSeleccion() const { return barraDeSeleccion_; }
+    BarraDeSeleccion::Configuracion _buildSelectionBar(bool desktop) const;
+    static bool _tieneTextoParaCopiar(const Json& message);
+    bool _eliminadoTieneMas(const Json& message) const;
+    void _copiarSeleccionados(const std::vector<Json>& seleccionados);
+    QCoro::Task<void> _destacarSeleccionados(bool todosDestacados);
+    QCoro::Task<void> _confirmarEliminarSeleccion();
+    std::optional<QString> _ultimoMensajeSeleccionable() const;
+    std::optional<OpcionesDeIslas> _islasDelMensaje() const;
+Q_SIGNALS:
+    // What the bar asks of screens that live elsewhere (the edit dialog, the forward sheet,
+    // the message menu reduced to the remaining items at a global point); the bar offers
+    // each only while something answers it.
+    void edicionPedida(const QString& messageId);
+    void reenvioDeSeleccionPedido();
+    void menuRestantePedido(const QString& messageId, const QPoint& global);
+
+private:
+    // Builds the bar and routes the feed rows' selection, islands, hover and send-status taps.
+    void conectarFilasDelFeed(QVBoxLayout* columna, QWidget* cabecera);
+    void alCambiarSeleccion();
+    // A tap on a send-status piece of a row (workspace_view_envio.cpp); false: not one.
+    bool tocarEstadoDeEnvio(const QString& messageId, const QString& accion);
+    QCoro::Task<void> mostrarDetalleDelFallo(QString messageId);
+    BarraDeSeleccion* barraDeSeleccion_ = nullptr;
+    QPointer<QWidget> cabeceraDelChat_;
 
     // [escritorio] The rail follows the sections controller's teams once it is first shown.
 private:

@@ -265,6 +265,8 @@ void WorkspaceView::construirChat() {
             t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
     });
     columna->addWidget(feed_, 1);
+    // [seleccion] The selection bar takes the header's place while messages are selected.
+    conectarFilasDelFeed(columna, cabecera);
 
     // [fijado] The open chat's pinned message, between the header and the feed.
     auto* fijado = new BarraDeMensajeFijado(*_controller, Clock::system(), columnaChat_);

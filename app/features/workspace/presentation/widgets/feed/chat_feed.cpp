@@ -2,6 +2,7 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
@@ -31,9 +32,11 @@ QSet<QString>& abiertos() {
     return conjunto;
 }
 
+// A notice block is compared by its length, not by where it starts: an older page put before
+// it moves its positions but not its layout.
 bool mismaFila(const ReglasDelFeed::Fila& a, const ReglasDelFeed::Fila& b) {
     return a.forma == b.forma && a.separadorDeDia == b.separadorDeDia && a.divisorNoLeidos == b.divisorNoLeidos &&
-           a.primeraDeTanda == b.primeraDeTanda && a.hueco == b.hueco && a.desde == b.desde && a.hasta == b.hasta &&
+           a.primeraDeTanda == b.primeraDeTanda && a.hueco == b.hueco && a.hasta - a.desde == b.hasta - b.desde &&
            a.abierto == b.abierto && a.holgura == b.holgura;
 }
 
@@ -52,6 +55,13 @@ void ChatFeed::Sumas::reiniciar(const std::vector<double>& valores) {
 
 void ChatFeed::Sumas::sumar(int q, double delta) {
     for (size_t i = static_cast<size_t>(q) + 1; i < arbol_.size(); i += i & (~i + 1)) arbol_[i] += delta;
+}
+
+void ChatFeed::Sumas::agregar(double valor) {
+    // The new node i covers (i − lowbit(i), i]: its value plus the ones before it in that range.
+    const size_t i = arbol_.size();
+    const double previos = antesDe(static_cast<int>(i) - 1) - antesDe(static_cast<int>(i - (i & (~i + 1))));
+    arbol_.push_back(valor + previos);
 }
 
 double ChatFeed::Sumas::antesDe(int q) const {
@@ -76,6 +86,8 @@ int ChatFeed::Sumas::buscar(double y) const {
 // ---- The feed ----
 
 ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
+    // Before anything asks for this widget's accessible interface (it is kept once made).
+    AccesibilidadDelFeed::instalar();
     setObjectName(QStringLiteral("feed"));
     setAccessibleName(QStringLiteral("Mensajes"));
     setFrameShape(QFrame::NoFrame);
@@ -101,6 +113,8 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     reloj_.start();
     // Faces in bubbles whose picture arrived paint again.
     connect(&PedidosDeCaras::instancia(), &PedidosDeCaras::llegada, viewport(), qOverload<>(&QWidget::update));
+    // Hover actions follow the mouse.
+    viewport()->setMouseTracking(true);
 }
 
 ChatFeed::~ChatFeed() = default;
@@ -114,7 +128,12 @@ void ChatFeed::setModelo(ModeloDelFeed* modelo) {
     anclaId_.clear();
     if (modelo_) {
         // One signal per update of the model, however many rows it touched.
-        connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this, [this] { recargar(); });
+        connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this,
+                [this](const QStringList& insertadas, const QStringList& cambiadas, const QStringList& quitadas,
+                       const QStringList& movidas) {
+                    const bool soloNuevas = cambiadas.isEmpty() && quitadas.isEmpty() && movidas.isEmpty();
+                    if (!soloNuevas || !anteponer(insertadas)) recargar();
+                });
         connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { recargar(); });
     }
     recargar();
@@ -155,6 +174,7 @@ void ChatFeed::recargar() {
     }
     plan_ = ReglasDelFeed::planear(mensajes_, primerNoLeidoId_, std::nullopt, QTimeZone::systemTimeZone());
     posiciones_ = ReglasDelFeed::posicionesUnicas(mensajes_);
+    basePosiciones_ = 0;
     const int n = static_cast<int>(mensajes_.size());
     altos_.assign(static_cast<size_t>(n), kAltoEstimado);
     std::vector<double> porQ(static_cast<size_t>(n));
@@ -183,6 +203,67 @@ void ChatFeed::recargar() {
     botonAlFondo_->estado().alCambiarEntradas(n, ctx_.noLeidos);
     seguirBoton();
     viewport()->update();
+}
+
+bool ChatFeed::anteponer(const QStringList& insertadas) {
+    const int k = static_cast<int>(insertadas.size());
+    const int antes = static_cast<int>(mensajes_.size());
+    if (!modelo_ || k == 0 || antes == 0 || modelo_->rowCount() != antes + k) return false;
+    // The rows shown now must follow the new ones unchanged, each new id unique and not empty.
+    if (modelo_->mensajeEn(k) != mensajes_.front().mensaje ||
+        modelo_->mensajeEn(antes + k - 1) != mensajes_.back().mensaje)
+        return false;
+    std::vector<MensajeDelFeed> nuevos;
+    nuevos.reserve(static_cast<size_t>(k));
+    QSet<QString> vistos;
+    for (int i = 0; i < k; ++i) {
+        nuevos.push_back({modelo_->mensajeEn(i), modelo_->esRespaldo(i)});
+        const QString& id = nuevos.back().mensaje->id;
+        if (id.isEmpty() || id != insertadas[i] || posiciones_.contains(id) || vistos.contains(id)) return false;
+        vistos.insert(id);
+    }
+    // Only the new rows and the old ones up to the first old row that is no notice can decide
+    // otherwise now (day separator, run start, notice runs across the seam); past it the
+    // decisions stay, their notice blocks moved by k.
+    int cabeza = k;
+    while (cabeza < antes + k && ReglasDelFeed::esAviso(*mensajes_[static_cast<size_t>(cabeza - k)].mensaje) &&
+           !mensajes_[static_cast<size_t>(cabeza - k)].respaldo)
+        ++cabeza;
+    cabeza = std::min(cabeza + 1, antes + k);
+    mensajes_.insert(mensajes_.begin(), nuevos.begin(), nuevos.end());
+    const std::vector<MensajeDelFeed> primeros(mensajes_.begin(), mensajes_.begin() + cabeza);
+    std::vector<ReglasDelFeed::Fila> plan =
+        ReglasDelFeed::planear(primeros, primerNoLeidoId_, std::nullopt, QTimeZone::systemTimeZone());
+    plan_.erase(plan_.begin(), plan_.begin() + (cabeza - k));
+    for (ReglasDelFeed::Fila& f : plan_)
+        if (f.forma == ReglasDelFeed::Forma::avisos) f.desde += k, f.hasta += k;
+    plan_.insert(plan_.begin(), plan.begin(), plan.end());
+    // Heights: the kept rows keep theirs; the head's take a measure that still matches.
+    const int n = antes + k;
+    std::vector<double> cabezaAltos(static_cast<size_t>(cabeza), kAltoEstimado);
+    for (int p = 0; p < cabeza; ++p) {
+        const auto it = medidas_.constFind(mensajes_[static_cast<size_t>(p)].mensaje.get());
+        if (it != medidas_.cend() && it->ancho == anchoDeFilas() && mismaFila(it->fila, plan_[static_cast<size_t>(p)]))
+            cabezaAltos[static_cast<size_t>(p)] = it->alto;
+        if (plan_[static_cast<size_t>(p)].forma == ReglasDelFeed::Forma::vacia) cabezaAltos[static_cast<size_t>(p)] = 0;
+    }
+    altos_.insert(altos_.begin(), static_cast<size_t>(k), 0.0);
+    for (int p = k; p < cabeza; ++p)  // old rows of the head: their heights change in the sums
+        fijarAlto(p, cabezaAltos[static_cast<size_t>(p)]);
+    // The new rows come last in the sums (they hold the rows from the newest).
+    for (int p = k - 1; p >= 0; --p) {
+        altos_[static_cast<size_t>(p)] = cabezaAltos[static_cast<size_t>(p)];
+        sumas_.agregar(cabezaAltos[static_cast<size_t>(p)]);
+    }
+    basePosiciones_ += k;
+    for (int p = 0; p < k; ++p) posiciones_.insert(mensajes_[static_cast<size_t>(p)].mensaje->id, p - basePosiciones_);
+    Q_ASSERT(sumas_.size() == n);
+    // Older messages wait above, not below: the to-bottom counter does not count them.
+    botonAlFondo_->estado().alAnteponer(k);
+    actualizarBarra();
+    seguirBoton();
+    viewport()->update();
+    return true;
 }
 
 double ChatFeed::altoTotal() const { return sumas_.antesDe(sumas_.size()) + espacioAbajo() + espacioArriba(); }
@@ -275,10 +356,12 @@ void ChatFeed::paintEvent(QPaintEvent*) {
             painter.fillRect(QRectF(0, fondo - d.alto, viewport()->width(), d.alto), resalte);
         painter.save();
         painter.translate(0, fondo - d.alto);
+        pintarAlrededor(painter, p, fondo, d);
         for (const auto& paso : d.pasos) paso(painter);
         painter.restore();
         ++filasPintadas_;
     });
+    pintarConMouse(painter);
     pintarEscritura(painter, colores);
     pintarSpinner(painter, colores);
     // A photo that just arrived fades in over the next frames.
@@ -300,21 +383,26 @@ std::pair<double, double> ChatFeed::extremosDe(int p) const {
     return {abajo + altos_[static_cast<size_t>(p)], abajo};
 }
 
-bool ChatFeed::centrarEn(const QString& id) {
+int ChatFeed::posicionDe(const QString& id) const {
     const auto it = posiciones_.constFind(id);
-    if (it == posiciones_.cend()) return false;
-    disposicionDe(*it);
-    const auto [arriba, abajo] = extremosDe(*it);
+    return it == posiciones_.cend() ? -1 : *it + basePosiciones_;
+}
+
+bool ChatFeed::centrarEn(const QString& id) {
+    const int p = posicionDe(id);
+    if (p < 0) return false;
+    disposicionDe(p);
+    const auto [arriba, abajo] = extremosDe(p);
     desplazarA((arriba + abajo) / 2 - viewport()->height() / 2.0);
     construirVisibles();
     return true;
 }
 
 bool ChatFeed::mostrarEntero(const QString& id) {
-    const auto it = posiciones_.constFind(id);
-    if (it == posiciones_.cend()) return false;
-    disposicionDe(*it);
-    const auto [arriba, abajo] = extremosDe(*it);
+    const int p = posicionDe(id);
+    if (p < 0) return false;
+    disposicionDe(p);
+    const auto [arriba, abajo] = extremosDe(p);
     // Visible band: [desdeAbajo, desdeAbajo + height]; move the least that holds the row.
     const double h = viewport()->height();
     const double objetivo = std::clamp(desdeAbajo_, std::min(abajo, arriba - h), std::max(abajo, arriba - h));
@@ -357,6 +445,7 @@ void ChatFeed::resizeEvent(QResizeEvent* event) {
 }
 
 void ChatFeed::mousePressEvent(QMouseEvent* event) {
+    if (tomarPresion(event)) return;
     // "Leer más": the tapped row's folded text opens for good.
     const int n = static_cast<int>(mensajes_.size());
     const double y = event->position().y();
@@ -550,6 +639,7 @@ void ChatFeed::pintarSpinner(QPainter& p, const TolvanColors& c) {
 void ChatFeed::seguirBoton() {
     const bool cambio = botonAlFondo_->estado().alDesplazar(desdeAbajo_);
     if (cambio || botonAlFondo_->isVisible()) botonAlFondo_->actualizar();
+    ubicarIslas();
 }
 
 void ChatFeed::irAlFinalAnimado() {
@@ -579,7 +669,9 @@ int ChatFeed::filaEn(double y) {
 }
 
 bool ChatFeed::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (eventoDeGesto(event)) return true;
+    // While selecting, the bubbles take no gestures: a press only toggles its row.
+    if (event->type() == QEvent::MouseButtonPress && seleccionados_.isEmpty()) {
         auto* e = static_cast<QMouseEvent*>(event);
         const bool primario = e->pointingDevice() && e->pointingDevice()->type() == QInputDevice::DeviceType::Mouse &&
                               e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton;

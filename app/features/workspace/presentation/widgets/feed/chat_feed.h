@@ -9,6 +9,8 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/feed_navigator.h"
+#include "features/workspace/presentation/widgets/feed/gestos_de_fila.h"
+#include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
@@ -72,6 +74,8 @@ public:
     // ids: the rows that are built now.
     void construirVisibles();
     const QSet<QString>& construidos() const { return construidos_; }
+    // The position of a message with a unique id, or -1.
+    int posicionDe(const QString& id) const;
     // Centres a row with a unique id in the viewport; false when there is none.
     bool centrarEn(const QString& id);
     // The smallest move that shows that row whole; false when it has no unique row.
@@ -94,7 +98,45 @@ public:
     };
     Estadisticas estadisticas() const;
 
+    // ---- Selection, islands, hover actions, swipe, the rows as a reader walks them
+    // (chat_feed_gestos.cpp) ----
+    // The selected message ids (empty: selection mode is off). While selecting, a tap on a
+    // message row toggles it instead of acting on the bubble, and selected rows are banded.
+    void setSeleccionados(const QSet<QString>& ids);
+    const QSet<QString>& seleccionados() const { return seleccionados_; }
+    // The islands beside the only selected message (narrow layouts); none: no islands. The
+    // islands' widget is made on first use (null before).
+    void setIslas(const std::optional<OpcionesDeIslas>& opciones);
+    IslasDelMensaje* islas() const { return islas_; }
+    // The message whose hover actions show (the mouse is over its row), or empty, and their
+    // buttons in viewport coordinates.
+    const QString& conMouse() const { return conMouse_; }
+    std::optional<AccionesConMouse> accionesConMouse();
+    // The message being dragged with a finger or pen, and how far.
+    const DeslizarParaResponder& deslizar() const { return deslizar_; }
+    // The message rows in the viewport, newest first, and what a screen reader says of each:
+    // author, text, time and, for my messages, the delivery state.
+    struct FilaVisible {
+        int posicion = -1;
+        QString id;
+        QRectF rect;  // viewport coordinates
+    };
+    std::vector<FilaVisible> filasVisibles();
+    QString textoAccesible(int posicion) const;
+    // Whether the message at that position may be selected (an id and not a notice).
+    bool seleccionable(int posicion) const;
+
 Q_SIGNALS:
+    // Selection mode: a tap on a selectable row.
+    void alternarSeleccion(const QString& id);
+    // The hover actions: react (the global position of the tap) and the message's options.
+    void reaccionarPedido(const QString& id, const QPoint& global);
+    void opcionesPedidas(const QString& id, const QPoint& global);
+    // The islands: a quick reaction, more emojis, the task island.
+    void reaccionRapida(const QString& id, const QString& emoji);
+    void masEmojisPedidos(const QString& id);
+    void tareaDeIslaPedida(const QString& id);
+
     // A tapped reply quote whose message is not in this chat (or cannot be reached).
     void citaNoEncontrada();
     // A message was double-clicked with the mouse: answer it.
@@ -121,6 +163,8 @@ private:
     public:
         void reiniciar(const std::vector<double>& valores);
         void sumar(int q, double delta);
+        // One more value at the end (an older row: the sums go from the newest).
+        void agregar(double valor);
         double antesDe(int q) const;  // sum of [0, q)
         // The first q whose running sum passes `y`; size() when none does.
         int buscar(double y) const;
@@ -144,6 +188,10 @@ private:
     };
 
     void recargar();
+    // An older page came in before the first row: only its rows and the seam are worked out
+    // again; the other rows keep their decisions and heights, and the view stays in place.
+    // False (nothing done) when the model's change is not exactly that.
+    bool anteponer(const QStringList& insertadas);
     // Visits the rows in the viewport from the bottom up, laying out those not laid out;
     // `visitar` gets the position, the row's bottom edge in viewport coordinates and its
     // layout.
@@ -170,11 +218,22 @@ private:
     QRectF rectDelSpinner() const;
     void seguirBoton();
     void animarEstados();
+    // chat_feed_gestos.cpp: what a press does in selection mode or on a hover button (true:
+    // taken), the pointer events of hover and swipe, the islands' place, and the painting of
+    // the band, the swipe and the hover buttons over a row.
+    bool tomarPresion(QMouseEvent* event);
+    bool eventoDeGesto(QEvent* event);
+    void ubicarIslas();
+    void pintarAlrededor(QPainter& p, int posicion, double fondo, const DisposicionDeFila& d);
+    void pintarConMouse(QPainter& p);
 
     QPointer<ModeloDelFeed> modelo_;
     FeedNavigator navegador_{*this};
     QString conMenu_;
+    // Unique ids and their positions minus basePosiciones_ (which grows with every page put
+    // before the first row, so that the others need no update).
     QHash<QString, int> posiciones_;
+    int basePosiciones_ = 0;
     QSet<QString> construidos_;
     std::vector<MensajeDelFeed> mensajes_;
     std::vector<ReglasDelFeed::Fila> plan_;
@@ -206,6 +265,12 @@ private:
     QTimer animacion_;
     QElapsedTimer reloj_;
     DobleClic dobleClic_;
+    QSet<QString> seleccionados_;
+    IslasDelMensaje* islas_ = nullptr;
+    bool islasQueridas_ = false;
+    QString conMouse_;
+    DeslizarParaResponder deslizar_;
+    QPointF ultimoToque_;
 };
 
 }  // namespace tolvan

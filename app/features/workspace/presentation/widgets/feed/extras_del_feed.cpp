@@ -32,6 +32,10 @@ void EstadoDelBotonAlFondo::alCambiarEntradas(int cantidadDeMensajes, int noLeid
     noLeidos_ = noLeidos;
 }
 
+void EstadoDelBotonAlFondo::alAnteponer(int k) {
+    if (cantidad_) *cantidad_ += k;
+}
+
 BotonAlFondo::BotonAlFondo(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("boton-al-fondo"));
     setToolTip(QStringLiteral("Ir al último mensaje"));

@@ -25,6 +25,8 @@ public:
     // The feed was given new inputs: how many messages it has and the unread count kept
     // when the chat was opened.
     void alCambiarEntradas(int cantidadDeMensajes, int noLeidos);
+    // `k` older messages were put above the oldest: the count grows without counting them.
+    void alAnteponer(int k);
 
     bool visible() const { return visible_; }
     int contador() const { return contador_; }

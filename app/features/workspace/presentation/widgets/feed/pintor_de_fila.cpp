@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
+#include "features/workspace/presentation/widgets/feed/ranura_de_envio.h"
+
 #include "core/media/tamano_de_imagen.h"
 #include "core/media/tipos_de_archivo.h"
 #include "core/net/api_config.h"
@@ -242,8 +244,7 @@ Parte textoDelMensaje(const Message& m, const QString& texto, double maxAncho, c
 
 // A rectangle holding an icon and a label, standing in for media whose viewer is elsewhere.
 Parte marcoDeMedio(QSizeF tamano, const QString& etiqueta, const QColor& fondo, const QColor& tinta,
-                   const QFont& fuente, double radio, std::optional<std::pair<CirculoDeSubida::Vista, double>> anillo,
-                   const TolvanColors& c) {
+                   const QFont& fuente, double radio, std::optional<RanuraDeEnvio> anillo, const TolvanColors& c) {
     Parte parte{tamano, false, {}};
     parte.pintar = [=](QPainter& p, const QRectF& r) {
         QRectF caja(r.topLeft(), tamano);
@@ -254,12 +255,9 @@ Parte marcoDeMedio(QSizeF tamano, const QString& etiqueta, const QColor& fondo, 
         p.setFont(fuente);
         p.setPen(tinta);
         p.drawText(caja.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, etiqueta);
-        if (anillo) {
-            const double lado = anillo->second;
-            CirculoDeSubida::pintar(p, QRectF(caja.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)),
-                                    anillo->first, true, c);
-        }
+        if (anillo) anillo->pintar(p, caja, c);
     };
+    if (anillo) parte.zonas.push_back(anillo->zona(QRectF(QPointF(0, 0), tamano)));
     return parte;
 }
 
@@ -276,8 +274,7 @@ void pintarImagenRota(QPainter& p, const QRectF& caja, const QColor& tinta) {
 
 // A bubble's photo in its box: the picture covering the box (fading in when it arrives), a
 // thin spinner while it loads, a broken picture when it failed; the upload ring on top.
-Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<std::pair<CirculoDeSubida::Vista, double>> anillo,
-                    const ContextoDeFila& ctx) {
+Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<RanuraDeEnvio> anillo, const ContextoDeFila& ctx) {
     const TolvanColors c = ctx.colores;
     FotosDelFeed* fotos = ctx.fotos;
     const int ancho = anchoDeDecodificacion(330, ctx.proporcionDePixeles);
@@ -312,13 +309,11 @@ Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<std::pair<Cir
             p.drawArc(arco, 90 * 16, -100 * 16);
         }
         p.setClipping(false);
-        if (anillo) {
-            const double lado = anillo->second;
-            CirculoDeSubida::pintar(p, QRectF(caja.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)),
-                                    anillo->first, true, c);
-        }
+        if (anillo) anillo->pintar(p, caja, c);
         p.restore();
     };
+    // Zones laid out later win: the ring's lies over the photo's.
+    if (anillo) parte.zonas.push_back(anillo->zona(QRectF(QPointF(0, 0), tamano)));
     return parte;
 }
 
@@ -434,11 +429,16 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
     const TolvanColors& c = ctx.colores;
     const QFont etiqueta = conTamano(ctx.base, 12.5, 600);
     const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
-    const bool subiendo =
-        b.propio && !(m.status && *m.status == MessageStatus::failed) && m.uploadProgress && *m.uploadProgress < 1;
-    auto anillo = [&](double lado) -> std::optional<std::pair<CirculoDeSubida::Vista, double>> {
-        if (!subiendo) return std::nullopt;
-        return std::make_pair(CirculoDeSubida::vista(*m.uploadProgress, true, c), lado);
+    const bool fallido = m.status && *m.status == MessageStatus::failed;
+    const bool subiendo = b.propio && !fallido && m.uploadProgress && *m.uploadProgress < 1;
+    // The media slot: the upload ring while it uploads, the retry circle once it failed and a
+    // retry is offered.
+    const bool reintento = b.propio && fallido && b.puedeReintentar;
+    auto anillo = [&](double lado) -> std::optional<RanuraDeEnvio> {
+        if (subiendo)
+            return RanuraDeEnvio{CirculoDeSubida::vista(*m.uploadProgress, true, c), std::nullopt, lado, m.id};
+        if (reintento) return RanuraDeEnvio{std::nullopt, BotonReintentarEnvio::vista(true, c), lado, m.id};
+        return std::nullopt;
     };
     const QColor fondo = c.superficieMasAlta;
     if (b.pareceImagen && (m.bytes || (m.mediaUrl && !m.mediaUrl->isEmpty()))) {
@@ -496,6 +496,7 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
             p.setPen(aviso.color);
             layout->draw(&p, r.topLeft() + QPointF(19, 2));
         };
+        parte.zonas = zonasDelAviso(*t.layout, aviso, conTamano(ctx.base, 12, 600), m.id);
         partes.push_back(parte);
     }
 }
@@ -704,6 +705,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         d->alto = avisos(mensajes, p, p, y, ancho, ctx, *d);
         return d;
     }
+    d->arribaDeBanda = y + fila.desplazamientoDeBanda();
     y += fila.desplazamientoDeBanda() + fila.espacioArriba();
     const auto b = ChatMessageBubble::banderasDe(m);
     const TolvanColors& c = ctx.colores;
@@ -746,6 +748,8 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         tamano = burbuja(mensajes, p, fila, am, ctx, partes, &leerMas, &rectCita);
     }
     const QRectF caja(b.propio ? derecha - tamano.width() : 20, y, tamano.width(), tamano.height());
+    d->burbuja = caja;
+    d->conAccionesConMouse = cascara != ChatMessageBubble::Cascara::eliminado;
     const bool marco = cascara != ChatMessageBubble::Cascara::sticker;
     const bool conBorde = cascara == ChatMessageBubble::Cascara::eliminado || b.tarea || (b.propio && c.bordePropio);
     const QPen borde = !conBorde                                          ? QPen(Qt::NoPen)
@@ -775,6 +779,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         const QRectF lugar(derecha + 4, caja.center().y() - 22, 44, 44);
         const auto vista = BotonReintentarAlCostado::vista(b.puedeReintentar);
         d->pasos.push_back([=](QPainter& pt) { BotonReintentarAlCostado::pintar(pt, lugar, vista, c); });
+        d->zonas.push_back({lugar, QString::fromLatin1(kAccionReintentarEnvio), m.id});
     }
     y = caja.bottom();
     if (ChatMessageBubble::holguraInferior(m) > 0) {

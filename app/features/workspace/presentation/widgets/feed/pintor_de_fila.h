@@ -29,6 +29,13 @@ class NotasDelFeed;
 
 // The tap zone's action of a bubble photo (its data: the message id).
 inline constexpr const char* kAccionAbrirFoto = "abrir-foto";
+// The tap zones of the send-status pieces (their data: the message id): the upload ring
+// cuts the upload; the retry circle, the notice's "Reintentar" and the side button retry or
+// explain; "Quitar" discards the message; the reason line opens the failure's detail.
+inline constexpr const char* kAccionCancelarEnvio = "cancelar-envio";
+inline constexpr const char* kAccionReintentarEnvio = "reintentar-envio";
+inline constexpr const char* kAccionQuitarEnvio = "quitar-envio";
+inline constexpr const char* kAccionDetalleDelFallo = "motivo-del-fallo";
 class Clock;
 
 struct ContextoDeFila {
@@ -61,6 +68,12 @@ struct DisposicionDeFila {
     QString idCitado;
     // Where a tap on the bubble's content asks for something, in row coordinates.
     std::vector<ZonaDeToque> zonas;
+    // The bubble's (or sticker's) box, and the top of the band under the separators.
+    QRectF burbuja;
+    double arribaDeBanda = 0;
+    // Whether the mouse's hover actions (react and options buttons) go with the bubble: not
+    // for notices, deleted messages and fallback bubbles.
+    bool conAccionesConMouse = false;
 };
 
 class PintorDeFila {
