@@ -32,6 +32,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace tolvan {
 
@@ -54,6 +55,11 @@ class Preferences;
 class WorkspaceController;
 // [compositor] The composer of the open chat.
 class CompositorDelChat;
+// [panel del chat] The open chat's pane.
+class ArrastreDeArchivos;
+class BarraDeBusqueda;
+class FlujosDeAdjuntos;
+class ZonaParaSoltar;
 
 class WorkspaceView : public QWidget {
     Q_OBJECT
@@ -270,6 +276,32 @@ public:
 private:
     void colocarRiel(const QRect& area);
     bool rielSigueEquipos_ = false;
+
+    // [panel del chat] The open chat's pane: the pinned bar's slot, the search bar, the older
+    // pages, the attachment menu and flows, the wallpaper and the drop zone
+    // (workspace_view_panel.cpp).
+public:
+    FlujosDeAdjuntos& flujosDeAdjuntos() const { return *flujos_; }
+    BarraDeBusqueda* barraDeBusqueda() const { return barraDeBusqueda_; }
+    ZonaParaSoltar* zonaParaSoltar() const { return zona_; }
+    // Where the pinned-message bar goes, between the header and the search bar.
+    QVBoxLayout* ranuraDeFijado() const { return ranuraDeFijado_; }
+    void _scrollToSearchFocus();
+    void _cargarAnterioresSiHaceFalta();
+
+private:
+    void construirPanelDelChat(QVBoxLayout* columna);
+    void conectarPanelDelChat();
+    void actualizarPanelDelChat();
+    void actualizarBusqueda();
+    void actualizarZona();
+    bool chatAbiertoParaLaZona() const;
+    QCoro::Task<void> cargarAnterioresDe(QString chatId);
+    QVBoxLayout* ranuraDeFijado_ = nullptr;
+    BarraDeBusqueda* barraDeBusqueda_ = nullptr;
+    FlujosDeAdjuntos* flujos_ = nullptr;
+    ZonaParaSoltar* zona_ = nullptr;
+    ArrastreDeArchivos* arrastre_ = nullptr;
 };
 
 }  // namespace tolvan

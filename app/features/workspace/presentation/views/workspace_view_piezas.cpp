@@ -28,6 +28,8 @@
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
+// [panel del chat] The pane on the chat's wallpaper.
+#include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
@@ -249,7 +251,7 @@ void WorkspaceView::construirChat() {
     seccion_->setObjectName(QStringLiteral("seccion-sin-vista"));
     centro_->addWidget(seccion_);
 
-    columnaChat_ = new Superficie(&TolvanColors::fondo, centro_);
+    columnaChat_ = new FondoDelPanel(centro_);  // [panel del chat] on the chat's wallpaper
     columnaChat_->setObjectName(QStringLiteral("chat_feed"));
     auto* columna = new QVBoxLayout(columnaChat_);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -283,6 +285,8 @@ void WorkspaceView::construirChat() {
     fila->addWidget(botonInfo_);
     columna->addWidget(cabecera);
 
+    construirPanelDelChat(columna);  // [panel del chat] pinned bar's slot, search bar
+
     feed_ = new ChatFeed(columnaChat_);
     connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
         OpcionesDeToast opciones;
@@ -292,12 +296,13 @@ void WorkspaceView::construirChat() {
     });
     columna->addWidget(feed_, 1);
 
-    // [compositor] The composer; the attachment menu is not served yet, so its button hides.
+    // [compositor] The composer; its attach button opens the attachment menu.
     compositor_ = new CompositorDelChat(*_controller, columnaChat_);
-    compositor_->setAdjuntarDisponible(false);
+    compositor_->setAdjuntarDisponible(true);
     connect(compositor_, &CompositorDelChat::enviado, this, &WorkspaceView::enviar);
     columna->addWidget(compositor_);
     centro_->addWidget(columnaChat_);
+    conectarPanelDelChat();  // [panel del chat] attachments, older pages, drop zone
 }
 
 void WorkspaceView::construirPanelDerecho() {
