@@ -3,6 +3,7 @@
 // attachment flows that route a picked or dropped file.
 
 #include "core/preferences.h"
+#include "features/auth/push/push_targets.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -238,6 +239,22 @@ TEST_F(PanelDelChat, UnArchivoElegidoSaleComoArchivoOAbreElCompositorDeFotos) {
     // A file that cannot be read is ignored.
     runTask(flujos._enviarArchivoElegido(ArchivoElegido::deRuta(dir.filePath(QStringLiteral("no-existe.txt")))));
     EXPECT_EQ(c->mensajesDe(QStringLiteral("s1"))->size(), antes);
+}
+
+// A notification that names a message opens its chat there: the feed brings it into view and
+// lights it up for a while, once.
+TEST_F(PanelDelChat, UnMensajePendienteSeMuestraResaltadoUnaVez) {
+    pendingPushMessageId().fijar(QStringLiteral("m5"));
+    pendingPushChatId().fijar(QStringLiteral("g1"));
+    ASSERT_TRUE(waitUntil([&] { return feed()->navegador().resaltado() == QStringLiteral("m5"); }, 3000));
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("g1"));
+    EXPECT_TRUE(feed()->construidos().contains(QStringLiteral("m5")));
+    EXPECT_FALSE(feed()->construidos().contains(QStringLiteral("m59")));
+    // A later rebuild of the screen does not jump again.
+    feed()->irAlFinal();
+    c->notifyListeners();
+    QTest::qWait(50);
+    EXPECT_EQ(feed()->desdeAbajo(), 0);
 }
 
 TEST(FondoDelPanel, LaDecoracionSigueElFondoElegidoYElTema) {

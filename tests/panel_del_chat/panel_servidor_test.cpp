@@ -104,10 +104,14 @@ TEST_F(PanelConServidor, CercaDelMensajeMasViejoSePideUnaSolaPaginaALaVez) {
             return !estado.value("running", true) && estado.value("sent", 0) >= 150;
         },
         10000));
+    // Read already: the chat opens at its newest message.
+    ASSERT_EQ(server.post(QStringLiteral("/api/chats/1/read"), Json::object(), session.token).status, 200);
     crearPantalla();
     vista->_handleChatSelected(QStringLiteral("1"));
     auto* feed = vista->findChild<ChatFeed*>();
     ASSERT_TRUE(waitUntil([&] { return feed->modelo() && feed->modelo()->rowCount() >= 40; }, 10000));
+    QTest::qWait(100);
+    ASSERT_EQ(feed->desdeAbajo(), 0);
     const int primeros = feed->modelo()->rowCount();
     ASSERT_TRUE(c->hayMasAnteriores(QStringLiteral("1")));
 
@@ -139,6 +143,29 @@ TEST_F(PanelConServidor, CercaDelMensajeMasViejoSePideUnaSolaPaginaALaVez) {
     const std::vector<int64_t> cotas = cotasPedidas("1");
     ASSERT_FALSE(cotas.empty());
     for (size_t i = 1; i < cotas.size(); ++i) EXPECT_LT(cotas[i], cotas[i - 1]);
+}
+
+// A chat with messages from others not read yet opens at the oldest of them, without a
+// highlight, and only once.
+TEST_F(PanelConServidor, UnChatConNoLeidosAbreEnElPrimeroUnaSolaVez) {
+    ASSERT_EQ(server.post(QStringLiteral("/api/chats/1/read"), Json::object(), session.token).status, 200);
+    ASSERT_EQ(server.flood(QStringLiteral("1"), QString::fromLatin1(DevServer::kPeerUserId), 100, 0.3).status, 200);
+    ASSERT_TRUE(waitUntil([&] { return !server.floodState().value("running", true); }, 10000));
+    const int enviados = server.floodState().value("sent", 0);
+    ASSERT_GE(enviados, 25);
+    crearPantalla();
+    vista->_handleChatSelected(QStringLiteral("1"));
+    auto* feed = vista->findChild<ChatFeed*>();
+    ASSERT_TRUE(waitUntil([&] { return c->primerNoLeidoId().has_value(); }, 10000));
+    const QString primero = *c->primerNoLeidoId();
+    EXPECT_EQ(c->noLeidosAlAbrir(), enviados);
+    ASSERT_TRUE(waitUntil([&] { return feed->construidos().contains(primero) && feed->desdeAbajo() > 0; }, 5000));
+    EXPECT_EQ(feed->navegador().resaltado(), QString());
+    // The feed is rebuilt again (a receipt, a new message): it stays where the user is.
+    feed->irAlFinal();
+    c->notifyListeners();
+    QTest::qWait(100);
+    EXPECT_EQ(feed->desdeAbajo(), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #ifndef Q_MOC_RUN
 #include <qcoro/qcorotask.h>
@@ -297,6 +298,11 @@ private:
     void actualizarZona();
     bool chatAbiertoParaLaZona() const;
     QCoro::Task<void> cargarAnterioresDe(QString chatId);
+    // The feed's automatic jumps: to a pending message, else to the first unread one.
+    void saltosDelFeed();
+    void irAlMensajeCuandoEste(const QString& id, bool resaltar, int duracion, int intentos = 20);
+    QStringList idsDelChatActivo() const;
+    std::optional<QString> ultimoPrimerNoLeido_;
     QVBoxLayout* ranuraDeFijado_ = nullptr;
     BarraDeBusqueda* barraDeBusqueda_ = nullptr;
     FlujosDeAdjuntos* flujos_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
+#include "core/ui/animaciones.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/elegidor_de_escritorio.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -71,6 +73,13 @@ void WorkspaceView::conectarPanelDelChat() {
         if (nombreParaLaZona(chatAbiertoParaLaZona(), QString())) flujos_->soltarArchivos(rutas);
     });
     connect(this, &WorkspaceView::reconstruida, this, &WorkspaceView::actualizarPanelDelChat);
+    // A voice note the playback chain is about to play comes into view.
+    connect(_controller, &WorkspaceController::alEncadenarNota, this, [this](const QString& id) {
+        QPointer<WorkspaceView> yo(this);
+        QTimer::singleShot(0, this, [yo, id] {
+            if (yo && yo->feed_->modelo()) yo->feed_->navegador().mostrar(id, yo->feed_->ids(), animacionesActivas());
+        });
+    });
 }
 
 bool WorkspaceView::chatAbiertoParaLaZona() const {
@@ -94,6 +103,7 @@ void WorkspaceView::actualizarPanelDelChat() {
     }
     if (auto* panel = qobject_cast<FondoDelPanel*>(columnaChat_)) panel->setFondo(fondo);
     if (feed_->modelo()) feed_->setCargandoAnteriores(_controller->cargandoAnteriores(feed_->modelo()->chatId()));
+    saltosDelFeed();
 }
 
 void WorkspaceView::actualizarBusqueda() {
@@ -112,6 +122,50 @@ void WorkspaceView::actualizarBusqueda() {
     barraDeBusqueda_->show();
 }
 
+QStringList WorkspaceView::idsDelChatActivo() const {
+    QStringList ids;
+    if (const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId())) {
+        for (const Json& m : *mensajes) {
+            const auto i = m.find("id");
+            ids << (i != m.end() && i->is_string() ? QString::fromStdString(i->get<std::string>()) : QString());
+        }
+    }
+    return ids;
+}
+
+void WorkspaceView::irAlMensajeCuandoEste(const QString& id, bool resaltar, int duracion, int intentos) {
+    // The feed reads the chat's messages once per event-loop turn: the jump waits for it.
+    QPointer<WorkspaceView> yo(this);
+    QTimer::singleShot(0, this, [yo, id, resaltar, duracion, intentos] {
+        if (!yo || !yo->feed_->modelo()) return;
+        if (!yo->feed_->ids().contains(id)) {
+            if (intentos > 0) yo->irAlMensajeCuandoEste(id, resaltar, duracion, intentos - 1);
+            return;
+        }
+        yo->feed_->navegador().irA(id, yo->feed_->ids(), true, duracion, resaltar);
+    });
+}
+
+void WorkspaceView::saltosDelFeed() {
+    if (_controller->chatCerrado() || !feed_->modelo() || feed_->modelo()->chatId() != _controller->activeChatId())
+        return;
+    const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
+    // A message to bring into view (a starred one, a notification's): once it is loaded,
+    // with a 3.5 s highlight, and instead of the jump to the first unread one.
+    if (mensajePendiente_ && mensajes && mensajes->buscar(mensajePendiente_->toStdString())) {
+        const QString id = *mensajePendiente_;
+        mensajePendiente_.reset();
+        ultimoPrimerNoLeido_ = _controller->primerNoLeidoId();
+        irAlMensajeCuandoEste(id, true, 3500);
+        return;
+    }
+    // The first unread message, once per chat opening, without a highlight.
+    const std::optional<QString>& primero = _controller->primerNoLeidoId();
+    if (!primero || primero == ultimoPrimerNoLeido_) return;
+    ultimoPrimerNoLeido_ = primero;
+    irAlMensajeCuandoEste(*primero, false, FeedNavigator::kDuracionPorDefecto);
+}
+
 void WorkspaceView::_scrollToSearchFocus() {
     const std::optional<int> foco = _controller->searchFocusedIndex();
     if (!foco || !feed_->modelo()) return;
@@ -120,12 +174,7 @@ void WorkspaceView::_scrollToSearchFocus() {
     const Json& m = mensajes->en(static_cast<size_t>(*foco));
     const auto id = m.find("id");
     if (id == m.end() || !id->is_string()) return;
-    QStringList ids;
-    for (const Json& otro : *mensajes) {
-        const auto i = otro.find("id");
-        ids << (i != otro.end() && i->is_string() ? QString::fromStdString(i->get<std::string>()) : QString());
-    }
-    feed_->navegador().irA(QString::fromStdString(id->get<std::string>()), ids, true,
+    feed_->navegador().irA(QString::fromStdString(id->get<std::string>()), idsDelChatActivo(), true,
                            FeedNavigator::kDuracionPorDefecto, false);
 }
 
