@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #ifndef Q_MOC_RUN
 #include <qcoro/qcorotask.h>
@@ -69,6 +70,11 @@ class WorkspaceController;
 class CompositorDelChat;
 class GroupInfoDialog;
 class Ruta;
+// [panel del chat] The open chat's pane.
+class ArrastreDeArchivos;
+class BarraDeBusqueda;
+class FlujosDeAdjuntos;
+class ZonaParaSoltar;
 
 class WorkspaceView : public QWidget, public AnfitrionDeVolver {
     Q_OBJECT
@@ -387,6 +393,36 @@ private:
     std::optional<QString> tableroActual() const;
     // Pops every page pushed above the first.
     void volverALaPrimeraRuta();
+    // [panel del chat] The open chat's pane: the pinned bar's slot, the search bar, the older
+    // pages, the attachment menu and flows, the wallpaper and the drop zone
+    // (workspace_view_panel.cpp).
+public:
+    FlujosDeAdjuntos& flujosDeAdjuntos() const { return *flujos_; }
+    BarraDeBusqueda* barraDeBusqueda() const { return barraDeBusqueda_; }
+    ZonaParaSoltar* zonaParaSoltar() const { return zona_; }
+    // Where the pinned-message bar goes, between the header and the search bar.
+    QVBoxLayout* ranuraDeFijado() const { return ranuraDeFijado_; }
+    void _scrollToSearchFocus();
+    void _cargarAnterioresSiHaceFalta();
+
+private:
+    void construirPanelDelChat(QVBoxLayout* columna);
+    void conectarPanelDelChat();
+    void actualizarPanelDelChat();
+    void actualizarBusqueda();
+    void actualizarZona();
+    bool chatAbiertoParaLaZona() const;
+    QCoro::Task<void> cargarAnterioresDe(QString chatId);
+    // The feed's automatic jumps: to a pending message, else to the first unread one.
+    void saltosDelFeed();
+    void irAlMensajeCuandoEste(const QString& id, bool resaltar, int duracion, int intentos = 20);
+    QStringList idsDelChatActivo() const;
+    std::optional<QString> ultimoPrimerNoLeido_;
+    QVBoxLayout* ranuraDeFijado_ = nullptr;
+    BarraDeBusqueda* barraDeBusqueda_ = nullptr;
+    FlujosDeAdjuntos* flujos_ = nullptr;
+    ZonaParaSoltar* zona_ = nullptr;
+    ArrastreDeArchivos* arrastre_ = nullptr;
 };
 
 }  // namespace tolvan

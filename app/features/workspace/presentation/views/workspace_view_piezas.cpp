@@ -29,6 +29,8 @@
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"  // [fijado]
+// [panel del chat] The pane on the chat's wallpaper.
+#include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
@@ -246,7 +248,7 @@ void WorkspaceView::construirChat() {
     seccion_->setObjectName(QStringLiteral("seccion-sin-vista"));
     centro_->addWidget(seccion_);
 
-    columnaChat_ = new Superficie(&TolvanColors::fondo, centro_);
+    columnaChat_ = new FondoDelPanel(centro_);  // [panel del chat] on the chat's wallpaper
     columnaChat_->setObjectName(QStringLiteral("chat_feed"));
     auto* columna = new QVBoxLayout(columnaChat_);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -257,6 +259,8 @@ void WorkspaceView::construirChat() {
     conectarCabecera();
     columna->addWidget(cabecera_);
 
+    construirPanelDelChat(columna);  // [panel del chat] pinned bar's slot, search bar
+
     feed_ = new ChatFeed(columnaChat_);
     connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
         OpcionesDeToast opciones;
@@ -266,11 +270,11 @@ void WorkspaceView::construirChat() {
     });
     columna->addWidget(feed_, 1);
     // [seleccion] The selection bar takes the header's place while messages are selected.
-    conectarFilasDelFeed(columna, cabecera);
+    conectarFilasDelFeed(columna, cabecera_);
 
-    // [fijado] The open chat's pinned message, between the header and the feed.
+    // [fijado] The open chat's pinned message, in its slot under the header.
     auto* fijado = new BarraDeMensajeFijado(*_controller, Clock::system(), columnaChat_);
-    columna->insertWidget(columna->indexOf(feed_), fijado);
+    ranuraDeFijado_->addWidget(fijado);
     connect(_controller, &WorkspaceController::cambiado, fijado,
             [this, fijado] { fijado->setChatId(_controller->activeChatId()); });
     connect(fijado, &BarraDeMensajeFijado::irAlMensaje, this, [this](const QString& id) {
@@ -281,13 +285,14 @@ void WorkspaceView::construirChat() {
             t->mostrar(QStringLiteral("No se encontró el mensaje en el chat"), opciones);
     });
 
-    // [compositor] The composer; the attachment menu is not served yet, so its button hides.
+    // [compositor] The composer; its attach button opens the attachment menu.
     compositor_ = new CompositorDelChat(*_controller, columnaChat_);
-    compositor_->setAdjuntarDisponible(false);
+    compositor_->setAdjuntarDisponible(true);
     connect(compositor_, &CompositorDelChat::enviado, this, &WorkspaceView::enviar);
     connect(compositor_, &CompositorDelChat::emojisPedidos, this, [this](QWidget* ancla) { _showEmojiPicker(ancla); });
     columna->addWidget(compositor_);
     centro_->addWidget(columnaChat_);
+    conectarPanelDelChat();  // [panel del chat] attachments, older pages, drop zone
 }
 
 void WorkspaceView::construirPanelDerecho() {

@@ -1,0 +1,95 @@
+#include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
+
+#include "core/media/almacen_de_imagenes.h"
+#include "core/ui/colores/fondo_de_chat.h"
+
+#include <QPainter>
+#include <QPointer>
+
+namespace tolvan {
+
+QColor colorDeFondoPorClave(const QString& clave, const TolvanColors& colores) {
+    if (clave == QLatin1String("verde")) return QColor::fromRgba(0xFF0F2615);
+    if (clave == QLatin1String("azul")) return QColor::fromRgba(0xFF0F1E26);
+    if (clave == QLatin1String("violeta")) return QColor::fromRgba(0xFF1A0F26);
+    if (clave == QLatin1String("oscuro")) return QColor::fromRgba(0xFF090B09);
+    return colores.fondo;
+}
+
+DecoracionDelFondo decoracionDelFondo(const std::optional<FondoElegido>& fondo, const TolvanColors& colores) {
+    DecoracionDelFondo d;
+    if (fondo && fondo->tipo == QLatin1String("image") && !fondo->valor.isEmpty()) {
+        d.forma = DecoracionDelFondo::Forma::imagen;
+        d.imagen = fondo->valor;
+        d.color = colores.fondo;
+        return d;
+    }
+    if (fondo && fondo->tipo == QLatin1String("color")) {
+        d.forma = DecoracionDelFondo::Forma::color;
+        d.color = colorDeFondoPorClave(fondo->valor, colores);
+        return d;
+    }
+    if (colores.fondoDeChatLiso) {
+        d.forma = DecoracionDelFondo::Forma::color;
+        d.color = *colores.fondoDeChatLiso;
+        return d;
+    }
+    const FondoDeChat predeterminado = FondoDeChat::predeterminado(TolvanColors::luminance(colores.fondo) < 0.5);
+    d.color = predeterminado.base;
+    d.imagen = QStringLiteral(":/") + predeterminado.imagen;
+    d.escala = predeterminado.escala;
+    d.opacidad = predeterminado.opacidad;
+    return d;
+}
+
+FondoDelPanel::FondoDelPanel(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void FondoDelPanel::setFondo(std::optional<FondoElegido> fondo) {
+    if (fondo == fondo_) return;
+    fondo_ = std::move(fondo);
+    update();
+}
+
+DecoracionDelFondo FondoDelPanel::decoracion() const { return decoracionDelFondo(fondo_, TolvanColorsX::colors(this)); }
+
+QCoro::Task<void> FondoDelPanel::traerImagen(QString url) {
+    QPointer<FondoDelPanel> yo(this);
+    auto pedido = MediaCache::iconos().obtener(url);
+    const std::optional<QByteArray> bytes = co_await pedido;
+    if (!yo || urlCargada_ != url) co_return;
+    QPixmap foto;
+    // A picture that cannot be had leaves the pane without one.
+    if (bytes && foto.loadFromData(*bytes)) imagen_ = foto;
+    update();
+}
+
+void FondoDelPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const DecoracionDelFondo d = decoracion();
+    p.fillRect(rect(), d.color);
+    if (d.forma == DecoracionDelFondo::Forma::imagen) {
+        if (urlCargada_ != d.imagen) {
+            urlCargada_ = d.imagen;
+            imagen_ = QPixmap();
+            traerImagen(d.imagen);
+        }
+        if (imagen_.isNull()) return;
+        // Scaled to cover the whole pane, centred.
+        const QSizeF tam = QSizeF(imagen_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF destino(QPointF((width() - tam.width()) / 2, (height() - tam.height()) / 2), tam);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(destino, imagen_, QRectF(imagen_.rect()));
+        return;
+    }
+    if (d.forma != DecoracionDelFondo::Forma::predeterminado) return;
+    if (teselaDe_ != d.imagen) {
+        teselaDe_ = d.imagen;
+        tesela_ = QPixmap(d.imagen);
+        if (!tesela_.isNull()) tesela_.setDevicePixelRatio(d.escala);
+    }
+    if (tesela_.isNull()) return;
+    p.setOpacity(d.opacidad);
+    p.drawTiledPixmap(rect(), tesela_);
+}
+
+}  // namespace tolvan

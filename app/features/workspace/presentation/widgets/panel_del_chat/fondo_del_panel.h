@@ -1,0 +1,67 @@
+#pragma once
+
+// The open chat's pane on its wallpaper: a picture from an address scaled to cover the pane,
+// one of the preset colours, or the theme's default (a tiled picture over a plain colour;
+// plain black in high contrast).
+
+#include "core/ui/theme/tolvan_colors.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <optional>
+
+namespace tolvan {
+
+// A chat's wallpaper setting as the pane takes it: `tipo` "image" (the picture's address in
+// `valor`) or "color" (a preset key in `valor`); anything else means the default.
+struct FondoElegido {
+    QString tipo;
+    QString valor;
+    friend bool operator==(const FondoElegido&, const FondoElegido&) = default;
+};
+
+// What the pane paints.
+struct DecoracionDelFondo {
+    enum class Forma { color, imagen, predeterminado };
+    Forma forma = Forma::predeterminado;
+    QColor color;         // the plain colour (and the base under the default's picture)
+    QString imagen;       // the picture's address (Forma::imagen) or resource (predeterminado)
+    double escala = 1;    // the default picture is drawn this many times smaller
+    double opacidad = 1;  // of the default picture
+    friend bool operator==(const DecoracionDelFondo&, const DecoracionDelFondo&) = default;
+};
+
+// The preset's colour ("verde", "azul", "violeta", "oscuro"); the page background for any
+// other key.
+QColor colorDeFondoPorClave(const QString& clave, const TolvanColors& colores);
+DecoracionDelFondo decoracionDelFondo(const std::optional<FondoElegido>& fondo, const TolvanColors& colores);
+
+class FondoDelPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit FondoDelPanel(QWidget* parent = nullptr);
+
+    void setFondo(std::optional<FondoElegido> fondo);
+    // What the pane paints with the theme it is shown with.
+    DecoracionDelFondo decoracion() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QCoro::Task<void> traerImagen(QString url);
+
+    std::optional<FondoElegido> fondo_;
+    QString urlCargada_;
+    QPixmap imagen_;
+    QPixmap tesela_;
+    QString teselaDe_;
+};
+
+}  // namespace tolvan
