@@ -13,6 +13,7 @@
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
+#include "features/workspace/presentation/widgets/ubicacion/acciones_de_mapas_y_enlaces.h"
 
 #include <QPointer>
 
@@ -28,6 +29,9 @@ void WorkspaceView::conectarFeed() {
         if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
     });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
+    // Taps on location cards and link previews.
+    connect(feed_, &ChatFeed::toqueEnContenido, new AccionesDeMapasYEnlaces(this, *_controller),
+            &AccionesDeMapasYEnlaces::tocar);
     // Typing repaints the feed's typing slot only.
     connect(&_controller->avisoDeEscritura, &AvisoFino::avisado, this, [this] {
         if (feed_ && feed_->modelo()) feed_->setEscritura(_controller->activeTypingLabel());

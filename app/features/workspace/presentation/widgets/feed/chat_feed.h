@@ -156,6 +156,8 @@ private:
     QRectF rectDelSpinner() const;
     void seguirBoton();
     void animarEstados();
+    // A link preview was answered: the rows showing that address are laid out again.
+    void rehacerFilasConEnlace(const QString& url);
 
     QPointer<ModeloDelFeed> modelo_;
     FeedNavigator navegador_{*this};
