@@ -4,6 +4,7 @@
 
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/media_cache.h"
+#include "core/media/servidor_de_teselas.h"
 #include "core/net/api_config.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
@@ -86,6 +87,8 @@ TokenStorage& almacenDeTokensDePrueba() {
 
 void prepararArranqueDePrueba() {
     ApiConfig::setApiBaseForTesting(entorno("TOLVAN_PRUEBA_API"));
+    // The dev server draws map tiles too.
+    ServidorDeTeselas::setBaseParaPruebas(entorno("TOLVAN_PRUEBA_API") + QStringLiteral("/tiles"));
     const QString token = entorno("TOLVAN_PRUEBA_TOKEN");
     if (!token.isEmpty()) almacenDeTokensDePrueba().write(QStringLiteral("device_token"), token);
     const QString datos = entorno("TOLVAN_PRUEBA_DATOS");

@@ -3,6 +3,7 @@
 #include "control_panel.h"
 #include "handlers.h"
 #include "media_handlers.h"
+#include "teselas_handlers.h"
 #include "inundacion_de_mensajes.h"
 #include "server_context.h"
 #include "socket_hub.h"
@@ -124,6 +125,7 @@ Reply controlReset(ServerContext& ctx, const Request&) {
     ctx.sockets.releaseAll();
     ctx.inundacion().parar();
     resetMediaFaults();  // media faults and counts (media_handlers.cpp)
+    resetTeselas();      // map tile counts (teselas_handlers.cpp)
     return Reply::json(200, Json{{"ok", true}});
 }
 

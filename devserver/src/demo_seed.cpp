@@ -313,6 +313,12 @@ private:
                               {"isMe", false}};
         state_.appendMessage(chat, contact);
 
+        // [ubicacion] A link, so that the chat shows a link preview.
+        state_.appendMessage(
+            chat,
+            message("enlace-1", "u-contacto-g", "user",
+                    "Les dejo la guía del deploy: https://docs.tolvan.test/guias/deploy-a-staging", 45 * kMinute));
+
         Json reply = message("4", "u-contacto-c", "user", "@usuario_demo genial, ¿lo subimos hoy a la rama principal?",
                              30 * kMinute);
         reply["replyTo"] = {{"id", "3"}, {"sender", "Usuario Demo"}, {"text", mine}, {"type", "user"}};

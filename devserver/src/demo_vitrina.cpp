@@ -326,6 +326,14 @@ private:
                                     {"isMe", false}};
                     break;
                 }
+                case 22: {
+                    // [ubicacion] Links, so that the feed shows link previews.
+                    m = mensaje(id, autor, "user",
+                                i % 2 ? "Miren esto: https://blog.tolvan.test/novedades-de-la-version-2-5"
+                                      : "La guía está acá https://docs.tolvan.test/guias/primeros-pasos",
+                                hace);
+                    break;
+                }
                 default: {
                     std::string texto = kFrases[(i * 5) % (sizeof(kFrases) / sizeof(*kFrases))];
                     // Others mention the demo user; the demo user never mentions themself.

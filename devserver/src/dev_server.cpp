@@ -7,6 +7,7 @@
 #include "demo_vitrina.h"
 #include "handlers.h"
 #include "media_handlers.h"
+#include "teselas_handlers.h"
 #include "pairing_handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
@@ -189,6 +190,9 @@ const Route kRoutes[] = {
     {"GET", "/api/link-preview", Access::Device, &linkPreview},
     {"POST", "/__control/media", Access::Control, &controlMediaFault},
     {"GET", "/__control/media/pedidos", Access::Control, &controlMediaRequests},
+    // [ubicacion] Map tiles drawn on the fly, and what tests read of their requests.
+    {"GET", "/tiles/<z>/<x>/<y>", Access::Public, &tile},
+    {"GET", "/__control/teselas", Access::Control, &controlTiles},
     // [escritorio] A companion program's link: typing, messages and read marks with the link's
     // own credential (puente_handlers.cpp).
     {"POST", "/api/links/typing", Access::Public, &linkTyping},
@@ -329,6 +333,7 @@ bool DevServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket*
 
     request.body = httpRequest.body();
     request.contentType = httpRequest.value("Content-Type");
+    request.userAgent = httpRequest.value("User-Agent");
     const bool isControl = request.path.startsWith(QLatin1String("/__control/"));
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(httpRequest, socket));
 

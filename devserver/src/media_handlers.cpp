@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/log.h"
 #include "server_context.h"
+#include "teselas_handlers.h"
 #include "workspace_state.h"
 
 #include <QDir>
@@ -158,13 +159,6 @@ std::string tokenDe(const QHttpServerRequest& request) {
     return {};
 }
 
-// A 1 × 1 transparent PNG: the stand-in for every page image behind the preview proxy.
-const unsigned char kPngMinimo[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-                                    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-                                    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
-                                    0x9C, 0x63, 0x00, 0x01, 0x00, 0x00, 0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00,
-                                    0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
 std::map<QString, int>& pedidos() {
     static std::map<QString, int> cuenta;
     return cuenta;
@@ -207,8 +201,8 @@ bool serveMedia(ServerContext& ctx, const QHttpServerRequest& request, QTcpSocke
     }
     const QString nombre = path.mid(QStringLiteral("/uploads/").size());
     if (nombre == QLatin1String("_vista-previa")) {
-        servirCuerpo(socket, QByteArray(reinterpret_cast<const char*>(kPngMinimo), sizeof(kPngMinimo)), "image/png",
-                     rango, regla);
+        servirCuerpo(socket, imagenDeVistaPrevia(QUrlQuery(request.url()).queryItemValue(QStringLiteral("url"))),
+                     "image/png", rango, regla);
         return true;
     }
     if (nombre == QLatin1String("_video-de-muestra.webm")) {

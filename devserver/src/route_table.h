@@ -24,6 +24,7 @@ struct Request {
     QUrlQuery query;
     QByteArray body;
     QByteArray contentType;
+    QByteArray userAgent;
     std::map<std::string, std::string> params;  // from the route pattern, e.g. "chatId"
     std::string token;                          // the bearer token when the route needs a device
     std::string userId;                         // whom the token belongs to

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/media/bajada_por_partes.h"
+#include "core/media/servidor_de_teselas.h"
 #include "core/media/tamano_de_imagen.h"
 
 #include <QCryptographicHash>
@@ -278,8 +279,7 @@ AlmacenDeImagenes& MediaCache::fotosDeBurbuja() {
 AlmacenDeImagenes& MediaCache::teselas() {
     auto& a = almacenes().teselas;
     if (!a) {
-        const HttpHeaders agente = {
-            {QStringLiteral("User-Agent"), QStringLiteral("Tolvan/2 (+") + ApiConfig::apiBase() + u')'}};
+        const HttpHeaders agente = {{QStringLiteral("User-Agent"), ServidorDeTeselas::agente()}};
         a = nuevo("tolvan_teselas", 400, 2'592'000, std::make_unique<BuscadorHttp>(false, agente));
     }
     return *a;

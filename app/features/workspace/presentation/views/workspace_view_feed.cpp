@@ -14,6 +14,7 @@
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
+#include "features/workspace/presentation/widgets/ubicacion/acciones_de_mapas_y_enlaces.h"
 
 #include <QPointer>
 
@@ -35,6 +36,9 @@ void WorkspaceView::conectarFeed() {
     auto* archivos = new AccionesDeArchivos(this, *_controller, *feed_->notas());
     connect(feed_, &ChatFeed::toqueEnContenido, archivos, &AccionesDeArchivos::tocar);
     connect(archivos, &AccionesDeArchivos::repintar, feed_, &ChatFeed::actualizarFila);
+    // Taps on location cards and link previews.
+    connect(feed_, &ChatFeed::toqueEnContenido, new AccionesDeMapasYEnlaces(this, *_controller),
+            &AccionesDeMapasYEnlaces::tocar);
     // Typing repaints the feed's typing slot only.
     connect(&_controller->avisoDeEscritura, &AvisoFino::avisado, this, [this] {
         if (feed_ && feed_->modelo()) feed_->setEscritura(_controller->activeTypingLabel());

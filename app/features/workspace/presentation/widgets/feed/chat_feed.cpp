@@ -6,6 +6,9 @@
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
+#include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
+#include "features/workspace/presentation/widgets/feed/vista_previa_de_enlace.h"
+#include "features/workspace/presentation/widgets/ubicacion/imagenes_pintadas.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QDateTime>
@@ -115,6 +118,11 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(&PedidosDeCaras::instancia(), &PedidosDeCaras::llegada, viewport(), qOverload<>(&QWidget::update));
     // Hover actions follow the mouse.
     viewport()->setMouseTracking(true);
+    // Map tiles and link-preview pictures that arrived paint again; an answered link preview
+    // changes the size of its rows.
+    connect(&ImagenesPintadas::instancia(), &ImagenesPintadas::cambio, viewport(), qOverload<>(&QWidget::update));
+    connect(&AvisoDeVistasPrevias::instancia(), &AvisoDeVistasPrevias::respondida, this,
+            &ChatFeed::rehacerFilasConEnlace);
 }
 
 ChatFeed::~ChatFeed() = default;
@@ -703,6 +711,22 @@ void ChatFeed::setMensajeConMenu(const QString& id) {
 
 ChatFeed::Estadisticas ChatFeed::estadisticas() const {
     return {static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_};
+}
+
+void ChatFeed::rehacerFilasConEnlace(const QString& url) {
+    bool alguna = false;
+    for (int p = 0; p < static_cast<int>(mensajes_.size()); ++p) {
+        const Message* m = mensajes_[static_cast<size_t>(p)].mensaje.get();
+        if (!m->text.contains(url) || (!disposiciones_.contains(m) && !medidas_.contains(m))) continue;
+        if (FormatoDeMensaje::_firstUrl(m->text) != url) continue;
+        disposiciones_.remove(m);
+        medidas_.remove(m);
+        disposicionDe(p);
+        alguna = true;
+    }
+    if (!alguna) return;
+    actualizarBarra();
+    viewport()->update();
 }
 
 }  // namespace tolvan

@@ -226,6 +226,8 @@ private:
     void ubicarIslas();
     void pintarAlrededor(QPainter& p, int posicion, double fondo, const DisposicionDeFila& d);
     void pintarConMouse(QPainter& p);
+    // A link preview was answered: the rows showing that address are laid out again.
+    void rehacerFilasConEnlace(const QString& url);
 
     QPointer<ModeloDelFeed> modelo_;
     FeedNavigator navegador_{*this};

@@ -22,6 +22,8 @@
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/texto_con_hora.h"
+#include "features/workspace/presentation/widgets/feed/vista_previa_de_enlace.h"
+#include "features/workspace/presentation/widgets/ubicacion/burbuja_de_ubicacion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -481,7 +483,9 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
                                                ctx.reloj ? *ctx.reloj : Clock::system()};
         partes.push_back(BurbujaDeEvento::parte(entrada, pie(m, b, ctx)));
     }
-    if (b.conUbicacion) tarjeta(280, QStringLiteral("📍 Ubicación"));
+    if (b.conUbicacion)
+        partes.push_back(BurbujaDeUbicacion::parte(
+            {*m.location, ChatMessageBubble::anchoDeTarjeta(am, BurbujaDeUbicacion::kAnchoMaximo), c, ctx.base}));
     if (b.noSalio) {
         const auto aviso = AvisoDeEnvioFallido::vista(m.fallo, c);
         QString acciones;
@@ -553,6 +557,7 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
                               layout->draw(&p, r.topLeft());
                           }});
     }
+    if (b.conEnlace) VistaPreviaDeEnlace::agregar(m.text, contenido, c, ctx.base, ctx.proporcionDePixeles, partes);
     if (b.esTextoPlano && !b.sinContenido)
         partes.push_back(textoDelMensaje(m, m.text, contenido,
                                          b.horaAlLado ? std::optional<Parte>(elPie) : std::nullopt, ctx, leerMas));
