@@ -2,7 +2,8 @@
 // tolvan-devserver, the controller plays it through Qt Multimedia, and the feed's playback
 // snapshot follows it to its end. Skipped where this machine has no audio backend.
 
-#include "features/multimedia/services/audio_qt.h"
+#include "core/carpeta_de_partes.h"
+#include "features/multimedia/services/modulo_de_audio.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "multimedia/con_servidor_de_medios.h"
@@ -45,7 +46,9 @@ TEST_F(NotaConElServicioDeAudio, AShortNotePlaysToItsEndAndTheFeedFollowsIt) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    if (!runTask(duracionDeAudio(filePath("prueba.wav")), 8000))
+    // The program's audio part, as the build wrote it.
+    setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
+    if (!runTask(medirAudio(filePath("prueba.wav")), 8000))
         GTEST_SKIP() << "no audio backend here: Qt Multimedia cannot open a WAV file";
     const QString url = subir(bytes, QStringLiteral("nota.wav"), "audio/wav");
     ASSERT_FALSE(url.isEmpty());

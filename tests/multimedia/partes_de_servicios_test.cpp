@@ -19,6 +19,7 @@ TEST(PartesDeServicios, LaParteDeAudioDaSuPuertoYSuSonido) {
     const FabricasDeAudio f = cargarModuloDeAudio(kCarpeta);
     ASSERT_NE(f.puerto, nullptr);
     ASSERT_NE(f.sonido, nullptr);
+    ASSERT_NE(f.duracion, nullptr);
     std::unique_ptr<PuertoDeAudio> puerto = f.puerto();
     ASSERT_NE(puerto, nullptr);
     EXPECT_FALSE(puerto->grabando());

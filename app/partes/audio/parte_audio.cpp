@@ -14,5 +14,6 @@ extern "C" __attribute__((visibility("default"))) int tolvan_audio_iniciar(tolva
     if (!fabricas) return 1;
     fabricas->puerto = &tolvan::crearPuertoDeAudioQt;
     fabricas->sonido = &crearSonido;
+    fabricas->duracion = &tolvan::duracionDeAudio;
     return 0;
 }

@@ -25,7 +25,7 @@ FabricasDeAudio cargarModuloDeAudio(const QString& carpeta) {
         return fabricas;
     }
     auto iniciar = reinterpret_cast<tolvan_audio_iniciar_fn>(lib.resolve("tolvan_audio_iniciar"));
-    if (!iniciar || iniciar(&fabricas) != 0 || !fabricas.puerto || !fabricas.sonido) {
+    if (!iniciar || iniciar(&fabricas) != 0 || !fabricas.puerto || !fabricas.sonido || !fabricas.duracion) {
         logLine("audio", "la parte de audio no pudo iniciar");
         return FabricasDeAudio{};
     }
@@ -99,5 +99,12 @@ std::shared_ptr<AudioService> crearServicioDeAudio() {
 }
 
 std::shared_ptr<SonidoDeTransicion> crearSonidoDeTransicion() { return std::make_shared<SonidoDiferido>(); }
+
+QCoro::Task<std::optional<int>> medirAudio(QString ruta, int limiteMs) {
+    const FabricasDeAudio* f = moduloDeAudio();
+    if (!f) co_return std::nullopt;
+    auto medida = f->duracion(std::move(ruta), limiteMs);
+    co_return co_await medida;
+}
 
 }  // namespace tolvan

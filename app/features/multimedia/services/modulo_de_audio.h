@@ -20,6 +20,8 @@ namespace tolvan {
 struct FabricasDeAudio {
     std::unique_ptr<PuertoDeAudio> (*puerto)() = nullptr;
     std::unique_ptr<SonidoDeTransicion> (*sonido)() = nullptr;
+    // The length of an audio file in whole seconds (at least 1), or none.
+    QCoro::Task<std::optional<int>> (*duracion)(QString ruta, int limiteMs) = nullptr;
 };
 
 // Loads the audio part from a folder; its makers are empty when it is missing or refuses.
@@ -35,6 +37,9 @@ void precargarModuloDeAudio();
 std::shared_ptr<AudioService> crearServicioDeAudio();
 // The transition sound, made from the part when it first plays; silent without the part.
 std::shared_ptr<SonidoDeTransicion> crearSonidoDeTransicion();
+// The length of an audio file in whole seconds (at least 1), measured by the part's player;
+// none when no player can open it within `limiteMs`, or without the part.
+QCoro::Task<std::optional<int>> medirAudio(QString ruta, int limiteMs = 5000);
 
 }  // namespace tolvan
 

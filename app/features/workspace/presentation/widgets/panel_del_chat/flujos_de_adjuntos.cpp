@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/media/tipos_de_archivo.h"
 #include "core/ui/dialogos/dialogo_de_archivos.h"
-#include "features/multimedia/services/audio_qt.h"
+#include "features/multimedia/services/modulo_de_audio.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
@@ -131,7 +131,7 @@ QCoro::Task<void> FlujosDeAdjuntos::enviarAudioElegido(ArchivoElegido archivo) {
     QPointer<FlujosDeAdjuntos> yo(this);
     std::optional<int> segundos;
     if (archivo.ruta) {
-        auto medida = duracionDeAudio(*archivo.ruta);
+        auto medida = medirAudio(*archivo.ruta);
         segundos = co_await medida;
         if (!yo || !controller_) co_return;
     }
