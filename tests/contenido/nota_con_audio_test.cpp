@@ -7,10 +7,10 @@
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "multimedia/con_servidor_de_medios.h"
+#include "support/fixtures.h"
 
 #include "controller_fixture.h"
 
-#include <QDataStream>
 #include <QFile>
 #include <QWidget>
 
@@ -21,26 +21,10 @@ namespace {
 
 constexpr int64_t kT0 = 1'700'000'000'000;
 
-// A WAV file of the given length: 16-bit mono 8 kHz silence.
-QByteArray wav(int ms) {
-    const int muestras = 8 * ms;
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + muestras * 2);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << quint32(muestras * 2);
-    b.append(QByteArray(muestras * 2, '\0'));
-    return b;
-}
-
 class NotaConElServicioDeAudio : public ConServidorDeMedios {};
 
 TEST_F(NotaConElServicioDeAudio, AShortNotePlaysToItsEndAndTheFeedFollowsIt) {
-    const QByteArray bytes = wav(1500);
+    const QByteArray bytes = wavDeSilencio(1500);
     {
         QFile f(filePath("prueba.wav"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

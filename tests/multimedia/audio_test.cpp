@@ -21,22 +21,6 @@
 namespace tolvan::test {
 namespace {
 
-// A WAV file of the given length: 16-bit mono 8 kHz silence.
-QByteArray wav(int ms) {
-    const int muestras = 8 * ms;
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s.writeRawData("RIFF", 4);
-    s << quint32(36 + muestras * 2);
-    s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-    s.writeRawData("data", 4);
-    s << quint32(muestras * 2);
-    b.append(QByteArray(muestras * 2, '\0'));
-    return b;
-}
-
 struct PuertoFalso : PuertoDeAudio {
     enum class Falla { ninguna, sinReproductor, reproductorFalla };
     Falla falla = Falla::ninguna;
@@ -157,7 +141,7 @@ TEST_F(AudioTest, RecordingMakesANewTimedFileAndStreamsLevels) {
 }
 
 TEST_F(AudioTest, PlaybackStartsAtTheFractionOfTheNote) {
-    const QString local = escribir("nota.ogg", wav(100));
+    const QString local = escribir("nota.ogg", wavDeSilencio(100));
     struct Caso {
         std::optional<double> desde;
         std::vector<int64_t> saltos;
@@ -172,7 +156,7 @@ TEST_F(AudioTest, PlaybackStartsAtTheFractionOfTheNote) {
 }
 
 TEST_F(AudioTest, AMissingLocalFilePlaysTheCachedCopyAndRecordingEndsFirst) {
-    copias["https://a.test/n.ogg"] = escribir("cache.ogg", wav(100));
+    copias["https://a.test/n.ogg"] = escribir("cache.ogg", wavDeSilencio(100));
     runTask(servicio->start());
     EXPECT_TRUE(runTask(servicio->playUrl("https://a.test/n.ogg", filePath("borrado.ogg"), std::nullopt)));
     EXPECT_EQ(puerto->terminadas, 1);
@@ -193,16 +177,16 @@ TEST_F(AudioTest, WithoutAPlayerOnlyAudioIsHandedToTheSystemUnderAFixedName) {
         const char* entregado;  // the name the system receives
         const char* registro;
     } casos[] = {
-        {"wav", PuertoFalso::Falla::sinReproductor, "nota.exe", wav(50), true, "", "nota_de_voz.wav",
+        {"wav", PuertoFalso::Falla::sinReproductor, "nota.exe", wavDeSilencio(50), true, "", "nota_de_voz.wav",
          "sin reproductor en esta plataforma"},
-        {"fallo", PuertoFalso::Falla::reproductorFalla, "x.desktop", wav(50), true, "", "nota_de_voz.wav",
+        {"fallo", PuertoFalso::Falla::reproductorFalla, "x.desktop", wavDeSilencio(50), true, "", "nota_de_voz.wav",
          "el reproductor falló"},
         {"programa", PuertoFalso::Falla::sinReproductor, "x.ogg",
          QByteArray("MZ\x90\0\3\0\0\0", 8) + QByteArray(200, 'x'), true, "No se pudo abrir el audio", "", ""},
         {"lanzador", PuertoFalso::Falla::sinReproductor, "x.ogg",
          "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n", true, "No se pudo abrir el audio", "", ""},
-        {"sistemaNo", PuertoFalso::Falla::sinReproductor, "x.wav", wav(50), false, "No se pudo abrir el audio",
-         "nota_de_voz.wav", ""},
+        {"sistemaNo", PuertoFalso::Falla::sinReproductor, "x.wav", wavDeSilencio(50), false,
+         "No se pudo abrir el audio", "nota_de_voz.wav", ""},
     };
     for (const auto& caso : casos) {
         puerto->falla = caso.falla;
@@ -304,10 +288,10 @@ TEST_F(AudioTest, TheQtPiecesFailQuietlyWithoutAudio) {
 }
 
 TEST_F(AudioTest, TheLengthOfAnAudioFileInWholeSeconds) {
-    const auto corto = runTask(duracionDeAudio(escribir("corto.wav", wav(400))), 8000);
+    const auto corto = runTask(duracionDeAudio(escribir("corto.wav", wavDeSilencio(400))), 8000);
     if (!corto) GTEST_SKIP() << "Qt Multimedia cannot open WAV files on this machine";
     EXPECT_EQ(corto, 1);
-    EXPECT_EQ(runTask(duracionDeAudio(escribir("largo.wav", wav(59900))), 8000), 59);
+    EXPECT_EQ(runTask(duracionDeAudio(escribir("largo.wav", wavDeSilencio(59900))), 8000), 59);
 }
 
 }  // namespace

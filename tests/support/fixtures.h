@@ -2,12 +2,16 @@
 
 #include "core/preferences.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace tolvan::test {
+
+// A WAV file of the given length: 16-bit mono 8 kHz silence.
+QByteArray wavDeSilencio(int ms);
 
 // A fresh temporary folder per test, removed afterwards.
 class TempDirTest : public ::testing::Test {

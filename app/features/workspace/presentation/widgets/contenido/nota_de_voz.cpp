@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 
+#include "features/workspace/presentation/widgets/composer/iconos_del_compositor.h"
+#include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QFontMetricsF>
@@ -21,21 +23,6 @@ QColor mezclar(const QColor& a, const QColor& b, double t) {
     r.setRgbF(static_cast<float>(m(a.redF(), b.redF())), static_cast<float>(m(a.greenF(), b.greenF())),
               static_cast<float>(m(a.blueF(), b.blueF())), static_cast<float>(m(a.alphaF(), b.alphaF())));
     return r;
-}
-
-// A microphone in a 24 × 24 design box scaled to `caja`.
-void pintarMicrofono(QPainter& p, const QRectF& caja, const QColor& color) {
-    const double s = caja.width() / 24;
-    p.save();
-    p.translate(caja.topLeft());
-    p.scale(s, s);
-    p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(color);
-    p.drawRoundedRect(QRectF(9, 3, 6, 11), 3, 3);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(5.5, 6, 13, 11), 180 * 16, 180 * 16);
-    p.drawLine(QPointF(12, 17), QPointF(12, 21));
-    p.restore();
 }
 
 // A music note in a 24 × 24 design box scaled to `caja`.
@@ -80,10 +67,7 @@ const std::array<double, NotaDeVoz::kBarras>& NotaDeVoz::alturas() {
     return a;
 }
 
-QString NotaDeVoz::duracion(int segundos) {
-    const int s = std::max(segundos, 0);
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
+QString NotaDeVoz::duracion(int segundos) { return _formatChatDuration(segundos); }
 
 QString NotaDeVoz::etiqueta(const EstadoDeNota& e, int largo) {
     if (e.arrastre) return duracion(static_cast<int>(std::floor(*e.arrastre * largo)));
@@ -162,7 +146,8 @@ Parte NotaDeVoz::parte(const Entrada& e) {
             p.setPen(Qt::NoPen);
             p.setBrush(datos.propio ? c.burbujaPropia : c.burbuja);
             p.drawEllipse(insignia);
-            pintarMicrofono(p, insignia.adjusted(2, 2, -2, -2), c.textoSecundario);
+            pintarIconoDelCompositor(p, IconoDelCompositor::microfono, insignia.adjusted(2, 2, -2, -2),
+                                     c.textoSecundario);
         }
         // 2. The send control, the loading spinner or the play/pause button.
         if (control) {
