@@ -69,6 +69,9 @@ TEST(devserverRoutes, EveryRouteHasTheAccessItsPathNeeds) {
             // [escritorio] A companion program's link posts with the link's own credential,
             // which its handler checks (puente_handlers.cpp), not with a device token.
             EXPECT_EQ(route.access, Access::Public);
+        } else if (pattern.starts_with("/tiles/")) {
+            // [ubicacion] Map tiles stand in for a public tile server, which takes no credential.
+            EXPECT_EQ(route.access, Access::Public);
         } else if (pattern.starts_with("/.well-known/")) {
             // Server metadata (RFC 8414) is published to anyone, at the server's root.
             EXPECT_EQ(route.access, Access::Public);
