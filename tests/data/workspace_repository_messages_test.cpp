@@ -30,7 +30,7 @@ const MessageCase kCases[] = {
      CALL(co_return listJson(co_await r.fetchMessages("1", 50))),
      {"GET", "/api/chats/1/messages", "limit=50", nullptr},
      [](const Json& r) {
-         ASSERT_EQ(r.size(), 12u);  // the demo's main group holds twelve messages
+         ASSERT_EQ(r.size(), 12u);  // the demo chat's messages
          EXPECT_EQ(r[0]["id"], "1");
      }},
     {"fetchMessagesBefore",

@@ -70,7 +70,7 @@ TEST(devserverRoutes, EveryRouteHasTheAccessItsPathNeeds) {
             // which its handler checks (puente_handlers.cpp), not with a device token.
             EXPECT_EQ(route.access, Access::Public);
         } else if (pattern.starts_with("/tiles/")) {
-            // Map tiles stand in for a public tile server, which asks for no credential.
+            // [ubicacion] Map tiles stand in for a public tile server, which takes no credential.
             EXPECT_EQ(route.access, Access::Public);
         } else if (pattern.starts_with("/.well-known/")) {
             // Server metadata (RFC 8414) is published to anyone, at the server's root.

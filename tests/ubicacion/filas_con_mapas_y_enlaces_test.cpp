@@ -131,6 +131,20 @@ TEST_F(VistasPreviasEnElFeed, LoadingThenCardOrNothingAndFailuresAskAgainLater) 
     EXPECT_EQ(pedidos[rota], 2);
 }
 
+TEST_F(VistasPreviasEnElFeed, AnAddressPastTheLast300IsAskedAgain) {
+    const QString primera = QStringLiteral("https://ej.test/0");
+    VistaPreviaDeEnlace::estadoDe(primera);
+    ASSERT_EQ(esperarRespuesta(primera).estado, VistaPreviaDeEnlace::Estado::tarjeta);
+    for (int i = 1; i <= 300; ++i) runTask(VistasPrevias::de(QStringLiteral("https://ej.test/%1").arg(i)));
+    // The 301st answer pushed the first out: its bubbles load and ask again.
+    EXPECT_EQ(VistaPreviaDeEnlace::estadoDe(primera).estado, VistaPreviaDeEnlace::Estado::cargando);
+    EXPECT_EQ(esperarRespuesta(primera).estado, VistaPreviaDeEnlace::Estado::tarjeta);
+    EXPECT_EQ(pedidos[primera], 2);
+    EXPECT_EQ(VistaPreviaDeEnlace::estadoDe(QStringLiteral("https://ej.test/300")).estado,
+              VistaPreviaDeEnlace::Estado::tarjeta);
+    EXPECT_EQ(pedidos[QStringLiteral("https://ej.test/300")], 1);
+}
+
 TEST_F(VistasPreviasEnElFeed, TheCardsShapeFollowsThePicturesProportion) {
     struct Caso {
         std::optional<double> proporcion;

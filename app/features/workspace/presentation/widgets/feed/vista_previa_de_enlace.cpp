@@ -126,14 +126,14 @@ void pintarImagen(QPainter& p, const QRectF& caja, const VistaPrevia& v, double 
     pedido.ancho = anchoDeDecodificacion(caja.width(), proporcionDePixeles);
     const ImagenesPintadas::Vista imagen = ImagenesPintadas::instancia().imagen(pedido);
     if (imagen.imagen.isNull()) return;
-    // Covering the box: the middle of a picture of another shape.
-    const QSizeF origen = imagen.imagen.size();
-    const double escala = std::max(caja.width() / origen.width(), caja.height() / origen.height());
-    const QSizeF visto(caja.width() / escala, caja.height() / escala);
-    const QRectF fuente(QPointF((origen.width() - visto.width()) / 2, (origen.height() - visto.height()) / 2), visto);
+    // Covering the box, centred and cut to it.
+    QSizeF dibujo = imagen.imagen.size();
+    dibujo.scale(caja.size(), Qt::KeepAspectRatioByExpanding);
+    p.save();
+    p.setClipRect(caja, Qt::IntersectClip);
     p.setOpacity(imagen.opacidad);
-    p.drawImage(caja, imagen.imagen, fuente);
-    p.setOpacity(1);
+    p.drawImage(QRectF(caja.center() - QPointF(dibujo.width() / 2, dibujo.height() / 2), dibujo), imagen.imagen);
+    p.restore();
 }
 
 }  // namespace

@@ -137,6 +137,8 @@ EnviarUbicacion::EnviarUbicacion(FuenteDeUbicacion& fuente, QWidget* parent)
     estado_->setContentsMargins(0, 0, 0, 0);
     estado_->setSpacing(0);
     columna->addLayout(estado_);
+    // Taller than its content (a dialog on a wide window), the sheet keeps it at the top.
+    columna->addStretch();
     buscar();
 }
 
