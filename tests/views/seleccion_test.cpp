@@ -4,6 +4,7 @@
 // failed message's side button.
 
 #include "controller_fixture.h"
+#include "core/net/api_config.h"
 #include "core/preferences.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
@@ -28,11 +29,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         preferencias = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
+        // The photo's address points at a closed loopback port: no request leaves the machine.
+        ApiConfig::setApiBaseForTesting(QStringLiteral("http://127.0.0.1:9"));
     }
     void TearDown() override {
         Toaster::ocultar();
         vista.reset();
         if (c) c->dispose();
+        ApiConfig::setApiBaseForTesting(QString());
     }
     void mostrar() {
         const int64_t ahora = clock.now();
@@ -237,6 +241,19 @@ TEST_F(Seleccion, CincoConDosSinEnviarYUnoAjenoSoloSeBorranParaMi) {
     EXPECT_EQ(Toaster::enPantalla()->texto(), QStringLiteral("5 mensajes eliminados"));
     EXPECT_EQ(servidor->cuantas("deleteMessage"), antes + 3);
     EXPECT_EQ(c->mensajesDe("a")->buscar("fallido"), nullptr);
+}
+
+TEST_F(Seleccion, UnoMioSeBorraParaTodos) {
+    mostrar();
+    const int antes = servidor->cuantas("deleteMessage");
+    seleccionar({QStringLiteral("mio")});
+    qobject_cast<QToolButton*>(enVentana("seleccion-eliminar"))->click();
+    ASSERT_TRUE(waitUntil([&] { return enVentana("eliminar-varios-todos") != nullptr; }, 2000));
+    EXPECT_EQ(qobject_cast<QLabel*>(enVentana("alerta-titulo"))->text(), QStringLiteral("¿Eliminar el mensaje?"));
+    qobject_cast<QPushButton*>(enVentana("eliminar-varios-todos"))->click();
+    ASSERT_TRUE(waitUntil([] { return Toaster::enPantalla() != nullptr; }, 2000));
+    EXPECT_EQ(Toaster::enPantalla()->texto(), QStringLiteral("Mensaje eliminado"));
+    EXPECT_EQ(servidor->cuantas("deleteMessage"), antes + 1);
 }
 
 TEST_F(Seleccion, ElBotonAlCostadoDeUnFallidoReintenta) {

@@ -124,7 +124,9 @@ QString textoParaCopiar(const std::vector<MensajeParaCopiar>& mensajes) {
 QCoro::Task<std::optional<QString>> mostrarEliminarVarios(QWidget* contexto, int cantidad, int noEnviados,
                                                           bool paraTodos) {
     const TolvanColors c = TolvanColorsX::colors(contexto);
-    const QString titulo = QStringLiteral("¿Eliminar %1 mensajes?").arg(cantidad);
+    // The selection's delete asks this for one sent message too.
+    const QString titulo = cantidad == 1 ? QStringLiteral("¿Eliminar el mensaje?")
+                                         : QStringLiteral("¿Eliminar %1 mensajes?").arg(cantidad);
     QString texto;
     if (noEnviados == 1)
         texto = QStringLiteral("El que no se envió se borra solo de este dispositivo.");

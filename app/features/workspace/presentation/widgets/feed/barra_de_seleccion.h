@@ -87,7 +87,8 @@ struct MensajeParaCopiar {
 QString textoParaCopiar(const std::vector<MensajeParaCopiar>& mensajes);
 
 // The delete question for several messages (`noEnviados` of them unsent): "all", "me", or
-// nothing when cancelled or dismissed. "Eliminar para todos" only when `paraTodos`.
+// nothing when cancelled or dismissed. "Eliminar para todos" only when `paraTodos`. For one
+// message the title is "¿Eliminar el mensaje?".
 QCoro::Task<std::optional<QString>> mostrarEliminarVarios(QWidget* contexto, int cantidad, int noEnviados,
                                                           bool paraTodos);
 
