@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/dialogs/flujo_de_sticker.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/chat_picker_sheet.h"
+#include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/dialogos_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 #include "core/log.h"
@@ -205,7 +206,7 @@ QCoro::Task<void> AccionesDeMensaje::alternarFijadoODestacado(QString valor, QSt
 
 QCoro::Task<void> AccionesDeMensaje::_fijarMensaje(QString chatId, Json m) {
     QPointer<AccionesDeMensaje> yo(this);
-    auto pregunta = preguntarPlazoDeFijado(vista_);
+    auto pregunta = elegirPlazoDeFijado(vista_);
     const std::optional<PlazoDeFijado> plazo = co_await pregunta;
     if (!plazo || !yo || !yo->vista_) co_return;
     auto pedido = controller_.fijarMensaje(chatId, m, *plazo);

@@ -150,15 +150,4 @@ QCoro::Task<std::optional<QString>> pedirTextoEditado(QWidget* context, QString 
     co_return valor.toString();
 }
 
-QCoro::Task<std::optional<PlazoDeFijado>> preguntarPlazoDeFijado(QWidget* context) {
-    std::vector<AccionAdaptativa> acciones;
-    for (const PlazoDeFijado plazo : PlazoDeFijado::values())
-        acciones.push_back({static_cast<int>(static_cast<PlazoDeFijado::Value>(plazo)), plazo.etiqueta(), {}, false});
-    auto pregunta =
-        elegirAccionAdaptativa(context, std::move(acciones), QStringLiteral("¿Por cuánto tiempo querés fijarlo?"));
-    const std::optional<QVariant> valor = co_await pregunta;
-    if (!valor) co_return std::nullopt;
-    co_return PlazoDeFijado(static_cast<PlazoDeFijado::Value>(valor->toInt()));
-}
-
 }  // namespace tolvan

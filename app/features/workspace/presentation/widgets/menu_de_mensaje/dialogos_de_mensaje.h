@@ -31,7 +31,5 @@ QCoro::Task<bool> _confirmarDescartarNoEnviados(QWidget* context, int cantidad);
 // cancelled.
 QCoro::Task<std::optional<QString>> pedirTextoEditado(QWidget* context, QString texto);
 
-// The pin term, or none when cancelled.
-QCoro::Task<std::optional<PlazoDeFijado>> preguntarPlazoDeFijado(QWidget* context);
 
 }  // namespace tolvan
