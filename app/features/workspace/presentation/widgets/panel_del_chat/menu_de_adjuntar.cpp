@@ -192,7 +192,8 @@ MenuDeAdjuntar::MenuDeAdjuntar(std::vector<OpcionDeAdjuntar> opciones, QWidget* 
     desplazador->setFrameShape(QFrame::NoFrame);
     desplazador->setWidgetResizable(true);
     desplazador->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazador->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    desplazador->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget {background: transparent;}"));
     desplazador->viewport()->setAutoFillBackground(false);
     auto* lista = new QWidget(desplazador);
     lista->setAutoFillBackground(false);
