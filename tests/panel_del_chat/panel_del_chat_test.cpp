@@ -136,11 +136,13 @@ TEST_F(PanelDelChat, ElContadorYLasFlechasRecorrenLosResultadosDandoLaVuelta) {
     QTest::keyClicks(barra->campo(), QStringLiteral("plano"));
     girar();
     EXPECT_EQ(barra->contador()->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(feed()->busquedaEnFoco(), 59);  // the feed knows the focused hit
     EXPECT_TRUE(barra->botonAnterior()->isEnabled());
     // "Anterior" goes to the older hit and brings it into view; it is built in the feed.
     barra->botonAnterior()->click();
     girar();
     EXPECT_EQ(barra->contador()->text(), QStringLiteral("2/3"));
+    EXPECT_EQ(feed()->busquedaEnFoco(), 30);
     EXPECT_TRUE(feed()->construidos().contains(QStringLiteral("m30")));
     EXPECT_FALSE(feed()->construidos().contains(QStringLiteral("m59")));
     EXPECT_EQ(feed()->navegador().resaltado(), QString());  // a search hit is not lit up
@@ -164,6 +166,7 @@ TEST_F(PanelDelChat, ElContadorYLasFlechasRecorrenLosResultadosDandoLaVuelta) {
     girar();
     EXPECT_FALSE(c->messageSearchOpen());
     EXPECT_FALSE(barra->isVisible());
+    EXPECT_EQ(feed()->busquedaEnFoco(), std::nullopt);
     EXPECT_EQ(barra->campo()->text(), QString());
 }
 

@@ -70,7 +70,8 @@ void WorkspaceView::conectarPanelDelChat() {
         zona_->setArrastrando(arrastrando);
     });
     connect(arrastre_, &ArrastreDeArchivos::soltados, this, [this](const QStringList& rutas) {
-        if (nombreParaLaZona(chatAbiertoParaLaZona(), QString())) flujos_->soltarArchivos(rutas);
+        // With no chat open the frame asked to open one first: nothing is sent.
+        if (chatAbiertoParaLaZona()) flujos_->soltarArchivos(rutas);
     });
     connect(this, &WorkspaceView::reconstruida, this, &WorkspaceView::actualizarPanelDelChat);
     // A voice note the playback chain is about to play comes into view.
@@ -109,6 +110,7 @@ void WorkspaceView::actualizarPanelDelChat() {
 void WorkspaceView::actualizarBusqueda() {
     const WorkspaceController& c = *_controller;
     const bool abierta = c.messageSearchOpen() && !c.chatCerrado();
+    feed_->setBusquedaEnFoco(abierta ? c.searchFocusedIndex() : std::nullopt);
     if (!abierta) {
         if (barraDeBusqueda_->isVisible() || !barraDeBusqueda_->campo()->text().isEmpty()) barraDeBusqueda_->vaciar();
         barraDeBusqueda_->hide();

@@ -162,6 +162,12 @@ void ChatFeed::setNoLeidos(std::optional<QString> primerNoLeidoId, int noLeidos)
     recargar();
 }
 
+void ChatFeed::setBusquedaEnFoco(std::optional<int> posicion) {
+    if (posicion == busquedaEnFoco_) return;
+    busquedaEnFoco_ = posicion;
+    recargar();
+}
+
 void ChatFeed::setNombresDeMiembros(const QStringList& nombres) {
     if (ctx_.nombresDeMiembros == nombres) return;
     ctx_.nombresDeMiembros = nombres;
@@ -180,7 +186,7 @@ void ChatFeed::recargar() {
         mensajes_.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) mensajes_.push_back({modelo_->mensajeEn(i), modelo_->esRespaldo(i)});
     }
-    plan_ = ReglasDelFeed::planear(mensajes_, primerNoLeidoId_, std::nullopt, QTimeZone::systemTimeZone());
+    plan_ = ReglasDelFeed::planear(mensajes_, primerNoLeidoId_, busquedaEnFoco_, QTimeZone::systemTimeZone());
     posiciones_ = ReglasDelFeed::posicionesUnicas(mensajes_);
     basePosiciones_ = 0;
     const int n = static_cast<int>(mensajes_.size());

@@ -50,6 +50,10 @@ public:
     void setNombresDeMiembros(const QStringList& nombres);
     // Someone is typing in the open chat (none: nobody); the label shows in groups only.
     void setEscritura(std::optional<QString> etiqueta);
+    // The position of the in-chat search's focused hit (none while the search is closed): a
+    // collapsed run of notices that holds it shows open.
+    void setBusquedaEnFoco(std::optional<int> posicion);
+    std::optional<int> busquedaEnFoco() const { return busquedaEnFoco_; }
     // An older page of the chat is loading: a spinner stands above the oldest message.
     void setCargandoAnteriores(bool cargando);
     bool cargandoAnteriores() const { return cargandoAnteriores_; }
@@ -246,6 +250,7 @@ private:
     CacheDeFormato formato_;
     ContextoDeFila ctx_;
     std::optional<QString> primerNoLeidoId_;
+    std::optional<int> busquedaEnFoco_;
     double desdeAbajo_ = 0;
     // The bottom-most visible row's id and how far the viewport's bottom is above its
     // bottom edge: kept across reloads so that rows added above or below do not move it.

@@ -91,6 +91,7 @@ BarraDeBusqueda::BarraDeBusqueda(QWidget* parent) : QWidget(parent) {
     fc.setPixelSize(12);
     contador_->setFont(fc);
     fila->addWidget(contador_);
+    fila->addSpacing(4);
     anterior_ = boton(QStringLiteral("busqueda.anterior"), QStringLiteral("Anterior"), this);
     connect(anterior_, &QToolButton::clicked, this, &BarraDeBusqueda::anterior);
     fila->addWidget(anterior_);

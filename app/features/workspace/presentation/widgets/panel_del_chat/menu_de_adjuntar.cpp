@@ -80,6 +80,17 @@ QColor colorDe(OpcionDeAdjuntar opcion, const TolvanColors& c) {
     return c.texto;
 }
 
+QPainterPath contornoDeHoja() {
+    QPainterPath hoja;
+    hoja.moveTo(6, 2.5);
+    hoja.lineTo(14, 2.5);
+    hoja.lineTo(19, 7.5);
+    hoja.lineTo(19, 21.5);
+    hoja.lineTo(6, 21.5);
+    hoja.closeSubpath();
+    return hoja;
+}
+
 void pintarIconoDeAdjuntar(QPainter& p, OpcionDeAdjuntar opcion, const QRectF& cuadro, const QColor& color) {
     if (opcion == OpcionDeAdjuntar::evento) {
         pintarIconoDeContenido(p, IconoDeContenido::calendario, cuadro, color);
@@ -97,20 +108,12 @@ void pintarIconoDeAdjuntar(QPainter& p, OpcionDeAdjuntar opcion, const QRectF& c
     p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (opcion) {
-        case OpcionDeAdjuntar::documento: {
-            QPainterPath hoja;
-            hoja.moveTo(6, 2.5);
-            hoja.lineTo(14, 2.5);
-            hoja.lineTo(19, 7.5);
-            hoja.lineTo(19, 21.5);
-            hoja.lineTo(6, 21.5);
-            hoja.closeSubpath();
-            p.drawPath(hoja);
+        case OpcionDeAdjuntar::documento:
+            p.drawPath(contornoDeHoja());
             p.drawPolyline(QPolygonF({QPointF(14, 2.5), QPointF(14, 7.5), QPointF(19, 7.5)}));
             p.drawLine(QPointF(9, 13), QPointF(16, 13));
             p.drawLine(QPointF(9, 17), QPointF(16, 17));
             break;
-        }
         case OpcionDeAdjuntar::fotosYVideos:
             p.drawRoundedRect(QRectF(6, 2.5, 15.5, 15.5), 2, 2);
             p.drawPolyline(QPolygonF({QPointF(2.5, 6), QPointF(2.5, 21.5), QPointF(18, 21.5)}));
@@ -192,7 +195,8 @@ MenuDeAdjuntar::MenuDeAdjuntar(std::vector<OpcionDeAdjuntar> opciones, QWidget* 
     desplazador->setFrameShape(QFrame::NoFrame);
     desplazador->setWidgetResizable(true);
     desplazador->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazador->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    desplazador->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget {background: transparent;}"));
     desplazador->viewport()->setAutoFillBackground(false);
     auto* lista = new QWidget(desplazador);
     lista->setAutoFillBackground(false);

@@ -158,7 +158,8 @@ SelectorDeContactos::SelectorDeContactos(WorkspaceController& controller, QWidge
     desplazador->setFrameShape(QFrame::NoFrame);
     desplazador->setWidgetResizable(true);
     desplazador->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    desplazador->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    desplazador->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget {background: transparent;}"));
     cuerpo_ = new QWidget(desplazador);
     filas_ = new QVBoxLayout(cuerpo_);
     filas_->setContentsMargins(0, 0, 0, 0);

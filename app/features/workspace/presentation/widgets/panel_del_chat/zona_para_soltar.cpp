@@ -2,6 +2,7 @@
 
 #include "core/ui/animaciones.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/panel_del_chat/menu_de_adjuntar.h"
 #include "features/workspace/presentation/widgets/panel_del_chat/reglas_de_adjuntos.h"
 
 #include <QAccessible>
@@ -17,14 +18,7 @@ namespace {
 // Upload-file icon (a sheet with an arrow) in a 24 × 24 box.
 void pintarSubida(QPainter& p, const QColor& color) {
     p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath hoja;
-    hoja.moveTo(6, 2.5);
-    hoja.lineTo(14, 2.5);
-    hoja.lineTo(19, 7.5);
-    hoja.lineTo(19, 21.5);
-    hoja.lineTo(6, 21.5);
-    hoja.closeSubpath();
-    p.drawPath(hoja);
+    p.drawPath(contornoDeHoja());
     p.drawLine(QPointF(12.5, 18), QPointF(12.5, 10.5));
     p.drawPolyline(QPolygonF({QPointF(9.5, 13.5), QPointF(12.5, 10.5), QPointF(15.5, 13.5)}));
 }
