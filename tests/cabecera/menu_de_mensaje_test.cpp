@@ -434,16 +434,16 @@ TEST_F(AccionesSobreUnMensaje, CancelarElPlazoNoFija) {
     auto flujo = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
     QWidget* hoja = nullptr;
     ASSERT_TRUE(
-        waitUntil([&] { return (hoja = ventana.findChild<QWidget*>(QStringLiteral("hoja-de-acciones"))); }, 2000));
+        waitUntil([&] { return (hoja = ventana.findChild<QWidget*>(QStringLiteral("dialogo-plazo-fijado"))); }, 2000));
     if (CapaModal* capa = CapaModal::de(hoja)) capa->cerrar();
     runTask(std::move(flujo));
     EXPECT_EQ(servidor->cuantas("fijarMensaje"), 0);
     EXPECT_FALSE(c->mensajeFijadoDe(QStringLiteral("g")));
 
     auto otra = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
-    ASSERT_NE(boton("accion-1"), nullptr);
-    EXPECT_EQ(boton("accion-1")->text(), QStringLiteral("7 días"));
-    boton("accion-1")->click();
+    ASSERT_NE(boton("plazo-fijado-7d"), nullptr);
+    EXPECT_EQ(boton("plazo-fijado-7d")->text(), QStringLiteral("7 días"));
+    boton("plazo-fijado-7d")->click();
     runTask(std::move(otra));
     EXPECT_EQ(servidor->cuantas("fijarMensaje"), 1);
     ASSERT_TRUE(c->mensajeFijadoDe(QStringLiteral("g")));
