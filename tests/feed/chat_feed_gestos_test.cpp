@@ -304,6 +304,10 @@ TEST_F(PaginaAnterior, LaCosturaSeDecideComoEnUnaRecargaEntera) {
     EXPECT_DOUBLE_EQ(feed->altoTotal(), incremental);
     EXPECT_EQ(feed->posicionDe(QStringLiteral("viejo0")), 49);
     EXPECT_EQ(feed->posicionDe(QStringLiteral("primero")), 50);
+    // The model's index of rows followed the page too.
+    EXPECT_EQ(modelo->filaDe(QStringLiteral("viejo49")), 0);
+    EXPECT_EQ(modelo->filaDe(QStringLiteral("primero")), 50);
+    EXPECT_EQ(modelo->filaDe(QStringLiteral("m1059")), 109);
 }
 
 }  // namespace

@@ -65,12 +65,14 @@ void ModeloDeFilasConId::aplicar(std::vector<Fila> nuevas) {
     const bool mismoOrden =
         nuevas.size() == filas_.size() && std::equal(nuevas.begin(), nuevas.end(), filas_.begin(),
                                                      [](const Fila& a, const Fila& b) { return a.id == b.id; });
-    if (!mismoOrden && !anteponerOAgregar(nuevas, insertadas)) {
+    // A page before the first row or rows after the last one keep the index up to date.
+    bool indiceAlDia = mismoOrden;
+    if (!mismoOrden && !(indiceAlDia = anteponerOAgregar(nuevas, insertadas))) {
         quitarAusentes(nuevas, quitadas);
         ordenarEInsertar(nuevas, insertadas, movidas);
     }
     reemplazarCambiadas(nuevas, cambiadas);
-    if (!mismoOrden) {
+    if (!indiceAlDia) {
         indice_.clear();
         for (size_t i = 0; i < filas_.size(); ++i) indice_.insert(filas_[i].id, static_cast<int>(i));
     }
@@ -104,6 +106,10 @@ bool ModeloDeFilasConId::anteponerOAgregar(const std::vector<Fila>& nuevas, QStr
                   nuevas.begin() + static_cast<std::ptrdiff_t>(inicioNuevas),
                   nuevas.begin() + static_cast<std::ptrdiff_t>(inicioNuevas + k));
     endInsertRows();
+    // The index follows: the rows that were there move down by k when the new ones came first.
+    if (desde == 0)
+        for (auto it = indice_.begin(); it != indice_.end(); ++it) *it += static_cast<int>(k);
+    for (size_t i = desde; i < desde + k; ++i) indice_.insert(filas_[i].id, static_cast<int>(i));
     for (size_t i = inicioNuevas; i < inicioNuevas + k; ++i) insertadas.push_back(nuevas[i].id);
     return true;
 }

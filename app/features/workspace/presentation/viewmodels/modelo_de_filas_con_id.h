@@ -58,6 +58,7 @@ protected:
 
 private:
     int posicionDe(const QString& id) const;
+    // Keeps the index in step itself; false (nothing done) when the change is not that.
     bool anteponerOAgregar(const std::vector<Fila>& nuevas, QStringList& insertadas);
     void quitarAusentes(const std::vector<Fila>& nuevas, QStringList& quitadas);
     void ordenarEInsertar(const std::vector<Fila>& nuevas, QStringList& insertadas, QStringList& movidas);
