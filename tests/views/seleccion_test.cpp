@@ -152,14 +152,24 @@ TEST_F(Seleccion, LaBarraOfreceLoQueLaSeleccionPermite) {
     EXPECT_EQ(vista->_ultimoMensajeSeleccionable(), QStringLiteral("mio"));
 }
 
-TEST_F(Seleccion, SinLasPantallasDeOtrosNoOfreceSusBotones) {
+// The message menu's screens answer the bar's edit, forward and "more" buttons; with
+// nobody to answer them, the bar does not offer them.
+TEST_F(Seleccion, LosBotonesQueAbrenOtrasPantallasSoloSiAlguienLasAtiende) {
     mostrar();
     seleccionar({QStringLiteral("mio")});
     const auto b = vista->_buildSelectionBar(true);
     EXPECT_TRUE(b.responder);
-    EXPECT_FALSE(b.editar);
-    EXPECT_FALSE(b.reenviar);
-    EXPECT_FALSE(b.mas);
+    EXPECT_TRUE(b.editar);
+    EXPECT_TRUE(b.reenviar);
+    EXPECT_TRUE(b.mas);
+    QObject::disconnect(vista.get(), &WorkspaceView::edicionPedida, nullptr, nullptr);
+    QObject::disconnect(vista.get(), &WorkspaceView::reenvioDeSeleccionPedido, nullptr, nullptr);
+    QObject::disconnect(vista.get(), &WorkspaceView::menuRestantePedido, nullptr, nullptr);
+    const auto sin = vista->_buildSelectionBar(true);
+    EXPECT_TRUE(sin.responder);
+    EXPECT_FALSE(sin.editar);
+    EXPECT_FALSE(sin.reenviar);
+    EXPECT_FALSE(sin.mas);
 }
 
 TEST_F(Seleccion, LaBarraReemplazaLaCabeceraHastaEscapeYElFeedAlternaFilas) {

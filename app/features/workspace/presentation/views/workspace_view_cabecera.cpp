@@ -159,6 +159,21 @@ void WorkspaceView::conectarMenuDeMensaje() {
         feed_, [this](const std::optional<QString>& id) { feed_->setMensajeConMenu(id.value_or(QString())); });
     connect(accionesDeMensaje_, &AccionesDeMensaje::pedirReaccion, this, &WorkspaceView::_elegirReaccion);
     connect(accionesDeMensaje_, &AccionesDeMensaje::enfocarCompositor, compositor_, &CompositorDelChat::enfocar);
+    // The hover options button and the selection bar's edit, forward and "more" buttons.
+    connect(feed_, &ChatFeed::opcionesPedidas, accionesDeMensaje_, [this](const QString& id, const QPoint& donde) {
+        accionesDeMensaje_->_showContextNotificationMenu(donde, id);
+    });
+    connect(this, &WorkspaceView::menuRestantePedido, accionesDeMensaje_,
+            [this](const QString& id, const QPoint& donde) {
+                accionesDeMensaje_->_showContextNotificationMenu(donde, id, true);
+            });
+    connect(this, &WorkspaceView::reenvioDeSeleccionPedido, accionesDeMensaje_,
+            [this] { accionesDeMensaje_->_showForwardSheet(std::nullopt); });
+    connect(this, &WorkspaceView::edicionPedida, accionesDeMensaje_, [this](const QString& id) {
+        const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
+        if (const Json* m = mensajes ? mensajes->buscar(id.toStdString()) : nullptr)
+            accionesDeMensaje_->_iniciarEdicion(*m);
+    });
 }
 
 }  // namespace tolvan
