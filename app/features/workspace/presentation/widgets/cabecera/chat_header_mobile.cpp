@@ -84,7 +84,8 @@ QMenu* ChatHeaderMobile::_menu() {
         a->setIconText(e.etiqueta);
     }
     connect(menu, &QMenu::triggered, this, [this](QAction* a) { elegir(a->data().toString()); });
-    menu->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
+    // Under the button, its right edge on the button's: the menu stays inside the window.
+    menu->popup(menu_->mapToGlobal(QPoint(menu_->width() - menu->sizeHint().width(), menu_->height())));
     return menu;
 }
 
