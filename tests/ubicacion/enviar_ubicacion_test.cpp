@@ -70,7 +70,7 @@ private:
     QTemporaryDir carpeta_;
 };
 
-Ubicacion punto(double lat, double lng, std::optional<double> precision = std::nullopt) {
+Ubicacion ubicacionEn(double lat, double lng, std::optional<double> precision = std::nullopt) {
     Ubicacion u;
     u.lat = lat;
     u.lng = lng;
@@ -124,7 +124,7 @@ TEST_F(HojaDeUbicacion, LocationOffShowsItsActionAndStaysUntilRetry) {
     asentar();
     ASSERT_EQ(fuente.pedidos.size(), 2u);
     EXPECT_NE(hijo(QStringLiteral("ubicacion-buscando")), nullptr);
-    fuente.pedidos[1].completar(ResultadoDeUbicacion::con(punto(-34.6, -58.4, 12)));
+    fuente.pedidos[1].completar(ResultadoDeUbicacion::con(ubicacionEn(-34.6, -58.4, 12)));
     asentar();
     EXPECT_NE(hijo<MapaDeUbicacion>(QStringLiteral("mapa-de-ubicacion")), nullptr);
 }
@@ -160,7 +160,7 @@ TEST_F(HojaDeUbicacion, EachProblemShowsItsSentenceAndOnlyTwoHaveAnAction) {
 }
 
 TEST_F(HojaDeUbicacion, AnEarlierSearchAnsweringLateChangesNothing) {
-    fuente.pedidos[0].completar(ResultadoDeUbicacion::con(punto(1, 2)));
+    fuente.pedidos[0].completar(ResultadoDeUbicacion::con(ubicacionEn(1, 2)));
     asentar();
     ASSERT_EQ(fuente.direcciones.size(), 1u);
     EXPECT_EQ(direccion(), QStringLiteral("Buscando la dirección…"));
@@ -176,7 +176,7 @@ TEST_F(HojaDeUbicacion, AnEarlierSearchAnsweringLateChangesNothing) {
     EXPECT_TRUE(hoja->buscando());
     EXPECT_FALSE(hoja->problema().has_value());
     EXPECT_FALSE(hoja->ubicacion().has_value());
-    fuente.pedidos[2].completar(ResultadoDeUbicacion::con(punto(3, 4)));
+    fuente.pedidos[2].completar(ResultadoDeUbicacion::con(ubicacionEn(3, 4)));
     asentar();
     ASSERT_TRUE(hoja->ubicacion().has_value());
     EXPECT_EQ(hoja->ubicacion()->lat, 3);
@@ -188,7 +188,7 @@ TEST_F(HojaDeUbicacion, AnEarlierSearchAnsweringLateChangesNothing) {
 
 TEST_F(HojaDeUbicacion, SendsThePointWithTheAddressOnlyWhenOneWasFound) {
     QSignalSpy enviados(hoja.get(), &EnviarUbicacion::alEnviar);
-    fuente.pedidos[0].completar(ResultadoDeUbicacion::con(punto(-34.6, -58.4, 35.4)));
+    fuente.pedidos[0].completar(ResultadoDeUbicacion::con(ubicacionEn(-34.6, -58.4, 35.4)));
     asentar();
     auto* coordenadas = hijo<QLabel>(QStringLiteral("ubicacion-coordenadas"));
     ASSERT_NE(coordenadas, nullptr);
@@ -204,7 +204,7 @@ TEST_F(HojaDeUbicacion, SendsThePointWithTheAddressOnlyWhenOneWasFound) {
     EXPECT_EQ(direccion(), QStringLiteral("Tu ubicación actual"));
 
     hoja->buscar();
-    fuente.pedidos[1].completar(ResultadoDeUbicacion::con(punto(-34.6, -58.4, 35.4)));
+    fuente.pedidos[1].completar(ResultadoDeUbicacion::con(ubicacionEn(-34.6, -58.4, 35.4)));
     asentar();
     fuente.direcciones[1].completar(QStringLiteral("  Av. Corrientes 1234  "));
     asentar();
@@ -239,7 +239,7 @@ TEST(MostrarEnviarUbicacion, SendingClosesTheSheetWithThePoint) {
     auto tarea = mostrarEnviarUbicacion(&ventana, &fuente);
     QApplication::processEvents();
     ASSERT_EQ(fuente.pedidos.size(), 1u);
-    fuente.pedidos[0].completar(ResultadoDeUbicacion::con(punto(5, 6, 20)));
+    fuente.pedidos[0].completar(ResultadoDeUbicacion::con(ubicacionEn(5, 6, 20)));
     QApplication::processEvents();
     auto* enviar = ventana.findChild<QAbstractButton*>(QStringLiteral("ubicacion-enviar"));
     ASSERT_NE(enviar, nullptr);

@@ -10,7 +10,7 @@
 namespace tolvan {
 
 namespace {
-constexpr double kRadioDelAvatar = 18;
+constexpr double kRadioDelAvatarDeEstado = 18;
 constexpr int kAnchoMaximoDelNombre = 96;
 }  // namespace
 
@@ -34,7 +34,7 @@ BotonDeMiEstado::BotonDeMiEstado(QWidget* parent) : QAbstractButton(parent) {
     nombre_->setAttribute(Qt::WA_TransparentForMouseEvents);
     fila_->addWidget(nombre_);
     DatosDeAvatar datos;
-    datos.radius = kRadioDelAvatar;
+    datos.radius = kRadioDelAvatarDeEstado;
     avatar_ = UserAvatar::fromName(QString(), datos, this);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     fila_->addWidget(avatar_);
@@ -42,7 +42,7 @@ BotonDeMiEstado::BotonDeMiEstado(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void BotonDeMiEstado::setDatos(DatosDeMiEstado datos) {
-    datos.avatar.radius = kRadioDelAvatar;
+    datos.avatar.radius = kRadioDelAvatarDeEstado;
     avatar_->setDatos(datos.avatar);
     if (datos.nombreDelEstado && !datos.nombreDelEstado->isEmpty()) {
         const QString texto = *datos.nombreDelEstado;
