@@ -77,7 +77,14 @@ QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget*
     }
     // [escritorio] The root view inside the program's own window frame.
     raiz->layout()->addWidget(new MarcoDeVentana(app, std::make_shared<AccionesDeVentanaQt>(raiz), nullptr, raiz));
-    app->iniciar();
+    if (raiz->parentWidget() || raiz->isVisible()) {
+        app->iniciar();
+    } else {
+        // The host puts the view in its window right after this start returns, before the
+        // event loop runs. The program's style sheet follows the window, so a first page
+        // built before that move would be polished once more, whole, when it moves in.
+        QTimer::singleShot(0, app, [app] { app->iniciar(); });
+    }
     co_return QPointer<MyApp>(app);
 }
 

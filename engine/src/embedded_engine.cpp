@@ -143,8 +143,9 @@ void EmbeddedEngine::renderFrame(quint64 generation) {
         stopWatchingExpose();
         view->repaint();
     } else {
+        // A hidden view paints for real when its window shows (at once, on the expose), so
+        // rendering it off-screen first would only be thrown away.
         stopWatchingExpose();
-        (void)view->grab();
     }
     const FrameCallback callback = *std::exchange(frameCallback_, std::nullopt);
     callback.function(callback.userData);

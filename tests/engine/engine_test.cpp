@@ -201,12 +201,13 @@ protected:
 // Suites are named in lower case after the area so that "ctest -R engine" selects them.
 using engineFrame = EngineFrameTest;
 
-TEST_F(engineFrame, FiresOnceAfterRenderingAHiddenView) {
+// A hidden view paints when its window shows: nothing is rendered off-screen for it first.
+TEST_F(engineFrame, FiresOnceForAHiddenViewWithoutRenderingItOffscreen) {
     ASSERT_FALSE(view()->isVisible());
     tolvan_engine_set_next_frame_callback(engine(), &FrameProbe::onFrame, &probe_);
-    EXPECT_EQ(probe_.calls, 0) << "the callback must wait for a frame";
+    EXPECT_EQ(probe_.calls, 0) << "the callback must wait for the event loop";
     ASSERT_TRUE(waitUntil([&] { return probe_.calls > 0; }, 3000));
-    EXPECT_GT(probe_.paintsAtFirstCall, 0) << "called before the view was rendered";
+    EXPECT_EQ(probe_.paintsAtFirstCall, 0) << "the hidden view was rendered off-screen";
     runAWhile();
     EXPECT_EQ(probe_.calls, 1);
 }

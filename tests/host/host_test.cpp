@@ -1,3 +1,4 @@
+#include "arranque_en_paralelo.h"
 #include "engine_project.h"
 #include "host_program.h"
 #include "deep_links_api.h"
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <memory>
 #include <string>
@@ -60,6 +63,49 @@ INSTANTIATE_TEST_SUITE_P(host, HostLaunchArguments,
                                                          {"tolvan", "a", "\xff\xfe", "\xed\xa0\x80", "b"},
                                                          {"a", "", "", "b"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- start beside Qt --------------------------------------------------------------------------
+
+bool bibliotecaEnElProceso(const QString& ruta) {
+    void* h = dlopen(ruta.toLocal8Bit().constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+}
+
+// The library loaded on the side is the one the engine's load then takes, and it leaves the
+// process once both have let it go.
+TEST(hostArranqueEnParalelo, LaBibliotecaCargadaAlCostadoEsLaDelMotorYSeVaConAmbos) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A copy of its own, which no other test of this program has loaded.
+    const QString ruta = dir.filePath(QStringLiteral("libarranque_en_paralelo.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLVAN_HOST_TEST_APP), ruta));
+    ASSERT_FALSE(bibliotecaEnElProceso(ruta));
+
+    ArranqueEnParalelo arranque(ruta.toStdString());
+    arranque.empezarCarga();
+    arranque.esperar();
+    ASSERT_TRUE(arranque.bibliotecaCargada());
+    EXPECT_TRUE(bibliotecaEnElProceso(ruta));
+    QLibrary delMotor(ruta);
+    ASSERT_TRUE(delMotor.load()) << delMotor.errorString().toStdString();
+    arranque.soltarBiblioteca();
+    EXPECT_TRUE(bibliotecaEnElProceso(ruta)) << "dropped while the engine still holds it";
+    delMotor.unload();
+    EXPECT_FALSE(bibliotecaEnElProceso(ruta));
+}
+
+TEST(hostArranqueEnParalelo, SinBibliotecaOConUnaRutaQueNoEstaNoCargaNada) {
+    for (const char* ruta : {"", "/nonexistent/data/libtolvan_app.so"}) {
+        ArranqueEnParalelo arranque(ruta);
+        arranque.empezarCarga();
+        arranque.esperar();
+        EXPECT_FALSE(arranque.bibliotecaCargada()) << ruta;
+    }
+    // The program's own library lies in the data folder beside it.
+    const QString junto = QString::fromStdString(bibliotecaJuntoAlPrograma());
+    EXPECT_EQ(junto, QCoreApplication::applicationDirPath() + QStringLiteral("/data/libtolvan_app.so"));
+}
 
 TEST(hostEngineProject, NamesTheDataFoldersFiles) {
     const EngineProject project = EngineProject::forDataFolder("/opt/tolvan/data");
@@ -333,6 +379,26 @@ TEST(hostProgram, EndsWith0WhenTheWindowIsClosed) {
     closer.start(10);
     EXPECT_EQ(runHost(folder.path(), {"tolvan://chat/42"}), 0);
     EXPECT_TRUE(closed);
+}
+
+TEST(hostProgram, TheWorkAfterTheFirstPaintRunsOnceWithTheWindowShown) {
+    ProgramFolder folder;
+    ASSERT_TRUE(folder.valid());
+    int runs = 0;
+    bool shownWhenRun = false;
+    const int code = runHost(folder.path(), {}, [&] {
+        ++runs;
+        HostWindow* window = visibleHostWindow();
+        shownWhenRun = window != nullptr;
+        // A second paint must not run it again.
+        if (window) {
+            window->update();
+            QTimer::singleShot(50, window, [window] { window->close(); });
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(shownWhenRun);
 }
 
 TEST(hostProgram, EndsWith1WithoutAWindowWhenTheEngineCannotStart) {

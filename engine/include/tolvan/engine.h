@@ -86,7 +86,8 @@ TOLVAN_ENGINE_EXPORT void* tolvan_view_get_native_handle(tolvan_view view);
 /* Re-reads the system fonts (after the host learnt that they changed). */
 TOLVAN_ENGINE_EXPORT void tolvan_engine_reload_system_fonts(tolvan_engine engine);
 
-/* Calls callback once, after the next frame of the view has been rendered. */
+/* Calls callback once, after the next frame of the view has been rendered; a view that is not
+   shown counts as rendered once the event loop has run (it paints when its window shows). */
 TOLVAN_ENGINE_EXPORT void tolvan_engine_set_next_frame_callback(tolvan_engine engine, tolvan_void_callback callback,
                                                                 void* user_data);
 
