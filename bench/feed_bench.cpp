@@ -5,6 +5,12 @@
 // of the feed), and the formatter on a worst-case 8,000-unit text (first time and from the
 // cache).
 //
+// The chat opens the way the main screen opens one (its settings in one batch), in a
+// process that has done what the program has done by then: drawn text in the faces the
+// feed uses (the chat list) and made a request (the chats came over the network). So the
+// process's one-time set-ups (the font configuration and font files, the network's TLS
+// backend) are not counted as the feed's; their cost is printed on its own line.
+//
 // Run a release build: build/bench/feed_bench
 
 #include "fakes.h"
@@ -24,6 +30,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSslConfiguration>
 
 #include <nlohmann/json.hpp>
 
@@ -128,6 +135,31 @@ struct Banco {
     std::unique_ptr<tolvan::WorkspaceController> controller;
 };
 
+// The process's first text in the feed's faces and its first request's TLS set-up, as the
+// program has them behind it when a chat opens; returns milliseconds.
+double prepararElProceso() {
+    QElapsedTimer t;
+    t.start();
+    QImage lienzo(400, 200, QImage::Format_ARGB32_Premultiplied);
+    lienzo.fill(Qt::white);
+    QPainter p(&lienzo);
+    QFont fuente = QApplication::font();
+    for (const bool negrita : {false, true}) {
+        for (const bool cursiva : {false, true}) {
+            fuente.setBold(negrita);
+            fuente.setItalic(cursiva);
+            p.setFont(fuente);
+            p.drawText(QPointF(4, 40), QStringLiteral("Ana, Beto: mensaje de prueba 0123456789 áéíóú"));
+        }
+    }
+    fuente.setFamily(QStringLiteral("monospace"));
+    p.setFont(fuente);
+    p.drawText(QPointF(4, 80), QStringLiteral("código"));
+    p.end();
+    (void)QSslConfiguration::defaultConfiguration();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
 // Paints the feed's viewport once, as a frame would; returns milliseconds.
 double frame(tolvan::ChatFeed& feed, QImage& lienzo) {
     QElapsedTimer t;
@@ -151,11 +183,15 @@ int main(int argc, char** argv) {
     feed.resize(900, 700);
     feed.show();
     QImage lienzo(feed.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    std::printf("process set-up before the chat opens (first text, TLS backend): %.2f ms\n", prepararElProceso());
     const long rssAntes = rssKb();
     QElapsedTimer t;
     t.start();
-    feed.setModelo(&modelo);
-    feed.setEsGrupo(true);
+    {
+        tolvan::ChatFeed::Lote lote(feed);
+        feed.setModelo(&modelo);
+        feed.setEsGrupo(true);
+    }
     lienzo.fill(Qt::white);
     feed.viewport()->render(&lienzo);
     const double apertura = static_cast<double>(t.nsecsElapsed()) / 1e6;

@@ -149,7 +149,11 @@ QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optiona
     if (!yo) co_return;
     if (!esta) {
         auto aviso = avisarChatAjenoDeLink(
-            this, [yo](const QString& id) { if (yo) yo->_openTaskSourceChat(id); }, chatId, mobile());
+            this,
+            [yo](const QString& id) {
+                if (yo) yo->_openTaskSourceChat(id);
+            },
+            chatId, mobile());
         co_await aviso;
         co_return;
     }
@@ -439,6 +443,8 @@ void WorkspaceView::abrirFeedDe(const QString& chatId) {
     if (modeloFeed_ && modeloFeed_->chatId() == chatId) return;
     delete modeloFeed_;
     modeloFeed_ = new ModeloDelFeed(*_controller, chatId, this);
+    // The rows are laid out once, for the model with all of its settings.
+    ChatFeed::Lote lote(*feed_);
     const Json& chat = _controller->activeChat();
     feed_->setEsGrupo(chat.is_object() && chat.value("isGroup", false));
     feed_->setModelo(modeloFeed_);

@@ -178,7 +178,19 @@ void ChatFeed::setNombresDeMiembros(const QStringList& nombres) {
 
 double ChatFeed::anchoDeFilas() const { return std::max(1, viewport()->width()); }
 
+ChatFeed::Lote::Lote(ChatFeed& feed) : feed_(feed) { ++feed_.lotes_; }
+
+ChatFeed::Lote::~Lote() {
+    if (--feed_.lotes_ > 0 || !feed_.recargaPendiente_) return;
+    feed_.recargaPendiente_ = false;
+    feed_.recargar();
+}
+
 void ChatFeed::recargar() {
+    if (lotes_ > 0) {
+        recargaPendiente_ = true;
+        return;
+    }
     const bool alFinal = desdeAbajo_ <= 0.5;
     mensajes_.clear();
     if (modelo_) {

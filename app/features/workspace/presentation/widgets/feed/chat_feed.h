@@ -43,6 +43,20 @@ public:
     explicit ChatFeed(QWidget* parent = nullptr);
     ~ChatFeed() override;
 
+    // Settings changed together (a chat being opened: its model, whether it is a group, its
+    // unread mark, its members) lay the rows out once, when the last batch on the feed ends,
+    // instead of once per setting.
+    class Lote {
+    public:
+        explicit Lote(ChatFeed& feed);
+        ~Lote();
+        Lote(const Lote&) = delete;
+        Lote& operator=(const Lote&) = delete;
+
+    private:
+        ChatFeed& feed_;
+    };
+
     void setModelo(ModeloDelFeed* modelo);
     ModeloDelFeed* modelo() const { return modelo_; }
     void setEsGrupo(bool esGrupo);
@@ -256,6 +270,8 @@ private:
     // bottom edge: kept across reloads so that rows added above or below do not move it.
     QString anclaId_;
     double anclaDesplazamiento_ = 0;
+    int lotes_ = 0;
+    bool recargaPendiente_ = false;
     bool actualizandoBarra_ = false;
     int disposicionesHechas_ = 0;
     int maxVivas_ = 0;

@@ -454,10 +454,6 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
         partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
     }
     notaOArchivo(m, b, am, subiendo, ctx, partes);
-    auto tarjeta = [&](double tope, const QString& titulo) {
-        partes.push_back(marcoDeMedio(QSizeF(ChatMessageBubble::anchoDeTarjeta(am, tope), 64), titulo,
-                                      conAlfa(c.acento, 0.08), c.texto, etiqueta, 10, std::nullopt, c));
-    };
     if (b.conEncuesta) {
         const bool enviado = !(m.status && (*m.status == MessageStatus::pending || *m.status == MessageStatus::failed));
         const BurbujaDeEncuesta::Entrada entrada{*m.poll,

@@ -95,6 +95,7 @@ std::vector<ReglasDelFeed::Fila> ReglasDelFeed::planear(const std::vector<Mensaj
 
 QHash<QString, int> ReglasDelFeed::posicionesUnicas(const std::vector<MensajeDelFeed>& mensajes) {
     QHash<QString, int> posiciones;
+    posiciones.reserve(static_cast<qsizetype>(mensajes.size()));
     QSet<QString> repetidos;
     for (int p = 0; p < static_cast<int>(mensajes.size()); ++p) {
         const QString& id = mensajes[static_cast<size_t>(p)].mensaje->id;
