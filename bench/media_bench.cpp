@@ -98,7 +98,8 @@ void BM_AciertosEnMemoria(benchmark::State& state) {
     QTemporaryDir carpeta;
     auto buscador = std::make_unique<BuscadorFijo>(jpegGrande());
     tolvan::AlmacenDeImagenes almacen("banco", 100, 3600, std::move(buscador), carpeta.path(), tolvan::Clock::system());
-    const tolvan::PedidoDeImagen pedido{"https://banco.test/foto.jpg", &almacen, "msg_1", 512, std::nullopt};
+    const tolvan::PedidoDeImagen pedido{
+        "https://banco.test/foto.jpg", &almacen, "msg_1", 512, std::nullopt, std::nullopt};
     esperar(tolvan::cargarImagenDeRed(pedido));  // decoded once
     for (auto _ : state) benchmark::DoNotOptimize(esperar(tolvan::cargarImagenDeRed(pedido)).width());
     state.SetItemsProcessed(state.iterations());

@@ -147,7 +147,7 @@ void servirCuerpo(QTcpSocket* socket, const QByteArray& cuerpo, const QByteArray
 
 QByteArray generado(int64_t bytes) {
     QByteArray cuerpo(bytes, Qt::Uninitialized);
-    for (int64_t i = 0; i < bytes; ++i) cuerpo[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    for (qsizetype i = 0; i < cuerpo.size(); ++i) cuerpo[i] = static_cast<char>((i * 31 + 7) & 0xFF);
     return cuerpo;
 }
 

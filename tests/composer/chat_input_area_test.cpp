@@ -254,14 +254,17 @@ TEST_F(Compositor, EnVentanaAngostaElClipVaALaDerechaDelCampo) {
         bool angosta;
         const char* clip;
         const char* etiqueta;
-    } casos[] = {{false, "izquierda", "Emojis"}, {true, "derecha", "Emojis y stickers"}, {false, "izquierda", "Emojis"}};
+    } casos[] = {
+        {false, "izquierda", "Emojis"}, {true, "derecha", "Emojis y stickers"}, {false, "izquierda", "Emojis"}};
     for (const auto& k : casos) {
         SCOPED_TRACE(k.etiqueta);
         area.setNarrow(k.angosta);
         QCoreApplication::processEvents();
         EXPECT_STREQ(lado(), k.clip);
         EXPECT_LT(emoji->x(), campo()->x());
-        if (!k.angosta) EXPECT_LT(area.botonAdjuntar()->x(), emoji->x());
+        if (!k.angosta) {
+            EXPECT_LT(area.botonAdjuntar()->x(), emoji->x());
+        }
         EXPECT_EQ(emoji->toolTip(), QString::fromUtf8(k.etiqueta));
         EXPECT_EQ(emoji->accessibleName(), QString::fromUtf8(k.etiqueta));
     }

@@ -85,9 +85,9 @@ TEST(DerechosEnElGrupo, RightsByRoleAndWhileTheOwnIdIsUnknown) {
         EXPECT_EQ(puedeAdministrar(caso.chat, yo), caso.administra);
         EXPECT_EQ(puedeEliminarElGrupo(caso.chat, yo), caso.elimina);
     }
-    EXPECT_TRUE(esMiembroProtegidoEn(g, Member{"u-duena", "Dueña"}));
-    EXPECT_TRUE(esMiembroProtegidoEn(g, Member{"u-b", "B", false, true}));
-    EXPECT_FALSE(esMiembroProtegidoEn(g, Member{"u-b", "B"}));
+    EXPECT_TRUE(esMiembroProtegidoEn(g, Member{"u-duena", "Dueña", false, false, std::nullopt}));
+    EXPECT_TRUE(esMiembroProtegidoEn(g, Member{"u-b", "B", false, true, std::nullopt}));
+    EXPECT_FALSE(esMiembroProtegidoEn(g, Member{"u-b", "B", false, false, std::nullopt}));
 }
 
 TEST(DerechosEnElGrupo, PhotosAndNamesOfMembers) {

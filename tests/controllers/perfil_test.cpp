@@ -178,8 +178,8 @@ TEST(DisponibilidadVisible, TheShownOptionAndItsColour) {
 TEST_F(Perfil, AGroupHasNoAvailability) {
     cargar({Json{{"id", "g"}, {"isGroup", true}, {"members", {{{"id", "u-b"}}}}},
             Json{{"id", "d"}, {"peerUserId", "u-b"}}});
-    c->updateAvailabilityPeople({AvailabilityPerson{"u-b", "B", std::nullopt, false,
-                                                    AvailabilityOption{"busy", "Ocupada", "#E53935", true, 5}}});
+    c->updateAvailabilityPeople({AvailabilityPerson{
+        "u-b", "B", std::nullopt, false, AvailabilityOption{"busy", "Ocupada", "#E53935", true, 5}, std::nullopt}});
     EXPECT_EQ(c->availabilityForChat(chat("g")), std::nullopt);
     EXPECT_EQ(c->availabilityColorForChat(chat("g")), std::nullopt);
     ASSERT_TRUE(c->availabilityForChat(chat("d")));

@@ -164,13 +164,14 @@ TEST_F(ImagenesServidorTest, TheViewDecodesAtItsBucketAndFindsTheLargestThumbnai
     vista.setMarcador(marcador);
     bool cargada = false;
     QObject::connect(&vista, &ImagenDeRed::cargada, [&] { cargada = true; });
-    vista.mostrar(PedidoDeImagen{url, &MediaCache::imagenes(), "galeria_1", 128, 128});
+    vista.mostrar(PedidoDeImagen{url, &MediaCache::imagenes(), "galeria_1", 128, 128, {}});
     EXPECT_TRUE(marcador->isVisibleTo(&vista));
     ASSERT_TRUE(waitUntil([&] { return cargada; }, 10000));
     EXPECT_EQ(vista.imagen().size(), QSize(171, 128));
     EXPECT_FALSE(marcador->isVisibleTo(&vista));
 
-    const QImage mayor = runTask(cargarImagenDeRed(PedidoDeImagen{url, &MediaCache::imagenes(), "galeria_1", 512, {}}));
+    const QImage mayor =
+        runTask(cargarImagenDeRed(PedidoDeImagen{url, &MediaCache::imagenes(), "galeria_1", 512, {}, {}}));
     EXPECT_EQ(mayor.size(), QSize(512, 384));
     const auto miniatura = miniaturaEnMemoria(MediaCache::imagenes(), "galeria_1");
     ASSERT_TRUE(miniatura.has_value());
@@ -185,7 +186,7 @@ TEST_F(ImagenesServidorTest, TheViewDecodesAtItsBucketAndFindsTheLargestThumbnai
     EXPECT_FALSE(vistaDeError->isVisibleTo(&rota));
     QString error;
     QObject::connect(&rota, &ImagenDeRed::fallo, [&](const QString& e) { error = e; });
-    rota.mostrar(PedidoDeImagen{generado("no-imagen.png", 100), &MediaCache::imagenes(), {}, 64, {}});
+    rota.mostrar(PedidoDeImagen{generado("no-imagen.png", 100), &MediaCache::imagenes(), {}, 64, {}, {}});
     ASSERT_TRUE(waitUntil([&] { return !error.isEmpty(); }, 10000));
     EXPECT_TRUE(rota.imagen().isNull());
     EXPECT_TRUE(vistaDeError->isVisibleTo(&rota));

@@ -92,7 +92,9 @@ TEST(AchicarFoto, ShrinksLargeStillJpegsAndPngsOnly) {
     plana.fill(Qt::white);
     const QByteArray png = codificar(plana, "png");
     const auto rehecha = runTask(achicarFoto(png));
-    if (rehecha) EXPECT_LT(rehecha->size(), png.size());
+    if (rehecha) {
+        EXPECT_LT(rehecha->size(), png.size());
+    }
     QImage ruido(2600, 400, QImage::Format_RGB32);
     QRandomGenerator azar(7);
     for (int y = 0; y < ruido.height(); ++y)

@@ -95,7 +95,9 @@ TEST_F(MediaCacheTest, HostileAddressesStayInsideTheCacheFolder) {
         EXPECT_TRUE(clave.startsWith(QLatin1String("med_"))) << nombre;
         EXPECT_FALSE(clave.contains(u'/') || clave.contains(u'\\') || clave.contains(QLatin1String(".."))) << nombre;
         const auto ruta = runTask(cachedMediaPath(url));
-        if (ruta) EXPECT_EQ(QFileInfo(*ruta).absolutePath(), carpeta) << nombre;
+        if (ruta) {
+            EXPECT_EQ(QFileInfo(*ruta).absolutePath(), carpeta) << nombre;
+        }
     }
     for (const QString& archivo : archivos())
         EXPECT_TRUE(archivo.startsWith(QLatin1String("cache/med_"))) << archivo.toStdString();

@@ -151,7 +151,9 @@ TEST_F(HojaDeUbicacion, EachProblemShowsItsSentenceAndOnlyTwoHaveAnAction) {
         EXPECT_EQ(frase->text(), EnviarUbicacion::frase(c.problema));
         auto* resolver = hijo<QAbstractButton>(QStringLiteral("ubicacion-resolver"));
         EXPECT_EQ(resolver != nullptr, c.accion != nullptr) << c.clave;
-        if (resolver) EXPECT_EQ(resolver->text(), QString::fromUtf8(c.accion));
+        if (resolver) {
+            EXPECT_EQ(resolver->text(), QString::fromUtf8(c.accion));
+        }
         QTest::mouseClick(hijo<QAbstractButton>(QStringLiteral("ubicacion-reintentar")), Qt::LeftButton);
         asentar();
     }

@@ -49,7 +49,9 @@ TEST(EquipoParaVisitarDesdeLink, Tabla) {
     for (const Caso& c : casos) {
         const auto e = equipoParaVisitarDesdeLink(estadoCon(c.visitas, {c.equipo}), QString::fromLatin1(c.chat));
         EXPECT_EQ(e.has_value(), c.ofrece) << c.nombre;
-        if (e) EXPECT_EQ(e->id, QStringLiteral("e1"));
+        if (e) {
+            EXPECT_EQ(e->id, QStringLiteral("e1"));
+        }
     }
 }
 

@@ -28,7 +28,7 @@ TEST(EmptyState, MuestraSoloLasAccionesCompletas) {
     };
     for (const auto& c : casos) {
         EmptyState vista(
-            {QStringLiteral("Título"), QStringLiteral("Mensaje"), QStringLiteral("💬"), c.primaria, {}, c.compacto});
+            {QStringLiteral("Título"), QStringLiteral("Mensaje"), QStringLiteral("💬"), c.primaria, {}, c.compacto, {}});
         const auto botones = vista.findChildren<QPushButton*>();
         ASSERT_EQ(botones.size(), c.botones) << c.nombre;
         if (c.botones) botones.front()->click();
@@ -37,8 +37,8 @@ TEST(EmptyState, MuestraSoloLasAccionesCompletas) {
 }
 
 TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {
-    EmptyState compacta({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, true});
-    EmptyState completa({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, false});
+    EmptyState compacta({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, true, {}});
+    EmptyState completa({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, false, {}});
     // The icon is the one child that is neither a label nor a button nor the column.
     auto otros = [](const EmptyState& v) {
         int n = 0;
@@ -51,7 +51,7 @@ TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {
     EXPECT_EQ(otros(completa), 1);
 
     // An icon view takes the icon's size and the accent colour, and only in the full form.
-    EmptyState::Datos conFlor{QStringLiteral("Sin destacados")};
+    EmptyState::Datos conFlor{QStringLiteral("Sin destacados"), {}, {}, {}, {}, false, {}};
     std::vector<std::pair<int, QColor>> pedidas;
     conFlor.vistaDeIcono = [&](QWidget* padre, int tamano, const QColor& color) {
         pedidas.emplace_back(tamano, color);
@@ -68,8 +68,8 @@ TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {
 }
 
 TEST(EmptyState, CambiarLosDatosNoDejaRestosDeLosAnteriores) {
-    EmptyState vista({QStringLiteral("Primero"), QStringLiteral("uno"), QStringLiteral("💬"), {}, {}, false});
-    vista.setDatos({QStringLiteral("Segundo"), QStringLiteral("dos"), QStringLiteral("💬"), {}, {}, false});
+    EmptyState vista({QStringLiteral("Primero"), QStringLiteral("uno"), QStringLiteral("💬"), {}, {}, false, {}});
+    vista.setDatos({QStringLiteral("Segundo"), QStringLiteral("dos"), QStringLiteral("💬"), {}, {}, false, {}});
     QStringList textos;
     for (QLabel* l : vista.findChildren<QLabel*>()) textos << l->text();
     EXPECT_EQ(textos, (QStringList{QStringLiteral("Segundo"), QStringLiteral("dos")}));

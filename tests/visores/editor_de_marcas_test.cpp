@@ -198,7 +198,9 @@ TEST_F(EditorDeMarcasTest, EditsDuringADragEndItFirst) {
         t.editor._alMover(QPointF(380, 290));
         t.editor._alTerminar();
         EXPECT_EQ(t.editor.marcas().size(), antes);
-        if (t.editor.elegida()) EXPECT_LT(*t.editor.elegida(), t.editor.marcas().size());
+        if (t.editor.elegida()) {
+            EXPECT_LT(*t.editor.elegida(), t.editor.marcas().size());
+        }
     }
 }
 

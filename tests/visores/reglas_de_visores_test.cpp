@@ -264,7 +264,9 @@ TEST(ReglasDeEnvioDeVideo, LimitsAndFormats) {
                   {-5, "0:00", ""}};
     for (const auto& t : textos) {
         EXPECT_EQ(formatoDeDuracion(t.valor), QString::fromLatin1(t.duracion)) << t.valor;
-        if (t.valor >= 0) EXPECT_EQ(formatoDePeso(t.valor), QString::fromLatin1(t.peso)) << t.valor;
+        if (t.valor >= 0) {
+            EXPECT_EQ(formatoDePeso(t.valor), QString::fromLatin1(t.peso)) << t.valor;
+        }
     }
 }
 
