@@ -23,10 +23,10 @@ namespace tolvan::test {
 namespace {
 
 // 2024-03-05 12:00 UTC; labels are computed in UTC.
-constexpr int64_t kAhora = 1'709'640'000'000;
-constexpr int64_t kMinuto = 60'000;
+constexpr int64_t kAhoraInfo = 1'709'640'000'000;
+constexpr int64_t kMinutoInfo = 60'000;
 
-RelojLocal relojFijo() { return {kAhora, QTimeZone::utc()}; }
+RelojLocal relojFijo() { return {kAhoraInfo, QTimeZone::utc()}; }
 
 Json persona(const char* id, const char* nombre, const char* estado, std::optional<int64_t> leido = std::nullopt,
              std::optional<int64_t> entregado = std::nullopt, Json extra = Json::object()) {
@@ -115,7 +115,7 @@ TEST(InfoMensajeReglas, LaHoraDeEnvioEsLaDelMensajeHastaQueLlegaLaDelServidor) {
     EXPECT_EQ(horaDeEnvio(MensajeParaInfo::deMapa(Json::parse(R"({"createdAtMs":"150"})")), nullptr), std::nullopt);
     EXPECT_EQ(horaDeAcuse(std::nullopt, relojFijo()), QString());
     EXPECT_EQ(horaDeAcuse(0, relojFijo()), QString());
-    EXPECT_EQ(horaDeAcuse(kAhora - 5 * kMinuto, relojFijo()), QStringLiteral("11:55"));
+    EXPECT_EQ(horaDeAcuse(kAhoraInfo - 5 * kMinutoInfo, relojFijo()), QStringLiteral("11:55"));
 }
 
 TEST(InfoMensajeReglas, SinDestinatariosNoHaySecciones) {
@@ -131,9 +131,9 @@ TEST(InfoMensajeReglas, TextosDeLasSeccionesSegunQuienLoLeyo) {
         bool pendienteVacio;
     } casos[] = {
         {"nadie lo recibió", Json::array({persona("u1", "Ana", "pending")}), "Todavía no le llegó a nadie.", false},
-        {"uno lo leyó y nadie más lo tiene", Json::array({persona("u1", "Ana", "read", kAhora)}),
+        {"uno lo leyó y nadie más lo tiene", Json::array({persona("u1", "Ana", "read", kAhoraInfo)}),
          "Nadie lo recibió sin leerlo.", true},
-        {"uno lo tiene sin leer", Json::array({persona("u1", "Ana", "delivered", std::nullopt, kAhora)}), nullptr,
+        {"uno lo tiene sin leer", Json::array({persona("u1", "Ana", "delivered", std::nullopt, kAhoraInfo)}), nullptr,
          true},
     };
     for (const auto& caso : casos) {
@@ -156,11 +156,11 @@ TEST(InfoMensajeReglas, TextosDeLasSeccionesSegunQuienLoLeyo) {
 
 TEST(InfoMensajeReglas, PersonasOrdenHorasYDetalles) {
     const Json recipients = Json::array({
-        persona("u1", "Ana", "read", kAhora - 30 * kMinuto, kAhora - 40 * kMinuto),
-        persona("u2", "", "read", kAhora - 10 * kMinuto),
-        persona("u3", "Beto", "delivered", std::nullopt, kAhora - 20 * kMinuto),
+        persona("u1", "Ana", "read", kAhoraInfo - 30 * kMinutoInfo, kAhoraInfo - 40 * kMinutoInfo),
+        persona("u2", "", "read", kAhoraInfo - 10 * kMinutoInfo),
+        persona("u3", "Beto", "delivered", std::nullopt, kAhoraInfo - 20 * kMinutoInfo),
         // A pending person never shows a time, even with one.
-        persona("u4", "zoe", "pending", std::nullopt, kAhora - 5 * kMinuto),
+        persona("u4", "zoe", "pending", std::nullopt, kAhoraInfo - 5 * kMinutoInfo),
         persona("u5", "Carla", "pending"),
         persona("u6", "Bot de soporte", "sin-idea", std::nullopt, std::nullopt, {{"isAgent", true}}),
         persona("u7", "Diego", nullptr, std::nullopt, std::nullopt, {{"isAgent", true}, {"isMember", false}}),
@@ -194,10 +194,10 @@ TEST(InfoMensajeReglas, PersonasOrdenHorasYDetalles) {
 class InfoMensajeVista : public ControladorTest {
 protected:
     void SetUp() override {
-        clock.setNow(kAhora);
+        clock.setNow(kAhoraInfo);
         crear();
         servidor->me = {{"id", "u-yo"}, {"name", "Yo"}};
-        const Json mio = msg("m1", kAhora - 3 * kMinuto,
+        const Json mio = msg("m1", kAhoraInfo - 3 * kMinutoInfo,
                              {{"isMe", true}, {"status", "sent"}, {"senderId", "u-yo"}, {"text", "¿Lo vieron?"}});
         servidor->chats = {Json{{"id", "g"}, {"name", "Ventas"}, {"isGroup", true}, {"messages", {mio}}},
                            Json{{"id", "h"}, {"name", "Compras"}, {"isGroup", true}, {"messages", Json::array()}}};
@@ -253,8 +253,8 @@ TEST_F(InfoMensajeVista, PrimeroLaRuedaYDespuesLasSeccionesConLaHoraDelServidor)
     Compuerta compuerta;
     servidor->compuertasDeAcuses.push_back(&compuerta);
     servidor->acusesRespondidos.push_back(
-        acuses(Json::array({persona("u1", "Ana", "read", kAhora - kMinuto), persona("u2", "Beto", "pending")}),
-               kAhora - 2 * kMinuto));
+        acuses(Json::array({persona("u1", "Ana", "read", kAhoraInfo - kMinutoInfo), persona("u2", "Beto", "pending")}),
+               kAhoraInfo - 2 * kMinutoInfo));
     InfoMensajeSheet* hoja = abrir();
     ASSERT_NE(hoja, nullptr);
     EXPECT_EQ(pedidos(), 1);
@@ -265,7 +265,7 @@ TEST_F(InfoMensajeVista, PrimeroLaRuedaYDespuesLasSeccionesConLaHoraDelServidor)
               QStringLiteral("Cargando la info del mensaje"));
     EXPECT_FALSE(tiene(hoja, "info-leido"));
     EXPECT_EQ(texto(hoja, QStringLiteral("info-enviado")),
-              QStringLiteral("Enviado: ") + horaDeAcuse(kAhora - 3 * kMinuto));
+              QStringLiteral("Enviado: ") + horaDeAcuse(kAhoraInfo - 3 * kMinutoInfo));
 
     compuerta.abrir();
     EXPECT_FALSE(tiene(hoja, "info-cargando"));
@@ -274,7 +274,7 @@ TEST_F(InfoMensajeVista, PrimeroLaRuedaYDespuesLasSeccionesConLaHoraDelServidor)
     EXPECT_TRUE(tiene(hoja, "info-entregado-vacio"));
     EXPECT_FALSE(tiene(hoja, "info-sin-datos"));
     EXPECT_EQ(texto(hoja, QStringLiteral("info-enviado")),
-              QStringLiteral("Enviado: ") + horaDeAcuse(kAhora - 2 * kMinuto));
+              QStringLiteral("Enviado: ") + horaDeAcuse(kAhoraInfo - 2 * kMinutoInfo));
     EXPECT_EQ(hoja->findChild<QToolButton*>(QStringLiteral("info-cerrar"))->toolTip(), QStringLiteral("Cerrar"));
     // Section headers are headings to a screen reader.
     QAccessibleInterface* encabezado =
@@ -308,12 +308,12 @@ TEST_F(InfoMensajeVista, QueEventosDeAcuseLaRecargan) {
 }
 
 TEST_F(InfoMensajeVista, UnaRecargaEnSilencioNoMuestraLaRueda) {
-    servidor->acusesRespondidos.push_back(acuses(Json::array({persona("u1", "Ana", "delivered", {}, kAhora)})));
+    servidor->acusesRespondidos.push_back(acuses(Json::array({persona("u1", "Ana", "delivered", {}, kAhoraInfo)})));
     InfoMensajeSheet* hoja = abrir();
     ASSERT_EQ(personasEn(hoja, "info-entregado"), QStringList{"u1"});
     Compuerta compuerta;
     servidor->compuertasDeAcuses.push_back(&compuerta);
-    servidor->acusesRespondidos.push_back(acuses(Json::array({persona("u1", "Ana", "read", kAhora)})));
+    servidor->acusesRespondidos.push_back(acuses(Json::array({persona("u1", "Ana", "read", kAhoraInfo)})));
     acuse("message.read", "g", Json::array({"m1"}));
     EXPECT_FALSE(tiene(hoja, "info-cargando"));
     EXPECT_EQ(personasEn(hoja, "info-entregado"), QStringList{"u1"});
@@ -328,8 +328,8 @@ TEST_F(InfoMensajeVista, DosCargasRespondidasAlReves) {
     ASSERT_NE(hoja, nullptr);
     Compuerta primera, segunda;
     servidor->compuertasDeAcuses = {&primera, &segunda};
-    servidor->acusesRespondidos = {acuses(Json::array({persona("u1", "Ana", "delivered", {}, kAhora)})),
-                                   acuses(Json::array({persona("u1", "Ana", "read", kAhora)}))};
+    servidor->acusesRespondidos = {acuses(Json::array({persona("u1", "Ana", "delivered", {}, kAhoraInfo)})),
+                                   acuses(Json::array({persona("u1", "Ana", "read", kAhoraInfo)}))};
     acuse("message.delivered", "g", Json::array({"m1"}));
     acuse("message.read", "g", Json::array({"m1"}));
     ASSERT_EQ(pedidos(), 3);
@@ -375,7 +375,7 @@ TEST_F(InfoMensajeVista, SinRespuestaMuestraElErrorYReintentarVuelveAPedir) {
     ASSERT_TRUE(tiene(hoja, "info-error"));
 
     servidor->fallar.erase("fetchMessageReceipts");
-    servidor->acusesRespondidos.push_back(acuses(Json::array({persona("u1", "Ana", "read", kAhora)})));
+    servidor->acusesRespondidos.push_back(acuses(Json::array({persona("u1", "Ana", "read", kAhoraInfo)})));
     auto* reintentar = hoja->findChild<QPushButton*>(QStringLiteral("info-reintentar"));
     ASSERT_NE(reintentar, nullptr);
     EXPECT_EQ(reintentar->text(), QStringLiteral("Reintentar"));
@@ -387,7 +387,7 @@ TEST_F(InfoMensajeVista, SinRespuestaMuestraElErrorYReintentarVuelveAPedir) {
 }
 
 TEST_F(InfoMensajeVista, SinDestinatariosSoloLaFrase) {
-    servidor->acusesRespondidos.push_back(acuses(Json::array(), kAhora));
+    servidor->acusesRespondidos.push_back(acuses(Json::array(), kAhoraInfo));
     InfoMensajeSheet* hoja = abrir();
     EXPECT_EQ(texto(hoja, QStringLiteral("info-sin-destinatarios")),
               QStringLiteral("Este mensaje no tiene destinatarios: en este chat estás solo vos."));
