@@ -1,6 +1,7 @@
 // Chats as the repositories change them: creation, changes, per-user flags, access links
 // and members.
 
+#include "acuses.h"
 #include "handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
@@ -177,6 +178,9 @@ Reply markRead(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     chat->unread[request.userId] = 0;
+    const int64_t at = now(ctx);
+    acuses::avisar(ctx.sockets, request.param("chatId"), acuses::anotarLectura(*chat, request.userId, at),
+                   request.userId, "read", at);
     return ok();
 }
 

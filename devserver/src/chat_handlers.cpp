@@ -1,5 +1,6 @@
 // The signed-in user, chats and their messages.
 
+#include "acuses.h"
 #include "handlers.h"
 #include "server_context.h"
 #include "workspace_extras.h"
@@ -44,7 +45,7 @@ Reply chats(ServerContext& ctx, const Request& request) {
 }
 
 Reply chatMessages(ServerContext& ctx, const Request& request) {
-    const auto* chat = ctx.state.chat(request.param("chatId"));
+    auto* chat = ctx.state.chat(request.param("chatId"));
     if (!chat || !WorkspaceState::isMember(*chat, request.userId)) {
         return Reply::error(404, QStringLiteral("No existe ese chat o no sos miembro."));
     }
@@ -70,6 +71,10 @@ Reply chatMessages(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (auto it = picked.rbegin(); it != picked.rend(); ++it)
         list.push_back(WorkspaceState::messageFor(**it, request.userId));
+    // The page reached one of the caller's devices.
+    const int64_t at = support::now(ctx);
+    acuses::avisar(ctx.sockets, request.param("chatId"), acuses::anotarEntrega(*chat, picked, request.userId, at),
+                   request.userId, "delivered", at);
     return Reply::json(200, list);
 }
 

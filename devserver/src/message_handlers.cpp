@@ -1,6 +1,7 @@
 // Messages changed over REST: edits, deletion, reports, reactions, stars, pins, receipts,
 // poll votes and event answers.
 
+#include "acuses.h"
 #include "contenido_handlers.h"
 #include "repo_handlers.h"
 #include "server_context.h"
@@ -281,22 +282,7 @@ Reply unpinMessage(ServerContext& ctx, const Request& request) {
 Reply messageReceipts(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
-    // Everyone but the sender has it delivered; the ones who read the chat since, read.
-    const int64_t sentAt = t.message->value("createdAtMs", int64_t(0));
-    Json recipients = Json::array();
-    for (const auto& member : t.chat->memberIds) {
-        if (member == t.message->value("senderId", std::string())) continue;
-        const auto unread = t.chat->unread.find(member);
-        const bool read = unread == t.chat->unread.end() || unread->second == 0;
-        recipients.push_back(Json{{"userId", member},
-                                  {"name", userName(ctx, member)},
-                                  {"avatarUrl", nullptr},
-                                  {"status", read ? "read" : "delivered"},
-                                  {"deliveredAt", sentAt},
-                                  {"readAt", read ? Json(sentAt) : Json()}});
-    }
-    return Reply::json(200,
-                       Json{{"messageId", request.param("messageId")}, {"sentAt", sentAt}, {"recipients", recipients}});
+    return Reply::json(200, acuses::respuesta(ctx, *t.chat, *t.message));
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "socket_hub.h"
 
+#include "acuses.h"
 #include "contenido_handlers.h"
 #include "control_panel.h"
+#include "core/clock.h"
 #include "core/log.h"
 #include "workspace_state.h"
 
@@ -235,8 +237,11 @@ void SocketHub::handleSend(Connection& connection, const Json& frame) {
 }
 
 int SocketHub::entregarMensajeNuevo(const std::string& chatId, const Json& stored, const Json* clientTempId) {
-    const WorkspaceState::ChatRecord* chat = state_.chat(chatId);
+    WorkspaceState::ChatRecord* chat = state_.chat(chatId);
     if (!chat) return 0;
+    acuses::anotarDestinatarios(*chat, stored);
+    const std::string remitente = stored.value("senderId", std::string());
+    std::vector<std::string> alcanzados;  // recipients with a socket that took it
     int n = 0;
     for (auto& c : connections_) {
         if (!WorkspaceState::isMember(*chat, c->userId)) continue;
@@ -245,7 +250,11 @@ int SocketHub::entregarMensajeNuevo(const std::string& chatId, const Json& store
         out["payload"] = WorkspaceState::messageFor(stored, c->userId);
         sendTo(*c, out);
         ++n;
+        if (c->userId != remitente && c->socket && !c->stalled && !c->muted) alcanzados.push_back(c->userId);
     }
+    const int64_t at = state_.clock().now();
+    for (const std::string& userId : alcanzados)
+        acuses::avisar(*this, chatId, acuses::anotarEntrega(*chat, {&stored}, userId, at), userId, "delivered", at);
     return n;
 }
 

@@ -47,6 +47,38 @@ std::string audioDuration(const Json& v) {
     return buf;
 }
 
+using Acuses = std::map<std::string, std::map<std::string, WorkspaceState::Acuse>>;
+
+Json acusesToJson(const Acuses& acuses) {
+    Json out = Json::object();
+    for (const auto& [messageId, porPersona] : acuses) {
+        Json personas = Json::object();
+        for (const auto& [userId, a] : porPersona) {
+            Json acuse = Json::object();
+            if (a.deliveredAt) acuse["deliveredAt"] = *a.deliveredAt;
+            if (a.readAt) acuse["readAt"] = *a.readAt;
+            personas[userId] = std::move(acuse);
+        }
+        out[messageId] = std::move(personas);
+    }
+    return out;
+}
+
+Acuses acusesFromJson(const Json& document) {
+    Acuses out;
+    if (!document.is_object()) throw std::runtime_error("acuses que no son un objeto");
+    for (const auto& [messageId, personas] : document.items()) {
+        auto& porPersona = out[messageId];
+        for (const auto& [userId, a] : personas.items()) {
+            WorkspaceState::Acuse acuse;
+            if (a.contains("deliveredAt")) acuse.deliveredAt = a.at("deliveredAt").get<int64_t>();
+            if (a.contains("readAt")) acuse.readAt = a.at("readAt").get<int64_t>();
+            porPersona[userId] = acuse;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 WorkspaceState::WorkspaceState(Clock& clock) : clock_(clock) {}
@@ -265,7 +297,8 @@ Json WorkspaceState::toJson() const {
                              {"memberIds", c->memberIds},
                              {"adminIds", c->adminIds},
                              {"messages", c->messages},
-                             {"unread", std::move(unread)}});
+                             {"unread", std::move(unread)},
+                             {"acuses", acusesToJson(c->acuses)}});
     }
     return Json{{"version", kStateVersion},
                 {"users", std::move(users)},
@@ -310,6 +343,8 @@ void WorkspaceState::fromJson(const Json& document) {
             chat->messages.push_back(m);
         }
         for (const auto& [userId, n] : c.at("unread").items()) chat->unread[userId] = n.get<int>();
+        // Files written before receipts were kept have none.
+        if (const auto a = c.find("acuses"); a != c.end()) chat->acuses = acusesFromJson(*a);
         chats.push_back(std::move(chat));
     }
     const int64_t lastTimestamp = document.at("lastTimestamp").get<int64_t>();

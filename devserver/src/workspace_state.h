@@ -36,12 +36,20 @@ public:
         bool reaccess = true;
     };
 
+    struct Acuse {
+        std::optional<int64_t> deliveredAt;
+        std::optional<int64_t> readAt;
+    };
+
     struct ChatRecord {
         std::shared_ptr<Json> map;  // chat-map keys (no "messages"; "members" are written per view)
         std::vector<std::string> memberIds;
         std::vector<std::string> adminIds;
         std::vector<Json> messages;         // oldest first, stored without viewer-dependent keys
         std::map<std::string, int> unread;  // per user
+        // Per-person receipts of the messages sent live (acuses.h): message id -> recipient
+        // -> when it reached one of their devices and when they read it.
+        std::map<std::string, std::map<std::string, Acuse>> acuses;
     };
 
     explicit WorkspaceState(Clock& clock);

@@ -43,6 +43,7 @@ JsonList mensajesDelGrupo() {
             ajeno("foto", {{"type", "image"}, {"text", "una foto"}, {"mediaUrl", "/uploads/f.jpg"}}),
             mio("pendiente", {{"status", "pending"}}),
             ajeno("borrado", {{"deleted", true}, {"text", ""}}),
+            mio("mio-borrado", {{"deleted", true}, {"text", ""}}),
             mio("sin-subir", {{"status", "failed"}, {"type", "image"}, {"text", ""}}),
             ajeno("destacado", {{"starred", true}, {"text", "importante"}}),
             ajeno("sticker", {{"type", "sticker"}, {"text", ""}, {"mediaUrl", "/uploads/s.webp"}}),
@@ -101,7 +102,7 @@ TEST_F(MenuDeMensajeTest, EntradasPorClaseYEstadoDeMensaje) {
         const char* id;
         QStringList valores;
     } casos[] = {
-        {"propio", {"copy", "reply", "fijar", "destacar", "select", "forward", "share", "editar", "eliminar"}},
+        {"propio", {"copy", "reply", "fijar", "destacar", "select", "forward", "share", "info", "editar", "eliminar"}},
         // Media never offer "Copiar", even with a caption; "Compartir" goes with the caption.
         {"foto",
          {"crear-sticker", "reply", "fijar", "destacar", "select", "forward", "descargar", "share", "denunciar",
@@ -109,6 +110,8 @@ TEST_F(MenuDeMensajeTest, EntradasPorClaseYEstadoDeMensaje) {
         // Still sending: no pin, no star, no edit and nothing to forward yet.
         {"pendiente", {"copy", "reply", "select", "share", "eliminar"}},
         {"borrado", {"reply", "select", "eliminar"}},
+        // My own deleted message has no info to show either.
+        {"mio-borrado", {"reply", "select", "eliminar"}},
         // An unsent photo has nothing the server holds: no sticker, download or forward.
         {"sin-subir", {"reply", "select", "eliminar"}},
         {"destacado",
@@ -182,7 +185,7 @@ TEST_F(MenuDeMensajeTest, ElMenuReducidoDejaSoloLoQueLaBarraNoTiene) {
         const char* id;
         QStringList valores;
     } casos[] = {
-        {"propio", {"copy", "fijar", "destacar", "share"}},
+        {"propio", {"copy", "fijar", "destacar", "share", "info"}},
         // No leading divider once the task entry is gone with the reply and the rest.
         {"con-tarea", {"me_encargo", "—", "copy", "fijar", "destacar", "share", "denunciar"}},
         {"borrado", {}},

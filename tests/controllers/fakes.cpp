@@ -489,9 +489,24 @@ QCoro::Task<JsonList> ServidorFalso::fetchAgents() {
 }
 
 QCoro::Task<Json> ServidorFalso::fetchMessageReceipts(QString chatId, QString messageId) {
+    Json respuesta = Json{{"messageId", messageId.toStdString()}};
+    if (!acusesRespondidos.empty()) {
+        respuesta = acusesRespondidos.front();
+        acusesRespondidos.pop_front();
+    }
+    Compuerta* compuerta = nullptr;
+    if (!compuertasDeAcuses.empty()) {
+        compuerta = compuertasDeAcuses.front();
+        compuertasDeAcuses.pop_front();
+    }
     auto pedido = pedirDeLista("fetchMessageReceipts", chatId, Json{{"messageId", messageId.toStdString()}});
     co_await pedido;
-    co_return Json{{"messageId", messageId.toStdString()}};
+    if (compuerta) {
+        co_await *compuerta;
+        // A failure set while the call waited counts too.
+        quizasFallar("fetchMessageReceipts");
+    }
+    co_return respuesta;
 }
 
 QCoro::Task<void> ServidorFalso::removeSticker(QString mediaUrl) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <coroutine>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -285,7 +286,10 @@ public:
     QCoro::Task<void> unblockUser(QString userId) override;
     // searchUsers answers `usuariosBuscados`, misEnlaces `misEnlacesRespondidos`, the
     // created links {"id": "lnk<n>", "label"}, rotarEnlace "cred-<id>", fetchAgents
-    // `agentes`, fetchMessageReceipts {"messageId"}.
+    // `agentes`, fetchMessageReceipts the first of `acusesRespondidos` (taken when called),
+    // else {"messageId"}, after waiting at the first of `compuertasDeAcuses` when one is
+    // left (taken when called too, so that each call has its own); `fallar` is looked at
+    // again after that wait.
     QCoro::Task<JsonList> searchUsers(QString query) override;
     QCoro::Task<Json> createSoloLink(QString label, QString chatName) override;
     QCoro::Task<Json> misEnlaces() override;
@@ -301,6 +305,8 @@ public:
     JsonList usuariosBuscados;
     Json misEnlacesRespondidos = Json::object();
     JsonList agentes;
+    std::deque<Json> acusesRespondidos;
+    std::deque<Compuerta*> compuertasDeAcuses;
     // The common road of the calls above.
     QCoro::Task<void> pedirDeLista(std::string op, QString id, Json body);
     JsonList pedidosDeLista;

@@ -73,10 +73,13 @@ TEST_F(devserverMessageChanges, EditAndDeleteForEveryoneReachTheOtherMembersAsMe
     EXPECT_EQ(deleted["payload"]["type"], "user");
     EXPECT_TRUE(deleted["payload"]["mediaUrl"].is_null());
 
-    // The author's own socket hears none of it; a deletion for me alone tells nobody.
+    // The author's own socket hears none of it (only the peer's delivery receipt of the
+    // message); a deletion for me alone tells nobody.
     ASSERT_EQ(server.request("DELETE", path + "?scope=me", {}, peer.token).status, 200);
     demoSocket->send({{"type", "ping"}});
-    EXPECT_EQ(demoSocket->next()["type"], "pong");
+    Json delAutor = demoSocket->next();
+    if (delAutor["type"] == "message.receipt") delAutor = demoSocket->next();
+    EXPECT_EQ(delAutor["type"], "pong");
     peerSocket->send({{"type", "ping"}});
     EXPECT_EQ(peerSocket->next()["type"], "pong");
 }

@@ -13,6 +13,7 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/chat_picker_sheet.h"
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/dialogos_de_mensaje.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/info_mensaje_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 #include "core/log.h"
 
@@ -129,12 +130,13 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
                       : valor == QLatin1String("crear-sticker") ? _crearStickerDeFoto(m)
                                                                 : descargar(m);
         co_await accion;
-    } else if (valor == QLatin1String("editar") || valor == QLatin1String("denunciar") ||
-               valor == QLatin1String("eliminar")) {
+    } else if (valor == QLatin1String("info") || valor == QLatin1String("editar") ||
+               valor == QLatin1String("denunciar") || valor == QLatin1String("eliminar")) {
         QPointer<AccionesDeMensaje> yo(this);
         auto espera = esperar(100);
         if (!(co_await espera) || !yo) co_return;
-        auto accion = valor == QLatin1String("editar")      ? _iniciarEdicion(m)
+        auto accion = valor == QLatin1String("info")        ? mostrarInfoDeMensaje(vista_, controller_, m)
+                      : valor == QLatin1String("editar")    ? _iniciarEdicion(m)
                       : valor == QLatin1String("denunciar") ? denunciar(m)
                                                             : _confirmarEliminar(m);
         co_await accion;

@@ -3,7 +3,7 @@
 // The main screen's actions on one message of the open chat: the context menu at the pointer
 // (or its reduced form for the selection bar), the reactions-only popup, and what each entry
 // does: reacting, copying, stickers, replying, pinning and starring, selecting, forwarding,
-// downloading, sharing, editing, reporting and deleting. Every action that waits checks that
+// downloading, sharing, the message's info, editing, reporting and deleting. Every action that waits checks that
 // the screen is still there before it goes on.
 
 #include "core/json.h"

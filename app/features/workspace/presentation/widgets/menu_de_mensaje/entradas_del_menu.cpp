@@ -5,6 +5,7 @@
 #include "features/workspace/presentation/controllers/mensajes/reenvios.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/reglas_de_info_mensaje.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,7 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
         !yaSoyResponsable(c, id))
         r.push_back(entrada("me_encargo", QStringLiteral("Yo me encargo"), "✋"));
     if (!r.empty()) r.push_back(divisor());
-    if (!texto.isEmpty() && !esTipoDeMedio(tipo)) r.push_back(entrada("copy", QStringLiteral("Copiar"), "⧉"));
+    if (!texto.isEmpty() && !esTipoDeMedio(tipo)) r.push_back(entrada("copy", QStringLiteral("Copiar"), "❐"));
     if (tipo == QLatin1String("sticker") && !media.isEmpty()) {
         const bool favorito = c.esStickerFavorito(media);
         r.push_back(entrada("sticker-favorito",
@@ -87,6 +88,7 @@ void agregarAcciones(std::vector<EntradaDelMenuDeMensaje>& r, const WorkspaceCon
     if (sePuedeReenviar(m)) r.push_back(entrada("forward", QStringLiteral("Reenviar"), "↪"));
     if (sePuedeDescargar(m)) r.push_back(entrada("descargar", QStringLiteral("Descargar"), "⤓"));
     if (!texto.isEmpty()) r.push_back(entrada("share", QStringLiteral("Compartir"), "⇪"));
+    if (puedeVerInfoDeMensaje(m)) r.push_back(entrada("info", QStringLiteral("Info del mensaje"), "ℹ"));
     if (c.puedoEditar(m)) r.push_back(entrada("editar", QStringLiteral("Editar"), "✎"));
     if (!esVerdadero(m, "isMe") && !esVerdadero(m, "deleted") &&
         !textoDe(m, "senderId").value_or(QString()).isEmpty() && c.modoServidor())
