@@ -59,8 +59,7 @@ struct NotaDeVoz {
     static QString accionOnda() { return QStringLiteral("onda-de-voz"); }
     // Over the footer laid on the waveform: a tap there means nothing.
     static QString accionPie() { return QStringLiteral("nota-pie"); }
-    // The play/pause button's key and its spoken label.
-    static QString clavePlayPausa() { return QStringLiteral("nota-play-pausa"); }
+    // The play/pause button's spoken label.
     static QString etiquetaDelBoton(bool reproduciendo) {
         return reproduciendo ? QStringLiteral("Pausar") : QStringLiteral("Reproducir");
     }
