@@ -1,14 +1,19 @@
 // Shows one state of the poll, event and reaction views in one theme, to look at it by eye:
 //   contenido_vistazo <state> <light|dark|high_contrast>
 // States: encuestas, eventos (bubbles in the feed), votos, votos_angosto, asistencia,
-// crear_encuesta, crear_evento, reacciones. A demo chat with polls, events and reactions.
+// crear_encuesta, crear_evento, reacciones, notas and notas_angosto (voice notes: one
+// playing, one paused, others at rest), notas_morfo (two play/pause buttons caught halfway
+// through their morph). A demo chat with polls, events and reactions, or one with notes.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb
 // (scripts/screens).
 
+#include "core/clock.h"
+#include "core/ui/animaciones.h"
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
+#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
 #include <QApplication>
@@ -120,6 +125,34 @@ JsonList chats(bool encuestas, bool eventos) {
     return {chat};
 }
 
+// A chat of voice notes: others' and mine, one of them an audio file.
+JsonList chatDeNotas() {
+    Json mensajes = Json::array();
+    const auto nota = [&mensajes](const char* id, bool mio, int segundos, int64_t hace) {
+        Json m = mensaje(id, mio ? "Yo" : "Lucía Fernández", mio, hace);
+        m["type"] = "audio";
+        m["text"] = "";
+        m["duration"] = segundos;
+        m["mediaUrl"] = std::string("/uploads/") + id + ".ogg";
+        mensajes.push_back(m);
+    };
+    nota("n1", false, 42, 5'000'000);
+    nota("n2", true, 18, 4'000'000);
+    Json texto = mensaje("t1", "Lucía Fernández", false, 3'500'000);
+    texto["type"] = "user";
+    texto["text"] = "Escuchá la última, es la que vale.";
+    mensajes.push_back(texto);
+    nota("n3", false, 95, 3'000'000);
+    nota("n4", true, 7, 2'000'000);
+    Json chat = {{"id", "v"},
+                 {"name", "Equipo Producto"},
+                 {"isGroup", true},
+                 {"lastMessageAtMs", kAhora},
+                 {"members", Json::array({{{"id", "u1"}, {"name", "Ana Paz"}}, {{"id", "u2"}, {"name", "Beto Vera"}}})},
+                 {"messages", mensajes}};
+    return {chat};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,13 +165,17 @@ int main(int argc, char** argv) {
         .aplicar(app);
     WorkspaceController::Opciones o;
     // The bubbles' states show one kind each; the sheets have both.
-    o.chatsDeMuestra = chats(estado != QLatin1String("eventos"), estado != QLatin1String("encuestas"));
+    const bool notas = estado.startsWith(QLatin1String("notas"));
+    o.chatsDeMuestra =
+        notas ? chatDeNotas() : chats(estado != QLatin1String("eventos"), estado != QLatin1String("encuestas"));
     WorkspaceController c(std::move(o));
     c.openChat(QStringLiteral("v"));
 
+    // The notes' morph runs on a clock of its own, stopped halfway (notas_morfo).
+    ManualClock reloj;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
-    const bool angosto = estado == QLatin1String("votos_angosto");
+    const bool angosto = estado == QLatin1String("votos_angosto") || estado == QLatin1String("notas_angosto");
     window.resize(angosto ? 600 : 1000, 900);
     auto* col = new QVBoxLayout(&window);
     col->setContentsMargins(0, 0, 0, 0);
@@ -151,9 +188,30 @@ int main(int argc, char** argv) {
     QObject::connect(feed, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
     window.move(0, 0);
     window.show();
+    if (notas) {
+        NotasDelFeed::Reproduccion r;
+        if (estado == QLatin1String("notas_morfo")) {
+            setAnimacionesActivas(true);
+            feed->setReloj(reloj);
+            r.sonando = QStringLiteral("n1");
+            feed->notas()->fijar(r);
+            reloj.advance(NotaDeVoz::kMorfoMs);
+            // n1 turns back towards play while n3 turns towards pause.
+            r.sonando = QStringLiteral("n3");
+            feed->notas()->fijar(r);
+            reloj.advance(NotaDeVoz::kMorfoMs / 2);
+        } else {
+            r.sonando = QStringLiteral("n3");
+            r.progreso = 0.3;
+            r.segundos = 28;
+            r.enPausa = QStringLiteral("n2");
+            r.fraccionEnPausa = 0.4;
+            feed->notas()->fijar(r);
+        }
+    }
     std::vector<QCoro::Task<void>> abiertas;
     QTimer::singleShot(200, &window, [&] {
-        if (estado == QLatin1String("encuestas")) {
+        if (estado == QLatin1String("encuestas") || notas) {
             feed->irAlFinal();
         } else if (estado == QLatin1String("eventos")) {
             feed->irAlFinal();

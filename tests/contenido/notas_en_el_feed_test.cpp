@@ -1,7 +1,8 @@
 // Voice notes and pins inside the open chat, over a controller with a fake server on a
-// manual clock: a playing note repaints only its own row, a drag across a waveform in the
-// feed seeks the note, and the pinned-message bar follows the pin's term, the user's rights
-// and a refused unpin.
+// manual clock: a playing note repaints only its own row and its button's morph only the
+// button, a drag across a waveform in the feed seeks the note, a screen reader presses the
+// play button, and the pinned-message bar follows the pin's term, the user's rights and a
+// refused unpin.
 
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
@@ -9,12 +10,14 @@
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
+#include "core/ui/animaciones.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "core/media/guardar_medio.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "controller_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -142,6 +145,72 @@ TEST_F(NotasEnElFeed, ADragAcrossTheWaveformInTheFeedSeeksTheNote) {
     EXPECT_EQ(c->audioEnPausaIndex(), posicionDe("v1"));
     EXPECT_NEAR(feed->notas()->de(QStringLiteral("v1")).progreso, final, 1e-9);
     EXPECT_FALSE(feed->notas()->de(QStringLiteral("v1")).arrastre.has_value());
+}
+
+TEST_F(NotasEnElFeed, ThePlayButtonsMorphRepaintsOnlyTheButton) {
+    setAnimacionesActivas(true);
+    feed->setReloj(clock);
+    // An older page came in first: every loaded message moved three places down the list.
+    ModeloDelFeed::CambiosDeMensajes pagina;
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = "viejo" + std::to_string(i);
+        c->mensajesDe("a")->insertarEn(0, msg(id, kT0 - 3'600'000 - i * 60'000LL));
+        pagina.insertadas.prepend(QString::fromStdString(id));
+    }
+    modelo->aplicarCambios(pagina);
+    QApplication::processEvents();
+    const auto boton = feed->zonaEn(QStringLiteral("v1"), NotaDeVoz::accionReproducir());
+    ASSERT_TRUE(boton.has_value());
+    const QRect caja = boton->toAlignedRect().adjusted(-1, -1, 1, 1);
+
+    Pintadas pintadas(feed->viewport());
+    acciones->tocar(QStringLiteral("v1"), NotaDeVoz::accionReproducir(), {});
+    ASSERT_TRUE(feed->notas()->de(QStringLiteral("v1")).reproduciendo);
+    QApplication::processEvents();
+    QRegion cambio;
+    for (const QRegion& r : pintadas.regiones) cambio += r;
+    EXPECT_EQ(cambio.intersected(caja), QRegion(caja)) << "the playing note's own row repaints, not another one";
+
+    pintadas.regiones.clear();
+    for (int t = 0; t < NotaDeVoz::kMorfoMs + 20; t += NotaDeVoz::kCuadroMs) {
+        clock.advance(NotaDeVoz::kCuadroMs);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(feed->notas()->de(QStringLiteral("v1")).morfo, 1);
+    ASSERT_GE(pintadas.regiones.size(), 10u) << "a frame after frame while it morphs";
+    for (const QRegion& r : pintadas.regiones) EXPECT_TRUE(caja.contains(r.boundingRect())) << "only the button";
+    pintadas.regiones.clear();
+    clock.advance(500);
+    QApplication::processEvents();
+    EXPECT_TRUE(pintadas.regiones.empty()) << "nothing repaints once the icon rests";
+    setAnimacionesActivas(false);
+}
+
+TEST_F(NotasEnElFeed, AScreenReaderFindsAndPressesThePlayButton) {
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(feed);
+    ASSERT_NE(lista, nullptr);
+    QAccessibleInterface* boton = nullptr;
+    for (int i = 0; i < lista->childCount(); ++i) {
+        QAccessibleInterface* fila = lista->child(i);
+        if (fila->childCount() == 0) continue;
+        EXPECT_EQ(boton, nullptr) << "only the voice note's row has a button";
+        boton = fila->child(0);
+        EXPECT_EQ(fila->indexOfChild(boton), 0);
+    }
+    ASSERT_NE(boton, nullptr);
+    EXPECT_EQ(boton->role(), QAccessible::Button);
+    EXPECT_EQ(boton->text(QAccessible::Name), QStringLiteral("Reproducir"));
+    const auto zona = feed->zonaEn(QStringLiteral("v1"), NotaDeVoz::accionReproducir());
+    ASSERT_TRUE(zona.has_value());
+    EXPECT_EQ(boton->rect().topLeft(), feed->viewport()->mapToGlobal(zona->topLeft().toPoint()));
+    QAccessibleActionInterface* accion = boton->actionInterface();
+    ASSERT_NE(accion, nullptr);
+    accion->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(c->playingChatAudioIndex(), posicionDe("v1"));
+    EXPECT_EQ(boton->text(QAccessible::Name), QStringLiteral("Pausar"));
+    accion->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(c->playingChatAudioIndex().has_value());
+    EXPECT_EQ(boton->text(QAccessible::Name), QStringLiteral("Reproducir"));
 }
 
 // ---- The pinned-message bar ----

@@ -1,7 +1,8 @@
-// The voice note's rules (time label, waveform bars and thumb, the throttled drag), the file
-// name shortening, the document card's labels and which files it only offers to download,
-// and the contact card's texts.
+// The voice note's rules (time label, waveform bars and thumb, the throttled drag, the
+// play/pause icon's morph), the file name shortening, the document card's labels and which
+// files it only offers to download, and the contact card's texts.
 
+#include "core/ui/animaciones.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_contacto.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
@@ -188,6 +189,120 @@ TEST_F(ArrastreDeOnda, TheSnapshotNamesOnlyTheNotesWhoseRowsChanged) {
     EXPECT_EQ(cambios.last().at(0).toStringList(), QStringList{"a"});
     EXPECT_EQ(NotaDeVoz::etiqueta(notas.de(QStringLiteral("a")), 40), "00:20");
     EXPECT_EQ(notas.de(QStringLiteral("b")), EstadoDeNota{}) << "another note shows its length";
+}
+
+// ---- The play/pause button's morph ----
+
+TEST(NotaDeVoz, TheIconTurnsFromTheTriangleIntoTheTwoBars) {
+    // Points in fractions of the icon's side, and whether each is covered at the triangle
+    // (0), halfway (0.5) and at the bars (1).
+    const struct {
+        const char* nombre;
+        QPointF punto;
+        bool triangulo, mitad, barras;
+    } casos[] = {
+        {"inside the left half and the left bar", {0.33, 0.3}, true, true, true},
+        {"the triangle's middle, then the gap between the halves", {0.5, 0.5}, true, false, false},
+        {"near the tip: only the triangle", {0.78, 0.5}, true, true, false},
+        {"top of the right bar, above the triangle", {0.7, 0.25}, false, false, true},
+        {"left of the triangle, inside the left bar", {0.28, 0.5}, false, true, true},
+        {"outside both", {0.9, 0.1}, false, false, false},
+    };
+    const auto cubierto = [](double morfo, QPointF p) {
+        for (const QPolygonF& forma : NotaDeVoz::formaDelBoton(morfo, 1))
+            if (forma.containsPoint(p, Qt::OddEvenFill)) return true;
+        return false;
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(cubierto(0, c.punto), c.triangulo) << c.nombre;
+        EXPECT_EQ(cubierto(0.5, c.punto), c.mitad) << c.nombre;
+        EXPECT_EQ(cubierto(1, c.punto), c.barras) << c.nombre;
+    }
+    // Scaled to the side; values beyond the ends are the ends.
+    const auto grande = NotaDeVoz::formaDelBoton(1, 32);
+    EXPECT_EQ(grande[0].boundingRect(), QRectF(8, 6.4, 0.17 * 32, 0.6 * 32));
+    EXPECT_EQ(NotaDeVoz::formaDelBoton(1.7, 32), grande);
+    EXPECT_EQ(NotaDeVoz::formaDelBoton(-1, 32), NotaDeVoz::formaDelBoton(0, 32));
+}
+
+class MorfoDelBoton : public ::testing::Test {
+protected:
+    void SetUp() override {
+        antes_ = animacionesActivas();
+        setAnimacionesActivas(true);
+    }
+    void TearDown() override { setAnimacionesActivas(antes_); }
+    void sonando(std::optional<QString> id) {
+        NotasDelFeed::Reproduccion r;
+        r.sonando = std::move(id);
+        notas.fijar(r);
+    }
+    double morfo(const char* id) const { return notas.de(QString::fromLatin1(id)).morfo; }
+
+    ManualClock reloj;
+    NotasDelFeed notas{reloj};
+    QSignalSpy cuadros{&notas, &NotasDelFeed::cambioDelBoton};
+
+private:
+    bool antes_ = false;
+};
+
+TEST_F(MorfoDelBoton, PlayingMorphsTowardsPauseOver220MsEasedInAndOut) {
+    sonando(QStringLiteral("a"));
+    EXPECT_EQ(morfo("a"), 0) << "it starts from the triangle";
+    reloj.advance(55);
+    EXPECT_GT(morfo("a"), 0);
+    EXPECT_LT(morfo("a"), 0.25) << "slow at the start";
+    reloj.advance(55);
+    EXPECT_NEAR(morfo("a"), 0.5, 1e-6);
+    reloj.advance(55);
+    EXPECT_GT(morfo("a"), 0.75) << "slow at the end";
+    reloj.advance(55);
+    EXPECT_EQ(morfo("a"), 1);
+    reloj.advance(NotaDeVoz::kCuadroMs);  // its last frame
+    EXPECT_TRUE(notas.enMorfo().isEmpty());
+    // One repaint of the button per frame, naming only that note; then none.
+    EXPECT_GE(cuadros.count(), 220 / NotaDeVoz::kCuadroMs);
+    for (const auto& c : cuadros) EXPECT_EQ(c.at(0).toStringList(), QStringList{"a"});
+    EXPECT_EQ(reloj.pendingTimers(), 0u);
+    cuadros.clear();
+    reloj.advance(1000);
+    EXPECT_EQ(cuadros.count(), 0);
+    EXPECT_EQ(morfo("b"), 0) << "another note keeps its triangle";
+}
+
+TEST_F(MorfoDelBoton, PausingMidwayGoesBackFromWhereTheIconIs) {
+    sonando(QStringLiteral("a"));
+    reloj.advance(110);
+    sonando(std::nullopt);
+    EXPECT_NEAR(morfo("a"), 0.5, 1e-6) << "no jump when it turns around";
+    reloj.advance(55);
+    EXPECT_GT(morfo("a"), 0);
+    EXPECT_LT(morfo("a"), 0.5);
+    reloj.advance(55);
+    EXPECT_EQ(morfo("a"), 0) << "the way back is as long as the way there was";
+    reloj.advance(NotaDeVoz::kCuadroMs);
+    EXPECT_EQ(reloj.pendingTimers(), 0u);
+    // Playing another note: the old one morphs back to play while the new one goes to pause.
+    sonando(QStringLiteral("a"));
+    reloj.advance(220);
+    sonando(QStringLiteral("b"));
+    reloj.advance(110);
+    EXPECT_NEAR(morfo("a"), 0.5, 1e-6);
+    EXPECT_NEAR(morfo("b"), 0.5, 1e-6);
+    reloj.advance(110);
+    EXPECT_EQ(morfo("a"), 0);
+    EXPECT_EQ(morfo("b"), 1);
+}
+
+TEST_F(MorfoDelBoton, WithoutAnimationsTheIconJumpsAtOnce) {
+    setAnimacionesActivas(false);
+    sonando(QStringLiteral("a"));
+    EXPECT_EQ(morfo("a"), 1);
+    EXPECT_EQ(reloj.pendingTimers(), 0u);
+    sonando(std::nullopt);
+    EXPECT_EQ(morfo("a"), 0);
+    EXPECT_EQ(cuadros.count(), 0) << "nothing to repaint frame by frame";
 }
 
 // ---- File name ----

@@ -1,7 +1,7 @@
 // The feed's pointer and reader side over the feed view-model of a controller: taps that
 // toggle rows while selecting, the hover actions of the row under the mouse, a finger's
-// swipe that answers a message, the send-status taps, the rows a screen reader walks, and
-// an older page that comes in without moving what the reader sees.
+// swipe that answers a message, the long press, the send-status taps, the rows a screen
+// reader walks, and an older page that comes in without moving what the reader sees.
 
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -17,6 +17,7 @@
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace tolvan::test {
 namespace {
@@ -44,6 +45,7 @@ protected:
         conChats({a});
         modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
         feed = std::make_unique<ChatFeed>();
+        feed->setReloj(clock);
         feed->resize(800, 600);
         feed->setModelo(modelo.get());
         pintar();
@@ -80,9 +82,162 @@ protected:
         enviar(QEvent::MouseButtonRelease, pos, dispositivo);
     }
 
+    // A press held `ms` where it went down, then released.
+    void mantener(QPointF pos, const QPointingDevice* dispositivo, int64_t ms) {
+        enviar(QEvent::MouseButtonPress, pos, dispositivo);
+        clock.advance(ms);
+        enviar(QEvent::MouseButtonRelease, pos, dispositivo);
+    }
+
     std::unique_ptr<ModeloDelFeed> modelo;
     std::unique_ptr<ChatFeed> feed;
 };
+
+// The long press of a message row: a pointer held 500 ms without moving away.
+class PulsacionLargaEnElFeed : public GestosDelFeed {
+protected:
+    void SetUp() override {
+        GestosDelFeed::SetUp();
+        abrir(20, {msg("aviso", kT0 + 30 * 60'000LL, {{"type", "system"}, {"text", "Ana creó el grupo"}}),
+                   msg("borrado", kT0 + 31 * 60'000LL, {{"sender", "Ana"}, {"deleted", true}}),
+                   msg("ultimo", kT0 + 32 * 60'000LL, {{"sender", "Ana"}, {"text", "fin"}})});
+    }
+    QPointF global(QPointF pos) const { return feed->viewport()->mapToGlobal(pos); }
+
+    std::unique_ptr<QPointingDevice> dedo{QTest::createTouchDevice()};
+    QPointingDevice lapiz{QStringLiteral("lápiz"),
+                          77,
+                          QInputDevice::DeviceType::Stylus,
+                          QPointingDevice::PointerType::Pen,
+                          QInputDevice::Capability::Position,
+                          1,
+                          2};
+    const QPointingDevice* raton = QPointingDevice::primaryPointingDevice();
+};
+
+TEST_F(PulsacionLargaEnElFeed, PideElMenuDondeEmpezoConCualquierPuntero) {
+    QSignalSpy menus(feed.get(), &ChatFeed::menuPedido);
+    QSignalSpy alternar(feed.get(), &ChatFeed::alternarSeleccion);
+    QSignalSpy responder(feed.get(), &ChatFeed::responderA);
+    const struct {
+        const char* nombre;
+        const QPointingDevice* dispositivo;
+        const char* id;
+    } casos[] = {{"dedo sobre un mensaje", dedo.get(), "m1017"},
+                 {"lápiz sobre uno mío", &lapiz, "m1018"},
+                 {"ratón sostenido", raton, "m1015"},
+                 {"un mensaje eliminado", dedo.get(), "borrado"}};
+    for (const auto& c : casos) {
+        menus.clear();
+        const QPointF donde = filaDe(QString::fromLatin1(c.id)).center() + QPointF(-150, 3);
+        enviar(QEvent::MouseButtonPress, donde, c.dispositivo);
+        clock.advance(499);
+        EXPECT_EQ(menus.count(), 0) << c.nombre << ": todavía no";
+        clock.advance(1);
+        ASSERT_EQ(menus.count(), 1) << c.nombre;
+        EXPECT_EQ(menus.at(0).at(0).toString(), QString::fromLatin1(c.id)) << c.nombre;
+        EXPECT_EQ(menus.at(0).at(1).toPoint(), global(donde).toPoint()) << c.nombre << ": donde empezó";
+        clock.advance(1000);
+        enviar(QEvent::MouseButtonRelease, donde, c.dispositivo);
+        EXPECT_EQ(menus.count(), 1) << c.nombre << ": una vez por presión";
+    }
+    // A notice has no menu.
+    mantener(filaDe(QStringLiteral("aviso")).center(), dedo.get(), 800);
+    EXPECT_EQ(menus.count(), 1);
+    EXPECT_EQ(alternar.count(), 0);
+    EXPECT_EQ(responder.count(), 0);
+}
+
+TEST_F(PulsacionLargaEnElFeed, MoverElPunteroLaCancela) {
+    QSignalSpy menus(feed.get(), &ChatFeed::menuPedido);
+    const struct {
+        const char* nombre;
+        QPointF movida;
+        bool pide;
+    } casos[] = {
+        {"quieto", {0, 0}, true},
+        {"10 px: un dedo que tiembla", {6, -4}, true},
+        {"11 px hacia abajo", {0, 11}, false},
+        {"un desplazamiento vertical", {0, -40}, false},
+        {"en diagonal, 6 y 6", {6, 6}, false},
+    };
+    for (const auto& c : casos) {
+        menus.clear();
+        const QPointF inicio = filaDe(QStringLiteral("m1016")).center() - QPointF(100, 0);
+        enviar(QEvent::MouseButtonPress, inicio, dedo.get());
+        clock.advance(200);
+        enviar(QEvent::MouseMove, inicio + c.movida, dedo.get());
+        clock.advance(400);
+        enviar(QEvent::MouseButtonRelease, inicio + c.movida, dedo.get());
+        EXPECT_EQ(menus.count(), c.pide ? 1 : 0) << c.nombre;
+    }
+    // Let go before the time: a tap, no menu; a wheel turn while pressed also stops it.
+    mantener(filaDe(QStringLiteral("m1016")).center(), dedo.get(), 499);
+    const QPointF donde = filaDe(QStringLiteral("m1016")).center();
+    enviar(QEvent::MouseButtonPress, donde, raton);
+    QWheelEvent rueda(donde, global(donde), QPoint(), QPoint(0, -120), Qt::LeftButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(feed->viewport(), &rueda);
+    clock.advance(600);
+    enviar(QEvent::MouseButtonRelease, donde, raton);
+    EXPECT_EQ(menus.count(), 0);
+}
+
+TEST_F(PulsacionLargaEnElFeed, MientrasSeSeleccionaAlternaLaFilaUnaSolaVez) {
+    feed->setSeleccionados({QStringLiteral("ultimo")});
+    pintar();
+    QSignalSpy alternar(feed.get(), &ChatFeed::alternarSeleccion);
+    QSignalSpy menus(feed.get(), &ChatFeed::menuPedido);
+    const QPointF fila = filaDe(QStringLiteral("m1018")).center();
+    enviar(QEvent::MouseButtonPress, fila, dedo.get());
+    clock.advance(500);
+    ASSERT_EQ(alternar.count(), 1) << "al cumplirse, sin esperar a soltar";
+    EXPECT_EQ(alternar.at(0).at(0).toString(), QStringLiteral("m1018"));
+    enviar(QEvent::MouseButtonRelease, fila, dedo.get());
+    EXPECT_EQ(alternar.count(), 1) << "soltar después no vuelve a alternar";
+    // A tap toggles on release; a press that moves away is no tap.
+    enviar(QEvent::MouseButtonPress, fila, dedo.get());
+    EXPECT_EQ(alternar.count(), 1);
+    enviar(QEvent::MouseButtonRelease, fila, dedo.get());
+    EXPECT_EQ(alternar.count(), 2);
+    enviar(QEvent::MouseButtonPress, fila, dedo.get());
+    enviar(QEvent::MouseMove, fila + QPointF(0, 30), dedo.get());
+    enviar(QEvent::MouseButtonRelease, fila + QPointF(0, 30), dedo.get());
+    EXPECT_EQ(alternar.count(), 2);
+    // A notice is not selectable, held or tapped.
+    mantener(filaDe(QStringLiteral("aviso")).center(), dedo.get(), 600);
+    clic(filaDe(QStringLiteral("aviso")).center());
+    EXPECT_EQ(alternar.count(), 2);
+    EXPECT_EQ(menus.count(), 0) << "seleccionando no hay menú";
+}
+
+TEST_F(PulsacionLargaEnElFeed, LoQueYaTomoLaPresionNoLaCuenta) {
+    QSignalSpy menus(feed.get(), &ChatFeed::menuPedido);
+    QSignalSpy responder(feed.get(), &ChatFeed::responderA);
+    const QPointF fila = filaDe(QStringLiteral("m1017")).center();
+    // A swipe past the threshold, held still at its end before letting go, answers.
+    const QPointF inicio = fila - QPointF(200, 0);
+    enviar(QEvent::MouseButtonPress, inicio, dedo.get());
+    for (int x = 10; x <= 60; x += 10) enviar(QEvent::MouseMove, inicio + QPointF(x, 0), dedo.get());
+    clock.advance(800);
+    EXPECT_DOUBLE_EQ(feed->deslizar().desplazamiento(), 60);
+    enviar(QEvent::MouseButtonRelease, inicio + QPointF(60, 0), dedo.get());
+    EXPECT_EQ(responder.count(), 1);
+    // The second press of a double click, held.
+    clic(fila);
+    enviar(QEvent::MouseButtonPress, fila, raton);
+    EXPECT_EQ(responder.count(), 2);
+    clock.advance(800);
+    enviar(QEvent::MouseButtonRelease, fila, raton);
+    // The hover options button acts on its press.
+    enviar(QEvent::MouseMove, fila, raton, Qt::NoButton);
+    const auto acciones = feed->accionesConMouse();
+    ASSERT_TRUE(acciones.has_value());
+    QSignalSpy opciones(feed.get(), &ChatFeed::opcionesPedidas);
+    mantener(acciones->opciones.center(), raton, 800);
+    EXPECT_EQ(opciones.count(), 1);
+    EXPECT_EQ(menus.count(), 0);
+}
 
 TEST_F(GestosDelFeed, MientrasSeSeleccionaUnToqueAlternaLaFilaYNadaMas) {
     abrir(20, {msg("aviso", kT0 + 30 * 60'000LL, {{"type", "system"}, {"text", "Ana creó el grupo"}}),

@@ -9,16 +9,23 @@
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 #include "secciones/secciones_fakes.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace tolvan::test {
@@ -38,7 +45,7 @@ protected:
         if (c) c->dispose();
         ApiConfig::setApiBaseForTesting(QString());
     }
-    void mostrar() {
+    void mostrar(int ancho = 1366) {
         const int64_t ahora = clock.now();
         int orden = 0;  // one second apart, in this order
         const auto m = [ahora, &orden](const char* id, Json extra) {
@@ -64,9 +71,10 @@ protected:
         o.preferencias = preferencias.get();
         o.secciones = &secciones;
         vista = std::make_unique<WorkspaceView>(o);
-        vista->resize(1366, 800);
+        vista->resize(ancho, 800);
         vista->show();
         vista->_handleChatSelected(QStringLiteral("a"));
+        if (!AppBreakpoints::isDesktop(ancho)) vista->_navigateToMobileLevel(1);
         QCoreApplication::processEvents();
         feed = vista->findChild<ChatFeed*>();
         ASSERT_NE(feed, nullptr);
@@ -94,6 +102,16 @@ protected:
             QMouseEvent e(t, pos, feed->viewport()->mapToGlobal(pos), Qt::LeftButton,
                           t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(feed->viewport(), &e);
+        }
+    }
+    // A finger held on a row for half a second, then lifted.
+    void pulsacionLarga(QPointF pos) {
+        std::unique_ptr<QPointingDevice> dedo(QTest::createTouchDevice());
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, pos, feed->viewport()->mapToGlobal(pos), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier, dedo.get());
+            QApplication::sendEvent(feed->viewport(), &e);
+            if (t == QEvent::MouseButtonPress) clock.advance(500);
         }
     }
     QRectF filaDe(const QString& id) {
@@ -196,6 +214,53 @@ TEST_F(Seleccion, LaBarraReemplazaLaCabeceraHastaEscapeYElFeedAlternaFilas) {
     EXPECT_TRUE(barra->isHidden());
     EXPECT_FALSE(cabecera->isHidden());
     EXPECT_TRUE(feed->seleccionados().isEmpty());
+}
+
+TEST_F(Seleccion, UnaPulsacionLargaAbreElMenuEnLaVentanaAncha) {
+    mostrar();
+    // Near the left edge of the row, so that the menu fits on the screen to its right.
+    const QPointF donde(24, filaDe(QStringLiteral("ajeno")).center().y());
+    pulsacionLarga(donde);
+    auto* popup = vista->findChild<PopupDeMensaje*>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(feed->mensajeConMenu(), QStringLiteral("ajeno"));
+    const QPoint global = feed->viewport()->mapToGlobal(donde.toPoint());
+    ASSERT_LE(global.x() + popup->width(), popup->screen()->geometry().right() + 1);
+    EXPECT_EQ(popup->geometry().topLeft(), global) << "el menú se abre donde empezó la pulsación";
+    EXPECT_EQ(c->selectedMessageCount(), 0);
+    popup->close();
+}
+
+TEST_F(Seleccion, EnLaVentanaAngostaLaPulsacionLargaYElClicDerechoEmpiezanLaSeleccion) {
+    mostrar(420);
+    ASSERT_TRUE(feed->isVisible());
+    auto* compositor = vista->findChild<CompositorDelChat*>();
+    ASSERT_NE(compositor, nullptr);
+    QApplication::setActiveWindow(vista.get());
+    compositor->enfocar();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    // A notice starts nothing.
+    pulsacionLarga(filaDe(QStringLiteral("aviso")).center());
+    EXPECT_EQ(c->selectedMessageCount(), 0);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    pulsacionLarga(filaDe(QStringLiteral("ajeno")).center());
+    EXPECT_TRUE(c->isMessageSelected(QStringLiteral("ajeno")));
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "el teclado se va";
+    EXPECT_EQ(vista->findChild<PopupDeMensaje*>(), nullptr) << "sin menú en la ventana angosta";
+    EXPECT_FALSE(vista->barraDeSeleccion()->isHidden());
+    // Selecting now: a long press on a selected row takes it out again.
+    pintar();
+    pulsacionLarga(filaDe(QStringLiteral("ajeno")).center());
+    EXPECT_EQ(c->selectedMessageCount(), 0);
+    // A right click is the same secondary action.
+    pintar();
+    const QPoint mio = filaDe(QStringLiteral("mio")).center().toPoint();
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, mio, feed->viewport()->mapToGlobal(mio));
+    QApplication::sendEvent(feed->viewport(), &clic);
+    EXPECT_TRUE(c->isMessageSelected(QStringLiteral("mio")));
+    EXPECT_EQ(c->selectedMessageCount(), 1);
+    EXPECT_EQ(vista->findChild<PopupDeMensaje*>(), nullptr);
 }
 
 TEST_F(Seleccion, CopiarVariosDejaUnaLineaPorMensaje) {

@@ -154,6 +154,11 @@ public:
     void _elegirReaccion(const QString& messageId);
     // The viewer on a photo of the open chat, with the chat's pictures as its gallery.
     void _abrirFoto(const QString& messageId);
+    // The feed's secondary action on a message (a right click or a long press at a point of
+    // the screen): its menu there on wide windows, else the start of a selection.
+    void _accionSecundaria(const QString& messageId, const QPoint& global);
+    // Selects a message that is not selected yet, taking the keyboard focus away first.
+    void _empezarSeleccion(const Json& message);
 
     // ---- Outside destinations (workspace_view_destinos.cpp) ----
     // Opens the chat a task came from, or says the group is not the user's.

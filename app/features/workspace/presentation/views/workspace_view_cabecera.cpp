@@ -152,9 +152,6 @@ QCoro::Task<void> WorkspaceView::_confirmarEliminarChatActivo() {
 
 void WorkspaceView::conectarMenuDeMensaje() {
     accionesDeMensaje_ = new AccionesDeMensaje(this, *_controller);
-    connect(feed_, &ChatFeed::menuPedido, accionesDeMensaje_, [this](const QString& id, const QPoint& donde) {
-        accionesDeMensaje_->_showContextNotificationMenu(donde, id);
-    });
     accionesDeMensaje_->mensajeConMenu().alCambiar(
         feed_, [this](const std::optional<QString>& id) { feed_->setMensajeConMenu(id.value_or(QString())); });
     connect(accionesDeMensaje_, &AccionesDeMensaje::pedirReaccion, this, &WorkspaceView::_elegirReaccion);

@@ -2,12 +2,16 @@
 // typing, the unread divider and its count, the members' names for mentions) and the
 // answers it asks for.
 
+#include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
 #include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
@@ -16,6 +20,7 @@
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 #include "features/workspace/presentation/widgets/ubicacion/acciones_de_mapas_y_enlaces.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include <nlohmann/json.hpp>
@@ -23,8 +28,12 @@
 namespace tolvan {
 
 void WorkspaceView::conectarFeed() {
-    // [cabecera] A right click on a message opens its menu.
+    // [cabecera] The message menu; a right click or a long press on a message opens it on
+    // wide windows and starts a selection on the others.
     conectarMenuDeMensaje();
+    connect(feed_, &ChatFeed::menuPedido, this, &WorkspaceView::_accionSecundaria);
+    // The long press and the voice notes' drags and icon morphs count on the session's clock.
+    feed_->setReloj(_controller->clock());
     // Taps on bubble content (votes, answers, sheets, the reactions pill).
     auto* acciones = new AccionesDeContenido(this, *_controller);
     connect(feed_, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
@@ -49,6 +58,25 @@ void WorkspaceView::conectarFeed() {
         const std::string clave = id.toStdString();
         if (const Json* m = mensajes ? mensajes->buscar(clave) : nullptr) _controller->startReply(*m);
     });
+}
+
+void WorkspaceView::_accionSecundaria(const QString& messageId, const QPoint& global) {
+    if (estado_->isDesktopLayout()) {
+        accionesDeMensaje_->_showContextNotificationMenu(global, messageId);
+        return;
+    }
+    const CronologiaDelChat* mensajes = feed_->modelo() ? _controller->mensajesDe(feed_->modelo()->chatId()) : nullptr;
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (m && mensajeSeleccionable(*m)) _empezarSeleccion(*m);
+}
+
+void WorkspaceView::_empezarSeleccion(const Json& message) {
+    const QString id = textoDe(message, "id").value_or(QString());
+    if (id.isEmpty() || _controller->isMessageSelected(id)) return;
+    if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
+    // A phone gives a short vibration here; a desktop has nothing to vibrate, and the band
+    // of the selected row is the feedback.
+    _controller->toggleMessageSelection(id);
 }
 
 void WorkspaceView::_elegirReaccion(const QString& messageId) {

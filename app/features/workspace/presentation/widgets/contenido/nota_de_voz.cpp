@@ -4,6 +4,9 @@
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
+#include "core/ui/animaciones.h"
+
+#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,22 +43,13 @@ void pintarNotaMusical(QPainter& p, const QRectF& caja, const QColor& color) {
     p.restore();
 }
 
-// The play triangle or the two pause bars, `lado` px, centred in `caja`.
-void pintarPlayPausa(QPainter& p, const QRectF& caja, bool pausa, double lado, const QColor& color) {
-    const QRectF r(caja.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado));
-    p.setPen(Qt::NoPen);
+// The play/pause icon at a morph value, `lado` px, centred in `caja`. The fill is traced with a
+// thin round-joined pen of the same colour so that the corners are soft at every step.
+void pintarPlayPausa(QPainter& p, const QRectF& caja, double morfo, double lado, const QColor& color) {
+    const QPointF origen = caja.center() - QPointF(lado / 2, lado / 2);
+    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(color);
-    if (pausa) {
-        p.drawRoundedRect(QRectF(r.left() + lado * 0.25, r.top() + lado * 0.2, lado * 0.17, lado * 0.6), 1.5, 1.5);
-        p.drawRoundedRect(QRectF(r.left() + lado * 0.58, r.top() + lado * 0.2, lado * 0.17, lado * 0.6), 1.5, 1.5);
-        return;
-    }
-    QPainterPath triangulo;
-    triangulo.moveTo(r.left() + lado * 0.3, r.top() + lado * 0.18);
-    triangulo.lineTo(r.left() + lado * 0.82, r.center().y());
-    triangulo.lineTo(r.left() + lado * 0.3, r.bottom() - lado * 0.18);
-    triangulo.closeSubpath();
-    p.drawPath(triangulo);
+    for (const QPolygonF& forma : NotaDeVoz::formaDelBoton(morfo, lado)) p.drawPolygon(forma.translated(origen));
 }
 
 }  // namespace
@@ -99,6 +93,43 @@ std::pair<double, double> NotaDeVoz::pulgar(double ancho, double f, bool arrastr
     const double radio = arrastrando ? 7 : 5;
     const double x = ancho > 2 * radio ? std::clamp(f * ancho, radio, ancho - radio) : ancho / 2;
     return {x, radio};
+}
+
+std::array<QPolygonF, 2> NotaDeVoz::formaDelBoton(double morfo, double lado) {
+    // In fractions of the side. The triangle (0.3, 0.18) – (0.82, 0.5) – (0.3, 0.82) is cut
+    // at x = 0.56: its left half is a four-cornered piece, its right half a triangle whose
+    // tip counts twice; each becomes one bar.
+    using Esquinas = std::array<QPointF, 4>;
+    static const Esquinas playIzquierda = {QPointF(0.3, 0.18), QPointF(0.56, 0.34), QPointF(0.56, 0.66),
+                                           QPointF(0.3, 0.82)};
+    static const Esquinas playDerecha = {QPointF(0.56, 0.34), QPointF(0.82, 0.5), QPointF(0.82, 0.5),
+                                         QPointF(0.56, 0.66)};
+    static const Esquinas pausaIzquierda = {QPointF(0.25, 0.2), QPointF(0.42, 0.2), QPointF(0.42, 0.8),
+                                            QPointF(0.25, 0.8)};
+    static const Esquinas pausaDerecha = {QPointF(0.58, 0.2), QPointF(0.75, 0.2), QPointF(0.75, 0.8),
+                                          QPointF(0.58, 0.8)};
+    const double t = std::clamp(morfo, 0.0, 1.0);
+    const auto entre = [t, lado](const Esquinas& a, const Esquinas& b) {
+        QPolygonF forma;
+        for (size_t i = 0; i < a.size(); ++i) forma << (a[i] + (b[i] - a[i]) * t) * lado;
+        return forma;
+    };
+    return {entre(playIzquierda, pausaIzquierda), entre(playDerecha, pausaDerecha)};
+}
+
+double NotaDeVoz::lineal(double desde, bool haciaPausa, int64_t ms) {
+    const double avance = static_cast<double>(std::max<int64_t>(0, ms)) / kMorfoMs;
+    return std::clamp(haciaPausa ? desde + avance : desde - avance, 0.0, 1.0);
+}
+
+double NotaDeVoz::suavizado(double lineal) {
+    // Slow at both ends: the cubic Bézier through (0.42, 0) and (0.58, 1).
+    static const QEasingCurve curva = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return c;
+    }();
+    return curva.valueForProgress(std::clamp(lineal, 0.0, 1.0));
 }
 
 Parte NotaDeVoz::parte(const Entrada& e) {
@@ -159,7 +190,7 @@ Parte NotaDeVoz::parte(const Entrada& e) {
             p.setBrush(Qt::NoBrush);
             p.drawArc(QRectF(boton.center() - QPointF(11, 11), QSizeF(22, 22)), 90 * 16, -270 * 16);
         } else {
-            pintarPlayPausa(p, boton, estado.reproduciendo, 32, c.textoSecundario);
+            pintarPlayPausa(p, boton, estado.morfo, 32, c.textoSecundario);
         }
         // 3. The waveform, its thumb and the time label.
         const double mostrada = estado.arrastre.value_or(std::clamp(estado.progreso, 0.0, 1.0));
@@ -187,7 +218,17 @@ Parte NotaDeVoz::parte(const Entrada& e) {
 
 // ---- The playback snapshot and the waveform's drag ----
 
-NotasDelFeed::NotasDelFeed(Clock& reloj, QObject* parent) : QObject(parent), reloj_(reloj) {}
+NotasDelFeed::NotasDelFeed(Clock& reloj, QObject* parent) : QObject(parent), reloj_(&reloj) {}
+
+void NotasDelFeed::setReloj(Clock& reloj) {
+    limitador_.cancel();
+    pendiente_.reset();
+    cuadros_.cancel();
+    const QStringList ids = morfos_.keys();
+    morfos_.clear();
+    reloj_ = &reloj;
+    if (!ids.isEmpty()) Q_EMIT cambioDelBoton(ids);
+}
 
 EstadoDeNota NotasDelFeed::de(const QString& id) const {
     EstadoDeNota e;
@@ -201,7 +242,49 @@ EstadoDeNota NotasDelFeed::de(const QString& id) const {
         e.progreso = r.fraccionEnPausa;
     }
     if (arrastre_ && id == id_) e.arrastre = arrastre_;
+    e.morfo = NotaDeVoz::suavizado(linealDe(id, e.reproduciendo));
     return e;
+}
+
+double NotasDelFeed::linealDe(const QString& id, bool reproduciendo) const {
+    const auto it = morfos_.constFind(id);
+    if (it == morfos_.cend()) return reproduciendo ? 1 : 0;
+    return NotaDeVoz::lineal(it->desde, it->haciaPausa, reloj_->now() - it->inicioMs);
+}
+
+void NotasDelFeed::seguirMorfos(const Reproduccion& antes) {
+    // Only the note that starts and the one that stops playing change their icon.
+    QStringList notas;
+    for (const std::optional<QString>& v : {antes.sonando, reproduccion_.sonando})
+        if (v && !notas.contains(*v)) notas << *v;
+    for (const QString& id : std::as_const(notas)) {
+        const bool antesSonaba = antes.sonando == id;
+        const bool suena = reproduccion_.sonando == id;
+        if (antesSonaba == suena) continue;
+        const double desde = linealDe(id, antesSonaba);
+        const double hasta = suena ? 1 : 0;
+        if (!animacionesActivas() || desde == hasta) {
+            morfos_.remove(id);
+            continue;
+        }
+        // A morph turned around midway goes back from where it is.
+        morfos_.insert(id, Morfo{desde, suena, reloj_->now()});
+    }
+    if (!morfos_.isEmpty() && !cuadros_.isActive())
+        cuadros_ = reloj_->repeating(NotaDeVoz::kCuadroMs, [this] { cuadroDeMorfo(); });
+    if (morfos_.isEmpty()) cuadros_.cancel();
+}
+
+void NotasDelFeed::cuadroDeMorfo() {
+    const QStringList ids = morfos_.keys();
+    for (const QString& id : ids) {
+        const Morfo& m = morfos_[id];
+        const double hasta = m.haciaPausa ? 1 : 0;
+        if (NotaDeVoz::lineal(m.desde, m.haciaPausa, reloj_->now() - m.inicioMs) == hasta) morfos_.remove(id);
+    }
+    // The last frame paints the icon where it rests; then nothing repaints any more.
+    if (morfos_.isEmpty()) cuadros_.cancel();
+    if (!ids.isEmpty()) Q_EMIT cambioDelBoton(ids);
 }
 
 void NotasDelFeed::fijar(const Reproduccion& r) {
@@ -211,7 +294,9 @@ void NotasDelFeed::fijar(const Reproduccion& r) {
         &reproduccion_.sonando, &reproduccion_.cargando, &reproduccion_.enPausa, &r.sonando, &r.cargando, &r.enPausa};
     for (const std::optional<QString>* v : notas)
         if (*v && !ids.contains(**v)) ids << **v;
+    const Reproduccion antes = reproduccion_;
     reproduccion_ = r;
+    seguirMorfos(antes);
     if (!ids.isEmpty()) Q_EMIT cambio(ids);
 }
 
@@ -275,7 +360,7 @@ void NotasDelFeed::saltarConLimite(double f) {
         return;
     }
     Q_EMIT saltarA(id_, f);
-    limitador_ = reloj_.singleShot(NotaDeVoz::kLimiteMs, [this] {
+    limitador_ = reloj_->singleShot(NotaDeVoz::kLimiteMs, [this] {
         if (!pendiente_ || !presionado_) return;
         const double siguiente = *pendiente_;
         pendiente_.reset();

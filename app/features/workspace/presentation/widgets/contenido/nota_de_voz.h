@@ -7,7 +7,10 @@
 // paint time which note plays, where, and where a drag is; the taps go out as zones.
 //
 // NotasDelFeed also runs the waveform's drag: while a finger drags across a note, the note
-// shows the dragged position and seeks at most once per 120 ms, then once more on release.
+// shows the dragged position and seeks at most once per 120 ms, then once more on release;
+// and the play/pause button's morph: when a note starts or stops playing, its icon turns
+// from the play triangle into the two pause bars (or back) over 220 ms, eased in and out,
+// at once when animations are off.
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
@@ -15,6 +18,7 @@
 #include <QFont>
 #include <QHash>
 #include <QObject>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -36,6 +40,8 @@ struct EstadoDeNota {
     double progreso = 0;  // played fraction (of the playing or paused note)
     int segundos = 0;     // position of the playing note
     std::optional<double> arrastre;
+    // The play/pause icon: 0 the play triangle, 1 the pause bars, between them the morph.
+    double morfo = 0;
     bool operator==(const EstadoDeNota&) const = default;
 };
 
@@ -44,6 +50,8 @@ struct NotaDeVoz {
     static constexpr double kAltoDeOnda = 26;
     static constexpr int kBarras = 25;
     static constexpr int kLimiteMs = 120;
+    static constexpr int kMorfoMs = 220;
+    static constexpr int kCuadroMs = 16;
 
     // The tap zones' actions (their datum is empty); the waveform's zone is dragged too.
     static QString accionReproducir() { return QStringLiteral("nota-reproducir"); }
@@ -51,6 +59,10 @@ struct NotaDeVoz {
     static QString accionOnda() { return QStringLiteral("onda-de-voz"); }
     // Over the footer laid on the waveform: a tap there means nothing.
     static QString accionPie() { return QStringLiteral("nota-pie"); }
+    // The play/pause button's spoken label.
+    static QString etiquetaDelBoton(bool reproduciendo) {
+        return reproduciendo ? QStringLiteral("Pausar") : QStringLiteral("Reproducir");
+    }
 
     // Bar heights as fractions of the waveform's height, left to right.
     static const std::array<double, kBarras>& alturas();
@@ -70,6 +82,14 @@ struct NotaDeVoz {
     static std::vector<Barra> barras(double ancho, double fraccion);
     // The thumb's centre x and radius.
     static std::pair<double, double> pulgar(double ancho, double fraccion, bool arrastrando);
+    // The play/pause icon at a morph value, `lado` px square at the origin: two four-corner
+    // shapes, the play triangle's left and right halves at 0 and the two pause bars at 1,
+    // each corner moving in a straight line between them.
+    static std::array<QPolygonF, 2> formaDelBoton(double morfo, double lado);
+    // The morph value after `ms` of a morph that started at the linear value `desde` towards
+    // pause or play (eased in and out; 0..1).
+    static double lineal(double desde, bool haciaPausa, int64_t ms);
+    static double suavizado(double lineal);
 
     struct Entrada {
         QString id;
@@ -97,6 +117,8 @@ class NotasDelFeed : public QObject {
     Q_OBJECT
 public:
     explicit NotasDelFeed(Clock& reloj = Clock::system(), QObject* parent = nullptr);
+    // Drops the running drag throttle and morphs; later ones run on that clock.
+    void setReloj(Clock& reloj);
 
     EstadoDeNota de(const QString& id) const;
     // The playing and loading note, the paused note and its fraction, and the position.
@@ -119,10 +141,14 @@ public:
     // A drag that went away without a release (the view was hidden): no seek.
     void cancelar();
     bool arrastrando() const { return arrastre_.has_value(); }
+    // The notes whose play/pause icon is morphing now.
+    QStringList enMorfo() const { return morfos_.keys(); }
 
 Q_SIGNALS:
     // The rows of these notes need painting again.
     void cambio(const QStringList& ids);
+    // Only the play/pause buttons of these notes need painting again (a frame of the morph).
+    void cambioDelBoton(const QStringList& ids);
     // Seek that note to a fraction of its length.
     void saltarA(const QString& id, double fraccion);
 
@@ -130,8 +156,12 @@ private:
     void empezar(double f);
     void moverA(double f);
     void saltarConLimite(double f);
+    // The icon's linear morph value of a note now (before easing).
+    double linealDe(const QString& id, bool reproduciendo) const;
+    void seguirMorfos(const Reproduccion& antes);
+    void cuadroDeMorfo();
 
-    Clock& reloj_;
+    Clock* reloj_;
     Reproduccion reproduccion_;
     // The pressed waveform: the note, its width, where the press was and whether it moved.
     QString id_;
@@ -141,6 +171,14 @@ private:
     std::optional<double> arrastre_;
     std::optional<double> pendiente_;
     Timer limitador_;
+    // The running morphs: the linear value each started from, its direction and when.
+    struct Morfo {
+        double desde = 0;
+        bool haciaPausa = true;
+        int64_t inicioMs = 0;
+    };
+    QHash<QString, Morfo> morfos_;
+    Timer cuadros_;
 };
 
 }  // namespace tolvan

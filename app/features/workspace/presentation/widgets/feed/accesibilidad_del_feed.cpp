@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
 
+#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
 #include <QWidget>
@@ -86,6 +87,30 @@ QString AccesibilidadDelFeed::text(QAccessible::Text t) const {
 
 int FilaAccesible::posicion() const { return feed_ ? feed_->posicionDe(id_) : -1; }
 
+FilaAccesible::~FilaAccesible() {
+    if (boton_) QAccessible::deleteAccessibleInterface(boton_);
+}
+
+int FilaAccesible::childCount() const { return feed_ && feed_->zonaEn(id_, NotaDeVoz::accionReproducir()) ? 1 : 0; }
+
+QAccessibleInterface* FilaAccesible::child(int index) const {
+    if (index != 0 || childCount() == 0) return nullptr;
+    if (!boton_) {
+        auto* yo = const_cast<FilaAccesible*>(this);
+        boton_ = QAccessible::registerAccessibleInterface(new BotonDeNotaAccesible(feed_.data(), id_, yo));
+    }
+    return QAccessible::accessibleInterface(boton_);
+}
+
+int FilaAccesible::indexOfChild(const QAccessibleInterface* hijo) const {
+    return hijo && boton_ && hijo == QAccessible::accessibleInterface(boton_) ? 0 : -1;
+}
+
+QAccessibleInterface* FilaAccesible::childAt(int x, int y) const {
+    QAccessibleInterface* boton = child(0);
+    return boton && boton->rect().contains(x, y) ? boton : nullptr;
+}
+
 bool FilaAccesible::isValid() const { return feed_ && posicion() >= 0; }
 
 QWindow* FilaAccesible::window() const { return feed_ && feed_->window() ? feed_->window()->windowHandle() : nullptr; }
@@ -125,6 +150,44 @@ QAccessible::State FilaAccesible::state() const {
     }
     if (rect().isEmpty()) s.invisible = s.offscreen = true;
     return s;
+}
+
+bool BotonDeNotaAccesible::isValid() const { return feed_ && feed_->posicionDe(id_) >= 0; }
+
+QWindow* BotonDeNotaAccesible::window() const { return fila_->window(); }
+
+QString BotonDeNotaAccesible::text(QAccessible::Text t) const {
+    if (t != QAccessible::Name || !feed_) return {};
+    return NotaDeVoz::etiquetaDelBoton(feed_->notas()->de(id_).reproduciendo);
+}
+
+QRect BotonDeNotaAccesible::rect() const {
+    const auto zona = feed_ ? feed_->zonaEn(id_, NotaDeVoz::accionReproducir()) : std::nullopt;
+    if (!zona) return {};
+    return QRect(feed_->viewport()->mapToGlobal(zona->topLeft().toPoint()), zona->size().toSize());
+}
+
+QAccessible::State BotonDeNotaAccesible::state() const {
+    QAccessible::State s;
+    if (!isValid()) {
+        s.invalid = true;
+        return s;
+    }
+    if (rect().isEmpty()) s.invisible = s.offscreen = true;
+    return s;
+}
+
+void* BotonDeNotaAccesible::interface_cast(QAccessible::InterfaceType tipo) {
+    if (tipo == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+}
+
+QStringList BotonDeNotaAccesible::actionNames() const { return {pressAction()}; }
+
+void BotonDeNotaAccesible::doAction(const QString& accion) {
+    if (accion != pressAction() || !feed_ || !isValid()) return;
+    // The same as a tap on the button: the note plays, or pauses while playing.
+    Q_EMIT feed_->toqueEnContenido(id_, NotaDeVoz::accionReproducir(), QString());
 }
 
 }  // namespace tolvan

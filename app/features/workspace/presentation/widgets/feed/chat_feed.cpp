@@ -107,6 +107,11 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(notas_, &NotasDelFeed::cambio, this, [this](const QStringList& ids) {
         for (const QString& id : ids) actualizarFila(id);
     });
+    connect(notas_, &NotasDelFeed::cambioDelBoton, this, [this](const QStringList& ids) {
+        for (const QString& id : ids) actualizarBotonDeNota(id);
+    });
+    pulsacion_ = new PulsacionLarga(Clock::system(), this);
+    connect(pulsacion_, &PulsacionLarga::cumplida, this, &ChatFeed::alCumplirsePulsacion);
     verticalScrollBar()->setSingleStep(40);
     connect(&navegador_, &FeedNavigator::cambiado, viewport(), qOverload<>(&QWidget::update));
     botonAlFondo_ = new BotonAlFondo(this);
@@ -501,6 +506,8 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
             } else if (!d->idCitado.isEmpty() && d->cita.contains(enFila)) {
                 const QString citado = d->idCitado;
                 if (!navegador_.irA(citado, ids())) Q_EMIT citaNoEncontrada();
+            } else {
+                empezarPulsacion(p, event, false);
             }
             return;
         }
@@ -528,11 +535,33 @@ void ChatFeed::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ChatFeed::actualizarFila(const QString& id) {
-    const auto it = posiciones_.constFind(id);
-    if (it == posiciones_.cend()) return;
-    const auto [arriba, abajo] = extremosDe(*it);
+    const int p = posicionDe(id);
+    if (p < 0) return;
+    const auto [arriba, abajo] = extremosDe(p);
     const QRectF fila(0, viewport()->height() - (arriba - desdeAbajo_), viewport()->width(), arriba - abajo);
     if (fila.intersects(viewport()->rect())) viewport()->update(fila.toAlignedRect());
+}
+
+std::optional<QRectF> ChatFeed::zonaEn(const QString& id, const QString& accion) {
+    const int p = posicionDe(id);
+    if (p < 0) return std::nullopt;
+    const auto [arriba, abajo] = extremosDe(p);
+    const double top = viewport()->height() - (arriba - desdeAbajo_);
+    if (top >= viewport()->height() || top + (arriba - abajo) <= 0) return std::nullopt;
+    const auto d = disposicionDe(p);
+    for (const ZonaDeToque& z : d->zonas)
+        if (z.accion == accion) return z.rect.translated(0, top);
+    return std::nullopt;
+}
+
+void ChatFeed::actualizarBotonDeNota(const QString& id) {
+    // A note out of view paints nothing.
+    const auto boton = zonaEn(id, NotaDeVoz::accionReproducir());
+    if (!boton) return;
+    // A row being swiped is drawn moved to the right.
+    const double corrido = deslizar_.horizontal() && deslizar_.id() == id ? deslizar_.desplazamiento() : 0;
+    const QRect r = boton->translated(corrido, 0).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (r.intersects(viewport()->rect())) viewport()->update(r);
 }
 
 // ---- Extras: typing bubble, spinner, to-bottom button, double click ----
@@ -695,6 +724,7 @@ int ChatFeed::filaEn(double y) {
 }
 
 bool ChatFeed::viewportEvent(QEvent* event) {
+    pulsacionDelPuntero(event);
     if (eventoDeGesto(event)) return true;
     // While selecting, the bubbles take no gestures: a press only toggles its row.
     if (event->type() == QEvent::MouseButtonPress && seleccionados_.isEmpty()) {
@@ -707,6 +737,11 @@ bool ChatFeed::viewportEvent(QEvent* event) {
                 const Message& m = *mensajes_[static_cast<size_t>(p)].mensaje;
                 if (!m.id.isEmpty() && m.type != MessageType::system) Q_EMIT responderA(m.id);
             }
+            // The second press of a double click is no long press.
+            const bool hecho = QAbstractScrollArea::viewportEvent(event);
+            pulsacion_->cancelar();
+            pulsado_.clear();
+            return hecho;
         }
     }
     return QAbstractScrollArea::viewportEvent(event);

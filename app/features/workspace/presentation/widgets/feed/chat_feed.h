@@ -6,6 +6,7 @@
 // never laid out count with an estimated height until they come near the viewport. No
 // widget is made per message.
 
+#include "core/ui/tactil/pulsacion_larga.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/feed_navigator.h"
@@ -57,6 +58,10 @@ public:
         ChatFeed& feed_;
     };
 
+    // The clock of the long press and of the voice notes' drags and icon morphs (the
+    // system's until set); what runs on the old one is dropped.
+    void setReloj(Clock& reloj);
+
     void setModelo(ModeloDelFeed* modelo);
     ModeloDelFeed* modelo() const { return modelo_; }
     void setEsGrupo(bool esGrupo);
@@ -107,6 +112,11 @@ public:
     NotasDelFeed* notas() const { return notas_; }
     // Repaints the row of that message when it is in view, and nothing else.
     void actualizarFila(const QString& id);
+    // Repaints only the play/pause button of that voice note when it is in view.
+    void actualizarBotonDeNota(const QString& id);
+    // The tap zone of that action in the message's row, in viewport coordinates; none when
+    // the row has none or is out of view.
+    std::optional<QRectF> zonaEn(const QString& id, const QString& accion);
 
     struct Estadisticas {
         int disposicionesVivas = 0;  // rows laid out and kept now
@@ -162,7 +172,9 @@ Q_SIGNALS:
     // A tap on a zone of a bubble's content: the message, what the zone asks for and its
     // argument (an option id, an answer, …).
     void toqueEnContenido(const QString& messageId, const QString& accion, const QString& dato);
-    // A right click (or the menu key) on a message: its menu at that point of the screen.
+    // The secondary action on a message: a right click (or the menu key) there, or a long
+    // press on its row, with the point of the screen where it happened (for a long press,
+    // where it started). The screen opens the message's menu there or starts a selection.
     void menuPedido(const QString& messageId, const QPoint& global);
 
 protected:
@@ -241,6 +253,13 @@ private:
     // the band, the swipe and the hover buttons over a row.
     bool tomarPresion(QMouseEvent* event);
     bool eventoDeGesto(QEvent* event);
+    // The long press: counted from a primary press on a message row that nothing else took
+    // (a press on a button of the bubble acts at once and starts none); while selecting it
+    // toggles the row, otherwise it is the row's secondary action. A release before it
+    // fires is a tap, which toggles the row while selecting.
+    void empezarPulsacion(int posicion, const QMouseEvent* event, bool enSeleccion);
+    void pulsacionDelPuntero(QEvent* event);
+    void alCumplirsePulsacion();
     void ubicarIslas();
     void pintarAlrededor(QPainter& p, int posicion, double fondo, const DisposicionDeFila& d);
     void pintarConMouse(QPainter& p);
@@ -294,6 +313,10 @@ private:
     QString conMouse_;
     DeslizarParaResponder deslizar_;
     QPointF ultimoToque_;
+    PulsacionLarga* pulsacion_ = nullptr;
+    // The message the counting press is on, and whether it started while selecting.
+    QString pulsado_;
+    bool pulsadoEnSeleccion_ = false;
 };
 
 }  // namespace tolvan

@@ -1,11 +1,12 @@
-// The feed's selection, islands, mouse hover actions, swipe to reply, and the rows that a
-// screen reader walks.
+// The feed's selection, islands, mouse hover actions, long press, swipe to reply, and the
+// rows that a screen reader walks.
 
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/vista_previa.h"
+#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 
@@ -119,11 +120,75 @@ bool ChatFeed::tomarPresion(QMouseEvent* event) {
         }
     }
     if (seleccionados_.isEmpty()) return false;
-    // While selecting, a press on a row only toggles it (a notice takes nothing).
-    const int p = filaEn(pos.y());
-    if (event->button() == Qt::LeftButton && seleccionable(p))
-        Q_EMIT alternarSeleccion(mensajes_[static_cast<size_t>(p)].mensaje->id);
+    // While selecting, a press on a row only toggles it, on its release or once held long
+    // (a notice takes nothing).
+    empezarPulsacion(filaEn(pos.y()), event, true);
     return true;
+}
+
+void ChatFeed::setReloj(Clock& reloj) {
+    pulsacion_->setReloj(reloj);
+    pulsado_.clear();
+    notas_->setReloj(reloj);
+}
+
+void ChatFeed::empezarPulsacion(int posicion, const QMouseEvent* event, bool enSeleccion) {
+    if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton || !seleccionable(posicion)) return;
+    pulsado_ = mensajes_[static_cast<size_t>(posicion)].mensaje->id;
+    pulsadoEnSeleccion_ = enSeleccion;
+    pulsacion_->empezar(event->position(), event->globalPosition().toPoint());
+}
+
+void ChatFeed::pulsacionDelPuntero(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // Every press starts afresh; the press handler starts the count when it is for it.
+            pulsacion_->cancelar();
+            pulsado_.clear();
+            return;
+        case QEvent::MouseMove:
+            if (!pulsado_.isEmpty()) pulsacion_->mover(static_cast<QMouseEvent*>(event)->position());
+            return;
+        case QEvent::MouseButtonRelease: {
+            if (pulsado_.isEmpty()) return;
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QString id = pulsado_;
+            const bool enSeleccion = pulsadoEnSeleccion_;
+            pulsado_.clear();
+            const bool larga = pulsacion_->soltar();
+            // A tap while selecting: released on the row it pressed, without moving away.
+            if (!enSeleccion || larga || pulsacion_->seMovio() || e->button() != Qt::LeftButton ||
+                seleccionados_.isEmpty())
+                return;
+            const int p = posicionDe(id);
+            if (seleccionable(p) && filaEn(e->position().y()) == p) Q_EMIT alternarSeleccion(id);
+            return;
+        }
+        case QEvent::Wheel:
+        case QEvent::Hide:
+            pulsacion_->cancelar();
+            pulsado_.clear();
+            return;
+        default:
+            return;
+    }
+}
+
+void ChatFeed::alCumplirsePulsacion() {
+    const QString id = pulsado_;
+    const int p = posicionDe(id);
+    // The list moved under a still finger: the press is no longer on that message.
+    if (id.isEmpty() || p < 0 || filaEn(pulsacion_->punto().y()) != p) return;
+    if (deslizar_.id() == id) {
+        const bool movida = deslizar_.desplazamiento() > 0;
+        deslizar_.cancelar();
+        if (movida) viewport()->update();
+    }
+    if (pulsadoEnSeleccion_) {
+        if (!seleccionados_.isEmpty()) Q_EMIT alternarSeleccion(id);
+        return;
+    }
+    Q_EMIT menuPedido(id, pulsacion_->global());
 }
 
 bool ChatFeed::eventoDeGesto(QEvent* event) {
@@ -145,6 +210,11 @@ bool ChatFeed::eventoDeGesto(QEvent* event) {
                 const QPointF delta = e->position() - ultimoToque_;
                 ultimoToque_ = e->position();
                 if (deslizar_.mover(delta.x(), delta.y())) viewport()->update();
+                // A row that follows the finger is a swipe, not a long press.
+                if (deslizar_.horizontal() && !pulsado_.isEmpty()) {
+                    pulsacion_->cancelar();
+                    pulsado_.clear();
+                }
                 return deslizar_.horizontal();
             }
             // The mouse: the hover actions follow the row under it.

@@ -8,6 +8,7 @@
 // current row. Fine signals repaint only their row: someone typing repaints that chat's row,
 // a presence change the rows of that person's chats.
 
+#include "core/ui/tactil/pulsacion_larga.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/hover_chat_list_item.h"
 
@@ -29,7 +30,7 @@ class ListaDeChatsView : public QListView {
     Q_OBJECT
 
 public:
-    static constexpr int kPulsacionLargaMs = 500;
+    static constexpr int kPulsacionLargaMs = PulsacionLarga::kMs;
 
     ListaDeChatsView(WorkspaceController& controlador, ModeloDeListaDeChats& modelo,
                      HoverChatListItem::FotoDeAvatar fotos = {}, QWidget* parent = nullptr);
