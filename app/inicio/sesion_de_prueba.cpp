@@ -53,12 +53,21 @@ private:
     QHash<QString, QString> valores_;
 };
 
-// Opens the chat once the list holds it; tries for a few seconds.
-void abrirChatCuandoEste(QWidget* root, const QString& chatId, int intentos) {
+// Opens the chat once the list holds it; tries for a few seconds. "tablero:<id>" opens the
+// group's board instead, and "panoramico:<id>" that board across the window.
+void abrirChatCuandoEste(QWidget* root, const QString& pedido, int intentos) {
     auto* vista = root->findChild<WorkspaceView*>();
+    const bool panoramico = pedido.startsWith(QLatin1String("panoramico:"));
+    const bool tablero = panoramico || pedido.startsWith(QLatin1String("tablero:"));
+    const QString chatId = tablero ? pedido.section(u':', 1) : pedido;
     if (vista) {
         for (const Json& chat : vista->controller().chats()) {
             if (QString::fromStdString(chat.value("id", std::string())) == chatId) {
+                if (tablero) {
+                    vista->_abrirTableroDeGrupo(chatId);
+                    if (panoramico) vista->panoramico().fijar(true);
+                    return;
+                }
                 vista->_handleChatSelected(chatId);
                 // TOLVAN_PRUEBA_DESPLAZAR: how far above the newest message the feed shows,
                 // once its messages are in.
@@ -73,7 +82,7 @@ void abrirChatCuandoEste(QWidget* root, const QString& chatId, int intentos) {
         }
     }
     if (intentos <= 0) return;
-    QTimer::singleShot(100, root, [root, chatId, intentos] { abrirChatCuandoEste(root, chatId, intentos - 1); });
+    QTimer::singleShot(100, root, [root, pedido, intentos] { abrirChatCuandoEste(root, pedido, intentos - 1); });
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ bool withUserFlags(ServerContext& ctx, const std::string& userId, Json& chat) {
         if (const auto at = u->second.find(id); at != u->second.end()) chat[key] = at->second;
     }
     if (const auto m = x.muted.find(userId); m != x.muted.end() && m->second.count(id)) chat["isMuted"] = true;
+    withTeamKeys(ctx, userId, chat);
     return true;
 }
 

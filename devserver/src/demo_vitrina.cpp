@@ -197,6 +197,7 @@ public:
         grupoGrande();
         directos();
         otrosGrupos();
+        visita();
     }
 
 private:
@@ -420,6 +421,25 @@ private:
         estado_.appendMessage(difusion,
                               mensaje("v-dif-1", "u-demo", "user",
                                       "📣 Esta semana: nueva versión de escritorio y cambios en guardias.", 20 * kHora));
+    }
+
+    // The demo user visits the group of the team Infra (a team of the demo workspace that
+    // is not theirs): the chat shows with the visitor bar.
+    void visita() {
+        auto* infra = estado_.chat("infra");
+        if (!infra || WorkspaceState::isMember(*infra, "u-demo")) return;
+        infra->memberIds.push_back("u-demo");
+        const char* const charla[][2] = {
+            {"u-contacto-a", "Los certificados nuevos ya están en el almacén de secretos."},
+            {"u-contacto-e", "Perfecto. Rotamos primero staging y después producción."},
+            {"u-contacto-a", "Avisen en el canal si algo se cae durante la ventana."},
+        };
+        int k = 0;
+        for (const auto& [autor, texto] : charla) {
+            estado_.appendMessage(*infra, mensaje("v-infra-" + std::to_string(k), autor, "user", texto,
+                                                  5 * kHora - (k + 1) * 20 * kMinuto));
+            ++k;
+        }
     }
 
     ServerContext& ctx_;

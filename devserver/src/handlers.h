@@ -49,4 +49,9 @@ Reply deleteChecklistItem(ServerContext& ctx, const Request& request);
 // the user hid the chat from the list.
 bool withUserFlags(ServerContext& ctx, const std::string& userId, Json& chat);
 
+// section_handlers.cpp: a team's group as one person sees it. The team ("equipoId") and its
+// colour ("equipoColor"); for a visitor (in the chat, not in the team) also "visita" and
+// the visitor's own team ("visitaDesde": id, nombre, color), when they have one.
+void withTeamKeys(ServerContext& ctx, const std::string& userId, Json& chat);
+
 }  // namespace tolvan::devserver::handlers

@@ -281,6 +281,23 @@ Reply askTeam(ServerContext& ctx, const Request& request) {
     return Reply::json(200, row);
 }
 
+void withTeamKeys(ServerContext& ctx, const std::string& userId, Json& chat) {
+    const std::string id = chat.value("id", std::string());
+    for (const auto& team : extras(ctx).teams) {
+        if (team.value("chatId", std::string()) != id) continue;
+        chat["equipoId"] = team["id"];
+        chat["equipoColor"] = team.value("color", std::string());
+        if (inTeam(team, userId)) return;
+        chat["visita"] = true;
+        for (const auto& own : extras(ctx).teams) {
+            if (!inTeam(own, userId)) continue;
+            chat["visitaDesde"] = Json{{"id", own["id"]}, {"nombre", own["nombre"]}, {"color", own["color"]}};
+            break;
+        }
+        return;
+    }
+}
+
 Reply visitTeam(ServerContext& ctx, const Request& request) {
     Json* team = teamOf(ctx, request.param("equipoId"));
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
@@ -299,6 +316,9 @@ Reply leaveVisit(ServerContext& ctx, const Request& request) {
     if (inTeam(*team, request.userId) || !chat || !WorkspaceState::isMember(*chat, request.userId))
         return Reply::error(409, QStringLiteral("No estás de visita en este equipo."));
     std::erase(chat->memberIds, request.userId);
+    // The group leaves the visitor's list at once, as for a member who left it.
+    ctx.sockets.push(Json{{"type", "chat.removed"}, {"chatId", (*chat->map)["id"]}, {"payload", Json::object()}},
+                     request.userId);
     avisar(ctx, "equipos.updated", request.userId);
     return ok();
 }

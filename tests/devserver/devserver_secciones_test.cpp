@@ -95,5 +95,40 @@ TEST(devserverSeccionesEnVivo, LosCambiosDeSeccionesSeAvisanPorElSocket) {
     EXPECT_TRUE(mio.nextOfType("equipos.updated").is_object());
 }
 
+TEST(devserverSeccionesVisitas, ElGrupoVisitadoLlevaLaVisitaYSalirLoQuitaDeLaLista) {
+    DevServer server;
+    ASSERT_TRUE(server.start()) << server.lastError().toStdString();
+    const auto yo = server.signInDemo();
+    DevServerPeer mio;
+    ASSERT_TRUE(mio.open(server.wsUrl(yo.token)));
+    const auto chat = [&](const std::string& id) {
+        for (const Json& c : server.get("/api/chats", yo.token).json())
+            if (c.value("id", "") == id) return c;
+        return Json();
+    };
+    // The group of the user's own team carries its team, but no visit.
+    const Json propio = chat("1");
+    EXPECT_EQ(propio.value("equipoId", ""), "eq-producto");
+    EXPECT_EQ(propio.value("equipoColor", ""), "#3F51B5");
+    EXPECT_FALSE(propio.contains("visita"));
+    EXPECT_FALSE(propio.contains("visitaDesde"));
+    ASSERT_TRUE(chat("infra").is_null());
+
+    ASSERT_EQ(server.post("/api/equipos/eq-infra/visita", Json::object(), yo.token).status, 200);
+    const Json visita = chat("infra");
+    EXPECT_EQ(visita.value("visita", false), true);
+    EXPECT_EQ(visita.value("equipoId", ""), "eq-infra");
+    EXPECT_EQ(visita.value("equipoColor", ""), "#00897B");
+    EXPECT_EQ(visita["visitaDesde"], (Json{{"id", "eq-producto"}, {"nombre", "Producto"}, {"color", "#3F51B5"}}));
+
+    ASSERT_EQ(server.request("DELETE", "/api/equipos/eq-infra/visita", {}, yo.token).status, 200);
+    const Json quitado = mio.nextOfType("chat.removed");
+    ASSERT_TRUE(quitado.is_object());
+    EXPECT_EQ(quitado["chatId"], "infra");
+    EXPECT_TRUE(chat("infra").is_null());
+    // Not visiting any more: a second leave is refused.
+    EXPECT_EQ(server.request("DELETE", "/api/equipos/eq-infra/visita", {}, yo.token).status, 409);
+}
+
 }  // namespace
 }  // namespace tolvan::test

@@ -1,6 +1,6 @@
 // The showcase workspace (--seed vitrina): the demo workspace stays as it is, and about
-// thirty chats of every kind and a big group with messages of every kind come on top, with
-// media files the server serves.
+// thirty chats of every kind, a visit to another team's group and a big group with messages
+// of every kind come on top, with media files the server serves.
 
 #include "devserver/devserver_process.h"
 
@@ -65,6 +65,18 @@ TEST_F(Vitrina, ChatsDeCadaClaseSinPerderLosDelDemo) {
     const auto foto = server.get(QString::fromStdString(avatares.front()), sesion.token);
     EXPECT_EQ(foto.status, 200);
     EXPECT_TRUE(foto.body.startsWith("\x89PNG"));
+}
+
+TEST_F(Vitrina, ElDemoVisitaElGrupoDeOtroEquipo) {
+    Json infra;
+    for (const Json& c : chats())
+        if (c.value("id", "") == "infra") infra = c;
+    ASSERT_TRUE(infra.is_object());
+    EXPECT_EQ(infra.value("visita", false), true);
+    EXPECT_EQ(infra.value("equipoId", ""), "eq-infra");
+    EXPECT_EQ(infra["visitaDesde"].value("nombre", ""), "Producto");
+    const Json mensajes = server.get(QStringLiteral("/api/chats/infra/messages"), sesion.token).json();
+    EXPECT_GE(mensajes.size(), 3u);
 }
 
 TEST_F(Vitrina, ElGrupoGrandeTieneMensajesDeCadaTipoConSusArchivos) {

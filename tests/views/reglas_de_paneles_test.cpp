@@ -86,6 +86,59 @@ TEST(ReglasDePaneles, AnchosDelPanelDeChats) {
     EXPECT_DOUBLE_EQ(anchosDelPanelDeChats(std::nan(""), std::nullopt).automatico, 340);
 }
 
+TEST(ReglasDePaneles, ElPanelDeChatsCuentaElRielSalvoEnModoPanoramico) {
+    struct Caso {
+        double ventana, riel;
+        bool panoramico;
+        double w;
+    };
+    const Caso casos[] = {
+        {1366, 64, false, 1294},
+        {1366, 216, false, 1142},
+        // The rail folds away: only its divider's 8 px are left out.
+        {1366, 64, true, 1358},
+        {1366, 216, true, 1358},
+        {901, 64, false, 829},
+        {901, 64, true, 893},
+    };
+    for (const auto& c : casos) {
+        EXPECT_DOUBLE_EQ(anchoDelPanelDeChats(c.ventana, c.riel, c.panoramico), c.w)
+            << c.ventana << " " << c.riel << " " << c.panoramico;
+    }
+    // With the rail gone the right panel fits on a window where it did not.
+    EXPECT_FALSE(anchosDelPanelDeChats(anchoDelPanelDeChats(1280, 216, false), std::nullopt).panelDerechoCabe);
+    EXPECT_TRUE(anchosDelPanelDeChats(anchoDelPanelDeChats(1280, 216, true), std::nullopt).panelDerechoCabe);
+}
+
+TEST(ReglasDePaneles, ElModoPanoramicoSoloConUnTableroALaVistaEnVentanaAncha) {
+    struct CasoDeTablero {
+        int seccion;
+        bool showBoard, grupo, aLaVista;
+    };
+    const CasoDeTablero tableros[] = {
+        {0, true, true, true}, {0, true, false, false}, {0, false, true, false},  {1, false, false, true},
+        {1, true, true, true}, {2, true, true, false},  {2, false, false, false},
+    };
+    for (const auto& c : tableros) {
+        EXPECT_EQ(hayTableroALaVista(c.seccion, c.showBoard, c.grupo), c.aLaVista)
+            << c.seccion << " " << c.showBoard << " " << c.grupo;
+    }
+    struct CasoDeModo {
+        bool panoramico;
+        Disposicion disposicion;
+        bool tablero, enEfecto;
+    };
+    const CasoDeModo modos[] = {
+        {true, Disposicion::ancha, true, true},    {false, Disposicion::ancha, true, false},
+        {true, Disposicion::ancha, false, false},  {true, Disposicion::tableta, true, false},
+        {true, Disposicion::angosta, true, false},
+    };
+    for (const auto& c : modos) {
+        EXPECT_EQ(panoramicoEnEfecto(c.panoramico, c.disposicion, c.tablero), c.enEfecto)
+            << c.panoramico << " " << static_cast<int>(c.disposicion) << " " << c.tablero;
+    }
+}
+
 TEST(ReglasDePaneles, LosAnchosGuardadosSeAcotanOSeIgnoran) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Caso {

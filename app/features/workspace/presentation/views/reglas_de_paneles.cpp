@@ -32,6 +32,20 @@ AnchosDelPanelDeChats anchosDelPanelDeChats(double w, std::optional<double> anch
     return a;
 }
 
+double anchoDelPanelDeChats(double anchoVentana, double anchoDelRiel, bool panoramico) {
+    return anchoVentana - (panoramico ? 0 : anchoDelRiel) - 8;
+}
+
+bool hayTableroALaVista(int seccion, bool showBoard, bool grupoActivo) {
+    if (seccion == 1) return true;
+    if (seccion != 0) return false;
+    return showBoard && grupoActivo;
+}
+
+bool panoramicoEnEfecto(bool panoramico, Disposicion disposicion, bool tableroALaVista) {
+    return panoramico && disposicion == Disposicion::ancha && tableroALaVista;
+}
+
 std::optional<double> anchoGuardado(std::optional<double> guardado, double minimo, double maximo) {
     if (!guardado || !std::isfinite(*guardado)) return std::nullopt;
     return std::clamp(*guardado, minimo, maximo);

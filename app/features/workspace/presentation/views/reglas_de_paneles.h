@@ -60,6 +60,10 @@ struct AnchosDelPanelDeChats {
 AnchosDelPanelDeChats anchosDelPanelDeChats(double w, std::optional<double> anchoDelUsuario,
                                             double anchoPanelDerecho = kAnchoDePanelDerechoInicial);
 
+// The width W the chats pane works with: the window minus the rail and the rail's 8-px
+// divider. The rail counts as nothing while the panoramic board shows.
+double anchoDelPanelDeChats(double anchoVentana, double anchoDelRiel, bool panoramico);
+
 // A stored width as it is applied: nothing when absent, infinite or not a number, else
 // clamped into [minimo, maximo].
 std::optional<double> anchoGuardado(std::optional<double> guardado, double minimo, double maximo);
@@ -68,6 +72,15 @@ std::optional<double> anchoGuardado(std::optional<double> guardado, double minim
 double anchoDeListaArrastrado(double actual, double d, double maximo);
 // The right panel sits right of its divider: dragging left (d < 0) widens it.
 double anchoDePanelDerechoArrastrado(double actual, double d);
+
+// ---- Panoramic mode ----
+
+// A board is in view: always in my board (section 1), never in the team or status section,
+// and in the chats section while the board of an open group shows.
+bool hayTableroALaVista(int seccion, bool showBoard, bool grupoActivo);
+// The panoramic board shows: the mode is on, the layout is wide and a board is in view.
+// When the mode is on and this is false the screen switches the mode off after the frame.
+bool panoramicoEnEfecto(bool panoramico, Disposicion disposicion, bool tableroALaVista);
 
 // ---- Escape and back ----
 

@@ -15,6 +15,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
+#include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 
@@ -72,6 +73,7 @@ MobileWorkspaceController& WorkspaceView::mobile() {
 void WorkspaceView::_setUp() {
     WorkspaceController& c = *_controller;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &WorkspaceView::_alCambiarCicloDeVida);
+    connect(&_panoramico, &AvisoDeValor::cambiado, this, &WorkspaceView::_alCambiarPanoramico);
     _restoreNavigationWidth();
     _restaurarAnchoListaChats();
     // (The composer drives the own typing signal itself.)
@@ -224,13 +226,11 @@ void WorkspaceView::setNavigationWidth(double ancho) {
 }
 
 double WorkspaceView::anchoDeListaEnUso() const {
-    const double w = width() - _navigationWidth - 8;
-    return anchosDelPanelDeChats(w, _anchoListaChats, _anchoPanelDerecho).lista;
+    return anchosDelPanelDeChats(anchoParaLosChats(), _anchoListaChats, _anchoPanelDerecho).lista;
 }
 
 void WorkspaceView::arrastrarDivisorDeLista(double d) {
-    const double w = width() - _navigationWidth - 8;
-    const auto anchos = anchosDelPanelDeChats(w, _anchoListaChats, _anchoPanelDerecho);
+    const auto anchos = anchosDelPanelDeChats(anchoParaLosChats(), _anchoListaChats, _anchoPanelDerecho);
     _anchoListaChats = anchoDeListaArrastrado(anchos.lista, d, anchos.maximo);
     reconstruir();
 }
@@ -401,6 +401,12 @@ bool WorkspaceView::alApretarAtras() {
 }
 
 void WorkspaceView::keyPressEvent(QKeyEvent* event) {
+    // While the panoramic board shows, Escape first gives the rail and the list back.
+    if (event->key() == Qt::Key_Escape && panoramicoEnEfecto()) {
+        _panoramico.fijar(false);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && disposicion_ == Disposicion::ancha && _workspaceSection == 0) {
         _alApretarEsc();
         event->accept();

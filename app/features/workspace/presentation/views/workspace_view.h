@@ -17,6 +17,7 @@
 #include "features/escritorio/atajos.h"
 
 #include "core/json.h"
+#include "core/ui/valor_observable.h"
 #include "features/auth/links/share_receiver.h"
 
 #include <QHash>
@@ -75,6 +76,10 @@ class ArrastreDeArchivos;
 class BarraDeBusqueda;
 class FlujosDeAdjuntos;
 class ZonaParaSoltar;
+// The visitor bar and the folding side panels.
+class BarraDeVisita;
+class PanelPlegable;
+class SalidaDeVisita;
 
 class WorkspaceView : public QWidget, public AnfitrionDeVolver {
     Q_OBJECT
@@ -374,7 +379,8 @@ private:
 
     // [escritorio] The rail follows the sections controller's teams once it is first shown.
 private:
-    void colocarRiel(const QRect& area);
+    // Answers the width the rail takes (less while it folds).
+    int colocarRiel(const QRect& area);
     bool rielSigueEquipos_ = false;
 
     // The board picker and the way to a board (workspace_view_tableros.cpp).
@@ -428,6 +434,43 @@ private:
     FlujosDeAdjuntos* flujos_ = nullptr;
     ZonaParaSoltar* zona_ = nullptr;
     ArrastreDeArchivos* arrastre_ = nullptr;
+
+    // The visitor bar over the feed of a group entered as visitor (workspace_view_visita.cpp).
+public:
+    BarraDeVisita* barraDeVisita() const { return barraDeVisita_; }
+
+private:
+    void construirBarraDeVisita(QVBoxLayout* columna);
+    void actualizarBarraDeVisita();
+    std::unique_ptr<SalidaDeVisita> salidaDeVisita_;
+    BarraDeVisita* barraDeVisita_ = nullptr;
+
+    // The group board's slot and panoramic mode (workspace_view_tableros.cpp).
+public:
+    // `_panoramico`: the board takes the whole width while it shows on the wide layout; the
+    // board's own button switches it on, Escape and the screen's rules switch it off.
+    ValorObservable<bool>& panoramico() { return _panoramico; }
+    // `_hayTableroALaVista`: my board, or a group's board in the chats section.
+    bool _hayTableroALaVista() const;
+    // The panoramic board shows: the rail and the chat list are folded away.
+    bool panoramicoEnEfecto() const;
+    PanelPlegable& plegableDelRiel() const { return *plegableRiel_; }
+    PanelPlegable& plegableDeLaLista() const { return *plegableLista_; }
+
+private:
+    void construirTableroDelGrupo();
+    // The slot shows the open group's board in place of the chat (wide layout).
+    bool mostrarTableroDelGrupo();
+    void _alCambiarPanoramico();
+    // After a layout with the mode on but no panoramic board: the mode goes off.
+    void revisarPanoramico();
+    // The width the chats pane works with on the wide layout.
+    double anchoParaLosChats() const;
+    EmptyState* tableroDelGrupo_ = nullptr;
+    ValorObservable<bool> _panoramico{false};
+    PanelPlegable* plegableRiel_ = nullptr;
+    PanelPlegable* plegableLista_ = nullptr;
+    bool revisionPanoramicaPedida_ = false;
 };
 
 }  // namespace tolvan

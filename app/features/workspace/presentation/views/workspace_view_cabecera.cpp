@@ -69,8 +69,7 @@ void WorkspaceView::actualizarCabeceraDelChat() {
 
 bool WorkspaceView::panelDerechoCabe() const {
     if (disposicion_ != Disposicion::ancha) return false;
-    const double riel = _navigationWidth + DivisorRedimensionable::kAncho;
-    return anchosDelPanelDeChats(width() - riel, _anchoListaChats, _anchoPanelDerecho).panelDerechoCabe;
+    return anchosDelPanelDeChats(anchoParaLosChats(), _anchoListaChats, _anchoPanelDerecho).panelDerechoCabe;
 }
 
 void WorkspaceView::_abrirInfoEnComputadora(bool cabe) {

@@ -35,6 +35,8 @@ void WorkspaceView::construirPanelDelChat(QVBoxLayout* columna) {
     ranuraDeFijado_->setContentsMargins(0, 0, 0, 0);
     ranuraDeFijado_->setSpacing(0);
     columna->addLayout(ranuraDeFijado_);
+    // The visitor bar, between the pinned-message bar and the search bar.
+    construirBarraDeVisita(columna);
     barraDeBusqueda_ = new BarraDeBusqueda(columnaChat_);
     barraDeBusqueda_->hide();
     columna->addWidget(barraDeBusqueda_);

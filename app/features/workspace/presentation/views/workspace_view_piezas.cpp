@@ -18,6 +18,7 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
+#include "features/workspace/presentation/views/panel_plegable.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 #include "features/workspace/presentation/widgets/lista/acciones_del_perfil.h"
@@ -31,9 +32,9 @@
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"  // [fijado]
 // [panel del chat] The pane on the chat's wallpaper.
 #include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
-#include "core/lectura_de_mapas.h"                                              // [info]
-#include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
-#include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
+#include "core/lectura_de_mapas.h"                                                // [info]
+#include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"    // [info]
+#include "features/workspace/presentation/widgets/info/group_info_dialog.h"       // [info]
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"   // [cabecera]
 #include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"  // [cabecera]
 
@@ -44,6 +45,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -115,6 +117,16 @@ void WorkspaceView::construirPiezas() {
     connect(divisorLista_, &DivisorRedimensionable::soltado, this, [this] { soltarDivisorDeLista(); });
     connect(divisorLista_, &DivisorRedimensionable::dobleClic, this, &WorkspaceView::reiniciarDivisorDeLista);
     construirChat();
+    construirTableroDelGrupo();
+    // The rail and the chat list with its divider fold away while the panoramic board shows;
+    // each step of a fold lays the wide layout out again.
+    plegableRiel_ = new PanelPlegable(_controller->clock(), this);
+    plegableLista_ = new PanelPlegable(_controller->clock(), this);
+    for (PanelPlegable* plegable : {plegableRiel_, plegableLista_}) {
+        connect(plegable, &PanelPlegable::aperturaCambiada, this, [this] {
+            if (!disposed_ && disposicion_ == Disposicion::ancha) colocarAncha(rect());
+        });
+    }
     divisorDerecho_ = new DivisorRedimensionable(QStringLiteral("Ancho del panel de la derecha"), this);
     divisorDerecho_->setObjectName(QStringLiteral("desktop-right-panel-resizer"));
     connect(divisorDerecho_, &DivisorRedimensionable::arrastrado, this, &WorkspaceView::arrastrarDivisorDerecho);
@@ -140,7 +152,7 @@ void WorkspaceView::construirRiel() {
             [abrirPanel] { abrirPanel(QStringLiteral("settings")); });
 }
 
-void WorkspaceView::colocarRiel(const QRect& area) {
+int WorkspaceView::colocarRiel(const QRect& area) {
     // The sections controller is made when the rail first shows; its teams flag names the
     // third section.
     if (!rielSigueEquipos_) {
@@ -153,9 +165,8 @@ void WorkspaceView::colocarRiel(const QRect& area) {
     riel_->setUsuario({c.profileName(), c.profileAvatarFullUrl(), c.myAvailabilityColor()});
     riel_->setAncho(_navigationWidth);
     riel_->setSeccion(_workspaceSection);
-    riel_->setGeometry(area.left(), area.top(), static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho,
-                       area.height());
-    riel_->show();
+    const int ancho = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
+    return plegableRiel_->colocar(area.left(), area.top(), area.height(), {{riel_, ancho}});
 }
 
 void WorkspaceView::construirLista() {
@@ -426,13 +437,26 @@ void WorkspaceView::reconstruir() {
         for (auto* previo : findChildren<DeslizamientoDeNivel*>(QString(), Qt::FindDirectChildrenOnly)) delete previo;
         saliente = grab();
     }
-    for (QWidget* pieza :
-         {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
-          static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_}) {
+    for (QWidget* pieza : {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
+                           static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_}) {
         pieza->hide();
+    }
+    // The rail and the chat list fold away while the panoramic board shows; nothing folds
+    // on the other layouts.
+    if (disposicion_ == Disposicion::ancha) {
+        const QSignalBlocker riel(plegableRiel_), lista(plegableLista_);
+        plegableRiel_->setAbierto(!panoramicoEnEfecto());
+        plegableLista_->setAbierto(!panoramicoEnEfecto());
+    } else {
+        const QSignalBlocker riel(plegableRiel_), lista(plegableLista_);
+        plegableRiel_->abrirDeUnaVez();
+        plegableLista_->abrirDeUnaVez();
+        for (QWidget* pieza : {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_)})
+            PanelPlegable::sinPliegue(pieza);
     }
     actualizarCabecera();
     actualizarCentro();
+    actualizarBarraDeVisita();
     actualizarNoLeidos();
     if (feed_->modelo()) actualizarExtrasDelFeed();
     const QRect area = rect();
@@ -450,13 +474,13 @@ void WorkspaceView::reconstruir() {
     if (deslizar && !saliente.isNull())
         new DeslizamientoDeNivel(this, _controller->clock(), saliente, grab(), _avanzando);
     nivelMostrado_ = disposicion_ == Disposicion::angosta ? _mobileLevel : -1;
+    revisarPanoramico();
     Q_EMIT reconstruida();
 }
 
 void WorkspaceView::colocarAncha(const QRect& area) {
     // [escritorio] The rail and its divider.
-    colocarRiel(area);
-    const int riel = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
+    const int riel = colocarRiel(area);
     navegacionInferior_->hide();
     barraDeLista_->hide();
     nuevoLista_->hide();
@@ -467,17 +491,13 @@ void WorkspaceView::colocarAncha(const QRect& area) {
         centro_->show();
         return;
     }
-    const double w = area.width() - riel;
-    const AnchosDelPanelDeChats anchos = anchosDelPanelDeChats(w, _anchoListaChats, _anchoPanelDerecho);
+    const AnchosDelPanelDeChats anchos =
+        anchosDelPanelDeChats(anchoParaLosChats(), _anchoListaChats, _anchoPanelDerecho);
     const int lista = static_cast<int>(anchos.lista);
-    columnaLista_->setGeometry(x, area.top(), lista, area.height());
-    columnaLista_->show();
-    x += lista;
     divisorLista_->setFixedWidth(kAnchoDivisor);
     divisorLista_->setValor(anchos.lista);
-    divisorLista_->setGeometry(x, area.top(), kAnchoDivisor, area.height());
-    divisorLista_->show();
-    x += kAnchoDivisor;
+    x += plegableLista_->colocar(x, area.top(), area.height(),
+                                 {{columnaLista_, lista}, {static_cast<QWidget*>(divisorLista_), kAnchoDivisor}});
     const EstadoDeNavegacion e = estadoDeNavegacion();
     const bool panel = estado_->showRightSidebar() && !estado_->showBoard() && e.chatAbierto && anchos.panelDerechoCabe;
     int fin = area.right() + 1;
@@ -549,6 +569,8 @@ void WorkspaceView::actualizarCentro() {
         centro_->setCurrentWidget(seccion_);
         return;
     }
+    // A group's board shows in place of its chat on the wide layout.
+    if (mostrarTableroDelGrupo()) return;
     const bool abierto =
         !c.chatCerrado() && hayChats && (disposicion_ == Disposicion::ancha || estado_->showChatOnMobile());
     if (abierto) {

@@ -1,8 +1,10 @@
 // The main screen's way to the boards: the board picker (also Ctrl+K), going to my board or
-// to a group's board, and the count of the user's own open tasks.
+// to a group's board, the count of the user's own open tasks, the slot where a group's
+// board shows in place of its chat, and panoramic mode.
 
 #include "core/lectura_de_mapas.h"
 #include "core/ui/navigation/navigator.h"
+#include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -12,6 +14,9 @@
 #include "features/workspace/presentation/widgets/tableros/tableros_recientes.h"
 
 #include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -72,7 +77,6 @@ void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
         estado_->closeMilestoneDetails();
     }
     if (disposicion_ == Disposicion::ancha) {
-        // Until the group board view exists, the group's chat stays in view under it.
         estado_->setShowBoard(true);
         _controller->notifyListeners();
     } else {
@@ -92,6 +96,69 @@ void WorkspaceView::volverALaPrimeraRuta() {
     while (navegador->canPop()) {
         if (!navegador->pop()) break;
     }
+}
+
+// ---- The group board's slot ----
+
+void WorkspaceView::construirTableroDelGrupo() {
+    tableroDelGrupo_ = new EmptyState({}, centro_);
+    tableroDelGrupo_->setObjectName(QStringLiteral("tablero-del-grupo"));
+    centro_->addWidget(tableroDelGrupo_);
+}
+
+bool WorkspaceView::mostrarTableroDelGrupo() {
+    if (disposicion_ != Disposicion::ancha || !tableroEnVista()) return false;
+    // The board's own view is not part of this version: the slot says so and leads back.
+    const QString nombre = textoDe(_controller->activeChat(), "name").value_or(QString());
+    if (tableroDelGrupo_->datos().titulo != nombre || !tableroDelGrupo_->datos().primaria.valida()) {
+        EmptyState::Datos datos;
+        datos.titulo = nombre;
+        datos.mensaje = QStringLiteral("El tablero del grupo todavía no está disponible en esta versión.");
+        datos.icono = QStringLiteral("▦");
+        datos.primaria = {QStringLiteral("Volver al chat"), [this] {
+                              estado_->setShowBoard(false);
+                              _controller->notifyListeners();
+                          }};
+        tableroDelGrupo_->setDatos(std::move(datos));
+        // A way back, not something new: the label alone.
+        if (auto* volver = tableroDelGrupo_->findChild<QPushButton*>(QStringLiteral("empty-state.accion"))) {
+            volver->setObjectName(QStringLiteral("tablero-volver-al-chat"));
+            volver->setText(QStringLiteral("Volver al chat"));
+        }
+    }
+    centro_->setCurrentWidget(tableroDelGrupo_);
+    return true;
+}
+
+// ---- Panoramic mode ----
+
+bool WorkspaceView::_hayTableroALaVista() const {
+    return hayTableroALaVista(_workspaceSection, estado_->showBoard(),
+                              esVerdadero(_controller->activeChat(), "isGroup"));
+}
+
+bool WorkspaceView::panoramicoEnEfecto() const {
+    return tolvan::panoramicoEnEfecto(_panoramico.valor(), disposicion_, _hayTableroALaVista());
+}
+
+double WorkspaceView::anchoParaLosChats() const {
+    return anchoDelPanelDeChats(width(), _navigationWidth, panoramicoEnEfecto());
+}
+
+void WorkspaceView::_alCambiarPanoramico() {
+    if (!disposed_) pedirReconstruccion();
+}
+
+void WorkspaceView::revisarPanoramico() {
+    if (!_panoramico.valor() || panoramicoEnEfecto() || revisionPanoramicaPedida_) return;
+    revisionPanoramicaPedida_ = true;
+    QTimer::singleShot(0, this, [this] {
+        revisionPanoramicaPedida_ = false;
+        if (disposed_) return;
+        // Nothing to show across the window any more (narrow window, board closed, another
+        // section): the mode goes off.
+        if (!panoramicoEnEfecto()) _panoramico.fijar(false);
+    });
 }
 
 }  // namespace tolvan
