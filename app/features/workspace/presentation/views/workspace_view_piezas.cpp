@@ -562,7 +562,8 @@ void WorkspaceView::actualizarCentro() {
                             QString::fromUtf8(kSecciones[_workspaceSection][0]),
                             {QStringLiteral("Volver a los chats"), [this] { _selectWorkspaceSection(0); }},
                             {},
-                            false});
+                            false,
+                            {}});
         if (disposicion_ == Disposicion::angosta) {
             panelDeInicio_->setDatos(seccion_->datos());
         }
@@ -585,7 +586,8 @@ void WorkspaceView::actualizarCentro() {
                             QStringLiteral("💬"),
                             {QStringLiteral("Nuevo chat"), nuevo},
                             {},
-                            false});
+                            false,
+                            {}});
     } else {
         sinChat_->setDatos({QStringLiteral("Elegí un chat para empezar"),
                             QStringLiteral("Tus conversaciones están en la lista de la izquierda. Con Esc cerrás el "
@@ -593,7 +595,8 @@ void WorkspaceView::actualizarCentro() {
                             QStringLiteral("💬"),
                             {QStringLiteral("Nuevo chat"), nuevo},
                             {},
-                            false});
+                            false,
+                            {}});
     }
     centro_->setCurrentWidget(sinChat_);
 }
