@@ -39,6 +39,18 @@ protected:
         const auto r = server.get(QStringLiteral("/api/me/destacados"), session.token);
         return r.status == 200 && r.body.contains(QStringLiteral("\"messageId\":\"%1\"").arg(id).toUtf8());
     }
+    // The screen comes back to the front and reads the chat list from the server again; the
+    // chat is muted or unmuted on the server alone first, so that its row shows when the
+    // answer is in.
+    void volverAlFrente(bool silenciado) {
+        ASSERT_EQ(server.post(QStringLiteral("/api/chats/1/mute"), Json{{"muted", silenciado}}, session.token).status,
+                  200);
+        vista->_alCambiarCicloDeVida(Qt::ApplicationActive);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto fila = enLaLista(QStringLiteral("1"));
+            return fila && fila->isMuted.value_or(false) == silenciado;
+        }));
+    }
     // Pins the message for seven days through its menu and the term dialog.
     void fijarPorSieteDias(const QString& id) {
         ASSERT_TRUE(elegirEntrada(clicDerechoEn(id), QStringLiteral("menu-mensaje-fijar")));
@@ -94,6 +106,15 @@ TEST_F(AccionesDelMenu, ReaccionarEditarFijarDestacarReenviarYEliminarUnMensajeP
         return fila && fila->text == QStringLiteral("Mañana reviso el deploy a staging") &&
                fila->edited.value_or(false);
     }));
+
+    // The chat list's preview has the new text, also once the list comes again from the
+    // server (as when the screen comes back to the front).
+    ASSERT_TRUE(waitUntil([&] {
+        const auto fila = enLaLista(QStringLiteral("1"));
+        return fila && fila->lastMessage == QStringLiteral("Mañana reviso el deploy a staging");
+    }));
+    volverAlFrente(true);
+    EXPECT_EQ(enLaLista(QStringLiteral("1"))->lastMessage, QStringLiteral("Mañana reviso el deploy a staging"));
 
     // Pin for seven days: the bar above the feed shows it.
     fijarPorSieteDias(id);
@@ -173,6 +194,13 @@ TEST_F(AccionesDelMenu, ReaccionarEditarFijarDestacarReenviarYEliminarUnMensajeP
     EXPECT_EQ(enElFeed(id)->text, QString());
     // The tombstone stays in the feed only: the cache lets the message go.
     ASSERT_TRUE(waitUntil([&] { return !enLaCache(QStringLiteral("1"), id).has_value(); }, 10000));
+    // The chat list says so, also once the list comes again from the server.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto fila = enLaLista(QStringLiteral("1"));
+        return fila && fila->lastMessage == QStringLiteral("Eliminaste este mensaje");
+    }));
+    volverAlFrente(false);
+    EXPECT_EQ(enLaLista(QStringLiteral("1"))->lastMessage, QStringLiteral("Eliminaste este mensaje"));
     // The copy in the other chat stays.
     EXPECT_FALSE(
         mensajeDelServidor(QStringLiteral("3"), QString::fromStdString(copia.value("id", ""))).value("deleted", false));

@@ -5,6 +5,7 @@
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
@@ -160,6 +161,16 @@ std::shared_ptr<const Message> PantallaConServidorDePrueba::enElFeed(const QStri
     for (int fila = modelo->rowCount() - 1; fila >= 0; --fila) {
         auto m = modelo->mensajeEn(fila);
         if (m && m->id == id) return m;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const Chat> PantallaConServidorDePrueba::enLaLista(const QString& chatId) const {
+    if (!vista) return nullptr;
+    for (ListaDeChatsView* l : vista->findChildren<ListaDeChatsView*>()) {
+        auto* modelo = l->isVisible() ? qobject_cast<ModeloDeListaDeChats*>(l->model()) : nullptr;
+        for (int fila = 0; modelo && fila < modelo->rowCount(); ++fila)
+            if (auto chat = modelo->chatEn(fila); chat && chat->id == chatId) return chat;
     }
     return nullptr;
 }

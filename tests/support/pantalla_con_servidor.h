@@ -10,6 +10,7 @@
 #include "controllers/con_servidor.h"
 
 #include "core/preferences.h"
+#include "features/workspace/domain/models/chat.h"
 #include "features/workspace/domain/models/message.h"
 
 #include <QPoint>
@@ -67,6 +68,8 @@ protected:
     QString idEnElServidor(const QString& chatId, const QString& texto);
     // The typed row of the feed for that message id, when the feed shows one.
     std::shared_ptr<const Message> enElFeed(const QString& id) const;
+    // The typed row of the chat list for that chat, when the list shows one.
+    std::shared_ptr<const Chat> enLaLista(const QString& chatId) const;
     // The cached copy of a message (the newest 200 of the chat), when the cache holds one.
     std::optional<Json> enLaCache(const QString& chatId, const QString& id);
 
