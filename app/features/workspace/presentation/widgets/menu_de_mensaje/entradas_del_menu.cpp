@@ -47,7 +47,7 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
         !yaSoyResponsable(c, id))
         r.push_back(entrada("me_encargo", QStringLiteral("Yo me encargo"), "✋"));
     if (!r.empty()) r.push_back(divisor());
-    if (!texto.isEmpty() && !esTipoDeMedio(tipo)) r.push_back(entrada("copy", QStringLiteral("Copiar"), "⧉"));
+    if (!texto.isEmpty() && !esTipoDeMedio(tipo)) r.push_back(entrada("copy", QStringLiteral("Copiar"), "❐"));
     if (tipo == QLatin1String("sticker") && !media.isEmpty()) {
         const bool favorito = c.esStickerFavorito(media);
         r.push_back(entrada("sticker-favorito",
