@@ -183,6 +183,9 @@ TEST_F(AccionesDelMenu, ReaccionarEditarFijarDestacarReenviarYEliminarUnMensajeP
 
     // Delete for everybody.
     ASSERT_TRUE(elegirEntrada(clicDerechoEn(id), QStringLiteral("eliminar")));
+    ASSERT_NE(esperarVisible(QStringLiteral("eliminar-para-todos")), nullptr);
+    // Its three answers read whole.
+    EXPECT_TRUE(botonesEnteros(visible(QStringLiteral("dialogo-eliminar-mensaje"))));
     ASSERT_TRUE(clic(esperarVisible(QStringLiteral("eliminar-para-todos"))));
     ASSERT_TRUE(waitUntil(
         [&] {

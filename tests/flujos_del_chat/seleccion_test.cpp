@@ -129,6 +129,8 @@ TEST_F(SeleccionDeVarios, DestacarCopiarReenviarYEliminarVariosMensajes) {
     // Delete both for everybody.
     seleccionar({a, b});
     ASSERT_TRUE(clic(esperarVisible(QStringLiteral("seleccion-eliminar"))));
+    ASSERT_NE(esperarVisible(QStringLiteral("eliminar-varios-todos")), nullptr);
+    EXPECT_TRUE(botonesEnteros(visible(QStringLiteral("eliminar-varios"))));
     ASSERT_TRUE(clic(esperarVisible(QStringLiteral("eliminar-varios-todos"))));
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("2 mensajes eliminados"); }, 10000))
         << toast().toStdString();

@@ -2,6 +2,7 @@
 
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
+#include "core/ui/theme/app_theme.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +35,9 @@ PantallaConServidorDePrueba::~PantallaConServidorDePrueba() = default;
 void PantallaConServidorDePrueba::SetUp() {
     ConServidorDePrueba::SetUp();
     if (HasFatalFailure()) return;
+    // Dressed as the program dresses itself at start: its style, palette and style sheet
+    // give the controls the sizes a user sees.
+    AppTheme::light().aplicar(*qApp);
     preferencias = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
 }
 
@@ -225,6 +230,20 @@ bool PantallaConServidorDePrueba::clic(QWidget* w) {
     QTest::mouseClick(objetivo, Qt::LeftButton, Qt::NoModifier, objetivo->rect().center());
     QCoreApplication::processEvents();
     return true;
+}
+
+bool PantallaConServidorDePrueba::botonesEnteros(const QWidget* tarjeta) {
+    if (!tarjeta) return false;
+    std::vector<QRect> ocupados;
+    for (const QPushButton* b : tarjeta->findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        const QRect r(b->mapTo(tarjeta, QPoint(0, 0)), b->size());
+        if (b->width() < b->sizeHint().width() || !tarjeta->rect().contains(r)) return false;
+        for (const QRect& otro : ocupados)
+            if (otro.intersects(r)) return false;
+        ocupados.push_back(r);
+    }
+    return !ocupados.empty();
 }
 
 std::optional<QPoint> PantallaConServidorDePrueba::centroDeFila(const QString& id) {

@@ -93,6 +93,10 @@ protected:
     // for that); false when there is none to click.
     static bool clic(QWidget* w);
 
+    // Whether every button of a dialog card shows its whole label: as wide as it asks to be,
+    // inside the card, and clear of the other buttons.
+    static bool botonesEnteros(const QWidget* tarjeta);
+
     // Brings a message's row into view and answers its centre in the feed's viewport (none
     // when the feed does not show the message).
     std::optional<QPoint> centroDeFila(const QString& id);
