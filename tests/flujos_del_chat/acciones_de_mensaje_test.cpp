@@ -67,6 +67,7 @@ protected:
     }
 };
 
+// One message from its sending to its deletion, told in order: longer than a function should be.
 TEST_F(AccionesDelMenu, ReaccionarEditarFijarDestacarReenviarYEliminarUnMensajePropio) {
     const QString id = enviarTexto(QStringLiteral("Mañana reviso el deploy"));
     ASSERT_FALSE(id.isEmpty());

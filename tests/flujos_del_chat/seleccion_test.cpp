@@ -49,6 +49,7 @@ protected:
     }
 };
 
+// Two messages through every action of the bar, told in order: longer than a function should be.
 TEST_F(SeleccionDeVarios, DestacarCopiarReenviarYEliminarVariosMensajes) {
     const QString a = enviarTexto(QStringLiteral("Primero: revisar los logs"));
     const QString b = enviarTexto(QStringLiteral("Segundo: reiniciar el servicio"));
