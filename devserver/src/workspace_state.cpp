@@ -424,12 +424,19 @@ Json WorkspaceState::chatFor(const ChatRecord& chat, const std::string& viewerId
     }
     const auto unread = chat.unread.find(viewerId);
     out["unreadCount"] = unread == chat.unread.end() ? 0 : unread->second;
-    // The tick of an own last message.
+    // The tick of an own last message; the preview of a last message edited or deleted since
+    // it came, worded as the client words it.
     out["lastMessageIsMine"] = false;
     out.erase("lastMessageStatus");
     for (auto it = chat.messages.rbegin(); it != chat.messages.rend(); ++it) {
         if (it->value("type", std::string()) == "system") continue;
-        if (it->value("senderId", std::string()) == viewerId) {
+        const bool mine = it->value("senderId", std::string()) == viewerId;
+        if (it->value("deleted", false)) {
+            out["lastMessage"] = mine ? "Eliminaste este mensaje" : "Se eliminó este mensaje";
+            break;
+        }
+        if (it->value("edited", false)) out["lastMessage"] = previewLabel(*it);
+        if (mine) {
             out["lastMessageIsMine"] = true;
             out["lastMessageStatus"] = it->value("status", std::string("sent"));
         }

@@ -5,15 +5,12 @@
 // the notice, whose "Desbloquear" unblocks on the server; Escape closes the mention list
 // before it reaches the screen's chain.
 
-#include "con_servidor.h"
-#include "core/preferences.h"
-#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/composer/chat_input_area.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/composer/sugerencias_de_mencion.h"
-#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "support/pantalla_con_servidor.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -22,42 +19,18 @@
 namespace tolvan::test {
 namespace {
 
-class CompositorConServidor : public ConServidorDePrueba {
+class CompositorConServidor : public PantallaConServidorDePrueba {
 protected:
     void SetUp() override {
-        ConServidorDePrueba::SetUp();
-        ASSERT_TRUE(prefsDir.isValid());
-        preferencias = std::make_unique<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini")));
-        c = std::make_unique<WorkspaceController>(opciones());
-        WorkspaceView::Opciones o;
-        o.controller = c.get();
-        o.preferencias = preferencias.get();
-        vista = std::make_unique<WorkspaceView>(o);
-        vista->resize(1366, 800);
-        vista->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
-        vista->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(vista.get()));
-        ASSERT_TRUE(waitUntil([&] { return c->chatsCargados() && c->conectado(); }, 10000));
-        zona = vista->findChild<CompositorDelChat*>();
+        PantallaConServidorDePrueba::SetUp();
+        if (HasFatalFailure()) return;
+        crearPantalla();
+        if (HasFatalFailure()) return;
+        zona = compositor();
         ASSERT_NE(zona, nullptr);
     }
-    void TearDown() override {
-        vista.reset();
-        ConServidorDePrueba::TearDown();
-    }
-    CampoDeMensaje* campo() { return zona->area()->campo(); }
     void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(campo(), k, m); }
-    Json mensajesDelServidor(const QString& chatId) {
-        const auto r = server.get(QStringLiteral("/api/chats/") + chatId + QStringLiteral("/messages"), session.token);
-        EXPECT_EQ(r.status, 200);
-        const Json cuerpo = r.json();
-        return cuerpo.is_array() ? cuerpo : cuerpo.value("messages", Json::array());
-    }
 
-    QTemporaryDir prefsDir;
-    std::unique_ptr<Preferences> preferencias;
-    std::unique_ptr<WorkspaceView> vista;
     CompositorDelChat* zona = nullptr;
 };
 
@@ -112,30 +85,12 @@ TEST_F(CompositorConServidor, ElTextoEnviadoConEnterLlevaSoloLasMencionesQueQued
     const QString idDelServidor = QString::fromStdString(enServidor.value("id", ""));
     ASSERT_FALSE(idDelServidor.isEmpty());
 
-    // In the feed under the server's id once confirmed.
-    auto* feed = vista->findChild<ChatFeed*>();
-    ASSERT_NE(feed, nullptr);
+    // In the feed under the server's id once confirmed, and in the SQLite cache.
+    ASSERT_TRUE(waitUntil([&] { return enElFeed(idDelServidor) != nullptr; }, 10000));
     ASSERT_TRUE(waitUntil(
         [&] {
-            ModeloDelFeed* modelo = feed->modelo();
-            if (!modelo || modelo->rowCount() == 0) return false;
-            for (int fila = modelo->rowCount() - 1; fila >= 0; --fila) {
-                const auto m = modelo->mensajeEn(fila);
-                if (m && m->id == idDelServidor) return true;
-            }
-            return false;
-        },
-        10000));
-
-    // And in the SQLite cache.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const JsonList guardados = runTask(almacen->loadMessages(QStringLiteral("1"), 50));
-            for (const Json& m : guardados) {
-                if (m.value("id", "") == idDelServidor.toStdString())
-                    return m["mentions"] == Json::array({"u-contacto-h"});
-            }
-            return false;
+            const std::optional<Json> guardado = enLaCache(QStringLiteral("1"), idDelServidor);
+            return guardado && (*guardado)["mentions"] == Json::array({"u-contacto-h"});
         },
         10000));
 }

@@ -2,11 +2,10 @@
 // attached through the document flow reaches the server under its name with its bytes, and
 // scrolling to the oldest loaded message asks the server for one older page at a time.
 
-#include "con_servidor.h"
-#include "core/preferences.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/panel_del_chat/flujos_de_adjuntos.h"
+#include "support/pantalla_con_servidor.h"
 
 #include <QFile>
 #include <QTest>
@@ -17,32 +16,8 @@
 namespace tolvan::test {
 namespace {
 
-class PanelConServidor : public ConServidorDePrueba {
+class PanelConServidor : public PantallaConServidorDePrueba {
 protected:
-    void crearPantalla() {
-        ASSERT_TRUE(prefsDir.isValid());
-        preferencias = std::make_unique<Preferences>(prefsDir.filePath(QStringLiteral("prefs.ini")));
-        c = std::make_unique<WorkspaceController>(opciones());
-        WorkspaceView::Opciones o;
-        o.controller = c.get();
-        o.preferencias = preferencias.get();
-        vista = std::make_unique<WorkspaceView>(o);
-        vista->resize(1366, 800);
-        vista->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
-        ASSERT_TRUE(waitUntil([&] { return c->chatsCargados() && c->conectado(); }, 10000));
-    }
-    void TearDown() override {
-        vista.reset();
-        ConServidorDePrueba::TearDown();
-    }
-    Json mensajesDelServidor(const QString& chatId) {
-        const auto r =
-            server.get(QStringLiteral("/api/chats/") + chatId + QStringLiteral("/messages?limit=500"), session.token);
-        EXPECT_EQ(r.status, 200);
-        const Json cuerpo = r.json();
-        return cuerpo.is_array() ? cuerpo : cuerpo.value("messages", Json::array());
-    }
     // The "before" bounds of the older pages of a chat that the server was asked for, in
     // the order it answered them.
     std::vector<int64_t> cotasPedidas(const std::string& chatId) {
@@ -56,10 +31,6 @@ protected:
         }
         return cotas;
     }
-
-    QTemporaryDir prefsDir;
-    std::unique_ptr<Preferences> preferencias;
-    std::unique_ptr<WorkspaceView> vista;
 };
 
 TEST_F(PanelConServidor, UnArchivoAdjuntadoLlegaAlServidorConSuNombreYSusBytes) {
@@ -108,7 +79,7 @@ TEST_F(PanelConServidor, CercaDelMensajeMasViejoSePideUnaSolaPaginaALaVez) {
     ASSERT_EQ(server.post(QStringLiteral("/api/chats/1/read"), Json::object(), session.token).status, 200);
     crearPantalla();
     vista->_handleChatSelected(QStringLiteral("1"));
-    auto* feed = vista->findChild<ChatFeed*>();
+    ChatFeed* feed = this->feed();
     ASSERT_TRUE(waitUntil([&] { return feed->modelo() && feed->modelo()->rowCount() >= 40; }, 10000));
     QTest::qWait(100);
     ASSERT_EQ(feed->desdeAbajo(), 0);
@@ -155,7 +126,7 @@ TEST_F(PanelConServidor, UnChatConNoLeidosAbreEnElPrimeroUnaSolaVez) {
     ASSERT_GE(enviados, 25);
     crearPantalla();
     vista->_handleChatSelected(QStringLiteral("1"));
-    auto* feed = vista->findChild<ChatFeed*>();
+    ChatFeed* feed = this->feed();
     ASSERT_TRUE(waitUntil([&] { return c->primerNoLeidoId().has_value(); }, 10000));
     const QString primero = *c->primerNoLeidoId();
     EXPECT_EQ(c->noLeidosAlAbrir(), enviados);

@@ -3,14 +3,11 @@
 // opens the direct chat, the narrow home's new-chat page, and a text shared into the program
 // reaches the chosen chat.
 
-#include "con_servidor.h"
+#include "support/pantalla_con_servidor.h"
 
-#include "core/preferences.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
-#include "core/ui/toast/toast_view.h"
-#include "core/ui/toast/toaster.h"
 #include "features/auth/links/share_receiver.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -28,31 +25,8 @@
 namespace tolvan::test {
 namespace {
 
-class PantallaConServidor : public ConServidorDePrueba {
+class PantallaConServidor : public PantallaConServidorDePrueba {
 protected:
-    void SetUp() override {
-        ConServidorDePrueba::SetUp();
-        preferencias = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
-    }
-    void TearDown() override {
-        navegador.reset();
-        ConServidorDePrueba::TearDown();
-    }
-    void crear(int ancho = 1366) {
-        c = std::make_unique<WorkspaceController>(opciones());
-        cargar(*c);
-        navegador = std::make_unique<Navigator>();
-        navegador->resize(ancho, 800);
-        WorkspaceView::Opciones o;
-        o.controller = c.get();
-        o.preferencias = preferencias.get();
-        navegador->push(std::make_unique<RutaRaiz>([this, o](QWidget* parent) -> QWidget* {
-            vista = new WorkspaceView(o, parent);
-            return vista;
-        }));
-        navegador->show();
-        QCoreApplication::processEvents();
-    }
     GroupInfoDialog* panelDeGrupo() const { return vista->findChild<GroupInfoDialog*>(); }
     template <typename T = QWidget>
     T* esperar(const QString& clave, int ms = 3000) {
@@ -72,7 +46,6 @@ protected:
             ms);
         return w;
     }
-    QString toast() const { return Toaster::enPantalla() ? Toaster::enPantalla()->texto() : QString(); }
     // Creates a group over REST as that session; answers its id.
     QString crearGrupo(const QString& token, const std::string& nombre, const Json& miembros) {
         const auto r = server.post(QStringLiteral("/api/chats"),
@@ -84,10 +57,6 @@ protected:
         const auto r = server.get(QStringLiteral("/api/chats/%1/messages").arg(chatId), session.token);
         return r.body.toStdString().find(texto) != std::string::npos;
     }
-
-    std::unique_ptr<Preferences> preferencias;
-    std::unique_ptr<Navigator> navegador;
-    WorkspaceView* vista = nullptr;
 };
 
 TEST_F(PantallaConServidor, LasAccionesDelPanelDeGrupoSegunElRol) {
@@ -100,7 +69,7 @@ TEST_F(PantallaConServidor, LasAccionesDelPanelDeGrupoSegunElRol) {
                                       QByteArray(R"({"isAdmin": true})"), par.token);
     ASSERT_EQ(admin.status, 200) << admin.body.toStdString();
     const QString propio = crearGrupo(session.token, "Grupo propio", Json::array({DevServer::kPeerUserId}));
-    crear();
+    crearEnNavegador();
     vista->estado().setShowRightSidebar(true);
 
     const struct {
@@ -154,7 +123,7 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
         {"ancha", 1366, crearGrupo(par.token, "Grupo para dejar", Json::array({DevServer::kDemoUserId}))},
         {"angosta", 500, crearGrupo(par.token, "Otro para dejar", Json::array({DevServer::kDemoUserId}))},
     };
-    crear();
+    crearEnNavegador();
     for (const auto& k : casos) {
         SCOPED_TRACE(k.caso);
         navegador->resize(k.ancho, 800);
@@ -189,7 +158,7 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
 }
 
 TEST_F(PantallaConServidor, ElPerfilDeUnMiembroAbreSuChatDirecto) {
-    crear();
+    crearEnNavegador();
     vista->_handleChatSelected(QStringLiteral("1"));
     vista->estado().setShowRightSidebar(true);
     QCoreApplication::processEvents();
@@ -210,7 +179,7 @@ TEST_F(PantallaConServidor, ElPerfilDeUnMiembroAbreSuChatDirecto) {
 }
 
 TEST_F(PantallaConServidor, LaPaginaDeNuevoChatEnLaPantallaAngosta) {
-    crear(500);
+    crearEnNavegador(500);
     auto* nuevo = esperar<QToolButton>(QStringLiteral("lista.nuevo-chat"));
     ASSERT_NE(nuevo, nullptr);
     nuevo->click();
@@ -272,7 +241,7 @@ TEST_F(PantallaConServidor, LaPaginaDeNuevoChatEnLaPantallaAngosta) {
 }
 
 TEST_F(PantallaConServidor, UnTextoCompartidoLlegaAlChatElegido) {
-    crear();
+    crearEnNavegador();
     // Leaving the share page with its back arrow delivers nothing.
     ShareReceiver::instance().entregar({SharedItem{QStringLiteral("No mandar esto"), TipoCompartido::texto}});
     ASSERT_TRUE(waitUntil([&] { return navegador->profundidad() == 2; }, 2000));

@@ -4,13 +4,97 @@
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/theme/tolvan_colors.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvan {
+
+namespace {
+
+// The alert's buttons at its end: in one row while they fit its width, else one above the
+// other, each at the end, as a dialog's actions do when they overflow. It places them itself
+// (no layout), so that its height for a width is its own.
+class AccionesDeAlerta final : public QWidget {
+public:
+    explicit AccionesDeAlerta(QWidget* parent) : QWidget(parent) {
+        QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        politica.setHeightForWidth(true);
+        setSizePolicy(politica);
+    }
+    void agregar(QPushButton* boton) {
+        boton->setParent(this);
+        boton->show();
+        botones_.push_back(boton);
+        updateGeometry();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override { return anchoEnFila() <= ancho ? altoEnFila() : altoEnColumna(); }
+    QSize sizeHint() const override { return {anchoEnFila(), altoEnFila()}; }
+    QSize minimumSizeHint() const override {
+        int ancho = 0;
+        for (const QPushButton* b : botones_) ancho = std::max(ancho, b->sizeHint().width());
+        return {ancho, altoEnFila()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        colocar();
+    }
+
+private:
+    static constexpr int kEspacio = 8;
+    int anchoEnFila() const {
+        int ancho = 0;
+        for (const QPushButton* b : botones_) ancho += b->sizeHint().width();
+        return ancho + kEspacio * std::max(0, static_cast<int>(botones_.size()) - 1);
+    }
+    int altoEnFila() const {
+        int alto = 0;
+        for (const QPushButton* b : botones_) alto = std::max(alto, b->sizeHint().height());
+        return alto;
+    }
+    int altoEnColumna() const {
+        int alto = 0;
+        for (const QPushButton* b : botones_) alto += b->sizeHint().height();
+        return alto + kEspacio * std::max(0, static_cast<int>(botones_.size()) - 1);
+    }
+    void colocar() {
+        const bool enColumna = anchoEnFila() > width();
+        if (enColumna) {
+            int y = 0;
+            for (QPushButton* b : botones_) {
+                const QSize s = b->sizeHint();
+                const int w = std::min(s.width(), width());
+                b->setGeometry(width() - w, y, w, s.height());
+                y += s.height() + kEspacio;
+            }
+        } else {
+            int x = width();
+            const int alto = altoEnFila();
+            for (auto it = botones_.rbegin(); it != botones_.rend(); ++it) {
+                const QSize s = (*it)->sizeHint();
+                x -= s.width();
+                (*it)->setGeometry(x, (alto - s.height()) / 2, s.width(), s.height());
+                x -= kEspacio;
+            }
+        }
+        // A change of arrangement changes the height the dialog has to give.
+        if (enColumna != enColumna_) {
+            enColumna_ = enColumna;
+            updateGeometry();
+        }
+    }
+
+    std::vector<QPushButton*> botones_;
+    bool enColumna_ = false;
+};
+
+}  // namespace
 
 void colorearBoton(QPushButton* boton, const QColor& color, bool relleno) {
     if (relleno) {
@@ -56,9 +140,7 @@ QWidget* contenidoDeAlerta(QWidget* tarjeta, const QString& titulo, const QStrin
         v->addWidget(m);
     }
     v->addSpacing(4);
-    auto* fila = new QHBoxLayout;
-    fila->setSpacing(8);
-    fila->addStretch();
+    auto* acciones = new AccionesDeAlerta(cuerpo);
     QPushButton* conFoco = nullptr;
     for (const BotonDeAlerta& b : botones) {
         auto* boton = new QPushButton(b.texto, cuerpo);
@@ -72,9 +154,9 @@ QWidget* contenidoDeAlerta(QWidget* tarjeta, const QString& titulo, const QStrin
             if (CapaModal* capa = CapaModal::de(cuerpo)) capa->cerrar(valor);
         });
         if (b.foco) conFoco = boton;
-        fila->addWidget(boton);
+        acciones->agregar(boton);
     }
-    v->addLayout(fila);
+    v->addWidget(acciones);
     if (conFoco) {
         conFoco->setDefault(true);
         QTimer::singleShot(0, conFoco, [conFoco] { conFoco->setFocus(Qt::OtherFocusReason); });

@@ -25,7 +25,8 @@ struct BotonDeAlerta {
 };
 
 // Builds the content of an alert dialog into `tarjeta`: the title, the message in secondary
-// text and the buttons at the end of a row. A button closes the layer with its value.
+// text and the buttons at the end of a row, or stacked at the end when the row does not fit.
+// A button closes the layer with its value.
 QWidget* contenidoDeAlerta(QWidget* tarjeta, const QString& titulo, const QString& mensaje,
                            const std::vector<BotonDeAlerta>& botones);
 

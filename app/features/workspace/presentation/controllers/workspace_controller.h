@@ -461,6 +461,9 @@ private:
     void _ocultarReaccionesDeBloqueados();
     QCoro::Task<std::optional<QString>> _createChatBackend(QStringList ids, QString nombre);
     void _ponerMensajeFijado(const QString& chatId, const Json* pinned);
+    // In a chat-list answer, the pins changed here since it was asked for (`alPedir`, the
+    // counts then) take their local state.
+    void _conservarFijadosNuevos(JsonList& servidos, const std::map<QString, int>& alPedir) const;
     bool _desfijarSiEsElFijado(const QString& chatId, const QString& messageId);
     bool _sacarDeDestacados(const QString& messageId);
     bool _sinReaccionesDeBloqueados(Json& message, const Json& chat) const;
@@ -796,6 +799,9 @@ private:
     std::deque<std::pair<QString, QString>> confirmados_;
     std::set<QString> sinMasAnteriores_;
     std::set<QString> quitados_;
+    // How many times each chat's pin changed here (an action, its answer or a live event): a
+    // chat-list answer asked for before a change does not undo it.
+    std::map<QString, int> cambiosDeFijado_;
 
     // Write-throughs of this loop turn: the chats to store (copied once, when the turn's
     // writes start) and the last copy of each message, by id.

@@ -24,6 +24,7 @@ namespace tolvan {
 void WorkspaceController::_ponerMensajeFijado(const QString& chatId, const Json* pinned) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return;
+    ++cambiosDeFijado_[chatId];
     if (pinned && pinned->is_object())
         (*chat)["pinnedMessage"] = *pinned;
     else

@@ -411,6 +411,7 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
+    const std::map<QString, int> fijadosAlPedir = cambiosDeFijado_;
     JsonList servidos;
     try {
         servidos = co_await servidor->fetchChats();
@@ -419,6 +420,7 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     }
     if (vivo.expired() || disposed_) co_return;
     for (auto& c : servidos) sinClavesLocalesDeChat(c);
+    _conservarFijadosNuevos(servidos, fijadosAlPedir);
     const auto recargas = _recargasNuevas(_chats.chats(), servidos);
     std::set<QString> ids;
     for (auto& chat : servidos) {
@@ -441,6 +443,23 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     notifyListeners();
     auto bloqueos = cargarBloqueados();
     for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
+}
+
+void WorkspaceController::_conservarFijadosNuevos(JsonList& servidos, const std::map<QString, int>& alPedir) const {
+    for (Json& chat : servidos) {
+        const auto id = idDe(chat);
+        const auto ahora = id ? cambiosDeFijado_.find(*id) : cambiosDeFijado_.end();
+        if (ahora == cambiosDeFijado_.end()) continue;
+        const auto antes = alPedir.find(*id);
+        if (antes != alPedir.end() && antes->second == ahora->second) continue;
+        // Pinned or unpinned here after the list was asked for: this copy is the newer one.
+        const Json* local = _chatPorId(*id);
+        const Json* fijado = local ? campo(*local, "pinnedMessage") : nullptr;
+        if (fijado && fijado->is_object())
+            chat["pinnedMessage"] = *fijado;
+        else
+            chat.erase("pinnedMessage");
+    }
 }
 
 // ---- Loading one chat ----

@@ -111,6 +111,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
     if (const auto yo = anfitrion_.miUserId()) optimista["pinnedBy"] = yo->toStdString();
     optimista["pinnedAt"] = ahora;
     anfitrion_.ponerFijado(chatId, &optimista);
+    const int cambiosAlPoner = anfitrion_.cambiosDelFijado(chatId);
     anfitrion_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
@@ -125,8 +126,10 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
         error = std::current_exception();
     }
     if (vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
-    // What the server or a live event put in place of the optimistic pin meanwhile stays.
-    const bool sigueElOptimista = anfitrion_.fijadoDelChat(chatId) == std::optional<Json>(optimista);
+    // What the server or a live event put in place of the optimistic pin meanwhile stays; a
+    // reload of the chat list that came in meanwhile was asked before this answer.
+    const bool sigueElOptimista = anfitrion_.fijadoDelChat(chatId) == std::optional<Json>(optimista) ||
+                                  anfitrion_.cambiosDelFijado(chatId) == cambiosAlPoner;
     if (!error) {
         if (respuesta && respuesta->is_object() && sigueElOptimista) anfitrion_.ponerFijado(chatId, &*respuesta);
         anfitrion_.notificar();

@@ -41,6 +41,9 @@ public:
         virtual std::optional<Json> fijadoDelChat(const QString& chatId) const = 0;
         // Sets the chat's pin to a copy of the map (none removes it) and stores the chat.
         virtual void ponerFijado(const QString& chatId, const Json* fijado) = 0;
+        // How many times the chat's pin was set or removed by ponerFijado (an action, its
+        // answer or a live event); a reload of the chat list does not count.
+        virtual int cambiosDelFijado(const QString& chatId) const = 0;
 
         // A copy of the loaded message.
         virtual std::optional<Json> mensaje(const QString& chatId, const QString& messageId) const = 0;

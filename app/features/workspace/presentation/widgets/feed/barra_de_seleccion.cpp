@@ -48,7 +48,7 @@ BarraDeSeleccion::BarraDeSeleccion(QWidget* parent) : QWidget(parent) {
     connect(destacar_, &QToolButton::clicked, this, &BarraDeSeleccion::alDestacar);
     eliminar_ = boton(QStringLiteral("🗑"), QStringLiteral("seleccion-eliminar"), QStringLiteral("Eliminar"));
     connect(eliminar_, &QToolButton::clicked, this, &BarraDeSeleccion::alEliminar);
-    copiar_ = boton(QStringLiteral("⧉"), QStringLiteral("seleccion-copiar"), QStringLiteral("Copiar"));
+    copiar_ = boton(QStringLiteral("❐"), QStringLiteral("seleccion-copiar"), QStringLiteral("Copiar"));
     connect(copiar_, &QToolButton::clicked, this, &BarraDeSeleccion::alCopiar);
     reenviar_ = boton(QStringLiteral("↪"), QStringLiteral("seleccion-reenviar"), QStringLiteral("Reenviar"));
     connect(reenviar_, &QToolButton::clicked, this, &BarraDeSeleccion::alReenviar);

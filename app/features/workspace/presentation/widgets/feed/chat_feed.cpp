@@ -726,12 +726,15 @@ int ChatFeed::filaEn(double y) {
 bool ChatFeed::viewportEvent(QEvent* event) {
     pulsacionDelPuntero(event);
     if (eventoDeGesto(event)) return true;
-    // While selecting, the bubbles take no gestures: a press only toggles its row.
-    if (event->type() == QEvent::MouseButtonPress && seleccionados_.isEmpty()) {
+    // While selecting, the bubbles take no gestures: a press only toggles its row. Widgets
+    // get the second press of a double click as a double-click event, timed by the platform.
+    const bool dobleDeQt = event->type() == QEvent::MouseButtonDblClick;
+    if ((event->type() == QEvent::MouseButtonPress || dobleDeQt) && seleccionados_.isEmpty()) {
         auto* e = static_cast<QMouseEvent*>(event);
         const bool primario = e->pointingDevice() && e->pointingDevice()->type() == QInputDevice::DeviceType::Mouse &&
                               e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton;
-        if (dobleClic_.presion(static_cast<int64_t>(e->timestamp()), e->position(), primario)) {
+        if (dobleClic_.presion(static_cast<int64_t>(e->timestamp()), e->position(), primario) ||
+            (dobleDeQt && primario)) {
             const int p = filaEn(e->position().y());
             if (p >= 0) {
                 const Message& m = *mensajes_[static_cast<size_t>(p)].mensaje;
