@@ -1,6 +1,6 @@
 // Shared main of every test executable: a QApplication on the offscreen platform, with
 // home, configuration and data folders in a temporary folder so that no test touches
-// the real ones. Animations are off.
+// the real ones, and no map tile is asked of a server on the internet. Animations are off.
 
 #include "core/ui/animaciones.h"
 
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("XDG_RUNTIME_DIR", root + "/runtime");
     QStandardPaths::setTestModeEnabled(true);
+    // Map tiles go to a closed loopback port unless a test points them at its own server.
+    qputenv("TOLVAN_PRUEBA_TESELAS", "http://127.0.0.1:9/tiles");
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("tolvan-tests"));

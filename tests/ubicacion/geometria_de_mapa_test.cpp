@@ -101,8 +101,13 @@ TEST(RadioDePrecision, InPixelsAndOnlyWhenTheCircleFits) {
 }
 
 TEST(ServidorDeTeselas, TileAddressesComeFromTheBuildSetting) {
+    EXPECT_EQ(ServidorDeTeselas::urlDe(1, 2), QStringLiteral("http://127.0.0.1:9/tiles/16/1/2.png"))
+        << "the test programs keep tiles off the internet";
+    const QByteArray deLasPruebas = qgetenv("TOLVAN_PRUEBA_TESELAS");
+    qunsetenv("TOLVAN_PRUEBA_TESELAS");
     EXPECT_EQ(ServidorDeTeselas::urlDe(32768, 21845),
               QString::fromUtf8(build::kTileBase) + QStringLiteral("/16/32768/21845.png"));
+    qputenv("TOLVAN_PRUEBA_TESELAS", deLasPruebas);
     ServidorDeTeselas::setBaseParaPruebas(QStringLiteral("http://127.0.0.1:9/tiles/"));
     EXPECT_EQ(ServidorDeTeselas::urlDe(0, 65535), QStringLiteral("http://127.0.0.1:9/tiles/16/0/65535.png"));
     ServidorDeTeselas::setBaseParaPruebas(QString());

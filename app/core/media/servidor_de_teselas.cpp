@@ -23,6 +23,9 @@ QString sinBarraFinal(QString base) {
 QString ServidorDeTeselas::base() {
 #if defined(TOLVAN_TEST_SEAMS)
     if (!baseDePruebas().isEmpty()) return sinBarraFinal(baseDePruebas());
+    // The test programs set it, so that no test reaches a tile server on the internet.
+    const QString deEntorno = qEnvironmentVariable("TOLVAN_PRUEBA_TESELAS");
+    if (!deEntorno.isEmpty()) return sinBarraFinal(deEntorno);
 #endif
     return sinBarraFinal(QString::fromUtf8(build::kTileBase));
 }

@@ -26,7 +26,7 @@ public:
 
 #if defined(TOLVAN_TEST_SEAMS)
     // Points tile requests at another server (a loopback test server). Empty: back to the
-    // built-in base.
+    // environment's TOLVAN_PRUEBA_TESELAS when set, else the built-in base.
     static void setBaseParaPruebas(const QString& base);
 #endif
 };
