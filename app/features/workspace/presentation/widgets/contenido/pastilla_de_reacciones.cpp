@@ -18,17 +18,9 @@ QColor mezcla(const QColor& arriba, double alfa, const QColor& abajo) {
                             static_cast<float>(arriba.blueF() * alfa + abajo.blueF() * (1 - alfa)));
 }
 
-// The emojis' font: the colour emoji font first, so that a symbol the text font also has
-// (❤, ☺) is drawn in colour, as in the emoji picker.
-QFont fuenteDeEmojis(const QFont& base) {
-    QFont f = fuenteDe(base, 15);
-    f.setFamilies({QStringLiteral("Noto Color Emoji"), base.family()});
-    return f;
-}
-
 // The width of the content: emojis 4 px apart, then 6 px and the total.
 double anchoDelContenido(const PastillaDeReacciones::Vista& v, const QFont& base) {
-    const QFontMetricsF fe(fuenteDeEmojis(base));
+    const QFontMetricsF fe(fuenteDeEmojis(base, 15));
     double w = 0;
     for (int i = 0; i < v.emojis.size(); ++i) w += fe.horizontalAdvance(v.emojis[i]) + (i ? 4 : 0);
     if (v.total) w += 6 + QFontMetricsF(fuenteDe(base, 12.5, 600)).horizontalAdvance(*v.total);
@@ -64,7 +56,7 @@ void PastillaDeReacciones::pintar(QPainter& p, const QRectF& r, const Vista& v, 
     const double escala = std::min(1.0, (r.width() - 16) / std::max(1.0, contenido));
     p.translate(r.left() + 8, r.center().y());
     p.scale(escala, escala);
-    const QFont fe = fuenteDeEmojis(base);
+    const QFont fe = fuenteDeEmojis(base, 15);
     const QFontMetricsF me(fe);
     double x = 0;
     p.setFont(fe);
