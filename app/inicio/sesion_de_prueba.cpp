@@ -11,6 +11,7 @@
 #include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/theme/theme_controller.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -18,15 +19,20 @@
 #include "inicio/my_app.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <nlohmann/json.hpp>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <optional>
 
 namespace tolvan {
 namespace {
@@ -53,6 +59,79 @@ private:
     QHash<QString, QString> valores_;
 };
 
+// When the open chat's feed settled: its first page in, the scroll offset, the selection
+// and the message menu applied (milliseconds since the seam started); none before.
+QElapsedTimer& relojDeArranque() {
+    static QElapsedTimer reloj;
+    return reloj;
+}
+std::optional<qint64>& feedAsentadoEn() {
+    static std::optional<qint64> en;
+    return en;
+}
+
+// TOLVAN_PRUEBA_SELECCION: message ids, separated by commas, selected once the feed shows
+// the chat's messages.
+void seleccionarDePrueba(WorkspaceView* vista) {
+    const QStringList ids = entorno("TOLVAN_PRUEBA_SELECCION").split(u',', Qt::SkipEmptyParts);
+    for (const QString& id : ids) vista->controller().toggleMessageSelection(id.trimmed());
+}
+
+// TOLVAN_PRUEBA_MENU: the id of a message whose context menu opens, as a right click on its
+// bubble opens it. The row is scrolled into view first when it is not.
+void abrirMenuDePrueba(WorkspaceView* vista, ChatFeed* feed) {
+    const QString id = entorno("TOLVAN_PRUEBA_MENU");
+    if (id.isEmpty()) return;
+    const auto filaDe = [feed, &id]() -> std::optional<QRectF> {
+        feed->construirVisibles();
+        for (const ChatFeed::FilaVisible& f : feed->filasVisibles())
+            if (f.id == id && feed->viewport()->rect().contains(f.rect.toAlignedRect())) return f.rect;
+        return std::nullopt;
+    };
+    // Rows laid out on the way change the estimate: move until the row holds still in view.
+    std::optional<QRectF> fila = filaDe();
+    for (int i = 0; !fila && i < 4 && feed->mostrarEntero(id); ++i) fila = filaDe();
+    if (!fila) return;
+    const CronologiaDelChat* mensajes = vista->controller().mensajesDe(vista->controller().activeChatId());
+    const Json* m = mensajes ? mensajes->buscar(id.toStdString()) : nullptr;
+    const bool mio = m && m->value("isMe", false);
+    const double x = mio ? fila->right() - 140 : fila->left() + 140;
+    const QPoint donde = feed->viewport()->mapToGlobal(QPointF(x, fila->center().y()).toPoint());
+    Q_EMIT feed->menuPedido(id, donde);
+}
+
+// Once the feed holds the chat's first page and had time to place it (the jump to the first
+// unread message included): TOLVAN_PRUEBA_DESPLAZAR, how far above the newest message it
+// shows; the selection; the message menu.
+void asentarFeed(WorkspaceView* vista, int intentos) {
+    auto* feed = vista->findChild<ChatFeed*>();
+    if (!feed || feed->ids().isEmpty()) {
+        if (intentos > 0) QTimer::singleShot(100, vista, [vista, intentos] { asentarFeed(vista, intentos - 1); });
+        return;
+    }
+    QPointer<ChatFeed> vivo(feed);
+    // Rows not laid out yet count with an estimate, and link previews and photos change
+    // their rows' heights when they arrive: the offset is set again once those in view are
+    // laid out, and again once what they fetch had time to come.
+    const auto desplazar = [vivo] {
+        const double arriba = entorno("TOLVAN_PRUEBA_DESPLAZAR").toDouble();
+        for (int i = 0; vivo && arriba > 0 && i < 4; ++i) {
+            vivo->desplazarA(arriba);
+            vivo->construirVisibles();
+        }
+    };
+    QTimer::singleShot(900, vista, desplazar);
+    QTimer::singleShot(1500, vista, [vista, vivo, desplazar] {
+        if (!vivo) return;
+        desplazar();
+        seleccionarDePrueba(vista);
+        QTimer::singleShot(200, vista, [vista, vivo] {
+            if (vivo) abrirMenuDePrueba(vista, vivo);
+            feedAsentadoEn() = relojDeArranque().elapsed();
+        });
+    });
+}
+
 // Opens the chat once the list holds it; tries for a few seconds. "tablero:<id>" opens the
 // group's board instead, and "panoramico:<id>" that board across the window.
 void abrirChatCuandoEste(QWidget* root, const QString& pedido, int intentos) {
@@ -69,20 +148,49 @@ void abrirChatCuandoEste(QWidget* root, const QString& pedido, int intentos) {
                     return;
                 }
                 vista->_handleChatSelected(chatId);
-                // TOLVAN_PRUEBA_DESPLAZAR: how far above the newest message the feed shows,
-                // once its messages are in.
-                const double arriba = entorno("TOLVAN_PRUEBA_DESPLAZAR").toDouble();
-                if (arriba > 0) {
-                    QTimer::singleShot(1500, vista, [vista, arriba] {
-                        if (auto* feed = vista->findChild<ChatFeed*>()) feed->desplazarA(arriba);
-                    });
-                }
+                asentarFeed(vista, 50);
                 return;
             }
         }
     }
     if (intentos <= 0) return;
     QTimer::singleShot(100, root, [root, pedido, intentos] { abrirChatCuandoEste(root, pedido, intentos - 1); });
+}
+
+// Clicks the button with that key; else triggers the entry with that key of an open menu (a
+// menu entry that opens a dialog), closing the menu first as a click on it would.
+bool clicDePrueba(QWidget* root, const QString& clave) {
+    if (auto* boton = root->window()->findChild<QAbstractButton*>(clave)) {
+        boton->click();
+        return true;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(w);
+        if (!menu || !menu->isVisible()) continue;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() != clave) continue;
+            menu->hide();
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The clicks wait for the screen to settle: 2.5 s after start, and, with a chat to open,
+// until its feed settled. Several keys, separated by commas, are clicked in turn (a menu's
+// button, then one of its entries).
+void clicCuandoSeAsiente(QWidget* root, QStringList claves, bool conChat, int intentos) {
+    const bool listo = !conChat || (feedAsentadoEn() && relojDeArranque().elapsed() >= *feedAsentadoEn() + 300);
+    if (!listo && intentos > 0) {
+        QTimer::singleShot(
+            100, root, [root, claves, conChat, intentos] { clicCuandoSeAsiente(root, claves, conChat, intentos - 1); });
+        return;
+    }
+    if (claves.isEmpty()) return;
+    clicDePrueba(root, claves.takeFirst().trimmed());
+    if (!claves.isEmpty())
+        QTimer::singleShot(400, root, [root, claves] { clicCuandoSeAsiente(root, claves, false, 0); });
 }
 
 }  // namespace
@@ -125,15 +233,16 @@ void aplicarEstadoDePrueba(QWidget* root) {
         const QRect caja(0, 0, tamano[0].toInt(), tamano[1].toInt());
         QTimer::singleShot(100, root, [root, caja] { root->window()->setGeometry(caja); });
     }
+    relojDeArranque().start();
     const QString chat = entorno("TOLVAN_PRUEBA_CHAT");
     if (!chat.isEmpty()) abrirChatCuandoEste(root, chat, 80);
     // TOLVAN_PRUEBA_CLIC: the key of a button to click once the screen settled (a menu, a
-    // picker).
+    // picker), or of an entry of the menu open then.
     const QString clic = entorno("TOLVAN_PRUEBA_CLIC");
     if (!clic.isEmpty()) {
-        QTimer::singleShot(2500, root, [root, clic] {
-            if (auto* boton = root->window()->findChild<QAbstractButton*>(clic)) boton->click();
-        });
+        const bool conChat = !chat.isEmpty();
+        const QStringList claves = clic.split(u',', Qt::SkipEmptyParts);
+        QTimer::singleShot(2500, root, [root, claves, conChat] { clicCuandoSeAsiente(root, claves, conChat, 60); });
     }
 }
 

@@ -9,6 +9,10 @@
 //   TOLVAN_PRUEBA_TEMA     "light", "dark" or "high_contrast"
 //   TOLVAN_PRUEBA_VENTANA  the window's size, "1366x820"
 //   TOLVAN_PRUEBA_CHAT     the id of a chat to open once the chats are loaded
+//   TOLVAN_PRUEBA_DESPLAZAR  how far above its newest message the chat's feed shows (px)
+//   TOLVAN_PRUEBA_SELECCION  ids of that chat's messages to select, separated by commas
+//   TOLVAN_PRUEBA_MENU     the id of a message of that chat whose context menu opens
+//   TOLVAN_PRUEBA_CLIC     keys of buttons, or of entries of the open menu, to click in turn
 //   TOLVAN_PRUEBA_PRIMER_CUADRO  print a line when the window first painted
 // A production build has none of this.
 

@@ -198,6 +198,7 @@ public:
         directos();
         otrosGrupos();
         visita();
+        lanzamiento();
     }
 
 private:
@@ -440,6 +441,130 @@ private:
                                                   5 * kHora - (k + 1) * 20 * kMinuto));
             ++k;
         }
+    }
+
+    // One person of a reaction group, as the server keeps them.
+    Json quien(const std::string& userId, int64_t haceMs) {
+        const auto* u = estado_.user(userId);
+        return Json{{"userId", userId}, {"name", u ? u->name : ""}, {"avatarUrl", nullptr}, {"atMs", ahora_ - haceMs}};
+    }
+
+    // A reaction group of these people (the server's stored shape).
+    Json grupoDeReaccion(const char* emoji, const std::vector<std::string>& ids, int64_t haceMs) {
+        Json users = Json::array(), userIds = Json::array();
+        for (const std::string& id : ids) {
+            users.push_back(quien(id, haceMs));
+            userIds.push_back(id);
+        }
+        return Json{{"emoji", emoji},
+                    {"users", users},
+                    {"userIds", userIds},
+                    {"count", ids.size()},
+                    {"firstAtMs", ahora_ - haceMs}};
+    }
+
+    // A small group whose last hour shows one of each rich kind, newest at the bottom and
+    // nothing unread, so that the feed opens on them: files (a long name, a program, a PDF),
+    // a link preview, voice notes, a contact, a location, reactions with the user's own, a
+    // message of a kind this version cannot show, and a pinned message.
+    void lanzamiento() {
+        const std::vector<std::string> miembros = {"u-demo", "u-lucia", "u-mateo", "u-sofia", "u-tomas"};
+        Json mapa = chatBase("v-lanzamiento", "Lanzamiento 2.5", true);
+        mapa["avatarUrl"] = guardar(ctx_, QStringLiteral("v-grupo-lanzamiento.png"), avatar(5), "image/png");
+        auto& chat = estado_.addChat(mapa, miembros, {"u-demo", "u-lucia"});
+        int n = 0;
+        const auto agregar = [&](Json m) {
+            estado_.appendMessage(chat, std::move(m));
+            ++n;
+        };
+        const auto id = [&] { return "v-lz-" + std::to_string(n); };
+        const int64_t base = 95 * kMinuto;
+
+        agregar(mensaje(id(), "u-lucia", "user",
+                        "Checklist del lanzamiento: **viernes 10 h** salimos. Dejo acá todo lo que hace falta.", base));
+        {
+            Json m = mensaje(id(), "u-mateo", "file", "Presupuesto anual de mantenimiento 2024 revisado.xlsx",
+                             base - 6 * kMinuto);
+            m["mediaUrl"] = guardar(ctx_, QStringLiteral("v-presupuesto.xlsx"), QByteArray(2048, 'x'),
+                                    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+            m["size"] = "2 KB";
+            agregar(m);
+        }
+        {
+            Json m = mensaje(id(), "u-sofia", "file", "instalador-tolvan-2.5.exe", base - 9 * kMinuto);
+            m["mediaUrl"] =
+                guardar(ctx_, QStringLiteral("v-instalador.exe"), QByteArray(4096, '\0'), "application/octet-stream");
+            m["size"] = "4 KB";
+            agregar(m);
+        }
+        {
+            Json m = mensaje(id(), "u-demo", "file", "Notas de la versión 2.5.pdf", base - 12 * kMinuto);
+            m["mediaUrl"] =
+                guardar(ctx_, QStringLiteral("v-notas.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"), "application/pdf");
+            m["size"] = "1,2 MB";
+            agregar(m);
+        }
+        agregar(mensaje(id(), "u-tomas", "user",
+                        "Salió el post del blog: https://blog.tolvan.test/lanzamiento-de-la-version-2-5",
+                        base - 20 * kMinuto));
+        {
+            Json m = mensaje(id(), "u-lucia", "audio", "Nota de voz", base - 25 * kMinuto);
+            m["mediaUrl"] = guardar(ctx_, QStringLiteral("v-lz-voz-1.wav"), tono(14, 250), "audio/wav");
+            m["duration"] = 14;
+            agregar(m);
+        }
+        {
+            Json m = mensaje(id(), "u-demo", "audio", "Nota de voz", base - 28 * kMinuto);
+            m["mediaUrl"] = guardar(ctx_, QStringLiteral("v-lz-voz-2.wav"), tono(6, 330), "audio/wav");
+            m["duration"] = 6;
+            m["status"] = "read";
+            agregar(m);
+        }
+        {
+            Json m = mensaje(id(), "u-mateo", "contact", "Contacto: Sofía Herrera", base - 40 * kMinuto);
+            m["contact"] = {{"userId", "u-sofia"},
+                            {"name", "Sofía Herrera"},
+                            {"username", "sofi_h"},
+                            {"phone", "+54 9 11 5555-0102"},
+                            {"avatarUrl", extras(ctx_).avatarUrl["u-sofia"]},
+                            {"isMe", false}};
+            agregar(m);
+        }
+        {
+            Json m =
+                mensaje(id(), "u-sofia", "location", "Ubicación: Sarmiento 151, Buenos Aires", base - 50 * kMinuto);
+            m["location"] = {
+                {"lat", -34.6036}, {"lng", -58.3704}, {"accuracy", 12}, {"address", "Sarmiento 151, Buenos Aires"}};
+            agregar(m);
+        }
+        {
+            Json m = mensaje(id(), "u-tomas", "user", "¡Pasamos todas las pruebas de la versión candidata! 🎉",
+                             base - 60 * kMinuto);
+            m["reactions"] = Json::array({grupoDeReaccion("🎉", {"u-lucia", "u-demo", "u-sofia"}, base - 61 * kMinuto),
+                                          grupoDeReaccion("👍", {"u-mateo", "u-lucia"}, base - 62 * kMinuto),
+                                          grupoDeReaccion("❤️", {"u-sofia"}, base - 63 * kMinuto)});
+            agregar(m);
+        }
+        // A kind of message a later version sends: this one shows its fallback.
+        agregar(mensaje(id(), "u-mateo", "tablero_compartido", "", base - 70 * kMinuto));
+        agregar(mensaje(id(), "u-demo", "user", "Fijé la checklist arriba para que nadie se la pierda 📌",
+                        base - 75 * kMinuto));
+
+        chat.unread["u-demo"] = 0;
+        (*chat.map)["pinnedMessage"] = Json{{"messageId", "v-lz-0"},
+                                            {"text",
+                                             "Checklist del lanzamiento: viernes 10 h salimos.\nDejo acá "
+                                             "todo lo que hace falta."},
+                                            {"expiresAt", ahora_ + 7 * kDia},
+                                            {"type", "user"},
+                                            {"sender", "Lucía Fernández"},
+                                            {"pinnedBy", "u-lucia"},
+                                            {"pinnedAt", ahora_ - base + kMinuto}};
+        // Starred by the demo user: for the starred panel and the menu's "Quitar destacado".
+        auto& destacados = extras(ctx_).starredAt["u-demo"];
+        destacados["v-lanzamiento\nv-lz-0"] = ahora_ - 80 * kMinuto;
+        destacados["v-lanzamiento\nv-lz-3"] = ahora_ - 70 * kMinuto;
+        destacados["v-producto\nv-p-300"] = ahora_ - 2 * kDia;
     }
 
     ServerContext& ctx_;

@@ -1,15 +1,24 @@
-// Shows one state of the poll, event and reaction views in one theme, to look at it by eye:
+// Shows one state of the poll, event and reaction views and of the feed's other contents in
+// one theme, to look at it by eye:
 //   contenido_vistazo <state> <light|dark|high_contrast>
 // States: encuestas, eventos (bubbles in the feed), votos, votos_angosto, asistencia,
-// crear_encuesta, crear_evento, reacciones, notas and notas_angosto (voice notes: one
-// playing, one paused, others at rest), notas_morfo (two play/pause buttons caught halfway
-// through their morph). A demo chat with polls, events and reactions, or one with notes.
-// Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb
-// (scripts/screens).
+// crear_encuesta, crear_evento, reacciones (a demo chat with polls, events and reactions);
+// notas and notas_angosto (voice notes playing, paused, loading and idle, an audio file with
+// its player), notas_morfo (two play/pause buttons caught halfway through their morph),
+// enlaces (link previews: square thumbnail, cover, title only, loading), respaldo (unreadable
+// messages and messages without their content), documentos and documentos_angosto (file
+// cards: long names, a program, a file still uploading, no name). The link previews and
+// their pictures come from a tolvan-devserver started on loopback. Prints the window's size
+// on stdout once it is shown. Not a test; run it under Xvfb (scripts/screens).
 
 #include "core/clock.h"
+#include "core/media/almacen_de_imagenes.h"
+#include "core/media/resultado_compartido.h"
+#include "core/media/vistas_previas.h"
+#include "core/net/api_config.h"
 #include "core/ui/animaciones.h"
 #include "core/ui/theme/app_theme.h"
+#include "devserver/devserver_process.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
@@ -20,6 +29,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,25 +135,90 @@ JsonList chats(bool encuestas, bool eventos) {
     return {chat};
 }
 
-// A chat of voice notes: others' and mine, one of them an audio file.
-JsonList chatDeNotas() {
+Json texto(const std::string& id, const char* autor, bool mio, int64_t hace, const char* t) {
+    Json m = mensaje(id, autor, mio, hace);
+    m["type"] = "user";
+    m["text"] = t;
+    return m;
+}
+
+Json nota(const std::string& id, const char* autor, bool mio, int64_t hace, int segundos) {
+    Json m = mensaje(id, autor, mio, hace);
+    m["type"] = "audio";
+    m["text"] = "Nota de voz";
+    m["mediaUrl"] = "/uploads/" + id + ".wav";
+    m["duration"] = segundos;
+    return m;
+}
+
+Json archivo(const std::string& id, const char* autor, bool mio, int64_t hace, const char* nombre, const char* tamano) {
+    Json m = mensaje(id, autor, mio, hace);
+    m["type"] = "file";
+    m["text"] = nombre;
+    m["mediaUrl"] = "/uploads/" + id;
+    m["size"] = tamano;
+    return m;
+}
+
+// The chat of the feed states other than polls and events.
+JsonList chatDe(const QString& estado) {
     Json mensajes = Json::array();
-    const auto nota = [&mensajes](const char* id, bool mio, int segundos, int64_t hace) {
-        Json m = mensaje(id, mio ? "Yo" : "Lucía Fernández", mio, hace);
-        m["type"] = "audio";
-        m["text"] = "";
-        m["duration"] = segundos;
-        m["mediaUrl"] = std::string("/uploads/") + id + ".ogg";
-        mensajes.push_back(m);
-    };
-    nota("n1", false, 42, 5'000'000);
-    nota("n2", true, 18, 4'000'000);
-    Json texto = mensaje("t1", "Lucía Fernández", false, 3'500'000);
-    texto["type"] = "user";
-    texto["text"] = "Escuchá la última, es la que vale.";
-    mensajes.push_back(texto);
-    nota("n3", false, 95, 3'000'000);
-    nota("n4", true, 7, 2'000'000);
+    if (estado.startsWith(QLatin1String("notas"))) {
+        mensajes.push_back(nota("a1", "Lucía Fernández", false, 9'000'000, 14));
+        mensajes.push_back(nota("a2", "Yo", true, 8'000'000, 30));
+        mensajes.push_back(nota("a3", "Mateo Gómez", false, 7'000'000, 8));
+        mensajes.push_back(nota("a4", "Mateo Gómez", false, 6'000'000, 42));
+        Json mp3 = archivo("a5", "Lucía Fernández", false, 5'000'000, "Reunión con el cliente.mp3", "3,4 MB");
+        mp3["duration"] = 754;
+        mensajes.push_back(mp3);
+    } else if (estado == QLatin1String("enlaces")) {
+        mensajes.push_back(texto("l1", "Lucía Fernández", false, 9'000'000,
+                                 "Las fotos del viaje: https://fotos.tolvan.test/album/cordoba"));
+        mensajes.push_back(
+            texto("l2", "Yo", true, 8'000'000, "Miren esto https://www.blog.tolvan.test/novedades-de-la-version-2-5"));
+        mensajes.push_back(texto("l3", "Mateo Gómez", false, 7'000'000,
+                                 "La guía está acá https://docs.tolvan.test/guias/primeros-pasos"));
+        mensajes.push_back(texto("l4", "Mateo Gómez", false, 6'000'000, "Cargando: https://www.lento.tolvan.test/x"));
+    } else if (estado == QLatin1String("respaldo")) {
+        // A reply quote nested deeper than a message may be read: the map cannot be read.
+        Json hondo = Json::object();
+        for (int i = 0; i < 140; ++i) hondo = Json{{"replyTo", hondo}};
+        Json video = mensaje("r1", "Mateo Gómez", false, 9'000'000);
+        video["type"] = "video";
+        video["mediaUrl"] = "/uploads/r1.mp4";
+        video["replyTo"] = hondo;
+        mensajes.push_back(video);
+        Json foto = mensaje("r2", "Yo", true, 8'000'000);
+        foto["type"] = "image";
+        foto["mediaUrl"] = "/uploads/r2.png";
+        foto["replyTo"] = hondo;
+        mensajes.push_back(foto);
+        Json sinNada = mensaje("r3", "Lucía Fernández", false, 7'000'000);
+        sinNada["type"] = "contact";
+        sinNada["replyTo"] = hondo;
+        mensajes.push_back(sinNada);
+        // Readable, but without the content their kind needs.
+        Json encuestaVacia = mensaje("r4", "Lucía Fernández", false, 6'000'000);
+        encuestaVacia["type"] = "poll";
+        encuestaVacia["text"] = "";
+        mensajes.push_back(encuestaVacia);
+        Json otraVersion = mensaje("r5", "Yo", true, 5'000'000);
+        otraVersion["type"] = "tablero_compartido";
+        otraVersion["text"] = " ";
+        mensajes.push_back(otraVersion);
+    } else {
+        mensajes.push_back(archivo("d1", "Mateo Gómez", false, 9'000'000,
+                                   "Presupuesto anual de mantenimiento 2024 revisado.xlsx", "48 KB"));
+        mensajes.push_back(archivo("d2", "Sofía Herrera", false, 8'000'000, "instalador-tolvan-2.5.exe", "88,1 MB"));
+        mensajes.push_back(archivo("d3", "Yo", true, 7'000'000, "Notas de la versión 2.5.pdf", "1,2 MB"));
+        Json subiendo = archivo("d4", "Yo", true, 6'000'000, "Planos del segundo piso (final).dwg", "12 MB");
+        subiendo["status"] = "pending";
+        subiendo["uploadProgress"] = 0.45;
+        subiendo.erase("mediaUrl");
+        mensajes.push_back(subiendo);
+        mensajes.push_back(archivo("d5", "Lucía Fernández", false, 5'000'000, "", "300 KB"));
+        mensajes.push_back(archivo("d6", "Lucía Fernández", false, 4'000'000, "notas.final version", "2 KB"));
+    }
     Json chat = {{"id", "v"},
                  {"name", "Equipo Producto"},
                  {"isGroup", true},
@@ -151,6 +226,35 @@ JsonList chatDeNotas() {
                  {"members", Json::array({{{"id", "u1"}, {"name", "Ana Paz"}}, {{"id", "u2"}, {"name", "Beto Vera"}}})},
                  {"messages", mensajes}};
     return {chat};
+}
+
+// The previews the server would give: a square picture, a wide one (the address with "www."),
+// a title only, and one that never comes.
+ResultadoCompartido<std::optional<Json>>& nuncaLlega() {
+    static ResultadoCompartido<std::optional<Json>> r;
+    return r;
+}
+
+QCoro::Task<std::optional<Json>> vistaDeMuestra(QString url) {
+    if (url.contains(QLatin1String("lento"))) {
+        auto espera = nuncaLlega().esperar();
+        co_return co_await espera;
+    }
+    if (url.contains(QLatin1String("fotos.")))
+        co_return Json{{"url", url.toStdString()},
+                       {"dominio", "fotos.tolvan.test"},
+                       {"titulo", "Viaje a Córdoba: 48 fotos del equipo en las sierras"},
+                       {"descripcion", "Álbum compartido por Lucía Fernández"},
+                       {"imagen", "https://fotos.tolvan.test/portada-cuadrada.png"},
+                       {"proporcion", 1.0}};
+    if (url.contains(QLatin1String("blog.")))
+        co_return Json{{"url", url.toStdString()},
+                       {"dominio", ""},
+                       {"titulo", "Novedades de la versión 2.5"},
+                       {"descripcion", "Mensajes fijados, destacados, ubicación y mucho más en la nueva versión."},
+                       {"imagen", "https://www.blog.tolvan.test/portada.png"},
+                       {"proporcion", 1.9}};
+    co_return Json{{"url", url.toStdString()}, {"dominio", "docs.tolvan.test"}, {"titulo", "Primeros pasos"}};
 }
 
 }  // namespace
@@ -163,20 +267,34 @@ int main(int argc, char** argv) {
      : tema == QLatin1String("high_contrast") ? AppTheme::altoContraste()
                                               : AppTheme::light())
         .aplicar(app);
+    static const QStringList kDelFeed = {QStringLiteral("notas"),      QStringLiteral("notas_angosto"),
+                                         QStringLiteral("notas_morfo"), QStringLiteral("enlaces"),
+                                         QStringLiteral("respaldo"),    QStringLiteral("documentos"),
+                                         QStringLiteral("documentos_angosto")};
+    const bool delFeed = kDelFeed.contains(estado);
+    // The previews' pictures: drawn by the dev server, kept in a store of this run only.
+    QTemporaryDir carpeta;
+    MediaCache::carpetaRaiz() = carpeta.path();
+    test::DevServer servidor;
+    if (estado == QLatin1String("enlaces")) {
+        if (!servidor.start()) return 2;
+        ApiConfig::setApiBaseForTesting(servidor.baseUrl());
+        ApiConfig::setMediaToken(servidor.signInDemo().token);
+        VistasPrevias::pedir() = vistaDeMuestra;
+    }
     WorkspaceController::Opciones o;
     // The bubbles' states show one kind each; the sheets have both.
-    const bool notas = estado.startsWith(QLatin1String("notas"));
     o.chatsDeMuestra =
-        notas ? chatDeNotas() : chats(estado != QLatin1String("eventos"), estado != QLatin1String("encuestas"));
+        delFeed ? chatDe(estado) : chats(estado != QLatin1String("eventos"), estado != QLatin1String("encuestas"));
     WorkspaceController c(std::move(o));
     c.openChat(QStringLiteral("v"));
 
-    // The notes' morph runs on a clock of its own, stopped halfway (notas_morfo).
-    ManualClock reloj;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
     const bool angosto = estado == QLatin1String("votos_angosto") || estado == QLatin1String("notas_angosto");
-    window.resize(angosto ? 600 : 1000, 900);
+    // The notes' morph runs on a clock of its own, stopped halfway (notas_morfo).
+    ManualClock reloj;
+    window.resize(angosto ? 600 : estado == QLatin1String("documentos_angosto") ? 420 : 1000, 900);
     auto* col = new QVBoxLayout(&window);
     col->setContentsMargins(0, 0, 0, 0);
     ModeloDelFeed modelo(c, QStringLiteral("v"));
@@ -188,34 +306,36 @@ int main(int argc, char** argv) {
     QObject::connect(feed, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
     window.move(0, 0);
     window.show();
-    if (notas) {
-        NotasDelFeed::Reproduccion r;
-        if (estado == QLatin1String("notas_morfo")) {
-            setAnimacionesActivas(true);
-            feed->setReloj(reloj);
-            r.sonando = QStringLiteral("n1");
-            feed->notas()->fijar(r);
-            reloj.advance(NotaDeVoz::kMorfoMs);
-            // n1 turns back towards play while n3 turns towards pause.
-            r.sonando = QStringLiteral("n3");
-            feed->notas()->fijar(r);
-            reloj.advance(NotaDeVoz::kMorfoMs / 2);
-        } else {
-            r.sonando = QStringLiteral("n3");
-            r.progreso = 0.3;
-            r.segundos = 28;
-            r.enPausa = QStringLiteral("n2");
-            r.fraccionEnPausa = 0.4;
-            feed->notas()->fijar(r);
-        }
-    }
     std::vector<QCoro::Task<void>> abiertas;
     QTimer::singleShot(200, &window, [&] {
-        if (estado == QLatin1String("encuestas") || notas) {
+        if (delFeed) {
+            feed->irAlFinal();
+            if (estado == QLatin1String("notas_morfo")) {
+                NotasDelFeed::Reproduccion r;
+                setAnimacionesActivas(true);
+                feed->setReloj(reloj);
+                r.sonando = QStringLiteral("a1");
+                feed->notas()->fijar(r);
+                reloj.advance(NotaDeVoz::kMorfoMs);
+                // a1 turns back towards play while a3 turns towards pause.
+                r.sonando = QStringLiteral("a3");
+                feed->notas()->fijar(r);
+                reloj.advance(NotaDeVoz::kMorfoMs / 2);
+            } else if (estado.startsWith(QLatin1String("notas"))) {
+                NotasDelFeed::Reproduccion r;
+                r.sonando = QStringLiteral("a1");
+                r.progreso = 0.4;
+                r.segundos = 5;
+                r.enPausa = QStringLiteral("a2");
+                r.fraccionEnPausa = 0.5;
+                r.cargando = QStringLiteral("a3");
+                feed->notas()->fijar(r);
+            }
+        } else if (estado == QLatin1String("encuestas")) {
             feed->irAlFinal();
         } else if (estado == QLatin1String("eventos")) {
             feed->irAlFinal();
-        } else if (estado == QLatin1String("votos") || angosto) {
+        } else if (estado == QLatin1String("votos") || estado == QLatin1String("votos_angosto")) {
             abiertas.push_back(acciones->verVotos(QStringLiteral("p1")));
         } else if (estado == QLatin1String("asistencia")) {
             abiertas.push_back(acciones->verAsistencia(QStringLiteral("e2")));

@@ -168,6 +168,18 @@ TEST_F(ControladorTest, VanishedChatIsForgottenEverywhere) {
     EXPECT_EQ(almacen->chats.count("b"), 0u);
 }
 
+TEST_F(ControladorTest, RefreshedListKeepsTheOrderOfActivity) {
+    conChats({chatA(), Json{{"id", "b"}, {"name", "B"}, {"lastMessageAtMs", 100}}});
+    // The server lists its chats in an order of its own; a new message moved "b" up.
+    servidor->chats = {Json{{"id", "c"}, {"name", "C"}, {"lastMessageAtMs", 50}}, chatA(),
+                       Json{{"id", "b"}, {"name", "B"}, {"lastMessageAtMs", 900}},
+                       Json{{"id", "d"}, {"name", "D"}, {"lastMessageAtMs", 500}}};
+    runTask(c->refreshChats());
+    std::vector<std::string> orden;
+    for (const Json& ch : c->chatsEnOrden()) orden.push_back(ch.value("id", ""));
+    EXPECT_EQ(orden, (std::vector<std::string>{"b", "d", "a", "c"}));
+}
+
 TEST_F(ControladorTest, ReloadForAnUnloadedChatIsHeldThenUsedAsTheLowerCursor) {
     Json a = chatA();
     a["recargaAt"] = 1;

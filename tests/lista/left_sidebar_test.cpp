@@ -225,12 +225,14 @@ TEST_F(Destacados, LaListaDelServidorSinChatsQueSeFueron) {
         entrada("x", "Viejo", "m9", {{"text", "ya no"}, {"sender", "Zoe"}}),
         entrada("a", "Ana", "m1", {{"text", "hola"}, {"isMe", true}, {"createdAtMs", 1000}}),
         entrada("a", "Ana", "m3", {{"text", "sin autor"}}),
+        // The preview reads without its markdown marks, as in the chat list.
+        entrada("g", "Obra", "m4", {{"text", "**Importante:** _mañana_ a las `9`"}, {"sender", "Caro"}}),
     };
     MensajesDestacadosPanel panel(*c);
     panel.resize(380, 600);
     runTask(c->cargarDestacados());
     const auto f = filas(panel);
-    ASSERT_EQ(f.size(), 3u);
+    ASSERT_EQ(f.size(), 4u);
     struct Caso {
         const char* clave;
         const char* nombre;
@@ -238,7 +240,8 @@ TEST_F(Destacados, LaListaDelServidorSinChatsQueSeFueron) {
     };
     const Caso casos[] = {{"destacado-m2", "Obra", "Caro: planos"},
                           {"destacado-m1", "Ana nueva", "Vos: hola"},
-                          {"destacado-m3", "Ana nueva", "Alguien: sin autor"}};
+                          {"destacado-m3", "Ana nueva", "Alguien: sin autor"},
+                          {"destacado-m4", "Obra", "Caro: Importante: mañana a las 9"}};
     for (size_t i = 0; i < f.size(); ++i) {
         EXPECT_EQ(f[i]->objectName(), QString::fromLatin1(casos[i].clave));
         EXPECT_EQ(f[i]->textoDelNombre(), QString::fromUtf8(casos[i].nombre));

@@ -435,8 +435,10 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
         const QString quitado = *id;
         _guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
     }
-    // A chat with loaded messages keeps them; the others take what the server sent.
+    // A chat with loaded messages keeps them; the others take what the server sent, in the
+    // list's order of activity (the server's order is not the list's).
     _chats.reemplazarTodos(std::move(servidos));
+    _sortChats();
     chatsDelServidor_ = true;
     JsonList copia = _chats.chats();
     _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });

@@ -172,6 +172,8 @@ void BarraDeMensajeFijado::abrirMenu() {
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("barra-mensaje-fijado-opciones"));
     menu_->setAttribute(Qt::WA_DeleteOnClose);
+    // Entries 48 px high.
+    menu_->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 20px; }"));
     const QString id = fijado_->messageId;
     QAction* ir = menu_->addAction(QStringLiteral("Ir al mensaje"));
     ir->setObjectName(QStringLiteral("barra-mensaje-fijado-ir"));

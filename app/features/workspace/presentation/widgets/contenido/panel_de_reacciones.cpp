@@ -112,7 +112,8 @@ ChipDeReaccion::ChipDeReaccion(const QString& texto, std::optional<QString> cant
 QSize ChipDeReaccion::sizeHint() const {
     double w = 24;
     if (!texto_.isEmpty()) {
-        w += QFontMetricsF(fuenteDe(font(), esEmoji_ ? 18 : 14, esEmoji_ ? 400 : 600)).horizontalAdvance(texto_);
+        w += QFontMetricsF((esEmoji_ ? fuenteDeEmojis(font(), 18) : fuenteDe(font(), 14, 600)))
+                 .horizontalAdvance(texto_);
         if (cantidad_) w += 6 + QFontMetricsF(fuenteDe(font(), 14, 600)).horizontalAdvance(*cantidad_);
     } else {
         w += 20;
@@ -143,7 +144,7 @@ void ChipDeReaccion::paintEvent(QPaintEvent*) {
                                c.textoSecundario);
         return;
     }
-    const QFont ft = fuenteDe(font(), esEmoji_ ? 18 : 14, esEmoji_ ? 400 : 600);
+    const QFont ft = (esEmoji_ ? fuenteDeEmojis(font(), 18) : fuenteDe(font(), 14, 600));
     const QFont fc = fuenteDe(font(), 14, 600);
     const double wt = QFontMetricsF(ft).horizontalAdvance(texto_);
     const double wc = cantidad_ ? 6 + QFontMetricsF(fc).horizontalAdvance(*cantidad_) : 0;
@@ -192,6 +193,7 @@ void llenarFilaDePersona(QWidget* fila, const PersonaQueReacciono& persona, bool
     }
     h->addLayout(textos, 1);
     auto* emoji = etiquetaDeDetalle(persona.emoji, 22, 400, c.texto, fila);
+    emoji->setFont(fuenteDeEmojis(emoji->font(), 22));
     emoji->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(emoji);
 }

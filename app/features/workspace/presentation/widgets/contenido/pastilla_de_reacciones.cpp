@@ -20,7 +20,7 @@ QColor mezcla(const QColor& arriba, double alfa, const QColor& abajo) {
 
 // The width of the content: emojis 4 px apart, then 6 px and the total.
 double anchoDelContenido(const PastillaDeReacciones::Vista& v, const QFont& base) {
-    const QFontMetricsF fe(fuenteDe(base, 15));
+    const QFontMetricsF fe(fuenteDeEmojis(base, 15));
     double w = 0;
     for (int i = 0; i < v.emojis.size(); ++i) w += fe.horizontalAdvance(v.emojis[i]) + (i ? 4 : 0);
     if (v.total) w += 6 + QFontMetricsF(fuenteDe(base, 12.5, 600)).horizontalAdvance(*v.total);
@@ -56,7 +56,7 @@ void PastillaDeReacciones::pintar(QPainter& p, const QRectF& r, const Vista& v, 
     const double escala = std::min(1.0, (r.width() - 16) / std::max(1.0, contenido));
     p.translate(r.left() + 8, r.center().y());
     p.scale(escala, escala);
-    const QFont fe = fuenteDe(base, 15);
+    const QFont fe = fuenteDeEmojis(base, 15);
     const QFontMetricsF me(fe);
     double x = 0;
     p.setFont(fe);

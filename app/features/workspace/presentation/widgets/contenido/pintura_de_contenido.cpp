@@ -30,6 +30,12 @@ QFont fuenteDe(QFont base, double px, int peso) {
     return base;
 }
 
+QFont fuenteDeEmojis(QFont base, double px) {
+    QFont f = fuenteDe(base, px);
+    f.setFamilies({QStringLiteral("Noto Color Emoji"), base.family()});
+    return f;
+}
+
 TextoDeContenido TextoDeContenido::de(const QString& texto, const QFont& fuente, double ancho, int maxLineas) {
     TextoDeContenido r;
     QString conSaltos = texto;

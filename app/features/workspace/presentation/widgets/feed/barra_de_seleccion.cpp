@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/barra_de_seleccion.h"
 
+#include "core/ui/controles/iconos_de_acciones.h"
 #include "core/ui/dialogos/contenido_de_alerta.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -46,9 +47,12 @@ BarraDeSeleccion::BarraDeSeleccion(QWidget* parent) : QWidget(parent) {
     flor_->setAttribute(Qt::WA_TransparentForMouseEvents);
     centro->addWidget(flor_, 0, Qt::AlignCenter);
     connect(destacar_, &QToolButton::clicked, this, &BarraDeSeleccion::alDestacar);
-    eliminar_ = boton(QStringLiteral("🗑"), QStringLiteral("seleccion-eliminar"), QStringLiteral("Eliminar"));
+    // Delete and copy draw icons of their own (in the theme's colours; see setConfiguracion).
+    eliminar_ = boton(QString(), QStringLiteral("seleccion-eliminar"), QStringLiteral("Eliminar"));
+    eliminar_->setIconSize(QSize(22, 22));
     connect(eliminar_, &QToolButton::clicked, this, &BarraDeSeleccion::alEliminar);
-    copiar_ = boton(QStringLiteral("❐"), QStringLiteral("seleccion-copiar"), QStringLiteral("Copiar"));
+    copiar_ = boton(QString(), QStringLiteral("seleccion-copiar"), QStringLiteral("Copiar"));
+    copiar_->setIconSize(QSize(22, 22));
     connect(copiar_, &QToolButton::clicked, this, &BarraDeSeleccion::alCopiar);
     reenviar_ = boton(QStringLiteral("↪"), QStringLiteral("seleccion-reenviar"), QStringLiteral("Reenviar"));
     connect(reenviar_, &QToolButton::clicked, this, &BarraDeSeleccion::alReenviar);
@@ -86,7 +90,8 @@ void BarraDeSeleccion::setConfiguracion(const Configuracion& c) {
     huecoDeVentana_->setVisible(!c.enTelefono);
     const TolvanColors colores = TolvanColorsX::colors(this);
     piezas::colorearTexto(cantidad_, colores.texto);
-    eliminar_->setStyleSheet(QStringLiteral("color: %1;").arg(colores.peligro.name()));
+    eliminar_->setIcon(iconoDeAccion(IconoDeAccion::eliminar, 22, colores.peligro));
+    copiar_->setIcon(iconoDeAccion(IconoDeAccion::copiar, 22, colores.texto));
     // Readers hear the new count (the count is a live region).
     if (otraCantidad && QAccessible::isActive()) {
         QAccessibleEvent evento(cantidad_, QAccessible::NameChanged);

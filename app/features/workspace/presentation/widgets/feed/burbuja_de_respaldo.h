@@ -4,8 +4,11 @@
 // reader refused (built from Message::respaldo), and the fallback content of a readable
 // text-like message that carries nothing to show.
 
+#include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/message.h"
+#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
 
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -14,6 +17,8 @@ namespace tolvan {
 
 // The glyph of a message type in both fallback views.
 enum class IconoDeTipo { imagen, video, microfono, archivo, persona, calendario, ubicacion, encuesta, mensaje };
+// The type's outline icon drawn into `cuadro` in `color`.
+void pintarIconoDeTipo(QPainter& p, IconoDeTipo icono, const QRectF& cuadro, const QColor& color);
 
 struct EtiquetaDeTipo {
     QString texto;
@@ -56,6 +61,10 @@ public:
         QString etiquetaAccesible;
     };
     static Vista vista(MessageType tipo);
+    // The row in place of the bubble's text, at most `ancho` wide: the type's icon (20 px,
+    // secondary text), 8 px, the type's label (14 px, text) above the sentence (12 px,
+    // secondary text).
+    static Parte parte(MessageType tipo, double ancho, const TolvanColors& colores, const QFont& base);
 };
 
 }  // namespace tolvan

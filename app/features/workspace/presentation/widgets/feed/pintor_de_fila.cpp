@@ -544,15 +544,7 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
     const std::optional<QString> pieDeVideo = m.pieDeVideo();
     if (pieDeFoto) partes.push_back(textoDelMensaje(m, *pieDeFoto, contenido, elPie, ctx, leerMas));
     if (pieDeVideo) partes.push_back(textoDelMensaje(m, *pieDeVideo, contenido, elPie, ctx, leerMas));
-    if (b.sinContenido) {
-        const auto v = ContenidoDeRespaldo::vista(m.type);
-        const TextoDispuesto t =
-            disponerPlano(v.titulo + QStringLiteral("\n") + v.texto, conTamano(ctx.base, 12.5), contenido, 3);
-        partes.push_back({t.tamano, false, [layout = t.layout, col = c.texto](QPainter& p, const QRectF& r) {
-                              p.setPen(col);
-                              layout->draw(&p, r.topLeft());
-                          }});
-    }
+    if (b.sinContenido) partes.push_back(ContenidoDeRespaldo::parte(m.type, contenido, c, ctx.base));
     if (b.conEnlace) VistaPreviaDeEnlace::agregar(m.text, contenido, c, ctx.base, ctx.proporcionDePixeles, partes);
     if (b.esTextoPlano && !b.sinContenido)
         partes.push_back(textoDelMensaje(m, m.text, contenido,
@@ -670,8 +662,7 @@ double respaldo(const Message& m, double y, double ancho, const ContextoDeFila& 
         p.setPen(Qt::NoPen);
         p.setBrush(v.propio ? c.burbujaPropia : c.burbuja);
         p.drawRoundedRect(caja, BurbujaDeRespaldo::kRadio, BurbujaDeRespaldo::kRadio);
-        pintarIconoDeEnvio(p, IconoDeEnvio::exclamacion, QRectF(caja.left() + 12, caja.top() + 8, 22, 22),
-                           c.textoSecundario);
+        pintarIconoDeTipo(p, v.icono, QRectF(caja.left() + 12, caja.top() + 8, 22, 22), c.textoSecundario);
         p.setFont(titulo);
         p.setPen(c.texto);
         p.drawText(QRectF(caja.left() + 42, caja.top() + 8, w - 54, fm.height()), Qt::AlignLeft,

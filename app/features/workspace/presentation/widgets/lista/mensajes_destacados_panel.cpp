@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/mensajes_destacados_panel.h"
 
+#include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
+
 #include "core/ui/deferred/indicador_de_carga.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -86,10 +88,14 @@ FilaDestacado::FilaDestacado(const MensajeDestacado& entrada, const QString& nom
     autor_->setWordWrap(true);
     autor_->setTextFormat(Qt::RichText);
     autor_->setMaximumHeight(QFontMetrics(autor_->font()).lineSpacing() * 2 + 4);
+    // The preview reads as the chat list's does: without the markdown marks.
+    const QString vista = textoSinMarcas(entrada.vistaPrevia());
     autor_->setText(QStringLiteral("<span style=\"color:%1; font-weight:500\">%2: </span>%3")
-                        .arg(c.texto.name(), entrada.autor().toHtmlEscaped(), entrada.vistaPrevia().toHtmlEscaped()));
-    autor_->setProperty("textoPlano", QString(entrada.autor() + QStringLiteral(": ") + entrada.vistaPrevia()));
+                        .arg(c.texto.name(), entrada.autor().toHtmlEscaped(), vista.toHtmlEscaped()));
+    autor_->setProperty("textoPlano", QString(entrada.autor() + QStringLiteral(": ") + vista));
     textos->addWidget(autor_);
+    // The texts keep to the top of the row, which the 44 px button makes taller than one line.
+    textos->addStretch();
     fila->addLayout(textos, 1);
     auto* quitar = new BotonDeFlor(this);
     quitar->setObjectName(QStringLiteral("destacado-quitar-") + entrada.messageId);

@@ -1,13 +1,48 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
+#include "core/ui/controles/iconos_de_acciones.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "core/ui/vistas/flor_destacado.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <optional>
+
 namespace tolvan {
+namespace {
+
+constexpr int kLadoDeIcono = 20;
+constexpr int kIzquierda = 16;
+constexpr int kHuecoDeIcono = 12;
+
+QFont conPixeles(QFont f, int px) {
+    f.setPixelSize(px);
+    return f;
+}
+
+// The icons no font of the system is sure to have, drawn; the others are the entry's glyph.
+std::optional<IconoDeAccion> iconoDibujado(const QString& valor) {
+    if (valor == QLatin1String("copy")) return IconoDeAccion::copiar;
+    if (valor == QLatin1String("eliminar")) return IconoDeAccion::eliminar;
+    if (valor == QLatin1String("fijar")) return IconoDeAccion::fijar;
+    if (valor == QLatin1String("desfijar")) return IconoDeAccion::fijado;
+    if (valor == QLatin1String("descargar")) return IconoDeAccion::descargar;
+    return std::nullopt;
+}
+
+// "Copiar" and "Compartir" draw a little smaller, centred in the same box.
+double ladoDe(const QString& valor) {
+    if (valor == QLatin1String("copy")) return 18;
+    if (valor == QLatin1String("share")) return 19;
+    return kLadoDeIcono;
+}
+
+}  // namespace
 
 PopupDeMensaje::PopupDeMensaje(const MenuDeMensaje& menu, bool reducido, bool soloReacciones, QWidget* parent)
     : MenuConPeligro(parent) {
@@ -15,6 +50,13 @@ PopupDeMensaje::PopupDeMensaje(const MenuDeMensaje& menu, bool reducido, bool so
     setAccessibleName(soloReacciones ? QStringLiteral("Reacciones") : QStringLiteral("Acciones del mensaje"));
     setMinimumWidth(reducido ? 220 : 300);
     setMaximumWidth(340);
+    // Entries 48 px high with 13 px labels; dividers take 16 px.
+    setFont(conPixeles(font(), 13));
+    const TolvanColors colores = TolvanColorsX::colors(this);
+    setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 20px 0px %1px; }"
+                                 "QMenu::separator { height: 1px; background: %2; margin: 7px 0px 8px 0px; }")
+                      .arg(kIzquierda + kLadoDeIcono + kHuecoDeIcono)
+                      .arg(colores.divisor.name(QColor::HexArgb)));
     if (menu.reacciones || soloReacciones) {
         agregarFilaDeReacciones();
         if (!soloReacciones && !menu.entradas.empty()) addSeparator();
@@ -25,8 +67,9 @@ PopupDeMensaje::PopupDeMensaje(const MenuDeMensaje& menu, bool reducido, bool so
                 addSeparator();
                 continue;
             }
-            QAction* a = agregar(e.icono + QStringLiteral("   ") + e.etiqueta, e.clave, e.valor, e.peligro);
+            QAction* a = agregar(e.etiqueta, e.clave, e.valor, e.peligro);
             a->setIconText(e.etiqueta);
+            a->setProperty("glifo", e.icono);
         }
     }
     connect(this, &QMenu::triggered, this, [this](QAction* a) {
@@ -53,12 +96,16 @@ void PopupDeMensaje::agregarFilaDeReacciones() {
         b->setToolTip(nombre);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumSize(40, 40);
+        // Seven to a row, whatever the emoji font draws: the row fits the narrowest menu.
+        b->setFixedSize(40, 40);
         b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; color: %1; }"
                                         "QToolButton:hover { background: %2; }")
                              .arg(c.texto.name(QColor::HexArgb), c.superficieMasAlta.name(QColor::HexArgb)));
         QFont f = b->font();
         f.setPixelSize(20);
+        // The colour emoji font first: the text font has monochrome faces and hearts too.
+        if (clave != QLatin1String("menu-reaccion-mas"))
+            f.setFamilies({QStringLiteral("Noto Color Emoji"), f.family()});
         b->setFont(f);
         h->addWidget(b);
         return b;
@@ -82,6 +129,47 @@ void PopupDeMensaje::agregarFilaDeReacciones() {
     auto* accion = new QWidgetAction(this);
     accion->setDefaultWidget(fila);
     addAction(accion);
+}
+
+// Every entry is painted again over the style's drawing: the style gives all of a menu's
+// entries one text colour and no room for icons of this size.
+void PopupDeMensaje::paintEvent(QPaintEvent* e) {
+    QMenu::paintEvent(e);
+    const TolvanColors c = TolvanColorsX::colors(this);
+    const QColor peligro = c.legible(c.peligro, c.superficieAlta, 3);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (QAction* accion : actions()) {
+        if (!accion->isVisible() || accion->isSeparator() || qobject_cast<QWidgetAction*>(accion)) continue;
+        const QRect r = actionGeometry(accion);
+        if (!e->rect().intersects(r)) continue;
+        p.fillRect(r, c.superficieAlta);
+        if (accion == activeAction()) {
+            QColor tinte = c.acento;
+            tinte.setAlphaF(0.12);
+            p.fillRect(r, tinte);
+        }
+        const QString valor = accion->data().toString();
+        const bool esPeligro = accion->property("peligro").toBool();
+        const QColor colorDeIcono = esPeligro ? peligro : valor == QLatin1String("editar") ? c.texto : c.acento;
+        const double lado = ladoDe(valor);
+        const QRectF caja(r.left() + kIzquierda + (kLadoDeIcono - lado) / 2, r.center().y() + 0.5 - lado / 2, lado,
+                          lado);
+        if (const auto dibujado = iconoDibujado(valor)) {
+            pintarIconoDeAccion(p, *dibujado, caja, colorDeIcono);
+        } else if (valor == QLatin1String("destacar") || valor == QLatin1String("quitar_destacado")) {
+            pintarFlor(p, caja, colorDeIcono, valor == QLatin1String("quitar_destacado"));
+        } else {
+            p.setFont(conPixeles(font(), 17));
+            p.setPen(colorDeIcono);
+            p.drawText(caja.adjusted(-4, -4, 4, 4), Qt::AlignCenter, accion->property("glifo").toString());
+        }
+        p.setFont(font());
+        p.setPen(esPeligro ? peligro : c.texto);
+        const int x = kIzquierda + kLadoDeIcono + kHuecoDeIcono;
+        p.drawText(r.adjusted(x, 0, -kIzquierda, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(accion->text(), Qt::ElideRight, r.width() - x - kIzquierda));
+    }
 }
 
 }  // namespace tolvan

@@ -1,8 +1,10 @@
 #pragma once
 
 // The popup of the message context menu: the quick-reactions row (when reacting is allowed)
-// and the entries of a MenuDeMensaje, 300 to 340 px wide (220 to 340 for the reduced menu).
-// It only reports what was chosen; the main screen acts on it.
+// and the entries of a MenuDeMensaje, 300 to 340 px wide (220 to 340 for the reduced menu),
+// each 48 px high with its 20 px icon in the accent colour (the text colour for editing, the
+// danger colour with its label for the dangerous ones) and its 13 px label. It only reports
+// what was chosen; the main screen acts on it.
 
 #include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
@@ -24,6 +26,9 @@ Q_SIGNALS:
     void reaccionElegida(const QString& emoji);
     void masEmojis();
     void entradaElegida(const QString& valor);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void agregarFilaDeReacciones();

@@ -59,6 +59,16 @@ QIcon mira(const QColor& color) {
     return QIcon(pm);
 }
 
+// The icon with `hueco` px of room at its right: the gap between a button's icon and label.
+QIcon iconoConHueco(const QIcon& icono, int lado, int hueco) {
+    QPixmap pm(QSize(lado + hueco, lado) * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    icono.paint(&p, QRect(0, 0, lado, lado));
+    return QIcon(pm);
+}
+
 QPushButton* botonLleno(const QString& texto, const QString& clave, const TolvanColors& c, QWidget* parent) {
     auto* b = new QPushButton(texto, parent);
     b->setObjectName(clave);
@@ -208,7 +218,10 @@ QWidget* EnviarUbicacion::bloqueBuscando() {
     auto* v = new QVBoxLayout(bloque);
     v->setContentsMargins(0, 0, 0, 0);
     v->addStretch();
-    v->addWidget(new IndicadorDeCarga(bloque), 0, Qt::AlignHCenter);
+    auto* giro = new IndicadorDeCarga(bloque);
+    // Only as large as it draws, so that the line keeps its 12 px below it.
+    giro->setFixedSize(giro->sizeHint());
+    v->addWidget(giro, 0, Qt::AlignHCenter);
     v->addSpacing(12);
     v->addWidget(texto(QStringLiteral("Buscando dónde estás…"), 14, 400, c.textoSecundario, bloque), 0,
                  Qt::AlignHCenter);
@@ -264,8 +277,10 @@ QWidget* EnviarUbicacion::bloqueDeUbicacion(const Ubicacion& u) {
     icono->setPixmap(pin(c.acento, 22, false, devicePixelRatioF()));
     fila->addWidget(icono, 0, Qt::AlignVCenter);
     fila->addSpacing(8);
+    // The two lines stay together, centred on the row (the button beside them is taller).
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
+    textos->addStretch();
     const QString linea = u.address && !u.address->isEmpty() ? *u.address
                           : buscandoDireccion_               ? QStringLiteral("Buscando la dirección…")
                                                              : QStringLiteral("Tu ubicación actual");
@@ -277,6 +292,7 @@ QWidget* EnviarUbicacion::bloqueDeUbicacion(const Ubicacion& u) {
     auto* coordenadas = texto(BurbujaDeUbicacion::lineaDeCoordenadas(u), 12.5, 400, c.textoSecundario, bloque);
     coordenadas->setObjectName(QStringLiteral("ubicacion-coordenadas"));
     textos->addWidget(coordenadas);
+    textos->addStretch();
     fila->addLayout(textos, 1);
     auto* otraVez = new QToolButton(bloque);
     otraVez->setObjectName(QStringLiteral("ubicacion-reintentar"));
@@ -292,7 +308,8 @@ QWidget* EnviarUbicacion::bloqueDeUbicacion(const Ubicacion& u) {
     v->addLayout(fila);
     v->addSpacing(16);
     auto* enviar = botonLleno(QStringLiteral("Enviar ubicación"), QStringLiteral("ubicacion-enviar"), c, bloque);
-    enviar->setIcon(iconoDeContenido(IconoDeContenido::enviar, c.sobreAcento, 18));
+    enviar->setIcon(iconoConHueco(iconoDeContenido(IconoDeContenido::enviar, c.sobreAcento, 18), 18, 8));
+    enviar->setIconSize(QSize(18 + 8, 18));
     connect(enviar, &QPushButton::clicked, this, [this] {
         if (ubicacion_) Q_EMIT alEnviar(*ubicacion_);
     });
