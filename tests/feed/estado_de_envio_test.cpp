@@ -5,6 +5,7 @@
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 
 #include "core/json.h"
+#include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 
 #include <QImage>
 #include <QPainter>
@@ -156,6 +157,13 @@ TEST(BurbujaDeRespaldo, TituloYLineaSegunTipoYDireccion) {
         EXPECT_EQ(v.abreVisor, c.abreVisor) << c.mapa;
         EXPECT_EQ(v.clave, QStringLiteral("burbuja-de-respaldo"));
     }
+    // A map without a time text shows the clock of its creation time, as every bubble does.
+    const int64_t creado = 1'700'000'000'000;
+    const auto sinHora = BurbujaDeRespaldo::vista(
+        Message::respaldo(parseJson(R"({"id":"f1","type":"file","createdAtMs":1700000000000})")),
+        QStringLiteral("http://s/u/f.pdf"));
+    EXPECT_FALSE(clockLabel(creado).isEmpty());
+    EXPECT_EQ(sinHora.linea, QStringLiteral("Tocá para descargar · ") + clockLabel(creado));
     const auto foto = BurbujaDeRespaldo::vista(Message::respaldo(parseJson(R"({"id":"i1","type":"image"})")), {});
     EXPECT_EQ(foto.tituloDelVisor, QStringLiteral("Imagen"));
     EXPECT_EQ(foto.claveDeCache, QStringLiteral("msg_i1"));

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 
 #include "core/ui/controles/icono_pintado.h"
+#include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -121,7 +122,9 @@ BurbujaDeRespaldo::Vista BurbujaDeRespaldo::vista(const Message& m, const std::o
         v.linea = QStringLiteral("Tocá para ver o descargar");
     else
         v.linea = QStringLiteral("Tocá para descargar");
-    if (!m.time.isEmpty()) v.linea += QStringLiteral(" · ") + m.time;
+    // The bubble's clock, as every other bubble shows it: the time text, or the creation time.
+    const QString hora = clockLabel(m.createdAtMs, m.time);
+    if (!hora.isEmpty()) v.linea += QStringLiteral(" · ") + hora;
     v.tituloDelVisor = m.sender.isEmpty() ? QStringLiteral("Imagen") : QStringLiteral("Imagen de ") + m.sender;
     if (!m.id.isEmpty()) v.claveDeCache = QStringLiteral("msg_") + m.id;
     return v;
