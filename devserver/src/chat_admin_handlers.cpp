@@ -95,6 +95,14 @@ bool withUserFlags(ServerContext& ctx, const std::string& userId, Json& chat) {
         if (const auto at = u->second.find(id); at != u->second.end()) chat[key] = at->second;
     }
     if (const auto m = x.muted.find(userId); m != x.muted.end() && m->second.count(id)) chat["isMuted"] = true;
+    // The members' photos, for the faces beside their voice notes.
+    if (auto members = chat.find("members"); members != chat.end() && members->is_array()) {
+        for (Json& member : *members) {
+            if (!member.is_object()) continue;
+            const auto foto = x.avatarUrl.find(member.value("id", std::string()));
+            if (foto != x.avatarUrl.end() && !member.contains("avatarUrl")) member["avatarUrl"] = foto->second;
+        }
+    }
     withTeamKeys(ctx, userId, chat);
     return true;
 }

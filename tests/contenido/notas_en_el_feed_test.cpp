@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
 #include "core/ui/animaciones.h"
+#include "core/ui/controles/fuente_de_imagenes.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "core/media/guardar_medio.h"
@@ -113,6 +114,64 @@ TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsOwnRow) {
     const EstadoDeNota pausada = feed->notas()->de(QStringLiteral("v1"));
     EXPECT_FALSE(pausada.reproduciendo);
     EXPECT_EQ(NotaDeVoz::etiqueta(pausada, 40), "00:20");
+}
+
+// Remembers which pictures the painting asked for.
+class FuenteQueAnota : public FuenteDeImagenes {
+public:
+    QImage enMemoria(const QString& url, int) const override {
+        pedidas.insert(url);
+        return {};
+    }
+    QCoro::Task<QImage> imagen(QString url, int) override {
+        pedidas.insert(url);
+        co_return QImage();
+    }
+    QCoro::Task<QByteArray> bytes(QString) override { co_return QByteArray(); }
+    mutable QSet<QString> pedidas;
+};
+
+// A voice note shows its author's photo: the member's of its sender, or mine for my notes.
+TEST_F(NotasEnElFeed, ANoteShowsThePhotoOfItsAuthor) {
+    struct Caso {
+        const char* nombre;
+        Json extra;
+        const char* foto;  // none: no photo is asked for
+    };
+    const Caso casos[] = {
+        {"a member's", {{"senderId", "u-ana"}, {"sender", "Ana"}}, "http://fotos.test/ana.png"},
+        {"mine", {{"senderId", "u-yo"}, {"isMe", true}}, "http://fotos.test/yo.png"},
+        {"a sender without a photo", {{"senderId", "u-beto"}, {"sender", "Beto"}}, nullptr},
+    };
+    FuenteQueAnota fuente;
+    FuenteDeImagenes::setGlobal(&fuente);
+    int n = 0;
+    for (const Caso& caso : casos) {
+        const std::string chatId = "b" + std::to_string(n++);
+        Json nota = msg("v2-" + chatId, kT0 + 1000, {{"type", "audio"}, {"text", ""}, {"duration", 12}});
+        for (auto it = caso.extra.begin(); it != caso.extra.end(); ++it) nota[it.key()] = it.value();
+        auto* local = new ChatFeed(&ventana);
+        local->resize(700, 400);
+        Json chat = {{"id", chatId}, {"name", "B"}, {"isGroup", true}, {"lastMessageAtMs", kT0}};
+        chat["messages"] = Json::array({nota});
+        conChats({chat});
+        c->openChat(QString::fromStdString(chatId));
+        ModeloDelFeed m(*c, QString::fromStdString(chatId));
+        local->setModelo(&m);
+        local->setFotosDeAutores({{QStringLiteral("u-ana"), QStringLiteral("http://fotos.test/ana.png")}},
+                                 QStringLiteral("http://fotos.test/yo.png"));
+        fuente.pedidas.clear();
+        QImage lienzo(local->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        local->viewport()->render(&lienzo);
+        if (caso.foto) {
+            EXPECT_TRUE(fuente.pedidas.contains(QString::fromLatin1(caso.foto))) << caso.nombre;
+            EXPECT_EQ(fuente.pedidas.size(), 1) << caso.nombre;
+        } else {
+            EXPECT_TRUE(fuente.pedidas.isEmpty()) << caso.nombre;
+        }
+        delete local;
+    }
+    FuenteDeImagenes::setGlobal(nullptr);
 }
 
 TEST_F(NotasEnElFeed, ADragAcrossTheWaveformInTheFeedSeeksTheNote) {

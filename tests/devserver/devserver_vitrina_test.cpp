@@ -67,6 +67,23 @@ TEST_F(Vitrina, ChatsDeCadaClaseSinPerderLosDelDemo) {
     EXPECT_TRUE(foto.body.startsWith("\x89PNG"));
 }
 
+// The members of a group carry the photos of the people who have one (the faces beside their
+// voice notes).
+TEST_F(Vitrina, LosMiembrosDeUnGrupoTraenSusFotos) {
+    Json producto;
+    for (const Json& c : chats())
+        if (c.value("id", "") == "v-producto") producto = c;
+    ASSERT_TRUE(producto.is_object());
+    int conFoto = 0;
+    for (const Json& m : producto["members"]) {
+        if (!m.contains("avatarUrl") || !m["avatarUrl"].is_string()) continue;
+        ++conFoto;
+        const auto foto = server.get(QString::fromStdString(m["avatarUrl"].get<std::string>()), sesion.token);
+        EXPECT_EQ(foto.status, 200) << m.dump();
+    }
+    EXPECT_GE(conFoto, 2);
+}
+
 TEST_F(Vitrina, ElDemoVisitaElGrupoDeOtroEquipo) {
     Json infra;
     for (const Json& c : chats())

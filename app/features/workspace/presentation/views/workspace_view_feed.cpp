@@ -142,8 +142,13 @@ void WorkspaceView::actualizarExtrasDelFeed() {
     feed_->setEscritura(_controller->activeTypingLabel());
     feed_->setNoLeidos(_controller->primerNoLeidoId(), _controller->noLeidosAlAbrir());
     QStringList nombres;
-    for (const Member& m : _controller->activeMembersTyped()) nombres << m.name;
+    QHash<QString, QString> fotos;
+    for (const Member& m : _controller->activeMembersTyped()) {
+        nombres << m.name;
+        if (const auto foto = ApiConfig::mediaUrl(m.avatarUrl); foto && !m.id.isEmpty()) fotos.insert(m.id, *foto);
+    }
     feed_->setNombresDeMiembros(nombres);
+    feed_->setFotosDeAutores(std::move(fotos), _controller->profileAvatarFullUrl());
 }
 
 }  // namespace tolvan

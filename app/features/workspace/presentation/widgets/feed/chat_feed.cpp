@@ -181,6 +181,15 @@ void ChatFeed::setNombresDeMiembros(const QStringList& nombres) {
     recargar();
 }
 
+void ChatFeed::setFotosDeAutores(QHash<QString, QString> deMiembros, std::optional<QString> mia) {
+    if (ctx_.fotosDeMiembros == deMiembros && ctx_.miFoto == mia) return;
+    ctx_.fotosDeMiembros = std::move(deMiembros);
+    ctx_.miFoto = std::move(mia);
+    // The photo is part of a note's painting; the rows' sizes stay.
+    disposiciones_.clear();
+    viewport()->update();
+}
+
 double ChatFeed::anchoDeFilas() const { return std::max(1, viewport()->width()); }
 
 ChatFeed::Lote::Lote(ChatFeed& feed) : feed_(feed) { ++feed_.lotes_; }

@@ -67,6 +67,9 @@ public:
     void setEsGrupo(bool esGrupo);
     void setNoLeidos(std::optional<QString> primerNoLeidoId, int noLeidos);
     void setNombresDeMiembros(const QStringList& nombres);
+    // The photos shown beside voice notes: the members' by user id (absolute addresses), and
+    // the user's own for their notes.
+    void setFotosDeAutores(QHash<QString, QString> deMiembros, std::optional<QString> mia);
     // Someone is typing in the open chat (none: nobody); the label shows in groups only.
     void setEscritura(std::optional<QString> etiqueta);
     // The position of the in-chat search's focused hit (none while the search is closed): a

@@ -403,6 +403,13 @@ void notaOArchivo(const Message& m, const ChatMessageBubble::Banderas& b, double
     auto nota = [&](bool archivo, int largo, double ancho) {
         NotaDeVoz::Entrada e{m.id,         b.propio,     archivo,   m.sender, std::nullopt, largo, ancho,
                              std::nullopt, std::nullopt, ctx.notas, c,        ctx.base};
+        // A voice note shows its author's photo: mine, or the member's of its sender.
+        if (!archivo) {
+            if (b.propio)
+                e.fotoDelAutor = ctx.miFoto;
+            else if (m.senderId && ctx.fotosDeMiembros.contains(*m.senderId))
+                e.fotoDelAutor = ctx.fotosDeMiembros.value(*m.senderId);
+        }
         if (!archivo) e.control = controlDeEnvio(34);
         if (!archivo && !b.tarea) e.pie = pie(m, b, ctx);
         return NotaDeVoz::parte(e);

@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
+#include <QHash>
 #include <QFont>
 #include <QRectF>
 #include <QSet>
@@ -55,6 +56,9 @@ struct ContextoDeFila {
     const Clock* reloj = nullptr;
     // What the voice notes show of playback and drags, read when they paint.
     const NotasDelFeed* notas = nullptr;
+    // The photos beside voice notes: the members' by user id (absolute addresses), and mine.
+    QHash<QString, QString> fotosDeMiembros;
+    std::optional<QString> miFoto;
 };
 
 struct DisposicionDeFila {
