@@ -6,6 +6,8 @@
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -363,6 +365,28 @@ TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
     EXPECT_TRUE(near(at(110, 86), c.superficie)) << at(110, 86).name().toStdString();
     EXPECT_TRUE(near(at(240, 110), c.fondo)) << at(240, 110).name().toStdString();
     EXPECT_GE(button->sizeHint().height(), 44);
+}
+
+// A menu's window is cut to its rounded shape, so its square corners never show its fill;
+// the cut follows it when it changes size.
+TEST(MenuCorners, TheWindowIsCutToTheRoundedShape) {
+    AppTheme::light().aplicar(*qApp);
+    QMenu menu;
+    for (int i = 0; i < 3; ++i) menu.addAction(QStringLiteral("Entrada %1").arg(i));
+    menu.popup(QPoint(40, 40));
+    ASSERT_TRUE(menu.isVisible());
+    const auto cortada = [&menu] {
+        const QRegion m = menu.mask();
+        const QRect r = menu.rect();
+        return !m.isEmpty() && !m.contains(r.topLeft()) && !m.contains(r.bottomRight()) &&
+               !m.contains(QPoint(r.right(), r.top())) && m.contains(r.center()) &&
+               m.contains(QPoint(r.center().x(), r.top())) && m.contains(QPoint(r.left(), r.center().y()));
+    };
+    EXPECT_TRUE(cortada());
+    menu.resize(menu.width() + 60, menu.height() + 30);
+    EXPECT_TRUE(cortada());
+    EXPECT_TRUE(menu.mask().contains(QPoint(menu.width() - 1, menu.height() / 2))) << "the cut follows the new size";
+    menu.hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeRendering, ::testing::Values(0, 1, 2), [](const auto& info) {

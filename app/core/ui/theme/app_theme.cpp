@@ -1,5 +1,7 @@
 #include "core/ui/theme/app_theme.h"
 
+#include "core/ui/menus/esquinas_de_menus.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -221,6 +223,7 @@ void AppTheme::aplicar(QApplication& app) const {
     app.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(colors_));
     app.setPalette(palette());
     app.setStyleSheet(styleSheet());
+    EsquinasDeMenus::instalar();
 }
 
 }  // namespace tolvan
