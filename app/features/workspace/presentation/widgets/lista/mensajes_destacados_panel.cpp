@@ -1,6 +1,8 @@
 #include "features/workspace/presentation/widgets/lista/mensajes_destacados_panel.h"
 
 #include "core/ui/deferred/indicador_de_carga.h"
+#include "core/ui/emoji/etiqueta_con_emojis.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -26,7 +28,7 @@ namespace tolvan {
 namespace {
 
 QLabel* textoDeFila(const QString& texto, int px, QWidget* padre, bool secundaria) {
-    auto* l = new QLabel(texto, padre);
+    auto* l = new EtiquetaConEmojis(texto, padre);
     QFont f = l->font();
     f.setPixelSize(px);
     l->setFont(f);
@@ -87,7 +89,7 @@ FilaDestacado::FilaDestacado(const MensajeDestacado& entrada, const QString& nom
     autor_->setTextFormat(Qt::RichText);
     autor_->setMaximumHeight(QFontMetrics(autor_->font()).lineSpacing() * 2 + 4);
     autor_->setText(QStringLiteral("<span style=\"color:%1; font-weight:500\">%2: </span>%3")
-                        .arg(c.texto.name(), entrada.autor().toHtmlEscaped(), entrada.vistaPrevia().toHtmlEscaped()));
+                        .arg(c.texto.name(), htmlConEmojis(entrada.autor()), htmlConEmojis(entrada.vistaPrevia())));
     autor_->setProperty("textoPlano", QString(entrada.autor() + QStringLiteral(": ") + entrada.vistaPrevia()));
     textos->addWidget(autor_);
     fila->addLayout(textos, 1);

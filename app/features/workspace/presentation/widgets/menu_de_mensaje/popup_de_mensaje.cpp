@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QAction>
@@ -59,7 +60,10 @@ void PopupDeMensaje::agregarFilaDeReacciones() {
                              .arg(c.texto.name(QColor::HexArgb), c.superficieMasAlta.name(QColor::HexArgb)));
         QFont f = b->font();
         f.setPixelSize(20);
-        b->setFont(f);
+        // The emoji in the colour face; the buttons share the row's width, whatever that
+        // face's spaces add to their own width.
+        b->setFont(fuenteParaTexto(f, texto));
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         h->addWidget(b);
         return b;
     };
