@@ -2,8 +2,8 @@
 // feed its model to the first painted frame, the slowest frame while scrolling from the
 // newest message to the oldest, the row layouts alive at any time, resident memory growth,
 // the cost of prepending a 50-message page while keeping the position (beside a full reload
-// of the feed), and the formatter on a worst-case 8,000-unit text (first time and from the
-// cache).
+// of the feed), the formatter on a worst-case 8,000-unit text (first time and from the
+// cache), and the emoji scan of an 8,000-unit text full of emoji.
 //
 // The chat opens the way the main screen opens one (its settings in one batch), in a
 // process that has done what the program has done by then: drawn text in the faces the
@@ -20,6 +20,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/net/websocket_client.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/cache_de_formato.h"
@@ -269,5 +270,24 @@ int main(int argc, char** argv) {
     const double segunda = static_cast<double>(t.nsecsElapsed()) / 1e6;
     std::printf("formatter, 8000 units worst case: %.3f ms (goal <= 2), second time %.4f ms (cache)\n", primera,
                 segunda);
+
+    // The emoji scan (once per text, with the formatter's runs) over 8,000 units of faces,
+    // flags, families and text, and over half of it: linear, so about twice the time.
+    QString conEmojis;
+    while (conEmojis.size() < 8000)
+        conEmojis += QStringLiteral(
+            "Hola 😀 ❤\uFE0F 🇦🇷 \U0001F468\u200D\U0001F469\u200D\U0001F467 👍🏽 1\uFE0F\u20E3 © ");
+    conEmojis.truncate(8000);
+    auto escanear = [](const QString& texto) {
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto rachas = tolvan::emojisDe(texto);
+        const double ms = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+        return std::make_pair(ms, rachas.size());
+    };
+    escanear(conEmojis);  // warm-up
+    const auto [entero, cuantas] = escanear(conEmojis);
+    const double mitad = escanear(conEmojis.left(4000)).first;
+    std::printf("emoji scan, 8000 units with %zu emoji runs: %.3f ms; 4000 units: %.3f ms\n", cuantas, entero, mitad);
     return 0;
 }

@@ -364,6 +364,16 @@ private:
             }
             estado_.appendMessage(chat, m);
         }
+        // The newest message: faces and symbols that the default face also draws (in black),
+        // with reactions.
+        Json caras =
+            mensaje("v-p-caras", "u-lucia", "user",
+                    "¡Qué semana! 😀😍😂 Gracias a todos ❤️ ☺️ Nos vemos el lunes 👍🏽 ✌️",
+                    20 * kMinuto);
+        caras["reactions"] =
+            Json::array({{{"emoji", "❤️"}, {"count", 3}, {"userIds", {"u-mateo", "u-sofia", "u-tomas"}}},
+                         {{"emoji", "😂"}, {"count", 1}, {"userIds", {"u-bruno"}}}});
+        estado_.appendMessage(chat, caras);
         chat.unread["u-demo"] = 12;
         extras(ctx_).pinnedAt["u-demo"]["v-producto"] = ahora_ - kHora;
     }
@@ -393,8 +403,10 @@ private:
 
     void otrosGrupos() {
         WorkspaceExtras& x = extras(ctx_);
-        const char* const nombres[] = {"Diseño",   "Soporte", "Ventas Norte",    "Backend",         "Asado del viernes",
-                                       "Fútbol 5", "Libros",  "Mudanza oficina", "Viaje a Córdoba", "Guardia"};
+        // The last one's name holds emoji, as group names may.
+        const char* const nombres[] = {
+            "Diseño", "Soporte",         "Ventas Norte",    "Backend", "Asado del viernes", "Fútbol 5",
+            "Libros", "Mudanza oficina", "Viaje a Córdoba", "Guardia", "Cumple de Sofi 🎂😀"};
         int n = 0;
         for (const char* nombre : nombres) {
             const std::string id = "v-g-" + std::to_string(n);

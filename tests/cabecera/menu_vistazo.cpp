@@ -4,7 +4,9 @@
 // States: menu (the menu of my message, with "Info del mensaje"), info_ancha (the info as a
 // dialog), info_final (the same scrolled to its end), info_angosta (as a bottom sheet),
 // info_cargando, info_error and info_sin_destinatarios. The chat's feed is behind; the receipts come from a fake server
-// with people who read it, have it delivered, wait for it and have no record.
+// with people who read it, have it delivered, wait for it and have no record. islas: a narrow
+// feed with a message selected and its islands (quick reactions, mine among them, and the
+// task).
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb
 // (scripts/screens).
 
@@ -17,6 +19,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/info_mensaje_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
@@ -124,7 +127,7 @@ int main(int argc, char** argv) {
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
-    window.resize(estado == QLatin1String("info_angosta") ? 600 : 1000, 900);
+    window.resize(estado == QLatin1String("info_angosta") ? 600 : estado == QLatin1String("islas") ? 420 : 1000, 900);
     auto* col = new QVBoxLayout(&window);
     col->setContentsMargins(0, 0, 0, 0);
     ModeloDelFeed modelo(c, QStringLiteral("v"));
@@ -139,6 +142,11 @@ int main(int argc, char** argv) {
         const CronologiaDelChat* mensajes = c.mensajesDe(QStringLiteral("v"));
         const Json* m = mensajes ? mensajes->buscar("m1") : nullptr;
         if (!m) return;
+        if (estado == QLatin1String("islas")) {
+            feed->setSeleccionados({QStringLiteral("m2")});
+            feed->setIslas(OpcionesDeIslas{QStringLiteral("m2"), false, true, QStringLiteral("❤️"), true, false});
+            return;
+        }
         if (estado == QLatin1String("menu")) {
             auto* popup = new PopupDeMensaje(menuDeMensaje(c, *m), false, false, &window);
             popup->popup(window.mapToGlobal(QPoint(430, 120)));

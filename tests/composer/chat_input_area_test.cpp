@@ -6,6 +6,7 @@
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/composer/chat_input_area.h"
 #include "features/workspace/presentation/widgets/composer/piezas_del_compositor.h"
+#include "support/pixeles_en_color.h"
 #include "support/run_task.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -70,6 +74,42 @@ TEST_F(Compositor, ShiftEnterYEnterDelTecladoNumericoSonSaltosDeLinea) {
     EXPECT_EQ(envios.count(), 0);
     // Plain line feeds, not the field's line separator.
     EXPECT_EQ(area.texto(), QStringLiteral("a\nb\nc"));
+}
+
+// Edits a fresh composer: "hola ", then `medio` at the caret, then "12 " at the start;
+// returns the text and caret after each undo until there is nothing to undo.
+std::vector<std::pair<QString, int>> deshacerTodo(const QString& medio) {
+    ChatInputArea otra;
+    CampoDeMensaje* campo = otra.campo();
+    campo->insertPlainText(QStringLiteral("hola "));
+    campo->insertPlainText(medio);
+    campo->moveCursor(QTextCursor::Start);
+    campo->insertPlainText(QStringLiteral("12 "));
+    std::vector<std::pair<QString, int>> pasos{{otra.texto(), campo->caret()}};
+    while (campo->document()->isUndoAvailable()) {
+        campo->undo();
+        pasos.emplace_back(otra.texto(), campo->caret());
+    }
+    return pasos;
+}
+
+TEST_F(Compositor, LosEmojisEscritosSalenEnColorSinTocarElTextoNiDeshacer) {
+    area.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::light()));
+    escribir(QStringLiteral("hola "));
+    const int sinEmojis = pixelesEnColor(campo()->viewport()->grab().toImage());
+    // What the picker or the system's input method puts in at the caret.
+    const QString emojis = QStringLiteral("😀 ☺\uFE0F");
+    campo()->insertPlainText(emojis);
+    escribir(QStringLiteral(" 12"));
+    EXPECT_EQ(area.texto(), QStringLiteral("hola 😀 ☺\uFE0F 12"));
+    EXPECT_EQ(campo()->caret(), area.texto().size());
+    EXPECT_GT(pixelesEnColor(campo()->viewport()->grab().toImage()), sinEmojis + 60);
+    // Colouring is no edit: the undo history and the caret go as with plain text of the
+    // same length.
+    auto conEmojis = deshacerTodo(emojis);
+    auto llano = deshacerTodo(QStringLiteral("ab cd"));
+    for (auto& [texto, caret] : llano) texto.replace(QStringLiteral("ab cd"), emojis);
+    EXPECT_EQ(conEmojis, llano);
 }
 
 TEST_F(Compositor, EnModoTactilEnterEsSaltoDeLinea) {

@@ -1,5 +1,5 @@
 // Shows one state of the composer in one theme, to look at it by eye:
-//   compositor_vistazo vacio|texto|respondiendo|grabando|menciones|bloqueado|largo|angosto|
+//   compositor_vistazo vacio|texto|emojis|respondiendo|grabando|menciones|bloqueado|largo|angosto|
 //                      deslizando|bloqueada|vista_previa light|dark|high_contrast
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and
 // take a screenshot (scripts/screens does both).
@@ -139,6 +139,12 @@ int main(int argc, char** argv) {
         zona->enfocar();
         if (estado == QLatin1String("texto") || estado == QLatin1String("angosto")) {
             const QString t = QStringLiteral("Hola equipo,\nya subí los cambios del flujo de alta.\n¿Lo revisan hoy?");
+            zona->setTextoYCaret(t, static_cast<int>(t.size()));
+        } else if (estado == QLatin1String("emojis")) {
+            // Emoji typed and quoted: in colour; digits, © and the spaces stay text.
+            controller.startReply(
+                Json{{"id", "m1"}, {"sender", "Mariana López 😀"}, {"text", "¿Festejamos el viernes? 😍"}});
+            const QString t = QStringLiteral("¡Dale! 😀😂 ❤️ ☺️ 👍🏽 somos 12 © 2024");
             zona->setTextoYCaret(t, static_cast<int>(t.size()));
         } else if (estado == QLatin1String("respondiendo")) {
             controller.startReply(

@@ -150,5 +150,20 @@ TEST(CacheDeFormato, FormateaUnaVezPorIdYTexto) {
               "[@Ana:ma]");
 }
 
+TEST(CacheDeFormato, LosEmojisSeBuscanUnaVezEnElTextoPlano) {
+    // Found in the plain text the painter lays out (the delimiters gone), not in the source.
+    CacheDeFormato cache;
+    const QString texto = QStringLiteral("**hola 😀** y _`☺\uFE0F`_ ❤ @Ana 👍🏽");
+    const auto f = cache.formateado(QStringLiteral("m1"), texto, base(), kAcento, {QStringLiteral("Ana")});
+    EXPECT_EQ(f->plano, QStringLiteral("hola 😀 y ☺\uFE0F ❤ @Ana 👍🏽"));
+    EXPECT_EQ(f->plano, FormatoDeMensaje::textoDe(f->tramos));
+    EXPECT_EQ(f->emojis, (RachasDeEmojis{{5, 2}, {10, 2}, {20, 4}}));
+    // Served again for the same text: the same runs, no second scan.
+    EXPECT_EQ(cache.formateado(QStringLiteral("m1"), texto, base(), kAcento, {QStringLiteral("Ana")}), f);
+    EXPECT_EQ(cache.formateados(), 1);
+    // The runs alone share the entry.
+    EXPECT_EQ(cache.tramosDe(QStringLiteral("m1"), texto, base(), kAcento, {QStringLiteral("Ana")}).get(), &f->tramos);
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -40,7 +40,7 @@ namespace {
 
 JsonList chatsDeMuestra() {
     const char* const nombres[] = {"Equipo Producto", "Mateo Gómez",     "Obra Centro", "Lucía Fernández",
-                                   "Proveedores",     "Sofía Herrera",   "Diseño",      "Tomás Ibarra",
+                                   "Proveedores",     "Sofía Herrera",   "Diseño 😀",    "Tomás Ibarra",
                                    "Soporte técnico", "Valentina Juárez"};
     JsonList chats;
     const int64_t ahora = QDateTime::currentMSecsSinceEpoch();
@@ -50,7 +50,9 @@ JsonList chatsDeMuestra() {
                   {"name", std::string(nombres[i % 10]) + (i >= 10 ? " " + std::to_string(i) : "")},
                   {"isGroup", grupo},
                   {"unreadCount", i == 3 ? 1500 : (i % 4 == 1 ? i : 0)},
-                  {"lastMessage", i % 5 == 2 ? "📷 Foto" : "Nos vemos mañana a las **9** en la obra"},
+                  {"lastMessage", i % 5 == 2   ? "📷 Foto"
+                                  : i % 5 == 4 ? "¡Llegó el pedido! 😀😂 ❤️ ☺️ gracias ✌️"
+                                               : "Nos vemos mañana a las **9** en la obra"},
                   {"lastMessageAtMs", ahora - i * 3'600'000LL}};
         if (i == 1 || i == 6) c["pinnedAt"] = 100 + i;
         if (i == 7) c["isMuted"] = true;

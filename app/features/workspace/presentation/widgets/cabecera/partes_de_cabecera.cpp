@@ -2,6 +2,8 @@
 
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
+#include "core/ui/emoji/etiqueta_con_emojis.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -49,14 +51,14 @@ TituloDeCabecera::TituloDeCabecera(WorkspaceController& controller, double radio
     fila->addWidget(avatar_);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    nombre_ = new QLabel(this);
+    nombre_ = new EtiquetaConEmojis(this);
     nombre_->setObjectName(QStringLiteral("chat.titulo"));
     QFont f = nombre_->font();
     f.setPixelSize(17);
     f.setBold(true);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     nombre_->setFont(f);
-    subtitulo_ = new QLabel(this);
+    subtitulo_ = new EtiquetaConEmojis(this);
     subtitulo_->setObjectName(QStringLiteral("chat-header-subtitulo"));
     QFont s = subtitulo_->font();
     s.setPixelSize(12);
@@ -100,7 +102,7 @@ void TituloDeCabecera::ponerSubtitulo(const DatosDeCabecera& datos) {
 
 void TituloDeCabecera::recortar() {
     const auto corte = [](QLabel* l, const QString& texto) {
-        l->setText(l->fontMetrics().elidedText(texto, Qt::ElideRight, std::max(40, l->width())));
+        l->setText(recortarConEmojis(texto, l->font(), std::max(40, l->width())));
         l->setAccessibleName(texto);
     };
     corte(nombre_, nombreCompleto_);

@@ -2,6 +2,8 @@
 
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
 
+#include "core/ui/emoji/resaltador_de_emojis.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -31,6 +33,8 @@ CampoDeMensaje::CampoDeMensaje(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     document()->setDocumentMargin(0);
+    // Emoji in colour as they are typed.
+    new ResaltadorDeEmojis(document());
     setViewportMargins(0, kRellenoVerticalDelCampo, 0, kRellenoVerticalDelCampo);
     QFont f = font();
     f.setPixelSize(14);

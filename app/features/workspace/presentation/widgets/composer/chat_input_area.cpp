@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/composer/chat_input_area.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/composer/onda_en_vivo.h"
@@ -70,14 +71,14 @@ protected:
         const int ancho = width() - x - 4;
         p.setFont(autor);
         p.setPen(c.acento);
-        p.drawText(QRect(x, 6, ancho, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(autor).elidedText(respuesta_.autor, Qt::ElideRight, ancho));
+        pintarConEmojis(p, QRect(x, 6, ancho, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                        recortarConEmojis(respuesta_.autor, autor, ancho));
         p.setFont(resumen);
         p.setPen(c.textoSecundario);
         QString linea = respuesta_.resumen;
         linea.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        p.drawText(QRect(x, 24, ancho, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(resumen).elidedText(linea, Qt::ElideRight, ancho));
+        pintarConEmojis(p, QRect(x, 24, ancho, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                        recortarConEmojis(linea, resumen, ancho));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
+#include "core/ui/emoji/etiqueta_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/composer/iconos_del_compositor.h"
 
@@ -71,7 +72,7 @@ protected:
 };
 
 QLabel* texto(const QString& t, int pixeles, int peso, QWidget* parent) {
-    auto* l = new QLabel(t, parent);
+    auto* l = new EtiquetaConEmojis(t, parent);
     QFont f = l->font();
     f.setPixelSize(pixeles);
     f.setWeight(static_cast<QFont::Weight>(peso));

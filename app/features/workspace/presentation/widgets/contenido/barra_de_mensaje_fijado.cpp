@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -151,13 +152,12 @@ void BarraDeMensajeFijado::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     pintarAlfiler(p, QRectF(16, (height() - 18) / 2.0, 18, 18), c.acento);
     const QFont fuente = conPixeles(font(), 14);
-    const QFontMetricsF fm(fuente);
     const double x = 16 + 18 + 12;
     const double w = std::max(0.0, botonMenu_->x() - 8 - x);
     p.setFont(fuente);
     p.setPen(c.texto);
-    p.drawText(QRectF(x, 0, w, height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(textoEnUnaLinea(fijado_->text), Qt::ElideRight, w));
+    pintarConEmojis(p, QRectF(x, 0, w, height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                    recortarConEmojis(textoEnUnaLinea(fijado_->text), fuente, w));
 }
 
 void BarraDeMensajeFijado::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_contacto.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QFontMetricsF>
@@ -42,8 +43,8 @@ Parte BurbujaDeContacto::parte(const ContactoCompartido& contacto, double ancho,
         double y = (altoFila - altoTextos) / 2;
         p.setFont(fuenteNombre);
         p.setPen(c.texto);
-        p.drawText(QRectF(x, y, w, fmNombre.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   fmNombre.elidedText(nombre, Qt::ElideRight, w));
+        pintarConEmojis(p, QRectF(x, y, w, fmNombre.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        recortarConEmojis(nombre, fuenteNombre, w));
         if (detalle) {
             y += fmNombre.height();
             p.setFont(fuenteDetalle);

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_evento.h"
 
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "features/workspace/presentation/widgets/contenido/iconos_de_contenido.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
@@ -178,8 +179,8 @@ Parte BurbujaDeEvento::parte(const Entrada& e, const Parte& pie) {
             p.setFont(fuenteQuienes);
             p.setPen(c.textoSecundario);
             const double disponible = std::max(10.0, o.x() + w - x);
-            p.drawText(QRectF(x, yq, disponible, 23), Qt::AlignLeft | Qt::AlignVCenter,
-                       fm.elidedText(quienes, Qt::ElideRight, disponible));
+            pintarConEmojis(p, QRectF(x, yq, disponible, 23), Qt::AlignLeft | Qt::AlignVCenter,
+                            recortarConEmojis(quienes, fuenteQuienes, disponible));
         }
         if (pintarPie)
             pintarPie(p, QRectF(QPointF(o.x() + std::max(0.0, w - tamanoPie.width()), o.y() + yPie), tamanoPie));

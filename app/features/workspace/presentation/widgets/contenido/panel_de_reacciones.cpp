@@ -2,6 +2,7 @@
 
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
@@ -112,8 +113,7 @@ ChipDeReaccion::ChipDeReaccion(const QString& texto, std::optional<QString> cant
 QSize ChipDeReaccion::sizeHint() const {
     double w = 24;
     if (!texto_.isEmpty()) {
-        w += QFontMetricsF((esEmoji_ ? fuenteDeEmojis(font(), 18) : fuenteDe(font(), 14, 600)))
-                 .horizontalAdvance(texto_);
+        w += anchoConEmojis(texto_, fuenteDe(font(), esEmoji_ ? 18 : 14, esEmoji_ ? 400 : 600));
         if (cantidad_) w += 6 + QFontMetricsF(fuenteDe(font(), 14, 600)).horizontalAdvance(*cantidad_);
     } else {
         w += 20;
@@ -144,14 +144,14 @@ void ChipDeReaccion::paintEvent(QPaintEvent*) {
                                c.textoSecundario);
         return;
     }
-    const QFont ft = (esEmoji_ ? fuenteDeEmojis(font(), 18) : fuenteDe(font(), 14, 600));
+    const QFont ft = fuenteDe(font(), esEmoji_ ? 18 : 14, esEmoji_ ? 400 : 600);
     const QFont fc = fuenteDe(font(), 14, 600);
-    const double wt = QFontMetricsF(ft).horizontalAdvance(texto_);
+    const double wt = anchoConEmojis(texto_, ft);
     const double wc = cantidad_ ? 6 + QFontMetricsF(fc).horizontalAdvance(*cantidad_) : 0;
     double x = r.center().x() - (wt + wc) / 2;
     p.setFont(ft);
     p.setPen(c.texto);
-    p.drawText(QRectF(x, r.top(), wt + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, texto_);
+    pintarConEmojis(p, QRectF(x, r.top(), wt + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, texto_);
     if (cantidad_) {
         p.setFont(fc);
         p.setPen(seleccionado_ ? c.texto : c.textoSecundario);
@@ -193,7 +193,6 @@ void llenarFilaDePersona(QWidget* fila, const PersonaQueReacciono& persona, bool
     }
     h->addLayout(textos, 1);
     auto* emoji = etiquetaDeDetalle(persona.emoji, 22, 400, c.texto, fila);
-    emoji->setFont(fuenteDeEmojis(emoji->font(), 22));
     emoji->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(emoji);
 }

@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
+
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 #include "features/workspace/presentation/widgets/contenido/reglas_de_reacciones.h"
 
@@ -20,9 +22,9 @@ QColor mezcla(const QColor& arriba, double alfa, const QColor& abajo) {
 
 // The width of the content: emojis 4 px apart, then 6 px and the total.
 double anchoDelContenido(const PastillaDeReacciones::Vista& v, const QFont& base) {
-    const QFontMetricsF fe(fuenteDeEmojis(base, 15));
+    const QFont fe = fuenteDe(base, 15);
     double w = 0;
-    for (int i = 0; i < v.emojis.size(); ++i) w += fe.horizontalAdvance(v.emojis[i]) + (i ? 4 : 0);
+    for (int i = 0; i < v.emojis.size(); ++i) w += anchoConEmojis(v.emojis[i], fe) + (i ? 4 : 0);
     if (v.total) w += 6 + QFontMetricsF(fuenteDe(base, 12.5, 600)).horizontalAdvance(*v.total);
     return w;
 }
@@ -56,14 +58,14 @@ void PastillaDeReacciones::pintar(QPainter& p, const QRectF& r, const Vista& v, 
     const double escala = std::min(1.0, (r.width() - 16) / std::max(1.0, contenido));
     p.translate(r.left() + 8, r.center().y());
     p.scale(escala, escala);
-    const QFont fe = fuenteDeEmojis(base, 15);
+    const QFont fe = fuenteDe(base, 15);
     const QFontMetricsF me(fe);
     double x = 0;
     p.setFont(fe);
     p.setPen(c.texto);
     for (const QString& e : v.emojis) {
-        const double w = me.horizontalAdvance(e);
-        p.drawText(QRectF(x, -me.height() / 2, w + 1, me.height()), Qt::AlignLeft | Qt::AlignVCenter, e);
+        const double w = anchoConEmojis(e, fe);
+        pintarConEmojis(p, QRectF(x, -me.height() / 2, w + 1, me.height()), Qt::AlignLeft | Qt::AlignVCenter, e);
         x += w + 4;
     }
     if (v.total) {

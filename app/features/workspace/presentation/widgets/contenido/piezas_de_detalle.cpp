@@ -2,6 +2,7 @@
 
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
+#include "core/ui/emoji/etiqueta_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
@@ -36,7 +37,7 @@ void vaciarColumna(QVBoxLayout* columna) {
 }
 
 QLabel* etiquetaDeDetalle(const QString& texto, double px, int peso, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
+    auto* l = new EtiquetaConEmojis(texto, parent);
     l->setFont(fuenteDe(l->font(), px, peso));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);

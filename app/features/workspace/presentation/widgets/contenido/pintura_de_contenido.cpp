@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include "core/net/api_config.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/controles/fuente_de_imagenes.h"
 #include "core/ui/controles/user_avatar.h"
 
@@ -30,12 +31,6 @@ QFont fuenteDe(QFont base, double px, int peso) {
     return base;
 }
 
-QFont fuenteDeEmojis(QFont base, double px) {
-    QFont f = fuenteDe(base, px);
-    f.setFamilies({QStringLiteral("Noto Color Emoji"), base.family()});
-    return f;
-}
-
 TextoDeContenido TextoDeContenido::de(const QString& texto, const QFont& fuente, double ancho, int maxLineas) {
     TextoDeContenido r;
     QString conSaltos = texto;
@@ -45,6 +40,7 @@ TextoDeContenido TextoDeContenido::de(const QString& texto, const QFont& fuente,
         QTextOption opcion;
         opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout->setTextOption(opcion);
+        layout->setFormats(formatosDeEmojis(t));
         layout->setCacheEnabled(true);
         layout->beginLayout();
         double y = 0;
@@ -69,7 +65,7 @@ TextoDeContenido TextoDeContenido::de(const QString& texto, const QFont& fuente,
         // The last line shown ends in an ellipsis: lay the text out again cut there.
         const QTextLine ultima = layout->lineAt(layout->lineCount() - 1);
         const QString resto = conSaltos.mid(ultima.textStart());
-        const QString corto = QFontMetricsF(fuente).elidedText(resto, Qt::ElideRight, std::max(1.0, ancho - 1));
+        const QString corto = recortarConEmojis(resto, fuente, std::max(1.0, ancho - 1));
         const QString todo = conSaltos.left(ultima.textStart()) + corto;
         std::tie(layout, tamano) = hacer(todo, maxLineas, nullptr);
     }

@@ -21,9 +21,6 @@ class QPainter;
 namespace tolvan {
 
 QFont fuenteDe(QFont base, double px, int peso = 400);
-// For a text of emojis alone: the colour emoji font first, so that the symbols the text font
-// also has (hearts, faces) are drawn in colour, as the emoji picker draws them.
-QFont fuenteDeEmojis(QFont base, double px);
 
 struct TextoDeContenido {
     std::shared_ptr<QTextLayout> layout;

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
@@ -603,7 +604,7 @@ QRectF ChatFeed::cajaDeEscritura() const {
     if (!escritura_ || mensajes_.empty()) return {};
     const bool conEtiqueta = ctx_.esGrupo && !escritura_->isEmpty();
     const QFont f = fuenteDeEscritura(font());
-    const double etiqueta = conEtiqueta ? QFontMetricsF(f).horizontalAdvance(*escritura_) + 8 : 0;
+    const double etiqueta = conEtiqueta ? anchoConEmojis(*escritura_, f) + 8 : 0;
     const double ancho = std::min(12 + etiqueta + 3 * (7 + 4) + 12, anchoDeFilas() - 40);
     const double alto = altoDeEscritura() - 2 * kMargenDeEscritura;
     // The slot sits at the top of the space below the newest row.
@@ -668,8 +669,8 @@ void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c) {
         const QFont f = fuenteDeEscritura(font());
         p.setFont(f);
         p.setPen(c.textoSecundario);
-        const double w = QFontMetricsF(f).horizontalAdvance(*escritura_);
-        p.drawText(QRectF(x, caja.top(), w + 1, caja.height()), Qt::AlignVCenter | Qt::AlignLeft, *escritura_);
+        const double w = anchoConEmojis(*escritura_, f);
+        pintarConEmojis(p, QRectF(x, caja.top(), w + 1, caja.height()), Qt::AlignVCenter | Qt::AlignLeft, *escritura_);
         x += w + 8;
     }
     const double t = static_cast<double>(reloj_.elapsed() % PuntitosAnimados::kCicloMs) / PuntitosAnimados::kCicloMs;

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
 
 #include "core/ui/animaciones.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QEasingCurve>
@@ -233,7 +234,7 @@ void IslasDelMensaje::paintEvent(QPaintEvent*) {
                     p.drawEllipse(caja36);
                 }
                 p.setPen(c.texto);
-                p.drawText(caja36, Qt::AlignCenter, b->property("emoji").toString());
+                pintarConEmojis(p, caja36, Qt::AlignCenter, b->property("emoji").toString());
             }
             const QRectF mas = QRectF(mas_->geometry()).translated(caja.topLeft());
             const QRectF circulo(mas.center() - QPointF(18, 18), QSizeF(36, 36));

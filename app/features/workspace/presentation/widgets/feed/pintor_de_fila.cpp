@@ -6,6 +6,7 @@
 #include "core/media/tipos_de_archivo.h"
 #include "core/net/api_config.h"
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/clock.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -93,15 +94,18 @@ TextoDispuesto disponerTexto(const QString& texto, const QList<QTextLayout::Form
     return r;
 }
 
+// A text without formats of its own; its emoji in colour.
 TextoDispuesto disponerPlano(const QString& texto, const QFont& fuente, double maxAncho, int maxLineas = 0) {
-    return disponerTexto(texto, {}, fuente, maxAncho, maxLineas);
+    return disponerTexto(texto, formatosDeEmojis(texto), fuente, maxAncho, maxLineas);
 }
 
-QList<QTextLayout::FormatRange> formatosDe(const Tramos& tramos, QString& texto) {
+// The formats of the runs, then those of the emoji (laid over them).
+QList<QTextLayout::FormatRange> formatosDe(const TextoFormateado& texto) {
     QList<QTextLayout::FormatRange> r;
-    for (const Tramo& t : tramos) {
+    int inicio = 0;
+    for (const Tramo& t : texto.tramos) {
         QTextLayout::FormatRange f;
-        f.start = static_cast<int>(texto.size());
+        f.start = inicio;
         f.length = static_cast<int>(t.texto.size());
         f.format.setForeground(t.estilo.color);
         f.format.setFontWeight(t.estilo.peso);
@@ -110,9 +114,10 @@ QList<QTextLayout::FormatRange> formatosDe(const Tramos& tramos, QString& texto)
         f.format.setFontUnderline(t.estilo.subrayado);
         f.format.setProperty(QTextFormat::FontPixelSize, static_cast<int>(std::lround(t.estilo.tamano)));
         if (t.estilo.monoespaciado) f.format.setFontFamilies({QStringLiteral("monospace")});
-        texto += t.texto;
+        inicio += f.length;
         r.push_back(f);
     }
+    r.append(formatosDeEmojis(texto.emojis));
     return r;
 }
 
@@ -201,13 +206,13 @@ Parte textoDelMensaje(const Message& m, const QString& texto, double maxAncho, c
     EstiloDeTramo base;
     base.tamano = ctx.base.pixelSize() > 0 ? ctx.base.pixelSize() : 14;
     base.color = c.texto;
-    const auto tramos = ctx.formato ? ctx.formato->tramosDe(m.id, texto, base, c.acento, ctx.nombresDeMiembros)
-                                    : std::make_shared<const Tramos>(FormatoDeMensaje::_spansForMessage(
-                                          texto, base, c.acento, ctx.nombresDeMiembros));
-    QString plano;
-    const auto formatos = formatosDe(*tramos, plano);
+    const auto formateado =
+        ctx.formato ? ctx.formato->formateado(m.id, texto, base, c.acento, ctx.nombresDeMiembros)
+                    : std::make_shared<const TextoFormateado>(TextoFormateado::de(
+                          FormatoDeMensaje::_spansForMessage(texto, base, c.acento, ctx.nombresDeMiembros)));
     const bool plegado = ChatMessageBubble::esTextoLargo(texto) && !(ctx.abiertos && ctx.abiertos->contains(m.id));
-    TextoDispuesto t = disponerTexto(plano, formatos, conTamano(ctx.base, base.tamano), maxAncho, plegado ? 20 : 0);
+    TextoDispuesto t = disponerTexto(formateado->plano, formatosDe(*formateado), conTamano(ctx.base, base.tamano),
+                                     maxAncho, plegado ? 20 : 0);
     QSizeF tamanoTexto = t.tamano;
     double fin = t.finUltimo;
     std::optional<QRectF> enlace;
@@ -361,7 +366,7 @@ Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
     const QFont negrita = conTamano(ctx.base, 12.5, 700);
     const TextoDispuesto cuerpo = disponerPlano(resumen.texto, conTamano(ctx.base, 12), maxAncho - 19, 2);
     const QFontMetricsF fm(negrita);
-    const double ancho = std::min(maxAncho, std::max(fm.horizontalAdvance(remitente), cuerpo.tamano.width()) + 19);
+    const double ancho = std::min(maxAncho, std::max(anchoConEmojis(remitente, negrita), cuerpo.tamano.width()) + 19);
     const QSizeF tamano(ancho, 10 + fm.height() + 1 + cuerpo.tamano.height());
     const TolvanColors c = ctx.colores;
     Parte parte{tamano, true, {}};
@@ -376,8 +381,8 @@ Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
         p.restore();
         p.setFont(negrita);
         p.setPen(c.acento);
-        p.drawText(QRectF(caja.left() + 11, caja.top() + 5, caja.width() - 19, fm.height()), Qt::AlignLeft,
-                   fm.elidedText(remitente, Qt::ElideRight, caja.width() - 19));
+        pintarConEmojis(p, QRectF(caja.left() + 11, caja.top() + 5, caja.width() - 19, fm.height()), Qt::AlignLeft,
+                        recortarConEmojis(remitente, negrita, caja.width() - 19));
         p.setPen(c.textoSecundario);
         layout->draw(&p, QPointF(caja.left() + 11, caja.top() + 6 + fm.height()));
     };
@@ -521,13 +526,13 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
         QString nombre = m.sender.isEmpty() ? QStringLiteral("…") : m.sender;
         const QColor color = ColoresDeAutor::de(c, ReglasDelFeed::autorDe(m));
         const bool externo = m.isExternal.value_or(false);
-        const double w = std::min(contenido, fm.horizontalAdvance(nombre) + (externo ? 70 : 0));
+        const double w = std::min(contenido, anchoConEmojis(nombre, f) + (externo ? 70 : 0));
+        const QString visto =
+            recortarConEmojis(nombre, f, w - (externo ? 70 : 0)) + (externo ? QStringLiteral("  EXTERNO") : QString());
         partes.push_back({QSizeF(w, fm.height() + 2), false, [=](QPainter& p, const QRectF& r) {
                               p.setFont(f);
                               p.setPen(color);
-                              p.drawText(QRectF(r.topLeft(), QSizeF(w, fm.height())), Qt::AlignLeft,
-                                         fm.elidedText(nombre, Qt::ElideRight, w - (externo ? 70 : 0)) +
-                                             (externo ? QStringLiteral("  EXTERNO") : QString()));
+                              pintarConEmojis(p, QRectF(r.topLeft(), QSizeF(w, fm.height())), Qt::AlignLeft, visto);
                           }});
     }
     int indiceCita = -1;

@@ -1,6 +1,8 @@
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
 #include "core/net/api_config.h"
+#include "core/ui/emoji/etiqueta_con_emojis.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QHBoxLayout>
@@ -13,6 +15,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tolvan {
 
@@ -34,7 +38,7 @@ QToolButton* botonDeIcono(const QString& glifo, const QString& clave, const QStr
 }
 
 QLabel* etiqueta(const QString& texto, int px, QWidget* padre, int peso, bool secundario) {
-    auto* l = new QLabel(texto, padre);
+    auto* l = new EtiquetaConEmojis(texto, padre);
     QFont f = l->font();
     f.setPixelSize(px);
     f.setWeight(static_cast<QFont::Weight>(peso));
@@ -118,8 +122,7 @@ TextoRecortado::TextoRecortado(const QString& texto, int px, int peso, QWidget* 
 }
 
 QSize TextoRecortado::sizeHint() const {
-    const QFontMetrics m(font());
-    return QSize(m.horizontalAdvance(texto_), m.height());
+    return QSize(static_cast<int>(std::ceil(anchoConEmojis(texto_, font()))), QFontMetrics(font()).height());
 }
 
 QSize TextoRecortado::minimumSizeHint() const { return QSize(0, QFontMetrics(font()).height()); }
@@ -127,7 +130,8 @@ QSize TextoRecortado::minimumSizeHint() const { return QSize(0, QFontMetrics(fon
 void TextoRecortado::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(texto_, Qt::ElideRight, width()));
+    p.setFont(font());
+    pintarConEmojis(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, recortarConEmojis(texto_, font(), width()));
 }
 
 BarraDePagina::BarraDePagina(const QString& titulo, const QString& etiquetaAtras, QWidget* parent) : QWidget(parent) {

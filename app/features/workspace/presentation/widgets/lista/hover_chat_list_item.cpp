@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/hover_chat_list_item.h"
 
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/text_helpers.h"
@@ -171,7 +172,7 @@ void HoverChatListItem::pintarAvatar(QPainter* p, const QStyleOptionViewItem& op
         }
         p->setPen(TolvanColors::inkOn(color));
         p->setFont(fuenteDe(option.font, 17, 600));
-        p->drawText(disco, Qt::AlignCenter, chat.isGroup ? inicialesDe(chat.name) : primerCaracter(chat.name));
+        pintarConEmojis(*p, disco, Qt::AlignCenter, chat.isGroup ? inicialesDe(chat.name) : primerCaracter(chat.name));
     }
     if (extras.availabilityColor && !chat.isGroup) {
         p->setPen(QPen(*extras.availabilityColor, 2.5));
@@ -196,7 +197,7 @@ void HoverChatListItem::pintarTitulo(QPainter* p, const QStyleOptionViewItem& op
     const bool compacto =
         conIndicador &&
         indicadorCompacto(
-            {static_cast<double>(mn.horizontalAdvance(chat.name)), static_cast<double>(mm.horizontalAdvance(etiqueta)),
+            {anchoConEmojis(chat.name, fuenteNombre), static_cast<double>(mm.horizontalAdvance(etiqueta)),
              chat.visita ? std::optional<double>(mm.horizontalAdvance(QStringLiteral("Visita"))) : std::nullopt, fijado,
              silenciado},
             disponible);
@@ -207,12 +208,12 @@ void HoverChatListItem::pintarTitulo(QPainter* p, const QStyleOptionViewItem& op
     int marcas = (chat.visita ? 18 + mm.horizontalAdvance(QStringLiteral("Visita")) : 0) + (fijado ? 17 : 0) +
                  (silenciado ? 17 : 0) + (conIndicador ? anchoIndicador + 6 : 0);
     const int espacio = std::max(0, disponible - marcas);
-    const QString nombre = mn.elidedText(chat.name, Qt::ElideRight, espacio);
-    const int anchoNombre =
-        std::min(espacio, static_cast<int>(std::ceil(QFontMetricsF(fuenteNombre).horizontalAdvance(nombre))));
+    const QString nombre = recortarConEmojis(chat.name, fuenteNombre, espacio);
+    const int anchoNombre = std::min(espacio, static_cast<int>(std::ceil(anchoConEmojis(nombre, fuenteNombre))));
     p->setFont(fuenteNombre);
     p->setPen(resaltado ? c.acento : c.texto);
-    p->drawText(QRect(linea.left(), linea.top(), espacio, linea.height()), Qt::AlignLeft | Qt::AlignVCenter, nombre);
+    pintarConEmojis(*p, QRect(linea.left(), linea.top(), espacio, linea.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    nombre);
     int x = linea.left() + anchoNombre + 4;
     if (chat.visita) {
         const int w = mm.horizontalAdvance(QStringLiteral("Visita")) + 10;
@@ -228,11 +229,11 @@ void HoverChatListItem::pintarTitulo(QPainter* p, const QStyleOptionViewItem& op
     p->setFont(fuenteDe(option.font, 12, 400));
     p->setPen(c.textoSecundario);
     if (fijado) {
-        p->drawText(QRect(x, linea.top(), 16, linea.height()), Qt::AlignCenter, QStringLiteral("📌"));
+        pintarConEmojis(*p, QRect(x, linea.top(), 16, linea.height()), Qt::AlignCenter, QStringLiteral("📌"));
         x += 17;
     }
     if (silenciado) {
-        p->drawText(QRect(x, linea.top(), 16, linea.height()), Qt::AlignCenter, QStringLiteral("🔕"));
+        pintarConEmojis(*p, QRect(x, linea.top(), 16, linea.height()), Qt::AlignCenter, QStringLiteral("🔕"));
         x += 17;
     }
     if (!conIndicador) {
@@ -288,8 +289,8 @@ void HoverChatListItem::pintarSegundaLinea(QPainter* p, const QStyleOptionViewIt
         p->setFont(f);
         p->setPen(c.acento);
         const QString texto = textoDeEscritura(*extras.typingLabel, chat.isGroup);
-        p->drawText(QRect(x, linea.top(), fin - x, linea.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(f).elidedText(texto, Qt::ElideRight, fin - x));
+        pintarConEmojis(*p, QRect(x, linea.top(), fin - x, linea.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        recortarConEmojis(texto, f, fin - x));
         return;
     }
     if (chat.tilde) {
@@ -318,8 +319,8 @@ void HoverChatListItem::pintarSegundaLinea(QPainter* p, const QStyleOptionViewIt
     const QFont f = fuenteDe(option.font, 13, sinLeer ? 600 : 400);
     p->setFont(f);
     p->setPen(sinLeer ? c.texto : c.textoSecundario);
-    p->drawText(QRect(x, linea.top(), std::max(0, fin - x), linea.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(f).elidedText(texto, Qt::ElideRight, std::max(0, fin - x)));
+    pintarConEmojis(*p, QRect(x, linea.top(), std::max(0, fin - x), linea.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    recortarConEmojis(texto, f, std::max(0, fin - x)));
 }
 
 }  // namespace tolvan

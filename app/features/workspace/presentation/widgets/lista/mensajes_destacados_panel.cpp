@@ -3,6 +3,8 @@
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 
 #include "core/ui/deferred/indicador_de_carga.h"
+#include "core/ui/emoji/etiqueta_con_emojis.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -28,7 +30,7 @@ namespace tolvan {
 namespace {
 
 QLabel* textoDeFila(const QString& texto, int px, QWidget* padre, bool secundaria) {
-    auto* l = new QLabel(texto, padre);
+    auto* l = new EtiquetaConEmojis(texto, padre);
     QFont f = l->font();
     f.setPixelSize(px);
     l->setFont(f);
@@ -91,7 +93,7 @@ FilaDestacado::FilaDestacado(const MensajeDestacado& entrada, const QString& nom
     // The preview reads as the chat list's does: without the markdown marks.
     const QString vista = textoSinMarcas(entrada.vistaPrevia());
     autor_->setText(QStringLiteral("<span style=\"color:%1; font-weight:500\">%2: </span>%3")
-                        .arg(c.texto.name(), entrada.autor().toHtmlEscaped(), vista.toHtmlEscaped()));
+                        .arg(c.texto.name(), htmlConEmojis(entrada.autor()), htmlConEmojis(vista)));
     autor_->setProperty("textoPlano", QString(entrada.autor() + QStringLiteral(": ") + vista));
     textos->addWidget(autor_);
     // The texts keep to the top of the row, which the 44 px button makes taller than one line.

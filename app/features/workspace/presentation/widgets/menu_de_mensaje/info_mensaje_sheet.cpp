@@ -4,6 +4,7 @@
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/deferred/indicador_de_carga.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -74,7 +75,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(color_);
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(texto_, Qt::ElideRight, width()));
+        p.setFont(font());
+        pintarConEmojis(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, recortarConEmojis(texto_, font(), width()));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
 #include "core/ui/controles/iconos_de_acciones.h"
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/flor_destacado.h"
 
@@ -103,10 +104,10 @@ void PopupDeMensaje::agregarFilaDeReacciones() {
                              .arg(c.texto.name(QColor::HexArgb), c.superficieMasAlta.name(QColor::HexArgb)));
         QFont f = b->font();
         f.setPixelSize(20);
-        // The colour emoji font first: the text font has monochrome faces and hearts too.
-        if (clave != QLatin1String("menu-reaccion-mas"))
-            f.setFamilies({QStringLiteral("Noto Color Emoji"), f.family()});
-        b->setFont(f);
+        // The emoji in the colour face; the buttons share the row's width, whatever that
+        // face's spaces add to their own width.
+        b->setFont(fuenteParaTexto(f, texto));
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         h->addWidget(b);
         return b;
     };

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/tableros/fila_de_tablero.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/icono_de_tablero.h"
@@ -75,12 +76,11 @@ void FilaDeTablero::paintEvent(QPaintEvent*) {
     fuenteNombre.setPixelSize(14);
     fuenteNombre.setWeight(QFont::DemiBold);
     const int izquierda = kMargen + kIcono + kEspacio;
-    const QString nombre =
-        QFontMetrics(fuenteNombre).elidedText(fila_.name, Qt::ElideRight, std::max(0, derecha - izquierda));
+    const QString nombre = recortarConEmojis(fila_.name, fuenteNombre, std::max(0, derecha - izquierda));
     p.setFont(fuenteNombre);
     p.setPen(c.texto);
-    p.drawText(QRect(izquierda, 0, std::max(0, derecha - izquierda), height()), Qt::AlignVCenter | Qt::AlignLeft,
-               nombre);
+    pintarConEmojis(p, QRect(izquierda, 0, std::max(0, derecha - izquierda), height()),
+                    Qt::AlignVCenter | Qt::AlignLeft, nombre);
 }
 
 }  // namespace tolvan

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/tableros/titulo_selector_de_tablero.h"
 
+#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/icono_de_tablero.h"
@@ -9,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+
+#include <cmath>
 
 namespace tolvan {
 
@@ -70,9 +73,9 @@ protected:
         const int ancho = std::max(0, width() - izquierda - kEspacioDelTitulo - kFlecha - kMargenDelTitulo);
         p.setFont(fuente_);
         p.setPen(c.texto);
-        const QString titulo = QFontMetrics(fuente_).elidedText(text(), Qt::ElideRight, ancho);
-        const int usado = QFontMetrics(fuente_).horizontalAdvance(titulo);
-        p.drawText(QRect(izquierda, 0, ancho, height()), Qt::AlignVCenter | Qt::AlignLeft, titulo);
+        const QString titulo = recortarConEmojis(text(), fuente_, ancho);
+        const int usado = static_cast<int>(std::ceil(anchoConEmojis(titulo, fuente_)));
+        pintarConEmojis(p, QRect(izquierda, 0, ancho, height()), Qt::AlignVCenter | Qt::AlignLeft, titulo);
         const QRectF flecha(izquierda + usado + kEspacioDelTitulo, (height() - kFlecha) / 2.0, kFlecha, kFlecha);
         pintarGlifoDeTablero(p, GlifoDeTablero::flechaAbajo, flecha, c.textoSecundario);
     }
