@@ -1,5 +1,7 @@
 #include "features/workspace/domain/models/availability.h"
 
+#include "core/color_hexadecimal.h"
+
 #include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/lectura_estricta.h"
 
@@ -23,25 +25,7 @@ const AvailabilityOption& AvailabilityOption::available() {
     return opcion;
 }
 
-std::optional<uint32_t> AvailabilityOption::argb() const {
-    if (color.size() != 7 || color.at(0) != QLatin1Char('#')) return std::nullopt;
-    uint32_t rgb = 0;
-    for (qsizetype i = 1; i < 7; ++i) {
-        const char16_t c = color.at(i).unicode();
-        uint32_t digito;
-        if (c >= u'0' && c <= u'9') {
-            digito = c - u'0';
-        } else if (c >= u'a' && c <= u'f') {
-            digito = c - u'a' + 10;
-        } else if (c >= u'A' && c <= u'F') {
-            digito = c - u'A' + 10;
-        } else {
-            return std::nullopt;
-        }
-        rgb = (rgb << 4) | digito;
-    }
-    return 0xFF000000u | rgb;
-}
+std::optional<uint32_t> AvailabilityOption::argb() const { return argbDeHexadecimal(color); }
 
 bool AvailabilityOption::isUnset() const { return id == QLatin1String("offline") && !updatedAt; }
 

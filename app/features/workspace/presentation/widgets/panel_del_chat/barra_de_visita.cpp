@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
 
+#include "core/color_hexadecimal.h"
+
 #include "core/ui/controles/icono_pintado.h"
 #include "core/ui/tactil/ayudas_de_puntero.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -57,24 +59,9 @@ private:
 }  // namespace
 
 std::optional<QColor> colorFromHex(const QString& texto) {
-    const QString t = texto.trimmed();
-    if (t.size() != 7 || t.at(0) != QLatin1Char('#')) return std::nullopt;
-    QRgb rgb = 0;
-    for (qsizetype i = 1; i < 7; ++i) {
-        const char16_t c = t.at(i).unicode();
-        uint digito;
-        if (c >= u'0' && c <= u'9') {
-            digito = c - u'0';
-        } else if (c >= u'a' && c <= u'f') {
-            digito = c - u'a' + 10;
-        } else if (c >= u'A' && c <= u'F') {
-            digito = c - u'A' + 10;
-        } else {
-            return std::nullopt;
-        }
-        rgb = rgb * 16 + digito;
-    }
-    return QColor::fromRgb(0xFF000000u | rgb);
+    const auto argb = argbDeHexadecimal(QStringView(texto).trimmed());
+    if (!argb) return std::nullopt;
+    return QColor::fromRgba(*argb);
 }
 
 QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto) {
