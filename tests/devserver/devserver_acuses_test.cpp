@@ -3,7 +3,7 @@
 // read once they read the chat; each step tells the sender's sockets, a member who left still
 // shows, a seeded message has no record, and the state file keeps them.
 
-#include "devserver/devserver_peer.h"
+#include "devserver/par_conectado.h"
 #include "devserver/devserver_process.h"
 
 #include <QTemporaryDir>
@@ -21,11 +21,7 @@ class devserverAcuses : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.lastError().toStdString(); }
 
-    std::unique_ptr<DevServerPeer> conectar(const QString& token) {
-        auto peer = std::make_unique<DevServerPeer>();
-        EXPECT_TRUE(peer->open(server.wsUrl(token)));
-        return peer;
-    }
+    std::unique_ptr<DevServerPeer> conectar(const QString& token) { return parConectado(server.wsUrl(token)); }
     // Sends a text in the chat over `peer` and answers the server's id of it.
     static std::string enviar(DevServerPeer& peer, const char* chatId, const char* texto) {
         peer.send({{"type", "message.send"},

@@ -1,7 +1,7 @@
 // The dev server's task edits: removing a subtask, and the live frame that shows an edit to
 // the other members of the group.
 
-#include "devserver/devserver_peer.h"
+#include "devserver/par_conectado.h"
 #include "devserver/devserver_process.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +16,7 @@ class devserverEdiciones : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.lastError().toStdString(); }
 
-    std::unique_ptr<DevServerPeer> conectar(const QString& token) {
-        auto peer = std::make_unique<DevServerPeer>();
-        EXPECT_TRUE(peer->open(server.wsUrl(token)));
-        return peer;
-    }
+    std::unique_ptr<DevServerPeer> conectar(const QString& token) { return parConectado(server.wsUrl(token)); }
 
     static QByteArray cuerpo(const Json& j) { return QByteArray::fromStdString(j.dump()); }
 

@@ -1,7 +1,7 @@
 // The dev server's pins and stars: who may pin, what a pin holds, and the live events that
 // tell the others.
 
-#include "devserver/devserver_peer.h"
+#include "devserver/par_conectado.h"
 #include "devserver/devserver_process.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +16,7 @@ class devserverFijados : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.lastError().toStdString(); }
 
-    std::unique_ptr<DevServerPeer> conectar(const QString& token) {
-        auto peer = std::make_unique<DevServerPeer>();
-        EXPECT_TRUE(peer->open(server.wsUrl(token)));
-        return peer;
-    }
+    std::unique_ptr<DevServerPeer> conectar(const QString& token) { return parConectado(server.wsUrl(token)); }
 
     DevServer server;
 };

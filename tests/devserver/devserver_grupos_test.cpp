@@ -1,7 +1,7 @@
 // The dev server's group administration: who may change a group, and the live events that
 // tell the other members.
 
-#include "devserver/devserver_peer.h"
+#include "devserver/par_conectado.h"
 #include "devserver/devserver_process.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +21,7 @@ protected:
         otro = server.signIn(DevServer::kPeerInvitation);
     }
 
-    std::unique_ptr<DevServerPeer> conectar(const QString& token) {
-        auto peer = std::make_unique<DevServerPeer>();
-        EXPECT_TRUE(peer->open(server.wsUrl(token)));
-        return peer;
-    }
+    std::unique_ptr<DevServerPeer> conectar(const QString& token) { return parConectado(server.wsUrl(token)); }
 
     int patch(const QString& path, const Json& body, const QString& token) {
         return server.request("PATCH", path, QByteArray::fromStdString(body.dump()), token).status;

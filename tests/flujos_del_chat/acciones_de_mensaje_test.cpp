@@ -21,10 +21,7 @@ class AccionesDelMenu : public PantallaConServidorDePrueba {
 protected:
     void SetUp() override {
         PantallaConServidorDePrueba::SetUp();
-        if (HasFatalFailure()) return;
-        crearPantalla();
-        if (HasFatalFailure()) return;
-        abrirChat(QStringLiteral("1"));
+        pantallaEnChat(QStringLiteral("1"));
     }
     // The chat map as the server lists it to the user.
     Json chatDelServidor(const std::string& id) {

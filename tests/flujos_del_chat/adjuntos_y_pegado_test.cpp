@@ -31,10 +31,7 @@ protected:
     void SetUp() override {
         setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
         PantallaConServidorDePrueba::SetUp();
-        if (HasFatalFailure()) return;
-        crearPantalla();
-        if (HasFatalFailure()) return;
-        abrirChat(QStringLiteral("3"));  // the direct chat with Contacto H.
+        pantallaEnChat(QStringLiteral("3"));  // the direct chat with Contacto H.
     }
     // The newest message of the chat on the server whose type is `tipo`, when it came after
     // the ones the chat had at the start.

@@ -21,10 +21,7 @@ class EnviarYResponder : public PantallaConServidorDePrueba {
 protected:
     void SetUp() override {
         PantallaConServidorDePrueba::SetUp();
-        if (HasFatalFailure()) return;
-        crearPantalla();
-        if (HasFatalFailure()) return;
-        abrirChat(QStringLiteral("1"));
+        pantallaEnChat(QStringLiteral("1"));
     }
     QString respondiendoA() const {
         const Json* m = c->respondiendoA();

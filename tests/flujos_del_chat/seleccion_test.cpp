@@ -24,10 +24,7 @@ class SeleccionDeVarios : public PantallaConServidorDePrueba {
 protected:
     void SetUp() override {
         PantallaConServidorDePrueba::SetUp();
-        if (HasFatalFailure()) return;
-        crearPantalla();
-        if (HasFatalFailure()) return;
-        abrirChat(QStringLiteral("1"));
+        pantallaEnChat(QStringLiteral("1"));
     }
     // Starts the selection on `primero` from its menu and adds the others with a click on
     // their rows.

@@ -83,6 +83,13 @@ void PantallaConServidorDePrueba::crearEnNavegador(int ancho) {
     QCoreApplication::processEvents();
 }
 
+void PantallaConServidorDePrueba::pantallaEnChat(const QString& chatId) {
+    if (HasFatalFailure()) return;
+    crearPantalla();
+    if (HasFatalFailure()) return;
+    abrirChat(chatId);
+}
+
 void PantallaConServidorDePrueba::abrirChat(const QString& chatId) {
     ListaDeChatsView* lista = nullptr;
     QModelIndex fila;

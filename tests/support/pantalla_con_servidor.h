@@ -52,6 +52,9 @@ protected:
     // Opens the chat with a click on its row of the chat list, and waits until the feed
     // shows its messages.
     void abrirChat(const QString& chatId);
+    // A flow's start in one chat, after SetUp: the screen, then that chat open; nothing once
+    // a step before failed.
+    void pantallaEnChat(const QString& chatId);
     ChatFeed* feed() const;
     CompositorDelChat* compositor() const;
     CampoDeMensaje* campo() const;
