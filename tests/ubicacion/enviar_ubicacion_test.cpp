@@ -26,6 +26,12 @@ namespace {
 // A source whose every answer waits until the test gives it.
 class FuenteDePrueba : public FuenteDeUbicacion {
 public:
+    // What a test left unanswered is answered on the way out, so no waiting coroutine is
+    // left suspended (the system's source always answers, at the latest on its timeout).
+    ~FuenteDePrueba() override {
+        for (auto& r : pedidos) r.completar(ResultadoDeUbicacion::con(ProblemaDeUbicacion::tiempoAgotado));
+        for (auto& r : direcciones) r.completar(std::nullopt);
+    }
     QCoro::Task<ResultadoDeUbicacion> obtener() override {
         ResultadoCompartido<ResultadoDeUbicacion> r;
         pedidos.push_back(r);
