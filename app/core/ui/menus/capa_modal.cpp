@@ -39,7 +39,8 @@ protected:
         QPainterPath forma;
         if (opciones_.forma == CapaModal::Forma::hoja) {
             // Rounded on top only.
-            forma.addRoundedRect(r.adjusted(0, 0, 0, 28), 28, 28);
+            const double radio = opciones_.radioDeHoja;
+            forma.addRoundedRect(r.adjusted(0, 0, 0, radio), radio, radio);
             p.setClipRect(rect());
         } else {
             const double radio = opciones_.forma == CapaModal::Forma::anclado ? 16 : opciones_.radio;

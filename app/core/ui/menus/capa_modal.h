@@ -46,7 +46,8 @@ public:
         bool asa = false;           // sheets: draw a drag handle
         QString clave;              // objectName of the card
         QString etiquetaDeBarrera = QStringLiteral("Cerrar");
-        double radio = 24;  // corner radius of a centred dialog
+        double radio = 24;        // corner radius of a centred dialog
+        double radioDeHoja = 28;  // top corner radius of a bottom sheet
     };
 
     // Opens a layer on the window of `contexto`.
