@@ -87,13 +87,21 @@ protected:
     Toaster toaster() { return Toaster::of(&ventana); }
     MensajeAHitoSheet* hojaAbierta() {
         MensajeAHitoSheet* h = nullptr;
-        waitUntil([&] { return (h = ventana.findChild<MensajeAHitoSheet*>()) != nullptr && h->isVisible(); });
+        waitUntil([&] {
+            for (MensajeAHitoSheet* x : ventana.findChildren<MensajeAHitoSheet*>())
+                if (x->isVisible()) h = x;
+            return h != nullptr;
+        });
         return h;
     }
     template <typename T = QWidget>
     T* en(QWidget* raiz, const char* clave) {
         T* w = nullptr;
-        waitUntil([&] { return (w = raiz->findChild<T*>(QString::fromLatin1(clave))) != nullptr && w->isVisible(); });
+        waitUntil([&] {
+            for (T* x : raiz->findChildren<T*>(QString::fromLatin1(clave)))
+                if (x->isVisible()) w = x;
+            return w != nullptr;
+        });
         return w;
     }
     static CreacionDeHito devolver(std::optional<Json> tarea, int* llamadas = nullptr) {
@@ -279,6 +287,120 @@ TEST_F(FlujosDeHito, UnaHojaCerradaSinCrearNoCreaNiAvisa) {
     runTask(std::move(flujo));
     EXPECT_TRUE(servidor->tareasPedidas.empty());
     EXPECT_EQ(toast(), nullptr);
+}
+
+TEST_F(FlujosDeHito, DesdeMiTableroAMiTableroOAUnGrupo) {
+    servidor->chatPropio = {{"id", "self-1"}, {"name", "Yo"}, {"isSelf", true}};
+    int refrescos = 0;
+    QStringList tablerosVistos;
+    const struct {
+        const char* caso;
+        const char* fila;  // the destination row chosen, or none
+        const char* chat;  // where the task is asked for
+        const char* descripcion;
+        bool verTablero;
+    } casos[] = {
+        {"mi tablero", nullptr, "self-1", "Ya está en Mi tablero", false},
+        {"un grupo", "destino-grupo-g2", "g2", "Ya está en el tablero de Compras", true},
+    };
+    for (const auto& caso : casos) {
+        servidor->tareasPedidas.clear();
+        refrescos = 0;
+        auto flujo = crearTareaDesdeMiTablero(
+            &ventana, [&] { ++refrescos; }, *c, [&](const QString& id) { tablerosVistos << id; }, false, false,
+            TaskWorkflow::active);
+        MensajeAHitoSheet* h = hojaAbierta();
+        ASSERT_NE(h, nullptr) << caso.caso;
+        EXPECT_TRUE(h->estado().hoja().variosDestinos);
+        EXPECT_EQ(h->estado().fraseDeAyuda(),
+                  QStringLiteral("Elegí dónde va: solo para vos, o al tablero de un grupo. Nace en Activa."));
+        h->estado()._titulo = QStringLiteral("Ordenar el depósito");
+        if (caso.fila) {
+            auto* fila = en<QAbstractButton>(h, caso.fila);
+            ASSERT_NE(fila, nullptr) << caso.caso;
+            fila->click();
+        }
+        h->_crear();
+        runTask(std::move(flujo));
+        ASSERT_FALSE(servidor->tareasPedidas.empty()) << caso.caso;
+        EXPECT_EQ(servidor->tareasPedidas.back().chatId, QString::fromLatin1(caso.chat)) << caso.caso;
+        EXPECT_EQ(refrescos, 1) << caso.caso;
+        ASSERT_NE(toast(), nullptr) << caso.caso;
+        EXPECT_EQ(toast()->texto(), QStringLiteral("Tarea creada"));
+        EXPECT_EQ(toast()->opciones().descripcion, QString::fromUtf8(caso.descripcion));
+        EXPECT_EQ(toast()->opciones().accion == QStringLiteral("Ver tablero"), caso.verTablero) << caso.caso;
+    }
+}
+
+TEST_F(FlujosDeHito, UnFalloDesdeMiTableroSeReintentaYRefrescaUnaVez) {
+    int refrescos = 0;
+    servidor->fallar["createMilestone"] = 500;
+    DatosDeHito d;
+    d.titulo = QStringLiteral("Pagar");
+    d.grupo = ventas;
+    runTask(_crearEnVarios([&] { ++refrescos; }, c.get(), d, {ventas}, nullptr, toaster(), TaskWorkflow::pending));
+    ASSERT_NE(toast(), nullptr);
+    EXPECT_EQ(toast()->texto(), QStringLiteral("No se pudo crear la tarea"));
+    EXPECT_EQ(toast()->opciones().duracion, 8000);
+    EXPECT_EQ(refrescos, 0);
+    servidor->fallar.erase("createMilestone");
+    toast()->botonDeAccion()->click();
+    ASSERT_TRUE(waitUntil([&] { return toast() && toast()->texto() == QStringLiteral("Tarea creada"); }));
+    EXPECT_EQ(refrescos, 1);
+    EXPECT_EQ(servidor->tareasPedidas.size(), 2u);
+}
+
+TEST_F(FlujosDeHito, DesdeUnaColumnaDelTablero) {
+    // Not a group: nothing opens.
+    c->openChat(QStringLiteral("b"));
+    EXPECT_FALSE(runTask(crearTareaEnTableroDeGrupo(&ventana, QStringLiteral("b"), QStringLiteral("Hoy"), *c,
+                                                    QStringLiteral("col-1"), TaskWorkflow::active)));
+    EXPECT_EQ(CapaModal::arriba(&ventana), nullptr);
+
+    const struct {
+        const char* caso;
+        const char* otroGrupo;  // the destination chosen instead of the board's, or none
+        bool conColumna;
+        const char* ayuda;
+    } casos[] = {
+        {"su columna", nullptr, true, "Va al Tablero del grupo Ventas, en Hoy."},
+        {"otro grupo", "hito-destino-grupo-g2", false, "Va al Tablero del grupo Compras, en Activa."},
+    };
+    for (const auto& caso : casos) {
+        servidor->camposPedidos.clear();
+        servidor->tareasPedidas.clear();
+        auto flujo = crearTareaEnTableroDeGrupo(&ventana, QStringLiteral("g1"), QStringLiteral("Hoy"), *c,
+                                                QStringLiteral("col-1"), TaskWorkflow::active);
+        MensajeAHitoSheet* h = hojaAbierta();
+        ASSERT_NE(h, nullptr) << caso.caso;
+        h->estado()._titulo = QStringLiteral("Reponer");
+        if (caso.otroGrupo) {
+            en<QAbstractButton>(h, "hito-destino")->click();
+            auto* fila = en<QAbstractButton>(h, caso.otroGrupo);
+            ASSERT_NE(fila, nullptr);
+            fila->click();
+        }
+        EXPECT_EQ(h->estado().fraseDeAyuda(), QString::fromUtf8(caso.ayuda)) << caso.caso;
+        h->_crear();
+        EXPECT_TRUE(runTask(std::move(flujo))) << caso.caso;
+        ASSERT_EQ(servidor->tareasPedidas.size(), 1u) << caso.caso;
+        // The board's own column, or the state alone in another group.
+        ASSERT_EQ(servidor->camposPedidos.size(), 1u) << caso.caso;
+        const Json& campos = servidor->camposPedidos[0].second;
+        EXPECT_EQ(campos.value("labelId", ""), caso.conColumna ? "col-1" : "") << campos.dump();
+        EXPECT_EQ(campos.value("workflowState", ""), caso.conColumna ? "" : "active") << campos.dump();
+        ASSERT_NE(toast(), nullptr);
+        EXPECT_EQ(toast()->texto(), QStringLiteral("Tarea creada"));
+        // A board column never offers to show a board.
+        EXPECT_TRUE(toast()->opciones().accion.isEmpty()) << caso.caso;
+    }
+    // Closed without creating.
+    auto flujo = crearTareaEnTableroDeGrupo(&ventana, QStringLiteral("g1"), QStringLiteral("Hoy"), *c, std::nullopt,
+                                            TaskWorkflow::pending);
+    MensajeAHitoSheet* h = hojaAbierta();
+    ASSERT_NE(h, nullptr);
+    h->cancelar();
+    EXPECT_FALSE(runTask(std::move(flujo)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // when the view that started the flow is gone by then.
 
 #include "core/json.h"
+#include "features/workspace/domain/models/task_workflow.h"
 #include "core/ui/portapapeles/portapapeles.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
@@ -41,6 +42,25 @@ QCoro::Task<void> crearTareaDesdeChat(QWidget* context, WorkspaceController& con
 // Runs a creation of another flow and tells its outcome.
 QCoro::Task<void> crearTareaYAvisar(CreacionDeHito crear, GrupoDestino destino, VerTableroDeGrupo verTablero,
                                     Toaster toaster, QPointer<WorkspaceController> controller = {});
+
+// A new task from the user's own board (or the overview): with `paraUnGrupo` the user picks
+// one group; otherwise the personal board or one group (none offered with `soloPersonal`).
+// `refrescar` reloads the sections once a task was created.
+QCoro::Task<void> crearTareaDesdeMiTablero(QWidget* context, std::function<void()> refrescar,
+                                           WorkspaceController& controller, VerTableroDeGrupo verTablero,
+                                           bool paraUnGrupo, bool soloPersonal, TaskWorkflow workflow);
+// A new task from a column of a group's board; true once the sheet returned and the creation
+// was tried, false for a chat that is not a group or a sheet closed without creating.
+QCoro::Task<bool> crearTareaEnTableroDeGrupo(QWidget* context, QString chatId, QString columna,
+                                             WorkspaceController& controller, std::optional<QString> columnaId,
+                                             TaskWorkflow workflow);
+
+// The creation of crearTareaDesdeMiTablero in its destination (none: the personal board)
+// and its toast.
+struct DatosDeHito;
+QCoro::Task<void> _crearEnVarios(std::function<void()> refrescar, QPointer<WorkspaceController> controller,
+                                 DatosDeHito datos, std::vector<std::optional<GrupoDestino>> destinos,
+                                 VerTableroDeGrupo verTablero, Toaster toaster, TaskWorkflow workflow);
 
 // One creation for one destination and its toast; without a controller no photo is uploaded,
 // without a view-board action the toast offers none.
