@@ -221,6 +221,37 @@ TEST_F(HojaDeHito, CambiarElDestinoEnLaHojaAngosta) {
     EXPECT_EQ(w("hito-sumar-responsable"), nullptr);
 }
 
+TEST_F(HojaDeHito, TabRecorreLaColumnaPrincipalAntesQueLaLateralYElPie) {
+    const struct {
+        int ancho;
+        const char* antes;
+        const char* despues;
+    } casos[] = {
+        {1200, "hito-foto-agregar", "ticket-tipo-tarea"},
+        {1200, "hito-sin-fecha", "hito-cancelar"},
+        {1200, "hito-descripcion", "nueva-subtarea-campo"},
+        {600, "hito-sin-fecha", "hito-cancelar"},
+    };
+    for (const auto& c : casos) {
+        abrir(c.ancho, conUnGrupo());
+        // Something rebuilt the sections since the sheet opened.
+        ASSERT_TRUE(clic("hito-fecha-hoy"));
+        QStringList orden;
+        QWidget* inicio = titulo();
+        for (QWidget* x = inicio->nextInFocusChain(); x && x != inicio; x = x->nextInFocusChain())
+            if (x->isVisible() && (x->focusPolicy() & Qt::TabFocus) && !x->objectName().isEmpty())
+                orden << x->objectName();
+        const qsizetype a = orden.indexOf(QString::fromLatin1(c.antes));
+        const qsizetype d = orden.indexOf(QString::fromLatin1(c.despues));
+        ASSERT_GE(a, 0) << c.antes;
+        ASSERT_GE(d, 0) << c.despues;
+        EXPECT_LT(a, d) << c.ancho << ": " << orden.join(' ').toStdString();
+        TearDown();
+        cerrada = false;
+        sheet = nullptr;
+    }
+}
+
 TEST_F(HojaDeHito, ConCincuentaSubtareasNoSeAgreganMas) {
     abrir(1200, conUnGrupo());
     for (int i = 0; i < 50; ++i) {

@@ -62,6 +62,27 @@ private:
 
 QCoro::Task<bool> noSalir() { co_return false; }
 
+// The widgets Tab stops at, in the order the layouts show them (a scroll area's content where
+// the area is).
+void enOrdenDeTab(QLayout* l, std::vector<QWidget*>& r) {
+    if (!l) return;
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem* item = l->itemAt(i);
+        if (QLayout* hijo = item->layout()) {
+            enOrdenDeTab(hijo, r);
+            continue;
+        }
+        QWidget* w = item->widget();
+        if (!w || (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden())) continue;
+        if (w->focusPolicy() & Qt::TabFocus) r.push_back(w);
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            if (area->widget()) enOrdenDeTab(area->widget()->layout(), r);
+        } else {
+            enOrdenDeTab(w->layout(), r);
+        }
+    }
+}
+
 }  // namespace
 
 MensajeAHitoSheet::MensajeAHitoSheet(ParametrosDeMensajeAHito hoja, std::shared_ptr<std::optional<DatosDeHito>> salida,
@@ -487,6 +508,7 @@ void MensajeAHitoSheet::refrescar() {
         tipo_->addWidget(seccionDeTipo(padre));
         responsables_->addWidget(seccionDeResponsables(padre));
         fecha_->addWidget(seccionDeFecha(padre));
+        ordenarTab();
         return;
     }
     vaciarDisposicion(secciones_);
@@ -500,6 +522,15 @@ void MensajeAHitoSheet::refrescar() {
         secciones_->addWidget(s[i]);
         if (i + 1 < s.size()) secciones_->addWidget(lineaDeHito(lateral_));
     }
+    ordenarTab();
+}
+
+void MensajeAHitoSheet::ordenarTab() {
+    // Rebuilt sections join the end of the focus chain: put the body (the main column, then the
+    // side column) before the footer again.
+    std::vector<QWidget*> orden;
+    enOrdenDeTab(guardia_->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)->layout(), orden);
+    for (size_t i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
 }
 
 void MensajeAHitoSheet::disponerColumnas() {

@@ -76,6 +76,7 @@ private:
     QCoro::Task<void> pegarEnDescripcion();
     QCoro::Task<void> agregarFotoDeArchivo();
     void disponerColumnas();
+    void ordenarTab();
     void disponerColumnas(int anchoDelCuerpo);
 
     MensajeAHitoSheetState estado_;
