@@ -677,7 +677,14 @@ QCoro::Task<std::optional<DatosDeHito>> mostrarMensajeAHito(QWidget* contexto, P
     const CapaModal::Constructor construir = [hoja, salida](QWidget* tarjeta) -> QWidget* {
         return new MensajeAHitoSheet(hoja, salida, tarjeta);
     };
-    QPointer<CapaModal> capa;
+    // The sheet built by the layer, found by the result it writes to.
+    MensajeAHitoSheet* abierta = nullptr;
+    const CapaModal::Constructor construirYRecordar = [&](QWidget* tarjeta) -> QWidget* {
+        auto* w = static_cast<MensajeAHitoSheet*>(construir(tarjeta));
+        abierta = w;
+        return w;
+    };
+    QCoro::Task<QVariant> espera;
     if (dialogo) {
         CapaModal::Opciones o;
         o.forma = CapaModal::Forma::dialogo;
@@ -685,25 +692,17 @@ QCoro::Task<std::optional<DatosDeHito>> mostrarMensajeAHito(QWidget* contexto, P
         o.radio = 16;
         o.clave = QStringLiteral("hoja-mensaje-a-hito");
         o.fondo = c.superficie;
-        capa = CapaModal::abrir(contexto, o, construir);
+        espera = esperarCapa(CapaModal::abrir(contexto, o, construirYRecordar));
     } else {
-        CapaModal::Opciones o;
-        o.forma = CapaModal::Forma::hoja;
-        o.fondo = c.superficie;
-        o.altoCompleto = true;
-        o.clave = QStringLiteral("hoja-mensaje-a-hito");
-        capa = CapaModal::abrir(contexto, o, construir);
-        if (auto* guardia = ProtegerCambiosSinGuardar::en(capa->tarjeta()))
-            guardia->setHayCambios(guardia->hayCambios());
+        espera = mostrarHojaProtegida(contexto, c.superficie, construirYRecordar);
     }
-    if (auto* hojaAbierta = capa->tarjeta()->findChild<MensajeAHitoSheet*>()) {
+    if (abierta) {
         if (enfocarTitulo) {
-            hojaAbierta->findChild<QPlainTextEdit*>(QStringLiteral("hito-titulo"))->setFocus(Qt::PopupFocusReason);
+            abierta->findChild<QPlainTextEdit*>(QStringLiteral("hito-titulo"))->setFocus(Qt::PopupFocusReason);
         } else {
-            hojaAbierta->setFocus(Qt::PopupFocusReason);
+            abierta->setFocus(Qt::PopupFocusReason);
         }
     }
-    auto espera = esperarCapa(capa);
     co_await espera;
     co_return *salida;
 }
