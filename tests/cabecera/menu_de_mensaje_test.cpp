@@ -72,7 +72,10 @@ protected:
                  {"name", "Beto"},
                  {"peerUserId", "u-b"},
                  {"messages", {ajeno("foto-d", {{"type", "image"}, {"text", "pie"}, {"mediaUrl", "/uploads/d.jpg"}})}}},
-            Json{{"id", "b"}, {"name", "Difusión"}, {"isBroadcast", true}, {"messages", {mio("en-lista")}}},
+            Json{{"id", "b"},
+                 {"name", "Difusión"},
+                 {"isBroadcast", true},
+                 {"messages", {mio("en-lista"), mio("en-lista-sin-enviar", {{"status", "failed"}})}}},
             // Only its admins pin, and I am not one.
             Json{{"id", "a"},
                  {"name", "Dirección"},
@@ -110,13 +113,14 @@ TEST_F(MenuDeMensajeTest, EntradasPorClaseYEstadoDeMensaje) {
         {"foto",
          {"milestone", "—", "crear-sticker", "reply", "fijar", "destacar", "select", "forward", "descargar", "share",
           "denunciar", "eliminar"}},
-        // Still sending: no pin, no star, no edit and nothing to forward yet.
-        {"pendiente", {"milestone", "—", "copy", "reply", "select", "share", "eliminar"}},
+        // Still sending: no pin, no star, no edit, nothing to forward yet, and no task (its id is
+        // a temporary one).
+        {"pendiente", {"copy", "reply", "select", "share", "eliminar"}},
         {"borrado", {"milestone", "—", "reply", "select", "eliminar"}},
         // My own deleted message has no info to show either.
         {"mio-borrado", {"milestone", "—", "reply", "select", "eliminar"}},
-        // An unsent photo has nothing the server holds: no sticker, download or forward.
-        {"sin-subir", {"milestone", "—", "reply", "select", "eliminar"}},
+        // An unsent photo has nothing the server holds: no sticker, download, forward or task.
+        {"sin-subir", {"reply", "select", "eliminar"}},
         {"destacado",
          {"milestone", "—", "copy", "reply", "fijar", "quitar_destacado", "select", "forward", "share", "denunciar",
           "eliminar"}},
@@ -183,6 +187,11 @@ TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
         EXPECT_FALSE(ambas) << caso.chat;
         EXPECT_TRUE(menu.entradas[1].divisor) << caso.chat;
     }
+    // Unsent, the message has no id the server knows: no task entry of either kind.
+    c->openChat(QStringLiteral("b"));
+    const MenuDeMensaje sinEnviar = menuDeMensaje(*c, mensaje("b", "en-lista-sin-enviar"));
+    EXPECT_FALSE(sinEnviar.tiene(QStringLiteral("share_milestone")));
+    EXPECT_FALSE(sinEnviar.tiene(QStringLiteral("milestone")));
 }
 
 TEST_F(MenuDeMensajeTest, EtiquetasYClavesDeLasEntradasQueCambian) {

@@ -46,8 +46,11 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
     const QString texto = textoDe(m, "text").value_or(QString());
     const QString media = textoDe(m, "mediaUrl").value_or(QString());
     const bool tickets = WorkspaceController::llevaTickets(c.activeChat());
-    // A message that is a task already would open it; that page is not in the program yet.
-    if (tickets && !c.mensajeYaEsHito(m)) {
+    // An unsent message has only a temporary id, which the server does not know: a task made
+    // from it would point at nothing. A message that is a task already would open it; that
+    // page is not in the program yet.
+    const bool noEnviado = WorkspaceController::esNoEnviado(m);
+    if (tickets && !noEnviado && !c.mensajeYaEsHito(m)) {
         const bool enGrupoConEquipos = equipos && esVerdadero(c.activeChat(), "isGroup");
         r.push_back(entrada(
             "milestone",
@@ -55,7 +58,7 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
     }
     if (tickets && !id.isEmpty() && c.milestoneDeMensaje(id) && !yaSoyResponsable(c, id))
         r.push_back(entrada("me_encargo", QStringLiteral("Yo me encargo"), "✋"));
-    if (!tickets) r.push_back(entrada("share_milestone", QStringLiteral("Compartir como tarea"), "⇪"));
+    if (!tickets && !noEnviado) r.push_back(entrada("share_milestone", QStringLiteral("Compartir como tarea"), "⇪"));
     if (!r.empty()) r.push_back(divisor());
     if (!texto.isEmpty() && !esTipoDeMedio(tipo)) r.push_back(entrada("copy", QStringLiteral("Copiar"), "❐"));
     if (tipo == QLatin1String("sticker") && !media.isEmpty()) {
