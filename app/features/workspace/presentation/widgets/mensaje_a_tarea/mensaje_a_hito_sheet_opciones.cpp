@@ -4,6 +4,7 @@
 // date, built anew from the state after every change.
 
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/campo_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/piezas_de_hito.h"
