@@ -72,7 +72,10 @@ protected:
                  {"name", "Beto"},
                  {"peerUserId", "u-b"},
                  {"messages", {ajeno("foto-d", {{"type", "image"}, {"text", "pie"}, {"mediaUrl", "/uploads/d.jpg"}})}}},
-            Json{{"id", "b"}, {"name", "Difusión"}, {"isBroadcast", true}, {"messages", {mio("en-lista")}}},
+            Json{{"id", "b"},
+                 {"name", "Difusión"},
+                 {"isBroadcast", true},
+                 {"messages", {mio("en-lista"), mio("en-lista-sin-enviar", {{"status", "failed"}})}}},
             // Only its admins pin, and I am not one.
             Json{{"id", "a"},
                  {"name", "Dirección"},
@@ -102,26 +105,35 @@ TEST_F(MenuDeMensajeTest, EntradasPorClaseYEstadoDeMensaje) {
         const char* id;
         QStringList valores;
     } casos[] = {
-        {"propio", {"copy", "reply", "fijar", "destacar", "select", "forward", "share", "info", "editar", "eliminar"}},
+        // A group carries tasks: every message that is not one yet can become one, first.
+        {"propio",
+         {"milestone", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share", "info", "editar",
+          "eliminar"}},
         // Media never offer "Copiar", even with a caption; "Compartir" goes with the caption.
         {"foto",
-         {"crear-sticker", "reply", "fijar", "destacar", "select", "forward", "descargar", "share", "denunciar",
-          "eliminar"}},
-        // Still sending: no pin, no star, no edit and nothing to forward yet.
+         {"milestone", "—", "crear-sticker", "reply", "fijar", "destacar", "select", "forward", "descargar", "share",
+          "denunciar", "eliminar"}},
+        // Still sending: no pin, no star, no edit, nothing to forward yet, and no task (its id is
+        // a temporary one).
         {"pendiente", {"copy", "reply", "select", "share", "eliminar"}},
-        {"borrado", {"reply", "select", "eliminar"}},
+        {"borrado", {"milestone", "—", "reply", "select", "eliminar"}},
         // My own deleted message has no info to show either.
-        {"mio-borrado", {"reply", "select", "eliminar"}},
-        // An unsent photo has nothing the server holds: no sticker, download or forward.
+        {"mio-borrado", {"milestone", "—", "reply", "select", "eliminar"}},
+        // An unsent photo has nothing the server holds: no sticker, download, forward or task.
         {"sin-subir", {"reply", "select", "eliminar"}},
         {"destacado",
-         {"copy", "reply", "fijar", "quitar_destacado", "select", "forward", "share", "denunciar", "eliminar"}},
-        {"sticker",
-         {"sticker-favorito", "adopt-sticker", "reply", "fijar", "destacar", "select", "forward", "denunciar",
+         {"milestone", "—", "copy", "reply", "fijar", "quitar_destacado", "select", "forward", "share", "denunciar",
           "eliminar"}},
-        // A message that became a task offers taking it on first, then a divider.
+        {"sticker",
+         {"milestone", "—", "sticker-favorito", "adopt-sticker", "reply", "fijar", "destacar", "select", "forward",
+          "denunciar", "eliminar"}},
+        // A message that became a task offers taking it on instead (its page is not there to open).
         {"con-tarea",
          {"me_encargo", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share", "denunciar",
+          "eliminar"}},
+        // My own message's task, without assignees: taken on, never converted again.
+        {"mi-tarea",
+         {"me_encargo", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share", "info", "editar",
           "eliminar"}},
     };
     for (const auto& caso : casos) {
@@ -130,6 +142,56 @@ TEST_F(MenuDeMensajeTest, EntradasPorClaseYEstadoDeMensaje) {
         EXPECT_TRUE(menu.reacciones) << caso.id;
         EXPECT_EQ(menu.chatId, QStringLiteral("g"));
     }
+}
+
+TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
+    const auto entrada = [](const MenuDeMensaje& m, const char* valor) {
+        for (const auto& e : m.entradas)
+            if (e.valor == QLatin1String(valor)) return e;
+        return EntradaDelMenuDeMensaje{};
+    };
+    // My text message, sent and editable, in a group of an organisation without teams.
+    const MenuDeMensaje sinEquipos = menuDeMensaje(*c, mensaje("g", "propio"), false, false);
+    EXPECT_TRUE(sinEquipos.reacciones);
+    ASSERT_FALSE(sinEquipos.entradas.empty());
+    EXPECT_EQ(sinEquipos.entradas[0].valor, QStringLiteral("milestone"));
+    EXPECT_EQ(sinEquipos.entradas[0].etiqueta, QStringLiteral("Convertir en tarea"));
+    EXPECT_EQ(sinEquipos.entradas[0].clave, QStringLiteral("menu-mensaje-milestone"));
+    QStringList etiquetas;
+    for (const auto& e : sinEquipos.entradas) etiquetas << (e.divisor ? QStringLiteral("—") : e.etiqueta);
+    EXPECT_EQ(etiquetas.join(','), QStringLiteral("Convertir en tarea,—,Copiar,Responder,Fijar,Destacar,Seleccionar,"
+                                                  "Reenviar,Compartir,Info del mensaje,Editar,Eliminar"));
+
+    const struct {
+        const char* chat;
+        const char* mensaje;
+        bool equipos;
+        const char* valor;  // the task entry offered
+        const char* etiqueta;
+    } casos[] = {
+        {"g", "propio", true, "milestone", "Tarea en este grupo"},
+        // A direct chat with a peer carries tasks too; teams only rename a group's entry.
+        {"d", "foto-d", true, "milestone", "Convertir en tarea"},
+        {"d", "foto-d", false, "milestone", "Convertir en tarea"},
+        // A broadcast list carries none: the message may be shared into a group as a task.
+        {"b", "en-lista", false, "share_milestone", "Compartir como tarea"},
+        {"b", "en-lista", true, "share_milestone", "Compartir como tarea"},
+    };
+    for (const auto& caso : casos) {
+        c->openChat(QString::fromLatin1(caso.chat));
+        const MenuDeMensaje menu = menuDeMensaje(*c, mensaje(caso.chat, caso.mensaje), false, caso.equipos);
+        ASSERT_FALSE(menu.entradas.empty()) << caso.chat;
+        EXPECT_EQ(menu.entradas[0].valor, QString::fromLatin1(caso.valor)) << caso.chat << caso.equipos;
+        EXPECT_EQ(entrada(menu, caso.valor).etiqueta, QString::fromUtf8(caso.etiqueta)) << caso.chat << caso.equipos;
+        const bool ambas = menu.tiene(QStringLiteral("milestone")) && menu.tiene(QStringLiteral("share_milestone"));
+        EXPECT_FALSE(ambas) << caso.chat;
+        EXPECT_TRUE(menu.entradas[1].divisor) << caso.chat;
+    }
+    // Unsent, the message has no id the server knows: no task entry of either kind.
+    c->openChat(QStringLiteral("b"));
+    const MenuDeMensaje sinEnviar = menuDeMensaje(*c, mensaje("b", "en-lista-sin-enviar"));
+    EXPECT_FALSE(sinEnviar.tiene(QStringLiteral("share_milestone")));
+    EXPECT_FALSE(sinEnviar.tiene(QStringLiteral("milestone")));
 }
 
 TEST_F(MenuDeMensajeTest, EtiquetasYClavesDeLasEntradasQueCambian) {
@@ -188,7 +250,8 @@ TEST_F(MenuDeMensajeTest, ElMenuReducidoDejaSoloLoQueLaBarraNoTiene) {
         {"propio", {"copy", "fijar", "destacar", "share", "info"}},
         // No leading divider once the task entry is gone with the reply and the rest.
         {"con-tarea", {"me_encargo", "—", "copy", "fijar", "destacar", "share", "denunciar"}},
-        {"borrado", {}},
+        // A deleted message keeps only the task entries.
+        {"borrado", {"milestone"}},
     };
     for (const auto& caso : casos) {
         const MenuDeMensaje menu = menuDeMensaje(*c, mensaje("g", caso.id), true);

@@ -15,6 +15,7 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/dialogos_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/info_mensaje_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
 #include "core/log.h"
 
 #include <QClipboard>
@@ -39,7 +40,7 @@ PopupDeMensaje* AccionesDeMensaje::_showContextNotificationMenu(const QPoint& gl
     const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
     if (!m || !vista_) return nullptr;
     const Json mensaje = *m;
-    const MenuDeMensaje menu = menuDeMensaje(controller_, mensaje, soloElResto);
+    const MenuDeMensaje menu = menuDeMensaje(controller_, mensaje, soloElResto, equiposHabilitados_);
     _mensajeConMenu.fijar(messageId);
     auto* popup = new PopupDeMensaje(menu, soloElResto, false, vista_);
     popup->setAttribute(Qt::WA_DeleteOnClose);
@@ -130,6 +131,9 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
                       : valor == QLatin1String("crear-sticker") ? _crearStickerDeFoto(m)
                                                                 : descargar(m);
         co_await accion;
+    } else if (valor == QLatin1String("milestone") || valor == QLatin1String("share_milestone")) {
+        auto flujo = aTarea(valor, m);
+        co_await flujo;
     } else if (valor == QLatin1String("info") || valor == QLatin1String("editar") ||
                valor == QLatin1String("denunciar") || valor == QLatin1String("eliminar")) {
         QPointer<AccionesDeMensaje> yo(this);
@@ -141,6 +145,30 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
                                                             : _confirmarEliminar(m);
         co_await accion;
     }
+}
+
+QCoro::Task<void> AccionesDeMensaje::aTarea(QString valor, Json m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    auto espera = esperar(100);
+    if (!(co_await espera) || !yo) co_return;
+    VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
+        if (yo) Q_EMIT yo->verTableroPedido(chatId);
+    };
+    auto flujo = valor == QLatin1String("milestone") ? convertirMensajeEnHito(vista_, controller_, m, verTablero)
+                                                     : compartirMensajeComoHito(vista_, controller_, m, verTablero);
+    co_await flujo;
+}
+
+void AccionesDeMensaje::crearTareaDeIsla(const QString& messageId) {
+    const CronologiaDelChat* mensajes = controller_.mensajesDe(controller_.activeChatId());
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m || !vista_ || controller_.mensajeYaEsHito(*m)) return;
+    QPointer<AccionesDeMensaje> yo(this);
+    VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
+        if (yo) Q_EMIT yo->verTableroPedido(chatId);
+    };
+    auto flujo = convertirMensajeEnHito(vista_, controller_, *m, verTablero);
+    Q_UNUSED(flujo);
 }
 
 QCoro::Task<void> AccionesDeMensaje::alternarSticker(QString valor, QString url) {

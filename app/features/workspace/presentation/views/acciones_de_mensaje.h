@@ -41,6 +41,12 @@ public:
                                                  bool soloElResto = false);
     PopupDeMensaje* _mostrarSoloReacciones(const QPoint& global, const QString& messageId);
 
+    // Whether the organisation has teams: the task entry of a group then reads "Tarea en este
+    // grupo".
+    void setEquiposHabilitados(bool habilitados) { equiposHabilitados_ = habilitados; }
+    // The feed's task island: turns the message into a task unless it is one already.
+    void crearTareaDeIsla(const QString& messageId);
+
     // Runs one entry of the menu for the message as it was when the menu was built.
     QCoro::Task<void> elegir(QString valor, Json message, QString chatId);
 
@@ -57,6 +63,8 @@ Q_SIGNALS:
     void pedirReaccion(const QString& messageId);
     // After "Responder": the composer takes the keyboard focus.
     void enfocarCompositor();
+    // "Ver tablero" of a task created here: the board of that group chat.
+    void verTableroPedido(const QString& chatId);
 
 private:
     // Waits `ms` (0: the next turn of the loop); false when the screen went meanwhile.
@@ -66,11 +74,14 @@ private:
     QCoro::Task<void> meEncargo(QString messageId);
     QCoro::Task<void> descargar(Json message);
     QCoro::Task<void> denunciar(Json message);
+    // "milestone" and "share_milestone": the message-to-task sheet after the menu is gone.
+    QCoro::Task<void> aTarea(QString valor, Json message);
     void toast(const QString& texto, bool error = false);
 
     QPointer<QWidget> vista_;
     WorkspaceController& controller_;
     ValorObservable<std::optional<QString>> _mensajeConMenu;
+    bool equiposHabilitados_ = false;
 };
 
 }  // namespace tolvan

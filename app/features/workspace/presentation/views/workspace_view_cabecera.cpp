@@ -9,6 +9,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/escritorio/divisor_redimensionable.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -157,12 +158,17 @@ void WorkspaceView::conectarMenuDeMensaje() {
     connect(accionesDeMensaje_, &AccionesDeMensaje::enfocarCompositor, compositor_, &CompositorDelChat::enfocar);
     // The hover options button and the selection bar's edit, forward and "more" buttons.
     connect(feed_, &ChatFeed::opcionesPedidas, accionesDeMensaje_, [this](const QString& id, const QPoint& donde) {
+        accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
         accionesDeMensaje_->_showContextNotificationMenu(donde, id);
     });
     connect(this, &WorkspaceView::menuRestantePedido, accionesDeMensaje_,
             [this](const QString& id, const QPoint& donde) {
+                accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
                 accionesDeMensaje_->_showContextNotificationMenu(donde, id, true);
             });
+    // The task island beside a selected message, and the board a created task offers.
+    connect(feed_, &ChatFeed::tareaDeIslaPedida, accionesDeMensaje_, &AccionesDeMensaje::crearTareaDeIsla);
+    connect(accionesDeMensaje_, &AccionesDeMensaje::verTableroPedido, this, &WorkspaceView::_abrirTableroDeGrupo);
     connect(this, &WorkspaceView::reenvioDeSeleccionPedido, accionesDeMensaje_,
             [this] { accionesDeMensaje_->_showForwardSheet(std::nullopt); });
     connect(this, &WorkspaceView::edicionPedida, accionesDeMensaje_, [this](const QString& id) {

@@ -39,14 +39,26 @@ bool yaSoyResponsable(const WorkspaceController& c, const QString& messageId) {
     });
 }
 
-void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const WorkspaceController& c, const Json& m) {
+void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const WorkspaceController& c, const Json& m,
+                         bool equipos) {
     const QString id = textoDe(m, "id").value_or(QString());
     const QString tipo = textoDe(m, "type").value_or(QString());
     const QString texto = textoDe(m, "text").value_or(QString());
     const QString media = textoDe(m, "mediaUrl").value_or(QString());
-    if (WorkspaceController::llevaTickets(c.activeChat()) && !id.isEmpty() && c.milestoneDeMensaje(id) &&
-        !yaSoyResponsable(c, id))
+    const bool tickets = WorkspaceController::llevaTickets(c.activeChat());
+    // An unsent message has only a temporary id, which the server does not know: a task made
+    // from it would point at nothing. A message that is a task already would open it; that
+    // page is not in the program yet.
+    const bool noEnviado = WorkspaceController::esNoEnviado(m);
+    if (tickets && !noEnviado && !c.mensajeYaEsHito(m)) {
+        const bool enGrupoConEquipos = equipos && esVerdadero(c.activeChat(), "isGroup");
+        r.push_back(entrada(
+            "milestone",
+            enGrupoConEquipos ? QStringLiteral("Tarea en este grupo") : QStringLiteral("Convertir en tarea"), "⚑"));
+    }
+    if (tickets && !id.isEmpty() && c.milestoneDeMensaje(id) && !yaSoyResponsable(c, id))
         r.push_back(entrada("me_encargo", QStringLiteral("Yo me encargo"), "✋"));
+    if (!tickets && !noEnviado) r.push_back(entrada("share_milestone", QStringLiteral("Compartir como tarea"), "⇪"));
     if (!r.empty()) r.push_back(divisor());
     if (!texto.isEmpty() && !esTipoDeMedio(tipo)) r.push_back(entrada("copy", QStringLiteral("Copiar"), "❐"));
     if (tipo == QLatin1String("sticker") && !media.isEmpty()) {
@@ -124,12 +136,12 @@ bool _llevaIslaDeTarea(const WorkspaceController& c, const Json& m) {
            !esVerdadero(m, "deleted") && !WorkspaceController::esNoEnviado(m);
 }
 
-MenuDeMensaje menuDeMensaje(const WorkspaceController& c, const Json& m, bool soloElResto) {
+MenuDeMensaje menuDeMensaje(const WorkspaceController& c, const Json& m, bool soloElResto, bool equiposHabilitados) {
     MenuDeMensaje menu;
     menu.messageId = textoDe(m, "id").value_or(QString());
     menu.chatId = c.activeChatId();
     menu.reacciones = c.puedoReaccionarEn(c.activeChat());
-    agregarTareasYCopia(menu.entradas, c, m);
+    agregarTareasYCopia(menu.entradas, c, m, equiposHabilitados);
     agregarAcciones(menu.entradas, c, m, menu.chatId);
     if (soloElResto) {
         menu.reacciones = false;

@@ -37,8 +37,10 @@ struct MenuDeMensaje {
 // The six quick reactions, in order.
 const QStringList& reaccionesRapidas();
 
-// The entries for a message of the active chat. `soloElResto`: the reduced menu.
-MenuDeMensaje menuDeMensaje(const WorkspaceController& controller, const Json& message, bool soloElResto = false);
+// The entries for a message of the active chat. `soloElResto`: the reduced menu;
+// `equiposHabilitados`: the organisation has teams.
+MenuDeMensaje menuDeMensaje(const WorkspaceController& controller, const Json& message, bool soloElResto = false,
+                            bool equiposHabilitados = false);
 
 // `_soloElResto`: drops what the selection bar already offers, and for a deleted message
 // everything but the task entries; no leading, doubled or trailing divider.

@@ -1,0 +1,133 @@
+// Converting a message into a task from the main screen's menu, signed in to tolvan-devserver:
+// the sheet opens with the message's text as the title, a pasted picture goes with the task,
+// the server keeps the task (pointing at the message, with the photo) and the toast says so;
+// converting the same message again tells that it already is a task and opens no sheet.
+
+#include "core/ui/menus/capa_modal.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+#include "support/pantalla_con_servidor.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+class ConvertirEnTarea : public PantallaConServidorDePrueba {
+protected:
+    void SetUp() override {
+        PantallaConServidorDePrueba::SetUp();
+        pantallaEnChat(QStringLiteral("1"));
+    }
+    // The chat's tasks as the server lists them to the user.
+    Json tareasDelServidor(const std::string& chatId) {
+        const auto r = server.get(QStringLiteral("/api/chats"), session.token);
+        EXPECT_EQ(r.status, 200);
+        const Json cuerpo = r.json();
+        for (const Json& chat : cuerpo.is_array() ? cuerpo : cuerpo.value("chats", Json::array()))
+            if (chat.value("id", "") == chatId) return chat.value("milestones", Json::array());
+        return Json::array();
+    }
+    Json tareaDelMensaje(const QString& id) {
+        for (const Json& t : tareasDelServidor("1"))
+            if (t.value("messageId", "") == id.toStdString()) return t;
+        return Json::object();
+    }
+    static bool ofrece(PopupDeMensaje* menu, const QString& valor) {
+        if (!menu) return false;
+        for (QAction* a : menu->actions())
+            if (a->data().toString() == valor) return true;
+        return false;
+    }
+};
+
+TEST_F(ConvertirEnTarea, DesdeElMenuConUnaFotoYLaSegundaVezNo) {
+    const QString id = enviarTexto(QStringLiteral("Cambiar el cartel de la vidriera"));
+    ASSERT_FALSE(id.isEmpty());
+    PopupDeMensaje* menu = clicDerechoEn(id);
+    ASSERT_TRUE(ofrece(menu, QStringLiteral("milestone")));
+    EXPECT_FALSE(ofrece(menu, QStringLiteral("share_milestone")));
+    ASSERT_TRUE(elegirEntrada(menu, QStringLiteral("menu-mensaje-milestone")));
+
+    auto* titulo = esperarVisible<QPlainTextEdit>(QStringLiteral("hito-titulo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->toPlainText(), QStringLiteral("Cambiar el cartel de la vidriera"));
+    auto* sheet = vista->window()->findChild<MensajeAHitoSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->estado()._grupo->id, QStringLiteral("1"));
+    QImage imagen(16, 16, QImage::Format_RGB32);
+    imagen.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "PNG");
+    sheet->agregarImagen(png, QStringLiteral("png"));
+    ASSERT_TRUE(clic(esperarVisible(QStringLiteral("hito-crear"))));
+
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Tarea creada"); }, 8000)) << toast().toStdString();
+    ASSERT_NE(Toaster::enPantalla(), nullptr);
+    EXPECT_EQ(Toaster::enPantalla()->opciones().accion, QStringLiteral("Ver tablero"));
+    const Json tarea = tareaDelMensaje(id);
+    ASSERT_FALSE(tarea.empty()) << tareasDelServidor("1").dump();
+    EXPECT_EQ(tarea.value("title", ""), "Cambiar el cartel de la vidriera");
+    ASSERT_EQ(tarea.value("attachments", Json::array()).size(), 1u) << tarea.dump();
+    EXPECT_EQ(tarea["attachments"][0].value("type", ""), "foto");
+
+    // The menu no longer offers converting it; the flow itself refuses without a sheet.
+    Toaster::ocultar();
+    PopupDeMensaje* otraVez = clicDerechoEn(id);
+    ASSERT_NE(otraVez, nullptr);
+    EXPECT_FALSE(ofrece(otraVez, QStringLiteral("milestone")));
+    otraVez->close();
+    QCoreApplication::processEvents();
+    const Json* mensaje = nullptr;
+    const CronologiaDelChat* mensajes = c->mensajesDe(QStringLiteral("1"));
+    ASSERT_NE(mensajes, nullptr);
+    mensaje = mensajes->buscar(id.toStdString());
+    ASSERT_NE(mensaje, nullptr);
+    runTask(convertirMensajeEnHito(vista, *c, *mensaje, nullptr));
+    EXPECT_EQ(toast(), QStringLiteral("Este mensaje ya es una tarea"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visible(QStringLiteral("mensaje-a-hito")), nullptr);
+    const auto tareas = tareasDelServidor("1");
+    EXPECT_EQ(std::count_if(tareas.begin(), tareas.end(),
+                            [&](const Json& t) { return t.value("messageId", "") == id.toStdString(); }),
+              1);
+}
+
+// The feed's task island starts the same conversion; "Ver tablero" then shows the group's board.
+TEST_F(ConvertirEnTarea, DesdeLaIslaYAlTableroDelGrupo) {
+    const QString id = enviarTexto(QStringLiteral("Pedir sillas nuevas"));
+    ASSERT_FALSE(id.isEmpty());
+    Q_EMIT feed()->tareaDeIslaPedida(id);
+    auto* titulo = esperarVisible<QPlainTextEdit>(QStringLiteral("hito-titulo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->toPlainText(), QStringLiteral("Pedir sillas nuevas"));
+    ASSERT_TRUE(clic(esperarVisible(QStringLiteral("hito-crear"))));
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Tarea creada"); }, 8000)) << toast().toStdString();
+    EXPECT_FALSE(tareaDelMensaje(id).empty());
+    ASSERT_NE(Toaster::enPantalla(), nullptr);
+    ASSERT_NE(Toaster::enPantalla()->botonDeAccion(), nullptr);
+    Toaster::enPantalla()->botonDeAccion()->click();
+    EXPECT_NE(esperarVisible(QStringLiteral("tablero-del-grupo")), nullptr);
+
+    // Once it is a task, the island starts nothing.
+    Q_EMIT feed()->tareaDeIslaPedida(id);
+    QTest::qWait(100);
+    EXPECT_EQ(visible(QStringLiteral("mensaje-a-hito")), nullptr);
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -1,0 +1,337 @@
+// The real sheet offscreen: a dialog on wide windows and a bottom sheet on narrow ones, typing
+// a title, choosing options and creating (with the button and with Control+Enter), the
+// question before discarding what was written, the subtasks' limit, and pasting a picture
+// into the description.
+
+#include "core/ui/menus/capa_modal.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
+#include "support/run_task.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tolvan::test {
+namespace {
+
+const GrupoDestino kVentas{QStringLiteral("g1"),
+                           QStringLiteral("Ventas"),
+                           {QStringLiteral("Yo"), QStringLiteral("Ana"), QStringLiteral("Beto")},
+                           {},
+                           false};
+const GrupoDestino kCompras{QStringLiteral("g2"), QStringLiteral("Compras"), {QStringLiteral("Yo")}, {}, false};
+
+class HojaDeHito : public ::testing::Test {
+protected:
+    void abrir(int ancho, ParametrosDeMensajeAHito hoja) {
+        ventana.resize(ancho, 900);
+        ventana.show();
+        ventana.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+        auto tarea = mostrarMensajeAHito(&ventana, std::move(hoja));
+        runner = esperar(std::move(tarea));
+        ASSERT_TRUE(waitUntil([&] { return (sheet = w<MensajeAHitoSheet>("mensaje-a-hito")) != nullptr; }));
+    }
+    QCoro::Task<void> esperar(QCoro::Task<std::optional<DatosDeHito>> tarea) {
+        resultado = co_await tarea;
+        cerrada = true;
+    }
+    void TearDown() override {
+        while (CapaModal* capa = CapaModal::arriba(&ventana)) {
+            capa->cerrar();
+            QCoreApplication::processEvents();
+        }
+        waitUntil([&] { return cerrada; }, 1000);
+    }
+    static ParametrosDeMensajeAHito conUnGrupo() {
+        ParametrosDeMensajeAHito h;
+        h.tituloDeHoja = QStringLiteral("Convertir en tarea");
+        h.miNombre = QStringLiteral("Yo");
+        h.grupos = {kVentas};
+        return h;
+    }
+    template <typename T = QWidget>
+    T* w(const char* clave) const {
+        // The newest visible one: controls are rebuilt after every change, and shown on the
+        // next turn of the loop.
+        QCoreApplication::processEvents();
+        T* r = nullptr;
+        for (T* x : ventana.findChildren<T*>(QString::fromLatin1(clave)))
+            if (x->isVisible()) r = x;
+        return r;
+    }
+    QPlainTextEdit* titulo() const { return w<QPlainTextEdit>("hito-titulo"); }
+    bool clic(const char* clave) {
+        auto* b = w<QAbstractButton>(clave);
+        if (!b) return false;
+        b->click();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    QWidget ventana;
+    MensajeAHitoSheet* sheet = nullptr;
+    QCoro::Task<void> runner;
+    std::optional<DatosDeHito> resultado;
+    bool cerrada = false;
+};
+
+TEST_F(HojaDeHito, DialogoEnVentanaAnchaYHojaEnLaAngosta) {
+    const struct {
+        int ancho;
+        bool compacta;
+    } casos[] = {{1200, false}, {901, false}, {900, true}, {420, true}};
+    for (const auto& c : casos) {
+        ParametrosDeMensajeAHito h = conUnGrupo();
+        h.tituloSugerido = QStringLiteral("Sugerido");
+        abrir(c.ancho, h);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->estado().hoja().compacta, c.compacta) << c.ancho;
+        CapaModal* capa = CapaModal::de(sheet);
+        ASSERT_NE(capa, nullptr);
+        EXPECT_EQ(capa->opciones().forma, c.compacta ? CapaModal::Forma::hoja : CapaModal::Forma::dialogo) << c.ancho;
+        EXPECT_EQ(w("hoja-lateral") != nullptr, !c.compacta) << c.ancho;
+        // Wide, the title takes the keyboard; compact with a suggested title it does not.
+        EXPECT_EQ(titulo()->hasFocus(), !c.compacta) << c.ancho;
+        EXPECT_LE(capa->tarjeta()->geometry().bottom(), ventana.height()) << c.ancho;
+        EXPECT_LE(capa->tarjeta()->width(), 920) << c.ancho;
+        TearDown();
+        cerrada = false;
+        sheet = nullptr;
+    }
+}
+
+TEST_F(HojaDeHito, UnTituloHabilitaCrearYLasOpcionesLlegadAlResultado) {
+    abrir(1200, conUnGrupo());
+    ASSERT_NE(w<QPushButton>("hito-crear"), nullptr);
+    EXPECT_FALSE(w<QPushButton>("hito-crear")->isEnabled());
+    QTest::keyClicks(titulo(), QStringLiteral(" "));
+    EXPECT_FALSE(w<QPushButton>("hito-crear")->isEnabled());
+    QTest::keyClicks(titulo(), QStringLiteral("Pedir presupuesto"));
+    EXPECT_TRUE(w<QPushButton>("hito-crear")->isEnabled());
+
+    ASSERT_TRUE(clic("hito-yo-me-encargo"));
+    EXPECT_TRUE(w<QAbstractButton>("hito-yo-me-encargo")->isChecked());
+    ASSERT_TRUE(clic("hito-fecha-manana"));
+    EXPECT_TRUE(w<QAbstractButton>("hito-fecha-manana")->isChecked());
+    EXPECT_FALSE(w<QAbstractButton>("hito-sin-fecha")->isChecked());
+    ASSERT_TRUE(clic("ticket-tipo-pregunta"));
+    ASSERT_TRUE(clic("ticket-importante"));
+    EXPECT_EQ(w<QAbstractButton>("ticket-importante")->accessibleName(), QStringLiteral("Quitar la marca Importante"));
+
+    auto* nueva = w<QPlainTextEdit>("nueva-subtarea-campo");
+    ASSERT_NE(nueva, nullptr);
+    QTest::keyClicks(nueva, QStringLiteral("Llamar"));
+    ASSERT_NE(w("nueva-subtarea-agregar"), nullptr);
+    QTest::keyClick(nueva, Qt::Key_Return);
+    EXPECT_TRUE(nueva->toPlainText().isEmpty());
+    EXPECT_TRUE(nueva->hasFocus());
+    EXPECT_EQ(w("nueva-subtarea-agregar"), nullptr);
+    ASSERT_NE(w("nueva-subtarea-0"), nullptr);
+    // A single row has no handle.
+    EXPECT_NE(w("nueva-subtarea-casilla"), nullptr);
+    QTest::keyClicks(nueva, QStringLiteral("Escribir"));
+
+    w<QPushButton>("hito-crear")->click();
+    ASSERT_TRUE(waitUntil([&] { return cerrada; }));
+    ASSERT_TRUE(resultado);
+    EXPECT_EQ(resultado->titulo, QStringLiteral("Pedir presupuesto"));
+    EXPECT_EQ(resultado->responsables, QStringList{QStringLiteral("Yo")});
+    EXPECT_EQ(resultado->fecha, QStringLiteral("Mañana"));
+    EXPECT_EQ(resultado->ticket, (EleccionDeTicket{TipoDeTicket::pregunta, true}));
+    EXPECT_EQ(resultado->subtareas, (QStringList{QStringLiteral("Llamar"), QStringLiteral("Escribir")}));
+    EXPECT_EQ(resultado->grupo.id, QStringLiteral("g1"));
+}
+
+TEST_F(HojaDeHito, ControlEnterCreaSoloConTitulo) {
+    abrir(1200, conUnGrupo());
+    QTest::keyClick(titulo(), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cerrada);
+    QTest::keyClicks(titulo(), QStringLiteral("Listo"));
+    QTest::keyClick(titulo(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return cerrada; }));
+    ASSERT_TRUE(resultado);
+    EXPECT_EQ(resultado->titulo, QStringLiteral("Listo"));
+}
+
+TEST_F(HojaDeHito, DescartarPreguntaSoloConCambios) {
+    abrir(1200, conUnGrupo());
+    // A letter typed and deleted leaves nothing to lose: Escape closes at once.
+    QTest::keyClicks(titulo(), QStringLiteral("x"));
+    QTest::keyClick(titulo(), Qt::Key_Backspace);
+    QTest::keyClick(titulo(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return cerrada; }));
+    EXPECT_FALSE(resultado);
+
+    cerrada = false;
+    abrir(1200, conUnGrupo());
+    QTest::keyClicks(titulo(), QStringLiteral("Algo"));
+    ASSERT_TRUE(clic("hito-cerrar"));
+    ASSERT_TRUE(waitUntil([&] { return w("salir-seguir") != nullptr; }));
+    EXPECT_NE(w("salir-descartar"), nullptr);
+    ASSERT_TRUE(clic("salir-seguir"));
+    QTest::qWait(50);
+    EXPECT_FALSE(cerrada);
+    EXPECT_TRUE(sheet->isVisible());
+    QTest::keyClick(titulo(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return w("salir-descartar") != nullptr; }));
+    ASSERT_TRUE(clic("salir-descartar"));
+    ASSERT_TRUE(waitUntil([&] { return cerrada; }));
+    EXPECT_FALSE(resultado);
+
+    // "Cancelar" never asks.
+    cerrada = false;
+    abrir(600, conUnGrupo());
+    QTest::keyClicks(titulo(), QStringLiteral("Algo"));
+    ASSERT_TRUE(clic("hito-cancelar"));
+    ASSERT_TRUE(waitUntil([&] { return cerrada; }));
+    EXPECT_EQ(w("salir-descartar"), nullptr);
+    EXPECT_FALSE(resultado);
+}
+
+TEST_F(HojaDeHito, CambiarElDestinoEnLaHojaAngosta) {
+    ParametrosDeMensajeAHito h = conUnGrupo();
+    h.grupos = {kVentas, kCompras};
+    h.cambiarGrupo = true;
+    h.responsablesIniciales = {QStringLiteral("Ana")};
+    abrir(600, h);
+    EXPECT_EQ(w<QLabel>("hito-ayuda")->text(), QStringLiteral("Va al Tablero del grupo Ventas, en Pendiente."));
+    ASSERT_NE(w("hito-responsable-0"), nullptr);
+    EXPECT_EQ(w("hito-responsable-0")->accessibleName(), QStringLiteral("Quitar a Ana"));
+    EXPECT_EQ(w("hito-destino-lista"), nullptr);
+    ASSERT_TRUE(clic("hito-destino"));
+    ASSERT_NE(w("hito-destino-lista"), nullptr);
+    ASSERT_TRUE(clic("hito-destino-grupo-g2"));
+    EXPECT_EQ(w("hito-destino-lista"), nullptr);
+    EXPECT_EQ(w("hito-destino")->accessibleName(), QStringLiteral("Tablero de destino: Compras. Cambiar"));
+    EXPECT_EQ(w<QLabel>("hito-ayuda")->text(), QStringLiteral("Va al Tablero del grupo Compras, en Pendiente."));
+    // Ana is not one of Compras.
+    EXPECT_EQ(w("hito-responsable-0"), nullptr);
+    // Only I am a candidate there: nobody else to add.
+    EXPECT_EQ(w("hito-sumar-responsable"), nullptr);
+}
+
+TEST_F(HojaDeHito, TabRecorreLaColumnaPrincipalAntesQueLaLateralYElPie) {
+    const struct {
+        int ancho;
+        const char* antes;
+        const char* despues;
+    } casos[] = {
+        {1200, "hito-foto-agregar", "ticket-tipo-tarea"},
+        {1200, "hito-sin-fecha", "hito-cancelar"},
+        {1200, "hito-descripcion", "nueva-subtarea-campo"},
+        {600, "hito-sin-fecha", "hito-cancelar"},
+    };
+    for (const auto& c : casos) {
+        abrir(c.ancho, conUnGrupo());
+        // Something rebuilt the sections since the sheet opened.
+        ASSERT_TRUE(clic("hito-fecha-hoy"));
+        QStringList orden;
+        QWidget* inicio = titulo();
+        for (QWidget* x = inicio->nextInFocusChain(); x && x != inicio; x = x->nextInFocusChain())
+            if (x->isVisible() && (x->focusPolicy() & Qt::TabFocus) && !x->objectName().isEmpty())
+                orden << x->objectName();
+        const qsizetype a = orden.indexOf(QString::fromLatin1(c.antes));
+        const qsizetype d = orden.indexOf(QString::fromLatin1(c.despues));
+        ASSERT_GE(a, 0) << c.antes;
+        ASSERT_GE(d, 0) << c.despues;
+        EXPECT_LT(a, d) << c.ancho << ": " << orden.join(' ').toStdString();
+        TearDown();
+        cerrada = false;
+        sheet = nullptr;
+    }
+}
+
+TEST_F(HojaDeHito, ConCincuentaSubtareasNoSeAgreganMas) {
+    abrir(1200, conUnGrupo());
+    for (int i = 0; i < 50; ++i) {
+        sheet->estado()._nuevaSubtarea = QStringLiteral("s%1").arg(i);
+        sheet->estado()._agregarSubtarea();
+    }
+    sheet->refrescar();
+    auto* nueva = w<QPlainTextEdit>("nueva-subtarea-campo");
+    ASSERT_NE(nueva, nullptr);
+    EXPECT_FALSE(nueva->isEnabled());
+    EXPECT_EQ(nueva->placeholderText(), QStringLiteral("Hasta 50 subtareas"));
+    EXPECT_EQ(w("nueva-subtarea-agregar"), nullptr);
+}
+
+TEST_F(HojaDeHito, DosFilasSeReordenanYSeQuitan) {
+    abrir(1200, conUnGrupo());
+    auto* nueva = w<QPlainTextEdit>("nueva-subtarea-campo");
+    for (const char* t : {"uno", "dos"}) {
+        QTest::keyClicks(nueva, QString::fromLatin1(t));
+        QTest::keyClick(nueva, Qt::Key_Return);
+    }
+    // Two rows: both have handles; a click on the second one's moves it up.
+    ASSERT_NE(w("nueva-subtarea-mover-0"), nullptr);
+    auto* asa = w<QWidget>("nueva-subtarea-mover-1");
+    ASSERT_NE(asa, nullptr);
+    QTest::mouseClick(asa, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->estado()._subtareasFinales(), (QStringList{QStringLiteral("dos"), QStringLiteral("uno")}));
+    ASSERT_TRUE(clic("nueva-subtarea-quitar-0"));
+    EXPECT_EQ(sheet->estado()._subtareasFinales(), QStringList{QStringLiteral("uno")});
+    EXPECT_NE(w("nueva-subtarea-casilla"), nullptr);
+}
+
+TEST_F(HojaDeHito, PegarUnaImagenEnLaDescripcionAgregaUnaFoto) {
+    abrir(1200, conUnGrupo());
+    QImage imagen(8, 8, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    QApplication::clipboard()->setImage(imagen);
+    if (QApplication::clipboard()->image().isNull()) GTEST_SKIP() << "this platform keeps no clipboard";
+    auto* descripcion = w<QPlainTextEdit>("hito-descripcion");
+    ASSERT_NE(descripcion, nullptr);
+    descripcion->setFocus();
+    QTest::keyClick(descripcion, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return sheet->estado()._fotosPegadas.size() == 1; }));
+    EXPECT_EQ(sheet->estado().etiquetaDeFotos(), QStringLiteral("Fotos · 1"));
+    EXPECT_NE(w("hito-foto-0"), nullptr);
+    // Text on the clipboard is only text.
+    QApplication::clipboard()->setText(QStringLiteral("hola"));
+    QTest::keyClick(descripcion, Qt::Key_V, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(sheet->estado()._fotosPegadas.size(), 1u);
+    EXPECT_TRUE(descripcion->toPlainText().contains(QStringLiteral("hola")));
+    ASSERT_TRUE(clic("hito-foto-quitar-0"));
+    EXPECT_TRUE(sheet->estado()._fotosPegadas.empty());
+}
+
+TEST(HojaDeHitoSola, UnCuerpoAngostoApilaLaColumnaLateralYOcultaElAtajo) {
+    QWidget ventana;
+    ventana.resize(1400, 900);
+    ParametrosDeMensajeAHito h;
+    h.tituloDeHoja = QStringLiteral("Nueva tarea");
+    h.miNombre = QStringLiteral("Yo");
+    h.grupos = {kVentas};
+    auto* sheet = new MensajeAHitoSheet(h, std::make_shared<std::optional<DatosDeHito>>(), &ventana);
+    ventana.show();
+    const struct {
+        int ancho;
+        bool lado;
+    } casos[] = {{900, true}, {700, false}};
+    for (const auto& c : casos) {
+        sheet->setGeometry(0, 0, c.ancho, 800);
+        QCoreApplication::processEvents();
+        QWidget* principal = sheet->findChild<QWidget*>(QStringLiteral("hoja-principal"));
+        QWidget* lateral = sheet->findChild<QWidget*>(QStringLiteral("hoja-lateral"));
+        ASSERT_TRUE(principal && lateral);
+        EXPECT_EQ(lateral->x() > principal->x(), c.lado) << c.ancho;
+        EXPECT_EQ(lateral->y() > principal->y(), !c.lado) << c.ancho;
+        EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("hito-atajo"))->isVisible(), c.lado) << c.ancho;
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::test
