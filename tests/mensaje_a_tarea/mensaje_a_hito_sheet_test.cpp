@@ -6,6 +6,8 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
+#include "features/workspace/presentation/widgets/responsables/lista_de_responsables.h"
+#include "features/workspace/presentation/widgets/responsables/selector_de_responsables.h"
 #include "support/run_task.h"
 
 #include <QAbstractButton>
@@ -330,6 +332,43 @@ TEST(HojaDeHitoSola, UnCuerpoAngostoApilaLaColumnaLateralYOcultaElAtajo) {
         EXPECT_EQ(lateral->x() > principal->x(), c.lado) << c.ancho;
         EXPECT_EQ(lateral->y() > principal->y(), !c.lado) << c.ancho;
         EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("hito-atajo"))->isVisible(), c.lado) << c.ancho;
+    }
+}
+
+// "Sumar a alguien" opens the assignee picker over the sheet, in both forms; each tap in it
+// shows on the sheet at once, and closing the picker leaves the sheet open with its choice.
+TEST_F(HojaDeHito, SumarAAlguienAbreElSelectorYCadaToqueLlegaALaHoja) {
+    for (const int ancho : {1200, 600}) {
+        SCOPED_TRACE(ancho);
+        abrir(ancho, conUnGrupo());
+        ASSERT_EQ(w("hito-responsable-0"), nullptr);
+        ASSERT_TRUE(clic("hito-sumar-responsable"));
+        AssigneePickerSheet* selector = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (selector = w<AssigneePickerSheet>("selector-de-responsables")) != nullptr; }));
+        // The candidates are the group's members; I am among them.
+        EXPECT_TRUE(selector->_visibles().contains(QStringLiteral("Beto")));
+        auto* beto = w<FilaDeResponsable>("responsables-fila-Beto");
+        ASSERT_NE(beto, nullptr);
+        QTest::mouseClick(beto, Qt::LeftButton, {}, beto->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return w("hito-responsable-0") != nullptr; }));
+        EXPECT_EQ(w("hito-responsable-0")->accessibleName(), QStringLiteral("Quitar a Beto"));
+        EXPECT_TRUE(beto->elegido());
+        // A second tap takes Beto off again.
+        QTest::mouseClick(beto, Qt::LeftButton, {}, beto->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return w("hito-responsable-0") == nullptr; }));
+        QTest::mouseClick(beto, Qt::LeftButton, {}, beto->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return w("hito-responsable-0") != nullptr; }));
+
+        CapaModal* capa = CapaModal::arriba(&ventana);
+        ASSERT_NE(capa, nullptr);
+        capa->cerrar();
+        ASSERT_TRUE(waitUntil([&] { return w<AssigneePickerSheet>("selector-de-responsables") == nullptr; }));
+        EXPECT_NE(w<MensajeAHitoSheet>("mensaje-a-hito"), nullptr);
+        EXPECT_FALSE(cerrada);
+        EXPECT_EQ(w("hito-responsable-0")->accessibleName(), QStringLiteral("Quitar a Beto"));
+        TearDown();
+        cerrada = false;
     }
 }
 
