@@ -1,4 +1,5 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/fotos_de_hito.h"
+#include "core/ui/controles/placa_redondeada.h"
 
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/imagen_de_red.h"
@@ -41,10 +42,7 @@ protected:
         // The placeholder under the picture, and the picture's rounded cut.
         const TolvanColors c = TolvanColorsX::colors(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.divisor, 1));
-        p.setBrush(c.superficieAlta);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        pintarPlacaRedondeada(p, rect(), c.divisor, c.superficieAlta, 10);
         iconoDeHito(IconoDeHito::foto, c.textoSecundario, 24)
             .paint(&p, QRect(width() / 2 - 12, height() / 2 - 12, 24, 24));
     }

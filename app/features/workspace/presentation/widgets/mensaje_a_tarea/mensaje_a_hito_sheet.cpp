@@ -1,4 +1,5 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
+#include "core/ui/controles/placa_redondeada.h"
 
 #include "core/clock.h"
 #include "core/ui/dialogos/dialogo_de_archivos.h"
@@ -50,10 +51,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const TolvanColors c = TolvanColorsX::colors(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.divisor, 1));
-        p.setBrush(fondo_.isValid() ? QBrush(fondo_) : QBrush(Qt::NoBrush));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        pintarPlacaRedondeada(p, rect(), c.divisor, fondo_.isValid() ? QBrush(fondo_) : QBrush(Qt::NoBrush), 14);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "features/workspace/presentation/widgets/responsables/selector_de_responsables.h"
+#include "core/ui/controles/placa_redondeada.h"
 
 #include "core/net/api_config.h"
 #include "core/ui/controles/icono_pintado.h"
@@ -35,11 +36,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const TolvanColors c = TolvanColorsX::colors(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.divisor, 1));
-        p.setBrush(c.superficieMasAlta);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        pintarPlacaRedondeada(p, rect(), c.divisor, c.superficieMasAlta, (height() - 1) / 2.0);
     }
 };
 
