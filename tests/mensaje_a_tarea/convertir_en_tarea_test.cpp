@@ -107,26 +107,37 @@ TEST_F(ConvertirEnTarea, DesdeElMenuConUnaFotoYLaSegundaVezNo) {
               1);
 }
 
-// The feed's task island starts the same conversion; "Ver tablero" then shows the group's board.
+// On a narrow window the task island beside a selected message starts the same conversion,
+// and a message that is a task has no task island; "Ver tablero" shows the group's board.
 TEST_F(ConvertirEnTarea, DesdeLaIslaYAlTableroDelGrupo) {
     const QString id = enviarTexto(QStringLiteral("Pedir sillas nuevas"));
     ASSERT_FALSE(id.isEmpty());
-    Q_EMIT feed()->tareaDeIslaPedida(id);
+    vista->window()->resize(420, 800);
+    c->toggleMessageSelection(id);
+    ASSERT_TRUE(clic(esperarVisible(QStringLiteral("isla-tarea"))));
     auto* titulo = esperarVisible<QPlainTextEdit>(QStringLiteral("hito-titulo"));
     ASSERT_NE(titulo, nullptr);
     EXPECT_EQ(titulo->toPlainText(), QStringLiteral("Pedir sillas nuevas"));
     ASSERT_TRUE(clic(esperarVisible(QStringLiteral("hito-crear"))));
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Tarea creada"); }, 8000)) << toast().toStdString();
     EXPECT_FALSE(tareaDelMensaje(id).empty());
+
+    // Selected again, it brings the reactions' island but no task island, and the island's
+    // signal alone starts nothing either.
+    c->clearMessageSelection();
+    c->toggleMessageSelection(id);
+    ASSERT_NE(esperarVisible(QStringLiteral("reacciones-rapidas")), nullptr);
+    EXPECT_EQ(visible(QStringLiteral("isla-tarea")), nullptr);
+    Q_EMIT feed()->tareaDeIslaPedida(id);
+    QTest::qWait(100);
+    EXPECT_EQ(visible(QStringLiteral("mensaje-a-hito")), nullptr);
+    c->clearMessageSelection();
+
+    vista->window()->resize(1366, 800);
     ASSERT_NE(Toaster::enPantalla(), nullptr);
     ASSERT_NE(Toaster::enPantalla()->botonDeAccion(), nullptr);
     Toaster::enPantalla()->botonDeAccion()->click();
     EXPECT_NE(esperarVisible(QStringLiteral("tablero-del-grupo")), nullptr);
-
-    // Once it is a task, the island starts nothing.
-    Q_EMIT feed()->tareaDeIslaPedida(id);
-    QTest::qWait(100);
-    EXPECT_EQ(visible(QStringLiteral("mensaje-a-hito")), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -247,8 +248,10 @@ std::optional<OpcionesDeIslas> WorkspaceView::_islasDelMensaje() const {
                    c.puedoReaccionarEn(c.activeChat());
     const QString mia = textoODe(m, "myReaction");
     if (!mia.isEmpty()) o.miReaccion = mia;
-    // The task island waits for the message-to-task sheet, which this program has not yet.
-    if (!o.reacciones) return std::nullopt;
+    // A message that is a task already would offer "Abrir tarea", but there is no task page to
+    // open in this program yet: the island only turns a message into a task.
+    o.tarea = !o.id.isEmpty() && _llevaIslaDeTarea(c, m) && !c.mensajeYaEsHito(m);
+    if (!o.reacciones && !o.tarea) return std::nullopt;
     return o;
 }
 
