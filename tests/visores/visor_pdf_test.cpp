@@ -164,6 +164,24 @@ TEST_F(VisorPdf, AFailedDownloadOffersRetryAndClosingMidDownloadLeavesNothing) {
     EXPECT_EQ(Toaster::enPantalla(), nullptr);
 }
 
+// The view draws pages on a thread of its own; closing right after a zoom, while pages are
+// still being drawn, must neither crash nor hang (a document closed under a page being drawn
+// did, now and then).
+TEST_F(VisorPdf, ClosingWhilePagesAreBeingDrawnIsSafe) {
+    const QString url = subir(pdfDePaginas(40), QStringLiteral("largo.pdf"), "application/pdf");
+    ASSERT_FALSE(url.isEmpty());
+    for (int vuelta = 0; vuelta < 12; ++vuelta) {
+        abrir(url);
+        ASSERT_TRUE(esperarListo()) << vuelta;
+        EXPECT_TRUE(tecla(Qt::Key_Plus, Qt::ControlModifier, QStringLiteral("+")));
+        EXPECT_TRUE(tecla(Qt::Key_End));
+        QCoreApplication::processEvents();
+        visor_->_cerrar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(visor_.isNull()) << vuelta;
+    }
+}
+
 TEST(PorcentajeDeZoom, RoundsHalvesAwayFromZero) {
     struct Caso {
         double zoom;

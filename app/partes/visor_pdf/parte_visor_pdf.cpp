@@ -55,6 +55,10 @@ public:
         });
         connect(&documento_, &QPdfDocument::statusChanged, this, &VistaPdf::alCambiarEstado);
     }
+    // The view renders its pages on a thread of its own that reads the document; it goes first
+    // (its renderer stops and joins that thread), since the document member would otherwise be
+    // closed under a page still being drawn.
+    ~VistaPdf() override { delete vista_; }
 
     Q_INVOKABLE double zoom() const { return vista_->zoomFactor() * puntosAPixeles(); }
     Q_INVOKABLE double zoomMinimo() const { return kZoomMinimo; }
