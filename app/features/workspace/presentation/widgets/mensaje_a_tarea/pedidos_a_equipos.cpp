@@ -125,6 +125,18 @@ QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& 
     const Json chat = controller.activeChat();
     const QString chatId = controller.activeChatId();
     const QString nombreDelChat = textoDe(chat, "name").value_or(QString());
+    QPointer<MobileWorkspaceController> s(&secciones);
+    QPointer<WorkspaceController> c(&controller);
+    QPointer<QWidget> vista(context);
+    // The teams are known from the start; the people only once a section was loaded, and a
+    // team's people come from them.
+    if (!secciones.loaded()) {
+        try {
+            auto carga = secciones.refresh();
+            co_await carga;
+        } catch (const std::exception&) {}
+        if (!s || !c || !vista) co_return;
+    }
     std::vector<EquipoDestino> destinos = equiposDestino(secciones.equipos(), secciones.people());
     if (destinos.empty()) {
         OpcionesDeToast o;
@@ -153,8 +165,6 @@ QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& 
     h.descripcionInicial = descripcionSugeridaParaHito(message);
     h.fotoDelMensaje = fotoDelMensajeParaHito(message);
     h.paraEquipo = std::move(t);
-    QPointer<WorkspaceController> c(&controller);
-    QPointer<MobileWorkspaceController> s(&secciones);
     auto sheet = mostrarMensajeAHito(context, std::move(h));
     const std::optional<DatosDeHito> datos = co_await sheet;
     if (!datos || !datos->equipo || !c) co_return;
