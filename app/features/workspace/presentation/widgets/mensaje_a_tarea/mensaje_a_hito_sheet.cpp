@@ -338,6 +338,11 @@ void MensajeAHitoSheet::construirCompacta() {
     crear_->setMinimumSize(64, 44);
     crear_->setIconSize(QSize(18, 18));
     connect(crear_, &QPushButton::clicked, this, &MensajeAHitoSheet::_crear);
+    if (estado_.paraEquipo()) {
+        // "Crear tarea para …" names a team or a person: the bar's width decides, not the name.
+        crear_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        crear_->installEventFilter(this);
+    }
     bh->addWidget(crear_, 1);
     v->addWidget(barra);
 }
@@ -590,6 +595,7 @@ void MensajeAHitoSheet::resizeEvent(QResizeEvent* event) {
 
 bool MensajeAHitoSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && cuerpo_ && watched == cuerpo_) disponerColumnas();
+    if (event->type() == QEvent::Resize && watched == crear_) ajustarTextoDeCrear();
     // A subtask's handle: a drag moves the row by as many rows as it went; a click, one up.
     auto* asa = qobject_cast<QToolButton*>(watched);
     if (asa && asa->property("indice").isValid()) {

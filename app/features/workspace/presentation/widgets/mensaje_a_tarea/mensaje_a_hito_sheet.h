@@ -76,6 +76,8 @@ private:
     QWidget* resumenQueQueda(QWidget* padre);
     QWidget* columnaParaEquipo(QWidget* padre);
     void refrescarParaEquipo();
+    // The compact frame's create button takes the bar's width: its label is cut to it.
+    void ajustarTextoDeCrear();
     QWidget* etiqueta(const QString& texto, QWidget* padre) const;
     QWidget* lista(QWidget* padre) const;
     QCoro::Task<void> sumarResponsable();

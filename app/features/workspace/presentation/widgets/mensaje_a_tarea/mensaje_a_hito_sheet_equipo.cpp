@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvan {
 namespace {
 
@@ -227,12 +229,24 @@ QWidget* MensajeAHitoSheet::columnaParaEquipo(QWidget* padre) {
     return principal;
 }
 
+void MensajeAHitoSheet::ajustarTextoDeCrear() {
+    const QString texto = crear_->property("textoCompleto").toString();
+    if (!compacta_ || crear_->width() <= 0) {
+        crear_->setText(texto);
+        return;
+    }
+    // The icon, the gap after it and the button's padding.
+    const int disponible = crear_->width() - crear_->iconSize().width() - 44;
+    crear_->setText(crear_->fontMetrics().elidedText(texto, Qt::ElideRight, std::max(0, disponible)));
+}
+
 void MensajeAHitoSheet::refrescarParaEquipo() {
     const TolvanColors c = TolvanColorsX::colors(this);
     titulo_->setEtiqueta(estado_.etiquetaDelTitulo());
     const QString texto = estado_.textoDelBotonParaEquipo();
-    crear_->setText(texto);
+    crear_->setProperty("textoCompleto", texto);
     crear_->setAccessibleName(texto);
+    ajustarTextoDeCrear();
     crear_->setEnabled(estado_._sePuedeCrearParaEquipo());
     crear_->setIcon(iconoDeHito(IconoDeHito::cajaConMas, crear_->isEnabled() ? c.sobreAcento : c.textoSecundario, 18));
     guardia_->setHayCambios(estado_._hayCambios());

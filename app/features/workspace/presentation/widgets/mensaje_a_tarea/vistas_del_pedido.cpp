@@ -111,7 +111,8 @@ PastillaDesdeEquipo::PastillaDesdeEquipo(const EquipoRef& equipo, QWidget* paren
 }
 
 QSize PastillaDesdeEquipo::sizeHint() const {
-    return {std::min(180, QFontMetrics(fuente_).horizontalAdvance(accessibleName()) + 8 + 6 + 10), 22};
+    // The text's advance rounds down: two pixels more keep it whole.
+    return {std::min(180, QFontMetrics(fuente_).horizontalAdvance(accessibleName()) + 16 + 8 + 2), 22};
 }
 
 void PastillaDesdeEquipo::paintEvent(QPaintEvent*) {
