@@ -19,7 +19,8 @@ namespace tolvan::test {
 namespace {
 
 // Ana is in Alfa; Caro in Alfa and Gama; Dani in Gama; Beto in Beta; Delta has nobody.
-EquipoDestino equipo(const char* id, const char* nombre, std::vector<PersonaDeEquipo> personas, bool mio = false) {
+EquipoDestino equipoDePrueba(const char* id, const char* nombre, std::vector<PersonaDeEquipo> personas,
+                             bool mio = false) {
     EquipoDestino e;
     e.id = QString::fromLatin1(id);
     e.nombre = QString::fromUtf8(nombre);
@@ -32,10 +33,11 @@ const PersonaDeEquipo kAna{QStringLiteral("u-ana"), QStringLiteral("Ana")};
 const PersonaDeEquipo kCaro{QStringLiteral("u-caro"), QStringLiteral("Caro")};
 const PersonaDeEquipo kDani{QStringLiteral("u-dani"), QStringLiteral("dani")};
 const PersonaDeEquipo kBeto{QStringLiteral("u-beto"), QStringLiteral("Beto")};
-const EquipoDestino kAlfa = equipo("A", "Alfa", {kAna, kCaro}, true);
-const EquipoDestino kBeta = equipo("B", "Beta", {kBeto});
-const EquipoDestino kGama = equipo("C", "Gama", {kDani, {QStringLiteral("u-caro"), QStringLiteral("Carolina")}});
-const EquipoDestino kDelta = equipo("D", "Delta", {});
+const EquipoDestino kAlfa = equipoDePrueba("A", "Alfa", {kAna, kCaro}, true);
+const EquipoDestino kBeta = equipoDePrueba("B", "Beta", {kBeto});
+const EquipoDestino kGama =
+    equipoDePrueba("C", "Gama", {kDani, {QStringLiteral("u-caro"), QStringLiteral("Carolina")}});
+const EquipoDestino kDelta = equipoDePrueba("D", "Delta", {});
 
 TareaParaEquipo desdeUnMensaje(std::optional<QString> inicial = QStringLiteral("B")) {
     TareaParaEquipo t;
@@ -49,7 +51,7 @@ TareaParaEquipo desdeUnMensaje(std::optional<QString> inicial = QStringLiteral("
     return t;
 }
 
-ParametrosDeMensajeAHito hoja(std::optional<TareaParaEquipo> t) {
+ParametrosDeMensajeAHito hojaDePedido(std::optional<TareaParaEquipo> t) {
     ParametrosDeMensajeAHito h;
     h.tituloDeHoja = QStringLiteral("Crear tarea");
     h.miNombre = QStringLiteral("Yo");
@@ -79,7 +81,7 @@ TEST(FormularioDePedido, ElEquipoQueVieneElegido) {
         {"sin formulario", std::nullopt, nullptr},
     };
     for (const auto& caso : casos) {
-        MensajeAHitoSheetState e(hoja(caso.t));
+        MensajeAHitoSheetState e(hojaDePedido(caso.t));
         EXPECT_EQ(e._equipo ? e._equipo->id : QStringLiteral("-"),
                   caso.esperado ? QString::fromLatin1(caso.esperado) : QStringLiteral("-"))
             << caso.caso;
@@ -90,7 +92,7 @@ TEST(FormularioDePedido, ElEquipoQueVieneElegido) {
 }
 
 TEST(FormularioDePedido, QuienesSePuedenElegir) {
-    MensajeAHitoSheetState e(hoja(desdeUnMensaje()));
+    MensajeAHitoSheetState e(hojaDePedido(desdeUnMensaje()));
     // Once each, the name of the last team that lists them, by name regardless of case.
     EXPECT_EQ(nombres(e._personas()), (QStringList{"Ana", "Beto", "Carolina", "dani"}));
     QStringList deCaro;
@@ -99,7 +101,7 @@ TEST(FormularioDePedido, QuienesSePuedenElegir) {
     // From a team's page only that team's people.
     TareaParaEquipo fija = desdeUnMensaje(QStringLiteral("C"));
     fija.destinoFijo = true;
-    EXPECT_EQ(nombres(MensajeAHitoSheetState(hoja(fija))._personas()), (QStringList{"Carolina", "dani"}));
+    EXPECT_EQ(nombres(MensajeAHitoSheetState(hojaDePedido(fija))._personas()), (QStringList{"Carolina", "dani"}));
 }
 
 TEST(FormularioDePedido, ElegirUnaPersonaMueveElEquipoSiNoEsDelElegido) {
@@ -115,7 +117,7 @@ TEST(FormularioDePedido, ElegirUnaPersonaMueveElEquipoSiNoEsDelElegido) {
         {"en ningún equipo", "A", {QStringLiteral("u-x"), QStringLiteral("X")}, nullptr},
     };
     for (const auto& caso : casos) {
-        MensajeAHitoSheetState e(hoja(desdeUnMensaje(QString::fromLatin1(caso.antes))));
+        MensajeAHitoSheetState e(hojaDePedido(desdeUnMensaje(QString::fromLatin1(caso.antes))));
         e._paraPersona = true;
         e._personasAbiertas = true;
         e._elegirPersona(caso.persona);
@@ -128,7 +130,7 @@ TEST(FormularioDePedido, ElegirUnaPersonaMueveElEquipoSiNoEsDelElegido) {
 }
 
 TEST(FormularioDePedido, ElegirUnEquipoSinLaPersonaLaDejaSinElegir) {
-    MensajeAHitoSheetState e(hoja(desdeUnMensaje()));
+    MensajeAHitoSheetState e(hojaDePedido(desdeUnMensaje()));
     e._titulo = QStringLiteral("Revisar precios");
     e._paraPersona = true;
     // "Una persona" without a person: nothing to send, even with a title.
@@ -159,7 +161,7 @@ TEST(FormularioDePedido, ElegirUnEquipoSinLaPersonaLaDejaSinElegir) {
     e._titulo = QStringLiteral("   ");
     EXPECT_FALSE(e._sePuedeCrearParaEquipo());
     EXPECT_FALSE(e._crear());
-    MensajeAHitoSheetState sinEquipos(hoja(TareaParaEquipo{}));
+    MensajeAHitoSheetState sinEquipos(hojaDePedido(TareaParaEquipo{}));
     sinEquipos._titulo = QStringLiteral("Algo");
     EXPECT_FALSE(sinEquipos._sePuedeCrearParaEquipo());
     EXPECT_EQ(sinEquipos.textoDelBotonParaEquipo(), QStringLiteral("Crear tarea"));
@@ -177,7 +179,7 @@ TEST(FormularioDePedido, ElResultado) {
         {"a una persona, otra descripción", true, "  Antes del viernes ", QStringLiteral("Antes del viernes")},
     };
     for (const auto& caso : casos) {
-        MensajeAHitoSheetState e(hoja(desdeUnMensaje()));
+        MensajeAHitoSheetState e(hojaDePedido(desdeUnMensaje()));
         e._titulo = QStringLiteral("  Revisar precios  ");
         e._descripcion = QString::fromUtf8(caso.descripcion);
         e._fecha = QStringLiteral("Mañana");
@@ -214,7 +216,7 @@ TEST(FormularioDePedido, ElResultado) {
     // A team without a group goes with an empty destination id.
     TareaParaEquipo t = desdeUnMensaje(QStringLiteral("B"));
     t.destinos[1].chatId.reset();
-    MensajeAHitoSheetState e(hoja(t));
+    MensajeAHitoSheetState e(hojaDePedido(t));
     EXPECT_EQ(e._crear()->grupo.id, QString());
 }
 
@@ -258,7 +260,7 @@ TEST(FormularioDePedido, LoQueQuedaDelPedido) {
         {"sin equipos", TareaParaEquipo{}, std::nullopt, {"queda anotado que la pediste vos"}},
     };
     for (const auto& caso : casos) {
-        MensajeAHitoSheetState e(hoja(caso.t));
+        MensajeAHitoSheetState e(hojaDePedido(caso.t));
         if (caso.persona) {
             e._paraPersona = true;
             e._elegirPersona(*caso.persona);
@@ -321,7 +323,7 @@ protected:
 };
 
 TEST_P(FormularioEnPantalla, AOtroEquipoYAUnaPersonaDeDosEquipos) {
-    abrir(hoja(desdeUnMensaje()));
+    abrir(hojaDePedido(desdeUnMensaje()));
     ASSERT_NE(w(QStringLiteral("hoja-tarea-para-equipo")), nullptr);
     ASSERT_NE(w(QStringLiteral("tarea-mensaje-citado")), nullptr);
     // A quoted message takes the description's place.
@@ -375,7 +377,7 @@ TEST_P(FormularioEnPantalla, DesdeLaPaginaDeUnEquipo) {
     t.equipoDeOrigen = EquipoRef{QStringLiteral("A"), QStringLiteral("Alfa"), QStringLiteral("#112233")};
     t.equipoInicial = QStringLiteral("C");
     t.destinoFijo = true;
-    ParametrosDeMensajeAHito h = hoja(t);
+    ParametrosDeMensajeAHito h = hojaDePedido(t);
     h.tituloSugerido.clear();
     h.descripcionInicial.clear();
     abrir(h);
@@ -394,7 +396,7 @@ TEST_P(FormularioEnPantalla, DesdeLaPaginaDeUnEquipo) {
     t.equipoInicial = QStringLiteral("D");
     TearDown();
     cerrada = false;
-    abrir(hoja(t));
+    abrir(hojaDePedido(t));
     ASSERT_TRUE(clic(QStringLiteral("tarea-para-persona")));
     ASSERT_TRUE(clic(QStringLiteral("tarea-persona-selector")));
     auto* vacia = w<QLabel>(QStringLiteral("tarea-personas-vacia"));
