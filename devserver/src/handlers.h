@@ -39,6 +39,12 @@ Reply controlReset(ServerContext& ctx, const Request& request);
 // {"columnasPorEstado"?, "registrarTrabajo"?}: the capabilities GET /api/me announces from now on.
 Reply controlCapacidades(ServerContext& ctx, const Request& request);
 
+// task_handlers.cpp: a group task as POST /api/chats/<id>/milestones makes it, with "creó la
+// tarea" in its log, and its publication on the group's board ("milestone.updated" to every
+// member of the chat, the creator's sockets included). `chatId` must name a chat.
+Json newGroupTask(ServerContext& ctx, const std::string& userId, const std::string& title);
+void publishGroupTask(ServerContext& ctx, const std::string& chatId, const Json& task);
+
 // ediciones_handlers.cpp
 // Pushes "milestone.updated" with the task as it stands to the other members of its chat.
 void pushTaskUpdate(ServerContext& ctx, const Request& request, const std::string& taskId);

@@ -233,6 +233,13 @@ Reply teamTasks(ServerContext& ctx, const Request& request) {
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
     if (request.query.queryItemValue(QStringLiteral("vista")) == QLatin1String("pedidas")) {
         Json list = Json::array();
+        for (const auto& t : extras(ctx).teams) {
+            auto* board = ctx.state.chat(t.value("chatId", ""));
+            if (const Json* tasks = board ? listIn(*board->map, "milestones") : nullptr)
+                for (const auto& task : *tasks)
+                    if (task.value("pedidoPor", "") == request.param("equipoId") && !task.value("closed", false))
+                        list.push_back(rowOf(*board, task, request.userId));
+        }
         for (const auto& [target, asked] : extras(ctx).teamRequests)
             for (const auto& r : asked)
                 if (r.value("pedidoPor", "") == request.param("equipoId")) list.push_back(r);
@@ -247,6 +254,13 @@ Reply teamTasks(ServerContext& ctx, const Request& request) {
     return Reply::json(200, list);
 }
 
+static Json referenciaDeEquipo(const Json& team) {
+    return Json{{"id", team["id"]}, {"nombre", team.value("nombre", "")}, {"color", team.value("color", "")}};
+}
+
+// A request to a team: a task on the board of the team's group, carrying the teams it goes
+// from and to and, when asked from a message, where that message is (and its photo when asked
+// to copy it). A team without a group keeps its requests apart, listed with its tasks.
 Reply askTeam(ServerContext& ctx, const Request& request) {
     Json* team = teamOf(ctx, request.param("equipoId"));
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
@@ -254,29 +268,64 @@ Reply askTeam(ServerContext& ctx, const Request& request) {
     const auto title = b ? text(*b, "title") : std::nullopt;
     if (!title || QString::fromStdString(*title).trimmed().isEmpty())
         return badRequest(QStringLiteral("El pedido necesita un título."));
-    std::string askedBy;
-    for (const auto& t : extras(ctx).teams)
-        if (inTeam(t, request.userId)) askedBy = t["id"].get<std::string>();
-    Json row = {{"id", ctx.state.newId("pedido-")},
-                {"title", *title},
-                {"chatId", team->value("chatId", "")},
-                {"chatName", team->value("nombre", "")},
-                {"notes", b->value("notes", "")},
-                {"dueDate", b->value("dueDate", "")},
-                {"personal", false},
-                {"workflowState", "pending"},
-                {"assigneeIds", Json::array()},
-                {"assignees", Json::array()},
-                {"checklist", Json::array()},
-                {"progress", 0},
-                {"critical", false},
-                {"pedidoPor", askedBy}};
-    if (auto a = text(*b, "assigneeId")) {
-        row["assigneeIds"].push_back(*a);
-        row["assignees"].push_back(userName(ctx, *a));
+    const auto origenChatId = text(*b, "origenChatId");
+    const auto origenMessageId = text(*b, "origenMessageId");
+    WorkspaceState::ChatRecord* origen = nullptr;
+    if (origenChatId) {
+        origen = memberChat(ctx, request, *origenChatId);
+        if (!origen) return Reply::error(404, QStringLiteral("No sos miembro del chat de origen."));
     }
-    if (auto m = text(*b, "origenMessageId")) row["messageId"] = *m;
-    extras(ctx).teamRequests[request.param("equipoId")].push_back(row);
+    const auto assigneeId = text(*b, "assigneeId");
+    if (assigneeId && std::none_of((*team)["miembros"].begin(), (*team)["miembros"].end(),
+                                   [&](const Json& m) { return m.value("userId", "") == *assigneeId; }))
+        return badRequest(QStringLiteral("Esa persona no es parte del equipo."));
+    // The team asked from: the one of the chat of origin, else the requester's first team.
+    const Json* desde = nullptr;
+    for (const auto& t : extras(ctx).teams) {
+        if (!inTeam(t, request.userId)) continue;
+        if (origenChatId && t.value("chatId", "") == *origenChatId) {
+            desde = &t;
+            break;
+        }
+        if (!desde) desde = &t;
+    }
+    Json task = newGroupTask(ctx, request.userId, *title);
+    if (auto v = text(*b, "notes"); v && !QString::fromStdString(*v).trimmed().isEmpty()) task["notes"] = *v;
+    if (auto v = text(*b, "dueDate")) task["dueDate"] = *v;
+    if (assigneeId) {
+        task["assigneeIds"].push_back(*assigneeId);
+        task["assignees"].push_back(userName(ctx, *assigneeId));
+    }
+    task["paraEquipo"] = referenciaDeEquipo(*team);
+    if (desde) task["desdeEquipo"] = referenciaDeEquipo(*desde);
+    task["pedidoPor"] = desde ? (*desde)["id"] : Json("");
+    task["pedidoPorUserId"] = request.userId;
+    if (origenChatId) task["origenChatId"] = *origenChatId;
+    if (origenMessageId) task["origenMessageId"] = *origenMessageId;
+    if (origen && origenMessageId && flag(*b, "copyPhoto") != false) {
+        for (const auto& m : origen->messages) {
+            if (m.value("id", "") != *origenMessageId) continue;
+            const std::string url = m.value("mediaUrl", "");
+            if (m.value("type", "") == "image" && !url.empty())
+                task["attachments"].push_back(Json{{"id", ctx.state.newId("adj-")},
+                                                   {"mediaUrl", url},
+                                                   {"name", nullptr},
+                                                   {"type", "foto"},
+                                                   {"createdAtMs", now(ctx)}});
+        }
+    }
+    const std::string chatId = team->value("chatId", "");
+    Json row = task;
+    if (ctx.state.chat(chatId)) {
+        publishGroupTask(ctx, chatId, task);
+        row = rowOf(*ctx.state.chat(chatId), task, request.userId);
+    } else {
+        row["chatId"] = chatId;
+        row["chatName"] = team->value("nombre", "");
+        row["personal"] = false;
+        row["critical"] = false;
+        extras(ctx).teamRequests[request.param("equipoId")].push_back(row);
+    }
     for (const auto& m : (*team)["miembros"]) avisar(ctx, "pedido.actualizado", m.value("userId", ""), row);
     return Reply::json(200, row);
 }

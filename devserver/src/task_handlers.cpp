@@ -102,14 +102,26 @@ Reply createTask(ServerContext& ctx, const Request& request) {
                 task["checklist"].push_back(
                     Json{{"id", ctx.state.newId("st-")}, {"title", s}, {"isDone", false}, {"assignee", nullptr}});
     addActivity(ctx, task, request.userId, "creó la tarea");
+    publishGroupTask(ctx, request.param("chatId"), task);
+    return Reply::json(200, task);
+}
+
+Json newGroupTask(ServerContext& ctx, const std::string& userId, const std::string& title) {
+    Json task = newTask(ctx, title);
+    addActivity(ctx, task, userId, "creó la tarea");
+    return task;
+}
+
+void publishGroupTask(ServerContext& ctx, const std::string& chatId, const Json& task) {
+    auto* chat = ctx.state.chat(chatId);
+    if (!chat) return;
     auto& list = (*chat->map)["milestones"];
     if (!list.is_array()) list = Json::array();
     list.push_back(task);
     // Every member's sockets, the creator's included, so that the creator's other devices
     // see the new task too.
-    const Json frame = {{"type", "milestone.updated"}, {"chatId", request.param("chatId")}, {"payload", task}};
+    const Json frame = {{"type", "milestone.updated"}, {"chatId", chatId}, {"payload", task}};
     for (const auto& member : chat->memberIds) ctx.sockets.push(frame, member);
-    return Reply::json(200, task);
 }
 
 Reply patchTask(ServerContext& ctx, const Request& request) {

@@ -48,7 +48,8 @@ JsonList mensajesDelGrupo() {
             ajeno("destacado", {{"starred", true}, {"text", "importante"}}),
             ajeno("sticker", {{"type", "sticker"}, {"text", ""}, {"mediaUrl", "/uploads/s.webp"}}),
             ajeno("con-tarea", {{"text", "arreglar"}}),
-            mio("mi-tarea", {{"text", "revisar"}})};
+            mio("mi-tarea", {{"text", "revisar"}}),
+            ajeno("sistema", {{"type", "system"}, {"text", "Ana se sumó"}})};
 }
 
 class MenuDeMensajeTest : public ControladorTest {
@@ -168,14 +169,15 @@ TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
         bool equipos;
         const char* valor;  // the task entry offered
         const char* etiqueta;
+        const char* siguiente;  // what follows it
     } casos[] = {
-        {"g", "propio", true, "milestone", "Tarea en este grupo"},
+        {"g", "propio", true, "milestone", "Tarea en este grupo", "tarea_para_equipo"},
         // A direct chat with a peer carries tasks too; teams only rename a group's entry.
-        {"d", "foto-d", true, "milestone", "Convertir en tarea"},
-        {"d", "foto-d", false, "milestone", "Convertir en tarea"},
+        {"d", "foto-d", true, "milestone", "Convertir en tarea", "—"},
+        {"d", "foto-d", false, "milestone", "Convertir en tarea", "—"},
         // A broadcast list carries none: the message may be shared into a group as a task.
-        {"b", "en-lista", false, "share_milestone", "Compartir como tarea"},
-        {"b", "en-lista", true, "share_milestone", "Compartir como tarea"},
+        {"b", "en-lista", false, "share_milestone", "Compartir como tarea", "—"},
+        {"b", "en-lista", true, "share_milestone", "Compartir como tarea", "—"},
     };
     for (const auto& caso : casos) {
         c->openChat(QString::fromLatin1(caso.chat));
@@ -185,13 +187,54 @@ TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
         EXPECT_EQ(entrada(menu, caso.valor).etiqueta, QString::fromUtf8(caso.etiqueta)) << caso.chat << caso.equipos;
         const bool ambas = menu.tiene(QStringLiteral("milestone")) && menu.tiene(QStringLiteral("share_milestone"));
         EXPECT_FALSE(ambas) << caso.chat;
-        EXPECT_TRUE(menu.entradas[1].divisor) << caso.chat;
+        EXPECT_EQ(menu.valores().value(1), QString::fromUtf8(caso.siguiente)) << caso.chat << caso.equipos;
     }
     // Unsent, the message has no id the server knows: no task entry of either kind.
     c->openChat(QStringLiteral("b"));
     const MenuDeMensaje sinEnviar = menuDeMensaje(*c, mensaje("b", "en-lista-sin-enviar"));
     EXPECT_FALSE(sinEnviar.tiene(QStringLiteral("share_milestone")));
     EXPECT_FALSE(sinEnviar.tiene(QStringLiteral("milestone")));
+}
+
+TEST_F(MenuDeMensajeTest, PedirAOtroEquipoEnLosGruposDeUnaOrganizacionConEquipos) {
+    const struct {
+        const char* chat;
+        const char* mensaje;
+        bool equipos;
+        const char* primeras;  // the values up to the first divider; nullptr: not offered
+    } casos[] = {
+        {"g", "propio", true, "milestone,tarea_para_equipo"},
+        // A message that is a task already may still be asked of another team.
+        {"g", "con-tarea", true, "tarea_para_equipo,me_encargo"},
+        {"g", "borrado", true, "milestone,tarea_para_equipo"},
+        {"a", "aviso", true, "milestone,tarea_para_equipo"},
+        {"g", "propio", false, nullptr},
+        {"g", "sistema", true, nullptr},
+        // Still sending: no id the request could point at.
+        {"g", "pendiente", true, nullptr},
+        {"d", "foto-d", true, nullptr},
+        {"b", "en-lista", true, nullptr},
+    };
+    for (const auto& caso : casos) {
+        c->openChat(QString::fromLatin1(caso.chat));
+        const MenuDeMensaje menu = menuDeMensaje(*c, mensaje(caso.chat, caso.mensaje), false, caso.equipos);
+        EXPECT_EQ(menu.tiene(QStringLiteral("tarea_para_equipo")), caso.primeras != nullptr)
+            << caso.chat << "/" << caso.mensaje << "/" << caso.equipos;
+        if (!caso.primeras) continue;
+        const QStringList valores = menu.valores();
+        EXPECT_EQ(valores.mid(0, valores.indexOf(QStringLiteral("—"))).join(','), QString::fromLatin1(caso.primeras))
+            << caso.chat << "/" << caso.mensaje;
+        for (const auto& e : menu.entradas) {
+            if (e.valor != QLatin1String("tarea_para_equipo")) continue;
+            EXPECT_EQ(e.etiqueta, QStringLiteral("Pedir a otro equipo"));
+            EXPECT_EQ(e.clave, QStringLiteral("menu-crear-tarea-para-equipo"));
+            EXPECT_FALSE(e.peligro);
+        }
+    }
+    // The reduced menu keeps it, except for a deleted message.
+    c->openChat(QStringLiteral("g"));
+    EXPECT_TRUE(menuDeMensaje(*c, mensaje("g", "con-tarea"), true, true).tiene(QStringLiteral("tarea_para_equipo")));
+    EXPECT_FALSE(menuDeMensaje(*c, mensaje("g", "borrado"), true, true).tiene(QStringLiteral("tarea_para_equipo")));
 }
 
 TEST_F(MenuDeMensajeTest, EtiquetasYClavesDeLasEntradasQueCambian) {

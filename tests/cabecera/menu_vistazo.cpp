@@ -1,7 +1,8 @@
 // Shows one state of the message menu and the message info sheet in one theme, to look at it
 // by eye:
 //   menu_vistazo <state> <light|dark|high_contrast>
-// States: menu (the menu of my message, with "Info del mensaje"), info_ancha (the info as a
+// States: menu (the menu of my message, with "Info del mensaje"), menu_equipos (the same in an
+// organisation with teams: "Tarea en este grupo" and "Pedir a otro equipo"), info_ancha (the info as a
 // dialog), info_final (the same scrolled to its end), info_angosta (as a bottom sheet),
 // info_cargando, info_error and info_sin_destinatarios. The chat's feed is behind; the receipts come from a fake server
 // with people who read it, have it delivered, wait for it and have no record. islas: a narrow
@@ -147,8 +148,9 @@ int main(int argc, char** argv) {
             feed->setIslas(OpcionesDeIslas{QStringLiteral("m2"), false, true, QStringLiteral("❤️"), true, false});
             return;
         }
-        if (estado == QLatin1String("menu")) {
-            auto* popup = new PopupDeMensaje(menuDeMensaje(c, *m), false, false, &window);
+        if (estado == QLatin1String("menu") || estado == QLatin1String("menu_equipos")) {
+            const bool equipos = estado == QLatin1String("menu_equipos");
+            auto* popup = new PopupDeMensaje(menuDeMensaje(c, *m, false, equipos), false, false, &window);
             popup->popup(window.mapToGlobal(QPoint(430, 120)));
             return;
         }

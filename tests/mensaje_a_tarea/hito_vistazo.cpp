@@ -4,7 +4,9 @@
 // 420 wide): vacia (a new task from a chat, nothing chosen yet), cita (a message converted,
 // with its text as title and description and its photo), opciones (the same with the
 // destination list open, options chosen and two subtasks) and descartar (the question before
-// discarding what was written). Prints the window's size on stdout once it is shown. Not a
+// discarding what was written); and the form that asks another team for a task from a message:
+// equipo (another team chosen), lista (the list of teams unfolded) and persona (a person of two
+// teams chosen, asked in which). Prints the window's size on stdout once it is shown. Not a
 // test; run it under Xvfb (scripts/screens).
 
 #include "core/ui/theme/app_theme.h"
@@ -61,9 +63,51 @@ std::vector<GrupoDestino> grupos() {
         {QStringLiteral("g4"), QStringLiteral("Mantenimiento del local"), {QStringLiteral("Renata P.")}, {}, false}};
 }
 
+const PersonaDeEquipo kCarla{QStringLiteral("u-carla"), QStringLiteral("Carla Ruiz")};
+
+EquipoDestino equipoDe(const char* id, const char* nombre, const char* color, std::vector<PersonaDeEquipo> personas,
+                       bool mio) {
+    EquipoDestino e;
+    e.id = QString::fromLatin1(id);
+    e.nombre = QString::fromUtf8(nombre);
+    e.color = QString::fromLatin1(color);
+    e.chatId = QStringLiteral("chat-") + e.id;
+    e.personas = std::move(personas);
+    e.soyMiembro = mio;
+    return e;
+}
+
+// Asked from a message of the group of Producto, the user's team.
+TareaParaEquipo pedidoDesdeUnMensaje() {
+    TareaParaEquipo t;
+    t.destinos = {
+        equipoDe("producto", "Producto", "#3F51B5", {{QStringLiteral("u-ana"), QStringLiteral("Ana Paz")}, kCarla},
+                 true),
+        equipoDe("mantenimiento", "Mantenimiento del local", "#00897B",
+                 {{QStringLiteral("u-beto"), QStringLiteral("Beto Vera")}, kCarla}, false),
+        equipoDe("compras", "Compras", "#E65100", {{QStringLiteral("u-diego"), QStringLiteral("Diego Sosa")}}, false)};
+    t.citado = MensajeCitado{QStringLiteral("Ana Paz"),
+                             QStringLiteral("La lámpara del depósito parpadea desde el lunes y ya casi no alumbra; "
+                                            "¿alguien puede pedir que la cambien antes del inventario del viernes? "
+                                            "Hay que subir con la escalera grande."),
+                             QStringLiteral("Equipo Producto"), QStringLiteral("10:42")};
+    t.nombreDelChat = QStringLiteral("Equipo Producto");
+    t.chatDeOrigen = QStringLiteral("chat-producto");
+    t.equipoDeOrigen = EquipoRef{QStringLiteral("producto"), QStringLiteral("Producto"), QStringLiteral("#3F51B5")};
+    t.equipoInicial = QStringLiteral("mantenimiento");
+    return t;
+}
+
 ParametrosDeMensajeAHito hojaDe(const QString& estado) {
     ParametrosDeMensajeAHito h;
     h.miNombre = QStringLiteral("Renata P.");
+    if (estado.startsWith(QLatin1String("equipo")) || estado.startsWith(QLatin1String("lista")) ||
+        estado.startsWith(QLatin1String("persona"))) {
+        h.tituloDeHoja = QStringLiteral("Crear tarea");
+        h.tituloSugerido = QStringLiteral("Cambiar la lámpara del depósito");
+        h.paraEquipo = pedidoDesdeUnMensaje();
+        return h;
+    }
     h.grupos = grupos();
     if (estado.startsWith(QLatin1String("vacia"))) {
         h.tituloDeHoja = QStringLiteral("Nueva tarea");
@@ -115,6 +159,16 @@ int main(int argc, char** argv) {
             sheet->estado()._fecha = QStringLiteral("Mañana");
             sheet->estado()._importante = true;
             sheet->estado()._gruposAbiertos = true;
+            sheet->refrescar();
+        }
+        if (estado.startsWith(QLatin1String("lista"))) {
+            sheet->estado()._equiposAbiertos = true;
+            sheet->refrescar();
+        }
+        if (estado.startsWith(QLatin1String("persona"))) {
+            sheet->estado()._paraPersona = true;
+            sheet->estado()._elegirPersona(kCarla);
+            sheet->estado()._fecha = QStringLiteral("Mañana");
             sheet->refrescar();
         }
         if (estado.startsWith(QLatin1String("descartar"))) {

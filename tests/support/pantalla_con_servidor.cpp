@@ -57,6 +57,7 @@ void PantallaConServidorDePrueba::crearPantalla(int ancho) {
     WorkspaceView::Opciones o;
     o.controller = c.get();
     o.preferencias = preferencias.get();
+    o.secciones = fuenteDeSecciones;
     vistaSola_ = std::make_unique<WorkspaceView>(o);
     vista = vistaSola_.get();
     vista->resize(ancho, 800);

@@ -28,6 +28,7 @@ namespace tolvan {
 class CampoDeMensaje;
 class ChatFeed;
 class CompositorDelChat;
+class FuenteDeSecciones;
 class Navigator;
 class PopupDeMensaje;
 class WorkspaceView;
@@ -110,6 +111,8 @@ protected:
     static bool elegirEntrada(PopupDeMensaje* menu, const QString& claveOValor);
 
     std::unique_ptr<Preferences> preferencias;
+    // Set before crearPantalla: the screen's sections (people, teams) come from it.
+    FuenteDeSecciones* fuenteDeSecciones = nullptr;
     std::unique_ptr<Navigator> navegador;
     WorkspaceView* vista = nullptr;
 

@@ -99,6 +99,7 @@ public:
     std::map<QString, std::vector<MobileTask>> deOtros;
     EquiposEstado estadoDeEquipos = EquiposEstado::desactivado();
     std::map<QString, std::vector<MobileTask>> deEquipos;
+    std::vector<std::pair<QString, PedidoAEquipo>> pedidos;  // every request, as sent
 
     QCoro::Task<std::vector<AvailabilityPerson>> people() override {
         auto paso = guion.correr("people", {});
@@ -137,6 +138,7 @@ public:
         co_return std::vector<MobileTask>{};
     }
     QCoro::Task<Json> pedirTarea(QString equipoId, PedidoAEquipo pedido) override {
+        pedidos.emplace_back(equipoId, pedido);
         auto paso = guion.correr("pedirTarea", equipoId + u' ' + pedido.title);
         co_await std::move(paso);
         co_return Json{{"id", "nueva"}};

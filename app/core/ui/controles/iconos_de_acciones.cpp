@@ -64,6 +64,11 @@ void pintarIconoDeAccion(QPainter& p, IconoDeAccion icono, const QRectF& cuadro,
                 q.drawPolyline(QPolygonF({QPointF(7, 10.5), QPointF(12, 15.5), QPointF(17, 10.5)}));
                 q.drawLine(QPointF(5, 20), QPointF(19, 20));
                 break;
+            case IconoDeAccion::agregarEnCaja:
+                q.drawRoundedRect(QRectF(4, 4, 16, 16), 2.5, 2.5);
+                q.drawLine(QPointF(12, 8), QPointF(12, 16));
+                q.drawLine(QPointF(8, 12), QPointF(16, 12));
+                break;
         }
     });
 }

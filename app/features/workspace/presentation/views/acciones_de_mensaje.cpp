@@ -15,7 +15,9 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/dialogos_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/info_mensaje_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
 #include "core/log.h"
 
 #include <QClipboard>
@@ -134,6 +136,9 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
     } else if (valor == QLatin1String("milestone") || valor == QLatin1String("share_milestone")) {
         auto flujo = aTarea(valor, m);
         co_await flujo;
+    } else if (valor == QLatin1String("tarea_para_equipo")) {
+        auto flujo = pedirAOtroEquipo(m);
+        co_await flujo;
     } else if (valor == QLatin1String("info") || valor == QLatin1String("editar") ||
                valor == QLatin1String("denunciar") || valor == QLatin1String("eliminar")) {
         QPointer<AccionesDeMensaje> yo(this);
@@ -156,6 +161,19 @@ QCoro::Task<void> AccionesDeMensaje::aTarea(QString valor, Json m) {
     };
     auto flujo = valor == QLatin1String("milestone") ? convertirMensajeEnHito(vista_, controller_, m, verTablero)
                                                      : compartirMensajeComoHito(vista_, controller_, m, verTablero);
+    co_await flujo;
+}
+
+void AccionesDeMensaje::setSecciones(MobileWorkspaceController* secciones) { secciones_ = secciones; }
+
+QCoro::Task<void> AccionesDeMensaje::pedirAOtroEquipo(Json m) {
+    QPointer<AccionesDeMensaje> yo(this);
+    auto espera = esperar(100);
+    if (!(co_await espera) || !yo || !yo->secciones_) co_return;
+    VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
+        if (yo) Q_EMIT yo->verTableroPedido(chatId);
+    };
+    auto flujo = crearTareaDesdeMensaje(vista_, controller_, *secciones_, m, verTablero);
     co_await flujo;
 }
 

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace tolvan {
 
+class MobileWorkspaceController;
 class PopupDeMensaje;
 class WorkspaceController;
 
@@ -44,6 +45,9 @@ public:
     // Whether the organisation has teams: the task entry of a group then reads "Tarea en este
     // grupo".
     void setEquiposHabilitados(bool habilitados) { equiposHabilitados_ = habilitados; }
+    // The sections controller, whose teams "Pedir a otro equipo" asks; without it the entry
+    // does nothing.
+    void setSecciones(MobileWorkspaceController* secciones);
     // The feed's task island: turns the message into a task unless it is one already.
     void crearTareaDeIsla(const QString& messageId);
 
@@ -76,12 +80,15 @@ private:
     QCoro::Task<void> denunciar(Json message);
     // "milestone" and "share_milestone": the message-to-task sheet after the menu is gone.
     QCoro::Task<void> aTarea(QString valor, Json message);
+    // "tarea_para_equipo": the request form after the menu is gone.
+    QCoro::Task<void> pedirAOtroEquipo(Json message);
     void toast(const QString& texto, bool error = false);
 
     QPointer<QWidget> vista_;
     WorkspaceController& controller_;
     ValorObservable<std::optional<QString>> _mensajeConMenu;
     bool equiposHabilitados_ = false;
+    QPointer<MobileWorkspaceController> secciones_;
 };
 
 }  // namespace tolvan

@@ -159,11 +159,13 @@ void WorkspaceView::conectarMenuDeMensaje() {
     // The hover options button and the selection bar's edit, forward and "more" buttons.
     connect(feed_, &ChatFeed::opcionesPedidas, accionesDeMensaje_, [this](const QString& id, const QPoint& donde) {
         accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
+        accionesDeMensaje_->setSecciones(&mobile());
         accionesDeMensaje_->_showContextNotificationMenu(donde, id);
     });
     connect(this, &WorkspaceView::menuRestantePedido, accionesDeMensaje_,
             [this](const QString& id, const QPoint& donde) {
                 accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
+                accionesDeMensaje_->setSecciones(&mobile());
                 accionesDeMensaje_->_showContextNotificationMenu(donde, id, true);
             });
     // The task island beside a selected message, and the board a created task offers.

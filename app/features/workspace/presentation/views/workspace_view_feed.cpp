@@ -8,6 +8,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -62,6 +63,8 @@ void WorkspaceView::conectarFeed() {
 
 void WorkspaceView::_accionSecundaria(const QString& messageId, const QPoint& global) {
     if (estado_->isDesktopLayout()) {
+        accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
+        accionesDeMensaje_->setSecciones(&mobile());
         accionesDeMensaje_->_showContextNotificationMenu(global, messageId);
         return;
     }

@@ -20,6 +20,7 @@ MensajeAHitoSheetState::MensajeAHitoSheetState(ParametrosDeMensajeAHito hoja) : 
     _descripcion = hoja_.descripcionInicial;
     if (hoja_.grupos.size() == 1 || (hoja_.cambiarGrupo && !hoja_.grupos.empty())) _grupo = hoja_.grupos.front();
     _responsables = hoja_.responsablesIniciales;
+    _equipo = _equipoInicial();
     _firmaInicial = _firma();
 }
 
@@ -42,6 +43,7 @@ std::vector<GrupoDestino> MensajeAHitoSheetState::_gruposElegidos() const {
 }
 
 bool MensajeAHitoSheetState::_sePuedeCrear() const {
+    if (paraEquipo()) return _sePuedeCrearParaEquipo();
     return !_creando && (hoja_.variosDestinos || _grupo) && !_titulo.trimmed().isEmpty();
 }
 
@@ -73,10 +75,9 @@ QString MensajeAHitoSheetState::_firma() const {
         siONo(_importante),
         siONo(_copiarFoto),
         QString::number(_fotosPegadas.size()),
-        // The request form's choices, which this form never makes.
-        siONo(false),
-        nulo,
-        nulo,
+        siONo(_paraPersona),
+        _equipo ? _equipo->id : nulo,
+        _persona ? _persona->userId : nulo,
         _subtareasFinales().join(QChar(1)),
     };
     return partes.join(QChar(0));
@@ -147,6 +148,7 @@ void MensajeAHitoSheetState::_moverSubtarea(int anterior, int nuevo) {
 }
 
 std::optional<DatosDeHito> MensajeAHitoSheetState::_crear() {
+    if (paraEquipo()) return _crearParaEquipo();
     std::optional<GrupoDestino> destino = _grupo;
     if (hoja_.variosDestinos) {
         const std::vector<GrupoDestino> elegidos = _gruposElegidos();
@@ -194,6 +196,7 @@ QString MensajeAHitoSheetState::etiquetaDeDestino() const {
 }
 
 QString MensajeAHitoSheetState::etiquetaDelTitulo() const {
+    if (paraEquipo()) return QStringLiteral("Título");
     return _tipo == TipoDeTicket::pregunta ? QStringLiteral("Tu pregunta") : QStringLiteral("Título de la tarea");
 }
 
@@ -233,6 +236,130 @@ std::map<QString, QString> MensajeAHitoSheetState::fotosDeCandidatos() const {
     for (const GrupoDestino& g : _gruposElegidos())
         for (const auto& [nombre, url] : g.fotos) r[nombre] = url;
     return r;
+}
+
+// ---- The request form ----
+
+bool EquipoDestino::tiene(const QString& userId) const {
+    return std::any_of(personas.begin(), personas.end(), [&](const PersonaDeEquipo& p) { return p.userId == userId; });
+}
+
+std::optional<EquipoDestino> MensajeAHitoSheetState::_equipoInicial() const {
+    if (!hoja_.paraEquipo || hoja_.paraEquipo->destinos.empty()) return std::nullopt;
+    const TareaParaEquipo& t = *hoja_.paraEquipo;
+    for (const EquipoDestino& e : t.destinos)
+        if (t.equipoInicial && e.id == *t.equipoInicial) return e;
+    return t.destinos.front();
+}
+
+std::vector<PersonaDeEquipo> MensajeAHitoSheetState::_personas() const {
+    if (!hoja_.paraEquipo) return {};
+    std::vector<EquipoDestino> equipos = hoja_.paraEquipo->destinos;
+    if (hoja_.paraEquipo->destinoFijo && _equipo) equipos = {*_equipo};
+    // The last team listing a user gives the name.
+    std::map<QString, QString> nombres;
+    for (const EquipoDestino& e : equipos)
+        for (const PersonaDeEquipo& p : e.personas) nombres[p.userId] = p.nombre;
+    std::vector<PersonaDeEquipo> r;
+    for (const auto& [userId, nombre] : nombres) r.push_back({userId, nombre});
+    std::stable_sort(r.begin(), r.end(), [](const PersonaDeEquipo& a, const PersonaDeEquipo& b) {
+        return a.nombre.compare(b.nombre, Qt::CaseInsensitive) < 0;
+    });
+    return r;
+}
+
+std::vector<EquipoDestino> MensajeAHitoSheetState::_equiposDe(const PersonaDeEquipo& persona) const {
+    std::vector<EquipoDestino> r;
+    if (!hoja_.paraEquipo) return r;
+    for (const EquipoDestino& e : hoja_.paraEquipo->destinos)
+        if (e.tiene(persona.userId)) r.push_back(e);
+    return r;
+}
+
+std::optional<EquipoRef> MensajeAHitoSheetState::_desdeVisible() const {
+    if (!hoja_.paraEquipo || !hoja_.paraEquipo->equipoDeOrigen) return std::nullopt;
+    const EquipoRef& origen = *hoja_.paraEquipo->equipoDeOrigen;
+    if (_equipo && _equipo->id == origen.id) return std::nullopt;
+    return origen;
+}
+
+QString MensajeAHitoSheetState::_paraQuien() const {
+    if (_paraPersona && _persona) return _persona->nombre;
+    return _equipo ? _equipo->nombre : QString();
+}
+
+bool MensajeAHitoSheetState::_sePuedeCrearParaEquipo() const {
+    return !_creando && _equipo && !_titulo.trimmed().isEmpty() && (!_paraPersona || _persona);
+}
+
+void MensajeAHitoSheetState::_elegirEquipo(const EquipoDestino& equipo) {
+    _equipo = equipo;
+    _equiposAbiertos = false;
+    if (_persona && !equipo.tiene(_persona->userId)) _persona.reset();
+}
+
+void MensajeAHitoSheetState::_elegirPersona(const PersonaDeEquipo& persona) {
+    _persona = persona;
+    _personasAbiertas = false;
+    const std::vector<EquipoDestino> suyos = _equiposDe(persona);
+    const bool enElElegido =
+        _equipo && std::any_of(suyos.begin(), suyos.end(), [&](const EquipoDestino& e) { return e.id == _equipo->id; });
+    if (enElElegido) return;
+    if (suyos.empty()) {
+        _equipo.reset();
+    } else {
+        _equipo = suyos.front();
+    }
+}
+
+std::optional<DatosDeHito> MensajeAHitoSheetState::_crearParaEquipo() {
+    if (!_sePuedeCrearParaEquipo() || !_equipo) return std::nullopt;
+    _creando = true;
+    const std::optional<PersonaDeEquipo> persona = _paraPersona ? _persona : std::nullopt;
+    GrupoDestino destino;
+    destino.id = _equipo->chatId.value_or(QString());
+    destino.nombre = _equipo->nombre;
+    DatosDeHito d;
+    d.titulo = _titulo.trimmed();
+    if (persona) d.responsables = {persona->nombre};
+    d.fecha = _fecha;
+    d.grupo = destino;
+    d.grupos = {destino};
+    const QString descripcion = _descripcion.trimmed();
+    if (!descripcion.isEmpty() && descripcion != hoja_.descripcionInicial.trimmed()) d.descripcion = descripcion;
+    d.copiarFoto = _copiarFoto;
+    d.equipo = _equipo;
+    d.persona = persona;
+    return d;
+}
+
+std::vector<LineaDelResumen> MensajeAHitoSheetState::lineasDelResumen() const {
+    std::vector<LineaDelResumen> r;
+    if (!hoja_.paraEquipo) return r;
+    const TareaParaEquipo& t = *hoja_.paraEquipo;
+    if (_desdeVisible()) r.push_back({LineaDelResumen::Icono::desde, QStringLiteral("queda guardado de dónde salió")});
+    if (t.citado) r.push_back({LineaDelResumen::Icono::enlace, QStringLiteral("la tarea enlaza a este mensaje")});
+    r.push_back({LineaDelResumen::Icono::historial, _paraPersona && _persona
+                                                        ? QStringLiteral("queda asignada a ") + _persona->nombre +
+                                                              QStringLiteral(" y anotado que la pediste vos")
+                                                        : QStringLiteral("queda anotado que la pediste vos")});
+    if (_equipo) {
+        const bool aDosGrupos =
+            t.citado && _equipo->chatId != t.chatDeOrigen && t.nombreDelChat && !t.nombreDelChat->isEmpty();
+        r.push_back({LineaDelResumen::Icono::chat, (aDosGrupos ? QStringLiteral("se avisa en este grupo y en el de ")
+                                                               : QStringLiteral("se avisa en el grupo de ")) +
+                                                       _equipo->nombre});
+    }
+    return r;
+}
+
+QString MensajeAHitoSheetState::textoDelBotonParaEquipo() const {
+    const QString quien = _paraQuien();
+    return quien.isEmpty() ? QStringLiteral("Crear tarea") : QStringLiteral("Crear tarea para ") + quien;
+}
+
+QString MensajeAHitoSheetState::detalleDeLaPersona() const {
+    return _persona && _equipo ? QStringLiteral("de ") + _equipo->nombre : QString();
 }
 
 }  // namespace tolvan

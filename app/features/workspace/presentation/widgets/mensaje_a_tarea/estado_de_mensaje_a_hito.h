@@ -9,6 +9,7 @@
 #include "core/ui/portapapeles/portapapeles.h"
 #include "features/workspace/domain/models/ticket.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_para_equipo.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +37,8 @@ struct ParametrosDeMensajeAHito {
     std::optional<FotoDeHito> fotoDelMensaje;
     QStringList responsablesIniciales;
     bool compacta = false;
+    // Set: the sheet asks a team for the task (the request form) instead of creating it.
+    std::optional<TareaParaEquipo> paraEquipo;
 };
 
 // What the sheet closes with when the user creates.
@@ -51,6 +54,17 @@ struct DatosDeHito {
     std::vector<ImagenPegada> fotos;
     EleccionDeTicket ticket;
     QStringList subtareas;
+    // The request form's choice: the team asked, and the person who takes it on (none: the
+    // whole team).
+    std::optional<EquipoDestino> equipo;
+    std::optional<PersonaDeEquipo> persona;
+};
+
+// One line of the request form's summary of what the request leaves behind.
+struct LineaDelResumen {
+    enum class Icono { desde, enlace, historial, chat };
+    Icono icono;
+    QString texto;
 };
 
 struct SubtareaEnHoja {
@@ -82,6 +96,12 @@ public:
     QString _nuevaSubtarea;
     std::vector<FotoDeHito> _fotosPegadas;
     bool _creando = false;
+    // The request form (with `paraEquipo`).
+    bool _paraPersona = false;
+    std::optional<EquipoDestino> _equipo;
+    std::optional<PersonaDeEquipo> _persona;
+    bool _equiposAbiertos = false;
+    bool _personasAbiertas = false;
 
     // Derived values.
     QString _yo() const { return hoja_.miNombre.trimmed(); }
@@ -96,6 +116,14 @@ public:
     QString _firma() const;
     bool _hayCambios() const { return !_creando && _firma() != _firmaInicial; }
     bool subtareasLlenas() const { return static_cast<int>(_subtareas.size()) >= kMaximoDeSubtareas; }
+    bool paraEquipo() const { return hoja_.paraEquipo.has_value(); }
+    std::optional<EquipoDestino> _equipoInicial() const;
+    // Who can be chosen: once each, by name regardless of case.
+    std::vector<PersonaDeEquipo> _personas() const;
+    std::vector<EquipoDestino> _equiposDe(const PersonaDeEquipo& persona) const;
+    std::optional<EquipoRef> _desdeVisible() const;
+    QString _paraQuien() const;
+    bool _sePuedeCrearParaEquipo() const;
 
     // Operations.
     void _alternar(const QString& nombre);
@@ -110,6 +138,10 @@ public:
     void _moverSubtarea(int anterior, int nuevo);
     // The result, once: nothing while creating, without a destination or without a title.
     std::optional<DatosDeHito> _crear();
+    void _elegirEquipo(const EquipoDestino& equipo);
+    void _elegirPersona(const PersonaDeEquipo& persona);
+    // The request form's result, once: nothing unless it may be sent.
+    std::optional<DatosDeHito> _crearParaEquipo();
 
     // The texts that follow the choices.
     QString fraseDeAyuda() const;
@@ -124,6 +156,10 @@ public:
     // Who may be assigned and their photos.
     QStringList candidatos() const;
     std::map<QString, QString> fotosDeCandidatos() const;
+    // The request form's texts: its summary, the create button, the person selector's detail.
+    std::vector<LineaDelResumen> lineasDelResumen() const;
+    QString textoDelBotonParaEquipo() const;
+    QString detalleDeLaPersona() const;
 
 private:
     ParametrosDeMensajeAHito hoja_;

@@ -147,6 +147,31 @@ void dibujar(QPainter& q, IconoDeHito icono, const QColor& color) {
             q.drawPolyline(QPolygonF(
                 {QPointF(4, 17.5), QPointF(10, 12.5), QPointF(13.5, 15.5), QPointF(16, 13.5), QPointF(20, 17)}));
             break;
+        case IconoDeHito::cajaConMas:
+            q.drawRoundedRect(QRectF(4, 4, 16, 16), 2.5, 2.5);
+            q.drawLine(QPointF(12, 8), QPointF(12, 16));
+            q.drawLine(QPointF(8, 12), QPointF(16, 12));
+            break;
+        case IconoDeHito::enlace:
+            q.drawRoundedRect(QRectF(2.5, 8.5, 10, 7), 3.5, 3.5);
+            q.drawRoundedRect(QRectF(11.5, 8.5, 10, 7), 3.5, 3.5);
+            break;
+        case IconoDeHito::historial: {
+            QPainterPath arco;
+            arco.arcMoveTo(QRectF(3.5, 3.5, 17, 17), 160);
+            arco.arcTo(QRectF(3.5, 3.5, 17, 17), 160, -320);
+            q.drawPath(arco);
+            q.drawPolyline(QPolygonF({QPointF(2.5, 7.5), QPointF(4, 10.9), QPointF(7.5, 9.5)}));
+            q.drawPolyline(QPolygonF({QPointF(12, 8), QPointF(12, 12.5), QPointF(15, 14.5)}));
+            break;
+        }
+        case IconoDeHito::burbuja: {
+            QPainterPath p;
+            p.addRoundedRect(QRectF(3.5, 4.5, 17, 12), 3, 3);
+            q.drawPath(p);
+            q.drawPolyline(QPolygonF({QPointF(8, 16.5), QPointF(7, 20.5), QPointF(12, 16.5)}));
+            break;
+        }
     }
 }
 

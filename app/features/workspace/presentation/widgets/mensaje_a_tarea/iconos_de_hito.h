@@ -29,6 +29,10 @@ enum class IconoDeHito {
     arrastre,
     casilla,
     foto,
+    cajaConMas,
+    enlace,
+    historial,
+    burbuja,
 };
 
 QIcon iconoDeHito(IconoDeHito icono, const QColor& color, int lado);

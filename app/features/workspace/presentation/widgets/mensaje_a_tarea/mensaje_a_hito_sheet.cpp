@@ -16,6 +16,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/piezas_de_hito.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/vistas_del_pedido.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -118,7 +119,7 @@ MensajeAHitoSheet::MensajeAHitoSheet(ParametrosDeMensajeAHito hoja, std::shared_
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, &MensajeAHitoSheet::_crear);
     }
-    reconstruirFilasDeSubtareas();
+    if (!estado_.paraEquipo()) reconstruirFilasDeSubtareas();
     refrescar();
 }
 
@@ -140,7 +141,8 @@ void MensajeAHitoSheet::construirAncha() {
     h->setContentsMargins(24, 14, 12, 12);
     h->setSpacing(8);
     auto* icono = new QLabel(cabecera);
-    icono->setPixmap(iconoDeHito(IconoDeHito::bandera, c.acento, 22).pixmap(22, 22));
+    const IconoDeHito deCabecera = estado_.paraEquipo() ? IconoDeHito::cajaConMas : IconoDeHito::bandera;
+    icono->setPixmap(iconoDeHito(deCabecera, c.acento, 22).pixmap(22, 22));
     h->addWidget(icono, 0, Qt::AlignTop);
     auto* titulos = new QVBoxLayout;
     titulos->setSpacing(4);
@@ -163,29 +165,31 @@ void MensajeAHitoSheet::construirAncha() {
     columnas_ = new QBoxLayout(QBoxLayout::LeftToRight, cuerpo_);
     columnas_->setContentsMargins(24, 20, 24, 20);
     columnas_->setSpacing(24);
-    auto* principal = new QWidget(cuerpo_);
+    QWidget* principal = estado_.paraEquipo() ? columnaParaEquipo(cuerpo_) : new QWidget(cuerpo_);
     principal->setObjectName(QStringLiteral("hoja-principal"));
-    auto* pv = new QVBoxLayout(principal);
-    pv->setContentsMargins(0, 0, 0, 0);
-    pv->setSpacing(0);
-    pv->addWidget(construirCampos(principal));
-    pv->addSpacing(20);
-    auto* tarjetaSubtareas = new TarjetaDeHoja(QStringLiteral("hoja-subtareas"), {}, principal);
-    auto* ts = new QVBoxLayout(tarjetaSubtareas);
-    ts->setContentsMargins(16, 14, 16, 10);
-    ts->addWidget(construirSubtareas(tarjetaSubtareas));
-    pv->addWidget(tarjetaSubtareas);
-    pv->addSpacing(16);
-    auto* tarjetaFotos = new TarjetaDeHoja(QStringLiteral("hoja-fotos"), {}, principal);
-    auto* tf = new QVBoxLayout(tarjetaFotos);
-    tf->setContentsMargins(16, 14, 16, 14);
-    tf->setSpacing(8);
-    etiquetaDeFotos_ = rotuloDeHito({}, 12, 600, true, tarjetaFotos);
-    tf->addWidget(etiquetaDeFotos_);
-    fotos_ = new QVBoxLayout;
-    tf->addLayout(fotos_);
-    pv->addWidget(tarjetaFotos);
-    pv->addStretch(1);
+    if (!estado_.paraEquipo()) {
+        auto* pv = new QVBoxLayout(principal);
+        pv->setContentsMargins(0, 0, 0, 0);
+        pv->setSpacing(0);
+        pv->addWidget(construirCampos(principal));
+        pv->addSpacing(20);
+        auto* tarjetaSubtareas = new TarjetaDeHoja(QStringLiteral("hoja-subtareas"), {}, principal);
+        auto* ts = new QVBoxLayout(tarjetaSubtareas);
+        ts->setContentsMargins(16, 14, 16, 10);
+        ts->addWidget(construirSubtareas(tarjetaSubtareas));
+        pv->addWidget(tarjetaSubtareas);
+        pv->addSpacing(16);
+        auto* tarjetaFotos = new TarjetaDeHoja(QStringLiteral("hoja-fotos"), {}, principal);
+        auto* tf = new QVBoxLayout(tarjetaFotos);
+        tf->setContentsMargins(16, 14, 16, 14);
+        tf->setSpacing(8);
+        etiquetaDeFotos_ = rotuloDeHito({}, 12, 600, true, tarjetaFotos);
+        tf->addWidget(etiquetaDeFotos_);
+        fotos_ = new QVBoxLayout;
+        tf->addLayout(fotos_);
+        pv->addWidget(tarjetaFotos);
+        pv->addStretch(1);
+    }
     columnas_->addWidget(principal, 1);
     lateral_ = new TarjetaDeHoja(QStringLiteral("hoja-lateral"), c.superficie, cuerpo_);
     secciones_ = new QVBoxLayout(lateral_);
@@ -195,11 +199,13 @@ void MensajeAHitoSheet::construirAncha() {
     // Tab walks through the main column before the side column.
     principal->setFocusPolicy(Qt::NoFocus);
 
+    if (estado_.paraEquipo()) ayuda_->hide();
     const QWidget* ventana = parentWidget() ? parentWidget()->window() : nullptr;
     const double altoDeVentana = ventana ? ventana->height() : 860;
     const double tope = std::min(860.0, altoDeVentana - 48) - 150;
     auto* area = new AreaConTope(cuerpo_, std::max(200.0, tope), marco);
-    area->setObjectName(QStringLiteral("hoja-scroll"));
+    area->setObjectName(estado_.paraEquipo() ? QStringLiteral("hoja-tarea-para-equipo")
+                                             : QStringLiteral("hoja-scroll"));
     cuerpo_->installEventFilter(this);
     v->addWidget(area, 1);
     v->addWidget(lineaDeHito(marco));
@@ -254,7 +260,8 @@ void MensajeAHitoSheet::construirCompacta() {
     h->setContentsMargins(16, 10, 16, 6);
     h->setSpacing(8);
     auto* icono = new QLabel(cabecera);
-    icono->setPixmap(iconoDeHito(IconoDeHito::bandera, c.acento, 20).pixmap(20, 20));
+    icono->setPixmap(iconoDeHito(estado_.paraEquipo() ? IconoDeHito::cajaConMas : IconoDeHito::bandera, c.acento, 20)
+                         .pixmap(20, 20));
     h->addWidget(icono);
     auto* titulo = rotuloDeHito(estado_.hoja().tituloDeHoja, 17, 700, false, cabecera);
     titulo->setObjectName(QStringLiteral("hito-titulo-de-hoja"));
@@ -268,30 +275,48 @@ void MensajeAHitoSheet::construirCompacta() {
     ayuda_ = rotuloDeHito({}, 12.5, 400, true, cuerpo_);
     ayuda_->setObjectName(QStringLiteral("hito-ayuda"));
     col->addWidget(ayuda_);
-    destino_ = new QVBoxLayout;
-    destino_->setSpacing(0);
-    col->addLayout(destino_);
-    col->addSpacing(8);
-    col->addWidget(construirCampos(cuerpo_));
-    col->addWidget(construirSubtareas(cuerpo_));
-    tipo_ = new QVBoxLayout;
-    col->addLayout(tipo_);
-    responsables_ = new QVBoxLayout;
-    col->addLayout(responsables_);
-    fecha_ = new QVBoxLayout;
-    col->addLayout(fecha_);
-    auto* cajaFotos = new QWidget(cuerpo_);
-    auto* cf = new QVBoxLayout(cajaFotos);
-    cf->setContentsMargins(0, 8, 0, 0);
-    cf->setSpacing(6);
-    etiquetaDeFotos_ = rotuloDeHito({}, 12, 600, true, cajaFotos);
-    cf->addWidget(etiquetaDeFotos_);
-    fotos_ = new QVBoxLayout;
-    cf->addLayout(fotos_);
-    col->addWidget(cajaFotos);
+    if (estado_.paraEquipo()) {
+        ayuda_->hide();
+        const TareaParaEquipo& t = *estado_.hoja().paraEquipo;
+        if (t.citado) {
+            col->addWidget(new MensajeCitadoVista(*t.citado, cuerpo_));
+            col->addSpacing(8);
+        }
+        col->addWidget(construirCampos(cuerpo_));
+        para_ = new QVBoxLayout;
+        col->addLayout(para_);
+        fecha_ = new QVBoxLayout;
+        col->addLayout(fecha_);
+        col->addSpacing(8);
+        resumen_ = new QVBoxLayout;
+        col->addLayout(resumen_);
+    } else {
+        destino_ = new QVBoxLayout;
+        destino_->setSpacing(0);
+        col->addLayout(destino_);
+        col->addSpacing(8);
+        col->addWidget(construirCampos(cuerpo_));
+        col->addWidget(construirSubtareas(cuerpo_));
+        tipo_ = new QVBoxLayout;
+        col->addLayout(tipo_);
+        responsables_ = new QVBoxLayout;
+        col->addLayout(responsables_);
+        fecha_ = new QVBoxLayout;
+        col->addLayout(fecha_);
+        auto* cajaFotos = new QWidget(cuerpo_);
+        auto* cf = new QVBoxLayout(cajaFotos);
+        cf->setContentsMargins(0, 8, 0, 0);
+        cf->setSpacing(6);
+        etiquetaDeFotos_ = rotuloDeHito({}, 12, 600, true, cajaFotos);
+        cf->addWidget(etiquetaDeFotos_);
+        fotos_ = new QVBoxLayout;
+        cf->addLayout(fotos_);
+        col->addWidget(cajaFotos);
+    }
     const QWidget* ventana = parentWidget() ? parentWidget()->window() : nullptr;
     const double tope = (ventana ? ventana->height() : 800) - 150;
     auto* area = new AreaConTope(cuerpo_, std::max(200.0, tope), marco);
+    if (estado_.paraEquipo()) area->setObjectName(QStringLiteral("hoja-tarea-para-equipo"));
     v->addWidget(area, 1);
 
     v->addWidget(lineaDeHito(marco));
@@ -313,6 +338,11 @@ void MensajeAHitoSheet::construirCompacta() {
     crear_->setMinimumSize(64, 44);
     crear_->setIconSize(QSize(18, 18));
     connect(crear_, &QPushButton::clicked, this, &MensajeAHitoSheet::_crear);
+    if (estado_.paraEquipo()) {
+        // "Crear tarea para …" names a team or a person: the bar's width decides, not the name.
+        crear_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        crear_->installEventFilter(this);
+    }
     bh->addWidget(crear_, 1);
     v->addWidget(barra);
 }
@@ -333,7 +363,9 @@ QWidget* MensajeAHitoSheet::construirCampos(QWidget* padre) {
         estado_._titulo = t;
         refrescar();
     });
-    connect(titulo_, &CampoDeHito::terminado, this, [this] { descripcion_->editor()->setFocus(); });
+    connect(titulo_, &CampoDeHito::terminado, this, [this] {
+        if (descripcion_->isVisibleTo(this)) descripcion_->editor()->setFocus();
+    });
     v->addWidget(titulo_);
     CampoDeHito::Forma fd;
     fd.lineasMaximas = compacta_ ? 5 : 10;
@@ -350,6 +382,8 @@ QWidget* MensajeAHitoSheet::construirCampos(QWidget* padre) {
     });
     connect(descripcion_, &CampoDeHito::pegarPedido, this, [this] { pegarEnDescripcion(); });
     v->addWidget(descripcion_);
+    // A request that quotes its message shows the message instead of a description.
+    if (estado_.paraEquipo() && estado_.hoja().paraEquipo->citado) descripcion_->hide();
     return caja;
 }
 
@@ -478,6 +512,10 @@ void MensajeAHitoSheet::reconstruirFotos() {
 // ---- Following the state ----
 
 void MensajeAHitoSheet::refrescar() {
+    if (estado_.paraEquipo()) {
+        refrescarParaEquipo();
+        return;
+    }
     const TolvanColors c = TolvanColorsX::colors(this);
     // Rows added or removed outside the sheet's own controls.
     if (filasDeSubtareas_->count() != static_cast<int>(estado_._subtareas.size())) reconstruirFilasDeSubtareas();
@@ -557,6 +595,7 @@ void MensajeAHitoSheet::resizeEvent(QResizeEvent* event) {
 
 bool MensajeAHitoSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && cuerpo_ && watched == cuerpo_) disponerColumnas();
+    if (event->type() == QEvent::Resize && watched == crear_) ajustarTextoDeCrear();
     // A subtask's handle: a drag moves the row by as many rows as it went; a click, one up.
     auto* asa = qobject_cast<QToolButton*>(watched);
     if (asa && asa->property("indice").isValid()) {

@@ -69,7 +69,15 @@ private:
     QWidget* seccionDeDestino(QWidget* padre);
     QWidget* seccionDeTipo(QWidget* padre);
     QWidget* seccionDeResponsables(QWidget* padre);
-    QWidget* seccionDeFecha(QWidget* padre);
+    QWidget* seccionDeFecha(QWidget* padre, const QString& titulo = QStringLiteral("Fecha límite"));
+    // The request form (with `paraEquipo`): its "Para" section, its summary, its main column
+    // in the wide frame, and what follows its state.
+    QWidget* _buildParaEquipo(QWidget* padre);
+    QWidget* resumenQueQueda(QWidget* padre);
+    QWidget* columnaParaEquipo(QWidget* padre);
+    void refrescarParaEquipo();
+    // The compact frame's create button takes the bar's width: its label is cut to it.
+    void ajustarTextoDeCrear();
     QWidget* etiqueta(const QString& texto, QWidget* padre) const;
     QWidget* lista(QWidget* padre) const;
     QCoro::Task<void> sumarResponsable();
@@ -105,6 +113,10 @@ private:
     QVBoxLayout* responsables_ = nullptr;
     QVBoxLayout* fecha_ = nullptr;
     QVBoxLayout* secciones_ = nullptr;
+    // The request form's holders of the summary (both frames) and of the "Para" section
+    // (compact frame; the wide one shows it among the side sections).
+    QVBoxLayout* resumen_ = nullptr;
+    QVBoxLayout* para_ = nullptr;
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };
 

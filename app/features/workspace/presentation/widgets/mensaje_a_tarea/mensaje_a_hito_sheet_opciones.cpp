@@ -229,12 +229,12 @@ QWidget* MensajeAHitoSheet::seccionDeResponsables(QWidget* padre) {
     return caja;
 }
 
-QWidget* MensajeAHitoSheet::seccionDeFecha(QWidget* padre) {
+QWidget* MensajeAHitoSheet::seccionDeFecha(QWidget* padre, const QString& titulo) {
     auto* caja = new QWidget(padre);
     auto* v = new QVBoxLayout(caja);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(etiqueta(QStringLiteral("Fecha límite"), caja));
+    v->addWidget(etiqueta(titulo, caja));
     const QString fecha = estado_._fecha;
     const auto poner = [this](const QString& f) {
         estado_._fecha = f;

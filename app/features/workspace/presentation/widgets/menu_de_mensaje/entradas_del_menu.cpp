@@ -56,6 +56,10 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
             "milestone",
             enGrupoConEquipos ? QStringLiteral("Tarea en este grupo") : QStringLiteral("Convertir en tarea"), "⚑"));
     }
+    // Asking another team: in groups of an organisation with teams, for any message but a
+    // system one; an unsent message has no id the request could point at yet.
+    if (equipos && esVerdadero(c.activeChat(), "isGroup") && tipo != QLatin1String("system") && !noEnviado)
+        r.push_back(itemCrearTareaDesdeMensaje());
     if (tickets && !id.isEmpty() && c.milestoneDeMensaje(id) && !yaSoyResponsable(c, id))
         r.push_back(entrada("me_encargo", QStringLiteral("Yo me encargo"), "✋"));
     if (!tickets && !noEnviado) r.push_back(entrada("share_milestone", QStringLiteral("Compartir como tarea"), "⇪"));
@@ -109,6 +113,12 @@ void agregarAcciones(std::vector<EntradaDelMenuDeMensaje>& r, const WorkspaceCon
 }
 
 }  // namespace
+
+EntradaDelMenuDeMensaje itemCrearTareaDesdeMensaje() {
+    EntradaDelMenuDeMensaje e = entrada("tarea_para_equipo", QStringLiteral("Pedir a otro equipo"), "⊞");
+    e.clave = QStringLiteral("menu-crear-tarea-para-equipo");
+    return e;
+}
 
 bool MenuDeMensaje::tiene(const QString& valor) const {
     return std::any_of(entradas.begin(), entradas.end(), [&](const auto& e) { return e.valor == valor; });

@@ -34,6 +34,9 @@ struct MenuDeMensaje {
     QStringList valores() const;
 };
 
+// "Pedir a otro equipo": asks another team for a task from the message.
+EntradaDelMenuDeMensaje itemCrearTareaDesdeMensaje();
+
 // The six quick reactions, in order.
 const QStringList& reaccionesRapidas();
 

@@ -6,6 +6,7 @@
 #include "core/ui/vistas/flor_destacado.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
@@ -33,6 +34,7 @@ std::optional<IconoDeAccion> iconoDibujado(const QString& valor) {
     if (valor == QLatin1String("fijar")) return IconoDeAccion::fijar;
     if (valor == QLatin1String("desfijar")) return IconoDeAccion::fijado;
     if (valor == QLatin1String("descargar")) return IconoDeAccion::descargar;
+    if (valor == QLatin1String("tarea_para_equipo")) return IconoDeAccion::agregarEnCaja;
     return std::nullopt;
 }
 
@@ -165,11 +167,14 @@ void PopupDeMensaje::paintEvent(QPaintEvent* e) {
             p.setPen(colorDeIcono);
             p.drawText(caja.adjusted(-4, -4, 4, 4), Qt::AlignCenter, accion->property("glifo").toString());
         }
-        p.setFont(font());
+        // Asking another team stands out among the task entries.
+        QFont fuente = font();
+        if (valor == QLatin1String("tarea_para_equipo")) fuente.setWeight(QFont::Bold);
+        p.setFont(fuente);
         p.setPen(esPeligro ? peligro : c.texto);
         const int x = kIzquierda + kLadoDeIcono + kHuecoDeIcono;
         p.drawText(r.adjusted(x, 0, -kIzquierda, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(accion->text(), Qt::ElideRight, r.width() - x - kIzquierda));
+                   QFontMetrics(fuente).elidedText(accion->text(), Qt::ElideRight, r.width() - x - kIzquierda));
     }
 }
 
