@@ -199,7 +199,11 @@ void MensajeAHitoSheet::construirAncha() {
     // Tab walks through the main column before the side column.
     principal->setFocusPolicy(Qt::NoFocus);
 
-    if (estado_.paraEquipo()) ayuda_->hide();
+    if (estado_.paraEquipo()) {
+        // Without the help sentence the title stands alone, centred on the row: so does its icon.
+        ayuda_->hide();
+        h->setAlignment(icono, Qt::AlignVCenter);
+    }
     const QWidget* ventana = parentWidget() ? parentWidget()->window() : nullptr;
     const double altoDeVentana = ventana ? ventana->height() : 860;
     const double tope = std::min(860.0, altoDeVentana - 48) - 150;
