@@ -249,11 +249,11 @@ void DestinoElegido::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-// ---- FilaDeGrupo ----
+// ---- FilaConRadio ----
 
-FilaDeGrupo::FilaDeGrupo(const QString& nombre, const QString& detalle, IconoDeHito icono, bool elegida,
-                         QWidget* parent)
-    : QAbstractButton(parent), detalle_(detalle), icono_(icono) {
+FilaConRadio::FilaConRadio(const QString& nombre, const QString& segunda, bool elegida, int altoConSegunda,
+                           QWidget* parent)
+    : QAbstractButton(parent), segunda_(segunda), altoConSegunda_(altoConSegunda) {
     setText(nombre);
     setAccessibleName(nombre);
     setCheckable(true);
@@ -264,9 +264,9 @@ FilaDeGrupo::FilaDeGrupo(const QString& nombre, const QString& detalle, IconoDeH
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize FilaDeGrupo::sizeHint() const { return {240, detalle_.isEmpty() ? 48 : 52}; }
+QSize FilaConRadio::sizeHint() const { return {240, segunda_.isEmpty() ? 48 : altoConSegunda_}; }
 
-void FilaDeGrupo::paintEvent(QPaintEvent*) {
+void FilaConRadio::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -285,25 +285,34 @@ void FilaDeGrupo::paintEvent(QPaintEvent*) {
         p.setBrush(c.acento);
         p.drawEllipse(centro, 5, 5);
     }
-    double x = 8 + 22 + 12;
-    iconoDeHito(icono_, c.textoSecundario, 18).paint(&p, QRect(static_cast<int>(x), height() / 2 - 9, 18, 18));
-    x += 18 + 8;
+    const double x = pintarDelante(p, c, 8 + 22 + 12);
     const QFont fNombre = fuenteDeOpcion(font(), 14, sel ? 700 : 500);
-    const QFont fDetalle = fuenteDeOpcion(font(), 12, 400);
+    const QFont fSegunda = fuenteDeOpcion(font(), 12, 400);
     const double ancho = width() - x - 8;
     const double altoNombre = QFontMetrics(fNombre).height();
-    const double altoDetalle = detalle_.isEmpty() ? 0 : QFontMetrics(fDetalle).height();
-    double y = (height() - altoNombre - altoDetalle) / 2;
+    const double altoSegunda = segunda_.isEmpty() ? 0 : QFontMetrics(fSegunda).height();
+    const double y = (height() - altoNombre - altoSegunda) / 2;
     p.setFont(fNombre);
     p.setPen(c.texto);
     p.drawText(QRectF(x, y, ancho, altoNombre), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(fNombre).elidedText(text(), Qt::ElideRight, static_cast<int>(ancho)));
-    if (!detalle_.isEmpty()) {
-        p.setFont(fDetalle);
+    if (!segunda_.isEmpty()) {
+        p.setFont(fSegunda);
         p.setPen(c.textoSecundario);
-        p.drawText(QRectF(x, y + altoNombre, ancho, altoDetalle), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(fDetalle).elidedText(detalle_, Qt::ElideRight, static_cast<int>(ancho)));
+        p.drawText(QRectF(x, y + altoNombre, ancho, altoSegunda), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(fSegunda).elidedText(segunda_, Qt::ElideRight, static_cast<int>(ancho)));
     }
+}
+
+// ---- FilaDeGrupo ----
+
+FilaDeGrupo::FilaDeGrupo(const QString& nombre, const QString& detalle, IconoDeHito icono, bool elegida,
+                         QWidget* parent)
+    : FilaConRadio(nombre, detalle, elegida, 52, parent), icono_(icono) {}
+
+double FilaDeGrupo::pintarDelante(QPainter& p, const TolvanColors& c, double x) {
+    iconoDeHito(icono_, c.textoSecundario, 18).paint(&p, QRect(static_cast<int>(x), height() / 2 - 9, 18, 18));
+    return x + 18 + 8;
 }
 
 // ---- NombreYDetalle ----

@@ -4,9 +4,11 @@
 // onto lines, the chosen-destination card and the row of a destination list. They hold no
 // state of the sheet: the sheet builds them anew from its state after every change.
 
+#include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QLayout>
 #include <QString>
 #include <QWidget>
@@ -88,20 +90,37 @@ private:
     bool abierto_;
 };
 
-// One destination of a list: a radio button, its icon, the name and an optional detail.
-class FilaDeGrupo : public QAbstractButton {
+// A row of a list to choose from: a radio button (filled in the accent colour when chosen),
+// what the row puts before its name, the name (bold when chosen) and an optional second line.
+class FilaConRadio : public QAbstractButton {
     Q_OBJECT
 public:
-    FilaDeGrupo(const QString& nombre, const QString& detalle, IconoDeHito icono, bool elegida,
-                QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
+    // `altoConSegunda`: the row's height when it has a second line (48 without).
+    FilaConRadio(const QString& nombre, const QString& segunda, bool elegida, int altoConSegunda, QWidget* parent);
+    // Paints what goes before the name, from x on; gives the x where the name starts.
+    virtual double pintarDelante(QPainter& p, const TolvanColors& c, double x) = 0;
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override {}
 
 private:
-    QString detalle_;
+    QString segunda_;
+    int altoConSegunda_;
+};
+
+// One destination of a list: its icon before the name, and an optional detail.
+class FilaDeGrupo : public FilaConRadio {
+    Q_OBJECT
+public:
+    FilaDeGrupo(const QString& nombre, const QString& detalle, IconoDeHito icono, bool elegida,
+                QWidget* parent = nullptr);
+
+protected:
+    double pintarDelante(QPainter& p, const TolvanColors& c, double x) override;
+
+private:
     IconoDeHito icono_;
 };
 

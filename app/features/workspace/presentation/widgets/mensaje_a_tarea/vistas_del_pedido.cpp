@@ -232,61 +232,16 @@ void ListaElegible::ajustar() {
 
 FilaElegible::FilaElegible(const QString& nombre, const QString& segunda, std::optional<QColor> cuadro, bool elegida,
                            QWidget* parent)
-    : QAbstractButton(parent), segunda_(segunda), cuadro_(cuadro) {
-    setText(nombre);
+    : FilaConRadio(nombre, segunda, elegida, 54, parent), cuadro_(cuadro) {
     setAccessibleName(segunda.isEmpty() ? nombre : nombre + QStringLiteral(", ") + segunda);
-    setCheckable(true);
-    setChecked(elegida);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setMinimumHeight(48);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize FilaElegible::sizeHint() const { return {240, segunda_.isEmpty() ? 48 : 54}; }
-
-void FilaElegible::paintEvent(QPaintEvent*) {
-    const TolvanColors c = TolvanColorsX::colors(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || hasFocus()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c.superficieAlta);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-    const bool sel = isChecked();
-    const QPointF centro(8 + 11, height() / 2.0);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(sel ? c.acento : c.textoSecundario, 2));
-    p.drawEllipse(centro, 9, 9);
-    if (sel) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(c.acento);
-        p.drawEllipse(centro, 5, 5);
-    }
-    double x = 8 + 22 + 12;
-    if (cuadro_) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(*cuadro_);
-        p.drawRoundedRect(QRectF(x, (height() - kLadoDelCuadro) / 2.0, kLadoDelCuadro, kLadoDelCuadro), 4, 4);
-        x += kLadoDelCuadro + 10;
-    }
-    const QFont fNombre = fuenteDePedido(font(), 14, sel ? 700 : 500);
-    const QFont fSegunda = fuenteDePedido(font(), 12, 400);
-    const double ancho = width() - x - 8;
-    const double altoNombre = QFontMetrics(fNombre).height();
-    const double altoSegunda = segunda_.isEmpty() ? 0 : QFontMetrics(fSegunda).height();
-    const double y = (height() - altoNombre - altoSegunda) / 2;
-    p.setFont(fNombre);
-    p.setPen(c.texto);
-    p.drawText(QRectF(x, y, ancho, altoNombre), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(fNombre).elidedText(text(), Qt::ElideRight, static_cast<int>(ancho)));
-    if (!segunda_.isEmpty()) {
-        p.setFont(fSegunda);
-        p.setPen(c.textoSecundario);
-        p.drawText(QRectF(x, y + altoNombre, ancho, altoSegunda), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(fSegunda).elidedText(segunda_, Qt::ElideRight, static_cast<int>(ancho)));
-    }
+double FilaElegible::pintarDelante(QPainter& p, const TolvanColors&, double x) {
+    if (!cuadro_) return x;
+    p.setPen(Qt::NoPen);
+    p.setBrush(*cuadro_);
+    p.drawRoundedRect(QRectF(x, (height() - kLadoDelCuadro) / 2.0, kLadoDelCuadro, kLadoDelCuadro), 4, 4);
+    return x + kLadoDelCuadro + 10;
 }
 
 // ---- RenglonQueQueda ----

@@ -7,6 +7,7 @@
 
 #include "features/workspace/domain/models/equipos_estado.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_para_equipo.h"
 
 #include <QAbstractButton>
@@ -93,19 +94,16 @@ private:
 };
 
 // `_FilaElegible`: a radio button, an optional colour square, the name and a second line.
-class FilaElegible : public QAbstractButton {
+class FilaElegible : public FilaConRadio {
     Q_OBJECT
 public:
     FilaElegible(const QString& nombre, const QString& segunda, std::optional<QColor> cuadro, bool elegida,
                  QWidget* parent = nullptr);
-    QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void nextCheckState() override {}
+    double pintarDelante(QPainter& p, const TolvanColors& c, double x) override;
 
 private:
-    QString segunda_;
     std::optional<QColor> cuadro_;
 };
 
