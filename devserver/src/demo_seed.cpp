@@ -268,7 +268,17 @@ private:
             chat, message("2", "u-contacto-h", "user", "¿Lograron probar la compresión de video local en Android?",
                           3 * kHour - 2 * kMinute));
         const std::string mine = "Sí, con H.264 baja el peso de 45MB a 3MB sin perder calidad apreciable.";
-        state_.appendMessage(chat, message("3", "u-demo", "user", mine, 3 * kHour - 3 * kMinute));
+        // Asked of the Infra team, whose group the demo user is not in.
+        Json mio = message("3", "u-demo", "user", mine, 3 * kHour - 3 * kMinute);
+        mio["tareasCreadas"] = {{{"id", "t-infra-video"},
+                                 {"titulo", "Comprimir los videos del onboarding"},
+                                 {"chatId", "infra"},
+                                 {"equipoId", "eq-infra"},
+                                 {"equipoNombre", "Infra"},
+                                 {"equipoColor", "#00897B"},
+                                 {"workflowState", "active"},
+                                 {"vence", "Vence 24/12"}}};
+        state_.appendMessage(chat, mio);
 
         Json img = message("img-1", "u-contacto-a", "image", "Así quedó el tablero nuevo", 2 * kHour);
         img["mediaUrl"] = image;
@@ -323,6 +333,11 @@ private:
                              30 * kMinute);
         reply["replyTo"] = {{"id", "3"}, {"sender", "Usuario Demo"}, {"text", mine}, {"type", "user"}};
         reply["mentions"] = {"u-demo"};
+        // Made a task of this group's own board, which is no team's request.
+        reply["tareasCreadas"] = {{{"id", "t2"},
+                                   {"titulo", "Testeo de flujo OTP con bypass"},
+                                   {"chatId", "1"},
+                                   {"workflowState", "pending"}}};
         state_.appendMessage(chat, reply);
         chat.unread["u-demo"] = 0;
     }

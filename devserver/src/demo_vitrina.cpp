@@ -364,6 +364,27 @@ private:
             }
             estado_.appendMessage(chat, m);
         }
+        // Two messages with the tasks made from them: mine, asked of the Infra team (whose
+        // group the demo user is not in), and one made a task of this group's own board.
+        Json pedido =
+            mensaje("v-p-pedido", "u-demo", "user",
+                    "¿Alguien de Infra puede revisar los certificados de staging antes del lunes?", 24 * kMinuto);
+        pedido["tareasCreadas"] = {{{"id", "v-t-certificados"},
+                                    {"titulo", "Revisar los certificados de staging"},
+                                    {"chatId", "infra"},
+                                    {"equipoId", "eq-infra"},
+                                    {"equipoNombre", "Infra"},
+                                    {"equipoColor", "#00897B"},
+                                    {"workflowState", "active"},
+                                    {"vence", "Vence 24/12"}}};
+        estado_.appendMessage(chat, pedido);
+        Json hecho =
+            mensaje("v-p-tarea", "u-lucia", "user", "Armo la lista de pendientes del lanzamiento.", 22 * kMinuto);
+        hecho["tareasCreadas"] = {{{"id", "v-t-pendientes"},
+                                   {"titulo", "Lista de pendientes del lanzamiento"},
+                                   {"chatId", "v-producto"},
+                                   {"workflowState", "pending"}}};
+        estado_.appendMessage(chat, hecho);
         // The newest message: faces and symbols that the default face also draws (in black),
         // with reactions.
         Json caras =

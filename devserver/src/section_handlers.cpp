@@ -258,6 +258,37 @@ static Json referenciaDeEquipo(const Json& team) {
     return Json{{"id", team["id"]}, {"nombre", team.value("nombre", "")}, {"color", team.value("color", "")}};
 }
 
+// The line under the message a request was made from: the message's "tareasCreadas" gains
+// the task (where it is, for which team, its state and due date), and every member of the
+// chat, the requester included, gets the message again as "message.updated".
+static void noteCreatedTask(ServerContext& ctx, WorkspaceState::ChatRecord& origen, const std::string& chatId,
+                            const std::string& messageId, const Json& task, const Json& team) {
+    for (auto& m : origen.messages) {
+        if (m.value("id", "") != messageId) continue;
+        Json entry = {{"id", task["id"]},
+                      {"titulo", task.value("title", "")},
+                      {"chatId", team.value("chatId", "")},
+                      {"equipoId", team["id"]},
+                      {"equipoNombre", team.value("nombre", "")},
+                      {"workflowState", task.value("workflowState", "pending")},
+                      {"cerrada", false}};
+        if (const std::string color = team.value("color", ""); !color.empty()) entry["equipoColor"] = color;
+        // "2026-12-24…" reads "Vence 24/12".
+        if (task.contains("dueDate") && task["dueDate"].is_string()) {
+            const std::string due = task["dueDate"].get<std::string>();
+            if (due.size() >= 10) entry["vence"] = "Vence " + due.substr(8, 2) + "/" + due.substr(5, 2);
+        }
+        if (!m.contains("tareasCreadas") || !m["tareasCreadas"].is_array()) m["tareasCreadas"] = Json::array();
+        m["tareasCreadas"].push_back(std::move(entry));
+        for (const auto& member : origen.memberIds)
+            ctx.sockets.push(Json{{"type", "message.updated"},
+                                  {"chatId", chatId},
+                                  {"payload", WorkspaceState::messageFor(m, member)}},
+                             member);
+        return;
+    }
+}
+
 // A request to a team: a task on the board of the team's group, carrying the teams it goes
 // from and to and, when asked from a message, where that message is (and its photo when asked
 // to copy it). A team without a group keeps its requests apart, listed with its tasks.
@@ -327,6 +358,7 @@ Reply askTeam(ServerContext& ctx, const Request& request) {
         extras(ctx).teamRequests[request.param("equipoId")].push_back(row);
     }
     for (const auto& m : (*team)["miembros"]) avisar(ctx, "pedido.actualizado", m.value("userId", ""), row);
+    if (origen && origenMessageId) noteCreatedTask(ctx, *origen, *origenChatId, *origenMessageId, task, *team);
     return Reply::json(200, row);
 }
 

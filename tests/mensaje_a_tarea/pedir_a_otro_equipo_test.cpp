@@ -10,6 +10,8 @@
 #include "features/workspace/presentation/controllers/secciones/fuentes_de_secciones.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 #include "support/pantalla_con_servidor.h"
@@ -123,6 +125,11 @@ TEST_F(PedirAOtroEquipo, DesdeUnMensajeDelGrupoALaPersonaDeOtroEquipo) {
     EXPECT_FALSE(mensajeDelServidor(QStringLiteral("1"), id).is_null());
     for (const Json& t : tareasDe("eq-producto"))
         EXPECT_NE(t.value("id", ""), tarea.value("id", "")) << "on Producto's board too";
+    // The open feed shows the new task's line under the message, live.
+    const QString tareaId = QString::fromStdString(tarea.value("id", ""));
+    EXPECT_TRUE(waitUntil([&] {
+        return centroDeFila(id) && feed()->zonaEn(id, QString::fromLatin1(kAccionAbrirTareaCreada), tareaId);
+    })) << "no line under the message";
 }
 
 }  // namespace

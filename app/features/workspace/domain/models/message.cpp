@@ -200,6 +200,12 @@ void leerPartes(Message& m, const Json& map) {
         if (esTexto(campo(map, "type"), "location")) return Ubicacion::desdeTexto(textoOValor(campo(map, "text")));
         return std::nullopt;
     });
+    // One mistyped column spoils the whole list, never the message.
+    try {
+        m.tareasCreadas = TareaCreada::deMensaje(map);
+    } catch (const std::exception&) {
+        m.tareasCreadas.clear();
+    }
 }
 
 }  // namespace

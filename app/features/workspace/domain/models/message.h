@@ -14,6 +14,7 @@
 #include "features/workspace/domain/models/evento.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/domain/models/json_read.h"
+#include "features/workspace/domain/models/tarea_creada.h"
 #include "features/workspace/domain/models/ubicacion.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tolvan {
 
@@ -109,6 +111,10 @@ public:
     std::optional<ContactoCompartido> contact;
     std::optional<Evento> event;
     std::optional<Ubicacion> location;
+    // The tasks made from this message for other groups or teams ("tareasCreadas"), in
+    // order; empty when there are none or the list is unreadable. Not written back by toMap:
+    // the server keeps the list.
+    std::vector<TareaCreada> tareasCreadas;
 
     // Reads a message map. Throws ErrorDeLectura only when "replyTo", "milestoneEstado"
     // or a reaction map cannot be copied (nested beyond kAnidamientoMaximo levels); the

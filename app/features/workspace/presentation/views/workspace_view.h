@@ -394,6 +394,8 @@ public:
     // Shows a group's board: records it as recent, opens the group's chat, switches the
     // board on (wide) or goes to level 2 (narrow). Nothing for an unknown or direct chat.
     void _abrirTableroDeGrupo(const QString& id);
+    // A tap on a line of the trail of tasks under a message.
+    void _abrirTareaCreada(const QString& messageId, const QString& tareaId);
     // The user's own tasks that are not done.
     int _misAbiertas();
 

@@ -19,10 +19,13 @@
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
 #include "features/workspace/presentation/widgets/ubicacion/acciones_de_mapas_y_enlaces.h"
 
 #include <QApplication>
 #include <QPointer>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -38,9 +41,11 @@ void WorkspaceView::conectarFeed() {
     // Taps on bubble content (votes, answers, sheets, the reactions pill).
     auto* acciones = new AccionesDeContenido(this, *_controller);
     connect(feed_, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
-    connect(feed_, &ChatFeed::toqueEnContenido, this, [this](const QString& id, const QString& accion) {
-        if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
-    });
+    connect(feed_, &ChatFeed::toqueEnContenido, this,
+            [this](const QString& id, const QString& accion, const QString& dato) {
+                if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
+                if (accion == QLatin1String(kAccionAbrirTareaCreada)) _abrirTareaCreada(id, dato);
+            });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
     // Taps on voice notes, file cards and contact cards; playback repaints only its rows.
     auto* archivos = new AccionesDeArchivos(this, *_controller, *feed_->notas());
@@ -59,6 +64,26 @@ void WorkspaceView::conectarFeed() {
         const std::string clave = id.toStdString();
         if (const Json* m = mensajes ? mensajes->buscar(clave) : nullptr) _controller->startReply(*m);
     });
+}
+
+void WorkspaceView::_abrirTareaCreada(const QString& messageId, const QString& tareaId) {
+    const CronologiaDelChat* mensajes = feed_->modelo() ? _controller->mensajesDe(feed_->modelo()->chatId()) : nullptr;
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) return;
+    std::vector<TareaCreada> tareas;
+    try {
+        tareas = TareaCreada::deMensaje(*m);
+    } catch (const std::exception&) {
+        return;
+    }
+    const auto tarea =
+        std::find_if(tareas.begin(), tareas.end(), [&](const TareaCreada& t) { return t.id == tareaId; });
+    if (tarea == tareas.end()) return;
+    QPointer<WorkspaceView> yo(this);
+    VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
+        if (yo) yo->_abrirTableroDeGrupo(chatId);
+    };
+    abrirTareaCreada(this, verTablero, *_controller, *tarea);
 }
 
 void WorkspaceView::_accionSecundaria(const QString& messageId, const QPoint& global) {

@@ -89,26 +89,57 @@ int FilaAccesible::posicion() const { return feed_ ? feed_->posicionDe(id_) : -1
 
 FilaAccesible::~FilaAccesible() {
     if (boton_) QAccessible::deleteAccessibleInterface(boton_);
+    for (QAccessible::Id id : std::as_const(huellas_)) QAccessible::deleteAccessibleInterface(id);
 }
 
-int FilaAccesible::childCount() const { return feed_ && feed_->zonaEn(id_, NotaDeVoz::accionReproducir()) ? 1 : 0; }
+bool FilaAccesible::conBotonDeNota() const {
+    return feed_ && feed_->zonaEn(id_, NotaDeVoz::accionReproducir()).has_value();
+}
+
+std::vector<QString> FilaAccesible::idsDeHuella() const {
+    std::vector<QString> ids;
+    if (!feed_) return ids;
+    for (const TareaCreada& t : feed_->tareasCreadas(posicion())) ids.push_back(t.id);
+    return ids;
+}
+
+// The play/pause button first, then the trail's lines in order.
+int FilaAccesible::childCount() const { return (conBotonDeNota() ? 1 : 0) + static_cast<int>(idsDeHuella().size()); }
 
 QAccessibleInterface* FilaAccesible::child(int index) const {
-    if (index != 0 || childCount() == 0) return nullptr;
-    if (!boton_) {
-        auto* yo = const_cast<FilaAccesible*>(this);
-        boton_ = QAccessible::registerAccessibleInterface(new BotonDeNotaAccesible(feed_.data(), id_, yo));
+    if (index < 0) return nullptr;
+    auto* yo = const_cast<FilaAccesible*>(this);
+    if (conBotonDeNota()) {
+        if (index == 0) {
+            if (!boton_)
+                boton_ = QAccessible::registerAccessibleInterface(new BotonDeNotaAccesible(feed_.data(), id_, yo));
+            return QAccessible::accessibleInterface(boton_);
+        }
+        --index;
     }
-    return QAccessible::accessibleInterface(boton_);
+    const auto ids = idsDeHuella();
+    if (index >= static_cast<int>(ids.size())) return nullptr;
+    const QString& tarea = ids[static_cast<size_t>(index)];
+    auto it = huellas_.find(tarea);
+    if (it == huellas_.end())
+        it = huellas_.insert(
+            tarea, QAccessible::registerAccessibleInterface(new BotonDeHuellaAccesible(feed_.data(), id_, tarea, yo)));
+    return QAccessible::accessibleInterface(*it);
 }
 
 int FilaAccesible::indexOfChild(const QAccessibleInterface* hijo) const {
-    return hijo && boton_ && hijo == QAccessible::accessibleInterface(boton_) ? 0 : -1;
+    if (!hijo) return -1;
+    for (int i = 0, n = childCount(); i < n; ++i)
+        if (child(i) == hijo) return i;
+    return -1;
 }
 
 QAccessibleInterface* FilaAccesible::childAt(int x, int y) const {
-    QAccessibleInterface* boton = child(0);
-    return boton && boton->rect().contains(x, y) ? boton : nullptr;
+    for (int i = 0, n = childCount(); i < n; ++i) {
+        QAccessibleInterface* h = child(i);
+        if (h && h->rect().contains(x, y)) return h;
+    }
+    return nullptr;
 }
 
 bool FilaAccesible::isValid() const { return feed_ && posicion() >= 0; }
@@ -188,6 +219,51 @@ void BotonDeNotaAccesible::doAction(const QString& accion) {
     if (accion != pressAction() || !feed_ || !isValid()) return;
     // The same as a tap on the button: the note plays, or pauses while playing.
     Q_EMIT feed_->toqueEnContenido(id_, NotaDeVoz::accionReproducir(), QString());
+}
+
+bool BotonDeHuellaAccesible::isValid() const {
+    if (!feed_) return false;
+    for (const TareaCreada& t : feed_->tareasCreadas(feed_->posicionDe(id_)))
+        if (t.id == tareaId_) return true;
+    return false;
+}
+
+QWindow* BotonDeHuellaAccesible::window() const { return fila_->window(); }
+
+QString BotonDeHuellaAccesible::text(QAccessible::Text t) const {
+    if (t != QAccessible::Name || !feed_) return {};
+    for (const TareaCreada& tarea : feed_->tareasCreadas(feed_->posicionDe(id_)))
+        if (tarea.id == tareaId_) return tarea.texto() + QStringLiteral(": ") + tarea.titulo;
+    return {};
+}
+
+QRect BotonDeHuellaAccesible::rect() const {
+    const auto zona = feed_ ? feed_->zonaEn(id_, QString::fromLatin1(kAccionAbrirTareaCreada), tareaId_) : std::nullopt;
+    if (!zona) return {};
+    return QRect(feed_->viewport()->mapToGlobal(zona->topLeft().toPoint()), zona->size().toSize());
+}
+
+QAccessible::State BotonDeHuellaAccesible::state() const {
+    QAccessible::State s;
+    if (!isValid()) {
+        s.invalid = true;
+        return s;
+    }
+    if (rect().isEmpty()) s.invisible = s.offscreen = true;
+    return s;
+}
+
+void* BotonDeHuellaAccesible::interface_cast(QAccessible::InterfaceType tipo) {
+    if (tipo == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+}
+
+QStringList BotonDeHuellaAccesible::actionNames() const { return {pressAction()}; }
+
+void BotonDeHuellaAccesible::doAction(const QString& accion) {
+    if (accion != pressAction() || !feed_ || !isValid()) return;
+    // The same as a tap on the line.
+    Q_EMIT feed_->toqueEnContenido(id_, QString::fromLatin1(kAccionAbrirTareaCreada), tareaId_);
 }
 
 }  // namespace tolvan

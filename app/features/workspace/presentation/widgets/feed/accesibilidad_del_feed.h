@@ -4,13 +4,16 @@
 // viewport, oldest first, each a list item named by its author, text, time and delivery
 // state, selectable (with its hint) while messages are being selected. The rows have no
 // widget of their own, so their accessible elements are virtual children of the feed. A
-// voice note's row has one child, its play/pause button ("Reproducir" or "Pausar"), which
-// can be pressed.
+// voice note's row has a child for its play/pause button ("Reproducir" or "Pausar"), and a
+// message with tasks made from it one button per line of its trail (the line and the task's
+// title); each can be pressed.
 
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
 #include <QString>
+
+#include <vector>
 
 namespace tolvan {
 
@@ -66,8 +69,14 @@ private:
 
     QPointer<ChatFeed> feed_;
     QString id_;
+    // Whether the row has the play/pause button, and the ids of its trail's tasks.
+    bool conBotonDeNota() const;
+    std::vector<QString> idsDeHuella() const;
+
     // The play/pause button's interface, made when first asked for.
     mutable QAccessible::Id boton_ = 0;
+    // The trail's buttons, by task id, made when first asked for.
+    mutable QHash<QString, QAccessible::Id> huellas_;
 };
 
 // The play/pause button of a voice note's row.
@@ -99,6 +108,42 @@ public:
 private:
     QPointer<ChatFeed> feed_;
     QString id_;
+    QAccessibleInterface* fila_;
+};
+
+// One line of the trail of tasks under a message: a button named by the line and the task's
+// title, which opens the task as a tap on the line does.
+class BotonDeHuellaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    BotonDeHuellaAccesible(ChatFeed* feed, QString id, QString tareaId, QAccessibleInterface* fila)
+        : feed_(feed), id_(std::move(id)), tareaId_(std::move(tareaId)), fila_(fila) {}
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override { return fila_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType tipo) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& accion) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    const QString& tareaId() const { return tareaId_; }
+
+private:
+    QPointer<ChatFeed> feed_;
+    QString id_;
+    QString tareaId_;
     QAccessibleInterface* fila_;
 };
 

@@ -552,7 +552,7 @@ void ChatFeed::actualizarFila(const QString& id) {
     if (fila.intersects(viewport()->rect())) viewport()->update(fila.toAlignedRect());
 }
 
-std::optional<QRectF> ChatFeed::zonaEn(const QString& id, const QString& accion) {
+std::optional<QRectF> ChatFeed::zonaEn(const QString& id, const QString& accion, const std::optional<QString>& dato) {
     const int p = posicionDe(id);
     if (p < 0) return std::nullopt;
     const auto [arriba, abajo] = extremosDe(p);
@@ -560,7 +560,7 @@ std::optional<QRectF> ChatFeed::zonaEn(const QString& id, const QString& accion)
     if (top >= viewport()->height() || top + (arriba - abajo) <= 0) return std::nullopt;
     const auto d = disposicionDe(p);
     for (const ZonaDeToque& z : d->zonas)
-        if (z.accion == accion) return z.rect.translated(0, top);
+        if (z.accion == accion && (!dato || z.dato == *dato)) return z.rect.translated(0, top);
     return std::nullopt;
 }
 

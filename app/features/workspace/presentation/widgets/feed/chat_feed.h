@@ -117,9 +117,10 @@ public:
     void actualizarFila(const QString& id);
     // Repaints only the play/pause button of that voice note when it is in view.
     void actualizarBotonDeNota(const QString& id);
-    // The tap zone of that action in the message's row, in viewport coordinates; none when
-    // the row has none or is out of view.
-    std::optional<QRectF> zonaEn(const QString& id, const QString& accion);
+    // The tap zone of that action (and, when given, that data) in the message's row, in
+    // viewport coordinates; none when the row has none or is out of view.
+    std::optional<QRectF> zonaEn(const QString& id, const QString& accion,
+                                 const std::optional<QString>& dato = std::nullopt);
 
     struct Estadisticas {
         int disposicionesVivas = 0;  // rows laid out and kept now
@@ -154,6 +155,8 @@ public:
     };
     std::vector<FilaVisible> filasVisibles();
     QString textoAccesible(int posicion) const;
+    // The tasks made from the message at that position, each a line under its bubble.
+    std::vector<TareaCreada> tareasCreadas(int posicion) const;
     // Whether the message at that position may be selected (an id and not a notice).
     bool seleccionable(int posicion) const;
 

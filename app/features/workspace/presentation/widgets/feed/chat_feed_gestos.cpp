@@ -303,4 +303,9 @@ QString ChatFeed::textoAccesible(int posicion) const {
     return partes.join(QStringLiteral(", "));
 }
 
+std::vector<TareaCreada> ChatFeed::tareasCreadas(int posicion) const {
+    if (posicion < 0 || posicion >= static_cast<int>(mensajes_.size())) return {};
+    return mensajes_[static_cast<size_t>(posicion)].mensaje->tareasCreadas;
+}
+
 }  // namespace tolvan

@@ -5,6 +5,7 @@
 #include "core/media/tamano_de_imagen.h"
 #include "core/media/tipos_de_archivo.h"
 #include "core/net/api_config.h"
+#include "core/ui/colores/color_de_equipo.h"
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
@@ -591,6 +592,67 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
 
 namespace {
 
+// The trail of tasks made from a message, under its bubble from `y`: one line per task, 4 px
+// below what stands above it, each a box in the task team's colour (tinted over the surface)
+// with the team's square and the task's line, cut to `maxAncho`. The lines start together,
+// and the block stands against `borde` on the right for my messages, from `borde` on the
+// left for others. Returns the bottom of the last line (`y` when there are none).
+double huellaDeTareas(const std::vector<TareaCreada>& tareas, bool propio, double borde, double y, double maxAncho,
+                      const ContextoDeFila& ctx, DisposicionDeFila& d) {
+    if (tareas.empty()) return y;
+    const TolvanColors& c = ctx.colores;
+    const QFont fuente = conTamano(ctx.base, 12.5, 600);
+    const QFontMetricsF fm(fuente);
+    constexpr double kLado = 10, kHueco = 8, kRellenoX = 10, kRellenoY = 6;
+    const double alto = std::ceil(std::max(kLado, fm.height()) + 2 * kRellenoY);
+    const double maxTexto = std::max(0.0, maxAncho - 2 * kRellenoX - kLado - kHueco);
+    struct Linea {
+        QString texto;
+        double ancho;
+        QColor color;
+        QString id;
+    };
+    std::vector<Linea> lineas;
+    double bloque = 0;
+    for (const TareaCreada& t : tareas) {
+        const QString texto = t.texto();
+        const double w = std::min(
+            maxAncho, std::ceil(std::min(maxTexto, fm.horizontalAdvance(texto))) + 2 * kRellenoX + kLado + kHueco);
+        lineas.push_back({texto, w, colorDeEquipo(c, t.equipoColor), t.id});
+        bloque = std::max(bloque, w);
+    }
+    const double x = propio ? borde - bloque : borde;
+    for (const Linea& l : lineas) {
+        y += 4;
+        const QRectF caja(x, y, l.ancho, alto);
+        const QColor tinta = c.legible(l.color, c.superficie, 4.5);
+        QColor fondo = c.superficie;
+        fondo = QColor::fromRgbF(fondo.redF() * 0.92f + l.color.redF() * 0.08f,
+                                 fondo.greenF() * 0.92f + l.color.greenF() * 0.08f,
+                                 fondo.blueF() * 0.92f + l.color.blueF() * 0.08f);
+        const QColor borde25 = conAlfa(l.color, 0.25);
+        const QString visto = fm.elidedText(l.texto, Qt::ElideRight, caja.width() - 2 * kRellenoX - kLado - kHueco);
+        d.pasos.push_back([=](QPainter& p) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(borde25, 1));
+            p.setBrush(fondo);
+            p.drawRoundedRect(caja.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+            pintarCuadradoDeEquipo(p, QRectF(caja.left() + kRellenoX, caja.center().y() - kLado / 2, kLado, kLado),
+                                   l.color);
+            p.setFont(fuente);
+            p.setPen(tinta);
+            p.drawText(QRectF(caja.left() + kRellenoX + kLado + kHueco, caja.top() + kRellenoY,
+                              caja.width() - 2 * kRellenoX - kLado - kHueco, caja.height() - 2 * kRellenoY),
+                       Qt::AlignLeft | Qt::AlignVCenter, visto);
+            p.restore();
+        });
+        d.zonas.push_back({caja, QString::fromLatin1(kAccionAbrirTareaCreada), l.id});
+        y = caja.bottom();
+    }
+    return y;
+}
+
 // The day separator and the unread divider above a row; returns their height.
 double separadores(const Message& m, const ReglasDelFeed::Fila& fila, double ancho, const ContextoDeFila& ctx,
                    DisposicionDeFila& d) {
@@ -801,6 +863,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         }
         y += 28;
     }
+    y = huellaDeTareas(m.tareasCreadas, b.propio, b.propio ? caja.right() : caja.left(), y, am, ctx, *d);
     d->alto = std::ceil(y + fila.espacioAbajo());
     return d;
 }

@@ -37,6 +37,8 @@ inline constexpr const char* kAccionCancelarEnvio = "cancelar-envio";
 inline constexpr const char* kAccionReintentarEnvio = "reintentar-envio";
 inline constexpr const char* kAccionQuitarEnvio = "quitar-envio";
 inline constexpr const char* kAccionDetalleDelFallo = "motivo-del-fallo";
+// A line of the trail of tasks made from a message, under its bubble (its data: the task id).
+inline constexpr const char* kAccionAbrirTareaCreada = "abrir-tarea-creada";
 class Clock;
 
 struct ContextoDeFila {

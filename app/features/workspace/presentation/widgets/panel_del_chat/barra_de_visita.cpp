@@ -1,7 +1,5 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
 
-#include "core/color_hexadecimal.h"
-
 #include "core/ui/controles/icono_pintado.h"
 #include "core/ui/tactil/ayudas_de_puntero.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -57,19 +55,6 @@ private:
 };
 
 }  // namespace
-
-std::optional<QColor> colorFromHex(const QString& texto) {
-    const auto argb = argbDeHexadecimal(QStringView(texto).trimmed());
-    if (!argb) return std::nullopt;
-    return QColor::fromRgba(*argb);
-}
-
-QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto) {
-    if (texto) {
-        if (const auto color = colorFromHex(*texto)) return *color;
-    }
-    return colores.textoSecundario;
-}
 
 // ---- The button ----
 

@@ -6,6 +6,7 @@
 // surface. The bar asks its owner to end the visit and says so when that failed; the chat
 // leaves the list when the server drops it, never through the bar.
 
+#include "core/ui/colores/color_de_equipo.h"
 #include "features/workspace/presentation/viewmodels/visita_del_chat.h"
 
 #include <QAbstractButton>
@@ -21,13 +22,6 @@
 class QLabel;
 
 namespace tolvan {
-
-struct TolvanColors;
-
-// "#" and six hexadecimal digits, after trimming, as an opaque colour; nothing otherwise.
-std::optional<QColor> colorFromHex(const QString& texto);
-// A team's colour: the colour of a valid "#RRGGBB" text, else the theme's secondary text.
-QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto);
 
 // What the bar needs of its owner: ending the visit to a team.
 class SalidaDeVisita {

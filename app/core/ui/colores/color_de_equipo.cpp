@@ -1,0 +1,34 @@
+#include "core/ui/colores/color_de_equipo.h"
+
+#include "core/color_hexadecimal.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tolvan {
+
+std::optional<QColor> colorFromHex(const QString& texto) {
+    const auto argb = argbDeHexadecimal(QStringView(texto).trimmed());
+    if (!argb) return std::nullopt;
+    return QColor::fromRgba(*argb);
+}
+
+QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto) {
+    if (texto) {
+        if (const auto color = colorFromHex(*texto)) return *color;
+    }
+    return colores.textoSecundario;
+}
+
+void pintarCuadradoDeEquipo(QPainter& p, const QRectF& caja, const QColor& color) {
+    const double radio = std::min(caja.width(), caja.height()) / 4;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(caja, radio, radio);
+    p.restore();
+}
+
+}  // namespace tolvan

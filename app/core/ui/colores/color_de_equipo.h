@@ -1,0 +1,25 @@
+#pragma once
+
+// A team's colour as the interface shows it, and the small rounded square painted in it
+// wherever a team is named (task lines, pills, team choices, team pages).
+
+#include "core/ui/theme/tolvan_colors.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace tolvan {
+
+// "#" and six hexadecimal digits, after trimming, as an opaque colour; nothing otherwise.
+std::optional<QColor> colorFromHex(const QString& texto);
+// A team's colour: the colour of a valid "#RRGGBB" text, else the theme's secondary text.
+QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto);
+// The square of a team: `caja` filled with `color`, corners rounded by a quarter of its side.
+void pintarCuadradoDeEquipo(QPainter& p, const QRectF& caja, const QColor& color);
+
+}  // namespace tolvan
