@@ -183,87 +183,64 @@ QAccessible::State FilaAccesible::state() const {
     return s;
 }
 
-bool BotonDeNotaAccesible::isValid() const { return feed_ && feed_->posicionDe(id_) >= 0; }
+QWindow* BotonDeZonaAccesible::window() const { return fila_->window(); }
 
-QWindow* BotonDeNotaAccesible::window() const { return fila_->window(); }
+QRect BotonDeZonaAccesible::rect() const {
+    const auto zona = feed_ ? feed_->zonaEn(id_, accion_, dato_) : std::nullopt;
+    if (!zona) return {};
+    return QRect(feed_->viewport()->mapToGlobal(zona->topLeft().toPoint()), zona->size().toSize());
+}
+
+QAccessible::State BotonDeZonaAccesible::state() const {
+    QAccessible::State s;
+    if (!isValid()) {
+        s.invalid = true;
+        return s;
+    }
+    if (rect().isEmpty()) s.invisible = s.offscreen = true;
+    return s;
+}
+
+void* BotonDeZonaAccesible::interface_cast(QAccessible::InterfaceType tipo) {
+    if (tipo == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+}
+
+QStringList BotonDeZonaAccesible::actionNames() const { return {pressAction()}; }
+
+void BotonDeZonaAccesible::doAction(const QString& accion) {
+    if (accion != pressAction() || !feed_ || !isValid()) return;
+    // The same as a tap on the zone.
+    Q_EMIT feed_->toqueEnContenido(id_, accion_, dato_.value_or(QString()));
+}
+
+BotonDeNotaAccesible::BotonDeNotaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila)
+    : BotonDeZonaAccesible(feed, std::move(id), NotaDeVoz::accionReproducir(), std::nullopt, fila) {}
+
+bool BotonDeNotaAccesible::isValid() const { return feed_ && feed_->posicionDe(id_) >= 0; }
 
 QString BotonDeNotaAccesible::text(QAccessible::Text t) const {
     if (t != QAccessible::Name || !feed_) return {};
     return NotaDeVoz::etiquetaDelBoton(feed_->notas()->de(id_).reproduciendo);
 }
 
-QRect BotonDeNotaAccesible::rect() const {
-    const auto zona = feed_ ? feed_->zonaEn(id_, NotaDeVoz::accionReproducir()) : std::nullopt;
-    if (!zona) return {};
-    return QRect(feed_->viewport()->mapToGlobal(zona->topLeft().toPoint()), zona->size().toSize());
-}
+BotonDeHuellaAccesible::BotonDeHuellaAccesible(ChatFeed* feed, QString id, QString tareaId, QAccessibleInterface* fila)
+    : BotonDeZonaAccesible(feed, std::move(id), QString::fromLatin1(kAccionAbrirTareaCreada), tareaId, fila),
+      tareaId_(std::move(tareaId)) {}
 
-QAccessible::State BotonDeNotaAccesible::state() const {
-    QAccessible::State s;
-    if (!isValid()) {
-        s.invalid = true;
-        return s;
-    }
-    if (rect().isEmpty()) s.invisible = s.offscreen = true;
-    return s;
-}
-
-void* BotonDeNotaAccesible::interface_cast(QAccessible::InterfaceType tipo) {
-    if (tipo == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    return nullptr;
-}
-
-QStringList BotonDeNotaAccesible::actionNames() const { return {pressAction()}; }
-
-void BotonDeNotaAccesible::doAction(const QString& accion) {
-    if (accion != pressAction() || !feed_ || !isValid()) return;
-    // The same as a tap on the button: the note plays, or pauses while playing.
-    Q_EMIT feed_->toqueEnContenido(id_, NotaDeVoz::accionReproducir(), QString());
-}
-
-bool BotonDeHuellaAccesible::isValid() const {
-    if (!feed_) return false;
+std::optional<TareaCreada> BotonDeHuellaAccesible::tarea() const {
+    if (!feed_) return std::nullopt;
     for (const TareaCreada& t : feed_->tareasCreadas(feed_->posicionDe(id_)))
-        if (t.id == tareaId_) return true;
-    return false;
+        if (t.id == tareaId_) return t;
+    return std::nullopt;
 }
 
-QWindow* BotonDeHuellaAccesible::window() const { return fila_->window(); }
+bool BotonDeHuellaAccesible::isValid() const { return tarea().has_value(); }
 
 QString BotonDeHuellaAccesible::text(QAccessible::Text t) const {
-    if (t != QAccessible::Name || !feed_) return {};
-    for (const TareaCreada& tarea : feed_->tareasCreadas(feed_->posicionDe(id_)))
-        if (tarea.id == tareaId_) return tarea.texto() + QStringLiteral(": ") + tarea.titulo;
-    return {};
-}
-
-QRect BotonDeHuellaAccesible::rect() const {
-    const auto zona = feed_ ? feed_->zonaEn(id_, QString::fromLatin1(kAccionAbrirTareaCreada), tareaId_) : std::nullopt;
-    if (!zona) return {};
-    return QRect(feed_->viewport()->mapToGlobal(zona->topLeft().toPoint()), zona->size().toSize());
-}
-
-QAccessible::State BotonDeHuellaAccesible::state() const {
-    QAccessible::State s;
-    if (!isValid()) {
-        s.invalid = true;
-        return s;
-    }
-    if (rect().isEmpty()) s.invisible = s.offscreen = true;
-    return s;
-}
-
-void* BotonDeHuellaAccesible::interface_cast(QAccessible::InterfaceType tipo) {
-    if (tipo == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
-    return nullptr;
-}
-
-QStringList BotonDeHuellaAccesible::actionNames() const { return {pressAction()}; }
-
-void BotonDeHuellaAccesible::doAction(const QString& accion) {
-    if (accion != pressAction() || !feed_ || !isValid()) return;
-    // The same as a tap on the line.
-    Q_EMIT feed_->toqueEnContenido(id_, QString::fromLatin1(kAccionAbrirTareaCreada), tareaId_);
+    if (t != QAccessible::Name) return {};
+    const std::optional<TareaCreada> esta = tarea();
+    return esta ? esta->texto() + QStringLiteral(": ") + esta->titulo : QString();
 }
 
 }  // namespace tolvan

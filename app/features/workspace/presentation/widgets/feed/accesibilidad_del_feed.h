@@ -8,11 +8,14 @@
 // message with tasks made from it one button per line of its trail (the line and the task's
 // title); each can be pressed.
 
+#include "features/workspace/domain/models/tarea_creada.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tolvan {
@@ -79,13 +82,14 @@ private:
     mutable QHash<QString, QAccessible::Id> huellas_;
 };
 
-// The play/pause button of a voice note's row.
-class BotonDeNotaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
+// A button over a tap zone of a message's row (its action and, when given, its data):
+// placed where the zone is, and pressed as a tap on the zone is.
+class BotonDeZonaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    BotonDeNotaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila)
-        : feed_(feed), id_(std::move(id)), fila_(fila) {}
+    BotonDeZonaAccesible(ChatFeed* feed, QString id, QString accion, std::optional<QString> dato,
+                         QAccessibleInterface* fila)
+        : feed_(feed), id_(std::move(id)), accion_(std::move(accion)), dato_(std::move(dato)), fila_(fila) {}
 
-    bool isValid() const override;
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override { return fila_; }
@@ -94,7 +98,6 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
-    QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Button; }
@@ -105,46 +108,41 @@ public:
     void doAction(const QString& accion) override;
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
-private:
+protected:
     QPointer<ChatFeed> feed_;
     QString id_;
+
+private:
+    QString accion_;
+    std::optional<QString> dato_;
     QAccessibleInterface* fila_;
+};
+
+// The play/pause button of a voice note's row.
+class BotonDeNotaAccesible : public BotonDeZonaAccesible {
+public:
+    BotonDeNotaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila);
+
+    bool isValid() const override;
+    QString text(QAccessible::Text t) const override;
 };
 
 // One line of the trail of tasks under a message: a button named by the line and the task's
 // title, which opens the task as a tap on the line does.
-class BotonDeHuellaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
+class BotonDeHuellaAccesible : public BotonDeZonaAccesible {
 public:
-    BotonDeHuellaAccesible(ChatFeed* feed, QString id, QString tareaId, QAccessibleInterface* fila)
-        : feed_(feed), id_(std::move(id)), tareaId_(std::move(tareaId)), fila_(fila) {}
+    BotonDeHuellaAccesible(ChatFeed* feed, QString id, QString tareaId, QAccessibleInterface* fila);
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override;
-    QAccessibleInterface* parent() const override { return fila_; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override;
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType tipo) override;
-
-    QStringList actionNames() const override;
-    void doAction(const QString& accion) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
     const QString& tareaId() const { return tareaId_; }
 
 private:
-    QPointer<ChatFeed> feed_;
-    QString id_;
+    // The task of this line in the message, when it still has it.
+    std::optional<TareaCreada> tarea() const;
+
     QString tareaId_;
-    QAccessibleInterface* fila_;
 };
 
 }  // namespace tolvan
