@@ -21,6 +21,12 @@ QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& 
     return colores.textoSecundario;
 }
 
+QColor mezclaSobre(const QColor& color, double alfa, const QColor& fondo) {
+    const auto canal = [alfa](int arriba, int abajo) { return qRound(arriba * alfa + abajo * (1 - alfa)); };
+    return QColor(canal(color.red(), fondo.red()), canal(color.green(), fondo.green()),
+                  canal(color.blue(), fondo.blue()));
+}
+
 void pintarCuadradoDeEquipo(QPainter& p, const QRectF& caja, const QColor& color) {
     const double radio = std::min(caja.width(), caja.height()) / 4;
     p.save();

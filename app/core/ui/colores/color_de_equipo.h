@@ -19,6 +19,8 @@ namespace tolvan {
 std::optional<QColor> colorFromHex(const QString& texto);
 // A team's colour: the colour of a valid "#RRGGBB" text, else the theme's secondary text.
 QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto);
+// `color` at `alfa` laid over `fondo`, as one opaque colour (a team's tinted background).
+QColor mezclaSobre(const QColor& color, double alfa, const QColor& fondo);
 // The square of a team: `caja` filled with `color`, corners rounded by a quarter of its side.
 void pintarCuadradoDeEquipo(QPainter& p, const QRectF& caja, const QColor& color);
 

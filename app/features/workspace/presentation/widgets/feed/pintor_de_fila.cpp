@@ -626,10 +626,7 @@ double huellaDeTareas(const std::vector<TareaCreada>& tareas, bool propio, doubl
         y += 4;
         const QRectF caja(x, y, l.ancho, alto);
         const QColor tinta = c.legible(l.color, c.superficie, 4.5);
-        QColor fondo = c.superficie;
-        fondo = QColor::fromRgbF(fondo.redF() * 0.92f + l.color.redF() * 0.08f,
-                                 fondo.greenF() * 0.92f + l.color.greenF() * 0.08f,
-                                 fondo.blueF() * 0.92f + l.color.blueF() * 0.08f);
+        const QColor fondo = mezclaSobre(l.color, 0.08, c.superficie);
         const QColor borde25 = conAlfa(l.color, 0.25);
         const QString visto = fm.elidedText(l.texto, Qt::ElideRight, caja.width() - 2 * kRellenoX - kLado - kHueco);
         d.pasos.push_back([=](QPainter& p) {

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kLadoDelOjo = 16;
 
-// The team's colour at `alfa` laid over `fondo`, as one opaque colour.
-QColor mezclaSobre(const QColor& color, double alfa, const QColor& fondo) {
-    const auto canal = [alfa](int arriba, int abajo) { return qRound(arriba * alfa + abajo * (1 - alfa)); };
-    return QColor(canal(color.red(), fondo.red()), canal(color.green(), fondo.green()),
-                  canal(color.blue(), fondo.blue()));
-}
-
 // The eye at the start of the bar, in the bar's ink.
 class OjoDeLaVisita : public QWidget {
 public:
