@@ -2,21 +2,21 @@
 
 #include "tolvan/native_log.h"
 
-#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QtEndian>
 
-#include <QFile>
-
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tolvan {
@@ -25,6 +25,36 @@ namespace {
 constexpr char kAcknowledge = '\x01';
 
 void logLine(const QString& message) { nativeLogLine("deep_links", message); }
+
+QString textoDeError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The socket's address, or false when its path does not fit one.
+bool direccionDe(const QString& ruta, sockaddr_un& direccion) {
+    const QByteArray bytes = QFile::encodeName(ruta);
+    if (bytes.isEmpty() || static_cast<size_t>(bytes.size()) >= sizeof direccion.sun_path) return false;
+    direccion = sockaddr_un{};
+    direccion.sun_family = AF_UNIX;
+    std::memcpy(direccion.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
+}
+
+timeval plazo(int ms) {
+    ms = qMax(1, ms);
+    return timeval{ms / 1000, static_cast<suseconds_t>((ms % 1000) * 1000)};
+}
+
+// Sends all of bytes on a blocking socket whose send timeout is set.
+bool enviarTodo(int fd, const QByteArray& bytes) {
+    qsizetype enviados = 0;
+    while (enviados < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + enviados, static_cast<size_t>(bytes.size() - enviados), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        enviados += n;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -40,10 +70,16 @@ bool peerIsSameUser(qintptr socketDescriptor) {
 InstanceChannel::InstanceChannel(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 InstanceChannel::~InstanceChannel() {
-    if (server_) server_->close();
+    while (!conexiones_.empty()) cerrar(conexiones_.begin());
+    if (server_ >= 0) {
+        delete avisoDeEscucha_;
+        // The socket file is ours while we hold the lock: it goes before the lock does, so
+        // that it never removes the socket of an instance that started after us.
+        QFile::remove(socketPath());
+        ::close(server_);
+    }
     if (lock_ >= 0) ::close(lock_);
 }
-
 // An advisory lock on the file: nothing is written to it and nothing is synced to the disk,
 // and a holder that dies lets go of it. Answers whether it was taken; `ocupado` tells a
 // lock held by another process from a file that cannot be used.
@@ -71,7 +107,8 @@ InstanceChannel::Role InstanceChannel::claim(const QString& link, int waitMs) {
     while (true) {
         bool ocupado = false;
         if (tomarCandado(ocupado)) {
-            if (!listen()) logLine(QStringLiteral("cannot listen for later starts: ") + server_->errorString());
+            QString error;
+            if (!listen(error)) logLine(QStringLiteral("cannot listen for later starts: ") + error);
             return Role::Primary;
         }
         if (!ocupado) {
@@ -87,65 +124,127 @@ InstanceChannel::Role InstanceChannel::claim(const QString& link, int waitMs) {
     return Role::Alone;
 }
 
-bool InstanceChannel::listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &InstanceChannel::acceptConnection);
+bool InstanceChannel::listen(QString& error) {
+    sockaddr_un direccion{};
+    if (!direccionDe(socketPath(), direccion)) {
+        error = QStringLiteral("the socket's path is too long");
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = textoDeError(errno);
+        return false;
+    }
     // A socket file left by a holder that died is ours to replace: we hold the lock.
-    QLocalServer::removeServer(socketPath());
-    return server_->listen(socketPath());
+    ::unlink(direccion.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0 ||
+        ::chmod(direccion.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0) {
+        error = textoDeError(errno);
+        ::close(fd);
+        return false;
+    }
+    server_ = fd;
+    avisoDeEscucha_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(avisoDeEscucha_, &QSocketNotifier::activated, this, &InstanceChannel::acceptConnection);
+    return true;
 }
 
 bool InstanceChannel::handOver(const QString& link, int waitMs) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(qMax(1, waitMs))) return false;
+    sockaddr_un direccion{};
+    if (!direccionDe(socketPath(), direccion)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // Every step waits at most waitMs: connecting and sending by the send timeout, the
+    // answer by the receive timeout.
+    const timeval espera = plazo(waitMs);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &espera, sizeof espera);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
     QByteArray bytes = link.toUtf8();
     if (bytes.size() > kMaxLinkBytes) bytes.clear();
     QByteArray frame(4, '\0');
     qToBigEndian<quint32>(static_cast<quint32>(bytes.size()), frame.data());
     frame.append(bytes);
-    socket.write(frame);
-    if (!socket.waitForBytesWritten(qMax(1, waitMs))) return false;
-    while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(qMax(1, waitMs))) return false;
+    bool entregado = false;
+    int conectado = -1;
+    do {
+        conectado = ::connect(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion);
+    } while (conectado != 0 && errno == EINTR);
+    if (conectado == 0 && enviarTodo(fd, frame)) {
+        char answer = 0;
+        ssize_t n = 0;
+        do {
+            n = ::recv(fd, &answer, 1, 0);
+        } while (n < 0 && errno == EINTR);
+        entregado = n == 1 && answer == kAcknowledge;
     }
-    char answer = 0;
-    return socket.getChar(&answer) && answer == kAcknowledge;
+    ::close(fd);
+    return entregado;
 }
 
 void InstanceChannel::acceptConnection() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsSameUser(socket->socketDescriptor())) {
+    while (true) {
+        const int fd = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // nothing more waiting (or a passing failure: the next start tries again)
+        }
+        if (!peerIsSameUser(fd)) {
             logLine(QStringLiteral("refused a hand-over from another user"));
-            socket->abort();
-            socket->deleteLater();
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readHandOver(socket); });
-        readHandOver(socket);
+        auto conexion = conexiones_.insert(conexiones_.end(), Conexion{fd, {}, nullptr});
+        conexion->aviso = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(conexion->aviso, &QSocketNotifier::activated, this, [this, aviso = conexion->aviso] {
+            for (auto it = conexiones_.begin(); it != conexiones_.end(); ++it) {
+                if (it->aviso == aviso) {
+                    readHandOver(it);
+                    return;
+                }
+            }
+        });
+        readHandOver(conexion);
     }
 }
 
-void InstanceChannel::readHandOver(QLocalSocket* socket) {
-    if (socket->bytesAvailable() < 4) return;
-    const QByteArray header = socket->peek(4);
-    const quint32 size = qFromBigEndian<quint32>(header.constData());
+void InstanceChannel::readHandOver(std::list<Conexion>::iterator conexion) {
+    bool terminado = false;
+    char trozo[4096];
+    while (conexion->recibido.size() <= 4 + static_cast<qsizetype>(kMaxLinkBytes)) {
+        const ssize_t n = ::recv(conexion->fd, trozo, sizeof trozo, 0);
+        if (n > 0) {
+            conexion->recibido.append(trozo, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // Nothing more for now, or the other side went away (or failed).
+        terminado = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    const QByteArray& recibido = conexion->recibido;
+    const quint32 size = recibido.size() >= 4 ? qFromBigEndian<quint32>(recibido.constData()) : 0;
     if (size > static_cast<quint32>(kMaxLinkBytes)) {
         logLine(QStringLiteral("refused an oversized hand-over"));
-        socket->abort();
-        socket->deleteLater();
+        cerrar(conexion);
         return;
     }
-    if (socket->bytesAvailable() < 4 + static_cast<qint64>(size)) return;
-    socket->skip(4);
-    const QString link = QString::fromUtf8(socket->read(size));
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    socket->putChar(kAcknowledge);
-    socket->flush();
-    socket->disconnectFromServer();
+    if (recibido.size() < 4 || recibido.size() < 4 + static_cast<qsizetype>(size)) {
+        // A hand-over cut short is dropped; otherwise the rest is still on its way.
+        if (terminado) cerrar(conexion);
+        return;
+    }
+    const QString link = QString::fromUtf8(recibido.constData() + 4, static_cast<qsizetype>(size));
+    ::send(conexion->fd, &kAcknowledge, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    cerrar(conexion);
     Q_EMIT linkReceived(link);
+}
+
+void InstanceChannel::cerrar(std::list<Conexion>::iterator conexion) {
+    // The notifier may be the one whose signal is being delivered: it goes once that is over.
+    conexion->aviso->setEnabled(false);
+    conexion->aviso->deleteLater();
+    ::close(conexion->fd);
+    conexiones_.erase(conexion);
 }
 
 }  // namespace tolvan

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
-#include <memory>
+#include <list>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace tolvan {
 
@@ -15,6 +15,10 @@ namespace tolvan {
 // link over the socket. The lock makes overlapping starts safe: only one can hold it.
 // Both files live in a folder of the user's own (the runtime folder); connections from
 // another user are refused.
+//
+// A hand-over is a 4-byte big-endian length and that many bytes of UTF-8, answered with one
+// byte (1). The socket is a plain system socket watched by the event loop, so that a start
+// needs no network library before its first window.
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -42,17 +46,28 @@ Q_SIGNALS:
     void linkReceived(const QString& link);
 
 private:
+    // A later start's connection while its hand-over arrives.
+    struct Conexion {
+        int fd = -1;
+        QByteArray recibido;
+        QSocketNotifier* aviso = nullptr;
+    };
+
     bool tomarCandado(bool& ocupado);
-    bool listen();
+    bool listen(QString& error);
     bool handOver(const QString& link, int waitMs);
     void acceptConnection();
-    void readHandOver(QLocalSocket* socket);
+    void readHandOver(std::list<Conexion>::iterator conexion);
+    void cerrar(std::list<Conexion>::iterator conexion);
 
     QString folder_;
     // The lock file's descriptor while this process holds it (flock), else -1. The system
     // lets go of it when the process ends, however it ends.
     int lock_ = -1;
-    QLocalServer* server_ = nullptr;
+    // The listening socket while this process is the primary instance, else -1.
+    int server_ = -1;
+    QSocketNotifier* avisoDeEscucha_ = nullptr;
+    std::list<Conexion> conexiones_;
 };
 
 // Whether the peer of a connected local socket runs as this process's user.

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -180,6 +182,87 @@ TEST_F(hostInstance, TheLockWritesNothingToItsFile) {
     first.reset();
     InstanceChannel next(runtime_.path());
     EXPECT_EQ(next.claim(QString(), 200), InstanceChannel::Role::Primary);
+}
+
+// A raw connection to the channel's socket, as a later start (or anything else of the same
+// user) could open it.
+class ConexionCruda {
+public:
+    explicit ConexionCruda(const QString& socketPath) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketPath);
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ConexionCruda() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool conectada() const { return fd_ >= 0; }
+    bool enviar(const QByteArray& bytes) {
+        return send(fd_, bytes.constData(), bytes.size(), MSG_NOSIGNAL) == bytes.size();
+    }
+    void terminarDeEnviar() { shutdown(fd_, SHUT_WR); }
+    // What the other side did so far: its answer byte, -1 hung up, -2 nothing yet.
+    int respuesta() {
+        char byte = 0;
+        const ssize_t n = recv(fd_, &byte, 1, MSG_DONTWAIT);
+        if (n == 1) return static_cast<unsigned char>(byte);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -2;
+        return -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+QByteArray marco(quint32 largo, const QByteArray& texto) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian<quint32>(largo, bytes.data());
+    return bytes + texto;
+}
+
+// A connection that does not bring a whole hand-over is hung up on without an answer and
+// delivers nothing; the channel still takes the next start's link.
+TEST_F(hostInstance, HangsUpOnBrokenHandOversAndStillTakesTheNext) {
+    InstanceChannel primary(runtime_.path());
+    ASSERT_EQ(primary.claim(QString()), InstanceChannel::Role::Primary);
+    QSignalSpy received(&primary, &InstanceChannel::linkReceived);
+    const struct {
+        const char* caso;
+        QByteArray bytes;
+    } casos[] = {
+        {"nothing at all", {}},
+        {"half a length", QByteArray(2, '\0')},
+        {"a length with part of its text", marco(10, "abc")},
+        {"a length over the limit", marco(InstanceChannel::kMaxLinkBytes + 1, "x")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ConexionCruda conexion(primary.socketPath());
+        ASSERT_TRUE(conexion.conectada());
+        ASSERT_TRUE(c.bytes.isEmpty() || conexion.enviar(c.bytes));
+        conexion.terminarDeEnviar();
+        int respuesta = -2;
+        EXPECT_TRUE(waitUntil([&] { return (respuesta = conexion.respuesta()) != -2; }, 3000));
+        EXPECT_EQ(respuesta, -1);
+        EXPECT_EQ(received.size(), 0);
+    }
+    ConexionCruda buena(primary.socketPath());
+    ASSERT_TRUE(buena.conectada());
+    // Sent in two pieces: the channel waits for the rest of a hand-over.
+    ASSERT_TRUE(buena.enviar(marco(16, "tolvan://")));
+    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(buena.enviar("chat/77"));
+    int respuesta = -2;
+    ASSERT_TRUE(waitUntil([&] { return (respuesta = buena.respuesta()) != -2; }, 3000));
+    EXPECT_EQ(respuesta, 1);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.at(0).at(0).toString(), QStringLiteral("tolvan://chat/77"));
 }
 
 // Connects to the socket as another user and reports whether the hand-over was answered:
