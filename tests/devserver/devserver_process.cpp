@@ -14,6 +14,11 @@
 #include <csignal>
 #include <stdexcept>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 #ifndef TOLVAN_DEVSERVER_PATH
 #error "TOLVAN_DEVSERVER_PATH must name the built tolvan-devserver"
 #endif
@@ -60,6 +65,16 @@ bool DevServer::launch(quint16 port, int timeoutMs) {
     lastError_.clear();
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // The server goes when the test program does. A program that ends without its destructors
+    // (a sanitizer finding, a crash) would leave it running with the program's stderr, and
+    // ctest, waiting for that pipe to close, would report a time-out instead of the failure.
+    const pid_t programa = ::getpid();
+    process_->setChildProcessModifier([programa] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != programa) ::_exit(1);
+    });
+#endif
     QStringList args = {QStringLiteral("--port"), QString::number(port), QStringLiteral("--seed"), options_.seed};
     if (options_.testMode) args << QStringLiteral("--test");
     if (!options_.stateFile.isEmpty()) args << QStringLiteral("--state") << options_.stateFile;

@@ -58,7 +58,13 @@ public:
     // The view renders its pages on a thread of its own that reads the document; it goes first
     // (its renderer stops and joins that thread), since the document member would otherwise be
     // closed under a page still being drawn.
-    ~VistaPdf() override { delete vista_; }
+    // The viewport still sends its Destroy event through our filter while the view goes, and
+    // here (unlike in QWidget's destructor) the filter is still ours: it would ask the view,
+    // already no more than a QWidget, for its viewport. The filter comes off first.
+    ~VistaPdf() override {
+        vista_->viewport()->removeEventFilter(this);
+        delete vista_;
+    }
 
     Q_INVOKABLE double zoom() const { return vista_->zoomFactor() * puntosAPixeles(); }
     Q_INVOKABLE double zoomMinimo() const { return kZoomMinimo; }
