@@ -1,6 +1,6 @@
 // The main screen's way to the boards: the board picker (also Ctrl+K), going to my board or
-// to a group's board, the count of the user's own open tasks, the slot where a group's
-// board shows in place of its chat, and panoramic mode.
+// to a group's board, opening a message's task, the count of the user's own open tasks, the
+// slot where a group's board shows in place of its chat, and panoramic mode.
 
 #include "core/lectura_de_mapas.h"
 #include "core/ui/navigation/navigator.h"
