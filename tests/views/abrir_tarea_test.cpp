@@ -64,6 +64,7 @@ protected:
              {"dueDate", "viernes"}},
             // A task made here and not stored yet: it has no id.
             {{"title", "Pintar la reja"}, {"messageId", "local"}},
+            {{"id", "t7"}, {"title", "Cambiar el cartel"}, {"messageId", "borrada"}},
         });
         conChats({
             Json{{"id", "g"},
@@ -73,7 +74,8 @@ protected:
                  {"messages",
                   {m("con-tarea", {{"text", "arreglar"}}), m("local", {{"text", "pintar"}}),
                    // Marked as a task, but the chat's list has no task for it.
-                   m("marcado", {{"text", "sin rastro"}, {"isMilestone", true}}), m("nada", {{"text", "hola"}})}},
+                   m("marcado", {{"text", "sin rastro"}, {"isMilestone", true}}), m("nada", {{"text", "hola"}}),
+                   m("borrada", {{"text", ""}, {"deleted", true}})}},
                  {"milestones", tareas}},
             Json{{"id", "h"},
                  {"name", "Compras"},
@@ -265,6 +267,29 @@ TEST_F(AbrirTarea, ElMenuYLaIslaAbrenLaPaginaDeLaTarea) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(islas->opciones().tarea);
     EXPECT_FALSE(islas->opciones().yaEsTarea);
+}
+
+// A deleted message that is a task keeps the bar's more button, whose reduced menu holds the
+// task's entries only: "Abrir tarea" first.
+TEST_F(AbrirTarea, UnBorradoQueEsTareaLaAbreDesdeElMenuReducido) {
+    mostrar();
+    c->toggleMessageSelection(QStringLiteral("borrada"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vista->_eliminadoTieneMas(mensaje("g", "borrada")));
+    EXPECT_TRUE(vista->barraDeSeleccion()->configuracion().mas);
+    auto* acciones = vista->findChild<AccionesDeMensaje*>();
+    ASSERT_NE(acciones, nullptr);
+    PopupDeMensaje* menu = acciones->_showContextNotificationMenu(QPoint(200, 200), QStringLiteral("borrada"), true);
+    ASSERT_NE(menu, nullptr);
+    QStringList entradas;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && !a->data().toString().isEmpty()) entradas << a->text();
+    EXPECT_EQ(entradas.join(u','), QStringLiteral("Abrir tarea,Yo me encargo"));
+    menu->actions().front()->trigger();
+    menu->close();
+    EXPECT_EQ(c->selectedMessageCount(), 0) << "a chosen entry of the reduced menu empties the selection";
+    ASSERT_TRUE(waitUntil([&] { return pagina() != nullptr; }, 2000));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Cambiar el cartel"));
 }
 
 }  // namespace
