@@ -385,6 +385,25 @@ private:
                                    {"chatId", "v-producto"},
                                    {"workflowState", "pending"}}};
         estado_.appendMessage(chat, hecho);
+        // That task on the group's board, as the server holds it: "Abrir tarea" opens it.
+        (*chat.map)["milestones"].push_back(Json{{"id", "v-t-pendientes"},
+                                                 {"title", "Lista de pendientes del lanzamiento"},
+                                                 {"messageId", "v-p-tarea"},
+                                                 {"notes", ""},
+                                                 {"dueAt", ahora_ + 3 * kDia},
+                                                 {"dueHasTime", false},
+                                                 {"progress", 0.0},
+                                                 {"status", "active"},
+                                                 {"workflowState", "pending"},
+                                                 {"assignees", {"Lucía Fernández", "Mateo Gómez"}},
+                                                 {"assigneeIds", {"u-lucia", "u-mateo"}},
+                                                 {"checklist", Json::array()},
+                                                 {"activityLog", Json::array()},
+                                                 {"attachments", Json::array()},
+                                                 {"labelId", nullptr},
+                                                 {"position", 0},
+                                                 {"closed", false},
+                                                 {"createdAtMs", ahora_ - 22 * kMinuto}});
         // The newest message: faces and symbols that the default face also draws (in black),
         // with reactions.
         Json caras =

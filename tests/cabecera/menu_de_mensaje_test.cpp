@@ -48,6 +48,7 @@ JsonList mensajesDelGrupo() {
             ajeno("destacado", {{"starred", true}, {"text", "importante"}}),
             ajeno("sticker", {{"type", "sticker"}, {"text", ""}, {"mediaUrl", "/uploads/s.webp"}}),
             ajeno("con-tarea", {{"text", "arreglar"}}),
+            ajeno("tarea-borrada", {{"deleted", true}, {"text", ""}}),
             mio("mi-tarea", {{"text", "revisar"}}),
             ajeno("sistema", {{"type", "system"}, {"text", "Ana se sumó"}})};
 }
@@ -67,7 +68,8 @@ protected:
                  {"messages", mensajes},
                  {"milestones",
                   {{{"id", "t1"}, {"title", "Arreglar"}, {"messageId", "con-tarea"}},
-                   {{"id", "t2"}, {"title", "Revisar"}, {"messageId", "mi-tarea"}}}}},
+                   {{"id", "t2"}, {"title", "Revisar"}, {"messageId", "mi-tarea"}},
+                   {{"id", "t3"}, {"title", "Vieja"}, {"messageId", "tarea-borrada"}}}}},
             Json{{"id", "h"}, {"name", "Compras"}, {"isGroup", true}, {"messages", Json::array()}},
             Json{{"id", "d"},
                  {"name", "Beto"},
@@ -128,14 +130,16 @@ TEST_F(MenuDeMensajeTest, EntradasPorClaseYEstadoDeMensaje) {
         {"sticker",
          {"milestone", "—", "sticker-favorito", "adopt-sticker", "reply", "fijar", "destacar", "select", "forward",
           "denunciar", "eliminar"}},
-        // A message that became a task offers taking it on instead (its page is not there to open).
+        // A message that became a task opens it, and offers taking it on.
         {"con-tarea",
-         {"me_encargo", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share", "denunciar",
-          "eliminar"}},
-        // My own message's task, without assignees: taken on, never converted again.
+         {"milestone", "me_encargo", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share",
+          "denunciar", "eliminar"}},
+        // My own message's task, without assignees: opened or taken on, never converted again.
         {"mi-tarea",
-         {"me_encargo", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share", "info", "editar",
-          "eliminar"}},
+         {"milestone", "me_encargo", "—", "copy", "reply", "fijar", "destacar", "select", "forward", "share", "info",
+          "editar", "eliminar"}},
+        // Deleted, its task stays: it still opens.
+        {"tarea-borrada", {"milestone", "me_encargo", "—", "reply", "select", "eliminar"}},
     };
     for (const auto& caso : casos) {
         const MenuDeMensaje menu = menuDeMensaje(*c, mensaje("g", caso.id));
@@ -169,15 +173,19 @@ TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
         bool equipos;
         const char* valor;  // the task entry offered
         const char* etiqueta;
+        const char* icono;      // a filled flag opens a task, an outlined one makes one
         const char* siguiente;  // what follows it
     } casos[] = {
-        {"g", "propio", true, "milestone", "Tarea en este grupo", "tarea_para_equipo"},
+        {"g", "propio", true, "milestone", "Tarea en este grupo", "⚐", "tarea_para_equipo"},
+        // A message that is a task already opens it, whatever the teams.
+        {"g", "con-tarea", true, "milestone", "Abrir tarea", "⚑", "tarea_para_equipo"},
+        {"g", "con-tarea", false, "milestone", "Abrir tarea", "⚑", "me_encargo"},
         // A direct chat with a peer carries tasks too; teams only rename a group's entry.
-        {"d", "foto-d", true, "milestone", "Convertir en tarea", "—"},
-        {"d", "foto-d", false, "milestone", "Convertir en tarea", "—"},
+        {"d", "foto-d", true, "milestone", "Convertir en tarea", "⚐", "—"},
+        {"d", "foto-d", false, "milestone", "Convertir en tarea", "⚐", "—"},
         // A broadcast list carries none: the message may be shared into a group as a task.
-        {"b", "en-lista", false, "share_milestone", "Compartir como tarea", "—"},
-        {"b", "en-lista", true, "share_milestone", "Compartir como tarea", "—"},
+        {"b", "en-lista", false, "share_milestone", "Compartir como tarea", "⇪", "—"},
+        {"b", "en-lista", true, "share_milestone", "Compartir como tarea", "⇪", "—"},
     };
     for (const auto& caso : casos) {
         c->openChat(QString::fromLatin1(caso.chat));
@@ -185,6 +193,7 @@ TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
         ASSERT_FALSE(menu.entradas.empty()) << caso.chat;
         EXPECT_EQ(menu.entradas[0].valor, QString::fromLatin1(caso.valor)) << caso.chat << caso.equipos;
         EXPECT_EQ(entrada(menu, caso.valor).etiqueta, QString::fromUtf8(caso.etiqueta)) << caso.chat << caso.equipos;
+        EXPECT_EQ(entrada(menu, caso.valor).icono, QString::fromUtf8(caso.icono)) << caso.chat << caso.mensaje;
         const bool ambas = menu.tiene(QStringLiteral("milestone")) && menu.tiene(QStringLiteral("share_milestone"));
         EXPECT_FALSE(ambas) << caso.chat;
         EXPECT_EQ(menu.valores().value(1), QString::fromUtf8(caso.siguiente)) << caso.chat << caso.equipos;
@@ -205,7 +214,7 @@ TEST_F(MenuDeMensajeTest, PedirAOtroEquipoEnLosGruposDeUnaOrganizacionConEquipos
     } casos[] = {
         {"g", "propio", true, "milestone,tarea_para_equipo"},
         // A message that is a task already may still be asked of another team.
-        {"g", "con-tarea", true, "tarea_para_equipo,me_encargo"},
+        {"g", "con-tarea", true, "milestone,tarea_para_equipo,me_encargo"},
         {"g", "borrado", true, "milestone,tarea_para_equipo"},
         {"a", "aviso", true, "milestone,tarea_para_equipo"},
         {"g", "propio", false, nullptr},
@@ -293,8 +302,10 @@ TEST_F(MenuDeMensajeTest, ElMenuReducidoDejaSoloLoQueLaBarraNoTiene) {
         {"propio", {"copy", "fijar", "destacar", "share", "info"}},
         // No leading divider once the task entry is gone with the reply and the rest.
         {"con-tarea", {"me_encargo", "—", "copy", "fijar", "destacar", "share", "denunciar"}},
-        // A deleted message keeps only the task entries.
+        // A deleted message keeps only the task entries: a task's stays there to open it, as the
+        // bar has no task island for a deleted message.
         {"borrado", {"milestone"}},
+        {"tarea-borrada", {"milestone", "me_encargo"}},
     };
     for (const auto& caso : casos) {
         const MenuDeMensaje menu = menuDeMensaje(*c, mensaje("g", caso.id), true);

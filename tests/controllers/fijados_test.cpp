@@ -41,6 +41,7 @@ public:
     const Json* tareaElegida() const override { return nullptr; }
     void tareaElegidaCambio(const Json*, std::optional<int>) override {}
     void elegirTareaDelTablero(const Json&, int) override {}
+    void closeMilestoneDetails() override {}
     int directosAbiertos = 0;
 };
 

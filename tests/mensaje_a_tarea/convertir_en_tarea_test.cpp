@@ -1,7 +1,8 @@
 // Converting a message into a task from the main screen's menu, signed in to tolvan-devserver:
 // the sheet opens with the message's text as the title, a pasted picture goes with the task,
 // the server keeps the task (pointing at the message, with the photo) and the toast says so;
-// converting the same message again tells that it already is a task and opens no sheet.
+// converting the same message again tells that it already is a task and opens no sheet, and
+// the menu then offers "Abrir tarea", whose page shows the task as the server has it.
 
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/toast/toast_view.h"
@@ -12,11 +13,17 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/navigation/ruta.h"
 #include "support/pantalla_con_servidor.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,12 +32,9 @@
 namespace tolvan::test {
 namespace {
 
-class ConvertirEnTarea : public PantallaConServidorDePrueba {
+// What the stories read of the server and of the menu; each story makes its own screen.
+class TareasDeMensajes : public PantallaConServidorDePrueba {
 protected:
-    void SetUp() override {
-        PantallaConServidorDePrueba::SetUp();
-        pantallaEnChat(QStringLiteral("1"));
-    }
     // The chat's tasks as the server lists them to the user.
     Json tareasDelServidor(const std::string& chatId) {
         const auto r = server.get(QStringLiteral("/api/chats"), session.token);
@@ -45,11 +49,29 @@ protected:
             if (t.value("messageId", "") == id.toStdString()) return t;
         return Json::object();
     }
-    static bool ofrece(PopupDeMensaje* menu, const QString& valor) {
-        if (!menu) return false;
+    static bool ofrece(PopupDeMensaje* menu, const QString& valor) { return entradaDe(menu, valor) != nullptr; }
+    static QAction* entradaDe(PopupDeMensaje* menu, const QString& valor) {
+        if (!menu) return nullptr;
         for (QAction* a : menu->actions())
-            if (a->data().toString() == valor) return true;
-        return false;
+            if (a->data().toString() == valor) return a;
+        return nullptr;
+    }
+    // Makes a task of the message from its menu, with the sheet's title as it comes.
+    void convertirDesdeElMenu(const QString& id) {
+        PopupDeMensaje* menu = clicDerechoEn(id);
+        ASSERT_TRUE(elegirEntrada(menu, QStringLiteral("menu-mensaje-milestone")));
+        ASSERT_NE(esperarVisible<QPlainTextEdit>(QStringLiteral("hito-titulo")), nullptr);
+        ASSERT_TRUE(clic(esperarVisible(QStringLiteral("hito-crear"))));
+        ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Tarea creada"); }, 8000))
+            << toast().toStdString();
+    }
+};
+
+class ConvertirEnTarea : public TareasDeMensajes {
+protected:
+    void SetUp() override {
+        TareasDeMensajes::SetUp();
+        pantallaEnChat(QStringLiteral("1"));
     }
 };
 
@@ -85,11 +107,13 @@ TEST_F(ConvertirEnTarea, DesdeElMenuConUnaFotoYLaSegundaVezNo) {
     ASSERT_EQ(tarea.value("attachments", Json::array()).size(), 1u) << tarea.dump();
     EXPECT_EQ(tarea["attachments"][0].value("type", ""), "foto");
 
-    // The menu no longer offers converting it; the flow itself refuses without a sheet.
+    // The menu no longer offers converting it but opening it; the flow itself refuses without
+    // a sheet.
     Toaster::ocultar();
     PopupDeMensaje* otraVez = clicDerechoEn(id);
     ASSERT_NE(otraVez, nullptr);
-    EXPECT_FALSE(ofrece(otraVez, QStringLiteral("milestone")));
+    ASSERT_TRUE(ofrece(otraVez, QStringLiteral("milestone")));
+    EXPECT_EQ(entradaDe(otraVez, QStringLiteral("milestone"))->text(), QStringLiteral("Abrir tarea"));
     otraVez->close();
     QCoreApplication::processEvents();
     const Json* mensaje = nullptr;
@@ -108,7 +132,8 @@ TEST_F(ConvertirEnTarea, DesdeElMenuConUnaFotoYLaSegundaVezNo) {
 }
 
 // On a narrow window the task island beside a selected message starts the same conversion,
-// and a message that is a task has no task island; "Ver tablero" shows the group's board.
+// and for a message that is a task the island reads "Abrir tarea" and starts no conversion;
+// "Ver tablero" shows the group's board.
 TEST_F(ConvertirEnTarea, DesdeLaIslaYAlTableroDelGrupo) {
     const QString id = enviarTexto(QStringLiteral("Pedir sillas nuevas"));
     ASSERT_FALSE(id.isEmpty());
@@ -122,22 +147,63 @@ TEST_F(ConvertirEnTarea, DesdeLaIslaYAlTableroDelGrupo) {
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Tarea creada"); }, 8000)) << toast().toStdString();
     EXPECT_FALSE(tareaDelMensaje(id).empty());
 
-    // Selected again, it brings the reactions' island but no task island, and the island's
-    // signal alone starts nothing either.
+    // Selected again, it brings both islands, the task one to open the task: it converts
+    // nothing again.
     c->clearMessageSelection();
     c->toggleMessageSelection(id);
     ASSERT_NE(esperarVisible(QStringLiteral("reacciones-rapidas")), nullptr);
-    EXPECT_EQ(visible(QStringLiteral("isla-tarea")), nullptr);
+    QWidget* isla = esperarVisible(QStringLiteral("isla-tarea"));
+    ASSERT_NE(isla, nullptr);
+    EXPECT_EQ(isla->accessibleName(), QStringLiteral("Abrir la tarea de este mensaje"));
     Q_EMIT feed()->tareaDeIslaPedida(id);
     QTest::qWait(100);
     EXPECT_EQ(visible(QStringLiteral("mensaje-a-hito")), nullptr);
-    c->clearMessageSelection();
+    EXPECT_EQ(c->selectedMessageCount(), 0);
 
     vista->window()->resize(1366, 800);
     ASSERT_NE(Toaster::enPantalla(), nullptr);
     ASSERT_NE(Toaster::enPantalla()->botonDeAccion(), nullptr);
     Toaster::enPantalla()->botonDeAccion()->click();
     EXPECT_NE(esperarVisible(QStringLiteral("tablero-del-grupo")), nullptr);
+}
+
+// With the screen in its navigator, as the root view puts it: the task made from the menu opens
+// from the same menu as a page with the server's title, and closing it leaves no task chosen.
+TEST_F(TareasDeMensajes, AbrirTareaMuestraLaPaginaDeLaTareaDelServidor) {
+    crearEnNavegador();
+    ASSERT_NE(vista, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(navegador.get()));
+    navegador->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(navegador.get()));
+    vista->_handleChatSelected(QStringLiteral("1"));
+    ASSERT_TRUE(
+        waitUntil([&] { return c->activeChatId() == QStringLiteral("1") && feed() && feed()->isVisible(); }, 3000));
+    const QString id = enviarTexto(QStringLiteral("Reponer el papel de la impresora"));
+    ASSERT_FALSE(id.isEmpty());
+    convertirDesdeElMenu(id);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(tareaDelMensaje(id).empty());
+    Toaster::ocultar();
+
+    PopupDeMensaje* menu = clicDerechoEn(id);
+    ASSERT_NE(entradaDe(menu, QStringLiteral("milestone")), nullptr);
+    EXPECT_EQ(entradaDe(menu, QStringLiteral("milestone"))->text(), QStringLiteral("Abrir tarea"));
+    ASSERT_TRUE(elegirEntrada(menu, QStringLiteral("menu-mensaje-milestone")));
+    PaginaDeTarea* pagina = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            Ruta* r = navegador->actual();
+            return (pagina = r ? qobject_cast<PaginaDeTarea*>(r->pagina()) : nullptr) != nullptr;
+        },
+        3000));
+    auto* titulo = pagina->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.titulo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->text(), QString::fromStdString(tareaDelMensaje(id).value("title", "")));
+    EXPECT_EQ(titulo->text(), QStringLiteral("Reponer el papel de la impresora"));
+    ASSERT_TRUE(c->selectedMilestone().has_value());
+    pagina->barra()->atras()->click();
+    ASSERT_TRUE(waitUntil([&] { return navegador->profundidad() == 1; }, 2000));
+    EXPECT_FALSE(c->selectedMilestone().has_value());
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ public:
     // The task of the active chat becomes the one whose details show, without changing the
     // right panel's mode; false when the active chat has no such task.
     bool selectMilestoneForBoard(const QString& taskId);
+    // A copy of the task whose details show; nothing when none does.
+    std::optional<Json> selectedMilestone() const;
+    // The task details close (the screen's selection is cleared) and the screens hear of it.
+    void closeMilestoneDetails();
     JsonList activeLabels() const;
     std::vector<MilestoneLabel> activeLabelsTyped() const;
     // The board of states (of the given chat map, else of the active chat) and its columns.

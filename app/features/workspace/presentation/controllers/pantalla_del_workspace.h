@@ -31,6 +31,9 @@ public:
     // A task of the open chat was chosen on its board: its details show, and the right
     // panel keeps the mode it is in.
     virtual void elegirTareaDelTablero(const Json& tarea, int indice) = 0;
+    // The task details close: no task is chosen any more and the right panel goes back to
+    // its list.
+    virtual void closeMilestoneDetails() = 0;
 };
 
 }  // namespace tolvan

@@ -123,6 +123,18 @@ bool OperacionesDeTablero::selectMilestoneForBoard(const QString& taskId) {
     return false;
 }
 
+std::optional<Json> OperacionesDeTablero::selectedMilestone() const {
+    const auto* pantalla = controlador().pantalla_;
+    const Json* elegida = pantalla ? pantalla->tareaElegida() : nullptr;
+    if (!elegida) return std::nullopt;
+    return *elegida;
+}
+
+void OperacionesDeTablero::closeMilestoneDetails() {
+    if (auto* pantalla = controlador().pantalla_) pantalla->closeMilestoneDetails();
+    controlador().notifyListeners();
+}
+
 JsonList OperacionesDeTablero::activeLabels() const { return controlador()._tablero().tablero.etiquetas(); }
 
 std::vector<MilestoneLabel> OperacionesDeTablero::activeLabelsTyped() const {

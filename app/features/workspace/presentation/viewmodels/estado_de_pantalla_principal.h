@@ -39,7 +39,7 @@ public:
     const Json* selectedMilestone() const { return selectedMilestone_.get(); }
     std::optional<int> selectedMilestoneIndex() const { return selectedMilestoneIndex_; }
     void closeWorkspaceInfo();
-    void closeMilestoneDetails();
+    void closeMilestoneDetails() override;
     void selectMilestone(const Json& task, std::optional<int> index, bool abrirBarra);
 
     // PantallaDelWorkspace

@@ -154,8 +154,15 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
 
 QCoro::Task<void> AccionesDeMensaje::aTarea(QString valor, Json m) {
     QPointer<AccionesDeMensaje> yo(this);
+    // What the menu offered: it was built a moment ago from the same controller.
+    const bool abrir = valor == QLatin1String("milestone") && controller_.mensajeYaEsHito(m);
     auto espera = esperar(100);
     if (!(co_await espera) || !yo) co_return;
+    if (abrir) {
+        const QString id = textoDe(m, "id").value_or(QString());
+        if (!id.isEmpty()) Q_EMIT yo->tareaDeMensajePedida(id);
+        co_return;
+    }
     VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
         if (yo) Q_EMIT yo->verTableroPedido(chatId);
     };
@@ -180,12 +187,18 @@ QCoro::Task<void> AccionesDeMensaje::pedirAOtroEquipo(Json m) {
 void AccionesDeMensaje::crearTareaDeIsla(const QString& messageId) {
     const CronologiaDelChat* mensajes = controller_.mensajesDe(controller_.activeChatId());
     const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!m || !vista_ || controller_.mensajeYaEsHito(*m)) return;
+    if (!m || !vista_) return;
+    const Json mensaje = *m;
+    controller_.clearMessageSelection();
+    if (controller_.mensajeYaEsHito(mensaje)) {
+        Q_EMIT tareaDeMensajePedida(messageId);
+        return;
+    }
     QPointer<AccionesDeMensaje> yo(this);
     VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
         if (yo) Q_EMIT yo->verTableroPedido(chatId);
     };
-    auto flujo = convertirMensajeEnHito(vista_, controller_, *m, verTablero);
+    auto flujo = convertirMensajeEnHito(vista_, controller_, mensaje, verTablero);
     Q_UNUSED(flujo);
 }
 

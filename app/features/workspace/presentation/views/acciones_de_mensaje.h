@@ -48,7 +48,8 @@ public:
     // The sections controller, whose teams "Pedir a otro equipo" asks; without it the entry
     // does nothing.
     void setSecciones(MobileWorkspaceController* secciones);
-    // The feed's task island: turns the message into a task unless it is one already.
+    // The feed's task island: empties the selection, then opens the message's task when it
+    // is one already, else turns the message into a task.
     void crearTareaDeIsla(const QString& messageId);
 
     // Runs one entry of the menu for the message as it was when the menu was built.
@@ -69,6 +70,8 @@ Q_SIGNALS:
     void enfocarCompositor();
     // "Ver tablero" of a task created here: the board of that group chat.
     void verTableroPedido(const QString& chatId);
+    // "Abrir tarea": the main screen opens the task made from that message of the active chat.
+    void tareaDeMensajePedida(const QString& messageId);
 
 private:
     // Waits `ms` (0: the next turn of the loop); false when the screen went meanwhile.
@@ -78,7 +81,8 @@ private:
     QCoro::Task<void> meEncargo(QString messageId);
     QCoro::Task<void> descargar(Json message);
     QCoro::Task<void> denunciar(Json message);
-    // "milestone" and "share_milestone": the message-to-task sheet after the menu is gone.
+    // "milestone" and "share_milestone", after the menu is gone: the message's task when it
+    // is one ("Abrir tarea"), else the message-to-task sheet.
     QCoro::Task<void> aTarea(QString valor, Json message);
     // "tarea_para_equipo": the request form after the menu is gone.
     QCoro::Task<void> pedirAOtroEquipo(Json message);

@@ -206,6 +206,9 @@ private:
     void actualizarCentro();
     void actualizarCabecera();
     void actualizarNoLeidos();
+    // The right panel shows a chosen task's summary ("details" mode with a task).
+    bool enDetallesDeTarea() const;
+    void actualizarTituloDelPanelDerecho();
     void abrirFeedDe(const QString& chatId);
     // The main menu's dialogs and pages (workspace_view_dialogos.cpp).
     void conectarDialogosDelMenu();
@@ -396,6 +399,12 @@ public:
     void _abrirTableroDeGrupo(const QString& id);
     // A tap on a line of the trail of tasks under a message.
     void _abrirTareaCreada(const QString& messageId, const QString& tareaId);
+    // Opens the task made from the message: its page when the task has an id, else the
+    // task in the details panel; an error toast when the active chat holds no such task.
+    void _abrirHitoDeMensaje(const Json& message);
+    // The task becomes the one whose details show; `stay` also shows the wide layout's right
+    // panel, otherwise the narrow layout goes to level 2.
+    void _selectMilestone(const Json& task, std::optional<int> index, bool stay);
     // The user's own tasks that are not done.
     int _misAbiertas();
 

@@ -171,6 +171,12 @@ void WorkspaceView::conectarMenuDeMensaje() {
     // The task island beside a selected message, and the board a created task offers.
     connect(feed_, &ChatFeed::tareaDeIslaPedida, accionesDeMensaje_, &AccionesDeMensaje::crearTareaDeIsla);
     connect(accionesDeMensaje_, &AccionesDeMensaje::verTableroPedido, this, &WorkspaceView::_abrirTableroDeGrupo);
+    // "Abrir tarea" of the menu and of the island: the message as the active chat holds it.
+    connect(accionesDeMensaje_, &AccionesDeMensaje::tareaDeMensajePedida, this, [this](const QString& id) {
+        const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
+        const Json* m = mensajes ? mensajes->buscar(id.toStdString()) : nullptr;
+        _abrirHitoDeMensaje(m ? *m : Json{{"id", id.toStdString()}});
+    });
     connect(this, &WorkspaceView::reenvioDeSeleccionPedido, accionesDeMensaje_,
             [this] { accionesDeMensaje_->_showForwardSheet(std::nullopt); });
     connect(this, &WorkspaceView::edicionPedida, accionesDeMensaje_, [this](const QString& id) {

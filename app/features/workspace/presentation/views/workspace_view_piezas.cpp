@@ -32,9 +32,10 @@
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"  // [fijado]
 // [panel del chat] The pane on the chat's wallpaper.
 #include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
-#include "core/lectura_de_mapas.h"                                                // [info]
-#include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"    // [info]
-#include "features/workspace/presentation/widgets/info/group_info_dialog.h"       // [info]
+#include "core/lectura_de_mapas.h"                                              // [info]
+#include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
+#include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
+#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"   // [cabecera]
 #include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"  // [cabecera]
 
@@ -333,10 +334,20 @@ void WorkspaceView::construirPanelDerecho() {
     auto* grupo = new GroupInfoDialog(*_controller, false, false, info);
     conectarPanelDeGrupo(grupo);
     info->addWidget(grupo);
-    auto mostrarInfo = [this, info] {
-        info->setCurrentIndex(esVerdadero(_controller->activeChat(), "isGroup") ? 1 : 0);
+    // A chosen task shows its summary: the editable details are not part of this version.
+    auto* tarea = new ResumenDeTareaView(*_controller, info);
+    info->addWidget(tarea);
+    auto mostrarInfo = [this, info, tarea] {
+        if (enDetallesDeTarea()) {
+            tarea->refrescar();
+            info->setCurrentWidget(tarea);
+        } else {
+            info->setCurrentIndex(esVerdadero(_controller->activeChat(), "isGroup") ? 1 : 0);
+        }
+        actualizarTituloDelPanelDerecho();
     };
     connect(_controller, &WorkspaceController::cambiado, info, mostrarInfo);
+    connect(estado_, &EstadoDePantallaPrincipal::cambiado, info, mostrarInfo);
     mostrarInfo();
     columna->addWidget(info, 1);
 }
@@ -620,9 +631,20 @@ void WorkspaceView::actualizarCabecera() {
     if (!actual.isValid()) lista_->clearSelection();
     const Json& chat = _controller->activeChat();
     if (!chat.is_object()) return;
-    const bool grupo = chat.value("isGroup", false);
     actualizarCabeceraDelChat();
-    tituloPanelDerecho_->setText(grupo ? QStringLiteral("Info del grupo") : QStringLiteral("Info del contacto"));
+    actualizarTituloDelPanelDerecho();
+}
+
+bool WorkspaceView::enDetallesDeTarea() const {
+    return estado_->rightPanelMode() == QLatin1String("details") && estado_->selectedMilestone();
+}
+
+void WorkspaceView::actualizarTituloDelPanelDerecho() {
+    if (!tituloPanelDerecho_) return;
+    const bool grupo = esVerdadero(_controller->activeChat(), "isGroup");
+    tituloPanelDerecho_->setText(enDetallesDeTarea() ? QStringLiteral("Tarea")
+                                 : grupo             ? QStringLiteral("Info del grupo")
+                                                     : QStringLiteral("Info del contacto"));
 }
 
 void WorkspaceView::actualizarNoLeidos() {

@@ -248,9 +248,9 @@ std::optional<OpcionesDeIslas> WorkspaceView::_islasDelMensaje() const {
                    c.puedoReaccionarEn(c.activeChat());
     const QString mia = textoODe(m, "myReaction");
     if (!mia.isEmpty()) o.miReaccion = mia;
-    // A message that is a task already would offer "Abrir tarea", but there is no task page to
-    // open in this program yet: the island only turns a message into a task.
-    o.tarea = !o.id.isEmpty() && _llevaIslaDeTarea(c, m) && !c.mensajeYaEsHito(m);
+    // "Abrir tarea" for a message that is a task already, else "Crear tarea".
+    o.tarea = !o.id.isEmpty() && _llevaIslaDeTarea(c, m);
+    o.yaEsTarea = o.tarea && c.mensajeYaEsHito(m);
     if (!o.reacciones && !o.tarea) return std::nullopt;
     return o;
 }

@@ -1,9 +1,10 @@
 // The main screen's way to the boards: the board picker (also Ctrl+K), going to my board or
-// to a group's board, the count of the user's own open tasks, the slot where a group's
-// board shows in place of its chat, and panoramic mode.
+// to a group's board, opening a message's task, the count of the user's own open tasks, the
+// slot where a group's board shows in place of its chat, and panoramic mode.
 
 #include "core/lectura_de_mapas.h"
 #include "core/ui/navigation/navigator.h"
+#include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -12,6 +13,7 @@
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/tableros_recientes.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -82,6 +84,33 @@ void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
     } else {
         _navigateToMobileLevel(2);
     }
+}
+
+void WorkspaceView::_abrirHitoDeMensaje(const Json& message) {
+    const std::optional<Json> tarea = _controller->milestoneDeMensaje(textoDe(message, "id"));
+    // The same task, found again in the active chat's list: its place there is its index.
+    std::optional<int> indice;
+    if (tarea) {
+        if (const Json* tareas = campo(_controller->activeChat(), "milestones"); tareas && tareas->is_array())
+            for (std::size_t i = 0; i < tareas->size() && !indice; ++i)
+                if ((*tareas)[i] == *tarea) indice = int(i);
+    }
+    if (!indice) {
+        OpcionesDeToast o;
+        o.error = true;
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se encontró la tarea de este mensaje."), o);
+        return;
+    }
+    if (const std::optional<QString> id = textoDe(*tarea, "id"); id && !id->isEmpty()) {
+        showGroupTaskDetail(this, *_controller, *id);
+        return;
+    }
+    _selectMilestone(*tarea, indice, estado_->isDesktopLayout());
+}
+
+void WorkspaceView::_selectMilestone(const Json& task, std::optional<int> index, bool stay) {
+    estado_->selectMilestone(task, index, stay);
+    if (!stay && _mobileLevel != 2) _navigateToMobileLevel(2);
 }
 
 int WorkspaceView::_misAbiertas() {

@@ -47,14 +47,15 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
     const QString media = textoDe(m, "mediaUrl").value_or(QString());
     const bool tickets = WorkspaceController::llevaTickets(c.activeChat());
     // An unsent message has only a temporary id, which the server does not know: a task made
-    // from it would point at nothing. A message that is a task already would open it; that
-    // page is not in the program yet.
+    // from it would point at nothing. A message that is a task already opens it (filled flag).
     const bool noEnviado = WorkspaceController::esNoEnviado(m);
-    if (tickets && !noEnviado && !c.mensajeYaEsHito(m)) {
+    if (tickets && !noEnviado) {
+        const bool yaEsTarea = c.mensajeYaEsHito(m);
         const bool enGrupoConEquipos = equipos && esVerdadero(c.activeChat(), "isGroup");
-        r.push_back(entrada(
-            "milestone",
-            enGrupoConEquipos ? QStringLiteral("Tarea en este grupo") : QStringLiteral("Convertir en tarea"), "⚑"));
+        const QString etiqueta = yaEsTarea           ? QStringLiteral("Abrir tarea")
+                                 : enGrupoConEquipos ? QStringLiteral("Tarea en este grupo")
+                                                     : QStringLiteral("Convertir en tarea");
+        r.push_back(entrada("milestone", etiqueta, yaEsTarea ? "⚑" : "⚐"));
     }
     // Asking another team: in groups of an organisation with teams, for any message but a
     // system one; an unsent message has no id the request could point at yet.

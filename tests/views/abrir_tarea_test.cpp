@@ -1,0 +1,296 @@
+// "Abrir tarea" on the main screen, as the root page of a navigator, over a controller with a
+// fake server: the message's task opens as a read-only page (or, without an id, in the right
+// panel), a task the active chat does not hold gives the error toast, closing the page clears
+// the controller's selected task, the page follows the task's changes, and the narrow
+// window's task island and the message menu lead to the same page.
+
+#include "controller_fixture.h"
+#include "core/net/api_config.h"
+#include "core/preferences.h"
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/navigation/ruta.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/views/acciones_de_mensaje.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
+#include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "secciones/secciones_fakes.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace tolvan::test {
+namespace {
+
+class AbrirTarea : public ControladorTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        preferencias = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
+        ApiConfig::setApiBaseForTesting(QStringLiteral("http://127.0.0.1:9"));
+    }
+    void TearDown() override {
+        Toaster::ocultar();
+        navegador.reset();
+        vista = nullptr;
+        if (c) c->dispose();
+        ApiConfig::setApiBaseForTesting(QString());
+    }
+    void mostrar(int ancho = 1366) {
+        const int64_t ahora = clock.now();
+        int orden = 0;
+        const auto m = [ahora, &orden](const char* id, Json extra) {
+            Json base = msg(id, ahora - 60'000 + 1000 * orden++, {{"sender", "Beto"}, {"status", "read"}});
+            for (auto it = extra.begin(); it != extra.end(); ++it) base[it.key()] = it.value();
+            return base;
+        };
+        const Json tareas = Json::array({
+            {{"id", "t1"},
+             {"title", "Arreglar la puerta"},
+             {"messageId", "con-tarea"},
+             {"workflowState", "pending"},
+             {"assignees", {"Beto", " Ana ", ""}},
+             {"dueDate", "viernes"}},
+            // A task made here and not stored yet: it has no id.
+            {{"title", "Pintar la reja"}, {"messageId", "local"}},
+            {{"id", "t7"}, {"title", "Cambiar el cartel"}, {"messageId", "borrada"}},
+        });
+        conChats({
+            Json{{"id", "g"},
+                 {"name", "Ventas"},
+                 {"isGroup", true},
+                 {"lastMessageAtMs", ahora},
+                 {"messages",
+                  {m("con-tarea", {{"text", "arreglar"}}), m("local", {{"text", "pintar"}}),
+                   // Marked as a task, but the chat's list has no task for it.
+                   m("marcado", {{"text", "sin rastro"}, {"isMilestone", true}}), m("nada", {{"text", "hola"}}),
+                   m("borrada", {{"text", ""}, {"deleted", true}})}},
+                 {"milestones", tareas}},
+            Json{{"id", "h"},
+                 {"name", "Compras"},
+                 {"isGroup", true},
+                 {"lastMessageAtMs", ahora - 5000},
+                 {"messages", {m("de-compras", {{"text", "pedir cajas"}})}},
+                 {"milestones", {{{"id", "t9"}, {"title", "Pedir cajas"}, {"messageId", "de-compras"}}}}},
+            Json{{"id", "yo"},
+                 {"name", "Mis notas"},
+                 {"isSelf", true},
+                 {"lastMessageAtMs", ahora - 9000},
+                 {"messages", {m("nota", {{"text", "pan"}, {"isMe", true}})}},
+                 {"milestones", {{{"id", "t5"}, {"title", "Comprar pan"}, {"messageId", "nota"}}}}},
+        });
+        WorkspaceView::Opciones o;
+        o.controller = c.get();
+        o.preferencias = preferencias.get();
+        o.secciones = &secciones;
+        navegador = std::make_unique<Navigator>();
+        navegador->resize(ancho, 800);
+        navegador->push(std::make_unique<RutaRaiz>([this, o](QWidget* parent) -> QWidget* {
+            vista = new WorkspaceView(o, parent);
+            return vista;
+        }));
+        navegador->show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(vista, nullptr);
+        abrir("g");
+    }
+    void abrir(const char* chatId) {
+        vista->_handleChatSelected(QString::fromLatin1(chatId));
+        if (vista->disposicion() == Disposicion::angosta) vista->_navigateToMobileLevel(1);
+        QCoreApplication::processEvents();
+    }
+    Json mensaje(const char* chatId, const char* id) {
+        const CronologiaDelChat* m = c->mensajesDe(QString::fromLatin1(chatId));
+        const Json* encontrado = m ? m->buscar(id) : nullptr;
+        EXPECT_NE(encontrado, nullptr) << id;
+        return encontrado ? *encontrado : Json::object();
+    }
+    PaginaDeTarea* pagina() const {
+        return navegador && navegador->actual() ? qobject_cast<PaginaDeTarea*>(navegador->actual()->pagina()) : nullptr;
+    }
+    static QString textoDe(const QWidget* raiz, const char* clave) {
+        const auto* l = raiz ? raiz->findChild<QLabel*>(QString::fromLatin1(clave)) : nullptr;
+        return l ? l->text() : QStringLiteral("<sin %1>").arg(QString::fromLatin1(clave));
+    }
+    static QString toast() { return Toaster::enPantalla() ? Toaster::enPantalla()->texto() : QString(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Preferences> preferencias;
+    SeccionesFalsas secciones;
+    std::unique_ptr<Navigator> navegador;
+    WorkspaceView* vista = nullptr;
+};
+
+TEST_F(AbrirTarea, LaTareaDelMensajeSeAbreOSeAvisaQueNoEsta) {
+    mostrar();
+    const struct {
+        const char* chatActivo;
+        const char* chatDelMensaje;
+        const char* mensaje;
+        const char* titulo;  // the page's title; nullptr: no page, the error toast
+        const char* grupo;   // the name on the page's bar
+    } casos[] = {
+        {"g", "g", "con-tarea", "Arreglar la puerta", "Ventas"},
+        // The chat with oneself names no group.
+        {"yo", "yo", "nota", "Comprar pan", ""},
+        {"g", "g", "marcado", nullptr, nullptr},
+        // The message's task lives in another chat than the active one.
+        {"g", "h", "de-compras", nullptr, nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensaje);
+        Toaster::ocultar();
+        const Json m = mensaje(caso.chatDelMensaje, caso.mensaje);
+        abrir(caso.chatActivo);
+        vista->_abrirHitoDeMensaje(m);
+        QCoreApplication::processEvents();
+        if (!caso.titulo) {
+            EXPECT_EQ(navegador->profundidad(), 1);
+            ASSERT_TRUE(waitUntil([] { return Toaster::enPantalla() != nullptr; }, 2000));
+            EXPECT_EQ(toast(), QStringLiteral("No se encontró la tarea de este mensaje."));
+            EXPECT_TRUE(Toaster::enPantalla()->opciones().error);
+            EXPECT_FALSE(c->selectedMilestone().has_value());
+            continue;
+        }
+        ASSERT_NE(pagina(), nullptr);
+        EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QString::fromUtf8(caso.titulo));
+        EXPECT_EQ(textoDe(pagina()->barra(), "pagina-titulo"), QString::fromUtf8(caso.grupo));
+        EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.aviso"), ResumenDeTareaView::avisoDeEdicion());
+        ASSERT_TRUE(c->selectedMilestone().has_value());
+        // Closing the page clears the controller's selected task.
+        pagina()->barra()->atras()->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(navegador->profundidad(), 1);
+        EXPECT_FALSE(c->selectedMilestone().has_value());
+        EXPECT_EQ(vista->estado().rightPanelMode(), QStringLiteral("list"));
+    }
+}
+
+TEST_F(AbrirTarea, LaPaginaMuestraLoQueDiceLaTareaYSigueSusCambios) {
+    mostrar();
+    vista->_abrirHitoDeMensaje(mensaje("g", "con-tarea"));
+    ASSERT_NE(pagina(), nullptr);
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.estado"), QStringLiteral("Pendiente"));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.responsables"), QStringLiteral("Beto, Ana"));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.vence"), QStringLiteral("viernes"));
+
+    // The server renames and finishes it, and takes the due date away.
+    frame(Json{{"type", "milestone.updated"},
+               {"chatId", "g"},
+               {"payload",
+                {{"id", "t1"},
+                 {"title", "Cambiar la puerta"},
+                 {"messageId", "con-tarea"},
+                 {"workflowState", "completed"},
+                 {"assignees", Json::array()}}}});
+    ASSERT_TRUE(waitUntil(
+        [&] { return pagina() && textoDe(pagina(), "resumen-de-tarea.titulo") == QStringLiteral("Cambiar la puerta"); },
+        2000))
+        << textoDe(pagina(), "resumen-de-tarea.titulo").toStdString();
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.estado"), QStringLiteral("Realizada"));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.responsables"), QStringLiteral("Sin responsables"));
+    EXPECT_EQ(pagina()->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.vence")), nullptr);
+}
+
+TEST_F(AbrirTarea, UnaTareaSinIdSeEligeParaElPanelDeLaDerecha) {
+    mostrar();
+    vista->_abrirHitoDeMensaje(mensaje("g", "local"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navegador->profundidad(), 1) << "no page without an id";
+    ASSERT_NE(vista->estado().selectedMilestone(), nullptr);
+    EXPECT_EQ(vista->estado().rightPanelMode(), QStringLiteral("details"));
+    EXPECT_EQ(vista->estado().selectedMilestoneIndex(), std::optional<int>(1));
+    EXPECT_TRUE(vista->estado().showRightSidebar());
+    // The right panel shows the task's summary, not the group's information.
+    auto* panel = vista->findChild<QStackedWidget*>(QStringLiteral("panel-derecho-info"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(qobject_cast<ResumenDeTareaView*>(panel->currentWidget()), nullptr);
+    EXPECT_EQ(textoDe(panel->currentWidget(), "resumen-de-tarea.titulo"), QStringLiteral("Pintar la reja"));
+}
+
+TEST_F(AbrirTarea, ElMenuYLaIslaAbrenLaPaginaDeLaTarea) {
+    mostrar();
+    ChatFeed* feed = vista->findChild<ChatFeed*>();
+    ASSERT_NE(feed, nullptr);
+    // The menu's entry waits 100 ms for the menu to go.
+    auto* acciones = vista->findChild<AccionesDeMensaje*>();
+    ASSERT_NE(acciones, nullptr);
+    PopupDeMensaje* menu = acciones->_showContextNotificationMenu(QPoint(200, 200), QStringLiteral("con-tarea"));
+    ASSERT_NE(menu, nullptr);
+    QAction* abrir = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toString() == QLatin1String("milestone")) abrir = a;
+    ASSERT_NE(abrir, nullptr);
+    EXPECT_EQ(abrir->text(), QStringLiteral("Abrir tarea"));
+    abrir->trigger();
+    menu->close();
+    EXPECT_EQ(pagina(), nullptr) << "not before the menu is gone";
+    ASSERT_TRUE(waitUntil([&] { return pagina() != nullptr; }, 2000));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Arreglar la puerta"));
+    pagina()->barra()->atras()->click();
+    QCoreApplication::processEvents();
+
+    // Narrow: the island beside the selected task message reads "Abrir tarea".
+    navegador->resize(420, 800);
+    QCoreApplication::processEvents();
+    vista->_navigateToMobileLevel(1);
+    c->toggleMessageSelection(QStringLiteral("con-tarea"));
+    QCoreApplication::processEvents();
+    auto* islas = vista->findChild<IslasDelMensaje*>();
+    ASSERT_NE(islas, nullptr);
+    EXPECT_TRUE(islas->opciones().tarea);
+    EXPECT_TRUE(islas->opciones().yaEsTarea);
+    auto* isla = vista->findChild<QAbstractButton*>(QStringLiteral("isla-tarea"));
+    ASSERT_NE(isla, nullptr);
+    EXPECT_EQ(isla->accessibleName(), QStringLiteral("Abrir la tarea de este mensaje"));
+    isla->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->selectedMessageCount(), 0) << "the selection empties first";
+    ASSERT_NE(pagina(), nullptr);
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Arreglar la puerta"));
+
+    // A message that is not a task keeps "Crear tarea".
+    pagina()->barra()->atras()->click();
+    QCoreApplication::processEvents();
+    c->toggleMessageSelection(QStringLiteral("nada"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(islas->opciones().tarea);
+    EXPECT_FALSE(islas->opciones().yaEsTarea);
+}
+
+// A deleted message that is a task keeps the bar's more button, whose reduced menu holds the
+// task's entries only: "Abrir tarea" first.
+TEST_F(AbrirTarea, UnBorradoQueEsTareaLaAbreDesdeElMenuReducido) {
+    mostrar();
+    c->toggleMessageSelection(QStringLiteral("borrada"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vista->_eliminadoTieneMas(mensaje("g", "borrada")));
+    EXPECT_TRUE(vista->barraDeSeleccion()->configuracion().mas);
+    auto* acciones = vista->findChild<AccionesDeMensaje*>();
+    ASSERT_NE(acciones, nullptr);
+    PopupDeMensaje* menu = acciones->_showContextNotificationMenu(QPoint(200, 200), QStringLiteral("borrada"), true);
+    ASSERT_NE(menu, nullptr);
+    QStringList entradas;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && !a->data().toString().isEmpty()) entradas << a->text();
+    EXPECT_EQ(entradas.join(u','), QStringLiteral("Abrir tarea,Yo me encargo"));
+    menu->actions().front()->trigger();
+    menu->close();
+    EXPECT_EQ(c->selectedMessageCount(), 0) << "a chosen entry of the reduced menu empties the selection";
+    ASSERT_TRUE(waitUntil([&] { return pagina() != nullptr; }, 2000));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Cambiar el cartel"));
+}
+
+}  // namespace
+}  // namespace tolvan::test
