@@ -141,7 +141,11 @@ QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, 
     QPointer<WorkspaceController> c(&controller);
     Ruta* ruta = navegador->push(std::make_unique<Ruta>(
         [c](QWidget* parent) -> QWidget* { return c ? new PaginaDeTarea(*c, parent) : new QWidget(parent); }));
-    if (!ruta) return nullptr;
+    if (!ruta) {
+        // Nothing opened: the task does not stay chosen behind the caller's back.
+        controller.closeMilestoneDetails();
+        return nullptr;
+    }
     QObject::connect(ruta, &Ruta::cerrada, &controller, [c] {
         if (c) c->closeMilestoneDetails();
     });
