@@ -1,12 +1,16 @@
 // The first window of the program against an empty Qt Widgets window started the same
-// way in the same run: each is started as a new process (offscreen unless QT_QPA_PLATFORM
-// says otherwise) and timed from the
-// start until it says it painted its window for the first time. The program (a test build)
-// prints that line with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is this same
-// executable run with --ventana-vacia. Starts alternate, 9 of each; the medians are printed
-// with their ratio beside the goal (at most 1.3).
+// way in the same run: each is started as a new process and timed from the start until it
+// says it painted its window for the first time. The program (a test build) prints that
+// line with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is this same executable run
+// with --ventana-vacia. Starts alternate, 9 of each; the medians are printed with their
+// ratio beside the goal (at most 1.3).
+//
+// Both are measured on Qt's offscreen platform, and also on the X display when there is one
+// (DISPLAY set, e.g. under xvfb-run): there the windows are really mapped and exposed, as on a
+// desktop. QT_QPA_PLATFORM, when set, chooses the one platform measured.
 //
 // Run: build/bench/primera_ventana_bench [path of build/bin/tolvan]
+//      xvfb-run -a build/bench/primera_ventana_bench
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,25 +92,34 @@ int main(int argc, char** argv) {
                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tolvan");
     QTemporaryDir datos;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    // Offscreen unless a platform is chosen (under xvfb-run: QT_QPA_PLATFORM=xcb).
-    if (!entorno.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
-        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QStringList plataformas;
+    if (entorno.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        plataformas << entorno.value(QStringLiteral("QT_QPA_PLATFORM"));
+    } else {
+        plataformas << QStringLiteral("offscreen");
+        if (!entorno.value(QStringLiteral("DISPLAY")).isEmpty()) plataformas << QStringLiteral("xcb");
     }
     entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), datos.filePath(QStringLiteral("run")));
     entorno.insert(QStringLiteral("XDG_DATA_HOME"), datos.filePath(QStringLiteral("data")));
     entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), datos.filePath(QStringLiteral("config")));
     entorno.insert(QStringLiteral("TOLVAN_PRUEBA_PRIMER_CUADRO"), QStringLiteral("1"));
-    std::vector<double> programa, vacia;
-    for (int i = 0; i < kVueltas; ++i) {
-        vacia.push_back(medir(QCoreApplication::applicationFilePath(), {QStringLiteral("--ventana-vacia")}, entorno));
-        programa.push_back(medir(tolvan, {}, entorno));
+    for (const QString& plataforma : plataformas) {
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
+        std::vector<double> programa, vacia;
+        for (int i = 0; i < kVueltas; ++i) {
+            vacia.push_back(
+                medir(QCoreApplication::applicationFilePath(), {QStringLiteral("--ventana-vacia")}, entorno));
+            programa.push_back(medir(tolvan, {}, entorno));
+        }
+        if (std::count(programa.begin(), programa.end(), -1.0) || std::count(vacia.begin(), vacia.end(), -1.0)) {
+            std::printf("%s: una ventana no avisó su primer cuadro (programa %s)\n", qPrintable(plataforma),
+                        qPrintable(tolvan));
+            return 1;
+        }
+        const double p = mediana(programa), v = mediana(vacia);
+        std::printf("primera ventana (%s): programa %.1f ms, ventana vacía %.1f ms (medianas de %d)\n",
+                    qPrintable(plataforma), p, v, kVueltas);
+        std::printf("razón %.2f (meta: a lo sumo 1.3)\n", p / v);
     }
-    if (std::count(programa.begin(), programa.end(), -1.0) || std::count(vacia.begin(), vacia.end(), -1.0)) {
-        std::printf("una ventana no avisó su primer cuadro (programa %s)\n", qPrintable(tolvan));
-        return 1;
-    }
-    const double p = mediana(programa), v = mediana(vacia);
-    std::printf("primera ventana: programa %.1f ms, ventana vacía %.1f ms (medianas de %d)\n", p, v, kVueltas);
-    std::printf("razón %.2f (meta: a lo sumo 1.3)\n", p / v);
     return 0;
 }
