@@ -2,7 +2,7 @@
 // way in the same run: each is started as a new process and timed from the start until it
 // says it painted its window for the first time. The program (a test build) prints that
 // line with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is this same executable run
-// with --ventana-vacia. Starts alternate, 9 of each; the medians are printed with their
+// with --ventana-vacia. Starts alternate, 15 of each; the medians are printed with their
 // ratio beside the goal (at most 1.3).
 //
 // Both are measured on Qt's offscreen platform, and also on the X display when there is one
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kVueltas = 9;
+constexpr int kVueltas = 15;
 
 class AvisoDePintura : public QObject {
 protected:

@@ -19,8 +19,9 @@ public:
     ArranqueEnParalelo& operator=(const ArranqueEnParalelo&) = delete;
 
     // Starts loading the library. The dynamic loader holds one lock for a whole load, so
-    // call it once the application object exists: Qt's own load of its platform plugin
-    // would otherwise wait for this one.
+    // Qt's own load of its platform plugin waits for this one when it comes first; on a
+    // display the application object's start then talks to the display server for far
+    // longer than the load takes, so starting it before that object is what hides the load.
     void empezarCarga();
     // Waits for both threads. Call it before the engine starts.
     void esperar();

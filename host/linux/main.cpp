@@ -10,12 +10,14 @@
 #include <QStandardPaths>
 
 int main(int argc, char** argv) {
-    // Begun first, so that it runs beside everything up to the engine's start.
+    // Begun first, so that it runs beside everything up to the engine's start: above all
+    // beside the application object's start, which on a desktop spends most of its time
+    // talking to the display server.
     tolvan::ArranqueEnParalelo enParalelo(tolvan::bibliotecaJuntoAlPrograma());
+    enParalelo.empezarCarga();
     // Taken before Qt removes the options it knows from argv.
     const std::vector<std::string> arguments = tolvan::collectLaunchArguments(argc, argv);
     QApplication app(argc, argv);
-    enParalelo.empezarCarga();
     // The main window ends the program when it is closed; other windows do not.
     QApplication::setQuitOnLastWindowClosed(false);
 
