@@ -195,14 +195,8 @@ void InstanceChannel::acceptConnection() {
         }
         auto conexion = conexiones_.insert(conexiones_.end(), Conexion{fd, {}, nullptr});
         conexion->aviso = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(conexion->aviso, &QSocketNotifier::activated, this, [this, aviso = conexion->aviso] {
-            for (auto it = conexiones_.begin(); it != conexiones_.end(); ++it) {
-                if (it->aviso == aviso) {
-                    readHandOver(it);
-                    return;
-                }
-            }
-        });
+        // The list keeps its elements in place, and a connection's notifier goes with it.
+        connect(conexion->aviso, &QSocketNotifier::activated, this, [this, conexion] { readHandOver(conexion); });
         readHandOver(conexion);
     }
 }

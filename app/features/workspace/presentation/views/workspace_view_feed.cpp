@@ -67,15 +67,8 @@ void WorkspaceView::conectarFeed() {
 }
 
 void WorkspaceView::_abrirTareaCreada(const QString& messageId, const QString& tareaId) {
-    const CronologiaDelChat* mensajes = feed_->modelo() ? _controller->mensajesDe(feed_->modelo()->chatId()) : nullptr;
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!m) return;
-    std::vector<TareaCreada> tareas;
-    try {
-        tareas = TareaCreada::deMensaje(*m);
-    } catch (const std::exception&) {
-        return;
-    }
+    // The tasks as the feed read them from the message for its lines.
+    const std::vector<TareaCreada> tareas = feed_->tareasCreadas(feed_->posicionDe(messageId));
     const auto tarea =
         std::find_if(tareas.begin(), tareas.end(), [&](const TareaCreada& t) { return t.id == tareaId; });
     if (tarea == tareas.end()) return;

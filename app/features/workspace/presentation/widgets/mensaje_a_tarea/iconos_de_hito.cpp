@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
 
 #include "core/ui/controles/icono_pintado.h"
+#include "core/ui/controles/iconos_de_acciones.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -148,10 +149,7 @@ void dibujar(QPainter& q, IconoDeHito icono, const QColor& color) {
                 {QPointF(4, 17.5), QPointF(10, 12.5), QPointF(13.5, 15.5), QPointF(16, 13.5), QPointF(20, 17)}));
             break;
         case IconoDeHito::cajaConMas:
-            q.drawRoundedRect(QRectF(4, 4, 16, 16), 2.5, 2.5);
-            q.drawLine(QPointF(12, 8), QPointF(12, 16));
-            q.drawLine(QPointF(8, 12), QPointF(16, 12));
-            break;
+            break;  // the message menu's own icon (iconoDeHito)
         case IconoDeHito::enlace:
             q.drawRoundedRect(QRectF(2.5, 8.5, 10, 7), 3.5, 3.5);
             q.drawRoundedRect(QRectF(11.5, 8.5, 10, 7), 3.5, 3.5);
@@ -180,6 +178,8 @@ double grosorDe(IconoDeHito icono) { return icono == IconoDeHito::arrastre ? 3.2
 }  // namespace
 
 QIcon iconoDeHito(IconoDeHito icono, const QColor& color, int lado) {
+    // The request's box with a plus is the one "Pedir a otro equipo" has in the message menu.
+    if (icono == IconoDeHito::cajaConMas) return iconoDeAccion(IconoDeAccion::agregarEnCaja, lado, color);
     return iconoPintado(lado, [icono, color](QPainter& p, const QRectF& caja) {
         pintarEnRejilla(p, caja, color, grosorDe(icono), [icono, color](QPainter& q) { dibujar(q, icono, color); });
     });

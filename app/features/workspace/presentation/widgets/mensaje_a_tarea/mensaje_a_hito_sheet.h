@@ -79,7 +79,6 @@ private:
     // The compact frame's create button takes the bar's width: its label is cut to it.
     void ajustarTextoDeCrear();
     QWidget* etiqueta(const QString& texto, QWidget* padre) const;
-    QWidget* lista(QWidget* padre) const;
     QCoro::Task<void> sumarResponsable();
     QCoro::Task<void> pegarEnDescripcion();
     QCoro::Task<void> agregarFotoDeArchivo();

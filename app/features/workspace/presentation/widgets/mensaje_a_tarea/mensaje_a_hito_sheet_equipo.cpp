@@ -4,6 +4,7 @@
 // teams), the summary of what the request leaves behind, and the wide frame's main column.
 // Rebuilt from the state after every change, like the sheet's other sections.
 
+#include "core/ui/colores/color_de_equipo.h"
 #include "core/ui/controles/placa_redondeada.h"
 #include "core/ui/dialogos/proteger_cambios_sin_guardar.h"
 #include "core/ui/navigation/navigator.h"
@@ -103,7 +104,7 @@ QWidget* MensajeAHitoSheet::_buildParaEquipo(QWidget* padre) {
                 sin->setContentsMargins(4, 8, 4, 8);
                 v->addWidget(sin);
             } else {
-                auto* lista = new ListaElegible(compacta_, caja);
+                auto* lista = new ListaElegible(compacta_ ? 168 : 220, caja);
                 lista->setObjectName(QStringLiteral("tarea-personas-lista"));
                 QWidget* dentro = lista->widget();
                 for (const PersonaDeEquipo& p : personas) {
@@ -148,7 +149,7 @@ QWidget* MensajeAHitoSheet::_buildParaEquipo(QWidget* padre) {
     v->addWidget(etiqueta(QStringLiteral("Equipo"), caja));
     Selector::Forma f;
     if (estado_._equipo) {
-        f.cuadro = QColor(estado_._equipo->color);
+        f.cuadro = colorDeEquipo(TolvanColorsX::colors(this), estado_._equipo->color);
         f.valor = estado_._equipo->nombre;
         f.detalle = QStringLiteral("sin asignar");
     } else {
@@ -167,13 +168,13 @@ QWidget* MensajeAHitoSheet::_buildParaEquipo(QWidget* padre) {
     v->addWidget(selector);
     if (f.abierto) {
         v->addSpacing(4);
-        auto* lista = new ListaElegible(compacta_, caja);
+        auto* lista = new ListaElegible(compacta_ ? 168 : 220, caja);
         lista->setObjectName(QStringLiteral("tarea-equipos-lista"));
         QWidget* dentro = lista->widget();
         for (const EquipoDestino& e : t.destinos) {
             const bool elegido = estado_._equipo && estado_._equipo->id == e.id;
             auto* fila = new FilaElegible(e.nombre, e.soyMiembro ? QStringLiteral("Tu equipo") : QString(),
-                                          QColor(e.color), elegido, dentro);
+                                          colorDeEquipo(TolvanColorsX::colors(this), e.color), elegido, dentro);
             fila->setObjectName(QStringLiteral("tarea-equipo-") + e.id);
             connect(fila, &QAbstractButton::clicked, this, [this, e] {
                 estado_._elegirEquipo(e);

@@ -11,7 +11,6 @@
 #include "features/workspace/presentation/widgets/responsables/selector_de_responsables.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,22 +22,6 @@ QWidget* MensajeAHitoSheet::etiqueta(const QString& texto, QWidget* padre) const
     auto* l = rotuloDeHito(texto, 12, 600, true, padre);
     l->setContentsMargins(0, compacta_ ? 8 : 0, 0, compacta_ ? 0 : 8);
     return l;
-}
-
-QWidget* MensajeAHitoSheet::lista(QWidget* padre) const {
-    auto* area = new QScrollArea(padre);
-    area->setObjectName(QStringLiteral("hito-destino-lista"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* contenido = new QWidget;
-    auto* v = new QVBoxLayout(contenido);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    area->setWidget(contenido);
-    area->viewport()->setAutoFillBackground(false);
-    contenido->setAutoFillBackground(false);
-    return area;
 }
 
 // The three destination modes in one place, as they share the lists' look; longer than a
@@ -58,13 +41,11 @@ QWidget* MensajeAHitoSheet::seccionDeDestino(QWidget* padre) {
     }
     const int altoDeLista = compacta_ ? 168 : 200;
     const auto agregarLista = [&](const std::function<void(QVBoxLayout*, QWidget*)>& filas) {
-        QWidget* l = lista(caja);
-        auto* area = static_cast<QScrollArea*>(l);
-        auto* lv = static_cast<QVBoxLayout*>(area->widget()->layout());
-        filas(lv, area->widget());
-        area->setMaximumHeight(std::min(altoDeLista, area->widget()->sizeHint().height()));
-        area->setMinimumHeight(std::min(altoDeLista, area->widget()->sizeHint().height()));
-        v->addWidget(l);
+        auto* lista = new ListaElegible(altoDeLista, caja);
+        lista->setObjectName(QStringLiteral("hito-destino-lista"));
+        filas(lista->filas(), lista->widget());
+        lista->ajustar();
+        v->addWidget(lista);
     };
     if (estado_._sePuedeCambiar() && estado_._grupo) {
         auto* card = new DestinoElegido(estado_._grupo->nombre, estado_.detalleDelDestino(), estado_._grupo->privado,

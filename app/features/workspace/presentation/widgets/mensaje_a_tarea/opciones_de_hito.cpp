@@ -249,6 +249,27 @@ void DestinoElegido::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
+// ---- ListaElegible ----
+
+ListaElegible::ListaElegible(int tope, QWidget* parent) : QScrollArea(parent), tope_(tope) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* contenido = new QWidget;
+    filas_ = new QVBoxLayout(contenido);
+    filas_->setContentsMargins(0, 0, 0, 0);
+    filas_->setSpacing(0);
+    setWidget(contenido);
+    viewport()->setAutoFillBackground(false);
+    contenido->setAutoFillBackground(false);
+}
+
+void ListaElegible::ajustar() {
+    const int alto = std::min(tope_, widget()->sizeHint().height());
+    setMinimumHeight(alto);
+    setMaximumHeight(alto);
+}
+
 // ---- FilaConRadio ----
 
 FilaConRadio::FilaConRadio(const QString& nombre, const QString& segunda, bool elegida, int altoConSegunda,

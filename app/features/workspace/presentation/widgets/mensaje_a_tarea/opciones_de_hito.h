@@ -1,7 +1,7 @@
 #pragma once
 
 // The choice controls of the message-to-task sheet: the option chip, the row that wraps chips
-// onto lines, the chosen-destination card and the row of a destination list. They hold no
+// onto lines, the chosen-destination card, a list to choose from and its rows. They hold no
 // state of the sheet: the sheet builds them anew from its state after every change.
 
 #include "core/ui/theme/tolvan_colors.h"
@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QLayout>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tolvan {
 
@@ -88,6 +90,19 @@ protected:
 
 private:
     bool abierto_;
+};
+
+// `_ListaElegible`: the rows of a list to choose from, scrolling inside `tope` px.
+class ListaElegible : public QScrollArea {
+public:
+    explicit ListaElegible(int tope, QWidget* parent = nullptr);
+    QVBoxLayout* filas() const { return filas_; }
+    // Fits the height to the rows, up to the limit; call once the rows are in.
+    void ajustar();
+
+private:
+    QVBoxLayout* filas_;
+    int tope_;
 };
 
 // A row of a list to choose from: a radio button (filled in the accent colour when chosen),

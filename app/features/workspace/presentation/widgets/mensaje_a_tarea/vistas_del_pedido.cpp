@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/vistas_del_pedido.h"
 
+#include "core/ui/colores/color_de_equipo.h"
 #include "core/ui/controles/placa_redondeada.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/piezas_de_hito.h"
@@ -83,20 +84,6 @@ private:
 
 }  // namespace
 
-// ---- CuadroDeEquipo ----
-
-CuadroDeEquipo::CuadroDeEquipo(const QColor& color, int lado, QWidget* parent) : QWidget(parent), color_(color) {
-    setFixedSize(lado, lado);
-}
-
-void CuadroDeEquipo::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()), width() * 0.28, width() * 0.28);
-}
-
 // ---- PastillaDesdeEquipo ----
 
 PastillaDesdeEquipo::PastillaDesdeEquipo(const EquipoRef& equipo, QWidget* parent)
@@ -178,9 +165,8 @@ void Selector::paintEvent(QPaintEvent*) {
     pintarPlacaRedondeada(p, rect(), borde, underMouse() && !forma_.fijo ? c.superficieAlta : c.superficie, 12);
     int x = 14;
     if (forma_.cuadro) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(*forma_.cuadro);
-        p.drawRoundedRect(QRectF(x, (height() - kLadoDelCuadro) / 2.0, kLadoDelCuadro, kLadoDelCuadro), 4, 4);
+        pintarCuadradoDeEquipo(p, QRectF(x, (height() - kLadoDelCuadro) / 2.0, kLadoDelCuadro, kLadoDelCuadro),
+                               *forma_.cuadro);
         x += kLadoDelCuadro + 10;
     } else if (forma_.icono) {
         iconoDeHito(*forma_.icono, c.textoSecundario, 18).paint(&p, QRect(x, height() / 2 - 9, 18, 18));
@@ -207,27 +193,6 @@ void Selector::paintEvent(QPaintEvent*) {
             .paint(&p, QRect(width() - 14 - 18, height() / 2 - 9, 18, 18));
 }
 
-// ---- ListaElegible ----
-
-ListaElegible::ListaElegible(bool compacta, QWidget* parent) : QScrollArea(parent), tope_(compacta ? 168 : 220) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* contenido = new QWidget;
-    filas_ = new QVBoxLayout(contenido);
-    filas_->setContentsMargins(0, 0, 0, 0);
-    filas_->setSpacing(0);
-    setWidget(contenido);
-    viewport()->setAutoFillBackground(false);
-    contenido->setAutoFillBackground(false);
-}
-
-void ListaElegible::ajustar() {
-    const int alto = std::min(tope_, widget()->sizeHint().height());
-    setMinimumHeight(alto);
-    setMaximumHeight(alto);
-}
-
 // ---- FilaElegible ----
 
 FilaElegible::FilaElegible(const QString& nombre, const QString& segunda, std::optional<QColor> cuadro, bool elegida,
@@ -238,9 +203,7 @@ FilaElegible::FilaElegible(const QString& nombre, const QString& segunda, std::o
 
 double FilaElegible::pintarDelante(QPainter& p, const TolvanColors&, double x) {
     if (!cuadro_) return x;
-    p.setPen(Qt::NoPen);
-    p.setBrush(*cuadro_);
-    p.drawRoundedRect(QRectF(x, (height() - kLadoDelCuadro) / 2.0, kLadoDelCuadro, kLadoDelCuadro), 4, 4);
+    pintarCuadradoDeEquipo(p, QRectF(x, (height() - kLadoDelCuadro) / 2.0, kLadoDelCuadro, kLadoDelCuadro), *cuadro_);
     return x + kLadoDelCuadro + 10;
 }
 

@@ -2,8 +2,7 @@
 
 // The small views of the sheet's request form: the selector of a team or a person, the list
 // that unfolds under it and its rows, a line of the summary of what the request leaves
-// behind, the quoted message, a team's colour square and the "Desde" pill of the team the
-// request comes from. Like the sheet's other controls they hold no state of the sheet.
+// behind, the quoted message and the "Desde" pill of the team the request comes from. Like the sheet's other controls they hold no state of the sheet.
 
 #include "features/workspace/domain/models/equipos_estado.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
@@ -12,27 +11,12 @@
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
-class QVBoxLayout;
-
 namespace tolvan {
-
-// A team's colour as a rounded square.
-class CuadroDeEquipo : public QWidget {
-public:
-    CuadroDeEquipo(const QColor& color, int lado, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor color_;
-};
 
 // "Desde " and the team's name on a tint of its colour.
 class PastillaDesdeEquipo : public QWidget {
@@ -78,19 +62,6 @@ protected:
 
 private:
     Forma forma_;
-};
-
-// `_ListaElegible`: the rows under a selector, scrolling inside 168 px (compact) or 220 px.
-class ListaElegible : public QScrollArea {
-public:
-    ListaElegible(bool compacta, QWidget* parent = nullptr);
-    QVBoxLayout* filas() const { return filas_; }
-    // Fits the height to the rows, up to the limit; call once the rows are in.
-    void ajustar();
-
-private:
-    QVBoxLayout* filas_;
-    int tope_;
 };
 
 // `_FilaElegible`: a radio button, an optional colour square, the name and a second line.
