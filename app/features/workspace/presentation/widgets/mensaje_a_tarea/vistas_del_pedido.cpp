@@ -20,6 +20,8 @@ namespace tolvan {
 namespace {
 
 constexpr int kLadoDelCuadro = 14;
+// The "Desde" pill: 8 px in from its ends, its team's 8-px square, 6 px before the text.
+constexpr int kRellenoDePastilla = 8, kLadoEnPastilla = 8, kHuecoEnPastilla = 6;
 
 QFont fuenteDePedido(const QFont& base, double px, int peso) { return fuenteDeHito(base, px, peso); }
 
@@ -87,8 +89,7 @@ private:
 // ---- PastillaDesdeEquipo ----
 
 PastillaDesdeEquipo::PastillaDesdeEquipo(const EquipoRef& equipo, QWidget* parent)
-    : QWidget(parent),
-      color_(QColor(equipo.color).isValid() ? QColor(equipo.color) : QColor(kColorDeEquipoPorDefecto)) {
+    : QWidget(parent), color_(equipo.color) {
     setObjectName(QStringLiteral("pastilla-desde-equipo"));
     const QString texto = QStringLiteral("Desde ") + equipo.nombre;
     setAccessibleName(texto);
@@ -98,24 +99,28 @@ PastillaDesdeEquipo::PastillaDesdeEquipo(const EquipoRef& equipo, QWidget* paren
 }
 
 QSize PastillaDesdeEquipo::sizeHint() const {
-    // The text's advance rounds down: two pixels more keep it whole.
-    return {std::min(180, QFontMetrics(fuente_).horizontalAdvance(accessibleName()) + 16 + 8 + 2), 22};
+    const QFontMetrics fm(fuente_);
+    // The text's advance rounds down: a pixel more keeps it whole.
+    const int ancho = kRellenoDePastilla + kLadoEnPastilla + kHuecoEnPastilla + fm.horizontalAdvance(accessibleName()) +
+                      1 + kRellenoDePastilla;
+    return {std::min(180, ancho), std::max(kLadoEnPastilla, fm.height()) + 4};
 }
 
 void PastillaDesdeEquipo::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor tinte = color_;
-    tinte.setAlphaF(0.16);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tinte);
-    p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    p.setBrush(color_);
-    p.drawEllipse(QPointF(10, height() / 2.0), 3, 3);
+    const QRectF caja = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(c.divisor, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
+    pintarCuadradoDeEquipo(
+        p, QRectF(kRellenoDePastilla, (height() - kLadoEnPastilla) / 2.0, kLadoEnPastilla, kLadoEnPastilla),
+        colorDeEquipo(c, color_));
     p.setFont(fuente_);
-    p.setPen(c.texto);
-    const QRect texto = rect().adjusted(16, 0, -8, 0);
+    p.setPen(c.textoSecundario);
+    const QRect texto =
+        rect().adjusted(kRellenoDePastilla + kLadoEnPastilla + kHuecoEnPastilla, 0, -kRellenoDePastilla, 0);
     p.drawText(texto, Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(fuente_).elidedText(accessibleName(), Qt::ElideRight, texto.width()));
 }

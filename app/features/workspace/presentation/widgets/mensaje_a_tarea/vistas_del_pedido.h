@@ -18,7 +18,7 @@
 
 namespace tolvan {
 
-// "Desde " and the team's name on a tint of its colour.
+// "Desde " and the team's name after its square, in a pill outlined in the divider colour.
 class PastillaDesdeEquipo : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor color_;
+    QString color_;
     QFont fuente_;
 };
 
