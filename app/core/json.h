@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QByteArray;
 class QString;
@@ -14,6 +15,8 @@ namespace tolvan {
 
 // The one JSON map type of the program: string keys in insertion order, mutable in place.
 using Json = nlohmann::ordered_json;
+// A list of maps, as the wire and the cache hold chats, messages and tasks.
+using JsonList = std::vector<Json>;
 
 // Thrown by parseJson when a text is not JSON at all, or nests lists and maps too deep.
 class JsonParseError : public std::runtime_error {

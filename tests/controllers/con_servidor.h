@@ -16,6 +16,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+// The inline fixtures below hold and drop JSON lists.
+#include <nlohmann/json.hpp>
 
 #include <memory>
 

@@ -15,8 +15,6 @@
 
 namespace tolvan {
 
-using JsonList = std::vector<Json>;
-
 class DesktopNotifier;
 
 // The text ids of the chats whose unread count is 0 or missing.

@@ -47,6 +47,9 @@ EnviarImagenDialog::EnviarImagenDialog(QByteArray bytes, QString textoInicial, Q
 
 EnviarImagenDialog::~EnviarImagenDialog() = default;
 
+RecortarImagenView* EnviarImagenDialog::recorte() const { return recorte_; }
+AnotarImagenView* EnviarImagenDialog::marcas() const { return marcas_; }
+
 void EnviarImagenDialog::armar() {
     cerrar_ = botonBlanco(this, QStringLiteral("✕"), QStringLiteral("Cancelar"), "enviar-imagen-cerrar");
     connect(cerrar_, &QToolButton::clicked, this, [this] { cerrarCon(std::nullopt); });

@@ -47,8 +47,8 @@ public:
     bool _editada() const;
     bool ocupado() const { return ocupado_; }
     std::optional<QString> error() const { return error_; }
-    RecortarImagenView* recorte() const { return recorte_; }
-    AnotarImagenView* marcas() const { return marcas_; }
+    RecortarImagenView* recorte() const;
+    AnotarImagenView* marcas() const;
     QPlainTextEdit* pie() const { return pie_; }
 
     void _abrirRecorte();

@@ -13,6 +13,9 @@ Ruta::Ruta(Constructor constructor, AjustesDeRuta ajustes)
 
 Ruta::~Ruta() = default;
 
+QWidget* Ruta::pagina() const { return pagina_; }
+Navigator* Ruta::navegador() const { return navegador_; }
+
 bool Ruta::esActual() const { return navegador_ && navegador_->actual() == this; }
 
 bool Ruta::aceptaPop(bool) const { return true; }

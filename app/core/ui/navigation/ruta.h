@@ -32,8 +32,8 @@ public:
 
     const AjustesDeRuta& ajustes() const { return ajustes_; }
     // The page, once the route is on a stack; nullptr before and after.
-    QWidget* pagina() const { return pagina_; }
-    Navigator* navegador() const { return navegador_; }
+    QWidget* pagina() const;
+    Navigator* navegador() const;
     // True while this route is the top of its stack.
     bool esActual() const;
 

@@ -16,8 +16,6 @@
 
 namespace tolvan {
 
-using JsonList = std::vector<Json>;
-
 namespace rest {
 
 // One path segment made from an id: percent-encoded as a URI component (letters, digits

@@ -31,8 +31,6 @@ class MobileWorkspaceRepository;
 // WorkspaceRepository::agentes() returning a new one on client().
 class HttpAgentesRepository;
 
-using JsonList = std::vector<Json>;
-
 // What createMilestone sends (see the body order there).
 struct NuevaTareaEnGrupo {
     QString chatId;

@@ -17,7 +17,6 @@
 namespace tolvan {
 
 // A list of JSON maps (the same type as Json::array_t).
-using JsonList = std::vector<Json>;
 
 // An operation used before the store was opened ("SqliteLocalStore.init() no fue llamado").
 class LocalStoreStateError : public std::logic_error {

@@ -20,7 +20,6 @@ namespace tolvan {
 class CorteDeSubida;
 class WorkspaceRepository;
 struct NuevaTareaEnGrupo;
-using JsonList = std::vector<Json>;
 
 // The server calls the workspace controller makes, one per endpoint. The program uses the
 // REST form over a WorkspaceRepository (AccesoPorRest), or without a server the demo

@@ -46,6 +46,11 @@ AlmacenDeChats::AlmacenDeChats() = default;
 
 AlmacenDeChats::~AlmacenDeChats() = default;
 
+size_t AlmacenDeChats::size() const { return chats_.size(); }
+bool AlmacenDeChats::empty() const { return chats_.empty(); }
+Json& AlmacenDeChats::chatEn(size_t posicion) { return chats_[posicion]; }
+const Json& AlmacenDeChats::chatEn(size_t posicion) const { return chats_[posicion]; }
+
 int64_t AlmacenDeChats::claveDeOrden(const Json& chat) {
     if (const auto t = enteroDeNumeroOTexto(campo(chat, "lastMessageAtMs"))) return *t;
     if (const auto t = enteroDeNumeroOTexto(campo(chat, "createdAtMs"))) return *t;

@@ -17,7 +17,6 @@
 namespace tolvan {
 
 class CronologiaDelChat;
-using JsonList = std::vector<Json>;
 
 // Owns the chat maps (without their messages: those move into one CronologiaDelChat per
 // chat) with an index by chat id. The order is the activity order: newest
@@ -36,8 +35,8 @@ public:
 
     // The chat maps in order.
     const JsonList& chats() const { return chats_; }
-    size_t size() const { return chats_.size(); }
-    bool empty() const { return chats_.empty(); }
+    size_t size() const;
+    bool empty() const;
 
     // ---- Lookups (by a text id; the first chat when a list repeats one) ----
     std::optional<size_t> posicionDe(std::string_view id) const;
@@ -45,8 +44,8 @@ public:
     const Json* chat(std::string_view id) const;
     CronologiaDelChat* mensajes(std::string_view id);
     const CronologiaDelChat* mensajes(std::string_view id) const;
-    Json& chatEn(size_t posicion) { return chats_[posicion]; }
-    const Json& chatEn(size_t posicion) const { return chats_[posicion]; }
+    Json& chatEn(size_t posicion);
+    const Json& chatEn(size_t posicion) const;
     CronologiaDelChat& mensajesEn(size_t posicion);
     const CronologiaDelChat& mensajesEn(size_t posicion) const;
 

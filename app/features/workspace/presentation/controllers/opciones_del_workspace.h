@@ -20,7 +20,6 @@ class SonidoDeTransicion;
 class VelocidadDeAudio;
 class WebSocketClient;
 class WorkspaceRepository;
-using JsonList = std::vector<Json>;
 
 // What a WorkspaceController is built with (WorkspaceController::Opciones); every member may
 // be left unset.

@@ -11,7 +11,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController on the older pages of a chat and the jump to a
 // message not loaded yet. A base of the controller and of nothing else, so that its header

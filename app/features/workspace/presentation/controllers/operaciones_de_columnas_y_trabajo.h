@@ -17,7 +17,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController on the per-state columns of a group, the work log and lending tasks from my board. A base of the controller and of nothing
 // else, so that its header lists them apart; each forwards to the controller's companions

@@ -14,7 +14,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController that change or remove messages of the open chat
 // (edit, delete, report) and forward them. A base of the controller and of nothing else, so

@@ -13,7 +13,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController on access links and the lookups of sheets and views
 // (receipts, favourite stickers, the starred list of held chats): a base of the controller and

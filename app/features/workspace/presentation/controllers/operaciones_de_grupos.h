@@ -14,7 +14,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController on the active work group (the group information
 // dialog): a base of the controller and of nothing else. Each forwards to

@@ -12,7 +12,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController on whole chats of the chat list, the own chat
 // filters and the wallpapers: a base of the controller and of nothing else. Each forwards to

@@ -13,7 +13,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController on the own profile, the contacts, availability and
 // blocking: a base of the controller and of nothing else. Each forwards to the companions

@@ -13,7 +13,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The operations of WorkspaceController on the messages of the open chat: event answers,
 // poll votes, reactions and the selection. A base of the controller and of nothing else, so

@@ -116,7 +116,6 @@ struct EnvioDeAdjunto;
 class LocalStore;
 class WebSocketClient;
 class WorkspaceRepository;
-using JsonList = std::vector<Json>;
 
 class EventosDelControlador;
 class RepartoPorTurnos;

@@ -12,6 +12,10 @@ namespace {
 const QString kSinConexion = QStringLiteral("Sin conexión con el servidor");
 }  // namespace
 
+Bloqueos::Bloqueos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+
+Bloqueos::~Bloqueos() = default;
+
 bool Bloqueos::esMensajeDe(const Json& message, const QString& userId) {
     return message.is_object() && textoDe(message, "senderId") == userId && !esVerdadero(message, "isMe");
 }

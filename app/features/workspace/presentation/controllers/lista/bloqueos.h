@@ -44,7 +44,8 @@ public:
         virtual void recargarTrasDesbloquear() = 0;
     };
 
-    explicit Bloqueos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    explicit Bloqueos(Anfitrion& anfitrion);
+    ~Bloqueos();
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> bloquear(QString userId);

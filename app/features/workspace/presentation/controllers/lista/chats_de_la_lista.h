@@ -19,7 +19,6 @@
 namespace tolvan {
 
 class AccesoAlServidor;
-using JsonList = std::vector<Json>;
 
 class ChatsDeLaLista {
 public:

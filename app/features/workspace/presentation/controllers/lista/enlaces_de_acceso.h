@@ -15,7 +15,6 @@
 namespace tolvan {
 
 class AccesoAlServidor;
-using JsonList = std::vector<Json>;
 
 class EnlacesDeAcceso {
 public:

@@ -17,7 +17,6 @@
 namespace tolvan {
 
 class AccesoAlServidor;
-using JsonList = std::vector<Json>;
 
 class FiltrosDeChats {
 public:

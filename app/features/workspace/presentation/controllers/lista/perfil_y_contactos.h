@@ -18,7 +18,6 @@ namespace tolvan {
 
 class AccesoAlServidor;
 class ElegidorDeImagenes;
-using JsonList = std::vector<Json>;
 
 class PerfilYContactos {
 public:

@@ -16,8 +16,6 @@
 
 namespace tolvan {
 
-using JsonList = std::vector<Json>;
-
 // At most this many chats are pinned at a time.
 inline constexpr int kMaximoDeFijados = 3;
 

@@ -14,7 +14,6 @@
 namespace tolvan {
 
 class AccesoAlServidor;
-using JsonList = std::vector<Json>;
 
 class AperturaDeChatDirecto {
 public:

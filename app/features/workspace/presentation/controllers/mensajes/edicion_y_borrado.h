@@ -20,7 +20,6 @@
 namespace tolvan {
 
 class AccesoAlServidor;
-using JsonList = std::vector<Json>;
 
 class EdicionYBorrado {
 public:

@@ -24,7 +24,6 @@ class Encuesta;
 class Evento;
 class RespuestaDeAsistencia;
 class SeleccionDeMensajes;
-using JsonList = std::vector<Json>;
 
 // Answers, votes and reactions show at once and are then told to the server. When the
 // server refuses one, the user's own previous answer, votes or reaction is put back on the

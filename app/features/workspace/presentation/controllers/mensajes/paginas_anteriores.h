@@ -18,7 +18,6 @@ namespace tolvan {
 
 class CronologiaDelChat;
 class LocalStore;
-using JsonList = std::vector<Json>;
 
 // Loads older messages of the held chats for the feed (scrolling up) and for jumps to a
 // message that is not loaded yet (a pinned or starred one). Every step looks the chat up

@@ -14,8 +14,6 @@
 
 namespace tolvan {
 
-using JsonList = std::vector<Json>;
-
 class Reenvios {
 public:
     // What it needs of the controller.

@@ -22,7 +22,6 @@
 namespace tolvan {
 
 class AccesoAlServidor;
-using JsonList = std::vector<Json>;
 
 class EdicionesDeTareas {
 public:

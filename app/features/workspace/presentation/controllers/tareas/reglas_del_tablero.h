@@ -15,8 +15,6 @@
 
 namespace tolvan {
 
-using JsonList = std::vector<Json>;
-
 // What a move asks: the target state, the target label column (or that the label is
 // cleared), and the urgency.
 struct PedidoDeMovimiento {

@@ -87,6 +87,8 @@ QString AccesibilidadDelFeed::text(QAccessible::Text t) const {
 
 int FilaAccesible::posicion() const { return feed_ ? feed_->posicionDe(id_) : -1; }
 
+FilaAccesible::FilaAccesible(ChatFeed* feed, QString id) : feed_(feed), id_(std::move(id)) {}
+
 FilaAccesible::~FilaAccesible() {
     if (boton_) QAccessible::deleteAccessibleInterface(boton_);
     for (QAccessible::Id id : std::as_const(huellas_)) QAccessible::deleteAccessibleInterface(id);
@@ -182,6 +184,12 @@ QAccessible::State FilaAccesible::state() const {
     if (rect().isEmpty()) s.invisible = s.offscreen = true;
     return s;
 }
+
+BotonDeZonaAccesible::BotonDeZonaAccesible(ChatFeed* feed, QString id, QString accion, std::optional<QString> dato,
+                                           QAccessibleInterface* fila)
+    : feed_(feed), id_(std::move(id)), accion_(std::move(accion)), dato_(std::move(dato)), fila_(fila) {}
+
+BotonDeZonaAccesible::~BotonDeZonaAccesible() = default;
 
 QWindow* BotonDeZonaAccesible::window() const { return fila_->window(); }
 

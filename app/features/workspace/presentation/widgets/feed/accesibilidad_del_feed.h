@@ -47,7 +47,7 @@ private:
 
 class FilaAccesible : public QAccessibleInterface {
 public:
-    FilaAccesible(ChatFeed* feed, QString id) : feed_(feed), id_(std::move(id)) {}
+    FilaAccesible(ChatFeed* feed, QString id);
     ~FilaAccesible() override;
 
     bool isValid() const override;
@@ -87,8 +87,8 @@ private:
 class BotonDeZonaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     BotonDeZonaAccesible(ChatFeed* feed, QString id, QString accion, std::optional<QString> dato,
-                         QAccessibleInterface* fila)
-        : feed_(feed), id_(std::move(id)), accion_(std::move(accion)), dato_(std::move(dato)), fila_(fila) {}
+                         QAccessibleInterface* fila);
+    ~BotonDeZonaAccesible() override;
 
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;

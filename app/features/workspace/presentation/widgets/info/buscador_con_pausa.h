@@ -20,7 +20,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // One user of a search answer, as the rows show it.
 struct PersonaEncontrada {

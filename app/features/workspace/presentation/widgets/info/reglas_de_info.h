@@ -19,7 +19,6 @@
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 // The controller's four answers about the active group, and the own id.
 struct DerechosEnElGrupo {

@@ -13,8 +13,6 @@
 
 namespace tolvan {
 
-using JsonList = std::vector<Json>;
-
 // Whether the lower-cased name contains the lower-cased trimmed search (an empty search
 // matches every name).
 bool nombreCoincide(const QString& nombre, const QString& busqueda);

@@ -22,7 +22,6 @@ class QVBoxLayout;
 namespace tolvan {
 
 class WorkspaceController;
-using JsonList = std::vector<Json>;
 
 class SelectorDeContactos : public QWidget {
     Q_OBJECT
