@@ -12,6 +12,7 @@
 #include "inicio/arranque.h"
 #include "core/ui/navigation/navigator.h"
 #include "inicio/my_app.h"
+#include "inicio/ordenes_de_prueba.h"
 #include "inicio/sesion_de_prueba.h"
 #include "tolvan/plugin_registry.h"
 #include "tolvan/plugins/deep_links.h"
@@ -74,6 +75,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
 #if defined(TOLVAN_TEST_SEAMS)
     if (hayArranqueDePrueba()) prepararArranqueDePrueba();
     avisarPrimerCuadroDePrueba(root);
+    escucharOrdenesDePrueba(root);
 #endif
     new AplicadorDeTema(themeController(), *app, Clock::system(), {}, root);
     arrancar(QPointer<QWidget>(root), context->plugins().get<DeepLinks>(kDeepLinksPluginName));

@@ -12,6 +12,7 @@
 //
 // TOLVAN_FLOOD_RATE and TOLVAN_FLOOD_SECONDS change the rate and the length.
 
+#include "core/medidor_de_turnos.h"
 #include "core/net/api_client.h"
 #include "core/net/api_config.h"
 #include "core/session/session_store.h"
@@ -43,7 +44,6 @@ using tolvan::Json;
 
 const QString kChat = QStringLiteral("3");
 constexpr int64_t kTurnoMaximoMs = 50;
-constexpr int kTicMs = 5;
 
 int entero(const char* variable, int porDefecto) {
     bool ok = false;
@@ -56,45 +56,6 @@ double rssPicoMiB() {
     getrusage(RUSAGE_SELF, &uso);
     return static_cast<double>(uso.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
-
-// Measures the gaps between the ticks of a 5 ms timer.
-class MedidorDeTurnos {
-public:
-    MedidorDeTurnos() {
-        tic_.setTimerType(Qt::PreciseTimer);
-        tic_.setInterval(kTicMs);
-        QObject::connect(&tic_, &QTimer::timeout, &tic_, [this] { anotar(); });
-    }
-
-    void empezar() {
-        maximoNs_ = 0;
-        largos_ = 0;
-        reloj_.start();
-        anteriorNs_ = 0;
-        tic_.start();
-    }
-    void parar() {
-        anotar();
-        tic_.stop();
-    }
-    double maximoMs() const { return static_cast<double>(maximoNs_) / 1e6; }
-    int largos() const { return largos_; }
-
-private:
-    void anotar() {
-        const int64_t ahora = reloj_.nsecsElapsed();
-        const int64_t hueco = ahora - anteriorNs_;
-        anteriorNs_ = ahora;
-        maximoNs_ = std::max(maximoNs_, hueco);
-        if (hueco > kTurnoMaximoMs * 1'000'000) ++largos_;
-    }
-
-    QTimer tic_;
-    QElapsedTimer reloj_;
-    int64_t anteriorNs_ = 0;
-    int64_t maximoNs_ = 0;
-    int largos_ = 0;
-};
 
 // Lets the event loop run for that long (no nested loop of the code under measure: this is
 // the program's own loop).
@@ -158,7 +119,7 @@ public:
 
     bool correr(Resultado& r, std::string& error) {
         r.rssAntesMiB = rssPicoMiB();
-        MedidorDeTurnos turnos;
+        tolvan::MedidorDeTurnos turnos(kTurnoMaximoMs);
         QElapsedTimer reloj;
         const auto inicio = server_.flood(kChat, tolvan::test::DevServer::kPeerUserId, r.porSegundo, r.segundos);
         if (inicio.status != 200) {

@@ -1,9 +1,11 @@
 // The first window of the program against an empty Qt Widgets window started the same
-// way in the same run: each is started as a new process and timed from the start until it
-// says it painted its window for the first time. The program (a test build) prints that
-// line with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is this same executable run
-// with --ventana-vacia. Starts alternate, 15 of each; the medians are printed with their
-// ratio beside the goal (at most 1.3).
+// way in the same run: each is started as a new process and timed from the start until its
+// event loop runs and until it says it painted its window for the first time. The program (a
+// test build) prints those lines with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is
+// this same executable run with --ventana-vacia. 15 starts of each, interleaved (each round
+// starts the other one first) and each after the previous process has ended and a pause, so
+// that neither starts while the system still tears the last one down; the medians are
+// printed with their ratio beside the goal (at most 1.3).
 //
 // Both are measured on Qt's offscreen platform, and also on the X display when there is one
 // (DISPLAY set, e.g. under xvfb-run): there the windows are really mapped and exposed, as on a
@@ -17,6 +19,7 @@
 #include <QEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,6 +30,7 @@
 namespace {
 
 constexpr int kVueltas = 15;
+constexpr int kPausaMs = 500;
 
 class AvisoDePintura : public QObject {
 protected:
@@ -46,6 +50,10 @@ private:
 
 int ventanaVacia(int argc, char** argv) {
     QApplication app(argc, argv);
+    QTimer::singleShot(0, &app, [] {
+        std::fputs("bucle\n", stdout);
+        std::fflush(stdout);
+    });
     QWidget ventana;
     ventana.setWindowTitle(QStringLiteral("Vacía"));
     ventana.resize(1280, 720);
@@ -55,27 +63,35 @@ int ventanaVacia(int argc, char** argv) {
     return app.exec();
 }
 
-// Milliseconds from the start of the process to its line; -1 when it never came.
-double medir(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
+// Milliseconds from the start of the process to its event loop and to its first frame; -1
+// for a line that never came. Returns once the process has ended.
+struct Arranque {
+    double bucle = -1;
+    double cuadro = -1;
+};
+
+Arranque medir(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer reloj;
     reloj.start();
     proceso.start(programa, argumentos);
-    double ms = -1;
+    Arranque r;
     QByteArray salida;
     while (reloj.elapsed() < 20000) {
         if (!proceso.waitForReadyRead(20000 - static_cast<int>(reloj.elapsed()))) break;
         salida += proceso.readAllStandardOutput();
+        const double ms = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+        if (r.bucle < 0 && salida.contains("bucle")) r.bucle = ms;
         if (salida.contains("primer-cuadro")) {
-            ms = static_cast<double>(reloj.nsecsElapsed()) / 1e6;
+            r.cuadro = ms;
             break;
         }
     }
     proceso.kill();
     proceso.waitForFinished(5000);
-    return ms;
+    return r;
 }
 
 double mediana(std::vector<double> v) {
@@ -105,20 +121,40 @@ int main(int argc, char** argv) {
     entorno.insert(QStringLiteral("TOLVAN_PRUEBA_PRIMER_CUADRO"), QStringLiteral("1"));
     for (const QString& plataforma : plataformas) {
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
-        std::vector<double> programa, vacia;
+        std::vector<Arranque> programa, vacia;
         for (int i = 0; i < kVueltas; ++i) {
-            vacia.push_back(
-                medir(QCoreApplication::applicationFilePath(), {QStringLiteral("--ventana-vacia")}, entorno));
-            programa.push_back(medir(tolvan, {}, entorno));
+            for (int j = 0; j < 2; ++j) {
+                const bool elPrograma = (i + j) % 2 == 1;
+                QThread::msleep(kPausaMs);
+                if (elPrograma)
+                    programa.push_back(medir(tolvan, {}, entorno));
+                else
+                    vacia.push_back(
+                        medir(QCoreApplication::applicationFilePath(), {QStringLiteral("--ventana-vacia")}, entorno));
+            }
         }
-        if (std::count(programa.begin(), programa.end(), -1.0) || std::count(vacia.begin(), vacia.end(), -1.0)) {
+        const auto falta = [](const std::vector<Arranque>& v, double Arranque::*campo) {
+            return std::any_of(v.begin(), v.end(), [campo](const Arranque& a) { return a.*campo < 0; });
+        };
+        if (falta(programa, &Arranque::cuadro) || falta(vacia, &Arranque::cuadro)) {
             std::printf("%s: una ventana no avisó su primer cuadro (programa %s)\n", qPrintable(plataforma),
                         qPrintable(tolvan));
             return 1;
         }
-        const double p = mediana(programa), v = mediana(vacia);
-        std::printf("primera ventana (%s): programa %.1f ms, ventana vacía %.1f ms (medianas de %d)\n",
-                    qPrintable(plataforma), p, v, kVueltas);
+        const auto de = [](const std::vector<Arranque>& v, double Arranque::*campo) {
+            std::vector<double> r;
+            for (const Arranque& a : v) r.push_back(a.*campo);
+            return mediana(r);
+        };
+        const double pb = de(programa, &Arranque::bucle), vb = de(vacia, &Arranque::bucle);
+        const double p = de(programa, &Arranque::cuadro), v = de(vacia, &Arranque::cuadro);
+        std::printf("primera ventana (%s, medianas de %d, %d ms de pausa entre arranques):\n", qPrintable(plataforma),
+                    kVueltas, kPausaMs);
+        // A build of the program that does not say when its loop runs gives no figure.
+        if (!falta(programa, &Arranque::bucle))
+            std::printf("  bucle de eventos en marcha: programa %.1f ms, ventana vacía %.1f ms (razón %.2f)\n", pb, vb,
+                        pb / vb);
+        std::printf("  primer cuadro: programa %.1f ms, ventana vacía %.1f ms\n", p, v);
         std::printf("razón %.2f (meta: a lo sumo 1.3)\n", p / v);
     }
     return 0;

@@ -276,6 +276,11 @@ private:
 
 void avisarPrimerCuadroDePrueba(QWidget* root) {
     if (!qEnvironmentVariableIsSet("TOLVAN_PRUEBA_PRIMER_CUADRO")) return;
+    // The first turn of the event loop after the application library started.
+    QTimer::singleShot(0, root, [] {
+        std::fputs("bucle\n", stdout);
+        std::fflush(stdout);
+    });
     new AvisoDePrimerCuadro(root);
 }
 

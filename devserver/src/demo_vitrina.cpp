@@ -1,6 +1,7 @@
 #include "demo_vitrina.h"
 
 #include "core/clock.h"
+#include "gif_animado.h"
 #include "server_context.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
@@ -113,6 +114,30 @@ QByteArray foto(int semilla, int ancho, int alto) {
     });
 }
 
+// An animated sticker: a round face that bounces and blinks, on a transparent ground, 14
+// frames of 80 ms, looping.
+QByteArray stickerAnimado() {
+    static const uint32_t paleta[16] = {0xFFFFFF, 0xFFCA28, 0xF9A825, 0x5D4037, 0xE53935, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                        0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    constexpr int kLado = 160, kCuadros = 14;
+    return gifAnimado(kLado, kLado, kCuadros, 8, paleta, [](int cuadro, int x, int y) {
+        const double fase = 6.2832 * cuadro / kCuadros;
+        const double cy = 86 - 14 * std::abs(std::sin(fase / 2));
+        const double dx = x - 80.0, dy = y - cy;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        if (r > 62) return 0;
+        if (r > 58) return 2;
+        // Eyes (closed on one frame) and a smile.
+        const bool parpadea = cuadro == kCuadros / 2;
+        for (const double ox : {-22.0, 22.0}) {
+            const double ex = dx - ox, ey = dy + 14;
+            if (parpadea ? (std::abs(ey) < 2 && std::abs(ex) < 8) : ex * ex + ey * ey < 64) return 3;
+        }
+        if (dy > 8 && dy < 30 && std::abs(r - 34) < 3) return 4;
+        return 1;
+    });
+}
+
 // A mono 16-bit WAV of a soft tone that fades in and out.
 QByteArray tono(double segundos, double hz) {
     const int tasa = 16000;
@@ -199,6 +224,7 @@ public:
         otrosGrupos();
         visita();
         lanzamiento();
+        mediosSueltos();
     }
 
 private:
@@ -617,6 +643,14 @@ private:
         destacados["v-lanzamiento\nv-lz-0"] = ahora_ - 80 * kMinuto;
         destacados["v-lanzamiento\nv-lz-3"] = ahora_ - 70 * kMinuto;
         destacados["v-producto\nv-p-300"] = ahora_ - 2 * kDia;
+    }
+
+    // Files that no message shows yet, for messages a benchmark or a test sends into a chat:
+    // an animated sticker, a voice note of 40 s and a photo.
+    void mediosSueltos() {
+        guardar(ctx_, QStringLiteral("v-sticker-animado.gif"), stickerAnimado(), "image/gif");
+        guardar(ctx_, QStringLiteral("v-voz-larga.wav"), tono(40, 280), "audio/wav");
+        guardar(ctx_, QStringLiteral("v-foto-nueva.png"), foto(5, 640, 400), "image/png");
     }
 
     ServerContext& ctx_;

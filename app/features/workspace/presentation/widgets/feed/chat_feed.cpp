@@ -378,6 +378,7 @@ void ChatFeed::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const TolvanColors colores = TolvanColorsX::colors(this);
     filasPintadas_ = 0;
+    ++pinturas_;
     construidos_.clear();
     if (mensajes_.empty()) {
         QFont f = font();
@@ -776,7 +777,7 @@ void ChatFeed::setMensajeConMenu(const QString& id) {
 }
 
 ChatFeed::Estadisticas ChatFeed::estadisticas() const {
-    return {static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_};
+    return {static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_, pinturas_};
 }
 
 void ChatFeed::rehacerFilasConEnlace(const QString& url) {

@@ -127,6 +127,7 @@ public:
         int maxDisposicionesVivas = 0;
         int disposicionesHechas = 0;  // row layouts made so far
         int filasPintadas = 0;        // rows painted by the last frame
+        int pinturas = 0;             // paint events so far
     };
     Estadisticas estadisticas() const;
 
@@ -301,6 +302,7 @@ private:
     int disposicionesHechas_ = 0;
     int maxVivas_ = 0;
     int filasPintadas_ = 0;
+    int pinturas_ = 0;
     // Extras around the rows.
     BotonAlFondo* botonAlFondo_ = nullptr;
     FotosDelFeed* fotos_ = nullptr;
