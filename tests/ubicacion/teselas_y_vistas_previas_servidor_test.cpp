@@ -1,12 +1,15 @@
 // Map tiles and link previews against tolvan-devserver: tiles carry the program's
 // User-Agent, come from the tile store the second time, and are painted where the map's
-// arithmetic puts them; the feed's previews ask the server once per address.
+// arithmetic puts them, and fade in over a time that ends whether or not they are painted
+// again; the feed's previews ask the server once per address.
 
+#include "core/clock.h"
 #include "core/media/servidor_de_teselas.h"
 #include "core/media/vistas_previas.h"
 #include "core/net/api_client.h"
 #include "features/workspace/domain/models/ubicacion.h"
 #include "core/session/session_store.h"
+#include "core/ui/animaciones.h"
 #include "features/workspace/presentation/widgets/feed/vista_previa_de_enlace.h"
 #include "features/workspace/presentation/widgets/ubicacion/imagenes_pintadas.h"
 #include "features/workspace/presentation/widgets/ubicacion/pintura_de_mapa.h"
@@ -97,6 +100,29 @@ TEST_F(TeselasServidorTest, TheMapPaintsEachTileWhereItsArithmeticPutsIt) {
     const Json t = teselas();
     EXPECT_EQ(t["pedidos"].size(), 4u);
     for (const auto& [path, n] : t["pedidos"].items()) EXPECT_EQ(n.get<int>(), 1) << path;
+}
+
+TEST_F(TeselasServidorTest, ATileStopsFadingOnTheClockEvenWhenNoViewPaintsItAgain) {
+    const bool antes = animacionesActivas();
+    setAnimacionesActivas(true);
+    ManualClock reloj;
+    ImagenesPintadas& imagenes = ImagenesPintadas::instancia();
+    imagenes.setReloj(reloj);
+    QSignalSpy cambios(&imagenes, &ImagenesPintadas::cambio);
+    const QString url = ServidorDeTeselas::urlDe(32768, 32768);
+    EXPECT_TRUE(imagenes.tesela(url).imagen.isNull());
+    ASSERT_TRUE(waitUntil([&] { return cambios.count() > 0; }, 10000));
+    EXPECT_TRUE(imagenes.fundiendo());
+    // The map that asked for it went away (scrolled off, laid out again): nobody paints it.
+    reloj.advance(ImagenesPintadas::kFundidoDeTeselaMs + 16);
+    EXPECT_FALSE(imagenes.fundiendo());
+    const qsizetype alTerminar = cambios.count();
+    EXPECT_GT(alTerminar, 1) << "frames while it faded";
+    reloj.advance(5000);
+    EXPECT_EQ(cambios.count(), alTerminar) << "no frame once the fade is over";
+    EXPECT_DOUBLE_EQ(imagenes.tesela(url).opacidad, 1);
+    imagenes.setReloj(Clock::system());
+    setAnimacionesActivas(antes);
 }
 
 TEST_F(TeselasServidorTest, TheFeedAsksForAnAddresssPreviewOnce) {

@@ -67,6 +67,40 @@ QCoro::Task<std::optional<ImagenDecodificada>> decodificarEnSegundoPlano(QByteAr
     co_return resultado;
 }
 
+std::optional<CuadrosDecodificados> decodificarCuadros(const QByteArray& bytes, int ancho, int maxCuadros) {
+    if (bytes.isEmpty() || maxCuadros < 1) return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader lector(&buffer);
+    const QSize original = lector.size();
+    std::optional<QSize> objetivo;
+    if (original.isValid()) objetivo = tamanoObjetivo(original.width(), original.height(), ancho);
+    CuadrosDecodificados r;
+    // The reader says -1 for a loop without end and 0 for a single play.
+    const int vueltas = lector.loopCount();
+    r.veces = vueltas < 0 ? 0 : vueltas + 1;
+    while (static_cast<int>(r.cuadros.size()) < maxCuadros) {
+        if (objetivo) lector.setScaledSize(*objetivo);
+        QImage cuadro = lector.read();
+        if (cuadro.isNull()) break;
+        const int demora = lector.nextImageDelay();
+        r.cuadros.push_back(std::move(cuadro));
+        r.demorasMs.push_back(demora <= 10 ? 100 : demora);
+        if (!lector.supportsAnimation() || !lector.canRead()) break;
+    }
+    if (r.cuadros.empty()) return std::nullopt;
+    return r;
+}
+
+QCoro::Task<std::optional<CuadrosDecodificados>> decodificarCuadrosEnSegundoPlano(QByteArray bytes, int ancho,
+                                                                                  int maxCuadros) {
+    auto futuro =
+        QtConcurrent::run([bytes, ancho, maxCuadros] { return decodificarCuadros(bytes, ancho, maxCuadros); });
+    std::optional<CuadrosDecodificados> resultado = co_await futuro;
+    co_return resultado;
+}
+
 QCoro::Task<std::optional<std::pair<int, int>>> medirImagen(QByteArray bytes) {
     if (bytes.isEmpty()) co_return std::nullopt;
     auto futuro = QtConcurrent::run([bytes]() -> std::optional<std::pair<int, int>> {

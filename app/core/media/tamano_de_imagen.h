@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -43,6 +44,20 @@ std::optional<ImagenDecodificada> decodificarATamano(const QByteArray& bytes, in
 // The same on a worker thread; the UI thread never decodes a picture.
 QCoro::Task<std::optional<ImagenDecodificada>> decodificarEnSegundoPlano(QByteArray bytes, int ancho,
                                                                          std::optional<int> alto = std::nullopt);
+
+// The frames of an animated picture (a GIF), each decoded as decodificarATamano would for
+// `ancho`, with how long each stays (ms; a delay of 10 ms or less counts as 100, as browsers show
+// such files) and how often the animation plays (0: for ever); at most `maxCuadros` frames.
+// A still picture gives one frame. Runs on the calling thread: meant for workers.
+struct CuadrosDecodificados {
+    std::vector<QImage> cuadros;
+    std::vector<int> demorasMs;
+    int veces = 0;
+};
+std::optional<CuadrosDecodificados> decodificarCuadros(const QByteArray& bytes, int ancho, int maxCuadros);
+// The same on a worker thread.
+QCoro::Task<std::optional<CuadrosDecodificados>> decodificarCuadrosEnSegundoPlano(QByteArray bytes, int ancho,
+                                                                                  int maxCuadros);
 
 // The (height, width) of encoded image bytes, from their header; none for empty bytes,
 // bytes that are no image, or a side under 1.

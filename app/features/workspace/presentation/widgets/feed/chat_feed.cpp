@@ -1,9 +1,9 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
-#include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
@@ -13,13 +13,10 @@
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
 
 #include <QDateTime>
-#include <QEasingCurve>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
-#include <QVariantAnimation>
 
 #include <functional>
 
@@ -100,9 +97,12 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     disposiciones_.setMaxCost(64);
     ctx_.formato = &formato_;
     ctx_.abiertos = &abiertos();
-    fotos_ = new FotosDelFeed(this);
+    fotos_ = new FotosDelFeed(Clock::system(), this);
     ctx_.fotos = fotos_;
     connect(fotos_, &FotosDelFeed::cambio, viewport(), qOverload<>(&QWidget::update));
+    animaciones_ = new AnimacionesDelFeed(Clock::system(), this);
+    ctx_.animaciones = animaciones_;
+    connect(animaciones_, &AnimacionesDelFeed::repintar, viewport(), qOverload<const QRegion&>(&QWidget::update));
     notas_ = new NotasDelFeed(Clock::system(), this);
     ctx_.notas = notas_;
     connect(notas_, &NotasDelFeed::cambio, this, [this](const QStringList& ids) {
@@ -117,8 +117,6 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(&navegador_, &FeedNavigator::cambiado, viewport(), qOverload<>(&QWidget::update));
     botonAlFondo_ = new BotonAlFondo(this);
     connect(botonAlFondo_, &BotonAlFondo::pulsado, this, &ChatFeed::irAlFinalAnimado);
-    animacion_.setInterval(33);
-    connect(&animacion_, &QTimer::timeout, this, &ChatFeed::animarEstados);
     reloj_.start();
     // Faces in bubbles whose picture arrived paint again.
     connect(&PedidosDeCaras::instancia(), &PedidosDeCaras::llegada, viewport(), qOverload<>(&QWidget::update));
@@ -138,6 +136,7 @@ void ChatFeed::setModelo(ModeloDelFeed* modelo) {
     modelo_ = modelo;
     medidas_.clear();
     disposiciones_.clear();
+    animaciones_->olvidar();
     desdeAbajo_ = 0;
     anclaId_.clear();
     if (modelo_) {
@@ -374,7 +373,7 @@ void ChatFeed::construirVisibles() {
     });
 }
 
-void ChatFeed::paintEvent(QPaintEvent*) {
+void ChatFeed::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const TolvanColors colores = TolvanColorsX::colors(this);
     filasPintadas_ = 0;
@@ -391,11 +390,15 @@ void ChatFeed::paintEvent(QPaintEvent*) {
     QColor resalte = colores.acento;
     resalte.setAlphaF(0.18f);
     const QString& resaltado = navegador_.resaltado();
+    // A frame of something small (the typing dots, a sticker) repaints only the rows it touches.
+    const QRegion& expuesta = event->region();
     recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
         const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
         if (posiciones_.contains(id)) construidos_.insert(id);
+        const QRectF fila(0, fondo - d.alto, viewport()->width(), d.alto);
+        if (!expuesta.intersects(fila.toAlignedRect())) return;
         if ((!resaltado.isEmpty() && id == resaltado) || (!conMenu_.isEmpty() && id == conMenu_))
-            painter.fillRect(QRectF(0, fondo - d.alto, viewport()->width(), d.alto), resalte);
+            painter.fillRect(fila, resalte);
         painter.save();
         painter.translate(0, fondo - d.alto);
         pintarAlrededor(painter, p, fondo, d);
@@ -404,10 +407,8 @@ void ChatFeed::paintEvent(QPaintEvent*) {
         ++filasPintadas_;
     });
     pintarConMouse(painter);
-    pintarEscritura(painter, colores);
-    pintarSpinner(painter, colores);
-    // A photo that just arrived fades in over the next frames.
-    if (fotos_->fundiendo()) QTimer::singleShot(16, viewport(), qOverload<>(&QWidget::update));
+    pintarEscritura(painter, colores, expuesta);
+    pintarSpinner(painter, colores, expuesta);
 }
 
 double ChatFeed::maximo() const { return std::max(0.0, altoTotal() - viewport()->height()); }
@@ -575,152 +576,7 @@ void ChatFeed::actualizarBotonDeNota(const QString& id) {
     if (r.intersects(viewport()->rect())) viewport()->update(r);
 }
 
-// ---- Extras: typing bubble, spinner, to-bottom button, double click ----
-
-namespace {
-
-constexpr double kMargenDeEscritura = 4;
-constexpr double kAltoDelSpinner = 12 + 20 + 12;
-
-QFont fuenteDeEscritura(QFont f) {
-    f.setPixelSize(12);
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
-}  // namespace
-
-double ChatFeed::altoDeEscritura() const {
-    if (!escritura_) return 0;
-    const double adentro =
-        ctx_.esGrupo && !escritura_->isEmpty() ? std::max(7.0, QFontMetricsF(fuenteDeEscritura(font())).height()) : 7.0;
-    return kMargenDeEscritura + 8 + adentro + 8 + kMargenDeEscritura;
-}
-
-double ChatFeed::espacioAbajo() const { return kEspacioAbajo + altoDeEscritura(); }
-
-double ChatFeed::espacioArriba() const { return kEspacioArriba + (cargandoAnteriores_ ? kAltoDelSpinner : 0); }
-
-QRectF ChatFeed::cajaDeEscritura() const {
-    if (!escritura_ || mensajes_.empty()) return {};
-    const bool conEtiqueta = ctx_.esGrupo && !escritura_->isEmpty();
-    const QFont f = fuenteDeEscritura(font());
-    const double etiqueta = conEtiqueta ? anchoConEmojis(*escritura_, f) + 8 : 0;
-    const double ancho = std::min(12 + etiqueta + 3 * (7 + 4) + 12, anchoDeFilas() - 40);
-    const double alto = altoDeEscritura() - 2 * kMargenDeEscritura;
-    // The slot sits at the top of the space below the newest row.
-    const double arriba = viewport()->height() + desdeAbajo_ - espacioAbajo() + kMargenDeEscritura;
-    return QRectF(20, arriba, ancho, alto);
-}
-
-void ChatFeed::setEscritura(std::optional<QString> etiqueta) {
-    if (etiqueta == escritura_) return;
-    const double antes = altoDeEscritura();
-    escritura_ = std::move(etiqueta);
-    // Away from the bottom, the rows in view stay where they are.
-    if (desdeAbajo_ > 0.5) desdeAbajo_ += altoDeEscritura() - antes;
-    actualizarBarra();
-    animarEstados();
-    viewport()->update();
-}
-
-void ChatFeed::setCargandoAnteriores(bool cargando) {
-    if (cargando == cargandoAnteriores_) return;
-    cargandoAnteriores_ = cargando;
-    actualizarBarra();
-    animarEstados();
-    viewport()->update();
-}
-
-void ChatFeed::animarEstados() {
-    const bool hace = !mensajes_.empty() && (escritura_ || cargandoAnteriores_) && isVisible();
-    if (hace && !animacion_.isActive()) animacion_.start();
-    if (!hace) {
-        animacion_.stop();
-        return;
-    }
-    // Only the pieces that move are repainted.
-    if (escritura_) viewport()->update(cajaDeEscritura().toAlignedRect().adjusted(-2, -2, 2, 2));
-    if (cargandoAnteriores_) {
-        const QRect spinner = rectDelSpinner().toAlignedRect().adjusted(-2, -2, 2, 2);
-        if (spinner.intersects(viewport()->rect())) viewport()->update(spinner);
-    }
-}
-
-void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c) {
-    const QRectF caja = cajaDeEscritura();
-    if (caja.isEmpty() || caja.bottom() < 0 || caja.top() > viewport()->height()) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath forma;
-    const double r = 18, rChico = 6;
-    forma.moveTo(caja.left() + rChico, caja.top());
-    forma.lineTo(caja.right() - r, caja.top());
-    forma.arcTo(QRectF(caja.right() - 2 * r, caja.top(), 2 * r, 2 * r), 90, -90);
-    forma.lineTo(caja.right(), caja.bottom() - r);
-    forma.arcTo(QRectF(caja.right() - 2 * r, caja.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
-    forma.lineTo(caja.left() + r, caja.bottom());
-    forma.arcTo(QRectF(caja.left(), caja.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
-    forma.lineTo(caja.left(), caja.top() + rChico);
-    forma.arcTo(QRectF(caja.left(), caja.top(), 2 * rChico, 2 * rChico), 180, -90);
-    forma.closeSubpath();
-    p.fillPath(forma, c.burbuja);
-    double x = caja.left() + 12;
-    if (ctx_.esGrupo && escritura_ && !escritura_->isEmpty()) {
-        const QFont f = fuenteDeEscritura(font());
-        p.setFont(f);
-        p.setPen(c.textoSecundario);
-        const double w = anchoConEmojis(*escritura_, f);
-        pintarConEmojis(p, QRectF(x, caja.top(), w + 1, caja.height()), Qt::AlignVCenter | Qt::AlignLeft, *escritura_);
-        x += w + 8;
-    }
-    const double t = static_cast<double>(reloj_.elapsed() % PuntitosAnimados::kCicloMs) / PuntitosAnimados::kCicloMs;
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-        QColor punto = c.textoSecundario;
-        punto.setAlphaF(static_cast<float>(PuntitosAnimados::opacidad(i, t)));
-        p.setBrush(punto);
-        p.drawEllipse(QRectF(x + 2 + i * 11, caja.center().y() - 3.5, 7, 7));
-    }
-    p.restore();
-}
-
-QRectF ChatFeed::rectDelSpinner() const {
-    const double arriba = viewport()->height() + desdeAbajo_ - altoTotal();
-    return QRectF(viewport()->width() / 2.0 - 10, arriba + kEspacioArriba + 12, 20, 20);
-}
-
-void ChatFeed::pintarSpinner(QPainter& p, const TolvanColors& c) {
-    if (!cargandoAnteriores_ || mensajes_.empty()) return;
-    const QRectF circulo = rectDelSpinner();
-    if (circulo.bottom() < 0 || circulo.top() > viewport()->height()) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(c.acento, 2, Qt::SolidLine, Qt::RoundCap));
-    const int giro = static_cast<int>((reloj_.elapsed() % 1000) * 360 / 1000);
-    p.drawArc(circulo.adjusted(1, 1, -1, -1), -giro * 16, 270 * 16);
-    p.restore();
-}
-
-void ChatFeed::seguirBoton() {
-    const bool cambio = botonAlFondo_->estado().alDesplazar(desdeAbajo_);
-    if (cambio || botonAlFondo_->isVisible()) botonAlFondo_->actualizar();
-    ubicarIslas();
-}
-
-void ChatFeed::irAlFinalAnimado() {
-    if (!alFinal_) {
-        alFinal_ = new QVariantAnimation(this);
-        alFinal_->setDuration(250);
-        alFinal_->setEasingCurve(QEasingCurve::OutCubic);
-        connect(alFinal_, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { desplazarA(v.toDouble()); });
-    }
-    alFinal_->stop();
-    alFinal_->setStartValue(desdeAbajo_);
-    alFinal_->setEndValue(0.0);
-    alFinal_->start();
-}
+// ---- Double click, menus ----
 
 int ChatFeed::filaEn(double y) {
     const int n = static_cast<int>(mensajes_.size());

@@ -18,6 +18,8 @@
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QRegion>
 #include <QTimer>
 #include <QHash>
 #include <QPointer>
@@ -29,6 +31,7 @@ class QVariantAnimation;
 
 namespace tolvan {
 
+class AnimacionesDelFeed;
 class BotonAlFondo;
 class FotosDelFeed;
 class NotasDelFeed;
@@ -58,8 +61,9 @@ public:
         ChatFeed& feed_;
     };
 
-    // The clock of the long press and of the voice notes' drags and icon morphs (the
-    // system's until set); what runs on the old one is dropped.
+    // The clock of the long press, of the voice notes' drags and icon morphs, of the photos'
+    // fades, the stickers' frames and the frames asked (the system's until set); what runs
+    // on the old one is dropped.
     void setReloj(Clock& reloj);
 
     void setModelo(ModeloDelFeed* modelo);
@@ -113,6 +117,9 @@ public:
     // The voice notes' playback snapshot and waveform drags; its changes repaint only the
     // rows of the notes they name.
     NotasDelFeed* notas() const { return notas_; }
+    // The frames asked by what moves in view (photos fading in, animated stickers, the typing
+    // dots, the spinner); nothing waits there once nothing moves.
+    const AnimacionesDelFeed& animaciones() const { return *animaciones_; }
     // Repaints the row of that message when it is in view, and nothing else.
     void actualizarFila(const QString& id);
     // Repaints only the play/pause button of that voice note when it is in view.
@@ -249,12 +256,21 @@ private:
     double altoDeEscritura() const;
     // The position of the row under a viewport height, or -1.
     int filaEn(double y);
-    void pintarEscritura(QPainter& p, const TolvanColors& c);
-    void pintarSpinner(QPainter& p, const TolvanColors& c);
+    // chat_feed_extras.cpp: they paint only when the exposed region reaches them.
+    void pintarEscritura(QPainter& p, const TolvanColors& c, const QRegion& expuesta);
+    void pintarSpinner(QPainter& p, const TolvanColors& c, const QRegion& expuesta);
+    // The typing label's width and line height, measured once per label and font.
+    struct MedidaDeEscritura {
+        QString etiqueta;
+        QFont base;
+        double ancho = 0;
+        double alto = 0;
+        bool hecha = false;
+    };
+    const MedidaDeEscritura& medidaDeEscritura() const;
     // The older-page spinner's circle in viewport coordinates.
     QRectF rectDelSpinner() const;
     void seguirBoton();
-    void animarEstados();
     // chat_feed_gestos.cpp: what a press does in selection mode or on a hover button (true:
     // taken), the pointer events of hover and swipe, the islands' place, and the painting of
     // the band, the swipe and the hover buttons over a row.
@@ -307,12 +323,14 @@ private:
     BotonAlFondo* botonAlFondo_ = nullptr;
     FotosDelFeed* fotos_ = nullptr;
     NotasDelFeed* notas_ = nullptr;
+    AnimacionesDelFeed* animaciones_ = nullptr;
     // The left edge, in viewport coordinates, of the waveform being pressed or dragged.
     std::optional<double> ondaX_;
     QVariantAnimation* alFinal_ = nullptr;
     std::optional<QString> escritura_;
+    mutable MedidaDeEscritura medidaDeEscritura_;
     bool cargandoAnteriores_ = false;
-    QTimer animacion_;
+    // The phase of the typing dots and of the spinner.
     QElapsedTimer reloj_;
     DobleClic dobleClic_;
     QSet<QString> seleccionados_;

@@ -8,7 +8,9 @@
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
+#include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -130,6 +132,8 @@ void ChatFeed::setReloj(Clock& reloj) {
     pulsacion_->setReloj(reloj);
     pulsado_.clear();
     notas_->setReloj(reloj);
+    fotos_->setReloj(reloj);
+    animaciones_->setReloj(reloj);
 }
 
 void ChatFeed::empezarPulsacion(int posicion, const QMouseEvent* event, bool enSeleccion) {

@@ -4,7 +4,10 @@
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/imagen_de_red.h"
 #include "core/net/api_config.h"
+#include "core/ui/animaciones.h"
+#include "features/workspace/presentation/widgets/feed/stickers_animados.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace tolvan {
@@ -37,9 +40,19 @@ QString claveDeVista(const Message& m, int ancho) {
 
 }  // namespace
 
-FotosDelFeed::FotosDelFeed(QObject* parent) : QObject(parent) { reloj_.start(); }
+FotosDelFeed::FotosDelFeed(Clock& reloj, QObject* parent)
+    : QObject(parent), reloj_(&reloj), animados_(new StickersAnimados(reloj, this)) {
+    connect(animados_, &StickersAnimados::cambio, this, &FotosDelFeed::cambio);
+}
 
 FotosDelFeed::~FotosDelFeed() { *vivo_ = false; }
+
+void FotosDelFeed::setReloj(Clock& reloj) {
+    // Fades counted on the old clock are over.
+    llegadas_.clear();
+    reloj_ = &reloj;
+    animados_->setReloj(reloj);
+}
 
 FotosDelFeed::Vista FotosDelFeed::foto(const Message& m, int ancho) {
     return obtener(pedidoDe(m, ancho), claveDeVista(m, ancho), m.id);
@@ -62,6 +75,14 @@ FotosDelFeed::Vista FotosDelFeed::sticker(const Message& m) {
             pedido = p;
         }
     }
+    if (pedido && StickersAnimados::esAnimable(m.mediaUrl, m.bytes)) {
+        const StickersAnimados::Cuadro c = animados_->cuadro(*pedido);
+        Vista v;
+        v.imagen = c.imagen;
+        v.fallo = c.fallo;
+        v.siguienteCuadroEnMs = c.siguienteEnMs;
+        return v;
+    }
     return obtener(pedido, pedido ? pedido->clave : QString(), m.id);
 }
 
@@ -76,8 +97,8 @@ FotosDelFeed::Vista FotosDelFeed::obtener(const std::optional<PedidoDeImagen>& p
         v.imagen = *enMemoria;
         const auto llegada = llegadas_.constFind(clave);
         if (llegada != llegadas_.cend()) {
-            const double pasado = static_cast<double>(reloj_.elapsed() - *llegada);
-            v.opacidad = std::clamp(pasado / kFundidoMs, 0.0, 1.0);
+            const double pasado = static_cast<double>(reloj_->now() - *llegada);
+            v.opacidad = animacionesActivas() ? std::clamp(pasado / kFundidoMs, 0.0, 1.0) : 1.0;
             if (v.opacidad >= 1) llegadas_.erase(llegada);
         }
         return v;
@@ -90,7 +111,12 @@ FotosDelFeed::Vista FotosDelFeed::obtener(const std::optional<PedidoDeImagen>& p
     return v;
 }
 
-bool FotosDelFeed::fundiendo() const { return !llegadas_.isEmpty(); }
+bool FotosDelFeed::fundiendo() const {
+    if (!animacionesActivas()) return false;
+    const int64_t ahora = reloj_->now();
+    return std::any_of(llegadas_.cbegin(), llegadas_.cend(),
+                       [ahora](int64_t llegada) { return ahora - llegada < kFundidoMs; });
+}
 
 void FotosDelFeed::cargar(const PedidoDeImagen& pedido, const QString& clave, const QString& id) {
     enCamino_.insert(clave);
@@ -106,7 +132,11 @@ void FotosDelFeed::cargar(const PedidoDeImagen& pedido, const QString& clave, co
         if (!*vivo) co_return;
         yo->enCamino_.remove(clave);
         if (error.isEmpty()) {
-            yo->llegadas_.insert(clave, yo->reloj_.elapsed());
+            // Fades that ended unseen (their photo was not painted again) are forgotten.
+            const int64_t ahora = yo->reloj_->now();
+            for (auto it = yo->llegadas_.begin(); it != yo->llegadas_.end();)
+                it = ahora - *it >= kFundidoMs ? yo->llegadas_.erase(it) : std::next(it);
+            if (animacionesActivas()) yo->llegadas_.insert(clave, ahora);
         } else {
             yo->fallidas_.insert(clave);
             logLine("imagen", QStringLiteral("no cargó msg=%1 url=%2 error=%3").arg(id, p.url, error));

@@ -17,6 +17,7 @@
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 #include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
+#include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
 #include "features/workspace/presentation/widgets/feed/columna_de_burbuja.h"
@@ -285,6 +286,7 @@ void pintarImagenRota(QPainter& p, const QRectF& caja, const QColor& tinta) {
 Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<RanuraDeEnvio> anillo, const ContextoDeFila& ctx) {
     const TolvanColors c = ctx.colores;
     FotosDelFeed* fotos = ctx.fotos;
+    AnimacionesDelFeed* animaciones = ctx.animaciones;
     const int ancho = anchoDeDecodificacion(330, ctx.proporcionDePixeles);
     Parte parte{tamano, false, {}};
     // A tap on the photo opens it in the viewer.
@@ -309,6 +311,7 @@ Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<RanuraDeEnvio
             p.setOpacity(v.opacidad);
             p.drawImage(caja, v.imagen, fuente);
             p.setOpacity(1);
+            if (v.opacidad < 1 && animaciones) animaciones->pedirCuadro(p, caja, AnimacionesDelFeed::kCuadroMs);
         } else if (v.fallo) {
             pintarImagenRota(p, caja, c.textoSecundario);
         } else if (!anillo) {
@@ -330,6 +333,7 @@ Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<RanuraDeEnvio
 Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) {
     const QColor tinta = ctx.colores.textoSecundario;
     FotosDelFeed* fotos = ctx.fotos;
+    AnimacionesDelFeed* animaciones = ctx.animaciones;
     Parte parte{QSizeF(lado, lado), false, {}};
     parte.pintar = [=, mensaje = std::make_shared<const Message>(m)](QPainter& p, const QRectF& r) {
         const QRectF caja(r.topLeft(), QSizeF(lado, lado));
@@ -344,6 +348,9 @@ Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) 
             s.scale(caja.size(), Qt::KeepAspectRatio);
             p.setOpacity(v.opacidad);
             p.drawImage(QRectF(caja.center() - QPointF(s.width() / 2, s.height() / 2), s), v.imagen);
+            // Only a sticker in view moves: its next frame is asked for as it paints.
+            if (animaciones && v.opacidad < 1) animaciones->pedirCuadro(p, caja, AnimacionesDelFeed::kCuadroMs);
+            if (animaciones && v.siguienteCuadroEnMs) animaciones->pedirCuadro(p, caja, *v.siguienteCuadroEnMs);
         } else if (v.fallo) {
             pintarImagenRota(p, caja, tinta);
         }

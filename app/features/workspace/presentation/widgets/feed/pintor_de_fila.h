@@ -25,6 +25,7 @@ class QPainter;
 
 namespace tolvan {
 
+class AnimacionesDelFeed;
 class FotosDelFeed;
 class NotasDelFeed;
 
@@ -54,6 +55,9 @@ struct ContextoDeFila {
     // The bubbles' photos (none: the boxes stay empty) and the screen's pixel ratio.
     FotosDelFeed* fotos = nullptr;
     double proporcionDePixeles = 1;
+    // Where a part still moving when it paints (a photo fading in, a sticker's frames) asks
+    // for its next frame; none: it shows where it is.
+    AnimacionesDelFeed* animaciones = nullptr;
     // What closes polls and ends events; the system clock when none.
     const Clock* reloj = nullptr;
     // What the voice notes show of playback and drags, read when they paint.

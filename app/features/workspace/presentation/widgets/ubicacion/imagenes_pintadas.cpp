@@ -25,13 +25,35 @@ ImagenesPintadas& ImagenesPintadas::instancia() {
     return *unica;
 }
 
-ImagenesPintadas::ImagenesPintadas() {
-    reloj_.start();
-    fundido_.setInterval(16);
-    connect(&fundido_, &QTimer::timeout, this, [this] {
-        if (llegadas_.isEmpty()) fundido_.stop();
-        Q_EMIT cambio();
-    });
+namespace {
+constexpr int64_t kCuadroMs = 16;
+}  // namespace
+
+ImagenesPintadas::ImagenesPintadas() : reloj_(&Clock::system()) {}
+
+void ImagenesPintadas::setReloj(Clock& reloj) {
+    fundido_.cancel();
+    llegadas_.clear();
+    reloj_ = &reloj;
+}
+
+bool ImagenesPintadas::fundiendo() const {
+    const int64_t ahora = reloj_->now();
+    return std::any_of(llegadas_.cbegin(), llegadas_.cend(),
+                       [ahora](const Llegada& l) { return ahora - l.ms < l.fundidoMs; });
+}
+
+void ImagenesPintadas::cuadroDeFundido() {
+    // Fades that ended are forgotten here, whether their picture was painted again or not;
+    // the frame that shows them at rest is the last one.
+    const int64_t ahora = reloj_->now();
+    for (auto it = llegadas_.begin(); it != llegadas_.end();)
+        it = ahora - it->ms >= it->fundidoMs ? llegadas_.erase(it) : std::next(it);
+    if (llegadas_.isEmpty() || !animacionesActivas()) {
+        llegadas_.clear();
+        fundido_.cancel();
+    }
+    Q_EMIT cambio();
 }
 
 ImagenesPintadas::Vista ImagenesPintadas::imagen(const PedidoDeImagen& pedido, int fundidoMs) {
@@ -45,9 +67,10 @@ ImagenesPintadas::Vista ImagenesPintadas::imagen(const PedidoDeImagen& pedido, i
         v.imagen = *enMemoria;
         const auto llegada = llegadas_.constFind(clave);
         if (llegada != llegadas_.cend()) {
-            const double pasado = static_cast<double>(reloj_.elapsed() - llegada->ms);
-            v.opacidad = llegada->fundidoMs > 0 ? std::clamp(pasado / llegada->fundidoMs, 0.0, 1.0) : 1.0;
-            if (v.opacidad >= 1) llegadas_.erase(llegada);
+            const double pasado = static_cast<double>(reloj_->now() - llegada->ms);
+            v.opacidad = llegada->fundidoMs > 0 && animacionesActivas()
+                             ? std::clamp(pasado / llegada->fundidoMs, 0.0, 1.0)
+                             : 1.0;
         }
         return v;
     }
@@ -71,6 +94,7 @@ ImagenesPintadas::Vista ImagenesPintadas::tesela(const QString& url) {
 void ImagenesPintadas::olvidar() {
     fallidas_.clear();
     llegadas_.clear();
+    fundido_.cancel();
 }
 
 void ImagenesPintadas::cargar(const PedidoDeImagen& pedido, const QString& clave, int fundidoMs) {
@@ -88,8 +112,9 @@ void ImagenesPintadas::cargar(const PedidoDeImagen& pedido, const QString& clave
             yo->fallidas_.insert(clave);
             logLine("imagen", QStringLiteral("no cargó %1: %2").arg(p.url, error));
         } else if (animacionesActivas() && fundidoMs > 0) {
-            yo->llegadas_.insert(clave, Llegada{yo->reloj_.elapsed(), fundidoMs});
-            if (!yo->fundido_.isActive()) yo->fundido_.start();
+            yo->llegadas_.insert(clave, Llegada{yo->reloj_->now(), fundidoMs});
+            if (!yo->fundido_.isActive())
+                yo->fundido_ = yo->reloj_->repeating(kCuadroMs, [yo] { yo->cuadroDeFundido(); });
         }
         Q_EMIT yo->cambio();
     };

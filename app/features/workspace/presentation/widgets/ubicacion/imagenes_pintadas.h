@@ -4,19 +4,20 @@
 // of the location sheet, the pictures of link previews in the feed). A picture is asked for
 // when it is first painted: taken from its disk store, decoded in the background at its
 // size and kept in the shared memory cache of decoded pictures. `cambio` tells the views to
-// paint again: when a picture arrives or fails, and every frame while one fades in.
+// paint again: when a picture arrives or fails, and every frame while one fades in. A fade
+// is counted on the clock from the picture's arrival, painted or not, and the frames stop
+// when the last fade is over.
 
 #ifndef Q_MOC_RUN
+#include "core/clock.h"
 #include "core/media/imagen_de_red.h"
 #endif
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 namespace tolvan {
 
@@ -43,6 +44,10 @@ public:
     Vista tesela(const QString& url);
     // Forgets the failures and the fades (tests).
     void olvidar();
+    // A picture is fading in now.
+    bool fundiendo() const;
+    // Fades count on that clock from now on (tests; the system's by default).
+    void setReloj(Clock& reloj);
 
 Q_SIGNALS:
     void cambio();
@@ -52,6 +57,7 @@ private:
 #ifndef Q_MOC_RUN
     void cargar(const PedidoDeImagen& pedido, const QString& clave, int fundidoMs);
 #endif
+    void cuadroDeFundido();
 
     QSet<QString> enCamino_;
     QSet<QString> fallidas_;
@@ -60,8 +66,8 @@ private:
         int fundidoMs = 0;
     };
     QHash<QString, Llegada> llegadas_;
-    QElapsedTimer reloj_;
-    QTimer fundido_;
+    Clock* reloj_;
+    Timer fundido_;
 };
 
 }  // namespace tolvan

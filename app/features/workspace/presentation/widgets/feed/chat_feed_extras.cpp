@@ -1,0 +1,180 @@
+// The feed's extras around its rows: the typing bubble under the newest message, the spinner
+// above the oldest while an older page loads, and the to-bottom button. The dots and the
+// spinner ask for their next frame only while they are painted, and only the dots' box: a
+// frame of them repaints neither the label nor any row.
+
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+
+#include "core/ui/animaciones.h"
+#include "core/ui/emoji/texto_con_emojis.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace tolvan {
+
+namespace {
+
+constexpr double kMargenDeEscritura = 4;
+constexpr double kAltoDelSpinner = 12 + 20 + 12;
+// The typing dots and the spinner move 30 times a second; with animations off the dots rest
+// at this opacity and the spinner's arc stands still.
+constexpr int64_t kCuadroDeEstadosMs = 33;
+constexpr double kOpacidadDePuntoQuieto = 0.65;
+// The three dots: 7 px each, 11 px apart, 2 px in from where they start.
+constexpr double kLadoDelPunto = 7;
+constexpr double kPasoDelPunto = 11;
+constexpr double kAnchoDeLosPuntos = 2 + 2 * kPasoDelPunto + kLadoDelPunto;
+
+QFont fuenteDeEscritura(QFont f) {
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+}  // namespace
+
+const ChatFeed::MedidaDeEscritura& ChatFeed::medidaDeEscritura() const {
+    const QString etiqueta = escritura_.value_or(QString());
+    if (!medidaDeEscritura_.hecha || medidaDeEscritura_.etiqueta != etiqueta || medidaDeEscritura_.base != font()) {
+        const QFont f = fuenteDeEscritura(font());
+        medidaDeEscritura_ = {etiqueta, font(), anchoConEmojis(etiqueta, f), QFontMetricsF(f).height(), true};
+    }
+    return medidaDeEscritura_;
+}
+
+double ChatFeed::altoDeEscritura() const {
+    if (!escritura_) return 0;
+    const double adentro = ctx_.esGrupo && !escritura_->isEmpty() ? std::max(7.0, medidaDeEscritura().alto) : 7.0;
+    return kMargenDeEscritura + 8 + adentro + 8 + kMargenDeEscritura;
+}
+
+double ChatFeed::espacioAbajo() const { return kEspacioAbajo + altoDeEscritura(); }
+
+double ChatFeed::espacioArriba() const { return kEspacioArriba + (cargandoAnteriores_ ? kAltoDelSpinner : 0); }
+
+QRectF ChatFeed::cajaDeEscritura() const {
+    if (!escritura_ || mensajes_.empty()) return {};
+    const bool conEtiqueta = ctx_.esGrupo && !escritura_->isEmpty();
+    const double etiqueta = conEtiqueta ? medidaDeEscritura().ancho + 8 : 0;
+    const double ancho = std::min(12 + etiqueta + 3 * (7 + 4) + 12, anchoDeFilas() - 40);
+    const double alto = altoDeEscritura() - 2 * kMargenDeEscritura;
+    // The slot sits at the top of the space below the newest row.
+    const double arriba = viewport()->height() + desdeAbajo_ - espacioAbajo() + kMargenDeEscritura;
+    return QRectF(20, arriba, ancho, alto);
+}
+
+void ChatFeed::setEscritura(std::optional<QString> etiqueta) {
+    if (etiqueta == escritura_) return;
+    const double antes = altoDeEscritura();
+    escritura_ = std::move(etiqueta);
+    // Away from the bottom, the rows in view stay where they are.
+    if (desdeAbajo_ > 0.5) desdeAbajo_ += altoDeEscritura() - antes;
+    actualizarBarra();
+    viewport()->update();
+}
+
+void ChatFeed::setCargandoAnteriores(bool cargando) {
+    if (cargando == cargandoAnteriores_) return;
+    cargandoAnteriores_ = cargando;
+    actualizarBarra();
+    viewport()->update();
+}
+
+void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c, const QRegion& expuesta) {
+    const QRectF caja = cajaDeEscritura();
+    if (caja.isEmpty() || caja.bottom() < 0 || caja.top() > viewport()->height()) return;
+    if (!expuesta.intersects(caja.toAlignedRect().adjusted(-2, -2, 2, 2))) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    const double r = 18, rChico = 6;
+    forma.moveTo(caja.left() + rChico, caja.top());
+    forma.lineTo(caja.right() - r, caja.top());
+    forma.arcTo(QRectF(caja.right() - 2 * r, caja.top(), 2 * r, 2 * r), 90, -90);
+    forma.lineTo(caja.right(), caja.bottom() - r);
+    forma.arcTo(QRectF(caja.right() - 2 * r, caja.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+    forma.lineTo(caja.left() + r, caja.bottom());
+    forma.arcTo(QRectF(caja.left(), caja.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+    forma.lineTo(caja.left(), caja.top() + rChico);
+    forma.arcTo(QRectF(caja.left(), caja.top(), 2 * rChico, 2 * rChico), 180, -90);
+    forma.closeSubpath();
+    p.fillPath(forma, c.burbuja);
+    double x = caja.left() + 12;
+    if (ctx_.esGrupo && escritura_ && !escritura_->isEmpty()) {
+        const double w = medidaDeEscritura().ancho;
+        const QRectF etiqueta(x, caja.top(), w + 1, caja.height());
+        // A frame of the dots leaves the label as it is.
+        if (expuesta.intersects(etiqueta.toAlignedRect())) {
+            p.setFont(fuenteDeEscritura(font()));
+            p.setPen(c.textoSecundario);
+            pintarConEmojis(p, etiqueta, Qt::AlignVCenter | Qt::AlignLeft, *escritura_);
+        }
+        x += w + 8;
+    }
+    const bool animado = animacionesActivas();
+    const double t = static_cast<double>(reloj_.elapsed() % PuntitosAnimados::kCicloMs) / PuntitosAnimados::kCicloMs;
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        QColor punto = c.textoSecundario;
+        punto.setAlphaF(static_cast<float>(animado ? PuntitosAnimados::opacidad(i, t) : kOpacidadDePuntoQuieto));
+        p.setBrush(punto);
+        p.drawEllipse(
+            QRectF(x + 2 + i * kPasoDelPunto, caja.center().y() - kLadoDelPunto / 2, kLadoDelPunto, kLadoDelPunto));
+    }
+    p.restore();
+    // The dots' next frame, only while they show.
+    const QRectF puntos(x, caja.center().y() - kLadoDelPunto / 2, kAnchoDeLosPuntos, kLadoDelPunto);
+    if (animado) animaciones_->pedirCuadro(puntos.toAlignedRect().adjusted(-2, -2, 2, 2), kCuadroDeEstadosMs);
+}
+
+QRectF ChatFeed::rectDelSpinner() const {
+    const double arriba = viewport()->height() + desdeAbajo_ - altoTotal();
+    return QRectF(viewport()->width() / 2.0 - 10, arriba + kEspacioArriba + 12, 20, 20);
+}
+
+void ChatFeed::pintarSpinner(QPainter& p, const TolvanColors& c, const QRegion& expuesta) {
+    if (!cargandoAnteriores_ || mensajes_.empty()) return;
+    const QRectF circulo = rectDelSpinner();
+    if (circulo.bottom() < 0 || circulo.top() > viewport()->height()) return;
+    const QRect zona = circulo.toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (!expuesta.intersects(zona)) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(c.acento, 2, Qt::SolidLine, Qt::RoundCap));
+    const bool animado = animacionesActivas();
+    const int giro = animado ? static_cast<int>((reloj_.elapsed() % 1000) * 360 / 1000) : 0;
+    p.drawArc(circulo.adjusted(1, 1, -1, -1), -giro * 16, 270 * 16);
+    p.restore();
+    if (animado) animaciones_->pedirCuadro(zona, kCuadroDeEstadosMs);
+}
+
+void ChatFeed::seguirBoton() {
+    const bool cambio = botonAlFondo_->estado().alDesplazar(desdeAbajo_);
+    if (cambio || botonAlFondo_->isVisible()) botonAlFondo_->actualizar();
+    ubicarIslas();
+}
+
+void ChatFeed::irAlFinalAnimado() {
+    if (!alFinal_) {
+        alFinal_ = new QVariantAnimation(this);
+        alFinal_->setDuration(250);
+        alFinal_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(alFinal_, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { desplazarA(v.toDouble()); });
+    }
+    alFinal_->stop();
+    alFinal_->setStartValue(desdeAbajo_);
+    alFinal_->setEndValue(0.0);
+    alFinal_->start();
+}
+
+}  // namespace tolvan

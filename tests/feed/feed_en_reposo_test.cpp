@@ -1,0 +1,155 @@
+// A feed with nothing moving asks for no frame: a photo's fade, the typing dots and the
+// older-page spinner ask for frames only while they are painted and moving, and a frame of
+// something small paints only the rows it touches.
+
+#include "core/ui/animaciones.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
+
+#include "controller_fixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+namespace tolvan::test {
+namespace {
+
+Json conFoto(Json m) {
+    QImage imagen(64, 48, QImage::Format_RGB32);
+    imagen.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "png");
+    m["type"] = "image";
+    m["text"] = "";
+    m["width"] = 64;
+    m["height"] = 48;
+    m["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
+    return m;
+}
+
+class FeedEnReposo : public ControladorTest {
+protected:
+    void SetUp() override {
+        antes_ = animacionesActivas();
+        setAnimacionesActivas(true);
+        vaciarImagenesEnMemoria();
+    }
+    void TearDown() override {
+        feed.reset();
+        modelo.reset();
+        setAnimacionesActivas(antes_);
+    }
+    void abrir(int cantidad, bool conFotoAlFinal) {
+        Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", true}, {"lastMessageAtMs", 300}};
+        Json mensajes = Json::array();
+        for (int i = 0; i < cantidad; ++i)
+            mensajes.push_back(msg("m" + std::to_string(i), 1'700'000'000'000 + i * 60'000LL,
+                                   {{"senderId", "u1"}, {"sender", "Ana"}}));
+        a["messages"] = mensajes;
+        conChats({a});
+        // A photo being sent, with its bytes: the server's copies hold no local bytes.
+        if (conFotoAlFinal)
+            c->mensajesDe("a")->insertarPorTiempo(
+                conFoto(msg("foto", 1'700'000'000'000 + cantidad * 60'000LL, {{"isMe", true}, {"status", "pending"}})));
+        modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
+        feed = std::make_unique<ChatFeed>();
+        feed->setReloj(clock);
+        feed->resize(800, 600);
+        feed->setModelo(modelo.get());
+    }
+    // Paints the viewport (or only a part of it) as a frame would.
+    void pintar(const QRegion& zona = {}) {
+        QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        feed->viewport()->render(&lienzo, QPoint(), zona);
+    }
+    bool esperando() const { return feed->animaciones().esperando(); }
+
+    std::unique_ptr<ModeloDelFeed> modelo;
+    std::unique_ptr<ChatFeed> feed;
+
+private:
+    bool antes_ = false;
+};
+
+TEST_F(FeedEnReposo, APhotoFadesInOverItsFramesAndThenTheFeedFallsQuiet) {
+    abrir(5, true);
+    pintar();
+    // The photo decodes in the background; once it is in, painting it starts its fade.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            pintar();
+            return esperando();
+        },
+        5000));
+    int cuadros = 0;
+    while (esperando() && cuadros < 100) {
+        clock.advance(AnimacionesDelFeed::kCuadroMs);
+        pintar();
+        ++cuadros;
+    }
+    EXPECT_FALSE(esperando());
+    // 150 ms of fade at 16 ms a frame, and the frame that shows it at rest.
+    EXPECT_GE(cuadros, FotosDelFeed::kFundidoMs / AnimacionesDelFeed::kCuadroMs);
+    EXPECT_LE(cuadros, FotosDelFeed::kFundidoMs / AnimacionesDelFeed::kCuadroMs + 2);
+    clock.advance(10'000);
+    pintar();
+    EXPECT_FALSE(esperando()) << "a photo at rest asks for nothing";
+}
+
+TEST_F(FeedEnReposo, TheTypingDotsAndTheSpinnerMoveOnlyWhilePainted) {
+    abrir(30, false);
+    feed->setEscritura(QStringLiteral("Ana"));
+    pintar();
+    EXPECT_TRUE(esperando());
+    // The feed is not on screen: the frame asked repaints nothing, so nothing asks again.
+    clock.advance(40);
+    EXPECT_FALSE(esperando());
+    clock.advance(5000);
+    EXPECT_FALSE(esperando());
+    // Painted again (shown once more), they move again; once nobody types they rest.
+    pintar();
+    EXPECT_TRUE(esperando());
+    feed->setEscritura(std::nullopt);
+    clock.advance(40);
+    pintar();
+    EXPECT_FALSE(esperando());
+    feed->desplazarA(feed->maximo());
+    feed->setCargandoAnteriores(true);
+    pintar();
+    EXPECT_TRUE(esperando()) << "the spinner at the top turns";
+    feed->setCargandoAnteriores(false);
+    clock.advance(40);
+    pintar();
+    EXPECT_FALSE(esperando());
+}
+
+TEST_F(FeedEnReposo, WithAnimationsOffNothingAsksForFrames) {
+    setAnimacionesActivas(false);
+    abrir(5, true);
+    feed->setEscritura(QStringLiteral("Ana"));
+    feed->setCargandoAnteriores(true);
+    // Long enough for the photo to decode and arrive: it shows at once, without a fade.
+    for (int i = 0; i < 25; ++i) {
+        pintar();
+        EXPECT_FALSE(esperando()) << "paint " << i;
+        QTest::qWait(20);
+    }
+}
+
+TEST_F(FeedEnReposo, AFrameOfTheDotsPaintsOnlyTheRowsItTouches) {
+    abrir(30, false);
+    feed->setEscritura(QStringLiteral("Ana"));
+    pintar();
+    const int todas = feed->estadisticas().filasPintadas;
+    ASSERT_GT(todas, 3);
+    pintar(QRegion(feed->cajaDeEscritura().toAlignedRect()));
+    EXPECT_LE(feed->estadisticas().filasPintadas, 1);
+}
+
+}  // namespace
+}  // namespace tolvan::test
