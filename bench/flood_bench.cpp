@@ -21,6 +21,7 @@
 #include "features/workspace/data/workspace_repository.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "net/support/memory_token_storage.h"
+#include "support/ajustes_de_banco.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
@@ -41,28 +42,16 @@
 namespace {
 
 using tolvan::Json;
+using tolvan::banco::correrBucle;
+using tolvan::banco::entero;
 
 const QString kChat = QStringLiteral("3");
 constexpr int64_t kTurnoMaximoMs = 50;
-
-int entero(const char* variable, int porDefecto) {
-    bool ok = false;
-    const int valor = qEnvironmentVariableIntValue(variable, &ok);
-    return ok && valor > 0 ? valor : porDefecto;
-}
 
 double rssPicoMiB() {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return static_cast<double>(uso.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
-}
-
-// Lets the event loop run for that long (no nested loop of the code under measure: this is
-// the program's own loop).
-void correrBucle(int ms) {
-    QEventLoop bucle;
-    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-    bucle.exec();
 }
 
 struct Resultado {

@@ -24,6 +24,7 @@
 // TOLVAN_FLOOD_RATE and TOLVAN_FLOOD_SECONDS the flood.
 
 #include "devserver/devserver_process.h"
+#include "support/ajustes_de_banco.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -50,6 +51,8 @@
 namespace {
 
 using tolvan::Json;
+using tolvan::banco::correrBucle;
+using tolvan::banco::entero;
 using tolvan::test::DevServer;
 
 const char* const kChat = "v-producto";
@@ -57,23 +60,12 @@ const char* const kMiembro = "u-lucia";
 const char* const kNombreDelMiembro = "Lucía Fernández";
 constexpr int kAsientoMs = 6000;  // after the chat opened: pictures, previews, the first-frame work
 
-int entero(const char* variable, int porDefecto) {
-    bool ok = false;
-    const int valor = qEnvironmentVariableIntValue(variable, &ok);
-    return ok && valor > 0 ? valor : porDefecto;
-}
-
-void esperar(int ms) {
-    QEventLoop bucle;
-    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-    bucle.exec();
-}
-
 // ---- What /proc says of a process ----
 
 struct Uso {
     double cpuMs = 0;
     int64_t despertares = 0;
+    QString nombre;  // the thread's name
 };
 
 int64_t campo(const QByteArray& estado, const QByteArray& nombre) {
@@ -94,21 +86,47 @@ std::map<QString, Uso> usoPorHilo(qint64 pid) {
         Uso u;
         u.cpuMs = static_cast<double>(sched.readAll().split(' ').value(0).toLongLong()) / 1e6;
         u.despertares = campo(s, "voluntary_ctxt_switches") + campo(s, "nonvoluntary_ctxt_switches");
+        u.nombre = QString::fromUtf8(s.split('\n').value(0).mid(5).trimmed());  // "Name:\t…"
         r[tid] = u;
     }
     return r;
 }
 
-// What the threads alive at the end used since the start (a thread that ended meanwhile
-// is not counted; one that began counts from zero).
-Uso diferencia(const std::map<QString, Uso>& antes, const std::map<QString, Uso>& despues) {
-    Uso d;
+// What each thread alive at the end used since the start (a thread that ended meanwhile
+// is not counted; one that began counts from zero), by thread id.
+std::map<QString, Uso> porHilo(const std::map<QString, Uso>& antes, const std::map<QString, Uso>& despues) {
+    std::map<QString, Uso> r;
     for (const auto& [tid, u] : despues) {
         const auto a = antes.find(tid);
-        d.cpuMs += u.cpuMs - (a == antes.end() ? 0 : a->second.cpuMs);
-        d.despertares += u.despertares - (a == antes.end() ? 0 : a->second.despertares);
+        Uso d;
+        d.nombre = u.nombre;
+        d.cpuMs = u.cpuMs - (a == antes.end() ? 0 : a->second.cpuMs);
+        d.despertares = u.despertares - (a == antes.end() ? 0 : a->second.despertares);
+        r[tid] = d;
+    }
+    return r;
+}
+
+Uso diferencia(const std::map<QString, Uso>& antes, const std::map<QString, Uso>& despues) {
+    Uso d;
+    for (const auto& [tid, u] : porHilo(antes, despues)) {
+        d.cpuMs += u.cpuMs;
+        d.despertares += u.despertares;
     }
     return d;
+}
+
+// The threads that woke most, as "name wake-ups/CPU ms", the busiest first.
+std::string hilosQueMasDespiertan(const std::map<QString, Uso>& antes, const std::map<QString, Uso>& despues) {
+    std::vector<Uso> hilos;
+    for (const auto& [tid, u] : porHilo(antes, despues))
+        if (u.despertares > 0) hilos.push_back(u);
+    std::sort(hilos.begin(), hilos.end(), [](const Uso& a, const Uso& b) { return a.despertares > b.despertares; });
+    std::string r;
+    for (size_t i = 0; i < hilos.size() && i < 4; ++i)
+        r += (i ? ", " : "") + hilos[i].nombre.toStdString() + " " + std::to_string(hilos[i].despertares) + "/" +
+             std::to_string(static_cast<long long>(hilos[i].cpuMs)) + " ms";
+    return r.empty() ? "ninguno" : r;
 }
 
 // ---- The program ----
@@ -178,7 +196,7 @@ public:
             const Json r = informe();
             if (r.is_object() && condicion(r)) return true;
             if (proceso_.state() != QProcess::Running) return false;
-            esperar(pasoMs);
+            correrBucle(pasoMs);
         }
         return false;
     }
@@ -256,7 +274,7 @@ std::vector<Escena> escenas() {
                      Json m = mensajeNuevo("banco-sticker", "sticker", "");
                      m["payload"]["mediaUrl"] = "/uploads/v-sticker-animado.gif";
                      if (!pushEnVista(p, s, m, error)) return false;
-                     esperar(1500);  // it arrived and decoded
+                     correrBucle(1500);  // it arrived and decoded
                      return true;
                  },
                  {}});
@@ -273,7 +291,7 @@ std::vector<Escena> escenas() {
                  error = "la nota no empezó a sonar";
                  return false;
              }
-             esperar(1000);
+             correrBucle(1000);
              return true;
          },
          {}});
@@ -305,7 +323,8 @@ bool elegida(const char* clave) {
     return lista.isEmpty() || lista.split(u',', Qt::SkipEmptyParts).contains(QString::fromLatin1(clave));
 }
 
-// A new start with the chat open and settled; none (and a reason) when it did not get there.
+// A new start with the chat open at its newest message and settled; none (and a reason)
+// when it did not get there.
 std::unique_ptr<Programa> arrancar(const QString& ruta, DevServer& s, std::string& error) {
     const DevServer::Session sesion = s.signInDemo();
     auto p = std::make_unique<Programa>(ruta, s, sesion.token);
@@ -319,7 +338,11 @@ std::unique_ptr<Programa> arrancar(const QString& ruta, DevServer& s, std::strin
         error = "el chat no se abrió";
         return nullptr;
     }
-    esperar(kAsientoMs);
+    correrBucle(kAsientoMs);
+    // The chat shows its newest message (it may have opened at its first unread one), where
+    // new messages and the typing bubble appear.
+    p->orden("abajo", "abajo");
+    correrBucle(500);
     return p;
 }
 
@@ -337,9 +360,10 @@ bool medirEnReposo(const QString& ruta, DevServer& s, const Escena& escena, int 
     reloj.start();
     for (int segundo = 0; segundo < segundos; ++segundo) {
         if (escena.cadaSegundo) escena.cadaSegundo(s, segundo);
-        esperar(static_cast<int>(std::max<qint64>(0, (segundo + 1) * 1000 - reloj.elapsed())));
+        correrBucle(static_cast<int>(std::max<qint64>(0, (segundo + 1) * 1000 - reloj.elapsed())));
     }
-    const Uso u = diferencia(antes, usoPorHilo(p->pid()));
+    const auto despues = usoPorHilo(p->pid());
+    const Uso u = diferencia(antes, despues);
     const double transcurridos = static_cast<double>(reloj.elapsed()) / 1000.0;
     const int pintadas = pinturas(p->informe()) - pinturasAntes;
     std::printf(
@@ -348,6 +372,7 @@ bool medirEnReposo(const QString& ruta, DevServer& s, const Escena& escena, int 
         escena.titulo, u.cpuMs, transcurridos, 100.0 * u.cpuMs / (transcurridos * 1000.0),
         static_cast<long long>(u.despertares), static_cast<double>(u.despertares) / transcurridos, pintadas,
         pintadas / transcurridos);
+    std::printf("  hilos que más despiertan (despertares/CPU): %s\n", hilosQueMasDespiertan(antes, despues).c_str());
     std::fflush(stdout);
     return true;
 }
@@ -373,8 +398,8 @@ bool medirRafaga(const QString& ruta, DevServer& s) {
     }
     QElapsedTimer reloj;
     reloj.start();
-    esperar(segundos * 1000);
-    while (s.floodState().value("running", false) && reloj.elapsed() < segundos * 1000 + 10'000) esperar(100);
+    correrBucle(segundos * 1000);
+    while (s.floodState().value("running", false) && reloj.elapsed() < segundos * 1000 + 10'000) correrBucle(100);
     const int64_t enviados = s.floodState().value("sent", int64_t(0));
     const Json enLaRafaga = p->informe();
     const double segundosDeRafaga = static_cast<double>(reloj.elapsed()) / 1000.0;

@@ -73,6 +73,10 @@ private:
             responder("turnos");
         } else if (orden == QLatin1String("informe")) {
             responder("informe " + informe().dump());
+        } else if (orden == QLatin1String("abajo")) {
+            if (WorkspaceView* v = vista())
+                if (auto* feed = v->findChild<ChatFeed*>()) feed->irAlFinal();
+            responder("abajo");
         } else if (orden.startsWith(QLatin1String("reproducir "))) {
             const QString id = orden.section(u' ', 1).trimmed();
             responder(reproducir(id) ? "reproducir " + id.toStdString() : std::string("reproducir -"));

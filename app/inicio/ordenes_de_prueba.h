@@ -9,6 +9,7 @@
 //                    the open chat, how many messages it holds and the text of the last one,
 //                    the feed's counters (paints, row layouts made, laid out now, rows painted
 //                    by the last frame, the ids of the rows in view) and the playing voice note
+//   abajo            scrolls the open chat's feed to its newest message ("abajo" back)
 //   reproducir <id>  plays the voice note with that id of the open chat ("reproducir" and the
 //                    id back, or "reproducir -" when the open chat has no such note)
 // A production build has none of this.
