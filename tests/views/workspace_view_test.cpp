@@ -550,5 +550,47 @@ TEST_F(PantallaDeMuestra, ElBotonDeEmojisDelCompositorEscribeEnElCursor) {
     EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("nos vemos👋🙂 mañana"));
 }
 
+// The screen lays its panes out again at every change of the controller (a letter of the
+// chat search, a message sent): the field being typed in keeps the focus and every letter.
+TEST_F(PantallaDeMuestra, EscribirNoLeSacaElFocoAlCampo) {
+    crear();
+    vista->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(vista.get()));
+    auto* buscar = vista->findChild<QLineEdit*>(QStringLiteral("buscar-chat"));
+    ASSERT_NE(buscar, nullptr);
+    // Ctrl+F, then a word typed one key at a time, each key where the focus is then.
+    QTest::keyClick(vista.get(), Qt::Key_F, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), buscar);
+    for (const QChar letra : QStringLiteral("Contacto")) {
+        QTest::keyClick(QApplication::focusWidget(), letra.toLatin1());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(buscar->text(), QStringLiteral("Contacto"));
+    EXPECT_EQ(QApplication::focusWidget(), buscar);
+    buscar->clear();
+
+    const QStringList ids = idsDeChats();
+    ASSERT_FALSE(ids.isEmpty());
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    auto* campo = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
+    ASSERT_NE(campo, nullptr);
+    campo->setFocus(Qt::MouseFocusReason);
+    // Three messages in a row from the keyboard: each Enter sends, the next text goes in.
+    const CronologiaDelChat* mensajes = vista->controller().mensajesDe(ids[0]);
+    ASSERT_NE(mensajes, nullptr);
+    const size_t antes = mensajes->size();
+    for (const char* texto : {"uno", "dos", "tres"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(texto));
+        EXPECT_EQ(campo->toPlainText(), QString::fromLatin1(texto));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), campo) << texto;
+    }
+    ASSERT_EQ(mensajes->size(), antes + 3);
+    EXPECT_EQ(mensajes->ultimo()->value("text", std::string()), "tres");
+}
+
 }  // namespace
 }  // namespace tolvan::test

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -203,6 +204,8 @@ private:
     void colocarAncha(const QRect& area);
     void colocarTableta(const QRect& area);
     void colocarAngosta(const QRect& area);
+    // Shows a pane the current layout places; the layout hides the others once it is done.
+    void mostrarPieza(QWidget* pieza);
     void actualizarCentro();
     void actualizarCabecera();
     void actualizarNoLeidos();
@@ -258,6 +261,8 @@ private:
     std::unique_ptr<Json> chatsParaAviso_;
     Disposicion disposicion_ = Disposicion::ancha;
     int reconstrucciones_ = 0;
+    // The panes the layout being built placed (mostrarPieza).
+    QSet<QWidget*> piezasColocadas_;
     bool reconstruccionPedida_ = false;
     bool disposed_ = false;
 

@@ -167,6 +167,7 @@ int WorkspaceView::colocarRiel(const QRect& area) {
     riel_->setAncho(_navigationWidth);
     riel_->setSeccion(_workspaceSection);
     const int ancho = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
+    piezasColocadas_.insert(riel_);
     return plegableRiel_->colocar(area.left(), area.top(), area.height(), {{riel_, ancho}});
 }
 
@@ -448,10 +449,7 @@ void WorkspaceView::reconstruir() {
         for (auto* previo : findChildren<DeslizamientoDeNivel*>(QString(), Qt::FindDirectChildrenOnly)) delete previo;
         saliente = grab();
     }
-    for (QWidget* pieza : {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
-                           static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_}) {
-        pieza->hide();
-    }
+    piezasColocadas_.clear();
     // The rail and the chat list fold away while the panoramic board shows; nothing folds
     // on the other layouts.
     if (disposicion_ == Disposicion::ancha) {
@@ -482,11 +480,22 @@ void WorkspaceView::reconstruir() {
             colocarAngosta(area);
             break;
     }
+    // The panes this layout does not place leave only now: hiding one that stays, even for a
+    // moment, would take the keyboard focus out of it (the search field, the composer).
+    for (QWidget* pieza : {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
+                           static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_}) {
+        if (!piezasColocadas_.contains(pieza)) pieza->hide();
+    }
     if (deslizar && !saliente.isNull())
         new DeslizamientoDeNivel(this, _controller->clock(), saliente, grab(), _avanzando);
     nivelMostrado_ = disposicion_ == Disposicion::angosta ? _mobileLevel : -1;
     revisarPanoramico();
     Q_EMIT reconstruida();
+}
+
+void WorkspaceView::mostrarPieza(QWidget* pieza) {
+    piezasColocadas_.insert(pieza);
+    pieza->show();
 }
 
 void WorkspaceView::colocarAncha(const QRect& area) {
@@ -499,7 +508,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     int x = area.left() + riel;
     if (_workspaceSection != 0) {
         centro_->setGeometry(x, area.top(), area.right() + 1 - x, area.height());
-        centro_->show();
+        mostrarPieza(centro_);
         return;
     }
     const AnchosDelPanelDeChats anchos =
@@ -507,6 +516,9 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     const int lista = static_cast<int>(anchos.lista);
     divisorLista_->setFixedWidth(kAnchoDivisor);
     divisorLista_->setValor(anchos.lista);
+    // The folding panel shows or hides its pieces itself.
+    piezasColocadas_.insert(columnaLista_);
+    piezasColocadas_.insert(divisorLista_);
     x += plegableLista_->colocar(x, area.top(), area.height(),
                                  {{columnaLista_, lista}, {static_cast<QWidget*>(divisorLista_), kAnchoDivisor}});
     const EstadoDeNavegacion e = estadoDeNavegacion();
@@ -515,15 +527,15 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     if (panel) {
         const int ancho = static_cast<int>(_anchoPanelDerecho);
         panelDerecho_->setGeometry(fin - ancho, area.top(), ancho, area.height());
-        panelDerecho_->show();
+        mostrarPieza(panelDerecho_);
         fin -= ancho;
         divisorDerecho_->setValor(_anchoPanelDerecho);
         divisorDerecho_->setGeometry(fin - kAnchoDivisor, area.top(), kAnchoDivisor, area.height());
-        divisorDerecho_->show();
+        mostrarPieza(divisorDerecho_);
         fin -= kAnchoDivisor;
     }
     centro_->setGeometry(x, area.top(), fin - x, area.height());
-    centro_->show();
+    mostrarPieza(centro_);
 }
 
 void WorkspaceView::colocarTableta(const QRect& area) {
@@ -532,13 +544,13 @@ void WorkspaceView::colocarTableta(const QRect& area) {
     actualizarBarraDeLista(QStringLiteral("Tolvan"));
     atrasChat_->hide();
     columnaLista_->setGeometry(area.left(), area.top(), lista, area.height());
-    columnaLista_->show();
+    mostrarPieza(columnaLista_);
     // [escritorio] A hairline between the list and the chat.
     divisorLista_->setFixedWidth(1);
     divisorLista_->setGeometry(area.left() + lista, area.top(), 1, area.height());
-    divisorLista_->show();
+    mostrarPieza(divisorLista_);
     centro_->setGeometry(area.left() + lista + 1, area.top(), area.width() - lista - 1, area.height());
-    centro_->show();
+    mostrarPieza(centro_);
 }
 
 void WorkspaceView::colocarAngosta(const QRect& area) {
@@ -558,7 +570,7 @@ void WorkspaceView::colocarAngosta(const QRect& area) {
         cuerpoLista_->setCurrentWidget(panelDeInicio_);
     }
     pagina->setGeometry(area);
-    pagina->show();
+    mostrarPieza(pagina);
 }
 
 void WorkspaceView::actualizarCentro() {
