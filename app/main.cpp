@@ -1,11 +1,8 @@
 // Entry point of the application library, called by the engine once Qt runs.
 
-#include "core/clock.h"
 #include "core/log.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
-#include "core/ui/theme/aplicador_de_tema.h"
-#include "core/ui/theme/theme_controller.h"
 #include "core/ui/vistas/error_amable.h"
 #include "features/auth/signin/tolvan_logo.h"
 #include "inicio/almacen_del_proceso.h"
@@ -77,7 +74,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     avisarPrimerCuadroDePrueba(root);
     escucharOrdenesDePrueba(root);
 #endif
-    new AplicadorDeTema(themeController(), *app, Clock::system(), {}, root);
+    vestirConElTemaGuardado(*app, root);
     arrancar(QPointer<QWidget>(root), context->plugins().get<DeepLinks>(kDeepLinksPluginName));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/net/api_config.h"
 #include "core/session/device_timezone.h"
 #include "core/ui/deferred/partes_diferidas.h"
+#include "core/ui/theme/aplicador_de_tema.h"
 #include "core/ui/theme/theme_controller.h"
 #include "features/workspace/data/demo/licencias_de_assets.h"
 #include "inicio/almacen_del_proceso.h"
@@ -35,6 +36,13 @@ ServiciosDelProceso::ServiciosDelProceso(TokenStorage& tokens, Preferences& pref
       workspace(api),
       velocidadDeAudio(preferencias) {}
 
+void vestirConElTemaGuardado(QApplication& app, QObject* dueno) {
+    // The choice is loaded before the applier exists: loading does not notify, so an applier
+    // made first would keep the theme it found.
+    themeController().load();
+    new AplicadorDeTema(themeController(), app, Clock::system(), {}, dueno);
+}
+
 void _despuesDelPrimerCuadro() {
     precargarBibliotecasDiferidas();
     precargarModuloDeAudio();
@@ -55,7 +63,6 @@ QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget*
     } catch (const std::exception& e) {
         logLine("auth", std::string("no se pudo leer la sesión guardada: ") + e.what());
     }
-    themeController().load();
     FuenteDeImagenesDeRed::instalar();
     // Link previews go through the client, with the device's credential.
     VistasPrevias::pedir() = VistasPrevias::pedidoPorApi(s.api);

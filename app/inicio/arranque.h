@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class QApplication;
+class QObject;
 class QWidget;
 
 namespace tolvan {
@@ -46,6 +48,11 @@ struct OpcionesDeArranque {
     // Run the work after the first frame (tests of the root view may leave it out).
     bool despuesDelPrimerCuadro = true;
 };
+
+// Reads the stored theme choice (ThemeController::load) and dresses the application in it,
+// then keeps it dressed in the choice as it changes (AplicadorDeTema, owned by `dueno`).
+// Before any window shows: the first frame already has the stored theme.
+void vestirConElTemaGuardado(QApplication& app, QObject* dueno);
 
 // The start-up steps in order, ending with the root view placed in `root` and shown. The
 // optional services are each inside a guard that only logs.

@@ -3,15 +3,18 @@
 // non-contact while saving drops it, the order dialog's removals and put-backs, and the bar's
 // chips with "Sacar de la barra"; an order row is dragged only by its handle.
 
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 #include "support/run_task.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -187,6 +190,23 @@ TEST_F(ConDemo, LaBarraDeFiltros) {
     auto* propio = barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-") + id);
     ASSERT_TRUE(propio);
     EXPECT_EQ(propio->text(), QStringLiteral("Equipo"));
+}
+
+// A theme change reaches every widget from a list that Qt walks: the chips stay the same
+// widgets through it (deleting one under that walk crashed the program) and take its colours.
+TEST_F(ConDemo, LosChipsPasanDeTemaSinRehacerse) {
+    BarraDeFiltrosDeChats barra(*c, ventana.get());
+    barra.show();
+    QCoreApplication::processEvents();
+    QPointer<QPushButton> todos = barra.chipDe(QStringLiteral("todos"));
+    QPointer<QPushButton> grupos = barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-grupos"));
+    ASSERT_TRUE(todos && grupos);
+    for (const AppTheme& tema : {AppTheme::dark(), AppTheme::altoContraste(), AppTheme::light()}) {
+        tema.aplicar(*qApp);
+        ASSERT_TRUE(todos && grupos);
+        EXPECT_TRUE(todos->styleSheet().contains(tema.colors().acento.name())) << todos->styleSheet().toStdString();
+        EXPECT_TRUE(grupos->styleSheet().contains(tema.colors().textoSecundario.name()));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QRegion>
 #include <QSignalSpy>
 #include <QWidget>
@@ -290,6 +293,32 @@ TEST_F(ApplyTheme, SwitchingPalettesMovesThroughIntermediateStepsAndEndsExact) {
     const int count = applied.count();
     clock.advance(1000);
     EXPECT_EQ(applied.count(), count);  // the steps stop
+}
+
+// Every frame of a theme change applies a palette: the application keeps the one style object
+// its widgets were polished with (a new one each time deleted the style under widgets that
+// were being repainted, and the program crashed on the way to the dark theme).
+TEST_F(ApplyTheme, EachStepKeepsTheApplicationsStyle) {
+    ThemeController controller(&prefs());
+    controller.setTema(TemaTolvan::claro);
+    AplicadorDeTema applier(controller, *qApp, clock, [] { return false; });
+    QWidget window;
+    auto* boton = new QPushButton(QStringLiteral("Entrar"), &window);
+    boton->setProperty("estilo", QStringLiteral("relleno"));
+    new QLineEdit(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    const QStyle* style = qApp->style();
+    ASSERT_NE(style, nullptr);
+    for (TemaTolvan tema : {TemaTolvan::oscuro, TemaTolvan::altoContraste, TemaTolvan::claro}) {
+        controller.setTema(tema);
+        for (int paso = 0; paso < 8; ++paso) {
+            clock.advance(AplicadorDeTema::kPasoMs);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(qApp->style(), style) << claveDe(tema).toStdString() << " paso " << paso;
+        }
+    }
+    EXPECT_EQ(applier.colorsActuales(), TolvanColors::light());
 }
 
 TEST_F(ApplyTheme, PaintedWidgetsRepaintOnChange) {

@@ -9,6 +9,8 @@
 #include "core/preferences.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
+#include "core/ui/theme/app_theme.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
@@ -24,7 +26,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +205,28 @@ TEST_F(AbrirTarea, LaPaginaMuestraLoQueDiceLaTareaYSigueSusCambios) {
     EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.estado"), QStringLiteral("Realizada"));
     EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.responsables"), QStringLiteral("Sin responsables"));
     EXPECT_EQ(pagina()->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.vence")), nullptr);
+}
+
+// A theme change reaches every widget from a list that Qt walks: the page's texts stay the
+// same widgets through it (deleting them under that walk crashed the program), then take the
+// theme's colours.
+TEST_F(AbrirTarea, LaPaginaPasaDeTemaSinBorrarseDuranteElCambio) {
+    // Dressed before the screen exists, as the program is.
+    AppTheme::light().aplicar(*qApp);
+    mostrar();
+    vista->_abrirHitoDeMensaje(mensaje("g", "con-tarea"));
+    ASSERT_NE(pagina(), nullptr);
+    QPointer<QLabel> titulo = pagina()->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.titulo"));
+    ASSERT_TRUE(titulo);
+    AppTheme::dark().aplicar(*qApp);
+    EXPECT_TRUE(titulo) << "the theme change deleted the title under Qt's walk";
+    QCoreApplication::processEvents();
+    auto* nuevo = pagina()->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.titulo"));
+    ASSERT_NE(nuevo, nullptr);
+    EXPECT_TRUE(nuevo->styleSheet().contains(TolvanColors::dark().texto.name(QColor::HexArgb)))
+        << nuevo->styleSheet().toStdString();
+    AppTheme::light().aplicar(*qApp);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(AbrirTarea, UnaTareaSinIdSeEligeParaElPanelDeLaDerecha) {

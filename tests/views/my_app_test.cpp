@@ -6,6 +6,9 @@
 #include "core/media/media_cache.h"
 #include "core/net/api_config.h"
 #include "core/preferences.h"
+#include "core/ui/theme/app_theme.h"
+#include "core/ui/theme/theme_controller.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/navigation/navigator.h"
 #include "devserver/devserver_process.h"
 #include "features/workspace/data/local/local_store.h"
@@ -16,8 +19,10 @@
 #include "inicio/limpieza_de_sesion.h"
 #include "inicio/my_app.h"
 #include "net/support/memory_token_storage.h"
+#include "support/fixtures.h"
 #include "support/run_task.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,6 +34,29 @@
 
 namespace tolvan::test {
 namespace {
+
+// The theme chosen before dresses the program from its first frame on.
+class TemaAlArrancar : public TempPreferencesTest {
+protected:
+    void TearDown() override {
+        themeController().load();
+        AppTheme::light().aplicar(*qApp);
+        TempPreferencesTest::TearDown();
+    }
+};
+
+TEST_F(TemaAlArrancar, ElTemaGuardadoVisteLaPrimeraVentana) {
+    const std::pair<const char*, const TolvanColors> casos[] = {{"dark", TolvanColors::dark()},
+                                                                {"high_contrast", TolvanColors::highContrast()},
+                                                                {"light", TolvanColors::light()}};
+    for (const auto& [clave, colores] : casos) {
+        prefs().setString(QString::fromLatin1(ThemeController::kClave), QString::fromLatin1(clave));
+        QObject dueno;
+        vestirConElTemaGuardado(*qApp, &dueno);
+        EXPECT_EQ(claveDe(themeController().tema()), QString::fromLatin1(clave));
+        EXPECT_EQ(qApp->palette().color(QPalette::Window), colores.fondo) << clave;
+    }
+}
 
 class RaizConServidor : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // bursts that repaint rows instead of the screen.
 
 #include "core/preferences.h"
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -20,6 +21,7 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "support/run_task.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -590,6 +592,39 @@ TEST_F(PantallaDeMuestra, EscribirNoLeSacaElFocoAlCampo) {
     }
     ASSERT_EQ(mensajes->size(), antes + 3);
     EXPECT_EQ(mensajes->ultimo()->value("text", std::string()), "tres");
+}
+
+// A theme reaches every widget from a list that Qt walks meanwhile: no widget of the screen
+// may delete a child while it takes the new palette and style (one that did crashed the
+// program on the way to the dark theme). The chat is open with its search bar, so that the
+// filter chips, the composer, the search field and the feed all take part.
+TEST_F(PantallaDeMuestra, CambiarDeTemaNoBorraNadaEnElCamino) {
+    AppTheme::light().aplicar(*qApp);
+    crear();
+    const QStringList ids = idsDeChats();
+    ASSERT_FALSE(ids.isEmpty());
+    vista->_handleChatSelected(ids[0]);
+    QCoreApplication::processEvents();
+    auto* buscar = vista->findChild<QAbstractButton*>(QStringLiteral("chat-header-buscar"));
+    ASSERT_NE(buscar, nullptr);
+    buscar->click();
+    QCoreApplication::processEvents();
+    ASSERT_NE(vista->findChild<QWidget*>(QStringLiteral("barra-de-busqueda")), nullptr);
+    for (const AppTheme& tema : {AppTheme::dark(), AppTheme::altoContraste(), AppTheme::light()}) {
+        QStringList borrados;
+        QList<QMetaObject::Connection> conexiones;
+        for (QWidget* w : QApplication::allWidgets()) {
+            conexiones << QObject::connect(
+                w, &QObject::destroyed,
+                [&borrados, n = w->objectName(), c = QString::fromLatin1(w->metaObject()->className())] {
+                    borrados << c + u' ' + n;
+                });
+        }
+        tema.aplicar(*qApp);
+        for (const auto& c : conexiones) QObject::disconnect(c);
+        EXPECT_TRUE(borrados.isEmpty()) << borrados.join(u',').toStdString();
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -212,8 +212,17 @@ QFont AppTheme::fuente(EstiloDeTexto estilo, const QFont& base) {
 }
 
 void AppTheme::aplicar(QApplication& app) const {
-    if (!app.style() || app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+    // Fusion once per process. Once a style sheet is on, app.style() is the sheet's own style,
+    // which has no name: asking it would put a new Fusion on at every theme step, deleting the
+    // style that the widgets on screen are still painted with.
+    static constexpr const char* kConFusion = "tolvan_con_fusion";
+    if (!app.property(kConFusion).toBool()) {
+        if (app.style() && app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0) {
+            app.setProperty(kConFusion, true);
+        } else if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            app.setStyle(fusion);
+            app.setProperty(kConFusion, true);
+        }
     }
     QFont font = app.font();
     if (font.pixelSize() != 14) {

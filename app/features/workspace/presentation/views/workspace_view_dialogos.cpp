@@ -42,6 +42,7 @@ void WorkspaceView::conectarDialogosDelMenu() {
     connect(sidebar_, &LeftSidebar::fondoPedido, this,
             [this] { WorkspaceDialogs::showChatWallpaperSettings(this, *_controller, QStringLiteral("global")); });
     connect(sidebar_, &LeftSidebar::ayudaPedida, this, [this] { WorkspaceDialogs::showHelp(this); });
+    connect(sidebar_, &LeftSidebar::temaPedido, this, [this] { WorkspaceDialogs::showThemeSettings(this); });
     connect(sidebar_, &LeftSidebar::grupoPedido, this, [this, yo] { crearGrupo(yo, _controller); });
     connect(sidebar_, &LeftSidebar::contactoNuevoPedido, this, [this, yo] {
         if (!_controller->modoServidor()) {

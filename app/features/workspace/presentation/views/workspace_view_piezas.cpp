@@ -209,7 +209,6 @@ void WorkspaceView::construirLista() {
     connect(sidebar_, &LeftSidebar::chatElegido, this, &WorkspaceView::_handleChatSelected);
     // The group's board comes with the board's screen; until then its badge opens the chat.
     connect(sidebar_, &LeftSidebar::tableroPedido, this, &WorkspaceView::_handleChatSelected);
-    connect(sidebar_, &LeftSidebar::temaPedido, this, [this] { elegirTema(this); });
     connect(sidebar_, &LeftSidebar::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
     connect(sidebar_, &LeftSidebar::sesionCerrada, this, [this] {
         if (onLogout_) onLogout_();

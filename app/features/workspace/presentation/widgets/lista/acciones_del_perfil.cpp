@@ -1,7 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/acciones_del_perfil.h"
 
 #include "core/ui/menus/menu_adaptativo.h"
-#include "core/ui/theme/theme_controller.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
@@ -10,16 +9,6 @@
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
-
-QCoro::Task<void> elegirTema(QWidget* contexto) {
-    std::vector<AccionAdaptativa> acciones;
-    for (const TemaTolvan tema : todosLosTemas())
-        acciones.push_back({static_cast<int>(tema), etiquetaDe(tema), {}, false});
-    auto eleccion = elegirAccionAdaptativa(contexto, std::move(acciones), QStringLiteral("Tema"));
-    const std::optional<QVariant> elegida = co_await eleccion;
-    if (!elegida) co_return;
-    themeController().setTema(static_cast<TemaTolvan>(elegida->toInt()));
-}
 
 QCoro::Task<void> elegirFotoDePerfil(QWidget* contexto, WorkspaceController& controlador) {
     QPointer<WorkspaceController> c(&controlador);

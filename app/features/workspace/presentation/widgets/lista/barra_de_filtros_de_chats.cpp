@@ -54,10 +54,16 @@ QString estiloDeChip(const TolvanColors& c, bool elegido) {
 
 void BarraDeFiltrosDeChats::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    // Another theme: the chips are painted again in its colours.
+    // Another theme: the chips take its colours in place. They are not made again here: a
+    // theme reaches every widget from a list that Qt walks meanwhile, and a chip deleted
+    // under it crashed the program.
     if (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange) {
-        firma_.clear();
-        actualizar();
+        const TolvanColors colores = TolvanColorsX::colors(this);
+        for (QPushButton* b : fila_->findChildren<QPushButton*>()) {
+            if (!b->property("clave").isValid()) continue;
+            const QString estilo = estiloDeChip(colores, b->isChecked());
+            if (b->styleSheet() != estilo) b->setStyleSheet(estilo);
+        }
     }
 }
 

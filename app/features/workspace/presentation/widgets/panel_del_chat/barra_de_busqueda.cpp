@@ -149,9 +149,13 @@ void BarraDeBusqueda::aplicarColores() {
         QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:0 8px;}"
                        "QLineEdit:focus{border-color:%4;}")
             .arg(c.fondo.name(), c.texto.name(), c.divisor.name(), c.acento.name()));
-    const auto acciones = campo_->actions();
-    for (QAction* a : acciones) campo_->removeAction(a);
-    campo_->addAction(icono(Glifo::lupa, 18, c.textoSecundario), QLineEdit::LeadingPosition);
+    // The icon changes in place: removing the action would delete its button in the middle of
+    // the theme change, which Qt walks with every widget listed beforehand.
+    if (!lupa_) {
+        lupa_ = campo_->addAction(icono(Glifo::lupa, 18, c.textoSecundario), QLineEdit::LeadingPosition);
+    } else {
+        lupa_->setIcon(icono(Glifo::lupa, 18, c.textoSecundario));
+    }
     contador_->setStyleSheet(QStringLiteral("color:%1;").arg(c.textoSecundario.name()));
     anterior_->setIcon(icono(Glifo::arriba, 22, c.texto));
     siguiente_->setIcon(icono(Glifo::abajo, 22, c.texto));

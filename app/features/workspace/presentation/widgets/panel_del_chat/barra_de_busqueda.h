@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -55,6 +56,9 @@ private:
     void aplicarColores();
 
     QLineEdit* campo_ = nullptr;
+    // The magnifier inside the field; its icon follows the theme (the action is kept: a theme
+    // change must not delete widgets, see aplicarColores).
+    QAction* lupa_ = nullptr;
     QLabel* contador_ = nullptr;
     QToolButton* anterior_ = nullptr;
     QToolButton* siguiente_ = nullptr;

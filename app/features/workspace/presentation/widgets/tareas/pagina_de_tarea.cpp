@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -71,8 +72,16 @@ void ResumenDeTareaView::refrescar() {
 
 void ResumenDeTareaView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Another theme: the texts take its colours.
-    if (event->type() == QEvent::PaletteChange && construido_) construir();
+    // Another theme: the texts take its colours, built again on the next turn of the loop.
+    // Not here: a theme reaches every widget from a list that Qt walks meanwhile, and a
+    // child deleted under it would crash the program.
+    if (event->type() == QEvent::PaletteChange && construido_ && !recolorPendiente_) {
+        recolorPendiente_ = true;
+        QTimer::singleShot(0, this, [this] {
+            recolorPendiente_ = false;
+            construir();
+        });
+    }
 }
 
 void ResumenDeTareaView::construir() {

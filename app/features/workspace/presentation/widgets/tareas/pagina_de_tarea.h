@@ -47,6 +47,7 @@ private:
     WorkspaceController& controller_;
     std::optional<ResumenDeTarea> resumen_;
     bool construido_ = false;
+    bool recolorPendiente_ = false;
     QVBoxLayout* filas_ = nullptr;
 };
 
