@@ -73,13 +73,55 @@ PorRemitente anotarLectura(WorkspaceState::ChatRecord& chat, const std::string& 
     return r;
 }
 
-void avisar(SocketHub& sockets, const std::string& chatId, const PorRemitente& porRemitente, const std::string& userId,
-            const char* status, int64_t at) {
+namespace {
+
+int rango(const std::string& status) {
+    if (status == "pending") return 0;
+    if (status == "delivered") return 2;
+    if (status == "read") return 3;
+    if (status == "failed") return 255;
+    return 1;
+}
+
+// Whether every member the message was for (and still in the chat) reached `status`; when so,
+// the stored message takes it unless it stood there or beyond already. True when it rose.
+bool subir(WorkspaceState::ChatRecord& chat, const std::string& id, const std::string& status) {
+    const auto registro = chat.acuses.find(id);
+    if (registro == chat.acuses.end()) return false;
+    int cuantos = 0;
+    for (const auto& [persona, acuse] : registro->second) {
+        if (std::find(chat.memberIds.begin(), chat.memberIds.end(), persona) == chat.memberIds.end()) continue;
+        ++cuantos;
+        if (!(status == "read" ? acuse.readAt.has_value() : acuse.deliveredAt.has_value())) return false;
+    }
+    if (cuantos == 0) return false;
+    for (Json& m : chat.messages) {
+        if (textoDe(m, "id") != id) continue;
+        const std::string actual = textoDe(m, "status");
+        if (actual == "failed" || rango(actual) >= rango(status)) return false;
+        m["status"] = status;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void avisar(SocketHub& sockets, WorkspaceState::ChatRecord& chat, const std::string& chatId,
+            const PorRemitente& porRemitente, const std::string& userId, const char* status, int64_t at) {
     for (const auto& [remitente, ids] : porRemitente) {
         if (remitente.empty() || ids.empty()) continue;
         sockets.push(Json{{"type", "message.receipt"},
                           {"chatId", chatId},
                           {"payload", {{"messageIds", ids}, {"userId", userId}, {"status", status}, {"at", at}}}},
+                     remitente);
+        std::vector<std::string> completos;
+        for (const std::string& id : ids)
+            if (subir(chat, id, status)) completos.push_back(id);
+        if (completos.empty()) continue;
+        sockets.push(Json{{"type", std::string("message.") + status},
+                          {"chatId", chatId},
+                          {"payload", {{"messageIds", completos}}}},
                      remitente);
     }
 }

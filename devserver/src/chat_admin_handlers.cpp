@@ -188,7 +188,7 @@ Reply markRead(ServerContext& ctx, const Request& request) {
     if (!chat) return noChat();
     chat->unread[request.userId] = 0;
     const int64_t at = now(ctx);
-    acuses::avisar(ctx.sockets, request.param("chatId"), acuses::anotarLectura(*chat, request.userId, at),
+    acuses::avisar(ctx.sockets, *chat, request.param("chatId"), acuses::anotarLectura(*chat, request.userId, at),
                    request.userId, "read", at);
     return ok();
 }

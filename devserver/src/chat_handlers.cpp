@@ -28,11 +28,11 @@ Reply me(ServerContext& ctx, const Request& request) {
     const auto* user = ctx.state.user(request.userId);
     if (!user) return Reply::error(404, QStringLiteral("El usuario ya no existe."));
     Json u = {{"id", user->id}, {"name", user->name}, {"username", user->username}, {"phone", user->phone}};
-    return Reply::json(200, Json{{"user", u},
-                                 {"policies", {{"maxUploadBytes", ctx.maxUploadBytes}}},
-                                 {"capacidades",
-                                  {{"columnasPorEstado", ctx.columnasPorEstado},
-                                   {"registrarTrabajo", ctx.registrarTrabajo}}}});
+    return Reply::json(
+        200, Json{{"user", u},
+                  {"policies", {{"maxUploadBytes", ctx.maxUploadBytes}}},
+                  {"capacidades",
+                   {{"columnasPorEstado", ctx.columnasPorEstado}, {"registrarTrabajo", ctx.registrarTrabajo}}}});
 }
 
 Reply chats(ServerContext& ctx, const Request& request) {
@@ -73,8 +73,8 @@ Reply chatMessages(ServerContext& ctx, const Request& request) {
         list.push_back(WorkspaceState::messageFor(**it, request.userId));
     // The page reached one of the caller's devices.
     const int64_t at = support::now(ctx);
-    acuses::avisar(ctx.sockets, request.param("chatId"), acuses::anotarEntrega(*chat, picked, request.userId, at),
-                   request.userId, "delivered", at);
+    acuses::avisar(ctx.sockets, *chat, request.param("chatId"),
+                   acuses::anotarEntrega(*chat, picked, request.userId, at), request.userId, "delivered", at);
     return Reply::json(200, list);
 }
 

@@ -102,6 +102,12 @@ Reply deleteMessage(ServerContext& ctx, const Request& request) {
     (*t.message)["type"] = "user";
     (*t.message)["mediaUrl"] = nullptr;
     for (const char* key : {"poll", "event", "location", "contact"}) t.message->erase(key);
+    // A deleted message is pinned no more: members who come later must not see it in the
+    // pin bar (the others unpin it when they see the deletion).
+    if (const auto pin = t.chat->map->find("pinnedMessage");
+        pin != t.chat->map->end() && pin->is_object() &&
+        pin->value("messageId", std::string()) == request.param("messageId"))
+        t.chat->map->erase(pin);
     pushUpdateToOthers(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
     return ok();
 }

@@ -3,6 +3,7 @@
 
 #include "repo_handlers.h"
 #include "server_context.h"
+#include "socket_hub.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
 
@@ -58,6 +59,22 @@ Reply patchMe(ServerContext& ctx, const Request& request) {
             extras(ctx).avatarUrl[user->id] = *v;
         else
             extras(ctx).avatarUrl.erase(user->id);
+    }
+    // The others see the new name where they see the person: the direct chat with them is
+    // named after them, and every chat lists its members.
+    if (b->contains("name")) {
+        for (const auto* chat : ctx.state.chatsOf(request.userId)) {
+            for (const std::string& miembro : chat->memberIds) {
+                if (miembro == request.userId) continue;
+                const Json vista = ctx.state.chatFor(*chat, miembro);
+                Json cambios = {{"id", vista.value("id", Json())}, {"members", vista.value("members", Json::array())}};
+                if (!vista.value("isGroup", false) && !vista.value("isSelf", false))
+                    cambios["name"] = vista.value("name", Json());
+                ctx.sockets.push(
+                    Json{{"type", "chat.updated"}, {"chatId", vista.value("id", Json())}, {"payload", cambios}},
+                    miembro);
+            }
+        }
     }
     return Reply::json(200, Json{{"user", userMap(ctx, *user)}});
 }

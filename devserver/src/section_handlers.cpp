@@ -128,7 +128,7 @@ Reply availabilityPeople(ServerContext& ctx, const Request& request) {
                             {"avatarUrl", nullptr},
                             {"isSelf", u.id == request.userId},
                             {"availability", option},
-                            {"online", u.id == request.userId}});
+                            {"online", u.id == request.userId || ctx.sockets.enLinea(u.id)}});
     }
     return Reply::json(200, list);
 }

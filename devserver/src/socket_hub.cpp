@@ -103,8 +103,22 @@ void SocketHub::adopt(std::unique_ptr<QWebSocket> socket) {
     connect(c->socket.get(), &QWebSocket::textMessageReceived, this,
             [this, c](const QString& text) { onText(c, text); });
     connect(c->socket.get(), &QWebSocket::disconnected, this, [this, c] { forget(c); });
+    const bool yaEstaba = enLinea(c->userId);
     connections_.push_back(std::move(connection));
     logLine("ws", "socket abierto para " + c->userId);
+    if (!yaEstaba) avisarPresencia(c->userId, true);
+}
+
+bool SocketHub::enLinea(const std::string& userId) const {
+    return std::any_of(connections_.begin(), connections_.end(), [&](const auto& c) { return c->userId == userId; });
+}
+
+void SocketHub::avisarPresencia(const std::string& userId, bool online) {
+    const Json frame = {{"type", "presence"}, {"payload", {{"userId", userId}, {"online", online}}}};
+    for (auto& c : connections_) {
+        if (c->userId == userId || c->stalled || c->muted) continue;
+        sendTo(*c, frame);
+    }
 }
 
 void SocketHub::forget(Connection* connection) {
@@ -114,7 +128,9 @@ void SocketHub::forget(Connection* connection) {
     QWebSocket* socket = (*it)->socket.release();
     socket->disconnect(this);
     socket->deleteLater();
+    const std::string userId = (*it)->userId;
     connections_.erase(it);
+    if (!enLinea(userId)) avisarPresencia(userId, false);
 }
 
 void SocketHub::sendTo(Connection& connection, const Json& frame) {
@@ -227,6 +243,19 @@ void SocketHub::handleSend(Connection& connection, const Json& frame) {
             message[key] = payload[key];
         }
     }
+    // A shared contact comes as the person's id: the card (name, user name, phone) is the
+    // workspace's to give, as the person is now.
+    if (type == "contact") {
+        const std::string userId = textOf(payload["contact"], "userId");
+        if (!userId.empty()) {
+            const WorkspaceState::User* persona = state_.user(userId);
+            if (!persona) return reject("Ese contacto no existe.");
+            Json tarjeta = {{"userId", persona->id}, {"name", persona->name}};
+            if (!persona->username.empty()) tarjeta["username"] = persona->username;
+            if (!persona->phone.empty()) tarjeta["phone"] = persona->phone;
+            message["contact"] = std::move(tarjeta);
+        }
+    }
     // [contenido] A new event takes answers: nobody answered yet. A forwarded copy starts
     // without the original's answers, and without attendance.
     if (type == "event" && !message.contains("forwarded") && !message["event"].contains("attendance"))
@@ -254,7 +283,8 @@ int SocketHub::entregarMensajeNuevo(const std::string& chatId, const Json& store
     }
     const int64_t at = state_.clock().now();
     for (const std::string& userId : alcanzados)
-        acuses::avisar(*this, chatId, acuses::anotarEntrega(*chat, {&stored}, userId, at), userId, "delivered", at);
+        acuses::avisar(*this, *chat, chatId, acuses::anotarEntrega(*chat, {&stored}, userId, at), userId, "delivered",
+                       at);
     return n;
 }
 

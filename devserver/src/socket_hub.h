@@ -17,7 +17,9 @@ class ControlPanel;
 class WorkspaceState;
 
 // The open real-time sockets: who owns each one, what comes in on them ("ping",
-// "message.send", "typing") and what the server pushes out.
+// "message.send", "typing") and what the server pushes out. A person is online while one of
+// their sockets is open; the first to open and the last to close are told to the others as
+// "presence".
 class SocketHub : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,8 @@ public:
     int muteAll();
     void releaseAll();
     int openCount() const;
+    // Whether the user has an open socket: they are online.
+    bool enLinea(const std::string& userId) const;
 
 private:
     struct Connection;
@@ -55,6 +59,8 @@ private:
     void handleTyping(Connection& connection, const Json& frame);
     void sendTo(Connection& connection, const Json& frame);
     void forget(Connection* connection);
+    // Tells everyone else that the user came online or went offline ("presence").
+    void avisarPresencia(const std::string& userId, bool online);
     std::vector<QWebSocket*> socketsWhere(const std::function<bool(const Connection&)>& pick) const;
 
     WorkspaceState& state_;

@@ -50,8 +50,10 @@ TEST_F(InfoConServidor, LaHojaAbiertaPasaAlOtroALeidoCuandoLoLee) {
     ASSERT_TRUE(waitUntil(
         [&] {
             for (const Json& m : *c->mensajesDe(chat))
-                // The server's copy: the temporary one is "pending" until it is replaced.
-                if (m.value("text", "") == "¿Viste el informe?" && m.value("status", "") == "sent") enviado = m;
+                // The server's copy: the temporary one is "pending" until it is replaced; B is
+                // online, so the copy may already be "delivered".
+                if (m.value("text", "") == "¿Viste el informe?" && m.value("status", "pending") != "pending")
+                    enviado = m;
             return enviado.has_value();
         },
         10000));

@@ -108,6 +108,37 @@ TEST_F(devserverAcuses, AnOpenSocketOfTheRecipientIsADelivery) {
     EXPECT_EQ(destinatarios("3", id, yo.token)[DevServer::kPeerUserId]["status"], "delivered");
 }
 
+// The sender's ticks: a message that every member it was for got is "delivered", one every
+// member read is "read", told to the sender as "message.delivered" and "message.read" (the
+// events its bubble's tick follows) and kept as the message's status. In a group that takes
+// everyone; in a direct chat the one other person.
+TEST_F(devserverAcuses, WhenEveryoneGotOrReadItTheMessageItselfRises) {
+    const auto yo = server.signInDemo();
+    const auto otro = server.signIn(DevServer::kPeerInvitation);
+    auto mio = conectar(yo.token);
+    auto suyo = conectar(otro.token);
+    const std::string id = enviar(*mio, "3", "¿llegó?");
+    const Json entregado = mio->nextOfType("message.delivered");
+    ASSERT_TRUE(entregado.is_object());
+    EXPECT_EQ(entregado["chatId"], "3");
+    EXPECT_EQ(entregado["payload"]["messageIds"], Json::array({id}));
+    ASSERT_EQ(server.post(QStringLiteral("/api/chats/3/read"), Json::object(), otro.token).status, 200);
+    const Json leido = mio->nextOfType("message.read");
+    ASSERT_TRUE(leido.is_object());
+    EXPECT_EQ(leido["payload"]["messageIds"], Json::array({id}));
+    const Json pagina = server.get(QStringLiteral("/api/chats/3/messages?limit=1"), yo.token).json();
+    EXPECT_EQ(pagina.at(0)["status"], "read");
+    // Reading again raises nothing.
+    ASSERT_EQ(server.post(QStringLiteral("/api/chats/3/read"), Json::object(), otro.token).status, 200);
+    EXPECT_TRUE(mio->nextOfType("message.read", 300).is_null());
+
+    // In a group, one reader of four is not enough.
+    const std::string grupal = enviar(*mio, "1", "¿todos?");
+    ASSERT_EQ(server.post(QStringLiteral("/api/chats/1/read"), Json::object(), otro.token).status, 200);
+    EXPECT_TRUE(mio->nextOfType("message.read", 300).is_null());
+    EXPECT_EQ(server.get(QStringLiteral("/api/chats/1/messages?limit=1"), yo.token).json().at(0)["status"], "sent");
+}
+
 TEST_F(devserverAcuses, SeededMessagesHaveNoRecordAndWhoLeftStillShows) {
     const auto yo = server.signInDemo();
     const auto otro = server.signIn(DevServer::kPeerInvitation);

@@ -1,6 +1,7 @@
 // tolvan-devserver's event attendance: a new event takes answers with every other member
 // pending, an answer moves the member out of "pending" with the counts following, and a
-// withdrawn answer puts them back; a forwarded copy starts without attendance.
+// withdrawn answer puts them back; a forwarded copy starts without attendance. A shared
+// contact travels as the person's id and is stored as their card.
 
 #include "devserver/devserver_peer.h"
 #include "devserver/devserver_process.h"
@@ -81,6 +82,35 @@ TEST_F(devserverContenido, UnEventoReenviadoNoTraeAsistencia) {
     const Json f = enviarEvento(true);
     ASSERT_FALSE(f.is_null());
     EXPECT_FALSE(f["payload"]["event"].contains("attendance")) << f.dump();
+}
+
+// The client sends only the person's id (the card's other fields are the server's to give):
+// everyone, the sender included, gets the card with the person's name and user name.
+TEST_F(devserverContenido, UnContactoCompartidoLlegaConLaTarjetaDeLaPersona) {
+    socketDemo.send({{"type", "message.send"},
+                     {"chatId", "1"},
+                     {"clientTempId", "t-contacto"},
+                     {"payload",
+                      {{"type", "contact"},
+                       {"text", "Contacto: Contacto H."},
+                       {"contact", {{"userId", DevServer::kPeerUserId}}}}}});
+    for (DevServerPeer* socket : {&socketDemo, &socketPeer}) {
+        const Json nuevo = socket->nextOfType("message.new");
+        ASSERT_TRUE(nuevo.is_object());
+        const Json tarjeta = nuevo["payload"]["contact"];
+        EXPECT_EQ(tarjeta.value("userId", ""), DevServer::kPeerUserId);
+        EXPECT_EQ(tarjeta.value("name", ""), "Contacto H.");
+        EXPECT_EQ(tarjeta.value("username", ""), "contacto_h");
+    }
+    // An id nobody has is refused, as the server refuses content it cannot show.
+    socketDemo.send(
+        {{"type", "message.send"},
+         {"chatId", "1"},
+         {"clientTempId", "t-nadie"},
+         {"payload", {{"type", "contact"}, {"text", "Contacto: Nadie"}, {"contact", {{"userId", "u-nadie"}}}}}});
+    const Json rechazo = socketDemo.nextOfType("message.rejected");
+    ASSERT_TRUE(rechazo.is_object());
+    EXPECT_EQ(rechazo.value("clientTempId", ""), "t-nadie");
 }
 
 }  // namespace

@@ -49,6 +49,28 @@ TEST_F(devserverFijados, PinGoesToTheOtherMembersAndUnpinToo) {
     EXPECT_TRUE(quitado["payload"]["pinnedMessage"].is_null());
 }
 
+// A pinned message deleted for everyone leaves the pin: the chat list of a later sign-in
+// has no pin of it.
+TEST_F(devserverFijados, DeletingThePinnedMessageForEveryoneUnpinsIt) {
+    const auto yo = server.signInDemo();
+    auto mio = conectar(yo.token);
+    mio->send(Json{{"type", "message.send"},
+                   {"chatId", "3"},
+                   {"clientTempId", "t-1"},
+                   {"payload", {{"type", "user"}, {"text", "Fijado y borrado"}}}});
+    const Json nuevo = mio->nextOfType("message.new");
+    ASSERT_TRUE(nuevo.is_object());
+    const std::string id = nuevo["payload"]["id"];
+    ASSERT_EQ(server.post("/api/chats/3/pinned-message", Json{{"messageId", id}, {"duration", "24h"}}, yo.token).status,
+              200);
+    const QString borrar = QString::fromStdString("/api/chats/3/messages/" + id + "?scope=all");
+    ASSERT_EQ(server.request("DELETE", borrar, {}, yo.token).status, 200);
+    const auto otra = server.signInDemo();
+    for (const Json& chat : server.get("/api/chats", otra.token).json()) {
+        if (chat.value("id", std::string()) == "3") EXPECT_FALSE(chat.contains("pinnedMessage")) << chat.dump();
+    }
+}
+
 TEST_F(devserverFijados, PinRefusals) {
     const auto yo = server.signInDemo();
     const auto otro = server.signIn(DevServer::kPeerInvitation);

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include <ostream>
@@ -190,6 +191,8 @@ TEST_F(devserver, AnswersPingAndRelaysTypingToTheOtherMembersOnly) {
     auto demoSocket = connect(demo.token);
     auto peerSocket = connect(server.signIn(DevServer::kPeerInvitation).token);
 
+    // Contacto H. came online after the demo user: that is told first.
+    EXPECT_EQ(demoSocket->next()["type"], "presence");
     demoSocket->send({{"type", "ping"}});
     EXPECT_EQ(demoSocket->next(), Json({{"type", "pong"}}));
 
@@ -202,6 +205,56 @@ TEST_F(devserver, AnswersPingAndRelaysTypingToTheOtherMembersOnly) {
     // Not echoed to the sender: the next thing the sender sees is its own pong.
     demoSocket->send({{"type", "ping"}});
     EXPECT_EQ(demoSocket->next()["type"], "pong");
+}
+
+// Someone is online while one of their sockets is open: the first to open and the last to
+// close are told to everyone else, and the people list says who is online now.
+TEST_F(devserver, PresenceFollowsTheSocketsOfEachPerson) {
+    const auto demo = server.signInDemo();
+    const auto peer = server.signIn(DevServer::kPeerInvitation);
+    auto demoSocket = connect(demo.token);
+    const auto enLinea = [&](const char* userId) {
+        for (const Json& p : server.get(QStringLiteral("/api/availability"), demo.token).json())
+            if (p.value("userId", "") == userId) return p.value("online", false);
+        return false;
+    };
+    EXPECT_FALSE(enLinea(DevServer::kPeerUserId));
+    auto primero = connect(peer.token);
+    const Json llego = demoSocket->nextOfType("presence");
+    EXPECT_EQ(llego["payload"], Json({{"userId", DevServer::kPeerUserId}, {"online", true}}));
+    EXPECT_TRUE(enLinea(DevServer::kPeerUserId));
+    // A second device of the same person changes nothing; closing one of two neither.
+    auto segundo = connect(peer.token);
+    primero->close();
+    ASSERT_TRUE(primero->waitClosed());
+    EXPECT_TRUE(demoSocket->nextOfType("presence", 300).is_null());
+    EXPECT_TRUE(enLinea(DevServer::kPeerUserId));
+    segundo->close();
+    const Json se_fue = demoSocket->nextOfType("presence");
+    EXPECT_EQ(se_fue["payload"], Json({{"userId", DevServer::kPeerUserId}, {"online", false}}));
+    EXPECT_FALSE(enLinea(DevServer::kPeerUserId));
+}
+
+// A new name reaches the others where they see the person: the direct chat named after
+// them and the members of every chat they share.
+TEST_F(devserver, ARenamedProfileReachesTheOtherMembers) {
+    const auto demo = server.signInDemo();
+    auto peerSocket = connect(server.signIn(DevServer::kPeerInvitation).token);
+    const auto r = server.request("PATCH", "/api/me", QByteArray(R"({"name":"Usuaria Demo"})"), demo.token);
+    ASSERT_EQ(r.status, 200);
+    std::map<std::string, Json> porChat;
+    for (Json f = peerSocket->nextOfType("chat.updated", 1000); f.is_object();
+         f = peerSocket->nextOfType("chat.updated", 300))
+        porChat[f.value("chatId", "")] = f["payload"];
+    ASSERT_TRUE(porChat.count("3")) << "the direct chat with the demo user";
+    EXPECT_EQ(porChat["3"].value("name", ""), "Usuaria Demo");
+    ASSERT_TRUE(porChat.count("1")) << "a group both are in";
+    EXPECT_FALSE(porChat["1"].contains("name")) << "a group keeps its own name";
+    bool enMiembros = false;
+    for (const Json& m : porChat["1"]["members"])
+        enMiembros =
+            enMiembros || (m.value("id", "") == DevServer::kDemoUserId && m.value("name", "") == "Usuaria Demo");
+    EXPECT_TRUE(enMiembros);
 }
 
 TEST_F(devserver, OnlyTheWsPathAcceptsWebSockets) {
@@ -429,6 +482,7 @@ TEST_F(devserver, SocketControls) {
 TEST_F(devserver, PushGoesToTheSocketsOfOneUserOrOfEveryone) {
     auto demo = connect(server.signInDemo().token);
     auto peer = connect(server.signIn(DevServer::kPeerInvitation).token);
+    EXPECT_EQ(demo->next()["type"], "presence");  // the peer came online
     const Json frame = {{"type", "chat.updated"}, {"chatId", "1"}, {"payload", {{"name", "Nuevo nombre"}}}};
 
     EXPECT_EQ(server.push(frame, DevServer::kDemoUserId).json()["count"], 1);

@@ -17,6 +17,8 @@ TEST(SocketsEnSilencio, SendIsStoredAndRelayedButNotConfirmedUntilReleased) {
     DevServerPeer yo, companero;
     ASSERT_TRUE(yo.open(server.wsUrl(demo.token)));
     ASSERT_TRUE(companero.open(server.wsUrl(otro.token)));
+    // The companion's coming online reached the first socket before the mute.
+    ASSERT_EQ(yo.nextOfType("presence").value("type", ""), "presence");
 
     ASSERT_EQ(server.muteSockets().status, 200);
     DevServerPeer despues;  // opened after the mute: not muted
