@@ -146,8 +146,9 @@ void cajaRedondeada(QPainter& p, const QRectF& r, ChatMessageBubble::Esquinas e,
     p.drawPath(camino);
 }
 
-// The footer: task label, "editado", star, time and, for own messages, the status tick.
-Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const ContextoDeFila& ctx) {
+// The footer: task label, "editado", star, time and, for own messages, the status tick. A
+// deleted message's shell has the time alone (`soloLaHora`).
+Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const ContextoDeFila& ctx, bool soloLaHora = false) {
     const TolvanColors& c = ctx.colores;
     const QFont chica = conTamano(ctx.base, 11);
     const QFont cursiva = conTamano(ctx.base, 11, 400, true);
@@ -162,8 +163,9 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
         piezas.push_back({cerrada ? QStringLiteral("Tarea completada") : QStringLiteral("Tarea"),
                           conTamano(ctx.base, 11, 700), cerrada ? c.legible(c.azul, c.burbuja, 4.5) : c.acento});
     }
-    if (m.edited.value_or(false)) piezas.push_back({QStringLiteral("editado"), cursiva, c.textoSecundario});
-    if (m.starred.value_or(false)) piezas.push_back({QStringLiteral("★"), chica, c.textoSecundario});
+    if (!soloLaHora && m.edited.value_or(false))
+        piezas.push_back({QStringLiteral("editado"), cursiva, c.textoSecundario});
+    if (!soloLaHora && m.starred.value_or(false)) piezas.push_back({QStringLiteral("★"), chica, c.textoSecundario});
     piezas.push_back({clockLabel(m.createdAtMs, m.time), chica, c.textoSecundario});
     double ancho = 0;
     for (const Pieza& pz : piezas) ancho += QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto) + 4;
@@ -791,7 +793,7 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         const QString texto =
             b.propio ? QStringLiteral("Eliminaste este mensaje") : QStringLiteral("Se eliminó este mensaje");
         partes.push_back(textoDelMensaje(m, QStringLiteral("_") + texto + QStringLiteral("_"), am - 24,
-                                         pie(m, ChatMessageBubble::Banderas{}, ctx), ctx, nullptr));
+                                         pie(m, ChatMessageBubble::Banderas{}, ctx, true), ctx, nullptr));
         tamano = partes.back().tamano + QSizeF(24, 12);
     } else if (cascara == ChatMessageBubble::Cascara::sticker) {
         const double lado = ChatMessageBubble::ladoDeSticker(am);
