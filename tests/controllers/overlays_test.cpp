@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include <QSignalSpy>
 
 namespace tolvan::test {
 namespace {
@@ -91,12 +92,16 @@ TEST_F(ControladorTest, GroupWithAnUnknownMemberNameIsCreatedWithoutIt) {
     servidor->contactos = {Json{{"id", "u1"}, {"name", "Uno"}}};
     runTask(c->loadFromBackend());
     servidor->creado = {{"id", "nuevo"}, {"name", "Equipo"}, {"isGroup", true}};
+    // The screen's feed follows the chat that opens.
+    QSignalSpy abiertos(c.get(), &WorkspaceController::alAbrirChat);
     const auto r =
         runTask(c->createGroup("Equipo", {Json{{"id", "u1"}, {"name", "Uno"}}, Json{{"name", "Nadie"}}}, "Renata"));
     EXPECT_EQ(r, std::nullopt);
     EXPECT_EQ(servidor->miembrosCreados, QStringList{"u1"});
     EXPECT_EQ(c->activeChatId(), "nuevo");
     EXPECT_FALSE(c->chatCerrado());
+    ASSERT_EQ(abiertos.count(), 1);
+    EXPECT_EQ(abiertos[0][0].toString(), QStringLiteral("nuevo"));
     EXPECT_TRUE(chat("nuevo")["messages"].is_array());
 }
 

@@ -260,10 +260,9 @@ QCoro::Task<std::optional<QString>> WorkspaceController::createGroup(QString nom
                                {"type", "system"},
                                {"time", "Ahora"}}})}};
         _chats.agregar(std::move(chat));
-        activeChatId_ = id;
-        chatCerrado_ = false;
         if (pantalla_) pantalla_->chatCreado();
-        notifyListeners();
+        // The new group opens as a chat the user chose: the screen's feed follows it.
+        openChat(id);
         co_return std::nullopt;
     }
     co_return co_await _createChatBackend(ids, nombre);
@@ -281,10 +280,10 @@ QCoro::Task<std::optional<QString>> WorkspaceController::_createChatBackend(QStr
         const QString nuevoId = id && id->is_string() ? QString::fromStdString(id->get<std::string>()) : QString();
         _chats.agregar(std::move(chat));
         _sortChats();
-        activeChatId_ = nuevoId;
-        chatCerrado_ = false;
         if (pantalla_) pantalla_->chatCreado();
-        notifyListeners();
+        // The new group opens as a chat the user chose (its feed, its messages, the read mark):
+        // only setting it active left the screen showing the previous chat's messages.
+        openChat(nuevoId);
         co_return std::nullopt;
     } catch (const ApiException& e) {
         logLine("chat", QStringLiteral("no se pudo crear \"%1\": %2").arg(nombre, QString::fromUtf8(e.what())));
