@@ -1,0 +1,155 @@
+#include "core/ui/iconos/icono.h"
+
+#include "core/log.h"
+#include "core/ui/theme/tolvan_colors.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+namespace tolvan {
+namespace detalle_de_iconos {
+
+void nombreDeIconoDesconocido() {}
+
+}  // namespace detalle_de_iconos
+
+namespace {
+
+constexpr auto kPrefijo = QLatin1String("tolvan-icono:");
+constexpr double kOpacidadDesactivado = 0.38;
+
+// Paints the glyph; the colour comes from the widget's theme when there is a slot.
+class MotorDeIcono final : public QIconEngine {
+public:
+    MotorDeIcono(NombreDeIcono nombre, std::optional<RanuraDeColor> ranura, const QWidget* tema, QColor fijo)
+        : nombre_(nombre), ranura_(ranura), tema_(const_cast<QWidget*>(tema)), fijo_(fijo) {}
+
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        QColor color = colorActual();
+        if (mode == QIcon::Disabled) color.setAlphaF(color.alphaF() * kOpacidadDesactivado);
+        pintarIcono(*p, nombre_, rect, color);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap px(size * scale);
+        px.fill(Qt::transparent);
+        px.setDevicePixelRatio(scale);
+        QPainter p(&px);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return px;
+    }
+
+    QIconEngine* clone() const override { return new MotorDeIcono(*this); }
+    QString key() const override { return QStringLiteral("tolvan-icono"); }
+    QString iconName() override {
+        return kPrefijo + QString::fromLatin1(nombre_.nombre().data(), qsizetype(nombre_.nombre().size()));
+    }
+    bool isNull() override { return false; }
+
+private:
+    QColor colorActual() const {
+        if (!ranura_) return fijo_;
+        return colorDeRanura(TolvanColorsX::colors(tema_.data()), *ranura_);
+    }
+
+    NombreDeIcono nombre_;
+    std::optional<RanuraDeColor> ranura_;
+    QPointer<QWidget> tema_;
+    QColor fijo_;
+};
+
+QString registrarFuente() {
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/iconos/MaterialIcons-Regular.ttf"));
+    const QStringList familias = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList{};
+    if (familias.isEmpty()) {
+        logLine("ui", QStringLiteral("no se pudo cargar la fuente de iconos"));
+        return {};
+    }
+    return familias.first();
+}
+
+}  // namespace
+
+std::optional<NombreDeIcono> NombreDeIcono::buscar(std::string_view nombre) {
+    const std::size_t i = detalle_de_iconos::indiceDe(nombre);
+    if (i == kCantidadDeIconos) return std::nullopt;
+    return NombreDeIcono(i, 0);
+}
+
+QString NombreDeIcono::glifo() const {
+    const char32_t c = codigo();
+    return QString::fromUcs4(&c, 1);
+}
+
+QColor colorDeRanura(const TolvanColors& colores, RanuraDeColor ranura) {
+    switch (ranura) {
+        case RanuraDeColor::texto:
+            return colores.texto;
+        case RanuraDeColor::textoSecundario:
+            return colores.textoSecundario;
+        case RanuraDeColor::acento:
+            return colores.acento;
+        case RanuraDeColor::sobreAcento:
+            return colores.sobreAcento;
+        case RanuraDeColor::exito:
+            return colores.exito;
+        case RanuraDeColor::advertencia:
+            return colores.advertencia;
+        case RanuraDeColor::peligro:
+            return colores.peligro;
+    }
+    return colores.texto;
+}
+
+QString familiaDeIconos() {
+    static const QString familia = registrarFuente();
+    return familia;
+}
+
+QFont fuenteDeIconos(double pixeles) {
+    QFont f(familiaDeIconos());
+    f.setPixelSize(qMax(1, qRound(pixeles)));
+    f.setStyleStrategy(QFont::NoFontMerging);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+void pintarIcono(QPainter& p, NombreDeIcono nombre, const QRectF& caja, const QColor& color) {
+    const double lado = qMin(caja.width(), caja.height());
+    if (lado <= 0) return;
+    const QRectF cuadro(caja.center().x() - lado / 2, caja.center().y() - lado / 2, lado, lado);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(fuenteDeIconos(lado));
+    p.setPen(color);
+    p.drawText(cuadro, Qt::AlignCenter, nombre.glifo());
+    p.restore();
+}
+
+QIcon icono(NombreDeIcono nombre, RanuraDeColor ranura, const QWidget* tema) {
+    return QIcon(new MotorDeIcono(nombre, ranura, tema, {}));
+}
+
+QIcon icono(NombreDeIcono nombre, const QColor& color) {
+    return QIcon(new MotorDeIcono(nombre, std::nullopt, nullptr, color));
+}
+
+std::optional<NombreDeIcono> nombreDeIcono(const QIcon& i) {
+    const QString n = i.name();
+    if (!n.startsWith(kPrefijo)) return std::nullopt;
+    const QByteArray latin = n.mid(kPrefijo.size()).toLatin1();
+    return NombreDeIcono::buscar(std::string_view(latin.constData(), std::size_t(latin.size())));
+}
+
+}  // namespace tolvan
