@@ -4,6 +4,8 @@
 
 #include "agentes_handlers.h"
 
+#include "handlers.h"
+
 #include "server_context.h"
 #include "workspace_extras.h"
 #include "workspace_state.h"
@@ -152,15 +154,30 @@ Reply agentChats(ServerContext& ctx, const Request& request) {
     Json* acceso = accesoDe(ctx, request);
     if (!acceso) return sinAcceso();
     const auto& elegidos = (*acceso)["chatIds"];
+    const auto& fijados = extras(ctx).pinnedAt[request.userId];
     Json list = Json::array();
     for (auto* chat : ctx.state.chatsOf(request.userId)) {
         const Json& map = *chat->map;
         const std::string id = map.value("id", std::string());
-        const bool directo = map.value("type", std::string()) == "direct";
-        list.push_back(Json{{"id", id},
-                            {"nombre", map.value("name", std::string("Chat"))},
-                            {"tipo", directo ? "directo" : "grupo"},
-                            {"elegido", std::find(elegidos.begin(), elegidos.end(), Json(id)) != elegidos.end()}});
+        const bool directo =
+            !map.value("isGroup", false) && !map.value("isSelf", false) && !map.value("isBroadcast", false);
+        Json entrada{{"id", id},
+                     {"nombre", map.value("name", std::string("Chat"))},
+                     {"tipo", directo ? "directo" : "grupo"},
+                     {"fijado", fijados.count(id) > 0},
+                     {"ultimoMensajeAt", map.value("lastMessageAtMs", Json())},
+                     // A group that does not accept assistants is listed, not offered.
+                     {"permitido", !(map.contains("agentesPermitidos") && map["agentesPermitidos"] == false)},
+                     {"elegido", std::find(elegidos.begin(), elegidos.end(), Json(id)) != elegidos.end()}};
+        Json conEquipo = map;
+        withTeamKeys(ctx, request.userId, conEquipo);
+        if (conEquipo.contains("equipoId")) {
+            for (const auto& team : extras(ctx).teams)
+                if (team["id"] == conEquipo["equipoId"])
+                    entrada["equipo"] = Json{{"nombre", team.value("nombre", std::string())},
+                                             {"color", team.value("color", std::string())}};
+        }
+        list.push_back(std::move(entrada));
     }
     return Reply::json(200, Json{{"chats", list}});
 }

@@ -273,14 +273,83 @@ Reply allowAssistants(ServerContext& ctx, const Request& request) {
 
 // ---- Access links of a chat ----
 
+namespace {
+
+// A link as one person sees it: whether it is theirs and whether they may take it out of its
+// chat (their own, or any while they may manage the group); the endpoint's credential stays
+// on the server.
+Json vistaDeEnlace(const Json& link, const std::string& userId, const WorkspaceState::ChatRecord* chat) {
+    Json view = link;
+    view.erase("credencial");
+    const bool mine = link.value("ownerId", std::string()) == userId;
+    view["mine"] = mine;
+    view["puedoSacar"] = mine || (chat && mayManage(*chat, userId));
+    return view;
+}
+
+const std::string kPrefijoDeAsistente = "asis-";
+
+// Whether an active grant reads the chat: chosen for it, or all chats (one-to-one ones only
+// with chatsDirectos), unless the chat was taken from it or the group does not allow them.
+bool asistenteLee(const Json& acceso, const WorkspaceState::ChatRecord& chat) {
+    if (acceso.value("estado", std::string()) != "activo") return false;
+    const Json& map = *chat.map;
+    const std::string id = map.value("id", std::string());
+    if (map.contains("agentesPermitidos") && map["agentesPermitidos"] == false) return false;
+    const Json fuera = acceso.value("chatsFuera", Json::array());
+    if (std::find(fuera.begin(), fuera.end(), Json(id)) != fuera.end()) return false;
+    const Json elegidos = acceso.value("chatIds", Json::array());
+    if (std::find(elegidos.begin(), elegidos.end(), Json(id)) != elegidos.end()) return true;
+    if (!acceso.value("chatsTodos", false)) return false;
+    return map.value("isGroup", false) || acceso.value("chatsDirectos", false);
+}
+
+// The entry that stands for a member's assistant reading the chat.
+Json entradaDeAsistenteDelChat(ServerContext& ctx, const Json& acceso, const std::string& chatId) {
+    const std::string owner = acceso.value("owner", std::string());
+    return Json{{"id", kPrefijoDeAsistente + acceso.value("id", std::string())},
+                {"label", acceso.value("etiqueta", std::string())},
+                {"status", "active"},
+                {"online", false},
+                {"tipo", "asistente"},
+                {"chatId", chatId},
+                {"owner", {{"name", userName(ctx, owner)}}},
+                {"ownerId", owner}};
+}
+
+// Tells every member of the link's chat that it closed, each with their own view of it.
+void avisarEnlaceCerrado(ServerContext& ctx, const Json& link) {
+    const auto chatId = link.value("chatId", Json());
+    if (!chatId.is_string()) return;
+    auto* chat = ctx.state.chat(chatId.get<std::string>());
+    if (!chat) return;
+    for (const auto& member : chat->memberIds)
+        ctx.sockets.push(
+            Json{{"type", "link.closed"}, {"chatId", chatId}, {"payload", vistaDeEnlace(link, member, chat)}}, member);
+}
+
+void cerrarEnlace(ServerContext& ctx, Json& link, const char* motivo) {
+    link["status"] = "closed";
+    link["closedReason"] = motivo;
+    link["online"] = false;
+    avisarEnlaceCerrado(ctx, link);
+}
+
+}  // namespace
+
 Reply chatLinks(ServerContext& ctx, const Request& request) {
-    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
     Json list = Json::array();
     for (const auto& link : extras(ctx).links) {
         if (link.value("chatId", Json()) != Json(request.param("chatId"))) continue;
-        Json view = link;
-        view["mine"] = link.value("ownerId", std::string()) == request.userId;
-        list.push_back(std::move(view));
+        list.push_back(vistaDeEnlace(link, request.userId, chat));
+    }
+    if (request.query.queryItemValue(QStringLiteral("asistentes")) == QLatin1String("1")) {
+        for (const auto& acceso : extras(ctx).agentes)
+            if (asistenteLee(acceso, *chat))
+                list.push_back(vistaDeEnlace(entradaDeAsistenteDelChat(ctx, acceso, request.param("chatId")),
+                                             request.userId, chat));
     }
     return Reply::json(200, list);
 }
@@ -298,13 +367,55 @@ Reply createChatLink(ServerContext& ctx, const Request& request) {
 }
 
 Reply revokeChatLink(ServerContext& ctx, const Request& request) {
-    if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
-    for (auto& link : extras(ctx).links) {
-        if (link["id"] == request.param("linkId") && link["chatId"] == request.param("chatId")) {
-            link["status"] = "closed";
-            link["closedReason"] = "revoked";
+    auto* chat = memberChat(ctx, request, request.param("chatId"));
+    if (!chat) return noChat();
+    const std::string linkId = request.param("linkId");
+    const Reply sinPermiso = Reply::error(403, QStringLiteral("Solo quien lo creó o un administrador puede sacarlo."));
+    if (linkId.rfind(kPrefijoDeAsistente, 0) == 0) {
+        // An assistant leaves this chat and keeps its grant.
+        for (auto& acceso : extras(ctx).agentes) {
+            if (kPrefijoDeAsistente + acceso.value("id", std::string()) != linkId || !asistenteLee(acceso, *chat))
+                continue;
+            Json entrada = entradaDeAsistenteDelChat(ctx, acceso, request.param("chatId"));
+            if (!vistaDeEnlace(entrada, request.userId, chat)["puedoSacar"].get<bool>()) return sinPermiso;
+            Json& elegidos = acceso["chatIds"];
+            elegidos.erase(std::remove(elegidos.begin(), elegidos.end(), Json(request.param("chatId"))),
+                           elegidos.end());
+            acceso["chats"] = elegidos.size();
+            if (!acceso.contains("chatsFuera") || !acceso["chatsFuera"].is_array())
+                acceso["chatsFuera"] = Json::array();
+            acceso["chatsFuera"].push_back(request.param("chatId"));
+            cerrarEnlace(ctx, entrada, "expelled");
             return ok();
         }
+        return Reply::error(404, QStringLiteral("Ese enlace no existe."));
+    }
+    for (auto& link : extras(ctx).links) {
+        if (link["id"] == linkId && link["chatId"] == request.param("chatId")) {
+            if (!vistaDeEnlace(link, request.userId, chat)["puedoSacar"].get<bool>()) return sinPermiso;
+            cerrarEnlace(ctx, link, link.value("ownerId", std::string()) == request.userId ? "revoked" : "expelled");
+            return ok();
+        }
+    }
+    return Reply::error(404, QStringLiteral("Ese enlace no existe."));
+}
+
+Reply controlLinkPresence(ServerContext& ctx, const Request& request) {
+    const auto b = request.jsonObject();
+    const auto linkId = b ? text(*b, "linkId") : std::nullopt;
+    const auto online = b ? flag(*b, "online") : std::nullopt;
+    if (!linkId || !online) return badRequest(QStringLiteral("Faltan \"linkId\" y \"online\"."));
+    for (auto& link : extras(ctx).links) {
+        if (link.value("id", std::string()) != *linkId) continue;
+        link["online"] = *online;
+        link["lastSeenAt"] = now(ctx);
+        const auto chatId = link.value("chatId", Json());
+        if (auto* chat = chatId.is_string() ? ctx.state.chat(chatId.get<std::string>()) : nullptr) {
+            const Json payload{{"linkId", *linkId}, {"online", *online}, {"lastSeenAt", link["lastSeenAt"]}};
+            for (const auto& member : chat->memberIds)
+                ctx.sockets.push(Json{{"type", "link.presence"}, {"chatId", chatId}, {"payload", payload}}, member);
+        }
+        return ok();
     }
     return Reply::error(404, QStringLiteral("Ese enlace no existe."));
 }
@@ -379,8 +490,12 @@ Reply createOwnLink(ServerContext& ctx, const Request& request) {
 
 Reply myLinks(ServerContext& ctx, const Request& request) {
     Json links = Json::array(), pending = Json::array();
-    for (const auto& link : extras(ctx).links)
-        if (link.value("ownerId", std::string()) == request.userId) links.push_back(link);
+    for (const auto& link : extras(ctx).links) {
+        if (link.value("ownerId", std::string()) != request.userId) continue;
+        const auto chatId = link.value("chatId", Json());
+        links.push_back(vistaDeEnlace(link, request.userId,
+                                      chatId.is_string() ? ctx.state.chat(chatId.get<std::string>()) : nullptr));
+    }
     for (const auto& claim : extras(ctx).claims)
         if (claim.value("ownerId", std::string()) == request.userId)
             pending.push_back(Json{{"id", claim["id"]},
@@ -402,8 +517,7 @@ Json* ownLink(ServerContext& ctx, const Request& request) {
 Reply revokeOwnLink(ServerContext& ctx, const Request& request) {
     Json* link = ownLink(ctx, request);
     if (!link) return Reply::error(404, QStringLiteral("Ese enlace no existe."));
-    (*link)["status"] = "closed";
-    (*link)["closedReason"] = "revoked";
+    cerrarEnlace(ctx, *link, "revoked");
     return ok();
 }
 
@@ -431,7 +545,9 @@ Reply cancelClaim(ServerContext& ctx, const Request& request) {
     auto& claims = extras(ctx).claims;
     const auto before = claims.size();
     std::erase_if(claims, [&](const Json& c) {
-        return c["id"] == request.param("claimId") && c.value("ownerId", std::string()) == request.userId;
+        // The client names a claim by its token; its id is accepted too.
+        const bool este = c["token"] == request.param("claimId") || c["id"] == request.param("claimId");
+        return este && c.value("ownerId", std::string()) == request.userId;
     });
     if (claims.size() == before) return Reply::error(404, QStringLiteral("Ese acceso no existe."));
     return ok();

@@ -225,6 +225,7 @@ public:
         visita();
         lanzamiento();
         mediosSueltos();
+        agentes();
     }
 
 private:
@@ -651,6 +652,46 @@ private:
         guardar(ctx_, QStringLiteral("v-sticker-animado.gif"), stickerAnimado(), "image/gif");
         guardar(ctx_, QStringLiteral("v-voz-larga.wav"), tono(40, 280), "audio/wav");
         guardar(ctx_, QStringLiteral("v-foto-nueva.png"), foto(5, 640, 400), "image/png");
+    }
+
+    // The agents of the big group: an outside endpoint of Lucía's, on line; one of the demo
+    // user's, offline; and the demo user's assistant, which reads the group.
+    void agentes() {
+        WorkspaceExtras& x = extras(ctx_);
+        auto enlace = [&](const char* id, const char* nombre, const char* dueno, bool enLinea) {
+            return Json{{"id", id},
+                        {"label", nombre},
+                        {"status", "active"},
+                        {"online", enLinea},
+                        {"lastSeenAt", ahora_ - 3 * kHora},
+                        {"closedReason", nullptr},
+                        {"huerfano", false},
+                        {"movimientos", 0},
+                        {"chatId", "v-producto"},
+                        {"chatName", "Equipo Producto"},
+                        {"tipo", "externo"},
+                        {"owner", {{"name", estado_.user(dueno) ? estado_.user(dueno)->name : std::string()}}},
+                        {"ownerId", dueno}};
+        };
+        x.links.push_back(enlace("v-lnk-pedidos", "n8n de pedidos", "u-lucia", true));
+        x.links.push_back(enlace("v-lnk-reportes", "Reportes semanales", "u-demo", false));
+        x.agentes.push_back(Json{{"id", "v-ag-claude"},
+                                 {"etiqueta", "Claude de Soporte"},
+                                 {"alcance", {"tablero", "escritura"}},
+                                 {"estado", "activo"},
+                                 {"creadoEn", ahora_ - 3 * kDia},
+                                 {"canjeadoEn", ahora_ - 3 * kDia},
+                                 {"ultimoUso", ahora_ - 20 * kMinuto},
+                                 {"revocadoEn", nullptr},
+                                 {"codigoVenceEn", nullptr},
+                                 {"clienteHost", "claude.ai"},
+                                 {"motivo", nullptr},
+                                 {"chats", 1},
+                                 {"chatsTodos", false},
+                                 {"chatsDirectos", false},
+                                 {"origen", "link"},
+                                 {"owner", "u-demo"},
+                                 {"chatIds", {"v-producto"}}});
     }
 
     ServerContext& ctx_;

@@ -199,6 +199,7 @@ const Route kRoutes[] = {
     {"POST", "/api/links/messages", Access::Public, &linkSendMessage},
     {"POST", "/api/links/read", Access::Public, &linkRead},
     {"POST", "/__control/links/credencial", Access::Control, &controlLinkCredential},
+    {"POST", "/__control/links/presencia", Access::Control, &controlLinkPresence},
 };
 
 // One request counted in the control panel's in-flight figures until its answer is written

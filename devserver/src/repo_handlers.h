@@ -24,6 +24,8 @@ Reply allowAssistants(ServerContext& ctx, const Request& request);
 Reply chatLinks(ServerContext& ctx, const Request& request);
 Reply createChatLink(ServerContext& ctx, const Request& request);
 Reply revokeChatLink(ServerContext& ctx, const Request& request);
+// Tests: an outside endpoint connects or leaves; its chat's members get "link.presence".
+Reply controlLinkPresence(ServerContext& ctx, const Request& request);
 Reply addMember(ServerContext& ctx, const Request& request);
 Reply setMemberAdmin(ServerContext& ctx, const Request& request);
 Reply removeMember(ServerContext& ctx, const Request& request);
