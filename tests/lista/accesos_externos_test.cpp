@@ -1,9 +1,12 @@
 // The external-access sheet of a chat against tolvan-devserver: each link's state line, a
 // blank name creates nothing, a named one is created on the server and shown with its claim
-// URL, and revoking asks first and then closes the link on the server.
+// URL, and revoking asks first and then closes the link on the server; a revocation the
+// server refuses says so and keeps the row.
 
 #include "con_servidor.h"
 
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/lista/hoja_de_accesos_externos.h"
 
 #include <QCoreApplication>
@@ -131,6 +134,28 @@ TEST_F(AccesosConServidor, GenerarMuestraElLinkYRevocarPreguntaAntes) {
     // The controller reloads the links and the sheet follows: the link is closed or gone.
     EXPECT_TRUE(waitUntil(
         [&] { return hoja->findChild<QToolButton*>(QStringLiteral("acceso-revocar-") + linkId) == nullptr; }, 3000));
+}
+
+TEST_F(AccesosConServidor, UnaRevocacionRechazadaLoDiceYDejaLaFila) {
+    const std::optional<Json> link = runTask(c->createChatAccessLink(QStringLiteral("Bot de reportes")));
+    ASSERT_TRUE(link);
+    const QString id = QString::fromStdString(link->value("id", std::string()));
+    auto* revocar = en<QToolButton>(("acceso-revocar-" + id.toStdString()).c_str());
+    ASSERT_NE(revocar, nullptr);
+    server.failNext(QStringLiteral("/api/chats/1/links/") + id, 500);
+    Toaster::ocultar();
+    revocar->click();
+    auto* confirmar = en<QPushButton>("confirmar-revocar", &ventana);
+    ASSERT_NE(confirmar, nullptr);
+    confirmar->click();
+    ASSERT_TRUE(waitUntil([] { return Toaster::enPantalla() != nullptr; }, 3000));
+    EXPECT_EQ(Toaster::enPantalla()->texto(), QStringLiteral("No se pudo revocar el acceso"));
+    EXPECT_TRUE(Toaster::enPantalla()->opciones().error);
+    QCoreApplication::processEvents();
+    EXPECT_NE(hoja->findChild<QToolButton*>(QStringLiteral("acceso-revocar-") + id), nullptr);
+    EXPECT_EQ(hoja->findChild<QLabel*>(QStringLiteral("acceso-estado-") + id)->text(),
+              QStringLiteral("No está del otro lado"));
+    Toaster::ocultar();
 }
 
 }  // namespace

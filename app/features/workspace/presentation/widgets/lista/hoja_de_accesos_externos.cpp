@@ -5,6 +5,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
@@ -262,8 +263,15 @@ QCoro::Task<void> ExternalAccessSheet::revocar(QString linkId, QString titulo) {
                                         QStringLiteral("Revocar acceso"), o);
     const bool si = co_await pregunta;
     if (!si || !vivo || !controller_) co_return;
-    // The controller reloads the links after a revocation; the sheet follows its change.
-    controller_->revokeChatLink(linkId);
+    // The controller reloads the links after a revocation; the sheet follows its change. A
+    // refused one keeps the row as it was, and says so: the dialog promised the cut at once.
+    auto revocacion = controller_->revokeChatLink(linkId);
+    const bool revocado = co_await revocacion;
+    if (revocado || !vivo) co_return;
+    OpcionesDeToast error;
+    error.error = true;
+    error.duracion = 6000;
+    if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se pudo revocar el acceso"), error);
 }
 
 QCoro::Task<void> showExternalAccessSheet(QWidget* contexto, WorkspaceController& controller) {
