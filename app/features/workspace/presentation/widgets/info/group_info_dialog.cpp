@@ -4,6 +4,8 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes/agentes_del_grupo.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/info/reglas_de_info.h"
@@ -23,7 +25,11 @@
 namespace tolvan {
 
 GroupInfoDialog::GroupInfoDialog(WorkspaceController& controller, bool showHeader, bool conTareas, QWidget* parent)
-    : QWidget(parent), controller_(controller), showHeader_(showHeader), conTareas_(conTareas) {
+    : QWidget(parent),
+      controller_(controller),
+      sacarAgente_(std::make_shared<SacarAgenteDelWorkspace>(controller)),
+      showHeader_(showHeader),
+      conTareas_(conTareas) {
     setObjectName(QStringLiteral("info-grupo"));
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +133,7 @@ void GroupInfoDialog::reconstruir() {
     cuerpo_->addLayout(cabecera);
     if (g.miembros.empty()) cuerpo_->addWidget(piezas::etiqueta(QStringLiteral("Sin miembros"), 13, padre, 400, true));
     for (const auto& m : g.miembros) cuerpo_->addWidget(_memberTile(m, padre));
+    cuerpo_->addWidget(new AgentesDelGrupo(enlacesDelChatActivo(controller_), sacarAgente_, padre));
     // Narrow windows scroll the foot actions with the body; wide ones pin them below it.
     if (AppBreakpoints::isDesktop(this)) {
         pie_->addWidget(_footerActions(g, this, 12));

@@ -2,9 +2,10 @@
 
 // The information and administration view of the active work group: its photo and name,
 // its two policies, its tasks with the way to the board, its members with their roles and
-// options, and the foot actions (external accesses, wallpaper, leave, delete). Not a modal
-// dialog despite its name: the right sidebar shows it in place of the task list. Every
-// change goes through the controller, whose failure text is shown as an error toast.
+// options, the agents that take part in it, and the foot actions (external accesses,
+// wallpaper, leave, delete). Not a modal dialog despite its name: the right sidebar shows it
+// in place of the task list. Every change goes through the controller, whose failure text is
+// shown as an error toast.
 
 #include <QString>
 #include <QWidget>
@@ -13,12 +14,14 @@
 #include <qcoro/qcorotask.h>
 #endif
 
+#include <memory>
 #include <optional>
 
 class QVBoxLayout;
 
 namespace tolvan {
 
+class SacarAgente;
 class WorkspaceController;
 struct FilaDeMiembro;
 struct FotoDelGrupo;
@@ -65,6 +68,8 @@ private:
     QWidget* _footerActions(const FotoDelGrupo& g, QWidget* padre, int lateral);
 
     WorkspaceController& controller_;
+    // The agents section's removal, shared with the rows whose removal may outlive a rebuild.
+    std::shared_ptr<SacarAgente> sacarAgente_;
     bool showHeader_;
     bool conTareas_;
     QVBoxLayout* cuerpo_;
