@@ -294,6 +294,25 @@ TEST(FondoDelPanel, LaDecoracionSigueElFondoElegidoYElTema) {
     EXPECT_FALSE(QPixmap(decoracionDelFondo(std::nullopt, claro).imagen).isNull());
 }
 
+// The pane keeps what it painted for its size and decoration: whatever changes must show.
+TEST(FondoDelPanel, LoPintadoSigueAlFondoAlTemaYAlTamano) {
+    FondoDelPanel panel;
+    panel.resize(120, 80);
+    const auto colorEn = [&panel](QPoint punto) { return panel.grab().toImage().pixelColor(punto); };
+    panel.setFondo(FondoElegido{"color", "verde"});
+    EXPECT_EQ(colorEn({10, 10}), QColor::fromRgba(0xFF0F2615));
+    panel.setFondo(FondoElegido{"color", "azul"});
+    EXPECT_EQ(colorEn({10, 10}), QColor::fromRgba(0xFF0F1E26));
+    panel.resize(300, 200);
+    EXPECT_EQ(colorEn({290, 190}), QColor::fromRgba(0xFF0F1E26));
+    // An unknown key takes the theme's page background, so a new theme paints anew.
+    panel.setFondo(FondoElegido{"color", "rosa"});
+    panel.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::light()));
+    EXPECT_EQ(colorEn({10, 10}), TolvanColors::light().fondo);
+    panel.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::dark()));
+    EXPECT_EQ(colorEn({10, 10}), TolvanColors::dark().fondo);
+}
+
 TEST_F(PanelDelChat, ElPanelTomaElFondoDelChatOElDeTodos) {
     abrir("g1");
     auto* panel = vista->findChild<FondoDelPanel*>();

@@ -64,15 +64,35 @@ QCoro::Task<void> FondoDelPanel::traerImagen(QString url) {
 }
 
 void FondoDelPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
     const DecoracionDelFondo d = decoracion();
+    if (d.forma == DecoracionDelFondo::Forma::imagen && urlCargada_ != d.imagen) {
+        urlCargada_ = d.imagen;
+        imagen_ = QPixmap();
+        traerImagen(d.imagen);
+    }
+    if (d.forma == DecoracionDelFondo::Forma::predeterminado && teselaDe_ != d.imagen) {
+        teselaDe_ = d.imagen;
+        tesela_ = QPixmap(d.imagen);
+        if (!tesela_.isNull()) tesela_.setDevicePixelRatio(d.escala);
+    }
+    // The pane is composed once for its size and decoration; a repaint of part of it (a frame
+    // of something moving in the feed above it) copies that part.
+    if (size().isEmpty()) return;
+    const Compuesto clave{d, size(), devicePixelRatioF(), imagen_.cacheKey(), tesela_.cacheKey()};
+    if (!compuestoDe_ || *compuestoDe_ != clave) {
+        compuesto_ = QPixmap(size() * devicePixelRatioF());
+        compuesto_.setDevicePixelRatio(devicePixelRatioF());
+        QPainter enCompuesto(&compuesto_);
+        componer(enCompuesto, d);
+        compuestoDe_ = clave;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, compuesto_);
+}
+
+void FondoDelPanel::componer(QPainter& p, const DecoracionDelFondo& d) const {
     p.fillRect(rect(), d.color);
     if (d.forma == DecoracionDelFondo::Forma::imagen) {
-        if (urlCargada_ != d.imagen) {
-            urlCargada_ = d.imagen;
-            imagen_ = QPixmap();
-            traerImagen(d.imagen);
-        }
         if (imagen_.isNull()) return;
         // Scaled to cover the whole pane, centred.
         const QSizeF tam = QSizeF(imagen_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
@@ -81,13 +101,7 @@ void FondoDelPanel::paintEvent(QPaintEvent*) {
         p.drawPixmap(destino, imagen_, QRectF(imagen_.rect()));
         return;
     }
-    if (d.forma != DecoracionDelFondo::Forma::predeterminado) return;
-    if (teselaDe_ != d.imagen) {
-        teselaDe_ = d.imagen;
-        tesela_ = QPixmap(d.imagen);
-        if (!tesela_.isNull()) tesela_.setDevicePixelRatio(d.escala);
-    }
-    if (tesela_.isNull()) return;
+    if (d.forma != DecoracionDelFondo::Forma::predeterminado || tesela_.isNull()) return;
     p.setOpacity(d.opacidad);
     p.drawTiledPixmap(rect(), tesela_);
 }

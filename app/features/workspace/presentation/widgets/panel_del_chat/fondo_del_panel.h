@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #ifndef Q_MOC_RUN
@@ -15,6 +16,8 @@
 #endif
 
 #include <optional>
+
+class QPainter;
 
 namespace tolvan {
 
@@ -56,12 +59,26 @@ protected:
 
 private:
     QCoro::Task<void> traerImagen(QString url);
+    // Paints the whole pane with that decoration.
+    void componer(QPainter& p, const DecoracionDelFondo& d) const;
+
+    // What the composed pane was painted from.
+    struct Compuesto {
+        DecoracionDelFondo decoracion;
+        QSize tamano;
+        double escala = 1;
+        qint64 imagen = 0;
+        qint64 tesela = 0;
+        friend bool operator==(const Compuesto&, const Compuesto&) = default;
+    };
 
     std::optional<FondoElegido> fondo_;
     QString urlCargada_;
     QPixmap imagen_;
     QPixmap tesela_;
     QString teselaDe_;
+    QPixmap compuesto_;
+    std::optional<Compuesto> compuestoDe_;
 };
 
 }  // namespace tolvan
