@@ -1,6 +1,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QVariant>
 #include <QWidget>
 
@@ -202,7 +203,11 @@ QColor TolvanColors::legible(const QColor& color, const std::optional<QColor>& o
 const char* const TolvanColorsX::kPropiedad = "tolvanColors";
 
 TolvanColors TolvanColorsX::colors(const QWidget* widget) {
+    // Asked on every paint: only widgets that were given colours are asked for them (reading a
+    // property by name first searches every declared property of the widget's classes).
+    static const QByteArray nombre(kPropiedad);
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (!w->dynamicPropertyNames().contains(nombre)) continue;
         const QVariant v = w->property(kPropiedad);
         if (v.canConvert<TolvanColors>() && v.isValid()) return v.value<TolvanColors>();
     }

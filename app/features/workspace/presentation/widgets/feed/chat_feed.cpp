@@ -392,6 +392,8 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
     const QString& resaltado = navegador_.resaltado();
     // A frame of something small (the typing dots, a sticker) repaints only the rows it touches.
     const QRegion& expuesta = event->region();
+    // The rows' pieces outside it are not painted at all.
+    painter.setClipRegion(expuesta);
     recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
         const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
         if (posiciones_.contains(id)) construidos_.insert(id);

@@ -49,6 +49,12 @@ QFont conTamano(QFont f, double px, int peso = 400, bool cursiva = false) {
     return f;
 }
 
+// Whether the box (painter coordinates) reaches what is being painted: the feed clips its
+// painter to the area it repaints, so a frame of a sticker leaves the rest of its row alone.
+bool alcanzaLoPintado(const QPainter& p, const QRectF& caja) {
+    return !p.hasClipping() || p.clipBoundingRect().intersects(caja);
+}
+
 QColor conAlfa(QColor c, double a) {
     c.setAlphaF(static_cast<float>(a));
     return c;
@@ -156,6 +162,7 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
         QString texto;
         QFont fuente;
         QColor color;
+        double ancho = 0;  // measured once, here
     };
     std::vector<Pieza> piezas;
     if (b.tarea) {
@@ -168,7 +175,10 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
     if (!soloLaHora && m.starred.value_or(false)) piezas.push_back({QStringLiteral("★"), chica, c.textoSecundario});
     piezas.push_back({clockLabel(m.createdAtMs, m.time), chica, c.textoSecundario});
     double ancho = 0;
-    for (const Pieza& pz : piezas) ancho += QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto) + 4;
+    for (Pieza& pz : piezas) {
+        pz.ancho = QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto);
+        ancho += pz.ancho + 4;
+    }
     std::optional<MessageStatusTick::Vista> tilde;
     if (b.propio) {
         const bool media = m.type == MessageType::image || m.type == MessageType::video ||
@@ -186,9 +196,8 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
         for (const Pieza& pz : piezas) {
             p.setFont(pz.fuente);
             p.setPen(pz.color);
-            const double w = QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto);
-            p.drawText(QRectF(x, r.top(), w + 1, alto), Qt::AlignLeft | Qt::AlignVCenter, pz.texto);
-            x += w + 4;
+            p.drawText(QRectF(x, r.top(), pz.ancho + 1, alto), Qt::AlignLeft | Qt::AlignVCenter, pz.texto);
+            x += pz.ancho + 4;
         }
         if (tilde)
             pintarIconoDeEnvio(p, tilde->icono,
@@ -802,7 +811,8 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
         const double x = b.propio ? lado - elPie.tamano.width() : 0;
         auto pintarPie = elPie.pintar;
         partes.push_back({QSizeF(lado, elPie.tamano.height() + 2), false, [=](QPainter& pt, const QRectF& r) {
-                              pintarPie(pt, QRectF(r.topLeft() + QPointF(x, 2), elPie.tamano));
+                              const QRectF caja(r.topLeft() + QPointF(x, 2), elPie.tamano);
+                              if (alcanzaLoPintado(pt, caja)) pintarPie(pt, caja);
                           }});
         std::vector<ColumnaDeBurbuja::Hijo> hijos;
         double alto = 0;
@@ -810,7 +820,8 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
             const double top = alto;
             auto pintar = parte.pintar;
             parte.pintar = [pintar, top, s = parte.tamano](QPainter& pt, const QRectF& base) {
-                pintar(pt, QRectF(base.topLeft() + QPointF(0, top), s));
+                const QRectF caja(base.topLeft() + QPointF(0, top), s);
+                if (alcanzaLoPintado(pt, caja)) pintar(pt, caja);
             };
             for (ZonaDeToque& z : parte.zonas) z.rect.translate(0, top);
             alto += parte.tamano.height();
