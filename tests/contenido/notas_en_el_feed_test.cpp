@@ -88,11 +88,13 @@ protected:
     AccionesDeArchivos* acciones = nullptr;
 };
 
-TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsOwnRow) {
+TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsWaveformAndTime) {
     acciones->tocar(QStringLiteral("v1"), NotaDeVoz::accionReproducir(), {});
     ASSERT_EQ(c->playingChatAudioIndex(), posicionDe("v1"));
     EXPECT_TRUE(feed->notas()->de(QStringLiteral("v1")).reproduciendo);
     QApplication::processEvents();
+    const auto onda = feed->zonaEn(QStringLiteral("v1"), NotaDeVoz::accionOnda());
+    ASSERT_TRUE(onda.has_value());
 
     Pintadas pintadas(feed->viewport());
     clock.advance(1000);  // the simulated player moves one second
@@ -102,10 +104,9 @@ TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsOwnRow) {
     ASSERT_FALSE(pintadas.regiones.empty());
     QRegion todo;
     for (const QRegion& r : pintadas.regiones) todo += r;
-    const QRect caja = todo.boundingRect();
-    EXPECT_EQ(caja.width(), feed->viewport()->width());
-    EXPECT_GT(caja.height(), 44) << "the whole note row";
-    EXPECT_LT(caja.height(), 160) << "and only it, not the list";
+    const QRect caja = onda->toAlignedRect().adjusted(-1, -1, 1, 1);
+    EXPECT_EQ(todo.intersected(caja), QRegion(caja)) << "the whole waveform and the time under it";
+    EXPECT_TRUE(caja.contains(todo.boundingRect())) << "and nothing else of the row or the list";
 
     // The play button of the playing note pauses it; the note then shows where it stopped.
     clock.advance(19'000);

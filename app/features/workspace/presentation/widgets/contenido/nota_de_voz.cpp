@@ -289,6 +289,14 @@ void NotasDelFeed::cuadroDeMorfo() {
 
 void NotasDelFeed::fijar(const Reproduccion& r) {
     if (r == reproduccion_) return;
+    // The playing note moved on: only its waveform and time show it.
+    const bool soloAvanzo = r.sonando && r.sonando == reproduccion_.sonando && r.cargando == reproduccion_.cargando &&
+                            r.enPausa == reproduccion_.enPausa && r.fraccionEnPausa == reproduccion_.fraccionEnPausa;
+    if (soloAvanzo) {
+        reproduccion_ = r;
+        Q_EMIT avance(*r.sonando);
+        return;
+    }
     QStringList ids;
     const std::initializer_list<const std::optional<QString>*> notas = {
         &reproduccion_.sonando, &reproduccion_.cargando, &reproduccion_.enPausa, &r.sonando, &r.cargando, &r.enPausa};

@@ -149,6 +149,8 @@ Q_SIGNALS:
     void cambio(const QStringList& ids);
     // Only the play/pause buttons of these notes need painting again (a frame of the morph).
     void cambioDelBoton(const QStringList& ids);
+    // Only the waveform and time of the playing note need painting again: it played on.
+    void avance(const QString& id);
     // Seek that note to a fraction of its length.
     void saltarA(const QString& id, double fraccion);
 

@@ -109,8 +109,10 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
         for (const QString& id : ids) actualizarFila(id);
     });
     connect(notas_, &NotasDelFeed::cambioDelBoton, this, [this](const QStringList& ids) {
-        for (const QString& id : ids) actualizarBotonDeNota(id);
+        for (const QString& id : ids) actualizarZonaDeNota(id, NotaDeVoz::accionReproducir());
     });
+    connect(notas_, &NotasDelFeed::avance, this,
+            [this](const QString& id) { actualizarZonaDeNota(id, NotaDeVoz::accionOnda()); });
     pulsacion_ = new PulsacionLarga(Clock::system(), this);
     connect(pulsacion_, &PulsacionLarga::cumplida, this, &ChatFeed::alCumplirsePulsacion);
     verticalScrollBar()->setSingleStep(40);
@@ -568,13 +570,13 @@ std::optional<QRectF> ChatFeed::zonaEn(const QString& id, const QString& accion,
     return std::nullopt;
 }
 
-void ChatFeed::actualizarBotonDeNota(const QString& id) {
+void ChatFeed::actualizarZonaDeNota(const QString& id, const QString& accion) {
     // A note out of view paints nothing.
-    const auto boton = zonaEn(id, NotaDeVoz::accionReproducir());
-    if (!boton) return;
+    const auto zona = zonaEn(id, accion);
+    if (!zona) return;
     // A row being swiped is drawn moved to the right.
     const double corrido = deslizar_.horizontal() && deslizar_.id() == id ? deslizar_.desplazamiento() : 0;
-    const QRect r = boton->translated(corrido, 0).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect r = zona->translated(corrido, 0).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (r.intersects(viewport()->rect())) viewport()->update(r);
 }
 

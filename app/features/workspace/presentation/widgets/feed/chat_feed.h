@@ -122,8 +122,8 @@ public:
     const AnimacionesDelFeed& animaciones() const { return *animaciones_; }
     // Repaints the row of that message when it is in view, and nothing else.
     void actualizarFila(const QString& id);
-    // Repaints only the play/pause button of that voice note when it is in view.
-    void actualizarBotonDeNota(const QString& id);
+    // Repaints that zone of the note (its play/pause button, its waveform), when in view.
+    void actualizarZonaDeNota(const QString& id, const QString& accion);
     // The tap zone of that action (and, when given, that data) in the message's row, in
     // viewport coordinates; none when the row has none or is out of view.
     std::optional<QRectF> zonaEn(const QString& id, const QString& accion,
