@@ -2,10 +2,28 @@
 
 #include "features/workspace/data/mobile_workspace_repository.h"
 #include "features/workspace/data/workspace_repository.h"
+#include "features/workspace/domain/models/fotos_de_tarea.h"
 
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
+
+namespace {
+
+// A task as the server answers it, without what only this device may set on it.
+Json tareaSinClavesLocales(Json tarea) {
+    sinClavesLocalesDeTarea(tarea);
+    return tarea;
+}
+
+// The answer to a question: the question and the task it may have created.
+Json respuestaSinClavesLocales(Json respuesta) {
+    for (const char* clave : {"question", "task"})
+        if (auto it = respuesta.find(clave); it != respuesta.end()) sinClavesLocalesDeTarea(*it);
+    return respuesta;
+}
+
+}  // namespace
 
 QCoro::Task<Json> AccesoPorRest::fetchMe() { co_return co_await repository_.fetchMe(); }
 
@@ -113,48 +131,70 @@ QCoro::Task<void> AccesoPorRest::reportMessage(QString messageId, QString reason
 }
 
 QCoro::Task<Json> AccesoPorRest::createMilestone(NuevaTareaEnGrupo tarea) {
-    co_return co_await repository_.createMilestone(std::move(tarea));
+    auto pedido = repository_.createMilestone(std::move(tarea));
+    Json creada = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(creada));
 }
 
 QCoro::Task<Json> AccesoPorRest::patchMilestone(QString taskId, Json fields) {
-    co_return co_await repository_.patchMilestone(taskId, std::move(fields));
+    auto pedido = repository_.patchMilestone(taskId, std::move(fields));
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) {
-    co_return co_await repository_.moverTareaAColumna(taskId, columnaId, position);
+    auto pedido = repository_.moverTareaAColumna(taskId, columnaId, position);
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) {
-    co_return co_await repository_.addChecklistItem(taskId, title, std::move(assignee));
+    auto pedido = repository_.addChecklistItem(taskId, title, std::move(assignee));
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::openSelfChat() { co_return co_await repository_.openSelfChat(); }
 QCoro::Task<Json> AccesoPorRest::cambiarCamposDeTarea(QString taskId, Json campos) {
-    co_return co_await repository_.patchMilestone(taskId, std::move(campos));
+    auto pedido = repository_.patchMilestone(taskId, std::move(campos));
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) {
-    co_return co_await repository_.addChecklistItem(taskId, title, std::move(assignee));
+    auto pedido = repository_.addChecklistItem(taskId, title, std::move(assignee));
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::marcarSubtarea(QString itemId, bool isDone) {
-    co_return co_await repository_.setChecklistDone(itemId, isDone);
+    auto pedido = repository_.setChecklistDone(itemId, isDone);
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::quitarSubtarea(QString itemId) {
-    co_return co_await repository_.deleteChecklistItem(itemId);
+    auto pedido = repository_.deleteChecklistItem(itemId);
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) {
-    co_return co_await repository_.addMilestoneAttachment(mediaUrl, taskId, name, tipo);
+    auto pedido = repository_.addMilestoneAttachment(mediaUrl, taskId, name, tipo);
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::quitarAdjuntoDeTarea(QString taskId, QString attachmentId) {
-    co_return co_await repository_.removeMilestoneAttachment(attachmentId, taskId);
+    auto pedido = repository_.removeMilestoneAttachment(attachmentId, taskId);
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<Json> AccesoPorRest::responderPregunta(QString taskId, QString text, bool crearTarea) {
-    co_return co_await repository_.answerQuestion(taskId, text, crearTarea);
+    auto pedido = repository_.answerQuestion(taskId, text, crearTarea);
+    Json tarea = co_await pedido;
+    co_return respuestaSinClavesLocales(std::move(tarea));
 }
 QCoro::Task<void> AccesoPorRest::moverHito(QString taskId, Json campos) {
     auto pedido = repository_.patchMilestone(std::move(taskId), std::move(campos));
@@ -204,7 +244,9 @@ QCoro::Task<Json> AccesoPorRest::ordenarColumnasDeTablero(QString chatId, TaskWo
 
 QCoro::Task<Json> AccesoPorRest::moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
                                                             std::optional<int> position) {
-    co_return co_await repository_.moverTareaAColumna(taskId, columnaId, position);
+    auto pedido = repository_.moverTareaAColumna(taskId, columnaId, position);
+    Json tarea = co_await pedido;
+    co_return tareaSinClavesLocales(std::move(tarea));
 }
 
 QCoro::Task<void> AccesoPorRest::ponerPosicionDeTarea(QString taskId, int position) {

@@ -7,6 +7,7 @@
 #include "core/texto_de_error.h"
 #include "core/net/websocket_client.h"
 #include "features/workspace/data/demo/mock_workspace_data.h"
+#include "features/workspace/domain/models/fotos_de_tarea.h"
 #include "features/workspace/data/local/noop_local_store.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/acceso_de_muestra.h"
@@ -238,6 +239,9 @@ void sinClavesLocalesDeChat(Json& chat) {
     const auto mensajes = chat.find("messages");
     if (mensajes != chat.end() && mensajes->is_array())
         for (auto& m : *mensajes) sinClavesLocales(m);
+    const auto tareas = chat.find("milestones");
+    if (tareas != chat.end() && tareas->is_array())
+        for (auto& t : *tareas) sinClavesLocalesDeTarea(t);
 }
 
 }  // namespace tolvan

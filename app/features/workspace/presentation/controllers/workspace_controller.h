@@ -840,7 +840,8 @@ private:
 // progress, trim bounds, failure records) from a message map that came from the server,
 // so that no server or peer map can make the client read or upload a local file.
 void sinClavesLocales(Json& message);
-// The same for a chat map and the messages it carries.
+// The same for a chat map and the messages it carries, and the local paths of its tasks'
+// attachments.
 void sinClavesLocalesDeChat(Json& chat);
 
 }  // namespace tolvan

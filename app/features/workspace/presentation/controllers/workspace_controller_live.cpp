@@ -9,6 +9,7 @@
 #include "core/net/websocket_client.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/domain/models/chat.h"
+#include "features/workspace/domain/models/fotos_de_tarea.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/data/live/decodificador_de_eventos.h"
@@ -310,6 +311,8 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
 void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& payload) {
     Json* chat = _chatPorId(chatId);
     Json t = payload;
+    // A task as another member or the server wrote it: no local file of ours to read.
+    sinClavesLocalesDeTarea(t);
     Json& tareas = (*chat)["milestones"];
     if (!tareas.is_array()) tareas = Json::array();
     const Json* tid = campo(t, "id");
