@@ -1,0 +1,152 @@
+#pragma once
+
+// The label board of the active group as its widgets see it: the columns in board order,
+// each with its cards' keys in display order, and one immutable card snapshot per task
+// (`TarjetaDelTablero`), rebuilt only for the tasks whose map changed. It follows the
+// controller's `cambiado` (read again once per event-loop turn) and says what changed:
+// the columns themselves, the columns whose list of cards changed, the cards rebuilt.
+// The board's widgets act through it: moves, the important mark, labels and the column
+// order go to the controller's operations.
+
+#include "features/workspace/domain/models/board_column.h"
+#include "features/workspace/domain/models/task_workflow.h"
+#include "features/workspace/presentation/viewmodels/task_card_data.h"
+
+#include <QHash>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers QCoro pulls in
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvan {
+
+class Clock;
+class WorkspaceController;
+struct LecturaDelTablero;
+
+// A label of the group (a custom column), in the chat's list order.
+struct EtiquetaDelTablero {
+    QString id;
+    QString name;
+    std::optional<QString> color;  // "#RRGGBB" as stored
+    int64_t position = 0;
+
+    bool operator==(const EtiquetaDelTablero&) const = default;
+};
+
+// The card of one task.
+struct TarjetaDelTablero {
+    QString id;     // the task's id; empty for a task without one (it cannot be dragged, opened or moved)
+    QString clave;  // the id, or "#" and its index in the chat's list for a task without one
+    TaskCardData datos;
+    TaskWorkflow workflow = TaskWorkflow::active;
+
+    bool operator==(const TarjetaDelTablero&) const = default;
+};
+
+// One column: what it is, what its header says and its cards in order.
+struct ColumnaDelTablero {
+    BoardColumn columna;
+    QString titulo;                // the state's name, the label's name, or "?" for a label gone
+    std::optional<QString> color;  // a label column's colour text
+    QStringList tarjetas;          // card keys in display order
+
+    bool operator==(const ColumnaDelTablero&) const = default;
+};
+
+struct FotoDelTablero {
+    QString chatId;
+    QString titulo;  // groupBoardTitle
+    bool esGrupo = false;
+    bool porEstado = false;  // the server offers boards by state: this board is not shown
+    std::vector<ColumnaDelTablero> columnas;
+    std::vector<EtiquetaDelTablero> etiquetas;
+    QHash<QString, std::shared_ptr<const TarjetaDelTablero>> tarjetas;
+
+    std::shared_ptr<const TarjetaDelTablero> tarjeta(const QString& clave) const;
+    // The column that holds the card, or -1.
+    int columnaDe(const QString& clave) const;
+    int indiceDeColumna(const QString& key) const;
+    std::optional<EtiquetaDelTablero> etiqueta(const QString& id) const;
+    QStringList clavesDeColumnas() const;
+};
+
+// What changed between two snapshots.
+struct CambioDelTablero {
+    bool columnas = false;             // the set, order, titles or colours of the columns
+    QSet<QString> columnasConCambios;  // keys of the columns whose cards changed (list or a card)
+    QSet<QString> tarjetas;            // keys of the cards rebuilt
+    bool vacio() const { return !columnas && columnasConCambios.isEmpty() && tarjetas.isEmpty(); }
+};
+
+// A move asked of the board: to a state, to a label column, or the label taken off.
+struct MovimientoDeTarjeta {
+    std::optional<TaskWorkflow> workflow;
+    std::optional<QString> labelId;
+    bool clearLabel = false;
+};
+
+// `groupBoardTitle`: "Tablero de " and the trimmed name, or "Tablero del grupo".
+QString groupBoardTitle(const std::optional<QString>& nombre);
+
+class ModeloDelTablero : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ModeloDelTablero(WorkspaceController& controlador, QObject* parent = nullptr);
+    ~ModeloDelTablero() override;
+
+    std::shared_ptr<const FotoDelTablero> foto() const { return foto_; }
+    // The controller's clock (the moved marks are stamped with it).
+    Clock& reloj() const;
+    // Reads the active chat again now; emits `cambiado` when something changed.
+    void actualizar();
+    // How many card snapshots the last reading built (the rest were kept).
+    int tarjetasConstruidas() const { return construidas_; }
+
+    // Whether the move would change the task's fields; none when the task is not among the
+    // active group's tasks.
+    std::optional<bool> moverCambiaAlgo(const QString& taskId, const MovimientoDeTarjeta& movimiento) const;
+    // `setMilestoneState`: true when the move stands; `orden`, the target column's new order.
+    QCoro::Task<bool> mover(QString taskId, MovimientoDeTarjeta movimiento, std::optional<QStringList> orden);
+    QCoro::Task<bool> marcarImportante(QString taskId, bool importante);
+    // Labels and the column order: nothing, or the text of the failure (crearEtiqueta: the
+    // new label's id, or nothing).
+    QCoro::Task<std::optional<QString>> crearEtiqueta(QString nombre, QString color);
+    QCoro::Task<std::optional<QString>> renombrarEtiqueta(QString labelId, QString nombre);
+    QCoro::Task<std::optional<QString>> colorearEtiqueta(QString labelId, QString color);
+    QCoro::Task<std::optional<QString>> borrarEtiqueta(QString labelId);
+    QCoro::Task<std::optional<QString>> ordenarColumnas(QStringList claves);
+    // `closeMilestone`: "completed" closes it done, "deleted" deletes it, none reopens it;
+    // nothing, or the text of the failure.
+    QCoro::Task<std::optional<QString>> cerrarTarea(QString taskId, std::optional<QString> resolucion);
+    // Whether the task is marked important ("critical"); none when the board has no such
+    // task.
+    std::optional<bool> esImportante(const QString& taskId) const;
+
+Q_SIGNALS:
+    void cambiado(const tolvan::CambioDelTablero& cambio);
+
+private:
+    void pedirLectura();
+
+    QPointer<WorkspaceController> controlador_;
+    std::shared_ptr<const FotoDelTablero> foto_;
+    std::unique_ptr<LecturaDelTablero> previo_;
+    bool lecturaPedida_ = false;
+    int construidas_ = 0;
+};
+
+}  // namespace tolvan
+
+Q_DECLARE_METATYPE(tolvan::CambioDelTablero)
