@@ -1,7 +1,7 @@
 #pragma once
 
-// The line glyphs of the board picker and the board title, drawn on a 24-unit grid and
-// scaled to their box.
+// The line glyphs of the boards (the board picker and title, the board's header, columns,
+// cards, sheets and dialogs), drawn on a 24-unit grid and scaled to their box.
 
 #include <QColor>
 #include <QIcon>
@@ -19,6 +19,29 @@ enum class GlifoDeTablero {
     grupo,        // two people, filled
     flechaAbajo,  // a chevron pointing down
     marca,        // a tick
+    // The group board.
+    playCirculo,      // an outlined circle with a play triangle (active)
+    marcaCirculo,     // an outlined circle with a tick (completed)
+    kanban,           // three columns of cards
+    mas,              // a plus
+    panoramico,       // four corners pointing out (enter full screen)
+    salirPanoramico,  // four corners pointing in (exit full screen)
+    actualizar,       // a circular arrow
+    volver,           // an arrow pointing left
+    masOpciones,      // three dots in a column
+    asa,              // two columns of three dots (drag handle)
+    fotos,            // stacked photos
+    evento,           // a calendar page
+    eventoVencido,    // a calendar page with a cross
+    lista,            // a checklist
+    importante,       // an exclamation mark in a circle
+    pregunta,         // a question mark in a circle
+    respondida,       // a speech bubble with a tick
+    chat,             // a speech bubble
+    imagenRota,       // a picture with a tear
+    papelera,         // a bin
+    reabrir,          // an arrow turning back
+    columna,          // a column with a header
 };
 
 void pintarGlifoDeTablero(QPainter& p, GlifoDeTablero icono, const QRectF& caja, const QColor& color);

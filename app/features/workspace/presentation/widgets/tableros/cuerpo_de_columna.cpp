@@ -1,0 +1,605 @@
+// The body of a board column: its painted cards, their slots while a card is dragged over
+// it, the tail zone, the empty hint and the "Nueva tarea" button.
+
+#include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
+
+#include "core/ui/animaciones.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/tableros/imagenes_del_tablero.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan {
+
+namespace {
+
+constexpr double kAnchoDeCopia = 264;
+constexpr double kAltoDeAyuda = 56;
+constexpr double kAltoDeBoton = 44;
+
+QString ayudaDeColumnaVacia() { return QStringLiteral("Sin tareas. Arrastrá una acá o creá una nueva."); }
+
+}  // namespace
+
+CuerpoDeColumna::CuerpoDeColumna(AnfitrionDeColumnas& anfitrion, const QString& clave, QWidget* parent)
+    : ScrollDeColumna(parent), anfitrion_(anfitrion), clave_(clave) {
+    setObjectName(QStringLiteral("board-column-body-") + clave);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    // The viewport paints its whole surface: scrolling can move its pixels.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    nueva_ = new QPushButton(QStringLiteral("Nueva tarea"), viewport());
+    nueva_->setObjectName(QStringLiteral("board-add-card-") + clave);
+    nueva_->setAccessibleName(QStringLiteral("Nueva tarea"));
+    nueva_->setFlat(true);
+    nueva_->setCursor(Qt::PointingHandCursor);
+    nueva_->setMinimumHeight(int(kAltoDeBoton));
+    nueva_->setIcon(glifoDeTablero(GlifoDeTablero::mas, TolvanColorsX::colors(this).textoSecundario, 18));
+    nueva_->setIconSize(QSize(18, 18));
+    connect(nueva_, &QPushButton::clicked, this, [this] { anfitrion_.crearTareaEn(clave_); });
+    pulsacion_ = new PulsacionLarga(anfitrion_.reloj(), this);
+    connect(pulsacion_, &PulsacionLarga::cumplida, this, [this](const QPointF& punto, const QPoint&) {
+        const auto clave = tarjetaEn(punto.toPoint());
+        presionada_.reset();
+        viewport()->update();
+        const auto t = clave ? anfitrion_.foto()->tarjeta(*clave) : nullptr;
+        if (t && !t->id.isEmpty()) anfitrion_.moverTarjetaA(t->id);
+    });
+    cuadros_.setInterval(16);
+    connect(&cuadros_, &QTimer::timeout, this, &CuerpoDeColumna::animar);
+    anfitrion_.arrastre().registrar(this);
+}
+
+CuerpoDeColumna::~CuerpoDeColumna() { anfitrion_.arrastre().quitar(this); }
+
+double CuerpoDeColumna::anchoDeTarjeta() const { return std::max(40.0, viewport()->width() - 2 * kRellenoX); }
+
+void CuerpoDeColumna::mostrar(const QStringList& tarjetas, bool conChip, const QSet<QString>& cambiadas) {
+    for (const QString& c : cambiadas) {
+        altos_.remove(c);
+        disposiciones_cache_.remove(c);
+    }
+    // A card that shows up here plays its moved pulse when its task was just moved.
+    const QSet<QString> antes(tarjetas_.cbegin(), tarjetas_.cend());
+    for (const QString& clave : tarjetas) {
+        if (antes.contains(clave)) continue;
+        auto pulso = std::make_shared<TaskMovedPulse>(clave, anfitrion_.reloj());
+        if (!pulso->pendiente()) continue;
+        pulso->iniciar(animacionesActivas());
+        if (pulso->animando()) pulsos_.insert(clave, std::move(pulso));
+    }
+    if (!pulsos_.isEmpty()) {
+        const QSet<QString> ahora(tarjetas.cbegin(), tarjetas.cend());
+        for (auto it = pulsos_.begin(); it != pulsos_.end();)
+            it = ahora.contains(it.key()) ? std::next(it) : pulsos_.erase(it);
+    }
+    const bool cambioDeChip = conChip != conChip_;
+    tarjetas_ = tarjetas;
+    conChip_ = conChip;
+    if (cambioDeChip) {
+        altos_.clear();
+        disposiciones_cache_.clear();
+    }
+    if (!pulsos_.isEmpty() && !cuadros_.isActive()) cuadros_.start();
+    rehacerAlturas();
+}
+
+void CuerpoDeColumna::rehacerAlturas() {
+    if (!medido_) return;
+    const double ancho = anchoDeTarjeta();
+    if (ancho != anchoMedido_) {
+        altos_.clear();
+        disposiciones_cache_.clear();
+        anchoMedido_ = ancho;
+    }
+    const auto foto = anfitrion_.foto();
+    for (const QString& c : tarjetas_) {
+        if (altos_.contains(c)) continue;
+        const auto t = foto->tarjeta(c);
+        altos_.insert(
+            c, t ? altoDeTarjeta(t->datos, ancho, anfitrion_.fuentes(), conChip_) : DisposicionDeTarjeta::kMinimo);
+    }
+    colocar();
+}
+
+double CuerpoDeColumna::aperturaDe(int hueco) const {
+    const auto it = aperturas_.constFind(hueco);
+    const double cerrado = hueco == int(tarjetas_.size()) ? kColaCerrada : kHuecoCerrado;
+    if (it == aperturas_.cend()) return cerrado;
+    if (!animacionesActivas()) return it->hasta;
+    const double t = std::clamp(double(anfitrion_.reloj().now() - it->inicio) / kAperturaMs, 0.0, 1.0);
+    return it->desde + (it->hasta - it->desde) * t;
+}
+
+void CuerpoDeColumna::colocar() {
+    posicionar();
+    corregirALaVista();
+    viewport()->update();
+}
+
+bool CuerpoDeColumna::corregirALaVista() {
+    // The heights of the cards out of view are estimates: the cards in view take their
+    // laid-out height (a few rounds at most, as a correction moves the others). A column the
+    // board does not show now has no card in view.
+    const bool aLaVista = medido_ && !areaVisibleGlobal(viewport()).isEmpty();
+    bool alguna = false;
+    for (int ronda = 0; ronda < 3 && aLaVista; ++ronda) {
+        const double arriba = verticalScrollBar()->value();
+        const double abajo = arriba + viewport()->height();
+        bool corregida = false;
+        for (const Fila& f : filas_) {
+            if (f.y + f.alto < arriba || f.y > abajo) continue;
+            const double alto = disposicionDe(f.clave).alto;
+            if (std::abs(alto - f.alto) <= 0.5) continue;
+            altos_.insert(f.clave, alto);
+            corregida = true;
+        }
+        if (!corregida) break;
+        alguna = true;
+        posicionar();
+    }
+    return alguna;
+}
+
+void CuerpoDeColumna::alCambiarLoVisible() {
+    if (corregirALaVista()) viewport()->update();
+}
+
+void CuerpoDeColumna::posicionar() {
+    filas_.clear();
+    double y = kRellenoY;
+    for (int i = 0; i < tarjetas_.size(); ++i) {
+        y += aperturaDe(i);
+        const double alto = altos_.value(tarjetas_[i], DisposicionDeTarjeta::kMinimo);
+        filas_.push_back({tarjetas_[i], y, alto});
+        y += alto;
+    }
+    if (tarjetas_.isEmpty()) {
+        y += 4;
+        cajaDeAyuda_ = QRectF(kRellenoX, y, anchoDeTarjeta(), kAltoDeAyuda);
+        y += kAltoDeAyuda;
+    } else {
+        cajaDeAyuda_ = QRectF();
+    }
+    y += aperturaDe(int(tarjetas_.size()));
+    y += 4;
+    const double yBoton = y;
+    y += kAltoDeBoton + kRellenoY;
+    alto_ = y;
+    QScrollBar* barra = verticalScrollBar();
+    barra->setRange(0, std::max(0, int(std::ceil(alto_ - viewport()->height()))));
+    barra->setPageStep(std::max(1, viewport()->height()));
+    barra->setSingleStep(40);
+    nueva_->setGeometry(int(kRellenoX), int(yBoton) - barra->value(), int(anchoDeTarjeta()), int(kAltoDeBoton));
+}
+
+std::optional<QRectF> CuerpoDeColumna::cajaDe(const QString& clave) const {
+    const double d = verticalScrollBar()->value();
+    for (const Fila& f : filas_)
+        if (f.clave == clave) return QRectF(kRellenoX, f.y - d, anchoDeTarjeta(), f.alto);
+    return std::nullopt;
+}
+
+std::optional<QString> CuerpoDeColumna::tarjetaEn(QPoint enLaVista) const {
+    const double y = enLaVista.y() + verticalScrollBar()->value();
+    if (enLaVista.x() < kRellenoX || enLaVista.x() > kRellenoX + anchoDeTarjeta()) return std::nullopt;
+    for (const Fila& f : filas_)
+        if (y >= f.y && y < f.y + f.alto) return f.clave;
+    return std::nullopt;
+}
+
+const DisposicionDeTarjeta& CuerpoDeColumna::disposicionDe(const QString& clave) {
+    const auto t = anfitrion_.foto()->tarjeta(clave);
+    auto it = disposiciones_cache_.find(clave);
+    if (it == disposiciones_cache_.end() || it->tarjeta != t) {
+        Disposicion nueva;
+        nueva.tarjeta = t;
+        if (t) nueva.d = disponerTarjeta(t->datos, anchoDeTarjeta(), anfitrion_.fuentes(), conChip_);
+        ++disposiciones_;
+        it = disposiciones_cache_.insert(clave, std::move(nueva));
+    }
+    return it->d;
+}
+
+QStringList CuerpoDeColumna::clavesVisibles() const {
+    QStringList r;
+    const double arriba = verticalScrollBar()->value();
+    const double abajo = arriba + viewport()->height();
+    for (const Fila& f : filas_)
+        if (f.y + f.alto > arriba && f.y < abajo) r.push_back(f.clave);
+    return r;
+}
+
+std::shared_ptr<const TarjetaDelTablero> CuerpoDeColumna::tarjeta(const QString& clave) const {
+    return anfitrion_.foto()->tarjeta(clave);
+}
+
+void CuerpoDeColumna::abrir(const QString& clave) {
+    if (const auto t = tarjeta(clave); t && !t->id.isEmpty()) anfitrion_.abrirTarjeta(t->id);
+}
+
+void CuerpoDeColumna::pedirMoverA(const QString& clave) {
+    if (const auto t = tarjeta(clave); t && !t->id.isEmpty()) anfitrion_.moverTarjetaA(t->id);
+}
+
+bool CuerpoDeColumna::pulsoEnCurso(const QString& clave) const {
+    const auto it = pulsos_.constFind(clave);
+    return it != pulsos_.cend() && (*it)->animando();
+}
+
+QString CuerpoDeColumna::textoDeAyuda() const {
+    return sobreCuerpo_ ? QStringLiteral("Soltar acá") : ayudaDeColumnaVacia();
+}
+
+void CuerpoDeColumna::animar() {
+    bool sigue = false;
+    if (animacionesActivas())
+        for (auto it = aperturas_.cbegin(); it != aperturas_.cend(); ++it)
+            if (anfitrion_.reloj().now() - it->inicio < kAperturaMs) sigue = true;
+    for (auto it = pulsos_.begin(); it != pulsos_.end();) {
+        if ((*it)->animando()) {
+            sigue = true;
+            ++it;
+        } else {
+            it = pulsos_.erase(it);
+        }
+    }
+    colocar();
+    if (!sigue) cuadros_.stop();
+}
+
+void CuerpoDeColumna::abrirHueco(std::optional<LugarDeSoltar> lugar) {
+    if (lugar == lugar_) return;
+    const int n = int(tarjetas_.size());
+    auto indice = [n](const std::optional<LugarDeSoltar>& l) -> std::optional<int> {
+        if (!l) return std::nullopt;
+        if (l->tipo == LugarDeSoltar::Tipo::antesDe) return l->indice;
+        if (l->tipo == LugarDeSoltar::Tipo::cola) return n;
+        return std::nullopt;
+    };
+    const int64_t ahora = anfitrion_.reloj().now();
+    if (const auto viejo = indice(lugar_)) {
+        const double cerrado = *viejo == n ? kColaCerrada : kHuecoCerrado;
+        aperturas_[*viejo] = {aperturaDe(*viejo), cerrado, ahora};
+    }
+    if (const auto nuevo = indice(lugar)) {
+        const double abierto = *nuevo == n ? kColaAbierta : kHuecoAbierto;
+        aperturas_[*nuevo] = {aperturaDe(*nuevo), abierto, ahora};
+    }
+    lugar_ = lugar;
+    sobreCuerpo_ = lugar && lugar->tipo == LugarDeSoltar::Tipo::cuerpo;
+    if (!cuadros_.isActive()) cuadros_.start();
+    colocar();
+}
+
+LugarDeSoltar CuerpoDeColumna::lugarEn(QPoint enLaVista) const {
+    std::vector<double> mitades;
+    mitades.reserve(filas_.size());
+    for (const Fila& f : filas_) mitades.push_back(f.y + f.alto / 2);
+    return lugarDeSoltar(enLaVista.y() + verticalScrollBar()->value(), mitades);
+}
+
+bool CuerpoDeColumna::aceptaArrastre(const CargaDeArrastre& carga) const {
+    return carga.tipo == QLatin1String("tarjeta");
+}
+
+void CuerpoDeColumna::arrastreSobre(const CargaDeArrastre&, QPoint local) {
+    abrirHueco(lugarEn(viewport()->mapFrom(this, local)));
+}
+
+void CuerpoDeColumna::arrastreFuera(const CargaDeArrastre&) { abrirHueco(std::nullopt); }
+
+void CuerpoDeColumna::soltarArrastre(const CargaDeArrastre& carga, QPoint local) {
+    const LugarDeSoltar lugar = lugarEn(viewport()->mapFrom(this, local));
+    std::optional<QString> antesDe;
+    if (lugar.tipo == LugarDeSoltar::Tipo::antesDe) {
+        const auto t = anfitrion_.foto()->tarjeta(tarjetas_[lugar.indice]);
+        if (t) antesDe = t->id;
+    }
+    aperturas_.clear();
+    lugar_.reset();
+    sobreCuerpo_ = false;
+    colocar();
+    anfitrion_.soltarTarjeta(carga.id, clave_, antesDe);
+}
+
+void CuerpoDeColumna::resizeEvent(QResizeEvent* event) {
+    ScrollDeColumna::resizeEvent(event);
+    medido_ = true;
+    rehacerAlturas();
+}
+
+void CuerpoDeColumna::scrollContentsBy(int dx, int dy) {
+    // The cards already painted move with the pixels (the viewport paints its own opaque
+    // background); only the uncovered strip is painted again, unless heights were corrected.
+    viewport()->scroll(dx, dy);
+    Q_EMIT desplazada();
+    posicionar();
+    if (corregirALaVista()) viewport()->update();
+}
+
+std::optional<QString> CuerpoDeColumna::ayudaEn(QPoint enLaVista) {
+    const auto clave = tarjetaEn(enLaVista);
+    if (!clave) return std::nullopt;
+    const auto t = tarjeta(*clave);
+    const auto caja = cajaDe(*clave);
+    if (!t || !caja) return std::nullopt;
+    const DisposicionDeTarjeta& d = disposicionDe(*clave);
+    const QPointF dentro = QPointF(enLaVista) - caja->topLeft();
+    if (d.creador && d.creador->contains(dentro)) return QStringLiteral("Creada por ") + t->datos.creator->name;
+    if (d.responsables && d.responsables->contains(dentro)) {
+        QStringList nombres;
+        for (const auto& x : t->datos.people) nombres.push_back(x.name);
+        return nombres.join(QStringLiteral(", "));
+    }
+    if (d.pregunta && d.pregunta->contains(dentro)) return textoDePregunta(t->datos.answered);
+    if (d.importante && d.importante->contains(dentro)) return QStringLiteral("Importante");
+    if (d.barra && d.barra->contains(dentro)) return etiquetaDeAvance(t->datos.progress);
+    return std::nullopt;
+}
+
+bool CuerpoDeColumna::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* e = static_cast<QHelpEvent*>(event);
+        if (const auto ayuda = ayudaEn(e->pos()))
+            QToolTip::showText(e->globalPos(), *ayuda, viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return ScrollDeColumna::viewportEvent(event);
+}
+
+// ---- Painting ----
+
+void CuerpoDeColumna::pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c) {
+    const auto foto = anfitrion_.foto();
+    const auto t = foto->tarjeta(f.clave);
+    if (!t) return;
+    const DisposicionDeTarjeta& d = disposicionDe(f.clave);
+    const double desplazamiento = verticalScrollBar()->value();
+    ImagenesDelTablero& imagenes = anfitrion_.imagenes();
+    FotosDeTarjeta fotos;
+    fotos.portada = [&](const AdjuntoDeImagen& a) { return imagenes.portada(a); };
+    fotos.portadaRota = [&](const AdjuntoDeImagen& a) { return imagenes.portadaRota(a); };
+    fotos.foto = [&](const QString& url) { return imagenes.foto(url); };
+    EstadoDePintura estado;
+    estado.sobrevolada = sobrevolada_ == f.clave;
+    estado.presionada = presionada_ == f.clave;
+    const ControlDeArrastre& arrastre = anfitrion_.arrastre();
+    if (arrastre.activo() && arrastre.carga().tipo == QLatin1String("tarjeta") && arrastre.carga().id == t->id)
+        estado.opacidad = 0.25;
+    if (conChip_) estado.chip = MilestoneState::base(c, t->workflow);
+    const QPointF origen(kRellenoX, f.y - desplazamiento);
+    const auto pulso = pulsos_.constFind(f.clave);
+    p.save();
+    if (pulso != pulsos_.cend() && (*pulso)->animando()) {
+        const double escala = (*pulso)->escala();
+        const QPointF centro = origen + QPointF(d.ancho / 2, d.alto / 2);
+        p.translate(centro);
+        p.scale(escala, escala);
+        p.translate(-centro);
+        estado.anilloDeMovida = (*pulso)->opacidadDelAnillo();
+    }
+    pintarTarjeta(p, origen, t->datos, d, anfitrion_.fuentes(), c, fotos, estado);
+    p.restore();
+    const int indice = int(tarjetas_.indexOf(f.clave));
+    if (hasFocus() && indice == foco_) {
+        p.setPen(QPen(c.acento, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(origen, QSizeF(d.ancho, d.alto)).adjusted(-2, -2, 2, 2), 14, 14);
+    }
+}
+
+void CuerpoDeColumna::paintEvent(QPaintEvent* event) {
+    ++repintados_;
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const double desplazamiento = verticalScrollBar()->value();
+    const QRectF vista(0, desplazamiento, viewport()->width(), viewport()->height());
+    p.fillRect(event->rect(), c.superficie);
+    if (sobreCuerpo_) {
+        QColor tinte = c.acento;
+        tinte.setAlphaF(0.08);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinte);
+        p.drawRoundedRect(QRectF(viewport()->rect()).adjusted(2, 2, -2, -2), 14, 14);
+    }
+    // The slots that open for a dragged card, and the tail zone while it is over it.
+    const int n = int(tarjetas_.size());
+    for (auto it = aperturas_.cbegin(); it != aperturas_.cend(); ++it) {
+        const int i = it.key();
+        const double alto = aperturaDe(i);
+        const double cerrado = i == n ? kColaCerrada : kHuecoCerrado;
+        if (alto <= cerrado + 0.5) continue;
+        const double y =
+            i < n ? filas_[std::size_t(i)].y - alto : (n ? filas_.back().y + filas_.back().alto : kRellenoY);
+        const QRectF hueco(kRellenoX, y - desplazamiento + 1, anchoDeTarjeta(), alto - 2);
+        QColor tinte = c.acento;
+        tinte.setAlphaF(i == n ? 0.12 : 0.18);
+        p.setPen(i == n ? Qt::NoPen : QPen(c.acento, 1.5));
+        p.setBrush(tinte);
+        p.drawRoundedRect(hueco, 10, 10);
+    }
+    for (const Fila& f : filas_) {
+        if (f.y + f.alto < vista.top() || f.y > vista.bottom()) continue;
+        if (!event->rect().intersects(
+                QRectF(0, f.y - desplazamiento - 4, viewport()->width(), f.alto + 8).toAlignedRect()))
+            continue;
+        pintarTarjetaEn(p, f, c);
+    }
+    if (!cajaDeAyuda_.isNull()) {
+        QFont f = font();
+        f.setPixelSize(13);
+        p.setFont(f);
+        p.setPen(sobreCuerpo_ ? c.legible(c.acento, c.superficie, 4.5) : c.textoSecundario);
+        p.drawText(cajaDeAyuda_.translated(0, -desplazamiento), Qt::AlignCenter | Qt::TextWordWrap, textoDeAyuda());
+    }
+}
+
+// ---- Pointer and keys ----
+
+void CuerpoDeColumna::mousePressEvent(QMouseEvent* event) {
+    const QPoint en = event->position().toPoint();
+    const auto clave = tarjetaEn(en);
+    if (event->button() != Qt::LeftButton || !clave) {
+        event->ignore();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    foco_ = int(tarjetas_.indexOf(*clave));
+    presionada_ = clave;
+    presionEn_ = en;
+    pulsacion_->empezar(event->position(), event->globalPosition().toPoint());
+    viewport()->update();
+    event->accept();
+}
+
+void CuerpoDeColumna::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint en = event->position().toPoint();
+    if (presionada_ && (event->buttons() & Qt::LeftButton)) {
+        pulsacion_->mover(event->position());
+        if (PulsacionLarga::lejos(presionEn_, en)) {
+            const QString clave = *presionada_;
+            presionada_.reset();
+            pulsacion_->cancelar();
+            empezarArrastre(clave, event->globalPosition().toPoint(), en);
+        }
+        return;
+    }
+    const auto sobre = tarjetaEn(en);
+    if (sobre != sobrevolada_) {
+        sobrevolada_ = sobre;
+        const auto t = sobre ? anfitrion_.foto()->tarjeta(*sobre) : nullptr;
+        viewport()->setCursor(t && !t->id.isEmpty() ? Qt::PointingHandCursor : Qt::OpenHandCursor);
+        viewport()->update();
+    }
+    // Not ours: a pan of the board that began on empty space goes on.
+    event->ignore();
+}
+
+void CuerpoDeColumna::mouseReleaseEvent(QMouseEvent* event) {
+    if (!presionada_) {
+        event->ignore();
+        return;
+    }
+    const bool larga = pulsacion_->soltar();
+    const auto presionada = presionada_;
+    presionada_.reset();
+    viewport()->update();
+    if (larga || !presionada || event->button() != Qt::LeftButton) return;
+    if (tarjetaEn(event->position().toPoint()) != presionada) return;
+    const auto t = anfitrion_.foto()->tarjeta(*presionada);
+    if (t && !t->id.isEmpty()) anfitrion_.abrirTarjeta(t->id);
+}
+
+void CuerpoDeColumna::leaveEvent(QEvent* event) {
+    sobrevolada_.reset();
+    viewport()->update();
+    ScrollDeColumna::leaveEvent(event);
+}
+
+void CuerpoDeColumna::empezarArrastre(const QString& clave, QPoint global, QPoint enLaVista) {
+    const auto t = anfitrion_.foto()->tarjeta(clave);
+    const auto caja = cajaDe(clave);
+    if (!t || t->id.isEmpty() || !caja) return;
+    // The copy the pointer carries: the card laid out 264 wide.
+    const DisposicionDeTarjeta d = disponerTarjeta(t->datos, kAnchoDeCopia, anfitrion_.fuentes(), conChip_);
+    const qreal dpr = devicePixelRatioF();
+    QPixmap copia(QSize(int(std::ceil(d.ancho * dpr)), int(std::ceil(d.alto * dpr))));
+    copia.setDevicePixelRatio(dpr);
+    copia.fill(Qt::transparent);
+    {
+        QPainter p(&copia);
+        const TolvanColors c = TolvanColorsX::colors(this);
+        EstadoDePintura estado;
+        if (conChip_) estado.chip = MilestoneState::base(c, t->workflow);
+        ImagenesDelTablero& imagenes = anfitrion_.imagenes();
+        FotosDeTarjeta fotos;
+        fotos.portada = [&](const AdjuntoDeImagen& a) { return imagenes.portada(a); };
+        fotos.foto = [&](const QString& url) { return imagenes.foto(url); };
+        pintarTarjeta(p, QPointF(0, 0), t->datos, d, anfitrion_.fuentes(), c, fotos, estado);
+    }
+    const double escala = d.ancho / std::max(1.0, caja->width());
+    const QPointF dentro = (QPointF(enLaVista) - caja->topLeft()) * escala;
+    ControlDeArrastre::Inicio inicio;
+    inicio.origen = viewport();
+    inicio.carga = {QStringLiteral("tarjeta"), t->id, int(tarjetas_.indexOf(clave))};
+    inicio.copia = copia;
+    inicio.agarre = QPoint(int(dentro.x()), int(std::min(dentro.y(), d.alto - 1)));
+    inicio.opacidad = 0.9;
+    anfitrion_.arrastre().empezar(std::move(inicio), global);
+    viewport()->update();
+}
+
+void CuerpoDeColumna::enfocar(int indice) {
+    if (tarjetas_.isEmpty()) return;
+    foco_ = std::clamp(indice, 0, int(tarjetas_.size()) - 1);
+    const Fila& f = filas_[std::size_t(foco_)];
+    QScrollBar* barra = verticalScrollBar();
+    if (f.y < barra->value()) barra->setValue(int(f.y) - 4);
+    if (f.y + f.alto > barra->value() + viewport()->height())
+        barra->setValue(int(std::ceil(f.y + f.alto - viewport()->height())) + 4);
+    viewport()->update();
+    QAccessibleEvent e(this, QAccessible::Focus);
+    e.setChild(foco_);
+    QAccessible::updateAccessibility(&e);
+}
+
+void CuerpoDeColumna::keyPressEvent(QKeyEvent* event) {
+    if (tarjetas_.isEmpty()) return ScrollDeColumna::keyPressEvent(event);
+    const auto tarjeta = [this]() -> std::shared_ptr<const TarjetaDelTablero> {
+        if (foco_ < 0 || foco_ >= tarjetas_.size()) return nullptr;
+        return anfitrion_.foto()->tarjeta(tarjetas_[foco_]);
+    };
+    switch (event->key()) {
+        case Qt::Key_Down:
+            enfocar(foco_ + 1);
+            return;
+        case Qt::Key_Up:
+            enfocar(foco_ - 1);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (const auto t = tarjeta(); t && !t->id.isEmpty()) anfitrion_.abrirTarjeta(t->id);
+            return;
+        case Qt::Key_Menu:
+            if (const auto t = tarjeta(); t && !t->id.isEmpty()) anfitrion_.moverTarjetaA(t->id);
+            return;
+        default:
+            break;
+    }
+    if (event->key() == Qt::Key_F10 && event->modifiers().testFlag(Qt::ShiftModifier)) {
+        if (const auto t = tarjeta(); t && !t->id.isEmpty()) anfitrion_.moverTarjetaA(t->id);
+        return;
+    }
+    ScrollDeColumna::keyPressEvent(event);
+}
+
+void CuerpoDeColumna::focusInEvent(QFocusEvent* event) {
+    ScrollDeColumna::focusInEvent(event);
+    if (foco_ < 0 && !tarjetas_.isEmpty()) foco_ = 0;
+    viewport()->update();
+}
+
+void CuerpoDeColumna::focusOutEvent(QFocusEvent* event) {
+    ScrollDeColumna::focusOutEvent(event);
+    viewport()->update();
+}
+
+}  // namespace tolvan

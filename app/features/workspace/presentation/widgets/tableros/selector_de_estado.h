@@ -1,0 +1,30 @@
+#pragma once
+
+// The label board's ways to change a task outside a drag: the sheet "Estado de la tarea"
+// (its state, its important mark and its label column, with a new label column on the way)
+// and the task actions sheet (complete and close, reopen, delete).
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QWidget;
+
+namespace tolvan {
+
+class ModeloDelTablero;
+
+// `showMilestoneStateSelector`: the sheet follows the board while it is open (empty once the
+// task is gone); a choice moves the task with moveMilestoneWithNotice; the important switch
+// acts at once and the sheet stays. With boards by state the sheet is not this one: it does
+// nothing here (the board by state has its own).
+QCoro::Task<void> showMilestoneStateSelector(QWidget* context, ModeloDelTablero& modelo, QString taskId,
+                                             QString titulo = QStringLiteral("Estado de la tarea"));
+
+// `showMilestoneActionsSheet`: "Completar y cerrar tarea" (or "Reabrir tarea" for a closed
+// task) and "Eliminar tarea", asked to confirm.
+QCoro::Task<void> showMilestoneActionsSheet(QWidget* context, ModeloDelTablero& modelo, QString taskId,
+                                            std::optional<QString> titulo, bool cerrada);
+
+}  // namespace tolvan

@@ -1,0 +1,163 @@
+// The board's view-model over a demo group: its columns and cards, that a change rebuilds
+// only the cards whose task changed and names the columns it touched, and that each way of
+// moving a task (a drop on a column, a state or label chosen in the selector) ends as the
+// design says, with the moved mark only when the task changed its place.
+
+#include "tablero/grupo_de_prueba.h"
+
+#include "features/workspace/presentation/viewmodels/marcas_de_movimiento.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace tolvan::test {
+namespace {
+
+class ModeloDelTableroTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modelo = std::make_unique<ModeloDelTablero>(*demo.c);
+        ASSERT_EQ(modelo->foto()->chatId, QStringLiteral("g"));
+    }
+    QStringList enColumna(const char* clave) const {
+        const auto foto = modelo->foto();
+        const int i = foto->indiceDeColumna(QString::fromLatin1(clave));
+        return i < 0 ? QStringList{QStringLiteral("(no está)")} : foto->columnas[std::size_t(i)].tarjetas;
+    }
+    // Moves through the board's own road and reads the board again.
+    bool mover(const char* id, MovimientoDeTarjeta m, std::optional<QStringList> orden = std::nullopt) {
+        const bool r = runTask(moveMilestoneWithNotice(std::nullopt, modelo.get(), QString::fromLatin1(id), m, orden));
+        modelo->actualizar();
+        return r;
+    }
+
+    ControladorDeMuestra demo;
+    std::unique_ptr<ModeloDelTablero> modelo;
+};
+
+TEST_F(ModeloDelTableroTest, ColumnasYTarjetas) {
+    const auto foto = modelo->foto();
+    EXPECT_EQ(foto->titulo, QStringLiteral("Tablero de Equipo de prueba"));
+    EXPECT_EQ(foto->clavesDeColumnas(),
+              (QStringList{"status:pending", "status:active", "status:completed", "label:l1", "label:l2"}));
+    EXPECT_EQ(enColumna("status:pending"), (QStringList{"p1", "p2"}));
+    EXPECT_EQ(enColumna("status:completed"), QStringList{"c1"});
+    EXPECT_EQ(enColumna("label:l1"), (QStringList{"r1", "r2"}));
+    EXPECT_TRUE(enColumna("label:l2").isEmpty());
+    EXPECT_EQ(foto->columnas[3].titulo, QStringLiteral("Revisión"));
+    EXPECT_EQ(foto->columnas[3].color, QStringLiteral("#45ACF7"));
+    EXPECT_EQ(foto->tarjeta(QStringLiteral("r2"))->workflow, TaskWorkflow::active);
+    EXPECT_EQ(modelo->tarjetasConstruidas(), 8);
+}
+
+TEST_F(ModeloDelTableroTest, UnCambioReconstruyeSoloSuTarjeta) {
+    QSignalSpy cambios(modelo.get(), &ModeloDelTablero::cambiado);
+    const auto antes = modelo->foto();
+    ASSERT_TRUE(mover("a1", {TaskWorkflow::pending, std::nullopt, true}, QStringList{"p1", "a1", "p2"}));
+    ASSERT_EQ(cambios.count(), 1);
+    const auto cambio = cambios.takeFirst().at(0).value<CambioDelTablero>();
+    EXPECT_FALSE(cambio.columnas);
+    EXPECT_EQ(cambio.columnasConCambios, (QSet<QString>{"status:pending", "status:active"}));
+    // a1's state and p2's position changed: two cards rebuilt; the others are the same objects.
+    EXPECT_EQ(cambio.tarjetas, (QSet<QString>{"a1"}));
+    EXPECT_EQ(modelo->foto()->tarjeta(QStringLiteral("a2")), antes->tarjeta(QStringLiteral("a2")));
+    EXPECT_NE(modelo->foto()->tarjeta(QStringLiteral("a1")), antes->tarjeta(QStringLiteral("a1")));
+    EXPECT_EQ(enColumna("status:pending"), (QStringList{"p1", "a1", "p2"}));
+    // Nothing changed: no signal at all.
+    modelo->actualizar();
+    EXPECT_EQ(cambios.count(), 0);
+}
+
+TEST_F(ModeloDelTableroTest, UnaEtiquetaNuevaCambiaLasColumnas) {
+    QSignalSpy cambios(modelo.get(), &ModeloDelTablero::cambiado);
+    const std::optional<QString> id = runTask(modelo->crearEtiqueta(QStringLiteral("QA"), QStringLiteral("#53F745")));
+    ASSERT_TRUE(id);
+    modelo->actualizar();
+    ASSERT_EQ(cambios.count(), 1);
+    EXPECT_TRUE(cambios.takeFirst().at(0).value<CambioDelTablero>().columnas);
+    EXPECT_EQ(modelo->foto()->clavesDeColumnas().last(), QStringLiteral("label:") + *id);
+    EXPECT_EQ(modelo->tarjetasConstruidas(), 0);
+}
+
+TEST_F(ModeloDelTableroTest, LaTablaDeMovimientos) {
+    using M = MovimientoDeTarjeta;
+    struct Caso {
+        const char* nombre;
+        const char* tarea;
+        M movimiento;
+        const char* columna;  // where it ends
+        TaskWorkflow estado;  // the state it ends in
+    };
+    const Caso casos[] = {
+        {"a una columna de estado: toma el estado y pierde la etiqueta",
+         "r2",
+         {TaskWorkflow::pending, {}, true},
+         "status:pending",
+         TaskWorkflow::pending},
+        {"a una columna de etiqueta: toma la etiqueta y guarda el estado",
+         "p1",
+         {{}, QStringLiteral("l2"), false},
+         "label:l2",
+         TaskWorkflow::pending},
+        {"una realizada a una etiqueta: vuelve a activa",
+         "c1",
+         {{}, QStringLiteral("l2"), false},
+         "label:l2",
+         TaskWorkflow::active},
+        {"un estado del selector: la etiqueta queda",
+         "r1",
+         {TaskWorkflow::active, {}, false},
+         "label:l1",
+         TaskWorkflow::active},
+        {"a realizada desde el selector: la etiqueta se va",
+         "r1",
+         {TaskWorkflow::completed, {}, false},
+         "status:completed",
+         TaskWorkflow::completed},
+        {"\"Sin columna propia\": se va la etiqueta, queda el estado",
+         "r2",
+         {{}, {}, true},
+         "status:active",
+         TaskWorkflow::active},
+    };
+    for (const Caso& c : casos) {
+        ControladorDeMuestra otro;
+        ModeloDelTablero m(*otro.c);
+        const QString id = QString::fromLatin1(c.tarea);
+        ASSERT_TRUE(runTask(moveMilestoneWithNotice(std::nullopt, &m, id, c.movimiento))) << c.nombre;
+        m.actualizar();
+        const auto foto = m.foto();
+        const int i = foto->columnaDe(id);
+        ASSERT_GE(i, 0) << c.nombre;
+        EXPECT_EQ(foto->columnas[std::size_t(i)].columna.key(), QString::fromLatin1(c.columna)) << c.nombre;
+        EXPECT_EQ(foto->tarjeta(id)->workflow, c.estado) << c.nombre;
+        // It changed its place: its next card pulses.
+        EXPECT_TRUE(TaskMovedPulse::_takeTaskMoved(id, otro.reloj)) << c.nombre;
+    }
+}
+
+TEST_F(ModeloDelTableroTest, SoltarEnSuLugarMandaElOrdenSinPulso) {
+    clearTaskMoved(QStringLiteral("a2"));
+    ASSERT_TRUE(mover("a2", {TaskWorkflow::active, {}, true}, QStringList{"a1", "a2", "a3"}));
+    EXPECT_EQ(enColumna("status:active"), (QStringList{"a1", "a2", "a3"}));
+    EXPECT_FALSE(TaskMovedPulse::_takeTaskMoved(QStringLiteral("a2"), demo.reloj));
+    // Without an order a move that changes nothing does nothing.
+    QSignalSpy cambios(modelo.get(), &ModeloDelTablero::cambiado);
+    EXPECT_TRUE(mover("a2", {TaskWorkflow::active, {}, true}));
+    EXPECT_EQ(cambios.count(), 0);
+    // A task the group does not have: false.
+    EXPECT_FALSE(mover("nada", {TaskWorkflow::active, {}, true}));
+}
+
+TEST_F(ModeloDelTableroTest, GroupBoardTitle) {
+    EXPECT_EQ(groupBoardTitle(QStringLiteral("  Ventas  ")), QStringLiteral("Tablero de Ventas"));
+    EXPECT_EQ(groupBoardTitle(QStringLiteral("   ")), QStringLiteral("Tablero del grupo"));
+    EXPECT_EQ(groupBoardTitle(std::nullopt), QStringLiteral("Tablero del grupo"));
+}
+
+}  // namespace
+}  // namespace tolvan::test

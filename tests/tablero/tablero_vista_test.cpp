@@ -1,0 +1,327 @@
+// The label board on screen, offscreen over a demo group, driven with QTest's mouse and keys:
+// its columns and widths, a card dragged to another column (with its moved pulse), dropped
+// back on its own place, the slot that opens under it, Escape sending nothing, the edge
+// auto-scroll once armed, a column dragged onto another, the empty column's hint, the
+// column menus, the long press and the keys.
+
+#include "tablero/grupo_de_prueba.h"
+
+#include "core/ui/animaciones.h"
+#include "core/ui/menus/capa_modal.h"
+#include "core/ui/toast/toaster.h"
+#include "core/ui/toast/toast_view.h"
+#include "features/workspace/presentation/viewmodels/marcas_de_movimiento.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/accesibilidad_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+#include "support/run_task.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace tolvan::test {
+namespace {
+
+class TableroEnPantalla : public ::testing::Test {
+protected:
+    void crear(int ancho = 1600, Json grupo = grupoDePrueba()) {
+        demo = std::make_unique<ControladorDeMuestra>(std::move(grupo));
+        modelo = std::make_unique<ModeloDelTablero>(*demo->c);
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(ancho, 760);
+        MilestoneBoardView::Opciones o;
+        o.reloj = &demo->reloj;
+        vista = new MilestoneBoardView(*modelo, panoramico, o, ventana.get());
+        vista->setGeometry(ventana->rect());
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        Toaster::ocultar();
+        ventana.reset();
+        modelo.reset();
+        demo.reset();
+        setAnimacionesActivas(false);
+    }
+    CuerpoDeColumna* cuerpo(const char* clave) const {
+        VistaDeColumna* c = vista->columna(QString::fromLatin1(clave));
+        return c ? c->cuerpo() : nullptr;
+    }
+    QPoint centroDe(const char* columna, const char* tarjeta) const {
+        const auto caja = cuerpo(columna)->cajaDe(QString::fromLatin1(tarjeta));
+        EXPECT_TRUE(caja) << tarjeta;
+        return caja ? caja->center().toPoint() : QPoint();
+    }
+    QStringList enColumna(const char* clave) const {
+        const auto foto = modelo->foto();
+        return foto->columnas[std::size_t(foto->indiceDeColumna(QString::fromLatin1(clave)))].tarjetas;
+    }
+    // Presses a card and moves far enough for the drag to start.
+    void levantar(const char* columna, const char* tarjeta) {
+        QWidget* v = cuerpo(columna)->viewport();
+        const QPoint en = centroDe(columna, tarjeta);
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, en);
+        QTest::mouseMove(v, en + QPoint(0, 14));
+        ASSERT_TRUE(vista->arrastre().activo());
+    }
+    void moverA(QWidget* w, QPoint en) {
+        QTest::mouseMove(w, en);
+        QCoreApplication::processEvents();
+    }
+    void soltarEn(QWidget* w, QPoint en) {
+        moverA(w, en);
+        QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, en);
+        QCoreApplication::processEvents();
+        modelo->actualizar();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<ControladorDeMuestra> demo;
+    std::unique_ptr<ModeloDelTablero> modelo;
+    ValorObservable<bool> panoramico{false};
+    std::unique_ptr<QWidget> ventana;
+    MilestoneBoardView* vista = nullptr;
+};
+
+TEST_F(TableroEnPantalla, ColumnasEnSuOrdenYSusAnchos) {
+    crear();
+    std::vector<QString> claves;
+    for (VistaDeColumna* c : vista->columnasEnOrden()) {
+        claves.push_back(c->clave());
+        EXPECT_EQ(c->width(), 280);
+    }
+    EXPECT_EQ(claves,
+              (std::vector<QString>{"status:pending", "status:active", "status:completed", "label:l1", "label:l2"}));
+    EXPECT_EQ(vista->columna(QStringLiteral("status:active"))->encabezado()->estado().text, QStringLiteral("Activa"));
+    EXPECT_EQ(vista->columna(QStringLiteral("status:active"))->encabezado()->cantidad(), 3);
+    panoramico.fijar(true);
+    QCoreApplication::processEvents();
+    const double esperado = std::max(160.0, (vista->tablero()->width() - 48.0 - 4 * 16) / 5);
+    EXPECT_NEAR(vista->columna(QStringLiteral("label:l2"))->width(), esperado, 1);
+}
+
+TEST_F(TableroEnPantalla, LasTarjetasALaVistaTienenSuAltoDispuestoYNoSeEncimen) {
+    Json grupo = grupoDePrueba();
+    // Titles around the length of a line, where the estimate can be one line off.
+    for (int i = 0; i < 12; ++i)
+        grupo["milestones"].push_back(tareaDePrueba(("x" + std::to_string(i)).c_str(), "active", "", 10 + i,
+                                                    {{"title", std::string(18 + i * 2, 'm') + " fin"}}));
+    crear(1600, grupo);
+    CuerpoDeColumna* activas = cuerpo("status:active");
+    const auto& filas = activas->filas();
+    ASSERT_GE(filas.size(), 15u);
+    const FuentesDeTarjeta& fuentes = vista->fuentes();
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        if (i + 1 < filas.size()) {
+            EXPECT_LE(filas[i].y + filas[i].alto, filas[i + 1].y) << i;
+        }
+        const auto caja = activas->cajaDe(filas[i].clave);
+        if (caja->bottom() < 0 || caja->top() > activas->viewport()->height()) continue;
+        const auto t = activas->tarjeta(filas[i].clave);
+        EXPECT_DOUBLE_EQ(filas[i].alto, disponerTarjeta(t->datos, caja->width(), fuentes).alto) << i;
+    }
+    EXPECT_GT(activas->disposicionesHechas(), 0);
+}
+
+TEST_F(TableroEnPantalla, UnaTarjetaArrastradaAOtraColumnaQuedaAhiYPulsa) {
+    crear();
+    setAnimacionesActivas(true);
+    levantar("status:pending", "p1");
+    CuerpoDeColumna* destino = cuerpo("label:l2");
+    soltarEn(destino->viewport(), QPoint(100, 40));
+    EXPECT_EQ(enColumna("label:l2"), QStringList{"p1"});
+    EXPECT_EQ(enColumna("status:pending"), QStringList{"p2"});
+    EXPECT_FALSE(vista->arrastre().activo());
+    // It showed up in its new column right after the move: its card pulses there.
+    EXPECT_TRUE(destino->pulsoEnCurso(QStringLiteral("p1")));
+    EXPECT_EQ(vista->columna(QStringLiteral("label:l2"))->encabezado()->cantidad(), 1);
+}
+
+TEST_F(TableroEnPantalla, SoltadaEnSuLugarNoSeMueveNiPulsa) {
+    crear();
+    setAnimacionesActivas(true);
+    levantar("status:active", "a2");
+    CuerpoDeColumna* activas = cuerpo("status:active");
+    // Over its own card's upper half (its own slot), then its lower half (the next one's).
+    for (int dy : {-10, 10}) {
+        const QPoint en = centroDe("status:active", "a2") + QPoint(0, dy);
+        moverA(activas->viewport(), en);
+    }
+    // Dropped on its own slot.
+    soltarEn(activas->viewport(), centroDe("status:active", "a2") - QPoint(0, 10));
+    EXPECT_EQ(enColumna("status:active"), (QStringList{"a1", "a2", "a3"}));
+    EXPECT_FALSE(activas->pulsoEnCurso(QStringLiteral("a2")));
+}
+
+TEST_F(TableroEnPantalla, ElHuecoSeAbreDondeCaeriaYLaColaAgrega) {
+    crear();
+    levantar("status:pending", "p1");
+    CuerpoDeColumna* activas = cuerpo("status:active");
+    moverA(activas->viewport(), centroDe("status:active", "a2") - QPoint(0, 5));
+    ASSERT_TRUE(activas->lugarAbierto());
+    EXPECT_EQ(*activas->lugarAbierto(), (LugarDeSoltar{LugarDeSoltar::Tipo::antesDe, 1}));
+    EXPECT_DOUBLE_EQ(activas->aperturaDe(1), CuerpoDeColumna::kHuecoAbierto);
+    EXPECT_DOUBLE_EQ(activas->aperturaDe(0), CuerpoDeColumna::kHuecoCerrado);
+    // Below the last card: the tail zone opens to 48.
+    const auto ultima = activas->cajaDe(QStringLiteral("a3"));
+    moverA(activas->viewport(), QPoint(60, int(ultima->bottom()) + 20));
+    EXPECT_EQ(activas->lugarAbierto()->tipo, LugarDeSoltar::Tipo::cola);
+    EXPECT_DOUBLE_EQ(activas->aperturaDe(1), CuerpoDeColumna::kHuecoCerrado);
+    EXPECT_DOUBLE_EQ(activas->aperturaDe(3), CuerpoDeColumna::kColaAbierta);
+    soltarEn(activas->viewport(), QPoint(60, int(ultima->bottom()) + 20));
+    EXPECT_EQ(enColumna("status:active"), (QStringList{"a1", "a2", "a3", "p1"}));
+    EXPECT_FALSE(activas->lugarAbierto());
+}
+
+TEST_F(TableroEnPantalla, EscapeCancelaSinMoverNada) {
+    crear();
+    const Json antes = demo->c->activeChat()["milestones"];
+    levantar("status:pending", "p1");
+    CuerpoDeColumna* destino = cuerpo("label:l2");
+    moverA(destino->viewport(), QPoint(100, 40));
+    EXPECT_TRUE(destino->sobreElCuerpo());
+    EXPECT_EQ(destino->textoDeAyuda(), QStringLiteral("Soltar acá"));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ventana.get(), Qt::Key_Escape);
+    EXPECT_FALSE(vista->arrastre().activo());
+    EXPECT_FALSE(destino->sobreElCuerpo());
+    EXPECT_FALSE(vista->tablero()->desplazador().autoDesplazando());
+    // The release that follows drops nothing.
+    QTest::mouseRelease(destino->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(demo->c->activeChat()["milestones"], antes);
+    EXPECT_EQ(Toaster::enPantalla(), nullptr);
+}
+
+TEST_F(TableroEnPantalla, CercaDelBordeElTableroSeDesplazaUnaVezArmado) {
+    crear(720);
+    DesplazadorDeTablero& d = vista->tablero()->desplazador();
+    ASSERT_GT(d.maximo(), 0);
+    levantar("status:pending", "p1");
+    ASSERT_TRUE(d.autoDesplazando());
+    // A first tick with the pointer on the card: out of every zone.
+    demo->reloj.advance(16);
+    TableroDesplazable* t = vista->tablero();
+    const int y = t->height() / 2;
+    // Into the right edge zone and held still: nothing yet.
+    moverA(t, QPoint(t->width() - 30, y));
+    for (int i = 0; i < 10; ++i) demo->reloj.advance(16);
+    EXPECT_EQ(d.desplazamiento(), 0);
+    // Past 250 ms (it had been outside the zones first): the board scrolls, faster at the edge.
+    for (int i = 0; i < 10; ++i) demo->reloj.advance(16);
+    const double primero = d.desplazamiento();
+    EXPECT_GT(primero, 0);
+    moverA(t, QPoint(t->width() - 1, y));
+    for (int i = 0; i < 10; ++i) demo->reloj.advance(16);
+    EXPECT_GT(d.desplazamiento() - primero, 10 * 0.016 * 1200 * 0.9);
+    // The release stops it.
+    soltarEn(t, QPoint(t->width() - 1, y));
+    EXPECT_FALSE(d.autoDesplazando());
+}
+
+TEST_F(TableroEnPantalla, UnaColumnaArrastradaSobreOtraTomaSuLugar) {
+    crear();
+    EncabezadoDeColumna* encabezado = vista->columna(QStringLiteral("status:pending"))->encabezado();
+    QTest::mousePress(encabezado, Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+    QTest::mouseMove(encabezado, QPoint(80, 20));
+    ASSERT_TRUE(vista->arrastre().activo());
+    EXPECT_TRUE(vista->arrastre().soloHorizontal());
+    VistaDeColumna* realizadas = vista->columna(QStringLiteral("status:completed"));
+    moverA(realizadas, QPoint(100, 200));
+    EXPECT_GT(realizadas->contorno(), 0);
+    soltarEn(realizadas, QPoint(100, 200));
+    EXPECT_EQ(modelo->foto()->clavesDeColumnas(),
+              (QStringList{"status:active", "status:completed", "status:pending", "label:l1", "label:l2"}));
+    EXPECT_EQ(vista->columnasEnOrden().front()->clave(), QStringLiteral("status:active"));
+}
+
+TEST_F(TableroEnPantalla, UnaColumnaVaciaLoDice) {
+    crear();
+    CuerpoDeColumna* vacia = cuerpo("label:l2");
+    EXPECT_TRUE(vacia->filas().empty());
+    EXPECT_EQ(vacia->textoDeAyuda(), QStringLiteral("Sin tareas. Arrastrá una acá o creá una nueva."));
+    ASSERT_NE(vacia->botonNuevaTarea(), nullptr);
+    EXPECT_EQ(vacia->botonNuevaTarea()->objectName(), QStringLiteral("board-add-card-label:l2"));
+    QSignalSpy creadas(vista, &MilestoneBoardView::alCrearTarea);
+    vacia->botonNuevaTarea()->click();
+    ASSERT_EQ(creadas.count(), 1);
+    EXPECT_EQ(creadas.at(0).at(1).toString(), QStringLiteral("Bloqueadas"));
+    EXPECT_EQ(creadas.at(0).at(2).value<std::optional<QString>>(), QStringLiteral("l2"));
+}
+
+TEST_F(TableroEnPantalla, SoloLasColumnasDeEtiquetaTienenMenu) {
+    crear();
+    EXPECT_EQ(vista->columna(QStringLiteral("status:pending"))->encabezado()->botonDeMenu(), nullptr);
+    QToolButton* menu = vista->columna(QStringLiteral("label:l1"))->encabezado()->botonDeMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->toolTip(), QStringLiteral("Opciones de la columna"));
+    menu->click();
+    QCoreApplication::processEvents();
+    for (const char* clave : {"menu-columna-rename", "menu-columna-color", "menu-columna-delete"})
+        EXPECT_NE(ventana->findChild<QPushButton*>(QString::fromLatin1(clave)), nullptr) << clave;
+    // Renaming to blanks changes nothing.
+    ventana->findChild<QPushButton*>(QStringLiteral("menu-columna-rename"))->click();
+    QCoreApplication::processEvents();
+    auto* campo = ventana->findChild<QLineEdit*>(QStringLiteral("texto-de-tablero-campo"));
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->text(), QStringLiteral("Revisión"));
+    campo->setText(QStringLiteral("   "));
+    ventana->findChild<QPushButton*>(QStringLiteral("texto-de-tablero-guardar"))->click();
+    QCoreApplication::processEvents();
+    modelo->actualizar();
+    EXPECT_EQ(modelo->foto()->etiqueta(QStringLiteral("l1"))->name, QStringLiteral("Revisión"));
+}
+
+TEST_F(TableroEnPantalla, UnaPulsacionLargaAbreMoverA) {
+    crear();
+    QWidget* v = cuerpo("status:pending")->viewport();
+    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, centroDe("status:pending", "p1"));
+    demo->reloj.advance(600);
+    QCoreApplication::processEvents();
+    QWidget* hoja = ventana->findChild<QWidget*>(QStringLiteral("selector-de-estado"));
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_NE(ventana->findChild<QWidget*>(QStringLiteral("selector-estado-pending")), nullptr);
+    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, centroDe("status:pending", "p1"));
+}
+
+TEST_F(TableroEnPantalla, ConElTecladoYParaLosLectores) {
+    crear();
+    QSignalSpy abrir(vista, &MilestoneBoardView::alAbrirTarea);
+    CuerpoDeColumna* activas = cuerpo("status:active");
+    activas->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(activas, Qt::Key_Down);
+    QTest::keyClick(activas, Qt::Key_Return);
+    ASSERT_EQ(abrir.count(), 1);
+    EXPECT_EQ(abrir.at(0).at(0).toString(), QStringLiteral("a2"));
+
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(activas);
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->role(), QAccessible::List);
+    ASSERT_EQ(lista->childCount(), 3);
+    QAccessibleInterface* tarjeta = lista->child(0);
+    EXPECT_EQ(tarjeta->role(), QAccessible::Button);
+    EXPECT_EQ(tarjeta->text(QAccessible::Name), QStringLiteral("Tarea a1"));
+    auto* acciones = tarjeta->actionInterface();
+    ASSERT_NE(acciones, nullptr);
+    EXPECT_EQ(acciones->actionNames(),
+              (QStringList{QAccessibleActionInterface::pressAction(), QStringLiteral("Mover a…")}));
+    acciones->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(abrir.count(), 2);
+    EXPECT_EQ(abrir.at(1).at(0).toString(), QStringLiteral("a1"));
+    QAccessibleInterface* encabezado =
+        QAccessible::queryAccessibleInterface(vista->columna(QStringLiteral("status:active"))->encabezado());
+    EXPECT_EQ(encabezado->role(), QAccessible::Heading);
+}
+
+}  // namespace
+}  // namespace tolvan::test

@@ -1,0 +1,168 @@
+// Shows one state of a group's label board in one theme, to look at it by eye:
+//   tablero_vistazo <state> light|dark|high_contrast
+// "tablero" the board in a wide window; "panoramico" the same in panoramic mode; "angosto" a
+// window that shows three columns; "columna_vacia" scrolled to the empty label column;
+// "arrastrando" a card held over a slot of another column; "selector" the "Mover a…" sheet
+// of a card; "acciones" a task's actions sheet; "nueva_columna" and "color" the two column
+// dialogs; "menu" a label column's menu.
+// Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
+// a screenshot (scripts/screens does both).
+
+#include "core/clock.h"
+#include "core/ui/theme/app_theme.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/dialogos_de_columna.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+using namespace tolvan;
+
+namespace {
+
+// A small landscape as PNG bytes, in one of a few skies.
+Json fotoDePrueba(int semilla) {
+    QImage imagen(512, 224, QImage::Format_RGB32);
+    QPainter p(&imagen);
+    const QColor cielos[] = {QColor(0x64B5F6), QColor(0xFFB74D), QColor(0x9575CD), QColor(0x4DB6AC)};
+    p.fillRect(imagen.rect(), cielos[semilla % 4]);
+    p.setBrush(QColor(0x2E7D32));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(-80, 130, 420, 220));
+    p.drawEllipse(QRect(220, 150, 420, 200));
+    p.setBrush(QColor(0xFFF59D));
+    p.drawEllipse(QRect(380, 30, 48, 48));
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    imagen.save(&b, "PNG");
+    return Json::binary(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+Json tarea(const char* id, const char* titulo, const char* estado, Json extra = Json::object()) {
+    Json t = {{"id", id}, {"title", titulo}, {"workflowState", estado}, {"status", "active"}};
+    if (std::string(estado) == "completed") t["status"] = "completed";
+    for (auto it = extra.begin(); it != extra.end(); ++it) t[it.key()] = it.value();
+    return t;
+}
+
+Json grupo() {
+    const int64_t dia = 86'400'000;
+    const int64_t ahora = QDateTime::currentMSecsSinceEpoch();
+    Json tareas = Json::array({
+        tarea("p1", "Lista de precios 2025 para el catálogo", "pending",
+              {{"attachments", Json::array({{{"type", "foto"}, {"bytes", fotoDePrueba(0)}}})},
+               {"assignees", {"Lucía Fernández", "Mateo Gómez"}},
+               {"dueAt", ahora + 6 * dia},
+               {"createdBy", {{"name", "Sofía Herrera"}}}}),
+        tarea("p2", "¿Sumamos el modo oscuro al lanzamiento?", "pending",
+              {{"kind", "question"}, {"assignees", {"Tomás"}}}),
+        tarea("p3", "Revisar contratos de proveedores de envío", "pending",
+              {{"status", "critical"},
+               {"dueAt", ahora - 2 * dia},
+               {"notes", "Ver el hilo con compras y https://docs.ejemplo.com/contratos antes del viernes."},
+               {"assignees", {"Julia", "Bruno"}}}),
+        tarea("p4", "Texto de la pantalla de bienvenida", "pending",
+              {{"checklist", Json::array({{{"isDone", true}}, {{"isDone", false}}, {{"isDone", false}}})},
+               {"createdBy", {{"name", "Camila Molina"}}}}),
+        tarea("a1", "Migrar la base de clientes al CRM nuevo", "active",
+              {{"status", "critical"},
+               {"progress", 0.6},
+               {"assignees", {"Ana", "Beto", "Caro", "Dani", "Eva"}},
+               {"desdeEquipo", {{"id", "eq"}, {"nombre", "Infra"}, {"color", "#00897B"}}}}),
+        tarea("a2", "Corregir el cálculo de impuestos en el carrito", "active",
+              {{"notes", "Pasa con cupones de descuento."}, {"progress", 0.4}, {"dueAt", ahora + dia}}),
+        tarea("a3", "¿Quién cubre las guardias de diciembre?", "active",
+              {{"kind", "question"}, {"answer", {{"text", "Diego y Martina"}}}}),
+        tarea("a4", "Pruebas de carga del checkout", "active", {{"assignees", {"Nicolás"}}}),
+        tarea("c1", "Inventario de licencias de software", "completed", {{"progress", 1.0}}),
+        tarea("c2", "Onboarding de Martina", "completed", {{"assignees", {"Martina Quiroga"}}}),
+        tarea("r1", "Diseño de la landing de la campaña", "active",
+              {{"labelId", "l1"},
+               {"attachments", Json::array({{{"type", "foto"}, {"bytes", fotoDePrueba(1)}},
+                                            {{"type", "captura"}, {"bytes", fotoDePrueba(2)}}})},
+               {"assignees", {"Sofía"}}}),
+        tarea("r2", "Manual de marca: versión 2", "pending", {{"labelId", "l1"}, {"dueAt", ahora + 15 * dia}}),
+        tarea("b1", "Bug: la búsqueda no encuentra acentos", "active",
+              {{"labelId", "l2"}, {"status", "critical"}, {"assignees", {"Diego", "Julia"}}}),
+    });
+    return {{"id", "g"},
+            {"name", "Equipo Producto"},
+            {"isGroup", true},
+            {"members", Json::array()},
+            {"messages", Json::array()},
+            {"labels", Json::array({{{"id", "l1"}, {"name", "Diseño"}, {"color", "#EA45F7"}, {"position", 0}},
+                                    {{"id", "l2"}, {"name", "QA"}, {"color", "#53F745"}, {"position", 1}},
+                                    {{"id", "l3"}, {"name", "Bloqueadas"}, {"color", "#F74553"}, {"position", 2}}})},
+            {"milestones", tareas}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString estado = argc > 1 ? QString::fromUtf8(argv[1]) : QStringLiteral("tablero");
+    const QString tema = argc > 2 ? QString::fromUtf8(argv[2]) : QStringLiteral("light");
+    (tema == QLatin1String("dark")            ? AppTheme::dark()
+     : tema == QLatin1String("high_contrast") ? AppTheme::altoContraste()
+                                              : AppTheme::light())
+        .aplicar(app);
+    WorkspaceController::Opciones o;
+    o.chatsDeMuestra = JsonList{grupo()};
+    WorkspaceController controlador(std::move(o));
+    ModeloDelTablero modelo(controlador);
+    ValorObservable<bool> panoramico(estado == QLatin1String("panoramico"));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tolvan"));
+    window.resize(estado == QLatin1String("angosto") ? 980 : 1500, 820);
+    auto* vista = new MilestoneBoardView(modelo, panoramico, {}, &window);
+    vista->setGeometry(window.rect());
+    window.move(0, 0);
+    window.show();
+    QTimer::singleShot(300, &window, [&] {
+        if (estado == QLatin1String("columna_vacia"))
+            vista->tablero()->desplazador().irA(vista->tablero()->desplazador().maximo());
+        if (estado == QLatin1String("arrastrando")) {
+            CuerpoDeColumna* origen = vista->columna(QStringLiteral("status:pending"))->cuerpo();
+            const QPoint en = origen->cajaDe(QStringLiteral("p4"))->center().toPoint();
+            QTest::mousePress(origen->viewport(), Qt::LeftButton, Qt::NoModifier, en);
+            QTest::mouseMove(origen->viewport(), en + QPoint(0, 20));
+            CuerpoDeColumna* destino = vista->columna(QStringLiteral("status:active"))->cuerpo();
+            const QPoint sobre = destino->cajaDe(QStringLiteral("a2"))->topLeft().toPoint() + QPoint(130, 18);
+            QTest::mouseMove(destino->viewport(), sobre);
+        }
+        if (estado == QLatin1String("selector")) vista->moverTarjetaA(QStringLiteral("a2"));
+        if (estado == QLatin1String("acciones"))
+            auto t = showMilestoneActionsSheet(&window, modelo, QStringLiteral("a2"),
+                                               QStringLiteral("Corregir el cálculo de impuestos en el carrito"), false);
+        if (estado == QLatin1String("nueva_columna")) {
+            auto t = showNewStatePrompt(&window, modelo);
+            QTimer::singleShot(50, &window, [&window] {
+                if (auto* campo = window.findChild<QLineEdit*>(QStringLiteral("nueva-columna-nombre")))
+                    campo->setText(QStringLiteral("En revisión"));
+            });
+        }
+        if (estado == QLatin1String("color")) auto t = showStateColorPicker(&window, QStringLiteral("#EA45F7"));
+        if (estado == QLatin1String("menu"))
+            if (auto* boton = vista->columna(QStringLiteral("label:l1"))->encabezado()->botonDeMenu()) boton->click();
+        std::printf("%dx%d\n", window.width(), window.height());
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
