@@ -11,6 +11,7 @@
 #include "features/auth/links/share_receiver.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 #include "features/workspace/presentation/widgets/info/new_chat_screen.h"
 #include "features/workspace/presentation/widgets/info/share_target_screen.h"
@@ -96,13 +97,6 @@ TEST_F(PantallaConServidor, LasAccionesDelPanelDeGrupoSegunElRol) {
         ASSERT_NE(grupo->findChild<QWidget*>(QStringLiteral("info-tablero")), nullptr);
     }
 
-    // The board is not part of this version: its entry says so and opens nothing.
-    auto* tablero = panelDeGrupo()->findChild<QAbstractButton*>(QStringLiteral("info-tablero"));
-    ASSERT_NE(tablero, nullptr);
-    tablero->click();
-    ASSERT_TRUE(waitUntil([&] { return toast().contains(QStringLiteral("tablero del grupo")); }, 2000));
-    EXPECT_EQ(toast(), QStringLiteral("El tablero del grupo todavía no está disponible en esta versión."));
-
     // "Accesos externos" opens the chat's access sheet.
     auto* accesos = panelDeGrupo()->findChild<QAbstractButton*>(QStringLiteral("info-accesos"));
     ASSERT_NE(accesos, nullptr);
@@ -111,6 +105,16 @@ TEST_F(PantallaConServidor, LasAccionesDelPanelDeGrupoSegunElRol) {
     ASSERT_NE(hoja, nullptr);
     EXPECT_NE(esperar(QStringLiteral("accesos-generar")), nullptr);
     if (CapaModal* capa = CapaModal::de(hoja)) capa->cerrar();
+    QCoreApplication::processEvents();
+
+    // Its board entry opens the group's board in place of the chat.
+    auto* tablero = panelDeGrupo()->findChild<QAbstractButton*>(QStringLiteral("info-tablero"));
+    ASSERT_NE(tablero, nullptr);
+    const QString grupoDelTablero = c->activeChatId();
+    tablero->click();
+    ASSERT_TRUE(waitUntil([&] { return vista->tableroDelGrupo() && vista->tableroDelGrupo()->isVisible(); }, 2000));
+    EXPECT_EQ(vista->tableroDelGrupo()->modelo().foto()->chatId, grupoDelTablero);
+    EXPECT_EQ(toast(), QString());
 }
 
 TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {

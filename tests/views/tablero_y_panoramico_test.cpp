@@ -1,5 +1,5 @@
 // The main screen's group-board slot and panoramic mode on the demo workspace, offscreen:
-// the slot in place of the chat (its empty state, "Volver al chat", no right panel beside
+// the slot in place of the chat (the group's board, "Volver al chat", no right panel beside
 // it), the rail and the chat list folding away around it, the mode switching itself off
 // after the frame when nothing can show across the window, and Escape giving the panels
 // back before it goes on along its chain.
@@ -11,13 +11,15 @@
 #include "features/workspace/presentation/views/desktop_workspace_navigation.h"
 #include "features/workspace/presentation/views/panel_plegable.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tableros/titulo_selector_de_tablero.h"
 #include "support/run_task.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -84,7 +86,7 @@ protected:
     std::unique_ptr<WorkspaceView> vista;
 };
 
-TEST_F(TableroYPanoramico, ElHuecoDelTableroDiceQueNoEstaYVuelveAlChat) {
+TEST_F(TableroYPanoramico, ElHuecoMuestraElTableroDelGrupoYVuelveAlChat) {
     crear();
     const QString grupo = chatDeTipo(true);
     ASSERT_FALSE(grupo.isEmpty());
@@ -95,22 +97,22 @@ TEST_F(TableroYPanoramico, ElHuecoDelTableroDiceQueNoEstaYVuelveAlChat) {
 
     abrirTablero();
     ASSERT_EQ(enElCentro(), QStringLiteral("tablero-del-grupo"));
-    QWidget* hueco = pieza("tablero-del-grupo");
-    EXPECT_TRUE(hueco->isVisible());
-    EXPECT_EQ(hueco->findChild<QLabel*>(QStringLiteral("empty-state.titulo"))->text(), nombreDe(grupo));
-    EXPECT_EQ(hueco->findChild<QLabel*>(QStringLiteral("empty-state.mensaje"))->text(),
-              QStringLiteral("El tablero del grupo todavía no está disponible en esta versión."));
-    // Nothing made up: no list, no rows, only the notice and its way back.
-    EXPECT_TRUE(hueco->findChildren<QListView*>().isEmpty());
-    EXPECT_EQ(hueco->findChildren<QPushButton*>().size(), 1);
+    MilestoneBoardView* tablero = vista->tableroDelGrupo();
+    ASSERT_NE(tablero, nullptr);
+    EXPECT_TRUE(tablero->isVisible());
+    // The group's columns, with the title of its board in the header.
+    EXPECT_NE(tablero->columna(QStringLiteral("status:pending")), nullptr);
+    EXPECT_NE(tablero->columna(QStringLiteral("status:completed")), nullptr);
+    auto* titulo = tablero->findChild<TituloSelectorDeTablero*>(QStringLiteral("titulo-del-tablero"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->datos().titulo, QStringLiteral("Tablero de ") + nombreDe(grupo).trimmed());
     // The chat is not kept in view under the board, and no right panel shows beside it.
     EXPECT_FALSE(pieza("chat_feed")->isVisible());
     EXPECT_FALSE(pieza("right_panel_screen")->isVisible());
     EXPECT_TRUE(vista->estado().showRightSidebar());
 
-    auto* volver = hueco->findChild<QPushButton*>(QStringLiteral("tablero-volver-al-chat"));
+    auto* volver = tablero->findChild<QToolButton*>(QStringLiteral("board-volver-al-chat"));
     ASSERT_NE(volver, nullptr);
-    EXPECT_EQ(volver->text(), QStringLiteral("Volver al chat"));
     EXPECT_EQ(volver->accessibleName(), QStringLiteral("Volver al chat"));
     volver->click();
     QCoreApplication::processEvents();
@@ -118,6 +120,8 @@ TEST_F(TableroYPanoramico, ElHuecoDelTableroDiceQueNoEstaYVuelveAlChat) {
     EXPECT_EQ(enElCentro(), QStringLiteral("chat_feed"));
     EXPECT_EQ(vista->controller().activeChatId(), grupo);
     EXPECT_TRUE(pieza("right_panel_screen")->isVisible());
+    // Off screen the board and its view-model are gone.
+    EXPECT_EQ(vista->tableroDelGrupo(), nullptr);
 }
 
 TEST_F(TableroYPanoramico, ElHuecoSoloParaUnGrupoEnVentanaAncha) {

@@ -18,6 +18,7 @@
 
 #include "core/json.h"
 #include "core/ui/valor_observable.h"
+#include "features/workspace/domain/models/group_board_summary.h"
 #include "features/auth/links/share_receiver.h"
 
 #include <QHash>
@@ -81,6 +82,9 @@ class ZonaParaSoltar;
 class BarraDeVisita;
 class PanelPlegable;
 class SalidaDeVisita;
+class MilestoneBoardView;
+class ModeloDelTablero;
+class TituloSelectorDeTablero;
 
 class WorkspaceView : public QWidget, public AnfitrionDeVolver {
     Q_OBJECT
@@ -472,17 +476,26 @@ public:
     bool panoramicoEnEfecto() const;
     PanelPlegable& plegableDelRiel() const { return *plegableRiel_; }
     PanelPlegable& plegableDeLaLista() const { return *plegableLista_; }
+    // The group's board while it shows, else null.
+    MilestoneBoardView* tableroDelGrupo() const { return tableroDelGrupo_; }
 
 private:
     void construirTableroDelGrupo();
-    // The slot shows the open group's board in place of the chat (wide layout).
+    // The slot shows the open group's board in place of the chat (wide layout); the board and
+    // its view-model exist only while it shows.
     bool mostrarTableroDelGrupo();
+    void crearTableroDelGrupo();
+    void soltarTableroDelGrupo();
+    TituloSelectorDeTablero* tituloDelTablero(const GroupBoardSummary& grupo);
     void _alCambiarPanoramico();
     // After a layout with the mode on but no panoramic board: the mode goes off.
     void revisarPanoramico();
     // The width the chats pane works with on the wide layout.
     double anchoParaLosChats() const;
-    EmptyState* tableroDelGrupo_ = nullptr;
+    QWidget* ranuraDelTablero_ = nullptr;
+    MilestoneBoardView* tableroDelGrupo_ = nullptr;
+    ModeloDelTablero* modeloDelTablero_ = nullptr;
+    GroupBoardSummary tituloDelTablero_;
     ValorObservable<bool> _panoramico{false};
     PanelPlegable* plegableRiel_ = nullptr;
     PanelPlegable* plegableLista_ = nullptr;

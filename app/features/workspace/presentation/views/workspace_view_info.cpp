@@ -23,7 +23,6 @@
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 
 #include <QPointer>
-#include <QStyle>
 
 #include <memory>
 
@@ -34,13 +33,7 @@ namespace tolvan {
 // ---- The group panel ----
 
 void WorkspaceView::conectarPanelDeGrupo(GroupInfoDialog* grupo) {
-    connect(grupo, &GroupInfoDialog::onOpenBoard, this, [this] {
-        // The group board is not part of this version: say so instead of opening anything.
-        OpcionesDeToast info;
-        info.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-        if (auto t = Toaster::maybeOf(this))
-            t->mostrar(QStringLiteral("El tablero del grupo todavía no está disponible en esta versión."), info);
-    });
+    connect(grupo, &GroupInfoDialog::onOpenBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
     connect(grupo, &GroupInfoDialog::alAbrirAccesosExternos, this,
             [this] { showExternalAccessSheet(this, *_controller); });
     connect(grupo, &GroupInfoDialog::alTocarMiembro, this, [this](const QString& memberId) {

@@ -5,20 +5,24 @@
 #include "core/lectura_de_mapas.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/toast/toaster.h"
-#include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/viewmodels/tableros_de_grupo.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tableros/reglas_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/tableros_recientes.h"
+#include "features/workspace/presentation/widgets/tableros/titulo_selector_de_tablero.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
 
 #include <QPointer>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
@@ -130,32 +134,78 @@ void WorkspaceView::volverALaPrimeraRuta() {
 // ---- The group board's slot ----
 
 void WorkspaceView::construirTableroDelGrupo() {
-    tableroDelGrupo_ = new EmptyState({}, centro_);
-    tableroDelGrupo_->setObjectName(QStringLiteral("tablero-del-grupo"));
-    centro_->addWidget(tableroDelGrupo_);
+    ranuraDelTablero_ = new QWidget(centro_);
+    ranuraDelTablero_->setObjectName(QStringLiteral("tablero-del-grupo"));
+    auto* capas = new QVBoxLayout(ranuraDelTablero_);
+    capas->setContentsMargins(0, 0, 0, 0);
+    centro_->addWidget(ranuraDelTablero_);
+}
+
+void WorkspaceView::soltarTableroDelGrupo() {
+    if (!tableroDelGrupo_) return;
+    // Nothing of the board listens to the controller while it does not show.
+    tableroDelGrupo_->hide();
+    tableroDelGrupo_->deleteLater();
+    tableroDelGrupo_ = nullptr;
+    modeloDelTablero_->deleteLater();
+    modeloDelTablero_ = nullptr;
+    tituloDelTablero_ = {};
+}
+
+TituloSelectorDeTablero* WorkspaceView::tituloDelTablero(const GroupBoardSummary& grupo) {
+    QFont estilo = font();
+    estilo.setPixelSize(17);
+    estilo.setWeight(QFont::Bold);
+    TituloSelectorDeTablero::Datos datos;
+    datos.titulo = groupBoardTitle(grupo.name);
+    datos.abiertas = abiertasDelTablero(grupo.openTasks, false);
+    datos.avatarUrl = grupo.avatarUrl;
+    datos.estilo = estilo;
+    datos.clave = QString::fromLatin1(kTituloDelTableroKey);
+    auto* titulo = new TituloSelectorDeTablero(std::move(datos));
+    connect(titulo, &TituloSelectorDeTablero::tocado, this, [this] { auto t = _abrirSelectorDeTableros(); });
+    return titulo;
+}
+
+void WorkspaceView::crearTableroDelGrupo() {
+    modeloDelTablero_ = new ModeloDelTablero(*_controller, this);
+    MilestoneBoardView::Opciones o;
+    o.reloj = &_controller->clock();
+    tableroDelGrupo_ = new MilestoneBoardView(*modeloDelTablero_, _panoramico, o, ranuraDelTablero_);
+    ranuraDelTablero_->layout()->addWidget(tableroDelGrupo_);
+    connect(tableroDelGrupo_, &MilestoneBoardView::alAbrirTarea, this,
+            [this](const QString& id) { showGroupTaskDetail(this, *_controller, id); });
+    connect(tableroDelGrupo_, &MilestoneBoardView::alCrearTarea, this,
+            [this](const QString& chatId, const QString& columna, const std::optional<QString>& labelId,
+                   TaskWorkflow estado) {
+                auto t = crearTareaEnTableroDeGrupo(this, chatId, columna, *_controller, labelId, estado);
+            });
+    connect(tableroDelGrupo_, &MilestoneBoardView::alCerrar, this, [this] {
+        estado_->setShowBoard(false);
+        _controller->notifyListeners();
+    });
+    connect(tableroDelGrupo_, &MilestoneBoardView::alActualizar, this,
+            [this] { auto t = _controller->refreshChats(); });
+    tableroDelGrupo_->show();
 }
 
 bool WorkspaceView::mostrarTableroDelGrupo() {
-    if (disposicion_ != Disposicion::ancha || !tableroEnVista()) return false;
-    // The board's own view is not part of this version: the slot says so and leads back.
-    const QString nombre = textoDe(_controller->activeChat(), "name").value_or(QString());
-    if (tableroDelGrupo_->datos().titulo != nombre || !tableroDelGrupo_->datos().primaria.valida()) {
-        EmptyState::Datos datos;
-        datos.titulo = nombre;
-        datos.mensaje = QStringLiteral("El tablero del grupo todavía no está disponible en esta versión.");
-        datos.icono = QStringLiteral("▦");
-        datos.primaria = {QStringLiteral("Volver al chat"), [this] {
-                              estado_->setShowBoard(false);
-                              _controller->notifyListeners();
-                          }};
-        tableroDelGrupo_->setDatos(std::move(datos));
-        // A way back, not something new: the label alone.
-        if (auto* volver = tableroDelGrupo_->findChild<QPushButton*>(QStringLiteral("empty-state.accion"))) {
-            volver->setObjectName(QStringLiteral("tablero-volver-al-chat"));
-            volver->setText(QStringLiteral("Volver al chat"));
-        }
+    if (disposicion_ != Disposicion::ancha || !tableroEnVista()) {
+        soltarTableroDelGrupo();
+        return false;
     }
-    centro_->setCurrentWidget(tableroDelGrupo_);
+    const QString id = _controller->activeChatId();
+    const auto grupos = tablerosDeGrupo(*_controller);
+    const auto grupo =
+        std::find_if(grupos.begin(), grupos.end(), [&](const GroupBoardSummary& g) { return g.id == id; });
+    if (tableroDelGrupo_ && modeloDelTablero_->foto()->chatId != id) soltarTableroDelGrupo();
+    if (!tableroDelGrupo_) crearTableroDelGrupo();
+    // The title says the group's name and its open tasks; a new one only when they change.
+    if (grupo != grupos.end() && !(tituloDelTablero_ == *grupo)) {
+        tituloDelTablero_ = *grupo;
+        tableroDelGrupo_->setTitulo(tituloDelTablero(*grupo));
+    }
+    centro_->setCurrentWidget(ranuraDelTablero_);
     return true;
 }
 
