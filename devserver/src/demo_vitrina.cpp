@@ -14,7 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,7 @@ public:
         lanzamiento();
         mediosSueltos();
         agentes();
+        tableros();
     }
 
 private:
@@ -520,6 +523,163 @@ private:
                                                   5 * kHora - (k + 1) * 20 * kMinuto));
             ++k;
         }
+    }
+
+    // One task of a showcase board: a row of the table below turned into the server's map.
+    struct FilaDeTarea {
+        const char* titulo;
+        const char* estado;  // workflowState
+        int etiqueta;        // index into the board's labels, -1 for none
+        int rasgos;          // kImportante | kPregunta | …
+        int dias;            // due in that many days (negative: overdue), 0 for none
+        int personas;        // how many assignees
+    };
+    static constexpr int kImportante = 1, kPregunta = 2, kRespondida = 4, kPortada = 8, kDosFotos = 16, kSubtareas = 32,
+                         kNotas = 64, kEquipo = 128, kRealizada = 256;
+
+    Json tareaDeVitrina(const std::string& chatId, int i, const FilaDeTarea& f,
+                        const std::vector<std::string>& etiquetas, const std::vector<std::string>& miembros) {
+        const bool hecha = (f.rasgos & kRealizada) != 0;
+        Json t = {
+            {"id", chatId + "-t" + std::to_string(i)},
+            {"title", f.titulo},
+            {"notes", (f.rasgos & kNotas) ? "Detalles en https://docs.ejemplo.com/tareas y en el hilo del grupo." : ""},
+            {"progress", hecha ? 1.0 : (i % 5) * 0.2},
+            {"status", hecha                      ? "completed"
+                       : (f.rasgos & kImportante) ? "critical"
+                                                  : "active"},
+            {"workflowState", hecha ? "completed" : f.estado},
+            {"checklist", Json::array()},
+            {"activityLog", Json::array()},
+            {"attachments", Json::array()},
+            {"labelId", f.etiqueta >= 0 ? Json(etiquetas[std::size_t(f.etiqueta)]) : Json(nullptr)},
+            {"position", i},
+            {"closed", false},
+            {"createdAtMs", ahora_ - (60 - i) * kHora}};
+        if (f.dias != 0) {
+            t["dueAt"] = ahora_ + f.dias * kDia;
+            t["dueHasTime"] = f.dias < 0 ? false : i % 2 == 0;
+        }
+        Json nombres = Json::array(), ids = Json::array();
+        for (int k = 0; k < f.personas; ++k) {
+            const std::string& id = miembros[std::size_t(1 + (i + k * 3) % (miembros.size() - 1))];
+            if (std::find(ids.begin(), ids.end(), Json(id)) != ids.end()) continue;
+            ids.push_back(id);
+            nombres.push_back(estado_.user(id)->name);
+        }
+        t["assignees"] = nombres;
+        t["assigneeIds"] = ids;
+        const auto* autor = estado_.user(miembros[std::size_t(i % miembros.size())]);
+        t["createdBy"] = {{"id", autor->id}, {"name", autor->name}, {"avatarUrl", extras(ctx_).avatarUrl[autor->id]}};
+        if (f.rasgos & kSubtareas)
+            for (int k = 0; k < 3 + i % 3; ++k)
+                t["checklist"].push_back({{"id", t["id"].get<std::string>() + "-s" + std::to_string(k)},
+                                          {"title", "Paso " + std::to_string(k + 1)},
+                                          {"isDone", k < 1 + i % 3},
+                                          {"assignee", nullptr}});
+        const int fotos = (f.rasgos & kDosFotos) ? 2 : (f.rasgos & kPortada) ? 1 : 0;
+        for (int k = 0; k < fotos; ++k) {
+            const QString nombre =
+                QStringLiteral("v-tarea-%1-%2-%3.png").arg(QString::fromStdString(chatId)).arg(i).arg(k);
+            t["attachments"].push_back({{"id", t["id"].get<std::string>() + "-f" + std::to_string(k)},
+                                        {"type", k == 0 ? "foto" : "captura"},
+                                        {"name", nombre.toStdString()},
+                                        {"mediaUrl", guardar(ctx_, nombre, foto(i + k, 512, 224), "image/png")}});
+        }
+        if (f.rasgos & (kPregunta | kRespondida)) t["kind"] = "question";
+        if (f.rasgos & kRespondida)
+            t["answer"] = {{"text", "Sí, se hace el martes."}, {"byName", "Lucía Fernández"}, {"atMs", ahora_ - kHora}};
+        if (f.rasgos & kEquipo) t["desdeEquipo"] = {{"id", "eq-infra"}, {"nombre", "Infra"}, {"color", "#00897B"}};
+        return t;
+    }
+
+    // The showcase boards: two groups with tasks over the three states and four labels, with
+    // covers, questions, important and overdue tasks, subtasks and assignees.
+    void tableros() {
+        const FilaDeTarea producto[] = {
+            {"Lista de precios 2025 para el catálogo", "pending", -1, kPortada | kNotas, 6, 2},
+            {"¿Sumamos el modo oscuro al lanzamiento?", "pending", -1, kPregunta, 0, 1},
+            {"Texto de la pantalla de bienvenida", "pending", -1, kSubtareas, 4, 1},
+            {"Revisar contratos de proveedores de envío", "pending", 0, kImportante | kNotas, -2, 2},
+            {"Fotos del producto para la tienda", "pending", 2, kDosFotos, 9, 3},
+            {"Encuesta de satisfacción a clientes", "pending", -1, 0, 12, 0},
+            {"Migrar la base de clientes al CRM nuevo", "active", -1, kImportante | kSubtareas, -1, 3},
+            {"Corregir el cálculo de impuestos en el carrito", "active", 1, kSubtareas | kNotas, 2, 2},
+            {"Diseño de la landing de la campaña", "active", 2, kPortada, 5, 2},
+            {"¿Quién cubre las guardias de diciembre?", "active", -1, kRespondida, 0, 1},
+            {"Certificados de staging", "active", 1, kEquipo | kImportante, -3, 1},
+            {"Pruebas de carga del checkout", "active", 3, kSubtareas, 3, 5},
+            {"Manual de marca: versión 2", "active", 2, kDosFotos | kNotas, 15, 1},
+            {"Integración con el medio de pago", "active", 0, kSubtareas, 1, 2},
+            {"Traducción de la app al portugués", "active", -1, 0, 20, 1},
+            {"Informe mensual de ventas", "active", -1, kNotas, -5, 1},
+            {"Reunión con el estudio de diseño", "active", 2, 0, 1, 4},
+            {"Actualizar la política de privacidad", "pending", 0, kNotas, 7, 1},
+            {"Bug: la búsqueda no encuentra acentos", "active", 3, kImportante | kPortada, 0, 2},
+            {"Regresión del login en Android", "active", 3, kSubtareas, 2, 1},
+            {"Video tutorial para clientes", "pending", 2, kPortada, 18, 2},
+            {"Inventario de licencias de software", "completed", -1, kRealizada | kSubtareas, 0, 1},
+            {"Onboarding de Martina", "completed", 0, kRealizada, 0, 2},
+            {"Cierre del sprint 41", "completed", -1, kRealizada | kNotas, 0, 3},
+            {"Nuevo formulario de contacto", "completed", 2, kRealizada | kPortada, 0, 1},
+            {"Revisión de accesibilidad del sitio", "active", 3, kPregunta | kSubtareas, 6, 2},
+            {"Plan de contenidos de enero", "pending", -1, kSubtareas, 25, 2},
+            {"Comparar proveedores de hosting", "pending", 1, kNotas, 10, 1},
+            {"Respaldos nocturnos de la base", "active", -1, kEquipo, 4, 1},
+            {"Optimizar imágenes del catálogo", "active", 2, 0, 8, 1},
+        };
+        const FilaDeTarea backend[] = {
+            {"Endpoint de exportación a CSV", "pending", -1, kSubtareas, 5, 1},
+            {"Rotar las claves de la API", "pending", 0, kImportante | kEquipo, -1, 1},
+            {"¿Pasamos a Postgres 16?", "pending", -1, kPregunta | kNotas, 0, 2},
+            {"Límites de uso por cliente", "pending", 2, 0, 14, 1},
+            {"Cola de reintentos para webhooks", "active", -1, kSubtareas | kImportante, 2, 2},
+            {"Índices lentos en la tabla de pedidos", "active", 1, kNotas, -4, 1},
+            {"Métricas de latencia en el tablero", "active", 3, kPortada, 3, 3},
+            {"Caché de sesiones en Redis", "active", -1, kSubtareas, 6, 2},
+            {"Documentar la API pública", "active", 2, kDosFotos | kNotas, 11, 1},
+            {"Timeouts del servicio de mails", "active", 0, 0, -2, 1},
+            {"Limpiar feature flags viejos", "active", -1, 0, 9, 1},
+            {"Pruebas de contrato con la app", "active", 3, kSubtareas, 4, 2},
+            {"¿Quién revisa el PR de pagos?", "active", -1, kRespondida, 0, 1},
+            {"Alertas de disco en producción", "active", 1, kEquipo, 1, 1},
+            {"Actualizar dependencias de seguridad", "pending", 0, kImportante, -6, 2},
+            {"Migración de usuarios inactivos", "pending", 2, kSubtareas, 21, 1},
+            {"Healthchecks del balanceador", "completed", -1, kRealizada, 0, 1},
+            {"Logs estructurados en JSON", "completed", 3, kRealizada | kSubtareas, 0, 2},
+            {"Backup semanal verificado", "completed", -1, kRealizada, 0, 1},
+            {"Paginado de la búsqueda", "active", 3, kPortada | kNotas, 5, 2},
+            {"Tests de carga nocturnos", "pending", -1, 0, 30, 1},
+            {"Servicio de notificaciones push", "active", 2, kSubtareas, 7, 3},
+            {"Rate limit del login", "active", 0, kImportante, 0, 1},
+            {"Borrado de datos a pedido", "pending", 1, kNotas, 16, 1},
+            {"Revisar permisos del bucket de fotos", "active", -1, kPregunta, 2, 1},
+            {"Separar el worker de reportes", "pending", 3, kSubtareas, 19, 2},
+            {"Zona horaria en los reportes", "active", -1, 0, -1, 1},
+            {"Refactor del módulo de facturas", "active", 2, kSubtareas, 12, 2},
+            {"Certificado del dominio nuevo", "completed", 1, kRealizada, 0, 1},
+            {"Monitoreo de colas", "active", 3, kDosFotos, 8, 1},
+        };
+        poblarTablero("v-producto", {"En revisión", "Bloqueadas", "Diseño", "QA"},
+                      {"#45ACF7", "#F74553", "#EA45F7", "#53F745"}, producto, std::size(producto));
+        poblarTablero("v-g-3", {"Bloqueadas", "Revisión de código", "Documentación", "Infra"},
+                      {"#F74553", "#F79045", "#45ACF7", "#FDF52A"}, backend, std::size(backend));
+    }
+
+    void poblarTablero(const std::string& chatId, std::vector<std::string> nombres, std::vector<std::string> colores,
+                       const FilaDeTarea* filas, std::size_t cuantas) {
+        auto* chat = estado_.chat(chatId);
+        if (!chat) return;
+        Json labels = Json::array();
+        std::vector<std::string> ids;
+        for (std::size_t k = 0; k < nombres.size(); ++k) {
+            ids.push_back(chatId + "-l" + std::to_string(k));
+            labels.push_back({{"id", ids.back()}, {"name", nombres[k]}, {"color", colores[k]}, {"position", k}});
+        }
+        (*chat->map)["labels"] = labels;
+        Json& tareas = (*chat->map)["milestones"];
+        for (std::size_t i = 0; i < cuantas; ++i)
+            tareas.push_back(tareaDeVitrina(chatId, int(i + 1), filas[i], ids, chat->memberIds));
     }
 
     // One person of a reaction group, as the server keeps them.
