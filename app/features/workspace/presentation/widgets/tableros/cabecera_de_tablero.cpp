@@ -117,7 +117,7 @@ void BotonPanoramico::mostrar(bool encendido) {
     const TolvanColors c = TolvanColorsX::colors(this);
     setChecked(encendido);
     setIcon(glifoDeTablero(encendido ? GlifoDeTablero::salirPanoramico : GlifoDeTablero::panoramico,
-                           encendido ? c.acento : c.textoSecundario, 20));
+                           encendido ? c.acento : c.textoSecundario));
     const QString ayuda = encendido ? QStringLiteral("Salir del modo panorámico (Esc)")
                                     : QStringLiteral("Modo panorámico: el tablero ocupa toda la ventana");
     setToolTip(ayuda);
@@ -135,7 +135,7 @@ BotonNuevaColumnaDeCabecera::BotonNuevaColumnaDeCabecera(const QString& clave, Q
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(40);
     setIconSize(QSize(18, 18));
-    setIcon(glifoDeTablero(GlifoDeTablero::mas, TolvanColorsX::colors(this).texto, 18));
+    setIcon(glifoDeTablero(GlifoDeTablero::mas, TolvanColorsX::colors(this).texto));
 }
 
 }  // namespace tolvan

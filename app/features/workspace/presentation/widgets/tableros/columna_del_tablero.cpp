@@ -153,7 +153,7 @@ void EncabezadoDeColumna::mostrar(const MilestoneState& estado, int cantidad) {
                           .arg(cantidad == 1 ? QStringLiteral("tarea") : QStringLiteral("tareas")));
     if (menu_) {
         const RellenoDeEncabezado relleno = RellenoDeEncabezado::de(estado.colour);
-        menu_->setIcon(glifoDeTablero(GlifoDeTablero::masOpciones, relleno.tinta, 20));
+        menu_->setIcon(glifoDeTablero(GlifoDeTablero::masOpciones, relleno.tinta));
     }
     fondo_->update();
 }

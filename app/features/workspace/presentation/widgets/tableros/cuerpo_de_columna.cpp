@@ -47,7 +47,7 @@ CuerpoDeColumna::CuerpoDeColumna(AnfitrionDeColumnas& anfitrion, const QString& 
     nueva_->setFlat(true);
     nueva_->setCursor(Qt::PointingHandCursor);
     nueva_->setMinimumHeight(int(kAltoDeBoton));
-    nueva_->setIcon(glifoDeTablero(GlifoDeTablero::mas, TolvanColorsX::colors(this).textoSecundario, 18));
+    nueva_->setIcon(glifoDeTablero(GlifoDeTablero::mas, TolvanColorsX::colors(this).textoSecundario));
     nueva_->setIconSize(QSize(18, 18));
     connect(nueva_, &QPushButton::clicked, this, [this] { anfitrion_.crearTareaEn(clave_); });
     pulsacion_ = new PulsacionLarga(anfitrion_.reloj(), this);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The line glyphs of the boards (the board picker and title, the board's header, columns,
-// cards, sheets and dialogs), drawn on a 24-unit grid and scaled to their box.
+// The icons of the boards (the board picker and title, the board's header, columns, cards,
+// sheets and dialogs), each a glyph of the program's one icon set (core/ui/iconos).
 
 #include <QColor>
 #include <QIcon>
@@ -10,6 +10,8 @@
 class QPainter;
 
 namespace tolvan {
+
+class NombreDeIcono;
 
 enum class GlifoDeTablero {
     fijo,         // a push pin
@@ -44,8 +46,10 @@ enum class GlifoDeTablero {
     columna,          // a column with a header
 };
 
-void pintarGlifoDeTablero(QPainter& p, GlifoDeTablero icono, const QRectF& caja, const QColor& color);
-// The icon as a QIcon of `lado` logical pixels, sharp at twice that.
-QIcon glifoDeTablero(GlifoDeTablero icono, const QColor& color, int lado);
+// The name of the icon set's glyph the board's icon is.
+NombreDeIcono nombreDeGlifo(GlifoDeTablero glifo);
+void pintarGlifoDeTablero(QPainter& p, GlifoDeTablero glifo, const QRectF& caja, const QColor& color);
+// The icon as a QIcon in a fixed colour, sharp at any size.
+QIcon glifoDeTablero(GlifoDeTablero glifo, const QColor& color);
 
 }  // namespace tolvan

@@ -17,7 +17,7 @@ IconoDeTablero::IconoDeTablero(bool mio, const std::optional<QString>& avatarUrl
     const TolvanColors c = TolvanColorsX::colors(this);
     DatosDeAvatar datos;
     datos.imageUrl = avatarUrl;
-    datos.icono = glifoDeTablero(GlifoDeTablero::grupo, c.textoSecundario, lado);
+    datos.icono = glifoDeTablero(GlifoDeTablero::grupo, c.textoSecundario);
     datos.radius = lado / 2.0;
     avatar_ = new UserAvatar(datos, this);
     avatar_->setGeometry(0, 0, lado, lado);

@@ -47,7 +47,7 @@ ListaDeTableros::ListaDeTableros(Modo modo, Datos datos, QWidget* parent)
     busqueda_->setObjectName(QStringLiteral("selector-de-tableros-buscar"));
     busqueda_->setAccessibleName(QStringLiteral("Buscar tablero"));
     busqueda_->setPlaceholderText(QStringLiteral("Buscar tablero"));
-    busqueda_->addAction(glifoDeTablero(GlifoDeTablero::lupa, c.textoSecundario, 18), QLineEdit::LeadingPosition);
+    busqueda_->addAction(glifoDeTablero(GlifoDeTablero::lupa, c.textoSecundario), QLineEdit::LeadingPosition);
     busqueda_->setMinimumHeight(40);
     busqueda_->setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 20px; padding: 0 12px;"
                                             " background: %1; color: %2; font-size: 14px; }")
@@ -98,7 +98,7 @@ QWidget* ListaDeTableros::encabezado(const QString& titulo, IconoDeSeccion icono
     if (icono != IconoDeSeccion::ninguno) {
         auto* i = new QLabel(fila);
         const auto glifo = icono == IconoDeSeccion::fijo ? GlifoDeTablero::fijo : GlifoDeTablero::reloj;
-        i->setPixmap(glifoDeTablero(glifo, c.textoSecundario, 14).pixmap(14, 14));
+        i->setPixmap(glifoDeTablero(glifo, c.textoSecundario).pixmap(14, 14));
         h->addWidget(i);
     }
     auto* t = texto(titulo.toUpper(), 11, c.textoSecundario, fila);

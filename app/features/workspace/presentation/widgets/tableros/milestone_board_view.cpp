@@ -72,7 +72,7 @@ QToolButton* botonDeIcono(QWidget* parent, const QString& clave, const QString& 
     b->setAccessibleName(ayuda);
     b->setCursor(Qt::PointingHandCursor);
     b->setIconSize(QSize(20, 20));
-    b->setIcon(glifoDeTablero(glifo, TolvanColorsX::colors(parent).textoSecundario, 20));
+    b->setIcon(glifoDeTablero(glifo, TolvanColorsX::colors(parent).textoSecundario));
     return b;
 }
 
@@ -83,7 +83,7 @@ QWidget* tituloPorDefecto(QWidget* parent, const QString& texto) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
     auto* icono = new QLabel(caja);
-    icono->setPixmap(glifoDeTablero(GlifoDeTablero::kanban, TolvanColorsX::colors(parent).texto, 22).pixmap(22, 22));
+    icono->setPixmap(glifoDeTablero(GlifoDeTablero::kanban, TolvanColorsX::colors(parent).texto).pixmap(22, 22));
     auto* t = new QLabel(texto, caja);
     t->setObjectName(QStringLiteral("board-titulo-texto"));
     QFont f = t->font();
@@ -163,7 +163,7 @@ void MilestoneBoardView::construirCabecera(QWidget* titulo, bool conCerrar) {
     nuevaTarea->setAccessibleName(QStringLiteral("Nueva tarea"));
     nuevaTarea->setProperty("estilo", QStringLiteral("relleno"));
     nuevaTarea->setCursor(Qt::PointingHandCursor);
-    nuevaTarea->setIcon(glifoDeTablero(GlifoDeTablero::mas, TolvanColorsX::colors(this).sobreAcento, 18));
+    nuevaTarea->setIcon(glifoDeTablero(GlifoDeTablero::mas, TolvanColorsX::colors(this).sobreAcento));
     nuevaTarea->setIconSize(QSize(18, 18));
     connect(nuevaTarea, &QPushButton::clicked, this,
             [this] { crearTareaEn(BoardColumn::deEstado(TaskWorkflow::pending).key()); });
