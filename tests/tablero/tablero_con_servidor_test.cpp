@@ -1,7 +1,8 @@
 // The label board of two signed-in people against tolvan-devserver: a card dragged by one
 // shows in its new column and order on the other; label columns made, renamed, recoloured
 // and deleted by one show on the other; a move the server refuses goes back on the mover's
-// side only, with the notice; Escape sends nothing; a task photo whose "path" names a local
+// side only, with the notice; a label column the server refuses to create says so and
+// moves nothing; Escape sends nothing; a task photo whose "path" names a local
 // file never gets that file read, whether the task came live or with the chats.
 
 #include "controllers/con_servidor.h"
@@ -11,11 +12,15 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
+#include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 #include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
 #include "support/por_dentro.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -141,6 +146,29 @@ TEST_F(TableroDeDos, UnMovimientoRechazadoVuelveSoloDeEsteLadoYLoDice) {
     // The other side never saw it move.
     QTest::qWait(300);
     EXPECT_EQ(enColumna(*suyo, QStringLiteral("status:active")), activasDelOtro);
+}
+
+TEST_F(TableroDeDos, UnaColumnaQueNoSeCreaLoDiceYNoMueveLaTarea) {
+    ASSERT_EQ(server.failNext(QStringLiteral("/api/chats/1/labels"), 500, 1, nullptr, QStringLiteral("POST")).status,
+              200);
+    const QStringList etiquetas = columnas(*modelo);
+    auto hoja = showMilestoneStateSelector(vista, *modelo, QStringLiteral("t1"), QStringLiteral("Mover a…"));
+    auto pieza = [&](const char* clave) {
+        QCoreApplication::processEvents();
+        return ventana->findChild<QWidget*>(QString::fromLatin1(clave));
+    };
+    ASSERT_TRUE(waitUntil([&] { return pieza("selector-nueva-columna") != nullptr; }));
+    static_cast<FilaDeHoja*>(pieza("selector-nueva-columna"))->click();
+    ASSERT_TRUE(waitUntil([&] { return pieza("nueva-columna-nombre") != nullptr; }));
+    static_cast<QLineEdit*>(pieza("nueva-columna-nombre"))->setText(QStringLiteral("QA"));
+    static_cast<QPushButton*>(pieza("nueva-columna-crear"))->click();
+    runTask(std::move(hoja));
+    ASSERT_TRUE(waitUntil([&] { return Toaster::enPantalla() != nullptr; }, 5000));
+    EXPECT_EQ(Toaster::enPantalla()->texto(), QStringLiteral("No se creó la columna"));
+    EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion, QStringLiteral("Revisá la conexión y probá de nuevo."));
+    EXPECT_TRUE(Toaster::enPantalla()->opciones().error);
+    EXPECT_EQ(columnas(*modelo), etiquetas);
+    EXPECT_EQ(enColumna(*modelo, QStringLiteral("status:active")), QStringList{"t1"});
 }
 
 TEST_F(TableroDeDos, EscapeNoMandaNada) {
