@@ -37,6 +37,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath forma;
+        if (opciones_.forma == CapaModal::Forma::pagina) {
+            p.fillRect(rect(), opciones_.fondo.value_or(c.fondo));
+            return;
+        }
         if (opciones_.forma == CapaModal::Forma::hoja) {
             // Rounded on top only.
             const double radio = opciones_.radioDeHoja;
@@ -210,6 +214,8 @@ QRectF CapaModal::geometriaDeTarjeta() const {
             const double h = std::min<double>(alto > 0 ? alto : pista.height(), maximo);
             return {(ventana.width() - w) / 2, ventana.height() - h, w, h};
         }
+        case Forma::pagina:
+            return {QPointF(0, 0), ventana};
         case Forma::anclado: {
             const PosicionMenu regla{opciones_.ancla, 0};
             const QSizeF maximo = regla.tamanoMaximo(ventana);

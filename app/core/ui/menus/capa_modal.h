@@ -31,7 +31,8 @@ Q_SIGNALS:
 class CapaModal : public QWidget {
     Q_OBJECT
 public:
-    enum class Forma { dialogo, hoja, anclado };
+    // `pagina`: the card takes the whole window, square, over everything under it.
+    enum class Forma { dialogo, hoja, anclado, pagina };
     // Builds the card's content, given the card.
     using Constructor = std::function<QWidget*(QWidget* tarjeta)>;
 

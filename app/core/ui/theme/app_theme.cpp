@@ -97,9 +97,10 @@ QString AppTheme::styleSheet() const {
              " border-radius: 22px; padding: 12px 12px; min-height: 20px; font-size: 14px;"
              " font-weight: 600; }\n"
              "QPushButton[estilo=\"texto\"]:hover { background: %5; }\n"
-             "QPushButton[estilo=\"texto\"]:pressed { background: %6; }\n")
+             "QPushButton[estilo=\"texto\"]:pressed { background: %6; }\n"
+             "QPushButton[estilo=\"texto\"]:disabled, QPushButton[estilo=\"contorno\"]:disabled { color: %7; }\n")
              .arg(texto, divisor, css(withAlpha(c.texto, 0.08)), acento, css(withAlpha(c.acento, 0.08)),
-                  css(withAlpha(c.acento, 0.12)));
+                  css(withAlpha(c.acento, 0.12)), css(withAlpha(c.texto, 0.38)));
     s += QStringLiteral(
              "QToolButton[estilo=\"icono\"] { background: transparent; color: %1; border: none;"
              " border-radius: 22px; min-width: 44px; min-height: 44px; }\n"
