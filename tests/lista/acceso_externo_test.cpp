@@ -1,7 +1,6 @@
 // The one-person access link over a fake server: the name asked for is trimmed and sent as
 // both label and chat name, a blank or cancelled name creates nothing, the generated-link
-// sheet shows the claim URL and its QR code, and a failure says "No se pudo generar el link";
-// the main menu's "Agentes" shows its sheet's honest empty state.
+// sheet shows the claim URL and its QR code, and a failure says "No se pudo generar el link".
 
 #include "controller_fixture.h"
 
@@ -110,14 +109,6 @@ TEST_F(AccesoExterno, CopiarPoneElLinkEnElPortapapeles) {
     hoja.copiar();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://tolvan.test/l/abc"));
     EXPECT_EQ(hoja.findChild<CodigoQr*>()->texto(), QStringLiteral("https://tolvan.test/l/abc"));
-}
-
-TEST_F(AccesoExterno, AgentesMuestraQueTodaviaNoEsta) {
-    auto hoja = mostrarAgentesNoDisponibles(&ventana);
-    ASSERT_TRUE(waitUntil([&] { return visible<QWidget>("vacio-agentes") != nullptr; }));
-    visible<QWidget>("vacio-agentes")->findChild<QPushButton*>()->click();
-    runTask(std::move(hoja));
-    EXPECT_EQ(visible<QWidget>("vacio-agentes"), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 //   lista_vistazo <state> <light|dark|high_contrast>
 // States: todos, no_leidos, filtro, archivados, buscando, menu_fila, menu_principal, ajustes,
 // perfil, nuevo_chat, destacados, filtro_dialogo, filtro_emojis, orden_dialogo, emojis,
-// stickers, acceso_link, link_generado, agentes. A demo workspace of 40 chats (pins,
+// stickers, acceso_link, link_generado. A demo workspace of 40 chats (pins,
 // archived, unread counts up to 1500, a muted chat, an own filter, starred messages) in the
 // left sidebar of a 420 × 820 window (wider for the menus). Prints the window's size on stdout
 // once it is shown. Not a test; run it under Xvfb (scripts/screens).
@@ -183,11 +183,6 @@ int main(int argc, char** argv) {
             abiertas.push_back([](QWidget* w) -> QCoro::Task<void> {
                 auto d = showGeneratedLinkSheet(
                     w, Json{{"claimUrl", "https://tolvan.app/l/7f3k2q9x8w1m4n6p"}, {"chatName", "Mi Claude"}});
-                co_await d;
-            }(&window));
-        } else if (estado == QLatin1String("agentes")) {
-            abiertas.push_back([](QWidget* w) -> QCoro::Task<void> {
-                auto d = mostrarAgentesNoDisponibles(w);
                 co_await d;
             }(&window));
         }

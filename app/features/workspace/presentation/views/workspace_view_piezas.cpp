@@ -21,6 +21,8 @@
 #include "features/workspace/presentation/views/panel_plegable.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
+#include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes/agentes_sheet.h"
 #include "features/workspace/presentation/widgets/lista/acciones_del_perfil.h"
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
@@ -222,7 +224,8 @@ void WorkspaceView::construirLista() {
     connect(sidebar_, &LeftSidebar::destacadoPedido, this,
             [this](const QString& chatId, const QString& messageId) { _abrirDestacado(chatId, messageId); });
     connect(sidebar_, &LeftSidebar::enlacePedido, this, [this] { _startExternalAccessFlow(this, *_controller); });
-    connect(sidebar_, &LeftSidebar::agentesPedidos, this, [this] { mostrarAgentesNoDisponibles(this); });
+    connect(sidebar_, &LeftSidebar::agentesPedidos, this,
+            [this] { AgentesSheet::mostrar(this, std::make_shared<FuenteDeAgentesDelWorkspace>(*_controller)); });
     conectarDialogosDelMenu();
     cuerpoLista_->addWidget(sidebar_);
     panelDeInicio_ = new EmptyState({}, cuerpoLista_);

@@ -4,7 +4,6 @@
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
-#include "core/ui/vistas/empty_state.h"
 #include "features/auth/signin/codigo_qr.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
@@ -248,38 +247,6 @@ QCoro::Task<void> _startExternalAccessFlow(QWidget* contexto, WorkspaceControlle
     }
     auto hoja = showGeneratedLinkSheet(ctx, *link);
     co_await hoja;
-}
-
-// ---- Agents ----
-
-QCoro::Task<void> mostrarAgentesNoDisponibles(QWidget* contexto) {
-    CapaModal::Opciones opciones;
-    opciones.forma = CapaModal::Forma::hoja;
-    opciones.asa = true;
-    opciones.clave = QStringLiteral("hoja-agentes");
-    CapaModal* capa = CapaModal::abrir(contexto, opciones, [](QWidget* tarjeta) -> QWidget* {
-        auto* contenido = new QWidget(tarjeta);
-        auto* columna = new QVBoxLayout(contenido);
-        columna->setContentsMargins(16, 8, 16, 16);
-        auto* vacio = new EmptyState(
-            {QStringLiteral("Agentes"),
-             QStringLiteral("Conectar agentes y darles permisos todavía no está disponible en esta versión."),
-             QStringLiteral("🤖"),
-             {},
-             {QStringLiteral("Entendido"),
-              [contenido] {
-                  if (auto* c = CapaModal::de(contenido)) c->cerrar();
-              }},
-             false,
-             {}},
-            contenido);
-        vacio->setObjectName(QStringLiteral("vacio-agentes"));
-        columna->addWidget(vacio);
-        return contenido;
-    });
-    if (!capa) co_return;
-    auto espera = capa->resultado();
-    co_await espera;
 }
 
 }  // namespace tolvan

@@ -1,9 +1,8 @@
 #pragma once
 
-// The sidebar's actions that reach outside people and programs: a one-person access link
+// The sidebar's action that reaches outside people and programs: a one-person access link
 // (`_startExternalAccessFlow`: a name, the link made on the server, then the generated-link
-// sheet with its claim URL or QR code) and the main menu's "Agentes", whose sheet comes with
-// the agents' own screens: until then it opens a sheet that says so.
+// sheet with its claim URL or QR code).
 
 #include "core/json.h"
 
@@ -54,7 +53,5 @@ QCoro::Task<void> showGeneratedLinkSheet(QWidget* contexto, Json link);
 // `_startExternalAccessFlow`: the name, the link (`createSoloAccessLink` with the name as
 // label and chat name), then its sheet; "No se pudo generar el link" when none came back.
 QCoro::Task<void> _startExternalAccessFlow(QWidget* contexto, WorkspaceController& controlador);
-// The main menu's "Agentes" while the agents' sheet is not part of the program.
-QCoro::Task<void> mostrarAgentesNoDisponibles(QWidget* contexto);
 
 }  // namespace tolvan
