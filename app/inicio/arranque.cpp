@@ -83,7 +83,11 @@ QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget*
         layout->setContentsMargins(0, 0, 0, 0);
     }
     // [escritorio] The root view inside the program's own window frame.
-    raiz->layout()->addWidget(new MarcoDeVentana(app, std::make_shared<AccionesDeVentanaQt>(raiz), nullptr, raiz));
+    auto* marco = new MarcoDeVentana(app, std::make_shared<AccionesDeVentanaQt>(raiz), nullptr, raiz);
+    raiz->layout()->addWidget(marco);
+    // The focus the host gives its view reaches the page on top (the code field of the
+    // sign-in, the main screen).
+    raiz->setFocusProxy(marco);
     if (raiz->parentWidget() || raiz->isVisible()) {
         app->iniciar();
     } else {

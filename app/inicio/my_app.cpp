@@ -56,6 +56,7 @@ MyApp::MyApp(Servicios servicios, std::shared_ptr<DeepLinks> enlaces, QWidget* p
     new GuardiaDePilaVacia(*navigator_,
                            [this](Navigator& n) { volverAlInicio(&n, [this](QWidget* p) { return _inicio(p); }); });
     layout->addWidget(navigator_);
+    setFocusProxy(navigator_);
 }
 
 MyApp::~MyApp() {

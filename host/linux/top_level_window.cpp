@@ -37,7 +37,12 @@ bool TopLevelWindow::showMainWindow() {
 }
 
 bool TopLevelWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && content_) content_->setFocus();
+    // An activated window gives the content the focus, unless a widget inside it had it:
+    // that one keeps it (the composer a person was typing in before the window went away).
+    if (event->type() == QEvent::WindowActivate && content_) {
+        QWidget* foco = focusWidget();
+        if (!foco || (foco != content_ && !content_->isAncestorOf(foco))) content_->setFocus();
+    }
     return QWidget::event(event);
 }
 

@@ -142,6 +142,8 @@ MarcoDeVentana::MarcoDeVentana(QWidget* contenido, std::shared_ptr<AccionesDeVen
     : QWidget(parent), acciones_(std::move(acciones)), contenido_(contenido) {
     setObjectName(QStringLiteral("marco-de-ventana"));
     contenido_->setParent(this);
+    // The keyboard focus given to the frame goes to its content, not to the caption.
+    setFocusProxy(contenido_);
     botones_ = new BotonesDeVentana(*acciones_, this);
     borde_ = new _BordeSuperior(*acciones_, this);
     detector_ = std::make_unique<_DetectorDeArrastre>(*this, *acciones_, clock ? *clock : Clock::system(), true);

@@ -82,6 +82,9 @@ void Navigator::mostrarActual() {
     if (Ruta* top = actual()) {
         if (QWidget* page = top->pagina()) {
             pila_->setCurrentWidget(page);
+            // Whoever gives the navigator the focus (the window, once it is shown or
+            // activated) gives it to the page on top.
+            setFocusProxy(page);
             if (isVisible()) page->setFocus();
         }
     }
