@@ -5,7 +5,9 @@
 #include "features/auth/signin/activation_screen.h"
 #include "features/auth/signin/welcome_screen.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <nlohmann/json.hpp>
 
 namespace tolvan::test {
@@ -115,6 +117,19 @@ TEST_F(ActivationScreenTest, ReturningMemberSeesNoFieldsAndEntersWithOneClaim) {
     EXPECT_TRUE(session.isLoggedIn());
     EXPECT_EQ(navigator->actual()->ajustes().nombre, QStringLiteral("/"));
     EXPECT_FALSE(navigator->actual()->aceptaPop(false));  // the home is a root page
+}
+
+// From the keyboard alone: the form starts with the keyboard on "Entrar", and Enter presses
+// it from wherever the focus is in the form.
+TEST_F(ActivationScreenTest, ReturningMemberEntersWithEnter) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ActivationScreen* page = openActivation(QStringLiteral("DEMO-2026"));
+    ASSERT_TRUE(waitStage(page, ActivationScreen::Stage::form));
+    EXPECT_EQ(QApplication::focusWidget(), button());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return homeShown(); }, 5000));
+    EXPECT_EQ(requestsTo("POST", "/api/invite/DEMO-2026/claim").size(), 1u);
 }
 
 struct ProfileCase {

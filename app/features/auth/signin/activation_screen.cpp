@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -371,9 +372,26 @@ void ActivationScreen::poner(Stage stage) {
             girando_->setVisible(enviando);
             mostrarError();
             vistas_->setCurrentWidget(formulario_);
+            // The keyboard starts where the form starts: the first field of a new member's
+            // profile, or the button of a returning member (Enter presses it from anywhere in
+            // the form, see keyPressEvent).
+            if (stage == Stage::form) {
+                QWidget* primero = returning_ ? static_cast<QWidget*>(boton_) : displayName_;
+                setFocusProxy(primero);
+                if (isVisible() && !(focusWidget() && isAncestorOf(focusWidget()) && focusWidget()->hasFocus()))
+                    primero->setFocus(Qt::OtherFocusReason);
+            }
             break;
         }
     }
+}
+
+void ActivationScreen::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && stage_ == Stage::form) {
+        activar();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tolvan
