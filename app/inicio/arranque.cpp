@@ -71,9 +71,12 @@ QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget*
     if (!raiz) co_return QPointer<MyApp>();
     if (o.despuesDelPrimerCuadro) alPrimerCuadro(raiz->window(), &_despuesDelPrimerCuadro);
     // [escritorio] After the first frame: the tray, the agent bridge and the desktop notifier.
+    // The window is asked for when they start: the host puts this view into its own window
+    // after this start returns, and it is that window the tray hides and a notification
+    // brings back.
     if (o.despuesDelPrimerCuadro) {
-        alPrimerCuadro(raiz->window(), [ventana = QPointer<QWidget>(raiz->window())] {
-            if (ventana) iniciarServiciosDeEscritorio(ventana);
+        alPrimerCuadro(raiz->window(), [vista = QPointer<QWidget>(raiz)] {
+            if (vista) iniciarServiciosDeEscritorio(vista->window());
         });
     }
     MyApp::Servicios servicios{s.session, s.api, s.auth, s.workspace, &s.velocidadDeAudio, o.preferencias};
