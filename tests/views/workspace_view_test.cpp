@@ -339,6 +339,8 @@ namespace {
 
 TEST_F(PantallaDeMuestra, UnDobleClicEnElFeedEmpiezaLaRespuesta) {
     crear();
+    vista->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(vista.get()));
     const QStringList ids = idsDeChats();
     ASSERT_FALSE(ids.isEmpty());
     vista->_handleChatSelected(ids[0]);
@@ -347,6 +349,8 @@ TEST_F(PantallaDeMuestra, UnDobleClicEnElFeedEmpiezaLaRespuesta) {
     ASSERT_NE(feed, nullptr);
     ASSERT_FALSE(feed->ids().isEmpty());
     EXPECT_EQ(vista->controller().respondiendoA(), nullptr);
+    // A click on the feed gives it the keyboard, as the window system's click does.
+    feed->setFocus(Qt::MouseFocusReason);
     // The newest message sits just above the list's lower space.
     const QPointF punto(feed->viewport()->width() / 2.0, feed->viewport()->height() - ChatFeed::kEspacioAbajo - 12);
     for (quint64 ms : {1000, 1150}) {
@@ -358,6 +362,11 @@ TEST_F(PantallaDeMuestra, UnDobleClicEnElFeedEmpiezaLaRespuesta) {
     const Json* respuesta = vista->controller().respondiendoA();
     ASSERT_NE(respuesta, nullptr);
     EXPECT_EQ(QString::fromStdString(respuesta->value("id", "")), feed->ids().last());
+    // The answer is typed next: the composer has the keyboard, as after the menu's "Responder".
+    EXPECT_TRUE(waitUntil([&] {
+        auto* campo = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
+        return campo && campo->hasFocus();
+    }, 1000));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
@@ -62,7 +63,11 @@ void WorkspaceView::conectarFeed() {
         if (!feed_->modelo()) return;
         const CronologiaDelChat* mensajes = _controller->mensajesDe(feed_->modelo()->chatId());
         const std::string clave = id.toStdString();
-        if (const Json* m = mensajes ? mensajes->buscar(clave) : nullptr) _controller->startReply(*m);
+        const Json* m = mensajes ? mensajes->buscar(clave) : nullptr;
+        if (!m) return;
+        _controller->startReply(*m);
+        // The answer is typed next, as after the menu's "Responder".
+        compositor_->enfocar();
     });
 }
 
