@@ -66,6 +66,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
         return 1;
     }
     root->setWindowTitle(QStringLiteral("Tolvan"));
+    instalarTraduccionesDeQt();
     instalarErrorAmable();
     TolvanLogo::setAssetsPath(context->assetsPath());
     StickerPickerSheet::setCarpetaDeRecursos(context->assetsPath());

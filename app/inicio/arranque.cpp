@@ -21,9 +21,13 @@
 #include "features/escritorio/ventana_service.h"
 #include "features/multimedia/services/modulo_de_audio.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -35,6 +39,21 @@ ServiciosDelProceso::ServiciosDelProceso(TokenStorage& tokens, Preferences& pref
       auth(api, session, Clock::system()),
       workspace(api),
       velocidadDeAudio(preferencias) {}
+
+bool instalarTraduccionesDeQt() {
+    static QTranslator* traductor = nullptr;
+    if (traductor) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        logLine("app", "no están las traducciones de Qt (qtbase_es): sus diálogos quedan en inglés");
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traductor = t;
+    return true;
+}
 
 void vestirConElTemaGuardado(QApplication& app, QObject* dueno) {
     // The choice is loaded before the applier exists: loading does not notify, so an applier

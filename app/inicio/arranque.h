@@ -49,6 +49,11 @@ struct OpcionesDeArranque {
     bool despuesDelPrimerCuadro = true;
 };
 
+// The texts of what Qt draws itself (the file dialog, the standard buttons, a line edit's
+// menu) in Spanish, from Qt's own translations ("qtbase_es"). False when they are not
+// installed (Debian's qt6-translations-l10n): those texts then stay in English.
+bool instalarTraduccionesDeQt();
+
 // Reads the stored theme choice (ThemeController::load) and dresses the application in it,
 // then keeps it dressed in the choice as it changes (AplicadorDeTema, owned by `dueno`).
 // Before any window shows: the first frame already has the stored theme.

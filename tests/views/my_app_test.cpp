@@ -58,6 +58,14 @@ TEST_F(TemaAlArrancar, ElTemaGuardadoVisteLaPrimeraVentana) {
     }
 }
 
+// What Qt draws itself speaks Spanish: the file dialog's buttons and labels.
+TEST(TraduccionesDeQt, ElSelectorDeArchivosHablaEspanol) {
+    ASSERT_TRUE(instalarTraduccionesDeQt());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Ver en:"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Abrir"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+}
+
 class RaizConServidor : public ::testing::Test {
 protected:
     void SetUp() override {
