@@ -4,6 +4,8 @@
 
 #include "core/preferences.h"
 #include "core/ui/theme/app_theme.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -37,6 +39,8 @@
 #include <QPointingDevice>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -634,6 +638,45 @@ TEST_F(PantallaDeMuestra, CambiarDeTemaNoBorraNadaEnElCamino) {
         EXPECT_TRUE(borrados.isEmpty()) << borrados.join(u',').toStdString();
         QCoreApplication::processEvents();
     }
+}
+
+}  // namespace
+}  // namespace tolvan::test
+
+namespace tolvan::test {
+namespace {
+
+// The controller's failures reach the screen as error toasts: the error icon in the danger
+// colour, never the success check.
+TEST_F(PantallaDeMuestra, LosFallosSeAvisanComoErrores) {
+    crear();
+    struct Caso {
+        const char* nombre;
+        std::function<void(WorkspaceController&)> fallar;
+        const char* texto;
+        const char* descripcion;
+        int64_t duracion;
+    };
+    const Caso casos[] = {
+        {"grabación", [](WorkspaceController& c) { Q_EMIT c.alFallarGrabacion(QStringLiteral("Sin micrófono.")); },
+         "No se puede grabar", "Sin micrófono.", 6000},
+        {"envío",
+         [](WorkspaceController& c) {
+             Q_EMIT c.alExplicarFallo(QStringLiteral("1"), QStringLiteral("m1"), QStringLiteral("No se pudo enviar."));
+         },
+         "No se pudo enviar.", "", 3500},
+    };
+    for (const Caso& caso : casos) {
+        Toaster::ocultar();
+        caso.fallar(vista->controller());
+        ToastView* toast = Toaster::enPantalla();
+        ASSERT_NE(toast, nullptr) << caso.nombre;
+        EXPECT_EQ(toast->texto(), QString::fromUtf8(caso.texto)) << caso.nombre;
+        EXPECT_EQ(toast->opciones().descripcion, QString::fromUtf8(caso.descripcion)) << caso.nombre;
+        EXPECT_TRUE(toast->opciones().error) << caso.nombre;
+        EXPECT_EQ(toast->opciones().duracion, caso.duracion) << caso.nombre;
+    }
+    Toaster::ocultar();
 }
 
 }  // namespace

@@ -84,10 +84,17 @@ void WorkspaceView::_setUp() {
     connect(&c, &WorkspaceController::alBajarAlFinal, this, &WorkspaceView::bajarAlFinal);
     connect(&c, &WorkspaceController::alExplicarFallo, this,
             [this](const QString&, const QString&, const QString& frase) {
-                if (auto t = Toaster::maybeOf(this)) t->mostrar(frase);
+                OpcionesDeToast error;
+                error.error = true;
+                if (auto t = Toaster::maybeOf(this)) t->mostrar(frase, error);
             });
     connect(&c, &WorkspaceController::alFallarGrabacion, this, [this](const QString& motivo) {
-        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se puede grabar: ") + motivo);
+        // A failure: the error icon and the danger colour, with the reason under the title.
+        OpcionesDeToast error;
+        error.error = true;
+        error.descripcion = motivo;
+        error.duracion = 6000;
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se puede grabar"), error);
     });
     connect(&c, &WorkspaceController::alAbrirChat, this, [this](const QString& id) { abrirFeedDe(id); });
     conectarFeed();
