@@ -3,6 +3,7 @@
 // non-contact while saving drops it, the order dialog's removals and put-backs, and the bar's
 // chips with "Sacar de la barra"; an order row is dragged only by its handle.
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
@@ -14,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -190,6 +193,58 @@ TEST_F(ConDemo, LaBarraDeFiltros) {
     auto* propio = barra.findChild<QPushButton*>(QStringLiteral("filtro-chip-") + id);
     ASSERT_TRUE(propio);
     EXPECT_EQ(propio->text(), QStringLiteral("Equipo"));
+}
+
+// The chosen chip shows whole at the list's usual width, also once the bar narrows after
+// the choice (a custom filter's chip comes last and sat beyond the edge).
+TEST_F(ConDemo, ElChipElegidoQuedaALaVista) {
+    for (const char* nombre : {"Equipo de obra", "Proveedores"})
+        runTask(c->crearFiltroDeChats(QString::fromUtf8(nombre), {QStringLiteral("u1")}));
+    BarraDeFiltrosDeChats barra(*c, ventana.get());
+    barra.resize(340, 48);
+    barra.show();
+    const QString clave = c->clavesDeLaBarra().last();
+    c->setChatFilter(clave);
+    barra.actualizar();
+    auto* area = barra.findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    const auto aLaVista = [&] {
+        QPushButton* chip = barra.chipDe(clave);
+        if (!chip) return false;
+        const QRect enVista(chip->mapTo(area->viewport(), QPoint(0, 0)), chip->size());
+        return area->viewport()->rect().contains(enVista);
+    };
+    for (int ancho : {340, 260, 420}) {
+        barra.resize(ancho, 48);
+        EXPECT_TRUE(waitUntil(aLaVista, 1000)) << ancho;
+    }
+}
+
+// The bar's menu takes its icons from the icon set: no text symbol stands in for them.
+TEST_F(ConDemo, ElMenuDeLaBarraLlevaSusIconos) {
+    BarraDeFiltrosDeChats barra(*c, ventana.get());
+    barra.show();
+    QCoreApplication::processEvents();
+    auto* boton = barra.findChild<QPushButton*>(QStringLiteral("filtros-menu"));
+    ASSERT_TRUE(boton);
+    EXPECT_TRUE(boton->text().isEmpty());
+    EXPECT_EQ(nombreDeIcono(boton->icon()), std::optional<NombreDeIcono>(NombreDeIcono("tune")));
+    boton->click();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = barra.findChild<QMenu*>()) && menu->isVisible(); }, 1000));
+    const struct {
+        const char* valor;
+        const char* texto;
+        NombreDeIcono icono;
+    } entradas[] = {{"nuevo", "Nuevo filtro", "add"}, {"ordenar", "Ordenar y borrar filtros", "swap_vert"}};
+    ASSERT_EQ(menu->actions().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = menu->actions()[i];
+        EXPECT_EQ(a->data().toString(), QString::fromLatin1(entradas[i].valor));
+        EXPECT_EQ(a->text(), QString::fromUtf8(entradas[i].texto));
+        EXPECT_EQ(nombreDeIcono(a->icon()), std::optional<NombreDeIcono>(entradas[i].icono)) << entradas[i].valor;
+    }
+    menu->close();
 }
 
 // A theme change reaches every widget from a list that Qt walks: the chips stay the same

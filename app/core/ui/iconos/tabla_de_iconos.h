@@ -144,6 +144,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"star_border", 0xE83A},
     {"sticky_note_2", 0xF1FC},
     {"stop", 0xE047},
+    {"swap_vert", 0xE8D5},
     {"task_alt", 0xE2E6},
     {"text_fields", 0xE262},
     {"timer_off", 0xE426},

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
 
 #include "core/lectura_de_mapas.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -90,8 +91,13 @@ BarraDeFiltrosDeChats::BarraDeFiltrosDeChats(WorkspaceController& controlador, Q
     chips_->setContentsMargins(4, 0, 4, 0);
     chips_->setSpacing(6);
     desplazador_->setWidget(fila_);
+    // The chosen chip stays in view as the bar narrows or widens (the list's divider, the
+    // window), not only when it is chosen.
+    desplazador_->viewport()->installEventFilter(this);
     fila->addWidget(desplazador_, 1);
-    menu_ = new QPushButton(QStringLiteral("☰"), this);
+    menu_ = new QPushButton(this);
+    menu_->setIcon(icono("tune", RanuraDeColor::textoSecundario, menu_));
+    menu_->setIconSize(QSize(22, 22));
     menu_->setObjectName(QStringLiteral("filtros-menu"));
     menu_->setToolTip(QStringLiteral("Filtros: crear, ordenar y borrar"));
     menu_->setAccessibleName(menu_->toolTip());
@@ -164,15 +170,24 @@ void BarraDeFiltrosDeChats::actualizar() {
     }
     chips_->addStretch(1);
     // The active chip comes into view once laid out.
-    if (elegido) {
-        QPointer<QPushButton> p(elegido);
-        QTimer::singleShot(0, this, [this, p] {
-            if (p) desplazador_->ensureWidgetVisible(p, 8, 0);
-        });
+    if (elegido) QTimer::singleShot(0, this, [this] { mostrarElElegido(); });
+}
+
+void BarraDeFiltrosDeChats::mostrarElElegido() {
+    for (QPushButton* b : fila_->findChildren<QPushButton*>()) {
+        if (b->property("clave").isValid() && b->isChecked()) {
+            desplazador_->ensureWidgetVisible(b, 8, 0);
+            return;
+        }
     }
 }
 
 bool BarraDeFiltrosDeChats::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == desplazador_->viewport()) {
+        // After the area has set its scroll range for the new width.
+        if (evento->type() == QEvent::Resize) QTimer::singleShot(0, this, [this] { mostrarElElegido(); });
+        return false;
+    }
     auto* b = qobject_cast<QPushButton*>(objeto);
     if (!b) return QWidget::eventFilter(objeto, evento);
     if (evento->type() == QEvent::MouseButtonPress) {
@@ -198,10 +213,13 @@ bool BarraDeFiltrosDeChats::eventFilter(QObject* objeto, QEvent* evento) {
 void BarraDeFiltrosDeChats::abrirMenuDeLaBarra() {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* nuevo = menu->addAction(QStringLiteral("＋  Nuevo filtro"));
+    auto* nuevo = menu->addAction(icono("add", RanuraDeColor::texto, menu), QStringLiteral("Nuevo filtro"));
     nuevo->setObjectName(QStringLiteral("filtro-nuevo"));
+    nuevo->setData(QStringLiteral("nuevo"));
     connect(nuevo, &QAction::triggered, this, [this] { _nuevoFiltro(); });
-    auto* ordenar = menu->addAction(QStringLiteral("⇅  Ordenar y borrar filtros"));
+    auto* ordenar =
+        menu->addAction(icono("swap_vert", RanuraDeColor::texto, menu), QStringLiteral("Ordenar y borrar filtros"));
+    ordenar->setData(QStringLiteral("ordenar"));
     ordenar->setObjectName(QStringLiteral("filtros-ordenar"));
     connect(ordenar, &QAction::triggered, this, [this] { _ordenarFiltros(); });
     menu->popup(menu_->mapToGlobal(menu_->rect().bottomLeft()));

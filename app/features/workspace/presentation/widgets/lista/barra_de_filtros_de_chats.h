@@ -49,6 +49,8 @@ protected:
 
 private:
     void abrirMenuDeLaBarra();
+    // Scrolls the row so that the chosen chip shows whole.
+    void mostrarElElegido();
 
     QPointer<WorkspaceController> controlador_;
     QScrollArea* desplazador_ = nullptr;
