@@ -222,6 +222,28 @@ TEST_F(ZonaDelCompositor, LaRespuestaSinAutorDiceRespondiendoYSeCancela) {
     EXPECT_FALSE(barra->isVisible());
 }
 
+// The reply bar reads the answered text as its bubble shows it: without the formatting
+// delimiters, and a caption the same.
+TEST_F(ZonaDelCompositor, LaRespuestaSeLeeSinMarcasDeFormato) {
+    abrir("g1");
+    struct Caso {
+        Json mensaje;
+        const char* resumen;
+    };
+    const Caso casos[] = {
+        {Json{{"id", "m1"}, {"sender", "Ana"}, {"text", "*Listo* el _plano_ y ~el viejo~ `v2`"}},
+         "Listo el plano y el viejo v2"},
+        {Json{{"id", "m2"}, {"sender", "Ana"}, {"type", "image"}, {"text", "**Obra** norte"}}, "Obra norte"},
+        {Json{{"id", "m3"}, {"sender", "Ana"}, {"text", "2 * 3 = 6"}}, "2 * 3 = 6"},
+    };
+    for (const Caso& caso : casos) {
+        c->startReply(caso.mensaje);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(zona->estado().respuesta) << caso.resumen;
+        EXPECT_EQ(zona->estado().respuesta->resumen, QString::fromUtf8(caso.resumen));
+    }
+}
+
 // Control+V with an image opens the send-image composer; what it sends is named after the
 // pasted format.
 TEST_F(ZonaDelCompositor, UnaImagenPegadaPasaPorElCompositorDeImagenes) {

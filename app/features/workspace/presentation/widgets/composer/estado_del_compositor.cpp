@@ -4,6 +4,7 @@
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
+#include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,7 @@ EstadoDelCompositor leerEstadoDelCompositor(const WorkspaceController& c) {
         const QString texto = textoDe(*r, "text").value_or(QString());
         const std::optional<QString> tipo = textoDe(*r, "type").value_or(QStringLiteral("user"));
         e.respuesta = RespuestaMostrada{autorDeRespuesta(textoDe(*r, "sender").value_or(QString())),
-                                        vistaPreviaDeMensaje(tipo, texto).texto};
+                                        FormatoDeMensaje::sinMarcas(vistaPreviaDeMensaje(tipo, texto).texto)};
     }
     EstadoDeGrabacionMostrado& g = e.grabacion;
     g.isRecording = c.isRecordingInline();

@@ -299,4 +299,8 @@ QString FormatoDeMensaje::textoDe(const Tramos& tramos) {
     return t;
 }
 
+QString FormatoDeMensaje::sinMarcas(const QString& text) {
+    return textoDe(_spansForText(text, EstiloDeTramo{}, QColor(), {}));
+}
+
 }  // namespace tolvan

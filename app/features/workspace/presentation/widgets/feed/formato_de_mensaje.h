@@ -80,6 +80,9 @@ public:
 
     // The plain text of runs joined (what the painter lays out).
     static QString textoDe(const Tramos& tramos);
+    // The text as it reads once formatted, without the inline delimiters ("*hola*" reads
+    // "hola"): for one-line summaries of a message, such as a quote.
+    static QString sinMarcas(const QString& text);
 };
 
 }  // namespace tolvan

@@ -17,6 +17,7 @@
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 #include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
+#include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
@@ -383,7 +384,9 @@ Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
     const ResumenDeMensaje resumen =
         vistaPreviaDeMensaje(tipo.isEmpty() ? std::optional<QString>() : std::optional<QString>(tipo), texto("text"));
     const QFont negrita = conTamano(ctx.base, 12.5, 700);
-    const TextoDispuesto cuerpo = disponerPlano(resumen.texto, conTamano(ctx.base, 12), maxAncho - 19, 2);
+    // The quote reads the text as the bubble shows it, without its formatting delimiters.
+    const TextoDispuesto cuerpo =
+        disponerPlano(FormatoDeMensaje::sinMarcas(resumen.texto), conTamano(ctx.base, 12), maxAncho - 19, 2);
     const QFontMetricsF fm(negrita);
     const double ancho = std::min(maxAncho, std::max(anchoConEmojis(remitente, negrita), cuerpo.tamano.width()) + 19);
     const QSizeF tamano(ancho, 10 + fm.height() + 1 + cuerpo.tamano.height());
