@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include "core/session/session_store.h"
+#include "core/ui/toast/toaster.h"
 #include "core/ui/navigation/guardia_de_pila_vacia.h"
 #include "core/ui/navigation/navigator.h"
 #include "features/auth/links/deep_link_service.h"
@@ -66,6 +67,21 @@ MyApp::~MyApp() {
 void MyApp::iniciar() {
     navigator_->pushNamed(QStringLiteral("/"));
     _initDeepLinks();
+    avisarSiLaSesionNoSeGuarda();
+}
+
+void MyApp::avisarSiLaSesionNoSeGuarda() {
+    if (avisoSinLlavero_ || !s_.session.soloEnMemoria()) return;
+    avisoSinLlavero_ = true;
+    // After the page on top is laid out, so that the toast sits over it.
+    QTimer::singleShot(0, this, [this] {
+        OpcionesDeToast o;
+        o.error = true;
+        o.descripcion = QStringLiteral(
+            "No hay un llavero del sistema donde guardarla: al cerrar Tolvan vas a tener que entrar de nuevo.");
+        o.duracion = 8000;
+        if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Tu sesión no se va a guardar"), o);
+    });
 }
 
 std::unique_ptr<Ruta> MyApp::_route(const AjustesDeRuta& ajustes) {
@@ -94,6 +110,8 @@ QWidget* MyApp::_inicio(QWidget* parent) {
 }
 
 QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
+    // A sign-in is where a storage without a keyring first shows (its first write).
+    avisarSiLaSesionNoSeGuarda();
     WorkspaceController::Opciones o;
     o.repository = &s_.workspace;
     o.deviceToken = s_.session.token();

@@ -66,10 +66,14 @@ Q_SIGNALS:
 
 private:
     void _initDeepLinks();
+    // Once per run, when the session lives in memory only (no system keyring): a toast says
+    // that the next start will ask to sign in again.
+    void avisarSiLaSesionNoSeGuarda();
 
     Servicios s_;
     Navigator* navigator_ = nullptr;
     std::unique_ptr<DeepLinkService> deepLinks_;
+    bool avisoSinLlavero_ = false;
 };
 
 }  // namespace tolvan

@@ -138,8 +138,11 @@ TEST_F(netSessionStoreTest, UnreadableOrUnsealedValuesLoadSignedOut) {
 TEST_F(netSessionStoreTest, WithoutProtectionTheSessionStaysInMemoryOnly) {
     prefs().setString(QStringLiteral("tolvan_device_token"), QStringLiteral("p1:viejo"));
     available = false;
+    EXPECT_FALSE(store->soloEnMemoria()) << "nothing is known before the protection is tried";
     runTask(store->save(kToken, QStringLiteral("u1"), QStringLiteral("ana")));
     EXPECT_TRUE(storage->memoryOnly());
+    // The session says so to whoever tells the user.
+    EXPECT_TRUE(store->soloEnMemoria());
     EXPECT_TRUE(store->isLoggedIn());
     EXPECT_THAT(allLogs(), ::testing::HasSubstr("[auth] "));
     EXPECT_THAT(allLogs(), ::testing::Not(::testing::HasSubstr(kToken.toStdString())));

@@ -7,6 +7,8 @@
 #include "core/net/api_config.h"
 #include "core/preferences.h"
 #include "core/ui/theme/app_theme.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
 #include "core/ui/theme/theme_controller.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/navigation/navigator.h"
@@ -140,6 +142,31 @@ TEST_F(RaizConServidor, SinSesionMuestraLaPaginaSinSesionYNoReportaZona) {
     EXPECT_EQ(pagina()->objectName(), QStringLiteral("sinSesion"));
     QCoreApplication::processEvents();
     EXPECT_EQ(reportesDeZona(), 0);
+    // A storage that keeps the session has nothing to tell.
+    EXPECT_EQ(Toaster::enPantalla(), nullptr);
+}
+
+// Without a system keyring the session lives in memory only: the user is told once per run
+// that the next start asks to sign in again; with a keyring nothing is said.
+TEST_F(RaizConServidor, SinLlaveroSeAvisaUnaVezQueLaSesionNoSeGuarda) {
+    const auto aviso = [] {
+        ToastView* t = Toaster::enPantalla();
+        return t && t->texto() == QStringLiteral("Tu sesión no se va a guardar");
+    };
+    storage.sinLlavero = true;
+    iniciarSesion(server.signInDemo());
+    arrancar();
+    ASSERT_TRUE(waitUntil(aviso, 2000));
+    EXPECT_TRUE(Toaster::enPantalla()->opciones().error);
+    EXPECT_TRUE(Toaster::enPantalla()->opciones().descripcion.contains(QStringLiteral("llavero")));
+    // The workspace made again in the same run says nothing more.
+    Toaster::ocultar();
+    QPointer<WorkspaceView> antes = vista();
+    ASSERT_TRUE(antes);
+    app->_irA(QStringLiteral("/"));
+    ASSERT_TRUE(waitUntil([&] { return vista() != nullptr && vista() != antes.data(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(aviso());
 }
 
 TEST_F(RaizConServidor, ConSesionAbreElWorkspaceYReportaLaZonaUnaVez) {

@@ -29,6 +29,7 @@ public:
 
     // True once protection was found missing: the session lives in memory only.
     bool memoryOnly() const { return memoryOnly_; }
+    bool soloEnMemoria() const override { return memoryOnly_; }
 
 private:
     Preferences& prefs() const;

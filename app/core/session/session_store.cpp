@@ -45,6 +45,8 @@ QCoro::Task<void> SessionStore::save(QString token, QString userId, std::optiona
     if (bridges_.guardarSesion) co_await bridges_.guardarSesion(token);
 }
 
+bool SessionStore::soloEnMemoria() const { return storage_.soloEnMemoria(); }
+
 QCoro::Task<void> SessionStore::clear() {
     token_.reset();
     ApiConfig::setMediaToken(std::nullopt);

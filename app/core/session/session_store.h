@@ -35,6 +35,8 @@ public:
     QCoro::Task<void> save(QString token, QString userId, std::optional<QString> username = std::nullopt);
     // Forgets the session: token, media headers, and every "tolvan_" preference.
     QCoro::Task<void> clear();
+    // The session will not outlive this run: the storage keeps it in memory only.
+    bool soloEnMemoria() const;
 
 private:
     TokenStorage& storage_;

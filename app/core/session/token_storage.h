@@ -17,6 +17,9 @@ public:
     virtual QCoro::Task<void> write(QString name, QString value) = 0;
     // Removes everything the storage holds.
     virtual QCoro::Task<void> deleteAll() = 0;
+    // True when what it is given lives only until the program ends (no way to keep it
+    // protected on this system): the next start begins without a session.
+    virtual bool soloEnMemoria() const { return false; }
 
     // The storage of the running platform: the program's preferences under "tolvan_" keys,
     // each value protected for the current operating-system user.

@@ -21,7 +21,10 @@ public:
         values.clear();
         co_return;
     }
+    bool soloEnMemoria() const override { return sinLlavero; }
     QMap<QString, QString> values;
+    // Stands for a system without a keyring: the storage says that nothing outlives the run.
+    bool sinLlavero = false;
 };
 
 }  // namespace tolvan::test
