@@ -6,6 +6,7 @@
 #include "core/ui/vistas/error_amable.h"
 #include "features/auth/signin/tolvan_logo.h"
 #include "inicio/almacen_del_proceso.h"
+#include "core/ui/tactil/anillo_del_foco.h"
 #include "inicio/arranque.h"
 #include "core/ui/navigation/navigator.h"
 #include "inicio/my_app.h"
@@ -67,6 +68,8 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     }
     root->setWindowTitle(QStringLiteral("Tolvan"));
     instalarTraduccionesDeQt();
+    // The keyboard focus shows wherever Tab takes it.
+    AnilloDelFoco::seguirAlFoco();
     instalarErrorAmable();
     TolvanLogo::setAssetsPath(context->assetsPath());
     StickerPickerSheet::setCarpetaDeRecursos(context->assetsPath());
