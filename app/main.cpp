@@ -10,6 +10,7 @@
 #include "inicio/arranque.h"
 #include "core/ui/navigation/navigator.h"
 #include "inicio/my_app.h"
+#include "inicio/consulta_de_prueba.h"
 #include "inicio/ordenes_de_prueba.h"
 #include "inicio/sesion_de_prueba.h"
 #include "tolvan/plugin_registry.h"
@@ -77,6 +78,7 @@ TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     if (hayArranqueDePrueba()) prepararArranqueDePrueba();
     avisarPrimerCuadroDePrueba(root);
     escucharOrdenesDePrueba(root);
+    abrirConsultaDePrueba(root);
 #endif
     vestirConElTemaGuardado(*app, root);
     arrancar(QPointer<QWidget>(root), context->plugins().get<DeepLinks>(kDeepLinksPluginName));

@@ -1,0 +1,66 @@
+#pragma once
+
+// The fixture of the end-to-end flows: tolvan-devserver with its demo workspace, and up to
+// two people, each with a desktop of their own (EscritorioReal) and the real program on it
+// (ProgramaReal). Each step of a flow is timed (Paso) and the times are printed, so that a
+// run tells how long each road took.
+
+#include "devserver/devserver_process.h"
+#include "recorridos/escritorio_real.h"
+#include "recorridos/programa_real.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tolvan::test {
+
+class Recorrido : public ::testing::Test {
+protected:
+    struct Persona {
+        std::unique_ptr<EscritorioReal> escritorio;
+        std::unique_ptr<ProgramaReal> programa;
+        DevServer::Session sesion;
+        QString datos;
+    };
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A person on a desktop of their own, with the program started: signed in with a fresh
+    // device token of the invitation, or signed out when `invitacion` is empty.
+    Persona& abrir(const QString& invitacion, QSize ventana = QSize(1366, 820), const QString& tema = {});
+    // Starts that person's program again on the same data folder (a new start of the same
+    // installation); `token` keeps the same sign-in.
+    bool reiniciar(Persona& p, QSize ventana = QSize(1366, 820));
+
+    // The frames the server received from the program's sockets ({"userId", "frame"}), and
+    // the first one since the test began whose frame holds `pedazo` (a JSON object whose keys
+    // and values it contains, nested); waited for up to `limiteMs`. Null when none came.
+    Json frameRecibido(const Json& pedazo, int limiteMs = 5000);
+    // The same for the REST requests ({"method", "path", "body"}): method and a path suffix.
+    Json pedidoRecibido(const std::string& metodo, const std::string& finDeRuta, int limiteMs = 5000);
+
+    // Prints a step's time when it ends ("[recorrido] name: N ms").
+    class Paso {
+    public:
+        explicit Paso(const char* nombre);
+        ~Paso();
+
+    private:
+        const char* nombre_;
+        QElapsedTimer reloj_;
+    };
+
+    DevServer servidor;
+    std::vector<std::unique_ptr<Persona>> personas;
+
+private:
+    QTemporaryDir carpeta_;
+};
+
+}  // namespace tolvan::test
