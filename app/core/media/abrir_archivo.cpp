@@ -114,7 +114,7 @@ ValorObservable<std::optional<double>>& Aperturas::de(const QString& url) {
 }
 
 AbrirArchivo::Bajar& AbrirArchivo::bajar() {
-    static Bajar f = &bajarBytesDeMedia;
+    static Bajar f = &bajarMedioA;
     return f;
 }
 
@@ -129,7 +129,7 @@ QString& AbrirArchivo::carpetaBase() {
 }
 
 void AbrirArchivo::restablecer() {
-    bajar() = &bajarBytesDeMedia;
+    bajar() = &bajarMedioA;
     lanzador() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     carpetaBase().clear();
 }
@@ -192,10 +192,34 @@ std::optional<ResultadoDeApertura> abrirSiYaEsta(const QString& clave, const QSt
     return abrirRuta(*ruta);
 }
 
+QCoro::Task<ResultadoDeApertura> bajarYAbrir(QString url, QString nombre, std::function<void(double)> alAvanzar) {
+    const auto carpeta = carpetaDe(url);
+    const auto ruta = carpeta ? rutaDentroDe(*carpeta, nombreSeguro(nombre)) : std::nullopt;
+    if (!ruta) throw std::runtime_error("sin carpeta privada para abrir archivos");
+    auto archivo = std::make_shared<QSaveFile>(*ruta);
+    if (!archivo->open(QIODevice::WriteOnly)) throw std::runtime_error("no se pudo escribir " + ruta->toStdString());
+    DestinoDeBajada alArchivo = [archivo](const QByteArray& parte) { return archivo->write(parte) == parte.size(); };
+    try {
+        auto tarea = AbrirArchivo::bajar()(url, std::move(alArchivo), std::move(alAvanzar));
+        co_await std::move(tarea);
+    } catch (...) {
+        archivo->cancelWriting();
+        throw;
+    }
+    if (!archivo->commit()) throw std::runtime_error("no se pudo escribir " + ruta->toStdString());
+    co_return abrirRuta(*ruta);
+}
+
 QCoro::Task<QByteArray> bajarParaVer(QString url, std::function<void(double)> alAvanzar) {
-    auto tarea = AbrirArchivo::bajar()(url, std::move(alAvanzar));
-    QByteArray bytes = co_await std::move(tarea);
-    co_return bytes;
+    auto bytes = std::make_shared<QByteArray>();
+    DestinoDeBajada enMemoria = [bytes](const QByteArray& parte) {
+        bytes->append(parte);
+        return true;
+    };
+    auto tarea = AbrirArchivo::bajar()(url, std::move(enMemoria), std::move(alAvanzar));
+    co_await std::move(tarea);
+    QByteArray cuerpo = std::move(*bytes);
+    co_return cuerpo;
 }
 
 QCoro::Task<std::optional<ResultadoDeApertura>> abrirConAppDelSistema(QWidget* contexto, QString nombre, QString url) {
@@ -219,10 +243,9 @@ QCoro::Task<std::optional<ResultadoDeApertura>> abrirConAppDelSistema(QWidget* c
         }
         progreso.fijar(-1.0);
         auto alAvanzar = [&progreso](double f) { progreso.fijar(f); };
-        auto tarea = AbrirArchivo::bajar()(url, alAvanzar);
-        const QByteArray bytes = co_await std::move(tarea);
+        auto tarea = bajarYAbrir(url, nombre, alAvanzar);
+        const ResultadoDeApertura resultado = co_await std::move(tarea);
         progreso.fijar(std::nullopt);
-        const ResultadoDeApertura resultado = abrirBytes(bytes, nombre, url);
         avisar(vista, resultado, nombre);
         co_return resultado;
     } catch (const std::exception& e) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // Opening a chat document in the computer's own application: a copy saved in this run, a
-// copy left by an earlier opening, or a fresh download written into the private
+// copy left by an earlier opening, or a fresh download streamed into the private
 // opened-files folder, then handed to the system's launcher. Programs and scripts are
 // never handed over: the user is offered to save them instead.
 
+#include "core/media/guardar_medio.h"
 #include "core/ui/valor_observable.h"
 
 #include <QByteArray>
@@ -30,8 +31,11 @@ public:
 
 // The replaceable steps of opening, with their defaults.
 struct AbrirArchivo {
-    using Bajar = std::function<QCoro::Task<QByteArray>(QString url, std::function<void(double)> alAvanzar)>;
-    static Bajar& bajar();  // default bajarBytesDeMedia
+    // The download of a file, handed to `destino` chunk by chunk; fails with
+    // FalloDeDescarga.
+    using Bajar =
+        std::function<QCoro::Task<void>(QString url, DestinoDeBajada destino, std::function<void(double)> alAvanzar)>;
+    static Bajar& bajar();  // default bajarMedioA
     // The system's launcher for a file address: true when an application took it.
     static std::function<bool(const QUrl&)>& lanzador();
     // The private opened-files folder; empty: the user's cache folder + "/tolvan_abiertos".
@@ -45,7 +49,8 @@ QCoro::Task<std::optional<ResultadoDeApertura>> abrirConAppDelSistema(QWidget* c
 // Opens bytes already in memory (the PDF viewer), stored under the key's folder.
 QCoro::Task<ResultadoDeApertura> abrirBytesConAppDelSistema(QWidget* contexto, QByteArray bytes, QString clave,
                                                             QString nombre);
-// The in-memory download for views that show a file inside the program.
+// The in-memory download for views that show a file inside the program (at most the
+// upload limit).
 QCoro::Task<QByteArray> bajarParaVer(QString url, std::function<void(double)> alAvanzar);
 
 // Platform side.
@@ -57,6 +62,10 @@ std::optional<QString> carpetaPrivadaDe(const QString& subcarpeta);
 // Writes the bytes into the key's folder (carpetaDeClave + "_" + a digest of the whole
 // key) under the safe name, then opens that path.
 ResultadoDeApertura abrirBytes(const QByteArray& bytes, const QString& nombre, const QString& clave);
+// Downloads the file of the address straight into the key's folder under the safe name (the
+// copy appears only once the whole body arrived), then opens that path. Fails with
+// FalloDeDescarga, or another exception when the folder cannot be written.
+QCoro::Task<ResultadoDeApertura> bajarYAbrir(QString url, QString nombre, std::function<void(double)> alAvanzar);
 // Opens the copy of an earlier opening when one is there and not empty; none otherwise.
 std::optional<ResultadoDeApertura> abrirSiYaEsta(const QString& clave, const QString& nombre);
 // Hands a path to the launcher; programs and scripts give fallo without being handed over.

@@ -22,8 +22,8 @@ namespace tolvan {
 
 // ---- Fetchers ----
 
-BuscadorHttp::BuscadorHttp(bool conCredencial, HttpHeaders extra, QNetworkAccessManager* red)
-    : conCredencial_(conCredencial), extra_(std::move(extra)), red_(red) {}
+BuscadorHttp::BuscadorHttp(bool conCredencial, HttpHeaders extra, QNetworkAccessManager* red, int64_t maximoDeBytes)
+    : conCredencial_(conCredencial), extra_(std::move(extra)), red_(red), maximoDeBytes_(maximoDeBytes) {}
 
 int64_t& BuscadorHttp::inactividadMs() {
     static int64_t ms = 30000;
@@ -41,6 +41,7 @@ QCoro::Task<RespuestaDeImagen> BuscadorHttp::get(QString url) {
     auto cuerpo = std::make_shared<QByteArray>();
     OpcionesDeBajada opciones;
     opciones.inactividadMs = inactividadMs();
+    opciones.maximoDeBytes = maximoDeBytes_;
     opciones.alRecibir = [cuerpo](const QByteArray& parte) {
         cuerpo->append(parte);
         return true;
@@ -52,7 +53,7 @@ QCoro::Task<RespuestaDeImagen> BuscadorHttp::get(QString url) {
     if (resultado.completa()) {
         respuesta.bytes = std::move(*cuerpo);
     } else if (resultado.estado == 200) {
-        respuesta.estado = 0;  // a body cut short or stalled is no answer
+        respuesta.estado = 0;  // a body cut short, stalled or too big is no answer
         respuesta.error = resultado.error;
     } else {
         respuesta.error = resultado.error;
@@ -226,6 +227,10 @@ QCoro::Task<std::optional<QByteArray>> AlmacenDeImagenes::obtener(QString url, Q
 
 namespace {
 
+// The chat's pictures (avatars, stickers, wallpapers, photos) are uploads, held to the
+// upload limit (BuscadorHttp's default); a map tile to this.
+constexpr int64_t kMaxBytesDeTesela = int64_t{4} * 1024 * 1024;
+
 struct Almacenes {
     std::unique_ptr<AlmacenDeImagenes> iconos, imagenes, fotosDeBurbuja, teselas;
 };
@@ -279,8 +284,10 @@ AlmacenDeImagenes& MediaCache::fotosDeBurbuja() {
 AlmacenDeImagenes& MediaCache::teselas() {
     auto& a = almacenes().teselas;
     if (!a) {
+        // A map tile is a small picture from a server outside the workspace.
         const HttpHeaders agente = {{QStringLiteral("User-Agent"), ServidorDeTeselas::agente()}};
-        a = nuevo("tolvan_teselas", 400, 2'592'000, std::make_unique<BuscadorHttp>(false, agente));
+        a = nuevo("tolvan_teselas", 400, 2'592'000,
+                  std::make_unique<BuscadorHttp>(false, agente, nullptr, kMaxBytesDeTesela));
     }
     return *a;
 }

@@ -7,6 +7,7 @@
 
 #include "core/media/resultado_compartido.h"
 #include "core/net/api_config.h"
+#include "core/net/input_limits.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,10 +42,12 @@ public:
 
 // A plain HTTP fetcher. With `conCredencial` every request carries the media headers that
 // ApiConfig::mediaHeadersFor allows for its address (the API origin only); `extra` headers
-// go with every request (the map tiles' User-Agent).
+// go with every request (the map tiles' User-Agent). A picture is held in memory to be
+// decoded, so a body of more than `maximoDeBytes` (announced or received) is no answer.
 class BuscadorHttp : public Buscador {
 public:
-    explicit BuscadorHttp(bool conCredencial, HttpHeaders extra = {}, QNetworkAccessManager* red = nullptr);
+    explicit BuscadorHttp(bool conCredencial, HttpHeaders extra = {}, QNetworkAccessManager* red = nullptr,
+                          int64_t maximoDeBytes = kMaxBytesDeArchivo);
     QCoro::Task<RespuestaDeImagen> get(QString url) override;
 
     // Longest wait for the answer and for each chunk of the body.
@@ -54,6 +57,7 @@ private:
     bool conCredencial_;
     HttpHeaders extra_;
     QNetworkAccessManager* red_;
+    int64_t maximoDeBytes_;
 };
 
 // The fetcher of the bubble photos: the inner fetcher's 200 answers are shrunk with

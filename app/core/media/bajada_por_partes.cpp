@@ -42,6 +42,8 @@ struct Seguimiento {
         resultado.estado = codigo.toInt();
         const QVariant largo = reply->header(QNetworkRequest::ContentLengthHeader);
         resultado.esperado = largo.isValid() ? largo.toLongLong() : -1;
+        if (resultado.estado == 200 && resultado.esperado > opciones.maximoDeBytes)
+            fallar(FalloDeBajada::demasiadoGrande, QStringLiteral("el archivo anuncia más bytes que el límite"));
     }
 
     void alLlegar() {
@@ -50,6 +52,10 @@ struct Seguimiento {
         leerEstado();
         const QByteArray parte = reply->readAll();
         if (resultado.estado != 200 || parte.isEmpty() || resultado.fallo != FalloDeBajada::ninguno) return;
+        if (resultado.recibido + parte.size() > opciones.maximoDeBytes) {
+            fallar(FalloDeBajada::demasiadoGrande, QStringLiteral("el archivo pasa el límite de bytes"));
+            return;
+        }
         resultado.recibido += parte.size();
         if (opciones.alRecibir && !opciones.alRecibir(parte)) {
             fallar(FalloDeBajada::destino, QStringLiteral("no se pudo guardar lo recibido"));
@@ -86,7 +92,11 @@ struct Seguimiento {
                 resultado.fallo = FalloDeBajada::red;
                 resultado.error = reply->errorString();
             }
-            reply->disconnect();
+            // Only this download's own connections (their context is the reply): the reply's
+            // connection to its transport must stay, or an abort made inside `finished`
+            // (a stall, a body too big) never reaches the transport, and the connection stays
+            // open, still filled by the server.
+            reply->disconnect(reply);
             reply->deleteLater();
         }
         QMetaObject::invokeMethod(

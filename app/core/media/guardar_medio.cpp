@@ -4,6 +4,8 @@
 #include "core/media/nombres_de_archivo.h"
 #include "core/media/tipos_de_archivo.h"
 #include "core/net/api_config.h"
+#include "core/net/input_limits.h"
+#include "core/texto_de_tamano.h"
 #include "core/ui/toast/toaster.h"
 
 #include <QDesktopServices>
@@ -148,32 +150,37 @@ QString motivoDeBajada(FalloDeBajada fallo) {
             return QStringLiteral("El servidor dejó de responder");
         case FalloDeBajada::incompleta:
             return QStringLiteral("Descarga incompleta");
+        case FalloDeBajada::demasiadoGrande:
+            return motivoDeDemasiadoGrande(kMaxBytesDeArchivo);
+        case FalloDeBajada::destino:
+            return QStringLiteral("No se pudo escribir en esa carpeta");
         default:
             return QStringLiteral("No hay conexión con el servidor");
     }
 }
 
-QCoro::Task<QByteArray> bajarBytesDeMedia(QString url, std::function<void(double)> alAvanzar) {
+QString motivoDeDemasiadoGrande(int64_t limite) {
+    return QStringLiteral("Supera el máximo de ") + textoDeTamano(limite);
+}
+
+QCoro::Task<void> bajarMedioA(QString url, DestinoDeBajada destino, std::function<void(double)> alAvanzar) {
     const QString direccion = ApiConfig::mediaUrl(url).value_or(url);
-    const QUrl destino(direccion, QUrl::StrictMode);
-    if (!destino.isValid() || destino.scheme().isEmpty()) {
+    const QUrl origen(direccion, QUrl::StrictMode);
+    if (!origen.isValid() || origen.scheme().isEmpty()) {
         throw FalloDeDescarga(QStringLiteral("La dirección del archivo no es válida"));
     }
-    auto bytes = std::make_shared<QByteArray>();
     int ultimo = -1;
     OpcionesDeBajada opciones;
     opciones.inactividadMs = GuardarMedio::inactividadMs();
-    opciones.alRecibir = [bytes](const QByteArray& parte) {
-        bytes->append(parte);
-        return true;
-    };
+    opciones.maximoDeBytes = kMaxBytesDeArchivo;
+    opciones.alRecibir = std::move(destino);
     opciones.alAvanzar = [&ultimo, alAvanzar](int64_t recibido, int64_t esperado) {
         const int pct = porcentajeDe(recibido, esperado);
         if (!alAvanzar || pct < 0 || pct == ultimo) return;
         ultimo = pct;
         alAvanzar(pct / 100.0);
     };
-    auto bajada = bajarPorPartes(redDeGuardado(), destino, ApiConfig::mediaHeadersFor(destino), std::move(opciones));
+    auto bajada = bajarPorPartes(redDeGuardado(), origen, ApiConfig::mediaHeadersFor(origen), std::move(opciones));
     const ResultadoDeBajada resultado = co_await std::move(bajada);
     if (resultado.estado != 0 && resultado.estado != 200) {
         logLine("guardar", direccion + QStringLiteral(" → HTTP ") + QString::number(resultado.estado));
@@ -183,6 +190,16 @@ QCoro::Task<QByteArray> bajarBytesDeMedia(QString url, std::function<void(double
         logLine("guardar", direccion + QStringLiteral(": ") + resultado.error);
         throw FalloDeDescarga(motivoDeBajada(resultado.fallo));
     }
+}
+
+QCoro::Task<QByteArray> bajarBytesDeMedia(QString url, std::function<void(double)> alAvanzar) {
+    auto bytes = std::make_shared<QByteArray>();
+    DestinoDeBajada enMemoria = [bytes](const QByteArray& parte) {
+        bytes->append(parte);
+        return true;
+    };
+    auto bajada = bajarMedioA(std::move(url), std::move(enMemoria), std::move(alAvanzar));
+    co_await std::move(bajada);
     QByteArray cuerpo = std::move(*bytes);
     co_return cuerpo;
 }
@@ -199,16 +216,26 @@ QCoro::Task<std::optional<Guardado>> guardarEnDispositivo(QString nombre, Bajado
         if (!carpeta) throw FalloDeDescarga(QStringLiteral("No se pudo abrir el diálogo para elegir dónde guardarlo"));
         ruta = rutaLibre(*carpeta, nombre);
     }
-    auto tarea = bajar();
-    const QByteArray bytes = co_await std::move(tarea);
+    // The body goes into a file beside the chosen one that takes its name only once the
+    // whole body arrived: a failed or cut download leaves nothing behind.
     QDir().mkpath(QFileInfo(*ruta).absolutePath());
-    QSaveFile archivo(*ruta);
-    const bool escrito = archivo.open(QIODevice::WriteOnly) && archivo.write(bytes) == bytes.size() && archivo.commit();
-    if (!escrito) {
+    auto archivo = std::make_shared<QSaveFile>(*ruta);
+    const auto noSeEscribio = [&ruta, &archivo] {
         logLine("guardar",
-                QStringLiteral("no se pudo escribir ") + *ruta + QStringLiteral(": ") + archivo.errorString());
-        throw FalloDeDescarga(QStringLiteral("No se pudo escribir en esa carpeta"));
+                QStringLiteral("no se pudo escribir ") + *ruta + QStringLiteral(": ") + archivo->errorString());
+        archivo->cancelWriting();
+        return FalloDeDescarga(QStringLiteral("No se pudo escribir en esa carpeta"));
+    };
+    if (!archivo->open(QIODevice::WriteOnly)) throw noSeEscribio();
+    DestinoDeBajada alArchivo = [archivo](const QByteArray& parte) { return archivo->write(parte) == parte.size(); };
+    try {
+        auto tarea = bajar(std::move(alArchivo));
+        co_await std::move(tarea);
+    } catch (...) {
+        archivo->cancelWriting();
+        throw;
     }
+    if (!archivo->commit()) throw noSeEscribio();
     co_return Guardado{LugarDeGuardado::carpeta, ruta};
 }
 
@@ -219,7 +246,7 @@ QCoro::Task<std::optional<Guardado>> guardarMedio(QWidget* contexto, QString nom
     if (previo.fase == FaseDeDescarga::bajando) co_return std::nullopt;
     estado.fijar(EstadoDeDescarga{FaseDeDescarga::bajando, std::nullopt, std::nullopt});
     auto avisado = std::make_shared<bool>(false);
-    Bajador bajar = [vista, nombre, url, avisarInicio, avisado, &estado]() -> QCoro::Task<QByteArray> {
+    Bajador bajar = [vista, nombre, url, avisarInicio, avisado, &estado](DestinoDeBajada destino) -> QCoro::Task<void> {
         if (avisarInicio) {
             OpcionesDeToast opciones;
             opciones.descripcion = nombre;
@@ -230,7 +257,7 @@ QCoro::Task<std::optional<Guardado>> guardarMedio(QWidget* contexto, QString nom
         auto alAvanzar = [&estado](double f) {
             estado.fijar(EstadoDeDescarga{FaseDeDescarga::bajando, f, std::nullopt});
         };
-        return bajarBytesDeMedia(url, alAvanzar);
+        return bajarMedioA(url, std::move(destino), alAvanzar);
     };
     try {
         auto tarea = GuardarMedio::guardar()(nombre, bajar);

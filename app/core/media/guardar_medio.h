@@ -1,7 +1,7 @@
 #pragma once
 
-// Saving a message's file to the computer: the in-memory download with progress, the
-// save dialog or a free name in the Downloads folder, the per-address save state that
+// Saving a message's file to the computer: the download with progress, streamed into the
+// file, the save dialog or a free name in the Downloads folder, the per-address save state that
 // every view of the same file follows, and the toasts that tell the outcome.
 
 #include "core/json.h"
@@ -58,7 +58,12 @@ public:
     static std::optional<QString> rutaDe(const QString& url);
 };
 
-using Bajador = std::function<QCoro::Task<QByteArray>()>;
+// Receives a download's body chunk by chunk; false stops it (the place it goes refused a
+// chunk).
+using DestinoDeBajada = std::function<bool(const QByteArray& parte)>;
+// The download of a save, called once the place is known: the body goes to the place as it
+// arrives. Fails with FalloDeDescarga.
+using Bajador = std::function<QCoro::Task<void>(DestinoDeBajada destino)>;
 
 // The replaceable steps of saving, with their defaults.
 struct GuardarMedio {
@@ -85,14 +90,21 @@ struct GuardarMedio {
 // A message map whose file can be saved: a non-empty "mediaUrl" and a saveable "type".
 bool sePuedeDescargar(const Json& mensaje);
 
-// The whole file of a media address in memory, with the media headers the address allows.
-// Fails with FalloDeDescarga: invalid address, HTTP status, no connection, a stalled answer
-// ("El servidor dejó de responder") or a body shorter than its Content-Length
-// ("Descarga incompleta").
+// The file of a media address, with the media headers the address allows, handed to
+// `destino` chunk by chunk as it arrives. Fails with FalloDeDescarga: invalid address, HTTP
+// status, no connection, a stalled answer ("El servidor dejó de responder"), a body shorter
+// than its Content-Length ("Descarga incompleta"), a file larger than the upload limit
+// ("Supera el máximo de 60 MB") or a chunk that `destino` refused ("No se pudo escribir en
+// esa carpeta").
+QCoro::Task<void> bajarMedioA(QString url, DestinoDeBajada destino, std::function<void(double)> alAvanzar = {});
+
+// The whole file of a media address in memory (bajarMedioA into a buffer), for the views
+// that show a file inside the program.
 QCoro::Task<QByteArray> bajarBytesDeMedia(QString url, std::function<void(double)> alAvanzar = {});
 
 // The desktop save: the dialog (or a free name in Downloads when there is none), then the
-// download, then the write. None when cancelled.
+// download straight into the file, which appears only once the whole body arrived (nothing
+// is left of a failed one). None when cancelled.
 QCoro::Task<std::optional<Guardado>> guardarEnDispositivo(QString nombre, Bajador bajar);
 
 // Saves a media file and tells the outcome in the context's toasts; none when cancelled,
@@ -107,6 +119,8 @@ void abrirGuardado(QWidget* contexto, const QString& ruta);
 QString motivoDeEstado(int estado);
 // The reason for a download that ended without an HTTP failure.
 QString motivoDeBajada(FalloDeBajada fallo);
+// The reason for a file larger than `limite` bytes.
+QString motivoDeDemasiadoGrande(int64_t limite);
 
 }  // namespace tolvan
 

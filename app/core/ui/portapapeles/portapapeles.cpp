@@ -1,7 +1,9 @@
 #include "core/ui/portapapeles/portapapeles.h"
 
 #include "core/log.h"
+#include "core/media/bajada_por_partes.h"
 #include "core/net/api_config.h"
+#include "core/net/input_limits.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -11,12 +13,9 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcoronetworkreply.h>
 
 #include <memory>
 #include <stdexcept>
@@ -203,18 +202,22 @@ QCoro::Task<std::optional<ImagenPegada>> leerImagenDelPortapapeles() {
 }
 
 QCoro::Task<std::optional<QByteArray>> bajarImagenDelServidor(QString url) {
-    QNetworkAccessManager cliente;
-    QNetworkRequest pedido{QUrl(url)};
-    for (const auto& [nombre, valor] : ApiConfig::mediaHeadersFor(url))
-        pedido.setRawHeader(nombre.toUtf8(), valor.toUtf8());
-    std::unique_ptr<QNetworkReply> respuesta(cliente.get(pedido));
-    auto espera = qCoro(respuesta.get()).waitForFinished();
-    co_await espera;
-    const int estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (estado == 0 && respuesta->error() != QNetworkReply::NoError)
-        throw std::runtime_error(respuesta->errorString().toStdString());
-    if (estado != 200) co_return std::nullopt;
-    co_return respuesta->readAll();
+    static QNetworkAccessManager* red = new QNetworkAccessManager();
+    const QUrl direccion(url);
+    auto cuerpo = std::make_shared<QByteArray>();
+    OpcionesDeBajada opciones;
+    // The picture is decoded in memory: at most a file's worth of it.
+    opciones.maximoDeBytes = kMaxBytesDeArchivo;
+    opciones.alRecibir = [cuerpo](const QByteArray& parte) {
+        cuerpo->append(parte);
+        return true;
+    };
+    auto bajada = bajarPorPartes(*red, direccion, ApiConfig::mediaHeadersFor(direccion), std::move(opciones));
+    const ResultadoDeBajada resultado = co_await std::move(bajada);
+    if (resultado.estado == 0) throw std::runtime_error(resultado.error.toStdString());
+    if (!resultado.completa()) co_return std::nullopt;
+    QByteArray bytes = std::move(*cuerpo);
+    co_return bytes;
 }
 
 QCoro::Task<bool> escribirImagenEnElPortapapeles(QByteArray png) {

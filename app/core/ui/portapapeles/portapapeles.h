@@ -54,7 +54,9 @@ using BajarImagen = std::function<QCoro::Task<std::optional<QByteArray>>(QString
 using EscribirImagen = std::function<QCoro::Task<bool>(QByteArray png)>;
 BajarImagen& bajarImagen();
 EscribirImagen& escribirImagen();
-// The defaults: GET with the media request headers; one clipboard item of type "image/png".
+// The defaults: a streamed GET with the media request headers (bajarPorPartes: redirects
+// only within the origin, at most the upload limit, a stalled answer ends); one clipboard
+// item of type "image/png".
 QCoro::Task<std::optional<QByteArray>> bajarImagenDelServidor(QString url);
 QCoro::Task<bool> escribirImagenEnElPortapapeles(QByteArray png);
 

@@ -47,16 +47,6 @@ QString primeraEnMinuscula(const QString& text) {
     return out;
 }
 
-QString escala(double valor, const char* unidad) {
-    QString numero = QString::number(valor, 'f', 1);
-    if (numero.endsWith(QLatin1String(".0"))) {
-        numero.chop(2);
-    } else {
-        numero.replace(QLatin1Char('.'), QLatin1Char(','));
-    }
-    return numero + QLatin1Char(' ') + QLatin1String(unidad);
-}
-
 }  // namespace
 
 std::string_view CodigoDeFallo::valor() const { return kCodigos[valor_].valor; }
@@ -145,12 +135,6 @@ FalloDeEnvio FalloDeEnvio::sinFuente() {
                         QStringLiteral("El archivo ya no está disponible. Volvé a adjuntarlo"),
                         QStringLiteral("Este envío quedó a medias y la app ya no tiene el archivo para volver a "
                                        "subirlo. Quitá este mensaje y adjuntalo de nuevo."));
-}
-
-QString textoDeTamano(int64_t bytes) {
-    if (bytes >= 1048576) return escala(static_cast<double>(bytes) / 1048576.0, "MB");
-    if (bytes < 1024) return QString::number(bytes) + QStringLiteral(" B");
-    return escala(static_cast<double>(bytes) / 1024.0, "KB");
 }
 
 CausaDeFallo causaDeMotivoDelServer(const std::optional<QString>& text) {

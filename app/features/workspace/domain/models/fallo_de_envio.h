@@ -5,6 +5,7 @@
 // understands it with the one sentence shown for a failed message.
 
 #include "core/json.h"
+#include "core/texto_de_tamano.h"
 
 #include <QString>
 
@@ -118,9 +119,6 @@ private:
     QString texto_;
     std::optional<QString> detalle_;
 };
-
-// A size as the user reads it: "512 B", "1,5 KB", "60 MB".
-QString textoDeTamano(int64_t bytes);
 
 // The cause derived from a code (none allowed) and, for rechazado, the failure's text.
 CausaDeFallo causaDeCodigo(std::optional<CodigoDeFallo> codigo, const std::optional<QString>& texto);
