@@ -1,6 +1,7 @@
 #include "core/media/bajada_por_partes.h"
 
 #include "core/media/resultado_compartido.h"
+#include "core/net/pedido_con_credencial.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -111,11 +112,9 @@ QCoro::Task<ResultadoDeBajada> bajarPorPartes(QNetworkAccessManager& red, QUrl d
     auto seguimiento = std::make_shared<Seguimiento>();
     seguimiento->opciones = std::move(opciones);
     seguimiento->propio = seguimiento;
-    QNetworkRequest pedido(direccion);
-    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    QNetworkRequest pedido = pedidoConCredencial(direccion, cabeceras, "GET");
     // The length check compares raw bytes with Content-Length: no transparent decompression.
     pedido.setRawHeader("Accept-Encoding", "identity");
-    for (const auto& [nombre, valor] : cabeceras) pedido.setRawHeader(nombre.toUtf8(), valor.toUtf8());
 
     QNetworkReply* reply = red.get(pedido);
     // The body waits in the socket, not in memory, until the receiver has taken the

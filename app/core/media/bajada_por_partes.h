@@ -56,7 +56,8 @@ struct ResultadoDeBajada {
 
 // The GET carries exactly the given headers (the caller passes what
 // ApiConfig::mediaHeadersFor allows for the address). Redirects are followed only within
-// the same origin. The body of an answer other than 200 is read and dropped.
+// the same origin (pedidoConCredencial). The body of an answer other than 200 is read and
+// dropped.
 QCoro::Task<ResultadoDeBajada> bajarPorPartes(QNetworkAccessManager& red, QUrl direccion, HttpHeaders cabeceras,
                                               OpcionesDeBajada opciones);
 

@@ -5,6 +5,7 @@
 #include "core/net/api_config.h"
 #include "core/net/cancel_token.h"
 #include "core/net/fin_de_respuesta.h"
+#include "core/net/pedido_con_credencial.h"
 #include "core/net/request_error.h"
 #include "core/session/session_store.h"
 
@@ -97,10 +98,7 @@ TransportErrorKind kindOf(QNetworkReply::NetworkError error, bool connected) {
 ApiClient::ApiClient(const SessionStore& session) : ApiClient(session, Clock::system()) {}
 
 ApiClient::ApiClient(const SessionStore& session, Clock& clock)
-    : session_(session), clock_(clock), network_(std::make_unique<QNetworkAccessManager>()) {
-    // Redirects stay on the API server: a redirect elsewhere would carry the bearer token.
-    network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-}
+    : session_(session), clock_(clock), network_(std::make_unique<QNetworkAccessManager>()) {}
 
 ApiClient::~ApiClient() {
     // Requests still running end now, as cancelled: a reply destroyed with the manager would
@@ -305,6 +303,9 @@ QCoro::Task<Json> ApiClient::run(QNetworkRequest request, QByteArray verb, std::
     // The token as it is now, not as it was when the client was built.
     if (const auto& token = session_.token(); token && !token->isEmpty())
         request.setRawHeader("Authorization", (QStringLiteral("Bearer ") + *token).toUtf8());
+    // Redirects stay on the API server (a redirect elsewhere would carry the bearer token),
+    // and only reads follow them.
+    limitarRedirecciones(request, verb);
 
     if (options.cancel && options.cancel->isCancelled())
         throw RequestError(TransportErrorKind::cancelled, options.cancel->reason());

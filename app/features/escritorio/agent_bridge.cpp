@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/net/api_config.h"
 #include "core/net/fin_de_respuesta.h"
+#include "core/net/pedido_con_credencial.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -312,8 +313,10 @@ QCoro::Task<void> AgentBridge::_execute(QString linkId, Json command) {
 }
 
 QCoro::Task<bool> AgentBridge::publicar(QString credencial, QString ruta, std::optional<Json> cuerpo) {
-    QNetworkRequest pedido(QUrl(opciones_.apiBase + ruta));
-    pedido.setRawHeader("Authorization", "Bearer " + credencial.toUtf8());
+    // A redirect is not followed: it would take the link's credential elsewhere, or make the
+    // post a read.
+    const HttpHeaders credencialDelEnlace = {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + credencial}};
+    QNetworkRequest pedido = pedidoConCredencial(QUrl(opciones_.apiBase + ruta), credencialDelEnlace, "POST");
     pedido.setTransferTimeout(kTiempoDeConexionMs);
     QByteArray bytes;
     if (cuerpo) {
