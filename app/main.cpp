@@ -1,5 +1,6 @@
 // Entry point of the application library, called by the engine once Qt runs.
 
+#include "core/archivos_privados.h"
 #include "core/log.h"
 #include "core/preferences.h"
 #include "core/session/token_storage.h"
@@ -61,6 +62,8 @@ QCoro::Task<void> arrancar(QPointer<QWidget> root, std::shared_ptr<DeepLinks> en
 
 TOLVAN_APP_EXPORT int tolvan_app_main(tolvan::EngineContext* context) {
     using namespace tolvan;
+    // Before the session's storage and the preferences are opened.
+    crearSoloParaElUsuario();
     QWidget* root = context ? context->rootView() : nullptr;
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!root || !app) {

@@ -1,5 +1,6 @@
 #include "inicio/arranque.h"
 
+#include "core/archivos_privados.h"
 #include "core/log.h"
 #include "core/media/fuente_de_imagenes_de_red.h"
 #include "core/media/almacen_de_imagenes.h"
@@ -72,6 +73,8 @@ void _despuesDelPrimerCuadro() {
 }
 
 QCoro::Task<QPointer<MyApp>> arrancarAplicacion(ServiciosDelProceso& s, QWidget* root, OpcionesDeArranque o) {
+    // Before anything about the account is written.
+    crearSoloParaElUsuario();
     QPointer<QWidget> raiz(root);
     registrarLicenciasDeAssets();
     // [escritorio] The window is prepared and its saved bounds put back before it shows.

@@ -1,6 +1,7 @@
 #include "inicio/limpieza_de_sesion.h"
 
 #include "core/log.h"
+#include "core/media/abrir_archivo.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/media_cache.h"
 #include "core/media/vistas_previas.h"
@@ -51,6 +52,9 @@ QStringList carpetasDeMedios() {
         descargas = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/media_cache");
     }
     carpetas << descargas;
+    // The documents opened with other applications, the exported events and the voice notes
+    // handed to the system.
+    carpetas << rutaDeAbiertos();
     return carpetas;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a sign-out erases on the device besides the saved session: the local store (chats,
-// contacts, messages and per-chat settings of the account) and the media caches (pictures,
-// downloaded voice notes and videos, link previews). The next account to sign in on the
+// contacts, messages and per-chat settings of the account), the media caches (pictures,
+// downloaded voice notes and videos, link previews) and the opened-files area (documents
+// opened with other applications, exported events). The next account to sign in on the
 // device starts from nothing.
 
 #include <QStringList>
@@ -14,8 +15,8 @@ namespace tolvan {
 // could not be removed (each one is logged).
 QStringList borrarDatosLocalesDeLaSesion();
 
-// The folders of the media caches: every picture store under the cache root and the
-// download cache.
+// The folders of the media caches: every picture store under the cache root, the download
+// cache and the opened-files area.
 QStringList carpetasDeMedios();
 
 }  // namespace tolvan

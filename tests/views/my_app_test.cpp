@@ -2,6 +2,7 @@
 // the routes, the time-zone report, and a sign-out that leaves nothing of the account on
 // the device for the next one.
 
+#include "core/media/abrir_archivo.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/media_cache.h"
 #include "core/net/api_config.h"
@@ -26,13 +27,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace tolvan::test {
 namespace {
@@ -240,6 +245,86 @@ TEST_F(RaizConServidor, AlCerrarSesionLaSiguienteCuentaNoVeNadaDeLaAnterior) {
     bool algunoSoloDeA = false;
     for (const std::string& id : deA) algunoSoloDeA = algunoSoloDeA || !deB.count(id);
     EXPECT_TRUE(algunoSoloDeA);
+}
+
+// A home of this test's own, with the program's folders where they are by default (no
+// folder of the fixture): what the program writes lands under it and nowhere else.
+class HogarPropio {
+public:
+    HogarPropio() : anterior_(qgetenv("HOME")) {
+        qputenv("HOME", dir_.path().toUtf8());
+        ajustesDelAlmacenDelProceso().carpeta.clear();
+        MediaCache::carpetaRaiz().clear();
+        MediaCache::reiniciar();
+        ajustesDeMediaCache().carpeta.clear();
+        AbrirArchivo::carpetaBase().clear();
+        AbrirArchivo::lanzador() = [](const QUrl&) { return true; };
+    }
+    ~HogarPropio() {
+        AbrirArchivo::restablecer();
+        qputenv("HOME", anterior_);
+    }
+    QString ruta() const { return dir_.path(); }
+
+    // Every entry under the home, with its permission bits.
+    std::map<QString, unsigned> entradas() const {
+        std::map<QString, unsigned> out;
+        QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            struct stat info {};
+            if (::lstat(QFile::encodeName(ruta).constData(), &info) == 0)
+                out[ruta.mid(dir_.path().size())] = info.st_mode & 07777;
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray anterior_;
+};
+
+// The faults: the store, its log files and the cache folders were made 0644 and 0755 under
+// the usual umask, and the documents opened with other applications stayed after a
+// sign-out.
+TEST_F(RaizConServidor, LoDeLaCuentaEsSoloDelUsuarioYNoQuedaNadaAlCerrarSesion) {
+    const mode_t umaskAnterior = ::umask(022);
+    HogarPropio hogar;
+    iniciarSesion(server.signInDemo());
+    arrancar();
+    ASSERT_NE(vista(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return vista()->controller().chatsCargados(); }));
+    ASSERT_TRUE(waitUntil([&] { return !chatsEnElAlmacen().empty(); }));
+    // A picture, a voice note and an opened document of the account.
+    auto generado = [&](const char* nombre) -> QString {
+        return server.baseUrl() + QStringLiteral("/__control/media/generado/") + QString::fromLatin1(nombre) +
+               QStringLiteral("?bytes=3000");
+    };
+    EXPECT_TRUE(runTask(MediaCache::iconos().obtener(generado("avatar.png"))).has_value());
+    EXPECT_TRUE(runTask(cachedMediaPath(generado("nota.m4a"))).has_value());
+    EXPECT_EQ(runTask(abrirConAppDelSistema(nullptr, QStringLiteral("informe.pdf"), generado("informe.pdf"))),
+              ResultadoDeApertura::abierto);
+
+    int archivos = 0;
+    for (const auto& [ruta, modo] : hogar.entradas()) {
+        const bool carpeta = QFileInfo(hogar.ruta() + ruta).isDir();
+        archivos += !carpeta;
+        EXPECT_EQ(modo & 077, 0u) << ruta.toStdString() << " is open to others: " << std::oct << modo;
+    }
+    EXPECT_GE(archivos, 4) << "the store, its log and the three media files";
+
+    bool cerrada = false;
+    QObject::connect(app, &MyApp::sesionCerrada, [&] { cerrada = true; });
+    vista()->controller().desconectar();
+    app->_logout();
+    ASSERT_TRUE(waitUntil([&] { return cerrada; }));
+    QStringList quedan;
+    for (const auto& [ruta, modo] : hogar.entradas())
+        if (!QFileInfo(hogar.ruta() + ruta).isDir()) quedan << ruta;
+    EXPECT_TRUE(quedan.isEmpty()) << quedan.join(u' ').toStdString();
+    soltarLocalStore();
+    ::umask(umaskAnterior);
 }
 
 }  // namespace

@@ -134,12 +134,14 @@ void AbrirArchivo::restablecer() {
     carpetaBase().clear();
 }
 
+QString rutaDeAbiertos() {
+    const QString base = AbrirArchivo::carpetaBase();
+    if (!base.isEmpty()) return base;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tolvan_abiertos");
+}
+
 std::optional<QString> carpetaDeAbiertos() {
-    QString base = AbrirArchivo::carpetaBase();
-    if (base.isEmpty()) {
-        base =
-            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tolvan_abiertos");
-    }
+    const QString base = rutaDeAbiertos();
     if (!carpetaPrivada(base)) {
         logLine("abrir", QStringLiteral("la carpeta de archivos abiertos no es privada: ") + base);
         return std::nullopt;

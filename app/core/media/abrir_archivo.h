@@ -54,6 +54,8 @@ QCoro::Task<ResultadoDeApertura> abrirBytesConAppDelSistema(QWidget* contexto, Q
 QCoro::Task<QByteArray> bajarParaVer(QString url, std::function<void(double)> alAvanzar);
 
 // Platform side.
+// Where the area is (nothing is created).
+QString rutaDeAbiertos();
 // The private folder of the area (created 0700; none when it exists but is not the user's
 // own or is open to others).
 std::optional<QString> carpetaDeAbiertos();

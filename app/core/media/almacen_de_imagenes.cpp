@@ -1,5 +1,6 @@
 #include "core/media/almacen_de_imagenes.h"
 
+#include "core/archivos_privados.h"
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/media/bajada_por_partes.h"
@@ -102,7 +103,7 @@ QString AlmacenDeImagenes::archivoDeClave(const QString& clave) const {
 void AlmacenDeImagenes::abrirIndice() {
     if (indiceAbierto_) return;
     indiceAbierto_ = true;
-    QDir().mkpath(carpeta_);
+    carpetaSoloDelUsuario(carpeta_);
     const QFileInfoList archivos = QDir(carpeta_).entryInfoList(QDir::Files);
     for (const QFileInfo& info : archivos) {
         if (info.fileName().endsWith(QLatin1String(".part"))) {

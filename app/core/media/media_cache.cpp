@@ -1,5 +1,6 @@
 #include "core/media/media_cache.h"
 
+#include "core/archivos_privados.h"
 #include "core/log.h"
 #include "core/media/bajada_por_partes.h"
 #include "core/media/resultado_compartido.h"
@@ -116,7 +117,7 @@ QString carpetaDeMediaCache() {
     if (carpeta.isEmpty()) {
         carpeta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/media_cache");
     }
-    QDir().mkpath(carpeta);
+    carpetaSoloDelUsuario(carpeta);
     return carpeta;
 }
 

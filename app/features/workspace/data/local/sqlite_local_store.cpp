@@ -1,5 +1,6 @@
 #include "features/workspace/data/local/sqlite_local_store.h"
 
+#include "core/archivos_privados.h"
 #include "core/log.h"
 #include "features/workspace/data/local/sqlite_connection.h"
 #include "features/workspace/data/local/sqlite_worker.h"
@@ -345,9 +346,12 @@ void removeOrphans(SqliteConnection& c) {
 }
 
 void openDatabase(SqliteConnection& c, const QString& folder, const QString& path) {
-    if (!QDir().mkpath(folder)) {
+    // The account's chats and messages are its user's only; SQLite makes its log files with
+    // the database file's mode.
+    if (!carpetaSoloDelUsuario(folder)) {
         throw LocalStoreError("no se pudo crear la carpeta " + utf8(folder));
     }
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal"}) cerrarArchivoAOtros(path + QLatin1String(sufijo));
     c.open(QFile::encodeName(path).toStdString());
     try {
         c.exec("PRAGMA journal_mode=WAL");
