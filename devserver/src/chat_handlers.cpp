@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -55,22 +56,31 @@ Reply chatMessages(ServerContext& ctx, const Request& request) {
     const auto after = queryNumber(request, "after", bad);
     if (bad || limit <= 0) return Reply::error(400, QStringLiteral("Los parámetros de la página no son válidos."));
 
-    // The newest `limit` messages strictly between the bounds, oldest first; those the user
-    // deleted for themselves are left out and take no place in the page.
+    // `limit` messages strictly between the bounds, oldest first: the newest of them, but
+    // with only `after` the oldest ones after it, so that a client catching up page by page
+    // (each page from the newest time of the one before) misses none. Those the user deleted
+    // for themselves are left out and take no place in the page.
     const auto hiddenIt = extras(ctx).hiddenMessages.find(request.userId);
     const std::set<std::string>* hidden = hiddenIt == extras(ctx).hiddenMessages.end() ? nullptr : &hiddenIt->second;
     const std::string hiddenPrefix = request.param("chatId") + "\n";
     std::vector<const Json*> picked;
-    for (auto it = chat->messages.rbegin(); it != chat->messages.rend() && int64_t(picked.size()) < limit; ++it) {
-        const int64_t at = it->value("createdAtMs", int64_t(0));
-        if (before && at >= *before) continue;
-        if (after && at <= *after) continue;
-        if (hidden && hidden->count(hiddenPrefix + it->value("id", std::string()))) continue;
-        picked.push_back(&*it);
+    auto take = [&](const Json& m) {
+        const int64_t at = m.value("createdAtMs", int64_t(0));
+        if (before && at >= *before) return;
+        if (after && at <= *after) return;
+        if (hidden && hidden->count(hiddenPrefix + m.value("id", std::string()))) return;
+        picked.push_back(&m);
+    };
+    if (after && !before) {
+        for (auto it = chat->messages.begin(); it != chat->messages.end() && int64_t(picked.size()) < limit; ++it)
+            take(*it);
+    } else {
+        for (auto it = chat->messages.rbegin(); it != chat->messages.rend() && int64_t(picked.size()) < limit; ++it)
+            take(*it);
+        std::reverse(picked.begin(), picked.end());
     }
     Json list = Json::array();
-    for (auto it = picked.rbegin(); it != picked.rend(); ++it)
-        list.push_back(WorkspaceState::messageFor(**it, request.userId));
+    for (const Json* m : picked) list.push_back(WorkspaceState::messageFor(*m, request.userId));
     // The page reached one of the caller's devices.
     const int64_t at = support::now(ctx);
     acuses::avisar(ctx.sockets, *chat, request.param("chatId"),

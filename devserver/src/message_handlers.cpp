@@ -55,12 +55,21 @@ Reply messageReply(const Json& message, const Request& request) {
     return Reply::json(200, messageSeenBy(message, request.userId));
 }
 
-// Tells the other members of the chat (each as themselves) that a message changed, as
-// "message.updated" with the whole message.
-void pushUpdateToOthers(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const std::string& chatId,
-                        const Json& message, const std::string& authorId) {
+// Tells the members of the chat (each as themselves) that a message's content changed, as
+// "message.updated" with the whole message; `authorToo` includes the author, whose other
+// devices then follow the change. The chat is marked for a reload from the oldest message
+// ever changed in it (`recargaAt` changes with every change), so that a device that was
+// closed meanwhile fetches the changed messages again at its next start.
+void pushContentChange(ServerContext& ctx, WorkspaceState::ChatRecord& chat, const std::string& chatId,
+                       const Json& message, const std::string& authorId, bool authorToo) {
+    Json& map = *chat.map;
+    const int64_t previous = map.value("recargaAt", int64_t(0));
+    map["recargaAt"] = std::max(now(ctx), previous + 1);
+    const int64_t at = message.value("createdAtMs", int64_t(0));
+    const auto desde = map.find("recargaDesde");
+    if (desde == map.end() || !desde->is_number() || at < desde->get<int64_t>()) map["recargaDesde"] = at;
     for (const auto& member : chat.memberIds) {
-        if (member == authorId) continue;
+        if (member == authorId && !authorToo) continue;
         ctx.sockets.push(Json{{"type", "message.updated"},
                               {"chatId", chatId},
                               {"payload", WorkspaceState::messageFor(message, member)}},
@@ -81,7 +90,7 @@ Reply editMessage(ServerContext& ctx, const Request& request) {
     if (t.message->value("deleted", false)) return Reply::error(409, QStringLiteral("El mensaje fue eliminado."));
     (*t.message)["text"] = *text;
     (*t.message)["edited"] = true;
-    pushUpdateToOthers(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
+    pushContentChange(ctx, *t.chat, request.param("chatId"), *t.message, request.userId, true);
     return ok();
 }
 
@@ -108,7 +117,8 @@ Reply deleteMessage(ServerContext& ctx, const Request& request) {
         pin != t.chat->map->end() && pin->is_object() &&
         pin->value("messageId", std::string()) == request.param("messageId"))
         t.chat->map->erase(pin);
-    pushUpdateToOthers(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
+    // Not to the author: the deleting device lets the message go from its cache.
+    pushContentChange(ctx, *t.chat, request.param("chatId"), *t.message, request.userId, false);
     return ok();
 }
 

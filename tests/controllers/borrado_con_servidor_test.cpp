@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -142,6 +143,94 @@ TEST_F(BorradoConServidor, MessageDeletedForMeDoesNotComeBackOnTheNextStart) {
     conectar(*b.c);
     runTask(b.c->loadMessages("1"));
     EXPECT_TRUE(mensaje(*b.c, "1", id));
+}
+
+// The fault: an edit the server accepted was kept in memory only, so a restart showed the
+// old text. The socket is muted so that the server's echo cannot store it instead.
+TEST_F(BorradoConServidor, AnAcceptedEditIsStoredAndSurvivesARestart) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 4; ++i) ids.push_back(mandarTexto("versión vieja " + std::to_string(i)));
+    c = std::make_unique<WorkspaceController>(opciones());
+    conectar(*c);
+    runTask(c->loadMessages("1"));
+    c->openChat("1");
+    ASSERT_EQ(server.muteSockets().status, 200);
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(runTask(c->editMessage(QString::fromStdString(ids[i]), "versión nueva " + QString::number(i))),
+                  std::nullopt);
+
+    std::map<std::string, std::string> guardados;
+    for (const auto& m : runTask(almacen->loadMessages("1", 200))) guardados[m.value("id", "")] = m.value("text", "");
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(guardados[ids[i]], "versión nueva " + std::to_string(i));
+
+    c->dispose();
+    c = std::make_unique<WorkspaceController>(opciones());
+    conectar(*c);
+    c->openChat("1");
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return mensaje(*c, "1", ids[i]).value_or(Json()).value("text", "") ==
+                       "versión nueva " + std::to_string(i);
+            },
+            5000))
+            << ids[i];
+}
+
+// The fault: the catch-up at start asked only for messages newer than the last one held, so
+// another member's edit and deletion made while the app was closed were never seen. The
+// chat's first page is held back, so that the server's reload request arrives while the
+// chat that opens at start is still loading.
+TEST_F(BorradoConServidor, ChangesMadeWhileTheAppWasClosedAreSeenAtTheNextStart) {
+    const auto h = server.signIn(DevServer::kPeerInvitation);
+    DevServerPeer socketDeH;
+    ASSERT_TRUE(socketDeH.open(server.wsUrl(h.token)));
+    auto mandarComoH = [&](const char* texto, const char* temporal) {
+        socketDeH.send(Json{{"type", "message.send"},
+                            {"chatId", "1"},
+                            {"clientTempId", temporal},
+                            {"payload", {{"type", "user"}, {"text", texto}}}});
+        return socketDeH.nextOfType("message.new")["payload"].value("id", "");
+    };
+    const std::string editado = mandarComoH("lo que dije primero", "h-1");
+    const std::string borrado = mandarComoH("esto lo borro", "h-2");
+    ASSERT_FALSE(editado.empty());
+    ASSERT_FALSE(borrado.empty());
+
+    c = std::make_unique<WorkspaceController>(opciones());
+    conectar(*c);
+    c->openChat("1");
+    ASSERT_TRUE(waitUntil([&] { return mensaje(*c, "1", borrado).has_value(); }, 5000));
+    c->dispose();
+    c.reset();
+
+    const QString ruta = QStringLiteral("/api/chats/1/messages/");
+    ASSERT_EQ(
+        server.request("PATCH", ruta + QString::fromStdString(editado), R"({"text":"lo que quise decir"})", h.token)
+            .status,
+        200);
+    ASSERT_EQ(server.request("DELETE", ruta + QString::fromStdString(borrado) + "?scope=all", {}, h.token).status, 200);
+    ASSERT_EQ(server.delayNext("/api/chats/1/messages", 400, 1, "GET").status, 200);
+
+    c = std::make_unique<WorkspaceController>(opciones());
+    conectar(*c);
+    c->openChat("1");
+    auto convergio = [&](const auto& mensajes) {
+        bool e = false, d = false;
+        for (const auto& m : mensajes) {
+            e = e || (m.value("id", "") == editado && m.value("text", "") == "lo que quise decir");
+            d = d || (m.value("id", "") == borrado && m.value("deleted", false) && m.value("text", "x").empty());
+        }
+        return e && d;
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const CronologiaDelChat* lista = c->mensajesDe("1");
+            return lista && convergio(lista->comoLista());
+        },
+        5000));
+    // The cache holds the server's state too.
+    EXPECT_TRUE(waitUntil([&] { return convergio(runTask(almacen->loadMessages("1", 200))); }, 5000));
 }
 
 TEST_F(BorradoConServidor, TenDeletionsKeepFourRequestsInFlight) {

@@ -377,6 +377,10 @@ TEST_F(ControladorTest, ChatUpdateHoldsEachNewReloadRequestOfAnUnloadedChatOnce)
     frame(pedido(1, 7000));
     ASSERT_TRUE(waitUntil([&] { return c->recargasRetenidas().count("a") > 0; }, 2000));
     EXPECT_EQ(c->recargasRetenidas().at("a"), 6999);
+    // The chat is stored with its new mark at the turn's writes, after the sync point went
+    // back.
+    clock.advance(0);
+    ASSERT_EQ(almacen->chats.count("a"), 1u);
     EXPECT_EQ(almacen->chats.at("a")["recargaAt"], 1);
     // The same request again is not a new one; a later one lowers the held start.
     frame(pedido(1, 5000));

@@ -73,15 +73,64 @@ TEST_F(devserverMessageChanges, EditAndDeleteForEveryoneReachTheOtherMembersAsMe
     EXPECT_EQ(deleted["payload"]["type"], "user");
     EXPECT_TRUE(deleted["payload"]["mediaUrl"].is_null());
 
-    // The author's own socket hears none of it (only the peer's delivery receipt of the
-    // message); a deletion for me alone tells nobody.
+    // The author's own devices follow the edit, as its author. The deletion is not echoed to
+    // them (the deleting device lets the message go from its cache; the others learn it from
+    // the chat's reload mark), and a deletion for me alone tells nobody.
+    const Json propia = demoSocket->nextOfType("message.updated");
+    EXPECT_EQ(propia["payload"]["text"], "segunda versión");
+    EXPECT_EQ(propia["payload"]["isMe"], true);
     ASSERT_EQ(server.request("DELETE", path + "?scope=me", {}, peer.token).status, 200);
     demoSocket->send({{"type", "ping"}});
-    Json delAutor = demoSocket->next();
-    if (delAutor["type"] == "message.receipt") delAutor = demoSocket->next();
-    EXPECT_EQ(delAutor["type"], "pong");
+    for (Json frame = demoSocket->next(); frame.value("type", "") != "pong"; frame = demoSocket->next()) {
+        ASSERT_FALSE(frame.is_null()) << "no pong came";
+        EXPECT_NE(frame.value("type", ""), "message.updated") << frame.dump();
+    }
     peerSocket->send({{"type", "ping"}});
     EXPECT_EQ(peerSocket->next()["type"], "pong");
+}
+
+// A device that was closed while a message changed learns it from the chat list: the
+// chat's reload mark changes with every change, and the reload starts at the oldest
+// message ever changed.
+TEST_F(devserverMessageChanges, EveryContentChangeMovesTheChatsReloadMark) {
+    const auto demo = server.signInDemo();
+    auto socket = connect(demo.token);
+    const std::string viejo = sendText(*socket, "viejo");
+    const std::string nuevo = sendText(*socket, "nuevo");
+    ASSERT_FALSE(viejo.empty());
+    ASSERT_FALSE(nuevo.empty());
+    auto chatUno = [&] {
+        for (const Json& chat : server.get("/api/chats", demo.token).json())
+            if (chat.value("id", "") == "1") return chat;
+        return Json();
+    };
+    auto creado = [&](const std::string& id) {
+        for (const Json& m : server.get("/api/chats/1/messages?limit=1000", demo.token).json())
+            if (m.value("id", "") == id) return m.value("createdAtMs", int64_t(0));
+        return int64_t(-1);
+    };
+    const Json antes = chatUno();
+    ASSERT_FALSE(antes.is_null());
+    const auto cambiar = [&](const std::string& id, const QByteArray& metodo, const QString& cola, const char* cuerpo) {
+        const QString ruta = QStringLiteral("/api/chats/1/messages/") + QString::fromStdString(id) + cola;
+        ASSERT_EQ(server.request(metodo, ruta, cuerpo, demo.token).status, 200);
+    };
+
+    cambiar(nuevo, "PATCH", {}, R"({"text":"nuevo, editado"})");
+    const Json trasEditar = chatUno();
+    EXPECT_NE(trasEditar.value("recargaAt", Json()), antes.value("recargaAt", Json()));
+    EXPECT_EQ(trasEditar.value("recargaDesde", Json()), creado(nuevo));
+
+    cambiar(viejo, "DELETE", QStringLiteral("?scope=all"), "");
+    const Json trasBorrar = chatUno();
+    EXPECT_NE(trasBorrar.value("recargaAt", Json()), trasEditar.value("recargaAt", Json()));
+    EXPECT_EQ(trasBorrar.value("recargaDesde", Json()), creado(viejo));
+
+    // A later change of the newer message keeps the oldest start.
+    cambiar(nuevo, "PATCH", {}, R"({"text":"nuevo, otra vez"})");
+    const Json otraVez = chatUno();
+    EXPECT_NE(otraVez.value("recargaAt", Json()), trasBorrar.value("recargaAt", Json()));
+    EXPECT_EQ(otraVez.value("recargaDesde", Json()), creado(viejo));
 }
 
 TEST_F(devserverMessageChanges, MessageDeletedForMeStaysOutOfThatUsersListOnly) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <ostream>
 #include <memory>
 #include <set>
@@ -699,14 +700,16 @@ TEST_F(devserver, DemoWorkspaceHasTheChatsAndMessageKindsTheClientShows) {
 TEST_F(devserver, MessagePagesAreBoundedByTimeAndLimit) {
     const auto token = server.signInDemo().token;
     const Json all = server.get("/api/chats/1/messages?limit=100", token).json();
-    ASSERT_GE(all.size(), 4u);
+    ASSERT_GE(all.size(), 5u);
     const int64_t third = all[2]["createdAtMs"].get<int64_t>();
     const Json before = server.get(QStringLiteral("/api/chats/1/messages?limit=50&before=%1").arg(third), token).json();
     ASSERT_EQ(before.size(), 2u);  // strictly earlier
     EXPECT_EQ(before[1]["id"], all[1]["id"]);
     const Json after = server.get(QStringLiteral("/api/chats/1/messages?limit=2&after=%1").arg(third), token).json();
-    ASSERT_EQ(after.size(), 2u);  // the newest two after it
-    EXPECT_EQ(after[1]["id"], all.back()["id"]);
+    // The oldest two after it: a catch-up page by page misses none.
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0]["id"], all[3]["id"]);
+    EXPECT_EQ(after[1]["id"], all[4]["id"]);
     EXPECT_EQ(server.get("/api/chats/1/messages?limit=abc", token).status, 400);
 }
 
@@ -733,6 +736,36 @@ TEST_F(devserver, OlderPagesWalkBackToTheFirstMessageWithoutGaps) {
         for (size_t i = 0; i + 1 < pagina.size(); ++i) nuevos.push_back(pagina[i]["id"]);
         vistos.insert(vistos.begin(), nuevos.begin(), nuevos.end());
         if (pagina.size() < 51) break;
+    }
+    ASSERT_LT(paginas, 20);
+    ASSERT_EQ(vistos.size(), todos.size());
+    for (size_t i = 0; i < todos.size(); ++i) EXPECT_EQ(vistos[i], todos[i]["id"]) << i;
+}
+
+// The way the client catches up: from its sync point, 50 after it, then each time 50 after
+// the newest held millisecond - 1 (the held one comes again), until a page comes back short.
+// The fault: the server gave the newest 50 after the bound, so a catch-up over more than 50
+// messages jumped over the ones in between.
+TEST_F(devserver, ACatchUpWalksForwardToTheNewestMessageWithoutGaps) {
+    const auto token = server.signInDemo().token;
+    ASSERT_EQ(server.flood(QStringLiteral("3"), DevServer::kPeerUserId, 2000, 0.1).status, 200);
+    ASSERT_TRUE(waitUntil([&] { return !server.floodState()["running"].get<bool>(); }));
+    const Json todos = server.get(QStringLiteral("/api/chats/3/messages?limit=1000"), token).json();
+    ASSERT_GE(todos.size(), 200u);
+
+    const int64_t desde = todos[0]["createdAtMs"].get<int64_t>();
+    std::vector<std::string> vistos{todos[0]["id"]};
+    int64_t cursor = desde;
+    int paginas = 0;
+    for (; paginas < 20; ++paginas) {
+        const Json pagina =
+            server.get(QStringLiteral("/api/chats/3/messages?limit=50&after=%1").arg(cursor - 1), token).json();
+        ASSERT_FALSE(pagina.empty());
+        for (const auto& m : pagina)
+            if (std::find(vistos.begin(), vistos.end(), m["id"].get<std::string>()) == vistos.end())
+                vistos.push_back(m["id"]);
+        cursor = pagina.back()["createdAtMs"].get<int64_t>();
+        if (pagina.size() < 50) break;
     }
     ASSERT_LT(paginas, 20);
     ASSERT_EQ(vistos.size(), todos.size());

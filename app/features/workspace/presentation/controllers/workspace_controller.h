@@ -429,6 +429,10 @@ private:
     void _handleLegacyString(const QString& text);
     void _avisarMensajeDe(const QString& chatId);
     QCoro::Task<void> _recargarRetenidos(QString chatId, int64_t desde);
+    // Stores the chat list as it is now and serves the reloads the server asked for in it;
+    // the stored sync points go back first, so that a program killed in between still
+    // fetches again at its next start.
+    void _guardarChatsYRecargar(const std::vector<std::pair<QString, int64_t>>& recargas);
     QCoro::Task<JsonList> _pedirDesde(QString chatId, std::optional<int64_t> cursor);
     // The reload that `nuevo` asks for over `viejo`, the held copy of the same chat: the
     // chat's id and the time to reload from; nothing when it asks none, is another chat or

@@ -54,6 +54,9 @@ public:
     void borrarDelAlmacen(const QString& chatId, const QString& id) override {
         c_._guardarSinEsperar([chatId, id](LocalStore& s) { return s.deleteMessage(chatId, id); });
     }
+    void guardarEnElAlmacen(const QString& chatId, const Json& mensaje) override {
+        c_._guardarSinEsperar([chatId, copia = mensaje](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+    }
     void quitarNoEnviado(const QString& id) override { c_.quitarMensajeNoEnviado(id); }
     void sacarDeDestacados(const QString& id) override { c_._sacarDeDestacados(id); }
     void desfijarSiEsElFijado(const QString& chatId, const QString& id) override {

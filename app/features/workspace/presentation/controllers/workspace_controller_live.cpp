@@ -302,8 +302,10 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
     // Any activity written (a number or not) moves the chat to its place, so that the list
     // stays in order for the next move.
     if (actividadEscrita) ponerEnSuLugar(chatId);
-    if (recarga || orderChanged) _persistChat(chatId);
+    // The reload moves the stored sync point back before the chat is stored with its new
+    // reload mark (the store runs its writes in order).
     if (recarga) auto t = _recargarRetenidos(recarga->first, recarga->second);
+    if (recarga || orderChanged) _persistChat(chatId);
 }
 
 // ---- Tasks, archive, receipts, boards ----

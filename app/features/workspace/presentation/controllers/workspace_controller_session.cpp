@@ -82,9 +82,7 @@ void WorkspaceController::_aplicarChatsDelServidor(JsonList servidos) {
     _chats.reemplazarTodos(std::move(servidos));
     chatsDelServidor_ = true;
     _sortChats();
-    JsonList copia = _chats.chats();
-    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
-    for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
+    _guardarChatsYRecargar(recargas);
 }
 
 void WorkspaceController::_cargaTerminada(std::optional<QString> error) {

@@ -440,10 +440,20 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     _chats.reemplazarTodos(std::move(servidos));
     _sortChats();
     chatsDelServidor_ = true;
-    JsonList copia = _chats.chats();
-    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
+    _guardarChatsYRecargar(recargas);
     notifyListeners();
     auto bloqueos = cargarBloqueados();
+}
+
+void WorkspaceController::_guardarChatsYRecargar(const std::vector<std::pair<QString, int64_t>>& recargas) {
+    // The store runs its writes in order: the sync points are back before the chats carry
+    // their new reload marks.
+    for (const auto& [id, desde] : recargas) {
+        const int64_t t = desde - 1;
+        _guardarSinEsperar([id = id, t](LocalStore& s) { return s.retrocederCursorDeSync(id, t); });
+    }
+    JsonList copia = _chats.chats();
+    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
     for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
 }
 
@@ -515,14 +525,20 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
         } catch (...) {}
     }
     if (muerto()) co_return;
-    if (const auto it = recargasRetenidas_.find(chatId);
-        it != recargasRetenidas_.end() && cursor && it->second < *cursor)
-        cursor = it->second;
+    std::optional<int64_t> retenida;
+    if (const auto it = recargasRetenidas_.find(chatId); it != recargasRetenidas_.end()) retenida = it->second;
+    if (retenida && cursor && *retenida < *cursor) cursor = retenida;
 
     try {
         JsonList tanda = co_await _pedirDesde(chatId, cursor);
         if (muerto()) co_return;
         mensajesCargados_.insert(chatId);
+        // A reload the server asked for while the page was on its way is served once the
+        // page is stored: the page may not reach back to it, and storing the page raises the
+        // cursor past it.
+        std::optional<int64_t> llegoDespues;
+        if (const auto it = recargasRetenidas_.find(chatId); it != recargasRetenidas_.end() && it->second != retenida)
+            llegoDespues = it->second;
         recargasRetenidas_.erase(chatId);
         if (!synced) _guardarSinEsperar([chatId](LocalStore& s) { return s.markHistorySynced(chatId); });
         std::optional<int64_t> inicio = cursor;
@@ -532,18 +548,26 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
                 const int64_t t = *inicio;
                 _guardarSinEsperar([chatId, t](LocalStore& s) { return s.bajarInicioContiguo(chatId, t); });
             }
-            co_return;
+        } else {
+            // The store gets its own copy; the page then moves into the timeline.
+            auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), inicio);
+            if (_chatPorId(chatId)) {
+                const bool a = _reconciliarPendientes(chatId, tanda);
+                const bool b = _fusionarMensajes(chatId, std::move(tanda), false);
+                if (a || b) notifyListeners();
+            }
+            // The load ends once the store holds the page and its bounds, so that an older
+            // page asked next reads where the stored stretch starts now (its writes are
+            // chained).
+            co_await g;
         }
-        // The store gets its own copy; the page then moves into the timeline.
-        auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), inicio);
-        if (_chatPorId(chatId)) {
-            const bool a = _reconciliarPendientes(chatId, tanda);
-            const bool b = _fusionarMensajes(chatId, std::move(tanda), false);
-            if (a || b) notifyListeners();
+        if (llegoDespues && !muerto()) {
+            // Back in the store too, so that a program killed before the fetch ends still
+            // fetches at its next start.
+            const int64_t desde = *llegoDespues;
+            _guardarSinEsperar([chatId, desde](LocalStore& s) { return s.retrocederCursorDeSync(chatId, desde); });
+            co_await _traerNuevos(chatId, llegoDespues);
         }
-        // The load ends once the store holds the page and its bounds, so that an older page
-        // asked next reads where the stored stretch starts now (its writes are chained).
-        co_await g;
     } catch (...) {
         logLine("chat",
                 QStringLiteral("no se pudo sincronizar %1: %2").arg(chatId, textoDeError(std::current_exception())));
@@ -604,6 +628,8 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
         try {
             cursor = co_await store->cursorDeSync(chatId);
         } catch (...) {}
+        // The controller may have gone while the store answered.
+        if (vivo.expired() || disposed_) co_return;
         std::optional<int64_t> inicio = desde;
         if (cursor) inicio = desde ? std::min(*desde, *cursor) : *cursor;
         JsonList tanda = co_await _pedirDesde(chatId, inicio);

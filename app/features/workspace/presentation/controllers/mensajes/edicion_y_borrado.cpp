@@ -124,7 +124,18 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString message
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error) co_return std::nullopt;
+    if (!error) {
+        // Accepted: the cache holds the new text from now on (a restart must not show the
+        // old one). The loaded copy may carry what was heard since (reactions, a later edit
+        // still on its way): the accepted text goes on it.
+        if (vivo.expired() || a_.descartado()) co_return std::nullopt;
+        Json aceptado = a_.mensaje(chatId, messageId).value_or(*m);
+        if (aceptado.value("deleted", false)) co_return std::nullopt;
+        aceptado["text"] = texto.toStdString();
+        aceptado["edited"] = true;
+        a_.guardarEnElAlmacen(chatId, aceptado);
+        co_return std::nullopt;
+    }
     const QString respuesta = textoDelServidor(error).value_or(QStringLiteral("No se pudo editar el mensaje"));
     if (vivo.expired() || a_.descartado()) co_return respuesta;
 

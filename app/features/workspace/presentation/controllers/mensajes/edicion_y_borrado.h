@@ -1,7 +1,8 @@
 #pragma once
 
 // Editing, deleting and reporting the messages of the open chat, and the rights that decide
-// what the screens offer. Edits and deletions show at once; a failure reloads the chat from
+// what the screens offer. Edits and deletions show at once; an edit the server accepted is
+// written to the local store, so that a restart shows it; a failure reloads the chat from
 // the server, or drops locally a message the server no longer has. A bulk delete asks the
 // server for at most four messages at a time.
 
@@ -44,6 +45,9 @@ public:
         // Removes every loaded entry with that id (tombstones too), in memory only.
         virtual void quitarMensaje(const QString& chatId, const QString& id) = 0;
         virtual void borrarDelAlmacen(const QString& chatId, const QString& id) = 0;
+        // Writes the message to the local store (the write starts at once, after those asked
+        // for before it).
+        virtual void guardarEnElAlmacen(const QString& chatId, const Json& mensaje) = 0;
         // The unsent message of the active chat, with its upload, queue turn and stored copy.
         virtual void quitarNoEnviado(const QString& id) = 0;
         virtual void sacarDeDestacados(const QString& id) = 0;
