@@ -144,6 +144,28 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// The fault: a send made while an earlier write of its chat ran waited for that write's
+// end, which only the event loop hands back, so with the UI thread busy after the send the
+// text was in no store when the program died. Every send's write is with the store when
+// the call returns, and so is the stored copy of a send that failed.
+TEST_F(EscrituraAnticipada, EverySendIsWithTheStoreBeforeTheCallReturns) {
+    propio->retener = true;
+    c->sendMessage(QStringLiteral("uno"));
+    c->sendMessage(QStringLiteral("dos"));
+    c->sendMessage(QStringLiteral("tres"));
+    EXPECT_EQ(propio->retenidas(), 3u);
+    propio->retener = false;
+    propio->soltar();
+    EXPECT_EQ(sobres(), 3u);
+
+    // A failure mark reaches the store at once too, not at the loop's next turn.
+    const QString id = ultimoId();
+    propio->retener = true;
+    clock.advance(12'000);  // no confirmation: failed
+    ASSERT_EQ(dentro(c)._mensajeDelChat(QStringLiteral("a"), id)->at("status"), "failed");
+    EXPECT_GE(propio->retenidas(), 1u);
+}
+
 TEST_F(EscrituraAnticipada, RetryWaitsForTheStoreToo) {
     c->sendMessage(QStringLiteral("hola"));
     const QString id = ultimoId();

@@ -377,41 +377,28 @@ protected:
                                 }};
 };
 
-TEST_F(GuardadoAnticipadoTest, WritesAskedForWhileOneRunsGoTogetherWhenItEnds) {
+// The fault: a write asked for while another of its chat ran waited for that one's end,
+// which the event loop hands back: with the UI thread busy after a send, the text was in
+// no store when the program died.
+TEST_F(GuardadoAnticipadoTest, EveryWriteGoesToTheStoreAtOnceAndEndsInOrder) {
     guardado.guardar("A", "a", copia("a"));
     guardado.guardar("A", "b", copia("b"));
-    guardado.guardar("A", "c", copia("c"));
-    guardado.guardar("B", "x", copia("x"));  // another chat does not wait
-    ASSERT_EQ(escrituras.size(), 2u);
-    EXPECT_EQ(escrituras[0].ids, (std::vector<std::string>{"a"}));
-    EXPECT_EQ(escrituras[1].ids, (std::vector<std::string>{"x"}));
-    EXPECT_EQ(guardado.esperando(), 2u);
-
-    terminar(0);
-    ASSERT_EQ(terminadas.size(), 1u);
-    EXPECT_EQ(terminadas[0].ids, QStringList{"a"});
+    guardado.guardar("B", "x", copia("x"));
     ASSERT_EQ(escrituras.size(), 3u);
-    EXPECT_EQ(escrituras[2].chatId, "A");
-    EXPECT_EQ(escrituras[2].ids, (std::vector<std::string>{"b", "c"}));
-    terminar(2);
-    EXPECT_EQ(terminadas.back().ids, (QStringList{"b", "c"}));
-    EXPECT_EQ(guardado.esperando(), 0u);
-    // Idle again: the next write starts at once.
-    guardado.guardar("A", "d", copia("d"));
-    EXPECT_EQ(escrituras.size(), 4u);
-}
+    EXPECT_EQ(escrituras[0].ids, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(escrituras[1].ids, (std::vector<std::string>{"b"}));
+    EXPECT_EQ(escrituras[2].chatId, "B");
 
-TEST_F(GuardadoAnticipadoTest, RemovedMessageIsNotWrittenLater) {
-    guardado.guardar("A", "a", copia("a"));
-    guardado.guardar("A", "b", copia("b"));
-    guardado.guardar("A", "c", copia("c"));
-    guardado.quitar("A", "b");
     terminar(0);
-    ASSERT_EQ(escrituras.size(), 2u);
-    EXPECT_EQ(escrituras[1].ids, (std::vector<std::string>{"c"}));
+    terminar(1);
+    terminar(2);
+    ASSERT_EQ(terminadas.size(), 3u);
+    EXPECT_EQ(terminadas[0].ids, QStringList{"a"});
+    EXPECT_EQ(terminadas[1].ids, QStringList{"b"});
+    EXPECT_EQ(terminadas[2].chatId, "B");
 }
 
-TEST_F(GuardadoAnticipadoTest, FailureIsReportedWithItsIdsAndTheNextBatchStillRuns) {
+TEST_F(GuardadoAnticipadoTest, FailureIsReportedWithItsIdAndTheOthersStillEnd) {
     guardado.guardar("A", "a", copia("a"));
     guardado.guardar("A", "b", copia("b"));
     fallar = true;
@@ -419,20 +406,19 @@ TEST_F(GuardadoAnticipadoTest, FailureIsReportedWithItsIdsAndTheNextBatchStillRu
     ASSERT_EQ(terminadas.size(), 1u);
     EXPECT_TRUE(terminadas[0].fallo);
     EXPECT_EQ(terminadas[0].ids, QStringList{"a"});
-    ASSERT_EQ(escrituras.size(), 2u);
     fallar = false;
     terminar(1);
+    ASSERT_EQ(terminadas.size(), 2u);
     EXPECT_FALSE(terminadas.back().fallo);
 }
 
-TEST_F(GuardadoAnticipadoTest, ClosingForgetsWaitingWritesAndSilencesTheRunningOne) {
+TEST_F(GuardadoAnticipadoTest, ClosingSilencesTheRunningWrites) {
     guardado.guardar("A", "a", copia("a"));
     guardado.guardar("A", "b", copia("b"));
     guardado.cerrar();
-    EXPECT_EQ(guardado.esperando(), 0u);
     terminar(0);
+    terminar(1);
     EXPECT_TRUE(terminadas.empty());
-    EXPECT_EQ(escrituras.size(), 1u);
 }
 
 TEST(ProgresoDeSubidas, ClampsAndNotifiesOnlyOnChange) {

@@ -17,6 +17,7 @@ namespace tolvan::test {
 namespace {
 
 const QString kChat = QStringLiteral("3");
+const std::string kEditado = " (editado)";
 
 std::string textoDe(const Json& m) {
     const auto it = m.find("text");
@@ -32,6 +33,11 @@ std::string idDe(const Json& m) {
 std::string estadoDe(const Json& m) {
     const auto it = m.find("status");
     return it != m.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool borradoEn(const Json& m) {
+    const auto it = m.find("deleted");
+    return it != m.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool empiezaCon(const std::string& texto, const std::string& prefijo) { return texto.rfind(prefijo, 0) == 0; }
@@ -67,13 +73,18 @@ struct RondasDeChoque::Ronda {
 
     ResultadoDeRonda& r;
     int numero;
-    int matarTras = 0;                            // the send after which the child is killed
-    std::string prefijo;                          // every text of the round starts with it
-    QString carpeta;                              // the child's cache folder
-    std::map<std::string, std::string> servidor;  // text -> server id
-    std::set<std::string> cache;                  // texts the killed child's cache holds
-    std::shared_ptr<SqliteLocalStore> almacen;    // that cache, opened again
-    std::unique_ptr<WorkspaceController> c;       // the new client
+    int matarTras = 0;                   // the send after which the child is killed
+    std::string prefijo;                 // every text of the round starts with it
+    QString carpeta;                     // the child's cache folder
+    std::map<int, int64_t> enviadoEnUs;  // text i -> when the child sent it
+    int64_t muerteUs = 0;
+    std::map<std::string, std::string> borradosPorId;  // server id -> the deleted text
+    std::set<std::string> anterioresCambiados;         // ids of earlier rounds' texts edited or deleted
+    std::map<std::string, Json> servidorPorId;         // every message of the chat on the server
+    std::map<std::string, EnElServidor> servidor;      // text of the burst -> its server copy
+    std::set<std::string> cache;                       // texts of the burst the killed child's cache holds
+    std::shared_ptr<SqliteLocalStore> almacen;         // that cache, opened again
+    std::unique_ptr<WorkspaceController> c;            // the new client
 
     void problema(const std::string& que) { r.problemas.push_back(que); }
 };
@@ -89,25 +100,24 @@ ResultadoDeRonda RondasDeChoque::ronda(int numero, uint32_t semilla) {
         revisarCopias(actual, copias);
         revisarConfirmados(actual, copias);
         revisarFallidos(actual, copias);
-        std::set<std::string> alguno = actual.cache;
-        for (const auto& [texto, id] : actual.servidor) alguno.insert(texto);
-        r.nuncaSalieron = r.enviados - int(alguno.size());
-        if (r.nuncaSalieron < 0) actual.problema("more texts stored or sent than the child sent");
+        contarLosQueNoSalieron(actual);
+        revisarCambiosDeAntes(actual);
     }
     cerrarCliente(actual);
     return r;
 }
 
-// The kill point: after any send of the burst, at once, soon (the store or the socket may
-// be half-way), or after a while (confirmations may be coming back).
+// The kill point: after any send of the second half of the burst, at once, soon (the store
+// or the socket may be half-way), after a while (confirmations may be coming back), or
+// after the UI thread was busy for kVidaMinimaUs right after two sends in a row.
 void RondasDeChoque::elegirPuntoDeMuerte(Ronda& actual) {
     ResultadoDeRonda& r = actual.r;
     std::mt19937 azar(r.semilla);
     auto entre = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(azar); };
-    actual.matarTras = entre(0, kEnviosPorRonda - 1);
-    const int modo = entre(0, 2);
-    r.matarTrasUs = modo == 0 ? 0 : modo == 1 ? entre(1, 400) : entre(400, 20'000);
-    r.enviados = actual.matarTras + 1;
+    actual.matarTras = entre(kEnviosPorRonda / 2, kEnviosPorRonda - 1);
+    const int modo = entre(0, 3);
+    r.ocupado = modo == 3;
+    r.matarTrasUs = modo == 0 ? 0 : modo == 1 ? entre(1, 400) : modo == 2 ? entre(400, 20'000) : int(kVidaMinimaUs);
     actual.prefijo = "Choque " + std::to_string(r.semilla) + " r" + std::to_string(actual.numero) + " · ";
     actual.carpeta = dir_.filePath(QStringLiteral("ronda-%1").arg(actual.numero));
 }
@@ -119,8 +129,9 @@ bool RondasDeChoque::matarHijo(Ronda& actual) {
     hijo.setProgram(QStringLiteral(TOLVAN_SEND_CRASH_CHILD));
     hijo.setArguments({actual.carpeta, server_.baseUrl(), session_.token, session_.userId, kChat,
                        QString::fromStdString(actual.prefijo), QString::number(kEnviosPorRonda),
-                       QString::number(actual.matarTras), QString::number(actual.r.matarTrasUs),
-                       QString::number(actual.r.semilla ^ 0x5eed)});
+                       QString::number(actual.matarTras),
+                       actual.r.ocupado ? QStringLiteral("ocupado") : QStringLiteral("bucle"),
+                       QString::number(actual.r.matarTrasUs), QString::number(actual.r.semilla ^ 0x5eed)});
     hijo.start();
     if (!hijo.waitForStarted(10'000)) {
         actual.problema("the child did not start");
@@ -137,32 +148,73 @@ bool RondasDeChoque::matarHijo(Ronda& actual) {
                         hijo.readAllStandardError().toStdString());
         return false;
     }
+    leerBitacora(actual, hijo.readAllStandardOutput());
     return true;
 }
 
-// What the server stored: frames that left before the kill may still be arriving, so the
-// list is read again until it stops growing.
+// What the child wrote of its sends, edits, deletions and death.
+void RondasDeChoque::leerBitacora(Ronda& actual, const QByteArray& salida) {
+    for (const QByteArray& linea : salida.split('\n')) {
+        const QList<QByteArray> partes = linea.trimmed().split(' ');
+        const QByteArray que = partes.value(0);
+        if (que == "envio" && partes.size() == 3) {
+            actual.enviadoEnUs[partes[1].toInt()] = partes[2].toLongLong();
+        } else if (que == "muerte" && partes.size() == 2) {
+            actual.muerteUs = partes[1].toLongLong();
+        } else if ((que == "edicion" || que == "borrado") && partes.size() == 4) {
+            const std::string id = partes[1].toStdString();
+            const int i = partes[2].toInt();
+            que == "edicion" ? ++actual.r.ediciones : ++actual.r.borrados;
+            if (i < 0)
+                actual.anterioresCambiados.insert(id);
+            else if (que == "borrado")
+                actual.borradosPorId[id] = actual.prefijo + std::to_string(i);
+        }
+    }
+    actual.r.enviados = int(actual.enviadoEnUs.size());
+    if (actual.r.enviados != actual.matarTras + 1)
+        actual.problema("the child reported " + std::to_string(actual.r.enviados) + " sends instead of " +
+                        std::to_string(actual.matarTras + 1));
+}
+
+// The text of the burst a message stands for (an edited one for its first text, a
+// tombstone for the text it had); empty for any other message.
+std::string RondasDeChoque::claveDe(const Ronda& actual, const Json& m) {
+    const std::string texto = textoDe(m);
+    if (empiezaCon(texto, actual.prefijo)) {
+        const bool editado = texto.size() > kEditado.size() &&
+                             texto.compare(texto.size() - kEditado.size(), kEditado.size(), kEditado) == 0;
+        return editado ? texto.substr(0, texto.size() - kEditado.size()) : texto;
+    }
+    if (borradoEn(m))
+        if (const auto it = actual.borradosPorId.find(idDe(m)); it != actual.borradosPorId.end()) return it->second;
+    return {};
+}
+
+// What the server stored: frames and requests that left before the kill may still be
+// arriving, so the list is read again until it stops changing.
 bool RondasDeChoque::leerServidor(Ronda& actual) {
     std::map<std::string, int> copiasEnServidor;
-    size_t anterior = SIZE_MAX;
+    Json anterior;
     for (int intento = 0; intento < 20; ++intento) {
-        actual.servidor.clear();
-        copiasEnServidor.clear();
         const auto respuesta =
             server_.get(QStringLiteral("/api/chats/%1/messages?limit=1000").arg(kChat), session_.token);
         if (respuesta.status != 200) {
             actual.problema("the server's messages did not load: " + std::to_string(respuesta.status));
             return false;
         }
-        for (const Json& m : respuesta.json()) {
-            const std::string texto = textoDe(m);
-            if (!empiezaCon(texto, actual.prefijo)) continue;
-            actual.servidor[texto] = idDe(m);
-            ++copiasEnServidor[texto];
-        }
-        if (actual.servidor.size() == anterior) break;
-        anterior = actual.servidor.size();
+        const Json lista = respuesta.json();
+        if (lista == anterior) break;
+        anterior = lista;
         waitUntil([] { return false; }, 50);
+    }
+    actual.servidor.clear();
+    for (const Json& m : anterior) {
+        actual.servidorPorId[idDe(m)] = m;
+        const std::string clave = claveDe(actual, m);
+        if (clave.empty()) continue;
+        actual.servidor[clave] = EnElServidor{idDe(m), textoDe(m), borradoEn(m)};
+        ++copiasEnServidor[clave];
     }
     for (const auto& [texto, n] : copiasEnServidor)
         if (n > 1) actual.problema("on the server " + std::to_string(n) + " times: " + texto);
@@ -171,29 +223,28 @@ bool RondasDeChoque::leerServidor(Ronda& actual) {
 }
 
 // What the killed child left in its cache; everything the server has must be there
-// (write-ahead).
+// (write-ahead), except what a deletion the server took removed from it.
 bool RondasDeChoque::leerCache(Ronda& actual) {
     actual.almacen = std::make_shared<SqliteLocalStore>(actual.carpeta);
     try {
         runTask(actual.almacen->init());
-        for (const Json& m : runTask(actual.almacen->loadMessages(kChat, 1000))) {
-            const std::string texto = textoDe(m);
-            if (empiezaCon(texto, actual.prefijo)) actual.cache.insert(texto);
-        }
+        for (const Json& m : runTask(actual.almacen->loadMessages(kChat, 1000)))
+            if (const std::string clave = claveDe(actual, m); !clave.empty() && !borradoEn(m))
+                actual.cache.insert(clave);
     } catch (const std::exception& e) {
         actual.problema(std::string("the cache did not open: ") + e.what());
         return false;
     }
     actual.r.enLaCache = int(actual.cache.size());
-    for (const auto& [texto, id] : actual.servidor)
-        if (!actual.cache.count(texto))
+    for (const auto& [texto, copia] : actual.servidor)
+        if (!copia.borrado && !actual.cache.count(texto))
             actual.problema("on the server but not in the cache it was sent from: " + texto);
     return true;
 }
 
 // A new client on the same cache file, signed in with the same device, with the chat open
-// and settled: nothing pending, and every text the server has shown with its id (or the
-// wait's end). False when it did not load.
+// and settled: nothing pending, and every message the server has shown as the server has it
+// (or the wait's end). False when it did not load.
 bool RondasDeChoque::abrirCliente(Ronda& actual) {
     WorkspaceController::Opciones o;
     o.repository = &repo_;
@@ -212,16 +263,27 @@ bool RondasDeChoque::abrirCliente(Ronda& actual) {
         actual.problema("the chat did not load in the new client");
         return false;
     }
-    // Settled: nothing pending, and every text the server has shown with its id. The wait is
-    // long because a loaded machine (the whole suite in parallel) can take seconds to catch up.
+    // The wait is long because a loaded machine (the whole suite in parallel) can take
+    // seconds to catch up.
     auto asentado = [&] {
-        std::set<std::string> conIdDelServidor;
+        std::map<std::string, Json> porId;
         for (const Json& m : mostrados(actual)) {
             if (estadoDe(m) == "pending") return false;
-            const auto s = actual.servidor.find(textoDe(m));
-            if (s != actual.servidor.end() && s->second == idDe(m)) conIdDelServidor.insert(s->first);
+            porId[idDe(m)] = m;
         }
-        return conIdDelServidor.size() == actual.servidor.size();
+        for (const auto& [texto, copia] : actual.servidor) {
+            const auto it = porId.find(copia.id);
+            if (copia.borrado ? it != porId.end() && !borradoEn(it->second)
+                              : it == porId.end() || textoDe(it->second) != copia.texto)
+                return false;
+        }
+        const CronologiaDelChat* todos = c.mensajesDe(kChat);
+        for (const std::string& id : actual.anterioresCambiados) {
+            const auto s = actual.servidorPorId.find(id);
+            if (s != actual.servidorPorId.end() && todos && !comoEnElServidor(todos->buscar(id), s->second))
+                return false;
+        }
+        return true;
     };
     waitUntil(asentado, 15000);
     return true;
@@ -239,19 +301,19 @@ void RondasDeChoque::cerrarCliente(Ronda& actual) {
     waitUntil([&] { return almacen.expired(); }, 5000);
 }
 
-// The round's texts the new client shows in the chat.
+// The round's messages the new client shows in the chat.
 std::vector<Json> RondasDeChoque::mostrados(const Ronda& actual) {
     std::vector<Json> out;
     const CronologiaDelChat* mensajes = actual.c->mensajesDe(kChat);
     if (!mensajes) return out;
     for (const Json& m : *mensajes)
-        if (m.is_object() && empiezaCon(textoDe(m), actual.prefijo)) out.push_back(m);
+        if (m.is_object() && !claveDe(actual, m).empty()) out.push_back(m);
     return out;
 }
 
-std::map<std::string, std::vector<Json>> RondasDeChoque::mostradosPorTexto(const Ronda& actual) {
-    std::map<std::string, std::vector<Json>> copias;
-    for (const Json& m : mostrados(actual)) copias[textoDe(m)].push_back(m);
+RondasDeChoque::Copias RondasDeChoque::mostradosPorTexto(const Ronda& actual) {
+    Copias copias;
+    for (const Json& m : mostrados(actual)) copias[claveDe(actual, m)].push_back(m);
     return copias;
 }
 
@@ -264,19 +326,33 @@ void RondasDeChoque::revisarCopias(Ronda& actual, const Copias& copias) {
     }
 }
 
-// Every text the server has is shown as the server's copy.
+// Every message the server has is shown as the server has it: with its id and its text, or,
+// deleted, not with the text it had.
 void RondasDeChoque::revisarConfirmados(Ronda& actual, const Copias& copias) {
-    for (const auto& [texto, id] : actual.servidor) {
+    for (const auto& [texto, copia] : actual.servidor) {
         const auto it = copias.find(texto);
-        if (it == copias.end()) {
+        const Json* m = it != copias.end() ? &it->second.front() : nullptr;
+        if (copia.borrado) {
+            if (m && !borradoEn(*m)) {
+                ++actual.r.revertidos;
+                actual.problema("a deletion the server took is shown undone: " + m->dump());
+            } else {
+                ++actual.r.confirmados;
+            }
+            continue;
+        }
+        if (!m) {
             actual.problema("on the server but not shown: " + texto);
             continue;
         }
-        const Json& m = it->second.front();
-        if (idDe(m) != id || estadoDe(m) == "failed" || estadoDe(m) == "pending")
-            actual.problema("not shown as the server's copy (" + id + "): " + m.dump());
-        else
+        if (idDe(*m) != copia.id || estadoDe(*m) == "failed" || estadoDe(*m) == "pending") {
+            actual.problema("not shown as the server's copy (" + copia.id + "): " + m->dump());
+        } else if (textoDe(*m) != copia.texto) {
+            ++actual.r.revertidos;
+            actual.problema("shown with another text than the server's \"" + copia.texto + "\": " + m->dump());
+        } else {
             ++actual.r.confirmados;
+        }
     }
 }
 
@@ -300,6 +376,42 @@ void RondasDeChoque::revisarFallidos(Ronda& actual, const Copias& copias) {
             actual.problema("not shown as failed with a retry: " + m.dump());
         else
             ++actual.r.fallidos;
+    }
+}
+
+// The texts neither stored nor sent; those the process outlived by kVidaMinimaUs were lost.
+void RondasDeChoque::contarLosQueNoSalieron(Ronda& actual) {
+    for (const auto& [i, cuando] : actual.enviadoEnUs) {
+        const std::string texto = actual.prefijo + std::to_string(i);
+        if (actual.servidor.count(texto) || actual.cache.count(texto)) continue;
+        ++actual.r.nuncaSalieron;
+        const int64_t vivio = actual.muerteUs - cuando;
+        if (vivio >= kVidaMinimaUs) {
+            ++actual.r.perdidos;
+            actual.problema("lost: neither stored nor sent though the process lived " + std::to_string(vivio) +
+                            " us after it: " + texto);
+        }
+    }
+}
+
+bool RondasDeChoque::comoEnElServidor(const Json* cliente, const Json& servidor) {
+    if (!cliente) return true;
+    if (borradoEn(servidor)) return borradoEn(*cliente);
+    return !borradoEn(*cliente) && textoDe(*cliente) == textoDe(servidor);
+}
+
+// The texts of earlier rounds this child edited or deleted: the cache's sync point was
+// past them, so only the cache itself or the server's reload request can bring the change.
+void RondasDeChoque::revisarCambiosDeAntes(Ronda& actual) {
+    const CronologiaDelChat* mensajes = actual.c->mensajesDe(kChat);
+    for (const std::string& id : actual.anterioresCambiados) {
+        const auto s = actual.servidorPorId.find(id);
+        if (s == actual.servidorPorId.end() || !mensajes) continue;
+        const Json* m = mensajes->buscar(id);
+        if (comoEnElServidor(m, s->second)) continue;
+        ++actual.r.revertidos;
+        actual.problema("an earlier text is shown otherwise than the server has it (" + s->second.dump() +
+                        "): " + m->dump());
     }
 }
 

@@ -383,7 +383,10 @@ Json WorkspaceController::_copiaNoEnviada(const Json& message) const {
 }
 
 void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& message) {
-    _guardarMensaje(chatId, _copiaNoEnviada(message));
+    // Handed to the store's worker now (after the writes asked for before it), not at the
+    // next turn of the loop: an unsent message must survive a crash right after it shows.
+    _guardarSinEsperar(
+        [chatId, copia = _copiaNoEnviada(message)](LocalStore& s) { return s.upsertMessage(chatId, copia); });
 }
 
 // ---- Explaining, retrying and removing ----
@@ -493,7 +496,6 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     enviosDeAdjuntos_->quitar(messageId);
     // Its timer, and its turn when it still waits behind an upload: it must never leave.
     colaDeEnvios_->quitar(chatId, messageId);
-    guardadoAnticipado_->quitar(chatId, messageId);
     bandejaDeSalida_->descartar(messageId);
     quitados_.insert(messageId);
     verificacion_->anotarQuitado(messageId);

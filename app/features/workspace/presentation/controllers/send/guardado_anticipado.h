@@ -9,16 +9,16 @@
 
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace tolvan {
 
-// The store writes that sends wait for before their frames leave (write-ahead), grouped by
-// chat: a chat's first write goes to the store at once, and the ones asked for while it
-// runs go together in one write when it ends. A burst of sends costs a few store
-// transactions instead of one each, and its frames leave in as many steps.
+// The store writes that sends wait for before their frames leave (write-ahead). Each one is
+// handed to the store's worker at once, when the send is made: never held for a later turn
+// of the event loop or behind a write still running, so that a text the screen shows is on
+// disk within the worker's own commit even while the UI thread is busy. The worker runs the
+// writes in the order they were handed over, and they end in that order.
 class GuardadoAnticipado {
 public:
     // Stores the messages of a chat in one batch.
@@ -32,29 +32,14 @@ public:
     GuardadoAnticipado& operator=(const GuardadoAnticipado&) = delete;
 
     void guardar(const QString& chatId, const QString& id, Json copia);
-    // Drops a write of that id not started yet (the message was removed).
-    void quitar(const QString& chatId, const QString& id);
-    // Writes waiting to start, over all chats.
-    size_t esperando() const;
-    // Forgets the waiting writes; a running one ends without telling.
+    // The writes running now end without telling.
     void cerrar();
 
 private:
-    struct Lote {
-        QStringList ids;
-        std::vector<Json> copias;
-    };
-    struct DelChat {
-        bool escribiendo = false;
-        Lote siguiente;
-    };
-
-    void empezar(const QString& chatId, Lote lote);
-    QCoro::Task<void> correr(QString chatId, Lote lote);
+    QCoro::Task<void> correr(QString chatId, QString id, Json copia);
 
     Escribir escribir_;
     AlTerminar alTerminar_;
-    std::map<QString, DelChat> chats_;
     std::shared_ptr<bool> vivo_ = std::make_shared<bool>(true);
 };
 
