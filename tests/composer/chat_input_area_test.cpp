@@ -361,5 +361,25 @@ TEST_F(Compositor, ControlVConUnaImagenLaPasaYNoPegaTexto) {
     EXPECT_EQ(area.texto(), QStringLiteral("pegado"));
 }
 
+// The fault: a 50 MB paste went into the field whole (the window froze for seconds and took
+// hundreds of MB), though a message holds 8000 code units.
+TEST_F(Compositor, UnPegadoEnormeEntraCortadoJustoPasadoElLimite) {
+    escribir(QStringLiteral("hola "));
+    QGuiApplication::clipboard()->setText(QString(2'000'000, u'x'));
+    campo()->paste();
+    const QString texto = campo()->toPlainText();
+    EXPECT_EQ(texto.size(), 8001);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("hola xxx")));
+    // The paste replaces a selection: the selected text's room counts.
+    campo()->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("corto"));
+    campo()->paste();
+    EXPECT_EQ(campo()->toPlainText(), QStringLiteral("corto"));
+    // Undone in one step.
+    campo()->undo();
+    EXPECT_EQ(campo()->toPlainText().size(), 8001);
+    QGuiApplication::clipboard()->clear();
+}
+
 }  // namespace
 }  // namespace tolvan::test

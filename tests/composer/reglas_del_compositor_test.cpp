@@ -100,6 +100,31 @@ TEST(LargoDelTexto, CuentaUnidadesUtf16) {
     EXPECT_FALSE(necesitaConfirmarLargo(QString::fromUtf8("😀").repeated(4000)));
 }
 
+// A paste never makes the field much longer than the message limit: what fits goes in,
+// plus one character, so that the send asks through the length prompt.
+TEST(LargoDelTexto, UnPegadoLargoSeCortaJustoPasadoElLimite) {
+    const QString cara = QString::fromUtf8("😀");
+    const QString acento = QStringLiteral("e\u0301");
+    struct Caso {
+        const char* nombre;
+        QString pegado;
+        qsizetype resto;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"fits", QStringLiteral("hola"), 0, QStringLiteral("hola")},
+        {"fits exactly", QStringLiteral("hola"), 7996, QStringLiteral("hola")},
+        {"one over", QStringLiteral("hola"), 7997, QStringLiteral("hola")},
+        {"cut after the next character", QStringLiteral("hola"), 7998, QStringLiteral("hol")},
+        {"huge", QString(2'000'000, u'x'), 0, QString(8001, u'x')},
+        {"a pair is never split", cara + cara, 7999, cara},
+        {"a letter keeps its accent", acento + QStringLiteral("x"), 7999, acento},
+        {"a field already over takes one character", QStringLiteral("abc"), 9000, QStringLiteral("a")},
+        {"nothing", QString(), 7999, QString()},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(pegadoQueCabe(c.pegado, c.resto), c.esperado) << c.nombre;
+}
+
 TEST(BotonRedondo, ModoYEtiquetaSiguenAlTexto) {
     EXPECT_EQ(modoDelBoton(QStringLiteral("   \n ")), ModoDelBoton::microfono);
     EXPECT_EQ(modoDelBoton(QStringLiteral(" hola ")), ModoDelBoton::enviar);

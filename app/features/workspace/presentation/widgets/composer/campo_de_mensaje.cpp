@@ -5,14 +5,18 @@
 #include "core/ui/emoji/resaltador_de_emojis.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tolvan {
 
@@ -73,14 +77,51 @@ void CampoDeMensaje::resizeEvent(QResizeEvent* event) {
     if (!desplaza_) verticalScrollBar()->setValue(0);
 }
 
+namespace {
+
+// The clipboard (or the selection) when `source` is its data: a paste.
+std::optional<QClipboard::Mode> modoDelPortapapeles(const QMimeData* source) {
+    QClipboard* portapapeles = QGuiApplication::clipboard();
+    if (!portapapeles || !source) return std::nullopt;
+    if (source == portapapeles->mimeData(QClipboard::Clipboard)) return QClipboard::Clipboard;
+    if (portapapeles->supportsSelection() && source == portapapeles->mimeData(QClipboard::Selection))
+        return QClipboard::Selection;
+    return std::nullopt;
+}
+
+// The plain text pasted or dropped. A paste asks the clipboard itself for its text, once:
+// the clipboard's data may change under a pointer kept across reads (the program that
+// copied it has exited), which is where the text control's own paste crashes.
+QString textoAInsertar(const QMimeData* source) {
+    if (const auto modo = modoDelPortapapeles(source)) return QGuiApplication::clipboard()->text(*modo);
+    return source ? source->text() : QString();
+}
+
+// A picture without text: the composer takes it itself, not as text.
+bool esSoloImagen(const QMimeData* source, const QString& texto) {
+    if (!texto.trimmed().isEmpty()) return false;
+    if (const auto modo = modoDelPortapapeles(source)) {
+        const QMimeData* datos = QGuiApplication::clipboard()->mimeData(*modo);
+        return datos && datos->hasImage();
+    }
+    return source && source->hasImage();
+}
+
+}  // namespace
+
 bool CampoDeMensaje::canInsertFromMimeData(const QMimeData* source) const {
-    if (source->hasImage() && source->text().trimmed().isEmpty()) return false;
-    return QPlainTextEdit::canInsertFromMimeData(source);
+    const QString texto = textoAInsertar(source);
+    return !texto.isEmpty() && !esSoloImagen(source, texto);
 }
 
 void CampoDeMensaje::insertFromMimeData(const QMimeData* source) {
-    if (source->hasImage() && source->text().trimmed().isEmpty()) return;
-    QPlainTextEdit::insertFromMimeData(source);
+    const QString texto = textoAInsertar(source);
+    if (texto.isEmpty() || esSoloImagen(source, texto)) return;
+    QTextCursor cursor = textCursor();
+    const qsizetype resto = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    cursor.insertFragment(QTextDocumentFragment::fromPlainText(pegadoQueCabe(texto, resto)));
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void CampoDeMensaje::ajustarAlto() {

@@ -28,7 +28,8 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // An image without text on the clipboard is not pasted as text: the composer looks for
-    // it itself.
+    // it itself. Text goes in as plain text, read from the clipboard itself for a paste, and
+    // a long one is cut just past the message limit (pegadoQueCabe).
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 

@@ -2,6 +2,7 @@
 
 #include "features/workspace/domain/models/text_helpers.h"
 
+#include <QTextBoundaryFinder>
 #include <Qt>
 
 #include <algorithm>
@@ -37,6 +38,21 @@ AlturaDelCampo alturaDelCampo(int lineas, int altoDeLinea) {
 }
 
 bool necesitaConfirmarLargo(const QString& texto) { return texto.size() > limiteDeTexto; }
+
+QString pegadoQueCabe(const QString& pegado, qsizetype resto) {
+    const qsizetype cabe = std::max<qsizetype>(0, limiteDeTexto - resto);
+    if (pegado.size() <= cabe) return pegado;
+    // Boundaries before a position depend only on the text before it: a prefix a little
+    // longer than the cut holds the same ones (a grapheme is short; 64 units take any).
+    const QString cabeza = pegado.left(cabe + 64);
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, cabeza);
+    limites.setPosition(cabe);
+    qsizetype corte = limites.isAtBoundary() ? cabe : limites.toPreviousBoundary();
+    if (corte < 0) corte = 0;
+    limites.setPosition(corte);
+    const qsizetype siguiente = limites.toNextBoundary();
+    return pegado.left(siguiente > corte ? siguiente : std::min(cabeza.size(), corte + 1));
+}
 
 ModoDelBoton modoDelBoton(const QString& texto) {
     return texto.trimmed().isEmpty() ? ModoDelBoton::microfono : ModoDelBoton::enviar;

@@ -61,6 +61,13 @@ AlturaDelCampo alturaDelCampo(int lineas, int altoDeLinea);
 // A text over the message limit (in UTF-16 code units) goes through the length prompt.
 bool necesitaConfirmarLargo(const QString& texto);
 
+// What of a pasted text goes into the field when `resto` code units stay in it (the field's
+// text without the selection the paste replaces): all of it while the field stays within the
+// message limit; otherwise what fits, cut on a character (grapheme) boundary, and the
+// character after it, so that the field is just over the limit and the send asks through
+// the length prompt. A huge paste never reaches the field whole.
+QString pegadoQueCabe(const QString& pegado, qsizetype resto);
+
 // ---- The send/microphone button ----
 
 enum class ModoDelBoton { microfono, enviar };
