@@ -402,11 +402,12 @@ TEST(TarjetaDeDocumento, ACardStillUploadingOrWithoutAddressCannotBeTapped) {
 }
 
 TEST(TarjetaDeDocumento, ProgramsAndScriptsAreOnlyOfferedForDownload) {
-    const char* programas[] = {"setup.exe",       "run.bat",     "x.ps1",     "app.js",    "paquete.msi", "atajo.lnk",
-                               "lanzar.desktop",  "instalar.sh", "script.py", "orden.cmd", "macro.vbs",   "juego.jar",
-                               "Editor.AppImage", "X.EXE",       "datos.reg", "pagina.hta"};
-    const char* documentos[] = {"informe.pdf", "acta.docx",   "foto.png",       "tabla.csv",    "notas.txt",
-                                "audio.ogg",   "pagina.html", "comprimido.zip", "sin extension"};
+    const char* programas[] = {"setup.exe",  "run.bat",        "x.ps1",           "app.js",    "paquete.msi",
+                               "atajo.lnk",  "lanzar.desktop", "instalar.sh",     "script.py", "orden.cmd",
+                               "macro.vbs",  "juego.jar",      "Editor.AppImage", "X.EXE",     "datos.reg",
+                               "pagina.hta", "pagina.html",    "ayuda.chm",       "disco.iso"};
+    const char* documentos[] = {"informe.pdf", "acta.docx", "foto.png",       "tabla.csv",
+                                "notas.txt",   "audio.ogg", "comprimido.zip", "sin extension"};
     const TolvanColors colores = TolvanColors::light();
     const auto acciones = [&colores](const QString& nombre) {
         TarjetaDeDocumento::Entrada e{nombre,       std::nullopt, QStringLiteral("/uploads/f"),

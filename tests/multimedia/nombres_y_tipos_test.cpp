@@ -33,6 +33,9 @@ TEST(NombreSeguro, MakesWindowsSafeNamesThatNeverLeaveAFolder) {
         {"uno\tdos\n  tres", "uno dos tres"},
         {"informe final.pdf. . ", "informe final.pdf"},
         {QString::fromUtf16(u"a\u007fb<c>|d*\"e"), "a b_c__d__e"},
+        // Bidirectional controls would show "factura\u202Efdp.exe" as "factura" + "exe.pdf".
+        {QString::fromUtf16(u"factura\u202Efdp.exe"), "facturafdp.exe"},
+        {QString::fromUtf16(u"\u2066a\u2069\u200Eb\u200F\u061C.txt"), "ab.txt"},
     };
     for (const auto& caso : casos) EXPECT_EQ(nombreSeguro(caso.entrada), caso.esperado) << caso.entrada.toStdString();
 
@@ -44,6 +47,10 @@ TEST(NombreSeguro, MakesWindowsSafeNamesThatNeverLeaveAFolder) {
     EXPECT_EQ(nombreSeguro(emojis).size(), 120);
     const QString astrales = QString::fromUcs4(std::u32string(130, U'\U0001F600').c_str());
     EXPECT_EQ(nombreSeguro(astrales).toUcs4().size(), 120);  // code points, not UTF-16 units
+    // Cut at 120 code points, a name without an extension never ends in a blank or a dot.
+    EXPECT_EQ(nombreSeguro(QString(119, u'x') + QStringLiteral(" y") + QString(30, u'z')), QString(119, u'x'));
+    EXPECT_EQ(nombreSeguro(QStringLiteral("a.") + QString(117, u'y') + QStringLiteral(".") + QString(200, u'z')),
+              QStringLiteral("a.") + QString(117, u'y'));
 }
 
 TEST(NombreParaGuardar, UsesTheTextWhenItIsAFileNameElseADatedName) {
@@ -165,8 +172,9 @@ TEST(TiposDeArchivo, ClassesLabelsAndDetails) {
 }
 
 TEST(TiposDeArchivo, ProgramsAndScriptsAreRecognised) {
-    for (const char* nombre :
-         {"x.exe", "x.DESKTOP", "instalar.sh", "a.bat", "macro.vbs", "app.AppImage", ".desktop", "x.jar", "run.ps1"}) {
+    for (const char* nombre : {"x.exe", "x.DESKTOP", "instalar.sh", "a.bat", "macro.vbs", "app.AppImage", ".desktop",
+                               "x.jar", "run.ps1", "ayuda.chm", "consola.msc", "disco.iso", "disco.VHD", "disco.vhdx",
+                               "inicio.jnlp", "pagina.html", "pagina.htm"}) {
         EXPECT_TRUE(esEjecutableOGuion(nombre)) << nombre;
     }
     for (const char* nombre : {"x.pdf", "nota.ogg", "foto.jpg", "sinpunto", "datos.csv", "exe"}) {

@@ -15,6 +15,12 @@ QString primerosCodigos(const QString& texto, qsizetype n) {
 
 qsizetype codigosDe(const QString& texto) { return texto.toUcs4().size(); }
 
+// The marks and embeddings that change the order in which a name is shown: U+061C, U+200E,
+// U+200F, U+202A to U+202E and U+2066 to U+2069.
+bool esControlBidireccional(ushort u) {
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 bool esNombreDeArchivo(const QString& t, const QString& ext) {
     if (t.contains(u'\n') || t.contains(u'\r')) return false;
     static const QRegularExpression final(QStringLiteral("\\.([A-Za-z0-9]{2,5})$"));
@@ -40,6 +46,8 @@ QString nombreSeguro(const QString& nombre) {
     s.reserve(nombre.size());
     for (const QChar c : nombre) {
         const ushort u = c.unicode();
+        // Bidirectional controls go: they make "…fdp.exe" read as "…exe.pdf".
+        if (esControlBidireccional(u)) continue;
         if (u < 32 || u == 127) {
             s += u' ';
         } else if (QStringLiteral("<>:\"/\\|?*").contains(c)) {
@@ -63,7 +71,10 @@ QString nombreSeguro(const QString& nombre) {
         while (!cabeza.isEmpty() && cabeza.back().isSpace()) cabeza.chop(1);
         return cabeza + ext;
     }
-    return primerosCodigos(s, 120);
+    // Cut anywhere, the name may end in a blank or a dot again: they go, as above.
+    QString corto = primerosCodigos(s, 120);
+    while (!corto.isEmpty() && (corto.back() == u'.' || corto.back().isSpace())) corto.chop(1);
+    return corto.isEmpty() ? QStringLiteral("archivo") : corto;
 }
 
 QString nombreParaGuardar(const QString& url, const QString& tipo, const QString& texto, const QDateTime& ahora) {

@@ -11,8 +11,9 @@
 
 namespace tolvan {
 
-// The Windows-safe form of a file name: no control characters, no < > : " / \ | ? *, no
-// dots or blanks at the end, no reserved device name, at most 120 code points (the
+// The Windows-safe form of a file name: no control characters, no bidirectional controls
+// (which would show "…fdp.exe" as "…exe.pdf"), no < > : " / \ | ? *, no dots or blanks at
+// the end (also after a cut), no reserved device name, at most 120 code points (the
 // extension kept). Never empty, "." or "..": those give "archivo".
 QString nombreSeguro(const QString& nombre);
 

@@ -89,7 +89,9 @@ bool esEjecutableOGuion(const QString& nombre) {
         QStringLiteral("rpm"),     QStringLiteral("apk"),      QStringLiteral("app"),  QStringLiteral("dmg"),
         QStringLiteral("pkg"),     QStringLiteral("msix"),     QStringLiteral("appx"), QStringLiteral("scpt"),
         QStringLiteral("url"),     QStringLiteral("inf"),      QStringLiteral("elf"),  QStringLiteral("so"),
-        QStringLiteral("dll")};
+        QStringLiteral("dll"),     QStringLiteral("chm"),      QStringLiteral("msc"),  QStringLiteral("iso"),
+        QStringLiteral("vhd"),     QStringLiteral("vhdx"),     QStringLiteral("jnlp"), QStringLiteral("html"),
+        QStringLiteral("htm")};
     return tipos.contains(t.mid(punto + 1).toLower());
 }
 
