@@ -1,5 +1,6 @@
 #include "features/workspace/data/mobile_workspace_repository.h"
 
+#include "core/log.h"
 #include "core/net/api_client.h"
 #include "core/net/request_error.h"
 #include "features/workspace/data/rest_call.h"
@@ -14,10 +15,20 @@ using rest::segmento;
 
 namespace {
 
+// A list of records: an answer that is not a list of maps fails; a record that does not
+// read (a value of the wrong kind) is skipped and logged, so that one bad task does not
+// empty the whole list.
 template <typename T>
 std::vector<T> leerLista(const Json& answer, std::string_view what) {
     std::vector<T> out;
-    for (const Json& element : rest::listaDeMapas(answer, what)) out.push_back(T::fromJson(element));
+    for (const Json& element : rest::listaDeMapas(answer, what)) {
+        try {
+            out.push_back(T::fromJson(element));
+        } catch (const ErrorDeFormato& e) {
+            logLine("secciones",
+                    std::string("se omite un registro de ") + std::string(what) + " que no se pudo leer: " + e.what());
+        }
+    }
     return out;
 }
 
