@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace tolvan {
 namespace {
 
@@ -291,6 +293,66 @@ TEST_F(PuenteDeAgente, IdsDeEnlaceQueSalenDeLaCarpetaSeIgnoran) {
     const auto rechazos = std::count_if(
         log.begin(), log.end(), [](const std::string& l) { return l.find("id que no sirve") != std::string::npos; });
     EXPECT_EQ(rechazos, 4);
+}
+
+// Bytes this process has read so far, all files and sockets together (/proc/self/io).
+qint64 bytesLeidos() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& linea : io.readAll().split('\n'))
+        if (linea.startsWith("rchar:")) return linea.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// The fault: a line still being written was read again, whole, at every pass (331 ms passes
+// with a 100 MB tail). Now its end is looked for only in what was added, and a line far too
+// long for a command is skipped.
+TEST_F(PuenteDeAgente, UnaColaSinTerminarSeLeeUnaSolaVezYUnaLineaEnormeSeSalta) {
+    const auto [id, cred] = crearEnlace(QStringLiteral("Asistente"));
+    escribirEnlaces(Json::array(
+        {{{"id", id.toStdString()}, {"credential", cred.toStdString()}, {"chatId", chatId_.toStdString()}}}));
+    std::vector<std::string> registro;
+    setLogSink([&registro](const std::string& linea) { registro.push_back(linea); });
+    arrancar();
+    constexpr qint64 kCola = qint64{32} * 1024 * 1024;
+    agregarASalida(id, R"({"type":"send","text":")" + QByteArray(kCola, 'x'));
+    pasada();
+    const qint64 antes = bytesLeidos();
+    ASSERT_GE(antes, 0);
+    for (int i = 0; i < 3; ++i) pasada();
+    EXPECT_LT(bytesLeidos() - antes, kCola / 8) << "the unfinished tail was read again";
+
+    agregarASalida(id, QByteArray("\"}\n") + R"({"type":"send","text":"después"})" + "\n");
+    pasada();
+    EXPECT_EQ(recibidos("/api/links/messages"), (std::vector<Json>{{{"text", "después"}}}));
+    EXPECT_TRUE(std::any_of(registro.begin(), registro.end(),
+                            [](const std::string& l) { return l.find("demasiado largas") != std::string::npos; }));
+}
+
+// The links file names credentials: one that others may write, or a link to another
+// person's file, is not taken.
+TEST_F(PuenteDeAgente, UnArchivoDeEnlacesQueOtrosPuedenCambiarSeIgnora) {
+    const auto [id, cred] = crearEnlace(QStringLiteral("Asistente"));
+    const Json enlaces = Json::array(
+        {{{"id", id.toStdString()}, {"credential", cred.toStdString()}, {"chatId", chatId_.toStdString()}}});
+    struct Caso {
+        QFileDevice::Permissions modo;
+        bool arranca;
+    };
+    const QFileDevice::Permissions propio = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const Caso casos[] = {
+        {propio, true},
+        {propio | QFileDevice::ReadGroup | QFileDevice::ReadOther, true},
+        {propio | QFileDevice::WriteGroup, false},
+        {propio | QFileDevice::WriteOther, false},
+    };
+    for (const Caso& c : casos) {
+        escribirEnlaces(enlaces);
+        ASSERT_TRUE(QFile::setPermissions(ruta(".config/tolvan-endpoint/links.json"), c.modo));
+        arrancar();
+        EXPECT_EQ(bridge_->iniciado(), c.arranca) << std::oct << int(c.modo);
+        bridge_.reset();
+    }
 }
 
 }  // namespace

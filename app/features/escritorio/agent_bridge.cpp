@@ -15,12 +15,16 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
 #include <coroutine>
 #include <stdexcept>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tolvan {
 namespace {
@@ -99,8 +103,39 @@ std::optional<QString> AgentBridge::_home() const {
 }
 
 namespace {
+
 QString archivoDeEnlaces(const QString& home) { return home + QStringLiteral("/.config/tolvan-endpoint/links.json"); }
+
+// The links file names credentials and chats: it counts only when it is a regular file of
+// the user's own (a link to one counts when the link is the user's too) that nobody else
+// may write, so that nobody else can bring in links of theirs.
+bool esArchivoPropio(const QString& ruta) {
+#if defined(Q_OS_UNIX)
+    const QByteArray nativa = QFile::encodeName(ruta);
+    struct stat info {};
+    if (::lstat(nativa.constData(), &info) != 0) return false;
+    if (S_ISLNK(info.st_mode) && (info.st_uid != ::getuid() || ::stat(nativa.constData(), &info) != 0)) return false;
+    return S_ISREG(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+#else
+    return QFileInfo(ruta).isFile();
+#endif
+}
+
 }  // namespace
+
+std::optional<Json> AgentBridge::leerEnlaces(const QString& home) {
+    const QString ruta = archivoDeEnlaces(home);
+    if (!QFileInfo::exists(ruta)) return std::nullopt;
+    if (!esArchivoPropio(ruta)) {
+        if (!enlacesAjenosAvisado_)
+            log(QStringLiteral("Puente de agente: se ignora ") + ruta +
+                QStringLiteral(": no es un archivo del usuario o otros pueden escribirlo"));
+        enlacesAjenosAvisado_ = true;
+        return std::nullopt;
+    }
+    enlacesAjenosAvisado_ = false;
+    return leerJson(ruta);
+}
 
 std::optional<QString> AgentBridge::idDeEnlace(const Json& entrada) {
     if (!entrada.is_object()) return std::nullopt;
@@ -136,9 +171,7 @@ QCoro::Task<void> AgentBridge::start() {
 }
 
 bool AgentBridge::_loadCreds(const QString& home) {
-    const QString ruta = archivoDeEnlaces(home);
-    if (!QFile::exists(ruta)) return false;
-    const auto doc = leerJson(ruta);
+    const auto doc = leerEnlaces(home);
     if (!doc || !doc->is_object()) return false;
     const auto lista = doc->find("links");
     if (lista != doc->end() && !lista->is_array()) return false;
@@ -163,7 +196,7 @@ bool AgentBridge::_loadCreds(const QString& home) {
 }
 
 void AgentBridge::_publishManifest(const QString& home) {
-    const auto doc = leerJson(archivoDeEnlaces(home));
+    const auto doc = leerEnlaces(home);
     if (!doc || !doc->is_object()) return;
     const auto lista = doc->find("links");
     Json chats = Json::array();
@@ -236,23 +269,26 @@ bool AgentBridge::tomarLineasNuevas(const QString& linkId, Lote& lote, bool& mov
     const qint64 offset = offsets_.count(linkId) ? offsets_[linkId] : 0;
     if (largo < offset) {
         // Truncated or replaced: what it holds now is old, up to its last complete line.
+        lector_.olvidar(linkId);
         offsets_[linkId] = finDeLaUltimaLinea(archivo.readAll());
         movido = true;
         return true;
     }
-    if (largo == offset || !archivo.seek(offset)) return true;
-    const QByteArray nuevo = archivo.readAll();
-    const qint64 fin = finDeLaUltimaLinea(nuevo);
-    if (fin == 0) return true;  // only a line still being written
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString texto = utf8.decode(nuevo.first(fin));
-    if (utf8.hasError()) {
-        log(QStringLiteral("Puente de agente: la salida de ") + linkId + QStringLiteral(" no es UTF-8"));
+    if (largo == offset) return true;
+    const LectorDeSalida::Lectura lectura = lector_.leer(linkId, archivo, offset);
+    if (!lectura.ok) {
+        log(QStringLiteral("Puente de agente: la salida de ") + linkId +
+            QStringLiteral(" no se pudo leer o no es UTF-8"));
         return false;
     }
-    offsets_[linkId] = offset + fin;
+    if (lectura.omitidas > 0)
+        log(QStringLiteral("Puente de agente: se ignoran %1 líneas demasiado largas de la salida de %2")
+                .arg(lectura.omitidas)
+                .arg(linkId));
+    if (lectura.offset == offset) return true;  // only a line still being written
+    offsets_[linkId] = lectura.offset;
     movido = true;
-    for (const QString& pieza : texto.split(u'\n')) {
+    for (const QString& pieza : lectura.lineas) {
         const QString linea = pieza.trimmed();
         if (linea.isEmpty()) continue;
         auto comando = tryParseJson(linea.toStdString());
@@ -337,7 +373,7 @@ QStringList AgentBridge::_linksForChat(const QString& chatId) {
     QStringList ids;
     const auto home = _home();
     if (!home) return ids;
-    const auto doc = leerJson(archivoDeEnlaces(*home));
+    const auto doc = leerEnlaces(*home);
     if (!doc || !doc->is_object()) return ids;
     const auto lista = doc->find("links");
     if (lista == doc->end() || !lista->is_array()) return ids;

@@ -7,7 +7,8 @@
 // chats, and every 800 ms turns new lines of each link's outbox file into typing signals
 // and messages posted with the link's credential.
 //
-// The files hold private messages: the bridge's folders are made 0700 and its files 0600.
+// The files hold private messages: the bridge's folders are made 0700 and its files 0600,
+// and a links file that is not the user's own, or that others may write, is ignored.
 // A link id becomes a file name, so only ids of [A-Za-z0-9_-]{1,64} are taken. Outbox
 // offsets count bytes and stop at the last complete line; they are saved before a pass's
 // commands run, and one pass runs at a time so that lines are posted in order.
@@ -19,6 +20,7 @@
 #ifndef Q_MOC_RUN
 #include "core/clock.h"
 #include "core/json.h"
+#include "features/escritorio/lector_de_salida.h"
 
 #include <qcoro/qcorotask.h>
 #endif
@@ -77,6 +79,9 @@ private:
     };
 
     std::optional<QString> _home() const;
+    // The links file, parsed; nothing when it is missing, unreadable, or not the user's own
+    // file (or others may write it).
+    std::optional<Json> leerEnlaces(const QString& home);
     bool _loadCreds(const QString& home);
     void _publishManifest(const QString& home);
     void _loadOutboxOffsets();
@@ -100,7 +105,9 @@ private:
     // Link id → credential, in the links file's order.
     std::vector<std::pair<QString, QString>> credenciales_;
     std::map<QString, qint64> offsets_;
+    LectorDeSalida lector_;
     QSet<QString> idsRechazados_;
+    bool enlacesAjenosAvisado_ = false;
     Timer temporizador_;
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };
