@@ -110,6 +110,9 @@ public:
         r.rssAntesMiB = rssPicoMiB();
         tolvan::MedidorDeTurnos turnos(kTurnoMaximoMs);
         QElapsedTimer reloj;
+        // Counted from before the flood starts: frames handled while the request that starts
+        // it is answered belong to it too.
+        manejados_ = 0;
         const auto inicio = server_.flood(kChat, tolvan::test::DevServer::kPeerUserId, r.porSegundo, r.segundos);
         if (inicio.status != 200) {
             error = "the flood did not start: " + inicio.body.toStdString();
@@ -117,7 +120,6 @@ public:
         }
         reloj.start();
         turnos.empezar();
-        manejados_ = 0;
         correrBucle(r.segundos * 1000);
         turnos.parar();
         r.manejadosEnLaRafaga = manejados_;
