@@ -1,14 +1,18 @@
 // The chat store: the activity order against a stable sort of a copy, the index by id after
-// every move, and which messages a chat keeps when the list is loaded again.
+// every move, which messages a chat keeps when the list is loaded again, and the chat ids its
+// signals name.
 
 #include "features/workspace/presentation/controllers/almacen_de_chats.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,6 +181,89 @@ TEST(AlmacenDeChats, ARepeatedIdFindsTheFirstChatWithIt) {
     EXPECT_EQ(a.chat("d"), nullptr);
     EXPECT_FALSE(a.quitar("d"));
     comprobarIndice(a, {});
+}
+
+// Every publication of the store, and the timelines it announced as new.
+struct Publicaciones {
+    explicit Publicaciones(AlmacenDeChats& a) {
+        QObject::connect(&a, &AlmacenDeChats::chatsCambiados, [this](const QStringList& ids) { chats.push_back(ids); });
+        QObject::connect(&a, &AlmacenDeChats::mensajesReemplazados, [this](const QString& id) { reemplazados << id; });
+        QObject::connect(&a, &AlmacenDeChats::mensajesCambiados,
+                         [this](const QString& id, const QStringList& i, const QStringList& c, const QStringList& q) {
+                             mensajes.push_back({id, i.join(','), c.join(','), q.join(',')});
+                         });
+    }
+    // Takes what was published since the last call.
+    std::vector<QStringList> tomar() { return std::exchange(chats, {}); }
+
+    std::vector<QStringList> chats;
+    QStringList reemplazados;
+    std::vector<std::vector<QString>> mensajes;
+};
+
+// A chat map changes behind the store's non-const lookups: each such lookup, and each chat
+// added, removed or loaded, names the chat in the next publication, once.
+TEST(AlmacenDeChats, WhatMayHaveChangedIsNamedOncePerPublication) {
+    AlmacenDeChats a;
+    Publicaciones p(a);
+    for (const char* id : {"a", "b", "c"}) a.agregar(chatDe(id));
+    a.publicarCambios();
+    EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"a", "b", "c"}}));
+    const AlmacenDeChats& soloLectura = a;
+    EXPECT_NE(soloLectura.chat("b"), nullptr);
+    EXPECT_EQ(soloLectura.chatEn(0)["id"], "a");
+    a.publicarCambios();
+    EXPECT_TRUE(p.tomar().empty()) << "reading without changing names no chat";
+    (*a.chat("b"))["name"] = "B";
+    a.chatEn(2)["name"] = "C";
+    (*a.chat("b"))["unreadCount"] = 1;
+    a.publicarCambios();
+    a.publicarCambios();
+    EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"b", "c"}}));
+    EXPECT_TRUE(a.quitar("a"));
+    a.publicarCambios();
+    EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"a"}}));
+    a.reemplazarTodos({chatDe("c"), chatDe("d")});
+    a.publicarCambios();
+    EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"b", "c", "d"}}));
+}
+
+// A mark no batch publishes is published when control returns to the event loop.
+TEST(AlmacenDeChats, AnUnpublishedMarkIsPublishedByTheEventLoop) {
+    AlmacenDeChats a;
+    a.agregar(chatDe("a"));
+    a.publicarCambios();
+    Publicaciones p(a);
+    (*a.chat("a"))["name"] = "A";
+    EXPECT_TRUE(p.chats.empty());
+    QCoreApplication::sendPostedEvents(&a, QEvent::MetaCall);
+    EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"a"}}));
+    QCoreApplication::sendPostedEvents(&a, QEvent::MetaCall);
+    EXPECT_TRUE(p.tomar().empty());
+}
+
+// A timeline's changes are passed on with the id of its chat, wherever the chat moved; a
+// chat whose timeline is new or gone is announced.
+TEST(AlmacenDeChats, TimelineChangesCarryTheirChatsId) {
+    AlmacenDeChats a;
+    Publicaciones p(a);
+    a.agregar(chatDe("a", {{"lastMessageAtMs", 20}, {"messages", Json::array({Json{{"id", "a1"}}})}}));
+    a.agregar(chatDe("b", {{"lastMessageAtMs", 10}, {"messages", Json::array({Json{{"id", "b1"}}})}}));
+    EXPECT_EQ(p.reemplazados, (QStringList{"a", "b"}));
+    (*a.chat("b"))["lastMessageAtMs"] = 30;
+    a.ponerEnSuLugar("b");
+    ASSERT_EQ(a.posicionDe("b"), 0u);
+    a.mensajes("b")->agregar(Json{{"id", "b2"}});
+    a.mensajes("a")->cambiarEn(0, [](Json& m) { m["text"] = "x"; });
+    EXPECT_EQ(p.mensajes, (std::vector<std::vector<QString>>{{"b", "b2", "", ""}, {"a", "", "a1", ""}}));
+    // A load keeps a's loaded messages (its timeline stays) and brings new ones for c; b goes.
+    p.reemplazados.clear();
+    a.reemplazarTodos({chatDe("a", {{"messages", Json::array({Json{{"id", "otro"}}})}}), chatDe("c")});
+    EXPECT_EQ(p.reemplazados, (QStringList{"c", "b"}));
+    a.mensajes("a")->quitarEn(0);
+    EXPECT_EQ(p.mensajes.back(), (std::vector<QString>{"a", "", "", "a1"}));
+    EXPECT_TRUE(a.quitar("c"));
+    EXPECT_EQ(p.reemplazados.back(), "c");
 }
 
 }  // namespace

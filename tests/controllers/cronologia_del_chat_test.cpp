@@ -1,5 +1,6 @@
 // The timeline of one chat against a plain JSON list that takes the same changes: order,
-// positions, lookups by id and by temporary id, and the chronological insertion point.
+// positions, lookups by id and by temporary id, the chronological insertion point, and the
+// ids each change names.
 
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -76,12 +79,51 @@ Json mensajeAlAzar(std::mt19937& azar, int n) {
     }
 }
 
+// What a reader that only reads again the messages a signal names believes each id holds:
+// after every signal it must know what the timeline holds.
+class Seguidor {
+public:
+    explicit Seguidor(CronologiaDelChat& c) : c_(c) {
+        QObject::connect(
+            &c, &CronologiaDelChat::mensajesCambiados,
+            [this](const QStringList& insertadas, const QStringList& cambiadas, const QStringList& quitadas) {
+                for (const QStringList* lista : {&insertadas, &cambiadas, &quitadas})
+                    for (const QString& id : *lista) releer(id);
+            });
+        QObject::connect(&c, &CronologiaDelChat::mensajesReemplazados, [this] { leerTodo(); });
+        leerTodo();
+    }
+
+    const std::map<QString, Json>& creido() const { return creido_; }
+
+    // The first message of each id that the timeline holds now.
+    static std::map<QString, Json> verdad(const CronologiaDelChat& c) {
+        std::map<QString, Json> r;
+        for (const Json& m : c)
+            if (const QString id = CronologiaDelChat::idDe(m); !id.isEmpty()) r.emplace(id, m);
+        return r;
+    }
+
+private:
+    void releer(const QString& id) {
+        if (const Json* m = c_.buscarPorClave(id.toStdString()))
+            creido_[id] = *m;
+        else
+            creido_.erase(id);
+    }
+    void leerTodo() { creido_ = verdad(c_); }
+
+    CronologiaDelChat& c_;
+    std::map<QString, Json> creido_;
+};
+
 TEST(CronologiaDelChat, EveryChangeKeepsOrderPositionsAndIndexesAsAPlainList) {
     std::vector<std::string> ids;
     for (int i = 0; i < 40; ++i) ids.push_back("m" + std::to_string(i));
     for (unsigned semilla : {1u, 2u, 3u}) {
         std::mt19937 azar(semilla);
         CronologiaDelChat c;
+        Seguidor seguidor(c);
         Json lista = Json::array();
         for (int paso = 0; paso < 400; ++paso) {
             const Json m = mensajeAlAzar(azar, paso);
@@ -124,6 +166,8 @@ TEST(CronologiaDelChat, EveryChangeKeepsOrderPositionsAndIndexesAsAPlainList) {
                 lista.erase(lista.begin() + static_cast<long>(i));
             }
             if (paso % 20 == 0) comparar(c, lista, ids);
+            // No change goes unnamed: the reader of the named ids knows every message.
+            ASSERT_EQ(seguidor.creido(), Seguidor::verdad(c)) << "paso " << paso << ", operación " << operacion;
             if (testing::Test::HasFailure()) return;
         }
         comparar(c, lista, ids);
@@ -131,6 +175,86 @@ TEST(CronologiaDelChat, EveryChangeKeepsOrderPositionsAndIndexesAsAPlainList) {
         const CronologiaDelChat deUnaVez(lista);
         comparar(deUnaVez, lista, ids);
     }
+}
+
+struct Avisos {
+    explicit Avisos(CronologiaDelChat& c) {
+        QObject::connect(&c, &CronologiaDelChat::mensajesCambiados,
+                         [this](const QStringList& i, const QStringList& ca, const QStringList& q) {
+                             cambios.push_back({i, ca, q});
+                         });
+        QObject::connect(&c, &CronologiaDelChat::mensajesReemplazados, [this] { ++reemplazos; });
+    }
+    std::vector<std::vector<QStringList>> cambios;
+    int reemplazos = 0;
+};
+
+struct CasoDeAviso {
+    const char* nombre;
+    std::function<void(CronologiaDelChat&)> cambio;
+    // The one `mensajesCambiados` expected (inserted, changed, removed); none when empty.
+    std::vector<QStringList> esperado;
+    int reemplazos = 0;
+};
+
+// Each change names the messages it touched, once, and only those; a message without an id
+// is not named, and another id than text is named by its text.
+TEST(CronologiaDelChat, EachChangeNamesTheMessagesItTouched) {
+    const std::vector<CasoDeAviso> casos = {
+        {"agregar", [](CronologiaDelChat& c) { c.agregar(msg("n", 40)); }, {{"n"}, {}, {}}},
+        {"insertar por tiempo", [](CronologiaDelChat& c) { c.insertarPorTiempo(msg("n", 15)); }, {{"n"}, {}, {}}},
+        {"insertar en", [](CronologiaDelChat& c) { c.insertarEn(0, msg("n", 1)); }, {{"n"}, {}, {}}},
+        {"sin id",
+         [](CronologiaDelChat& c) {
+             c.agregar(Json{{"text", "x"}});
+         },
+         {}},
+        {"id de número",
+         [](CronologiaDelChat& c) {
+             c.agregar(Json{{"id", 5}});
+         },
+         {{"5"}, {}, {}}},
+        {"reemplazar",
+         [](CronologiaDelChat& c) {
+             c.reemplazarEn(1, msg("b", 20, {{"text", "otro"}}));
+         },
+         {{}, {"b"}, {}}},
+        {"cambiar", [](CronologiaDelChat& c) { c.cambiarEn(2, [](Json& m) { m["text"] = "otro"; }); }, {{}, {"c"}, {}}},
+        {"cambiar el id",
+         [](CronologiaDelChat& c) { c.cambiarEn(0, [](Json& m) { m["id"] = "z"; }); },
+         {{"z"}, {}, {"a"}}},
+        {"reemplazar por uno sin id",
+         [](CronologiaDelChat& c) {
+             c.reemplazarEn(0, Json{{"text", "x"}});
+         },
+         {{}, {}, {"a"}}},
+        {"quitar", [](CronologiaDelChat& c) { c.quitarEn(1); }, {{}, {}, {"b"}}},
+        {"quedarse con el último", [](CronologiaDelChat& c) { c.quedarseConLosUltimos(1); }, {{}, {}, {"a", "b"}}},
+        {"quedarse con todos", [](CronologiaDelChat& c) { c.quedarseConLosUltimos(3); }, {}},
+        {"reemplazar todo", [](CronologiaDelChat& c) { c.reemplazarTodo(Json::array({msg("x", 1)})); }, {}, 1},
+        {"vaciar", [](CronologiaDelChat& c) { c.vaciar(); }, {}, 1},
+    };
+    for (const CasoDeAviso& caso : casos) {
+        CronologiaDelChat c(Json::array({msg("a", 10), msg("b", 20), msg("c", 30)}));
+        Avisos avisos(c);
+        caso.cambio(c);
+        if (caso.esperado.empty())
+            EXPECT_TRUE(avisos.cambios.empty()) << caso.nombre;
+        else
+            EXPECT_EQ(avisos.cambios, std::vector<std::vector<QStringList>>{caso.esperado}) << caso.nombre;
+        EXPECT_EQ(avisos.reemplazos, caso.reemplazos) << caso.nombre;
+    }
+}
+
+// A change that throws half-way still names the message it left changed.
+TEST(CronologiaDelChat, AChangeThatThrowsStillNamesTheMessage) {
+    CronologiaDelChat c(Json::array({msg("a", 1), msg("b", 2)}));
+    Avisos avisos(c);
+    EXPECT_ANY_THROW(c.cambiarEn(1, [](Json& m) {
+        m["text"] = "a medias";
+        throw std::runtime_error("a medias");
+    }));
+    EXPECT_EQ(avisos.cambios, (std::vector<std::vector<QStringList>>{{{}, {"b"}, {}}}));
 }
 
 TEST(CronologiaDelChat, KeepingTheNewestDropsTheOthersFromTheIndexes) {

@@ -3,6 +3,7 @@
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/controllers/entero_de_numero.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/domain/models/json_read.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,46 @@ std::unique_ptr<E> sacarMensajes(Json& chat) {
     return entrada;
 }
 
+QString idComoTexto(const Json& chat) { return textoOValor(campo(chat, "id")).value_or(QString()); }
+
 }  // namespace
+
+std::unique_ptr<AlmacenDeChats::Entrada> AlmacenDeChats::nuevaEntrada(Json& chat) {
+    auto entrada = sacarMensajes<Entrada>(chat);
+    const Entrada* e = entrada.get();
+    connect(&entrada->mensajes, &CronologiaDelChat::mensajesCambiados, this,
+            [this, e](const QStringList& insertadas, const QStringList& cambiadas, const QStringList& quitadas) {
+                Q_EMIT mensajesCambiados(idDeEntrada(e), insertadas, cambiadas, quitadas);
+            });
+    connect(&entrada->mensajes, &CronologiaDelChat::mensajesReemplazados, this,
+            [this, e] { Q_EMIT mensajesReemplazados(idDeEntrada(e)); });
+    return entrada;
+}
+
+QString AlmacenDeChats::idDeEntrada(const Entrada* entrada) const {
+    const size_t p = entrada->posicion;
+    return p < chats_.size() && entradas_[p].get() == entrada ? idComoTexto(chats_[p]) : QString();
+}
+
+void AlmacenDeChats::marcar(const QString& chatId) {
+    if (chatId.isEmpty() || marcadosVistos_.contains(chatId)) return;
+    marcadosVistos_.insert(chatId);
+    marcados_ << chatId;
+    if (publicacionPedida_) return;
+    publicacionPedida_ = true;
+    QMetaObject::invokeMethod(this, &AlmacenDeChats::publicarCambios, Qt::QueuedConnection);
+}
+
+void AlmacenDeChats::marcar(const Json& chat) { marcar(idComoTexto(chat)); }
+
+void AlmacenDeChats::publicarCambios() {
+    publicacionPedida_ = false;
+    if (marcados_.isEmpty()) return;
+    const QStringList ids = std::move(marcados_);
+    marcados_.clear();
+    marcadosVistos_.clear();
+    Q_EMIT chatsCambiados(ids);
+}
 
 AlmacenDeChats::AlmacenDeChats() = default;
 
@@ -48,7 +88,10 @@ AlmacenDeChats::~AlmacenDeChats() = default;
 
 size_t AlmacenDeChats::size() const { return chats_.size(); }
 bool AlmacenDeChats::empty() const { return chats_.empty(); }
-Json& AlmacenDeChats::chatEn(size_t posicion) { return chats_[posicion]; }
+Json& AlmacenDeChats::chatEn(size_t posicion) {
+    marcar(chats_[posicion]);
+    return chats_[posicion];
+}
 const Json& AlmacenDeChats::chatEn(size_t posicion) const { return chats_[posicion]; }
 
 int64_t AlmacenDeChats::claveDeOrden(const Json& chat) {
@@ -67,7 +110,9 @@ std::optional<size_t> AlmacenDeChats::posicionDe(std::string_view id) const {
 
 Json* AlmacenDeChats::chat(std::string_view id) {
     const auto p = posicionDe(id);
-    return p ? &chats_[*p] : nullptr;
+    if (!p) return nullptr;
+    marcar(chats_[*p]);
+    return &chats_[*p];
 }
 
 const Json* AlmacenDeChats::chat(std::string_view id) const {
@@ -112,7 +157,7 @@ void AlmacenDeChats::indexarTramo(size_t desde, size_t hasta) {
 // ---- Changes ----
 
 void AlmacenDeChats::agregar(Json chat) {
-    auto entrada = sacarMensajes<Entrada>(chat);
+    auto entrada = nuevaEntrada(chat);
     // Still in order when it is not newer than the last one.
     if (ordenado_ && !chats_.empty() && claveDeOrden(chat) > claveDeOrden(chats_.back())) ordenado_ = false;
     entrada->posicion = chats_.size();
@@ -120,27 +165,47 @@ void AlmacenDeChats::agregar(Json chat) {
     entradas_.push_back(std::move(entrada));
     if (const std::string* id = idDe(chats_.back()))
         if (!porId_.emplace(*id, entradas_.back().get()).second) repetidos_ = true;
+    marcar(chats_.back());
+    Q_EMIT mensajesReemplazados(idComoTexto(chats_.back()));
 }
 
 void AlmacenDeChats::reemplazarTodos(JsonList nuevos, bool conservarCargados) {
     std::vector<std::unique_ptr<Entrada>> entradas;
     entradas.reserve(nuevos.size());
+    // The chats whose timeline is another one afterwards: the new ones and those that go.
+    QStringList otras;
+    QSet<QString> conservadas, vistas;
     for (auto& chat : nuevos) {
-        auto propia = sacarMensajes<Entrada>(chat);
+        auto propia = nuevaEntrada(chat);
         const std::string* id = idDe(chat);
         const auto previa = id && conservarCargados ? posicionDe(*id) : std::nullopt;
-        if (previa && entradas_[*previa] && !entradas_[*previa]->mensajes.empty())
+        if (previa && entradas_[*previa] && !entradas_[*previa]->mensajes.empty()) {
             entradas.push_back(std::move(entradas_[*previa]));
-        else
+            conservadas.insert(idComoTexto(chat));
+        } else {
             entradas.push_back(std::move(propia));
+            otras << idComoTexto(chat);
+            vistas.insert(otras.back());
+        }
+    }
+    for (const Json& chat : chats_) {
+        marcar(chat);
+        if (const QString id = idComoTexto(chat); !conservadas.contains(id) && !vistas.contains(id)) {
+            otras << id;
+            vistas.insert(id);
+        }
     }
     chats_ = std::move(nuevos);
     entradas_ = std::move(entradas);
     indexarTodo();
     ordenado_ = enOrden();
+    for (const Json& chat : chats_) marcar(chat);
+    for (const QString& id : otras)
+        if (!id.isEmpty()) Q_EMIT mensajesReemplazados(id);
 }
 
 bool AlmacenDeChats::quitar(std::string_view id) {
+    const QString chatId = QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
     bool quitado = false;
     size_t primero = chats_.size();
     for (size_t i = chats_.size(); i-- > 0;) {
@@ -157,6 +222,8 @@ bool AlmacenDeChats::quitar(std::string_view id) {
         indexarTodo();
     else
         indexarTramo(primero, chats_.size());
+    marcar(chatId);
+    Q_EMIT mensajesReemplazados(chatId);
     return true;
 }
 

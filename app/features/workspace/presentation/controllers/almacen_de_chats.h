@@ -4,6 +4,11 @@
 
 #include "core/json.h"
 
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,10 +31,19 @@ class CronologiaDelChat;
 //
 // A chat map is reached by id and not kept: a pointer to one points to another chat after a
 // re-order. A chat's timeline keeps its address while the chat is held.
-class AlmacenDeChats {
+//
+// It says what changed, by chat id. A chat map changes in place behind the pointer or
+// reference its non-const lookups give, so every such lookup marks that chat as changed
+// (also when the caller only read it); publicarCambios() then names the marked chats in one
+// `chatsCambiados`. The owner calls it when a batch of changes ends; a mark that no batch
+// publishes is published when control returns to the event loop. The timelines' signals
+// are passed on at once with their chat's id.
+class AlmacenDeChats : public QObject {
+    Q_OBJECT
+
 public:
     AlmacenDeChats();
-    ~AlmacenDeChats();
+    ~AlmacenDeChats() override;
     AlmacenDeChats(const AlmacenDeChats&) = delete;
     AlmacenDeChats& operator=(const AlmacenDeChats&) = delete;
 
@@ -39,6 +53,7 @@ public:
     bool empty() const;
 
     // ---- Lookups (by a text id; the first chat when a list repeats one) ----
+    // The non-const forms of chat() and chatEn() mark the chat as changed.
     std::optional<size_t> posicionDe(std::string_view id) const;
     Json* chat(std::string_view id);
     const Json* chat(std::string_view id) const;
@@ -68,6 +83,22 @@ public:
     // The activity a chat is sorted by.
     static int64_t claveDeOrden(const Json& chat);
 
+    // ---- What changed ----
+    // Emits `chatsCambiados` with the chats marked since the last publication, if any.
+    void publicarCambios();
+    bool hayCambiosSinPublicar() const { return !marcados_.isEmpty(); }
+
+Q_SIGNALS:
+    // Chat maps that may have changed, been added or removed (every chat of a list replaced
+    // by reemplazarTodos), in the order they were first marked.
+    void chatsCambiados(const QStringList& chatIds);
+    // A chat's timeline changed (as CronologiaDelChat::mensajesCambiados).
+    void mensajesCambiados(const QString& chatId, const QStringList& insertadas, const QStringList& cambiadas,
+                           const QStringList& quitadas);
+    // A chat's messages may all be others: its timeline was replaced or emptied, or the chat
+    // was added, removed or replaced with another timeline.
+    void mensajesReemplazados(const QString& chatId);
+
 private:
     struct HashDeTexto {
         using is_transparent = void;
@@ -81,6 +112,13 @@ private:
     // What the index points to for one chat: its timeline and its position, which a move
     // updates without touching the index itself.
     struct Entrada;
+
+    // A new entry, its timeline's signals passed on.
+    std::unique_ptr<Entrada> nuevaEntrada(Json& chat);
+    // The id of the chat whose entry that is, as the signals name it.
+    QString idDeEntrada(const Entrada* entrada) const;
+    void marcar(const QString& chatId);
+    void marcar(const Json& chat);
 
     void indexarTodo();
     // Brings the positions in [desde, hasta) up to date after a move.
@@ -96,6 +134,11 @@ private:
     bool repetidos_ = false;
     // Whether the list is known to be in activity order.
     bool ordenado_ = true;
+    // The chats marked since the last publication, in order, and whether a publication at
+    // the end of this loop turn is asked for.
+    QStringList marcados_;
+    QSet<QString> marcadosVistos_;
+    bool publicacionPedida_ = false;
 };
 
 }  // namespace tolvan

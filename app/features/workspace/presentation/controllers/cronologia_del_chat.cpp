@@ -1,5 +1,9 @@
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 
+#include "features/workspace/domain/models/json_read.h"
+
+#include <QMetaMethod>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -163,25 +167,21 @@ CronologiaDelChat::CronologiaDelChat(Json lista) : CronologiaDelChat() { constru
 
 CronologiaDelChat::~CronologiaDelChat() { liberar(); }
 
-CronologiaDelChat::CronologiaDelChat(CronologiaDelChat&& otra) noexcept
-    : raiz_(std::exchange(otra.raiz_, nullptr)),
-      primero_(std::exchange(otra.primero_, nullptr)),
-      ultimo_(std::exchange(otra.ultimo_, nullptr)),
-      indices_(std::exchange(otra.indices_, std::make_unique<Indices>())),
-      semilla_(otra.semilla_) {}
+QString CronologiaDelChat::idDe(const Json& mensaje) {
+    if (!mensaje.is_object()) return {};
+    const auto id = mensaje.find("id");
+    return id == mensaje.end() ? QString() : textoOValor(&*id).value_or(QString());
+}
 
-CronologiaDelChat& CronologiaDelChat::operator=(CronologiaDelChat&& otra) noexcept {
-    if (this == &otra) return *this;
-    liberar();
-    raiz_ = std::exchange(otra.raiz_, nullptr);
-    primero_ = std::exchange(otra.primero_, nullptr);
-    ultimo_ = std::exchange(otra.ultimo_, nullptr);
-    std::swap(indices_, otra.indices_);
-    otra.indices_->porId.clear();
-    otra.indices_->porTemporal.clear();
-    otra.indices_->sinConfirmar.clear();
-    semilla_ = otra.semilla_;
-    return *this;
+bool CronologiaDelChat::escuchada() const {
+    static const QMetaMethod senal = QMetaMethod::fromSignal(&CronologiaDelChat::mensajesCambiados);
+    return isSignalConnected(senal);
+}
+
+void CronologiaDelChat::avisar(const QStringList& insertadas, const QStringList& cambiadas,
+                               const QStringList& quitadas) {
+    if (insertadas.isEmpty() && cambiadas.isEmpty() && quitadas.isEmpty()) return;
+    Q_EMIT mensajesCambiados(insertadas, cambiadas, quitadas);
 }
 
 void CronologiaDelChat::liberar() {
@@ -199,11 +199,15 @@ void CronologiaDelChat::liberar() {
     }
 }
 
-void CronologiaDelChat::vaciar() { liberar(); }
+void CronologiaDelChat::vaciar() {
+    liberar();
+    Q_EMIT mensajesReemplazados();
+}
 
 void CronologiaDelChat::reemplazarTodo(Json lista) {
     liberar();
     construir(std::move(lista));
+    Q_EMIT mensajesReemplazados();
 }
 
 // Builds the tree of a whole list in O(n): the treap of the list's order is the Cartesian
@@ -453,30 +457,51 @@ void CronologiaDelChat::insertarEn(size_t posicion, Json mensaje) {
     n->siguiente = siguiente;
     (anterior ? anterior->siguiente : primero_) = n;
     (siguiente ? siguiente->anterior : ultimo_) = n;
+    if (!escuchada()) return;
+    if (const QString id = idDe(n->mensaje); !id.isEmpty()) avisar({id}, {}, {});
 }
 
 void CronologiaDelChat::reemplazarEn(size_t posicion, Json mensaje) {
     Nodo* n = nodoEn(posicion);
     if (!n) return;
+    const QString antes = escuchada() ? idDe(n->mensaje) : QString();
     n->mensaje = std::move(mensaje);
     reindexar(n);
+    avisarCambioDe(n, antes);
 }
 
 void CronologiaDelChat::cambiarEn(size_t posicion, const std::function<void(Json&)>& cambio) {
     Nodo* n = nodoEn(posicion);
     if (!n) return;
+    const QString antes = escuchada() ? idDe(n->mensaje) : QString();
     try {
         cambio(n->mensaje);
     } catch (...) {
         reindexar(n);
+        avisarCambioDe(n, antes);
         throw;
     }
     reindexar(n);
+    avisarCambioDe(n, antes);
+}
+
+void CronologiaDelChat::avisarCambioDe(const Nodo* n, const QString& antes) {
+    if (!escuchada()) return;
+    const QString ahora = idDe(n->mensaje);
+    if (ahora == antes) {
+        if (!ahora.isEmpty()) avisar({}, {ahora}, {});
+        return;
+    }
+    QStringList insertadas, quitadas;
+    if (!ahora.isEmpty()) insertadas << ahora;
+    if (!antes.isEmpty()) quitadas << antes;
+    avisar(insertadas, {}, quitadas);
 }
 
 void CronologiaDelChat::quitarEn(size_t posicion) {
     Nodo* x = nodoEn(posicion);
     if (!x) return;
+    const QString id = escuchada() ? idDe(x->mensaje) : QString();
     desindexar(x);
     Nodo* hijo = unir(x->izq, x->der);
     Nodo* p = x->padre;
@@ -491,6 +516,7 @@ void CronologiaDelChat::quitarEn(size_t posicion) {
     (x->anterior ? x->anterior->siguiente : primero_) = x->siguiente;
     (x->siguiente ? x->siguiente->anterior : ultimo_) = x->anterior;
     delete x;
+    if (!id.isEmpty()) avisar({}, {}, {id});
 }
 
 size_t CronologiaDelChat::quedarseConLosUltimos(size_t cuantos) {
@@ -503,9 +529,13 @@ size_t CronologiaDelChat::quedarseConLosUltimos(size_t cuantos) {
     raiz_ = nuevos;
     // The older part goes from the indexes and the links, then is freed.
     Enlace* primeroQueQueda = masALaIzquierda(nuevos);
+    const bool conIds = escuchada();
+    QStringList quitadas;
     for (Enlace* e = primero_; e != primeroQueQueda;) {
         Enlace* siguiente = e->siguiente;
         Nodo* n = static_cast<Nodo*>(e);
+        if (conIds)
+            if (QString id = idDe(n->mensaje); !id.isEmpty()) quitadas << std::move(id);
         desindexar(n);
         delete n;
         e = siguiente;
@@ -515,6 +545,7 @@ size_t CronologiaDelChat::quedarseConLosUltimos(size_t cuantos) {
         primero_->anterior = nullptr;
     else
         ultimo_ = nullptr;
+    avisar({}, {}, quitadas);
     return total - cuantos;
 }
 

@@ -4,6 +4,10 @@
 
 #include "core/json.h"
 
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,7 +30,13 @@ namespace tolvan {
 // A message keeps its address while it is held (replacing or changing it keeps the
 // address too); a pointer to a removed message is dangling. Positions shift with every
 // insertion and removal before them.
-class CronologiaDelChat {
+//
+// Every change says at once which messages it touched, by id as the feed reads them (a text
+// id as it is, any other value by its text; a message without an id is not named):
+// `mensajesCambiados` for single changes, `mensajesReemplazados` when the whole list was
+// replaced or emptied.
+class CronologiaDelChat : public QObject {
+    Q_OBJECT
     struct Nodo;
     // A message's neighbours in order, kept beside the tree so that a walk is one step per
     // message.
@@ -79,11 +89,12 @@ public:
     CronologiaDelChat();
     // The elements of a JSON list, moved in, in their order; anything but a list holds none.
     explicit CronologiaDelChat(Json lista);
-    ~CronologiaDelChat();
-    CronologiaDelChat(CronologiaDelChat&& otra) noexcept;
-    CronologiaDelChat& operator=(CronologiaDelChat&& otra) noexcept;
+    ~CronologiaDelChat() override;
     CronologiaDelChat(const CronologiaDelChat&) = delete;
     CronologiaDelChat& operator=(const CronologiaDelChat&) = delete;
+
+    // The id of a message map as the signals name it, or an empty text when it has none.
+    static QString idDe(const Json& mensaje);
 
     size_t size() const;
     bool empty() const { return size() == 0; }
@@ -146,7 +157,20 @@ public:
     // A copy of the messages as a JSON list.
     Json comoLista() const;
 
+Q_SIGNALS:
+    // After a change of single messages: the ids put in, those changed in place (a map
+    // replaced or changed under the same id) and those taken out. A message whose id changed
+    // is taken out under the old id and put in under the new one.
+    void mensajesCambiados(const QStringList& insertadas, const QStringList& cambiadas, const QStringList& quitadas);
+    // After reemplazarTodo() and vaciar(): any message may be another one.
+    void mensajesReemplazados();
+
 private:
+    // Whether anyone hears the single changes (the ids are only read then).
+    bool escuchada() const;
+    void avisar(const QStringList& insertadas, const QStringList& cambiadas, const QStringList& quitadas);
+    // After the map of `n` was replaced or changed; `antes` is its id before.
+    void avisarCambioDe(const Nodo* n, const QString& antes);
     Nodo* nodoEn(size_t posicion) const;
     static size_t posicionDelNodo(const Nodo* nodo);
     Nodo* primeroDeLaClave(std::string_view clave, bool soloTexto) const;

@@ -49,6 +49,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       fabricaDeSocket_(fabricaDe(opciones)),
       agrupador_(
           [this] {
+              _chats.publicarCambios();
               _seguirTareaElegida();
               Q_EMIT cambiado();
           },
@@ -57,6 +58,17 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       escrituraPropia_(clock_, [this](const QString& chatId, bool isTyping) { _sendTyping(chatId, isTyping); }),
       leidos_(
           clock_, [this](const QString& chatId) { _enviarLeido(chatId); }, [this] { return disposed_; }) {
+    connect(&_chats, &AlmacenDeChats::chatsCambiados, this, [this](const QStringList& ids) {
+        if (!disposed_) Q_EMIT chatsCambiados(ids);
+    });
+    connect(&_chats, &AlmacenDeChats::mensajesCambiados, this,
+            [this](const QString& chatId, const QStringList& insertadas, const QStringList& cambiadas,
+                   const QStringList& quitadas) {
+                if (!disposed_) Q_EMIT mensajesCambiados(chatId, insertadas, cambiadas, quitadas);
+            });
+    connect(&_chats, &AlmacenDeChats::mensajesReemplazados, this, [this](const QString& chatId) {
+        if (!disposed_) Q_EMIT mensajesReemplazados(chatId);
+    });
     eventos_ = std::make_unique<EventosDelControlador>(*this);
     reparto_ = std::make_unique<RepartoPorTurnos>(clock_, [this](const QString& frame) { _despacharFrame(frame); });
     _iniciarEnvios();
@@ -143,6 +155,8 @@ void WorkspaceController::_despacharSobre(const std::function<void()>& action) {
         action();
         if (!soloFino_ || conectado_ != conectadoAntes) notifyListeners();
     });
+    // A frame that fired only narrow notifiers still names the chats it changed.
+    if (!disposed_) _chats.publicarCambios();
 }
 
 void WorkspaceController::_contarCambio() {

@@ -404,6 +404,15 @@ Q_SIGNALS:
     // names (empty when it named none).
     void ultimoAcuse(const QString& chatId, const QStringList& messageIds);
 
+    // What changed in the held chats, by id (the chat store's signals, passed on): chat maps
+    // changed, added or removed, named once per batch (before `cambiado`) or, outside
+    // batches, when control returns to the event loop; a chat's messages put in, changed in
+    // place and taken out, named at once; and a chat whose messages may all be others.
+    void chatsCambiados(const QStringList& chatIds);
+    void mensajesCambiados(const QString& chatId, const QStringList& insertadas, const QStringList& cambiadas,
+                           const QStringList& quitadas);
+    void mensajesReemplazados(const QString& chatId);
+
     // One-shot events; the names are the design's hooks.
     // Every new message from the socket, before it is applied; the map is the server's,
     // without client-only keys.
