@@ -3,7 +3,11 @@
 // newest message to the oldest, the row layouts alive at any time, resident memory growth,
 // the cost of prepending a 50-message page while keeping the position (beside a full reload
 // of the feed), the formatter on a worst-case 8,000-unit text (first time and from the
-// cache), and the emoji scan of an 8,000-unit text full of emoji.
+// cache), and the emoji scan of an 8,000-unit text full of emoji. Then, in open chats of
+// 10,000 and 100,000 plain text messages: one "message.updated" frame for a message in view (its text
+// edited to another of the same length), with the message snapshots the feed's model rebuilt,
+// the rows the next frame repainted and the time from the frame's arrival to the model and
+// the feed being up to date (the paint apart); and the same for a frame of another chat.
 //
 // The chat opens the way the main screen opens one (its settings in one batch), in a
 // process that has done what the program has done by then: drawn text in the faces the
@@ -19,6 +23,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/net/api_config.h"
 #include "core/net/websocket_client.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -106,15 +111,28 @@ Json mensaje(int i) {
     return m;
 }
 
+// A plain text message of the same shape as mensaje()'s texts (no media: nothing to fetch).
+Json mensajeDeTexto(int i) {
+    Json m = mensaje(i);
+    if (i % 20 < 9) m = mensaje(i - i % 20 + 9), m["id"] = "m" + std::to_string(i);
+    m["createdAtMs"] = kInicio + static_cast<int64_t>(i / 400) * 86'400'000 + (i % 400) * 60'000;
+    return m;
+}
+
 struct Banco {
-    explicit Banco(int cantidad) {
+    // `soloTexto`: every message a plain text.
+    explicit Banco(int cantidad, bool soloTexto = false) {
         Json mensajes = Json::array();
-        for (int i = 0; i < cantidad; ++i) mensajes.push_back(mensaje(i + 1000));
+        for (int i = 0; i < cantidad; ++i) mensajes.push_back(soloTexto ? mensajeDeTexto(i + 1000) : mensaje(i + 1000));
         servidor->chats = JsonList{Json{{"id", "c0"},
                                         {"name", "Grupo"},
                                         {"isGroup", true},
                                         {"lastMessageAtMs", kInicio},
-                                        {"messages", std::move(mensajes)}}};
+                                        {"messages", std::move(mensajes)}},
+                                   Json{{"id", "c1"},
+                                        {"name", "Otro"},
+                                        {"lastMessageAtMs", kInicio - 1},
+                                        {"messages", Json::array({mensajeDeTexto(1)})}}};
         servidor->me = Json{{"id", "u-yo"}, {"displayName", "Yo"}};
         tolvan::WorkspaceController::Opciones o;
         o.clock = &clock;
@@ -128,6 +146,8 @@ struct Banco {
         };
         controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
         tolvan::test::runTask(controller->refreshChats());
+        tolvan::test::dentro(controller)._initWebSocket();
+        clock.advance(0);
     }
 
     tolvan::ManualClock clock{kInicio + 500};
@@ -170,11 +190,106 @@ double frame(tolvan::ChatFeed& feed, QImage& lienzo) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// A "message.updated" frame of message `i` (as mensajeDeTexto() made it) with its text
+// edited to another of the same width.
+QString edicion(int i, int vuelta, const char* chatId = "c0") {
+    Json m = mensajeDeTexto(i);
+    // A digit at the end: digits take the same width, so the row keeps its size.
+    m["text"] = m.value("text", std::string()) + " " + std::to_string(vuelta % 10);
+    m["edited"] = true;
+    return QString::fromStdString(
+        tolvan::encodeJson(Json{{"type", "message.updated"}, {"chatId", chatId}, {"payload", m}}));
+}
+
+struct Medida {
+    double instantaneas = 0;  // per frame
+    double repintadas = 0;    // per frame
+    double msMediana = 0;
+    double msPeor = 0;
+};
+
+// Counts the paints of a widget.
+class Pinturas : public QObject {
+public:
+    explicit Pinturas(QWidget* w) { w->installEventFilter(this); }
+    int veces = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++veces;
+        return false;
+    }
+};
+
+// One frame at a time, each followed by the event-loop turn that updates the model and the
+// feed, then the paint; `otroChat`: the frames edit the message of chat c1.
+Medida medirEdiciones(Banco& banco, tolvan::ModeloDelFeed& modelo, tolvan::ChatFeed& feed, bool otroChat) {
+    // The newest messages, in view.
+    std::vector<int> enVista;
+    for (int i = modelo.rowCount() - 1 + 1000; enVista.size() < 4; --i) enVista.push_back(i);
+    // Each is edited once first: its row takes the "edited" mark, which the measured edits keep.
+    for (const int i : enVista) banco.canal->recibir(edicion(i, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // Their new heights move the rows around them: a second frame paints the whole view.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    Pinturas pinturas(feed.viewport());
+    constexpr int kVueltas = 100;
+    std::vector<double> tiempos;
+    int repintadas = 0;
+    const int antes = modelo.instantaneasHechas();
+    for (int vuelta = 1; vuelta <= kVueltas; ++vuelta) {
+        const QString frame = otroChat ? edicion(1, vuelta, "c1") : edicion(enVista[vuelta % 4], vuelta);
+        QElapsedTimer t;
+        t.start();
+        banco.canal->recibir(frame);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        tiempos.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        // The frame that follows paints only what the update asked for (nothing: no paint).
+        const int antesDePintar = pinturas.veces;
+        QCoreApplication::processEvents();
+        if (pinturas.veces > antesDePintar) repintadas += feed.estadisticas().filasPintadas;
+    }
+    std::sort(tiempos.begin(), tiempos.end());
+    Medida m;
+    m.instantaneas = static_cast<double>(modelo.instantaneasHechas() - antes) / kVueltas;
+    m.repintadas = static_cast<double>(repintadas) / kVueltas;
+    m.msMediana = tiempos[tiempos.size() / 2];
+    m.msPeor = tiempos.back();
+    return m;
+}
+
+void medirUnaEdicionEn(int cantidad) {
+    Banco banco(cantidad, true);
+    tolvan::ModeloDelFeed modelo(*banco.controller, QStringLiteral("c0"));
+    tolvan::ChatFeed feed;
+    feed.resize(900, 700);
+    feed.setModelo(&modelo);
+    feed.setEsGrupo(true);
+    feed.show();
+    QCoreApplication::processEvents();
+    const Medida propia = medirEdiciones(banco, modelo, feed, false);
+    std::printf(
+        "one message.updated in the open chat of %d messages: %.2f snapshots rebuilt (goal 1), %.2f rows repainted "
+        "(goal 1), %.3f ms median, %.3f ms slowest (goal <= 0.2, flat)\n",
+        modelo.rowCount(), propia.instantaneas, propia.repintadas, propia.msMediana, propia.msPeor);
+    const Medida otra = medirEdiciones(banco, modelo, feed, true);
+    std::printf(
+        "  a message.updated of another chat: %.2f of the open chat's snapshots rebuilt, %.2f rows repainted, "
+        "%.3f ms median\n",
+        otra.instantaneas, otra.repintadas, otra.msMediana);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+#ifdef TOLVAN_TEST_SEAMS
+    // Media addresses go to a closed loopback port: the pictures of the mix are asked of no
+    // server on the internet when the event loop runs.
+    tolvan::ApiConfig::setApiBaseForTesting(QStringLiteral("http://127.0.0.1:9"));
+#endif
     constexpr int kMensajes = 10'000;
     Banco banco(kMensajes);
     tolvan::ModeloDelFeed modelo(*banco.controller, QStringLiteral("c0"));
@@ -289,5 +404,8 @@ int main(int argc, char** argv) {
     const auto [entero, cuantas] = escanear(conEmojis);
     const double mitad = escanear(conEmojis.left(4000)).first;
     std::printf("emoji scan, 8000 units with %zu emoji runs: %.3f ms; 4000 units: %.3f ms\n", cuantas, entero, mitad);
+
+    feed.hide();
+    for (const int cantidad : {10'000, 100'000}) medirUnaEdicionEn(cantidad);
     return 0;
 }

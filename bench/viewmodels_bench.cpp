@@ -9,6 +9,10 @@
 // A second benchmark rebuilds the feed of one chat of 500 / 5,000 messages after one of its
 // messages changed (recargar(), every map compared) and with the changed id given
 // (aplicarCambios()).
+// A third one: one "message.updated" frame per iteration for a message of the open chat of
+// 10,000 / 100,000 messages (the open chat's feed model following the chat store), or for a
+// message of another chat; counters: the feed's message snapshots rebuilt and rows signalled
+// changed per frame; the time is the frame handled and the model brought up to date.
 
 #include "fakes.h"
 #include "support/run_task.h"
@@ -120,8 +124,46 @@ void BM_FeedAfterOneEdit(benchmark::State& state) {
     if (delFeed.rowCount() != tamano) state.SkipWithError("the feed lost rows");
 }
 
+void BM_UnMensajeActualizado(benchmark::State& state) {
+    const int tamano = static_cast<int>(state.range(0));
+    const bool otroChat = state.range(1) != 0;
+    JsonList iniciales = chats(2, 0);
+    Json mensajes = Json::array();
+    for (int j = 0; j < tamano; ++j) mensajes.push_back(mensaje("m" + std::to_string(j), kStart - 1'000'000 + j));
+    iniciales[0]["messages"] = std::move(mensajes);
+    iniciales[1]["messages"] = Json::array({mensaje("x0", kStart - 5)});
+    Banco banco(iniciales);
+    tolvan::ModeloDelFeed delFeed(*banco.controller, QStringLiteral("c0"));
+    int64_t filas = 0;
+    QObject::connect(&delFeed, &QAbstractItemModel::dataChanged,
+                     [&filas](const QModelIndex& a, const QModelIndex& b) { filas += b.row() - a.row() + 1; });
+    const int hechasAntes = delFeed.instantaneasHechas();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A message near the newest, edited again with another text each time.
+        const int j = tamano - 1 - i % 20;
+        Json m = otroChat ? mensaje("x0", kStart - 5) : mensaje("m" + std::to_string(j), kStart - 1'000'000 + j);
+        m["text"] = "editado " + std::to_string(i++);
+        m["edited"] = true;
+        const Json frame{{"type", "message.updated"}, {"chatId", otroChat ? "c1" : "c0"}, {"payload", m}};
+        const QString texto = QString::fromStdString(tolvan::encodeJson(frame));
+        state.ResumeTiming();
+        banco.canal->recibir(texto);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["snapshots_rebuilt"] = (delFeed.instantaneasHechas() - hechasAntes) / frames;
+    state.counters["rows_changed"] = static_cast<double>(filas) / frames;
+    if (delFeed.rowCount() != tamano) state.SkipWithError("the feed lost rows");
+}
+
 }  // namespace
 
+BENCHMARK(BM_UnMensajeActualizado)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgNames({"messages", "other_chat"})
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}});
 BENCHMARK(BM_FramesWithViewModel)
     ->Unit(benchmark::kMicrosecond)
     ->ArgNames({"chats", "held", "model", "frames_per_turn"})

@@ -1,6 +1,6 @@
 // The virtual feed over the feed view-model of a controller: it lays out only the rows near
-// the viewport, makes no widget per message, and keeps the reader's place when pages come in
-// above and messages below.
+// the viewport, makes no widget per message, keeps the reader's place when pages come in
+// above and messages below, and repaints only the row of a message changed in place.
 
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QApplication>
+#include <QPaintEvent>
 #include <QBuffer>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -340,6 +341,78 @@ TEST_F(FeedVirtual, UnaPaginaQueNoEsSoloUnaPaginaReleeTodoElChat) {
     for (const Json& m : *c->mensajesDe("a")) esperados << QString::fromStdString(m.value("id", ""));
     EXPECT_EQ(modelo->ids(), esperados);
     EXPECT_EQ(feed->ids(), esperados);
+}
+
+// Every region the feed's viewport paints.
+class Pinturas : public QObject {
+public:
+    explicit Pinturas(QWidget* w) { w->installEventFilter(this); }
+    QRegion pintado;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) pintado += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// The row of a message in view, in viewport coordinates (empty when out of view).
+QRectF filaDe(ChatFeed& feed, const QString& id) {
+    for (const auto& f : feed.filasVisibles())
+        if (f.id == id) return f.rect;
+    return {};
+}
+
+void editar(CanalFalso& canal, const std::string& id, int64_t t, const std::string& texto) {
+    canal.recibir(Json{{"type", "message.updated"},
+                       {"chatId", "a"},
+                       {"payload", ControladorTest::msg(id, t, {{"text", texto}, {"edited", true}})}});
+}
+
+TEST_F(FeedVirtual, UnMensajeCambiadoEnSuSitioRepintaSoloSuFila) {
+    abrir(400);
+    feed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(feed.get()));
+    QCoreApplication::processEvents();
+    const QString id = QStringLiteral("m1397");
+    const QRectF fila = filaDe(*feed, id);
+    ASSERT_FALSE(fila.isEmpty());
+    const int hechas = feed->estadisticas().disposicionesHechas;
+    Pinturas pinturas(feed->viewport());
+    // The same length of text: the row keeps its height.
+    editar(*canal, "m1397", 1'700'000'000'000 + 397 * 60'000LL, "t m1398");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(pinturas.pintado.isEmpty());
+    EXPECT_TRUE(fila.toAlignedRect().contains(pinturas.pintado.boundingRect())) << pinturas.pintado.boundingRect().y();
+    EXPECT_EQ(feed->estadisticas().filasPintadas, 1);
+    EXPECT_EQ(feed->estadisticas().disposicionesHechas - hechas, 1) << "only the changed row is laid out again";
+    EXPECT_EQ(filaDe(*feed, id), fila);
+}
+
+// Read from above, a message in view grows: the bottom row of the view stays where it was,
+// the grown row shows whole, and the rows above it make room.
+TEST_F(FeedVirtual, UnMensajeQueCreceEnLaVistaDejaQuietaLaFilaDeAbajo) {
+    abrir(400);
+    feed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(feed.get()));
+    feed->desplazarA(2000);
+    QCoreApplication::processEvents();
+    const auto visibles = feed->filasVisibles();
+    ASSERT_GT(visibles.size(), 4u);
+    const auto abajo = visibles.front();
+    const auto medio = visibles[visibles.size() / 2];
+    std::string largo;
+    for (int i = 0; i < 12; ++i) largo += "renglón\n";
+    const int p = medio.posicion;
+    editar(*canal, "m" + std::to_string(1000 + p), 1'700'000'000'000 + p * 60'000LL, largo);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filaDe(*feed, abajo.id), abajo.rect);
+    const QRectF crecida = filaDe(*feed, medio.id);
+    EXPECT_GT(crecida.height(), medio.rect.height() + 100);
+    EXPECT_EQ(crecida.bottom(), medio.rect.bottom()) << "the rows below it stay";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The feed's row decisions: author runs, day separators, the unread divider, collapsed
-// notice runs, gaps, fallback rows and row keys.
+// notice runs, gaps, fallback rows and row keys, and the range worked out again when one
+// message changes or new ones come after the newest.
 
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <random>
+#include <string>
 
 namespace tolvan {
 namespace {
@@ -197,6 +201,83 @@ TEST(PlanDelFeed, SoloLosIdsUnicosTienenClave) {
     EXPECT_EQ(pos.value(QStringLiteral("b"), -1), 1);
     EXPECT_EQ(pos.value(QStringLiteral("c"), -1), 4);
     EXPECT_FALSE(pos.contains(QStringLiteral("a")));
+}
+
+// A message of a random kind among those the decisions tell apart: authors (mine, two
+// others), notices (some deleted), fallback readings, reactions, days, no time.
+MensajeDelFeed alAzar(std::mt19937& azar, int i) {
+    const std::string id = "m" + std::to_string(i);
+    const int64_t ms = kLunes + static_cast<int64_t>(azar() % 4) * kDia + static_cast<int64_t>(azar() % 50) * 1000;
+    switch (azar() % 9) {
+        case 0:
+        case 1:
+        case 2:
+            return aviso(id.c_str(), ms);
+        case 3: {
+            Json m = {{"id", id}, {"type", "system"}, {"deleted", true}, {"createdAtMs", ms}};
+            return {msg(m), false};
+        }
+        case 4:
+            return {std::make_shared<const Message>(Message::respaldo(Json{{"id", id}, {"type", "system"}})), true};
+        case 5: {
+            Json m = {{"id", id}, {"text", "x"}, {"senderId", "ana"}, {"createdAtMs", ms}};
+            m["reactions"] = Json::array({Json{{"emoji", "👍"}, {"count", 2}}});
+            return {msg(m), false};
+        }
+        case 6:
+            return {msg({{"id", id}, {"text", "x"}, {"senderId", "beto"}}), false};
+        case 7:
+            return de(id.c_str(), "yo", ms);
+        default:
+            return de(id.c_str(), "ana", ms);
+    }
+}
+
+bool mismasDecisiones(const ReglasDelFeed::Fila& a, const ReglasDelFeed::Fila& b) {
+    return a.forma == b.forma && a.separadorDeDia == b.separadorDeDia && a.divisorNoLeidos == b.divisorNoLeidos &&
+           a.primeraDeTanda == b.primeraDeTanda && a.hueco == b.hueco && a.desde == b.desde && a.hasta == b.hasta &&
+           a.abierto == b.abierto && a.holgura == b.holgura;
+}
+
+// One message replaced by another of any kind: the whole plan of the new list is the old
+// plan with only tramoAfectado's range worked out again by planearTramo; and the same for
+// new messages after the newest.
+TEST(PlanDelFeed, ElTramoAfectadoReplaneadoDaElPlanEntero) {
+    std::mt19937 azar(11);
+    for (int vuelta = 0; vuelta < 400; ++vuelta) {
+        const int n = 1 + static_cast<int>(azar() % 14);
+        std::vector<MensajeDelFeed> ms;
+        for (int i = 0; i < n; ++i) ms.push_back(alAzar(azar, i));
+        const std::optional<QString> noLeido =
+            azar() % 3 == 0 ? std::optional<QString>(QStringLiteral("m%1").arg(azar() % n)) : std::nullopt;
+        const std::optional<int> foco =
+            azar() % 3 == 0 ? std::optional<int>(static_cast<int>(azar() % n)) : std::nullopt;
+        std::vector<ReglasDelFeed::Fila> plan = planear(ms, noLeido, foco);
+        const bool agregar = azar() % 4 == 0;
+        int desde = 0;
+        int hasta = 0;
+        if (agregar) {
+            const int antes = n;
+            for (int k = 1 + static_cast<int>(azar() % 3); k > 0; --k) ms.push_back(alAzar(azar, 100 + k));
+            desde = ReglasDelFeed::tramoAfectado(ms, antes).first;
+            hasta = static_cast<int>(ms.size()) - 1;
+            plan.resize(ms.size());
+        } else {
+            const int p = static_cast<int>(azar() % n);
+            MensajeDelFeed otro = alAzar(azar, 200);
+            ms[static_cast<size_t>(p)] = otro;
+            std::tie(desde, hasta) = ReglasDelFeed::tramoAfectado(ms, p);
+            ASSERT_LE(desde, p);
+            ASSERT_GE(hasta, p);
+        }
+        const auto tramo = ReglasDelFeed::planearTramo(ms, desde, hasta, noLeido, foco, QTimeZone::utc());
+        ASSERT_EQ(static_cast<int>(tramo.size()), hasta - desde + 1);
+        for (int r = desde; r <= hasta; ++r) plan[static_cast<size_t>(r)] = tramo[static_cast<size_t>(r - desde)];
+        const auto entero = planear(ms, noLeido, foco);
+        for (size_t r = 0; r < ms.size(); ++r)
+            ASSERT_TRUE(mismasDecisiones(plan[r], entero[r]))
+                << "vuelta " << vuelta << ", fila " << r << " de " << ms.size() << ", tramo " << desde << ".." << hasta;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,27 @@ public:
             nuevas.push_back(Fila{id, objeto});
         }
         aplicar(std::move(nuevas));
+    }
+    // A new snapshot for each of these rows (a row named twice gets one).
+    void renovar(const std::vector<int>& filasARenovar) {
+        std::vector<std::pair<int, std::shared_ptr<const void>>> cambios;
+        for (int f : filasARenovar) {
+            auto& objeto = objetos_[filas()[static_cast<size_t>(f)].id];
+            if (std::none_of(cambios.begin(), cambios.end(), [f](const auto& c) { return c.first == f; }))
+                objeto = std::make_shared<const int>(0);
+            cambios.emplace_back(f, objeto);
+        }
+        reemplazarInstantaneas(cambios);
+    }
+    void agregar(const std::string& ids) {
+        std::vector<Fila> nuevas;
+        for (const char letra : ids) {
+            const QString id(QChar::fromLatin1(letra));
+            auto& objeto = objetos_[id];
+            objeto = std::make_shared<const int>(0);
+            nuevas.push_back(Fila{id, objeto});
+        }
+        agregarAlFinal(std::move(nuevas));
     }
 
 private:
@@ -110,6 +132,35 @@ INSTANTIATE_TEST_SUITE_P(Casos, DiferenciaDeFilas,
                                            CasoDeDiferencia{"abcd", "xab'cd", 1, 0, 0, 1},    // page and a change
                                            CasoDeDiferencia{"abcd", "xbcda", 1, 0, 1, 0}),    // not only a page
                          [](const auto& info) { return "caso" + std::to_string(info.index); });
+
+// Rows changed in place or added at the end without a diff: the signals name exactly them,
+// and the index follows.
+TEST(FilasSinDiferencia, ReplacingAndAppendingSignalOnlyTheirRows) {
+    ModeloDeLetras modelo;
+    QAbstractItemModelTester tester(&modelo);
+    modelo.poner("abcd");
+    QStringList senales;
+    QObject::connect(&modelo, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+        senales << QStringLiteral("~%1..%2").arg(a.row()).arg(b.row());
+    });
+    QObject::connect(&modelo, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int a, int b) { senales << QStringLiteral("+%1..%2").arg(a).arg(b); });
+    std::vector<QStringList> porId;
+    QObject::connect(&modelo, &ModeloDeFilasConId::filasCambiadas,
+                     [&](const QStringList& i, const QStringList& c, const QStringList& q, const QStringList& m) {
+                         porId.push_back({i.join(','), c.join(','), q.join(','), m.join(',')});
+                     });
+    modelo.renovar({2, 0, 2});
+    modelo.agregar("xy");
+    modelo.renovar({});
+    EXPECT_EQ(senales, (QStringList{"~2..2", "~0..0", "+4..5"}));
+    EXPECT_EQ(porId, (std::vector<QStringList>{{"", "c,a", "", ""}, {"x,y", "", "", ""}}));
+    EXPECT_EQ(modelo.ids(), (QStringList{"a", "b", "c", "d", "x", "y"}));
+    for (const char* id : {"a", "d", "x", "y"}) EXPECT_EQ(modelo.ids().indexOf(id), modelo.filaDe(id)) << id;
+    // A diff after them starts from the rows as they are.
+    modelo.poner("yabcdx");
+    EXPECT_EQ(modelo.ids(), (QStringList{"y", "a", "b", "c", "d", "x"}));
+}
 
 }  // namespace
 }  // namespace tolvan::test

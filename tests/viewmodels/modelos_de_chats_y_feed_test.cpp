@@ -55,6 +55,13 @@ QStringList lista(std::initializer_list<const char*> ids) {
     return r;
 }
 
+// The ids of a chat's loaded messages, in order.
+QStringList idsDelChat(const std::unique_ptr<WorkspaceController>& c, const char* chatId) {
+    QStringList r;
+    for (const Json& m : *c->mensajesDe(QString::fromUtf8(chatId))) r << QString::fromStdString(m.value("id", ""));
+    return r;
+}
+
 struct Esperado {
     QStringList insertadas, cambiadas, quitadas, movidas;
     QStringList senales;
@@ -230,6 +237,64 @@ TEST_F(ModelosSobreElSocket, ABurstOfFramesInOneTurnIsOneUpdateOfEachModel) {
     EXPECT_EQ(feed->ids(), idsDelChat("a"));
     EXPECT_EQ(deChats.avisos, 1);
     EXPECT_EQ(chats->ids(), idsVisibles());
+}
+
+// A long chat: a live event that touches one message reads that message's map alone, and
+// a frame of another chat reads none, whatever the chat's length.
+TEST_F(ControladorTest, UnEventoDeUnMensajeLeeSoloSuMapa) {
+    Json a = {{"id", "a"}, {"name", "Ana"}, {"lastMessageAtMs", 300}};
+    Json mensajes = Json::array();
+    for (int i = 0; i < 2000; ++i) mensajes.push_back(msg("m" + std::to_string(i), 1000 + i));
+    a["messages"] = std::move(mensajes);
+    Json b = {{"id", "b"}, {"name", "Beto"}, {"lastMessageAtMs", 200}, {"messages", {msg("x1", 200)}}};
+    conChats({a, b});
+    ModeloDelFeed feed(*c, QStringLiteral("a"));
+    QAbstractItemModelTester tester(&feed);
+    Registro r;
+    registrar(feed, r);
+    struct Caso {
+        const char* nombre;
+        Json frame;
+        int leidos;  // message snapshots built
+        Esperado esperado;
+    };
+    const Caso casos[] = {
+        {"an edit in the middle",
+         {{"type", "message.updated"},
+          {"chatId", "a"},
+          {"payload", msg("m700", 1700, {{"text", "editado"}, {"edited", true}})}},
+         1,
+         {{}, lista({"m700"}), {}, {}, lista({"~700..700"})}},
+        {"the same edit again changes nothing",
+         {{"type", "message.updated"},
+          {"chatId", "a"},
+          {"payload", msg("m700", 1700, {{"text", "editado"}, {"edited", true}})}},
+         0,
+         {}},
+        {"a frame of another chat",
+         {{"type", "message.updated"}, {"chatId", "b"}, {"payload", msg("x1", 200, {{"text", "otro"}})}},
+         0,
+         {}},
+        {"a new message after the newest",
+         {{"type", "message.new"}, {"chatId", "a"}, {"payload", msg("m2000", 5000)}},
+         1,
+         {lista({"m2000"}), {}, {}, {}, lista({"+2000..2000"})}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        r = {};
+        const int antes = feed.instantaneasHechas();
+        frame(caso.frame);
+        terminarTurno();
+        EXPECT_EQ(feed.instantaneasHechas() - antes, caso.leidos);
+        EXPECT_EQ(r.insertadas, caso.esperado.insertadas);
+        EXPECT_EQ(r.cambiadas, caso.esperado.cambiadas);
+        EXPECT_EQ(r.senales, caso.esperado.senales);
+        EXPECT_EQ(feed.ids(), idsDelChat(c, "a"));
+    }
+    EXPECT_EQ(feed.mensaje(QStringLiteral("m700"))->text, QStringLiteral("editado"));
+    EXPECT_EQ(feed.mensaje(QStringLiteral("m2000")), feed.mensajeEn(2000));
+    EXPECT_EQ(feed.mensaje(QStringLiteral("no-existe")), nullptr);
 }
 
 // The chat list reads the controller's visible chats in place; it must give what

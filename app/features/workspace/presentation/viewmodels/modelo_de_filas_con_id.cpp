@@ -67,7 +67,13 @@ void ModeloDeFilasConId::aplicar(std::vector<Fila> nuevas) {
                                                      [](const Fila& a, const Fila& b) { return a.id == b.id; });
     // A page before the first row or rows after the last one keep the index up to date.
     bool indiceAlDia = mismoOrden;
-    if (!mismoOrden && !(indiceAlDia = anteponerOAgregar(nuevas, insertadas))) {
+    if (!mismoOrden && filas_.empty()) {
+        // The first rows: one insertion of them all.
+        beginInsertRows(QModelIndex(), 0, static_cast<int>(nuevas.size()) - 1);
+        filas_ = nuevas;
+        endInsertRows();
+        for (const Fila& f : filas_) insertadas.push_back(f.id);
+    } else if (!mismoOrden && !(indiceAlDia = anteponerOAgregar(nuevas, insertadas))) {
         quitarAusentes(nuevas, quitadas);
         ordenarEInsertar(nuevas, insertadas, movidas);
     }
@@ -185,6 +191,35 @@ void ModeloDeFilasConId::reemplazarCambiadas(const std::vector<Fila>& nuevas, QS
         if (desde < 0) desde = static_cast<int>(i);
     }
     cerrarTramo(static_cast<int>(nuevas.size()));
+}
+
+void ModeloDeFilasConId::reemplazarInstantaneas(
+    const std::vector<std::pair<int, std::shared_ptr<const void>>>& cambios) {
+    QStringList cambiadas;
+    for (const auto& [fila, instantanea] : cambios) {
+        if (fila < 0 || fila >= rowCount()) continue;
+        Fila& f = filas_[static_cast<size_t>(fila)];
+        if (f.instantanea == instantanea) continue;
+        f.instantanea = instantanea;
+        cambiadas.push_back(f.id);
+        Q_EMIT dataChanged(index(fila), index(fila));
+    }
+    if (!cambiadas.isEmpty()) Q_EMIT filasCambiadas({}, cambiadas, {}, {});
+}
+
+void ModeloDeFilasConId::agregarAlFinal(std::vector<Fila> nuevas) {
+    if (nuevas.empty()) return;
+    const int desde = rowCount();
+    QStringList insertadas;
+    beginInsertRows(QModelIndex(), desde, desde + static_cast<int>(nuevas.size()) - 1);
+    for (Fila& f : nuevas) {
+        Q_ASSERT(!indice_.contains(f.id));
+        indice_.insert(f.id, rowCount());
+        insertadas.push_back(f.id);
+        filas_.push_back(std::move(f));
+    }
+    endInsertRows();
+    Q_EMIT filasCambiadas(insertadas, {}, {}, {});
 }
 
 void ModeloDeFilasConId::pedirActualizacion(std::function<void()> actualizar) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -51,6 +52,11 @@ protected:
     const std::vector<Fila>& filas() const { return filas_; }
     // Makes the rows `nuevas` (ids unique), with the signals described above.
     void aplicar(std::vector<Fila> nuevas);
+    // Gives rows already there other snapshots (row, snapshot), without looking at the
+    // others: dataChanged for each of them, then one `filasCambiadas` naming them.
+    void reemplazarInstantaneas(const std::vector<std::pair<int, std::shared_ptr<const void>>>& cambios);
+    // Appends rows whose ids no row has, without looking at the others.
+    void agregarAlFinal(std::vector<Fila> nuevas);
     // Runs `actualizar` once when control returns to the event loop, however many times it
     // is asked for before: a burst of socket frames handled in one loop turn costs one
     // update of the rows, not one per frame.

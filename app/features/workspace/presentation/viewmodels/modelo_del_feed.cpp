@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -35,28 +36,116 @@ std::shared_ptr<const Message> leerMensaje(const Json& map, bool& respaldo) {
 
 ModeloDelFeed::ModeloDelFeed(WorkspaceController& controlador, QString chatId, QObject* parent)
     : ModeloDeFilasConId(parent), controlador_(&controlador), chatId_(std::move(chatId)) {
-    connect(&controlador, &WorkspaceController::cambiado, this, [this] { pedirActualizacion([this] { recargar(); }); });
-    connect(&controlador.avisoDeMensajes, &AvisoFino::avisado, this, &ModeloDelFeed::alAvisar);
-    connect(&controlador.avisoDeAcuses, &AvisoFino::avisado, this, &ModeloDelFeed::alAvisar);
+    connect(&controlador, &WorkspaceController::mensajesCambiados, this, &ModeloDelFeed::alCambiarMensajes);
+    connect(&controlador, &WorkspaceController::mensajesReemplazados, this, [this](const QString& chatId) {
+        if (chatId != chatId_) return;
+        todo_ = true;
+        pedirActualizacion([this] { aplicarPendientes(); });
+    });
     recargar();
 }
 
 ModeloDelFeed::~ModeloDelFeed() = default;
 
-void ModeloDelFeed::alAvisar(const std::optional<QString>& clave) {
-    if (!clave || *clave == chatId_) pedirActualizacion([this] { recargar(); });
+void ModeloDelFeed::alCambiarMensajes(const QString& chatId, const QStringList& insertadas,
+                                      const QStringList& cambiadas, const QStringList& quitadas) {
+    if (chatId != chatId_) return;
+    pendientes_.insertadas += insertadas;
+    pendientes_.cambiadas += cambiadas;
+    pendientes_.quitadas += quitadas;
+    pedirActualizacion([this] { aplicarPendientes(); });
+}
+
+void ModeloDelFeed::aplicarPendientes() {
+    CambiosDeMensajes cambios = std::exchange(pendientes_, {});
+    if (std::exchange(todo_, false)) {
+        recargar();
+        return;
+    }
+    aplicarCambios(cambios);
 }
 
 void ModeloDelFeed::recargar() { actualizar(nullptr); }
 
 void ModeloDelFeed::aplicarCambios(const CambiosDeMensajes& cambios) {
-    if (cambios.cambiadas.isEmpty() && cambios.quitadas.isEmpty() && !cambios.insertadas.isEmpty() &&
-        anteponer(cambios.insertadas))
+    if (cambios.insertadas.isEmpty() && cambios.quitadas.isEmpty()) {
+        if (cambios.cambiadas.isEmpty() || cambiarEnSuSitio(cambios.cambiadas)) return;
+    } else if (cambios.cambiadas.isEmpty() && cambios.quitadas.isEmpty() &&
+               (anteponer(cambios.insertadas) || agregar(cambios.insertadas))) {
         return;
+    }
     QSet<QString> porLeer;
     for (const QStringList* lista : {&cambios.insertadas, &cambios.cambiadas, &cambios.quitadas})
         for (const QString& id : *lista) porLeer.insert(id);
     actualizar(&porLeer);
+}
+
+std::shared_ptr<const Message> ModeloDelFeed::leerEntrada(const QString& id, const Json& map, bool releer) {
+    Entrada& entrada = entradas_[id];
+    if (releer && (!entrada.mapa || *entrada.mapa != map)) {
+        entrada.mapa = std::make_shared<const Json>(map);
+        entrada.mensaje = leerMensaje(map, entrada.respaldo);
+        ++instantaneasHechas_;
+    }
+    algunRespaldo_ = algunRespaldo_ || entrada.respaldo;
+    return entrada.mensaje;
+}
+
+bool ModeloDelFeed::cambiarEnSuSitio(const QStringList& cambiadas) {
+    if (!controlador_ || controlador_->disposed()) return false;
+    const CronologiaDelChat* mensajes = controlador_->mensajesDe(chatId_);
+    if (!mensajes) return false;
+    // Every named message must be the one its row shows, before any row changes.
+    std::vector<std::pair<int, const Json*>> leidos;
+    leidos.reserve(static_cast<size_t>(cambiadas.size()));
+    for (const QString& id : cambiadas) {
+        const int fila = filaDe(id);
+        const Json* map = fila < 0 ? nullptr : mensajes->buscarPorClave(id.toStdString());
+        if (!map || CronologiaDelChat::idDe(*map) != id) return false;
+        leidos.emplace_back(fila, map);
+    }
+    std::vector<std::pair<int, std::shared_ptr<const void>>> cambios;
+    for (const auto& [fila, map] : leidos) {
+        const QString& id = filas()[static_cast<size_t>(fila)].id;
+        std::shared_ptr<const Message> mensaje = leerEntrada(id, *map, true);
+        if (mensaje != filas()[static_cast<size_t>(fila)].instantanea) cambios.emplace_back(fila, std::move(mensaje));
+    }
+    reemplazarInstantaneas(cambios);
+    return true;
+}
+
+bool ModeloDelFeed::agregar(const QStringList& insertadas) {
+    if (!controlador_ || controlador_->disposed()) return false;
+    const CronologiaDelChat* mensajes = controlador_->mensajesDe(chatId_);
+    const std::vector<Fila>& actuales = filas();
+    const size_t k = static_cast<size_t>(insertadas.size());
+    if (!mensajes || mensajes->size() != actuales.size() + k) return false;
+    // The chat must hold the rows shown now, then the new messages and nothing else.
+    QSet<QString> esperadas(insertadas.cbegin(), insertadas.cend());
+    if (static_cast<size_t>(esperadas.size()) != k) return false;
+    auto it = mensajes->end();
+    for (size_t i = 0; i < k; ++i) --it;
+    if (!actuales.empty()) {
+        auto previo = it;
+        --previo;
+        if (CronologiaDelChat::idDe(*previo) != actuales.back().id) return false;
+    }
+    std::vector<std::pair<QString, const Json*>> mapas;
+    mapas.reserve(k);
+    for (; it != mensajes->end(); ++it) {
+        QString id = CronologiaDelChat::idDe(*it);
+        if (id.isEmpty() || !esperadas.remove(id) || entradas_.contains(id)) return false;
+        mapas.emplace_back(std::move(id), &*it);
+    }
+    std::vector<Fila> nuevas;
+    nuevas.reserve(k);
+    for (const auto& [id, mapa] : mapas) {
+        std::shared_ptr<const Message> mensaje = leerEntrada(id, *mapa, true);
+        entradas_[id].vista = actualizacion_;
+        nuevas.push_back(Fila{id, std::move(mensaje)});
+    }
+    agregarAlFinal(std::move(nuevas));
+    return true;
 }
 
 void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
@@ -77,6 +166,7 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
             if (releer && (!entrada.mapa || *entrada.mapa != map)) {
                 entrada.mapa = std::make_shared<const Json>(map);
                 entrada.mensaje = leerMensaje(map, entrada.respaldo);
+                ++instantaneasHechas_;
             }
             algunRespaldo = algunRespaldo || entrada.respaldo;
             nuevas.push_back(Fila{*id, entrada.mensaje});
@@ -117,6 +207,7 @@ bool ModeloDelFeed::anteponer(const QStringList& insertadas) {
         Entrada& entrada = entradas_[id];
         entrada.mapa = std::make_shared<const Json>(*mapa);
         entrada.mensaje = leerMensaje(*mapa, entrada.respaldo);
+        ++instantaneasHechas_;
         entrada.vista = actualizacion_;
         algunRespaldo = algunRespaldo || entrada.respaldo;
         nuevas.push_back(Fila{id, entrada.mensaje});
@@ -131,6 +222,8 @@ std::shared_ptr<const Message> ModeloDelFeed::mensajeEn(int fila) const {
     if (fila < 0 || fila >= rowCount()) return nullptr;
     return std::static_pointer_cast<const Message>(filas()[static_cast<size_t>(fila)].instantanea);
 }
+
+std::shared_ptr<const Message> ModeloDelFeed::mensaje(const QString& id) const { return mensajeEn(filaDe(id)); }
 
 bool ModeloDelFeed::esRespaldo(int fila) const {
     if (!algunRespaldo_ || fila < 0 || fila >= rowCount()) return false;

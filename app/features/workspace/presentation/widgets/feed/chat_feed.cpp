@@ -7,7 +7,6 @@
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
-#include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/vista_previa_de_enlace.h"
 #include "features/workspace/presentation/widgets/ubicacion/imagenes_pintadas.h"
 #include "features/workspace/presentation/widgets/contenido/pintura_de_contenido.h"
@@ -146,8 +145,10 @@ void ChatFeed::setModelo(ModeloDelFeed* modelo) {
         connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this,
                 [this](const QStringList& insertadas, const QStringList& cambiadas, const QStringList& quitadas,
                        const QStringList& movidas) {
-                    const bool soloNuevas = cambiadas.isEmpty() && quitadas.isEmpty() && movidas.isEmpty();
-                    if (!soloNuevas || !anteponer(insertadas)) recargar();
+                    const bool quietas = quitadas.isEmpty() && movidas.isEmpty();
+                    if (quietas && insertadas.isEmpty() && cambiarEnSuSitio(cambiadas)) return;
+                    if (quietas && cambiadas.isEmpty() && (anteponer(insertadas) || agregarAbajo(insertadas))) return;
+                    recargar();
                 });
         connect(modelo_, &QAbstractItemModel::modelReset, this, [this] { recargar(); });
     }
@@ -214,7 +215,8 @@ void ChatFeed::recargar() {
         mensajes_.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) mensajes_.push_back({modelo_->mensajeEn(i), modelo_->esRespaldo(i)});
     }
-    plan_ = ReglasDelFeed::planear(mensajes_, primerNoLeidoId_, busquedaEnFoco_, QTimeZone::systemTimeZone());
+    zona_ = QTimeZone::systemTimeZone();
+    plan_ = ReglasDelFeed::planear(mensajes_, primerNoLeidoId_, busquedaEnFoco_, zona_);
     posiciones_ = ReglasDelFeed::posicionesUnicas(mensajes_);
     basePosiciones_ = 0;
     const int n = static_cast<int>(mensajes_.size());
@@ -274,8 +276,7 @@ bool ChatFeed::anteponer(const QStringList& insertadas) {
     cabeza = std::min(cabeza + 1, antes + k);
     mensajes_.insert(mensajes_.begin(), nuevos.begin(), nuevos.end());
     const std::vector<MensajeDelFeed> primeros(mensajes_.begin(), mensajes_.begin() + cabeza);
-    std::vector<ReglasDelFeed::Fila> plan =
-        ReglasDelFeed::planear(primeros, primerNoLeidoId_, std::nullopt, QTimeZone::systemTimeZone());
+    std::vector<ReglasDelFeed::Fila> plan = ReglasDelFeed::planear(primeros, primerNoLeidoId_, std::nullopt, zona_);
     plan_.erase(plan_.begin(), plan_.begin() + (cabeza - k));
     for (ReglasDelFeed::Fila& f : plan_)
         if (f.forma == ReglasDelFeed::Forma::avisos) f.desde += k, f.hasta += k;
@@ -396,6 +397,7 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
     const QRegion& expuesta = event->region();
     // The rows' pieces outside it are not painted at all.
     painter.setClipRegion(expuesta);
+    const double altoAntes = altoTotal();
     recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
         const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
         if (posiciones_.contains(id)) construidos_.insert(id);
@@ -410,6 +412,9 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
         painter.restore();
         ++filasPintadas_;
     });
+    // A row laid out now took another height than the one it was counted with: the rows
+    // around it moved, and a paint of part of the view did not draw them there.
+    if (altoTotal() != altoAntes && expuesta != QRegion(viewport()->rect())) viewport()->update();
     pintarConMouse(painter);
     pintarEscritura(painter, colores, expuesta);
     pintarSpinner(painter, colores, expuesta);
@@ -550,9 +555,10 @@ void ChatFeed::mouseReleaseEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-void ChatFeed::actualizarFila(const QString& id) {
-    const int p = posicionDe(id);
-    if (p < 0) return;
+void ChatFeed::actualizarFila(const QString& id) { repintarPosicion(posicionDe(id)); }
+
+void ChatFeed::repintarPosicion(int p) {
+    if (p < 0 || p >= static_cast<int>(mensajes_.size())) return;
     const auto [arriba, abajo] = extremosDe(p);
     const QRectF fila(0, viewport()->height() - (arriba - desdeAbajo_), viewport()->width(), arriba - abajo);
     if (fila.intersects(viewport()->rect())) viewport()->update(fila.toAlignedRect());
@@ -638,22 +644,6 @@ void ChatFeed::setMensajeConMenu(const QString& id) {
 
 ChatFeed::Estadisticas ChatFeed::estadisticas() const {
     return {static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_, pinturas_};
-}
-
-void ChatFeed::rehacerFilasConEnlace(const QString& url) {
-    bool alguna = false;
-    for (int p = 0; p < static_cast<int>(mensajes_.size()); ++p) {
-        const Message* m = mensajes_[static_cast<size_t>(p)].mensaje.get();
-        if (!m->text.contains(url) || (!disposiciones_.contains(m) && !medidas_.contains(m))) continue;
-        if (FormatoDeMensaje::_firstUrl(m->text) != url) continue;
-        disposiciones_.remove(m);
-        medidas_.remove(m);
-        disposicionDe(p);
-        alguna = true;
-    }
-    if (!alguna) return;
-    actualizarBarra();
-    viewport()->update();
 }
 
 }  // namespace tolvan

@@ -21,6 +21,7 @@
 #include <QFont>
 #include <QRegion>
 #include <QTimer>
+#include <QTimeZone>
 #include <QHash>
 #include <QPointer>
 
@@ -236,6 +237,23 @@ private:
     // again; the other rows keep their decisions and heights, and the view stays in place.
     // False (nothing done) when the model's change is not exactly that.
     bool anteponer(const QStringList& insertadas);
+    // (chat_feed_cambios.cpp) Messages changed in place: their rows and the decisions of
+    // their neighbours are worked out again, and only the rows that look otherwise are
+    // repainted (the whole view when a height changed). New messages after the newest row:
+    // likewise, with the view kept where it is. False (nothing done) when the model's change
+    // is not exactly that.
+    bool cambiarEnSuSitio(const QStringList& cambiadas);
+    bool agregarAbajo(const QStringList& insertadas);
+    // Replaces the decisions of [desde, hasta] with `plan`; the rows that look otherwise go
+    // into `tocadas`.
+    void replanear(int desde, int hasta, const std::vector<ReglasDelFeed::Fila>& plan, QSet<int>& tocadas);
+    // Repaints what the touched rows changed (they are laid out again when painted);
+    // `altoAntes` is the content's height before the change.
+    void rehacerTocadas(const QSet<int>& tocadas, double altoAntes, bool alFinal);
+    // Drops the layouts and measures of a message that left its row.
+    void olvidar(const Message* mensaje);
+    // Repaints the row at that position when it is in view.
+    void repintarPosicion(int p);
     // Visits the rows in the viewport from the bottom up, laying out those not laid out;
     // `visitar` gets the position, the row's bottom edge in viewport coordinates and its
     // layout.
@@ -305,6 +323,8 @@ private:
     QCache<const Message*, Disposicion> disposiciones_;
     CacheDeFormato formato_;
     ContextoDeFila ctx_;
+    // The system's time zone as the last full reload read it (the days of the rows).
+    QTimeZone zona_;
     std::optional<QString> primerNoLeidoId_;
     std::optional<int> busquedaEnFoco_;
     double desdeAbajo_ = 0;

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tolvan {
 
 namespace {
@@ -90,6 +92,42 @@ std::vector<ReglasDelFeed::Fila> ReglasDelFeed::planear(const std::vector<Mensaj
         }
         p = hasta + 1;
     }
+    return filas;
+}
+
+namespace {
+
+// Whether the message at p may be part of a notice run (the fallback reading never is).
+bool puedeSerAviso(const std::vector<MensajeDelFeed>& mensajes, int p) {
+    const MensajeDelFeed& m = mensajes[static_cast<size_t>(p)];
+    return !m.respaldo && ReglasDelFeed::esAviso(*m.mensaje);
+}
+
+}  // namespace
+
+std::pair<int, int> ReglasDelFeed::tramoAfectado(const std::vector<MensajeDelFeed>& mensajes, int p) {
+    const int n = static_cast<int>(mensajes.size());
+    int desde = p;
+    while (desde > 0 && puedeSerAviso(mensajes, desde - 1)) --desde;
+    int hasta = p;
+    while (hasta + 1 < n && puedeSerAviso(mensajes, hasta + 1)) ++hasta;
+    return {desde, std::min(n - 1, hasta + 1)};
+}
+
+std::vector<ReglasDelFeed::Fila> ReglasDelFeed::planearTramo(const std::vector<MensajeDelFeed>& mensajes, int desde,
+                                                             int hasta, const std::optional<QString>& primerNoLeidoId,
+                                                             std::optional<int> searchFocusedIndex,
+                                                             const QTimeZone& zona) {
+    // The message before the range gives the first one its separator and run start; it is
+    // no notice (or the range starts the list), so no run reaches into the range from it.
+    const int inicio = std::max(0, desde - 1);
+    const std::vector<MensajeDelFeed> parte(mensajes.begin() + inicio, mensajes.begin() + hasta + 1);
+    std::optional<int> foco;
+    if (searchFocusedIndex) foco = *searchFocusedIndex - inicio;
+    std::vector<Fila> filas = planear(parte, primerNoLeidoId, foco, zona);
+    filas.erase(filas.begin(), filas.begin() + (desde - inicio));
+    for (Fila& f : filas)
+        if (f.forma == Forma::avisos) f.desde += inicio, f.hasta += inicio;
     return filas;
 }
 

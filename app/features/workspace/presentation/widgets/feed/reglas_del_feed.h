@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -68,6 +69,17 @@ public:
     static std::vector<Fila> planear(const std::vector<MensajeDelFeed>& mensajes,
                                      const std::optional<QString>& primerNoLeidoId,
                                      std::optional<int> searchFocusedIndex, const QTimeZone& zona);
+
+    // The positions [desde, hasta] whose decisions may change when the message at `p` is
+    // another one: itself, the next one (its separator and run start read `p`), and every
+    // notice of the runs around it (which `p` may join, split or leave).
+    static std::pair<int, int> tramoAfectado(const std::vector<MensajeDelFeed>& mensajes, int p);
+    // The decisions of the positions [desde, hasta] as planear() gives them for the whole
+    // list, when no notice run crosses either end (as tramoAfectado's ranges): only those
+    // messages and the one before them are read.
+    static std::vector<Fila> planearTramo(const std::vector<MensajeDelFeed>& mensajes, int desde, int hasta,
+                                          const std::optional<QString>& primerNoLeidoId,
+                                          std::optional<int> searchFocusedIndex, const QTimeZone& zona);
 
     // Ids that are non-empty and occur exactly once, with their positions; an id seen twice
     // gets no key at all.
