@@ -176,16 +176,16 @@ TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
         const char* icono;      // a filled flag opens a task, an outlined one makes one
         const char* siguiente;  // what follows it
     } casos[] = {
-        {"g", "propio", true, "milestone", "Tarea en este grupo", "⚐", "tarea_para_equipo"},
+        {"g", "propio", true, "milestone", "Tarea en este grupo", "outlined_flag", "tarea_para_equipo"},
         // A message that is a task already opens it, whatever the teams.
-        {"g", "con-tarea", true, "milestone", "Abrir tarea", "⚑", "tarea_para_equipo"},
-        {"g", "con-tarea", false, "milestone", "Abrir tarea", "⚑", "me_encargo"},
+        {"g", "con-tarea", true, "milestone", "Abrir tarea", "flag", "tarea_para_equipo"},
+        {"g", "con-tarea", false, "milestone", "Abrir tarea", "flag", "me_encargo"},
         // A direct chat with a peer carries tasks too; teams only rename a group's entry.
-        {"d", "foto-d", true, "milestone", "Convertir en tarea", "⚐", "—"},
-        {"d", "foto-d", false, "milestone", "Convertir en tarea", "⚐", "—"},
+        {"d", "foto-d", true, "milestone", "Convertir en tarea", "outlined_flag", "—"},
+        {"d", "foto-d", false, "milestone", "Convertir en tarea", "outlined_flag", "—"},
         // A broadcast list carries none: the message may be shared into a group as a task.
-        {"b", "en-lista", false, "share_milestone", "Compartir como tarea", "⇪", "—"},
-        {"b", "en-lista", true, "share_milestone", "Compartir como tarea", "⇪", "—"},
+        {"b", "en-lista", false, "share_milestone", "Compartir como tarea", "assignment", "—"},
+        {"b", "en-lista", true, "share_milestone", "Compartir como tarea", "assignment", "—"},
     };
     for (const auto& caso : casos) {
         c->openChat(QString::fromLatin1(caso.chat));
@@ -193,7 +193,9 @@ TEST_F(MenuDeMensajeTest, LaEntradaDeTareaSegunElChatYLosEquipos) {
         ASSERT_FALSE(menu.entradas.empty()) << caso.chat;
         EXPECT_EQ(menu.entradas[0].valor, QString::fromLatin1(caso.valor)) << caso.chat << caso.equipos;
         EXPECT_EQ(entrada(menu, caso.valor).etiqueta, QString::fromUtf8(caso.etiqueta)) << caso.chat << caso.equipos;
-        EXPECT_EQ(entrada(menu, caso.valor).icono, QString::fromUtf8(caso.icono)) << caso.chat << caso.mensaje;
+        const auto icono = entrada(menu, caso.valor).icono;
+        ASSERT_TRUE(icono.has_value()) << caso.chat << caso.mensaje;
+        EXPECT_EQ(icono->nombre(), caso.icono) << caso.chat << caso.mensaje;
         const bool ambas = menu.tiene(QStringLiteral("milestone")) && menu.tiene(QStringLiteral("share_milestone"));
         EXPECT_FALSE(ambas) << caso.chat;
         EXPECT_EQ(menu.valores().value(1), QString::fromUtf8(caso.siguiente)) << caso.chat << caso.equipos;

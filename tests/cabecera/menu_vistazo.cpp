@@ -24,6 +24,7 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/info_mensaje_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     const int r = app.exec();
     c.dispose();
     return r;

@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/composer/chat_input_area.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -162,5 +163,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

@@ -24,6 +24,7 @@
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -267,9 +268,12 @@ int main(int argc, char** argv) {
      : tema == QLatin1String("high_contrast") ? AppTheme::altoContraste()
                                               : AppTheme::light())
         .aplicar(app);
-    static const QStringList kDelFeed = {QStringLiteral("notas"),      QStringLiteral("notas_angosto"),
-                                         QStringLiteral("notas_morfo"), QStringLiteral("enlaces"),
-                                         QStringLiteral("respaldo"),    QStringLiteral("documentos"),
+    static const QStringList kDelFeed = {QStringLiteral("notas"),
+                                         QStringLiteral("notas_angosto"),
+                                         QStringLiteral("notas_morfo"),
+                                         QStringLiteral("enlaces"),
+                                         QStringLiteral("respaldo"),
+                                         QStringLiteral("documentos"),
                                          QStringLiteral("documentos_angosto")};
     const bool delFeed = kDelFeed.contains(estado);
     // The previews' pictures: drawn by the dev server, kept in a store of this run only.
@@ -363,5 +367,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

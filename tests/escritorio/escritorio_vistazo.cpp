@@ -13,6 +13,7 @@
 #include "features/escritorio/dialogo_de_atajos.h"
 #include "features/escritorio/marco_de_ventana.h"
 #include "features/workspace/presentation/views/desktop_workspace_navigation.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -132,5 +133,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

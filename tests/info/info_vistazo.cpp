@@ -17,6 +17,7 @@
 #include "features/workspace/presentation/widgets/info/new_chat_screen.h"
 #include "features/workspace/presentation/widgets/info/share_target_screen.h"
 #include "features/workspace/presentation/widgets/info/workspace_dialogs.h"
+#include "support/revision_de_iconos.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -176,5 +177,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

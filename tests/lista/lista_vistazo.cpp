@@ -20,6 +20,7 @@
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -191,5 +192,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

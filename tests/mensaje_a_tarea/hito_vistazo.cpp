@@ -12,6 +12,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -181,5 +182,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/widgets/responsables/chip_de_responsable.h"
 #include "features/workspace/presentation/widgets/responsables/selector_de_responsables.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -145,5 +146,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

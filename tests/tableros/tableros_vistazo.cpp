@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/tableros/selector_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/tableros_recientes.h"
 #include "features/workspace/presentation/widgets/tableros/titulo_selector_de_tablero.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -97,5 +98,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

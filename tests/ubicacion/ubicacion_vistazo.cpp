@@ -14,6 +14,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "devserver/devserver_process.h"
 #include "features/workspace/presentation/widgets/ubicacion/enviar_ubicacion.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -90,5 +91,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

@@ -15,6 +15,7 @@
 #include "core/ui/selectores/custom_calendar_dialog.h"
 #include "core/ui/selectores/custom_time_picker_dialog.h"
 #include "core/ui/theme/app_theme.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -251,5 +252,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/toast/toaster.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -120,5 +121,6 @@ int main(int argc, char** argv) {
         op.duracion = 60000;
         Toaster::of(&window).mostrar(QStringLiteral("No se pudo mandar ese sticker"), op);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

@@ -27,8 +27,13 @@ TEST(EmptyState, MuestraSoloLasAccionesCompletas) {
         {"compacta", {QStringLiteral("Volver"), contar}, true, 1},
     };
     for (const auto& c : casos) {
-        EmptyState vista(
-            {QStringLiteral("Título"), QStringLiteral("Mensaje"), QStringLiteral("💬"), c.primaria, {}, c.compacto, {}});
+        EmptyState vista({QStringLiteral("Título"),
+                          QStringLiteral("Mensaje"),
+                          QStringLiteral("chat_bubble_outline"),
+                          c.primaria,
+                          {},
+                          c.compacto,
+                          {}});
         const auto botones = vista.findChildren<QPushButton*>();
         ASSERT_EQ(botones.size(), c.botones) << c.nombre;
         if (c.botones) botones.front()->click();
@@ -37,8 +42,8 @@ TEST(EmptyState, MuestraSoloLasAccionesCompletas) {
 }
 
 TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {
-    EmptyState compacta({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, true, {}});
-    EmptyState completa({QStringLiteral("Título"), {}, QStringLiteral("💬"), {}, {}, false, {}});
+    EmptyState compacta({QStringLiteral("Título"), {}, QStringLiteral("chat_bubble_outline"), {}, {}, true, {}});
+    EmptyState completa({QStringLiteral("Título"), {}, QStringLiteral("chat_bubble_outline"), {}, {}, false, {}});
     // The icon is the one child that is neither a label nor a button nor the column.
     auto otros = [](const EmptyState& v) {
         int n = 0;
@@ -68,8 +73,10 @@ TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {
 }
 
 TEST(EmptyState, CambiarLosDatosNoDejaRestosDeLosAnteriores) {
-    EmptyState vista({QStringLiteral("Primero"), QStringLiteral("uno"), QStringLiteral("💬"), {}, {}, false, {}});
-    vista.setDatos({QStringLiteral("Segundo"), QStringLiteral("dos"), QStringLiteral("💬"), {}, {}, false, {}});
+    EmptyState vista(
+        {QStringLiteral("Primero"), QStringLiteral("uno"), QStringLiteral("chat_bubble_outline"), {}, {}, false, {}});
+    vista.setDatos(
+        {QStringLiteral("Segundo"), QStringLiteral("dos"), QStringLiteral("chat_bubble_outline"), {}, {}, false, {}});
     QStringList textos;
     for (QLabel* l : vista.findChildren<QLabel*>()) textos << l->text();
     EXPECT_EQ(textos, (QStringList{QStringLiteral("Segundo"), QStringLiteral("dos")}));

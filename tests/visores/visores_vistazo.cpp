@@ -27,6 +27,7 @@
 #include "features/workspace/presentation/widgets/dialogs/controles_de_video.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -276,5 +277,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

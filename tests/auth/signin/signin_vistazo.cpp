@@ -16,6 +16,7 @@
 #include "features/auth/signin/link_device_screen.h"
 #include "features/auth/signin/pantalla_sin_sesion.h"
 #include "net/support/memory_token_storage.h"
+#include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -85,5 +86,6 @@ int main(int argc, char** argv) {
         });
     }
     window.show();
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

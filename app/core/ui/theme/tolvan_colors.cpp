@@ -73,7 +73,9 @@ TolvanColors makeHighContrast() {
     c.burbujaPropia = argb(0xFF1A130C);
     c.texto = argb(0xFFFFFFFF);
     c.textoSecundario = argb(0xFFB0B0B0);
-    c.divisor = argb(0xFF333333);
+    // Outlines and dividers stand at least 3:1 against every surface of this palette: a darker
+    // grey (0xFF333333 is 1.66:1 on black) leaves the edges of fields and cards unseen.
+    c.divisor = argb(0xFF707070);
     c.acento = argb(0xFFF79045);
     c.sobreAcento = argb(0xFF000000);
     c.exito = argb(0xFF53F745);

@@ -1,5 +1,6 @@
 #include "core/ui/vistas/empty_state.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/theme/tolvan_colors.h"
 
@@ -38,11 +39,9 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(fondo);
         p.drawEllipse(rect());
-        QFont f = font();
-        f.setPixelSize(34);
-        p.setFont(f);
-        p.setPen(c.acento);
-        p.drawText(rect(), Qt::AlignCenter, icono_);
+        const QByteArray nombre = icono_.toLatin1();
+        if (const auto n = NombreDeIcono::buscar(std::string_view(nombre.constData(), std::size_t(nombre.size()))))
+            pintarIcono(p, *n, QRectF((72 - 34) / 2.0, (72 - 34) / 2.0, 34, 34), c.acento);
     }
 
 private:
@@ -165,7 +164,9 @@ void InsigniaDeNoLeidos::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(c.texto);
     const QRect icono(0, 8, 24, 24);
-    p.drawText(icono, Qt::AlignCenter, icono_);
+    const QByteArray nombre = icono_.toLatin1();
+    if (const auto n = NombreDeIcono::buscar(std::string_view(nombre.constData(), std::size_t(nombre.size()))))
+        pintarIcono(p, *n, icono, p.pen().color());
     const QString texto = textoDe(cantidad_);
     if (texto.isEmpty()) return;
     QFont chica = font();

@@ -28,12 +28,13 @@ public:
     struct Datos {
         QString titulo;
         QString mensaje;
-        // One character drawn as the icon (an emoji or a symbol); none when empty.
+        // The name of the icon of the set drawn in the circle ("chat_bubble_outline"); none when
+        // empty or not a name of the set.
         QString icono;
         Accion primaria;
         Accion secundaria;
         bool compacto = false;
-        // Instead of the character, a view built at the icon's size (34) in the accent
+        // Instead of the icon, a view built at the icon's size (34) in the accent
         // colour (for example the starred-messages flower).
         std::function<QWidget*(QWidget* padre, int tamano, const QColor& color)> vistaDeIcono;
     };
@@ -48,7 +49,7 @@ private:
     Datos datos_;
 };
 
-// A navigation icon with the unread counter over it: nothing below 1, the count up to 99,
+// A navigation icon of the set (by name) with the unread counter over it: nothing below 1, the count up to 99,
 // "99+" from 100, on the accent colour with a ring in the surface's colour.
 class InsigniaDeNoLeidos : public QWidget {
     Q_OBJECT

@@ -51,6 +51,7 @@ namespace tolvan {
 class BotonDeMiEstado;
 class DesktopNotifier;
 class DesktopWorkspaceNavigation;
+class MobileHomeNavigation;
 class DivisorRedimensionable;
 class EmptyState;
 class EstadoDePantallaPrincipal;
@@ -301,7 +302,8 @@ private:
     QStackedWidget* cuerpoLista_ = nullptr;
     ListaDeChatsView* lista_ = nullptr;
     EmptyState* panelDeInicio_ = nullptr;
-    QWidget* navegacionInferior_ = nullptr;
+    MobileHomeNavigation* navegacionInferior_ = nullptr;
+    bool inferiorSigueEquipos_ = false;
     DivisorRedimensionable* divisorLista_ = nullptr;
     QStackedWidget* centro_ = nullptr;
     EmptyState* sinChat_ = nullptr;

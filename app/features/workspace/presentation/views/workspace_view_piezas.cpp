@@ -3,6 +3,7 @@
 #include "core/lectura_de_mapas.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/net/api_config.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/empty_state.h"
@@ -10,6 +11,7 @@
 // [escritorio] The rail and the pane dividers.
 #include "features/escritorio/divisor_redimensionable.h"
 #include "features/workspace/presentation/views/desktop_workspace_navigation.h"
+#include "features/workspace/presentation/views/mobile_home_navigation.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -79,17 +81,15 @@ private:
     QColor TolvanColors::*slot_;
 };
 
-QToolButton* botonDeIcono(const QString& icono, const QString& clave, const QString& etiqueta, QWidget* padre) {
+QToolButton* botonDeIcono(NombreDeIcono nombre, const QString& clave, const QString& etiqueta, QWidget* padre) {
     auto* b = new QToolButton(padre);
-    b->setText(icono);
+    b->setIcon(icono(nombre, RanuraDeColor::texto, b));
+    b->setIconSize(QSize(22, 22));
     b->setObjectName(clave);
     b->setAccessibleName(etiqueta);
     b->setToolTip(etiqueta);
     b->setProperty("estilo", QStringLiteral("icono"));
     b->setMinimumSize(44, 44);
-    QFont f = b->font();
-    f.setPixelSize(20);
-    b->setFont(f);
     return b;
 }
 
@@ -103,9 +103,9 @@ QLabel* titulo(const QString& texto, int px, QWidget* padre) {
 }
 
 const char* const kSecciones[3][3] = {
-    {"💬", "riel.chats", "Chats"},
-    {"📋", "riel.mi-tablero", "Mi tablero"},
-    {"👥", "riel.equipo", "Equipo"},
+    {"chat_bubble_outline", "riel.chats", "Chats"},
+    {"view_kanban", "riel.mi-tablero", "Mi tablero"},
+    {"people", "riel.equipo", "Equipo"},
 };
 
 }  // namespace
@@ -185,14 +185,13 @@ void WorkspaceView::construirLista() {
     barraDeLista_->setObjectName(QStringLiteral("lista.barra"));
     auto* cabecera = new QHBoxLayout(barraDeLista_);
     cabecera->setContentsMargins(8, 8, 8, 6);
-    atrasLista_ =
-        botonDeIcono(QStringLiteral("←"), QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barraDeLista_);
+    atrasLista_ = botonDeIcono("arrow_back", QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barraDeLista_);
     connect(atrasLista_, &QToolButton::clicked, this, [this] { estado_->setLeftPanelMode(QStringLiteral("chats")); });
     cabecera->addWidget(atrasLista_);
     tituloLista_ = titulo(QStringLiteral("Chats"), 20, barraDeLista_);
     tituloLista_->setObjectName(QStringLiteral("lista.titulo"));
     cabecera->addWidget(tituloLista_, 1);
-    menuLista_ = botonDeIcono(QStringLiteral("⋮"), QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
+    menuLista_ = botonDeIcono("more_vert", QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
     connect(menuLista_, &QToolButton::clicked, this, [this] { sidebar_->showMainMenu(menuLista_); });
     // My status, the menu, then a small gap; the new-chat button floats over the list.
     construirAccionesDeInicio(cabecera);
@@ -232,24 +231,8 @@ void WorkspaceView::construirLista() {
     cuerpoLista_->addWidget(panelDeInicio_);
     columna->addWidget(cuerpoLista_, 1);
 
-    navegacionInferior_ = new QWidget(columnaLista_);
-    navegacionInferior_->setObjectName(QStringLiteral("navegacion-inferior"));
-    auto* fila = new QHBoxLayout(navegacionInferior_);
-    fila->setContentsMargins(8, 4, 8, 4);
-    for (int s = 0; s < 3; ++s) {
-        auto* b = new QPushButton(QString::fromUtf8(kSecciones[s][2]), navegacionInferior_);
-        QFont f = b->font();
-        f.setPixelSize(13);
-        b->setFont(f);
-        b->setMinimumWidth(0);
-        b->setStyleSheet(QStringLiteral("padding: 4px 2px;"));
-        b->setAccessibleName(QString::fromUtf8(kSecciones[s][2]));
-        b->setObjectName(QStringLiteral("inferior.") + QString::fromLatin1(kSecciones[s][1]).mid(5));
-        b->setProperty("estilo", QStringLiteral("texto"));
-        b->setMinimumHeight(48);
-        connect(b, &QPushButton::clicked, this, [this, s] { _selectWorkspaceSection(s); });
-        fila->addWidget(b, 1);
-    }
+    navegacionInferior_ = new MobileHomeNavigation(columnaLista_);
+    connect(navegacionInferior_, &MobileHomeNavigation::onSeccion, this, [this](int s) { _selectWorkspaceSection(s); });
     columna->addWidget(navegacionInferior_);
 }
 
@@ -317,8 +300,8 @@ void WorkspaceView::construirPanelDerecho() {
     columna->setContentsMargins(0, 0, 0, 0);
     auto* fila = new QHBoxLayout;
     fila->setContentsMargins(8, 6, 8, 6);
-    auto* cerrar = botonDeIcono(QStringLiteral("←"), QStringLiteral("panel-derecho.atras"), QStringLiteral("Atrás"),
-                                panelDerecho_);
+    auto* cerrar =
+        botonDeIcono("arrow_back", QStringLiteral("panel-derecho.atras"), QStringLiteral("Atrás"), panelDerecho_);
     connect(cerrar, &QToolButton::clicked, this, [this] {
         if (disposicion_ == Disposicion::ancha) {
             estado_->setShowRightSidebar(false);
@@ -567,6 +550,13 @@ void WorkspaceView::colocarAngosta(const QRect& area) {
         pagina = panelDerecho_;
     }
     navegacionInferior_->setVisible(estado_->leftPanelMode() == QLatin1String("chats"));
+    navegacionInferior_->setSeccion(_workspaceSection);
+    if (!inferiorSigueEquipos_ && navegacionInferior_->isVisible()) {
+        inferiorSigueEquipos_ = true;
+        connect(&mobile(), &MobileWorkspaceController::tieneEquiposCambio, navegacionInferior_,
+                &MobileHomeNavigation::setTieneEquipos);
+        navegacionInferior_->setTieneEquipos(mobile().tieneEquipos());
+    }
     if (pagina == columnaLista_ && _workspaceSection != 0) {
         // A section other than chats shows its page above the bottom navigation.
         cuerpoLista_->setCurrentWidget(panelDeInicio_);
@@ -608,7 +598,7 @@ void WorkspaceView::actualizarCentro() {
         sinChat_->setDatos({QStringLiteral("Todavía no tenés chats"),
                             QStringLiteral("Escribile a un contacto o creá un grupo de trabajo. Tus conversaciones "
                                            "van a aparecer a la izquierda."),
-                            QStringLiteral("💬"),
+                            QStringLiteral("chat_bubble_outline"),
                             {QStringLiteral("Nuevo chat"), nuevo},
                             {},
                             false,
@@ -617,7 +607,7 @@ void WorkspaceView::actualizarCentro() {
         sinChat_->setDatos({QStringLiteral("Elegí un chat para empezar"),
                             QStringLiteral("Tus conversaciones están en la lista de la izquierda. Con Esc cerrás el "
                                            "chat abierto."),
-                            QStringLiteral("💬"),
+                            QStringLiteral("chat_bubble_outline"),
                             {QStringLiteral("Nuevo chat"), nuevo},
                             {},
                             false,
@@ -666,6 +656,7 @@ void WorkspaceView::actualizarNoLeidos() {
     if (n == ultimosNoLeidos_) return;
     ultimosNoLeidos_ = n;
     riel_->setNoLeidos(n);
+    navegacionInferior_->setNoLeidos(n);
 }
 
 }  // namespace tolvan

@@ -37,16 +37,15 @@ ChatHeaderDesktop::ChatHeaderDesktop(WorkspaceController& controller, QWidget* p
     tablero_->setCursor(Qt::PointingHandCursor);
     connect(tablero_, &QPushButton::clicked, this, &ChatHeaderDesktop::onBoard);
     fila->addWidget(tablero_);
-    nuevaTarea_ = piezas::botonDeIcono(QStringLiteral("✚"), QStringLiteral("chat-header-nueva-tarea"),
+    nuevaTarea_ = piezas::botonDeIcono("add_task", QStringLiteral("chat-header-nueva-tarea"),
                                        QStringLiteral("Nueva tarea"), contenido);
     connect(nuevaTarea_, &QToolButton::clicked, this, &ChatHeaderDesktop::onNewTask);
     fila->addWidget(nuevaTarea_);
-    buscar_ = piezas::botonDeIcono(QStringLiteral("🔍"), QStringLiteral("chat-header-buscar"),
-                                   QStringLiteral("Buscar en el chat"), contenido);
+    buscar_ = piezas::botonDeIcono("search", QStringLiteral("chat-header-buscar"), QStringLiteral("Buscar en el chat"),
+                                   contenido);
     connect(buscar_, &QToolButton::clicked, this, [this] { controller_.openSearch(); });
     fila->addWidget(buscar_);
-    info_ = piezas::botonDeIcono(QStringLiteral("ℹ"), QStringLiteral("chat.info"), QStringLiteral("Info del contacto"),
-                                 contenido);
+    info_ = piezas::botonDeIcono("info", QStringLiteral("chat.info"), QStringLiteral("Info del contacto"), contenido);
     connect(info_, &QToolButton::clicked, this, &ChatHeaderDesktop::onInfo);
     fila->addWidget(info_);
 

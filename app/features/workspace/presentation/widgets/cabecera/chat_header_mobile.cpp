@@ -27,22 +27,21 @@ ChatHeaderMobile::ChatHeaderMobile(WorkspaceController& controller, QWidget* par
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(4, 0, 4, 0);
     fila->setSpacing(0);
-    atras_ = piezas::botonDeIcono(QStringLiteral("←"), QStringLiteral("chat.atras"), QStringLiteral("Atrás"), this);
+    atras_ = piezas::botonDeIcono("arrow_back", QStringLiteral("chat.atras"), QStringLiteral("Atrás"), this);
     connect(atras_, &QToolButton::clicked, this, &ChatHeaderMobile::onBack);
     fila->addWidget(atras_);
     titulo_ = new TituloDeCabecera(controller, 19, false, this);
     connect(titulo_, &TituloDeCabecera::tocado, this, &ChatHeaderMobile::onTitleTap);
     fila->addWidget(titulo_, 1);
-    nuevaTarea_ = piezas::botonDeIcono(QStringLiteral("✚"), QStringLiteral("chat-header-nueva-tarea"),
+    nuevaTarea_ = piezas::botonDeIcono("add_task", QStringLiteral("chat-header-nueva-tarea"),
                                        QStringLiteral("Nueva tarea"), this);
     connect(nuevaTarea_, &QToolButton::clicked, this, &ChatHeaderMobile::onNewTask);
     fila->addWidget(nuevaTarea_);
-    tablero_ = piezas::botonDeIcono(QStringLiteral("▦"), QStringLiteral("chat-header-board"),
+    tablero_ = piezas::botonDeIcono("view_kanban", QStringLiteral("chat-header-board"),
                                     QStringLiteral("Tablero del grupo"), this);
     connect(tablero_, &QToolButton::clicked, this, &ChatHeaderMobile::onBoard);
     fila->addWidget(tablero_);
-    menu_ = piezas::botonDeIcono(QStringLiteral("⋮"), QStringLiteral("chat-header-menu"),
-                                 QStringLiteral("Más opciones"), this);
+    menu_ = piezas::botonDeIcono("more_vert", QStringLiteral("chat-header-menu"), QStringLiteral("Más opciones"), this);
     menu_->setMinimumSize(48, 48);
     connect(menu_, &QToolButton::clicked, this, [this] { _menu(); });
     fila->addWidget(menu_);
@@ -79,13 +78,14 @@ QMenu* ChatHeaderMobile::_menu() {
     menu->setAccessibleName(QStringLiteral("Más opciones"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const EntradaDeCabecera& e : entradasDelMenu()) {
-        QAction* a = menu->agregar(e.icono + QStringLiteral("   ") + e.etiqueta, QStringLiteral("chat-menu-") + e.valor,
-                                   e.valor, e.peligro);
+        QAction* a = menu->agregar(e.etiqueta, QStringLiteral("chat-menu-") + e.valor, e.valor, e.peligro, e.icono);
         a->setIconText(e.etiqueta);
     }
     connect(menu, &QMenu::triggered, this, [this](QAction* a) { elegir(a->data().toString()); });
-    // Under the button, its right edge on the button's: the menu stays inside the window.
-    menu->popup(menu_->mapToGlobal(QPoint(menu_->width() - menu->sizeHint().width(), menu_->height())));
+    // Under the button, its right edge on the button's, inside the window.
+    const QSize tamano = menu->sizeHint();
+    const QPoint esquina = menu_->mapToGlobal(QPoint(menu_->width() - tamano.width(), 0));
+    menu->abrirDentroDeLaVentana(QRect(esquina, QSize(tamano.width(), menu_->height())));
     return menu;
 }
 

@@ -4,6 +4,8 @@
 // the chat's name and picture, the subtitle that follows the other person's availability or
 // who is typing, the new-task label and the entries of the narrow header's menu.
 
+#include "core/ui/iconos/icono.h"
+
 #include <QColor>
 #include <QString>
 
@@ -49,7 +51,7 @@ std::optional<DatosDeCabecera> datosDeCabecera(const WorkspaceController& contro
 // One entry of the narrow header's menu.
 struct EntradaDeCabecera {
     QString valor;  // the key is "chat-menu-" and the value
-    QString icono;
+    NombreDeIcono icono;
     QString etiqueta;
     bool peligro = false;
 };

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -79,7 +80,8 @@ BarraDeMensajeFijado::BarraDeMensajeFijado(WorkspaceController& controller, Cloc
     botonMenu_->setObjectName(QStringLiteral("barra-mensaje-fijado-menu"));
     botonMenu_->setAccessibleName(QStringLiteral("Opciones del mensaje fijado"));
     botonMenu_->setToolTip(QStringLiteral("Opciones del mensaje fijado"));
-    botonMenu_->setText(QStringLiteral("⌄"));
+    botonMenu_->setIcon(icono("expand_more", RanuraDeColor::textoSecundario, botonMenu_));
+    botonMenu_->setIconSize(QSize(20, 20));
     botonMenu_->setAutoRaise(true);
     botonMenu_->setFixedSize(44, 44);
     botonMenu_->setCursor(Qt::PointingHandCursor);

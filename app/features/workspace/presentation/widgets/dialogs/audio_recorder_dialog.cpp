@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/dialogs/audio_recorder_dialog.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QEvent>
@@ -28,7 +29,8 @@ AudioRecorderDialog::AudioRecorderDialog(QWidget* ventana, Clock& clock) : QWidg
     const TolvanColors c = TolvanColorsX::colors(this);
     detener_ = new QToolButton(this);
     detener_->setObjectName(QStringLiteral("grabadora-detener"));
-    detener_->setText(QStringLiteral("■"));
+    detener_->setIcon(icono("stop", RanuraDeColor::texto, detener_));
+    detener_->setIconSize(QSize(20, 20));
     detener_->setToolTip(QStringLiteral("Detener y enviar"));
     detener_->setCursor(Qt::PointingHandCursor);
     detener_->setFixedSize(52, 52);

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QBuffer>
@@ -165,7 +166,8 @@ EditorDeSticker::EditorDeSticker(QByteArray bytes, QWidget* ventana) : QWidget(v
     barra_->setPalette(paleta);
     cerrar_ = new QToolButton(barra_);
     cerrar_->setObjectName(QStringLiteral("editor-sticker-cerrar"));
-    cerrar_->setText(QStringLiteral("✕"));
+    cerrar_->setIcon(icono("close", RanuraDeColor::texto, cerrar_));
+    cerrar_->setIconSize(QSize(20, 20));
     cerrar_->setToolTip(QStringLiteral("Cerrar"));
     cerrar_->setAccessibleName(QStringLiteral("Cerrar"));
     cerrar_->setFixedSize(44, 44);
@@ -190,7 +192,7 @@ EditorDeSticker::EditorDeSticker(QByteArray bytes, QWidget* ventana) : QWidget(v
     pista_->setAlignment(Qt::AlignCenter);
     pista_->setWordWrap(true);
     pista_->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(c.textoSecundario.name()));
-    crear_ = new QPushButton(QStringLiteral("✓  Crear sticker"), this);
+    crear_ = new QPushButton(QStringLiteral("Crear sticker"), this);
     crear_->setObjectName(QStringLiteral("editor-sticker-crear"));
     crear_->setAccessibleName(QStringLiteral("Crear sticker"));
     crear_->setCursor(Qt::PointingHandCursor);

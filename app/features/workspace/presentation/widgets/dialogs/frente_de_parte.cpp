@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/dialogs/frente_de_parte.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/animaciones.h"
 #include "core/ui/deferred/carga_diferida.h"
 #include "core/ui/deferred/partes_diferidas.h"
@@ -35,7 +36,8 @@ void FrenteDeParte::iniciar() {
 
     cerrar_ = new QToolButton(this);
     cerrar_->setObjectName(clave_ + QStringLiteral("-cerrar"));
-    cerrar_->setText(QStringLiteral("✕"));
+    cerrar_->setIcon(icono("close", RanuraDeColor::texto, cerrar_));
+    cerrar_->setIconSize(QSize(20, 20));
     cerrar_->setToolTip(QStringLiteral("Cancelar"));
     cerrar_->setAccessibleName(QStringLiteral("Cancelar"));
     cerrar_->setFixedSize(44, 44);

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/log.h"
 #include "core/texto_de_error.h"
 #include "core/ui/menus/capa_modal.h"
@@ -167,9 +168,11 @@ QCoro::Task<void> pedirOpciones(QPointer<StickerPickerSheet> hoja, QPointer<Work
         auto* contenido = new QWidget(tarjeta);
         auto* columna = new QVBoxLayout(contenido);
         columna->setContentsMargins(0, 8, 0, 8);
-        const auto fila = [&](const QString& icono, const QColor& color, const QString& texto, const QString& valor,
+        const auto fila = [&](NombreDeIcono nombre, const QColor& color, const QString& texto, const QString& valor,
                               const char* clave) {
-            auto* b = new QPushButton(icono + QStringLiteral("   ") + texto, contenido);
+            auto* b = new QPushButton(texto, contenido);
+            b->setIcon(icono(nombre, color));
+            b->setIconSize(QSize(20, 20));
             b->setObjectName(QString::fromLatin1(clave));
             b->setAccessibleName(texto);
             b->setMinimumHeight(48);
@@ -184,10 +187,10 @@ QCoro::Task<void> pedirOpciones(QPointer<StickerPickerSheet> hoja, QPointer<Work
             });
             columna->addWidget(b);
         };
-        fila(fav ? QStringLiteral("☆") : QStringLiteral("★"), c.acento,
+        fila(fav ? NombreDeIcono("star_border") : NombreDeIcono("star"), c.acento,
              fav ? QStringLiteral("Quitar de favoritos") : QStringLiteral("Agregar a favoritos"), QStringLiteral("fav"),
              "stickers-opcion-favorito");
-        fila(QStringLiteral("🗑"), c.peligro, QStringLiteral("Quitar de mis stickers"), QStringLiteral("quitar"),
+        fila(NombreDeIcono("delete"), c.peligro, QStringLiteral("Quitar de mis stickers"), QStringLiteral("quitar"),
              "stickers-opcion-quitar");
         return contenido;
     });
@@ -344,7 +347,8 @@ StickerPickerSheet::StickerPickerSheet(WorkspaceController* controller, bool emb
     cabecera->addStretch();
     agregar_ = new QToolButton(this);
     agregar_->setObjectName(QStringLiteral("stickers-agregar"));
-    agregar_->setText(QStringLiteral("⊕"));
+    agregar_->setIcon(icono("add_circle_outline", RanuraDeColor::acento, agregar_));
+    agregar_->setIconSize(QSize(20, 20));
     agregar_->setToolTip(QStringLiteral("Agregar un sticker"));
     agregar_->setAccessibleName(QStringLiteral("Agregar un sticker"));
     agregar_->setFixedSize(44, 44);

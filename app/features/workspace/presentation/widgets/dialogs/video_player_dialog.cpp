@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/log.h"
 #include "core/media/guardar_medio.h"
 #include "core/media/icono_de_descarga.h"
@@ -109,7 +110,8 @@ VideoPlayerDialog::VideoPlayerDialog(QString url, std::optional<QString> nombre,
     fila->addWidget(descargar);
     auto* cerrarBoton = new QToolButton(esquina_);
     cerrarBoton->setObjectName(QStringLiteral("video-cerrar"));
-    cerrarBoton->setText(QStringLiteral("✕"));
+    cerrarBoton->setIcon(tolvan::icono("close", QColor(Qt::white)));
+    cerrarBoton->setIconSize(QSize(20, 20));
     cerrarBoton->setToolTip(QStringLiteral("Cerrar"));
     cerrarBoton->setFixedSize(44, 44);
     cerrarBoton->setStyleSheet(
@@ -186,7 +188,8 @@ void VideoPlayerDialog::alFaltarLaParte() {
     espera_->hide();
     auto* boton = new QToolButton(this);
     boton->setObjectName(QStringLiteral("carga.reintentar"));
-    boton->setText(QStringLiteral("⟳"));
+    boton->setIcon(tolvan::icono("replay", QColor(Qt::white)));
+    boton->setIconSize(QSize(20, 20));
     boton->setToolTip(QStringLiteral("Reintentar"));
     boton->setAccessibleName(QStringLiteral("Reintentar"));
     boton->setFixedSize(44, 44);

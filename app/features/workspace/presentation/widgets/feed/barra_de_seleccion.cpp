@@ -20,14 +20,16 @@ BarraDeSeleccion::BarraDeSeleccion(QWidget* parent) : QWidget(parent) {
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(4, 0, 4, 0);
     fila->setSpacing(0);
-    auto boton = [this, fila](const QString& glifo, const QString& clave, const QString& etiqueta) {
-        QToolButton* b = piezas::botonDeIcono(glifo, clave, etiqueta, this);
+    // A button of the bar; without an icon name it draws an icon of its own.
+    auto boton = [this, fila](std::optional<NombreDeIcono> nombre, const QString& clave, const QString& etiqueta) {
+        QToolButton* b =
+            nombre ? piezas::botonDeIcono(*nombre, clave, etiqueta, this) : piezas::botonRedondo(clave, etiqueta, this);
         b->setMinimumSize(48, 48);
         fila->addWidget(b);
         return b;
     };
     QToolButton* salir =
-        boton(QStringLiteral("←"), QStringLiteral("seleccion-salir"), QStringLiteral("Salir de la selección"));
+        boton(NombreDeIcono("arrow_back"), QStringLiteral("seleccion-salir"), QStringLiteral("Salir de la selección"));
     connect(salir, &QToolButton::clicked, this, &BarraDeSeleccion::alSalir);
     fila->addSpacing(4);
     cantidad_ = piezas::etiqueta(QStringLiteral("0"), 17, this, 700);
@@ -36,11 +38,11 @@ BarraDeSeleccion::BarraDeSeleccion(QWidget* parent) : QWidget(parent) {
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     cantidad_->setFont(f);
     fila->addWidget(cantidad_, 1);
-    responder_ = boton(QStringLiteral("↩"), QStringLiteral("seleccion-responder"), QStringLiteral("Responder"));
+    responder_ = boton(NombreDeIcono("reply"), QStringLiteral("seleccion-responder"), QStringLiteral("Responder"));
     connect(responder_, &QToolButton::clicked, this, &BarraDeSeleccion::alResponder);
-    editar_ = boton(QStringLiteral("✎"), QStringLiteral("seleccion-editar"), QStringLiteral("Editar"));
+    editar_ = boton(NombreDeIcono("edit"), QStringLiteral("seleccion-editar"), QStringLiteral("Editar"));
     connect(editar_, &QToolButton::clicked, this, &BarraDeSeleccion::alEditar);
-    destacar_ = boton(QString(), QStringLiteral("seleccion-destacar"), QStringLiteral("Destacar"));
+    destacar_ = boton(std::nullopt, QStringLiteral("seleccion-destacar"), QStringLiteral("Destacar"));
     auto* centro = new QHBoxLayout(destacar_);
     centro->setContentsMargins(0, 0, 0, 0);
     flor_ = new FlorDestacado(destacar_, 22);
@@ -48,15 +50,15 @@ BarraDeSeleccion::BarraDeSeleccion(QWidget* parent) : QWidget(parent) {
     centro->addWidget(flor_, 0, Qt::AlignCenter);
     connect(destacar_, &QToolButton::clicked, this, &BarraDeSeleccion::alDestacar);
     // Delete and copy draw icons of their own (in the theme's colours; see setConfiguracion).
-    eliminar_ = boton(QString(), QStringLiteral("seleccion-eliminar"), QStringLiteral("Eliminar"));
+    eliminar_ = boton(std::nullopt, QStringLiteral("seleccion-eliminar"), QStringLiteral("Eliminar"));
     eliminar_->setIconSize(QSize(22, 22));
     connect(eliminar_, &QToolButton::clicked, this, &BarraDeSeleccion::alEliminar);
-    copiar_ = boton(QString(), QStringLiteral("seleccion-copiar"), QStringLiteral("Copiar"));
+    copiar_ = boton(std::nullopt, QStringLiteral("seleccion-copiar"), QStringLiteral("Copiar"));
     copiar_->setIconSize(QSize(22, 22));
     connect(copiar_, &QToolButton::clicked, this, &BarraDeSeleccion::alCopiar);
-    reenviar_ = boton(QStringLiteral("↪"), QStringLiteral("seleccion-reenviar"), QStringLiteral("Reenviar"));
+    reenviar_ = boton(NombreDeIcono("forward"), QStringLiteral("seleccion-reenviar"), QStringLiteral("Reenviar"));
     connect(reenviar_, &QToolButton::clicked, this, &BarraDeSeleccion::alReenviar);
-    mas_ = boton(QStringLiteral("⋮"), QStringLiteral("seleccion-mas"), QStringLiteral("Más opciones"));
+    mas_ = boton(NombreDeIcono("more_vert"), QStringLiteral("seleccion-mas"), QStringLiteral("Más opciones"));
     connect(mas_, &QToolButton::clicked, this,
             [this] { Q_EMIT alMas(QRect(mas_->mapToGlobal(QPoint(0, 0)), mas_->size())); });
     fila->addSpacing(4);

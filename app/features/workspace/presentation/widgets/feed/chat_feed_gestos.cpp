@@ -3,6 +3,7 @@
 
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
+#include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -257,8 +258,7 @@ void ChatFeed::pintarAlrededor(QPainter& p, int posicion, double, const Disposic
     const Message& m = *mensajes_[static_cast<size_t>(posicion)].mensaje;
     const TolvanColors& c = ctx_.colores;
     if (!seleccionados_.isEmpty() && seleccionable(posicion) && seleccionados_.contains(m.id)) {
-        QColor banda = c.acento;
-        banda.setAlphaF(0.18f);
+        const QColor banda = bandaDeSeleccion(c, fondoBajoElFeed(c));
         p.fillRect(QRectF(0, d.arribaDeBanda, viewport()->width(), d.alto - d.arribaDeBanda), banda);
     }
     if (deslizar_.horizontal() && deslizar_.id() == m.id && deslizar_.desplazamiento() > 0) {

@@ -7,6 +7,7 @@
 #include "core/net/api_config.h"
 #include "core/ui/colores/color_de_equipo.h"
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/clock.h"
@@ -837,11 +838,15 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
     d->burbuja = caja;
     d->conAccionesConMouse = cascara != ChatMessageBubble::Cascara::eliminado;
     const bool marco = cascara != ChatMessageBubble::Cascara::sticker;
-    const bool conBorde = cascara == ChatMessageBubble::Cascara::eliminado || b.tarea || (b.propio && c.bordePropio);
+    // Outlines: a deleted message's, a task's, and in the high-contrast palette every bubble's,
+    // so that its edge stands out on the black wallpaper.
+    const std::optional<QColor> contorno =
+        b.propio ? bordeDeBurbujaPropia(c, fondoBajoElFeed(c)) : bordeDeBurbujaAjena(c);
+    const bool conBorde = cascara == ChatMessageBubble::Cascara::eliminado || b.tarea || contorno;
     const QPen borde = !conBorde                                          ? QPen(Qt::NoPen)
                        : cascara == ChatMessageBubble::Cascara::eliminado ? QPen(c.divisor, 1)
                        : b.tarea ? QPen(m.milestoneClosed.value_or(false) ? c.azul : c.acento, 1.8)
-                                 : QPen(*c.bordePropio, 1);
+                                 : QPen(*contorno, 1);
     const QPointF interior = marco ? QPointF(12, 6) : QPointF(0, 0);
     d->pasos.push_back([=](QPainter& pt) {
         if (marco) {

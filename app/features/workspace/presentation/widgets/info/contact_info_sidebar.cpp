@@ -32,8 +32,7 @@ ContactInfoSidebar::ContactInfoSidebar(WorkspaceController& controller, bool con
     fila->setContentsMargins(20, 0, 8, 0);
     auto* titulo = piezas::etiqueta(QStringLiteral("Info del contacto"), 17, cabecera_, 700);
     fila->addWidget(titulo, 1);
-    auto* cerrar =
-        piezas::botonDeIcono(QStringLiteral("✕"), QStringLiteral("info-cerrar"), QStringLiteral("Cerrar"), cabecera_);
+    auto* cerrar = piezas::botonDeIcono("close", QStringLiteral("info-cerrar"), QStringLiteral("Cerrar"), cabecera_);
     connect(cerrar, &QToolButton::clicked, this, [this] { Q_EMIT onClose(); });
     fila->addWidget(cerrar);
     columna->addWidget(cabecera_);
@@ -147,10 +146,10 @@ void ContactInfoSidebar::reconstruir() {
     silencio->setChecked(f.silenciado);
     connect(silencio, &Interruptor::toggled, this, [this](bool valor) { controller_.setActiveChatMuted(valor); });
     auto* filaSilencio =
-        new FilaDeAccion(QStringLiteral("🔕"), QStringLiteral("Silenciar notificaciones"), acciones, false, silencio);
+        new FilaDeAccion("notifications_off", QStringLiteral("Silenciar notificaciones"), acciones, false, silencio);
     connect(filaSilencio, &FilaDeAccion::clicked, silencio, &Interruptor::click);
     acciones->filas()->addWidget(filaSilencio);
-    auto* fondo = new FilaDeAccion(QStringLiteral("🖼"), QStringLiteral("Fondo de este chat"), acciones);
+    auto* fondo = new FilaDeAccion("wallpaper", QStringLiteral("Fondo de este chat"), acciones);
     fondo->setObjectName(QStringLiteral("contacto-fondo"));
     connect(fondo, &FilaDeAccion::clicked, this, [this, id = f.chatId] {
         WorkspaceDialogs::showChatWallpaperSettings(this, controller_, QStringLiteral("chat"), id);
@@ -158,7 +157,7 @@ void ContactInfoSidebar::reconstruir() {
     acciones->filas()->addWidget(fondo);
     if (f.bloquear) {
         auto* bloqueo = new FilaDeAccion(
-            f.bloqueado ? QStringLiteral("🔓") : QStringLiteral("⛔"),
+            f.bloqueado ? NombreDeIcono("lock_open") : NombreDeIcono("block"),
             (f.bloqueado ? QStringLiteral("Desbloquear a ") : QStringLiteral("Bloquear a ")) + f.nombre, acciones,
             !f.bloqueado);
         bloqueo->setObjectName(QStringLiteral("contacto-bloquear"));

@@ -169,8 +169,7 @@ QCoro::Task<void> WorkspaceDialogs::showThemeSettings(QWidget* context, ThemeCon
     o.clave = QStringLiteral("dialogo-tema");
     auto constructor = [&t](QWidget* tarjeta) -> QWidget* {
         Armazon a = armazon(tarjeta, QStringLiteral("Tema"), QStringLiteral("Listo"), QStringLiteral("tema-listo"));
-        static const QString kIconos[] = {QStringLiteral("☀"), QStringLiteral("☾"), QStringLiteral("◐"),
-                                          QStringLiteral("⚙")};
+        static const NombreDeIcono kIconos[] = {"light_mode", "dark_mode", "contrast", "brightness_auto"};
         int i = 0;
         for (const TemaTolvan tema : todosLosTemas()) {
             auto* marca = piezas::etiqueta(QString(), 16, nullptr, 700);
@@ -219,7 +218,7 @@ QCoro::Task<void> WorkspaceDialogs::showNotificationsSettings(QWidget* context, 
                 if (n) cambiarAvisos(interruptor, n, valor);
             });
             auto* fila = new FilaDeAccion(
-                QStringLiteral("🔔"),
+                "notifications",
                 QStringLiteral(
                     "Notificaciones de escritorio\nAvisar los mensajes nuevos cuando Tolvan no está en primer "
                     "plano"),

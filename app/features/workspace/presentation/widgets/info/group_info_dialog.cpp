@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -39,7 +40,7 @@ GroupInfoDialog::GroupInfoDialog(WorkspaceController& controller, bool showHeade
         cabecera->setFixedHeight(60);
         auto* fila = new QHBoxLayout(cabecera);
         fila->setContentsMargins(4, 0, 16, 0);
-        auto* atras = piezas::botonDeIcono(QStringLiteral("←"), QStringLiteral("info-volver"),
+        auto* atras = piezas::botonDeIcono("arrow_back", QStringLiteral("info-volver"),
                                            QStringLiteral("Volver a las tareas"), cabecera);
         connect(atras, &QToolButton::clicked, this, [this] { Q_EMIT onBack(); });
         fila->addWidget(atras);
@@ -97,7 +98,7 @@ void GroupInfoDialog::reconstruir() {
         politica->setEnabled(g.permisos.politicaHabilitada);
         connect(politica, &Interruptor::clicked, this, [this](bool valor) { _cambiarPolitica(valor); });
         auto* fila =
-            new FilaDeAccion(QStringLiteral("🛡"), QStringLiteral("Solo administradores pueden editar el grupo"),
+            new FilaDeAccion("admin_panel_settings", QStringLiteral("Solo administradores pueden editar el grupo"),
                              padre, false, politica, 14);
         fila->setObjectName(QStringLiteral("fila-politica"));
         fila->setEnabled(g.permisos.politicaHabilitada);
@@ -110,7 +111,7 @@ void GroupInfoDialog::reconstruir() {
         asistentes->setAccessibleName(QStringLiteral("Permitir asistentes de los miembros"));
         asistentes->setChecked(g.asistentes);
         connect(asistentes, &Interruptor::clicked, this, [this](bool valor) { _cambiarAsistentes(valor); });
-        auto* fila = new FilaDeAccion(QStringLiteral("✦"),
+        auto* fila = new FilaDeAccion("smart_toy",
                                       QStringLiteral("Permitir asistentes de los miembros\nClaude, ChatGPT u otros que "
                                                      "cada uno conecte"),
                                       padre, false, asistentes, 14);
@@ -173,7 +174,8 @@ QWidget* GroupInfoDialog::_groupAvatar(const FotoDelGrupo& g, QWidget* padre) {
         const TolvanColors c = TolvanColorsX::colors(padre);
         auto* camara = new QToolButton(marco);
         camara->setObjectName(QStringLiteral("grupo-foto-menu"));
-        camara->setText(QStringLiteral("📷"));
+        camara->setIcon(icono("photo_camera", RanuraDeColor::texto, camara));
+        camara->setIconSize(QSize(20, 20));
         camara->setToolTip(QStringLiteral("Cambiar la foto del grupo"));
         camara->setAccessibleName(QStringLiteral("Cambiar la foto del grupo"));
         camara->setGeometry(64, 64, 32, 32);
@@ -199,8 +201,8 @@ QWidget* GroupInfoDialog::_nameRow(const FotoDelGrupo& g, QWidget* padre) {
     textos->addWidget(nombre);
     fila->addLayout(textos, 1);
     if (g.permisos.editarNombre) {
-        auto* editar = piezas::botonDeIcono(QStringLiteral("✎"), QStringLiteral("grupo-editar-nombre"),
-                                            QStringLiteral("Editar nombre"), w);
+        auto* editar =
+            piezas::botonDeIcono("edit", QStringLiteral("grupo-editar-nombre"), QStringLiteral("Editar nombre"), w);
         connect(editar, &QToolButton::clicked, this, [this] { _editNameFlow(); });
         fila->addWidget(editar);
     }
@@ -214,19 +216,19 @@ QWidget* GroupInfoDialog::_tareas(const FotoDelGrupo& g, QWidget* padre) {
     col->setSpacing(6);
     col->addWidget(piezas::rotuloDeSeccion(QStringLiteral("TAREAS"), w));
     auto* caja = new Tarjeta(w, 14);
-    auto fila = [&](const QString& clave, const QString& glifo, const QString& titulo, const QString& sub) {
+    auto fila = [&](const QString& clave, NombreDeIcono glifo, const QString& titulo, const QString& sub) {
         auto* f = new FilaDeAccion(glifo, sub.isEmpty() ? titulo : titulo + QStringLiteral("\n") + sub, caja, false,
-                                   piezas::etiqueta(QStringLiteral("›"), 18, nullptr, 400, true), 14);
+                                   new VistaDeIcono("chevron_right", 20, RanuraDeColor::textoSecundario), 14);
         f->setObjectName(clave);
         caja->filas()->addWidget(f);
         return f;
     };
     if (conTareas_) {
-        auto* tareas = fila(QStringLiteral("info-tareas"), QStringLiteral("⚑"), QStringLiteral("Tareas del grupo"),
+        auto* tareas = fila(QStringLiteral("info-tareas"), "flag", QStringLiteral("Tareas del grupo"),
                             textoDeAbiertas(g.tareasAbiertas, true));
         connect(tareas, &FilaDeAccion::clicked, this, [this] { Q_EMIT onOpenTasks(); });
     }
-    auto* tablero = fila(QStringLiteral("info-tablero"), QStringLiteral("▦"), QStringLiteral("Tablero del grupo"),
+    auto* tablero = fila(QStringLiteral("info-tablero"), "view_kanban", QStringLiteral("Tablero del grupo"),
                          conTareas_ ? QString() : textoDeAbiertas(g.tareasAbiertas, false));
     connect(tablero, &FilaDeAccion::clicked, this, [this] { Q_EMIT onOpenBoard(); });
     col->addWidget(caja);
@@ -264,7 +266,7 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
         extra->addWidget(rol, 0, Qt::AlignVCenter);
     }
     if (!fila.opciones.isEmpty()) {
-        auto* opciones = piezas::botonDeIcono(QStringLiteral("⋮"), QStringLiteral("opciones-miembro-") + m.id,
+        auto* opciones = piezas::botonDeIcono("more_vert", QStringLiteral("opciones-miembro-") + m.id,
                                               QStringLiteral("Opciones de ") + m.name, tile);
         connect(opciones, &QToolButton::clicked, this, [this, opciones, m, lista = fila.opciones] {
             // Shown without waiting: a rebuild while it is open may replace the button.
@@ -294,28 +296,26 @@ QWidget* GroupInfoDialog::_footerActions(const FotoDelGrupo& g, QWidget* padre, 
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(lateral, 0, lateral, 0);
     col->setSpacing(0);
-    auto accion = [&](const QString& clave, const QString& glifo, const QString& texto, bool peligro) {
+    auto accion = [&](const QString& clave, NombreDeIcono glifo, const QString& texto, bool peligro) {
         auto* f = new FilaDeAccion(glifo, texto, w, peligro, nullptr, 13);
         f->setObjectName(clave);
         col->addWidget(f);
         return f;
     };
     if (g.permisos.accesosExternos) {
-        auto* accesos =
-            accion(QStringLiteral("info-accesos"), QStringLiteral("🔗"), QStringLiteral("Accesos externos"), false);
+        auto* accesos = accion(QStringLiteral("info-accesos"), "link", QStringLiteral("Accesos externos"), false);
         connect(accesos, &FilaDeAccion::clicked, this, [this] { Q_EMIT alAbrirAccesosExternos(); });
     }
-    auto* fondo = accion(QStringLiteral("info-fondo"), QStringLiteral("🖼"),
-                         QStringLiteral("Fondo de este grupo de trabajo"), false);
+    auto* fondo =
+        accion(QStringLiteral("info-fondo"), "wallpaper", QStringLiteral("Fondo de este grupo de trabajo"), false);
     connect(fondo, &FilaDeAccion::clicked, this, [this, id = g.chatId] {
         WorkspaceDialogs::showChatWallpaperSettings(this, controller_, QStringLiteral("chat"), id);
     });
-    auto* salir =
-        accion(QStringLiteral("info-salir"), QStringLiteral("⎋"), QStringLiteral("Salir del grupo de trabajo"), true);
+    auto* salir = accion(QStringLiteral("info-salir"), "logout", QStringLiteral("Salir del grupo de trabajo"), true);
     connect(salir, &FilaDeAccion::clicked, this, [this] { _leaveFlow(); });
     if (g.permisos.eliminarGrupo) {
-        auto* eliminar = accion(QStringLiteral("info-eliminar-grupo"), QStringLiteral("🗑"),
-                                QStringLiteral("Eliminar grupo de trabajo"), true);
+        auto* eliminar =
+            accion(QStringLiteral("info-eliminar-grupo"), "delete", QStringLiteral("Eliminar grupo de trabajo"), true);
         connect(eliminar, &FilaDeAccion::clicked, this, [this] { _deleteFlow(); });
     }
     return w;

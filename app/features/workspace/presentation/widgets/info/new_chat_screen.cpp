@@ -48,19 +48,19 @@ NewChatScreen::NewChatScreen(WorkspaceController& controller, QWidget* parent)
     margen->addWidget(campo_);
     col->addLayout(margen);
 
-    auto accion = [&](const QString& glifo, const QString& texto, const QString& clave, auto senal) {
+    auto accion = [&](NombreDeIcono glifo, const QString& texto, const QString& clave, auto senal) {
         auto* fila = new FilaDeAccion(glifo, texto, lista, false, nullptr, 14.5);
         fila->setObjectName(clave);
         connect(fila, &FilaDeAccion::clicked, this, [this, senal] { Q_EMIT(this->*senal)(); });
         col->addWidget(fila);
     };
-    accion(QStringLiteral("👥"), QStringLiteral("Nuevo grupo de trabajo"), QStringLiteral("nuevo-chat-grupo"),
+    accion("group_add", QStringLiteral("Nuevo grupo de trabajo"), QStringLiteral("nuevo-chat-grupo"),
            &NewChatScreen::alNuevoGrupo);
-    accion(QStringLiteral("👤"), QStringLiteral("Nuevo contacto"), QStringLiteral("nuevo-chat-contacto"),
+    accion("person_add", QStringLiteral("Nuevo contacto"), QStringLiteral("nuevo-chat-contacto"),
            &NewChatScreen::alNuevoContacto);
-    accion(QStringLiteral("🔗"), QStringLiteral("Crear link de acceso"), QStringLiteral("nuevo-chat-link"),
+    accion("link", QStringLiteral("Crear link de acceso"), QStringLiteral("nuevo-chat-link"),
            &NewChatScreen::alCrearLink);
-    accion(QStringLiteral("✦"), QStringLiteral("Charlar con un agente"), QStringLiteral("nuevo-chat-agentes"),
+    accion("smart_toy", QStringLiteral("Charlar con un agente"), QStringLiteral("nuevo-chat-agentes"),
            &NewChatScreen::alCharlarConAgente);
 
     auto* divisor = new QFrame(lista);

@@ -22,18 +22,21 @@ namespace tolvan {
 
 namespace piezas {
 
-QToolButton* botonDeIcono(const QString& glifo, const QString& clave, const QString& etiqueta, QWidget* padre) {
+QToolButton* botonDeIcono(NombreDeIcono nombre, const QString& clave, const QString& etiqueta, QWidget* padre) {
+    QToolButton* b = botonRedondo(clave, etiqueta, padre);
+    b->setIcon(icono(nombre, RanuraDeColor::texto, b));
+    return b;
+}
+
+QToolButton* botonRedondo(const QString& clave, const QString& etiqueta, QWidget* padre) {
     auto* b = new QToolButton(padre);
-    b->setText(glifo);
+    b->setIconSize(QSize(22, 22));
     b->setObjectName(clave);
     b->setAccessibleName(etiqueta);
     b->setToolTip(etiqueta);
     b->setProperty("estilo", QStringLiteral("icono"));
     b->setMinimumSize(44, 44);
     b->setCursor(Qt::PointingHandCursor);
-    QFont f = b->font();
-    f.setPixelSize(20);
-    b->setFont(f);
     return b;
 }
 
@@ -139,7 +142,7 @@ BarraDePagina::BarraDePagina(const QString& titulo, const QString& etiquetaAtras
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(4, 0, 16, 0);
     fila->setSpacing(0);
-    atras_ = piezas::botonDeIcono(QStringLiteral("←"), QStringLiteral("pagina-atras"), etiquetaAtras, this);
+    atras_ = piezas::botonDeIcono("arrow_back", QStringLiteral("pagina-atras"), etiquetaAtras, this);
     connect(atras_, &QToolButton::clicked, this, [this] { Q_EMIT alVolver(); });
     fila->addWidget(atras_);
     auto* t = piezas::etiqueta(titulo, 20, this, 800);
@@ -220,7 +223,7 @@ void Tarjeta::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), radio_, radio_);
 }
 
-FilaDeAccion::FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget* parent, bool peligro, QWidget* control,
+FilaDeAccion::FilaDeAccion(NombreDeIcono nombre, const QString& rotulo, QWidget* parent, bool peligro, QWidget* control,
                            double tamano)
     : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -229,7 +232,7 @@ FilaDeAccion::FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget*
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(14, 8, 14, 8);
     fila->setSpacing(14);
-    auto* icono = icono_ = piezas::etiqueta(glifo, 20, this);
+    icono_ = new VistaDeIcono(nombre, 20, peligro ? RanuraDeColor::peligro : RanuraDeColor::textoSecundario, this);
     // A second line of the label is its note, smaller and in the secondary colour.
     const qsizetype corte = rotulo.indexOf(QLatin1Char('\n'));
     auto* texto = new QLabel(corte < 0 ? rotulo : rotulo.left(corte), this);
@@ -245,12 +248,11 @@ FilaDeAccion::FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget*
         nota->setWordWrap(true);
         nota->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    for (QLabel* l : {icono, texto}) {
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (peligro) piezas::colorearTexto(l, c.peligro);
-    }
-    icono->setFixedWidth(24);
-    fila->addWidget(icono);
+    texto->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (peligro) piezas::colorearTexto(texto, c.peligro);
+    // The icon sits in a 24 px column, level with the label's first line.
+    fila->addWidget(icono_, 0, Qt::AlignVCenter);
+    fila->addSpacing(4);
     auto* textos = new QVBoxLayout();
     textos->setSpacing(2);
     textos->addWidget(texto);
@@ -270,8 +272,7 @@ bool FilaDeAccion::hasHeightForWidth() const { return true; }
 int FilaDeAccion::heightForWidth(int ancho) const { return std::max(48, layout()->totalHeightForWidth(ancho)); }
 
 void FilaDeAccion::setIconoEnAcento(bool acento) {
-    const TolvanColors c = TolvanColorsX::colors(this);
-    piezas::colorearTexto(icono_, acento ? c.acento : c.textoSecundario);
+    icono_->setRanura(acento ? RanuraDeColor::acento : RanuraDeColor::textoSecundario);
 }
 
 void FilaDeAccion::paintEvent(QPaintEvent*) {

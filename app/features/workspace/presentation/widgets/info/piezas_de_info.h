@@ -3,6 +3,7 @@
 // Small pieces the information panels, dialogs and screens share: glyph buttons, labels, a
 // page's top bar, a person's row and an on/off switch. Colours come from the theme.
 
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/controles/user_avatar.h"
 
 #include <QAbstractButton>
@@ -19,8 +20,10 @@ namespace tolvan {
 
 namespace piezas {
 
-// A 44 × 44 icon button showing a glyph, with its key, tooltip and accessible name.
-QToolButton* botonDeIcono(const QString& glifo, const QString& clave, const QString& etiqueta, QWidget* padre);
+// A 44 × 44 icon button showing an icon of the set, with its key, tooltip and accessible name.
+QToolButton* botonDeIcono(NombreDeIcono icono, const QString& clave, const QString& etiqueta, QWidget* padre);
+// The same button without an icon, for one that draws its own.
+QToolButton* botonRedondo(const QString& clave, const QString& etiqueta, QWidget* padre);
 // A label in that pixel size and weight; secondary text in the secondary colour.
 QLabel* etiqueta(const QString& texto, int px, QWidget* padre, int peso = 400, bool secundario = false);
 // The caption above a section ("TAREAS", "Miembros"): small, bold, spaced.
@@ -114,12 +117,12 @@ private:
     double radio_;
 };
 
-// One action of a card: a glyph icon, the label and an optional control at the end; a
+// One action of a card: an icon of the set, the label and an optional control at the end; a
 // dangerous one draws icon and label in the danger colour.
 class FilaDeAccion : public QAbstractButton {
     Q_OBJECT
 public:
-    FilaDeAccion(const QString& glifo, const QString& rotulo, QWidget* parent = nullptr, bool peligro = false,
+    FilaDeAccion(NombreDeIcono icono, const QString& rotulo, QWidget* parent = nullptr, bool peligro = false,
                  QWidget* control = nullptr, double tamano = 14.5);
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override;
@@ -131,7 +134,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QLabel* icono_;
+    VistaDeIcono* icono_;
 };
 
 // An on/off switch: a track with a sliding thumb, accent when on.

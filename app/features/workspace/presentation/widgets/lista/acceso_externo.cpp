@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/lectura_de_mapas.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -109,7 +110,8 @@ HojaDeLinkGenerado::HojaDeLinkGenerado(const Json& link, QWidget* parent)
     fila->addWidget(url, 1);
     copiar_ = new QToolButton(caja);
     copiar_->setObjectName(QStringLiteral("link-generado-copiar"));
-    copiar_->setText(QStringLiteral("📋"));
+    copiar_->setIcon(icono("content_copy", RanuraDeColor::texto, copiar_));
+    copiar_->setIconSize(QSize(20, 20));
     copiar_->setToolTip(QStringLiteral("Copiar"));
     copiar_->setAccessibleName(QStringLiteral("Copiar"));
     copiar_->setProperty("estilo", QStringLiteral("icono"));
@@ -151,10 +153,10 @@ void HojaDeLinkGenerado::ponerQr(bool qr) {
 
 void HojaDeLinkGenerado::copiar() {
     QGuiApplication::clipboard()->setText(url_);
-    copiar_->setText(QStringLiteral("✓"));
+    copiar_->setIcon(icono("check", RanuraDeColor::exito, copiar_));
     QPointer<QToolButton> boton(copiar_);
     QTimer::singleShot(2000, copiar_, [boton] {
-        if (boton) boton->setText(QStringLiteral("📋"));
+        if (boton) boton->setIcon(icono("content_copy", RanuraDeColor::texto, boton));
     });
 }
 

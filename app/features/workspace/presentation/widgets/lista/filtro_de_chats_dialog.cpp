@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/emoji/campo_con_emojis.h"
 #include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
@@ -87,7 +88,8 @@ FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos
     auto* emoji = new QToolButton(this);
     botonDeEmoji_ = emoji;
     emoji->setObjectName(QStringLiteral("filtro-emoji"));
-    emoji->setText(QStringLiteral("🙂"));
+    emoji->setIcon(icono("add_reaction", RanuraDeColor::textoSecundario, emoji));
+    emoji->setIconSize(QSize(20, 20));
     emoji->setToolTip(QStringLiteral("Agregar un emoji"));
     emoji->setAccessibleName(QStringLiteral("Agregar un emoji"));
     emoji->setMinimumSize(44, 44);
@@ -104,7 +106,7 @@ FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos
     busqueda_ = new QLineEdit(this);
     busqueda_->setObjectName(QStringLiteral("filtro-buscar"));
     busqueda_->setAccessibleName(QStringLiteral("Buscar contacto"));
-    busqueda_->setPlaceholderText(QStringLiteral("🔍  Buscar contacto"));
+    busqueda_->setPlaceholderText(QStringLiteral("Buscar contacto"));
     connect(busqueda_, &QLineEdit::textChanged, this, &FiltroDeChatsDialog::llenarContactos);
     columna->addWidget(busqueda_);
     lista_ = new QListWidget(this);
@@ -254,7 +256,7 @@ OrdenarFiltrosDialog::OrdenarFiltrosDialog(WorkspaceController& controlador, QWi
                            this, true);
     pista->setWordWrap(true);
     columna->addWidget(pista);
-    auto* todos = etiqueta(QStringLiteral("📌  Todos"), 14, false, this);
+    auto* todos = etiqueta(QStringLiteral("Todos"), 14, false, this);
     todos->setEnabled(false);
     todos->setMinimumHeight(40);
     columna->addWidget(todos);
@@ -328,7 +330,9 @@ void OrdenarFiltrosDialog::redibujar() {
         auto* quitar = new QToolButton(fila);
         const bool propio = OrdenDeFiltros::esPropio(clave);
         quitar->setObjectName(QStringLiteral("orden-quitar-") + clave);
-        quitar->setText(propio ? QStringLiteral("🗑") : QStringLiteral("⊖"));
+        quitar->setIcon(icono(propio ? NombreDeIcono("delete_outline") : NombreDeIcono("remove_circle_outline"),
+                              RanuraDeColor::textoSecundario, quitar));
+        quitar->setIconSize(QSize(20, 20));
         quitar->setToolTip(propio ? QStringLiteral("Borrar filtro") : QStringLiteral("Sacar de la barra"));
         quitar->setAccessibleName(quitar->toolTip());
         quitar->setMinimumSize(44, 44);

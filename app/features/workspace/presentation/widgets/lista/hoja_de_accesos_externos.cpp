@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/hoja_de_accesos_externos.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/lectura_de_mapas.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/menus/capa_modal.h"
@@ -77,7 +78,7 @@ ExternalAccessSheet::ExternalAccessSheet(WorkspaceController& controller, QWidge
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(20, 8, 20, 16);
     columna->setSpacing(8);
-    auto* titulo = etiquetaDeAccesos(QStringLiteral("🔗  Accesos externos"), 17, this, false, 700);
+    auto* titulo = etiquetaDeAccesos(QStringLiteral("Accesos externos"), 17, this, false, 700);
     titulo->setAccessibleName(QStringLiteral("Accesos externos"));
     columna->addWidget(titulo);
     columna->addWidget(
@@ -179,7 +180,8 @@ QWidget* ExternalAccessSheet::filaDeLink(const Json& link) {
     if (!esCerrado) {
         auto* quitar = new QToolButton(fila);
         quitar->setObjectName(QStringLiteral("acceso-revocar-") + id);
-        quitar->setText(QStringLiteral("⛓"));
+        quitar->setIcon(icono("link_off", RanuraDeColor::peligro, quitar));
+        quitar->setIconSize(QSize(20, 20));
         quitar->setToolTip(QStringLiteral("Revocar acceso"));
         quitar->setAccessibleName(QStringLiteral("Revocar acceso"));
         quitar->setProperty("estilo", QStringLiteral("peligro"));
@@ -231,7 +233,8 @@ QCoro::Task<void> ExternalAccessSheet::_generate() {
     QPointer<ExternalAccessSheet> vivo(this);
     ocupado_ = true;
     generar_->setEnabled(false);
-    generar_->setText(QStringLiteral("…"));
+    generar_->setIcon(icono("more_horiz", RanuraDeColor::texto, generar_));
+    generar_->setIconSize(QSize(20, 20));
     auto creacion = controller_->createChatAccessLink(nombre);
     std::optional<Json> link = co_await creacion;
     if (!vivo) co_return;

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/hoja_de_emojis.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
@@ -58,7 +59,8 @@ HojaDeEmojis::HojaDeEmojis(QWidget* mensaje, WorkspaceController& controller,
     fila->addWidget(nota, 1);
     auto* teclado = new QToolButton(barra);
     teclado->setObjectName(QStringLiteral("emojis-volver-al-teclado"));
-    teclado->setText(QStringLiteral("⌨"));
+    teclado->setIcon(icono("keyboard", RanuraDeColor::texto, teclado));
+    teclado->setIconSize(QSize(20, 20));
     teclado->setToolTip(QStringLiteral("Volver al teclado"));
     teclado->setAccessibleName(QStringLiteral("Volver al teclado"));
     teclado->setProperty("estilo", QStringLiteral("icono"));
@@ -71,12 +73,13 @@ HojaDeEmojis::HojaDeEmojis(QWidget* mensaje, WorkspaceController& controller,
     auto* filaTabs = new QHBoxLayout(tabs);
     filaTabs->setContentsMargins(0, 0, 0, 0);
     filaTabs->setSpacing(0);
-    const char* const iconos[2] = {"☺", "✨"};
+    const NombreDeIcono iconos[2] = {"sentiment_satisfied", "auto_awesome"};
     const char* const nombres[2] = {"Emojis", "Stickers"};
     for (int i = 0; i < 2; ++i) {
         auto* b = new QToolButton(tabs);
         b->setObjectName(QStringLiteral("emojis-pestana-%1").arg(i));
-        b->setText(QString::fromUtf8(iconos[i]));
+        b->setIcon(icono(iconos[i], RanuraDeColor::textoSecundario, b));
+        b->setIconSize(QSize(20, 20));
         b->setToolTip(QString::fromUtf8(nombres[i]));
         b->setAccessibleName(QString::fromUtf8(nombres[i]));
         b->setCheckable(true);

@@ -3,6 +3,7 @@
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/text_helpers.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -34,28 +35,29 @@ QColor conAlfa(QColor c, double alfa) {
     return c;
 }
 
-QString iconoDeVistaPrevia(TipoDeVistaPrevia tipo) {
+// The icon before a preview of a kind of message; none for text.
+std::optional<NombreDeIcono> iconoDeVistaPrevia(TipoDeVistaPrevia tipo) {
     switch (static_cast<TipoDeVistaPrevia::Valor>(tipo)) {
         case TipoDeVistaPrevia::foto:
-            return QStringLiteral("📷");
+            return NombreDeIcono("photo_camera");
         case TipoDeVistaPrevia::video:
-            return QStringLiteral("🎬");
+            return NombreDeIcono("videocam");
         case TipoDeVistaPrevia::notaDeVoz:
-            return QStringLiteral("🎤");
+            return NombreDeIcono("mic");
         case TipoDeVistaPrevia::archivo:
-            return QStringLiteral("📎");
+            return NombreDeIcono("attach_file");
         case TipoDeVistaPrevia::sticker:
-            return QStringLiteral("🌟");
+            return NombreDeIcono("sentiment_satisfied");
         case TipoDeVistaPrevia::encuesta:
-            return QStringLiteral("📊");
+            return NombreDeIcono("poll");
         case TipoDeVistaPrevia::contacto:
-            return QStringLiteral("👤");
+            return NombreDeIcono("person");
         case TipoDeVistaPrevia::evento:
-            return QStringLiteral("📅");
+            return NombreDeIcono("event");
         case TipoDeVistaPrevia::ubicacion:
-            return QStringLiteral("📍");
+            return NombreDeIcono("location_on");
         default:
-            return {};
+            return std::nullopt;
     }
 }
 
@@ -139,9 +141,8 @@ void HoverChatListItem::paint(QPainter* p, const QStyleOptionViewItem& option, c
         degradado.setColorAt(0, conAlfa(base, 0));
         degradado.setColorAt(0.5, base);
         p->fillRect(ch, degradado);
-        p->setPen(c.textoSecundario);
-        p->setFont(fuenteDe(option.font, 16, 700));
-        p->drawText(ch.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("⌄"));
+        const QRectF flecha(ch.right() - 6 - 20, ch.center().y() - 10 + 0.5, 20, 20);
+        pintarIcono(*p, "expand_more", flecha, c.textoSecundario);
     }
     pintarSegundaLinea(p, option, *chat, extras, g.lineaInferior.translated(o));
     p->restore();
@@ -229,11 +230,11 @@ void HoverChatListItem::pintarTitulo(QPainter* p, const QStyleOptionViewItem& op
     p->setFont(fuenteDe(option.font, 12, 400));
     p->setPen(c.textoSecundario);
     if (fijado) {
-        pintarConEmojis(*p, QRect(x, linea.top(), 16, linea.height()), Qt::AlignCenter, QStringLiteral("📌"));
+        pintarIcono(*p, "push_pin", QRectF(x + 1, linea.center().y() - 7 + 0.5, 14, 14), c.textoSecundario);
         x += 17;
     }
     if (silenciado) {
-        pintarConEmojis(*p, QRect(x, linea.top(), 16, linea.height()), Qt::AlignCenter, QStringLiteral("🔕"));
+        pintarIcono(*p, "notifications_off", QRectF(x + 1, linea.center().y() - 7 + 0.5, 14, 14), c.textoSecundario);
         x += 17;
     }
     if (!conIndicador) {
@@ -247,7 +248,7 @@ void HoverChatListItem::pintarTitulo(QPainter* p, const QStyleOptionViewItem& op
     p->setPen(c.advertencia);
     p->setFont(fuenteMarca);
     const QRect dentro = insignia.adjusted(6, 0, -4, 0);
-    p->drawText(QRect(dentro.left(), dentro.top(), 12, dentro.height()), Qt::AlignCenter, QStringLiteral("★"));
+    pintarIcono(*p, "star", QRectF(dentro.left(), dentro.center().y() - 6 + 0.5, 12, 12), c.advertencia);
     const QRect texto = dentro.adjusted(14, 0, 0, 0);
     p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, mm.elidedText(textoIndicador, Qt::ElideRight, texto.width()));
     insignias_.insert(chat.id, insignia.translated(-option.rect.topLeft()));
@@ -295,30 +296,29 @@ void HoverChatListItem::pintarSegundaLinea(QPainter* p, const QStyleOptionViewIt
     }
     if (chat.tilde) {
         const MessageStatus s = *chat.tilde;
-        QString marca = QStringLiteral("✓✓");
+        NombreDeIcono marca = "done_all";
         QColor color = c.textoSecundario;
-        if (s == MessageStatus::pending) marca = QStringLiteral("🕓");
-        if (s == MessageStatus::sent) marca = QStringLiteral("✓");
+        if (s == MessageStatus::pending) marca = "schedule";
+        if (s == MessageStatus::sent) marca = "done";
         if (s == MessageStatus::read) color = c.acento;
         if (s == MessageStatus::failed) {
-            marca = QStringLiteral("!");
+            marca = "error";
             color = c.peligro;
         }
-        const QFont f = fuenteDe(option.font, 12, 700);
-        p->setFont(f);
-        p->setPen(color);
-        const int w = QFontMetrics(f).horizontalAdvance(marca) + 4;
-        p->drawText(QRect(x, linea.top(), w, linea.height()), Qt::AlignLeft | Qt::AlignVCenter, marca);
-        x += w;
+        pintarIcono(*p, marca, QRectF(x, linea.center().y() - 8 + 0.5, 16, 16), color);
+        x += 20;
     }
     const bool sinLeer = chat.unreadCount > 0 || chat.markedUnread;
     const ResumenDeMensaje resumen = vistaPreviaDeEtiqueta(chat.lastMessage);
-    const QString icono = iconoDeVistaPrevia(resumen.tipo);
-    QString texto = (icono.isEmpty() ? QString() : icono + QLatin1Char(' ')) + textoSinMarcas(resumen.texto);
+    QString texto = textoSinMarcas(resumen.texto);
     texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QFont f = fuenteDe(option.font, 13, sinLeer ? 600 : 400);
     p->setFont(f);
     p->setPen(sinLeer ? c.texto : c.textoSecundario);
+    if (const auto icono = iconoDeVistaPrevia(resumen.tipo); icono && fin - x > 20) {
+        pintarIcono(*p, *icono, QRectF(x, linea.center().y() - 8 + 0.5, 16, 16), c.textoSecundario);
+        x += 20;
+    }
     pintarConEmojis(*p, QRect(x, linea.top(), std::max(0, fin - x), linea.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     recortarConEmojis(texto, f, std::max(0, fin - x)));
 }

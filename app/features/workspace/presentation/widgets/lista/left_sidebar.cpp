@@ -2,6 +2,7 @@
 
 #include "core/ui/animaciones.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -32,17 +33,15 @@
 namespace tolvan {
 namespace {
 
-QToolButton* botonDeCabecera(const QString& icono, const QString& clave, const QString& etiqueta, QWidget* padre) {
+QToolButton* botonDeCabecera(NombreDeIcono nombre, const QString& clave, const QString& etiqueta, QWidget* padre) {
     auto* b = new QToolButton(padre);
-    b->setText(icono);
+    b->setIcon(icono(nombre, RanuraDeColor::texto, b));
+    b->setIconSize(QSize(22, 22));
     b->setObjectName(clave);
     b->setAccessibleName(etiqueta);
     b->setToolTip(etiqueta);
     b->setProperty("estilo", QStringLiteral("icono"));
     b->setMinimumSize(44, 44);
-    QFont f = b->font();
-    f.setPixelSize(20);
-    b->setFont(f);
     return b;
 }
 
@@ -61,19 +60,19 @@ protected:
 // The main menu's entries: value, icon, label, whether it is the dangerous one.
 struct EntradaDelMenuPrincipal {
     const char* valor;
-    const char* icono;
+    NombreDeIcono icono;
     const char* etiqueta;
     bool peligro;
 };
 
 constexpr EntradaDelMenuPrincipal kMenuPrincipal[] = {
-    {"new_group", "👥", "Nuevo grupo de trabajo", false},
-    {"profile", "👤", "Perfil", false},
-    {"destacados", "✿", "Mensajes destacados", false},
-    {"settings", "⚙", "Configuración", false},
-    {"agentes", "🤖", "Agentes", false},
-    {"link_device", "⌗", "Vincular dispositivo", false},
-    {"logout", "⎋", "Cerrar sesión", true},
+    {"new_group", "group_add", "Nuevo grupo de trabajo", false},
+    {"profile", "person", "Perfil", false},
+    {"destacados", "star", "Mensajes destacados", false},
+    {"settings", "settings", "Configuración", false},
+    {"agentes", "smart_toy", "Agentes", false},
+    {"link_device", "qr_code", "Vincular dispositivo", false},
+    {"logout", "logout", "Cerrar sesión", true},
 };
 
 }  // namespace
@@ -86,7 +85,7 @@ CabeceraDePanel::CabeceraDePanel(const QString& titulo, bool conAtras, QWidget* 
     fila->setContentsMargins(conAtras ? 6 : 16, 8, 8, 8);
     fila->setSpacing(4);
     if (conAtras) {
-        atras_ = botonDeCabecera(QStringLiteral("←"), QStringLiteral("panel-atras"), QStringLiteral("Atrás"), this);
+        atras_ = botonDeCabecera("arrow_back", QStringLiteral("panel-atras"), QStringLiteral("Atrás"), this);
         connect(atras_, &QToolButton::clicked, this, &CabeceraDePanel::atrasPedido);
         fila->addWidget(atras_);
     }
@@ -234,10 +233,10 @@ QWidget* LeftSidebar::construirChats(HoverChatListItem::FotoDeAvatar fotos) {
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
     auto* cabecera = new CabeceraDePanel(QStringLiteral("Chats"), false, p);
-    auto* nuevo = botonDeCabecera(QStringLiteral("✎"), QStringLiteral("fab_new_chat"), QStringLiteral("Nuevo chat"), p);
+    auto* nuevo = botonDeCabecera("edit", QStringLiteral("fab_new_chat"), QStringLiteral("Nuevo chat"), p);
     connect(nuevo, &QToolButton::clicked, this, [this] { estado_->setLeftPanelMode(QStringLiteral("new_chat")); });
     cabecera->agregarAccion(nuevo);
-    auto* menu = botonDeCabecera(QStringLiteral("⋮"), QStringLiteral("menu-principal"), QStringLiteral("Menú"), p);
+    auto* menu = botonDeCabecera("more_vert", QStringLiteral("menu-principal"), QStringLiteral("Menú"), p);
     connect(menu, &QToolButton::clicked, this, [this, menu] { showMainMenu(menu); });
     cabecera->agregarAccion(menu);
     cabeceras_.append(cabecera);
@@ -305,8 +304,10 @@ QMenu* LeftSidebar::showMainMenu(QWidget* ancla) {
     for (const auto& e : kMenuPrincipal) {
         const QString valor = QString::fromLatin1(e.valor);
         if (valor == QLatin1String("link_device") && !vincular_) continue;
-        menu->agregar(QString::fromUtf8(e.icono) + QStringLiteral("   ") + QString::fromUtf8(e.etiqueta),
-                      QStringLiteral("menu-") + valor, valor, e.peligro);
+        QAction* a =
+            menu->agregar(QString::fromUtf8(e.etiqueta), QStringLiteral("menu-") + valor, valor, e.peligro, e.icono);
+        // The starred messages carry the starred sign, not a star.
+        if (valor == QLatin1String("destacados")) a->setProperty("florDestacado", true);
     }
     QPointer<QWidget> anclaViva(ancla);
     connect(menu, &QMenu::triggered, this, [this, anclaViva](QAction* accion) {

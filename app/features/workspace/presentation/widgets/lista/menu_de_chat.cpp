@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -7,6 +8,7 @@
 #include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QPointer>
 
@@ -15,15 +17,23 @@
 namespace tolvan {
 namespace {
 
-QString iconoDeTexto(const QString& icono) {
-    static const QHash<QString, QString> kIconos = {
-        {QStringLiteral("archivar"), QStringLiteral("🗄")},     {QStringLiteral("desarchivar"), QStringLiteral("📤")},
-        {QStringLiteral("no-leido"), QStringLiteral("●")},        {QStringLiteral("leido"), QStringLiteral("○")},
-        {QStringLiteral("fijar"), QStringLiteral("📌")},           {QStringLiteral("fijado"), QStringLiteral("📍")},
-        {QStringLiteral("campana-tachada"), QStringLiteral("🔕")}, {QStringLiteral("campana"), QStringLiteral("🔔")},
-        {QStringLiteral("eliminar"), QStringLiteral("🗑")},     {QStringLiteral("salir"), QStringLiteral("🚪")},
+// The icon of an entry, by the name the entries give it.
+std::optional<NombreDeIcono> iconoDeEntrada(const QString& icono) {
+    static const QHash<QString, NombreDeIcono> kIconos = {
+        {QStringLiteral("archivar"), NombreDeIcono("archive")},
+        {QStringLiteral("desarchivar"), NombreDeIcono("unarchive")},
+        {QStringLiteral("no-leido"), NombreDeIcono("mark_chat_unread")},
+        {QStringLiteral("leido"), NombreDeIcono("mark_chat_read")},
+        {QStringLiteral("fijar"), NombreDeIcono("push_pin")},
+        {QStringLiteral("fijado"), NombreDeIcono("push_pin")},
+        {QStringLiteral("campana-tachada"), NombreDeIcono("notifications_off")},
+        {QStringLiteral("campana"), NombreDeIcono("notifications_active")},
+        {QStringLiteral("eliminar"), NombreDeIcono("delete")},
+        {QStringLiteral("salir"), NombreDeIcono("logout")},
     };
-    return kIconos.value(icono);
+    const auto i = kIconos.constFind(icono);
+    if (i == kIconos.constEnd()) return std::nullopt;
+    return *i;
 }
 
 OpcionesDeToast avisoDeError(const QString& descripcion) {
@@ -43,8 +53,7 @@ QMenu* mostrarMenuDeChat(QWidget* contexto, WorkspaceController& controlador, co
     menu->setAccessibleName(QStringLiteral("Acciones del chat"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto& entrada : entradasDelMenuDeChat(*chat))
-        menu->agregar(iconoDeTexto(entrada.icono) + QStringLiteral("  ") + entrada.etiqueta, entrada.clave,
-                      entrada.valor, entrada.peligro);
+        menu->agregar(entrada.etiqueta, entrada.clave, entrada.valor, entrada.peligro, iconoDeEntrada(entrada.icono));
     QPointer<QWidget> ctx(contexto);
     QPointer<WorkspaceController> c(&controlador);
     const Chat copia = *chat;
@@ -52,7 +61,8 @@ QMenu* mostrarMenuDeChat(QWidget* contexto, WorkspaceController& controlador, co
         if (!ctx || !c) return;
         elegirEnMenuDeChat(ctx, *c, accion->data().toString(), copia);
     });
-    menu->popup(global);
+    // At a 40 × 40 box whose corner is the point, inside the window.
+    menu->abrirDentroDeLaVentana(QRect(global, QSize(40, 40)));
     return menu;
 }
 

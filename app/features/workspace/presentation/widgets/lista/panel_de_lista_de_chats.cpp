@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 
 #include "core/lectura_de_mapas.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -22,10 +23,10 @@ namespace tolvan {
 namespace {
 
 QString iconoDeVacio(const QString& icono) {
-    if (icono == QLatin1String("archivo")) return QStringLiteral("🗄");
-    if (icono == QLatin1String("buscar-nada")) return QStringLiteral("🔍");
-    if (icono == QLatin1String("filtro-nada")) return QStringLiteral("⚲");
-    if (icono == QLatin1String("conversaciones")) return QStringLiteral("💬");
+    if (icono == QLatin1String("archivo")) return QStringLiteral("archive");
+    if (icono == QLatin1String("buscar-nada")) return QStringLiteral("search_off");
+    if (icono == QLatin1String("filtro-nada")) return QStringLiteral("filter_list");
+    if (icono == QLatin1String("conversaciones")) return QStringLiteral("chat_bubble_outline");
     return {};
 }
 
@@ -71,8 +72,7 @@ PanelDeListaDeChats::PanelDeListaDeChats(WorkspaceController& controlador, bool 
         auto* fila = new QHBoxLayout(filaArchivados_);
         fila->setContentsMargins(18, 0, 16, 0);
         fila->setSpacing(14);
-        auto* icono = new QLabel(QStringLiteral("🗄"), filaArchivados_);
-        icono->setProperty("estilo", QStringLiteral("acento"));
+        auto* icono = new VistaDeIcono("archive", 20, RanuraDeColor::acento, filaArchivados_);
         fila->addWidget(icono);
         textoArchivados_ = new QLabel(filaArchivados_);
         fila->addWidget(textoArchivados_, 1);
@@ -82,7 +82,8 @@ PanelDeListaDeChats::PanelDeListaDeChats(WorkspaceController& controlador, bool 
         f.setBold(true);
         sinLeerArchivados_->setFont(f);
         fila->addWidget(sinLeerArchivados_);
-        for (auto* l : {icono, textoArchivados_, sinLeerArchivados_}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        for (QWidget* l : std::initializer_list<QWidget*>{icono, textoArchivados_, sinLeerArchivados_})
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(filaArchivados_, &QPushButton::clicked, this,
                 [this] { Q_EMIT modoPedido(QStringLiteral("archived")); });
         columna->addWidget(filaArchivados_);

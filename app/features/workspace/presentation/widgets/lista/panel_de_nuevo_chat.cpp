@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
 
 #include "core/lectura_de_mapas.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/domain/models/text_helpers.h"
@@ -55,8 +56,8 @@ QString tituloSinContactos(const QString& query) {
 namespace {
 
 // A tile: an icon box and a label (NewChatActionTile), or a contact with its letter.
-QPushButton* tile(const QString& icono, const QString& titulo, const QString& linea, const QString& clave,
-                  QWidget* padre) {
+QPushButton* tile(const QString& letra, const QString& titulo, const QString& linea, const QString& clave,
+                  QWidget* padre, std::optional<NombreDeIcono> icono = std::nullopt) {
     auto* b = new QPushButton(padre);
     b->setObjectName(clave);
     b->setAccessibleName(titulo);
@@ -66,9 +67,14 @@ QPushButton* tile(const QString& icono, const QString& titulo, const QString& li
     auto* fila = new QHBoxLayout(b);
     fila->setContentsMargins(12, 8, 12, 8);
     fila->setSpacing(12);
-    auto* caja = new QLabel(icono, b);
+    auto* caja = new QLabel(letra, b);
     caja->setFixedSize(40, 40);
     caja->setAlignment(Qt::AlignCenter);
+    if (icono) {
+        auto* centro = new QHBoxLayout(caja);
+        centro->setContentsMargins(0, 0, 0, 0);
+        centro->addWidget(new VistaDeIcono(*icono, 22, RanuraDeColor::acento, caja), 0, Qt::AlignCenter);
+    }
     const QColor a = TolvanColorsX::colors(padre).acento;
     caja->setStyleSheet(QStringLiteral("QLabel{border-radius:%1px;background:rgba(%2,%3,%4,0.15);font-weight:700;}")
                             .arg(linea.isNull() ? 12 : 20)
@@ -126,20 +132,19 @@ PanelDeNuevoChat::PanelDeNuevoChat(WorkspaceController& controlador, QWidget* pa
     lista->setContentsMargins(12, 4, 12, 12);
     lista->setSpacing(6);
     struct Accion {
-        const char* icono;
+        NombreDeIcono icono;
         const char* texto;
         const char* clave;
         void (PanelDeNuevoChat::*senal)();
     };
     const Accion acciones[] = {
-        {"🔖", "Enviarme un mensaje", "nuevo-chat-propio", &PanelDeNuevoChat::chatPropioPedido},
-        {"👥", "Nuevo grupo de trabajo", "nuevo-chat-grupo", &PanelDeNuevoChat::grupoPedido},
-        {"👤", "Nuevo contacto", "nuevo-chat-contacto", &PanelDeNuevoChat::contactoNuevoPedido},
-        {"🔗", "Crear link de acceso", "nuevo-chat-link", &PanelDeNuevoChat::enlacePedido},
+        {"bookmark", "Enviarme un mensaje", "nuevo-chat-propio", &PanelDeNuevoChat::chatPropioPedido},
+        {"group_add", "Nuevo grupo de trabajo", "nuevo-chat-grupo", &PanelDeNuevoChat::grupoPedido},
+        {"person_add", "Nuevo contacto", "nuevo-chat-contacto", &PanelDeNuevoChat::contactoNuevoPedido},
+        {"link", "Crear link de acceso", "nuevo-chat-link", &PanelDeNuevoChat::enlacePedido},
     };
     for (const Accion& a : acciones) {
-        auto* b = tile(QString::fromUtf8(a.icono), QString::fromUtf8(a.texto), QString(), QString::fromLatin1(a.clave),
-                       cuerpo);
+        auto* b = tile(QString(), QString::fromUtf8(a.texto), QString(), QString::fromLatin1(a.clave), cuerpo, a.icono);
         connect(b, &QPushButton::clicked, this, a.senal);
         lista->addWidget(b);
     }

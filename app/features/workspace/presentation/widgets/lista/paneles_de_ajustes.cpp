@@ -3,6 +3,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/theme_controller.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -69,7 +70,7 @@ OpcionesDeToast deError() {
 
 // ---- SettingsTile ----
 
-SettingsTile::SettingsTile(QString icono, QString titulo, QString subtitulo, QWidget* parent) : QWidget(parent) {
+SettingsTile::SettingsTile(NombreDeIcono icono, QString titulo, QString subtitulo, QWidget* parent) : QWidget(parent) {
     setAccessibleName(titulo);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -78,9 +79,11 @@ SettingsTile::SettingsTile(QString icono, QString titulo, QString subtitulo, QWi
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(12, 10, 12, 10);
     fila->setSpacing(12);
-    auto* caja = texto(icono, 20, 400, this);
+    auto* caja = texto(QString(), 20, 400, this);
     caja->setFixedSize(40, 40);
-    caja->setAlignment(Qt::AlignCenter);
+    auto* centro = new QHBoxLayout(caja);
+    centro->setContentsMargins(0, 0, 0, 0);
+    centro->addWidget(new VistaDeIcono(icono, 22, RanuraDeColor::acento, caja), 0, Qt::AlignCenter);
     const QColor a = TolvanColorsX::colors(parent).acento;
     caja->setStyleSheet(QStringLiteral("QLabel{border-radius:12px;background:rgba(%1,%2,%3,0.12);}")
                             .arg(a.red())
@@ -94,7 +97,7 @@ SettingsTile::SettingsTile(QString icono, QString titulo, QString subtitulo, QWi
     subtitulo_->setVisible(!subtitulo.isEmpty());
     textos->addWidget(subtitulo_);
     fila->addLayout(textos, 1);
-    fila->addWidget(texto(QStringLiteral("›"), 20, 400, this, "secundario"));
+    fila->addWidget(new VistaDeIcono("chevron_right", 20, RanuraDeColor::textoSecundario, this));
 }
 
 void SettingsTile::setSubtitulo(const QString& subtitulo) {
@@ -135,7 +138,7 @@ ProfileEditCard::ProfileEditCard(QString label, QString dialogTitle, QString hin
     valor_ = texto(QString(), 15, 400, this);
     textos->addWidget(valor_);
     fila->addLayout(textos, 1);
-    fila->addWidget(texto(QStringLiteral("✎"), 18, 400, this, "secundario"));
+    fila->addWidget(new VistaDeIcono("edit", 18, RanuraDeColor::textoSecundario, this));
     setValue(QString());
 }
 
@@ -236,18 +239,18 @@ PanelDeAjustes::PanelDeAjustes(WorkspaceController& controlador, QWidget* parent
     fila->addLayout(textos, 1);
     connect(tarjeta, &QPushButton::clicked, this, &PanelDeAjustes::perfilPedido);
     col->addWidget(tarjeta);
-    auto* notificaciones = new SettingsTile(QStringLiteral("🔔"), QStringLiteral("Notificaciones"),
+    auto* notificaciones = new SettingsTile("notifications", QStringLiteral("Notificaciones"),
                                             QStringLiteral("Avisos de mensajes nuevos"), this);
     notificaciones->setObjectName(QStringLiteral("ajustes-notificaciones"));
     connect(notificaciones, &SettingsTile::tocado, this, &PanelDeAjustes::notificacionesPedidas);
-    tema_ = new SettingsTile(QStringLiteral("🌓"), QStringLiteral("Tema"), QString(), this);
+    tema_ = new SettingsTile("contrast", QStringLiteral("Tema"), QString(), this);
     tema_->setObjectName(QStringLiteral("ajustes-tema"));
     connect(tema_, &SettingsTile::tocado, this, &PanelDeAjustes::temaPedido);
-    fondo_ = new SettingsTile(QStringLiteral("🖼"), QStringLiteral("Fondo de chat"), QString(), this);
+    fondo_ = new SettingsTile("wallpaper", QStringLiteral("Fondo de chat"), QString(), this);
     fondo_->setObjectName(QStringLiteral("ajustes-fondo"));
     connect(fondo_, &SettingsTile::tocado, this, &PanelDeAjustes::fondoPedido);
     auto* ayuda =
-        new SettingsTile(QStringLiteral("❔"), QStringLiteral("Ayuda"), QStringLiteral("Preguntas frecuentes"), this);
+        new SettingsTile("help_outline", QStringLiteral("Ayuda"), QStringLiteral("Preguntas frecuentes"), this);
     ayuda->setObjectName(QStringLiteral("ajustes-ayuda"));
     connect(ayuda, &SettingsTile::tocado, this, &PanelDeAjustes::ayudaPedida);
     for (auto* t : {notificaciones, tema_, fondo_, ayuda}) col->addWidget(t);
@@ -292,12 +295,14 @@ PanelDePerfil::PanelDePerfil(WorkspaceController& controlador, QWidget* parent)
     foto->setFixedSize(124, 124);
     letra_ = disco(QString(), 60, foto);
     letra_->move(2, 2);
-    ocupado_ = texto(QStringLiteral("⏳"), 20, 400, foto);
+    ocupado_ = texto(QString(), 20, 400, foto);
     ocupado_->setGeometry(0, 0, 124, 124);
-    ocupado_->setAlignment(Qt::AlignCenter);
+    auto* reloj = new QHBoxLayout(ocupado_);
+    reloj->addWidget(new VistaDeIcono("hourglass_empty", 24, RanuraDeColor::texto, ocupado_), 0, Qt::AlignCenter);
     camara_ = new QToolButton(foto);
     camara_->setObjectName(QStringLiteral("perfil-cambiar-foto"));
-    camara_->setText(QStringLiteral("📷"));
+    camara_->setIcon(icono("photo_camera", RanuraDeColor::texto, camara_));
+    camara_->setIconSize(QSize(18, 18));
     camara_->setToolTip(QStringLiteral("Cambiar foto"));
     camara_->setAccessibleName(QStringLiteral("Cambiar foto"));
     camara_->setGeometry(80, 80, 44, 44);
@@ -330,7 +335,9 @@ PanelDePerfil::PanelDePerfil(WorkspaceController& controlador, QWidget* parent)
     usuario_ = texto(QString(), 13, 400, this, "secundario");
     usuario_->setObjectName(QStringLiteral("perfil-usuario"));
     col->addWidget(usuario_);
-    eliminar_ = new QPushButton(QStringLiteral("🗑  Eliminar mi cuenta"), this);
+    eliminar_ = new QPushButton(QStringLiteral("Eliminar mi cuenta"), this);
+    eliminar_->setIcon(icono("delete", RanuraDeColor::peligro, eliminar_));
+    eliminar_->setIconSize(QSize(18, 18));
     eliminar_->setObjectName(QStringLiteral("perfil-eliminar-cuenta"));
     eliminar_->setAccessibleName(QStringLiteral("Eliminar mi cuenta"));
     eliminar_->setProperty("estilo", QStringLiteral("peligro"));

@@ -5,6 +5,7 @@
 // AppVersionFooter. The panels read the controller again on each of its changes; the actions
 // that leave the sidebar (the settings dialogs, the photo menu, signing out) are signals.
 
+#include "core/ui/iconos/icono.h"
 #include <QPointer>
 #include <QWidget>
 #ifndef Q_MOC_RUN
@@ -27,7 +28,7 @@ class SettingsTile : public QWidget {
     Q_OBJECT
 
 public:
-    SettingsTile(QString icono, QString titulo, QString subtitulo, QWidget* parent = nullptr);
+    SettingsTile(NombreDeIcono icono, QString titulo, QString subtitulo, QWidget* parent = nullptr);
     void setSubtitulo(const QString& subtitulo);
     QString subtitulo() const;
 

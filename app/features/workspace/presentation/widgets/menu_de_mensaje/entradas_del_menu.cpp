@@ -14,12 +14,12 @@
 namespace tolvan {
 namespace {
 
-EntradaDelMenuDeMensaje entrada(const char* valor, const QString& etiqueta, const char* icono, bool peligro = false) {
+EntradaDelMenuDeMensaje entrada(const char* valor, const QString& etiqueta, NombreDeIcono icono, bool peligro = false) {
     const QString v = QString::fromLatin1(valor);
-    return {v, etiqueta, QString::fromUtf8(icono), QStringLiteral("menu-mensaje-") + v, peligro, false};
+    return {v, etiqueta, icono, QStringLiteral("menu-mensaje-") + v, peligro, false};
 }
 
-EntradaDelMenuDeMensaje divisor() { return {{}, {}, {}, {}, false, true}; }
+EntradaDelMenuDeMensaje divisor() { return {{}, {}, std::nullopt, {}, false, true}; }
 
 bool esTipoDeMedio(const QString& tipo) {
     static const QStringList kMedios = {QStringLiteral("image"), QStringLiteral("audio"), QStringLiteral("video"),
@@ -55,68 +55,69 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
         const QString etiqueta = yaEsTarea           ? QStringLiteral("Abrir tarea")
                                  : enGrupoConEquipos ? QStringLiteral("Tarea en este grupo")
                                                      : QStringLiteral("Convertir en tarea");
-        r.push_back(entrada("milestone", etiqueta, yaEsTarea ? "⚑" : "⚐"));
+        r.push_back(entrada("milestone", etiqueta, yaEsTarea ? NombreDeIcono("flag") : NombreDeIcono("outlined_flag")));
     }
     // Asking another team: in groups of an organisation with teams, for any message but a
     // system one; an unsent message has no id the request could point at yet.
     if (equipos && esVerdadero(c.activeChat(), "isGroup") && tipo != QLatin1String("system") && !noEnviado)
         r.push_back(itemCrearTareaDesdeMensaje());
     if (tickets && !id.isEmpty() && c.milestoneDeMensaje(id) && !yaSoyResponsable(c, id))
-        r.push_back(entrada("me_encargo", QStringLiteral("Yo me encargo"), "✋"));
-    if (!tickets && !noEnviado) r.push_back(entrada("share_milestone", QStringLiteral("Compartir como tarea"), "⇪"));
+        r.push_back(entrada("me_encargo", QStringLiteral("Yo me encargo"), "back_hand"));
+    if (!tickets && !noEnviado)
+        r.push_back(entrada("share_milestone", QStringLiteral("Compartir como tarea"), "assignment"));
     if (!r.empty()) r.push_back(divisor());
-    if (!texto.isEmpty() && !esTipoDeMedio(tipo)) r.push_back(entrada("copy", QStringLiteral("Copiar"), "❐"));
+    if (!texto.isEmpty() && !esTipoDeMedio(tipo))
+        r.push_back(entrada("copy", QStringLiteral("Copiar"), "content_copy"));
     if (tipo == QLatin1String("sticker") && !media.isEmpty()) {
         const bool favorito = c.esStickerFavorito(media);
         r.push_back(entrada("sticker-favorito",
                             favorito ? QStringLiteral("Quitar de favoritos") : QStringLiteral("Agregar a favoritos"),
-                            favorito ? "★" : "☆"));
+                            favorito ? NombreDeIcono("star") : NombreDeIcono("star_border")));
     }
     const Json* bytes = campo(m, "bytes");
     if (tipo == QLatin1String("image") && ((bytes && bytes->is_binary()) || !media.isEmpty()))
-        r.push_back(entrada("crear-sticker", QStringLiteral("Crear sticker"), "✨"));
+        r.push_back(entrada("crear-sticker", QStringLiteral("Crear sticker"), "auto_awesome"));
     if (tipo == QLatin1String("sticker") && !c.tengoSticker(textoDe(m, "mediaUrl")))
-        r.push_back(entrada("adopt-sticker", QStringLiteral("Agregar a mis stickers"), "☺"));
+        r.push_back(entrada("adopt-sticker", QStringLiteral("Agregar a mis stickers"), "add_reaction"));
 }
 
 void agregarAcciones(std::vector<EntradaDelMenuDeMensaje>& r, const WorkspaceController& c, const Json& m,
                      const QString& chatId) {
     const QString id = textoDe(m, "id").value_or(QString());
     const QString texto = textoDe(m, "text").value_or(QString());
-    r.push_back(entrada("reply", QStringLiteral("Responder"), "↩"));
+    r.push_back(entrada("reply", QStringLiteral("Responder"), "reply"));
     const bool fijable = WorkspaceController::sePuedeFijar(m);
     if (c.puedoFijarMensajes(c.activeChat()) && fijable) {
         const auto fijado = c.mensajeFijadoDe(chatId);
         const bool esEste = fijado && !id.isEmpty() && fijado->messageId == id;
         auto e = entrada(esEste ? "desfijar" : "fijar", esEste ? QStringLiteral("Desfijar") : QStringLiteral("Fijar"),
-                         esEste ? "📍" : "📌");
+                         "push_pin");
         e.clave = QStringLiteral("menu-mensaje-fijar");
         r.push_back(e);
     }
     const bool destacado = WorkspaceController::esDestacado(m);
     if (fijable || destacado) {
-        auto e =
-            entrada(destacado ? "quitar_destacado" : "destacar",
-                    destacado ? QStringLiteral("Quitar destacado") : QStringLiteral("Destacar"), destacado ? "✿" : "❀");
+        auto e = entrada(destacado ? "quitar_destacado" : "destacar",
+                         destacado ? QStringLiteral("Quitar destacado") : QStringLiteral("Destacar"), "star");
         e.clave = QStringLiteral("menu-mensaje-destacar");
         r.push_back(e);
     }
-    if (mensajeSeleccionable(m)) r.push_back(entrada("select", QStringLiteral("Seleccionar"), "☑"));
-    if (sePuedeReenviar(m)) r.push_back(entrada("forward", QStringLiteral("Reenviar"), "↪"));
-    if (sePuedeDescargar(m)) r.push_back(entrada("descargar", QStringLiteral("Descargar"), "⤓"));
-    if (!texto.isEmpty()) r.push_back(entrada("share", QStringLiteral("Compartir"), "⇪"));
-    if (puedeVerInfoDeMensaje(m)) r.push_back(entrada("info", QStringLiteral("Info del mensaje"), "ℹ"));
-    if (c.puedoEditar(m)) r.push_back(entrada("editar", QStringLiteral("Editar"), "✎"));
+    if (mensajeSeleccionable(m)) r.push_back(entrada("select", QStringLiteral("Seleccionar"), "check_box"));
+    if (sePuedeReenviar(m)) r.push_back(entrada("forward", QStringLiteral("Reenviar"), "forward"));
+    if (sePuedeDescargar(m)) r.push_back(entrada("descargar", QStringLiteral("Descargar"), "download"));
+    if (!texto.isEmpty()) r.push_back(entrada("share", QStringLiteral("Compartir"), "share"));
+    if (puedeVerInfoDeMensaje(m)) r.push_back(entrada("info", QStringLiteral("Info del mensaje"), "info"));
+    if (c.puedoEditar(m)) r.push_back(entrada("editar", QStringLiteral("Editar"), "edit"));
     if (!esVerdadero(m, "isMe") && !esVerdadero(m, "deleted") &&
         !textoDe(m, "senderId").value_or(QString()).isEmpty() && c.modoServidor())
-        r.push_back(entrada("denunciar", QStringLiteral("Denunciar"), "⚐", true));
-    r.push_back(entrada("eliminar", QStringLiteral("Eliminar"), "🗑", true));
+        r.push_back(entrada("denunciar", QStringLiteral("Denunciar"), "report", true));
+    r.push_back(entrada("eliminar", QStringLiteral("Eliminar"), "delete", true));
 }
 
 }  // namespace
 
 EntradaDelMenuDeMensaje itemCrearTareaDesdeMensaje() {
-    EntradaDelMenuDeMensaje e = entrada("tarea_para_equipo", QStringLiteral("Pedir a otro equipo"), "⊞");
+    EntradaDelMenuDeMensaje e = entrada("tarea_para_equipo", QStringLiteral("Pedir a otro equipo"), "add_box");
     e.clave = QStringLiteral("menu-crear-tarea-para-equipo");
     return e;
 }

@@ -5,9 +5,11 @@
 // menu opens; and the reduced menu of the selection bar's "more" button.
 
 #include "core/json.h"
+#include "core/ui/iconos/icono.h"
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tolvan {
@@ -17,8 +19,8 @@ class WorkspaceController;
 struct EntradaDelMenuDeMensaje {
     QString valor;  // the action key ("copy", "reply", "fijar" …); empty for a divider
     QString etiqueta;
-    QString icono;
-    QString clave;  // objectName: "menu-mensaje-" and the value unless the entry has its own
+    std::optional<NombreDeIcono> icono;  // none for a divider
+    QString clave;                       // objectName: "menu-mensaje-" and the value unless the entry has its own
     bool peligro = false;
     bool divisor = false;
 };

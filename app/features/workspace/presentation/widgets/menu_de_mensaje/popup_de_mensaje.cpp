@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
 #include "core/ui/controles/iconos_de_acciones.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/flor_destacado.h"
@@ -72,7 +73,7 @@ PopupDeMensaje::PopupDeMensaje(const MenuDeMensaje& menu, bool reducido, bool so
             }
             QAction* a = agregar(e.etiqueta, e.clave, e.valor, e.peligro);
             a->setIconText(e.etiqueta);
-            a->setProperty("glifo", e.icono);
+            if (e.icono) a->setIcon(icono(*e.icono, RanuraDeColor::acento, this));
         }
     }
     connect(this, &QMenu::triggered, this, [this](QAction* a) {
@@ -117,13 +118,16 @@ void PopupDeMensaje::agregarFilaDeReacciones() {
     for (int i = 0; i < emojis.size(); ++i) {
         const QString emoji = emojis[i];
         auto* b = boton(emoji, QStringLiteral("menu-reaccion-%1").arg(i), QStringLiteral("Reaccionar con ") + emoji);
+        b->setProperty("simbolosDeContenido", true);
         connect(b, &QToolButton::clicked, this, [this, emoji] {
             elegido_ = QStringLiteral("reaccion");
             close();
             Q_EMIT reaccionElegida(emoji);
         });
     }
-    auto* mas = boton(QStringLiteral("+"), QStringLiteral("menu-reaccion-mas"), QStringLiteral("Más emojis"));
+    auto* mas = boton(QString(), QStringLiteral("menu-reaccion-mas"), QStringLiteral("Más emojis"));
+    mas->setIcon(icono("add", RanuraDeColor::texto, mas));
+    mas->setIconSize(QSize(22, 22));
     connect(mas, &QToolButton::clicked, this, [this] {
         elegido_ = QStringLiteral("mas-emojis");
         close();
@@ -162,10 +166,8 @@ void PopupDeMensaje::paintEvent(QPaintEvent* e) {
             pintarIconoDeAccion(p, *dibujado, caja, colorDeIcono);
         } else if (valor == QLatin1String("destacar") || valor == QLatin1String("quitar_destacado")) {
             pintarFlor(p, caja, colorDeIcono, valor == QLatin1String("quitar_destacado"));
-        } else {
-            p.setFont(conPixeles(font(), 17));
-            p.setPen(colorDeIcono);
-            p.drawText(caja.adjusted(-4, -4, 4, 4), Qt::AlignCenter, accion->property("glifo").toString());
+        } else if (const auto nombre = nombreDeIcono(accion->icon())) {
+            pintarIcono(p, *nombre, caja, colorDeIcono);
         }
         // Asking another team stands out among the task entries.
         QFont fuente = font();
