@@ -7,6 +7,7 @@
 #include "core/media/vistas_previas.h"
 #include "core/net/api_config.h"
 #include "core/session/device_timezone.h"
+#include "features/auth/links/widget_estado.h"
 #include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/theme/aplicador_de_tema.h"
 #include "core/ui/theme/theme_controller.h"
@@ -35,7 +36,7 @@
 namespace tolvan {
 
 ServiciosDelProceso::ServiciosDelProceso(TokenStorage& tokens, Preferences& preferencias)
-    : session(tokens),
+    : session(tokens, puentesDeWidgets()),
       api(session),
       auth(api, session, Clock::system()),
       workspace(api),

@@ -1,6 +1,7 @@
 #include "features/auth/links/widget_estado.h"
 
 #include "core/net/api_config.h"
+#include "features/auth/links/widget_tareas.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,23 @@ void WidgetEstado::cerrarSesion() {
 
 void WidgetEstado::_llamar(const char*, const Json*) {
     // No platform channel exists on the desktop.
+}
+
+SessionBridges puentesDeWidgets() {
+    SessionBridges puentes;
+    puentes.guardarSesion = [](QString token) -> QCoro::Task<void> {
+        WidgetEstado::instancia().guardarSesion(token);
+        co_return;
+    };
+    puentes.cerrarSesionEstado = []() -> QCoro::Task<void> {
+        WidgetEstado::instancia().cerrarSesion();
+        co_return;
+    };
+    puentes.cerrarSesionTareas = []() -> QCoro::Task<void> {
+        WidgetTareas::instancia().cerrarSesion();
+        co_return;
+    };
+    return puentes;
 }
 
 }  // namespace tolvan

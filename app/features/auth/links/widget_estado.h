@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/session/session_store.h"
 
 #include <QString>
 
@@ -30,5 +31,9 @@ private:
     bool esTelefono_;
     bool haySesion_ = false;  // phone-side state; never set on the desktop
 };
+
+// The session store's hooks to the two home-screen bridges: the status bridge hears of a
+// session opened and closed, the tasks bridge of a session closed.
+SessionBridges puentesDeWidgets();
 
 }  // namespace tolvan
