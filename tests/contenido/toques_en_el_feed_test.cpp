@@ -9,12 +9,14 @@
 
 #include "controller_fixture.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tolvan::test {
@@ -46,18 +48,28 @@ protected:
     Toques barrer(bool cerrada, const char* estado, int* fuera = nullptr) {
         return barrerMensaje({{"type", "poll"}, {"poll", encuesta(cerrada)}, {"status", estado}}, fuera);
     }
-    // Opens a chat whose only message has these keys, and clicks every 3 px of the
-    // viewport: how many points asked for each action and argument.
-    Toques barrerMensaje(const Json& claves, int* fuera = nullptr) {
+    // A chat whose only message ("e1") has these keys, laid out in a feed that painted once.
+    struct FeedDeUnMensaje {
+        explicit FeedDeUnMensaje(WorkspaceController& c) : modelo(c, QStringLiteral("a")) {
+            feed.resize(700, 600);
+            feed.setModelo(&modelo);
+            QImage lienzo(feed.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            feed.viewport()->render(&lienzo);
+        }
+        ModeloDelFeed modelo;
+        ChatFeed feed;
+    };
+    std::unique_ptr<FeedDeUnMensaje> conUnMensaje(const Json& claves) {
         Json a = {{"id", "a"}, {"name", "Ana"}, {"isGroup", false}, {"lastMessageAtMs", 300}};
         a["messages"] = Json::array({msg("e1", 1'700'000'000'000, claves)});
         conChats({a});
-        ModeloDelFeed modelo(*c, QStringLiteral("a"));
-        ChatFeed feed;
-        feed.resize(700, 600);
-        feed.setModelo(&modelo);
-        QImage lienzo(feed.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-        feed.viewport()->render(&lienzo);
+        return std::make_unique<FeedDeUnMensaje>(*c);
+    }
+    // Opens a chat whose only message has these keys, and clicks every 3 px of the
+    // viewport: how many points asked for each action and argument.
+    Toques barrerMensaje(const Json& claves, int* fuera = nullptr) {
+        const auto unMensaje = conUnMensaje(claves);
+        ChatFeed& feed = unMensaje->feed;
         QSignalSpy toques(&feed, &ChatFeed::toqueEnContenido);
         Toques r;
         for (int y = 0; y < feed.viewport()->height(); y += 3) {
@@ -126,6 +138,13 @@ TEST_F(ToquesEnElFeed, LasZonasDeUnEventoYDeLaPastilla) {
         {"un texto con reacciones",
          {{"text", "hola"}, {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}})}},
          {{QStringLiteral("ver-reacciones"), {}}}},
+        {"un video con su dirección",
+         {{"type", "video"}, {"text", "Video"}, {"mediaUrl", "/uploads/v.webm"}},
+         {{QStringLiteral("abrir-video"), QStringLiteral("e1")}}},
+        {"un video todavía sin dirección", {{"type", "video"}, {"text", "Video"}}, {}},
+        {"un sticker",
+         {{"type", "sticker"}, {"mediaUrl", "/uploads/s.png"}},
+         {{QStringLiteral("abrir-sticker"), QStringLiteral("e1")}}},
     };
     for (const Caso& k : casos) {
         const Toques r = barrerMensaje(k.claves);
@@ -136,6 +155,30 @@ TEST_F(ToquesEnElFeed, LasZonasDeUnEventoYDeLaPastilla) {
         EXPECT_EQ(vistas, esperadas) << k.nombre;
         c.reset();
     }
+}
+
+// For a screen reader the pill is one button named by the reactions, with the hint of what
+// pressing it does; pressing it asks for the reactions as a tap does.
+TEST_F(ToquesEnElFeed, LaPastillaEsUnBotonConSuPistaParaElLector) {
+    const auto unMensaje =
+        conUnMensaje({{"text", "hola"},
+                      {"reactions", Json::array({{{"emoji", "👍"}, {"count", 2}}, {{"emoji", "🎉"}, {"count", 1}}})}});
+    ChatFeed& feed = unMensaje->feed;
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(&feed);
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->childCount(), 1);
+    QAccessibleInterface* fila = lista->child(0);
+    ASSERT_EQ(fila->childCount(), 1);
+    QAccessibleInterface* pastilla = fila->child(0);
+    ASSERT_NE(pastilla, nullptr);
+    EXPECT_EQ(pastilla->role(), QAccessible::Button);
+    EXPECT_EQ(pastilla->text(QAccessible::Name), QStringLiteral("3 reacciones: 👍 2, 🎉 1"));
+    EXPECT_EQ(pastilla->text(QAccessible::Description), QStringLiteral("Ver quién reaccionó"));
+    EXPECT_EQ(fila->indexOfChild(pastilla), 0);
+    QSignalSpy toques(&feed, &ChatFeed::toqueEnContenido);
+    pastilla->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(toques.count(), 1);
+    EXPECT_EQ(toques.at(0).at(1).toString(), QStringLiteral("ver-reacciones"));
 }
 
 }  // namespace

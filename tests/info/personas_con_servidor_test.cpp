@@ -6,6 +6,7 @@
 #include "features/workspace/presentation/widgets/info/find_people_screen.h"
 
 #include "controllers/con_servidor.h"
+#include "core/ui/menus/capa_modal.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
@@ -172,6 +173,32 @@ TEST_F(AgregarMiembroTest, LosMiembrosDicenYaEstaYElElegidoVuelve) {
     const auto elegida = runTask(std::move(eleccion));
     ASSERT_TRUE(elegida);
     EXPECT_EQ(elegida->id, id);
+}
+
+TEST_F(AgregarMiembroTest, CadaCambioConDosLetrasBuscaEnseguida) {
+    c = std::make_unique<WorkspaceController>(opciones());
+    cargar(*c);
+    c->openChat(QStringLiteral("1"));
+    QWidget ventana;
+    ventana.resize(800, 700);
+    ventana.show();
+    ManualClock clock;  // never advanced: nothing waits for it
+    auto eleccion = mostrarAgregarMiembro(&ventana, *c, clock);
+    auto* dialogo = ventana.findChild<AddMemberDialog*>();
+    ASSERT_TRUE(dialogo);
+    const int antes = pedidosDeBusqueda(server);
+    dialogo->campo()->setText(QStringLiteral("c"));
+    EXPECT_EQ(dialogo->buscador().pedidos(), 0) << "one letter asks nothing";
+    dialogo->campo()->setText(QStringLiteral("co"));
+    dialogo->campo()->setText(QStringLiteral("con"));
+    EXPECT_EQ(dialogo->buscador().pedidos(), 2);
+    ASSERT_TRUE(waitUntil([&] { return pedidosDeBusqueda(server) == antes + 2; }, 5000));
+    // The answer of the newest text is the one shown.
+    ASSERT_TRUE(waitUntil([&] { return !dialogo->buscador().buscando(); }, 5000));
+    EXPECT_FALSE(dialogo->buscador().resultados().empty());
+    EXPECT_EQ(dialogo->buscador().texto(), QStringLiteral("con"));
+    if (CapaModal* capa = CapaModal::de(dialogo)) capa->cerrar();
+    runTask(std::move(eleccion));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
 
+#include "features/workspace/domain/models/reacciones_de_mensaje.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
+#include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
 #include <QWidget>
@@ -92,6 +95,7 @@ FilaAccesible::FilaAccesible(ChatFeed* feed, QString id) : feed_(feed), id_(std:
 FilaAccesible::~FilaAccesible() {
     if (boton_) QAccessible::deleteAccessibleInterface(boton_);
     for (QAccessible::Id id : std::as_const(huellas_)) QAccessible::deleteAccessibleInterface(id);
+    if (pastilla_) QAccessible::deleteAccessibleInterface(pastilla_);
 }
 
 bool FilaAccesible::conBotonDeNota() const {
@@ -105,8 +109,14 @@ std::vector<QString> FilaAccesible::idsDeHuella() const {
     return ids;
 }
 
-// The play/pause button first, then the trail's lines in order.
-int FilaAccesible::childCount() const { return (conBotonDeNota() ? 1 : 0) + static_cast<int>(idsDeHuella().size()); }
+bool FilaAccesible::conPastilla() const {
+    return feed_ && feed_->zonaEn(id_, PastillaDeReacciones::accionVerReacciones()).has_value();
+}
+
+// The play/pause button first, then the trail's lines in order, then the reactions pill.
+int FilaAccesible::childCount() const {
+    return (conBotonDeNota() ? 1 : 0) + static_cast<int>(idsDeHuella().size()) + (conPastilla() ? 1 : 0);
+}
 
 QAccessibleInterface* FilaAccesible::child(int index) const {
     if (index < 0) return nullptr;
@@ -120,6 +130,11 @@ QAccessibleInterface* FilaAccesible::child(int index) const {
         --index;
     }
     const auto ids = idsDeHuella();
+    if (index == static_cast<int>(ids.size()) && conPastilla()) {
+        if (!pastilla_)
+            pastilla_ = QAccessible::registerAccessibleInterface(new BotonDePastillaAccesible(feed_.data(), id_, yo));
+        return QAccessible::accessibleInterface(pastilla_);
+    }
     if (index >= static_cast<int>(ids.size())) return nullptr;
     const QString& tarea = ids[static_cast<size_t>(index)];
     auto it = huellas_.find(tarea);
@@ -230,6 +245,22 @@ bool BotonDeNotaAccesible::isValid() const { return feed_ && feed_->posicionDe(i
 QString BotonDeNotaAccesible::text(QAccessible::Text t) const {
     if (t != QAccessible::Name || !feed_) return {};
     return NotaDeVoz::etiquetaDelBoton(feed_->notas()->de(id_).reproduciendo);
+}
+
+BotonDePastillaAccesible::BotonDePastillaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila)
+    : BotonDeZonaAccesible(feed, std::move(id), PastillaDeReacciones::accionVerReacciones(), std::nullopt, fila) {}
+
+bool BotonDePastillaAccesible::isValid() const {
+    return feed_ && feed_->zonaEn(id_, PastillaDeReacciones::accionVerReacciones()).has_value();
+}
+
+QString BotonDePastillaAccesible::text(QAccessible::Text t) const {
+    if (!feed_ || !feed_->modelo()) return {};
+    if (t == QAccessible::Description) return QStringLiteral("Ver quién reaccionó");
+    if (t != QAccessible::Name) return {};
+    const ModeloDelFeed* modelo = feed_->modelo();
+    const std::shared_ptr<const Message> m = modelo->mensajeEn(modelo->filaDe(id_));
+    return m ? ReaccionesDeMensaje::desde(m->reactionsList(), m->myReaction).descripcion() : QString();
 }
 
 BotonDeHuellaAccesible::BotonDeHuellaAccesible(ChatFeed* feed, QString id, QString tareaId, QAccessibleInterface* fila)

@@ -72,14 +72,18 @@ private:
 
     QPointer<ChatFeed> feed_;
     QString id_;
-    // Whether the row has the play/pause button, and the ids of its trail's tasks.
+    // Whether the row has the play/pause button, the ids of its trail's tasks, and whether it
+    // has the reactions pill.
     bool conBotonDeNota() const;
     std::vector<QString> idsDeHuella() const;
+    bool conPastilla() const;
 
     // The play/pause button's interface, made when first asked for.
     mutable QAccessible::Id boton_ = 0;
     // The trail's buttons, by task id, made when first asked for.
     mutable QHash<QString, QAccessible::Id> huellas_;
+    // The reactions pill's button, made when first asked for.
+    mutable QAccessible::Id pastilla_ = 0;
 };
 
 // A button over a tap zone of a message's row (its action and, when given, its data):
@@ -122,6 +126,16 @@ private:
 class BotonDeNotaAccesible : public BotonDeZonaAccesible {
 public:
     BotonDeNotaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila);
+
+    bool isValid() const override;
+    QString text(QAccessible::Text t) const override;
+};
+
+// The reactions pill under a message: a button named by the reactions it sums up, with the
+// hint of what a press does (it opens the reactions panel, as a tap on the pill does).
+class BotonDePastillaAccesible : public BotonDeZonaAccesible {
+public:
+    BotonDePastillaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila);
 
     bool isValid() const override;
     QString text(QAccessible::Text t) const override;

@@ -21,7 +21,8 @@ AddMemberDialog::AddMemberDialog(WorkspaceController& controller, Clock& clock, 
     : QWidget(parent),
       controller_(controller),
       fuente_(controller),
-      buscador_(std::make_unique<BuscadorConPausa>(fuente_, clock)) {
+      // Each change that leaves enough text searches at once: there is no pause here.
+      buscador_(std::make_unique<BuscadorConPausa>(fuente_, clock, 0)) {
     setObjectName(QStringLiteral("agregar-miembro"));
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(16, 16, 16, 16);

@@ -21,8 +21,8 @@ PersonaEncontrada PersonaEncontrada::deMapa(const Json& usuario) {
     return p;
 }
 
-BuscadorConPausa::BuscadorConPausa(Fuente& fuente, Clock& clock, QObject* parent)
-    : QObject(parent), fuente_(fuente), clock_(clock) {}
+BuscadorConPausa::BuscadorConPausa(Fuente& fuente, Clock& clock, int64_t pausaMs, QObject* parent)
+    : QObject(parent), fuente_(fuente), clock_(clock), pausaMs_(pausaMs) {}
 
 BuscadorConPausa::~BuscadorConPausa() = default;
 
@@ -32,7 +32,11 @@ void BuscadorConPausa::ponerTexto(const QString& texto) {
     texto_ = texto;
     pausa_.cancel();
     if (textoSuficiente()) {
-        pausa_ = clock_.singleShot(kPausaMs, [this] { buscarAhora(); });
+        if (pausaMs_ <= 0) {
+            buscarAhora();
+            return;
+        }
+        pausa_ = clock_.singleShot(pausaMs_, [this] { buscarAhora(); });
         return;
     }
     // A request still on its way answers a text that is gone.

@@ -1,8 +1,9 @@
 #pragma once
 
-// The people search behind the find-people screen and the add-member dialog: it waits
-// 350 ms after the last change of the text before it asks, numbers every request and applies
-// only the answer of the newest one, and tells a failed search apart from an empty answer.
+// The people search behind the find-people screen and the add-member dialog: it waits a pause
+// (350 ms for the find-people screen, none for the add-member dialog) after the last change of
+// the text before it asks, numbers every request and applies only the answer of the newest
+// one, and tells a failed search apart from an empty answer.
 
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers these pull in
 #include "core/clock.h"
@@ -49,7 +50,8 @@ public:
         virtual QCoro::Task<JsonList> buscar(QString texto) = 0;
     };
 
-    BuscadorConPausa(Fuente& fuente, Clock& clock, QObject* parent = nullptr);
+    // `pausaMs` 0: every change that leaves enough text asks at once.
+    BuscadorConPausa(Fuente& fuente, Clock& clock, int64_t pausaMs = kPausaMs, QObject* parent = nullptr);
     ~BuscadorConPausa() override;
 
     // The text as typed: a short one empties the results at once; a longer one is searched
@@ -75,6 +77,7 @@ private:
 
     Fuente& fuente_;
     Clock& clock_;
+    const int64_t pausaMs_;
     QString texto_;
     Timer pausa_;
     int secuencia_ = 0;  // the number of the newest request
