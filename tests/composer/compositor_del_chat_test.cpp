@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -290,6 +291,16 @@ TEST_F(ZonaDelCompositor, UnaImagenPegadaPasaPorElCompositorDeImagenes) {
     }
 }
 
+// The demo workspace of chatsDePrueba on a manual clock, with the direct chat "d1" open.
+std::unique_ptr<WorkspaceController> demoConReloj(ManualClock& reloj) {
+    WorkspaceController::Opciones o;
+    o.clock = &reloj;
+    o.chatsDeMuestra = chatsDePrueba();
+    auto c = std::make_unique<WorkspaceController>(std::move(o));
+    c->openChat(QStringLiteral("d1"));
+    return c;
+}
+
 // The round button and "Cancelar" drive the controller's inline recording, and the row shows
 // its seconds (demo workspace: the recording runs without a microphone).
 TEST(ZonaDelCompositorGrabando, ElMicrofonoGrabaYElBotonOCancelarLaTerminan) {
@@ -305,11 +316,8 @@ TEST(ZonaDelCompositorGrabando, ElMicrofonoGrabaYElBotonOCancelarLaTerminan) {
     };
     for (const auto& caso : casos) {
         ManualClock reloj(1'700'000'000'000);
-        WorkspaceController::Opciones o;
-        o.clock = &reloj;
-        o.chatsDeMuestra = chatsDePrueba();
-        WorkspaceController c(std::move(o));
-        c.openChat(QStringLiteral("d1"));
+        auto demo = demoConReloj(reloj);
+        WorkspaceController& c = *demo;
         CompositorDelChat zona(c);
         zona.resize(900, 120);
         zona.show();
@@ -330,6 +338,50 @@ TEST(ZonaDelCompositorGrabando, ElMicrofonoGrabaYElBotonOCancelarLaTerminan) {
         EXPECT_FALSE(c.isRecordingInline()) << caso.nombre;
         EXPECT_EQ(area->filaVisible(), QStringLiteral("entrada")) << caso.nombre;
         EXPECT_EQ(area->botonRedondo()->accessibleName(), QStringLiteral("Grabar nota de voz")) << caso.nombre;
+    }
+}
+
+// Without a server, a tap on the microphone in touch mode opens the demo's recording panel;
+// "Detener y enviar" sends a demo voice note of the seconds it counted, and nothing within
+// the first second.
+TEST(ZonaDelCompositorGrabando, SinServidorElToqueDelMicrofonoAbreLaGrabadoraDeMuestra) {
+    const struct {
+        const char* nombre;
+        int64_t esperaMs;
+        std::optional<int> segundos;  // of the note sent; none: nothing sent
+    } casos[] = {
+        {"tres segundos", 3000, 3},
+        {"menos de un segundo", 900, std::nullopt},
+    };
+    for (const auto& caso : casos) {
+        ManualClock reloj(1'700'000'000'000);
+        auto demo = demoConReloj(reloj);
+        WorkspaceController& c = *demo;
+        QWidget ventana;
+        ventana.resize(900, 600);
+        auto* zona = new CompositorDelChat(c, &ventana);
+        zona->setGeometry(0, 480, 900, 120);
+        ventana.show();
+        zona->area()->setDesktopMode(false);
+        const std::size_t antes = c.mensajesDe(QStringLiteral("d1"))->size();
+        zona->area()->botonRedondo()->click();
+        auto* detener = ventana.findChild<QToolButton*>(QStringLiteral("grabadora-detener"));
+        ASSERT_NE(detener, nullptr) << caso.nombre;
+        ASSERT_TRUE(detener->isVisible()) << caso.nombre;
+        EXPECT_FALSE(c.isRecordingInline()) << caso.nombre << ": the panel records nothing";
+        reloj.advance(caso.esperaMs);
+        detener->click();
+        QCoreApplication::processEvents();
+        const CronologiaDelChat* mensajes = c.mensajesDe(QStringLiteral("d1"));
+        if (!caso.segundos) {
+            EXPECT_EQ(mensajes->size(), antes) << caso.nombre;
+            continue;
+        }
+        ASSERT_EQ(mensajes->size(), antes + 1) << caso.nombre;
+        const Json& nota = *mensajes->ultimo();
+        EXPECT_EQ(nota.value("type", ""), "audio") << caso.nombre;
+        EXPECT_EQ(nota.value("duration", 0), *caso.segundos) << caso.nombre;
+        EXPECT_EQ(nota.value("text", ""), "Nota_de_voz_" + std::to_string(reloj.now()) + ".m4a") << caso.nombre;
     }
 }
 

@@ -283,6 +283,40 @@ TEST_F(PantallaDeMuestra, UnaRafagaDeMensajesNoReconstruyeLaPantalla) {
     EXPECT_LE(vista->reconstrucciones() - antes, 2);
 }
 
+// In the demo workspace a contact with no direct chat gets a local one, opened with its
+// notice; a second tap opens that same chat.
+TEST_F(PantallaDeMuestra, UnContactoSinChatAbreUnChatLocalNuevo) {
+    crear();
+    vista->controller().agregarContacto(QStringLiteral("Zoe Núñez"), QStringLiteral("+54 11 5555"), QString());
+    const qsizetype antes = idsDeChats().size();
+    QString abierto;
+    for (int vez = 0; vez < 2; ++vez) {
+        vista->estado().setLeftPanelMode(QStringLiteral("new_chat"));
+        QCoreApplication::processEvents();
+        QPushButton* contacto = nullptr;
+        for (auto* b : vista->findChildren<QPushButton*>(QStringLiteral("contacto-Zoe Núñez")))
+            if (b->isVisible()) contacto = b;
+        ASSERT_NE(contacto, nullptr) << vez;
+        QTest::mouseClick(contacto, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return vista->controller().activeChat().value("name", "") == "Zoe Núñez" &&
+                   vista->estado().leftPanelMode() == QStringLiteral("chats");
+        })) << vez;
+        const Json& chat = vista->controller().activeChat();
+        EXPECT_EQ(chat.value("name", ""), "Zoe Núñez") << vez;
+        EXPECT_EQ(chat.value("lastMessage", ""), "Conversación iniciada hoy") << vez;
+        EXPECT_FALSE(chat.value("isGroup", true)) << vez;
+        if (vez == 0) abierto = vista->controller().activeChatId();
+        EXPECT_EQ(vista->controller().activeChatId(), abierto) << vez;
+        EXPECT_EQ(idsDeChats().size(), antes + 1) << vez << ": one chat, found by name the second time";
+    }
+    const CronologiaDelChat* mensajes = vista->controller().mensajesDe(abierto);
+    ASSERT_NE(mensajes, nullptr);
+    ASSERT_EQ(mensajes->size(), 1u);
+    EXPECT_EQ(mensajes->ultimo()->value("text", ""), "Empezaste un chat privado con Zoe Núñez.");
+    EXPECT_EQ(mensajes->ultimo()->value("type", ""), "system");
+}
+
 }  // namespace
 }  // namespace tolvan::test
 

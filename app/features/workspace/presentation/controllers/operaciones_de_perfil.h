@@ -63,6 +63,9 @@ public:
     // A contact typed by hand in the workspace without a server: added to the contact list,
     // which stays in name order. Ignored with a server (its contacts are the server's).
     void agregarContacto(const QString& name, const QString& phone, const QString& info);
+    // A direct chat made here for a contact that has none (the workspace without a server, or
+    // a contact without id): listed with its opening notice, not sent anywhere; its id.
+    QString agregarChatLocalCon(const QString& name);
 
 protected:
     OperacionesDePerfil() = default;

@@ -37,4 +37,26 @@ void OperacionesDePerfil::agregarContacto(const QString& name, const QString& ph
     c.notifyListeners();
 }
 
+QString OperacionesDePerfil::agregarChatLocalCon(const QString& name) {
+    WorkspaceController& c = controlador();
+    const std::string id = std::to_string(c.clock().now());
+    const std::string nombre = name.toStdString();
+    Json chat = {{"id", id},
+                 {"name", nombre},
+                 {"isGroup", false},
+                 {"unreadCount", 0},
+                 {"lastMessage", "Conversación iniciada hoy"},
+                 {"lastMessageTime", "Ahora"},
+                 {"milestones", Json::array()},
+                 {"messages", Json::array({Json{{"id", "dm_init"},
+                                                {"sender", "Sistema"},
+                                                {"text", "Empezaste un chat privado con " + nombre + "."},
+                                                {"type", "system"},
+                                                {"time", "Ahora"}}})}};
+    c._chats.agregar(std::move(chat));
+    c._sortChats();
+    c.notifyListeners();
+    return QString::fromStdString(id);
+}
+
 }  // namespace tolvan

@@ -343,8 +343,11 @@ void WorkspaceView::construirPanelDerecho() {
 QCoro::Task<void> WorkspaceView::abrirChatDeContacto(QString id, QString nombre) {
     QPointer<WorkspaceView> yo(this);
     auto busqueda = chatDeContacto(*_controller, id, nombre);
-    const std::optional<QString> chat = co_await busqueda;
+    std::optional<QString> chat = co_await busqueda;
     if (!yo) co_return;
+    // Without a server, or for a contact without id, a contact with no direct chat gets one
+    // made here.
+    if (!chat && (!_controller->modoServidor() || id.isEmpty())) chat = _controller->agregarChatLocalCon(nombre);
     _controller->setSearchContactQuery(QString());
     estado_->setLeftPanelMode(QStringLiteral("chats"));
     if (chat) _handleChatSelected(*chat);

@@ -10,6 +10,7 @@
 #include "features/workspace/presentation/widgets/composer/iconos_del_compositor.h"
 #include "features/workspace/presentation/widgets/composer/sugerencias_de_mencion.h"
 #include "features/workspace/presentation/widgets/composer/texto_demasiado_largo_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/audio_recorder_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/frente_de_enviar_imagen.h"
 
 #include <QEvent>
@@ -73,7 +74,10 @@ CompositorDelChat::CompositorDelChat(WorkspaceController& controller, QWidget* p
     connect(area_, &ChatInputArea::onSendPreview, this, [this] { c_.sendPreview(); });
     connect(area_, &ChatInputArea::onDiscardPreview, this, [this] { c_.discardPreview(); });
     connect(area_, &ChatInputArea::onRecordNote, this, [this] {
-        if (!c_.modoServidor()) return;
+        if (!c_.modoServidor()) {
+            _grabarNotaDeMuestra();
+            return;
+        }
         OpcionesDeToast opciones;
         opciones.icono = iconoDelCompositor(IconoDelCompositor::microfono, 20, TolvanColorsX::colors(this).texto);
         if (auto t = Toaster::maybeOf(this))
@@ -84,6 +88,19 @@ CompositorDelChat::CompositorDelChat(WorkspaceController& controller, QWidget* p
 }
 
 CompositorDelChat::~CompositorDelChat() = default;
+
+void CompositorDelChat::_grabarNotaDeMuestra() {
+    // The demo records nothing: the panel counts the seconds, and that many make the note.
+    auto* grabadora = new AudioRecorderDialog(window(), c_.clock());
+    QPointer<CompositorDelChat> yo(this);
+    connect(grabadora, &AudioRecorderDialog::terminado, this, [yo](std::optional<int> segundos) {
+        if (!yo || !segundos || *segundos <= 0) return;
+        yo->c_.sendAudioMessage(*segundos, QStringLiteral("Nota_de_voz_%1.m4a").arg(yo->c_.clock().now()));
+    });
+    grabadora->show();
+    grabadora->raise();
+    grabadora->setFocus(Qt::OtherFocusReason);
+}
 
 QString CompositorDelChat::texto() const { return area_->texto(); }
 

@@ -57,6 +57,8 @@ public:
     void _cancelInlineRecording();
     void _finishInlineRecording(std::optional<int> segundos, bool cancelado);
     void _confirmarImagenPegada(const ImagenPegada& imagen);
+    // The microphone without a server: the demo's recording panel, whose seconds make a note.
+    void _grabarNotaDeMuestra();
 
 Q_SIGNALS:
     // A text left for the server (the owner forgets the chat's draft and follows the feed).
