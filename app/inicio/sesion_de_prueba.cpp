@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 #include <QHash>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -157,9 +158,33 @@ void abrirChatCuandoEste(QWidget* root, const QString& pedido, int intentos) {
     QTimer::singleShot(100, root, [root, pedido, intentos] { abrirChatCuandoEste(root, pedido, intentos - 1); });
 }
 
+// "zona:<action>:<message id>": a tap on that tap zone of the message's row in the feed
+// shown (the video tile, a sticker), with the row brought into view first.
+bool toqueEnZonaDePrueba(QWidget* root, const QString& clave) {
+    const QStringList partes = clave.split(u':');
+    if (partes.size() != 3) return false;
+    for (ChatFeed* feed : root->window()->findChildren<ChatFeed*>()) {
+        if (!feed->isVisible() || !feed->centrarEn(partes[2])) continue;
+        // The row is laid out where it now shows once the feed painted.
+        QTimer::singleShot(300, feed, [feed, accion = partes[1], id = partes[2]] {
+            const std::optional<QRectF> zona = feed->zonaEn(id, accion, id);
+            if (!zona) return;
+            const QPointF punto = zona->center();
+            for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent evento(tipo, punto, feed->viewport()->mapToGlobal(punto), Qt::LeftButton,
+                                   tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(feed->viewport(), &evento);
+            }
+        });
+        return true;
+    }
+    return false;
+}
+
 // Clicks the button with that key; else triggers the entry with that key of an open menu (a
 // menu entry that opens a dialog), closing the menu first as a click on it would.
 bool clicDePrueba(QWidget* root, const QString& clave) {
+    if (clave.startsWith(QLatin1String("zona:"))) return toqueEnZonaDePrueba(root, clave);
     if (auto* boton = root->window()->findChild<QAbstractButton*>(clave)) {
         boton->click();
         return true;
@@ -237,7 +262,8 @@ void aplicarEstadoDePrueba(QWidget* root) {
     const QString chat = entorno("TOLVAN_PRUEBA_CHAT");
     if (!chat.isEmpty()) abrirChatCuandoEste(root, chat, 80);
     // TOLVAN_PRUEBA_CLIC: the key of a button to click once the screen settled (a menu, a
-    // picker), or of an entry of the menu open then.
+    // picker), of an entry of the menu open then, or "zona:<action>:<message id>" for a tap
+    // on a zone of that message's row (the video tile).
     const QString clic = entorno("TOLVAN_PRUEBA_CLIC");
     if (!clic.isEmpty()) {
         const bool conChat = !chat.isEmpty();

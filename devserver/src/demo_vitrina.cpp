@@ -788,6 +788,13 @@ private:
         agregar(mensaje(id(), "u-mateo", "tablero_compartido", "", base - 70 * kMinuto));
         agregar(mensaje(id(), "u-demo", "user", "Fijé la checklist arriba para que nadie se la pierda 📌",
                         base - 75 * kMinuto));
+        {
+            // The sample video the server serves (made at build time): it plays in the player.
+            Json m = mensaje(id(), "u-sofia", "video", "Así se ve el nuevo tablero", base - 85 * kMinuto);
+            m["mediaUrl"] = "/uploads/_video-de-muestra.webm";
+            m["duration"] = 3;
+            agregar(m);
+        }
 
         chat.unread["u-demo"] = 0;
         (*chat.map)["pinnedMessage"] = Json{{"messageId", "v-lz-0"},

@@ -130,5 +130,19 @@ TEST_F(Vitrina, ElGrupoGrandeTieneMensajesDeCadaTipoConSusArchivos) {
     EXPECT_TRUE(respuesta.body.startsWith("\x89PNG"));
 }
 
+TEST_F(Vitrina, ElLanzamientoTraeUnVideoQueElServidorSirve) {
+    const Json mensajes =
+        server.get(QStringLiteral("/api/chats/v-lanzamiento/messages?limit=100"), sesion.token).json();
+    ASSERT_TRUE(mensajes.is_array());
+    std::string url;
+    for (const Json& m : mensajes)
+        if (m.value("type", "") == "video") url = m.value("mediaUrl", "");
+    ASSERT_FALSE(url.empty());
+    const auto respuesta = server.get(QString::fromStdString(url), sesion.token);
+    if (respuesta.status == 404) GTEST_SKIP() << "the build had no gst-launch-1.0 to make the sample video";
+    EXPECT_EQ(respuesta.status, 200);
+    EXPECT_TRUE(respuesta.body.startsWith("\x1A\x45\xDF\xA3")) << "a WebM file";
+}
+
 }  // namespace
 }  // namespace tolvan::test

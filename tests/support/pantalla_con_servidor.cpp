@@ -53,7 +53,9 @@ void PantallaConServidorDePrueba::TearDown() {
 }
 
 void PantallaConServidorDePrueba::crearPantalla(int ancho) {
-    c = std::make_unique<WorkspaceController>(opciones());
+    WorkspaceController::Opciones opcionesDelControlador = opciones();
+    opcionesDelControlador.elegidorDeImagenes = elegidorDeImagenes;
+    c = std::make_unique<WorkspaceController>(std::move(opcionesDelControlador));
     WorkspaceView::Opciones o;
     o.controller = c.get();
     o.preferencias = preferencias.get();

@@ -28,6 +28,7 @@ namespace tolvan {
 class CampoDeMensaje;
 class ChatFeed;
 class CompositorDelChat;
+class ElegidorDeImagenes;
 class FuenteDeSecciones;
 class Navigator;
 class PopupDeMensaje;
@@ -113,6 +114,8 @@ protected:
     std::unique_ptr<Preferences> preferencias;
     // Set before crearPantalla: the screen's sections (people, teams) come from it.
     FuenteDeSecciones* fuenteDeSecciones = nullptr;
+    // Set before crearPantalla: where the controller's pictures come from (none: no picker).
+    std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes;
     std::unique_ptr<Navigator> navegador;
     WorkspaceView* vista = nullptr;
 

@@ -98,6 +98,8 @@ void CameraLiveViewerDialog::intentar() {
 void CameraLiveViewerDialog::ponerError(const QString& mensaje) {
     if (cerrado_) return;
     error_ = mensaje;
+    // What the preview box says, for assistive technologies too.
+    setAccessibleDescription(mensaje);
     ubicar();
     update();
 }

@@ -12,7 +12,7 @@ namespace tolvan {
 // Pictures and files chosen with the system's open-file dialog. A gallery picture is read,
 // shrunk to fit the asked size (never enlarged) and encoded as JPEG at the asked quality,
 // PNG when it has transparency, on a worker thread. The camera is the capture the program
-// gives (none: nothing is picked).
+// gives; by default the webcam dialog, which tells the user itself when there is no camera.
 class ElegidorDeEscritorio final : public ElegidorDeImagenes {
 public:
     using Camara = std::function<QCoro::Task<std::optional<QByteArray>>()>;

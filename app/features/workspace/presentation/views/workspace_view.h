@@ -165,6 +165,10 @@ public:
     void _elegirReaccion(const QString& messageId);
     // The viewer on a photo of the open chat, with the chat's pictures as its gallery.
     void _abrirFoto(const QString& messageId);
+    // Plays a video message of the open chat in the video player.
+    void _abrirVideo(const QString& messageId);
+    // The sheet of a sticker message; its forward button forwards the message.
+    QCoro::Task<void> _abrirSticker(QString messageId);
     // The feed's secondary action on a message (a right click or a long press at a point of
     // the screen): its menu there on wide windows, else the start of a selection.
     void _accionSecundaria(const QString& messageId, const QPoint& global);
@@ -408,6 +412,8 @@ public:
     // Shows a group's board: records it as recent, opens the group's chat, switches the
     // board on (wide) or goes to level 2 (narrow). Nothing for an unknown or direct chat.
     void _abrirTableroDeGrupo(const QString& id);
+    // The open chat's new task: the message-to-task sheet for it.
+    void _nuevaTareaParaUnGrupo();
     // A tap on a line of the trail of tasks under a message.
     void _abrirTareaCreada(const QString& messageId, const QString& tareaId);
     // Opens the task made from the message: its page when the task has an id, else the

@@ -22,6 +22,7 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
 #include <QPointer>
@@ -51,6 +52,14 @@ void WorkspaceView::conectarCabecera() {
         if (const auto id = ultimoMensajeSeleccionable(*_controller)) _controller->toggleMessageSelection(*id);
     });
     connect(angosta, &ChatHeaderMobile::onDelete, this, [this] { _confirmarEliminarChatActivo(); });
+    connect(angosta, &ChatHeaderMobile::onNewTask, this, [this] { _nuevaTareaParaUnGrupo(); });
+    connect(ancha, &ChatHeaderDesktop::onNewTask, this, [this] { _nuevaTareaParaUnGrupo(); });
+    connect(angosta, &ChatHeaderMobile::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
+    connect(ancha, &ChatHeaderDesktop::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
+    // A new task opens the message-to-task sheet; the group's board button waits for the
+    // board's screen.
+    angosta->setTareasDisponibles(true, false);
+    ancha->setTareasDisponibles(true, false);
     connect(ancha, &ChatHeaderDesktop::onTitleTap, this, [this] { _abrirInfoEnComputadora(panelDerechoCabe()); });
     connect(ancha, &ChatHeaderDesktop::onInfo, this, [this] {
         if (panelDerechoCabe()) {
@@ -112,6 +121,14 @@ void WorkspaceView::_showDesktopInfoDialog() {
 }
 
 void WorkspaceView::_openChatInfo() { _navigateToMobileLevel(2); }
+
+void WorkspaceView::_nuevaTareaParaUnGrupo() {
+    QPointer<WorkspaceView> yo(this);
+    VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
+        if (yo) yo->_abrirTableroDeGrupo(chatId);
+    };
+    crearTareaDesdeChat(this, *_controller, std::move(verTablero));
+}
 
 QCoro::Task<void> WorkspaceView::_confirmarEliminarChatActivo() {
     QPointer<WorkspaceView> yo(this);

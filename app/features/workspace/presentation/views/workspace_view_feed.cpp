@@ -12,12 +12,15 @@
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
+#include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
@@ -45,6 +48,8 @@ void WorkspaceView::conectarFeed() {
     connect(feed_, &ChatFeed::toqueEnContenido, this,
             [this](const QString& id, const QString& accion, const QString& dato) {
                 if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
+                if (accion == QLatin1String(kAccionAbrirVideo)) _abrirVideo(id);
+                if (accion == QLatin1String(kAccionAbrirSticker)) _abrirSticker(id);
                 if (accion == QLatin1String(kAccionAbrirTareaCreada)) _abrirTareaCreada(id, dato);
             });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
@@ -162,6 +167,39 @@ void WorkspaceView::_abrirFoto(const QString& messageId) {
     if (!datos.bytes && !datos.mediaUrl) return;
     datos.idInicial = messageId;
     ImageViewerDialog::mostrar(this, std::move(datos));
+}
+
+void WorkspaceView::_abrirVideo(const QString& messageId) {
+    const ModeloDelFeed* modelo = feed_->modelo();
+    if (!modelo) return;
+    const std::shared_ptr<const Message> m = modelo->mensajeEn(modelo->filaDe(messageId));
+    if (!m || m->type != MessageType::video || !m->mediaUrl) return;
+    const std::optional<QString> url = ApiConfig::mediaUrl(*m->mediaUrl);
+    if (!url || url->isEmpty()) return;
+    // Without a caption the message's text is the name to save the video under.
+    const std::optional<QString> nombre = m->pieDeVideo() ? std::nullopt : std::optional<QString>(m->text);
+    auto* reproductor = new VideoPlayerDialog(*url, nombre, window());
+    reproductor->show();
+    reproductor->raise();
+    reproductor->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<void> WorkspaceView::_abrirSticker(QString messageId) {
+    const ModeloDelFeed* modelo = feed_->modelo();
+    if (!modelo) co_return;
+    const std::shared_ptr<const Message> m = modelo->mensajeEn(modelo->filaDe(messageId));
+    if (!m || m->type != MessageType::sticker) co_return;
+    const QString chatId = modelo->chatId();
+    QPointer<WorkspaceView> yo(this);
+    auto hoja = mostrarVistaDeSticker(this, _controller, m->mediaUrl);
+    const bool reenviar = co_await hoja;
+    if (!reenviar || !yo) co_return;
+    // The message as the chat holds it now; gone meanwhile, there is nothing to forward.
+    const CronologiaDelChat* mensajes = _controller->mensajesDe(chatId);
+    const Json* mensaje = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!mensaje) co_return;
+    auto reenvio = accionesDeMensaje_->_showForwardSheet(*mensaje);
+    co_await reenvio;
 }
 
 void WorkspaceView::actualizarExtrasDelFeed() {

@@ -59,7 +59,7 @@ void ChatHeaderDesktop::actualizar() {
     const std::optional<DatosDeCabecera> datos = datosDeCabecera(controller_);
     if (!datos) return;
     titulo_->mostrar(*datos);
-    tablero_->setVisible(tareas_ && datos->esGrupo);
+    tablero_->setVisible(tableroDisponible_ && datos->esGrupo);
     nuevaTarea_->setVisible(tareas_ && !datos->esGrupo);
     nuevaTarea_->setToolTip(datos->textoNuevaTarea);
     nuevaTarea_->setAccessibleName(datos->textoNuevaTarea);
@@ -76,8 +76,9 @@ void ChatHeaderDesktop::setHideInfo(bool hideInfo) {
     info_->setVisible(!hideInfo_);
 }
 
-void ChatHeaderDesktop::setTareasDisponibles(bool disponibles) {
-    tareas_ = disponibles;
+void ChatHeaderDesktop::setTareasDisponibles(bool nuevaTarea, bool tablero) {
+    tareas_ = nuevaTarea;
+    tableroDisponible_ = tablero;
     actualizar();
 }
 

@@ -26,8 +26,8 @@ public:
     void actualizar();
     // While the side panel shows beside the chat its button hides.
     void setHideInfo(bool hideInfo);
-    // The board and new-task buttons show only once their screens exist.
-    void setTareasDisponibles(bool disponibles);
+    // The new-task and board buttons show only once their screens exist.
+    void setTareasDisponibles(bool nuevaTarea, bool tablero);
 
     TituloDeCabecera* titulo() const { return titulo_; }
     QToolButton* botonInfo() const { return info_; }
@@ -50,6 +50,7 @@ private:
     QToolButton* info_ = nullptr;
     bool hideInfo_ = false;
     bool tareas_ = false;
+    bool tableroDisponible_ = false;
 };
 
 }  // namespace tolvan

@@ -54,13 +54,14 @@ void ChatHeaderMobile::actualizar() {
     nuevaTarea_->setVisible(tareas_ && !datos_->esGrupo);
     nuevaTarea_->setToolTip(datos_->textoNuevaTarea);
     nuevaTarea_->setAccessibleName(datos_->textoNuevaTarea);
-    tablero_->setVisible(tareas_ && datos_->esGrupo);
+    tablero_->setVisible(tableroDisponible_ && datos_->esGrupo);
 }
 
 void ChatHeaderMobile::setPuedeSeleccionar(bool puede) { puedeSeleccionar_ = puede; }
 
-void ChatHeaderMobile::setTareasDisponibles(bool disponibles) {
-    tareas_ = disponibles;
+void ChatHeaderMobile::setTareasDisponibles(bool nuevaTarea, bool tablero) {
+    tareas_ = nuevaTarea;
+    tableroDisponible_ = tablero;
     actualizar();
 }
 
@@ -69,7 +70,8 @@ std::vector<EntradaDeCabecera> ChatHeaderMobile::entradasDelMenu() const {
     // The blocked state is read when the menu opens; the muted one is the rebuild's.
     DatosDeCabecera d = *datos_;
     d.bloqueado = d.personaId && controller_.estaBloqueado(d.personaId);
-    return entradasDelMenuDeCabecera(d, puedeSeleccionar_, tareas_);
+    // A group's task entry is its board; a direct chat's, a new task.
+    return entradasDelMenuDeCabecera(d, puedeSeleccionar_, d.esGrupo ? tableroDisponible_ : tareas_);
 }
 
 QMenu* ChatHeaderMobile::_menu() {

@@ -31,8 +31,8 @@ public:
     void actualizar();
     // Whether the screen gives a message to start a selection with ("Seleccionar mensajes").
     void setPuedeSeleccionar(bool puede);
-    // The board and new-task actions show only once their screens exist.
-    void setTareasDisponibles(bool disponibles);
+    // The new-task and board actions show only once their screens exist.
+    void setTareasDisponibles(bool nuevaTarea, bool tablero);
 
     TituloDeCabecera* titulo() const { return titulo_; }
     QToolButton* botonAtras() const { return atras_; }
@@ -65,6 +65,7 @@ private:
     QToolButton* menu_ = nullptr;
     bool puedeSeleccionar_ = false;
     bool tareas_ = false;
+    bool tableroDisponible_ = false;
 };
 
 }  // namespace tolvan

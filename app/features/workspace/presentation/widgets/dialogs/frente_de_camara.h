@@ -5,7 +5,9 @@
 
 #include "features/workspace/presentation/widgets/dialogs/frente_de_parte.h"
 
+#include <QByteArray>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
@@ -17,6 +19,8 @@ public:
     static const QString kVista;
 
     explicit FrenteDeCamara(QWidget* ventana);
+    // A front that goes without answering (its window closed) answers nothing.
+    ~FrenteDeCamara() override;
 
 Q_SIGNALS:
     // Once: the JPEG written in the temporary folder, or nothing when cancelled.
@@ -34,5 +38,8 @@ private Q_SLOTS:
 
 // Opens the webcam dialog over the window of `contexto`.
 FrenteDeCamara* mostrarCamara(QWidget* contexto);
+// Opens the webcam dialog over the window of `contexto` (none: the active window) and gives
+// the bytes of the photo taken, or nothing when it was cancelled or cannot be read.
+QCoro::Task<std::optional<QByteArray>> fotoDeLaCamara(QWidget* contexto);
 
 }  // namespace tolvan

@@ -348,6 +348,8 @@ Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) 
     FotosDelFeed* fotos = ctx.fotos;
     AnimacionesDelFeed* animaciones = ctx.animaciones;
     Parte parte{QSizeF(lado, lado), false, {}};
+    if (m.mediaUrl && !m.mediaUrl->isEmpty())
+        parte.zonas.push_back({QRectF(0, 0, lado, lado), QString::fromLatin1(kAccionAbrirSticker), m.id});
     parte.pintar = [=, mensaje = std::make_shared<const Message>(m)](QPainter& p, const QRectF& r) {
         const QRectF caja(r.topLeft(), QSizeF(lado, lado));
         const bool sinDireccion = !mensaje->bytes && (!mensaje->mediaUrl || mensaje->mediaUrl->isEmpty());
@@ -484,8 +486,15 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
         partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
     }
     if (m.type == MessageType::video) {
-        partes.push_back(marcoDeMedio(QSizeF(std::min(250.0, contenido), 180), QStringLiteral("▶ Video"), fondo,
-                                      c.textoSecundario, etiqueta, 14, anillo(64), c));
+        const std::optional<RanuraDeEnvio> ranura = anillo(64);
+        Parte tile = marcoDeMedio(QSizeF(std::min(250.0, contenido), 180), QStringLiteral("▶ Video"), fondo,
+                                  c.textoSecundario, etiqueta, 14, ranura, c);
+        // A tap plays the video once it has an address and nothing is being sent; the ring's
+        // own zone stays on top.
+        if (!ranura && m.mediaUrl && !m.mediaUrl->trimmed().isEmpty())
+            tile.zonas.insert(tile.zonas.begin(),
+                              {QRectF(QPointF(0, 0), tile.tamano), QString::fromLatin1(kAccionAbrirVideo), m.id});
+        partes.push_back(std::move(tile));
         partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
     }
     notaOArchivo(m, b, am, subiendo, ctx, partes);

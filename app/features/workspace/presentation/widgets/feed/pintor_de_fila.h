@@ -31,6 +31,10 @@ class NotasDelFeed;
 
 // The tap zone's action of a bubble photo (its data: the message id).
 inline constexpr const char* kAccionAbrirFoto = "abrir-foto";
+// The tap zone of a video tile that has its address (its data: the message id).
+inline constexpr const char* kAccionAbrirVideo = "abrir-video";
+// The tap zone of a sticker with its address: its sheet (its data: the message id).
+inline constexpr const char* kAccionAbrirSticker = "abrir-sticker";
 // The tap zones of the send-status pieces (their data: the message id): the upload ring
 // cuts the upload; the retry circle, the notice's "Reintentar" and the side button retry or
 // explain; "Quitar" discards the message; the reason line opens the failure's detail.
