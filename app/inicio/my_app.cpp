@@ -117,7 +117,7 @@ QWidget* MyApp::_connectedWorkspace(QWidget* parent) {
     o.deviceToken = s_.session.token();
     o.localStore = localStore();
     o.velocidadDeAudio = s_.velocidadDeAudio;
-    o.elegidorDeImagenes = std::make_shared<ElegidorDeEscritorio>(parent);
+    o.elegidorDeImagenes = ElegidorDeEscritorio::conLaCamara(parent);
     o.precargarMedio = [](const QString& url) { precargarMedio(url); };
     // Both open their players only when a note first plays or records.
     o.audio = crearServicioDeAudio();

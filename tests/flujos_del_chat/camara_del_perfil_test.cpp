@@ -31,7 +31,7 @@ protected:
         // never runs.
         qputenv("PATH", programas_.path().toLocal8Bit());
         PantallaConServidorDePrueba::SetUp();
-        elegidorDeImagenes = std::make_shared<ElegidorDeEscritorio>(nullptr);
+        elegidorDeImagenes = ElegidorDeEscritorio::conLaCamara(nullptr);
         crearPantalla();
     }
     void TearDown() override {

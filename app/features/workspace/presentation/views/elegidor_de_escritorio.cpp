@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/views/elegidor_de_escritorio.h"
 
+#include "core/log.h"
 #include "core/ui/dialogos/dialogo_de_archivos.h"
 #include "features/workspace/presentation/widgets/dialogs/frente_de_camara.h"
 
@@ -37,8 +38,11 @@ std::optional<ElegidorDeImagenes::Imagen> ElegidorDeEscritorio::ajustar(const QB
 }
 
 ElegidorDeEscritorio::ElegidorDeEscritorio(QWidget* ventana, Camara camara)
-    : ventana_(ventana), camara_(std::move(camara)) {
-    if (!camara_) camara_ = [ventana = QPointer<QWidget>(ventana)] { return fotoDeLaCamara(ventana.data()); };
+    : ventana_(ventana), camara_(std::move(camara)) {}
+
+std::shared_ptr<ElegidorDeEscritorio> ElegidorDeEscritorio::conLaCamara(QWidget* ventana) {
+    return std::make_shared<ElegidorDeEscritorio>(
+        ventana, [ventana = QPointer<QWidget>(ventana)] { return fotoDeLaCamara(ventana.data()); });
 }
 
 QCoro::Task<std::optional<ElegidorDeImagenes::Imagen>> ElegidorDeEscritorio::elegirImagen(Origen origen,
@@ -48,6 +52,10 @@ QCoro::Task<std::optional<ElegidorDeImagenes::Imagen>> ElegidorDeEscritorio::ele
     QByteArray bytes;
     QString nombre = QStringLiteral("foto.jpg");
     if (origen == Origen::camara) {
+        if (!camara_) {
+            logLine("media", "no hay cámara para tomar la foto");
+            co_return std::nullopt;
+        }
         auto captura = camara_();
         const std::optional<QByteArray> foto = co_await captura;
         if (!foto) co_return std::nullopt;

@@ -6,13 +6,15 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace tolvan {
 
 // Pictures and files chosen with the system's open-file dialog. A gallery picture is read,
 // shrunk to fit the asked size (never enlarged) and encoded as JPEG at the asked quality,
 // PNG when it has transparency, on a worker thread. The camera is the capture the program
-// gives; by default the webcam dialog, which tells the user itself when there is no camera.
+// gives (none: nothing is taken); the program's picker takes it with the webcam dialog,
+// which tells the user itself when there is no camera.
 class ElegidorDeEscritorio final : public ElegidorDeImagenes {
 public:
     using Camara = std::function<QCoro::Task<std::optional<QByteArray>>()>;
@@ -21,6 +23,9 @@ public:
                                          std::optional<int> altoMaximo, int calidad);
 
     explicit ElegidorDeEscritorio(QWidget* ventana, Camara camara = {});
+    // The program's picker: its camera is the webcam dialog over the window of `ventana`
+    // (none: the active window).
+    static std::shared_ptr<ElegidorDeEscritorio> conLaCamara(QWidget* ventana);
 
     QCoro::Task<std::optional<Imagen>> elegirImagen(Origen origen, int anchoMaximo, std::optional<int> altoMaximo,
                                                     int calidad) override;

@@ -60,7 +60,7 @@ void WorkspaceView::construirPanelDelChat(QVBoxLayout* columna) {
 }
 
 void WorkspaceView::conectarPanelDelChat() {
-    flujos_ = new FlujosDeAdjuntos(this, *_controller, compositor_, std::make_shared<ElegidorDeEscritorio>(this));
+    flujos_ = new FlujosDeAdjuntos(this, *_controller, compositor_, ElegidorDeEscritorio::conLaCamara(this));
     connect(compositor_, &CompositorDelChat::adjuntar, this,
             [this](QWidget* ancla) { flujos_->_showAttachmentMenu(ancla); });
     connect(feed_->verticalScrollBar(), &QScrollBar::valueChanged, this, &WorkspaceView::_cargarAnterioresSiHaceFalta);
