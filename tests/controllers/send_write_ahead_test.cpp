@@ -243,6 +243,16 @@ TEST_F(EscrituraAnticipada, ConfirmedCopyNamesItsTemporaryIdAndKeepsTheLeftoverR
     c->openChat(QStringLiteral("b"));
     ASSERT_TRUE(waitUntil([&] { return c->mensajesCargados().count(QStringLiteral("b")) > 0; }, 2000));
     EXPECT_EQ(idsDe("b"), (std::vector<std::string>{"s2", "1699999995000"}));
+    // The leftover row goes from the store too: a later page of older messages that holds it
+    // without the server's copy would bring it back as a second, failed one.
+    c->localStore();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto& b = propio->mensajes["b"];
+            return std::none_of(b.begin(), b.end(), [](const Json& m) { return m.value("id", "") == "1699999990000"; });
+        },
+        2000));
+    EXPECT_TRUE(c->confirmado(QStringLiteral("1699999990000")));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <coroutine>
 #include <exception>
+#include <map>
+#include <set>
 
 namespace tolvan {
 
@@ -260,13 +262,15 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
     const Json& chat = _chats.chatEn(*posicion);
     CronologiaDelChat& lista = _chats.mensajesEn(*posicion);
 
-    // The temporary ids that stored server copies of the page say they replaced (those held
-    // are in the timeline's index).
-    std::set<std::string> reemplazadosEnLaTanda;
+    // The temporary ids that stored server copies of the page say they replaced, with the
+    // server's id (those held are in the timeline's index).
+    std::map<std::string, std::string> reemplazadosEnLaTanda;
     if (delDisco)
         for (const auto& m : tanda)
-            if (const Json* t = campo(m, "clientTempId"); t && t->is_string())
-                reemplazadosEnLaTanda.insert(t->get<std::string>());
+            if (const Json* t = campo(m, "clientTempId"); t && t->is_string()) {
+                const std::string* servidor = idEnBytesDe(m);
+                reemplazadosEnLaTanda.emplace(t->get<std::string>(), servidor ? *servidor : std::string());
+            }
     auto reemplazado = [&](const std::string& id) {
         return reemplazadosEnLaTanda.count(id) || lista.reemplazoAlTemporal(id);
     };
@@ -296,7 +300,19 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
         if (delDisco) {
             // Confirmed by the server after the page was read: the server's copy stands for
             // it, so it must not come back as a second, failed one.
-            if (id && (confirmado(QString::fromStdString(*id)) || reemplazado(*id))) continue;
+            if (id && confirmado(QString::fromStdString(*id))) continue;
+            if (id && reemplazado(*id)) {
+                // The leftover row of a process that ended between storing the server's copy
+                // and deleting it: it goes now, and is known as confirmed, so that a later
+                // page of the store that holds it without that copy does not bring it back.
+                const QString tempId = QString::fromStdString(*id);
+                const auto servidor = reemplazadosEnLaTanda.find(*id);
+                _anotarConfirmado(tempId, servidor != reemplazadosEnLaTanda.end()
+                                              ? QString::fromStdString(servidor->second)
+                                              : QString());
+                _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
+                continue;
+            }
             if (estadoEs(m, "pending")) m["status"] = "failed";
             _explicarAdjuntoDelDisco(m);
         }
