@@ -9,6 +9,7 @@
 #include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
 #include "features/workspace/presentation/widgets/agentes/aprobar_conexion_dialog.h"
 #include "features/workspace/presentation/widgets/agentes/conectar_agente_sheet.h"
+#include "core/ui/vistas/punto_de_color.h"
 #include "features/workspace/presentation/widgets/agentes/detalle_de_agente.h"
 #include "features/workspace/presentation/widgets/agentes/mis_accesos_sheet.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
@@ -49,26 +50,6 @@ protected:
         p.setPen(QPen(hasFocus() ? c.acento : c.divisor, hasFocus() ? 2 : 1));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
     }
-};
-
-// A filled circle of the given colour (the assistants' dot).
-class Punto : public QWidget {
-public:
-    Punto(QColor color, int lado, QWidget* padre) : QWidget(padre), color_(std::move(color)) {
-        setFixedSize(lado, lado);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color_);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor color_;
 };
 
 // The bot's square: its initial on the palette's blue at 18 %.
@@ -261,7 +242,7 @@ QWidget* AgentesSheet::tarjetaDe(const AccesoDelegado& a, QWidget* padre) {
     col->setSpacing(8);
     auto* fila = new QHBoxLayout;
     fila->setSpacing(8);
-    fila->addWidget(new Punto(agentes::colorDe(agentes::Tinta::exito, this), 10, tarjeta));
+    fila->addWidget(new PuntoDeColor(agentes::colorDe(agentes::Tinta::exito, this), 10, tarjeta));
     fila->addWidget(new TextoRecortado(a.etiqueta, 15, 700, tarjeta), 1);
     auto* uso =
         agentes::texto(usoDeAsistente(a, agentes::relojLocal(reloj_)), 12, tarjeta, 400, agentes::Tinta::secundario);
@@ -389,17 +370,9 @@ QCoro::Task<void> AgentesSheet::_aprobar() {
 }
 
 QCoro::Task<void> AgentesSheet::_abrirDetalle(AccesoDelegado acceso) {
-    QPointer<AgentesSheet> vivo(this);
-    auto detalle = DetalleDeAgente::mostrar(this, acceso, repositorio_, reloj_);
-    const bool desconectar = co_await detalle;
-    if (!vivo) co_return;
-    if (desconectar) {
-        auto flujo = _desconectar(acceso);
-        co_await flujo;
-        co_return;
-    }
-    auto recarga = _cargarAsistentes();
-    co_await recarga;
+    return DetalleDeAgente::mostrarYSeguir(
+        this, std::move(acceso), repositorio_, reloj_, [this](AccesoDelegado a) { return _desconectar(std::move(a)); },
+        [this] { return _cargarAsistentes(); });
 }
 
 QCoro::Task<void> AgentesSheet::_desconectar(AccesoDelegado acceso) {

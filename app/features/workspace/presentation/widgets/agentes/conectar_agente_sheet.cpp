@@ -577,17 +577,9 @@ QCoro::Task<void> ConectarAgenteSheet::_desconectar(AccesoDelegado acceso) {
 }
 
 QCoro::Task<void> ConectarAgenteSheet::_abrirDetalle(AccesoDelegado acceso) {
-    QPointer<ConectarAgenteSheet> vivo(this);
-    auto detalle = DetalleDeAgente::mostrar(this, acceso, repositorio_, reloj_);
-    const bool desconectar = co_await detalle;
-    if (!vivo) co_return;
-    if (desconectar) {
-        auto flujo = _desconectar(acceso);
-        co_await flujo;
-        co_return;
-    }
-    auto recarga = _cargar();
-    co_await recarga;
+    return DetalleDeAgente::mostrarYSeguir(
+        this, std::move(acceso), repositorio_, reloj_, [this](AccesoDelegado a) { return _desconectar(std::move(a)); },
+        [this] { return _cargar(); });
 }
 
 }  // namespace tolvan

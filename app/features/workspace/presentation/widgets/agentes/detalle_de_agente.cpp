@@ -34,6 +34,23 @@ DetalleDeAgente::DetalleDeAgente(AccesoDelegado acceso, std::shared_ptr<AgentesR
     reconstruir();
 }
 
+QCoro::Task<void> DetalleDeAgente::mostrarYSeguir(QWidget* contexto, AccesoDelegado acceso,
+                                                  std::shared_ptr<AgentesRepository> repositorio, Clock& reloj,
+                                                  std::function<QCoro::Task<void>(AccesoDelegado)> desconectar,
+                                                  std::function<QCoro::Task<void>()> recargar) {
+    QPointer<QWidget> vivo(contexto);
+    auto detalle = mostrar(contexto, acceso, std::move(repositorio), reloj);
+    const bool desconectarPedido = co_await detalle;
+    if (!vivo) co_return;
+    if (desconectarPedido) {
+        auto flujo = desconectar(std::move(acceso));
+        co_await flujo;
+        co_return;
+    }
+    auto recarga = recargar();
+    co_await recarga;
+}
+
 QCoro::Task<bool> DetalleDeAgente::mostrar(QWidget* contexto, AccesoDelegado acceso,
                                            std::shared_ptr<AgentesRepository> repositorio, Clock& reloj) {
     CapaModal::Opciones o;

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 #endif
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,13 @@ public:
     // because the user chose "Desconectar" (the opener then runs its own disconnection).
     static QCoro::Task<bool> mostrar(QWidget* contexto, AccesoDelegado acceso,
                                      std::shared_ptr<AgentesRepository> repositorio, Clock& reloj);
+
+    // The opener's whole step: shows the detail, then, while `contexto` lives, runs
+    // `desconectar` when the user chose "Desconectar" and `recargar` otherwise.
+    static QCoro::Task<void> mostrarYSeguir(QWidget* contexto, AccesoDelegado acceso,
+                                            std::shared_ptr<AgentesRepository> repositorio, Clock& reloj,
+                                            std::function<QCoro::Task<void>(AccesoDelegado)> desconectar,
+                                            std::function<QCoro::Task<void>()> recargar);
 
     const AccesoDelegado& acceso() const { return a_; }
     bool ocupado() const { return ocupado_; }

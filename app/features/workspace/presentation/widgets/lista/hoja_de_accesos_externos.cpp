@@ -7,6 +7,7 @@
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
+#include "core/ui/vistas/punto_de_color.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,24 +42,6 @@ QPushButton* botonDeAccesos(const QString& t, const QString& clave, const QStrin
 }
 
 bool linkCerrado(const Json& link) { return textoDe(link, "status") == QStringLiteral("closed"); }
-
-// The state dot of a link row.
-class PuntoDeEstado : public QWidget {
-public:
-    PuntoDeEstado(QColor color, QWidget* padre) : QWidget(padre), color_(std::move(color)) { setFixedSize(10, 10); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color_);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor color_;
-};
 
 }  // namespace
 
@@ -163,7 +145,7 @@ QWidget* ExternalAccessSheet::filaDeLink(const Json& link) {
     auto* capa = new QHBoxLayout(fila);
     capa->setContentsMargins(0, 4, 0, 4);
     capa->setSpacing(12);
-    capa->addWidget(new PuntoDeEstado(punto, fila), 0, Qt::AlignVCenter);
+    capa->addWidget(new PuntoDeColor(punto, 10, fila), 0, Qt::AlignVCenter);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
     auto* nombre = etiquetaDeAccesos(titulo, 14, fila, esCerrado);
