@@ -181,6 +181,25 @@ TEST_F(AbrirTarea, LaTareaDelMensajeSeAbreOSeAvisaQueNoEsta) {
     }
 }
 
+// Escape leaves the task's page from the keyboard, as its back button does: the keyboard is
+// on the page once it opens, and the page's close clears the chosen task.
+TEST_F(AbrirTarea, EscapeCierraLaPaginaDeLaTarea) {
+    mostrar();
+    navegador->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(navegador.get()));
+    vista->_abrirHitoDeMensaje(mensaje("g", "con-tarea"));
+    QCoreApplication::processEvents();
+    ASSERT_NE(pagina(), nullptr);
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    EXPECT_TRUE(foco == pagina() || pagina()->isAncestorOf(foco))
+        << foco->metaObject()->className() << " " << foco->objectName().toStdString();
+    QTest::keyClick(foco, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navegador->profundidad(), 1);
+    EXPECT_FALSE(c->selectedMilestone().has_value());
+}
+
 TEST_F(AbrirTarea, LaPaginaMuestraLoQueDiceLaTareaYSigueSusCambios) {
     mostrar();
     vista->_abrirHitoDeMensaje(mensaje("g", "con-tarea"));

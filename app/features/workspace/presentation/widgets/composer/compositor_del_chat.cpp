@@ -120,7 +120,11 @@ void CompositorDelChat::enfocar() {
 bool CompositorDelChat::eventFilter(QObject* objeto, QEvent* event) {
     if (objeto == area_->campo() && event->type() == QEvent::Show && enfocarAlMostrar_) {
         enfocarAlMostrar_ = false;
-        QTimer::singleShot(0, area_->campo(), [campo = area_->campo()] { campo->setFocus(); });
+        // Late: a page pushed over the chat meanwhile keeps the keyboard (a hidden field
+        // would still take it and swallow what is typed there).
+        QTimer::singleShot(0, area_->campo(), [campo = area_->campo()] {
+            if (campo->isVisible()) campo->setFocus();
+        });
     }
     return QWidget::eventFilter(objeto, event);
 }

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -137,6 +138,16 @@ PaginaDeTarea::PaginaDeTarea(WorkspaceController& controller, QWidget* parent) :
     });
     columna->addWidget(barra_);
     columna->addWidget(resumen_, 1);
+}
+
+void PaginaDeTarea::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the page, as its back button does.
+    if (event->key() == Qt::Key_Escape) {
+        cerrarSiSigueAbierta(this);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PaginaDeTarea::paintEvent(QPaintEvent*) {

@@ -61,6 +61,7 @@ public:
     BarraDePagina* barra() const { return barra_; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
