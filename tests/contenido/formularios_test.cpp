@@ -116,6 +116,44 @@ TEST_F(Formularios, UnaOpcionVaciadaSeCierraAlSalirYElTextoSeLimita) {
     EXPECT_EQ(pregunta->toPlainText().size(), 255) << "input beyond 255 is refused";
 }
 
+// From the keyboard alone: Tab goes from the question through the options, in their order
+// (a field typed into adds the next one), before the settings and the send button.
+TEST_F(Formularios, TabRecorreLasOpcionesAntesQueLosAjustes) {
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    CrearEncuestaScreen f(reloj, &ventana);
+    f.resize(600, 700);
+    f.show();
+    auto* pregunta = f.findChild<QPlainTextEdit*>(QStringLiteral("encuesta-pregunta"));
+    // The form gives the question the keyboard once it shows.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), pregunta);
+    QTest::keyClicks(pregunta, QStringLiteral("Que comemos?"));
+    // The focus chain from the question, skipping what does not take Tab (hidden buttons).
+    const auto siguienteConTab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    QStringList recorrido;
+    for (const char* texto : {"Pizza", "Sushi", "Empanadas"}) {
+        QWidget* w = siguienteConTab();
+        ASSERT_NE(w, nullptr);
+        recorrido << w->objectName();
+        if (auto* campo = qobject_cast<QLineEdit*>(w)) QTest::keyClicks(campo, QString::fromUtf8(texto));
+    }
+    EXPECT_EQ(recorrido, (QStringList{QStringLiteral("encuesta-campo-0"), QStringLiteral("encuesta-campo-1"),
+                                      QStringLiteral("encuesta-campo-2")}));
+    // The empty last field, then the first setting.
+    EXPECT_EQ(siguienteConTab()->objectName(), QStringLiteral("encuesta-campo-3"));
+    QWidget* ajuste = siguienteConTab();
+    EXPECT_TRUE(ajuste == boton(f, "encuesta-varias") || ajuste->isAncestorOf(boton(f, "encuesta-varias")) ||
+                ajuste->objectName() == QStringLiteral("encuesta-varias"))
+        << ajuste->objectName().toStdString();
+    ASSERT_EQ(f.campos().size(), 4);
+    EXPECT_EQ(f.campos().campos()[2].texto, QStringLiteral("Empanadas"));
+}
+
 TEST_F(Formularios, CancelarElDiaDejaElCierreApagado) {
     CrearEncuestaScreen f(reloj, &ventana);
     f.show();

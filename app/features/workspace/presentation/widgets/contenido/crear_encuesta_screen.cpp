@@ -128,6 +128,8 @@ QWidget* CrearEncuestaScreen::filaDeOpcion(const QString& clave) {
     auto* mover = botonDeIcono(IconoDeContenido::mover, QStringLiteral("Mover opción"), fila);
     mover->setObjectName(QStringLiteral("encuesta-mover"));
     mover->setCursor(Qt::SizeVerCursor);
+    // A handle for the pointer's drag: the keyboard goes from field to field past it.
+    mover->setFocusPolicy(Qt::NoFocus);
     mover->installEventFilter(this);
     h->addWidget(mover);
     auto* quitar = botonDeIcono(IconoDeContenido::cerrar, QStringLiteral("Quitar opción"), fila);
@@ -220,6 +222,9 @@ void CrearEncuestaScreen::reconstruir() {
         if (opciones_->indexOf(fila) != i) {
             opciones_->removeWidget(fila);
             opciones_->insertWidget(i, fila);
+            // Shown now, not after this turn as the layout would: a Tab typed right after
+            // the letter that added the row goes to its field.
+            fila->show();
         }
         auto* edit = fila->findChild<QLineEdit*>();
         edit->setObjectName(QStringLiteral("encuesta-campo-") + QString::number(i));
@@ -246,6 +251,28 @@ void CrearEncuestaScreen::reconstruir() {
     enviar_->setToolTip(valida ? QStringLiteral("Enviar encuesta")
                                : QStringLiteral("Escribí la pregunta y dos opciones"));
     enviar_->setAccessibleName(enviar_->toolTip());
+    ordenarTabulacion();
+}
+
+void CrearEncuestaScreen::ordenarTabulacion() {
+    // Tab walks the form as it reads: the question, each option with its remove button, the
+    // settings, then the send button. The option rows are made after the settings, so the
+    // order of creation alone would skip them.
+    QWidget* anterior = _pregunta;
+    const auto seguir = [&anterior](QWidget* w) {
+        if (!w) return;
+        QWidget::setTabOrder(anterior, w);
+        anterior = w;
+    };
+    for (int i = 0; i < campos_.size(); ++i) {
+        QWidget* fila = filas_.value(campos_.campos()[static_cast<size_t>(i)].clave);
+        if (!fila) continue;
+        seguir(fila->findChild<QLineEdit*>());
+        seguir(fila->findChild<QToolButton*>(QStringLiteral("encuesta-quitar")));
+    }
+    for (QWidget* w : {static_cast<QWidget*>(varias_), static_cast<QWidget*>(ocultar_),
+                       static_cast<QWidget*>(fijarCierre_), static_cast<QWidget*>(enviar_)})
+        seguir(w);
 }
 
 int CrearEncuestaScreen::filaEnY(int yGlobal) const {

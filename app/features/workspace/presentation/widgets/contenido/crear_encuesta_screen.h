@@ -63,6 +63,8 @@ private:
     // Puts the rows in the fields' order, makes missing ones and drops removed ones, then
     // refreshes keys, trailing controls, the closing row and the send button.
     void reconstruir();
+    // The keyboard order of the form (Tab), after the rows changed.
+    void ordenarTabulacion();
     int filaEnY(int yGlobal) const;
 
     Clock& reloj_;
