@@ -9,6 +9,7 @@
 #include "core/ui/animaciones.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/toast/toaster.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toast_view.h"
 #include "features/workspace/presentation/viewmodels/marcas_de_movimiento.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
@@ -109,6 +110,31 @@ TEST_F(TableroEnPantalla, ColumnasEnSuOrdenYSusAnchos) {
     QCoreApplication::processEvents();
     const double esperado = std::max(160.0, (vista->tablero()->width() - 48.0 - 4 * 16) / 5);
     EXPECT_NEAR(vista->columna(QStringLiteral("label:l2"))->width(), esperado, 1);
+}
+
+// A repaint copies the picture of every card that did not change; a card that joins the
+// column, and every card in other colours, is painted afresh.
+TEST_F(TableroEnPantalla, UnRepintadoCopiaLasTarjetasQueNoCambiaron) {
+    crear();
+    CuerpoDeColumna* activas = cuerpo("status:active");
+    activas->viewport()->repaint();
+    const int alPrincipio = activas->tarjetasPintadas();
+    EXPECT_GE(alPrincipio, 3);
+    activas->viewport()->repaint();
+    EXPECT_EQ(activas->tarjetasPintadas(), alPrincipio);
+
+    PedidoDeMovimiento p;
+    p.workflow = TaskWorkflow::active;
+    auto movida = demo->c->setMilestoneState(QStringLiteral("p1"), p);
+    modelo->actualizar();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(enColumna("status:active").contains(QStringLiteral("p1")));
+    activas->viewport()->repaint();
+    EXPECT_EQ(activas->tarjetasPintadas(), alPrincipio + 1);
+
+    ventana->setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::highContrast()));
+    activas->viewport()->repaint();
+    EXPECT_EQ(activas->tarjetasPintadas(), alPrincipio + 1 + 4);
 }
 
 TEST_F(TableroEnPantalla, LasTarjetasALaVistaTienenSuAltoDispuestoYNoSeEncimen) {

@@ -20,13 +20,16 @@
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -158,6 +161,8 @@ public:
     // Card layouts made (text laid out) since the column was built, and repaints.
     int disposicionesHechas() const { return disposiciones_; }
     int repintados() const { return repintados_; }
+    // Cards painted afresh (not copied from their kept picture) since the column was built.
+    int tarjetasPintadas() const { return tarjetasPintadas_; }
     bool pulsoEnCurso(const QString& clave) const;
     QString textoDeAyuda() const;
     // The cards that show now (even in part), in order; what assistive tools walk.
@@ -200,6 +205,17 @@ private:
         std::shared_ptr<const TarjetaDelTablero> tarjeta;
         DisposicionDeTarjeta d;
     };
+    // A card's picture in its plain look (not hovered, pressed, dragged or pulsing): painted
+    // once per snapshot, size, colours and arrival of pictures, then copied.
+    struct Impresion {
+        std::shared_ptr<const TarjetaDelTablero> tarjeta;
+        QSizeF tamano;
+        bool conChip = false;
+        std::size_t colores = 0;
+        int imagenes = -1;
+        qreal dpr = 0;
+        QPixmap imagen;
+    };
 
     double anchoDeTarjeta() const;
     void rehacerAlturas();
@@ -210,7 +226,12 @@ private:
     void abrirHueco(std::optional<LugarDeSoltar> lugar);
     void animar();
     LugarDeSoltar lugarEn(QPoint enLaVista) const;
-    void pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c);
+    void pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c, std::size_t colores);
+    // The kept picture of the card, painted again when what it shows changed.
+    const QPixmap& impresionDe(const QString& clave, const std::shared_ptr<const TarjetaDelTablero>& t,
+                               const DisposicionDeTarjeta& d, const TolvanColors& c, std::size_t colores,
+                               const FotosDeTarjeta& fotos, const EstadoDePintura& estado, qreal dpr);
+    void podarImpresiones(const QRectF& vista);
     void empezarArrastre(const QString& clave, QPoint global, QPoint enLaVista);
     void enfocar(int indice);
     // The tooltip of what is under the point of a laid-out card: its creator, its people, its
@@ -224,6 +245,7 @@ private:
     std::vector<Fila> filas_;
     QHash<QString, double> altos_;  // by card key, at the current width
     QHash<QString, Disposicion> disposiciones_cache_;
+    QHash<QString, Impresion> impresiones_;
     double alto_ = 0;
     double anchoMedido_ = -1;
     bool medido_ = false;             // it has had its size once: heights are worth computing
@@ -241,6 +263,7 @@ private:
     int foco_ = -1;
     int disposiciones_ = 0;
     int repintados_ = 0;
+    int tarjetasPintadas_ = 0;
 };
 
 // The whole column: header and body in a box of its width, a drop target for dragged

@@ -14,10 +14,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tolvan {
 
@@ -71,6 +73,7 @@ void CuerpoDeColumna::mostrar(const QStringList& tarjetas, bool conChip, const Q
     for (const QString& c : cambiadas) {
         altos_.remove(c);
         disposiciones_cache_.remove(c);
+        impresiones_.remove(c);
     }
     // A card that shows up here plays its moved pulse when its task was just moved.
     const QSet<QString> antes(tarjetas_.cbegin(), tarjetas_.cend());
@@ -92,6 +95,7 @@ void CuerpoDeColumna::mostrar(const QStringList& tarjetas, bool conChip, const Q
     if (cambioDeChip) {
         altos_.clear();
         disposiciones_cache_.clear();
+        impresiones_.clear();
     }
     if (!pulsos_.isEmpty() && !cuadros_.isActive()) cuadros_.start();
     rehacerAlturas();
@@ -103,6 +107,7 @@ void CuerpoDeColumna::rehacerAlturas() {
     if (ancho != anchoMedido_) {
         altos_.clear();
         disposiciones_cache_.clear();
+        impresiones_.clear();
         anchoMedido_ = ancho;
     }
     const auto foto = anfitrion_.foto();
@@ -365,7 +370,24 @@ bool CuerpoDeColumna::viewportEvent(QEvent* event) {
 
 // ---- Painting ----
 
-void CuerpoDeColumna::pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c) {
+namespace {
+
+// One number for the whole palette: a card painted in other colours (another theme, a frame
+// of the theme's animation) is painted again.
+std::size_t huellaDeColores(const TolvanColors& c) {
+    std::size_t h = 0;
+    for (const QColor* x : {&c.fondo,    &c.superficie,    &c.superficieAlta, &c.superficieMasAlta,
+                            &c.burbuja,  &c.burbujaPropia, &c.texto,          &c.textoSecundario,
+                            &c.divisor,  &c.acento,        &c.sobreAcento,    &c.exito,
+                            &c.verde,    &c.naranja,       &c.magenta,        &c.azul,
+                            &c.amarillo, &c.rojo,          &c.advertencia,    &c.peligro})
+        h = h * 1000003u ^ std::hash<quint64>{}(quint64(x->rgba64()));
+    return h;
+}
+
+}  // namespace
+
+void CuerpoDeColumna::pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c, std::size_t colores) {
     const auto foto = anfitrion_.foto();
     const auto t = foto->tarjeta(f.clave);
     if (!t) return;
@@ -385,23 +407,68 @@ void CuerpoDeColumna::pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanCo
     if (conChip_) estado.chip = MilestoneState::base(c, t->workflow);
     const QPointF origen(kRellenoX, f.y - desplazamiento);
     const auto pulso = pulsos_.constFind(f.clave);
-    p.save();
-    if (pulso != pulsos_.cend() && (*pulso)->animando()) {
-        const double escala = (*pulso)->escala();
-        const QPointF centro = origen + QPointF(d.ancho / 2, d.alto / 2);
-        p.translate(centro);
-        p.scale(escala, escala);
-        p.translate(-centro);
-        estado.anilloDeMovida = (*pulso)->opacidadDelAnillo();
+    const bool pulsando = pulso != pulsos_.cend() && (*pulso)->animando();
+    if (!pulsando && !estado.sobrevolada && !estado.presionada && estado.opacidad == 1) {
+        // The plain look, the one of almost every card on every frame, is copied.
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+        const QPixmap& imagen = impresionDe(f.clave, t, d, c, colores, fotos, estado, dpr);
+        p.drawPixmap(QPointF(std::round(origen.x() * dpr) / dpr, std::round(origen.y() * dpr) / dpr), imagen);
+    } else {
+        p.save();
+        if (pulsando) {
+            const double escala = (*pulso)->escala();
+            const QPointF centro = origen + QPointF(d.ancho / 2, d.alto / 2);
+            p.translate(centro);
+            p.scale(escala, escala);
+            p.translate(-centro);
+            estado.anilloDeMovida = (*pulso)->opacidadDelAnillo();
+        }
+        ++tarjetasPintadas_;
+        pintarTarjeta(p, origen, t->datos, d, anfitrion_.fuentes(), c, fotos, estado);
+        p.restore();
     }
-    pintarTarjeta(p, origen, t->datos, d, anfitrion_.fuentes(), c, fotos, estado);
-    p.restore();
     const int indice = int(tarjetas_.indexOf(f.clave));
     if (hasFocus() && indice == foco_) {
         p.setPen(QPen(c.acento, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(origen, QSizeF(d.ancho, d.alto)).adjusted(-2, -2, 2, 2), 14, 14);
     }
+}
+
+const QPixmap& CuerpoDeColumna::impresionDe(const QString& clave, const std::shared_ptr<const TarjetaDelTablero>& t,
+                                            const DisposicionDeTarjeta& d, const TolvanColors& c, std::size_t colores,
+                                            const FotosDeTarjeta& fotos, const EstadoDePintura& estado, qreal dpr) {
+    const QSizeF tamano(d.ancho, d.alto);
+    const int imagenes = anfitrion_.imagenes().generacion();
+    Impresion& im = impresiones_[clave];
+    if (im.tarjeta == t && im.tamano == tamano && im.conChip == conChip_ && im.colores == colores &&
+        im.imagenes == imagenes && im.dpr == dpr && !im.imagen.isNull())
+        return im.imagen;
+    QPixmap imagen(QSize(int(std::ceil(d.ancho * dpr)), int(std::ceil(d.alto * dpr))));
+    imagen.setDevicePixelRatio(dpr);
+    imagen.fill(Qt::transparent);
+    {
+        QPainter q(&imagen);
+        q.setRenderHint(QPainter::Antialiasing);
+        ++tarjetasPintadas_;
+        pintarTarjeta(q, QPointF(0, 0), t->datos, d, anfitrion_.fuentes(), c, fotos, estado);
+    }
+    // What a picture that arrived while painting changed is painted at the next repaint.
+    im = Impresion{
+        t,   tamano,           conChip_, colores, anfitrion_.imagenes().generacion() == imagenes ? imagenes : -1,
+        dpr, std::move(imagen)};
+    return im.imagen;
+}
+
+// Keeps the pictures of the cards in view (and a few around them) only.
+void CuerpoDeColumna::podarImpresiones(const QRectF& vista) {
+    if (impresiones_.size() <= 48) return;
+    const QRectF cerca = vista.adjusted(0, -vista.height(), 0, vista.height());
+    QSet<QString> quedan;
+    for (const Fila& f : filas_)
+        if (f.y + f.alto >= cerca.top() && f.y <= cerca.bottom()) quedan.insert(f.clave);
+    for (auto it = impresiones_.begin(); it != impresiones_.end();)
+        it = quedan.contains(it.key()) ? std::next(it) : impresiones_.erase(it);
 }
 
 void CuerpoDeColumna::paintEvent(QPaintEvent* event) {
@@ -435,13 +502,15 @@ void CuerpoDeColumna::paintEvent(QPaintEvent* event) {
         p.setBrush(tinte);
         p.drawRoundedRect(hueco, 10, 10);
     }
+    const std::size_t colores = huellaDeColores(c);
     for (const Fila& f : filas_) {
         if (f.y + f.alto < vista.top() || f.y > vista.bottom()) continue;
         if (!event->rect().intersects(
                 QRectF(0, f.y - desplazamiento - 4, viewport()->width(), f.alto + 8).toAlignedRect()))
             continue;
-        pintarTarjetaEn(p, f, c);
+        pintarTarjetaEn(p, f, c, colores);
     }
+    podarImpresiones(vista);
     if (!cajaDeAyuda_.isNull()) {
         QFont f = font();
         f.setPixelSize(13);

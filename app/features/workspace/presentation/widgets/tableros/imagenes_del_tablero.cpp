@@ -46,6 +46,7 @@ void ImagenesDelTablero::guardar(const QString& clave, const std::optional<QImag
         if (listas_.size() >= kMaximoGuardadas) listas_.clear();
         listas_.insert(clave, *imagen);
     }
+    ++generacion_;
     if (avisando) avisar();
 }
 

@@ -31,6 +31,8 @@ public:
 
     // How many loads were started (what a repaint of cards out of view never adds to).
     int cargasEmpezadas() const { return cargas_; }
+    // Grows with every picture that arrives (or fails): a card painted before it may show it now.
+    int generacion() const { return generacion_; }
 
 Q_SIGNALS:
     void llegaron();
@@ -45,6 +47,7 @@ private:
     QSet<QString> cargando_;
     QSet<QString> rotas_;
     int cargas_ = 0;
+    int generacion_ = 0;
     bool avisoPendiente_ = false;
 };
 
