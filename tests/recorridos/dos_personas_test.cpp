@@ -178,14 +178,14 @@ TEST_F(Recorridos, DosPersonasSeVenAlMomento) {
         EXPECT_TRUE(avisado) << "the one-time notice about the tray";
         ASSERT_TRUE(ea.servicios().elegirEnElMenu(QStringLiteral("Abrir Tolvan")))
             << ea.servicios().entradasDelMenu().join(u',').toStdString();
-        // Shown again, not minimised. (The window manager here, openbox, keeps the focus from
-        // a window that maps itself again on its own request: a person clicks it.)
+        // Shown again, not minimised, in front with the keyboard: the next keys reach it.
         EXPECT_TRUE(hastaQue([&] {
             const Json v = pa.ventana();
-            return v.value("visible", false) && !v.value("minimizada", true);
+            return v.value("visible", false) && !v.value("minimizada", true) && v.value("activa", false);
         })) << pa.ventana().dump();
         EXPECT_EQ(ea.estadoDeVentana(pa.idDeVentana()), QStringLiteral("Normal"));
-        ASSERT_TRUE(pa.activar());
+        EXPECT_EQ(ea.ventanaConFoco(), pa.idDeVentana());
+        EXPECT_TRUE(hastaQue([&] { return pa.foco().value("hay", false); })) << "a control has the keyboard";
         ea.tecla(QStringLiteral("alt+F4"));
         ASSERT_TRUE(hastaQue([&] { return !pa.ventana().value("visible", true); }));
         ASSERT_TRUE(ea.servicios().clicEnIcono());

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <stdexcept>
@@ -35,6 +37,12 @@ void VentanaDeQt::enfocar() {
     QWidget& v = ventana();
     v.raise();
     v.activateWindow();
+    // A window hidden while it had the focus (closed to the tray) stays Qt's focus window:
+    // the X server's focus-in when it is mapped again then changes nothing for Qt, and the
+    // widgets never learn they are active (no focused widget, the keys go nowhere). Qt is
+    // told again once the window is shown.
+    if (QGuiApplication::focusWindow() == v.windowHandle() && QApplication::activeWindow() != &v)
+        QApplication::setActiveWindow(&v);
 }
 
 void VentanaDeQt::destruir() {
