@@ -180,6 +180,21 @@ bool EscritorioReal::clic(QPoint global, int boton, int veces) {
                    QStringLiteral("--delay"), QStringLiteral("80"), QString::number(boton)});
 }
 
+bool EscritorioReal::arrastrar(QPoint desde, QPoint hasta, int pasos, int pausaMs) {
+    // One xdotool run: its steps reach the X server in order, with the pauses between them.
+    QStringList a{QStringLiteral("mousemove"), QString::number(desde.x()), QString::number(desde.y()),
+                  QStringLiteral("sleep"),     QStringLiteral("0.1"),      QStringLiteral("mousedown"),
+                  QStringLiteral("1")};
+    const QString pausa = QString::number(pausaMs / 1000.0, 'f', 3);
+    for (int i = 1; i <= pasos; ++i) {
+        const QPoint p = desde + (hasta - desde) * i / pasos;
+        a << QStringLiteral("sleep") << pausa << QStringLiteral("mousemove") << QString::number(p.x())
+          << QString::number(p.y());
+    }
+    a << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return correr(QStringLiteral("xdotool"), a, nullptr, 30000);
+}
+
 bool EscritorioReal::activar(qulonglong ventana) {
     return correr(QStringLiteral("xdotool"),
                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(ventana)});

@@ -47,6 +47,9 @@ public:
     void moverA(QPoint global);
     // Moves the pointer there and clicks: 1 left, 3 right; `veces` 2 for a double click.
     bool clic(QPoint global, int boton = 1, int veces = 1);
+    // Presses the left button at `desde`, moves to `hasta` in `pasos` steps (`pausaMs` apart,
+    // as a hand does, so the program sees a drag and not a jump) and releases it there.
+    bool arrastrar(QPoint desde, QPoint hasta, int pasos = 12, int pausaMs = 30);
     // Asks the window manager to give that window the focus, and waits until it has.
     bool activar(qulonglong ventana);
     // Asks the window manager to minimise the window, as its title bar's button would.

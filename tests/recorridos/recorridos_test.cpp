@@ -262,6 +262,36 @@ TEST_F(Recorridos, DeLaInvitacionAlChatConElTeclado) {
         hastaQue([] { return false; }, 500);
         EXPECT_FALSE(p.widget(QStringLiteral("barra-fijado-1")).value("visible", false));
     }
+    {
+        Paso paso("el ancho de la lista queda al volver a abrir");
+        const QString divisor = QStringLiteral("desktop-chat-list-resizer");
+        const Json antes = p.esperarWidget(divisor);
+        ASSERT_TRUE(antes.value("hay", false));
+        const QPoint desde(antes.value("x", 0) + antes.value("ancho", 0) / 2,
+                           antes.value("y", 0) + antes.value("alto", 0) / 2);
+        ASSERT_TRUE(e.arrastrar(desde, desde + QPoint(96, 0)));
+        int movido = 0;
+        ASSERT_TRUE(hastaQue([&] {
+            movido = p.widget(divisor).value("x", 0);
+            return movido >= antes.value("x", 0) + 90;
+        })) << "the divider follows the drag: "
+            << p.widget(divisor).dump();
+        ASSERT_TRUE(reiniciar(yo));
+        ProgramaReal& otraVez = *yo.programa;
+        // Without a keyring here the session may not outlive the program: sign in again then.
+        ASSERT_TRUE(hastaQue(
+            [&] {
+                return otraVez.widget(QStringLiteral("bienvenida.codigo")).value("visible", false) ||
+                       !otraVez.lista().value("filas", Json::array()).empty();
+            },
+            10000));
+        if (otraVez.lista().value("filas", Json::array()).empty()) {
+            entrarConElTeclado(otraVez, e, DevServer::kDemoInvitation);
+            if (HasFatalFailure()) return;
+        }
+        EXPECT_TRUE(hastaQue([&] { return otraVez.widget(divisor).value("x", 0) == movido; }))
+            << "dragged to x " << movido << ", after the restart: " << otraVez.widget(divisor).dump();
+    }
 }
 
 }  // namespace
