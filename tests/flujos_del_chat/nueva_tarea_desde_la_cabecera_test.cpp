@@ -81,11 +81,15 @@ TEST_F(NuevaTareaDesdeLaCabecera, LaEntradaDelMenuAngostoAbreLaHojaDelChat) {
     crearEnLaHoja(QStringLiteral("3"), QStringLiteral("Llamar al proveedor"));
 }
 
-TEST_F(NuevaTareaDesdeLaCabecera, UnGrupoNoMuestraElTableroTodavia) {
+// A group's header offers its board instead of the new-task button, and the board opens in
+// the chat's place.
+TEST_F(NuevaTareaDesdeLaCabecera, UnGrupoAbreSuTableroDesdeLaCabecera) {
     pantallaEnChat(QStringLiteral("1"));
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(visible(QStringLiteral("chat-header-board")), nullptr);
     EXPECT_EQ(visible(QStringLiteral("chat-header-nueva-tarea")), nullptr);
+    ASSERT_TRUE(clic(esperarVisible(QStringLiteral("chat-header-board"))));
+    EXPECT_NE(esperarVisible(QStringLiteral("milestone-board-view")), nullptr);
+    EXPECT_EQ(visible(QStringLiteral("chat_feed")), nullptr);
 }
 
 }  // namespace

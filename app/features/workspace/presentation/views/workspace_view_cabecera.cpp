@@ -56,10 +56,10 @@ void WorkspaceView::conectarCabecera() {
     connect(ancha, &ChatHeaderDesktop::onNewTask, this, [this] { _nuevaTareaParaUnGrupo(); });
     connect(angosta, &ChatHeaderMobile::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
     connect(ancha, &ChatHeaderDesktop::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
-    // A new task opens the message-to-task sheet; the group's board button waits for the
-    // board's screen.
+    // A new task opens the message-to-task sheet; a group's board opens in the wide layout's
+    // board slot (the narrow one waits for the phone boards).
     angosta->setTareasDisponibles(true, false);
-    ancha->setTareasDisponibles(true, false);
+    ancha->setTareasDisponibles(true, true);
     connect(ancha, &ChatHeaderDesktop::onTitleTap, this, [this] { _abrirInfoEnComputadora(panelDerechoCabe()); });
     connect(ancha, &ChatHeaderDesktop::onInfo, this, [this] {
         if (panelDerechoCabe()) {
