@@ -15,6 +15,7 @@
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
+#include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <vector>
 
 namespace tolvan {
 namespace {
@@ -240,6 +242,33 @@ Json describirLista() {
     return Json{{"filas", std::move(filas)}};
 }
 
+// The board's columns on screen, left to right, each with the cards that show in it (painted,
+// not widgets: their boxes come from the column).
+Json describirTablero(QWidget* root) {
+    std::vector<const CuerpoDeColumna*> cuerpos;
+    for (const CuerpoDeColumna* c : root->findChildren<CuerpoDeColumna*>())
+        if (c->isVisible()) cuerpos.push_back(c);
+    std::sort(cuerpos.begin(), cuerpos.end(), [](const CuerpoDeColumna* a, const CuerpoDeColumna* b) {
+        return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+    });
+    Json columnas = Json::array();
+    for (const CuerpoDeColumna* c : cuerpos) {
+        Json tarjetas = Json::array();
+        for (const QString& clave : c->clavesVisibles()) {
+            const auto caja = c->cajaDe(clave);
+            if (!caja) continue;
+            const QRect r = caja->toRect();
+            Json t{{"clave", u8(clave)}};
+            ponerCaja(t, QRect(c->viewport()->mapToGlobal(r.topLeft()), r.size()));
+            tarjetas.push_back(std::move(t));
+        }
+        Json columna{{"clave", u8(c->clave())}, {"tarjetas", std::move(tarjetas)}};
+        ponerCaja(columna, cajaGlobal(c));
+        columnas.push_back(std::move(columna));
+    }
+    return Json{{"columnas", std::move(columnas)}};
+}
+
 Json describirPantalla(QWidget* root) {
     Json j = Json::object();
     j["toast"] = Toaster::enPantalla() ? u8(Toaster::enPantalla()->texto()) : std::string();
@@ -259,6 +288,7 @@ Json responder(QWidget* root, const Json& pedido) {
     if (que == "feed") return describirFeed(root);
     if (que == "lista") return describirLista();
     if (que == "pantalla") return describirPantalla(root);
+    if (que == "tablero") return describirTablero(root);
     return Json{{"error", "pedido desconocido: " + que}};
 }
 

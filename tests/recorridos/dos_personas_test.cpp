@@ -130,6 +130,50 @@ TEST_F(Recorridos, DosPersonasSeVenAlMomento) {
         })) << pa.lista().dump();
     }
     {
+        Paso paso("una tarjeta arrastrada a otra columna del tablero");
+        const QString t1 = QStringLiteral("t1");
+        const char* const activas = "status:active";
+        const char* const pendientes = "status:pending";
+        for (ProgramaReal* p : {&pa, &pb}) {
+            ASSERT_TRUE(p->activar());
+            ASSERT_TRUE(p->clicEnChat(QStringLiteral("1")));
+            ASSERT_TRUE(hastaQue([&] { return campo(p->feed(), "chat") == "1"; }));
+            ASSERT_TRUE(p->clicEn(QStringLiteral("chat-header-board")))
+                << p->widget(QStringLiteral("chat-header-board")).dump()
+                << p->claves(QStringLiteral("chat")).join(u',').toStdString();
+            ASSERT_TRUE(hastaQue([&] { return campo(p->tarjetaDelTablero(t1), "columna") == activas; }))
+                << p->tablero().dump();
+        }
+        ASSERT_TRUE(pa.activar());
+        Json destino;
+        for (const Json& c : pa.tablero().value("columnas", Json::array()))
+            if (campo(c, "clave") == pendientes) destino = c;
+        ASSERT_TRUE(destino.is_object()) << pa.tablero().dump();
+        const Json tarjeta = pa.tarjetaDelTablero(t1);
+        const QPoint desde(tarjeta.value("x", 0) + tarjeta.value("ancho", 0) / 2,
+                           tarjeta.value("y", 0) + tarjeta.value("alto", 0) / 2);
+        // Held by the pointer and let go over the top of the other column: its first place.
+        ASSERT_TRUE(ea.arrastrar(desde, QPoint(destino.value("x", 0) + 60, destino.value("y", 0) + 6)));
+        const Json pedido = pedidoRecibido("PATCH", "/api/milestones/t1");
+        ASSERT_TRUE(pedido.is_object()) << servidor.received().dump();
+        EXPECT_TRUE(hastaQue([&] { return campo(pa.tarjetaDelTablero(t1), "columna") == pendientes; }))
+            << pa.tablero().dump();
+        const auto primeraDe = [](ProgramaReal& p, const char* columna) {
+            for (const Json& c : p.tablero().value("columnas", Json::array()))
+                if (campo(c, "clave") == columna && !c.value("tarjetas", Json::array()).empty())
+                    return campo(c["tarjetas"][0], "clave");
+            return std::string();
+        };
+        EXPECT_TRUE(loVe("la tarjeta en su columna nueva", [&] { return primeraDe(pb, pendientes) == "t1"; }))
+            << pb.tablero().dump();
+        EXPECT_EQ(campo(pb.tarjetaDelTablero(t1), "columna"), pendientes);
+        // Back to the direct chat, where the rest of the road goes on.
+        for (ProgramaReal* p : {&pa, &pb}) {
+            ASSERT_TRUE(p->activar());
+            ASSERT_TRUE(abrirElDirecto(*p)) << p->foco().dump();
+        }
+    }
+    {
         Paso paso("minimizada y de vuelta desde el aviso");
         const qulonglong ventana = pa.idDeVentana();
         ASSERT_TRUE(ea.minimizar(ventana));

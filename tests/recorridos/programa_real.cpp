@@ -185,6 +185,17 @@ Json ProgramaReal::ventana() { return consultar(Json{{"que", "ventana"}}); }
 Json ProgramaReal::feed() { return consultar(Json{{"que", "feed"}}); }
 Json ProgramaReal::lista() { return consultar(Json{{"que", "lista"}}); }
 Json ProgramaReal::pantalla() { return consultar(Json{{"que", "pantalla"}}); }
+Json ProgramaReal::tablero() { return consultar(Json{{"que", "tablero"}}); }
+
+Json ProgramaReal::tarjetaDelTablero(const QString& clave) {
+    for (const Json& columna : tablero().value("columnas", Json::array()))
+        for (Json tarjeta : columna.value("tarjetas", Json::array()))
+            if (tarjeta.value("clave", std::string()) == clave.toStdString()) {
+                tarjeta["columna"] = columna.value("clave", std::string());
+                return tarjeta;
+            }
+    return Json{{"hay", false}};
+}
 
 Json ProgramaReal::filaDelFeed(const QString& id) {
     const Json f = feed();

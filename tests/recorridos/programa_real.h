@@ -67,6 +67,10 @@ public:
     Json feed();
     Json lista();
     Json pantalla();
+    // The board's columns on screen ({"clave", box, "tarjetas": [{"clave", box}]}), left to right.
+    Json tablero();
+    // The card's box on screen, of the column that shows it ({"hay": false} when none does).
+    Json tarjetaDelTablero(const QString& clave);
     // The row of the feed in view for that message id ({"hay": false} when none).
     Json filaDelFeed(const QString& id);
     // The id of the newest message in view whose text is `texto` (empty: none).
