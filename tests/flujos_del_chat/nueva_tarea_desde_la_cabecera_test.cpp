@@ -3,6 +3,7 @@
 // chat, whose task reaches the server in it. A group's board button stays hidden until the
 // board has its screen.
 
+#include "core/ui/iconos/icono.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <nlohmann/json.hpp>
@@ -87,7 +89,12 @@ TEST_F(NuevaTareaDesdeLaCabecera, UnGrupoAbreSuTableroDesdeLaCabecera) {
     pantallaEnChat(QStringLiteral("1"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(visible(QStringLiteral("chat-header-nueva-tarea")), nullptr);
-    ASSERT_TRUE(clic(esperarVisible(QStringLiteral("chat-header-board"))));
+    auto* tablero = esperarVisible<QPushButton>(QStringLiteral("chat-header-board"));
+    ASSERT_NE(tablero, nullptr);
+    // The word with the board icon of the icon set beside it, no text symbol.
+    EXPECT_EQ(tablero->text(), QStringLiteral("Tablero"));
+    EXPECT_EQ(nombreDeIcono(tablero->icon()), NombreDeIcono("view_kanban"));
+    ASSERT_TRUE(clic(tablero));
     EXPECT_NE(esperarVisible(QStringLiteral("milestone-board-view")), nullptr);
     EXPECT_EQ(visible(QStringLiteral("chat_feed")), nullptr);
 }

@@ -1,5 +1,6 @@
 // The photo composer with its crop-and-rotate and drawing editors, over a window.
 
+#include "core/ui/iconos/icono.h"
 #include "partes/editor_de_imagen/anotar_imagen_view.h"
 #include "partes/editor_de_imagen/enviar_imagen_dialog.h"
 #include "partes/editor_de_imagen/recortar_imagen_view.h"
@@ -189,12 +190,30 @@ TEST_F(EditoresDeImagen, TheDrawingBarHasOneRowFrom480Pixels) {
         int ancho;
         bool unaFila;
         const char* etiqueta;
-    } casos[] = {{480, true, "✓"}, {479, false, "✓  Guardar"}};
+    } casos[] = {{480, true, ""}, {479, false, "Guardar"}};
     for (const auto& caso : casos) {
         vista.resize(caso.ancho, 700);
         QCoreApplication::processEvents();
         EXPECT_EQ(vista.barraDeUnaFila(), caso.unaFila) << caso.ancho;
-        EXPECT_EQ(hijo<QPushButton>(&vista, "marca-listo")->text(), QString::fromUtf8(caso.etiqueta));
+        auto* listo = hijo<QPushButton>(&vista, "marca-listo");
+        EXPECT_EQ(listo->text(), QString::fromUtf8(caso.etiqueta));
+        EXPECT_EQ(nombreDeIcono(listo->icon()), NombreDeIcono("check")) << caso.ancho;
+    }
+    // Every button of the bar shows its icon from the icon set, never a text symbol.
+    const struct {
+        const char* clave;
+        NombreDeIcono nombre;
+    } iconos[] = {{"marca-cancelar", "close"},
+                  {"marca-lapiz", "edit"},
+                  {"marca-rectangulo", "check_box_outline_blank"},
+                  {"marca-circulo", "radio_button_unchecked"},
+                  {"marca-texto", "text_fields"},
+                  {"marca-deshacer", "undo"},
+                  {"marca-rehacer", "redo"}};
+    for (const auto& [clave, nombre] : iconos) {
+        auto* b = hijo<QToolButton>(&vista, clave);
+        EXPECT_TRUE(b->text().isEmpty()) << clave;
+        EXPECT_EQ(nombreDeIcono(b->icon()), nombre) << clave;
     }
     // A drag on the canvas with the rectangle tool, through real mouse events.
     vista.resize(900, 700);

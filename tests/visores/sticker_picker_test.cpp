@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ui/iconos/vista_de_icono.h"
 #include "con_servidor.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/toast/toast_view.h"
@@ -166,8 +167,12 @@ TEST_F(PickerDeStickers, LongPressAndRightClickOfferTheSameOptionsAndAFavouriteM
     ASSERT_TRUE(waitUntil([&] { return capa() != nullptr; }, 2000));
     QTest::mouseRelease(celdaMia(*hoja, url), Qt::LeftButton);
     capa()->findChild<QPushButton*>(QStringLiteral("stickers-opcion-favorito"))->click();
-    ASSERT_TRUE(waitUntil([&] { return titulos(*hoja).value(0) == QStringLiteral("★ FAVORITOS"); }, 2000));
-    EXPECT_EQ(titulos(*hoja), (QStringList{QStringLiteral("★ FAVORITOS"), QStringLiteral("TOLVAN")}));
+    ASSERT_TRUE(waitUntil([&] { return titulos(*hoja).value(0) == QStringLiteral("FAVORITOS"); }, 2000));
+    EXPECT_EQ(titulos(*hoja), (QStringList{QStringLiteral("FAVORITOS"), QStringLiteral("TOLVAN")}));
+    // The favourites' title carries the star of the icon set; the other titles none.
+    const auto estrellas = hoja->findChildren<VistaDeIcono*>(QStringLiteral("stickers-seccion-icono"));
+    ASSERT_EQ(estrellas.size(), 1);
+    EXPECT_EQ(estrellas.front()->nombre(), NombreDeIcono("star"));
     EXPECT_TRUE(c->esStickerFavorito(url));
 
     // Pack stickers have no options.
@@ -214,8 +219,11 @@ TEST_F(PickerDeStickers, TheStickerSheetTogglesTheFavouriteAndForwards) {
     auto* fav = capa()->findChild<QPushButton*>(QStringLiteral("vista-sticker-favorito"));
     EXPECT_EQ(fav->accessibleName(), QStringLiteral("Agregar a favoritos"));
     EXPECT_FALSE(capa()->findChild<QLabel*>(QStringLiteral("vista-sticker-animado"))->isVisible());
+    EXPECT_EQ(nombreDeIcono(fav->icon()), NombreDeIcono("star_border"));
     fav->click();
     ASSERT_TRUE(waitUntil([&] { return fav->accessibleName() == QStringLiteral("En favoritos"); }, 2000));
+    EXPECT_EQ(fav->text(), QStringLiteral("En favoritos"));
+    EXPECT_EQ(nombreDeIcono(fav->icon()), NombreDeIcono("star"));
     fav->click();  // "En favoritos" takes it out again
     ASSERT_TRUE(waitUntil([&] { return fav->accessibleName() == QStringLiteral("Agregar a favoritos"); }, 2000));
     EXPECT_FALSE(c->esStickerFavorito(url));

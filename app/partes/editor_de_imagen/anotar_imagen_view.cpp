@@ -1,5 +1,6 @@
 #include "partes/editor_de_imagen/anotar_imagen_view.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 
@@ -26,9 +27,13 @@ const char* const kPistas[] = {
     "Tocá donde va el texto. Tocá un texto para editarlo.",
 };
 
-QToolButton* botonDeBarra(QWidget* parent, const QString& icono, const QString& ayuda, const char* clave) {
+// The tools' icons, in the order of HerramientaMarca.
+const NombreDeIcono kIconosDeHerramienta[] = {"edit", "check_box_outline_blank", "radio_button_unchecked",
+                                              "text_fields"};
+
+QToolButton* botonDeBarra(QWidget* parent, const QString& ayuda, const char* clave) {
     auto* b = new QToolButton(parent);
-    b->setText(icono);
+    b->setIconSize(QSize(22, 22));
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setObjectName(QString::fromLatin1(clave));
@@ -37,7 +42,9 @@ QToolButton* botonDeBarra(QWidget* parent, const QString& icono, const QString& 
     return b;
 }
 
-void vestir(QToolButton* b, bool elegido, const QPalette& paleta) {
+// The bar sits on the dark backdrop of the editor: white icons, or on-accent on the chosen tool.
+void vestir(QToolButton* b, NombreDeIcono nombre, bool elegido, const QPalette& paleta) {
+    b->setIcon(icono(nombre, elegido ? paleta.color(QPalette::HighlightedText) : QColor(Qt::white)));
     b->setStyleSheet(
         elegido ? QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 22px;"
                                  " font-size: 18px; }")
@@ -68,28 +75,26 @@ AnotarImagenView::AnotarImagenView(QByteArray bytes, QSizeF tamano, QWidget* par
 AnotarImagenView::~AnotarImagenView() = default;
 
 void AnotarImagenView::armar() {
-    cancelar_ = botonDeBarra(this, QStringLiteral("✕"), QStringLiteral("Cancelar"), "marca-cancelar");
+    cancelar_ = botonDeBarra(this, QStringLiteral("Cancelar"), "marca-cancelar");
     connect(cancelar_, &QToolButton::clicked, this, &AnotarImagenView::alCancelar);
     const std::pair<const char*, const char*> herramientas[] = {{"Lápiz", "marca-lapiz"},
                                                                 {"Rectángulo", "marca-rectangulo"},
                                                                 {"Círculo", "marca-circulo"},
                                                                 {"Texto", "marca-texto"}};
-    const char* iconos[] = {"✎", "▢", "◯", "T"};
     for (int i = 0; i < 4; ++i) {
-        auto* b = botonDeBarra(this, QString::fromUtf8(iconos[i]), QString::fromUtf8(herramientas[i].first),
-                               herramientas[i].second);
+        auto* b = botonDeBarra(this, QString::fromUtf8(herramientas[i].first), herramientas[i].second);
         connect(b, &QToolButton::clicked, this, [this, i] {
             editor_->setHerramienta(static_cast<HerramientaMarca>(i));
             refrescar();
         });
         herramientas_.push_back(b);
     }
-    deshacer_ = botonDeBarra(this, QStringLiteral("↶"), QStringLiteral("Deshacer"), "marca-deshacer");
+    deshacer_ = botonDeBarra(this, QStringLiteral("Deshacer"), "marca-deshacer");
     connect(deshacer_, &QToolButton::clicked, this, [this] {
         editor_->_deshacer();
         refrescar();
     });
-    rehacer_ = botonDeBarra(this, QStringLiteral("↷"), QStringLiteral("Rehacer"), "marca-rehacer");
+    rehacer_ = botonDeBarra(this, QStringLiteral("Rehacer"), "marca-rehacer");
     connect(rehacer_, &QToolButton::clicked, this, [this] {
         editor_->_rehacerUltimo();
         refrescar();
@@ -99,6 +104,8 @@ void AnotarImagenView::armar() {
     listo_->setToolTip(QStringLiteral("Guardar edición"));
     listo_->setFocusPolicy(Qt::NoFocus);
     listo_->setProperty("estilo", QStringLiteral("relleno"));
+    listo_->setIcon(icono("check", RanuraDeColor::sobreAcento, listo_));
+    listo_->setIconSize(QSize(20, 20));
     connect(listo_, &QPushButton::clicked, this, [this] { Q_EMIT alListo(editor_->marcas()); });
     for (size_t i = 0; i < paleta_.size(); ++i) {
         auto* muestra = new QToolButton(this);
@@ -121,11 +128,12 @@ void AnotarImagenView::armar() {
 
 void AnotarImagenView::refrescar() {
     for (size_t i = 0; i < herramientas_.size(); ++i) {
-        vestir(herramientas_[i], static_cast<int>(editor_->herramienta()) == static_cast<int>(i), palette());
+        vestir(herramientas_[i], kIconosDeHerramienta[i],
+               static_cast<int>(editor_->herramienta()) == static_cast<int>(i), palette());
     }
-    vestir(cancelar_, false, palette());
-    vestir(deshacer_, false, palette());
-    vestir(rehacer_, false, palette());
+    vestir(cancelar_, "close", false, palette());
+    vestir(deshacer_, "undo", false, palette());
+    vestir(rehacer_, "redo", false, palette());
     deshacer_->setEnabled(editor_->puedeDeshacer());
     rehacer_->setEnabled(editor_->puedeRehacer());
     const QColor acento = palette().color(QPalette::Highlight);
@@ -145,7 +153,7 @@ void AnotarImagenView::refrescar() {
 // Lays out the bar (one row from 480 px, two below), the canvas, the palette and the hint.
 void AnotarImagenView::ubicar() {
     unaFila_ = width() >= kBarraDeUnaFila;
-    listo_->setText(unaFila_ ? QStringLiteral("✓") : QStringLiteral("✓  Guardar"));
+    listo_->setText(unaFila_ ? QString() : QStringLiteral("Guardar"));
     listo_->setFixedSize(unaFila_ ? QSize(44, 44) : QSize(std::min(120, std::max(60, width() / 4)), 44));
     int y = 12;
     cancelar_->move(12, y);

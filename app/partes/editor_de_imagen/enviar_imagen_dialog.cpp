@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <stdexcept>
+#include <string>
 
 namespace tolvan {
 namespace {
@@ -138,17 +139,32 @@ void EnviarImagenDialog::paintEvent(QPaintEvent*) {
     p.drawImage(r, vista_);
 }
 
+// Each step measures or renders the picture asynchronously while the dialog is busy; what
+// comes back is applied only while the dialog is still shown.
+
 void EnviarImagenDialog::_abrirRecorte() {
     if (ocupado_ || recorte_ || marcas_) return;
+    auto t = abrirRecorteMedido();
+}
+
+QCoro::Task<void> EnviarImagenDialog::abrirRecorteMedido() {
+    QPointer<EnviarImagenDialog> yo(this);
     if (!ajuste_) {
+        ocupado_ = true;
+        mostrarEstado();
+        std::optional<QSizeF> tam;
         try {
-            const QSizeF tam = tamanoDeImagenAhora(base_);
-            ajuste_ = AjusteDeImagen::inicial(tam.width(), tam.height());
-        } catch (const std::exception&) {
+            auto medida = tamanoDeImagen(base_);
+            tam = co_await medida;
+        } catch (const std::exception&) {}
+        if (!yo || cerrado_) co_return;
+        ocupado_ = false;
+        if (!tam) {
             error_ = QStringLiteral("No se pudo abrir la imagen para recortarla.");
             mostrarEstado();
-            return;
+            co_return;
         }
+        ajuste_ = AjusteDeImagen::inicial(tam->width(), tam->height());
     }
     error_.reset();
     recorte_ = new RecortarImagenView(base_, *ajuste_, this);
@@ -163,13 +179,30 @@ void EnviarImagenDialog::_abrirRecorte() {
 void EnviarImagenDialog::_aplicarRecorte(const AjusteDeImagen& ajuste) {
     if (recorte_) recorte_->deleteLater();
     recorte_ = nullptr;
+    auto t = recortarCon(ajuste);
+}
+
+QCoro::Task<void> EnviarImagenDialog::recortarCon(AjusteDeImagen ajuste) {
+    QPointer<EnviarImagenDialog> yo(this);
+    ocupado_ = true;
+    mostrarEstado();
+    std::optional<QByteArray> recortada;
+    std::string fallo;
     try {
-        bytes_ = aplicarAjusteAhora(base_, ajuste);
+        auto render = aplicarAjuste(base_, ajuste);
+        recortada = co_await render;
+    } catch (const std::exception& e) {
+        fallo = e.what();
+    }
+    if (!yo || cerrado_) co_return;
+    ocupado_ = false;
+    if (recortada) {
+        bytes_ = *recortada;
         ajuste_ = ajuste;
         error_.reset();
         vista_ = QImage::fromData(bytes_);
-    } catch (const std::exception& fallo) {
-        logLine("media", std::string("no se pudo recortar la imagen: ") + fallo.what());
+    } else {
+        logLine("media", "no se pudo recortar la imagen: " + fallo);
         error_ = QStringLiteral("No se pudo recortar la imagen. Se enviará sin recortar.");
     }
     mostrarEstado();
@@ -185,13 +218,26 @@ void EnviarImagenDialog::_cancelarRecorte() {
 
 void EnviarImagenDialog::_abrirMarcas() {
     if (ocupado_ || recorte_ || marcas_) return;
+    auto t = abrirMarcasMedidas();
+}
+
+QCoro::Task<void> EnviarImagenDialog::abrirMarcasMedidas() {
+    QPointer<EnviarImagenDialog> yo(this);
+    ocupado_ = true;
+    mostrarEstado();
+    std::optional<QSizeF> tam;
     try {
-        tamanoParaMarcas_ = tamanoDeImagenAhora(bytes_);
-    } catch (const std::exception&) {
+        auto medida = tamanoDeImagen(bytes_);
+        tam = co_await medida;
+    } catch (const std::exception&) {}
+    if (!yo || cerrado_) co_return;
+    ocupado_ = false;
+    if (!tam) {
         error_ = QStringLiteral("No se pudo abrir la imagen para marcarla.");
         mostrarEstado();
-        return;
+        co_return;
     }
+    tamanoParaMarcas_ = *tam;
     error_.reset();
     marcas_ = new AnotarImagenView(bytes_, tamanoParaMarcas_, this);
     connect(marcas_, &AnotarImagenView::alListo, this, &EnviarImagenDialog::_aplicarMarcas);
@@ -209,16 +255,32 @@ void EnviarImagenDialog::_aplicarMarcas(const std::vector<Anotacion>& anotacione
     }
     if (marcas_) marcas_->deleteLater();
     marcas_ = nullptr;
+    auto t = marcarCon(anotaciones);
+}
+
+QCoro::Task<void> EnviarImagenDialog::marcarCon(std::vector<Anotacion> anotaciones) {
+    QPointer<EnviarImagenDialog> yo(this);
+    ocupado_ = true;
+    mostrarEstado();
+    std::optional<QByteArray> marcada;
+    std::string fallo;
     try {
-        const QByteArray marcada = aplicarAnotacionesAhora(bytes_, anotaciones);
-        bytes_ = marcada;
-        base_ = marcada;
+        auto render = aplicarAnotaciones(bytes_, std::move(anotaciones));
+        marcada = co_await render;
+    } catch (const std::exception& e) {
+        fallo = e.what();
+    }
+    if (!yo || cerrado_) co_return;
+    ocupado_ = false;
+    if (marcada) {
+        bytes_ = *marcada;
+        base_ = *marcada;
         ajuste_.reset();
         marcada_ = true;
         error_.reset();
         vista_ = QImage::fromData(bytes_);
-    } catch (const std::exception& fallo) {
-        logLine("media", std::string("no se pudieron aplicar las marcas: ") + fallo.what());
+    } else {
+        logLine("media", "no se pudieron aplicar las marcas: " + fallo);
         error_ = QStringLiteral("No se pudieron aplicar las marcas. Se enviará sin ellas.");
     }
     mostrarEstado();

@@ -22,6 +22,7 @@ class Anotacion;
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <vector>
@@ -74,6 +75,10 @@ protected:
 private:
     void armar();
     void mostrarEstado();
+    QCoro::Task<void> abrirRecorteMedido();
+    QCoro::Task<void> recortarCon(AjusteDeImagen ajuste);
+    QCoro::Task<void> abrirMarcasMedidas();
+    QCoro::Task<void> marcarCon(std::vector<Anotacion> anotaciones);
     void cerrarCon(std::optional<ImagenAEnviar> resultado);
     QRectF rectDeVista() const;
 

@@ -85,8 +85,6 @@ void ErrorAmable::paintEvent(QPaintEvent*) {
 
 void instalarErrorAmable() { instalado() = true; }
 
-bool errorAmableInstalado() { return instalado(); }
-
 QWidget* construirVista(const std::function<QWidget*(QWidget*)>& constructor, QWidget* parent) {
     if (!instalado()) return constructor ? constructor(parent) : nullptr;
     try {

@@ -22,7 +22,6 @@ protected:
 // From now on, views built through construirVista() that throw show ErrorAmable. Called
 // once at start-up; until then (tests) their errors go on to the caller.
 void instalarErrorAmable();
-bool errorAmableInstalado();
 
 // Builds a view with `constructor`; once instalarErrorAmable() ran, a constructor that
 // throws gives an ErrorAmable under `parent` instead (the error is logged).

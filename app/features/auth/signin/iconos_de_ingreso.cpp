@@ -38,8 +38,6 @@ QPixmap pixmapQr(const QColor& color, int size) {
     return pix;
 }
 
-QIcon iconoQr(const QColor& color, int size) { return QIcon(pixmapQr(color, size)); }
-
 QPixmap pixmapCerrar(const QColor& color, int size) {
     QPixmap pix = lienzo(size);
     QPainter p(&pix);

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/cabecera/chat_header_desktop.h"
 
 #include "core/ui/dialogos/contenido_de_alerta.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/escritorio/hueco_de_ventana.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -28,7 +29,9 @@ ChatHeaderDesktop::ChatHeaderDesktop(WorkspaceController& controller, QWidget* p
     connect(titulo_, &TituloDeCabecera::tocado, this, &ChatHeaderDesktop::onTitleTap);
     fila->addWidget(titulo_, 1);
 
-    tablero_ = new QPushButton(QStringLiteral("▦  Tablero"), contenido);
+    tablero_ = new QPushButton(QStringLiteral("Tablero"), contenido);
+    tablero_->setIcon(icono("view_kanban", RanuraDeColor::acento, tablero_));
+    tablero_->setIconSize(QSize(18, 18));
     tablero_->setObjectName(QStringLiteral("chat-header-board"));
     tablero_->setAccessibleName(QStringLiteral("Tablero del grupo"));
     tablero_->setToolTip(QStringLiteral("Tablero del grupo"));
@@ -64,7 +67,8 @@ void ChatHeaderDesktop::actualizar() {
     nuevaTarea_->setToolTip(datos->textoNuevaTarea);
     nuevaTarea_->setAccessibleName(datos->textoNuevaTarea);
     const QString info = datos->esGrupo ? QStringLiteral("Tareas") : QStringLiteral("Info del contacto");
-    info_->setText(datos->esGrupo ? QStringLiteral("⚑") : QStringLiteral("ℹ"));
+    info_->setIcon(icono(datos->esGrupo ? NombreDeIcono("outlined_flag") : NombreDeIcono("info_outline"),
+                         RanuraDeColor::texto, info_));
     info_->setToolTip(info);
     info_->setAccessibleName(info);
     info_->setVisible(!hideInfo_);

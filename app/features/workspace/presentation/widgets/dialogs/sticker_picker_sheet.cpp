@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 
 #include "core/ui/iconos/icono.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/log.h"
 #include "core/texto_de_error.h"
 #include "core/ui/menus/capa_modal.h"
@@ -425,14 +426,24 @@ void StickerPickerSheet::setOcupado(bool ocupado) {
         static_cast<CeldaDeSticker*>(celda)->setInerte(_ocupado);
 }
 
-QWidget* StickerPickerSheet::titulo(const QString& texto, const QString& icono) {
+QWidget* StickerPickerSheet::titulo(const QString& texto, std::optional<NombreDeIcono> icono) {
     const TolvanColors c = TolvanColorsX::colors(this);
-    auto* t = new QLabel((icono.isEmpty() ? QString() : icono + QStringLiteral(" ")) + texto.toUpper());
+    auto* fila = new QWidget;
+    auto* capa = new QHBoxLayout(fila);
+    capa->setContentsMargins(16, 12, 16, 8);
+    capa->setSpacing(6);
+    if (icono) {
+        auto* marca = new VistaDeIcono(*icono, 14, RanuraDeColor::textoSecundario, fila);
+        marca->setObjectName(QStringLiteral("stickers-seccion-icono"));
+        capa->addWidget(marca);
+    }
+    auto* t = new QLabel(texto.toUpper(), fila);
     t->setObjectName(QStringLiteral("stickers-seccion"));
-    t->setContentsMargins(16, 12, 16, 8);
     t->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 0.6px;")
                          .arg(c.textoSecundario.name()));
-    return t;
+    capa->addWidget(t);
+    capa->addStretch(1);
+    return fila;
 }
 
 QWidget* StickerPickerSheet::grilla(const SeccionDeStickers& seccion) {
@@ -509,7 +520,7 @@ void StickerPickerSheet::reconstruir() {
     for (const SeccionDeStickers& s : secciones(vistos_, favoritosVistos_)) {
         switch (s.tipo) {
             case SeccionDeStickers::Tipo::favoritos:
-                columna->addWidget(titulo(QStringLiteral("Favoritos"), QStringLiteral("★")));
+                columna->addWidget(titulo(QStringLiteral("Favoritos"), NombreDeIcono("star")));
                 break;
             case SeccionDeStickers::Tipo::mios:
                 columna->addWidget(titulo(QStringLiteral("Mis stickers")));

@@ -6,12 +6,15 @@
 // The collection, favourites and animated set are the workspace controller's; the sheet
 // rebuilds when they change.
 
+#include "core/ui/iconos/icono.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -79,7 +82,7 @@ private:
     void reconstruir();
     void alCambiarElControlador();
     void setOcupado(bool ocupado);
-    QWidget* titulo(const QString& texto, const QString& icono = {});
+    QWidget* titulo(const QString& texto, std::optional<NombreDeIcono> icono = std::nullopt);
     QWidget* grilla(const SeccionDeStickers& seccion);
     QWidget* vacio();
 

@@ -3,6 +3,7 @@
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/imagen_de_red.h"
 #include "core/net/api_config.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -85,6 +86,7 @@ VistaDeSticker::VistaDeSticker(WorkspaceController* controller, QString mediaUrl
     favorito_ = new QPushButton(this);
     favorito_->setObjectName(QStringLiteral("vista-sticker-favorito"));
     favorito_->setMinimumHeight(44);
+    favorito_->setIconSize(QSize(18, 18));
     favorito_->setCursor(Qt::PointingHandCursor);
     favorito_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
                                             " border-radius: 10px; font-size: 14px; font-weight: 600; }")
@@ -109,7 +111,9 @@ VistaDeSticker::VistaDeSticker(WorkspaceController* controller, QString mediaUrl
 void VistaDeSticker::actualizar() {
     const bool fav = controller_ && controller_->esStickerFavorito(mediaUrl_);
     animado_->setVisible(controller_ && controller_->esStickerAnimado(mediaUrl_));
-    favorito_->setText(fav ? QStringLiteral("★  En favoritos") : QStringLiteral("☆  Agregar a favoritos"));
+    favorito_->setText(fav ? QStringLiteral("En favoritos") : QStringLiteral("Agregar a favoritos"));
+    favorito_->setIcon(
+        icono(fav ? NombreDeIcono("star") : NombreDeIcono("star_border"), RanuraDeColor::acento, favorito_));
     favorito_->setAccessibleName(fav ? QStringLiteral("En favoritos") : QStringLiteral("Agregar a favoritos"));
 }
 
