@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <csignal>
 
@@ -193,6 +194,15 @@ bool EscritorioReal::arrastrar(QPoint desde, QPoint hasta, int pasos, int pausaM
     }
     a << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("1");
     return correr(QStringLiteral("xdotool"), a, nullptr, 30000);
+}
+
+bool EscritorioReal::rueda(QPoint donde, int pasos) {
+    // X reports the wheel as buttons 4 (up) and 5 (down).
+    return correr(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(donde.x()), QString::number(donde.y()), QStringLiteral("click"),
+         QStringLiteral("--repeat"), QString::number(std::abs(pasos)), QStringLiteral("--delay"), QStringLiteral("40"),
+         pasos < 0 ? QStringLiteral("4") : QStringLiteral("5")});
 }
 
 bool EscritorioReal::activar(qulonglong ventana) {

@@ -50,6 +50,8 @@ public:
     // Presses the left button at `desde`, moves to `hasta` in `pasos` steps (`pausaMs` apart,
     // as a hand does, so the program sees a drag and not a jump) and releases it there.
     bool arrastrar(QPoint desde, QPoint hasta, int pasos = 12, int pausaMs = 30);
+    // Turns the mouse wheel over that point: `pasos` notches down (up when negative).
+    bool rueda(QPoint donde, int pasos);
     // Asks the window manager to give that window the focus, and waits until it has.
     bool activar(qulonglong ventana);
     // Asks the window manager to minimise the window, as its title bar's button would.

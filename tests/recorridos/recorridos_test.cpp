@@ -292,6 +292,73 @@ TEST_F(Recorridos, DeLaInvitacionAlChatConElTeclado) {
         EXPECT_TRUE(hastaQue([&] { return otraVez.widget(divisor).value("x", 0) == movido; }))
             << "dragged to x " << movido << ", after the restart: " << otraVez.widget(divisor).dump();
     }
+    {
+        Paso paso("conectar un asistente por link, elegir dos chats y aprobar un codigo");
+        ProgramaReal& q = *yo.programa;
+        ASSERT_TRUE(q.clicEn(QStringLiteral("menu-principal")));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("menu-agentes")));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("conectar-asistente"), 1, 1, 10000));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("etiqueta-agente")));
+        e.teclear(QStringLiteral("Mi asistente"));
+        ASSERT_TRUE(hastaQue([&] {
+            return texto(q.widget(QStringLiteral("etiqueta-agente")), "texto") == "Mi asistente";
+        })) << q.widget(QStringLiteral("etiqueta-agente")).dump();
+        ASSERT_TRUE(q.clicEn(QStringLiteral("crear-link")));
+        const Json creado = pedidoRecibido("POST", "/api/me/agentes");
+        ASSERT_TRUE(creado.is_object());
+        EXPECT_EQ(creado["body"].value("etiqueta", std::string()), "Mi asistente") << creado.dump();
+        ASSERT_TRUE(q.esperarWidget(QStringLiteral("tarjeta-link")).value("hay", false));
+        // Which chats it reads is asked at once: two are chosen on the chooser.
+        ASSERT_TRUE(hastaQue([&] {
+            return texto(q.widget(QStringLiteral("acciones-titulo")), "texto") ==
+                   "¿Qué chats puede leer «Mi asistente»?";
+        })) << q.widget(QStringLiteral("acciones-titulo")).dump();
+        ASSERT_TRUE(q.clicEn(QStringLiteral("accion-1")));  // "Elegir…"
+        const Json lista = q.esperarWidget(QStringLiteral("lista-de-chats-elegibles"), 10000);
+        ASSERT_TRUE(lista.value("hay", false));
+        ASSERT_TRUE(hastaQue([&] { return !q.widget(QStringLiteral("sin-chats-visibles")).value("visible", false); }));
+        hastaQue([] { return false; }, 300);  // the rows are painted once the chats are in
+        for (int fila = 0; fila < 2; ++fila)
+            ASSERT_TRUE(e.clic(QPoint(lista.value("x", 0) + 80, lista.value("y", 0) + 28 + 56 * fila)));
+        ASSERT_TRUE(hastaQue([&] {
+            return texto(q.widget(QStringLiteral("contador-elegidos")), "nombre").rfind("2 elegidos", 0) == 0;
+        })) << q.widget(QStringLiteral("contador-elegidos")).dump();
+        ASSERT_TRUE(q.clicEn(QStringLiteral("guardar-chats")));
+        const Json guardado = pedidoRecibido("PUT", "/chats");
+        ASSERT_TRUE(guardado.is_object()) << servidor.received().dump();
+        EXPECT_EQ(guardado["body"].value("chatIds", Json::array()).size(), 2u) << guardado.dump();
+        ASSERT_TRUE(hastaQue([&] { return !q.widget(QStringLiteral("elegir-chats")).value("visible", false); }));
+        // The dev server's pending connection, approved with write access. Its entry lies
+        // below the sheet's fold: the wheel brings it up, as a person scrolls.
+        const auto alaVista = [&](const char* clave) {
+            const Json hoja = q.widget(QStringLiteral("conectar-agente"));
+            const QPoint medio(hoja.value("x", 0) + hoja.value("ancho", 0) / 2, hoja.value("y", 0) + 200);
+            return hastaQue([&] {
+                const Json w = q.widget(QString::fromLatin1(clave));
+                if (w.value("visible", false) && w.value("y", 0) + w.value("alto", 0) < 800) return true;
+                e.rueda(medio, 3);
+                return false;
+            });
+        };
+        ASSERT_TRUE(alaVista("otras-formas-cabecera")) << q.widget(QStringLiteral("otras-formas-cabecera")).dump();
+        ASSERT_TRUE(q.clicEn(QStringLiteral("otras-formas-cabecera")));
+        ASSERT_TRUE(alaVista("abrir-aprobar-conexion")) << q.widget(QStringLiteral("abrir-aprobar-conexion")).dump();
+        ASSERT_TRUE(q.clicEn(QStringLiteral("abrir-aprobar-conexion")));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("codigo-conexion")));
+        e.teclear(QStringLiteral("QWER-7788"));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("ver-conexion")));
+        ASSERT_TRUE(q.esperarWidget(QStringLiteral("cliente-conexion-texto")).value("hay", false));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("conexion-escritura")));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("aprobar-conexion")));
+        const Json aprobado = pedidoRecibido("POST", "/api/me/agentes/aprobar");
+        ASSERT_TRUE(aprobado.is_object());
+        EXPECT_EQ(aprobado["body"], (Json{{"codigo", "QWER-7788"}, {"escritura", true}}));
+        ASSERT_TRUE(hastaQue([&] {
+            return texto(q.widget(QStringLiteral("acciones-titulo")), "texto") ==
+                   "¿Qué chats puede leer «Asistente de prueba»?";
+        })) << q.widget(QStringLiteral("acciones-titulo")).dump();
+        ASSERT_TRUE(q.clicEn(QStringLiteral("accion-0")));  // "Ninguno"
+    }
 }
 
 }  // namespace
