@@ -4,7 +4,9 @@
 // window that shows three columns; "columna_vacia" scrolled to the empty label column;
 // "arrastrando" a card held over a slot of another column; "selector" the "Mover a…" sheet
 // of a card; "acciones" a task's actions sheet; "nueva_columna" and "color" the two column
-// dialogs; "menu" a label column's menu.
+// dialogs; "menu" a label column's menu. With boards by state: "estados" the board of states
+// in a wide window, "estados_panoramico" in panoramic mode, "estados_angosto" in a window
+// that shows four columns.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
@@ -15,7 +17,9 @@
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+#include "support/por_dentro.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -113,6 +117,18 @@ Json grupo() {
             {"milestones", tareas}};
 }
 
+// The same group with columns inside its states: "Bloqueadas" (empty) after Pendiente's
+// base column; "Diseño" and "QA" after Activa's; Realizada alone.
+Json grupoPorEstados() {
+    Json g = grupo();
+    g["labels"] = Json::array({{{"id", "l1"}, {"name", "Diseño"}, {"estado", "active"}, {"position", 0}},
+                               {{"id", "l2"}, {"name", "QA"}, {"estado", "active"}, {"position", 1}},
+                               {{"id", "l3"}, {"name", "Bloqueadas"}, {"estado", "pending"}, {"position", 2}}});
+    for (Json& t : g["milestones"])
+        if (t.value("id", "") == "r2") t["workflowState"] = "active";
+    return g;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,14 +139,16 @@ int main(int argc, char** argv) {
      : tema == QLatin1String("high_contrast") ? AppTheme::altoContraste()
                                               : AppTheme::light())
         .aplicar(app);
+    const bool porEstado = estado.startsWith(QLatin1String("estados"));
     WorkspaceController::Opciones o;
-    o.chatsDeMuestra = JsonList{grupo()};
+    o.chatsDeMuestra = JsonList{porEstado ? grupoPorEstados() : grupo()};
     WorkspaceController controlador(std::move(o));
+    if (porEstado) test::dentro(controlador).columnasPorEstadoActivas_() = true;
     ModeloDelTablero modelo(controlador);
-    ValorObservable<bool> panoramico(estado == QLatin1String("panoramico"));
+    ValorObservable<bool> panoramico(estado.endsWith(QLatin1String("panoramico")));
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
-    window.resize(estado == QLatin1String("angosto") ? 980 : 1500, 820);
+    window.resize(estado.endsWith(QLatin1String("angosto")) ? 980 : 1500, 820);
     auto* vista = new MilestoneBoardView(modelo, panoramico, {}, &window);
     vista->setGeometry(window.rect());
     window.move(0, 0);

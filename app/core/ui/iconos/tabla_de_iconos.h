@@ -129,6 +129,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"lock", 0xE897},
     {"lock_open", 0xE898},
     {"lock_outline", 0xE899},
+    {"login", 0xEA77},
     {"logout", 0xE9BA},
     {"mail", 0xE158},
     {"manage_accounts", 0xF02E},

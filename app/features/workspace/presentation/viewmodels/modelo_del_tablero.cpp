@@ -6,6 +6,7 @@
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/domain/models/tablero_de_etiquetas.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/viewmodels/datos_de_tarjeta.h"
 
 #include <QTimer>
@@ -48,6 +49,18 @@ QStringList FotoDelTablero::clavesDeColumnas() const {
     QStringList r;
     for (const auto& c : columnas) r.push_back(c.columna.key());
     return r;
+}
+
+const ColumnaDeEstadoDelTablero* FotoDelTablero::columnaPorEstado(const QString& id) const {
+    for (const auto& c : columnasPorEstado)
+        if (c.columna.id == id) return &c;
+    return nullptr;
+}
+
+const ColumnaDeEstadoDelTablero* FotoDelTablero::columnaPorEstadoDe(const QString& clave) const {
+    for (const auto& c : columnasPorEstado)
+        if (c.tarjetas.contains(clave)) return &c;
+    return nullptr;
 }
 
 // What the last reading saw, to tell what changed: the members and, by card key, a
@@ -167,6 +180,7 @@ struct Lectura {
 // joined are made again; false when the change is of another kind.
 bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) {
     LecturaDelTablero& previo = l.previo;
+    if (porEstado) return false;  // the state columns are read whole (leerEstados)
     if (!l.foto || soloTexto(campo(chat, "id")).value_or(QString()) != previo.chatId) return false;
     if (huellaDe(campo(chat, "members")) != previo.miembros) return false;
     if (entornoDe(chat, porEstado) != previo.entorno) return false;
@@ -314,6 +328,35 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
     l.foto = std::move(foto);
 }
 
+// The board of states over a reading of the label board (whose cards cover every open
+// task): the columns state by state, each with its cards' keys in display order.
+void leerEstados(Lectura& l, const std::shared_ptr<const FotoDelTablero>& anterior, const WorkspaceController& c) {
+    auto foto = std::make_shared<FotoDelTablero>(*l.foto);
+    foto->estados = c.tableroPorEstado();
+    foto->puedeArmarColumnas = c.puedoArmarColumnas();
+    for (const ColumnaDeEstado& col : foto->estados.todas()) {
+        ColumnaDeEstadoDelTablero columna{col, {}};
+        for (const Json& t : c.tareasDeColumnaPorEstado(col, foto->estados)) {
+            const QString id = soloTexto(campo(t, "id")).value_or(QString());
+            if (!id.isEmpty() && foto->tarjetas.contains(id)) columna.tarjetas.push_back(id);
+        }
+        const ColumnaDeEstadoDelTablero* antes = anterior ? anterior->columnaPorEstado(col.id) : nullptr;
+        bool cambiada = !antes || antes->tarjetas != columna.tarjetas;
+        for (const QString& clave : columna.tarjetas) cambiada = cambiada || l.cambio.tarjetas.contains(clave);
+        if (cambiada) l.cambio.columnasConCambios.insert(col.id);
+        foto->columnasPorEstado.push_back(std::move(columna));
+    }
+    auto cabeceras = [](const FotoDelTablero& f) {
+        std::vector<std::pair<ColumnaDeEstado, std::optional<QString>>> r;
+        for (const auto& col : f.columnasPorEstado) r.emplace_back(col.columna, col.columna.color);
+        return r;
+    };
+    if (!anterior || cabeceras(*foto) != cabeceras(*anterior) ||
+        foto->puedeArmarColumnas != anterior->puedeArmarColumnas)
+        l.cambio.columnas = true;
+    l.foto = std::move(foto);
+}
+
 }  // namespace
 
 void ModeloDelTablero::actualizar() {
@@ -326,7 +369,9 @@ void ModeloDelTablero::actualizar() {
     Lectura lectura{*previo_, foto_, construidas_, {}};
     if (!leerPorTareas(lectura, chat, tareas, porEstado)) {
         lectura.cambio = {};
+        const std::shared_ptr<const FotoDelTablero> anterior = foto_;
         leerTodo(lectura, chat, tareas, porEstado);
+        if (porEstado) leerEstados(lectura, anterior, *controlador_);
     }
     if (!lectura.cambio.vacio()) Q_EMIT cambiado(lectura.cambio);
 }
@@ -372,6 +417,18 @@ QCoro::Task<bool> ModeloDelTablero::marcarImportante(QString taskId, bool import
     p.critical = importante;
     auto t = controlador_->setMilestoneState(std::move(taskId), p);
     co_return co_await t;
+}
+
+QCoro::Task<bool> ModeloDelTablero::moverAColumnaPorEstado(QString taskId, ColumnaDeEstado columna,
+                                                           std::optional<QStringList> orden) {
+    if (!controlador_) co_return false;
+    auto t = controlador_->moverTareaAColumnaPorEstado(std::move(taskId), std::move(columna), std::move(orden));
+    co_return co_await t;
+}
+
+std::unique_ptr<AccionesDeColumnas> ModeloDelTablero::accionesDeColumnas() const {
+    if (!controlador_) return nullptr;
+    return accionesDeColumnasDelGrupo(*controlador_);
 }
 
 QCoro::Task<std::optional<QString>> ModeloDelTablero::crearEtiqueta(QString nombre, QString color) {

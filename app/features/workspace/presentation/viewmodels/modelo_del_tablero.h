@@ -9,6 +9,7 @@
 // order go to the controller's operations.
 
 #include "features/workspace/domain/models/board_column.h"
+#include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/domain/models/task_workflow.h"
 #include "features/workspace/presentation/viewmodels/task_card_data.h"
 
@@ -30,6 +31,7 @@
 
 namespace tolvan {
 
+class AccionesDeColumnas;
 class Clock;
 class WorkspaceController;
 struct LecturaDelTablero;
@@ -64,6 +66,14 @@ struct ColumnaDelTablero {
     bool operator==(const ColumnaDelTablero&) const = default;
 };
 
+// One column of a board of states: what it is and its cards' keys in display order.
+struct ColumnaDeEstadoDelTablero {
+    ColumnaDeEstado columna;
+    QStringList tarjetas;
+
+    bool operator==(const ColumnaDeEstadoDelTablero&) const = default;
+};
+
 struct FotoDelTablero {
     QString chatId;
     QString titulo;  // groupBoardTitle
@@ -72,6 +82,11 @@ struct FotoDelTablero {
     std::vector<ColumnaDelTablero> columnas;
     std::vector<EtiquetaDelTablero> etiquetas;
     QHash<QString, std::shared_ptr<const TarjetaDelTablero>> tarjetas;
+    // With boards by state: the board, its columns in board order (state by state) and
+    // whether they may be edited (not in a chat opened as a visit).
+    TableroPorEstado estados;
+    std::vector<ColumnaDeEstadoDelTablero> columnasPorEstado;
+    bool puedeArmarColumnas = false;
 
     std::shared_ptr<const TarjetaDelTablero> tarjeta(const QString& clave) const;
     // The column that holds the card, or -1.
@@ -79,6 +94,10 @@ struct FotoDelTablero {
     int indiceDeColumna(const QString& key) const;
     std::optional<EtiquetaDelTablero> etiqueta(const QString& id) const;
     QStringList clavesDeColumnas() const;
+    // The column of the board of states with that id; nullptr when there is none.
+    const ColumnaDeEstadoDelTablero* columnaPorEstado(const QString& id) const;
+    // The column of the board of states that holds the card; nullptr when none does.
+    const ColumnaDeEstadoDelTablero* columnaPorEstadoDe(const QString& clave) const;
 };
 
 // What changed between two snapshots.
@@ -127,6 +146,12 @@ public:
     QCoro::Task<std::optional<QString>> colorearEtiqueta(QString labelId, QString color);
     QCoro::Task<std::optional<QString>> borrarEtiqueta(QString labelId);
     QCoro::Task<std::optional<QString>> ordenarColumnas(QStringList claves);
+    // Moves a task into a column of the board of states (`moverTareaAColumnaPorEstado`):
+    // true when the task ended there; `orden`, the target column's ids in their new order.
+    QCoro::Task<bool> moverAColumnaPorEstado(QString taskId, ColumnaDeEstado columna, std::optional<QStringList> orden);
+    // The column operations of the group's board of states; nullptr once the controller is
+    // gone.
+    std::unique_ptr<AccionesDeColumnas> accionesDeColumnas() const;
     // `closeMilestone`: "completed" closes it done, "deleted" deletes it, none reopens it;
     // nothing, or the text of the failure.
     QCoro::Task<std::optional<QString>> cerrarTarea(QString taskId, std::optional<QString> resolucion);

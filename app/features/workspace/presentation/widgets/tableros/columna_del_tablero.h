@@ -165,6 +165,8 @@ public:
     int tarjetasPintadas() const { return tarjetasPintadas_; }
     bool pulsoEnCurso(const QString& clave) const;
     QString textoDeAyuda() const;
+    // The hint of an empty column while no card hovers (by default the label board's).
+    void setAyudaVacia(const QString& texto);
     // The cards that show now (even in part), in order; what assistive tools walk.
     QStringList clavesVisibles() const;
     std::shared_ptr<const TarjetaDelTablero> tarjeta(const QString& clave) const;
@@ -241,6 +243,7 @@ private:
     AnfitrionDeColumnas& anfitrion_;
     QString clave_;
     QStringList tarjetas_;
+    QString ayudaVacia_;
     bool conChip_ = false;
     std::vector<Fila> filas_;
     QHash<QString, double> altos_;  // by card key, at the current width

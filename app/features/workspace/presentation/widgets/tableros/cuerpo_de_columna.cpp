@@ -34,7 +34,7 @@ QString ayudaDeColumnaVacia() { return QStringLiteral("Sin tareas. Arrastrá una
 }  // namespace
 
 CuerpoDeColumna::CuerpoDeColumna(AnfitrionDeColumnas& anfitrion, const QString& clave, QWidget* parent)
-    : ScrollDeColumna(parent), anfitrion_(anfitrion), clave_(clave) {
+    : ScrollDeColumna(parent), anfitrion_(anfitrion), clave_(clave), ayudaVacia_(ayudaDeColumnaVacia()) {
     setObjectName(QStringLiteral("board-column-body-") + clave);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -245,9 +245,12 @@ bool CuerpoDeColumna::pulsoEnCurso(const QString& clave) const {
     return it != pulsos_.cend() && (*it)->animando();
 }
 
-QString CuerpoDeColumna::textoDeAyuda() const {
-    return sobreCuerpo_ ? QStringLiteral("Soltar acá") : ayudaDeColumnaVacia();
+void CuerpoDeColumna::setAyudaVacia(const QString& texto) {
+    ayudaVacia_ = texto;
+    viewport()->update();
 }
+
+QString CuerpoDeColumna::textoDeAyuda() const { return sobreCuerpo_ ? QStringLiteral("Soltar acá") : ayudaVacia_; }
 
 void CuerpoDeColumna::animar() {
     bool sigue = false;

@@ -67,6 +67,8 @@ NombreDeIcono nombreDeGlifo(GlifoDeTablero glifo) {
             return "replay";
         case GlifoDeTablero::columna:
             return "view_column";
+        case GlifoDeTablero::entrada:
+            return "login";
     }
     return "circle";
 }

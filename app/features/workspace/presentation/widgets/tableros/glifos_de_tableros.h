@@ -44,6 +44,7 @@ enum class GlifoDeTablero {
     papelera,         // a bin
     reabrir,          // an arrow turning back
     columna,          // a column with a header
+    entrada,          // an arrow going into a door (a state's entry column)
 };
 
 // The name of the icon set's glyph the board's icon is.

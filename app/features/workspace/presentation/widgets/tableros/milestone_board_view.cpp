@@ -5,7 +5,6 @@
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
-#include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/widgets/tableros/accesibilidad_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/cabecera_de_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columna.h"
@@ -14,6 +13,7 @@
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 #include "features/workspace/presentation/widgets/tableros/zonas_del_tablero.h"
 
@@ -118,20 +118,19 @@ MilestoneBoardView::MilestoneBoardView(ModeloDelTablero& modelo, ValorObservable
     o.reloj = &reloj_;
     tablero_ = new TableroDesplazable(fila_, o, paginas_);
     paginas_->addWidget(tablero_);
-    EmptyState::Datos vacio;
-    vacio.titulo = QStringLiteral("Tablero por estados");
-    vacio.mensaje =
-        QStringLiteral("Este grupo ordena sus tareas en columnas por estado, que esta versión todavía no muestra.");
-    porEstado_ = new EmptyState(vacio, paginas_);
-    porEstado_->setObjectName(QStringLiteral("board-por-estado"));
-    paginas_->addWidget(porEstado_);
+    TableroDeEstados::Opciones oe;
+    oe.reloj = &reloj_;
+    estados_ = new TableroDeEstados(*this, oe, paginas_);
+    paginas_->addWidget(estados_);
     v->addWidget(paginas_, 1);
 
+    // A drag scrolls the board that shows; a board moved under a resting pointer asks the
+    // drag where it is again.
     connect(&arrastre_, &ControlDeArrastre::movido, this,
-            [this](QPoint global) { tablero_->desplazador().arrastrando(global, arrastre_.soloHorizontal()); });
-    connect(&arrastre_, &ControlDeArrastre::terminado, this, [this](bool) { tablero_->desplazador().soltado(); });
-    connect(&tablero_->desplazador(), &DesplazadorDeTablero::contenidoMovidoBajoElPuntero, &arrastre_,
-            &ControlDeArrastre::reevaluar);
+            [this](QPoint global) { desplazadorActivo().arrastrando(global, arrastre_.soloHorizontal()); });
+    connect(&arrastre_, &ControlDeArrastre::terminado, this, [this](bool) { desplazadorActivo().soltado(); });
+    for (DesplazadorDeTablero* d : {&tablero_->desplazador(), &estados_->desplazable()->desplazador()})
+        connect(d, &DesplazadorDeTablero::contenidoMovidoBajoElPuntero, &arrastre_, &ControlDeArrastre::reevaluar);
     connect(modelo_, &ModeloDelTablero::cambiado, this, &MilestoneBoardView::aplicar);
     // Columns that come into view lay out their cards.
     connect(&tablero_->desplazador(), &DesplazadorDeTablero::desplazado, this, [this] {
@@ -139,8 +138,14 @@ MilestoneBoardView::MilestoneBoardView(ModeloDelTablero& modelo, ValorObservable
     });
     connect(imagenes_, &ImagenesDelTablero::llegaron, this, [this] {
         for (VistaDeColumna* c : columnas_) c->cuerpo()->viewport()->update();
+        for (TaskWorkflow estado : TaskWorkflow::values())
+            for (RanuraDeColumnaDeEstado* r : estados_->ranurasDe(estado)) r->cuerpo()->viewport()->update();
     });
-    panoramico_.alCambiar(this, [this](const bool&) { colocarColumnas(); });
+    panoramico_.alCambiar(this, [this](const bool& si) {
+        colocarColumnas();
+        estados_->setPanoramico(si);
+    });
+    estados_->setPanoramico(panoramico_.valor());
     CambioDelTablero todo;
     todo.columnas = true;
     aplicar(todo);
@@ -197,9 +202,14 @@ std::vector<VistaDeColumna*> MilestoneBoardView::columnasEnOrden() const {
 
 void MilestoneBoardView::aplicar(const CambioDelTablero& cambio) {
     const auto foto = modelo_->foto();
-    paginas_->setCurrentWidget(foto->porEstado ? static_cast<QWidget*>(porEstado_) : tablero_);
+    paginas_->setCurrentWidget(foto->porEstado ? static_cast<QWidget*>(estados_) : tablero_);
     if (auto* t = findChild<QLabel*>(QStringLiteral("board-titulo-texto"))) t->setText(foto->titulo);
-    if (foto->porEstado) return;
+    // The header's new label column has no place on a board of states.
+    if (auto* b = findChild<QWidget*>(QStringLiteral("board-nueva-columna"))) b->setVisible(!foto->porEstado);
+    if (foto->porEstado) {
+        estados_->mostrar(*foto, cambio);
+        return;
+    }
     if (cambio.columnas) {
         sincronizarColumnas();
         return;
@@ -270,10 +280,21 @@ void MilestoneBoardView::moverTarjetaA(const QString& taskId) {
     auto t = showMilestoneStateSelector(this, *modelo_, taskId, QStringLiteral("Mover a…"));
 }
 
+DesplazadorDeTablero& MilestoneBoardView::desplazadorActivo() {
+    return paginas_->currentWidget() == estados_ ? estados_->desplazable()->desplazador() : tablero_->desplazador();
+}
+
 void MilestoneBoardView::soltarTarjeta(const QString& taskId, const QString& columna,
                                        const std::optional<QString>& antesDe) {
     if (!modelo_) return;
     const auto foto = modelo_->foto();
+    if (foto->porEstado) {
+        const ColumnaDeEstadoDelTablero* destino = foto->columnaPorEstado(columna);
+        if (!destino) return;
+        auto t = moverTareaPorEstadoConAviso(Toaster::maybeOf(this), modelo_, taskId, destino->columna,
+                                             ordenAlSoltar(destino->tarjetas, taskId, antesDe));
+        return;
+    }
     const int i = foto->indiceDeColumna(columna);
     if (i < 0) return;
     const ColumnaDelTablero& col = foto->columnas[std::size_t(i)];
@@ -293,6 +314,16 @@ void MilestoneBoardView::soltarTarjeta(const QString& taskId, const QString& col
 
 void MilestoneBoardView::crearTareaEn(const QString& columna) {
     const auto foto = modelo_->foto();
+    if (foto->porEstado) {
+        const ColumnaDeEstado* col = foto->estados.columna(columna);
+        if (!col && BoardColumn::parse(columna)) col = &foto->estados.entrada(TaskWorkflow::pending);
+        if (!col) return;
+        // A task is never created done: a completed column starts it in the pending entry.
+        if (col->estado == TaskWorkflow::completed) col = &foto->estados.entrada(TaskWorkflow::pending);
+        Q_EMIT alCrearTarea(foto->chatId, col->nombre, col->base ? std::nullopt : std::optional<QString>(col->id),
+                            col->estado);
+        return;
+    }
     const auto c = BoardColumn::parse(columna);
     if (!c) return;
     const TolvanColors colores = TolvanColorsX::colors(this);

@@ -3,8 +3,8 @@
 // `MilestoneBoardView`: the desktop board of the active group. Its header (the title, "Columna",
 // "Nueva tarea", panoramic mode, "Actualizar", "Volver al chat") over the label board: the
 // status columns and the label columns side by side in a `TableroDesplazable`, cards and
-// columns dragged with the mouse, the label columns' menu. With boards by state it shows
-// that this version does not show them. It reads the board view-model's snapshots and acts
+// columns dragged with the mouse, the label columns' menu. With boards by state it shows the
+// board of states (`TableroDeEstados`) instead. It reads the board view-model's snapshots and acts
 // through it; what the main screen does (open a task, create one, close the board, reload)
 // goes out as signals.
 
@@ -32,8 +32,9 @@ class QStackedWidget;
 namespace tolvan {
 
 class CabeceraDeTablero;
-class EmptyState;
 class ImagenesDelTablero;
+class DesplazadorDeTablero;
+class TableroDeEstados;
 class TableroDesplazable;
 
 class MilestoneBoardView : public QWidget, public AnfitrionDeColumnas {
@@ -52,6 +53,8 @@ public:
 
     ModeloDelTablero& modelo() const { return *modelo_; }
     TableroDesplazable* tablero() const { return tablero_; }
+    // The board of states, shown instead of the label board when the server offers it.
+    TableroDeEstados* tableroDeEstados() const { return estados_; }
     CabeceraDeTablero* cabecera() const { return cabecera_; }
     VistaDeColumna* columna(const QString& clave) const { return columnas_.value(clave); }
     std::vector<VistaDeColumna*> columnasEnOrden() const;
@@ -92,6 +95,8 @@ private:
     void aplicar(const CambioDelTablero& cambio);
     void sincronizarColumnas();
     void colocarColumnas();
+    // The scroller of the board that shows.
+    DesplazadorDeTablero& desplazadorActivo();
     QCoro::Task<void> menuDeColumna(QString clave, QPointer<QWidget> ancla);
     QCoro::Task<void> renombrar(QString labelId, QString nombre);
     QCoro::Task<void> recolorear(QString labelId, std::optional<QString> color);
@@ -107,7 +112,7 @@ private:
     QStackedWidget* paginas_;
     TableroDesplazable* tablero_;
     QWidget* fila_;
-    EmptyState* porEstado_;
+    TableroDeEstados* estados_;
     QHash<QString, VistaDeColumna*> columnas_;
     QStringList orden_;
     double anchoDeColumnas_ = 280;

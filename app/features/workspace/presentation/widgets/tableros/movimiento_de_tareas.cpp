@@ -46,6 +46,22 @@ QCoro::Task<bool> moveMilestoneWithNotice(std::optional<Toaster> toaster, QPoint
     co_return false;
 }
 
+QCoro::Task<bool> moverTareaPorEstadoConAviso(std::optional<Toaster> toaster, QPointer<ModeloDelTablero> modelo,
+                                              QString taskId, ColumnaDeEstado columna,
+                                              std::optional<QStringList> orderedIds) {
+    if (!modelo || taskId.isEmpty()) co_return false;
+    const auto foto = modelo->foto();
+    const ColumnaDeEstadoDelTablero* actual = foto->columnaPorEstadoDe(taskId);
+    const bool cambia = !actual || actual->columna.id != columna.id;
+    if (cambia) markTaskMoved(taskId, modelo->reloj());
+    auto pedido = modelo->moverAColumnaPorEstado(taskId, std::move(columna), std::move(orderedIds));
+    const bool ok = co_await pedido;
+    if (ok) co_return true;
+    clearTaskMoved(taskId);
+    showTaskErrorNotice(toaster, textoDeMovimientoFallido());
+    co_return false;
+}
+
 QCoro::Task<void> setMilestoneCriticalWithNotice(std::optional<Toaster> toaster, QPointer<ModeloDelTablero> modelo,
                                                  QString taskId, bool importante) {
     if (!modelo) co_return;

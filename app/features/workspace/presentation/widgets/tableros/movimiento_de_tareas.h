@@ -73,6 +73,12 @@ inline QString textoDeMovimientoFallido() { return QStringLiteral("No se pudo mo
 QCoro::Task<bool> moveMilestoneWithNotice(std::optional<Toaster> toaster, QPointer<ModeloDelTablero> modelo,
                                           QString taskId, MovimientoDeTarjeta movimiento,
                                           std::optional<QStringList> orderedIds = std::nullopt);
+// `moverTareaPorEstadoConAviso`: a task into a column of the board of states; true when it
+// ended there. A task that changes column is marked as moved; a refused move clears the
+// mark and shows the notice. `orderedIds`: the target column's task ids in their new order.
+QCoro::Task<bool> moverTareaPorEstadoConAviso(std::optional<Toaster> toaster, QPointer<ModeloDelTablero> modelo,
+                                              QString taskId, ColumnaDeEstado columna,
+                                              std::optional<QStringList> orderedIds = std::nullopt);
 // `setMilestoneCriticalWithNotice`: the important mark; a refusal says so.
 QCoro::Task<void> setMilestoneCriticalWithNotice(std::optional<Toaster> toaster, QPointer<ModeloDelTablero> modelo,
                                                  QString taskId, bool importante);

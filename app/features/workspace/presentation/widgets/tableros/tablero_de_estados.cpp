@@ -1,0 +1,484 @@
+#include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
+
+#include "core/ui/animaciones.h"
+#include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
+#include "features/workspace/presentation/widgets/tableros/task_card.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace tolvan {
+
+namespace {
+
+constexpr double kAnchoFijo = 236;
+constexpr double kAnchoMinimo = 160;
+constexpr double kEntreColumnas = 8;
+constexpr double kEntreEstados = 16;
+constexpr double kBajoElCorchete = 8;
+constexpr double kRadio = 14;
+
+QColor colorDe(const QWidget* w, TaskWorkflow estado) { return workflowColor(w, estado.name()); }
+
+QColor legibleDe(const QWidget* w, TaskWorkflow estado) {
+    const TolvanColors c = TolvanColorsX::colors(w);
+    return c.legible(colorDe(w, estado), c.superficie, 4.5);
+}
+
+QFont fuente(const QWidget* w, double px, int peso) {
+    QFont f = w->font();
+    f.setPixelSize(int(std::round(px)));
+    f.setWeight(QFont::Weight(peso));
+    return f;
+}
+
+}  // namespace
+
+// ---- Rules ----
+
+double anchoDeColumnaDeEstados(bool panoramico, double disponible, double margen, int columnas) {
+    if (!panoramico) return kAnchoFijo;
+    if (columnas <= 0) return kAnchoMinimo;
+    const double huecos = (columnas - 3) * kEntreColumnas + 2 * kEntreEstados;
+    return std::max(kAnchoMinimo, (disponible - 2 * margen - huecos) / columnas);
+}
+
+bool estadoSolo(const TableroPorEstado::Columnas& columnas, TaskWorkflow estado) {
+    return columnas.size() == 1 && mismoNombre(columnas.front().nombre, estado.etiqueta());
+}
+
+QString textoDeColumnas(int columnas) {
+    return columnas == 1 ? QStringLiteral("1 columna") : QStringLiteral("%1 columnas").arg(columnas);
+}
+
+QString textoDeTareas(int tareas) {
+    return tareas == 1 ? QStringLiteral("1 tarea") : QStringLiteral("%1 tareas").arg(tareas);
+}
+
+QString etiquetaDelCorchete(TaskWorkflow estado, int tareas, int columnas) {
+    return estado.etiqueta() + QStringLiteral(", ") + textoDeTareas(tareas) + QStringLiteral(", ") +
+           textoDeColumnas(columnas);
+}
+
+QString etiquetaDeCabeceraDeColumna(const ColumnaDeEstado& columna, int tareas, bool conEntrada) {
+    QString r = columna.nombre + QStringLiteral(", ") + columna.estado.etiqueta() + QStringLiteral(", ") +
+                textoDeTareas(tareas);
+    if (conEntrada) r += QStringLiteral(", entrada");
+    return r;
+}
+
+QString ayudaDeEntrada(TaskWorkflow estado) {
+    if (estado == TaskWorkflow::completed) return QStringLiteral("Entrada: acá caen las tareas que se completan");
+    return QStringLiteral("Entrada de ") + estado.etiqueta() +
+           QStringLiteral(": acá caen las tareas que llegan a este estado");
+}
+
+// ---- The state's bracket header ----
+
+CorcheteDeEstado::CorcheteDeEstado(const QString& prefijo, TaskWorkflow estado, QWidget* parent)
+    : QWidget(parent), estado_(estado) {
+    setObjectName(prefijo + QStringLiteral("-corchete-") + estado.name());
+    setAccessibleName(etiquetaDelCorchete(estado, 0, 1));
+}
+
+void CorcheteDeEstado::mostrar(int tareas, int columnas, bool solo, double alto) {
+    tareas_ = tareas;
+    columnas_ = columnas;
+    solo_ = solo;
+    alto_ = alto;
+    setAccessibleName(etiquetaDelCorchete(estado_, tareas, columnas));
+    setFixedHeight(int(alto));
+    update();
+}
+
+QString CorcheteDeEstado::texto() const {
+    QString t = estado_.etiqueta() + QStringLiteral("  ") + QString::number(tareas_);
+    if (!solo_) t += QStringLiteral(" · ") + textoDeColumnas(columnas_);
+    return t;
+}
+
+QSize CorcheteDeEstado::sizeHint() const { return {200, int(alto_)}; }
+
+void CorcheteDeEstado::paintEvent(QPaintEvent*) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double W = width();
+    const double H = height();
+    // The bracket: up from the bottom left, a curve into the middle line, along it, and down
+    // at the right.
+    QPainterPath camino;
+    camino.moveTo(1, H);
+    camino.lineTo(1, H / 2 + 6);
+    camino.quadTo(1, H / 2, 7, H / 2);
+    camino.lineTo(W - 7, H / 2);
+    camino.quadTo(W - 1, H / 2, W - 1, H / 2 + 6);
+    camino.lineTo(W - 1, H);
+    QPen trazo(colorDe(this, estado_), 2);
+    trazo.setCapStyle(Qt::RoundCap);
+    p.setPen(trazo);
+    p.drawPath(camino);
+
+    // The label on the page's colour, so that the line does not run through it.
+    const QFont nombre = fuente(this, 13, 800);
+    const QFont cuenta = fuente(this, 12, 700);
+    const QFont columnas = fuente(this, 11, 400);
+    const QString tNombre = estado_.etiqueta();
+    const QString tCuenta = QStringLiteral("  ") + QString::number(tareas_);
+    const QString tColumnas = solo_ ? QString() : QStringLiteral(" · ") + textoDeColumnas(columnas_);
+    const double anchoTexto = QFontMetricsF(nombre).horizontalAdvance(tNombre) +
+                              QFontMetricsF(cuenta).horizontalAdvance(tCuenta) +
+                              QFontMetricsF(columnas).horizontalAdvance(tColumnas);
+    const double maximo = std::max(0.0, W - 24 - 12 - 14);
+    const double ancho = std::min(anchoTexto, maximo);
+    const QRectF etiqueta(12, 0, 6 + 8 + 6 + ancho + 6, H);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.fondo);
+    p.drawRect(etiqueta);
+    const QColor tinta = legibleDe(this, estado_);
+    p.setBrush(tinta);
+    p.drawEllipse(QRectF(etiqueta.left() + 6, H / 2 - 4, 8, 8));
+    double x = etiqueta.left() + 20;
+    const double fin = etiqueta.right() - 6;
+    auto escribir = [&](const QFont& f, const QColor& color, const QString& texto) {
+        if (texto.isEmpty() || x >= fin) return;
+        const QFontMetricsF m(f);
+        const QString visible = m.elidedText(texto, Qt::ElideRight, fin - x);
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(QRectF(x, 0, fin - x, H), Qt::AlignVCenter | Qt::AlignLeft, visible);
+        x += m.horizontalAdvance(visible);
+    };
+    escribir(nombre, tinta, tNombre);
+    escribir(cuenta, tinta, tCuenta);
+    escribir(columnas, c.textoSecundario, tColumnas);
+}
+
+// ---- The column header ----
+
+CabeceraDeColumnaDeEstado::CabeceraDeColumnaDeEstado(const QString& prefijo, const QString& columnaId, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(prefijo + QStringLiteral("-cabecera-") + columnaId);
+    setMinimumHeight(40);
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(12, 0, 8, 0);
+    fila->setSpacing(6);
+    entrada_ = new QLabel(this);
+    entrada_->setObjectName(prefijo + QStringLiteral("-entrada-") + columnaId);
+    nombre_ = new QLabel(this);
+    nombre_->setFont(fuente(this, 13, 700));
+    nombre_->setTextFormat(Qt::PlainText);
+    nombre_->setMinimumWidth(20);
+    contador_ = new QLabel(this);
+    contador_->setObjectName(prefijo + QStringLiteral("-contador-") + columnaId);
+    contador_->setFont(fuente(this, 12, 700));
+    fila->addWidget(entrada_);
+    fila->addWidget(nombre_, 1);
+    fila->addWidget(contador_);
+}
+
+void CabeceraDeColumnaDeEstado::mostrar(const ColumnaDeEstado& columna, int tareas, bool conEntrada) {
+    estado_ = columna.estado;
+    const TolvanColors c = TolvanColorsX::colors(this);
+    entrada_->setVisible(conEntrada);
+    if (conEntrada) {
+        entrada_->setPixmap(glifoDeTablero(GlifoDeTablero::entrada, legibleDe(this, columna.estado)).pixmap(15, 15));
+        entrada_->setToolTip(ayudaDeEntrada(columna.estado));
+    }
+    const QString nombre = QFontMetricsF(nombre_->font()).elidedText(columna.nombre, Qt::ElideRight, 400);
+    nombre_->setText(columna.nombre);
+    nombre_->setToolTip(nombre != columna.nombre ? columna.nombre : QString());
+    QPalette pal = nombre_->palette();
+    pal.setColor(QPalette::WindowText, c.texto);
+    nombre_->setPalette(pal);
+    contador_->setPalette(pal);
+    contador_->setText(QString::number(tareas));
+    setAccessibleName(etiquetaDeCabeceraDeColumna(columna, tareas, conEntrada));
+    update();
+}
+
+void CabeceraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QColor tinte = colorDe(this, estado_);
+    tinte.setAlphaF(0.12);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath forma;
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, 0);
+    const double radio = kRadio - 1;
+    forma.moveTo(r.left(), r.bottom());
+    forma.lineTo(r.left(), r.top() + radio);
+    forma.quadTo(r.left(), r.top(), r.left() + radio, r.top());
+    forma.lineTo(r.right() - radio, r.top());
+    forma.quadTo(r.right(), r.top(), r.right(), r.top() + radio);
+    forma.lineTo(r.right(), r.bottom());
+    forma.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.superficie);
+    p.drawPath(forma);
+    p.setBrush(tinte);
+    p.drawPath(forma);
+}
+
+// ---- A column slot ----
+
+RanuraDeColumnaDeEstado::RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion, const QString& prefijo,
+                                                 const ColumnaDeEstado& columna, QWidget* parent)
+    : QWidget(parent), columna_(columna) {
+    setObjectName(prefijo + QStringLiteral("-columna-") + columna.id);
+    cabecera_ = new CabeceraDeColumnaDeEstado(prefijo, columna.id, this);
+    cuerpo_ = new CuerpoDeColumna(anfitrion, columna.id, this);
+    cuerpo_->setAyudaVacia(QStringLiteral("Sin tareas"));
+    cuerpo_->botonNuevaTarea()->setObjectName(prefijo + QStringLiteral("-nueva-tarea-") + columna.id);
+    animacion_.setStartValue(0.0);
+    animacion_.setEndValue(1.0);
+    animacion_.setEasingCurve(QEasingCurve::Linear);
+    connect(&animacion_, &QVariantAnimation::valueChanged, this, [this] { Q_EMIT corrida(); });
+}
+
+void RanuraDeColumnaDeEstado::mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada,
+                                      const QSet<QString>& cambiadas) {
+    columna_ = columna.columna;
+    solo_ = solo;
+    cabecera_->setVisible(!solo);
+    cabecera_->mostrar(columna.columna, int(columna.tarjetas.size()), conEntrada);
+    cuerpo_->mostrar(columna.tarjetas, false, cambiadas);
+    colocarPartes();
+}
+
+double RanuraDeColumnaDeEstado::corrimiento() const {
+    if (animacion_.state() != QAbstractAnimation::Running) return 0;
+    const double t = animacion_.currentValue().toDouble();
+    return inicio_ * (1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
+}
+
+void RanuraDeColumnaDeEstado::ubicar(int indice, double paso) {
+    const bool mismoPaso = std::abs(paso - paso_) < 0.5;
+    if (indice_ >= 0 && mismoPaso && indice != indice_ && animacionesActivas()) {
+        inicio_ = corrimiento() + (indice_ - indice) * paso;
+        animacion_.stop();
+        animacion_.setDuration(kCorrimientoMs);
+        animacion_.start();
+    } else if (!mismoPaso || indice != indice_) {
+        animacion_.stop();
+        inicio_ = 0;
+    }
+    indice_ = indice;
+    paso_ = paso;
+}
+
+void RanuraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
+    const TolvanColors c = TolvanColorsX::colors(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    pintarMarcoRedondeado(p, rect(), kRadio, c.superficie, c.divisor);
+}
+
+void RanuraDeColumnaDeEstado::resizeEvent(QResizeEvent*) { colocarPartes(); }
+
+void RanuraDeColumnaDeEstado::colocarPartes() {
+    // Without a header the body keeps clear of the box's rounded top corners too; its square
+    // viewport always stays inside the rounded bottom ones.
+    const int alto = solo_ ? 9 : std::max(40, cabecera_->sizeHint().height());
+    if (!solo_) cabecera_->setGeometry(1, 1, width() - 2, alto);
+    cuerpo_->setGeometry(1, 1 + alto, width() - 2, std::max(0, height() - alto - 1 - 10));
+}
+
+// ---- The board ----
+
+namespace {
+
+// The content of the board's scroller: it takes the width its host computed.
+class FilaDeEstados : public QWidget {
+public:
+    explicit FilaDeEstados(const QString& prefijo) { setObjectName(prefijo + QStringLiteral("-estados")); }
+    void setAncho(double ancho) {
+        ancho_ = ancho;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {int(std::ceil(ancho_)), 400}; }
+    std::function<void()> alRedimensionar;
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (alRedimensionar) alRedimensionar();
+    }
+
+private:
+    double ancho_ = 0;
+};
+
+}  // namespace
+
+TableroDeEstados::TableroDeEstados(AnfitrionDeColumnas& anfitrion, Opciones opciones, QWidget* parent)
+    : QWidget(parent), anfitrion_(anfitrion), opciones_(std::move(opciones)) {
+    setObjectName(opciones_.prefijo + QStringLiteral("-tablero-de-estados"));
+    auto* fila = new FilaDeEstados(opciones_.prefijo);
+    fila_ = fila;
+    for (TaskWorkflow estado : TaskWorkflow::values()) {
+        auto* grupo = new QWidget(fila_);
+        grupo->setObjectName(opciones_.prefijo + QStringLiteral("-estado-") + estado.name());
+        grupos_[std::size_t(estado.index())] = grupo;
+        corchetes_[std::size_t(estado.index())] = new CorcheteDeEstado(opciones_.prefijo, estado, grupo);
+    }
+    TableroDesplazable::Opciones o;
+    const int m = int(opciones_.margen);
+    o.relleno = QMargins(m, 8, m, m);
+    o.claveDelScroll = opciones_.prefijo + QStringLiteral("-tablero-por-estado");
+    o.mostrarBarra = true;
+    o.reloj = opciones_.reloj;
+    desplazable_ = new TableroDesplazable(fila_, o, this);
+    fila->alRedimensionar = [this] { colocar(); };
+    connect(&desplazable_->desplazador(), &DesplazadorDeTablero::desplazado, this,
+            &TableroDeEstados::alCambiarLoVisible);
+}
+
+TableroDeEstados::~TableroDeEstados() {
+    // The bodies unregister from the drag before the host goes.
+    qDeleteAll(ranuras_);
+    ranuras_.clear();
+}
+
+CorcheteDeEstado* TableroDeEstados::corchete(TaskWorkflow estado) const {
+    return corchetes_[std::size_t(estado.index())];
+}
+
+std::vector<RanuraDeColumnaDeEstado*> TableroDeEstados::ranurasDe(TaskWorkflow estado) const {
+    std::vector<RanuraDeColumnaDeEstado*> r;
+    for (const QString& id : orden_[std::size_t(estado.index())])
+        if (auto* s = ranuras_.value(id)) r.push_back(s);
+    return r;
+}
+
+void TableroDeEstados::setPanoramico(bool panoramico) {
+    if (panoramico == panoramico_) return;
+    panoramico_ = panoramico;
+    colocar();
+}
+
+void TableroDeEstados::mostrar(const FotoDelTablero& foto, const CambioDelTablero& cambio) {
+    if (cambio.columnas || ranuras_.size() != qsizetype(foto.columnasPorEstado.size())) {
+        sincronizar(foto);
+        return;
+    }
+    for (const ColumnaDeEstadoDelTablero& col : foto.columnasPorEstado) {
+        if (!cambio.columnasConCambios.contains(col.columna.id)) continue;
+        auto* ranura = ranuras_.value(col.columna.id);
+        if (!ranura) continue;
+        const auto& deSuEstado = foto.estados.de(col.columna.estado);
+        ranura->mostrar(col, estadoSolo(deSuEstado, col.columna.estado), col.columna.entrada && deSuEstado.size() > 1,
+                        cambio.tarjetas);
+    }
+    // The counts of the brackets follow the cards.
+    for (TaskWorkflow estado : TaskWorkflow::values()) {
+        int tareas = 0;
+        for (const ColumnaDeEstado& col : foto.estados.de(estado))
+            if (const auto* c = foto.columnaPorEstado(col.id)) tareas += int(c->tarjetas.size());
+        const auto& columnas = foto.estados.de(estado);
+        corchete(estado)->mostrar(tareas, int(columnas.size()), estadoSolo(columnas, estado), altoDeCorchete_);
+    }
+}
+
+void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
+    QSet<QString> vigentes;
+    for (const auto& col : foto.columnasPorEstado) vigentes.insert(col.columna.id);
+    for (auto it = ranuras_.begin(); it != ranuras_.end();) {
+        if (vigentes.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = ranuras_.erase(it);
+    }
+    bool todosSolos = true;
+    for (TaskWorkflow estado : TaskWorkflow::values())
+        todosSolos = todosSolos && estadoSolo(foto.estados.de(estado), estado);
+    altoDeCorchete_ = todosSolos ? 26 : 30;
+    for (TaskWorkflow estado : TaskWorkflow::values()) {
+        const auto& columnas = foto.estados.de(estado);
+        const bool solo = estadoSolo(columnas, estado);
+        QWidget* grupo = grupos_[std::size_t(estado.index())];
+        QStringList& orden = orden_[std::size_t(estado.index())];
+        orden.clear();
+        int tareas = 0;
+        for (const ColumnaDeEstado& columna : columnas) {
+            const ColumnaDeEstadoDelTablero* col = foto.columnaPorEstado(columna.id);
+            if (!col) continue;
+            RanuraDeColumnaDeEstado*& ranura = ranuras_[columna.id];
+            if (!ranura) {
+                ranura = new RanuraDeColumnaDeEstado(anfitrion_, opciones_.prefijo, columna, grupo);
+                connect(ranura, &RanuraDeColumnaDeEstado::corrida, this, &TableroDeEstados::colocar);
+                ranura->show();
+            } else if (ranura->parentWidget() != grupo) {
+                // A column passed to another state starts over in its new group.
+                ranura->setParent(grupo);
+                ranura->ubicar(-1, 0);
+                ranura->show();
+            }
+            ranura->mostrar(*col, solo, columna.entrada && columnas.size() > 1, {});
+            orden.push_back(columna.id);
+            tareas += int(col->tarjetas.size());
+        }
+        corchete(estado)->mostrar(tareas, int(columnas.size()), solo, altoDeCorchete_);
+    }
+    colocar();
+    alCambiarLoVisible();
+}
+
+void TableroDeEstados::colocar() {
+    int n = 0;
+    for (const QStringList& orden : orden_) n += int(orden.size());
+    ancho_ = anchoDeColumnaDeEstados(panoramico_, desplazable_->width(), opciones_.margen, n);
+    const double paso = ancho_ + kEntreColumnas;
+    const double altoFila = fila_->height();
+    double x = 0;
+    for (TaskWorkflow estado : TaskWorkflow::values()) {
+        const std::size_t i = std::size_t(estado.index());
+        const int k = std::max(1, int(orden_[i].size()));
+        const double anchoGrupo = k * ancho_ + (k - 1) * kEntreColumnas;
+        grupos_[i]->setGeometry(int(std::round(x)), 0, int(std::round(anchoGrupo)), int(altoFila));
+        corchetes_[i]->setGeometry(0, 0, int(std::round(anchoGrupo)), int(altoDeCorchete_));
+        const double y = altoDeCorchete_ + kBajoElCorchete;
+        int indice = 0;
+        for (const QString& id : orden_[i]) {
+            RanuraDeColumnaDeEstado* ranura = ranuras_.value(id);
+            if (!ranura) continue;
+            ranura->ubicar(indice, paso);
+            const double izquierda = indice * paso + ranura->corrimiento();
+            ranura->setGeometry(int(std::round(izquierda)), int(y), int(std::round(ancho_)),
+                                std::max(0, int(altoFila - y)));
+            ++indice;
+        }
+        x += anchoGrupo + kEntreEstados;
+    }
+    static_cast<FilaDeEstados*>(fila_)->setAncho(std::max(0.0, x - kEntreEstados));
+}
+
+void TableroDeEstados::alCambiarLoVisible() {
+    for (RanuraDeColumnaDeEstado* r : ranuras_) r->cuerpo()->alCambiarLoVisible();
+}
+
+void TableroDeEstados::showEvent(QShowEvent*) {
+    // Cards laid out while the board was hidden kept their estimated heights.
+    QTimer::singleShot(0, this, &TableroDeEstados::alCambiarLoVisible);
+}
+
+void TableroDeEstados::resizeEvent(QResizeEvent*) {
+    desplazable_->setGeometry(rect());
+    colocar();
+}
+
+}  // namespace tolvan

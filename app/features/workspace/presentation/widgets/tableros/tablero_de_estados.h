@@ -1,0 +1,183 @@
+#pragma once
+
+// `TableroDeEstados`: a board whose columns are grouped by workflow state. For Pendiente,
+// Activa and Realizada it shows the state's columns side by side under a bracket header that
+// names the state and counts its tasks. Each column is a header (its name, its count, the
+// entry icon of a state with several columns) over the painted cards of `CuerpoDeColumna`,
+// which drag into any column of any state. Column slots are kept by column id, so a column
+// that changes place keeps its widgets and scroll position and slides to its new place
+// (180 ms). The view knows nothing of tasks: it shows a snapshot of the board and reports
+// drops, taps and "Nueva tarea" to its host through `AnfitrionDeColumnas`.
+
+#include "features/workspace/domain/models/tablero_por_estado.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QLabel;
+
+namespace tolvan {
+
+class TableroDesplazable;
+
+// The width of a column: 236, or in panoramic mode the share of the width `disponible` left
+// by the margins and the gaps (8 between columns, 16 between states) among `columnas`
+// columns, at least 160.
+double anchoDeColumnaDeEstados(bool panoramico, double disponible, double margen, int columnas);
+// A state is alone when its only column bears the state's name: it shows no column header.
+bool estadoSolo(const TableroPorEstado::Columnas& columnas, TaskWorkflow estado);
+// "1 columna", "3 columnas".
+QString textoDeColumnas(int columnas);
+// "1 tarea", "3 tareas".
+QString textoDeTareas(int tareas);
+// What assistive tools read of a state's header and of a column's header.
+QString etiquetaDelCorchete(TaskWorkflow estado, int tareas, int columnas);
+QString etiquetaDeCabeceraDeColumna(const ColumnaDeEstado& columna, int tareas, bool conEntrada);
+// The tooltip of the entry icon of a state's first column.
+QString ayudaDeEntrada(TaskWorkflow estado);
+
+// The header of a state: the bracket line, a dot, the state's name, its task count and,
+// unless it is alone, its number of columns.
+class CorcheteDeEstado : public QWidget {
+    Q_OBJECT
+
+public:
+    CorcheteDeEstado(const QString& prefijo, TaskWorkflow estado, QWidget* parent = nullptr);
+    void mostrar(int tareas, int columnas, bool solo, double alto);
+    TaskWorkflow estado() const { return estado_; }
+    QString texto() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TaskWorkflow estado_;
+    int tareas_ = 0;
+    int columnas_ = 0;
+    bool solo_ = false;
+    double alto_ = 30;
+};
+
+// The header of one column: entry icon, name and count on the state's tint.
+class CabeceraDeColumnaDeEstado : public QWidget {
+    Q_OBJECT
+
+public:
+    CabeceraDeColumnaDeEstado(const QString& prefijo, const QString& columnaId, QWidget* parent = nullptr);
+    void mostrar(const ColumnaDeEstado& columna, int tareas, bool conEntrada);
+    QLabel* iconoDeEntrada() const { return entrada_; }
+    QLabel* nombre() const { return nombre_; }
+    QLabel* contador() const { return contador_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TaskWorkflow estado_ = TaskWorkflow::active;
+    QLabel* entrada_;
+    QLabel* nombre_;
+    QLabel* contador_;
+};
+
+// One column slot: the column box (header unless its state is alone, then its cards). It
+// keeps its place index and slides from its old place when the index changes.
+class RanuraDeColumnaDeEstado : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kCorrimientoMs = 180;
+
+    RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion, const QString& prefijo, const ColumnaDeEstado& columna,
+                            QWidget* parent = nullptr);
+
+    const ColumnaDeEstado& columna() const { return columna_; }
+    CabeceraDeColumnaDeEstado* cabecera() const { return cabecera_; }
+    CuerpoDeColumna* cuerpo() const { return cuerpo_; }
+    void mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada, const QSet<QString>& cambiadas);
+    // Its place among its state's columns at `paso` pixels apart; a new place with the same
+    // state and pitch starts a slide from where it was drawn.
+    void ubicar(int indice, double paso);
+    int indice() const { return indice_; }
+    // The horizontal offset it is drawn at now (0 at rest).
+    double corrimiento() const;
+    bool corriendo() const { return animacion_.state() == QAbstractAnimation::Running; }
+
+Q_SIGNALS:
+    void corrida();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void colocarPartes();
+
+    ColumnaDeEstado columna_;
+    CabeceraDeColumnaDeEstado* cabecera_;
+    CuerpoDeColumna* cuerpo_;
+    bool solo_ = false;
+    int indice_ = -1;
+    double paso_ = 0;
+    double inicio_ = 0;
+    QVariantAnimation animacion_;
+};
+
+class TableroDeEstados : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Opciones {
+        QString prefijo = QStringLiteral("board");
+        double margen = 16;
+        Clock* reloj = nullptr;
+    };
+
+    TableroDeEstados(AnfitrionDeColumnas& anfitrion, Opciones opciones, QWidget* parent = nullptr);
+    ~TableroDeEstados() override;
+
+    // Shows the snapshot's board of states; only the columns `cambio` names are shown again
+    // unless the columns themselves changed.
+    void mostrar(const FotoDelTablero& foto, const CambioDelTablero& cambio);
+    void setPanoramico(bool panoramico);
+
+    TableroDesplazable* desplazable() const { return desplazable_; }
+    RanuraDeColumnaDeEstado* ranura(const QString& columnaId) const { return ranuras_.value(columnaId); }
+    CorcheteDeEstado* corchete(TaskWorkflow estado) const;
+    // The column slots of a state, in the order shown.
+    std::vector<RanuraDeColumnaDeEstado*> ranurasDe(TaskWorkflow estado) const;
+    double anchoDeColumnas() const { return ancho_; }
+    // The body scrolled or the board moved: columns now in view lay out their cards.
+    void alCambiarLoVisible();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void sincronizar(const FotoDelTablero& foto);
+    void colocar();
+
+    AnfitrionDeColumnas& anfitrion_;
+    Opciones opciones_;
+    bool panoramico_ = false;
+    TableroDesplazable* desplazable_;
+    QWidget* fila_;
+    std::array<CorcheteDeEstado*, 3> corchetes_{};
+    std::array<QWidget*, 3> grupos_{};
+    std::array<QStringList, 3> orden_;
+    QHash<QString, RanuraDeColumnaDeEstado*> ranuras_;
+    double ancho_ = 236;
+    double altoDeCorchete_ = 30;
+};
+
+}  // namespace tolvan

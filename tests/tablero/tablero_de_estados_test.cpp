@@ -1,0 +1,235 @@
+// The board of states: its widths and texts as tables, and the group's board of states on
+// screen for two people against tolvan-devserver: state groups and columns in the board's
+// order, the entry icon, a state alone without a column header, a card dragged into a
+// column of another state reaching the other side, slots that keep their widgets and slide
+// when the order changes, and a refused move going back with the notice.
+
+#include "controllers/con_servidor.h"
+
+#include "core/ui/animaciones.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tolvan::test {
+namespace {
+
+TEST(ReglasDelTableroDeEstados, ColumnWidthsFixedAndPanoramic) {
+    struct Caso {
+        bool panoramico;
+        double disponible;
+        int columnas;
+        double ancho;
+    };
+    const std::vector<Caso> casos = {
+        {false, 1400, 5, 236},
+        {true, 1400, 5, 264},   // (1400 - 32 - (16 + 32)) / 5
+        {true, 1400, 12, 160},  // 105.33 raised to the floor
+        {true, 1400, 0, 160},
+        {true, 1000, 3, 312},  // (1000 - 32 - 32) / 3
+        {true, 2000, 7, (2000 - 32 - (32 + 32)) / 7.0},
+    };
+    for (const auto& c : casos)
+        EXPECT_NEAR(anchoDeColumnaDeEstados(c.panoramico, c.disponible, 16, c.columnas), c.ancho, 1e-9)
+            << c.panoramico << " " << c.disponible << " " << c.columnas;
+}
+
+TEST(ReglasDelTableroDeEstados, AStateIsAloneWhenItsOnlyColumnBearsItsName) {
+    auto columnas = [](std::initializer_list<const char*> nombres) {
+        TableroPorEstado::Columnas r;
+        int i = 0;
+        for (const char* n : nombres) {
+            ColumnaDeEstado c;
+            c.id = QStringLiteral("c%1").arg(i++);
+            c.nombre = QString::fromUtf8(n);
+            r.push_back(c);
+        }
+        return r;
+    };
+    EXPECT_TRUE(estadoSolo(columnas({"Pendiente"}), TaskWorkflow::pending));
+    EXPECT_TRUE(estadoSolo(columnas({"  pendiente "}), TaskWorkflow::pending));
+    EXPECT_TRUE(estadoSolo(columnas({"PENDIÉNTE"}), TaskWorkflow::pending));
+    EXPECT_FALSE(estadoSolo(columnas({"Pendiente"}), TaskWorkflow::active));
+    EXPECT_FALSE(estadoSolo(columnas({"Revisión"}), TaskWorkflow::pending));
+    EXPECT_FALSE(estadoSolo(columnas({"Pendiente", "Revisión"}), TaskWorkflow::pending));
+}
+
+TEST(ReglasDelTableroDeEstados, HeaderTextsForAssistiveTools) {
+    EXPECT_EQ(etiquetaDelCorchete(TaskWorkflow::pending, 1, 1), QStringLiteral("Pendiente, 1 tarea, 1 columna"));
+    EXPECT_EQ(etiquetaDelCorchete(TaskWorkflow::completed, 0, 3), QStringLiteral("Realizada, 0 tareas, 3 columnas"));
+    ColumnaDeEstado revision;
+    revision.id = QStringLiteral("c1");
+    revision.nombre = QStringLiteral("Revisión");
+    revision.estado = TaskWorkflow::active;
+    EXPECT_EQ(etiquetaDeCabeceraDeColumna(revision, 2, true), QStringLiteral("Revisión, Activa, 2 tareas, entrada"));
+    EXPECT_EQ(etiquetaDeCabeceraDeColumna(revision, 1, false), QStringLiteral("Revisión, Activa, 1 tarea"));
+    EXPECT_EQ(ayudaDeEntrada(TaskWorkflow::completed), QStringLiteral("Entrada: acá caen las tareas que se completan"));
+    EXPECT_EQ(ayudaDeEntrada(TaskWorkflow::pending),
+              QStringLiteral("Entrada de Pendiente: acá caen las tareas que llegan a este estado"));
+}
+
+// The seed's group "1": pending has its base column and "Bloqueadas" (t2); active (t1) and
+// completed (t3) only their base columns.
+class TableroDeEstadosDeDos : public ConServidorDePrueba {
+protected:
+    void SetUp() override {
+        ConServidorDePrueba::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(server.post("/__control/capacidades", Json{{"columnasPorEstado", 1}}).status, 200);
+        cargarAmbos();
+        if (HasFatalFailure()) return;
+        c->openChat(QStringLiteral("1"));
+        otro->c->openChat(QStringLiteral("1"));
+        modelo = std::make_unique<ModeloDelTablero>(*c);
+        suyo = std::make_unique<ModeloDelTablero>(*otro->c);
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(1500, 760);
+        vista = new MilestoneBoardView(*modelo, panoramico, {}, ventana.get());
+        vista->setGeometry(ventana->rect());
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+        estados = vista->tableroDeEstados();
+    }
+    void TearDown() override {
+        Toaster::ocultar();
+        restablecerAnimaciones();
+        ventana.reset();
+        modelo.reset();
+        suyo.reset();
+        ConServidorDePrueba::TearDown();
+    }
+    static QStringList enColumna(ModeloDelTablero& m, const QString& id) {
+        m.actualizar();
+        const auto* col = m.foto()->columnaPorEstado(id);
+        return col ? col->tarjetas : QStringList{QStringLiteral("(sin columna)")};
+    }
+    QStringList idsMostrados(TaskWorkflow estado) const {
+        QStringList r;
+        for (auto* s : estados->ranurasDe(estado)) r.push_back(s->columna().id);
+        return r;
+    }
+    CuerpoDeColumna* cuerpo(const QString& id) const { return estados->ranura(id)->cuerpo(); }
+    void arrastrar(const QString& desde, const QString& tarjeta, const QString& hacia, QPoint en) {
+        QWidget* v = cuerpo(desde)->viewport();
+        const QPoint centro = cuerpo(desde)->cajaDe(tarjeta)->center().toPoint();
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, centro);
+        QTest::mouseMove(v, centro + QPoint(0, 14));
+        ASSERT_TRUE(vista->arrastre().activo());
+        QWidget* destino = cuerpo(hacia)->viewport();
+        QTest::mouseMove(destino, en);
+        QTest::mouseRelease(destino, Qt::LeftButton, Qt::NoModifier, en);
+    }
+    static std::string estadoDe(WorkspaceController& w, const std::string& id) {
+        for (const auto& t : w.activeMilestones())
+            if (t.value("id", "") == id)
+                return t.value("workflowState", "") + "/" + t.value("labelId", Json("")).dump();
+        return {};
+    }
+
+    std::unique_ptr<ModeloDelTablero> modelo;
+    std::unique_ptr<ModeloDelTablero> suyo;
+    ValorObservable<bool> panoramico{false};
+    std::unique_ptr<QWidget> ventana;
+    MilestoneBoardView* vista = nullptr;
+    TableroDeEstados* estados = nullptr;
+};
+
+TEST_F(TableroDeEstadosDeDos, StatesAndColumnsInTheBoardsOrderWithTheirHeaders) {
+    ASSERT_TRUE(estados->isVisible());
+    EXPECT_EQ(vista->findChild<QWidget*>(QStringLiteral("board-por-estado")), nullptr);
+    EXPECT_EQ(idsMostrados(TaskWorkflow::pending), (QStringList{"base:pending", "l-bloqueadas"}));
+    EXPECT_EQ(idsMostrados(TaskWorkflow::active), (QStringList{"base:active"}));
+    EXPECT_EQ(estados->corchete(TaskWorkflow::pending)->accessibleName(),
+              QStringLiteral("Pendiente, 1 tarea, 2 columnas"));
+    EXPECT_EQ(estados->corchete(TaskWorkflow::active)->texto(), QStringLiteral("Activa  1"));
+    EXPECT_EQ(estados->corchete(TaskWorkflow::pending)->height(), 30);
+
+    // The entry of a state with two columns shows its icon and says so; a state alone shows
+    // no column header.
+    auto* base = estados->ranura(QStringLiteral("base:pending"));
+    EXPECT_TRUE(base->cabecera()->iconoDeEntrada()->isVisible());
+    EXPECT_TRUE(base->cabecera()->accessibleName().endsWith(QStringLiteral(", entrada")));
+    auto* bloqueadas = estados->ranura(QStringLiteral("l-bloqueadas"));
+    EXPECT_FALSE(bloqueadas->cabecera()->iconoDeEntrada()->isVisible());
+    EXPECT_EQ(bloqueadas->cabecera()->accessibleName(), QStringLiteral("Bloqueadas, Pendiente, 1 tarea"));
+    EXPECT_FALSE(estados->ranura(QStringLiteral("base:active"))->cabecera()->isVisible());
+    EXPECT_EQ(cuerpo(QStringLiteral("base:pending"))->textoDeAyuda(), QStringLiteral("Sin tareas"));
+
+    // Columns 236 wide, 8 apart, the states 16 apart.
+    EXPECT_EQ(bloqueadas->x() - base->x(), 244);
+    EXPECT_EQ(base->width(), 236);
+    const QWidget* grupoActivo = vista->findChild<QWidget*>(QStringLiteral("board-estado-active"));
+    ASSERT_NE(grupoActivo, nullptr);
+    EXPECT_EQ(grupoActivo->x(), 236 * 2 + 8 + 16);
+    panoramico.fijar(true);
+    EXPECT_EQ(base->width(), int(std::round(anchoDeColumnaDeEstados(true, estados->desplazable()->width(), 16, 4))));
+}
+
+TEST_F(TableroDeEstadosDeDos, ACardDroppedIntoAColumnOfAnotherStateTakesThatStateOnBothSides) {
+    ASSERT_EQ(enColumna(*modelo, QStringLiteral("base:active")), QStringList{"t1"});
+    arrastrar(QStringLiteral("base:active"), QStringLiteral("t1"), QStringLiteral("l-bloqueadas"), QPoint(60, 6));
+    EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, QStringLiteral("l-bloqueadas")).contains("t1"); }, 5000));
+    // Dropped over the top of the column's first card: it goes before it.
+    EXPECT_EQ(enColumna(*modelo, QStringLiteral("l-bloqueadas")), (QStringList{"t1", "t2"}));
+    EXPECT_EQ(estados->ranura(QStringLiteral("l-bloqueadas"))->cabecera()->contador()->text(), QStringLiteral("2"));
+    EXPECT_EQ(estados->corchete(TaskWorkflow::active)->texto(), QStringLiteral("Activa  0"));
+    EXPECT_TRUE(waitUntil([&] { return estadoDe(*otro->c, "t1") == "pending/\"l-bloqueadas\""; }, 5000))
+        << estadoDe(*otro->c, "t1");
+    EXPECT_TRUE(waitUntil([&] { return enColumna(*suyo, QStringLiteral("l-bloqueadas")).contains("t1"); }, 5000));
+}
+
+TEST_F(TableroDeEstadosDeDos, ARefusedDropGoesBackOnThisSideOnlyWithTheNotice) {
+    ASSERT_EQ(
+        server.failNext(QStringLiteral("/api/milestones/t1/columna"), 500, 1, nullptr, QStringLiteral("PUT")).status,
+        200);
+    arrastrar(QStringLiteral("base:active"), QStringLiteral("t1"), QStringLiteral("base:pending"), QPoint(60, 20));
+    ASSERT_TRUE(waitUntil([&] { return Toaster::enPantalla() != nullptr; }, 5000));
+    EXPECT_EQ(Toaster::enPantalla()->texto(), QStringLiteral("No se pudo mover la tarea. Probá de nuevo."));
+    EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, QStringLiteral("base:active")) == QStringList{"t1"}; }));
+    EXPECT_EQ(enColumna(*modelo, QStringLiteral("base:pending")), QStringList{});
+    QTest::qWait(300);
+    EXPECT_EQ(enColumna(*suyo, QStringLiteral("base:active")), QStringList{"t1"});
+}
+
+TEST_F(TableroDeEstadosDeDos, SlotsKeepTheirWidgetsAndSlideWhenTheOrderChanges) {
+    setAnimacionesActivas(true);
+    auto* bloqueadas = estados->ranura(QStringLiteral("l-bloqueadas"));
+    auto* base = estados->ranura(QStringLiteral("base:pending"));
+    const int xBase = base->x();
+    ASSERT_FALSE(runTask(c->ordenarColumnasDeEstado(TaskWorkflow::pending,
+                                                    {QStringLiteral("l-bloqueadas"), QStringLiteral("base:pending")})));
+    ASSERT_TRUE(waitUntil([&] { return idsMostrados(TaskWorkflow::pending).first() == "l-bloqueadas"; }, 2000));
+    EXPECT_EQ(estados->ranura(QStringLiteral("l-bloqueadas")), bloqueadas);
+    EXPECT_EQ(estados->ranura(QStringLiteral("base:pending")), base);
+    // Each is first drawn where it was and slides to its new place.
+    EXPECT_TRUE(bloqueadas->corriendo());
+    EXPECT_GT(bloqueadas->x(), xBase + 100);
+    EXPECT_TRUE(waitUntil([&] { return !bloqueadas->corriendo() && !base->corriendo(); }, 2000));
+    EXPECT_EQ(bloqueadas->x(), xBase);
+    EXPECT_EQ(base->x(), xBase + 244);
+    // The new first column is the state's entry.
+    EXPECT_TRUE(bloqueadas->cabecera()->iconoDeEntrada()->isVisible());
+    EXPECT_FALSE(base->cabecera()->iconoDeEntrada()->isVisible());
+    // The other side sees the order too.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            suyo->actualizar();
+            const auto& cols = suyo->foto()->estados.de(TaskWorkflow::pending);
+            return !cols.empty() && cols.front().id == "l-bloqueadas";
+        },
+        5000));
+}
+
+}  // namespace
+}  // namespace tolvan::test
