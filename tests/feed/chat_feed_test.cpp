@@ -332,6 +332,26 @@ TEST_F(FeedVirtual, UnaFotoOUnStickerSeDecodificanEnSegundoPlanoYAparecen) {
 namespace tolvan::test {
 namespace {
 
+// Hundreds of new messages at once (a flood brings thousands a turn) are added below the
+// newest row without planning every row of the chat again.
+TEST_F(FeedVirtual, UnaTandaGrandeDeMensajesNuevosSeAgregaSinReleerElChat) {
+    abrir(400);
+    const int recargas = feed->estadisticas().recargas;
+    ModeloDelFeed::CambiosDeMensajes cambios;
+    for (int i = 0; i < 300; ++i) {
+        const std::string id = "nuevo" + std::to_string(i);
+        c->mensajesDe("a")->agregar(msg(id, 1'800'000'000'000 + i * 1000LL));
+        cambios.insertadas << QString::fromStdString(id);
+    }
+    modelo->aplicarCambios(cambios);
+    pintar();
+    QStringList esperados;
+    for (const Json& m : *c->mensajesDe("a")) esperados << QString::fromStdString(m.value("id", ""));
+    EXPECT_EQ(feed->ids(), esperados);
+    EXPECT_EQ(feed->estadisticas().recargas, recargas);
+    EXPECT_EQ(feed->desdeAbajo(), 0) << "sigue en el mensaje más nuevo";
+}
+
 TEST_F(FeedVirtual, UnaPaginaQueNoEsSoloUnaPaginaReleeTodoElChat) {
     abrir(30);
     // Two older messages come in while one in the middle goes without being reported.

@@ -208,6 +208,7 @@ void ChatFeed::recargar() {
         recargaPendiente_ = true;
         return;
     }
+    ++recargas_;
     const bool alFinal = desdeAbajo_ <= 0.5;
     mensajes_.clear();
     if (modelo_) {
@@ -643,7 +644,8 @@ void ChatFeed::setMensajeConMenu(const QString& id) {
 }
 
 ChatFeed::Estadisticas ChatFeed::estadisticas() const {
-    return {static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_, pinturas_};
+    return {
+        static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_, pinturas_, recargas_};
 }
 
 }  // namespace tolvan

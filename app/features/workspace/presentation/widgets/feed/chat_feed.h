@@ -136,6 +136,7 @@ public:
         int disposicionesHechas = 0;  // row layouts made so far
         int filasPintadas = 0;        // rows painted by the last frame
         int pinturas = 0;             // paint events so far
+        int recargas = 0;             // full reloads (every row planned again) so far
     };
     Estadisticas estadisticas() const;
 
@@ -339,6 +340,7 @@ private:
     int maxVivas_ = 0;
     int filasPintadas_ = 0;
     int pinturas_ = 0;
+    int recargas_ = 0;
     // Extras around the rows.
     BotonAlFondo* botonAlFondo_ = nullptr;
     FotosDelFeed* fotos_ = nullptr;

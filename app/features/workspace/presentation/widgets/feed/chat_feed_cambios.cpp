@@ -10,7 +10,7 @@ namespace tolvan {
 
 namespace {
 
-// More rows than this at once: a full reload costs no more than row by row.
+// More rows changed in place than this at once: a full reload costs no more than row by row.
 constexpr int kMaximoPorFilas = 32;
 
 bool mismaDecision(const ReglasDelFeed::Fila& a, const ReglasDelFeed::Fila& b) {
@@ -70,18 +70,21 @@ bool ChatFeed::cambiarEnSuSitio(const QStringList& cambiadas) {
 bool ChatFeed::agregarAbajo(const QStringList& insertadas) {
     const int k = static_cast<int>(insertadas.size());
     const int antes = static_cast<int>(mensajes_.size());
-    if (lotes_ > 0 || !modelo_ || k == 0 || k > kMaximoPorFilas || antes == 0 || modelo_->rowCount() != antes + k)
-        return false;
+    // However many arrive at once (a flood brings thousands per turn), only the new rows and
+    // the newest old ones they may join are worked out: a full reload would plan every row.
+    if (lotes_ > 0 || !modelo_ || k == 0 || antes == 0 || modelo_->rowCount() != antes + k) return false;
     // The rows shown now must come first unchanged, then the new ones, each id unique.
     if (modelo_->mensajeEn(antes - 1) != mensajes_.back().mensaje || modelo_->mensajeEn(0) != mensajes_.front().mensaje)
         return false;
     std::vector<MensajeDelFeed> nuevos;
     nuevos.reserve(static_cast<size_t>(k));
+    const QSet<QString> esperadas(insertadas.cbegin(), insertadas.cend());
     QSet<QString> vistos;
+    vistos.reserve(k);
     for (int i = antes; i < antes + k; ++i) {
         nuevos.push_back({modelo_->mensajeEn(i), modelo_->esRespaldo(i)});
         const QString& id = nuevos.back().mensaje->id;
-        if (id.isEmpty() || !insertadas.contains(id) || posiciones_.contains(id) || vistos.contains(id)) return false;
+        if (id.isEmpty() || !esperadas.contains(id) || posiciones_.contains(id) || vistos.contains(id)) return false;
         vistos.insert(id);
     }
     const bool alFinal = desdeAbajo_ <= 0.5;
