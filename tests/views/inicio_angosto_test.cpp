@@ -8,14 +8,20 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/boton_de_mi_estado.h"
+#include "features/workspace/presentation/views/mobile_home_navigation.h"
 #include "features/workspace/presentation/views/selector_de_disponibilidad.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/lista/left_sidebar.h"
+#include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
+#include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "secciones/secciones_fakes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace tolvan::test {
@@ -133,6 +139,52 @@ TEST_F(InicioAngosto, ElBotonDeNuevoChatFlotaSoloSobreLaListaDeChats) {
     vista->resize(1366, 800);
     QCoreApplication::processEvents();
     EXPECT_FALSE(nuevo->isVisible());
+}
+
+TEST_F(InicioAngosto, LaBarraLlevaACadaSeccionQueCargaConSuAvisoDeErrorYSuReintento) {
+    mostrar(420);
+    auto* barra = vista->findChild<MobileHomeNavigation*>();
+    auto* inicio = vista->findChild<MobileWorkspaceHome*>();
+    auto* lista = vista->findChild<LeftSidebar*>();
+    ASSERT_TRUE(barra && inicio && lista);
+    ASSERT_TRUE(barra->isVisible());
+    EXPECT_TRUE(lista->isVisible());
+
+    // My board: choosing it loads the sections again; a failed load shows the notice.
+    const int antes = secciones.guion.veces("tasks");
+    secciones.guion.siguiente("tasks", false, 500);
+    QTest::mouseClick(barra->destino(1), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return inicio->isVisible() && inicio->avisoDeError()->isVisible(); }, 3000));
+    EXPECT_GT(secciones.guion.veces("tasks"), antes);
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_TRUE(barra->destino(1)->seleccionado());
+    EXPECT_EQ(inicio->ranuras()->mostrada(), RanuraDeSeccion::miTablero);
+    EXPECT_FALSE(inicio->avisoDeError()->texto().isEmpty());
+
+    // "Reintentar" loads again, and the notice goes once a load succeeds.
+    const int fallidas = secciones.guion.veces("tasks");
+    QTest::mouseClick(inicio->avisoDeError()->reintentar(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !inicio->avisoDeError()->isVisible(); }, 3000));
+    EXPECT_GT(secciones.guion.veces("tasks"), fallidas);
+
+    // Without teams the third section is "Estado" and shows the people.
+    QTest::mouseClick(barra->destino(2), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return inicio->ranuras()->mostrada() == RanuraDeSeccion::personas; }, 3000));
+    EXPECT_EQ(barra->destino(2)->text(), QStringLiteral("Estado"));
+    EXPECT_TRUE(barra->destino(2)->seleccionado());
+
+    // Teams switched on: the label and the section follow the next load.
+    secciones.estadoDeEquipos.habilitado = true;
+    runTask(vista->mobile().refresh());
+    ASSERT_TRUE(waitUntil([&] { return barra->destino(2)->text() == QStringLiteral("Equipo"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return inicio->ranuras()->mostrada() == RanuraDeSeccion::equipos; }, 3000));
+
+    // Back to the chats: the list takes the body again.
+    QTest::mouseClick(barra->destino(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return lista->isVisible(); }, 3000));
+    EXPECT_FALSE(inicio->isVisible());
+    EXPECT_TRUE(barra->destino(0)->seleccionado());
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 
 #include "core/json.h"
 #include "core/ui/valor_observable.h"
+#include "features/workspace/domain/models/destino_de_nueva_tarea.h"
 #include "features/workspace/domain/models/group_board_summary.h"
+#include "features/workspace/domain/models/task_workflow.h"
 #include "features/auth/links/share_receiver.h"
 
 #include <QHash>
@@ -52,6 +54,7 @@ class BotonDeMiEstado;
 class DesktopNotifier;
 class DesktopWorkspaceNavigation;
 class MobileHomeNavigation;
+class MobileWorkspaceHome;
 class DivisorRedimensionable;
 class EmptyState;
 class EstadoDePantallaPrincipal;
@@ -297,6 +300,14 @@ private:
     void restaurarTrasElGesto() override;
     // Leaves a home panel (profile, settings, …) for the chat list, emptying the contact search.
     void _cerrarPanelDeInicio();
+    // The sections' screens follow the sections controller once one of them first shows.
+    void seguirSecciones();
+    // The narrow home's body takes the list's place for the chosen section.
+    void mostrarSecciones();
+    // The bar's third label follows the organisation's teams from its first showing on.
+    void seguirEquiposEnLaBarra();
+    // The list bar's title in a section other than chats.
+    QString tituloDeSeccion();
     void construirAccionesDeInicio(QHBoxLayout* cabecera);
     void actualizarAccionesDeInicio();
     void colocarBotonFlotante();
@@ -305,7 +316,8 @@ private:
     QLineEdit* buscarChat_ = nullptr;
     QStackedWidget* cuerpoLista_ = nullptr;
     ListaDeChatsView* lista_ = nullptr;
-    EmptyState* panelDeInicio_ = nullptr;
+    MobileWorkspaceHome* inicioDeSeccion_ = nullptr;
+    bool siguiendoSecciones_ = false;
     MobileHomeNavigation* navegacionInferior_ = nullptr;
     bool inferiorSigueEquipos_ = false;
     DivisorRedimensionable* divisorLista_ = nullptr;
@@ -414,6 +426,9 @@ public:
     void _abrirTableroDeGrupo(const QString& id);
     // The open chat's new task: the message-to-task sheet for it.
     void _nuevaTareaParaUnGrupo();
+    // A new task from My board in the given state: the personal board or a group with
+    // `destino` set, else the user picks (returns at once).
+    void _nuevaTareaDesdeMiTablero(TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino = std::nullopt);
     // A tap on a line of the trail of tasks under a message.
     void _abrirTareaCreada(const QString& messageId, const QString& tareaId);
     // Opens the task made from the message: its page when the task has an id, else the

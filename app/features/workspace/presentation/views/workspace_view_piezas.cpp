@@ -36,6 +36,7 @@
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"  // [fijado]
 // [panel del chat] The pane on the chat's wallpaper.
 #include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
+#include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
@@ -227,8 +228,8 @@ void WorkspaceView::construirLista() {
             [this] { AgentesSheet::mostrar(this, std::make_shared<FuenteDeAgentesDelWorkspace>(*_controller)); });
     conectarDialogosDelMenu();
     cuerpoLista_->addWidget(sidebar_);
-    panelDeInicio_ = new EmptyState({}, cuerpoLista_);
-    cuerpoLista_->addWidget(panelDeInicio_);
+    inicioDeSeccion_ = new MobileWorkspaceHome(cuerpoLista_);
+    cuerpoLista_->addWidget(inicioDeSeccion_);
     columna->addWidget(cuerpoLista_, 1);
 
     navegacionInferior_ = new MobileHomeNavigation(columnaLista_);
@@ -529,8 +530,16 @@ void WorkspaceView::colocarAncha(const QRect& area) {
 void WorkspaceView::colocarTableta(const QRect& area) {
     const int lista = static_cast<int>(anchoListaTablet(area.width()));
     navegacionInferior_->show();
-    actualizarBarraDeLista(QStringLiteral("Tolvan"));
+    actualizarBarraDeLista(_workspaceSection == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
     atrasChat_->hide();
+    seguirEquiposEnLaBarra();
+    if (_workspaceSection != 0) {
+        // One section at a time on windows this narrow: its page takes the whole width.
+        mostrarSecciones();
+        columnaLista_->setGeometry(area);
+        mostrarPieza(columnaLista_);
+        return;
+    }
     columnaLista_->setGeometry(area.left(), area.top(), lista, area.height());
     mostrarPieza(columnaLista_);
     // [escritorio] A hairline between the list and the chat.
@@ -542,9 +551,7 @@ void WorkspaceView::colocarTableta(const QRect& area) {
 }
 
 void WorkspaceView::colocarAngosta(const QRect& area) {
-    actualizarBarraDeLista(_workspaceSection == 2   ? QStringLiteral("Estado")
-                           : _workspaceSection == 1 ? QStringLiteral("Mi tablero")
-                                                    : QStringLiteral("Tolvan"));
+    actualizarBarraDeLista(_workspaceSection == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
     atrasChat_->show();
     QWidget* pagina = columnaLista_;
     if (_mobileLevel == 1) {
@@ -554,15 +561,10 @@ void WorkspaceView::colocarAngosta(const QRect& area) {
     }
     navegacionInferior_->setVisible(estado_->leftPanelMode() == QLatin1String("chats"));
     navegacionInferior_->setSeccion(_workspaceSection);
-    if (!inferiorSigueEquipos_ && navegacionInferior_->isVisible()) {
-        inferiorSigueEquipos_ = true;
-        connect(&mobile(), &MobileWorkspaceController::tieneEquiposCambio, navegacionInferior_,
-                &MobileHomeNavigation::setTieneEquipos);
-        navegacionInferior_->setTieneEquipos(mobile().tieneEquipos());
-    }
+    if (navegacionInferior_->isVisible()) seguirEquiposEnLaBarra();
     if (pagina == columnaLista_ && _workspaceSection != 0) {
         // A section other than chats shows its page above the bottom navigation.
-        cuerpoLista_->setCurrentWidget(panelDeInicio_);
+        mostrarSecciones();
     }
     pagina->setGeometry(area);
     mostrarPieza(pagina);
@@ -582,9 +584,7 @@ void WorkspaceView::actualizarCentro() {
                             {},
                             false,
                             {}});
-        if (disposicion_ == Disposicion::angosta) {
-            panelDeInicio_->setDatos(seccion_->datos());
-        }
+        if (disposicion_ != Disposicion::ancha) mostrarSecciones();
         centro_->setCurrentWidget(seccion_);
         return;
     }

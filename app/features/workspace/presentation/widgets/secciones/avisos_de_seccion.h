@@ -1,0 +1,50 @@
+#pragma once
+
+// The two notices every section screen puts above its content: `_InitialLoadBar`, a strip 2
+// px high that holds a running progress bar in the accent only during the sections' first
+// load (it keeps its height otherwise, so nothing moves), and `_ErrorNotice`, the failure
+// text in the secondary colour with a "Reintentar" text button at the end of the row.
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tolvan {
+
+class _InitialLoadBar final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kAlto = 2;
+
+    explicit _InitialLoadBar(QWidget* parent = nullptr);
+    // Only a load while none ever finished shows the bar; later reloads leave it empty.
+    void setCarga(bool loading, bool loaded);
+    bool muestraProgreso() const;
+
+private:
+    QProgressBar* barra_;
+};
+
+class _ErrorNotice final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit _ErrorNotice(QWidget* parent = nullptr);
+    void setTexto(const QString& texto);
+    QString texto() const;
+    QPushButton* reintentar() const { return reintentar_; }
+
+Q_SIGNALS:
+    // "Reintentar" was pressed.
+    void alReintentar();
+
+private:
+    QLabel* texto_;
+    QPushButton* reintentar_;
+};
+
+}  // namespace tolvan

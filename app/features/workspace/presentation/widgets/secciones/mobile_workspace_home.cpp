@@ -1,0 +1,49 @@
+#include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
+
+#include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
+
+#include <QVBoxLayout>
+
+namespace tolvan {
+
+MobileWorkspaceHome::MobileWorkspaceHome(QWidget* parent)
+    : QWidget(parent),
+      barra_(new _InitialLoadBar(this)),
+      aviso_(new _ErrorNotice(this)),
+      ranuras_(new RanurasDeSeccion(this)),
+      foto_(std::make_shared<const FotoDeSecciones>()) {
+    setObjectName(QStringLiteral("inicio-de-seccion"));
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    columna->addWidget(barra_);
+    columna->addWidget(aviso_);
+    columna->addWidget(ranuras_, 1);
+    connect(aviso_, &_ErrorNotice::alReintentar, this, &MobileWorkspaceHome::alReintentar);
+    connect(ranuras_, &RanurasDeSeccion::alNuevaTarea, this, &MobileWorkspaceHome::onNuevaTarea);
+    connect(ranuras_, &RanurasDeSeccion::alNuevoChat, this, &MobileWorkspaceHome::onNuevoChat);
+    actualizar();
+}
+
+void MobileWorkspaceHome::setFoto(std::shared_ptr<const FotoDeSecciones> foto) {
+    if (!foto || foto == foto_) return;
+    foto_ = std::move(foto);
+    actualizar();
+}
+
+void MobileWorkspaceHome::setShowStatus(bool showStatus) {
+    if (showStatus == showStatus_) return;
+    showStatus_ = showStatus;
+    actualizar();
+}
+
+void MobileWorkspaceHome::actualizar() {
+    const FotoDeSecciones& f = *foto_;
+    barra_->setCarga(f.loading, f.loaded);
+    aviso_->setVisible(f.error.has_value());
+    if (f.error) aviso_->setTexto(*f.error);
+    ranuras_->setFoto(f);
+    ranuras_->mostrar(ranuraDeSeccion(showStatus_, f.tieneEquipos));
+}
+
+}  // namespace tolvan

@@ -1,0 +1,55 @@
+#pragma once
+
+// The body of the narrow home while My board or the people/teams section is chosen: from top
+// to bottom the first-load bar, the error notice with its retry (only while the sections
+// have an error) and the section's slot, filling the rest. It keeps no state of its own:
+// everything comes from the sections' snapshot and the flags the main screen gives.
+
+#include "features/workspace/presentation/widgets/secciones/ranuras_de_seccion.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+namespace tolvan {
+
+class _ErrorNotice;
+class _InitialLoadBar;
+
+class MobileWorkspaceHome final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MobileWorkspaceHome(QWidget* parent = nullptr);
+
+    void setFoto(std::shared_ptr<const FotoDeSecciones> foto);
+    // True for the people/teams section, false for My board.
+    void setShowStatus(bool showStatus);
+    bool showStatus() const { return showStatus_; }
+    // The user belongs to at least one group chat.
+    void setTieneGrupos(bool tieneGrupos) { tieneGrupos_ = tieneGrupos; }
+    bool tieneGrupos() const { return tieneGrupos_; }
+
+    _InitialLoadBar* barraDeCarga() const { return barra_; }
+    _ErrorNotice* avisoDeError() const { return aviso_; }
+    RanurasDeSeccion* ranuras() const { return ranuras_; }
+
+Q_SIGNALS:
+    // The error notice's retry: the sections load again.
+    void alReintentar();
+    void onNuevoChat();
+    void onNuevaTarea();
+
+private:
+    void actualizar();
+
+    _InitialLoadBar* barra_;
+    _ErrorNotice* aviso_;
+    RanurasDeSeccion* ranuras_;
+    std::shared_ptr<const FotoDeSecciones> foto_;
+    bool showStatus_ = false;
+    bool tieneGrupos_ = false;
+};
+
+}  // namespace tolvan

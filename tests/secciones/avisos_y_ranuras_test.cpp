@@ -1,0 +1,241 @@
+// The narrow home's pieces offscreen: the bottom bar's labels, badge and tooltip, the
+// first-load bar and the error notice, what each empty slot says, and the home's column.
+
+#include "core/ui/vistas/empty_state.h"
+#include "features/workspace/presentation/views/mobile_home_navigation.h"
+#include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
+#include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
+#include "features/workspace/presentation/widgets/secciones/ranuras_de_seccion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+MobileTask tareaEn(const char* id, TaskWorkflow estado) {
+    return MobileTask::fromJson(Json{{"id", id},
+                                     {"title", std::string("Tarea ") + id},
+                                     {"chatId", "g1"},
+                                     {"workflowState", estado.name().toStdString()}});
+}
+
+AvailabilityPerson alguien(const char* id, bool yo) {
+    return AvailabilityPerson::fromJson(
+        Json{{"userId", id},
+             {"name", id},
+             {"isSelf", yo},
+             {"availability", {{"id", "busy"}, {"name", "Ocupado"}, {"color", "#E53935"}}}});
+}
+
+struct CasoDeBarra {
+    int noLeidos;
+    bool tieneEquipos;
+    const char* ayuda;
+    const char* insignia;
+    const char* tercera;
+};
+
+TEST(BarraInferior, RotulosInsigniaYAyudaSegunNoLeidosYEquipos) {
+    const CasoDeBarra casos[] = {
+        {0, true, "Chats", "", "Equipo"},
+        {0, false, "Chats", "", "Estado"},
+        {3, true, "Chats, 3 sin leer", "3", "Equipo"},
+        {3, false, "Chats, 3 sin leer", "3", "Estado"},
+        {120, true, "Chats, 120 sin leer", "99+", "Equipo"},
+    };
+    for (const CasoDeBarra& caso : casos) {
+        SCOPED_TRACE(caso.ayuda);
+        MobileHomeNavigation barra;
+        barra.setTieneEquipos(caso.tieneEquipos);
+        barra.setNoLeidos(caso.noLeidos);
+        EXPECT_EQ(barra.destino(0)->toolTip(), QString::fromUtf8(caso.ayuda));
+        EXPECT_EQ(barra.destino(0)->accessibleName(), QString::fromUtf8(caso.ayuda));
+        EXPECT_EQ(InsigniaDeNoLeidos::textoDe(barra.noLeidos()), QString::fromUtf8(caso.insignia));
+        EXPECT_EQ(barra.destino(0)->text(), QStringLiteral("Chats"));
+        EXPECT_EQ(barra.destino(1)->text(), QStringLiteral("Mi tablero"));
+        EXPECT_EQ(barra.destino(2)->text(), QString::fromUtf8(caso.tercera));
+    }
+}
+
+TEST(BarraInferior, ElTercerRotuloSigueALosEquiposYElegirDiceElIndice) {
+    MobileHomeNavigation barra;
+    barra.resize(420, MobileHomeNavigation::kAlto);
+    barra.show();
+    barra.setTieneEquipos(false);
+    EXPECT_EQ(barra.destino(2)->text(), QStringLiteral("Estado"));
+    barra.setTieneEquipos(true);
+    EXPECT_EQ(barra.destino(2)->text(), QStringLiteral("Equipo"));
+    QSignalSpy elegido(&barra, &MobileHomeNavigation::onSeccion);
+    for (int i : {2, 1, 0}) {
+        QTest::mouseClick(barra.destino(i), Qt::LeftButton);
+        ASSERT_FALSE(elegido.isEmpty());
+        EXPECT_EQ(elegido.takeLast().at(0).toInt(), i);
+    }
+    // The bar says which is chosen only when told: the owner decides the section.
+    EXPECT_TRUE(barra.destino(0)->seleccionado());
+    barra.setSeccion(2);
+    EXPECT_FALSE(barra.destino(0)->seleccionado());
+    EXPECT_TRUE(barra.destino(2)->seleccionado());
+}
+
+TEST(AvisosDeSeccion, LaBarraMuestraProgresoSoloEnLaPrimeraCargaYConservaSuAlto) {
+    struct Caso {
+        bool loading, loaded, progreso;
+    };
+    const Caso casos[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+    _InitialLoadBar barra;
+    barra.resize(300, 40);
+    barra.show();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.loading << caso.loaded);
+        barra.setCarga(caso.loading, caso.loaded);
+        EXPECT_EQ(barra.muestraProgreso(), caso.progreso);
+        EXPECT_EQ(barra.height(), _InitialLoadBar::kAlto);
+    }
+}
+
+TEST(AvisosDeSeccion, UnTextoLargoSeParteYReintentarQuedaAlFinalDeLaFila) {
+    _ErrorNotice aviso;
+    aviso.setTexto(
+        QStringLiteral("No se pudo cargar la disponibilidad de tu equipo porque el servidor no respondió "
+                       "a tiempo; probá de nuevo en un momento."));
+    aviso.resize(320, aviso.heightForWidth(320) > 0 ? aviso.heightForWidth(320) : 120);
+    aviso.show();
+    QApplication::processEvents();
+    auto* texto = aviso.findChild<QLabel*>(QStringLiteral("aviso-de-error.texto"));
+    ASSERT_TRUE(texto);
+    EXPECT_TRUE(texto->wordWrap());
+    EXPECT_GT(texto->height(), texto->fontMetrics().height() * 3 / 2);
+    QPushButton* reintentar = aviso.reintentar();
+    EXPECT_EQ(reintentar->text(), QStringLiteral("Reintentar"));
+    EXPECT_EQ(reintentar->geometry().right(), aviso.width() - 1 - 16);
+    EXPECT_LT(texto->geometry().right(), reintentar->geometry().left());
+    QSignalSpy reintento(&aviso, &_ErrorNotice::alReintentar);
+    QTest::mouseClick(reintentar, Qt::LeftButton);
+    EXPECT_EQ(reintento.count(), 1);
+}
+
+TEST(RanurasDeSeccion, LaSeccionDosMuestraEquiposSoloConEquiposYSinEllosLaGente) {
+    EXPECT_EQ(ranuraDeSeccion(false, true), RanuraDeSeccion::miTablero);
+    EXPECT_EQ(ranuraDeSeccion(false, false), RanuraDeSeccion::miTablero);
+    EXPECT_EQ(ranuraDeSeccion(true, true), RanuraDeSeccion::equipos);
+    EXPECT_EQ(ranuraDeSeccion(true, false), RanuraDeSeccion::personas);
+}
+
+TEST(RanurasDeSeccion, CadaVacioDiceLoQueHayYOfreceSuAccion) {
+    FotoDeSecciones cargando;
+    cargando.loading = true;
+    FotoDeSecciones sinNada;
+    sinNada.loaded = true;
+    FotoDeSecciones conTareas = sinNada;
+    conTareas.tasks = {tareaEn("1", TaskWorkflow::pending), tareaEn("2", TaskWorkflow::active),
+                       tareaEn("3", TaskWorkflow::completed)};
+    conTareas.people = {alguien("yo", true), alguien("ana", false), alguien("beto", false)};
+    FotoDeSecciones una = sinNada;
+    una.tasks = {tareaEn("1", TaskWorkflow::active)};
+    una.people = {alguien("yo", true), alguien("ana", false)};
+    una.equipos.equipos.resize(1);
+    FotoDeSecciones tres = sinNada;
+    tres.equipos.equipos.resize(3);
+
+    using A = VacioDeRanura::Accion;
+    struct Caso {
+        const char* nombre;
+        RanuraDeSeccion ranura;
+        const FotoDeSecciones* foto;
+        const char* titulo;
+        A accion;
+    };
+    const Caso casos[] = {
+        {"tablero cargando", RanuraDeSeccion::miTablero, &cargando, "Mi tablero", A::nuevaTarea},
+        {"tablero vacío", RanuraDeSeccion::miTablero, &sinNada, "No tenés tareas abiertas", A::nuevaTarea},
+        {"dos abiertas y una hecha", RanuraDeSeccion::miTablero, &conTareas, "2 tuyas abiertas", A::nuevaTarea},
+        {"una abierta", RanuraDeSeccion::miTablero, &una, "1 tuya abierta", A::nuevaTarea},
+        {"sin contactos", RanuraDeSeccion::personas, &sinNada, "Todavía no tenés contactos", A::nuevoChat},
+        {"yo no cuento", RanuraDeSeccion::personas, &conTareas, "2 contactos", A::nuevoChat},
+        {"un contacto", RanuraDeSeccion::personas, &una, "1 contacto", A::nuevoChat},
+        {"sin equipos", RanuraDeSeccion::equipos, &sinNada, "Tu organización todavía no tiene equipos", A::ninguna},
+        {"un equipo", RanuraDeSeccion::equipos, &una, "1 equipo", A::ninguna},
+        {"tres equipos", RanuraDeSeccion::equipos, &tres, "3 equipos", A::ninguna},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const VacioDeRanura v = vacioDeRanura(caso.ranura, *caso.foto);
+        EXPECT_EQ(v.titulo, QString::fromUtf8(caso.titulo));
+        EXPECT_EQ(v.accion, caso.accion);
+        EXPECT_FALSE(v.icono.isEmpty());
+    }
+    EXPECT_EQ(misAbiertas(conTareas), 2);
+}
+
+TEST(RanurasDeSeccion, UnaVistaPropiaTomaElLugarDelVacioYAlQuitarlaVuelve) {
+    RanurasDeSeccion ranuras;
+    ranuras.resize(400, 600);
+    ranuras.show();
+    ranuras.mostrar(RanuraDeSeccion::personas);
+    auto* vacio = qobject_cast<EmptyState*>(ranuras.vista(RanuraDeSeccion::personas));
+    ASSERT_TRUE(vacio);
+    QSignalSpy nuevoChat(&ranuras, &RanurasDeSeccion::alNuevoChat);
+    auto* accion = vacio->findChild<QPushButton*>(QStringLiteral("empty-state.accion"));
+    ASSERT_TRUE(accion);
+    QTest::mouseClick(accion, Qt::LeftButton);
+    EXPECT_EQ(nuevoChat.count(), 1);
+
+    QPointer<QWidget> propia = new QLabel(QStringLiteral("gente"));
+    ranuras.setVista(RanuraDeSeccion::personas, propia);
+    EXPECT_EQ(ranuras.vista(RanuraDeSeccion::personas), propia.data());
+    EXPECT_TRUE(propia->isVisible());
+    EXPECT_FALSE(vacio->isVisible());
+    ranuras.setVista(RanuraDeSeccion::personas, nullptr);
+    EXPECT_TRUE(propia.isNull());
+    EXPECT_EQ(ranuras.vista(RanuraDeSeccion::personas), vacio);
+    EXPECT_TRUE(vacio->isVisible());
+}
+
+TEST(InicioDeSeccion, ElAvisoDeErrorApareceSobreLaSeccionYSeVaConUnaCargaBuena) {
+    MobileWorkspaceHome inicio;
+    inicio.resize(420, 700);
+    inicio.show();
+    QSignalSpy reintento(&inicio, &MobileWorkspaceHome::alReintentar);
+
+    auto fallida = std::make_shared<FotoDeSecciones>();
+    fallida->error = QStringLiteral("No se pudo cargar.");
+    inicio.setFoto(fallida);
+    EXPECT_TRUE(inicio.avisoDeError()->isVisible());
+    EXPECT_EQ(inicio.avisoDeError()->texto(), QStringLiteral("No se pudo cargar."));
+    EXPECT_LT(inicio.avisoDeError()->geometry().bottom(), inicio.ranuras()->geometry().top());
+    EXPECT_EQ(inicio.barraDeCarga()->geometry().top(), 0);
+    QTest::mouseClick(inicio.avisoDeError()->reintentar(), Qt::LeftButton);
+    EXPECT_EQ(reintento.count(), 1);
+
+    auto buena = std::make_shared<FotoDeSecciones>();
+    buena->loaded = true;
+    inicio.setFoto(buena);
+    EXPECT_FALSE(inicio.avisoDeError()->isVisible());
+}
+
+TEST(InicioDeSeccion, LaSeccionElegidaSigueAlIndicadorYALosEquipos) {
+    MobileWorkspaceHome inicio;
+    auto conEquipos = std::make_shared<FotoDeSecciones>();
+    conEquipos->tieneEquipos = true;
+    auto sinEquipos = std::make_shared<FotoDeSecciones>();
+    inicio.setFoto(sinEquipos);
+    EXPECT_EQ(inicio.ranuras()->mostrada(), RanuraDeSeccion::miTablero);
+    inicio.setShowStatus(true);
+    EXPECT_EQ(inicio.ranuras()->mostrada(), RanuraDeSeccion::personas);
+    inicio.setFoto(conEquipos);
+    EXPECT_EQ(inicio.ranuras()->mostrada(), RanuraDeSeccion::equipos);
+    inicio.setShowStatus(false);
+    EXPECT_EQ(inicio.ranuras()->mostrada(), RanuraDeSeccion::miTablero);
+}
+
+}  // namespace
+}  // namespace tolvan::test
