@@ -7,12 +7,15 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/tableros/fila_de_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/tableros_recientes.h"
 #include "support/run_task.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -129,6 +132,67 @@ TEST_F(PantallaYTableros, ElTableroDeUnGrupoDesdeOtraSeccionYNadaParaUnChatDirec
     vista->_irATablero(std::nullopt);
     EXPECT_EQ(vista->workspaceSection(), 1);
     EXPECT_EQ(vista->mobileLevel(), 0);
+}
+
+TEST_F(PantallaYTableros, ElTableroEmbebidoEsperaConUnIndicadorHastaQueSuChatEsElActivo) {
+    crear(1366);
+    vista->_handleChatSelected(kDirecto);
+    std::unique_ptr<QWidget> marco(vista->_tableroDeGrupoEnMiTablero(kGrupo, new QWidget));
+    auto* paginas = qobject_cast<QStackedWidget*>(marco.get());
+    ASSERT_TRUE(paginas);
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("tablero-de-grupo-esperando"));
+    EXPECT_EQ(vista->controller().activeChatId(), kDirecto);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<MilestoneBoardView*>(paginas->currentWidget()) != nullptr; }));
+    EXPECT_EQ(paginas->currentWidget()->objectName(), QStringLiteral("tablero-de-") + kGrupo);
+    EXPECT_EQ(vista->controller().activeChatId(), kGrupo);
+    EXPECT_FALSE(vista->controller().chatCerrado());
+    // Its chat already active and open: the board at once.
+    std::unique_ptr<QWidget> otro(vista->_tableroDeGrupoEnMiTablero(kGrupo, new QWidget));
+    EXPECT_TRUE(qobject_cast<MilestoneBoardView*>(qobject_cast<QStackedWidget*>(otro.get())->currentWidget()));
+}
+
+TEST_F(PantallaYTableros, EnMiTableroUnGrupoElegidoSeMuestraAdentroTrasAbrirSuChat) {
+    crear(1366);
+    vista->_handleChatSelected(kDirecto);
+    vista->_irATablero(std::nullopt);
+    ASSERT_EQ(vista->workspaceSection(), 1);
+    QCoreApplication::processEvents();
+    DesktopWorkspaceOverview* resumen = vista->resumen();
+    ASSERT_TRUE(resumen->isVisible());
+    ASSERT_TRUE(resumen->cabecera());
+
+    // A group chosen in the picker while My board shows goes inside it: a spinner first,
+    // then its board once its chat is the active one.
+    ctrlK();
+    ASSERT_TRUE(pickerAbierto());
+    QTest::mouseClick(hijo(QStringLiteral("selector-tablero-") + kGrupo), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return vista->tableroElegido().valor() == kGrupo; }));
+    EXPECT_FALSE(pickerAbierto());
+    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_FALSE(resumen->cabecera());
+    ASSERT_TRUE(resumen->marcoDelTablero());
+    EXPECT_EQ(resumen->marcoDelTablero()->objectName(), QStringLiteral("tablero-embebido-") + kGrupo);
+    ASSERT_TRUE(waitUntil([this] { return hijo<MilestoneBoardView>(QStringLiteral("tablero-de-") + kGrupo); }));
+    EXPECT_EQ(vista->controller().activeChatId(), kGrupo);
+    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_FALSE(hijo(QStringLiteral("board-volver-al-chat")));
+    EXPECT_FALSE(hijo(QStringLiteral("tablero-de-grupo-esperando")));
+
+    // The picker marks it; My board chosen there takes it away again.
+    ctrlK();
+    ASSERT_TRUE(pickerAbierto());
+    EXPECT_TRUE(hijo<FilaDeTablero>(QStringLiteral("selector-tablero-") + kGrupo)->isChecked());
+    QTest::mouseClick(hijo(QStringLiteral("selector-tablero-mio")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return !vista->tableroElegido().valor().has_value(); }));
+    EXPECT_TRUE(resumen->cabecera());
+    EXPECT_FALSE(resumen->marcoDelTablero());
+
+    // From the people section a group also goes inside My board.
+    vista->_selectWorkspaceSection(2);
+    vista->_irATablero(kGrupo);
+    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->tableroElegido().valor(), kGrupo);
+    ASSERT_TRUE(waitUntil([this] { return hijo<MilestoneBoardView>(QStringLiteral("tablero-de-") + kGrupo); }));
 }
 
 }  // namespace

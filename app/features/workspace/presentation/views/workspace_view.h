@@ -55,6 +55,8 @@ class DesktopNotifier;
 class DesktopWorkspaceNavigation;
 class MobileHomeNavigation;
 class MobileWorkspaceHome;
+class DesktopWorkspaceOverview;
+class FabricaDeTableroEmbebido;
 class DivisorRedimensionable;
 class EmptyState;
 class EstadoDePantallaPrincipal;
@@ -308,6 +310,12 @@ private:
     void seguirEquiposEnLaBarra();
     // The list bar's title in a section other than chats.
     QString tituloDeSeccion();
+    // The wide page of the sections in the centre, and what it is given on each showing.
+    void construirResumen();
+    void mostrarResumen();
+    std::shared_ptr<FabricaDeTableroEmbebido> tableroEnMiTablero_;
+    // `_tableroElegido`: the group whose board shows inside My board (wide windows).
+    ValorObservable<std::optional<QString>> _tableroElegido;
     void construirAccionesDeInicio(QHBoxLayout* cabecera);
     void actualizarAccionesDeInicio();
     void colocarBotonFlotante();
@@ -323,7 +331,7 @@ private:
     DivisorRedimensionable* divisorLista_ = nullptr;
     QStackedWidget* centro_ = nullptr;
     EmptyState* sinChat_ = nullptr;
-    EmptyState* seccion_ = nullptr;
+    DesktopWorkspaceOverview* resumen_ = nullptr;
     QWidget* columnaChat_ = nullptr;
     QToolButton* atrasChat_ = nullptr;
     CabeceraDelChat* cabecera_ = nullptr;
@@ -429,6 +437,11 @@ public:
     // A new task from My board in the given state: the personal board or a group with
     // `destino` set, else the user picks (returns at once).
     void _nuevaTareaDesdeMiTablero(TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino = std::nullopt);
+    // A group's board for showing inside My board: a spinner until that chat is the active
+    // one (it is opened after the next frame), then the group's board without a back action.
+    QWidget* _tableroDeGrupoEnMiTablero(const QString& chatId, QWidget* titulo);
+    DesktopWorkspaceOverview* resumen() const { return resumen_; }
+    ValorObservable<std::optional<QString>>& tableroElegido() { return _tableroElegido; }
     // A tap on a line of the trail of tasks under a message.
     void _abrirTareaCreada(const QString& messageId, const QString& tareaId);
     // Opens the task made from the message: its page when the task has an id, else the

@@ -36,6 +36,7 @@
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"  // [fijado]
 // [panel del chat] The pane on the chat's wallpaper.
 #include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
+#include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
@@ -102,12 +103,6 @@ QLabel* titulo(const QString& texto, int px, QWidget* padre) {
     l->setFont(f);
     return l;
 }
-
-const char* const kSecciones[3][3] = {
-    {"chat_bubble_outline", "riel.chats", "Chats"},
-    {"view_kanban", "riel.mi-tablero", "Mi tablero"},
-    {"people", "riel.equipo", "Equipo"},
-};
 
 }  // namespace
 
@@ -243,9 +238,7 @@ void WorkspaceView::construirChat() {
     sinChat_ = new EmptyState({}, centro_);
     sinChat_->setObjectName(QStringLiteral("vacio-sin-chat-abierto"));
     centro_->addWidget(sinChat_);
-    seccion_ = new EmptyState({}, centro_);
-    seccion_->setObjectName(QStringLiteral("seccion-sin-vista"));
-    centro_->addWidget(seccion_);
+    construirResumen();
 
     columnaChat_ = new FondoDelPanel(centro_);  // [panel del chat] on the chat's wallpaper
     columnaChat_->setObjectName(QStringLiteral("chat_feed"));
@@ -576,16 +569,14 @@ void WorkspaceView::actualizarCentro() {
     sidebar_->setAncha(AppBreakpoints::isDesktop(width()));
     cuerpoLista_->setCurrentWidget(sidebar_);
     if (_workspaceSection != 0) {
-        const QString nombre = _workspaceSection == 1 ? QStringLiteral("Mi tablero") : QStringLiteral("Equipo");
-        seccion_->setDatos({nombre,
-                            QStringLiteral("Esta sección todavía no está disponible en esta versión."),
-                            QString::fromUtf8(kSecciones[_workspaceSection][0]),
-                            {QStringLiteral("Volver a los chats"), [this] { _selectWorkspaceSection(0); }},
-                            {},
-                            false,
-                            {}});
-        if (disposicion_ != Disposicion::ancha) mostrarSecciones();
-        centro_->setCurrentWidget(seccion_);
+        // The sections show on the narrow home's body, or on the wide page in the centre.
+        if (disposicion_ == Disposicion::ancha) {
+            mostrarResumen();
+            centro_->setCurrentWidget(resumen_);
+        } else {
+            mostrarSecciones();
+            centro_->setCurrentWidget(sinChat_);
+        }
         return;
     }
     // A group's board shows in place of its chat on the wide layout.

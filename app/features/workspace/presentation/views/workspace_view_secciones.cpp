@@ -7,19 +7,45 @@
 #include "features/workspace/presentation/views/mobile_home_navigation.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
+#include "core/ui/deferred/indicador_de_carga.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
 
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace tolvan {
+namespace {
+
+// The wide page's way to a group's board inside My board.
+class TableroEnMiTablero final : public FabricaDeTableroEmbebido {
+public:
+    explicit TableroEnMiTablero(WorkspaceView& vista) : vista_(vista) {}
+    QWidget* tableroDeGrupo(const QString& grupoId, QWidget* titulo) override {
+        return vista_._tableroDeGrupoEnMiTablero(grupoId, titulo);
+    }
+
+private:
+    WorkspaceView& vista_;
+};
+
+}  // namespace
 
 void WorkspaceView::seguirSecciones() {
     if (siguiendoSecciones_) return;
     siguiendoSecciones_ = true;
     MobileWorkspaceController& m = mobile();
-    connect(&m, &MobileWorkspaceController::cambiado, inicioDeSeccion_,
-            [this] { inicioDeSeccion_->setFoto(mobile().foto()); });
+    connect(&m, &MobileWorkspaceController::cambiado, this, [this] {
+        const auto foto = mobile().foto();
+        inicioDeSeccion_->setFoto(foto);
+        resumen_->setFoto(foto);
+    });
     connect(inicioDeSeccion_, &MobileWorkspaceHome::alReintentar, this, [this] {
         if (!disposed_) mobile().refresh();
     });
@@ -27,6 +53,78 @@ void WorkspaceView::seguirSecciones() {
     connect(inicioDeSeccion_, &MobileWorkspaceHome::onNuevaTarea, this,
             [this] { _nuevaTareaDesdeMiTablero(TaskWorkflow::pending); });
     inicioDeSeccion_->setFoto(m.foto());
+    resumen_->setFoto(m.foto());
+}
+
+void WorkspaceView::construirResumen() {
+    resumen_ = new DesktopWorkspaceOverview(_panoramico, _tableroElegido, centro_);
+    centro_->addWidget(resumen_);
+    tableroEnMiTablero_ = std::make_shared<TableroEnMiTablero>(*this);
+    resumen_->setFabrica(tableroEnMiTablero_.get());
+    connect(resumen_, &DesktopWorkspaceOverview::onNuevaTarea, this,
+            [this](TaskWorkflow estado) { _nuevaTareaDesdeMiTablero(estado); });
+    connect(resumen_, &DesktopWorkspaceOverview::alActualizar, this, [this] {
+        if (!disposed_) mobile().refresh();
+    });
+    connect(resumen_, &DesktopWorkspaceOverview::onElegirTablero, this,
+            [this] { auto t = _abrirSelectorDeTableros(); });
+    connect(resumen_, &DesktopWorkspaceOverview::onNuevoChat, this, [this] { _irANuevoChat(); });
+}
+
+void WorkspaceView::mostrarResumen() {
+    seguirSecciones();
+    resumen_->setShowStatus(_workspaceSection == 2);
+    resumen_->setGroupBoards(tablerosDeGrupo(*_controller));
+    // The embedded board follows the active chat: another chat opened meanwhile (in the chats
+    // section) brings the chosen group back first.
+    const auto& embebido = resumen_->plan().embebido;
+    if (embebido && resumen_->marcoDelTablero() && _controller->activeChatId() != embebido->id)
+        resumen_->rehacerTablero();
+}
+
+QWidget* WorkspaceView::_tableroDeGrupoEnMiTablero(const QString& chatId, QWidget* titulo) {
+    auto* marco = new QStackedWidget;
+    auto* espera = new QWidget(marco);
+    espera->setObjectName(QStringLiteral("tablero-de-grupo-esperando"));
+    auto* centrado = new QVBoxLayout(espera);
+    centrado->addWidget(new IndicadorDeCarga(espera, _controller->clock()), 0, Qt::AlignCenter);
+    marco->addWidget(espera);
+    titulo->setParent(marco);
+    titulo->hide();
+    QPointer<QStackedWidget> vivo(marco);
+    QPointer<QWidget> tituloVivo(titulo);
+    auto armar = [this, vivo, tituloVivo, chatId] {
+        if (!vivo || disposed_) return;
+        auto* modelo = new ModeloDelTablero(*_controller, vivo);
+        MilestoneBoardView::Opciones o;
+        o.titulo = tituloVivo;
+        o.conCerrar = false;
+        o.reloj = &_controller->clock();
+        auto* tablero = new MilestoneBoardView(*modelo, _panoramico, o, vivo);
+        tablero->setObjectName(QStringLiteral("tablero-de-") + chatId);
+        connect(tablero, &MilestoneBoardView::alAbrirTarea, this,
+                [this](const QString& id) { showGroupTaskDetail(this, *_controller, id); });
+        connect(tablero, &MilestoneBoardView::alCrearTarea, this,
+                [this](const QString& grupo, const QString& columna, const std::optional<QString>& labelId,
+                       TaskWorkflow estado) {
+                    auto t = crearTareaEnTableroDeGrupo(this, grupo, columna, *_controller, labelId, estado);
+                });
+        connect(tablero, &MilestoneBoardView::alActualizar, this, [this] { auto t = _controller->refreshChats(); });
+        if (tituloVivo) tituloVivo->show();
+        vivo->addWidget(tablero);
+        vivo->setCurrentWidget(tablero);
+    };
+    if (_controller->activeChatId() == chatId && !_controller->chatCerrado()) {
+        armar();
+        return marco;
+    }
+    // The chat opens after the next frame, unless it is active and open by then.
+    QTimer::singleShot(0, marco, [this, chatId, armar] {
+        if (disposed_) return;
+        if (_controller->activeChatId() != chatId || _controller->chatCerrado()) _handleChatSelected(chatId);
+        armar();
+    });
+    return marco;
 }
 
 void WorkspaceView::mostrarSecciones() {

@@ -12,6 +12,7 @@
 #include "features/workspace/presentation/viewmodels/tableros_de_grupo.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
+#include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/reglas_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_tableros.h"
@@ -36,8 +37,11 @@ bool WorkspaceView::tableroEnVista() const {
 
 std::optional<QString> WorkspaceView::tableroActual() const {
     if (disposicion_ == Disposicion::ancha) {
-        // Section 1 shows my board: no group board is embedded there yet.
-        if (_workspaceSection == 1) return std::nullopt;
+        // Section 1 shows my board, or the group board embedded in it.
+        if (_workspaceSection == 1) {
+            const auto& embebido = resumen_->plan().embebido;
+            return embebido ? std::optional<QString>(embebido->id) : std::nullopt;
+        }
         return tableroEnVista() ? _controller->activeChatId() : QString();
     }
     if (_workspaceSection == 1 && _mobileLevel == 0) return std::nullopt;
@@ -56,10 +60,17 @@ QCoro::Task<void> WorkspaceView::_abrirSelectorDeTableros() {
 
 void WorkspaceView::_irATablero(const std::optional<QString>& id) {
     if (id) {
-        // No group board is embedded in my board yet: a group's board shows with its chat.
+        // On wide windows a group chosen while a section other than chats shows goes inside
+        // My board; otherwise its board shows with its chat.
+        if (disposicion_ == Disposicion::ancha && _workspaceSection != 0) {
+            _tableroElegido.fijar(*id);
+            if (_workspaceSection != 1) _selectWorkspaceSection(1);
+            return;
+        }
         _abrirTableroDeGrupo(*id);
         return;
     }
+    _tableroElegido.fijar(std::nullopt);
     if (disposicion_ != Disposicion::ancha) {
         volverALaPrimeraRuta();
         if (estado_->leftPanelMode() != QLatin1String("chats")) estado_->setLeftPanelMode(QStringLiteral("chats"));

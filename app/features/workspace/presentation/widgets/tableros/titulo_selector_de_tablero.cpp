@@ -48,7 +48,8 @@ public:
     int ladoDelIcono() const { return lado_; }
 
     QSize sizeHint() const override {
-        const int texto = QFontMetrics(fuente_).horizontalAdvance(text());
+        // Measured as it is painted, or the painting would cut its last letters.
+        const int texto = static_cast<int>(std::ceil(anchoConEmojis(text(), fuente_)));
         const int alto = std::max({44, lado_ + 8, QFontMetrics(fuente_).height() + 8});
         return {kMargenDelTitulo + lado_ + kEspacioDelTitulo + texto + kEspacioDelTitulo + kFlecha + kMargenDelTitulo,
                 alto};
