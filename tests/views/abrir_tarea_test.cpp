@@ -13,6 +13,8 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
+#include "features/auth/links/destino_del_widget.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
@@ -335,6 +337,70 @@ TEST_F(AbrirTarea, UnBorradoQueEsTareaLaAbreDesdeElMenuReducido) {
     EXPECT_EQ(c->selectedMessageCount(), 0) << "a chosen entry of the reduced menu empties the selection";
     ASSERT_TRUE(waitUntil([&] { return pagina() != nullptr; }, 2000));
     EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Cambiar el cartel"));
+}
+
+// A task of My board opens as its group shows it: over its own chat (made the active one
+// while the page shows), lent to that chat when its list does not hold it; closing the page
+// brings back the chat that was active (closed again when none was open) and returns a lent
+// task. A "tarea" link opens its group task the same way.
+TEST_F(AbrirTarea, UnaTareaDeMiTableroSeAbreComoEnSuGrupoYAlCerrarTodoVuelve) {
+    mostrar();
+    const auto deMiTablero = [](const char* id, const char* chatId, const char* titulo) {
+        return MobileTask::fromJson(Json{{"id", id}, {"title", titulo}, {"chatId", chatId}});
+    };
+    const auto tieneLaTarea = [this](const char* chatId, const char* tareaId) {
+        for (const Json& chat : c->chats())
+            if (chat.value("id", std::string()) == chatId)
+                for (const Json& t : chat.value("milestones", Json::array()))
+                    if (t.value("id", std::string()) == tareaId) return true;
+        return false;
+    };
+    const auto cerrarPagina = [this] {
+        ASSERT_TRUE(navegador->pop());
+        ASSERT_TRUE(waitUntil([this] { return pagina() == nullptr; }, 2000));
+        QCoreApplication::processEvents();
+    };
+
+    // The open group's task: the active chat stays as it is.
+    ASSERT_TRUE(runTask(vista->mobile().abrirTareaComoEnElGrupo(deMiTablero("t1", "g", "Arreglar la puerta"))));
+    ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Arreglar la puerta"));
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
+    cerrarPagina();
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
+    EXPECT_FALSE(c->chatCerrado());
+
+    // No chat open, another one active: the task's chat for the page, then back and closed.
+    abrir("h");
+    c->cerrarChat();
+    ASSERT_TRUE(runTask(vista->mobile().abrirTareaComoEnElGrupo(deMiTablero("t1", "g", "Arreglar la puerta"))));
+    ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
+    cerrarPagina();
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("h"));
+    EXPECT_TRUE(c->chatCerrado());
+
+    // A task its chat does not hold is lent to it while the page shows; the chat with
+    // oneself, which keeps no tasks of its own, gives it back when the page closes.
+    abrir("g");
+    EXPECT_FALSE(tieneLaTarea("yo", "prestada"));
+    ASSERT_TRUE(runTask(vista->mobile().abrirTareaComoEnElGrupo(deMiTablero("prestada", "yo", "Contar cajas"))));
+    ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Contar cajas"));
+    EXPECT_TRUE(tieneLaTarea("yo", "prestada"));
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("yo"));
+    cerrarPagina();
+    EXPECT_FALSE(tieneLaTarea("yo", "prestada"));
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
+
+    // A "tarea" link: My board, then its group task over its chat.
+    pendingWidgetDestino().fijar(DestinoDelWidget{QStringLiteral("t9"), QStringLiteral("h")});
+    ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
+    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Pedir cajas"));
+    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("h"));
+    cerrarPagina();
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ MobileWorkspaceController& WorkspaceView::mobile() {
         enlace_ = std::make_unique<EnlaceConElWorkspace>(*_controller);
         _mobile = std::make_unique<MobileWorkspaceController>(_controller->modoServidor() ? fuenteSecciones_ : nullptr,
                                                               *enlace_, fuenteMiTablero_, _controller->clock());
+        enlazarAperturaDeTareas();
     }
     return *_mobile;
 }

@@ -57,6 +57,8 @@ class MobileHomeNavigation;
 class MobileWorkspaceHome;
 class DesktopWorkspaceOverview;
 class FabricaDeTableroEmbebido;
+class AperturaDeTareas;
+class MobileTask;
 class DivisorRedimensionable;
 class EmptyState;
 class EstadoDePantallaPrincipal;
@@ -314,6 +316,9 @@ private:
     void construirResumen();
     void mostrarResumen();
     std::shared_ptr<FabricaDeTableroEmbebido> tableroEnMiTablero_;
+    std::shared_ptr<AperturaDeTareas> aperturaDeTareas_;
+    // The sections link opens My-board tasks through this screen.
+    void enlazarAperturaDeTareas();
     // `_tableroElegido`: the group whose board shows inside My board (wide windows).
     ValorObservable<std::optional<QString>> _tableroElegido;
     void construirAccionesDeInicio(QHBoxLayout* cabecera);
@@ -440,6 +445,13 @@ public:
     // A group's board for showing inside My board: a spinner until that chat is the active
     // one (it is opened after the next frame), then the group's board without a back action.
     QWidget* _tableroDeGrupoEnMiTablero(const QString& chatId, QWidget* titulo);
+    // A task of My board opened as its group shows it: lent to its chat first when that
+    // chat's list does not hold it; false when it could not be lent.
+    QCoro::Task<bool> _abrirTareaComoEnElGrupo(MobileTask task);
+    // The group task's details over its chat (made the active one for them): however they
+    // close, the chat active before comes back (closed again when none was open) and a lent
+    // task is returned; then the sections reload.
+    QCoro::Task<void> _mostrarDetalleDeGrupo(QString chatId, QString taskId, bool prestada = false);
     DesktopWorkspaceOverview* resumen() const { return resumen_; }
     ValorObservable<std::optional<QString>>& tableroElegido() { return _tableroElegido; }
     // A tap on a line of the trail of tasks under a message.

@@ -1,18 +1,23 @@
 // The main screen's outside destinations: a chat a link or a notification points to that is
-// not in the list, the chat a task came from, and a board or task asked for from outside
-// the window (the "tablero" and "tarea" links).
+// not in the list, the chat a task came from, a task of My board opened as its group shows
+// it, and a board or task asked for from outside the window (the "tablero" and "tarea"
+// links).
 
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/navigation/ruta.h"
 #include "core/ui/toast/toaster.h"
 #include "features/auth/links/destino_del_widget.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
 
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorosignal.h>
 
 namespace tolvan {
 
@@ -51,9 +56,54 @@ void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
         }
         return;
     }
+    volverALaPrimeraRuta();
     if (_workspaceSection != 0) _selectWorkspaceSection(0);
     _handleChatSelected(chatId);
     if (const std::optional<QString> mensaje = mobile().tomarMensajeAlAbrirChat()) mensajePendiente_ = mensaje;
+}
+
+QCoro::Task<bool> WorkspaceView::_abrirTareaComoEnElGrupo(MobileTask task) {
+    QPointer<WorkspaceView> yo(this);
+    const Json* chat = chatPorId(*_controller, task.chatId);
+    bool prestada = false;
+    if (!chat || !tieneTarea(*chat, task.id)) {
+        Json crudo = task.raw();
+        auto prestamo = _controller->prestarTareaASuChat(std::move(crudo));
+        const bool prestadaBien = co_await prestamo;
+        if (!prestadaBien) co_return false;
+        prestada = true;
+    }
+    if (!yo || disposed_) {
+        // Nothing shows it: the lent task goes back at once.
+        if (prestada && yo) _controller->devolverTareaPrestada(task.chatId, task.id);
+        co_return true;
+    }
+    auto detalle = _mostrarDetalleDeGrupo(task.chatId, task.id, prestada);
+    co_return true;
+}
+
+QCoro::Task<void> WorkspaceView::_mostrarDetalleDeGrupo(QString chatId, QString taskId, bool prestada) {
+    QPointer<WorkspaceView> yo(this);
+    QPointer<WorkspaceController> c(_controller);
+    const bool habiaChatAbierto = !_controller->chatCerrado();
+    const QString anterior = _controller->activeChatId();
+    const bool cambiado = anterior != chatId;
+    if (cambiado) _controller->selectChat(chatId);
+    QWidget* pagina = showGroupTaskDetail(this, *_controller, taskId);
+    Navigator* navegador = pagina ? Navigator::of(this) : nullptr;
+    QPointer<Ruta> ruta = navegador ? navegador->actual() : nullptr;
+    if (ruta && ruta->pagina() == pagina) {
+        // Whatever way the page leaves the stack.
+        auto cierre = qCoro(ruta.data(), &Ruta::cerrada);
+        co_await cierre;
+    }
+    if (!c) co_return;
+    if (cambiado && yo && !disposed_) {
+        c->selectChat(anterior);
+        if (!habiaChatAbierto) c->cerrarChat();
+    }
+    if (prestada) c->devolverTareaPrestada(chatId, taskId);
+    if (yo && !disposed_) mobile().refresh();
 }
 
 void WorkspaceView::_abrirDestinoDelWidget() {
@@ -63,11 +113,14 @@ void WorkspaceView::_abrirDestinoDelWidget() {
     QPointer<WorkspaceView> yo(this);
     QTimer::singleShot(0, this, [this, yo, d = *destino] {
         if (!yo || disposed_) return;
+        volverALaPrimeraRuta();
         _selectWorkspaceSection(1);
         if (!d.taskId || !d.chatId) return;
         const Json* chat = chatPorId(*_controller, *d.chatId);
-        // A group task stays on my board while the task detail is not part of the screen.
-        if (chat && tieneTarea(*chat, *d.taskId)) return;
+        if (chat && tieneTarea(*chat, *d.taskId)) {
+            auto detalle = _mostrarDetalleDeGrupo(*d.chatId, *d.taskId);
+            return;
+        }
         for (const MobileTask& t : mobile().tasks())
             if (t.id == *d.taskId) return;
         if (auto t = Toaster::maybeOf(this)) {

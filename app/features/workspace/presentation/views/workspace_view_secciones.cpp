@@ -1,6 +1,7 @@
 // The main screen's sections: the narrow home's body and the bottom bar follow the sections
 // controller, and the sections' actions lead back into chats and task creation.
 
+#include "features/workspace/presentation/controllers/secciones/enlace_con_el_workspace.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/tableros_de_grupo.h"
@@ -35,7 +36,23 @@ private:
     WorkspaceView& vista_;
 };
 
+class AperturaEnLaPantalla final : public AperturaDeTareas {
+public:
+    explicit AperturaEnLaPantalla(WorkspaceView& vista) : vista_(vista) {}
+    QCoro::Task<bool> abrirTareaComoEnElGrupo(MobileTask task) override {
+        return vista_._abrirTareaComoEnElGrupo(std::move(task));
+    }
+
+private:
+    WorkspaceView& vista_;
+};
+
 }  // namespace
+
+void WorkspaceView::enlazarAperturaDeTareas() {
+    aperturaDeTareas_ = std::make_shared<AperturaEnLaPantalla>(*this);
+    enlace_->setApertura(aperturaDeTareas_.get());
+}
 
 void WorkspaceView::seguirSecciones() {
     if (siguiendoSecciones_) return;

@@ -40,6 +40,11 @@ std::optional<AvailabilityOption> EnlaceConElWorkspace::shownAvailability(const 
 
 QCoro::Task<void> EnlaceConElWorkspace::refreshChats() { return workspace_.refreshChats(); }
 
-QCoro::Task<bool> EnlaceConElWorkspace::abrirTareaComoEnElGrupo(MobileTask) { co_return false; }
+QCoro::Task<bool> EnlaceConElWorkspace::abrirTareaComoEnElGrupo(MobileTask task) {
+    if (!apertura_) co_return false;
+    auto apertura = apertura_->abrirTareaComoEnElGrupo(std::move(task));
+    const bool abierta = co_await apertura;
+    co_return abierta;
+}
 
 }  // namespace tolvan

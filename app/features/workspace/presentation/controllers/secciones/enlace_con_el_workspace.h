@@ -8,6 +8,14 @@
 
 namespace tolvan {
 
+// What opens a My-board task the way its group shows it (the main screen).
+class AperturaDeTareas {
+public:
+    virtual ~AperturaDeTareas() = default;
+    // False when the task could not be opened.
+    virtual QCoro::Task<bool> abrirTareaComoEnElGrupo(MobileTask task) = 0;
+};
+
 class WorkspaceController;
 
 class EnlaceConElWorkspace : public EnlaceDeSecciones {
@@ -23,11 +31,13 @@ public:
     // "Disponible" when it was never chosen and the person is online.
     std::optional<AvailabilityOption> shownAvailability(const AvailabilityPerson& person) override;
     QCoro::Task<void> refreshChats() override;
-    // Without a main screen nothing can open it: false.
+    // Through the main screen's opener; without one: false.
     QCoro::Task<bool> abrirTareaComoEnElGrupo(MobileTask task) override;
+    void setApertura(AperturaDeTareas* apertura) { apertura_ = apertura; }
 
 private:
     WorkspaceController& workspace_;
+    AperturaDeTareas* apertura_ = nullptr;
 };
 
 }  // namespace tolvan
