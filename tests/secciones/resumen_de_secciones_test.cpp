@@ -21,7 +21,7 @@
 namespace tolvan::test {
 namespace {
 
-MobileTask tareaEn(const char* id, TaskWorkflow estado) {
+MobileTask tareaConEstado(const char* id, TaskWorkflow estado) {
     return MobileTask::fromJson(
         Json{{"id", id}, {"title", "t"}, {"chatId", "g1"}, {"workflowState", estado.name().toStdString()}});
 }
@@ -31,7 +31,7 @@ const std::vector<GroupBoardSummary> kGrupos = {{"g1", "Obra", 4, std::nullopt},
 TEST(PlanDelResumen, LosCasosDeCadaSeccionPanoramicoYTableroEmbebido) {
     FotoDeSecciones foto;
     foto.loaded = true;
-    foto.tasks = {tareaEn("1", TaskWorkflow::pending), tareaEn("2", TaskWorkflow::completed)};
+    foto.tasks = {tareaConEstado("1", TaskWorkflow::pending), tareaConEstado("2", TaskWorkflow::completed)};
     FotoDeSecciones conEquipos = foto;
     conEquipos.tieneEquipos = true;
     const QString ayuda =
@@ -102,7 +102,7 @@ protected:
     void SetUp() override {
         auto f = std::make_shared<FotoDeSecciones>();
         f->loaded = true;
-        f->tasks = {tareaEn("1", TaskWorkflow::active), tareaEn("2", TaskWorkflow::pending)};
+        f->tasks = {tareaConEstado("1", TaskWorkflow::active), tareaConEstado("2", TaskWorkflow::pending)};
         foto = f;
         pagina = std::make_unique<DesktopWorkspaceOverview>(panoramico, embebido);
         pagina->setFabrica(&fabrica);
