@@ -54,6 +54,25 @@ TEST(CamposDeEdicion, SoloLoQueCambio) {
          }(),
          Json::object()},
         {"otras claves no se mandan", base, con({{"labelId", "l1"}, {"status", "critical"}}), Json::object()},
+        {"momento nuevo viaja con el texto",
+         base,
+         con({{"dueDate", "5 Mar 2027"}, {"dueAt", 1804287599999}, {"dueHasTime", false}}),
+         {{"dueDate", "5 Mar 2027"}, {"dueAt", 1804287599999}, {"dueHasTime", false}}},
+        {"solo la hora cambió",
+         con({{"dueAt", 1000}, {"dueHasTime", false}}),
+         con({{"dueAt", 2000}, {"dueHasTime", true}}),
+         {{"dueAt", 2000}, {"dueHasTime", true}}},
+        {"momento igual no se manda", con({{"dueAt", 1000}, {"dueHasTime", true}}),
+         con({{"dueAt", 1000}, {"dueHasTime", true}}), Json::object()},
+        {"sin límite limpia el momento",
+         con({{"dueAt", 1000}, {"dueHasTime", true}}),
+         [&] {
+             Json t = con({{"dueDate", ""}});
+             t.erase("dueAt");
+             t.erase("dueHasTime");
+             return t;
+         }(),
+         {{"dueDate", ""}, {"dueAt", nullptr}, {"dueHasTime", nullptr}}},
     };
     for (const auto& c : casos) EXPECT_EQ(milestoneFieldOps(&c.antes, c.despues), c.esperado) << c.nombre;
     EXPECT_EQ(milestoneFieldOps(nullptr, Json{{"title", "A"}, {"notes", "n"}}), (Json{{"title", "A"}, {"notes", "n"}}));

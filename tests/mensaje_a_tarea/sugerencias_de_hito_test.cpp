@@ -113,16 +113,23 @@ TEST(SugerenciasDeHito, TituloDescripcionYFotoPorClaseDeMensaje) {
 }
 
 TEST(SugerenciasDeHito, FechaLimite) {
-    const QDateTime ahora(QDate(2026, 12, 30), QTime(23, 30));
     const struct {
+        QDate hoy;
         QDate fecha;
         const char* etiqueta;
     } casos[] = {
-        {QDate(2026, 12, 30), "Hoy"},    {QDate(2026, 12, 31), "Mañana"},   {QDate(2026, 3, 7), "7 Mar"},
-        {QDate(2026, 12, 29), "29 Dic"}, {QDate(2027, 1, 1), "1 Ene 2027"}, {QDate(2027, 3, 7), "7 Mar 2027"},
+        {QDate(2026, 12, 30), QDate(2026, 12, 30), "Hoy"},
+        {QDate(2026, 12, 30), QDate(2026, 12, 31), "Mañana"},
+        {QDate(2026, 12, 30), QDate(2026, 3, 7), "7 Mar"},
+        {QDate(2026, 12, 30), QDate(2026, 12, 29), "29 Dic"},
+        {QDate(2026, 12, 30), QDate(2027, 1, 1), "1 Ene 2027"},
+        {QDate(2026, 12, 30), QDate(2027, 3, 7), "7 Mar 2027"},
+        // The night before the clocks move forward has 23 hours: the next date is still tomorrow.
+        {QDate(2025, 3, 29), QDate(2025, 3, 30), "Mañana"},
+        {QDate(2025, 3, 29), QDate(2025, 3, 31), "31 Mar"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(fechaLimiteDeHito(c.fecha, ahora), QString::fromUtf8(c.etiqueta)) << c.etiqueta;
+        EXPECT_EQ(fechaLimiteDeHito(c.fecha, c.hoy), QString::fromUtf8(c.etiqueta)) << c.etiqueta;
 }
 
 TEST(SugerenciasDeHito, ResponsablesDeArranqueYMiembrosEnComun) {

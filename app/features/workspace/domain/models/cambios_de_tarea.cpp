@@ -46,6 +46,19 @@ Json milestoneFieldOps(const Json* antes, const Json& despues) {
         campos["title"] = titulo.toStdString();
     if (const auto due = textoDe(despues, "dueDate"); due && due != textoDe(viejo, "dueDate"))
         campos["dueDate"] = due->toStdString();
+    // The moment wins over the text on every reader, so it travels whenever it changed; a
+    // key the edit dropped is cleared.
+    for (const char* clave : {"dueAt", "dueHasTime"}) {
+        const Json* nuevo = campo(despues, clave);
+        const Json* previo = campo(viejo, clave);
+        const bool sinNuevo = !nuevo || nuevo->is_null();
+        const bool sinPrevio = !previo || previo->is_null();
+        if (sinNuevo && sinPrevio) continue;
+        if (sinNuevo)
+            campos[clave] = nullptr;
+        else if (sinPrevio || *nuevo != *previo)
+            campos[clave] = *nuevo;
+    }
     const QString notas = textoDe(despues, "notes").value_or(QString());
     if (notas != textoDe(viejo, "notes").value_or(QString())) campos["notes"] = notas.toStdString();
     const QStringList nuevos = _asStringList(campo(despues, "assignees"));

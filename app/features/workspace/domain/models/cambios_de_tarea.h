@@ -21,6 +21,7 @@ QStringList _asStringList(const Json* value);
 bool _sameList(QStringList a, QStringList b);
 
 // The fields an edit changes: `title` (trimmed, not blank), `dueDate` (when present),
+// `dueAt` and `dueHasTime` (when they differ; null when the edit dropped them),
 // `notes` ("" when absent) and `assignees` (when they differ as a multiset). `antes` may be
 // nullptr.
 Json milestoneFieldOps(const Json* antes, const Json& despues);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCursor>
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -663,7 +664,8 @@ QCoro::Task<void> MensajeAHitoSheet::_elegirFecha() {
     auto calendario = mostrarCalendario(this, QDateTime::currentDateTime());
     const std::optional<QDateTime> elegida = co_await calendario;
     if (!yo || !elegida) co_return;
-    yo->estado_._fecha = fechaLimiteDeHito(elegida->date());
+    const QDate hoy = QDateTime::fromMSecsSinceEpoch(Clock::system().now()).date();
+    yo->estado_._fecha = fechaLimiteDeHito(elegida->date(), hoy);
     yo->refrescar();
 }
 

@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
 
+#include "features/workspace/domain/models/fecha_limite.h"
+
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
@@ -169,14 +171,6 @@ QStringList miembrosEnComun(const std::vector<GrupoDestino>& destinos) {
     return r;
 }
 
-QString fechaLimiteDeHito(const QDate& fecha, const QDateTime& ahora) {
-    static const char* const kMeses[] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
-                                         "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};
-    if (fecha == ahora.date()) return QStringLiteral("Hoy");
-    if (fecha == ahora.addSecs(24 * 3600).date()) return QStringLiteral("Mañana");
-    QString r = QString::number(fecha.day()) + QLatin1Char(' ') + QString::fromLatin1(kMeses[fecha.month() - 1]);
-    if (fecha.year() != ahora.date().year()) r += QLatin1Char(' ') + QString::number(fecha.year());
-    return r;
-}
+QString fechaLimiteDeHito(const QDate& fecha, const QDate& hoy) { return textoDeDia(fecha, hoy); }
 
 }  // namespace tolvan

@@ -65,7 +65,7 @@ QStringList _responsablesDeArranque(const std::vector<GrupoDestino>& destinos);
 // The first destination's members that every destination has, in its order.
 QStringList miembrosEnComun(const std::vector<GrupoDestino>& destinos);
 
-// "Hoy", "Mañana", or "7 Mar" ("7 Mar 2027" in another year), in local time.
-QString fechaLimiteDeHito(const QDate& fecha, const QDateTime& ahora = QDateTime::currentDateTime());
+// "Hoy", "Mañana", or "7 Mar" ("7 Mar 2027" in another year): calendar dates against `hoy`.
+QString fechaLimiteDeHito(const QDate& fecha, const QDate& hoy);
 
 }  // namespace tolvan
