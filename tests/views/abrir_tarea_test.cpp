@@ -17,6 +17,8 @@
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -248,6 +250,55 @@ TEST_F(AbrirTarea, LaPaginaPasaDeTemaSinBorrarseDuranteElCambio) {
         << nuevo->styleSheet().toStdString();
     AppTheme::light().aplicar(*qApp);
     QCoreApplication::processEvents();
+}
+
+class AnfitrionSinServidor : public AnfitrionDeTarea {
+public:
+    QCoro::Task<bool> onUpdate(Json) override { co_return true; }
+    QCoro::Task<bool> onAddPhoto(QByteArray, QString, QString) override { co_return true; }
+    QCoro::Task<bool> onRemovePhoto(Json) override { co_return true; }
+    QCoro::Task<std::optional<QString>> onStatusChange(std::optional<QString>) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Json>> responderPregunta(QString, bool) override { co_return std::nullopt; }
+    bool puedeIrAlChat() const override { return false; }
+    void onIrAlChat() override {}
+};
+
+class RespuestaFija : public PreguntaAlSalir {
+public:
+    EleccionAlSalir eleccion = EleccionAlSalir::seguirEditando;
+    int veces = 0;
+    QCoro::Task<EleccionAlSalir> preguntarSiDescartar() override {
+        ++veces;
+        co_return eleccion;
+    }
+};
+
+// Escape closes the right panel's task details only once unsaved task edits may be left.
+TEST_F(AbrirTarea, EscapeNoCierraLosDetallesConCambiosSinPermiso) {
+    mostrar();
+    vista->_abrirHitoDeMensaje(mensaje("g", "local"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vista->estado().rightPanelMode(), QStringLiteral("details"));
+    auto sesion = SesionDeTarea::crear(Json{{"id", "t1"}, {"title", "Arreglar la puerta"}}, QStringLiteral("Yo"),
+                                       std::make_shared<AnfitrionSinServidor>(), clock);
+    auto pregunta = std::make_shared<RespuestaFija>();
+    sesion->ponerPregunta(pregunta);
+    sesion->mostrar();
+    sesion->entrarEnEdicion();
+    sesion->ponerTitulo(QStringLiteral("Cambiar la puerta"));
+
+    QTest::keyClick(vista, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pregunta->veces, 1);
+    EXPECT_EQ(vista->estado().rightPanelMode(), QStringLiteral("details"));
+
+    pregunta->eleccion = EleccionAlSalir::descartar;
+    QTest::keyClick(vista, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pregunta->veces, 2);
+    EXPECT_EQ(vista->estado().rightPanelMode(), QStringLiteral("list"));
+    EXPECT_EQ(sesion->titulo(), QStringLiteral("Arreglar la puerta"));
+    sesion->soltar();
 }
 
 TEST_F(AbrirTarea, UnaTareaSinIdSeEligeParaElPanelDeLaDerecha) {

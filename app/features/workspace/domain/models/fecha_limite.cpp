@@ -9,7 +9,8 @@ namespace tolvan {
 
 namespace {
 
-const char* const kMeses[] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun", "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};
+const char* const kAbreviaturasDeMes[] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
+                                          "Jul", "Ago", "Sep", "Oct", "Nov", "Dic"};
 
 QString dosCifras(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -50,12 +51,12 @@ void leerHora(const QString& texto, FechaLimite& f) {
 
 QString abreviaturaDeMes(int mes) {
     if (mes < 1 || mes > 12) return {};
-    return QString::fromLatin1(kMeses[mes - 1]);
+    return QString::fromLatin1(kAbreviaturasDeMes[mes - 1]);
 }
 
 std::optional<int> _getMonthIndex(const QString& palabra) {
     for (int i = 0; i < 12; ++i)
-        if (palabra == QLatin1String(kMeses[i])) return i + 1;
+        if (palabra == QLatin1String(kAbreviaturasDeMes[i])) return i + 1;
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 #include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -338,6 +340,17 @@ EstadoDeNavegacion WorkspaceView::estadoDeNavegacion() const {
     return e;
 }
 
+namespace {
+
+// Closes the right panel's task details once every open task with unsaved edits may be left.
+QCoro::Task<void> cerrarDetallesTrasConfirmar(QPointer<WorkspaceView> vista) {
+    auto confirmacion = SesionDeTarea::confirmarSalidaDeTarea();
+    const bool puede = co_await confirmacion;
+    if (vista && puede) vista->estado().closeMilestoneDetails();
+}
+
+}  // namespace
+
 void WorkspaceView::_alApretarEsc() {
     WorkspaceController& c = *_controller;
     switch (pasoDeEsc(estadoDeNavegacion())) {
@@ -354,7 +367,7 @@ void WorkspaceView::_alApretarEsc() {
             estado_->setShowBoard(false);
             break;
         case PasoDeEsc::cerrarDetallesDeTarea:
-            estado_->closeMilestoneDetails();
+            cerrarDetallesTrasConfirmar(this);
             break;
         case PasoDeEsc::ocultarPanelDerecho:
             estado_->setShowRightSidebar(false);
@@ -392,7 +405,7 @@ bool WorkspaceView::alApretarAtras() {
             estado_->setLeftPanelMode(QStringLiteral("chats"));
             break;
         case PasoAtras::cerrarDetallesDeTarea:
-            estado_->closeMilestoneDetails();
+            cerrarDetallesTrasConfirmar(this);
             break;
         case PasoAtras::cerrarInfoYVolverAlChat:
             if (estado_->rightPanelMode() == QLatin1String("info")) estado_->closeWorkspaceInfo();

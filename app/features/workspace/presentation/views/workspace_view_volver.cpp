@@ -5,6 +5,7 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,11 @@ QWidget* WorkspaceView::paginaDelGesto() {
 }
 
 bool WorkspaceView::puedeVolverDeslizandoAhora() {
-    return !disposed_ && disposicion_ == Disposicion::angosta && puedeVolverDeslizando(estadoDeNavegacion());
+    if (disposed_ || disposicion_ != Disposicion::angosta) return false;
+    const EstadoDeNavegacion e = estadoDeNavegacion();
+    // Unsaved task edits are left only through the leave check, never by a swipe.
+    if (e.panelDerechoEnDetalles && SesionDeTarea::hayTareaConCambiosSinGuardar()) return false;
+    return puedeVolverDeslizando(e);
 }
 
 std::optional<std::function<void()>> WorkspaceView::alternativaDelGesto() {
