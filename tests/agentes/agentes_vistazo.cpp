@@ -22,6 +22,8 @@
 #include "features/workspace/presentation/widgets/agentes/mis_accesos_sheet.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
 
+#include "support/revision_de_iconos.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
@@ -324,5 +326,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

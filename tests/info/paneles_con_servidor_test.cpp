@@ -6,10 +6,12 @@
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 
 #include "controllers/con_servidor.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,6 +163,31 @@ TEST_F(GrupoTest, LaFilaPropiaDiceVosYNoSeToca) {
     otra->click();
     ASSERT_EQ(tocado.size(), 1);
     EXPECT_EQ(tocado[0][0].toString(), QStringLiteral("u-contacto-a"));
+}
+
+// Role tags stand in one column whether the row has an options button or not (the own row
+// has none), and "Agregar" carries the icon set's person-add icon, no text sign.
+TEST_F(GrupoTest, LasEtiquetasDeRolQuedanEnUnaColumna) {
+    auto hecho = panel->_opcionDeMiembro(QStringLiteral("u-contacto-a"), QStringLiteral("admin"));
+    runTask(std::move(hecho));
+    QLabel* propia = nullptr;
+    QLabel* otra = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        propia = panel->findChild<QLabel*>(QStringLiteral("rol-admin-u-demo"));
+        otra = panel->findChild<QLabel*>(QStringLiteral("rol-admin-u-contacto-a"));
+        return propia && otra;
+    }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->findChild<QWidget*>(QStringLiteral("opciones-miembro-u-contacto-a")));
+    ASSERT_FALSE(panel->findChild<QWidget*>(QStringLiteral("opciones-miembro-u-demo")));
+    const int bordePropio = propia->mapTo(panel, QPoint(propia->width(), 0)).x();
+    const int bordeOtro = otra->mapTo(panel, QPoint(otra->width(), 0)).x();
+    EXPECT_EQ(bordePropio, bordeOtro);
+
+    auto* agregar = panel->findChild<QPushButton*>(QStringLiteral("grupo-agregar"));
+    ASSERT_TRUE(agregar);
+    EXPECT_EQ(agregar->text(), QStringLiteral("Agregar"));
+    EXPECT_EQ(nombreDeIcono(agregar->icon()), NombreDeIcono("person_add"));
 }
 
 TEST_F(GrupoTest, UnNombreRechazadoVuelveAlAnteriorConElTextoDelServidor) {

@@ -21,6 +21,8 @@
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 #include "support/por_dentro.h"
 
+#include "support/revision_de_iconos.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
@@ -182,5 +184,6 @@ int main(int argc, char** argv) {
         std::printf("%dx%d\n", window.width(), window.height());
         std::fflush(stdout);
     });
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }

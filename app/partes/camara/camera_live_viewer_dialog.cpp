@@ -1,5 +1,7 @@
 #include "partes/camara/camera_live_viewer_dialog.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/log.h"
 #include "features/multimedia/services/proceso_en_vivo.h"
 
@@ -21,9 +23,11 @@ const QColor kBorde(0x3A, 0x3A, 0x40);
 constexpr int kAltoCabecera = 20;
 constexpr int kAltoBarra = 68 + 24;
 
-QToolButton* redondo(QWidget* parent, const QString& texto, int lado, const QString& estilo, const char* clave) {
+QToolButton* redondo(QWidget* parent, QIcon icono, int ladoDelIcono, int lado, const QString& estilo,
+                     const char* clave) {
     auto* b = new QToolButton(parent);
-    b->setText(texto);
+    b->setIcon(icono);
+    b->setIconSize(QSize(ladoDelIcono, ladoDelIcono));
     b->setFixedSize(lado, lado);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::NoFocus);
@@ -45,17 +49,17 @@ CameraLiveViewerDialog::CameraLiveViewerDialog(QWidget* ventana, Clock& clock) :
         setGeometry(ventana->rect());
         ventana->installEventFilter(this);
     }
-    cancelar_ = redondo(this, QStringLiteral("✕"), 44,
+    cancelar_ = redondo(this, icono("close", QColor(0xF7, 0x45, 0x53)), 22, 44,
                         QStringLiteral("QToolButton { background: rgba(247,69,83,38); color: #F74553; font-size: 20px;"
                                        " border: 1px solid rgba(247,69,83,102); border-radius: %1px; }"),
                         "camara-cancelar");
     connect(cancelar_, &QToolButton::clicked, this, &CameraLiveViewerDialog::_cancel);
-    disparador_ = redondo(this, QStringLiteral("📷"), 68,
+    disparador_ = redondo(this, icono("photo_camera", QColor(Qt::black)), 30, 68,
                           QStringLiteral("QToolButton { background: #53F745; color: black; font-size: 26px;"
                                          " border: 3.5px solid white; border-radius: %1px; }"),
                           "camara-disparador");
     connect(disparador_, &QToolButton::clicked, this, &CameraLiveViewerDialog::_capturePhoto);
-    flash_ = redondo(this, QStringLiteral("⚡"), 44,
+    flash_ = redondo(this, icono("flash_on", QColor(Qt::white)), 20, 44,
                      QStringLiteral("QToolButton { background: #2A2A30; color: white; font-size: 18px;"
                                     " border: 1px solid rgba(255,255,255,30); border-radius: %1px; }"),
                      "camara-flash");

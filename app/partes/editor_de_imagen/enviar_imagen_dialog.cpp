@@ -1,5 +1,7 @@
 #include "partes/editor_de_imagen/enviar_imagen_dialog.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/log.h"
 #include "partes/editor_de_imagen/anotar_imagen_view.h"
 #include "partes/editor_de_imagen/recortar_imagen_view.h"
@@ -17,9 +19,10 @@
 namespace tolvan {
 namespace {
 
-QToolButton* botonBlanco(QWidget* parent, const QString& icono, const QString& ayuda, const char* clave) {
+QToolButton* botonBlanco(QWidget* parent, NombreDeIcono icono, const QString& ayuda, const char* clave) {
     auto* b = new QToolButton(parent);
-    b->setText(icono);
+    b->setIcon(tolvan::icono(icono, QColor(Qt::white)));
+    b->setIconSize(QSize(22, 22));
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setObjectName(QString::fromLatin1(clave));
@@ -52,11 +55,11 @@ RecortarImagenView* EnviarImagenDialog::recorte() const { return recorte_; }
 AnotarImagenView* EnviarImagenDialog::marcas() const { return marcas_; }
 
 void EnviarImagenDialog::armar() {
-    cerrar_ = botonBlanco(this, QStringLiteral("✕"), QStringLiteral("Cancelar"), "enviar-imagen-cerrar");
+    cerrar_ = botonBlanco(this, "close", QStringLiteral("Cancelar"), "enviar-imagen-cerrar");
     connect(cerrar_, &QToolButton::clicked, this, [this] { cerrarCon(std::nullopt); });
-    marcar_ = botonBlanco(this, QStringLiteral("✎"), QStringLiteral("Dibujar y marcar"), "enviar-imagen-marcar");
+    marcar_ = botonBlanco(this, "edit", QStringLiteral("Dibujar y marcar"), "enviar-imagen-marcar");
     connect(marcar_, &QToolButton::clicked, this, &EnviarImagenDialog::_abrirMarcas);
-    recortar_ = botonBlanco(this, QStringLiteral("⟲"), QStringLiteral("Recortar y girar"), "enviar-imagen-recortar");
+    recortar_ = botonBlanco(this, "crop", QStringLiteral("Recortar y girar"), "enviar-imagen-recortar");
     connect(recortar_, &QToolButton::clicked, this, &EnviarImagenDialog::_abrirRecorte);
     errorVista_ = new QLabel(this);
     errorVista_->setObjectName(QStringLiteral("enviar-imagen-error"));
@@ -76,7 +79,8 @@ void EnviarImagenDialog::armar() {
     connect(pie_, &QPlainTextEdit::textChanged, this, [this] { resizeEvent(nullptr); });
     enviar_ = new QToolButton(this);
     enviar_->setObjectName(QStringLiteral("enviar-imagen-enviar"));
-    enviar_->setText(QStringLiteral("➤"));
+    enviar_->setIcon(icono("send", RanuraDeColor::sobreAcento, enviar_));
+    enviar_->setIconSize(QSize(24, 24));
     enviar_->setToolTip(QStringLiteral("Enviar"));
     enviar_->setFixedSize(56, 56);
     enviar_->setFocusPolicy(Qt::NoFocus);

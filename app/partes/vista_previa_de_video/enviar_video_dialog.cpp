@@ -1,5 +1,7 @@
 #include "partes/vista_previa_de_video/enviar_video_dialog.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/log.h"
 #include "core/media/reglas_de_envio_de_video.h"
 #include "core/texto_de_error.h"
@@ -25,9 +27,10 @@ constexpr int kAnchoDeRecorte = 720;
 constexpr int kAnchoDelPie = 640;
 constexpr qint64 kMargenAlFinal = 150;
 
-QToolButton* botonBlanco(QWidget* parent, const QString& icono, const QString& ayuda, const char* clave) {
+QToolButton* botonBlanco(QWidget* parent, NombreDeIcono icono, const QString& ayuda, const char* clave) {
     auto* b = new QToolButton(parent);
-    b->setText(icono);
+    b->setIcon(tolvan::icono(icono, QColor(Qt::white)));
+    b->setIconSize(QSize(22, 22));
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setObjectName(QString::fromLatin1(clave));
@@ -100,7 +103,7 @@ EnviarVideoDialog::~EnviarVideoDialog() {
 
 void EnviarVideoDialog::armar() {
     const TolvanColors c = TolvanColorsX::colors(this);
-    cerrar_ = botonBlanco(this, QStringLiteral("✕"), QStringLiteral("Cancelar"), "enviar-video-cerrar");
+    cerrar_ = botonBlanco(this, "close", QStringLiteral("Cancelar"), "enviar-video-cerrar");
     connect(cerrar_, &QToolButton::clicked, this, &EnviarVideoDialog::cerrar);
     nombreVista_ =
         etiqueta(this, "enviar-video-nombre", QStringLiteral("color: white; font-size: 14pt; font-weight: 600;"));
@@ -111,7 +114,7 @@ void EnviarVideoDialog::armar() {
     auto* columna = new QVBoxLayout(sinVista_);
     columna->setSpacing(0);
     auto* pelicula = etiqueta(sinVista_, "enviar-video-pelicula", QStringLiteral("color: white; font-size: 48px;"));
-    pelicula->setText(QStringLiteral("🎞"));
+    pelicula->setPixmap(icono("movie", QColor(Qt::white)).pixmap(48, 48));
     pelicula->setAlignment(Qt::AlignCenter);
     columna->addWidget(pelicula);
     columna->addSpacing(12);
@@ -128,12 +131,12 @@ void EnviarVideoDialog::armar() {
     insignia_ = etiqueta(this, "enviar-video-insignia",
                          QStringLiteral("color: white; font-size: 30px; background: rgba(0,0,0,140);"
                                         " border-radius: 32px;"));
-    insignia_->setText(QStringLiteral("▶"));
+    insignia_->setPixmap(icono("play_arrow", QColor(Qt::white)).pixmap(36, 36));
     insignia_->setAlignment(Qt::AlignCenter);
     insignia_->setFixedSize(64, 64);
     insignia_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    reproducir_ = botonBlanco(this, QStringLiteral("▶"), QStringLiteral("Reproducir"), "enviar-video-reproducir");
+    reproducir_ = botonBlanco(this, "play_arrow", QStringLiteral("Reproducir"), "enviar-video-reproducir");
     connect(reproducir_, &QToolButton::clicked, this, &EnviarVideoDialog::_alternar);
     tira_ = new TiraDeRecorte(this);
     tira_->setObjectName(QStringLiteral("enviar-video-recorte"));
@@ -170,7 +173,8 @@ void EnviarVideoDialog::armar() {
     connect(pie_, &QPlainTextEdit::textChanged, this, [this] { resizeEvent(nullptr); });
     enviar_ = new QToolButton(this);
     enviar_->setObjectName(QStringLiteral("enviar-video-enviar"));
-    enviar_->setText(QStringLiteral("➤"));
+    enviar_->setIcon(icono("send", RanuraDeColor::sobreAcento, enviar_));
+    enviar_->setIconSize(QSize(24, 24));
     enviar_->setToolTip(QStringLiteral("Enviar"));
     enviar_->setAccessibleName(QStringLiteral("Enviar"));
     enviar_->setFixedSize(56, 56);
@@ -313,7 +317,8 @@ void EnviarVideoDialog::mostrarEstado() {
         w->setVisible(recorte);
     if (recorte) {
         const TolvanColors c = TolvanColorsX::colors(this);
-        reproducir_->setText(reproduciendo ? QStringLiteral("❚❚") : QStringLiteral("▶"));
+        reproducir_->setIcon(
+            icono(reproduciendo ? NombreDeIcono("pause") : NombreDeIcono("play_arrow"), QColor(Qt::white)));
         reproducir_->setToolTip(reproduciendo ? QStringLiteral("Pausar") : QStringLiteral("Reproducir"));
         reproducir_->setAccessibleName(reproducir_->toolTip());
         tira_->setDuracion(_duracion());

@@ -120,6 +120,8 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"keyboard", 0xE312},
     {"keyboard_arrow_down", 0xE313},
     {"keyboard_arrow_up", 0xE316},
+    {"keyboard_double_arrow_left", 0xEAC3},
+    {"keyboard_double_arrow_right", 0xEAC9},
     {"label", 0xE892},
     {"light_mode", 0xE518},
     {"link", 0xE157},

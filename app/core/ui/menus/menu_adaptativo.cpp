@@ -42,8 +42,6 @@ QPushButton* filaDeAccion(QWidget* parent, const AccionAdaptativa& accion, int i
 
 }  // namespace
 
-bool usaAparienciaIOS(const QWidget*) { return false; }
-
 std::optional<QRectF> rectDe(const QWidget* ancla, const QWidget* context) {
     if (!ancla || !context || !ancla->isVisible() || ancla->size().isEmpty()) return std::nullopt;
     const QWidget* ventana = context->window();

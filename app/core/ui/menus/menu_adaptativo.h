@@ -38,9 +38,6 @@ struct OpcionesDeConfirmacion {
     bool destructiva = false;
 };
 
-// Whether dialogs take the Apple look; this desktop program never targets it.
-bool usaAparienciaIOS(const QWidget* context);
-
 // A menu anchored to its control on wide windows (above 900), a bottom sheet on narrow
 // ones. Completes with what the content closed the menu with (`CapaModal::de(w)->cerrar`),
 // or nothing when dismissed.

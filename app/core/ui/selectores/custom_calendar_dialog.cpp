@@ -1,5 +1,7 @@
 #include "core/ui/selectores/custom_calendar_dialog.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/selectores/reglas_de_selectores.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -95,9 +97,10 @@ private:
     bool hoy_;
 };
 
-QToolButton* flecha(QWidget* parent, const QString& glifo, const QString& ayuda, const QString& clave, int tamano) {
+QToolButton* flecha(QWidget* parent, NombreDeIcono glifo, const QString& ayuda, const QString& clave, int tamano) {
     auto* b = new QToolButton(parent);
-    b->setText(glifo);
+    b->setIcon(icono(glifo, RanuraDeColor::texto, b));
+    b->setIconSize(QSize(tamano + 4, tamano + 4));
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setObjectName(clave);
@@ -132,13 +135,13 @@ CustomCalendarDialog::CustomCalendarDialog(const QDateTime& inicial, const QDate
 
     auto* cabecera = new QHBoxLayout;
     cabecera->setSpacing(0);
-    auto* anioAnterior = flecha(this, QStringLiteral("«"), QStringLiteral("Año anterior"),
+    auto* anioAnterior = flecha(this, "keyboard_double_arrow_left", QStringLiteral("Año anterior"),
                                 QStringLiteral("calendario-anio-anterior"), 18);
-    auto* mesAnterior = flecha(this, QStringLiteral("‹"), QStringLiteral("Mes anterior"),
-                               QStringLiteral("calendario-mes-anterior"), 20);
-    auto* mesSiguiente = flecha(this, QStringLiteral("›"), QStringLiteral("Mes siguiente"),
-                                QStringLiteral("calendario-mes-siguiente"), 20);
-    auto* anioSiguiente = flecha(this, QStringLiteral("»"), QStringLiteral("Año siguiente"),
+    auto* mesAnterior =
+        flecha(this, "chevron_left", QStringLiteral("Mes anterior"), QStringLiteral("calendario-mes-anterior"), 20);
+    auto* mesSiguiente =
+        flecha(this, "chevron_right", QStringLiteral("Mes siguiente"), QStringLiteral("calendario-mes-siguiente"), 20);
+    auto* anioSiguiente = flecha(this, "keyboard_double_arrow_right", QStringLiteral("Año siguiente"),
                                  QStringLiteral("calendario-anio-siguiente"), 18);
     connect(anioAnterior, &QToolButton::clicked, this, [this] { mover(-1, 0); });
     connect(mesAnterior, &QToolButton::clicked, this, [this] { mover(0, -1); });

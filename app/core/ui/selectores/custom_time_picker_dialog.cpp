@@ -1,5 +1,7 @@
 #include "core/ui/selectores/custom_time_picker_dialog.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/selectores/reglas_de_selectores.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -79,9 +81,10 @@ QWidget* CustomTimePickerDialog::columna(const QString& nombre, int maximo, int 
     auto* v = new QVBoxLayout(col);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    auto flecha = [&](const QString& glifo, const QString& clave, const QString& rotulo) {
+    auto flecha = [&](NombreDeIcono glifo, const QString& clave, const QString& rotulo) {
         auto* b = new QToolButton(col);
-        b->setText(glifo);
+        b->setIcon(icono(glifo, RanuraDeColor::texto, b));
+        b->setIconSize(QSize(26, 26));
         b->setObjectName(clave);
         b->setAccessibleName(rotulo);
         b->setToolTip(rotulo);
@@ -94,8 +97,8 @@ QWidget* CustomTimePickerDialog::columna(const QString& nombre, int maximo, int 
         return b;
     };
     const QString etiqueta = nombre == QLatin1String("hora") ? QStringLiteral("hora") : QStringLiteral("minuto");
-    auto* arriba = flecha(QStringLiteral("▲"), nombre + QStringLiteral("-subir"), QStringLiteral("Subir ") + etiqueta);
-    auto* abajo = flecha(QStringLiteral("▼"), nombre + QStringLiteral("-bajar"), QStringLiteral("Bajar ") + etiqueta);
+    auto* arriba = flecha("keyboard_arrow_up", nombre + QStringLiteral("-subir"), QStringLiteral("Subir ") + etiqueta);
+    auto* abajo = flecha("keyboard_arrow_down", nombre + QStringLiteral("-bajar"), QStringLiteral("Bajar ") + etiqueta);
     *caja = new QLabel(col);
     (*caja)->setObjectName(nombre + QStringLiteral("-valor"));
     (*caja)->setFixedSize(50, 45);

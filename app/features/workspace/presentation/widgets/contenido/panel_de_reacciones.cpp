@@ -194,6 +194,8 @@ void llenarFilaDePersona(QWidget* fila, const PersonaQueReacciono& persona, bool
     h->addLayout(textos, 1);
     auto* emoji = etiquetaDeDetalle(persona.emoji, 22, 400, c.texto, fila);
     emoji->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The person's reaction is content, not an icon.
+    emoji->setProperty("simbolosDeContenido", true);
     h->addWidget(emoji);
 }
 

@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/dialogs/controles_de_video.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/media/reglas_de_envio_de_video.h"
 #include "features/workspace/presentation/widgets/dialogs/video_player_dialog.h"
 
@@ -142,7 +144,9 @@ void ControlesDeVideo::programarOcultar() {
 
 void ControlesDeVideo::actualizar() {
     const bool reproduciendo = controlador_ && controlador_->reproduciendo();
-    reproducir_->setText(reproduciendo ? QStringLiteral("⏸") : QStringLiteral("▶"));
+    reproducir_->setIcon(
+        icono(reproduciendo ? NombreDeIcono("pause") : NombreDeIcono("play_arrow"), QColor(Qt::white)));
+    reproducir_->setIconSize(QSize(28, 28));
     reproducir_->setToolTip(reproduciendo ? QStringLiteral("Pausar") : QStringLiteral("Reproducir"));
     reproducir_->setAccessibleName(reproducir_->toolTip());
     const qint64 duracion = controlador_ ? std::max<qint64>(0, controlador_->duracion()) : 0;

@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/json.h"
 #include "core/log.h"
 #include "core/media/almacen_de_imagenes.h"
@@ -58,9 +60,10 @@ protected:
     }
 };
 
-QToolButton* botonRedondo(QWidget* parent, const QString& texto, const QString& ayuda, int lado, int letra) {
+QToolButton* botonRedondo(QWidget* parent, NombreDeIcono icono, const QString& ayuda, int lado, int letra) {
     auto* boton = new QToolButton(parent);
-    boton->setText(texto);
+    boton->setIcon(tolvan::icono(icono, QColor(Qt::white)));
+    boton->setIconSize(QSize(letra, letra));
     boton->setToolTip(ayuda);
     boton->setAccessibleName(ayuda);
     boton->setFixedSize(lado, lado);
@@ -182,13 +185,13 @@ void ImageViewerDialog::armarControles() {
     leyenda_->setStyleSheet(
         QStringLiteral("color: white; font-size: 14px; font-weight: 600; background: transparent;"));
 
-    anterior_ = botonRedondo(this, QStringLiteral("‹"), QStringLiteral("Imagen anterior"), 48, 32);
+    anterior_ = botonRedondo(this, "chevron_left", QStringLiteral("Imagen anterior"), 48, 32);
     anterior_->setObjectName(QStringLiteral("visor-anterior"));
     connect(anterior_, &QToolButton::clicked, this, [this] { _pasar(-1); });
-    siguiente_ = botonRedondo(this, QStringLiteral("›"), QStringLiteral("Imagen siguiente"), 48, 32);
+    siguiente_ = botonRedondo(this, "chevron_right", QStringLiteral("Imagen siguiente"), 48, 32);
     siguiente_->setObjectName(QStringLiteral("visor-siguiente"));
     connect(siguiente_, &QToolButton::clicked, this, [this] { _pasar(+1); });
-    cerrar_ = botonRedondo(this, QStringLiteral("✕"), QStringLiteral("Cerrar"), 44, 22);
+    cerrar_ = botonRedondo(this, "close", QStringLiteral("Cerrar"), 44, 22);
     cerrar_->setObjectName(QStringLiteral("visor-cerrar"));
     connect(cerrar_, &QToolButton::clicked, this, &ImageViewerDialog::_cerrar);
 

@@ -488,10 +488,9 @@ QWidget* StickerPickerSheet::vacio() {
     auto* columna = new QVBoxLayout(caja);
     columna->setContentsMargins(32, 16, 32, 0);
     columna->setSpacing(0);
-    auto* cara = new QLabel(QStringLiteral("☺"));
-    cara->setAlignment(Qt::AlignCenter);
-    cara->setStyleSheet(QStringLiteral("color: %1; font-size: 36px;").arg(c.textoSecundario.name()));
-    columna->addWidget(cara);
+    auto* cara = new VistaDeIcono("sentiment_satisfied", 40, RanuraDeColor::textoSecundario, caja);
+    cara->setObjectName(QStringLiteral("stickers-vacio-icono"));
+    columna->addWidget(cara, 0, Qt::AlignHCenter);
     columna->addSpacing(10);
     auto* titulo = new QLabel(QStringLiteral("Todavía no tenés stickers propios"));
     titulo->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,8 @@
 
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
 
+#include "core/ui/iconos/icono.h"
+
 #include "core/ui/deferred/carga_diferida.h"
 #include "core/ui/deferred/partes_diferidas.h"
 
@@ -55,9 +57,10 @@ void vaciar(QWidget*& widget) {
 
 }  // namespace
 
-QToolButton* VisorPdfDialog::boton(const QString& ayuda, const QString& icono, const char* clave) {
+QToolButton* VisorPdfDialog::boton(const QString& ayuda, NombreDeIcono icono, const char* clave) {
     auto* b = new QToolButton(barra_);
-    b->setText(icono);
+    b->setIcon(tolvan::icono(icono, RanuraDeColor::texto, b));
+    b->setIconSize(QSize(22, 22));
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setFixedSize(44, 44);
@@ -85,7 +88,7 @@ void VisorPdfDialog::armarBarra() {
     fila->setContentsMargins(0, 0, 4, 0);
     fila->setSpacing(0);
 
-    QToolButton* cerrar = boton(QStringLiteral("Cerrar (Esc)"), QStringLiteral("✕"), "pdf-cerrar");
+    QToolButton* cerrar = boton(QStringLiteral("Cerrar (Esc)"), "close", "pdf-cerrar");
     connect(cerrar, &QToolButton::clicked, this, &VisorPdfDialog::_cerrar);
     fila->addWidget(cerrar);
     fila->addSpacing(4);
@@ -130,24 +133,24 @@ void VisorPdfDialog::armarBarra() {
     };
     if (barraAncha_) {
         if (descargado()) {
-            QToolButton* alejar = boton(QStringLiteral("Alejar (Ctrl −)"), QStringLiteral("−"), "pdf-alejar");
+            QToolButton* alejar = boton(QStringLiteral("Alejar (Ctrl −)"), "remove", "pdf-alejar");
             connect(alejar, &QToolButton::clicked, this, &VisorPdfDialog::_alejar);
             fila->addWidget(alejar);
             fila->addWidget(porcentaje());
-            QToolButton* acercar = boton(QStringLiteral("Acercar (Ctrl +)"), QStringLiteral("+"), "pdf-acercar");
+            QToolButton* acercar = boton(QStringLiteral("Acercar (Ctrl +)"), "add", "pdf-acercar");
             connect(acercar, &QToolButton::clicked, this, &VisorPdfDialog::_acercar);
             fila->addWidget(acercar);
             fila->addSpacing(8);
         }
-        QToolButton* bajar = boton(QStringLiteral("Descargar"), QStringLiteral("⤓"), "pdf-descargar");
+        QToolButton* bajar = boton(QStringLiteral("Descargar"), "download", "pdf-descargar");
         connect(bajar, &QToolButton::clicked, this, &VisorPdfDialog::_descargar);
         fila->addWidget(bajar);
-        QToolButton* afuera = boton(QStringLiteral("Abrir en otra app"), QStringLiteral("↗"), "pdf-abrir-afuera");
+        QToolButton* afuera = boton(QStringLiteral("Abrir en otra app"), "open_in_new", "pdf-abrir-afuera");
         connect(afuera, &QToolButton::clicked, this, &VisorPdfDialog::_abrirAfuera);
         fila->addWidget(afuera);
     } else {
         if (descargado()) fila->addWidget(porcentaje());
-        QToolButton* mas = boton(QStringLiteral("Más opciones"), QStringLiteral("⋮"), "pdf-mas");
+        QToolButton* mas = boton(QStringLiteral("Más opciones"), "more_vert", "pdf-mas");
         connect(mas, &QToolButton::clicked, this, &VisorPdfDialog::menuMas);
         fila->addWidget(mas);
     }
@@ -208,7 +211,8 @@ QWidget* VisorPdfDialog::sinVista(const QString& mensaje, bool conReintento) {
         connect(reintentar, &QPushButton::clicked, this, &VisorPdfDialog::_bajar);
         botones->addWidget(reintentar);
     }
-    auto* abrir = new QPushButton(QStringLiteral("↗  Abrir en otra app"), vista);
+    auto* abrir = new QPushButton(QStringLiteral("Abrir en otra app"), vista);
+    abrir->setIcon(tolvan::icono("open_in_new", RanuraDeColor::sobreAcento, abrir));
     abrir->setObjectName(QStringLiteral("pdf-sin-vista-abrir"));
     abrir->setProperty("estilo", QStringLiteral("relleno"));
     connect(abrir, &QPushButton::clicked, this, &VisorPdfDialog::_abrirAfuera);

@@ -22,6 +22,8 @@ class QHBoxLayout;
 
 namespace tolvan {
 
+class NombreDeIcono;
+
 class VisorPdfDialog : public QWidget {
     Q_OBJECT
 public:
@@ -77,7 +79,7 @@ private:
     void armarCuerpo();
     void menuMas();
     QWidget* sinVista(const QString& mensaje, bool conReintento);
-    QToolButton* boton(const QString& ayuda, const QString& icono, const char* clave);
+    QToolButton* boton(const QString& ayuda, NombreDeIcono icono, const char* clave);
     std::vector<double> pasos() const;
     void fijarZoom(double zoom, QPointF punto);
 

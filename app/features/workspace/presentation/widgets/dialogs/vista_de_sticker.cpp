@@ -92,7 +92,9 @@ VistaDeSticker::VistaDeSticker(WorkspaceController* controller, QString mediaUrl
                                             " border-radius: 10px; font-size: 14px; font-weight: 600; }")
                                  .arg(c.acento.name(), c.divisor.name()));
     connect(favorito_, &QPushButton::clicked, this, &VistaDeSticker::alternarFavorito);
-    reenviar_ = new QPushButton(QStringLiteral("↪  Reenviar"), this);
+    reenviar_ = new QPushButton(QStringLiteral("Reenviar"), this);
+    reenviar_->setIcon(icono("forward", RanuraDeColor::sobreAcento, reenviar_));
+    reenviar_->setIconSize(QSize(18, 18));
     reenviar_->setObjectName(QStringLiteral("vista-sticker-reenviar"));
     reenviar_->setAccessibleName(QStringLiteral("Reenviar"));
     reenviar_->setMinimumHeight(44);

@@ -12,6 +12,7 @@
 #include "features/workspace/presentation/widgets/info/reglas_de_info.h"
 #include "features/workspace/presentation/widgets/info/workspace_dialogs.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -124,7 +125,9 @@ void GroupInfoDialog::reconstruir() {
     cuenta->setObjectName(QStringLiteral("miembros-cuenta"));
     cabecera->addWidget(cuenta, 1);
     if (g.permisos.agregar) {
-        auto* agregar = new QPushButton(QStringLiteral("+ Agregar"), padre);
+        auto* agregar = new QPushButton(QStringLiteral("Agregar"), padre);
+        agregar->setIcon(icono("person_add", RanuraDeColor::acento, agregar));
+        agregar->setIconSize(QSize(18, 18));
         agregar->setObjectName(QStringLiteral("grupo-agregar"));
         agregar->setProperty("estilo", QStringLiteral("texto"));
         agregar->setCursor(Qt::PointingHandCursor);
@@ -137,6 +140,13 @@ void GroupInfoDialog::reconstruir() {
     cuerpo_->addWidget(new AgentesDelGrupo(enlacesDelChatActivo(controller_), sacarAgente_, padre));
     // Narrow windows scroll the foot actions with the body; wide ones pin them below it.
     if (AppBreakpoints::isDesktop(this)) {
+        // A line parts the pinned actions from the members that scroll under them.
+        auto* linea = new QFrame(this);
+        linea->setObjectName(QStringLiteral("info-pie-linea"));
+        linea->setFixedHeight(1);
+        linea->setStyleSheet(
+            QStringLiteral("background: %1;").arg(TolvanColorsX::colors(this).divisor.name(QColor::HexArgb)));
+        pie_->addWidget(linea);
         pie_->addWidget(_footerActions(g, this, 12));
     } else {
         cuerpo_->addWidget(_footerActions(g, padre, 0));
@@ -283,11 +293,13 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
             menu->popup(opciones->mapToGlobal(QPoint(0, opciones->height())));
         });
         extra->addWidget(opciones);
+    } else {
+        // The options button's place stays, so that role tags line up in one column.
+        auto* hueco = new QWidget(tile);
+        hueco->setFixedSize(44, 44);
+        extra->addWidget(hueco);
     }
-    if (extra->count() > 0)
-        static_cast<QHBoxLayout*>(tile->layout())->addLayout(extra);
-    else
-        delete extra;
+    static_cast<QHBoxLayout*>(tile->layout())->addLayout(extra);
     return tile;
 }
 

@@ -82,6 +82,8 @@ ListaDeTableros::ListaDeTableros(Modo modo, Datos datos, QWidget* parent)
         auto* pista = texto(QStringLiteral("↑ ↓ elegir · Enter abrir · Ctrl K desde cualquier lado"), 11,
                             c.textoSecundario, this);
         pista->setObjectName(QStringLiteral("selector-de-tableros-pista"));
+        // The arrows name keys here: they are content of the hint, not icons.
+        pista->setProperty("simbolosDeContenido", true);
         pista->setContentsMargins(6, 0, 6, 2);
         v->addWidget(pista);
     }
