@@ -153,9 +153,12 @@ MilestoneBoardView::MilestoneBoardView(ModeloDelTablero& modelo, ValorObservable
 
 MilestoneBoardView::~MilestoneBoardView() {
     arrastre_.cancelar();
-    // The columns unregister from the drag before it goes.
+    // The columns unregister from the drag before it goes, and so do the board of states'
+    // columns: they ask this view, their host, for the drag as they go.
     qDeleteAll(columnas_);
     columnas_.clear();
+    delete estados_;
+    estados_ = nullptr;
 }
 
 void MilestoneBoardView::construirCabecera(QWidget* titulo, bool conCerrar) {
