@@ -32,10 +32,10 @@ void ServicioDeAvisosFalso::CloseNotification(uint id) {
         if (a.id == id) a.cerrado = true;
 }
 
-QString ServicioDeAvisosFalso::GetServerInformation(QString& vendedor, QString& version, QString& especificacion) {
+QString ServicioDeAvisosFalso::GetServerInformation(QString& vendedor, QString& version, QString& versionDelProtocolo) {
     vendedor = QStringLiteral("tolvan-tests");
     version = QStringLiteral("1");
-    especificacion = QStringLiteral("1.2");
+    versionDelProtocolo = QStringLiteral("1.2");
     return QStringLiteral("avisos-de-prueba");
 }
 

@@ -36,7 +36,7 @@ public Q_SLOTS:
     uint Notify(const QString& app, uint reemplaza, const QString& icono, const QString& titulo, const QString& cuerpo,
                 const QStringList& acciones, const QVariantMap& pistas, int expira);
     void CloseNotification(uint id);
-    QString GetServerInformation(QString& vendedor, QString& version, QString& especificacion);
+    QString GetServerInformation(QString& vendedor, QString& version, QString& versionDelProtocolo);
 
 private:
     uint siguiente_ = 1;
