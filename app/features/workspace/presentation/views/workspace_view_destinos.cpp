@@ -10,6 +10,8 @@
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+
+#include "features/workspace/presentation/viewmodels/destinos_de_tarea.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
 
 #include <QPointer>
@@ -21,34 +23,9 @@
 
 namespace tolvan {
 
-namespace {
-
-const Json* chatPorId(const WorkspaceController& c, const QString& id) {
-    const std::string clave = id.toStdString();
-    for (const Json& chat : c.chats()) {
-        const auto it = chat.find("id");
-        if (it != chat.end() && it->is_string() && it->get<std::string>() == clave) return &chat;
-    }
-    return nullptr;
-}
-
-bool tieneTarea(const Json& chat, const QString& tareaId) {
-    const auto hitos = chat.find("milestones");
-    if (hitos == chat.end() || !hitos->is_array()) return false;
-    const std::string clave = tareaId.toStdString();
-    for (const Json& h : *hitos) {
-        if (!h.is_object()) continue;
-        const auto id = h.find("id");
-        if (id != h.end() && id->is_string() && id->get<std::string>() == clave) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
     if (disposed_) return;
-    if (!chatPorId(*_controller, chatId)) {
+    if (!destinos::chatExiste(*_controller, chatId)) {
         if (auto t = Toaster::maybeOf(this)) {
             OpcionesDeToast o;
             o.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
@@ -64,11 +41,9 @@ void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
 
 QCoro::Task<bool> WorkspaceView::_abrirTareaComoEnElGrupo(MobileTask task) {
     QPointer<WorkspaceView> yo(this);
-    const Json* chat = chatPorId(*_controller, task.chatId);
     bool prestada = false;
-    if (!chat || !tieneTarea(*chat, task.id)) {
-        Json crudo = task.raw();
-        auto prestamo = _controller->prestarTareaASuChat(std::move(crudo));
+    if (!destinos::tareaEnSuChat(*_controller, task.chatId, task.id)) {
+        auto prestamo = destinos::prestarTarea(*_controller, task);
         const bool prestadaBien = co_await prestamo;
         if (!prestadaBien) co_return false;
         prestada = true;
@@ -116,8 +91,7 @@ void WorkspaceView::_abrirDestinoDelWidget() {
         volverALaPrimeraRuta();
         _selectWorkspaceSection(1);
         if (!d.taskId || !d.chatId) return;
-        const Json* chat = chatPorId(*_controller, *d.chatId);
-        if (chat && tieneTarea(*chat, *d.taskId)) {
+        if (destinos::tareaEnSuChat(*_controller, *d.chatId, *d.taskId)) {
             auto detalle = _mostrarDetalleDeGrupo(*d.chatId, *d.taskId);
             return;
         }

@@ -15,6 +15,8 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+
+#include "features/workspace/presentation/viewmodels/destinos_de_tarea.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
@@ -66,11 +68,7 @@ void WorkspaceView::conectarFeed() {
     });
     connect(feed_, &ChatFeed::responderA, this, [this](const QString& id) {
         if (!feed_->modelo()) return;
-        const CronologiaDelChat* mensajes = _controller->mensajesDe(feed_->modelo()->chatId());
-        const std::string clave = id.toStdString();
-        const Json* m = mensajes ? mensajes->buscar(clave) : nullptr;
-        if (!m) return;
-        _controller->startReply(*m);
+        if (!destinos::responderA(*_controller, feed_->modelo()->chatId(), id)) return;
         // The answer is typed next, as after the menu's "Responder".
         compositor_->enfocar();
     });
