@@ -298,7 +298,7 @@ TEST_F(Recorridos, DeLaInvitacionAlChatConElTeclado) {
         ASSERT_TRUE(q.clicEn(QStringLiteral("menu-principal")));
         ASSERT_TRUE(q.clicEn(QStringLiteral("menu-agentes")));
         ASSERT_TRUE(q.clicEn(QStringLiteral("conectar-asistente"), 1, 1, 10000));
-        ASSERT_TRUE(q.clicEn(QStringLiteral("etiqueta-agente")));
+        ASSERT_TRUE(q.clicEn(QStringLiteral("etiqueta-agente"), 1, 1, 10000));
         e.teclear(QStringLiteral("Mi asistente"));
         ASSERT_TRUE(hastaQue([&] {
             return texto(q.widget(QStringLiteral("etiqueta-agente")), "texto") == "Mi asistente";
