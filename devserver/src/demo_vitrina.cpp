@@ -265,6 +265,11 @@ private:
             x.avatarUrl[id] = guardar(ctx_, QStringLiteral("v-avatar-%1.png").arg(QString::fromLatin1(id)),
                                       avatar(semilla++), "image/png");
         }
+        // Two statuses of the demo user's own, beside the fixed ones.
+        x.customOptions["u-demo"] = {
+            {{"id", "v-disp-foco"}, {"name", "Concentrado"}, {"color", "#7E57C2"}, {"custom", true}},
+            {{"id", "v-disp-almuerzo"}, {"name", "Almorzando"}, {"color", "#26A69A"}, {"custom", true}},
+        };
     }
 
     Json chatBase(const std::string& id, const std::string& nombre, bool grupo) {

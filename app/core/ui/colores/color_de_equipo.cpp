@@ -14,6 +14,11 @@ std::optional<QColor> colorFromHex(const QString& texto) {
     return QColor::fromRgba(*argb);
 }
 
+QString colorToHex(const QColor& color) {
+    const QRgb rgb = color.rgba() & 0xFFFFFFu;
+    return u'#' + QStringLiteral("%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+}
+
 QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto) {
     if (texto) {
         if (const auto color = colorFromHex(*texto)) return *color;

@@ -17,6 +17,9 @@ namespace tolvan {
 
 // "#" and six hexadecimal digits, after trimming, as an opaque colour; nothing otherwise.
 std::optional<QColor> colorFromHex(const QString& texto);
+// "#" and the six upper-case hexadecimal digits of the colour's red, green and blue; its alpha
+// is dropped.
+QString colorToHex(const QColor& color);
 // A team's colour: the colour of a valid "#RRGGBB" text, else the theme's secondary text.
 QColor colorDeEquipo(const TolvanColors& colores, const std::optional<QString>& texto);
 // `color` at `alfa` laid over `fondo`, as one opaque colour (a team's tinted background).

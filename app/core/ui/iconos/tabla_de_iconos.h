@@ -41,6 +41,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"bar_chart", 0xE26B},
     {"block", 0xE14B},
     {"bookmark", 0xE866},
+    {"brightness_6", 0xE3AB},
     {"brightness_auto", 0xE1AB},
     {"broken_image", 0xE3AD},
     {"brush", 0xE3AE},

@@ -1,15 +1,19 @@
 #include "features/workspace/presentation/views/selector_de_disponibilidad.h"
 
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/views/editor_de_estado.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tolvan {
@@ -21,25 +25,41 @@ std::vector<FilaDeDisponibilidad> filasDeDisponibilidad(const std::vector<Availa
     filas.reserve(opciones.size());
     for (const AvailabilityOption& o : opciones) {
         const std::optional<uint32_t> argb = o.argb();
-        filas.push_back({o.id, o.name, argb ? QColor::fromRgba(*argb) : sinColor, mostrada && mostrada->id == o.id});
+        filas.push_back(
+            {o.id, o.name, argb ? QColor::fromRgba(*argb) : sinColor, mostrada && mostrada->id == o.id, o.custom});
     }
     return filas;
 }
 
 namespace {
 
-// One option: its dot, its name and, on the current one, a tick.
+constexpr int kAltoDeFila = 48;
+constexpr int kBoton = 44;
+
+// One option: its dot, its name and, on the current one, a tick; a custom option also holds
+// its edit and delete buttons at the end.
 class FilaDeEstado : public QAbstractButton {
 public:
     FilaDeEstado(FilaDeDisponibilidad fila, QWidget* parent) : QAbstractButton(parent), fila_(std::move(fila)) {
         setObjectName(QStringLiteral("estado-") + fila_.id);
         setAccessibleName(fila_.actual ? fila_.nombre + QStringLiteral(", elegido") : fila_.nombre);
         setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(48);
+        setMinimumHeight(kAltoDeFila);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (!fila_.propia) return;
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(0, 2, 8, 2);
+        h->setSpacing(0);
+        h->addStretch(1);
+        editar_ = boton("edit", QStringLiteral("Editar estado"), QStringLiteral("estado-editar-"));
+        borrar_ = boton("delete", QStringLiteral("Borrar estado"), QStringLiteral("estado-borrar-"));
+        h->addWidget(editar_);
+        h->addWidget(borrar_);
     }
 
-    QSize sizeHint() const override { return {320, 48}; }
+    QSize sizeHint() const override { return {fila_.propia ? 380 : 320, kAltoDeFila}; }
+    QToolButton* editar() const { return editar_; }
+    QToolButton* borrar() const { return borrar_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -56,7 +76,8 @@ protected:
         f.setPixelSize(15);
         p.setFont(f);
         p.setPen(c.texto);
-        const int derecha = fila_.actual ? 48 : 20;
+        const int botones = fila_.propia ? 2 * kBoton + 8 : 0;
+        const int derecha = botones + (fila_.actual ? 48 : 20);
         const QRect texto(44, 0, width() - 44 - derecha, height());
         p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(f).elidedText(fila_.nombre, Qt::ElideRight, texto.width()));
@@ -66,14 +87,61 @@ protected:
             pen.setJoinStyle(Qt::RoundJoin);
             p.setPen(pen);
             p.setBrush(Qt::NoBrush);
-            const double x = width() - 34;
+            const double x = width() - botones - 34;
             const QPointF puntos[] = {{x, cy}, {x + 5, cy + 5}, {x + 14, cy - 5}};
             p.drawPolyline(puntos, 3);
         }
     }
 
 private:
+    QToolButton* boton(NombreDeIcono nombre, const QString& rotulo, const QString& clave) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(clave + fila_.id);
+        b->setIcon(icono(nombre, RanuraDeColor::textoSecundario, this));
+        b->setIconSize(QSize(20, 20));
+        b->setFixedSize(kBoton, kBoton);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setToolTip(rotulo);
+        b->setAccessibleName(rotulo + QStringLiteral(" ") + fila_.nombre);
+        return b;
+    }
+
     FilaDeDisponibilidad fila_;
+    QToolButton* editar_ = nullptr;
+    QToolButton* borrar_ = nullptr;
+};
+
+// The last row: a plus and "Crear estado personalizado".
+class FilaDeCrear : public QAbstractButton {
+public:
+    explicit FilaDeCrear(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("estado-crear"));
+        setText(QStringLiteral("Crear estado personalizado"));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(kAltoDeFila);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {320, kAltoDeFila}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if ((underMouse() || hasFocus()) && isEnabled()) p.fillRect(rect(), c.superficieAlta);
+        if (!isEnabled()) p.setOpacity(0.5);
+        pintarIcono(p, "add", QRectF(16, height() / 2.0 - 10, 20, 20), c.acento);
+        QFont f = font();
+        f.setPixelSize(15);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(c.acento);
+        const QRect texto(44, 0, width() - 64, height());
+        p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(f).elidedText(text(), Qt::ElideRight, texto.width()));
+    }
 };
 
 }  // namespace
@@ -104,6 +172,7 @@ void SelectorDeDisponibilidad::reconstruir() {
         if (QWidget* w = item->widget()) {
             w->hide();
             w->setObjectName(QString());
+            for (QWidget* hijo : w->findChildren<QWidget*>()) hijo->setObjectName(QString());
             w->deleteLater();
         }
         delete item;
@@ -118,6 +187,10 @@ void SelectorDeDisponibilidad::reconstruir() {
         auto* boton = new FilaDeEstado(std::move(fila), this);
         boton->setEnabled(!guardando);
         connect(boton, &QAbstractButton::clicked, this, [this, id] { elegir(id); });
+        if (boton->editar()) {
+            connect(boton->editar(), &QToolButton::clicked, this, [this, id] { editar(id); });
+            connect(boton->borrar(), &QToolButton::clicked, this, [this, id] { borrar(id); });
+        }
         filas_->addWidget(boton);
     }
     if (guardando) {
@@ -136,6 +209,22 @@ void SelectorDeDisponibilidad::reconstruir() {
         texto->setStyleSheet(QStringLiteral("color: %1;").arg(c.peligro.name()));
         filas_->addWidget(texto);
     }
+    auto* crear = new FilaDeCrear(this);
+    crear->setEnabled(!guardando);
+    connect(crear, &QAbstractButton::clicked, this, [this] { abrirEditorDeEstado(this, controller_, std::nullopt); });
+    filas_->addWidget(crear);
+}
+
+void SelectorDeDisponibilidad::editar(const QString& id) {
+    if (controller_.saving()) return;
+    for (const AvailabilityOption& o : controller_.options())
+        if (o.id == id) abrirEditorDeEstado(this, controller_, o);
+}
+
+void SelectorDeDisponibilidad::borrar(const QString& id) {
+    if (controller_.saving()) return;
+    for (const AvailabilityOption& o : controller_.options())
+        if (o.id == id) _confirmDeleteStatus(this, controller_, o);
 }
 
 QCoro::Task<void> SelectorDeDisponibilidad::elegir(QString id) {
@@ -148,6 +237,25 @@ QCoro::Task<void> SelectorDeDisponibilidad::elegir(QString id) {
 
 QCoro::Task<void> showAvailabilityPicker(QWidget* ancla, MobileWorkspaceController& controller) {
     if (controller.options().empty()) controller.refresh();
+    auto eleccion = _chooseStatus(ancla, controller);
+    co_await eleccion;
+}
+
+QCoro::Task<void> _confirmDeleteStatus(QWidget* contexto, MobileWorkspaceController& controller,
+                                       AvailabilityOption option) {
+    QPointer<MobileWorkspaceController> vivo(&controller);
+    OpcionesDeConfirmacion opciones;
+    opciones.claveConfirmar = QStringLiteral("estado-borrar-confirmar");
+    opciones.destructiva = true;
+    auto pregunta = confirmarAdaptativo(contexto, QStringLiteral("Borrar"), QStringLiteral("No se puede deshacer."),
+                                        QStringLiteral("¿Borrar el estado «%1»?").arg(option.name), opciones);
+    const bool confirmado = co_await pregunta;
+    if (!confirmado || !vivo) co_return;
+    auto borrado = vivo->deleteAvailability(option.id);
+    co_await borrado;
+}
+
+QCoro::Task<void> _chooseStatus(QWidget* ancla, MobileWorkspaceController& controller) {
     OpcionesDeMenuAdaptativo opciones;
     opciones.ancla = ancla;
     opciones.showDragHandle = true;

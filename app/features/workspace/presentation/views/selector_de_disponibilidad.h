@@ -1,9 +1,10 @@
 #pragma once
 
 // The "Mi estado" picker: my availability options in the server's order, a tick on the one
-// the others see now, a tap that chooses one. It follows the sections controller while open:
-// a thin progress bar while a choice is saved, the controller's error text when there is one.
-// Creating, editing and deleting custom options belong to the people section's editor.
+// the others see now, a tap that chooses one; on my own options "Editar estado" and "Borrar
+// estado", and at the end "Crear estado personalizado", which open the status editor above it.
+// It follows the sections controller while open: every control that would start a write is
+// disabled while one runs (with a thin progress bar), and the controller's error text shows.
 
 #include "features/workspace/domain/models/availability.h"
 
@@ -27,6 +28,7 @@ struct FilaDeDisponibilidad {
     QString nombre;
     QColor color;  // made legible on the surface
     bool actual = false;
+    bool propia = false;  // a custom option: it can be edited and deleted
 };
 
 // The rows for the options, with the tick on the option shown for me (none without `me`).
@@ -47,6 +49,8 @@ Q_SIGNALS:
 private:
     void reconstruir();
     QCoro::Task<void> elegir(QString id);
+    void editar(const QString& id);
+    void borrar(const QString& id);
 
     MobileWorkspaceController& controller_;
     QVBoxLayout* filas_;
@@ -55,5 +59,11 @@ private:
 // Opens the picker at `ancla` (a popup on wide windows, a sheet below); starts a refresh
 // first when no option is loaded yet. Completes when it closes.
 QCoro::Task<void> showAvailabilityPicker(QWidget* ancla, MobileWorkspaceController& controller);
+// Opens the picker at `ancla` as it is. Completes when it closes.
+QCoro::Task<void> _chooseStatus(QWidget* ancla, MobileWorkspaceController& controller);
+// Asks "¿Borrar el estado «…»?" and, only when confirmed, deletes the option; the outcome shows
+// through the controller.
+QCoro::Task<void> _confirmDeleteStatus(QWidget* contexto, MobileWorkspaceController& controller,
+                                       AvailabilityOption option);
 
 }  // namespace tolvan
