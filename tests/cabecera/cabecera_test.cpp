@@ -5,6 +5,7 @@
 #include "controller_fixture.h"
 #include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
+#include "core/ui/controles/avatar_de_grupo.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
@@ -125,8 +126,9 @@ protected:
     void SetUp() override {
         crear();
         servidor->me = {{"id", "u-yo"}, {"name", "Yo"}};
-        servidor->chats = {Json{{"id", "d"}, {"name", "Beto"}, {"peerUserId", "u-b"}},
-                           Json{{"id", "g"}, {"name", "Ventas"}, {"isGroup", true}, {"isMuted", true}}};
+        servidor->chats = {
+            Json{{"id", "d"}, {"name", "Beto"}, {"peerUserId", "u-b"}},
+            Json{{"id", "g"}, {"name", "Ventas"}, {"isGroup", true}, {"isMuted", true}, {"equipoColor", "#45ACF7"}}};
         runTask(c->loadFromBackend());
         dentro(c)._initWebSocket();
         ventana.resize(900, 300);
@@ -177,6 +179,24 @@ TEST_F(Cabeceras, LaAnchaDiceQuienEscribeYLaAngostaNo) {
     QCoreApplication::processEvents();
     EXPECT_EQ(subtitulo(ancha), QStringLiteral("Chat directo"));
     EXPECT_FALSE(ancha->findChild<QLabel*>(QStringLiteral("chat-header-subtitulo"))->property("escribiendo").toBool());
+}
+
+// A group's header shows the team's square; a direct chat's, the person's avatar with its ring.
+TEST_F(Cabeceras, ElGrupoMuestraElAvatarDeSuEquipoYElDirectoElDeLaPersona) {
+    for (const bool angosta : {false, true}) {
+        cabecera->setAngosta(angosta);
+        TituloDeCabecera* titulo = angosta ? cabecera->telefono()->titulo() : cabecera->escritorio()->titulo();
+        abrir("g");
+        EXPECT_TRUE(titulo->avatarDeGrupo()->isVisibleTo(titulo));
+        EXPECT_FALSE(titulo->avatar()->isVisibleTo(titulo));
+        EXPECT_EQ(titulo->avatarDeGrupo()->objectName(), QStringLiteral("avatar-grupo-equipo"));
+        EXPECT_EQ(titulo->avatarDeGrupo()->datos().nombre, QStringLiteral("Ventas"));
+        abrir("d");
+        EXPECT_FALSE(titulo->avatarDeGrupo()->isVisibleTo(titulo));
+        EXPECT_TRUE(titulo->avatar()->isVisibleTo(titulo));
+        EXPECT_EQ(titulo->avatar()->datos().inicial, QStringLiteral("B"));
+    }
+    EXPECT_DOUBLE_EQ(cabecera->escritorio()->titulo()->avatarDeGrupo()->datos().radio, 20);
 }
 
 TEST_F(Cabeceras, SoloLaPresenciaDelOtroReconstruyeElSubtituloYElAnillo) {

@@ -5,9 +5,13 @@
 #include "controller_fixture.h"
 
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+#include "features/workspace/presentation/widgets/lista/hover_chat_list_item.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 
 #include <QPaintEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -181,6 +185,49 @@ TEST(IndicadorDeTareas, LaZonaDeToqueCreceHasta44) {
         const QRect z = zonaDelIndicador(k.insignia);
         EXPECT_EQ(z.size(), k.zona);
         EXPECT_LE((z.center() - k.insignia.center()).manhattanLength(), 1);
+    }
+}
+
+// The row's avatar of a group: the team's square in its colour where the chat has no picture
+// and a valid "#RRGGBB", else the shared avatar's group fallback (never a colour name).
+TEST(FilaDeChat, ElAvatarDeUnGrupoSigueAlColorDeSuEquipo) {
+    struct Caso {
+        const char* equipoColor;
+        bool conFoto;
+        bool pintaElColor;
+    };
+    // "blue" and "#fff" are colours Qt reads, but not "#RRGGBB" texts.
+    const Caso casos[] = {
+        {"#45ACF7", false, true}, {"blue", false, false}, {"#fff", false, false}, {"#45ACF7", true, false}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.equipoColor) + (k.conFoto ? " con foto" : ""));
+        Chat chat;
+        chat.id = QStringLiteral("g");
+        chat.name = QStringLiteral("ventas");
+        chat.isGroup = true;
+        chat.equipoColor = QString::fromUtf8(k.equipoColor);
+        if (k.conFoto) chat.avatarUrl = QStringLiteral("http://s/g.png");
+        QPixmap foto(46, 46);
+        foto.fill(QColor(0x10, 0x20, 0x30));
+        HoverChatListItem fila([](const Chat&) { return ExtrasDeFila{}; }, [&](const QString&) { return foto; });
+        QStandardItemModel modelo;
+        auto* item = new QStandardItem;
+        item->setData(QVariant::fromValue(std::make_shared<const Chat>(chat)), ModeloDeListaDeChats::kRolChat);
+        modelo.appendRow(item);
+        QImage imagen(360, HoverChatListItem::kAltoDeFila, QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(QColor(0x80, 0x80, 0x80));
+        QStyleOptionViewItem opcion;
+        opcion.rect = imagen.rect();
+        {
+            QPainter p(&imagen);
+            fila.paint(&p, opcion, modelo.index(0, 0));
+        }
+        const QRect caja = geometriaDeFila(imagen.width()).avatar;
+        // Top middle of the avatar, clear of the letter or icon; the square reaches its corner.
+        const QColor nombrado = QColor::fromString(QString::fromUtf8(k.equipoColor));
+        EXPECT_EQ(imagen.pixelColor(caja.center().x(), caja.top() + 2) == nombrado, k.pintaElColor);
+        EXPECT_EQ(imagen.pixelColor(caja.left() + 6, caja.top() + 6) == nombrado, k.pintaElColor);
+        if (k.conFoto) EXPECT_EQ(imagen.pixelColor(caja.center()), QColor(0x10, 0x20, 0x30));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/cabecera/partes_de_cabecera.h"
 
 #include "core/net/api_config.h"
+#include "core/ui/controles/avatar_de_grupo.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/emoji/etiqueta_con_emojis.h"
 #include "core/ui/emoji/texto_con_emojis.h"
@@ -28,11 +29,7 @@ DatosDeAvatar datosDeAvatar(const DatosDeCabecera& d, double radio) {
     a.imageUrl = d.fotoUrl;
     a.inicial = UserAvatar::inicialDe(d.nombre);
     a.radius = radio;
-    if (d.esGrupo) {
-        if (d.colorDeEquipo && QColor::isValidColorName(*d.colorDeEquipo)) a.backgroundColor = QColor(*d.colorDeEquipo);
-    } else {
-        a.statusColor = d.anillo;
-    }
+    a.statusColor = d.anillo;
     return a;
 }
 
@@ -49,6 +46,9 @@ TituloDeCabecera::TituloDeCabecera(WorkspaceController& controller, double radio
     vacio.radius = radio;
     avatar_ = new UserAvatar(vacio, this);
     fila->addWidget(avatar_);
+    avatarDeGrupo_ = new AvatarDeGrupo(AvatarDeGrupo::Datos{radio, std::nullopt, std::nullopt, QString()}, this);
+    avatarDeGrupo_->hide();
+    fila->addWidget(avatarDeGrupo_);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
     nombre_ = new EtiquetaConEmojis(this);
@@ -84,8 +84,18 @@ void TituloDeCabecera::mostrar(const DatosDeCabecera& datos) {
     nombreCompleto_ = datos.nombre;
     nombre_->setToolTip(datos.nombre);
     setAccessibleName(datos.nombre);
-    avatar_->setDatos(datosDeAvatar(datos, radio_));
+    ponerAvatar(datos);
     ponerSubtitulo(datos);
+}
+
+void TituloDeCabecera::ponerAvatar(const DatosDeCabecera& datos) {
+    if (datos.esGrupo) {
+        avatarDeGrupo_->setDatos(AvatarDeGrupo::Datos{radio_, datos.fotoUrl, datos.colorDeEquipo, datos.nombre});
+    } else {
+        avatar_->setDatos(datosDeAvatar(datos, radio_));
+    }
+    avatar_->setVisible(!datos.esGrupo);
+    avatarDeGrupo_->setVisible(datos.esGrupo);
 }
 
 void TituloDeCabecera::ponerSubtitulo(const DatosDeCabecera& datos) {
@@ -118,7 +128,7 @@ void TituloDeCabecera::alAvisoFino() {
     const std::optional<DatosDeCabecera> datos = datosDeCabecera(controller_);
     if (!datos || datos->id != chatId_) return;
     ++finas_;
-    avatar_->setDatos(datosDeAvatar(*datos, radio_));
+    ponerAvatar(*datos);
     ponerSubtitulo(*datos);
 }
 

@@ -13,6 +13,7 @@ class QLabel;
 namespace tolvan {
 
 class EscuchaFina;
+class AvatarDeGrupo;
 class UserAvatar;
 class WorkspaceController;
 
@@ -28,7 +29,9 @@ public:
 
     QLabel* nombre() const { return nombre_; }
     QLabel* subtitulo() const { return subtitulo_; }
+    // The person's avatar of a direct chat, and the group's (one of them shows).
     UserAvatar* avatar() const { return avatar_; }
+    AvatarDeGrupo* avatarDeGrupo() const { return avatarDeGrupo_; }
     // How many times a fine listener rebuilt the subtitle and the ring.
     int reconstruccionesFinas() const { return finas_; }
 
@@ -43,12 +46,14 @@ private:
     void alAvisoFino();
     // Both lines are cut with an ellipsis to the width they have.
     void recortar();
+    void ponerAvatar(const DatosDeCabecera& datos);
     void ponerSubtitulo(const DatosDeCabecera& datos);
 
     WorkspaceController& controller_;
     double radio_;
     bool conEscribiendo_;
     UserAvatar* avatar_ = nullptr;
+    AvatarDeGrupo* avatarDeGrupo_ = nullptr;
     QLabel* nombre_ = nullptr;
     QLabel* subtitulo_ = nullptr;
     QString nombreCompleto_;

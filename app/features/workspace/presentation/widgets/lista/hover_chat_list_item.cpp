@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/hover_chat_list_item.h"
 
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/controles/avatar_de_grupo.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/iconos/icono.h"
@@ -151,6 +152,13 @@ void HoverChatListItem::paint(QPainter* p, const QStyleOptionViewItem& option, c
 void HoverChatListItem::pintarAvatar(QPainter* p, const QStyleOptionViewItem& option, const Chat& chat,
                                      const ExtrasDeFila& extras, const QRect& caja) const {
     const TolvanColors c = TolvanColorsX::colors(option.widget);
+    if (chat.isGroup) {
+        const AvatarDeGrupo::Datos datos{caja.width() / 2.0, chat.avatarUrl, chat.equipoColor, chat.name};
+        if (const auto cuadrado = AvatarDeGrupo::cuadradoDe(datos)) {
+            AvatarDeGrupo::pintarCuadrado(*p, QRectF(caja), *cuadrado, option.font);
+            return;
+        }
+    }
     const QPixmap foto = chat.avatarUrl && !chat.avatarUrl->isEmpty() && fotos_ ? fotos_(*chat.avatarUrl) : QPixmap();
     const QRect disco = extras.availabilityColor && !chat.isGroup ? caja.adjusted(3, 3, -3, -3) : caja;
     if (!foto.isNull()) {
@@ -160,20 +168,16 @@ void HoverChatListItem::pintarAvatar(QPainter* p, const QStyleOptionViewItem& op
         p->setClipPath(circulo);
         p->drawPixmap(disco, foto);
         p->restore();
+    } else if (chat.isGroup) {
+        AvatarDeGrupo::pintarRespaldoDeGrupo(*p, QRectF(disco), c);
     } else {
-        const QColor color = chat.isGroup && chat.equipoColor && QColor::isValidColorName(*chat.equipoColor)
-                                 ? QColor::fromString(*chat.equipoColor)
-                                 : ColoresDeAutor::de(c, chat.id);
+        const QColor color = ColoresDeAutor::de(c, chat.id);
         p->setPen(Qt::NoPen);
         p->setBrush(color);
-        if (chat.isGroup) {
-            p->drawRoundedRect(disco, 14, 14);
-        } else {
-            p->drawEllipse(disco);
-        }
+        p->drawEllipse(disco);
         p->setPen(TolvanColors::inkOn(color));
         p->setFont(fuenteDe(option.font, 17, 600));
-        pintarConEmojis(*p, disco, Qt::AlignCenter, chat.isGroup ? inicialesDe(chat.name) : primerCaracter(chat.name));
+        pintarConEmojis(*p, disco, Qt::AlignCenter, primerCaracter(chat.name));
     }
     if (extras.availabilityColor && !chat.isGroup) {
         p->setPen(QPen(*extras.availabilityColor, 2.5));
