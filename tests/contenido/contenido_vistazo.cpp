@@ -7,7 +7,8 @@
 // its player), notas_morfo (two play/pause buttons caught halfway through their morph),
 // enlaces (link previews: square thumbnail, cover, title only, loading), respaldo (unreadable
 // messages and messages without their content), documentos and documentos_angosto (file
-// cards: long names, a program, a file still uploading, no name). The link previews and
+// cards: long names, a program, a file still uploading, no name), avisos and avisos_angosto
+// (runs of notices as blocks, one open and one closed, and a notice alone). The link previews and
 // their pictures come from a tolvan-devserver started on loopback. Prints the window's size
 // on stdout once it is shown. Not a test; run it under Xvfb (scripts/screens).
 
@@ -23,6 +24,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_contenido.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
+#include "features/workspace/presentation/widgets/feed/bloque_de_avisos.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "support/revision_de_iconos.h"
 
@@ -180,6 +182,26 @@ JsonList chatDe(const QString& estado) {
         mensajes.push_back(texto("l3", "Mateo Gómez", false, 7'000'000,
                                  "La guía está acá https://docs.tolvan.test/guias/primeros-pasos"));
         mensajes.push_back(texto("l4", "Mateo Gómez", false, 6'000'000, "Cargando: https://www.lento.tolvan.test/x"));
+    } else if (estado.startsWith(QLatin1String("avisos"))) {
+        // Two runs of notices (the older one opened), a notice alone, and messages between.
+        auto aviso = [](const std::string& id, int64_t hace, const char* texto) {
+            Json m = mensaje(id, "Sistema", false, hace);
+            m["type"] = "system";
+            m["text"] = texto;
+            return m;
+        };
+        mensajes.push_back(texto("n0", "Lucía Fernández", false, 9'600'000, "Arranco con el tablero del trimestre."));
+        mensajes.push_back(aviso("av1", 9'500'000, "Lucía Fernández creó la tarea Revisar el presupuesto"));
+        mensajes.push_back(aviso("av2", 9'400'000, "Mateo Gómez movió la tarea Revisar el presupuesto a Activa"));
+        mensajes.push_back(aviso("av3", 9'300'000,
+                                 "Lucía Fernández asignó la tarea Revisar el presupuesto a Sofía Herrera y a "
+                                 "Tomás Ruiz, con fecha límite el viernes"));
+        mensajes.push_back(texto("n1", "Yo", true, 9'000'000, "Perfecto, lo miro hoy."));
+        mensajes.push_back(aviso("av4", 8'500'000, "Sofía Herrera se unió al grupo"));
+        mensajes.push_back(aviso("av5", 8'400'000, "Tomás Ruiz cerró la tarea Publicar la versión 2.5"));
+        mensajes.push_back(texto("n2", "Mateo Gómez", false, 8'000'000, "¡Bienvenida, Sofía!"));
+        mensajes.push_back(aviso("av6", 7'000'000, "Mateo Gómez cambió el nombre del grupo"));
+        mensajes.push_back(texto("n3", "Lucía Fernández", false, 6'000'000, "Mañana repasamos todo."));
     } else if (estado == QLatin1String("respaldo")) {
         // A reply quote nested deeper than a message may be read: the map cannot be read.
         Json hondo = Json::object();
@@ -274,7 +296,9 @@ int main(int argc, char** argv) {
                                          QStringLiteral("enlaces"),
                                          QStringLiteral("respaldo"),
                                          QStringLiteral("documentos"),
-                                         QStringLiteral("documentos_angosto")};
+                                         QStringLiteral("documentos_angosto"),
+                                         QStringLiteral("avisos"),
+                                         QStringLiteral("avisos_angosto")};
     const bool delFeed = kDelFeed.contains(estado);
     // The previews' pictures: drawn by the dev server, kept in a store of this run only.
     QTemporaryDir carpeta;
@@ -296,9 +320,11 @@ int main(int argc, char** argv) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
     const bool angosto = estado == QLatin1String("votos_angosto") || estado == QLatin1String("notas_angosto");
+    if (estado.startsWith(QLatin1String("avisos"))) BloqueDeAvisos::_alternar(QStringLiteral("av1"));
     // The notes' morph runs on a clock of its own, stopped halfway (notas_morfo).
     ManualClock reloj;
-    window.resize(angosto ? 600 : estado == QLatin1String("documentos_angosto") ? 420 : 1000, 900);
+    const bool muyAngosto = estado == QLatin1String("documentos_angosto") || estado == QLatin1String("avisos_angosto");
+    window.resize(angosto ? 600 : muyAngosto ? 420 : 1000, 900);
     auto* col = new QVBoxLayout(&window);
     col->setContentsMargins(0, 0, 0, 0);
     ModeloDelFeed modelo(c, QStringLiteral("v"));

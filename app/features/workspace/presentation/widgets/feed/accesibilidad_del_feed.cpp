@@ -5,6 +5,7 @@
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/feed/bloque_de_avisos.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -94,8 +95,13 @@ FilaAccesible::FilaAccesible(ChatFeed* feed, QString id) : feed_(feed), id_(std:
 
 FilaAccesible::~FilaAccesible() {
     if (boton_) QAccessible::deleteAccessibleInterface(boton_);
+    if (bloque_) QAccessible::deleteAccessibleInterface(bloque_);
     for (QAccessible::Id id : std::as_const(huellas_)) QAccessible::deleteAccessibleInterface(id);
     if (pastilla_) QAccessible::deleteAccessibleInterface(pastilla_);
+}
+
+bool FilaAccesible::conBloque() const {
+    return feed_ && feed_->zonaEn(id_, QString::fromLatin1(kAccionAlternarAvisos)).has_value();
 }
 
 bool FilaAccesible::conBotonDeNota() const {
@@ -113,14 +119,22 @@ bool FilaAccesible::conPastilla() const {
     return feed_ && feed_->zonaEn(id_, PastillaDeReacciones::accionVerReacciones()).has_value();
 }
 
-// The play/pause button first, then the trail's lines in order, then the reactions pill.
+// A notice block's header, or the play/pause button first, then the trail's lines in order,
+// then the reactions pill.
 int FilaAccesible::childCount() const {
+    if (conBloque()) return 1;
     return (conBotonDeNota() ? 1 : 0) + static_cast<int>(idsDeHuella().size()) + (conPastilla() ? 1 : 0);
 }
 
 QAccessibleInterface* FilaAccesible::child(int index) const {
     if (index < 0) return nullptr;
     auto* yo = const_cast<FilaAccesible*>(this);
+    if (conBloque()) {
+        if (index > 0) return nullptr;
+        if (!bloque_)
+            bloque_ = QAccessible::registerAccessibleInterface(new BotonDeBloqueAccesible(feed_.data(), id_, yo));
+        return QAccessible::accessibleInterface(bloque_);
+    }
     if (conBotonDeNota()) {
         if (index == 0) {
             if (!boton_)
@@ -235,6 +249,31 @@ void BotonDeZonaAccesible::doAction(const QString& accion) {
     if (accion != pressAction() || !feed_ || !isValid()) return;
     // The same as a tap on the zone.
     Q_EMIT feed_->toqueEnContenido(id_, accion_, dato_.value_or(QString()));
+}
+
+BotonDeBloqueAccesible::BotonDeBloqueAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila)
+    : BotonDeZonaAccesible(feed, id, QString::fromLatin1(kAccionAlternarAvisos), id, fila) {}
+
+bool BotonDeBloqueAccesible::isValid() const {
+    return feed_ && feed_->zonaEn(id_, QString::fromLatin1(kAccionAlternarAvisos)).has_value();
+}
+
+QString BotonDeBloqueAccesible::text(QAccessible::Text t) const {
+    if (t != QAccessible::Name || !feed_) return {};
+    return feed_->tituloDelBloque(feed_->posicionDe(id_));
+}
+
+QAccessible::State BotonDeBloqueAccesible::state() const {
+    QAccessible::State s = BotonDeZonaAccesible::state();
+    s.expandable = true;
+    s.expanded = BloqueDeAvisos::abierto(id_);
+    s.collapsed = !s.expanded;
+    return s;
+}
+
+void BotonDeBloqueAccesible::doAction(const QString& accion) {
+    if (accion != pressAction() || !feed_ || !isValid()) return;
+    feed_->alternarBloqueDeAvisos(id_);
 }
 
 BotonDeNotaAccesible::BotonDeNotaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila)

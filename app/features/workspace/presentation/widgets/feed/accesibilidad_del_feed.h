@@ -75,11 +75,13 @@ private:
     // Whether the row has the play/pause button, the ids of its trail's tasks, and whether it
     // has the reactions pill.
     bool conBotonDeNota() const;
+    bool conBloque() const;
     std::vector<QString> idsDeHuella() const;
     bool conPastilla() const;
 
     // The play/pause button's interface, made when first asked for.
     mutable QAccessible::Id boton_ = 0;
+    mutable QAccessible::Id bloque_ = 0;
     // The trail's buttons, by task id, made when first asked for.
     mutable QHash<QString, QAccessible::Id> huellas_;
     // The reactions pill's button, made when first asked for.
@@ -123,6 +125,18 @@ private:
 };
 
 // The play/pause button of a voice note's row.
+// The header of a notice block: a button named by the block's title that says whether the
+// block is open, and opens or closes it as a tap does.
+class BotonDeBloqueAccesible : public BotonDeZonaAccesible {
+public:
+    BotonDeBloqueAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila);
+
+    bool isValid() const override;
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    void doAction(const QString& accion) override;
+};
+
 class BotonDeNotaAccesible : public BotonDeZonaAccesible {
 public:
     BotonDeNotaAccesible(ChatFeed* feed, QString id, QAccessibleInterface* fila);

@@ -4,6 +4,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/bloque_de_avisos.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
@@ -325,7 +326,9 @@ std::shared_ptr<const DisposicionDeFila> ChatFeed::disposicionDe(int p) {
     const auto& mensaje = mensajes_[static_cast<size_t>(p)].mensaje;
     const ReglasDelFeed::Fila& fila = plan_[static_cast<size_t>(p)];
     const double ancho = anchoDeFilas();
-    const bool abierto = abiertos().contains(mensaje->id);
+    // A notice block's layout follows whether it is open; a long text's, whether it unfolded.
+    const bool abierto = fila.forma == ReglasDelFeed::Forma::avisos ? BloqueDeAvisos::abierto(mensaje->id)
+                                                                    : abiertos().contains(mensaje->id);
     if (const Disposicion* d = disposiciones_.object(mensaje.get())) {
         if (d->ancho == ancho && d->abierto == abierto && mismaFila(d->fila, fila)) return d->d;
     }
@@ -519,6 +522,8 @@ void ChatFeed::mousePressEvent(QMouseEvent* event) {
                 ondaX_ = zona->rect.left();
                 notas_->presionar(mensajes_[static_cast<size_t>(p)].mensaje->id, enFila.x() - *ondaX_,
                                   zona->rect.width());
+            } else if (zona != d->zonas.rend() && zona->accion == QLatin1String(kAccionAlternarAvisos)) {
+                alternarBloqueDeAvisos(zona->dato);
             } else if (zona != d->zonas.rend()) {
                 const ZonaDeToque tocada = *zona;
                 Q_EMIT toqueEnContenido(mensajes_[static_cast<size_t>(p)].mensaje->id, tocada.accion, tocada.dato);

@@ -169,6 +169,10 @@ public:
     std::vector<TareaCreada> tareasCreadas(int posicion) const;
     // Whether the message at that position may be selected (an id and not a notice).
     bool seleccionable(int posicion) const;
+    // The title of the notice block at that position (empty where there is none), and the
+    // tap on a block's header: it opens a closed block and closes an open one.
+    QString tituloDelBloque(int posicion) const;
+    void alternarBloqueDeAvisos(const QString& clave);
 
 Q_SIGNALS:
     // Selection mode: a tap on a selectable row.

@@ -10,6 +10,7 @@
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/feed/accesibilidad_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/bloque_de_avisos.h"
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 
@@ -305,6 +306,20 @@ QString ChatFeed::textoAccesible(int posicion) const {
         partes << MessageStatusTick::vista(m.status, false, ctx_.colores).etiqueta;
     partes.removeAll(QString());
     return partes.join(QStringLiteral(", "));
+}
+
+QString ChatFeed::tituloDelBloque(int posicion) const {
+    if (posicion < 0 || posicion >= static_cast<int>(plan_.size())) return {};
+    const ReglasDelFeed::Fila& fila = plan_[static_cast<size_t>(posicion)];
+    if (fila.forma != ReglasDelFeed::Forma::avisos) return {};
+    BloqueDeAvisos::Avisos avisos;
+    for (int q = fila.desde; q <= fila.hasta; ++q) avisos.push_back(mensajes_[static_cast<size_t>(q)].mensaje.get());
+    return BloqueDeAvisos::titulo(avisos);
+}
+
+void ChatFeed::alternarBloqueDeAvisos(const QString& clave) {
+    BloqueDeAvisos::_alternar(clave);
+    viewport()->update();
 }
 
 std::vector<TareaCreada> ChatFeed::tareasCreadas(int posicion) const {

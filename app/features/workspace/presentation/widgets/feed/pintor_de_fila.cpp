@@ -20,6 +20,7 @@
 #include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
 #include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/bloque_de_avisos.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
 #include "features/workspace/presentation/widgets/feed/columna_de_burbuja.h"
@@ -719,15 +720,12 @@ double separadores(const Message& m, const ReglasDelFeed::Fila& fila, double anc
     return y;
 }
 
-// A notice, or the block of a collapsed run of notices: a rounded box 24 px in from each
-// side with an info mark and the texts in small italic type.
-double avisos(const std::vector<MensajeDelFeed>& mensajes, int desde, int hasta, double y, double ancho,
-              const ContextoDeFila& ctx, DisposicionDeFila& d) {
+// A notice: a rounded box 24 px in from each side with an info mark and its text in small
+// italic type.
+double aviso(const Message& m, double y, double ancho, const ContextoDeFila& ctx, DisposicionDeFila& d) {
     const TolvanColors& c = ctx.colores;
-    QString texto;
-    for (int q = desde; q <= hasta; ++q)
-        texto += (q > desde ? QStringLiteral("\n") : QString()) + mensajes[static_cast<size_t>(q)].mensaje->text;
-    const double margen = desde == hasta ? 24 : 20;
+    const QString& texto = m.text;
+    const double margen = 24;
     const TextoDispuesto t = disponerPlano(texto, conTamano(ctx.base, 12, 400, true), ancho - 2 * margen - 42);
     const QRectF caja(margen, y + 4, ancho - 2 * margen, t.tamano.height() + 16);
     d.pasos.push_back([=, layout = t.layout](QPainter& p) {
@@ -791,12 +789,15 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
     }
     double y = separadores(m, fila, ancho, ctx, *d);
     if (fila.forma == ReglasDelFeed::Forma::avisos) {
-        d->alto = avisos(mensajes, fila.desde, fila.hasta, y, ancho, ctx, *d);
+        BloqueDeAvisos::Avisos tanda;
+        for (int q = fila.desde; q <= fila.hasta; ++q) tanda.push_back(mensajes[static_cast<size_t>(q)].mensaje.get());
+        const bool abierto = BloqueDeAvisos::abierto(BloqueDeAvisos::_clave(tanda));
+        d->alto = y + BloqueDeAvisos::disponer(tanda, abierto, fila.abierto, y, ancho, ctx.colores, ctx.base, *d);
         return d;
     }
     const auto cascara = ChatMessageBubble::cascaraDe(m);
     if (cascara == ChatMessageBubble::Cascara::aviso) {
-        d->alto = avisos(mensajes, p, p, y, ancho, ctx, *d);
+        d->alto = aviso(m, y, ancho, ctx, *d);
         return d;
     }
     d->arribaDeBanda = y + fila.desplazamientoDeBanda();
