@@ -2,6 +2,7 @@
 
 #include "core/ui/animaciones.h"
 #include "core/ui/colores/relleno_de_encabezado.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QApplication>
@@ -84,10 +85,14 @@ void FondoDeEncabezado::paintEvent(QPaintEvent*) {
     pintarMarcoRedondeado(p, r, kRadioSuperior, relleno.relleno, std::nullopt, true);
 
     double x = 10;
-    QColor asa = relleno.tinta;
-    asa.setAlphaF(0.7);
-    pintarGlifoDeTablero(p, GlifoDeTablero::asa, QRectF(x, r.center().y() - 8, 16, 16), asa);
-    x += 16 + 6;
+    if (encabezado_->asa()) {
+        QColor asa = relleno.tinta;
+        asa.setAlphaF(0.7);
+        pintarGlifoDeTablero(p, GlifoDeTablero::asa, QRectF(x, r.center().y() - 8, 16, 16), asa);
+        x += 16 + 6;
+    } else {
+        x += 4;
+    }
     if (e.icon) {
         pintarGlifoDeTablero(p, *e.icon, QRectF(x, r.center().y() - 9, 18, 18), relleno.tinta);
         x += 18 + 8;
@@ -102,7 +107,11 @@ void FondoDeEncabezado::paintEvent(QPaintEvent*) {
     contador.setWeight(QFont::Bold);
     const QString cuenta = QString::number(encabezado_->cantidad());
     const double wPastilla = std::max(26.0, QFontMetricsF(contador).horizontalAdvance(cuenta) + 16);
-    const double derecha = r.right() - (encabezado_->botonDeMenu() ? 44 : 10);
+    double derecha = r.right() - (encabezado_->botonDeMenu() ? 44 : 10);
+    if (encabezado_->flecha()) {
+        pintarIcono(p, "chevron_right", QRectF(derecha - 20, r.center().y() - 10, 20, 20), relleno.tinta);
+        derecha -= 20 + 6;
+    }
     const QRectF pastilla(derecha - wPastilla, r.center().y() - 11, wPastilla, 22);
     QFont titulo = font();
     titulo.setPixelSize(15);
@@ -161,6 +170,17 @@ void EncabezadoDeColumna::mostrar(const MilestoneState& estado, int cantidad) {
 void EncabezadoDeColumna::resizeEvent(QResizeEvent*) {
     fondo_->setGeometry(rect());
     if (menu_) menu_->move(width() - menu_->width() - 4, (height() - menu_->height()) / 2);
+}
+
+void EncabezadoDeColumna::setAsa(bool asa) {
+    asa_ = asa;
+    update();
+    if (fondo_) fondo_->update();
+}
+
+void EncabezadoDeColumna::setFlecha(bool flecha) {
+    flecha_ = flecha;
+    if (fondo_) fondo_->update();
 }
 
 void EncabezadoDeColumna::paintEvent(QPaintEvent*) {}

@@ -93,6 +93,12 @@ public:
     EncabezadoDeColumna(const QString& clave, bool conMenu, QWidget* parent = nullptr);
 
     void mostrar(const MilestoneState& estado, int cantidad);
+    // Headers of columns that cannot be dragged draw no grip; `flecha` ends the header with a
+    // chevron (a header that opens a page).
+    void setAsa(bool asa);
+    void setFlecha(bool flecha);
+    bool asa() const { return asa_; }
+    bool flecha() const { return flecha_; }
     QToolButton* botonDeMenu() const { return menu_; }
     const MilestoneState& estado() const { return estado_; }
     int cantidad() const { return cantidad_; }
@@ -114,6 +120,8 @@ private:
     QToolButton* menu_ = nullptr;
     MilestoneState estado_;
     int cantidad_ = 0;
+    bool asa_ = true;
+    bool flecha_ = false;
     std::optional<QPoint> presion_;
 };
 

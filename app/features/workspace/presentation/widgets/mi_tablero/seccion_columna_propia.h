@@ -1,0 +1,57 @@
+#pragma once
+
+// The section of one own column of My board (the design's `_SeccionColumnaPropia`): a
+// surface with the column's coloured header, its count and its options button, the line of
+// an empty column, and its task rows, each with the task's state chip (a task placed in an
+// own column keeps its state).
+
+#include "features/workspace/domain/models/mi_tablero.h"
+#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+
+namespace tolvan {
+
+class ControlDeArrastre;
+class EncabezadoDeColumna;
+class MobileWorkspaceController;
+
+class SeccionColumnaPropia final : public QWidget {
+    Q_OBJECT
+
+public:
+    SeccionColumnaPropia(ColumnaPropia columna, std::shared_ptr<const FotoDeSecciones> foto,
+                         const MobileWorkspaceController* controller, TaskGesture gesto, QWidget* parent = nullptr,
+                         ControlDeArrastre* arrastre = nullptr);
+
+    const ColumnaPropia& columna() const { return columna_; }
+    EncabezadoDeColumna* encabezado() const { return encabezado_; }
+    const std::vector<TaskRow*>& filas() const { return filas_; }
+    QLabel* vacio() const { return vacio_; }
+
+Q_SIGNALS:
+    void alAbrir(const QString& taskId);
+    // The options button was pressed (`ancla`: the button).
+    void menuPedido(const QString& columnaId, QWidget* ancla);
+    void moverConAviso(const QString& taskId, TaskWorkflow estado);
+    void moverAEstadoConAviso(const QString& taskId, TaskWorkflow estado);
+    void ubicarConAviso(const QString& taskId, const QString& columnaId);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ColumnaPropia columna_;
+    EncabezadoDeColumna* encabezado_;
+    std::vector<TaskRow*> filas_;
+    QLabel* vacio_ = nullptr;
+};
+
+}  // namespace tolvan

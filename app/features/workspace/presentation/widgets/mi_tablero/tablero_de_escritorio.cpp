@@ -1,0 +1,175 @@
+#include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
+
+#include "core/ui/arrastre/control_de_arrastre.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/mi_tablero/medidas_de_mi_tablero.h"
+#include "features/workspace/presentation/widgets/mi_tablero/acciones_de_columnas_propias.h"
+#include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
+#include "features/workspace/presentation/widgets/mi_tablero/movidas_con_aviso.h"
+#include "features/workspace/presentation/widgets/mi_tablero/seccion_columna_propia.h"
+#include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
+#include "features/workspace/presentation/widgets/tableros/milestone_state.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+#include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tolvan {
+namespace {
+
+// The row of columns: as wide as its columns ask, as tall as the scroller makes it; each
+// column takes its whole height.
+class FilaDeColumnas final : public QWidget {
+public:
+    using QWidget::QWidget;
+    void fijar(int anchoDeColumna, int columnas) {
+        anchoDeColumna_ = anchoDeColumna;
+        columnas_ = columnas;
+        updateGeometry();
+        colocar();
+    }
+    QSize sizeHint() const override {
+        return {std::max(0, columnas_ * anchoDeColumna_ + (columnas_ - 1) * kSeparacion), 200};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { colocar(); }
+
+private:
+    static constexpr int kSeparacion = 16;
+    void colocar() {
+        int i = 0;
+        for (QObject* o : children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden())
+                w->setGeometry(i++ * (anchoDeColumna_ + kSeparacion), 0, anchoDeColumna_, height());
+    }
+    int anchoDeColumna_ = 240;
+    int columnas_ = 0;
+};
+
+}  // namespace
+
+TableroDeEscritorio::TableroDeEscritorio(MobileWorkspaceController& controller, Opciones opciones, QWidget* parent)
+    : QWidget(parent), controller_(&controller), opciones_(opciones), arrastre_(new ControlDeArrastre(this)) {
+    setObjectName(QStringLiteral("mi-tablero-escritorio"));
+    auto* capas = new QVBoxLayout(this);
+    capas->setContentsMargins(0, 0, 0, 0);
+    fila_ = new FilaDeColumnas;
+    fila_->setObjectName(QStringLiteral("mi-tablero-escritorio.columnas"));
+    TableroDesplazable::Opciones o;
+    const int m = int(std::lround(opciones_.margen));
+    o.relleno = QMargins(m, 0, m, m);
+    o.claveDelScroll = QStringLiteral("mi-tablero-escritorio.fondo");
+    // The scroll bar shows whenever the columns do not fit.
+    o.mostrarBarra = false;
+    desplazable_ = new TableroDesplazable(fila_, o, this);
+    capas->addWidget(desplazable_);
+    const auto pedir = [this] {
+        if (pendiente_) return;
+        pendiente_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pendiente_ = false;
+            // A card held in a drag keeps its column until it is dropped.
+            if (arrastre_->activo()) return;
+            reconstruir();
+        });
+    };
+    connect(&controller, &MobileWorkspaceController::cambiado, this, pedir);
+    connect(arrastre_, &ControlDeArrastre::terminado, this, pedir);
+    reconstruir();
+}
+
+TableroDeEscritorio::~TableroDeEscritorio() {
+    // The columns leave the drag control before it goes.
+    qDeleteAll(columnas_);
+    columnas_.clear();
+}
+
+std::optional<MobileTask> TableroDeEscritorio::tareaActual(const QString& id) const {
+    return controller_ ? controller_->currentTask(id) : std::nullopt;
+}
+
+bool TableroDeEscritorio::acepta(const ColumnaDeMiTablero& columna, const MobileTask& task,
+                                 const FotoDeSecciones& foto) {
+    const auto enColumna = columnaDe(foto, task.id);
+    if (columna.propia) return !enColumna || enColumna->id != columna.propia->id;
+    return task.workflowState != *columna.estado || enColumna.has_value();
+}
+
+bool TableroDeEscritorio::aceptaTarea(const ColumnaDeMiTablero& columna, const QString& taskId) const {
+    if (!controller_) return false;
+    const auto t = tareaActual(taskId);
+    return t && acepta(columna, *t, *controller_->foto());
+}
+
+void TableroDeEscritorio::soltarEn(const ColumnaDeMiTablero& columna, const QString& taskId) {
+    const auto t = tareaActual(taskId);
+    if (!t || !controller_ || !acepta(columna, *t, *controller_->foto())) return;
+    const auto toaster = Toaster::maybeOf(this);
+    if (columna.propia) {
+        auto m = _ubicarConAviso(toaster, controller_, *t, columna.propia->id);
+    } else {
+        auto m = _moverAEstadoConAviso(toaster, controller_, *t, *columna.estado);
+    }
+}
+
+ColumnaResaltable* TableroDeEscritorio::columna(const QString& clave) const {
+    for (ColumnaResaltable* c : columnas_)
+        if (c->columna().clave() == clave) return c;
+    return nullptr;
+}
+
+void TableroDeEscritorio::reconstruir() {
+    if (!controller_) return;
+    qDeleteAll(columnas_);
+    columnas_.clear();
+    const auto foto = controller_->foto();
+    const TolvanColors c = TolvanColorsX::colors(this);
+    // The server's order: the saved display order is not applied on this board.
+    for (const ColumnaDeMiTablero& col : columnasNaturales(*foto)) {
+        QWidget* contenido = nullptr;
+        QColor color;
+        if (col.propia) {
+            auto* s = new SeccionColumnaPropia(*col.propia, foto, controller_, TaskGesture::drag, nullptr, arrastre_);
+            connect(s, &SeccionColumnaPropia::alAbrir, this, &TableroDeEscritorio::alAbrir);
+            const ColumnaPropia propia = *col.propia;
+            connect(s, &SeccionColumnaPropia::menuPedido, this, [this, propia](const QString&, QWidget* ancla) {
+                auto t = mostrarMenuColumnaPropia(this, controller_, propia, false, ancla, OrdenMiTablero::instancia());
+            });
+            contenido = s;
+            color = _colorDeColumna(c, *col.propia);
+        } else {
+            TaskSection::Opciones o;
+            o.gesto = TaskGesture::drag;
+            o.conNuevaTarea = true;
+            auto* s = new TaskSection(*col.estado, tareasDeEstado(*foto, *col.estado), foto, controller_, o, nullptr,
+                                      arrastre_);
+            connect(s, &TaskSection::alAbrir, this, &TableroDeEscritorio::alAbrir);
+            connect(s, &TaskSection::alNuevaTarea, this, &TableroDeEscritorio::alNuevaTarea);
+            contenido = s;
+            color = MilestoneState::base(c, *col.estado).colour;
+        }
+        columnas_.push_back(new ColumnaResaltable(*this, col, color, contenido, fila_));
+        columnas_.back()->show();
+    }
+    colocarColumnas();
+}
+
+void TableroDeEscritorio::colocarColumnas() {
+    const int n = int(columnas_.size());
+    anchoDeColumna_ = anchoDeColumnaDeEscritorio(width(), opciones_.margen, n, opciones_.panoramico);
+    static_cast<FilaDeColumnas*>(fila_)->fijar(int(std::floor(anchoDeColumna_)), n);
+}
+
+void TableroDeEscritorio::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    colocarColumnas();
+}
+
+}  // namespace tolvan

@@ -1,0 +1,227 @@
+// My board's task rows and state sections, offscreen: swipes, the long-press chooser, what
+// a section shows, and the dismissible help line.
+
+#include "core/json.h"
+#include "core/preferences.h"
+#include "core/ui/menus/capa_modal.h"
+#include "features/workspace/presentation/viewmodels/mi_tablero/preferencias_de_mi_tablero.h"
+#include "features/workspace/presentation/widgets/mi_tablero/ayuda_descartable.h"
+#include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
+#include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
+#include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
+#include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
+#include "features/workspace/presentation/widgets/tableros/task_card.h"
+#include "support/fixtures.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace tolvan {
+namespace {
+
+MobileTask tarea(const char* id, TaskWorkflow estado) {
+    return MobileTask::fromJson(Json{{"id", id},
+                                     {"title", std::string("Tarea ") + id},
+                                     {"chatId", "g1"},
+                                     {"workflowState", estado.name().toStdString()}});
+}
+
+class FilasDeMiTablero : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(400, 700);
+        new QVBoxLayout(ventana.get());
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+    }
+    void TearDown() override { ventana.reset(); }
+
+    TaskRow* fila(MobileTask t, TaskRow::Opciones o, std::shared_ptr<const FotoDeSecciones> f = nullptr) {
+        if (!f) f = foto;
+        auto* r = new TaskRow(std::move(t), f, o, ventana.get());
+        ventana->layout()->addWidget(r);
+        r->resize(320, r->heightForWidth(320));
+        QCoreApplication::processEvents();
+        return r;
+    }
+    // A sideways drag over the card, `dx` pixels from its middle.
+    void deslizar(TaskRow* r, int dx) {
+        // Positions are the row's (it stays put while the card slides under the pointer).
+        QWidget* w = r->tarjeta();
+        const QPoint desde = r->rect().center();
+        const auto enviar = [&](QEvent::Type tipo, QPoint enLaFila, Qt::MouseButtons apretados) {
+            const QPointF global = r->mapToGlobal(QPointF(enLaFila));
+            QMouseEvent e(tipo, w->mapFromGlobal(global), global, Qt::LeftButton, apretados, Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        enviar(QEvent::MouseButtonPress, desde, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) enviar(QEvent::MouseMove, desde + QPoint(dx * i / 10, 0), Qt::LeftButton);
+        enviar(QEvent::MouseButtonRelease, desde + QPoint(dx, 0), Qt::NoButton);
+    }
+    FilaDeHoja* opcion(int i) const {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ventana->findChild<FilaDeHoja*>(QStringLiteral("mover-a-%1").arg(i));
+    }
+
+    std::shared_ptr<FotoDeSecciones> foto = std::make_shared<FotoDeSecciones>();
+    std::unique_ptr<QWidget> ventana;
+};
+
+TEST_F(FilasDeMiTablero, SwipesWithNoTargetDoNothingAndTheOthersAskForTheNeighbouringState) {
+    struct Caso {
+        TaskWorkflow estado;
+        int dx;
+        std::optional<TaskWorkflow> pedido;
+    };
+    const Caso casos[] = {
+        {TaskWorkflow::pending, -220, std::nullopt},        {TaskWorkflow::completed, 220, std::nullopt},
+        {TaskWorkflow::pending, 220, TaskWorkflow::active}, {TaskWorkflow::active, -220, TaskWorkflow::pending},
+        {TaskWorkflow::active, 40, std::nullopt},  // short of the threshold
+    };
+    for (const Caso& c : casos) {
+        TaskRow* r = fila(tarea("t1", c.estado), {true, false, TaskGesture::swipe, false});
+        ASSERT_NE(r->deslizador(), nullptr);
+        std::vector<TaskWorkflow> movidas;
+        QObject::connect(r, &TaskRow::moverConAviso, [&](const QString&, TaskWorkflow e) { movidas.push_back(e); });
+        deslizar(r, c.dx);
+        ASSERT_EQ(movidas.size(), c.pedido ? 1u : 0u) << c.estado.name().toStdString() << " " << c.dx;
+        if (c.pedido) {
+            EXPECT_EQ(movidas.front(), *c.pedido);
+        }
+        EXPECT_EQ(r->deslizador()->corrimiento(), 0.0);
+        delete r;
+    }
+    // A task the user may not move is a plain card: no swipe.
+    TaskRow* ajena = fila(tarea("t9", TaskWorkflow::active), {false, false, TaskGesture::swipe, false});
+    EXPECT_EQ(ajena->deslizador(), nullptr);
+}
+
+TEST_F(FilasDeMiTablero, TheLongPressChooserTicksTheTasksOwnColumn) {
+    foto->columnas = std::vector<ColumnaPropia>{{"12", "Revisar", "#F79045"}};
+    foto->ubicaciones = {{"t1", "12"}};
+    foto->tasks = {tarea("t1", TaskWorkflow::pending)};
+    TaskRow* r = fila(foto->tasks.front(), {true, false, TaskGesture::none, true});
+    ASSERT_NE(r->chip(), nullptr);
+    EXPECT_EQ(r->chip()->objectName(), QString("chip-estado-pending"));
+    std::vector<std::pair<QString, TaskWorkflow>> aEstado;
+    QObject::connect(r, &TaskRow::moverAEstadoConAviso,
+                     [&](const QString& id, TaskWorkflow e) { aEstado.emplace_back(id, e); });
+    QSignalSpy aColumna(r, &TaskRow::ubicarConAviso);
+
+    auto eleccion = r->elegirMovimiento();
+    ASSERT_NE(opcion(3), nullptr);
+    EXPECT_TRUE(opcion(3)->elegida());   // "columna:12"
+    EXPECT_FALSE(opcion(0)->elegida());  // its state is not where it sits
+    // "Pendiente", the task's own state: out of the column, the state kept.
+    opcion(0)->click();
+    test::runTask(std::move(eleccion));
+    ASSERT_EQ(aEstado.size(), 1u);
+    EXPECT_EQ(aEstado.front().first, QString("t1"));
+    EXPECT_EQ(aEstado.front().second, TaskWorkflow::pending);
+    EXPECT_EQ(aColumna.size(), 0);
+
+    // Without own columns: the three states, the task's state ticked; dismissing does nothing.
+    auto sinPropias = std::make_shared<FotoDeSecciones>();
+    TaskRow* otra = fila(tarea("t2", TaskWorkflow::active), {true, false, TaskGesture::none, false}, sinPropias);
+    int movidas = 0;
+    QObject::connect(otra, &TaskRow::moverConAviso, [&](const QString&, TaskWorkflow) { ++movidas; });
+    auto segunda = otra->elegirMovimiento();
+    ASSERT_NE(opcion(1), nullptr);
+    EXPECT_EQ(opcion(3), nullptr);
+    EXPECT_TRUE(opcion(1)->elegida());
+    CapaModal::arriba(ventana.get())->cerrar();
+    test::runTask(std::move(segunda));
+    EXPECT_EQ(movidas, 0);
+}
+
+TEST_F(FilasDeMiTablero, ACompactSectionShowsThreeRowsTheCountAndTheWayToAll) {
+    std::vector<MobileTask> cinco;
+    for (const char* id : {"a", "b", "c", "d", "e"}) cinco.push_back(tarea(id, TaskWorkflow::active));
+    TaskSection::Opciones o;
+    o.compacta = true;
+    o.conPaginaDeEstado = true;
+    o.gesto = TaskGesture::swipe;
+    auto* s = new TaskSection(TaskWorkflow::active, cinco, foto, nullptr, o, ventana.get());
+    ventana->layout()->addWidget(s);
+    std::vector<TaskWorkflow> paginas;
+    QObject::connect(s, &TaskSection::alPaginaDeEstado, [&](TaskWorkflow e) { paginas.push_back(e); });
+    EXPECT_EQ(s->filas().size(), 3u);
+    EXPECT_EQ(s->encabezado()->cantidad(), 5);
+    EXPECT_EQ(s->encabezado()->objectName(), QString("task-column-header-active"));
+    ASSERT_NE(s->verTodas(), nullptr);
+    EXPECT_EQ(s->verTodas()->text(), QString("Ver las 5 tareas"));
+    s->verTodas()->click();
+    ASSERT_EQ(paginas.size(), 1u);
+    EXPECT_EQ(paginas.front(), TaskWorkflow::active);
+    // Without a controller the rows are read-only cards.
+    EXPECT_EQ(s->filas().front()->deslizador(), nullptr);
+}
+
+TEST_F(FilasDeMiTablero, EmptySectionsSayWhatTheGestureAllows) {
+    struct Caso {
+        TaskWorkflow estado;
+        TaskGesture gesto;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {TaskWorkflow::pending, TaskGesture::none, "Nada pendiente. Las tareas que te asignen aparecen acá."},
+        {TaskWorkflow::active, TaskGesture::swipe, "Nada en curso. Mové una tarea pendiente acá cuando la empieces."},
+        {TaskWorkflow::active, TaskGesture::none, "Nada en curso."},
+        {TaskWorkflow::completed, TaskGesture::drag,
+         "Todavía no hay tareas terminadas. Mové una acá cuando la termines."},
+        {TaskWorkflow::completed, TaskGesture::none, "Todavía no hay tareas terminadas."},
+    };
+    for (const Caso& c : casos) {
+        TaskSection::Opciones o;
+        o.gesto = c.gesto;
+        o.conNuevaTarea = true;
+        TaskSection s(c.estado, {}, foto, nullptr, o);
+        ASSERT_NE(s.vacio(), nullptr);
+        EXPECT_EQ(s.vacio()->objectName(), QStringLiteral("vacio-") + c.estado.name());
+        EXPECT_EQ(s.vacio()->text(), QString::fromUtf8(c.texto));
+        ASSERT_NE(s.nuevaTarea(), nullptr);
+        EXPECT_EQ(s.nuevaTarea()->objectName(), QStringLiteral("mi-tablero-add-") + c.estado.name());
+        EXPECT_EQ(s.verTodas(), nullptr);
+    }
+}
+
+class AyudaDescartableTest : public test::TempPreferencesTest {};
+
+TEST_F(AyudaDescartableTest, ClosingHidesItAtOnceAndABannerClosedBeforeNeverShows) {
+    QWidget ventana;
+    auto* capas = new QVBoxLayout(&ventana);
+    AyudaDeMiTablero ayuda(QString::fromLatin1(AyudaDeMiTablero::kClaveLista));
+    auto* banner = new AyudaDescartable(ayuda, QString::fromUtf8("Deslizá una tarea para avanzarla."), &ventana);
+    capas->addWidget(banner);
+    ventana.show();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->objectName(), QString("ayuda-mi_tablero_ayuda_lista_cerrada"));
+    EXPECT_EQ(banner->cerrar()->objectName(), QString("cerrar-mi_tablero_ayuda_lista_cerrada"));
+    EXPECT_GE(banner->cerrar()->minimumWidth(), 44);
+    banner->cerrar()->click();
+    EXPECT_FALSE(banner->isVisible());
+
+    // The next run of the program reads it closed.
+    auto otras = openAgain();
+    AyudaDeMiTablero despues(ayuda.clave(), otras.get());
+    auto* otro = new AyudaDescartable(despues, QStringLiteral("x"), &ventana);
+    capas->addWidget(otro);
+    EXPECT_FALSE(otro->isVisible());
+}
+
+}  // namespace
+}  // namespace tolvan

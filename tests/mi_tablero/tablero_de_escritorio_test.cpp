@@ -1,0 +1,99 @@
+// The desktop My board over the sections controller (with fakes of its sources): widths,
+// and cards dragged with the mouse onto columns that take them or refuse them.
+
+#include "core/ui/arrastre/control_de_arrastre.h"
+#include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
+#include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
+#include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
+#include "features/workspace/presentation/widgets/tableros/task_card.h"
+#include "secciones_fakes.h"
+#include "support/run_task.h"
+
+#include <QTest>
+
+namespace tolvan::test {
+namespace {
+
+class TableroDeEscritorioTest : public SeccionesTest {
+protected:
+    void SetUp() override {
+        MiTablero t;
+        t.columnas = {{"c1", "Hoy", "#45ACF7"}, {"c2", "Luego", "#zzzzzz"}};
+        t.ubicaciones = {{"t1", "c1"}};
+        miTablero.tablero = t;
+        SeccionesTest::SetUp();
+        runTask(controller->refresh());
+        miTablero.guion.log.clear();
+        secciones.guion.log.clear();
+        tablero = std::make_unique<TableroDeEscritorio>(*controller, TableroDeEscritorio::Opciones{24, false});
+        tablero->resize(1400, 800);
+        tablero->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tablero.get()));
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override { tablero.reset(); }
+
+    TaskCard* tarjeta(const char* id) const {
+        auto* fila = tablero->findChild<TaskRow*>(QStringLiteral("task-") + QLatin1String(id));
+        return fila ? fila->tarjeta() : nullptr;
+    }
+    // Presses the task's card, moves it until it is dragged, takes it over `hacia` and, when
+    // `soltar`, drops it there. Answers whether the column lit up while the card was over it.
+    bool arrastrar(const char* id, const QString& hacia, bool soltar = true) {
+        TaskCard* t = tarjeta(id);
+        EXPECT_NE(t, nullptr) << id;
+        if (!t) return false;
+        const QPoint centro = t->rect().center();
+        QTest::mousePress(t, Qt::LeftButton, Qt::NoModifier, centro);
+        QTest::mouseMove(t, centro + QPoint(0, 16));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(tablero->arrastre().activo());
+        ColumnaResaltable* destino = tablero->columna(hacia);
+        EXPECT_NE(destino, nullptr);
+        if (!destino) return false;
+        const QPoint en(destino->width() / 2, 80);
+        QTest::mouseMove(destino, en);
+        QTest::mouseMove(destino, en + QPoint(4, 4));
+        const bool resaltada = destino->resaltada();
+        if (soltar) QTest::mouseRelease(destino, Qt::LeftButton, Qt::NoModifier, en + QPoint(4, 4));
+        QCoreApplication::processEvents();
+        return resaltada;
+    }
+
+    std::unique_ptr<TableroDeEscritorio> tablero;
+};
+
+TEST_F(TableroDeEscritorioTest, ColumnsShareTheWidthInTheServersOrder) {
+    EXPECT_NEAR(tablero->anchoDeColumna(), 257.6, 1e-9);
+    ASSERT_EQ(tablero->columnas().size(), 5u);
+    EXPECT_EQ(tablero->columnas()[3]->objectName(), QString("task-column-propia-c1"));
+    EXPECT_EQ(tablero->columnas()[0]->objectName(), QString("task-column-pending"));
+    EXPECT_EQ(tablero->columnas()[3]->width(), 257);
+    EXPECT_EQ(tablero->columnas()[4]->x(), 4 * (257 + 16));
+}
+
+TEST_F(TableroDeEscritorioTest, ADropOnTheTasksOwnColumnIsRefusedAndOnItsStatesColumnTakesItOut) {
+    EXPECT_FALSE(arrastrar("t1", "propia-c1"));
+    EXPECT_TRUE(miTablero.guion.log.filter("ubicar").isEmpty());
+    EXPECT_EQ(controller->columnaDe(mia("t1"))->id, QString("c1"));
+
+    EXPECT_TRUE(arrastrar("t1", "estado-pending"));
+    EXPECT_EQ(miTablero.guion.log.filter("ubicar"), QStringList({"ubicar t1 -"}));
+    EXPECT_EQ(secciones.guion.veces("moveTask"), 0);
+    EXPECT_FALSE(controller->columnaDe(mia("t1")));
+    EXPECT_EQ(mia("t1").workflowState, TaskWorkflow::pending);
+}
+
+TEST_F(TableroDeEscritorioTest, AStateColumnRefusesATaskAlreadyThereAndAnotherStateTakesIt) {
+    EXPECT_FALSE(arrastrar("t2", "estado-active"));
+    EXPECT_EQ(secciones.guion.veces("moveTask"), 0);
+    EXPECT_TRUE(arrastrar("t2", "estado-completed"));
+    EXPECT_EQ(secciones.guion.log.filter("moveTask"), QStringList({"moveTask t2 completed"}));
+    EXPECT_EQ(mia("t2").workflowState, TaskWorkflow::completed);
+    // Into an own column.
+    EXPECT_TRUE(arrastrar("t2", "propia-c2"));
+    EXPECT_EQ(miTablero.guion.log.filter("ubicar"), QStringList({"ubicar t2 c2"}));
+}
+
+}  // namespace
+}  // namespace tolvan::test
