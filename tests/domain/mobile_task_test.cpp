@@ -68,12 +68,12 @@ TEST(MobileTaskTest, ProgressIsAFractionOrAPercentage) {
     EXPECT_EQ(MobileTask::_progress(nullptr), 0.0);
 }
 
-struct CasoHostil {
+struct CasoHostilDeTarea {
     const char* nombre;
     Json mapa;
 };
 
-class MobileTaskHostilTest : public ::testing::TestWithParam<CasoHostil> {};
+class MobileTaskHostilTest : public ::testing::TestWithParam<CasoHostilDeTarea> {};
 
 TEST_P(MobileTaskHostilTest, FailsWithFormatError) {
     EXPECT_THROW(MobileTask::fromJson(GetParam().mapa), ErrorDeFormato);
@@ -93,16 +93,17 @@ Json con(const char* clave, Json v) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hostiles, MobileTaskHostilTest,
-    ::testing::Values(CasoHostil{"NoChatId", sin("chatId")}, CasoHostil{"NoId", sin("id")},
-                      CasoHostil{"NullTitle", con("title", nullptr)}, CasoHostil{"NumberId", con("id", 4)},
-                      CasoHostil{"ChatNameNumber", con("chatName", 1)},
-                      CasoHostil{"NotesList", con("notes", Json::array())},
-                      CasoHostil{"WorkflowNumber", con("workflowState", 2)},
-                      CasoHostil{"AssigneeIdsMixed", con("assigneeIds", json(R"(["u1", 2])"))},
-                      CasoHostil{"AssigneesText", con("assignees", "Ana")},
-                      CasoHostil{"ChecklistMap", con("checklist", json(R"({"id": 1})"))},
-                      CasoHostil{"SubtaskTitleNumber", con("checklist", json(R"([{"id": 1, "title": 2}])"))},
-                      CasoHostil{"NotAMap", json(R"(["t1"])")}),
+    ::testing::Values(CasoHostilDeTarea{"NoChatId", sin("chatId")}, CasoHostilDeTarea{"NoId", sin("id")},
+                      CasoHostilDeTarea{"NullTitle", con("title", nullptr)},
+                      CasoHostilDeTarea{"NumberId", con("id", 4)},
+                      CasoHostilDeTarea{"ChatNameNumber", con("chatName", 1)},
+                      CasoHostilDeTarea{"NotesList", con("notes", Json::array())},
+                      CasoHostilDeTarea{"WorkflowNumber", con("workflowState", 2)},
+                      CasoHostilDeTarea{"AssigneeIdsMixed", con("assigneeIds", json(R"(["u1", 2])"))},
+                      CasoHostilDeTarea{"AssigneesText", con("assignees", "Ana")},
+                      CasoHostilDeTarea{"ChecklistMap", con("checklist", json(R"({"id": 1})"))},
+                      CasoHostilDeTarea{"SubtaskTitleNumber", con("checklist", json(R"([{"id": 1, "title": 2}])"))},
+                      CasoHostilDeTarea{"NotAMap", json(R"(["t1"])")}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(MobileTaskTest, WithSubtaskDoneTicksEveryMatchAndRecomputesProgress) {

@@ -206,14 +206,14 @@ TEST(TableroPorEstadoJsonTest, RoundTripsThroughToJson) {
 }
 
 // Hostile board lists: each either fails with a format error or reads what it can.
-struct CasoHostil {
+struct CasoHostilDelTablero {
     const char* nombre;
     Json entrada;
     bool falla;
     int cantidad;  // columns when it reads
 };
 
-class TableroHostilTest : public ::testing::TestWithParam<CasoHostil> {};
+class TableroHostilTest : public ::testing::TestWithParam<CasoHostilDelTablero> {};
 
 TEST_P(TableroHostilTest, FailsAsFormatErrorOrReads) {
     const auto& c = GetParam();
@@ -229,20 +229,22 @@ TEST_P(TableroHostilTest, FailsAsFormatErrorOrReads) {
 INSTANTIATE_TEST_SUITE_P(
     Hostiles, TableroHostilTest,
     ::testing::Values(
-        CasoHostil{"NotAList", json(R"({"estado": "pending"})"), true, 0},
-        CasoHostil{"StateNotText", json(R"([{"estado": 1, "columnas": []}])"), true, 0},
-        CasoHostil{"ColumnsNotList", json(R"([{"estado": "active", "columnas": {"id": "a"}}])"), true, 0},
-        CasoHostil{"ColumnStateNotText", json(R"([{"columnas": [{"id": "a", "estado": false}]}])"), true, 0},
-        CasoHostil{"ColourNotText", json(R"([{"columnas": [{"id": "a", "color": 255}]}])"), true, 0},
-        CasoHostil{"NaNColourFails",
-                   Json::array({{{"columnas", Json::array({{{"id", "a"}, {"color", std::nan("")}}})}}}), true, 0},
-        CasoHostil{"EmptyList", json("[]"), false, 3},
-        CasoHostil{"NullsEverywhere", json(R"([{"estado": null, "columnas": null}, null])"), false, 3},
-        CasoHostil{"NumberIdsAndDuplicates",
-                   json(R"([{"estado": "completed", "columnas": [{"id": 5}, {"id": 5}, {"id": "5"}]}])"), false, 5},
-        CasoHostil{"FlagsOfWrongTypeAreFalse",
-                   json(R"([{"estado": "pending", "columnas": [{"id": "a", "base": "true", "entrada": 1}]}])"), false,
-                   3}),
+        CasoHostilDelTablero{"NotAList", json(R"({"estado": "pending"})"), true, 0},
+        CasoHostilDelTablero{"StateNotText", json(R"([{"estado": 1, "columnas": []}])"), true, 0},
+        CasoHostilDelTablero{"ColumnsNotList", json(R"([{"estado": "active", "columnas": {"id": "a"}}])"), true, 0},
+        CasoHostilDelTablero{"ColumnStateNotText", json(R"([{"columnas": [{"id": "a", "estado": false}]}])"), true, 0},
+        CasoHostilDelTablero{"ColourNotText", json(R"([{"columnas": [{"id": "a", "color": 255}]}])"), true, 0},
+        CasoHostilDelTablero{"NaNColourFails",
+                             Json::array({{{"columnas", Json::array({{{"id", "a"}, {"color", std::nan("")}}})}}}), true,
+                             0},
+        CasoHostilDelTablero{"EmptyList", json("[]"), false, 3},
+        CasoHostilDelTablero{"NullsEverywhere", json(R"([{"estado": null, "columnas": null}, null])"), false, 3},
+        CasoHostilDelTablero{"NumberIdsAndDuplicates",
+                             json(R"([{"estado": "completed", "columnas": [{"id": 5}, {"id": 5}, {"id": "5"}]}])"),
+                             false, 5},
+        CasoHostilDelTablero{
+            "FlagsOfWrongTypeAreFalse",
+            json(R"([{"estado": "pending", "columnas": [{"id": "a", "base": "true", "entrada": 1}]}])"), false, 3}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 // --- groups ---------------------------------------------------------------------------------

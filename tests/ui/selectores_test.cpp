@@ -84,7 +84,7 @@ TEST(ReglasDeLaHora, LasFlechasDanLaVuelta) {
 }
 
 template <typename T>
-QCoro::Task<void> guardarEn(QCoro::Task<T> tarea, std::optional<T>& destino) {
+QCoro::Task<void> guardarResultadoEn(QCoro::Task<T> tarea, std::optional<T>& destino) {
     destino = co_await tarea;
 }
 
@@ -109,7 +109,7 @@ protected:
 TEST_F(Selectores, CalendarioDevuelveLaFechaInicialOElDiaTocado) {
     const QDateTime inicial(QDate(2025, 3, 12), QTime(9, 30));
     std::optional<std::optional<QDateTime>> r;
-    auto t1 = guardarEn(mostrarCalendario(ventana.get(), inicial, QDate(2025, 3, 20)), r);
+    auto t1 = guardarResultadoEn(mostrarCalendario(ventana.get(), inicial, QDate(2025, 3, 20)), r);
     ASSERT_NE(calendario(), nullptr);
     EXPECT_EQ(hijo<QLabel>(QStringLiteral("calendario-titulo"))->text(), QStringLiteral("Marzo 2025"));
     EXPECT_EQ(hijo<QLabel>(QStringLiteral("calendario-inicial-0"))->text(), QStringLiteral("L"));
@@ -122,7 +122,7 @@ TEST_F(Selectores, CalendarioDevuelveLaFechaInicialOElDiaTocado) {
     EXPECT_EQ(**r, inicial);  // time of day kept
 
     r.reset();
-    auto t2 = guardarEn(mostrarCalendario(ventana.get(), inicial, QDate(2025, 3, 20)), r);
+    auto t2 = guardarResultadoEn(mostrarCalendario(ventana.get(), inicial, QDate(2025, 3, 20)), r);
     hijo(QStringLiteral("calendario-dia-20"))->click();
     // Today and selected in one cell: the selected style wins.
     EXPECT_TRUE(hijo(QStringLiteral("calendario-dia-20"))->property("elegido").toBool());
@@ -140,7 +140,7 @@ TEST_F(Selectores, CalendarioDevuelveLaFechaInicialOElDiaTocado) {
 
     for (const bool cancelar : {true, false}) {
         r.reset();
-        auto t3 = guardarEn(mostrarCalendario(ventana.get(), inicial), r);
+        auto t3 = guardarResultadoEn(mostrarCalendario(ventana.get(), inicial), r);
         if (cancelar)
             hijo<QPushButton>(QStringLiteral("calendario-cancelar"))->click();
         else
@@ -153,7 +153,7 @@ TEST_F(Selectores, CalendarioDevuelveLaFechaInicialOElDiaTocado) {
 TEST_F(Selectores, AnioEscritoSoloEntre1900Y2100) {
     const QDateTime inicial(QDate(2025, 3, 12), QTime(9, 30));
     std::optional<std::optional<QDateTime>> r;
-    auto t = guardarEn(mostrarCalendario(ventana.get(), inicial), r);
+    auto t = guardarResultadoEn(mostrarCalendario(ventana.get(), inicial), r);
     CustomCalendarDialog* cal = calendario();
     ASSERT_NE(cal, nullptr);
     struct Caso {
@@ -188,7 +188,7 @@ TEST_F(Selectores, AnioEscritoSoloEntre1900Y2100) {
 
 TEST_F(Selectores, HoraConFlechasYDosDigitos) {
     std::optional<std::optional<QTime>> r;
-    auto t = guardarEn(mostrarSelectorDeHora(ventana.get(), 23, 7), r);
+    auto t = guardarResultadoEn(mostrarSelectorDeHora(ventana.get(), 23, 7), r);
     auto* hora = hijo<QLabel>(QStringLiteral("hora-valor"));
     auto* minuto = hijo<QLabel>(QStringLiteral("minuto-valor"));
     ASSERT_NE(hora, nullptr);
@@ -205,7 +205,7 @@ TEST_F(Selectores, HoraConFlechasYDosDigitos) {
     EXPECT_EQ(**r, QTime(0, 55));
 
     r.reset();
-    auto t2 = guardarEn(mostrarSelectorDeHora(ventana.get(), 5, 0), r);
+    auto t2 = guardarResultadoEn(mostrarSelectorDeHora(ventana.get(), 5, 0), r);
     hijo<QPushButton>(QStringLiteral("hora-cancelar"))->click();
     ASSERT_TRUE(test::waitUntil([&] { return r.has_value(); }));
     EXPECT_FALSE(r->has_value());

@@ -59,7 +59,7 @@ std::optional<QString> carpetaDe(const QString& clave) {
     return carpeta;
 }
 
-void mostrar(QWidget* contexto, const QString& texto, OpcionesDeToast opciones) {
+void mostrarAviso(QWidget* contexto, const QString& texto, OpcionesDeToast opciones) {
     if (auto toaster = Toaster::maybeOf(contexto)) toaster->mostrar(texto, std::move(opciones));
 }
 
@@ -72,16 +72,16 @@ void avisar(QWidget* contexto, ResultadoDeApertura resultado, const QString& nom
             opciones.descripcion = QStringLiteral("Instalá una que abra este tipo de archivo, o descargalo.");
             opciones.error = true;
             opciones.duracion = 6000;
-            mostrar(contexto, QStringLiteral("No hay una app para abrir esto"), std::move(opciones));
+            mostrarAviso(contexto, QStringLiteral("No hay una app para abrir esto"), std::move(opciones));
             return;
         case ResultadoDeApertura::soloDescargado:
             opciones.descripcion = nombre;
-            mostrar(contexto, QStringLiteral("Descarga lista"), std::move(opciones));
+            mostrarAviso(contexto, QStringLiteral("Descarga lista"), std::move(opciones));
             return;
         case ResultadoDeApertura::fallo:
             opciones.descripcion = nombre;
             opciones.error = true;
-            mostrar(contexto, QStringLiteral("No se pudo abrir"), std::move(opciones));
+            mostrarAviso(contexto, QStringLiteral("No se pudo abrir"), std::move(opciones));
             return;
     }
 }
@@ -101,7 +101,7 @@ void ofrecerDescarga(QWidget* contexto, const QString& nombre, const QString& ur
             if (vista) guardarMedio(vista, nombre, url, true);
         };
     }
-    mostrar(contexto, QStringLiteral("Este tipo de archivo no se abre desde Tolvan"), std::move(opciones));
+    mostrarAviso(contexto, QStringLiteral("Este tipo de archivo no se abre desde Tolvan"), std::move(opciones));
 }
 
 }  // namespace
@@ -267,7 +267,7 @@ QCoro::Task<std::optional<ResultadoDeApertura>> abrirConAppDelSistema(QWidget* c
             opciones.onAccion = [vista, nombre, url] {
                 if (vista) abrirConAppDelSistema(vista, nombre, url);
             };
-            mostrar(vista, QStringLiteral("No se pudo abrir"), std::move(opciones));
+            mostrarAviso(vista, QStringLiteral("No se pudo abrir"), std::move(opciones));
         }
     }
     co_return ResultadoDeApertura::fallo;

@@ -20,7 +20,7 @@ constexpr double kZonaDeBorde = 14;
 constexpr double kLadoMinimo = 16;
 constexpr int kFila = 68;  // the top row: 12 around a 44 px button
 
-QToolButton* botonBlanco(QWidget* parent, NombreDeIcono icono, const QString& ayuda, const char* clave) {
+QToolButton* botonBlancoDeRecorte(QWidget* parent, NombreDeIcono icono, const QString& ayuda, const char* clave) {
     auto* b = new QToolButton(parent);
     b->setIcon(tolvan::icono(icono, QColor(Qt::white)));
     b->setIconSize(QSize(22, 22));
@@ -106,7 +106,7 @@ void RuletaDeGiro::paintEvent(QPaintEvent*) {
 RecortarImagenView::RecortarImagenView(QByteArray bytes, AjusteDeImagen ajuste, QWidget* parent)
     : QWidget(parent), imagen_(QImage::fromData(bytes)), inicial_(ajuste), ajuste_(ajuste) {
     setObjectName(QStringLiteral("recorte"));
-    cancelar_ = botonBlanco(this, "close", QStringLiteral("Cancelar"), "recorte-cancelar");
+    cancelar_ = botonBlancoDeRecorte(this, "close", QStringLiteral("Cancelar"), "recorte-cancelar");
     connect(cancelar_, &QToolButton::clicked, this, &RecortarImagenView::alCancelar);
     restablecer_ = new QPushButton(QStringLiteral("Restablecer"), this);
     restablecer_->setObjectName(QStringLiteral("recorte-restablecer"));
@@ -116,9 +116,9 @@ RecortarImagenView::RecortarImagenView(QByteArray bytes, AjusteDeImagen ajuste, 
                        " font-size: 14px; padding: 8px; }"
                        "QPushButton:disabled { color: rgba(255,255,255,89); }"));
     connect(restablecer_, &QPushButton::clicked, this, [this] { poner(ajuste_.restablecer()); });
-    girar_ = botonBlanco(this, "rotate_right", QStringLiteral("Girar"), "recorte-girar");
+    girar_ = botonBlancoDeRecorte(this, "rotate_right", QStringLiteral("Girar"), "recorte-girar");
     connect(girar_, &QToolButton::clicked, this, [this] { poner(ajuste_.girarCuarto()); });
-    listo_ = botonBlanco(this, "check", QStringLiteral("Guardar recorte"), "recorte-listo");
+    listo_ = botonBlancoDeRecorte(this, "check", QStringLiteral("Guardar recorte"), "recorte-listo");
     connect(listo_, &QToolButton::clicked, this, [this] {
         if (_hayCambios()) Q_EMIT alGuardar(ajuste_);
     });

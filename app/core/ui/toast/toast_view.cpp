@@ -46,7 +46,7 @@ QFont fuenteDescripcion(const QFont& base) {
     return f;
 }
 
-double easeOutCubic(double t) { return 1 - std::pow(1 - t, 3); }
+double frenadoCubico(double t) { return 1 - std::pow(1 - t, 3); }
 double easeInCubic(double t) { return t * t * t; }
 
 // The description cut to at most two lines, the second ending in an ellipsis.
@@ -204,7 +204,7 @@ void ToastView::paso() {
     const int64_t dur = entrando_ ? kEntradaMs : kSalidaMs;
     const double t = std::clamp(static_cast<double>(clock_.now() - inicioAnim_) / dur, 0.0, 1.0);
     if (entrando_) {
-        progreso_ = desdeProgreso_ + (1 - desdeProgreso_) * easeOutCubic(t);
+        progreso_ = desdeProgreso_ + (1 - desdeProgreso_) * frenadoCubico(t);
     } else {
         progreso_ = desdeProgreso_ * (1 - easeInCubic(t));
     }

@@ -40,7 +40,7 @@ bool memoriaAlDia(const Json& chat, const Json& message) {
     return !(creado && *creado < entero(chat, "lastMessageAtMs").value_or(0));
 }
 
-MessageStatus estadoDeTexto(const Json* value) {
+MessageStatus estadoDeMensajeDeTexto(const Json* value) {
     if (!value || !value->is_string()) return MessageStatus::sent;
     return MessageStatus::fromWire(value->get_ref<const std::string&>());
 }
@@ -49,7 +49,7 @@ MessageStatus estadoDeTexto(const Json* value) {
 std::optional<MessageStatus> tildeDelMensaje(const Json& last) {
     const bool esSistema = esTexto(campo(last, "type"), "system");
     if (!esTrue(campo(last, "isMe")) || esSistema || esTrue(campo(last, "deleted"))) return std::nullopt;
-    return estadoDeTexto(campo(last, "status"));
+    return estadoDeMensajeDeTexto(campo(last, "status"));
 }
 
 bool presente(const Json& map, const char* clave) {
@@ -155,7 +155,7 @@ std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat, const Json* ul
     const Json* last = comoMapa(ultimo);
     if (!last || (presente(chat, "lastMessageIsMine") && !memoriaAlDia(chat, *last))) {
         if (!esTrue(campo(chat, "lastMessageIsMine"))) return std::nullopt;
-        return estadoDeTexto(campo(chat, "lastMessageStatus"));
+        return estadoDeMensajeDeTexto(campo(chat, "lastMessageStatus"));
     }
     return tildeDelMensaje(*last);
 }

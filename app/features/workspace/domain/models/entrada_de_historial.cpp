@@ -12,8 +12,6 @@
 namespace tolvan {
 namespace {
 
-Json aJson(const QString& text) { return Json(text.toStdString()); }
-
 // Whether a file name has an extension of a picture the program shows.
 bool esFotoVisible(const QString& nombre) {
     const QString n = nombre.trimmed();
@@ -38,10 +36,10 @@ AdjuntoDeEntrada AdjuntoDeEntrada::desdeMapa(const Json& map) {
 
 Json AdjuntoDeEntrada::comoMapa() const {
     Json j = Json::object();
-    j["id"] = aJson(id);
-    j["mediaUrl"] = aJson(mediaUrl);
-    j["name"] = aJson(name);
-    j["type"] = aJson(type);
+    j["id"] = textoComoJson(id);
+    j["mediaUrl"] = textoComoJson(mediaUrl);
+    j["name"] = textoComoJson(name);
+    j["type"] = textoComoJson(type);
     if (size) j["size"] = *size;
     return j;
 }

@@ -197,4 +197,8 @@ std::optional<int64_t> parteEntera(const Json* value) {
     return truncar(value->get<double>());
 }
 
+Json textoComoJson(const QString& text) { return Json(text.toStdString()); }
+
+Json textoComoJson(const std::optional<QString>& text) { return text ? textoComoJson(*text) : Json(nullptr); }
+
 }  // namespace tolvan

@@ -33,6 +33,10 @@ using JsonCompartido = std::shared_ptr<const Json>;
 // without recursion, so that a hostile value cannot exhaust the stack.
 bool anidamientoMayorQue(const Json& value, int limite);
 
+// A text as a JSON string, and none as null: how the record views write texts out.
+Json textoComoJson(const QString& text);
+Json textoComoJson(const std::optional<QString>& text);
+
 // The nesting the record views accept in a map they copy or write out in full.
 inline constexpr int kAnidamientoMaximo = 128;
 

@@ -6,11 +6,7 @@
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
-namespace {
-
-Json aJson(const QString& text) { return Json(text.toStdString()); }
-
-}  // namespace
+namespace {}  // namespace
 
 const std::array<PlazoDeFijado, 3>& PlazoDeFijado::values() {
     static const std::array<PlazoDeFijado, 3> todos{horas24, dias7, dias30};
@@ -79,12 +75,12 @@ std::optional<MensajeFijado> MensajeFijado::fromMap(const Json& value) {
 
 Json MensajeFijado::toMap() const {
     Json j = Json::object();
-    j["messageId"] = aJson(messageId);
-    j["text"] = aJson(text);
+    j["messageId"] = textoComoJson(messageId);
+    j["text"] = textoComoJson(text);
     j["expiresAt"] = expiresAt;
-    if (type) j["type"] = aJson(*type);
-    if (sender) j["sender"] = aJson(*sender);
-    if (pinnedBy) j["pinnedBy"] = aJson(*pinnedBy);
+    if (type) j["type"] = textoComoJson(*type);
+    if (sender) j["sender"] = textoComoJson(*sender);
+    if (pinnedBy) j["pinnedBy"] = textoComoJson(*pinnedBy);
     if (pinnedAt) j["pinnedAt"] = *pinnedAt;
     return j;
 }

@@ -8,9 +8,6 @@
 namespace tolvan {
 namespace {
 
-Json aJson(const QString& text) { return Json(text.toStdString()); }
-Json aJson(const std::optional<QString>& text) { return text ? aJson(*text) : Json(nullptr); }
-
 template <typename T>
 std::vector<T> leerLista(const Json* value) {
     std::vector<T> out;
@@ -38,10 +35,10 @@ ChecklistItem ChecklistItem::fromMap(const Json& map) {
 
 Json ChecklistItem::toMap() const {
     Json j = Json::object();
-    if (id) j["id"] = aJson(*id);
-    j["title"] = aJson(title);
+    if (id) j["id"] = textoComoJson(*id);
+    j["title"] = textoComoJson(title);
     j["isDone"] = isDone;
-    j["assignee"] = aJson(assignee);
+    j["assignee"] = textoComoJson(assignee);
     return j;
 }
 
@@ -56,9 +53,9 @@ ActivityLogEntry ActivityLogEntry::fromMap(const Json& map) {
 
 Json ActivityLogEntry::toMap() const {
     Json j = Json::object();
-    j["user"] = aJson(user);
-    j["details"] = aJson(details);
-    j["time"] = aJson(time);
+    j["user"] = textoComoJson(user);
+    j["details"] = textoComoJson(details);
+    j["time"] = textoComoJson(time);
     if (createdAtMs) j["createdAtMs"] = *createdAtMs;
     return j;
 }
@@ -78,14 +75,14 @@ Attachment Attachment::fromMap(const Json& map) {
 
 Json Attachment::toMap() const {
     Json j = Json::object();
-    j["type"] = aJson(type);
-    j["name"] = aJson(name);
-    j["date"] = aJson(date);
-    if (id) j["id"] = aJson(*id);
-    if (mediaUrl) j["mediaUrl"] = aJson(*mediaUrl);
-    if (size) j["size"] = aJson(*size);
+    j["type"] = textoComoJson(type);
+    j["name"] = textoComoJson(name);
+    j["date"] = textoComoJson(date);
+    if (id) j["id"] = textoComoJson(*id);
+    if (mediaUrl) j["mediaUrl"] = textoComoJson(*mediaUrl);
+    if (size) j["size"] = textoComoJson(*size);
     j["duration"] = duration ? Json(*duration) : Json(nullptr);
-    j["path"] = aJson(path);
+    j["path"] = textoComoJson(path);
     return j;
 }
 
@@ -142,27 +139,27 @@ Milestone Milestone::fromMap(const Json& map) {
 
 Json Milestone::toMap() const {
     Json j = Json::object();
-    j["title"] = aJson(title);
-    j["dueDate"] = aJson(dueDate);
+    j["title"] = textoComoJson(title);
+    j["dueDate"] = textoComoJson(dueDate);
     if (dueAt) j["dueAt"] = *dueAt;
     if (dueHasTime) j["dueHasTime"] = *dueHasTime;
     j["progress"] = progress;
-    j["status"] = aJson(status.name());
-    if (workflowState) j["workflowState"] = aJson(workflowState->name());
+    j["status"] = textoComoJson(status.name());
+    if (workflowState) j["workflowState"] = textoComoJson(workflowState->name());
     Json nombres = Json::array();
-    for (const QString& a : assignees) nombres.push_back(aJson(a));
+    for (const QString& a : assignees) nombres.push_back(textoComoJson(a));
     j["assignees"] = std::move(nombres);
-    j["derivedFrom"] = aJson(derivedFrom);
-    if (notes) j["notes"] = aJson(*notes);
+    j["derivedFrom"] = textoComoJson(derivedFrom);
+    if (notes) j["notes"] = textoComoJson(*notes);
     j["checklist"] = escribirLista(checklist);
     j["activityLog"] = escribirLista(activityLog);
     j["attachments"] = escribirLista(attachments);
-    if (messageId) j["messageId"] = aJson(*messageId);
-    if (id) j["id"] = aJson(*id);
-    if (labelId) j["labelId"] = aJson(*labelId);
+    if (messageId) j["messageId"] = textoComoJson(*messageId);
+    if (id) j["id"] = textoComoJson(*id);
+    if (labelId) j["labelId"] = textoComoJson(*labelId);
     if (position) j["position"] = *position;
     if (closed) j["closed"] = true;
-    if (resolution) j["resolution"] = aJson(*resolution);
+    if (resolution) j["resolution"] = textoComoJson(*resolution);
     return j;
 }
 

@@ -18,8 +18,6 @@ const QString kPrefijoBase = QStringLiteral("base:");
 const QString kClaveEstado = QStringLiteral("status:");
 const QString kClaveEtiqueta = QStringLiteral("label:");
 
-Json aJson(const QString& text) { return Json(text.toStdString()); }
-
 std::optional<TaskWorkflow> estadoDeNombre(QStringView name) {
     for (TaskWorkflow w : TaskWorkflow::values()) {
         if (name == w.name()) return w;
@@ -80,12 +78,12 @@ ColumnaDeEstado ColumnaDeEstado::fromJson(const Json& map) {
 
 Json ColumnaDeEstado::toJson() const {
     Json j = Json::object();
-    j["id"] = aJson(id);
-    j["nombre"] = aJson(nombre);
-    j["estado"] = aJson(estado.name());
+    j["id"] = textoComoJson(id);
+    j["nombre"] = textoComoJson(nombre);
+    j["estado"] = textoComoJson(estado.name());
     j["base"] = base;
     j["entrada"] = entrada;
-    if (color) j["color"] = aJson(*color);
+    if (color) j["color"] = textoComoJson(*color);
     return j;
 }
 
@@ -188,8 +186,8 @@ Json TableroPorEstado::toJson() const {
         Json cols = Json::array();
         for (const ColumnaDeEstado& c : de(estado)) cols.push_back(c.toJson());
         Json e = Json::object();
-        e["estado"] = aJson(estado.name());
-        e["nombre"] = aJson(estado.etiqueta());
+        e["estado"] = textoComoJson(estado.name());
+        e["nombre"] = textoComoJson(estado.etiqueta());
         e["columnas"] = std::move(cols);
         out.push_back(std::move(e));
     }
@@ -303,15 +301,15 @@ void TableroPorEstado::escribirEnChat(Json& chat) const {
         if (c.base) continue;
         const Json* anterior = anteriores.value(c.id, nullptr);
         Json label = anterior ? *anterior : Json::object();
-        label["id"] = aJson(c.id);
-        label["name"] = aJson(c.nombre);
-        label["estado"] = aJson(c.estado.name());
+        label["id"] = textoComoJson(c.id);
+        label["name"] = textoComoJson(c.nombre);
+        label["estado"] = textoComoJson(c.estado.name());
         label["position"] = posicion++;
-        if (c.color && !label.contains("color")) label["color"] = aJson(*c.color);
+        if (c.color && !label.contains("color")) label["color"] = textoComoJson(*c.color);
         nuevas.push_back(std::move(label));
     }
     Json orden = Json::array();
-    for (const QString& k : ordenPlano()) orden.push_back(aJson(k));
+    for (const QString& k : ordenPlano()) orden.push_back(textoComoJson(k));
     chat["labels"] = std::move(nuevas);
     chat["boardColumnOrder"] = std::move(orden);
 }

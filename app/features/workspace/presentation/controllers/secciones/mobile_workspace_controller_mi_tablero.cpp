@@ -4,6 +4,7 @@
 #include "core/net/api_exception.h"
 #include "features/workspace/presentation/controllers/secciones/finalizacion.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/controllers/secciones/texto_de_fallo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,14 +13,6 @@
 namespace tolvan {
 
 namespace {
-
-const char* const kNoDisponible = "No disponible";
-
-// The server's message for a refusal below 500, else the operation's own text.
-QString textoDeFallo(const std::optional<ApiException>& fallo, const QString& propio) {
-    if (fallo && fallo->statusCode && *fallo->statusCode < 500) return fallo->message;
-    return propio;
-}
 
 QString idsUnidos(const std::vector<ColumnaPropia>& columnas) {
     QStringList ids;
@@ -121,7 +114,7 @@ std::vector<MobileTask> MobileWorkspaceController::tareasDeColumna(const QString
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::_cambiarColumnas(
     std::vector<ColumnaPropia> nueva, Llamada call, QString failureText,
     std::function<std::vector<ColumnaPropia>(const std::vector<ColumnaPropia>&)> inversa) {
-    if (!miTableroRepository_ || _disposed) co_return QString::fromUtf8(kNoDisponible);
+    if (!miTableroRepository_ || _disposed) co_return QString::fromUtf8(kSeccionNoDisponible);
     const std::weak_ptr<int> vida = vida_;
     const auto guardadas = columnas_;
     _ponerColumnas(std::move(nueva));
@@ -137,7 +130,7 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::_cambiarColumnas(
         fallo = e;
     } catch (...) {}
     if (ok) co_return std::nullopt;
-    if (vida.expired()) co_return textoDeFallo(fallo, failureText);
+    if (vida.expired()) co_return textoDeFalloDeSeccion(fallo, failureText);
     if (!_disposed) {
         if (versionDeColumnas_ == instalada)
             _ponerColumnas(guardadas.value_or(std::vector<ColumnaPropia>{}));
@@ -145,11 +138,11 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::_cambiarColumnas(
             _ponerColumnas(inversa(*columnas_));
         _notify();
     }
-    co_return textoDeFallo(fallo, failureText);
+    co_return textoDeFalloDeSeccion(fallo, failureText);
 }
 
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::crearColumna(QString nombre, QString color) {
-    if (!miTableroRepository_ || _disposed) co_return QString::fromUtf8(kNoDisponible);
+    if (!miTableroRepository_ || _disposed) co_return QString::fromUtf8(kSeccionNoDisponible);
     const std::weak_ptr<int> vida = vida_;
     std::optional<ApiException> fallo;
     try {
@@ -166,7 +159,7 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::crearColumna(QStr
     } catch (const ApiException& e) {
         fallo = e;
     } catch (...) {}
-    co_return textoDeFallo(fallo, QStringLiteral("No se pudo crear la columna. Volvé a intentar."));
+    co_return textoDeFalloDeSeccion(fallo, QStringLiteral("No se pudo crear la columna. Volvé a intentar."));
 }
 
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::borrarColumna(QString columnaId) {
@@ -334,7 +327,7 @@ QCoro::Task<bool> MobileWorkspaceController::ubicarTarea(MobileTask task, std::o
                 vuelta.erase(taskId);
             ubicaciones_ = std::move(vuelta);
         }
-        taskError_ = textoDeFallo(fallo, QStringLiteral("No se pudo mover la tarea."));
+        taskError_ = textoDeFalloDeSeccion(fallo, QStringLiteral("No se pudo mover la tarea."));
     }
     _soltarTurnoDeUbicacion(taskId, mio);
     if (vida.expired()) co_return ok;

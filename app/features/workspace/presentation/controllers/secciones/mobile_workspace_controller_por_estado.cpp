@@ -4,6 +4,7 @@
 #include "core/net/api_exception.h"
 #include "features/workspace/presentation/controllers/secciones/finalizacion.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/controllers/secciones/texto_de_fallo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,13 +14,7 @@ namespace tolvan {
 
 namespace {
 
-const char* const kNoDisponible = "No disponible";
 const char* const kYaExiste = "Ya tenés una columna con ese nombre";
-
-QString textoDeFallo(const std::optional<ApiException>& fallo, const QString& propio) {
-    if (fallo && fallo->statusCode && *fallo->statusCode < 500) return fallo->message;
-    return propio;
-}
 
 QStringList idsDe(const TableroPorEstado::Columnas& columnas) {
     QStringList ids;
@@ -56,7 +51,7 @@ std::vector<MobileTask> MobileWorkspaceController::tareasEnColumna(const QString
 // while it still shows the state this change gave it.
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::_cambiarTableroPorEstado(
     TableroPorEstado nuevo, Llamada call, QString failureText, std::map<QString, TaskWorkflow> tareas) {
-    if (!miTableroRepository_ || !tableroPorEstado_ || _disposed) co_return QString::fromUtf8(kNoDisponible);
+    if (!miTableroRepository_ || !tableroPorEstado_ || _disposed) co_return QString::fromUtf8(kSeccionNoDisponible);
     const std::weak_ptr<int> vida = vida_;
     std::map<QString, TaskWorkflow> previos;
     for (const auto& [taskId, estado] : tareas)
@@ -78,7 +73,7 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::_cambiarTableroPo
     } catch (const ApiException& e) {
         fallo = e;
     } catch (...) {}
-    if (vida.expired()) co_return ok ? std::nullopt : std::optional<QString>(textoDeFallo(fallo, failureText));
+    if (vida.expired()) co_return ok ? std::nullopt : std::optional<QString>(textoDeFalloDeSeccion(fallo, failureText));
     if (ok) {
         if (!tareas.empty() && !_disposed) _lanzarRefresh();
         co_return std::nullopt;
@@ -96,12 +91,12 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::_cambiarTableroPo
         }
         _notify();
     }
-    co_return textoDeFallo(fallo, failureText);
+    co_return textoDeFalloDeSeccion(fallo, failureText);
 }
 
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::crearColumnaEnEstado(QString nombre,
                                                                                     TaskWorkflow estado) {
-    if (!miTableroRepository_ || !tableroPorEstado_ || _disposed) co_return QString::fromUtf8(kNoDisponible);
+    if (!miTableroRepository_ || !tableroPorEstado_ || _disposed) co_return QString::fromUtf8(kSeccionNoDisponible);
     const std::weak_ptr<int> vida = vida_;
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty()) co_return QStringLiteral("Poné un nombre");
@@ -128,13 +123,13 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::crearColumnaEnEst
     } catch (const ApiException& e) {
         fallo = e;
     } catch (...) {}
-    co_return textoDeFallo(fallo, QStringLiteral("No se pudo crear la columna. Volvé a intentar."));
+    co_return textoDeFalloDeSeccion(fallo, QStringLiteral("No se pudo crear la columna. Volvé a intentar."));
 }
 
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::renombrarColumnaEnEstado(QString columnaId,
                                                                                         QString nombre) {
     const ColumnaDeEstado* columna = tableroPorEstado_ ? tableroPorEstado_->columna(columnaId) : nullptr;
-    if (!columna) co_return QString::fromUtf8(kNoDisponible);
+    if (!columna) co_return QString::fromUtf8(kSeccionNoDisponible);
     if (columna->base) co_return QStringLiteral("La columna de base de un estado no se renombra");
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty()) co_return QStringLiteral("Poné un nombre");
@@ -167,7 +162,7 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::moverColumnaEnSuE
 
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::ordenarColumnasDeEstado(TaskWorkflow estado,
                                                                                        QStringList ids) {
-    if (!tableroPorEstado_) co_return QString::fromUtf8(kNoDisponible);
+    if (!tableroPorEstado_) co_return QString::fromUtf8(kSeccionNoDisponible);
     const TableroPorEstado::Columnas& actuales = tableroPorEstado_->de(estado);
     TableroPorEstado::Columnas nueva;
     for (const QString& id : ids)
@@ -189,7 +184,7 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::ordenarColumnasDe
 QCoro::Task<MobileWorkspaceController::PasoDeColumna> MobileWorkspaceController::pasarColumnaAEstado(
     QString columnaId, TaskWorkflow destino) {
     const ColumnaDeEstado* columna = tableroPorEstado_ ? tableroPorEstado_->columna(columnaId) : nullptr;
-    if (!columna) co_return PasoDeColumna{QString::fromUtf8(kNoDisponible), std::nullopt, {}};
+    if (!columna) co_return PasoDeColumna{QString::fromUtf8(kSeccionNoDisponible), std::nullopt, {}};
     if (columna->base)
         co_return PasoDeColumna{QStringLiteral("La columna de base de un estado no se pasa a otro"), std::nullopt, {}};
     const std::weak_ptr<int> vida = vida_;
@@ -236,7 +231,7 @@ QCoro::Task<MobileWorkspaceController::PasoDeColumna> MobileWorkspaceController:
 
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::deshacerPasoDeColumna(QString columnaId,
                                                                                      PasoDeColumna paso) {
-    if (!paso.estadoAnterior) co_return QString::fromUtf8(kNoDisponible);
+    if (!paso.estadoAnterior) co_return QString::fromUtf8(kSeccionNoDisponible);
     const std::weak_ptr<int> vida = vida_;
     auto vuelta = pasarColumnaAEstado(columnaId, *paso.estadoAnterior);
     const PasoDeColumna hecho = co_await std::move(vuelta);
@@ -248,7 +243,7 @@ QCoro::Task<std::optional<QString>> MobileWorkspaceController::deshacerPasoDeCol
 QCoro::Task<std::optional<QString>> MobileWorkspaceController::borrarColumnaEnEstado(QString columnaId,
                                                                                      std::optional<QString> destinoId) {
     const ColumnaDeEstado* columna = tableroPorEstado_ ? tableroPorEstado_->columna(columnaId) : nullptr;
-    if (!columna) co_return QString::fromUtf8(kNoDisponible);
+    if (!columna) co_return QString::fromUtf8(kSeccionNoDisponible);
     if (columna->base) co_return QStringLiteral("La columna de base de un estado no se borra");
     const std::weak_ptr<int> vida = vida_;
     const TaskWorkflow estadoBorrada = columna->estado;
@@ -384,7 +379,7 @@ void MobileWorkspaceController::_deshacerMovidaAColumna(const QString& taskId,
     if (fallo && fallo->statusCode == 409)
         taskError_ = QStringLiteral("Esa tarea ya fue cerrada en su grupo: no se puede cambiar.");
     else
-        taskError_ = textoDeFallo(fallo, QStringLiteral("No se pudo mover la tarea."));
+        taskError_ = textoDeFalloDeSeccion(fallo, QStringLiteral("No se pudo mover la tarea."));
 }
 
 }  // namespace tolvan

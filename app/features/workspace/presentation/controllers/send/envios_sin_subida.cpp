@@ -12,7 +12,7 @@
 namespace tolvan {
 namespace {
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string enUtf8(const QString& s) { return s.toStdString(); }
 
 QString textoRecortado(const Json& entrada, const char* key) {
     if (!entrada.is_object()) return QString();
@@ -24,9 +24,9 @@ QString textoRecortado(const Json& entrada, const char* key) {
 std::optional<QString> opcional(const QString& s) { return s.isEmpty() ? std::nullopt : std::optional<QString>(s); }
 
 Json optimista(const QString& tempId, const QString& text, const char* type, const std::optional<QString>& miUserId) {
-    Json m = {{"id", utf8(tempId)}, {"sender", "Tú"}};
-    if (miUserId) m["senderId"] = utf8(*miUserId);
-    m["text"] = utf8(text);
+    Json m = {{"id", enUtf8(tempId)}, {"sender", "Tú"}};
+    if (miUserId) m["senderId"] = enUtf8(*miUserId);
+    m["text"] = enUtf8(text);
     m["type"] = type;
     return m;
 }
@@ -47,7 +47,7 @@ std::optional<Json> tomar(const TomarRespuesta& tomarRespuesta) {
 
 void conRespuesta(Json& payload, const std::optional<Json>& reply) {
     if (!reply) return;
-    if (const auto id = replyToIdDe(Json{{"replyTo", *reply}})) payload["replyToId"] = utf8(*id);
+    if (const auto id = replyToIdDe(Json{{"replyTo", *reply}})) payload["replyToId"] = enUtf8(*id);
 }
 
 EnvioSinSubida armar(Json mensaje, QString vistaPrevia, const QString& chatId, const QString& tempId, Json payload,
@@ -66,8 +66,8 @@ std::optional<EnvioSinSubida> envioDeSticker(const QString& chatId, const QStrin
     if (mediaUrl.isEmpty()) return std::nullopt;
     const auto reply = tomar(tomarRespuesta);
     Json m = optimista(tempId, QString(), "sticker", std::nullopt);
-    cerrar(m, "mediaUrl", utf8(mediaUrl), std::nullopt, true, reply);
-    Json payload = {{"type", "sticker"}, {"mediaUrl", utf8(mediaUrl)}};
+    cerrar(m, "mediaUrl", enUtf8(mediaUrl), std::nullopt, true, reply);
+    Json payload = {{"type", "sticker"}, {"mediaUrl", enUtf8(mediaUrl)}};
     conRespuesta(payload, reply);
     return armar(std::move(m), QStringLiteral("[Sticker]"), chatId, tempId, std::move(payload), true);
 }
@@ -80,7 +80,7 @@ std::optional<EnvioSinSubida> envioDeEvento(const QString& chatId, const QString
     const QString texto = textoDeEvento(evento);
     Json m = optimista(tempId, texto, "event", miUserId);
     cerrar(m, "event", evento.toMap(), ahoraMs, conServidor, reply);
-    Json payload = {{"type", "event"}, {"text", utf8(texto)}, {"event", evento.aPayload()}};
+    Json payload = {{"type", "event"}, {"text", enUtf8(texto)}, {"event", evento.aPayload()}};
     conRespuesta(payload, reply);
     const QString titulo = evento.title.trimmed();
     const QString vista =
@@ -94,7 +94,7 @@ std::optional<EnvioSinSubida> envioDeEncuesta(const QString& chatId, const QStri
     if (!encuesta.valida()) return std::nullopt;
     Json m = optimista(tempId, encuesta.question(), "poll", miUserId);
     cerrar(m, "poll", encuesta.comoEncuestaLocal().toMap(), ahoraMs, conServidor, std::nullopt);
-    Json payload = {{"type", "poll"}, {"text", utf8(encuesta.question())}, {"poll", encuesta.aPayload()}};
+    Json payload = {{"type", "poll"}, {"text", enUtf8(encuesta.question())}, {"poll", encuesta.aPayload()}};
     return armar(std::move(m), QStringLiteral("📊 Encuesta: ") + encuesta.question(), chatId, tempId, std::move(payload),
                  conServidor);
 }
@@ -108,7 +108,7 @@ std::optional<EnvioSinSubida> envioDeUbicacion(const QString& chatId, const QStr
     const QString texto = textoDeUbicacion(ubicacion);
     Json m = optimista(tempId, texto, "location", miUserId);
     cerrar(m, "location", ubicacion.aPayload(), ahoraMs, conServidor, reply);
-    Json payload = {{"type", "location"}, {"text", utf8(texto)}, {"location", ubicacion.aPayload()}};
+    Json payload = {{"type", "location"}, {"text", enUtf8(texto)}, {"location", ubicacion.aPayload()}};
     conRespuesta(payload, reply);
     const QString direccion = ubicacion.address ? ubicacion.address->trimmed() : QString();
     const QString vista =
@@ -136,7 +136,7 @@ std::optional<EnvioSinSubida> envioDeContacto(const QString& chatId, const QStri
     const QString texto = textoDeContacto(nombre);
     Json m = optimista(tempId, texto, "contact", miUserId);
     cerrar(m, "contact", tarjeta.toMap(), ahoraMs, conServidor, reply);
-    Json payload = {{"type", "contact"}, {"text", utf8(texto)}, {"contact", Json{{"userId", utf8(id)}}}};
+    Json payload = {{"type", "contact"}, {"text", enUtf8(texto)}, {"contact", Json{{"userId", enUtf8(id)}}}};
     conRespuesta(payload, reply);
     return armar(std::move(m), QStringLiteral("👤 Contacto: ") + nombre, chatId, tempId, std::move(payload),
                  conServidor);

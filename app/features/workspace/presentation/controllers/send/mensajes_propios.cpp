@@ -9,7 +9,7 @@
 namespace tolvan {
 namespace {
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string aUtf8(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
@@ -29,12 +29,12 @@ std::optional<Json> tomarRespuesta(std::optional<Json>& respondiendoA) {
 
 Json mensajeDeTexto(const QString& tempId, const QString& text, bool conServidor, const QStringList& mentions,
                     const std::optional<Json>& replyTo) {
-    Json m = {{"id", utf8(tempId)}, {"sender", "Tú"},  {"text", utf8(text)},
-              {"type", "user"},     {"time", "Ahora"}, {"isMe", true}};
+    Json m = {{"id", aUtf8(tempId)}, {"sender", "Tú"},  {"text", aUtf8(text)},
+              {"type", "user"},      {"time", "Ahora"}, {"isMe", true}};
     if (conServidor) m["status"] = "pending";
     if (!mentions.isEmpty()) {
         Json lista = Json::array();
-        for (const QString& id : mentions) lista.push_back(utf8(id));
+        for (const QString& id : mentions) lista.push_back(aUtf8(id));
         m["mentions"] = std::move(lista);
     }
     if (replyTo) m["replyTo"] = *replyTo;
@@ -53,9 +53,9 @@ Json copiaGuardadaDeTexto(const Json& message, int64_t ahoraMs) {
 
 Json mensajeDeNotaGrabada(const QString& tempId, int segundos, const QString& ruta,
                           const std::optional<Json>& replyTo) {
-    Json m = {{"id", utf8(tempId)},   {"sender", "Tú"},         {"text", "Nota de voz"}, {"type", "audio"},
-              {"duration", segundos}, {"uploadProgress", 0.0},  {"time", "Ahora"},       {"isMe", true},
-              {"status", "pending"},  {"localPath", utf8(ruta)}};
+    Json m = {{"id", aUtf8(tempId)},  {"sender", "Tú"},          {"text", "Nota de voz"}, {"type", "audio"},
+              {"duration", segundos}, {"uploadProgress", 0.0},   {"time", "Ahora"},       {"isMe", true},
+              {"status", "pending"},  {"localPath", aUtf8(ruta)}};
     if (replyTo) m["replyTo"] = *replyTo;
     return m;
 }
@@ -73,8 +73,8 @@ std::shared_ptr<EnvioDeAdjunto> envioDeNotaGrabada(const QString& chatId, const 
     };
     envio->armarSobre = [chatId, tempId, segundos, replyToId](const QString& mediaUrl) {
         Json payload = {
-            {"text", "Nota de voz"}, {"type", "audio"}, {"mediaUrl", utf8(mediaUrl)}, {"duration", segundos}};
-        if (replyToId) payload["replyToId"] = utf8(*replyToId);
+            {"text", "Nota de voz"}, {"type", "audio"}, {"mediaUrl", aUtf8(mediaUrl)}, {"duration", segundos}};
+        if (replyToId) payload["replyToId"] = aUtf8(*replyToId);
         return sobreDeMensaje(chatId, tempId, std::move(payload));
     };
     return envio;

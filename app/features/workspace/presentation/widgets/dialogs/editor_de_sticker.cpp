@@ -27,7 +27,7 @@ constexpr int kAltoDeBarra = 56;
 constexpr int kAltoDelBoton = 44;
 constexpr int kCelda = 12;
 
-QColor conAlfa(QColor c, double a) {
+QColor conOpacidad(QColor c, double a) {
     c.setAlphaF(a);
     return c;
 }
@@ -58,7 +58,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(conAlfa(acento_, 0.15));
+        p.setBrush(conOpacidad(acento_, 0.15));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         const QRectF icono(12, (height() - kIcono) / 2.0, kIcono, kIcono);
         dibujarIconoGif(p, icono);
@@ -341,7 +341,7 @@ void EditorDeSticker::pintarCuadro(QPainter& p, const QRectF& marco) const {
         imagen_);
     p.restore();
     // Guides: thirds in the text colour at 35 %, the outline in the accent.
-    p.setPen(QPen(conAlfa(c.texto, 0.35), 1));
+    p.setPen(QPen(conOpacidad(c.texto, 0.35), 1));
     for (int i = 1; i <= 2; ++i) {
         const double x = marco.left() + marco.width() * i / 3, y = marco.top() + marco.height() * i / 3;
         p.drawLine(QPointF(x, marco.top()), QPointF(x, marco.bottom()));
