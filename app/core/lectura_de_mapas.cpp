@@ -21,10 +21,4 @@ bool esVerdadero(const Json& map, const char* key) {
     return v && v->is_boolean() && v->get<bool>();
 }
 
-Json& listaEn(Json& map, const char* key) {
-    Json& lista = map[key];
-    if (!lista.is_array()) lista = Json::array();
-    return lista;
-}
-
 }  // namespace tolvan

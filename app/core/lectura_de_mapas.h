@@ -1,6 +1,6 @@
 #pragma once
 
-// Small readers of JSON maps: a field, a text field, a true flag, a list to add to.
+// Small readers of JSON maps: a field, a text field, a true flag.
 
 #include "core/json.h"
 
@@ -17,8 +17,5 @@ const Json* campo(const Json& map, std::string_view key);
 std::optional<QString> textoDe(const Json& map, const char* key);
 // True only when the value under key is the boolean true.
 bool esVerdadero(const Json& map, const char* key);
-// The list under key of a map (an object), made an empty list first when it is missing or
-// not a list.
-Json& listaEn(Json& map, const char* key);
 
 }  // namespace tolvan
