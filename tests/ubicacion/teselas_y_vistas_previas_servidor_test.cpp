@@ -69,7 +69,7 @@ TEST_F(TeselasServidorTest, TilesCarryTheUserAgentAndComeFromTheStoreTheSecondTi
 
 TEST_F(TeselasServidorTest, TheMapPaintsEachTileWhereItsArithmeticPutsIt) {
     Ubicacion centro;  // latitude 0, longitude 0: tile (32767, 32767) at left -116, top -186
-    const TolvanColors& c = TolvanColors::light();
+    TolvanColors c = TolvanColors::light();
     QFont base;
     base.setPixelSize(14);
     QImage mapa(280, 140, QImage::Format_ARGB32);
@@ -96,6 +96,18 @@ TEST_F(TeselasServidorTest, TheMapPaintsEachTileWhereItsArithmeticPutsIt) {
     EXPECT_EQ(mapa.pixel(200, 100), abajo.pixel(200 - 140, 100 - 70));
     // The pin's body, just above its tip at the centre, in the danger colour.
     EXPECT_EQ(mapa.pixel(140, 62), c.peligro.rgba());
+    // On the dark themes the same tiles are dimmed by the veil; the pin is not.
+    for (const TolvanColors* oscuro : {&TolvanColors::dark(), &TolvanColors::highContrast()}) {
+        c = *oscuro;
+        pintar();
+        const QColor fuente = QColor::fromRgba(arriba.pixel(5 + 116, 5 + 186));
+        const QColor visto = QColor::fromRgba(mapa.pixel(5, 5));
+        const double queda = 1 - PinturaDeMapa::kVeloOscuro;
+        EXPECT_NEAR(visto.red(), fuente.red() * queda, 2);
+        EXPECT_NEAR(visto.green(), fuente.green() * queda, 2);
+        EXPECT_NEAR(visto.blue(), fuente.blue() * queda, 2);
+        EXPECT_EQ(mapa.pixel(140, 62), c.peligro.rgba());
+    }
     // Four tiles were asked for, each once.
     const Json t = teselas();
     EXPECT_EQ(t["pedidos"].size(), 4u);

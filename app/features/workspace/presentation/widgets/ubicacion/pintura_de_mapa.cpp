@@ -41,6 +41,10 @@ QPainterPath gota() {
 
 }  // namespace
 
+double PinturaDeMapa::veloDeTeselas(const TolvanColors& c) {
+    return TolvanColors::luminance(c.fondo) < 0.5 ? kVeloOscuro : 0;
+}
+
 QRectF PinturaDeMapa::rectDeAtribucion(const QSizeF& mapa, const QFont& base) {
     const QFontMetricsF fm(fuenteDeAtribucion(base));
     const double ancho = std::ceil(fm.horizontalAdvance(QString::fromUtf8(kAtribucion))) + 8;
@@ -67,15 +71,18 @@ void PinturaDeMapa::pintar(QPainter& p, const QRectF& caja, const Ubicacion& ubi
     recorte.addRoundedRect(caja, radio, radio);
     p.setClipPath(recorte, Qt::IntersectClip);
     p.fillRect(caja, c.superficieAlta);
-    // The tiles; one still loading or failed leaves the background seen.
+    // The tiles; one still loading or failed leaves the background seen. The tiles are drawn
+    // for light pages: on a dark theme a veil dims them, so the map does not glare.
+    const double velo = veloDeTeselas(c);
     for (const TeselaACubrir& t :
          GeometriaDeMapa::teselasParaCubrir(caja.width(), caja.height(), ubicacion.lat, ubicacion.lng)) {
         const ImagenesPintadas::Vista v = ImagenesPintadas::instancia().tesela(ServidorDeTeselas::urlDe(t.x, t.y));
         if (v.imagen.isNull()) continue;
+        const QRectF donde(caja.left() + t.izquierda, caja.top() + t.arriba, GeometriaDeMapa::kLadoDeTesela,
+                           GeometriaDeMapa::kLadoDeTesela);
         p.setOpacity(v.opacidad);
-        p.drawImage(QRectF(caja.left() + t.izquierda, caja.top() + t.arriba, GeometriaDeMapa::kLadoDeTesela,
-                           GeometriaDeMapa::kLadoDeTesela),
-                    v.imagen);
+        p.drawImage(donde, v.imagen);
+        if (velo > 0) p.fillRect(donde, conAlfa(Qt::black, velo));
         p.setOpacity(1);
     }
     const QPointF centro = caja.center();
