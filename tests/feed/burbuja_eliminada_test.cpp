@@ -46,6 +46,7 @@ TEST(BurbujaEliminada, SoloLaFraseYLaHora) {
     }
     // A message that stands shows its marks: the comparison can tell them.
     EXPECT_NE(pintar({{"text", "hola"}, {"edited", true}}), pintar({{"text", "hola"}}));
+    EXPECT_NE(pintar({{"text", "hola"}, {"starred", true}}), pintar({{"text", "hola"}}));
 }
 
 }  // namespace

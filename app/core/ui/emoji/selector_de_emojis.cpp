@@ -1,6 +1,7 @@
 #include "core/ui/emoji/selector_de_emojis.h"
 
 #include "core/ui/emoji/recientes_de_emojis.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QHBoxLayout>
@@ -21,20 +22,20 @@ namespace {
 
 struct DatosDeCategoria {
     CategoriaDeEmoji categoria;
-    const char* icono;
+    NombreDeIcono icono;
     const char* nombre;
 };
 
 constexpr DatosDeCategoria kCategorias[] = {
-    {CategoriaDeEmoji::recientes, "🕘", "Recientes"},
-    {CategoriaDeEmoji::caras, "😀", "Caras y personas"},
-    {CategoriaDeEmoji::animales, "🐻", "Animales y naturaleza"},
-    {CategoriaDeEmoji::comida, "🍔", "Comida y bebida"},
-    {CategoriaDeEmoji::actividades, "⚽", "Actividades"},
-    {CategoriaDeEmoji::viajes, "🚗", "Viajes y lugares"},
-    {CategoriaDeEmoji::objetos, "💡", "Objetos"},
-    {CategoriaDeEmoji::simbolos, "🔣", "Símbolos"},
-    {CategoriaDeEmoji::banderas, "🏁", "Banderas"},
+    {CategoriaDeEmoji::recientes, "schedule", "Recientes"},
+    {CategoriaDeEmoji::caras, "emoji_emotions", "Caras y personas"},
+    {CategoriaDeEmoji::animales, "emoji_nature", "Animales y naturaleza"},
+    {CategoriaDeEmoji::comida, "emoji_food_beverage", "Comida y bebida"},
+    {CategoriaDeEmoji::actividades, "emoji_events", "Actividades"},
+    {CategoriaDeEmoji::viajes, "emoji_transportation", "Viajes y lugares"},
+    {CategoriaDeEmoji::objetos, "emoji_objects", "Objetos"},
+    {CategoriaDeEmoji::simbolos, "emoji_symbols", "Símbolos"},
+    {CategoriaDeEmoji::banderas, "emoji_flags", "Banderas"},
 };
 
 QFont fuenteDeEmojis(int px) {
@@ -68,13 +69,13 @@ public:
     }
 };
 
-QToolButton* botonDeBarra(const QString& icono, const QString& clave, const QString& etiqueta, QWidget* padre) {
+QToolButton* botonDeBarra(NombreDeIcono icono, const QString& clave, const QString& etiqueta, QWidget* padre) {
     auto* b = new QToolButton(padre);
     b->setObjectName(clave);
-    b->setText(icono);
+    b->setIcon(tolvan::icono(icono, RanuraDeColor::textoSecundario, padre));
+    b->setIconSize(QSize(22, 22));
     b->setToolTip(etiqueta);
     b->setAccessibleName(etiqueta);
-    b->setFont(fuenteDeEmojis(18));
     b->setAutoRaise(true);
     b->setMinimumSize(36, 36);
     // The selected category shows by the accent line under it (painted by the picker).
@@ -101,8 +102,7 @@ SelectorDeEmojis::SelectorDeEmojis(QWidget* parent, QStringList recientes)
     fila->setContentsMargins(4, 2, 4, 2);
     fila->setSpacing(0);
     for (const auto& d : kCategorias) {
-        auto* b = botonDeBarra(QString::fromUtf8(d.icono),
-                               QStringLiteral("emoji-categoria-%1").arg(static_cast<int>(d.categoria)),
+        auto* b = botonDeBarra(d.icono, QStringLiteral("emoji-categoria-%1").arg(static_cast<int>(d.categoria)),
                                QString::fromUtf8(d.nombre), barraDeCategorias_);
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this, [this, cat = d.categoria] { setCategoria(cat); });
@@ -155,13 +155,11 @@ SelectorDeEmojis::SelectorDeEmojis(QWidget* parent, QStringList recientes)
     abajo->setObjectName(QStringLiteral("emoji-barra-inferior"));
     auto* filaAbajo = new QHBoxLayout(abajo);
     filaAbajo->setContentsMargins(4, 2, 4, 2);
-    auto* lupa =
-        botonDeBarra(QStringLiteral("🔍"), QStringLiteral("emoji-buscar"), QStringLiteral("Buscar emoji"), abajo);
+    auto* lupa = botonDeBarra("search", QStringLiteral("emoji-buscar"), QStringLiteral("Buscar emoji"), abajo);
     connect(lupa, &QToolButton::clicked, this, &SelectorDeEmojis::alternarBusqueda);
     filaAbajo->addWidget(lupa);
     filaAbajo->addStretch(1);
-    auto* borrar = botonDeBarra(QStringLiteral("⌫"), QStringLiteral("emoji-borrar"), QStringLiteral("Borrar"), abajo);
-    borrar->setFont(font());
+    auto* borrar = botonDeBarra("backspace", QStringLiteral("emoji-borrar"), QStringLiteral("Borrar"), abajo);
     connect(borrar, &QToolButton::clicked, this, &SelectorDeEmojis::borrarPedido);
     filaAbajo->addWidget(borrar);
     columna->addWidget(abajo);
@@ -176,7 +174,13 @@ SelectorDeEmojis::SelectorDeEmojis(QWidget* parent, QStringList recientes)
 
 void SelectorDeEmojis::setCategoria(CategoriaDeEmoji categoria) {
     categoria_ = categoria;
-    for (int i = 0; i < categorias_.size(); ++i) categorias_[i]->setChecked(kCategorias[i].categoria == categoria);
+    // The chosen category's icon in the accent colour, the others in the secondary text's.
+    for (int i = 0; i < categorias_.size(); ++i) {
+        const bool elegida = kCategorias[i].categoria == categoria;
+        categorias_[i]->setChecked(elegida);
+        categorias_[i]->setIcon(
+            icono(kCategorias[i].icono, elegida ? RanuraDeColor::acento : RanuraDeColor::textoSecundario, this));
+    }
     if (busqueda_->isVisible()) {
         const QSignalBlocker bloqueo(busqueda_);
         busqueda_->clear();

@@ -5,6 +5,7 @@
 #include "core/media/nombres_de_archivo.h"
 #include "core/ui/dialogos/bloqueo_y_denuncia.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/bloqueo_del_workspace.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
@@ -22,7 +23,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QStyle>
 #include <qcoro/qcorotimer.h>
 
 #include <nlohmann/json.hpp>
@@ -258,7 +258,7 @@ QCoro::Task<void> AccionesDeMensaje::alternarFijadoODestacado(QString valor, QSt
     if (!error || !yo || !yo->vista_) co_return;
     if (valor == QLatin1String("desfijar")) {
         OpcionesDeToast o;
-        o.icono = yo->vista_->style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        o.icono = icono("error", RanuraDeColor::peligro, yo->vista_);
         if (auto t = Toaster::maybeOf(yo->vista_)) t->mostrar(*error, o);
     } else {
         yo->toast(*error, true);
@@ -274,7 +274,7 @@ QCoro::Task<void> AccionesDeMensaje::_fijarMensaje(QString chatId, Json m) {
     const std::optional<QString> error = co_await pedido;
     if (!error || !yo || !yo->vista_) co_return;
     OpcionesDeToast o;
-    o.icono = yo->vista_->style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    o.icono = icono("error", RanuraDeColor::peligro, yo->vista_);
     if (auto t = Toaster::maybeOf(yo->vista_)) t->mostrar(*error, o);
 }
 

@@ -1,30 +1,16 @@
 #include "features/workspace/presentation/views/aviso_de_chat_ajeno.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 
-#include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
-#include <QStyle>
 
 #include <memory>
 
 namespace tolvan {
 
 namespace {
-
-QIcon iconoDeGrupo() {
-    QPixmap lienzo(48, 48);
-    lienzo.fill(Qt::transparent);
-    QPainter p(&lienzo);
-    QFont f = p.font();
-    f.setPixelSize(34);
-    p.setFont(f);
-    p.drawText(lienzo.rect(), Qt::AlignCenter, QStringLiteral("👥"));
-    return QIcon(lienzo);
-}
 
 // The offer's action: enters as visitor, then opens the visit chat or says why not.
 QCoro::Task<void> entrarDeVisita(QPointer<QWidget> contexto, std::function<void(const QString&)> abrirChat,
@@ -65,13 +51,13 @@ QCoro::Task<void> avisarChatAjenoDeLink(QWidget* contexto, std::function<void(co
     const std::optional<Equipo> equipo = equipoParaVisitarDesdeLink(mobile.equipos(), chatId);
     if (!equipo) {
         OpcionesDeToast o;
-        o.icono = vivo->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        o.icono = icono("info", RanuraDeColor::texto, vivo);
         toaster->mostrar(QStringLiteral("No sos parte de este grupo"), o);
         co_return;
     }
     OpcionesDeToast o;
     o.descripcion = QStringLiteral("No sos parte del equipo, pero podés entrar de visita.");
-    o.icono = iconoDeGrupo();
+    o.icono = icono("group", RanuraDeColor::texto, vivo);
     o.accion = QStringLiteral("Entrar de visita");
     o.duracion = 8000;
     o.onAccion = [vivo, abrirChat, equipoId = equipo->id, seccionesVivas] {

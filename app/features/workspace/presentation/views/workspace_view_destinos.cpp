@@ -4,6 +4,7 @@
 // links).
 
 #include "core/ui/navigation/navigator.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/navigation/ruta.h"
 #include "core/ui/toast/toaster.h"
 #include "features/auth/links/destino_del_widget.h"
@@ -15,7 +16,6 @@
 #include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
 
 #include <QPointer>
-#include <QStyle>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
@@ -28,7 +28,7 @@ void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
     if (!destinos::chatExiste(*_controller, chatId)) {
         if (auto t = Toaster::maybeOf(this)) {
             OpcionesDeToast o;
-            o.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+            o.icono = icono("info", RanuraDeColor::texto, this);
             t->mostrar(QStringLiteral("No sos parte de este grupo"), o);
         }
         return;
@@ -99,7 +99,7 @@ void WorkspaceView::_abrirDestinoDelWidget() {
             if (t.id == *d.taskId) return;
         if (auto t = Toaster::maybeOf(this)) {
             OpcionesDeToast o;
-            o.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+            o.icono = icono("info", RanuraDeColor::texto, this);
             t->mostrar(QStringLiteral("Esa tarea ya no está"), o);
         }
     });

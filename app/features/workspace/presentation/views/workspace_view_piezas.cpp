@@ -54,7 +54,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -256,7 +255,7 @@ void WorkspaceView::construirChat() {
     feed_ = new ChatFeed(columnaChat_);
     connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
         OpcionesDeToast opciones;
-        opciones.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        opciones.icono = icono("info", RanuraDeColor::texto, this);
         if (auto t = Toaster::maybeOf(this))
             t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
     });
@@ -352,7 +351,7 @@ QCoro::Task<void> WorkspaceView::abrirChatDeContacto(QString id, QString nombre)
 QCoro::Task<void> WorkspaceView::_abrirDestacado(QString chatId, QString messageId) {
     QPointer<WorkspaceView> yo(this);
     OpcionesDeToast info;
-    info.icono = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    info.icono = icono("info", RanuraDeColor::texto, this);
     const auto& chats = _controller->chats();
     const bool listado =
         std::any_of(chats.begin(), chats.end(), [&](const Json& chat) { return textoDe(chat, "id") == chatId; });

@@ -4,6 +4,7 @@
 
 #include "core/lectura_de_mapas.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QPointer>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +30,6 @@ namespace {
 
 // A text field of a message map; absent (or not a text) reads as empty.
 QString textoODe(const Json& m, const char* clave) { return textoDe(m, clave).value_or(QString()); }
-
-QIcon iconoDe(QWidget* w, QStyle::StandardPixmap cual) { return w->style()->standardIcon(cual); }
 
 }  // namespace
 
@@ -147,7 +145,7 @@ void WorkspaceView::_copiarSeleccionados(const std::vector<Json>& seleccionados)
     QGuiApplication::clipboard()->setText(textoParaCopiar(mensajes));
     _controller->clearMessageSelection();
     OpcionesDeToast o;
-    o.icono = iconoDe(this, QStyle::SP_FileDialogDetailedView);
+    o.icono = icono("content_copy", RanuraDeColor::texto, this);
     if (auto t = Toaster::maybeOf(this))
         t->mostrar(mensajes.size() == 1 ? QStringLiteral("Mensaje copiado") : QStringLiteral("Mensajes copiados"), o);
 }
@@ -181,7 +179,7 @@ QCoro::Task<void> WorkspaceView::_destacarSeleccionados(bool todosDestacados) {
                          o);
         co_return;
     }
-    o.icono = iconoDe(yo, QStyle::SP_DialogApplyButton);
+    o.icono = icono("star", RanuraDeColor::texto, yo);
     QString texto;
     if (todosDestacados)
         texto = total == 1 ? QStringLiteral("Se quitó el destacado")
@@ -221,7 +219,7 @@ QCoro::Task<void> WorkspaceView::_confirmarEliminarSeleccion() {
         toaster->mostrar(*aviso, o);
         co_return;
     }
-    o.icono = iconoDe(yo, QStyle::SP_TrashIcon);
+    o.icono = icono("delete", RanuraDeColor::texto, yo);
     toaster->mostrar(r.seleccionados == 1 ? QStringLiteral("Mensaje eliminado")
                                           : QStringLiteral("%1 mensajes eliminados").arg(r.seleccionados),
                      o);

@@ -5,6 +5,7 @@
 #include "core/media/guardar_medio.h"
 #include "core/media/nombres_de_archivo.h"
 #include "core/net/api_config.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -15,7 +16,6 @@
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 
-#include <QStyle>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -151,7 +151,7 @@ void AccionesDeArchivos::descargar(const QString& messageId) {
     const QString url = textoDe(*m, "mediaUrl").value_or(QString());
     if (url.isEmpty() || !ApiConfig::mediaUrl(url)) {
         OpcionesDeToast opciones;
-        opciones.icono = pantalla_->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        opciones.icono = icono("info", RanuraDeColor::texto, pantalla_);
         if (auto t = Toaster::maybeOf(pantalla_))
             t->mostrar(QStringLiteral("Este archivo no terminó de subirse"), opciones);
         return;

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/dialogs/flujo_de_sticker.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/lista/elegidor_de_imagenes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -10,8 +11,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -51,16 +50,7 @@ private:
     std::shared_ptr<Estado> estado_;
 };
 
-QIcon reloj() {
-    QPixmap lienzo(40, 40);
-    lienzo.fill(Qt::transparent);
-    QPainter p(&lienzo);
-    QFont letra = p.font();
-    letra.setPixelSize(30);
-    p.setFont(letra);
-    p.drawText(lienzo.rect(), Qt::AlignCenter, QStringLiteral("⏳"));
-    return QIcon(lienzo);
-}
+QIcon reloj() { return icono("hourglass_empty", RanuraDeColor::texto, nullptr); }
 
 void avisar(const QPointer<QWidget>& contexto, const QString& texto, OpcionesDeToast opciones = {}) {
     if (!contexto) return;

@@ -4,6 +4,7 @@
 #include "core/media/imagen_de_red.h"
 #include "core/net/api_config.h"
 #include "core/ui/iconos/icono.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -43,13 +44,14 @@ ImagenDeSticker::ImagenDeSticker(QString mediaUrl, int lado, QWidget* parent, st
     if (lado > 0) setFixedSize(lado, lado);
     const std::optional<QString> direccion = ApiConfig::mediaUrl(mediaUrl_);
     if (!direccion || direccion->isEmpty()) return;
-    const TolvanColors c = TolvanColorsX::colors(this);
     imagen_ = new ImagenDeRed(this);
     imagen_->setAjuste(EncuadreDeImagen::contener);
-    roto_ = new QLabel(QStringLiteral("🖼"));
+    // A picture that cannot be loaded: the broken-picture icon, 20 px, in the middle.
+    roto_ = new QWidget;
     roto_->setObjectName(QStringLiteral("imagen-sticker-rota"));
-    roto_->setAlignment(Qt::AlignCenter);
-    roto_->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(c.textoSecundario.name()));
+    auto* centro = new QHBoxLayout(roto_);
+    centro->setContentsMargins(0, 0, 0, 0);
+    centro->addWidget(new VistaDeIcono("broken_image", 20, RanuraDeColor::textoSecundario, roto_), 0, Qt::AlignCenter);
     imagen_->setVistaDeError(roto_);
     connect(imagen_, &ImagenDeRed::fallo, this, [this] { fallo_ = true; });
     PedidoDeImagen pedido;

@@ -39,7 +39,7 @@ private:
     QString mediaUrl_;
     bool fallo_ = false;
     ImagenDeRed* imagen_ = nullptr;
-    QLabel* roto_ = nullptr;
+    QWidget* roto_ = nullptr;
 };
 
 // The sheet's content for one sticker; rebuilt when the controller notifies.

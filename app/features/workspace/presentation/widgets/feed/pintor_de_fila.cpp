@@ -10,6 +10,7 @@
 #include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/ui/vistas/flor_destacado.h"
 #include "core/clock.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
@@ -165,7 +166,8 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
         QString texto;
         QFont fuente;
         QColor color;
-        double ancho = 0;  // measured once, here
+        double ancho = 0;   // measured once, here
+        bool flor = false;  // the starred sign, 11 px, instead of a text
     };
     std::vector<Pieza> piezas;
     if (b.tarea) {
@@ -175,11 +177,11 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
     }
     if (!soloLaHora && m.edited.value_or(false))
         piezas.push_back({QStringLiteral("editado"), cursiva, c.textoSecundario});
-    if (!soloLaHora && m.starred.value_or(false)) piezas.push_back({QStringLiteral("★"), chica, c.textoSecundario});
+    if (!soloLaHora && m.starred.value_or(false)) piezas.push_back({QString(), chica, c.textoSecundario, 0, true});
     piezas.push_back({clockLabel(m.createdAtMs, m.time), chica, c.textoSecundario});
     double ancho = 0;
     for (Pieza& pz : piezas) {
-        pz.ancho = QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto);
+        pz.ancho = pz.flor ? 11 : QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto);
         ancho += pz.ancho + 4;
     }
     std::optional<MessageStatusTick::Vista> tilde;
@@ -197,9 +199,13 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
     parte.pintar = [piezas, tilde, alto, natural](QPainter& p, const QRectF& r) {
         double x = r.width() > natural ? r.right() - natural : r.left();
         for (const Pieza& pz : piezas) {
-            p.setFont(pz.fuente);
-            p.setPen(pz.color);
-            p.drawText(QRectF(x, r.top(), pz.ancho + 1, alto), Qt::AlignLeft | Qt::AlignVCenter, pz.texto);
+            if (pz.flor) {
+                pintarFlor(p, QRectF(x, r.top() + (alto - pz.ancho) / 2, pz.ancho, pz.ancho), pz.color, false);
+            } else {
+                p.setFont(pz.fuente);
+                p.setPen(pz.color);
+                p.drawText(QRectF(x, r.top(), pz.ancho + 1, alto), Qt::AlignLeft | Qt::AlignVCenter, pz.texto);
+            }
             x += pz.ancho + 4;
         }
         if (tilde)

@@ -76,7 +76,11 @@ void AddMemberDialog::reconstruir() {
         d.nombre = p.name;
         d.subtitulo = p.username.isEmpty() ? QString() : QStringLiteral("@") + p.username;
         d.foto = p.avatarUrl;
-        d.final = yaEsta ? QStringLiteral("Ya está") : QStringLiteral("＋");
+        if (yaEsta) {
+            d.final = QStringLiteral("Ya está");
+        } else {
+            d.iconoFinal = NombreDeIcono("add");
+        }
         d.finalEnAcento = !yaEsta;
         auto* fila = new FilaDePersona(d, lista_);
         fila->setObjectName(QStringLiteral("agregar-miembro-") + p.id);

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
 
 #include "core/ui/dialogos/bloqueo_y_denuncia.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/bloqueo_del_workspace.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -124,9 +125,7 @@ void ContactInfoSidebar::reconstruir() {
     auto* filaTel = new QHBoxLayout();
     filaTel->setContentsMargins(14, 8, 14, 8);
     filaTel->setSpacing(14);
-    auto* icono = piezas::etiqueta(QStringLiteral("☏"), 20, telefono);
-    icono->setFixedWidth(24);
-    filaTel->addWidget(icono);
+    filaTel->addWidget(new VistaDeIcono("phone", 20, RanuraDeColor::textoSecundario, telefono));
     auto* textos = new QVBoxLayout();
     textos->setSpacing(2);
     textos->addWidget(piezas::etiqueta(QStringLiteral("Teléfono"), 12, telefono, 400, true));

@@ -3,6 +3,7 @@
 
 #include "features/workspace/presentation/widgets/info/workspace_dialogs.h"
 
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/theme_controller.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -78,7 +79,7 @@ public:
         texto->setWordWrap(true);
         texto->setAttribute(Qt::WA_TransparentForMouseEvents);
         fila->addWidget(texto, 1);
-        flecha_ = piezas::etiqueta(QString(), 16, cabecera_);
+        flecha_ = new VistaDeIcono("expand_more", 20, RanuraDeColor::textoSecundario, cabecera_);
         flecha_->setAttribute(Qt::WA_TransparentForMouseEvents);
         fila->addWidget(flecha_);
         col->addWidget(cabecera_);
@@ -95,14 +96,13 @@ private:
     void pintar() {
         const bool abierta = cabecera_->isChecked();
         cuerpo_->setVisible(abierta);
-        const TolvanColors c = TolvanColorsX::colors(this);
-        flecha_->setText(abierta ? QStringLiteral("▴") : QStringLiteral("▾"));
-        piezas::colorearTexto(flecha_, abierta ? c.acento : c.textoSecundario);
+        flecha_->setNombre(abierta ? NombreDeIcono("expand_less") : NombreDeIcono("expand_more"));
+        flecha_->setRanura(abierta ? RanuraDeColor::acento : RanuraDeColor::textoSecundario);
     }
 
     QWidget* cuerpo_;
     QPushButton* cabecera_;
-    QLabel* flecha_;
+    VistaDeIcono* flecha_;
 };
 
 QWidget* tablaDeAtajos(QWidget* padre) {
@@ -172,13 +172,14 @@ QCoro::Task<void> WorkspaceDialogs::showThemeSettings(QWidget* context, ThemeCon
         static const NombreDeIcono kIconos[] = {"light_mode", "dark_mode", "contrast", "brightness_auto"};
         int i = 0;
         for (const TemaTolvan tema : todosLosTemas()) {
-            auto* marca = piezas::etiqueta(QString(), 16, nullptr, 700);
+            auto* marca = new VistaDeIcono("check", 20, RanuraDeColor::acento);
             auto* fila = new FilaDeAccion(kIconos[i++], etiquetaDe(tema), a.raiz, false, marca, 14);
             fila->setObjectName(QStringLiteral("tema-") + claveDe(tema));
             // The tick and the icon's colour follow the choice, also when it changes elsewhere.
             auto pintar = [fila, marca, tema, &t] {
                 const bool elegido = t.tema() == tema;
-                marca->setText(elegido ? QStringLiteral("✓") : QString());
+                // Unchosen, the tick is clear but keeps its place, so the rows' texts stay aligned.
+                marca->setColor(elegido ? std::nullopt : std::optional<QColor>(Qt::transparent));
                 fila->setProperty("elegido", elegido);
                 fila->setAccessibleDescription(elegido ? QStringLiteral("elegido") : QString());
                 fila->setIconoEnAcento(elegido);

@@ -116,7 +116,7 @@ void FindPeopleScreen::_body() {
         d.nombre = p.name;
         d.subtitulo = p.username.isEmpty() ? QString() : QStringLiteral("@") + p.username;
         d.foto = p.avatarUrl;
-        d.final = QStringLiteral("💬");
+        d.iconoFinal = NombreDeIcono("chat_bubble_outline");
         auto* fila = new FilaDePersona(d, cuerpo_);
         fila->setObjectName(QStringLiteral("persona-") + p.id);
         connect(fila, &FilaDePersona::clicked, this, [this, p] { _open(p); });

@@ -160,7 +160,7 @@ QWidget* GroupInfoDialog::_groupAvatar(const FotoDelGrupo& g, QWidget* padre) {
     DatosDeAvatar datos;
     datos.radius = 46;
     datos.imageUrl = piezas::direccionDeFoto(g.foto);
-    datos.inicial = QStringLiteral("👥");
+    datos.icono = icono("group", RanuraDeColor::acento, padre);
     auto* avatar = new UserAvatar(datos, marco);
     auto* toque = new QToolButton(marco);
     toque->setObjectName(QStringLiteral("grupo-foto"));

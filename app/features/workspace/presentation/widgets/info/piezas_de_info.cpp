@@ -170,7 +170,9 @@ FilaDePersona::FilaDePersona(Datos datos, QWidget* parent) : QAbstractButton(par
     a.radius = datos_.radio;
     a.imageUrl = piezas::direccionDeFoto(datos_.foto);
     if (datos_.inicial) a.inicial = datos_.inicial;
-    auto* avatar = datos_.inicial ? new UserAvatar(a, this) : UserAvatar::fromName(datos_.nombre, a, this);
+    if (datos_.iconoDeRespaldo) a.icono = icono(*datos_.iconoDeRespaldo, RanuraDeColor::acento, this);
+    auto* avatar = datos_.inicial || datos_.iconoDeRespaldo ? new UserAvatar(a, this)
+                                                            : UserAvatar::fromName(datos_.nombre, a, this);
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     fila->addWidget(avatar);
     auto* textos = new QVBoxLayout();
@@ -195,6 +197,12 @@ FilaDePersona::FilaDePersona(Datos datos, QWidget* parent) : QAbstractButton(par
         final_->setObjectName(QStringLiteral("fila-final"));
         if (datos_.finalEnAcento) piezas::colorearTexto(final_, TolvanColorsX::colors(parent).acento);
         fila->addWidget(final_);
+    }
+    if (datos_.iconoFinal) {
+        auto* icono = new VistaDeIcono(*datos_.iconoFinal, 20, RanuraDeColor::acento, this);
+        icono->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icono->setObjectName(QStringLiteral("fila-icono-final"));
+        fila->addWidget(icono);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -84,10 +86,12 @@ public:
         QString nombre;
         QString subtitulo;
         QString foto;   // media path; empty: none
-        QString final;  // glyph or text at the end
+        QString final;  // text at the end
         bool finalEnAcento = true;
+        std::optional<NombreDeIcono> iconoFinal;  // an icon at the end, 20 px in the accent colour
         double radio = 16;
-        std::optional<QString> inicial;  // the avatar's fallback instead of the name's initial
+        std::optional<QString> inicial;                // the avatar's fallback instead of the name's initial
+        std::optional<NombreDeIcono> iconoDeRespaldo;  // or an icon as that fallback (a group's)
     };
     explicit FilaDePersona(Datos datos, QWidget* parent = nullptr);
 

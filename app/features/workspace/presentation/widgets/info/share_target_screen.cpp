@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/info/share_target_screen.h"
 
 #include "core/ui/deferred/indicador_de_carga.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -39,21 +40,25 @@ private:
     bool arriba_;
 };
 
-// The 48 × 48 tile of the preview: rounded, raised colour, the icon in the secondary colour.
-QLabel* iconoDeVistaPrevia(const std::vector<SharedItem>& elementos, QWidget* padre) {
+// The 48 × 48 tile of the preview: rounded, raised colour, the icon in the secondary colour:
+// notes when any item is text, else a video when the first is one, else a file.
+QWidget* iconoDeVistaPrevia(const std::vector<SharedItem>& elementos, QWidget* padre) {
     bool hayTexto = false;
     for (const auto& e : elementos) hayTexto = hayTexto || e.tipo == TipoCompartido::texto;
     const bool video = !elementos.empty() && elementos.front().tipo == TipoCompartido::video;
-    auto* icono = piezas::etiqueta(hayTexto ? QStringLiteral("📝")
-                                   : video  ? QStringLiteral("🎬")
-                                            : QStringLiteral("📄"),
-                                   22, padre, 400, true);
-    icono->setObjectName(QStringLiteral("compartir-icono"));
-    icono->setFixedSize(48, 48);
-    icono->setAlignment(Qt::AlignCenter);
-    icono->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
-                             .arg(TolvanColorsX::colors(padre).superficieAlta.name(QColor::HexArgb)));
-    return icono;
+    auto* tile = new QWidget(padre);
+    tile->setObjectName(QStringLiteral("compartir-icono"));
+    tile->setFixedSize(48, 48);
+    tile->setAttribute(Qt::WA_StyledBackground);
+    tile->setStyleSheet(QStringLiteral("#compartir-icono { background: %1; border-radius: 12px; }")
+                            .arg(TolvanColorsX::colors(padre).superficieAlta.name(QColor::HexArgb)));
+    auto* centro = new QHBoxLayout(tile);
+    centro->setContentsMargins(0, 0, 0, 0);
+    const NombreDeIcono nombre = hayTexto ? NombreDeIcono("notes")
+                                 : video  ? NombreDeIcono("videocam")
+                                          : NombreDeIcono("insert_drive_file");
+    centro->addWidget(new VistaDeIcono(nombre, 24, RanuraDeColor::textoSecundario, tile), 0, Qt::AlignCenter);
+    return tile;
 }
 
 QWidget* vistaPrevia(const std::vector<SharedItem>& elementos, QWidget* padre) {
@@ -161,9 +166,9 @@ QWidget* ShareTargetScreen::_lista(QWidget* padre) {
         d.subtitulo = chat.esGrupo ? QStringLiteral("Grupo") : QString();
         d.foto = chat.foto;
         d.radio = 20;
-        if (chat.esGrupo) d.inicial = QStringLiteral("👥");
+        if (chat.esGrupo) d.iconoDeRespaldo = NombreDeIcono("group");
         const bool elegido = chat.id == elegido_;
-        if (elegido) d.final = QStringLiteral("✔");
+        if (elegido) d.iconoFinal = NombreDeIcono("check_circle");
         auto* fila = new FilaDePersona(d, lista);
         fila->setObjectName(QStringLiteral("compartir-chat-") + chat.id);
         fila->setCheckable(true);

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/info/workspace_dialogs.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
@@ -41,11 +42,10 @@ protected:
         p.setBrush(fondo_.color.value_or(c.fondo));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
         if (!fondo_.color) {
-            p.setPen(c.textoSecundario);
-            QFont f = font();
-            f.setPixelSize(20);
-            p.setFont(f);
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("⊘"));
+            // No colour: the "none" sign in the middle of the swatch.
+            QRectF signo(0, 0, 22, 22);
+            signo.moveCenter(QRectF(rect()).center());
+            pintarIcono(p, "block", signo, c.textoSecundario);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 
 #include "core/ui/iconos/icono.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/emoji/campo_con_emojis.h"
 #include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
@@ -313,12 +314,16 @@ void OrdenarFiltrosDialog::redibujar() {
         fila->setObjectName(QStringLiteral("orden-") + clave);
         auto* h = new QHBoxLayout(fila);
         h->setContentsMargins(4, 2, 4, 2);
-        auto* asa = etiqueta(QStringLiteral("⠿"), 16, false, fila, true);
+        // The handle: a drag icon centred in a 32 × 44 grip.
+        auto* asa = new QWidget(fila);
         asa->setObjectName(QStringLiteral("orden-asa"));
         asa->setToolTip(QStringLiteral("Arrastrá para moverlo"));
         asa->setCursor(Qt::OpenHandCursor);
         asa->setMinimumSize(32, 44);
-        asa->setAlignment(Qt::AlignCenter);
+        auto* centroDelAsa = new QHBoxLayout(asa);
+        centroDelAsa->setContentsMargins(0, 0, 0, 0);
+        centroDelAsa->addWidget(new VistaDeIcono("drag_indicator", 20, RanuraDeColor::textoSecundario, asa), 0,
+                                Qt::AlignCenter);
         h->addWidget(asa);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(0);

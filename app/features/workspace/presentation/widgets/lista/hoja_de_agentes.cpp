@@ -4,6 +4,7 @@
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/deferred/indicador_de_carga.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -75,12 +76,18 @@ HojaDeAgentes::HojaDeAgentes(WorkspaceController& controller, QWidget* parent) :
     divisor->setProperty("estilo", QStringLiteral("divisor"));
     columna->addWidget(divisor);
 
-    auto* icono = etiquetaDeAgentes(QStringLiteral("🔗"), 21, 400, this);
+    // The link icon on a 40 × 40 tile of the accent at 15 %.
+    auto* icono = new QWidget(this);
+    icono->setObjectName(QStringLiteral("agentes-acceso-icono"));
     icono->setFixedSize(40, 40);
-    icono->setAlignment(Qt::AlignCenter);
+    icono->setAttribute(Qt::WA_StyledBackground);
     QColor fondo = TolvanColorsX::colors(this).acento;
     fondo.setAlphaF(0.15);
-    icono->setStyleSheet(QStringLiteral("background: %1; border-radius: 14px;").arg(fondo.name(QColor::HexArgb)));
+    icono->setStyleSheet(QStringLiteral("#agentes-acceso-icono { background: %1; border-radius: 14px; }")
+                             .arg(fondo.name(QColor::HexArgb)));
+    auto* centro = new QHBoxLayout(icono);
+    centro->setContentsMargins(0, 0, 0, 0);
+    centro->addWidget(new VistaDeIcono("link", 22, RanuraDeColor::acento, icono), 0, Qt::AlignCenter);
     auto* acceso =
         filaDeAgentes(QStringLiteral("agentes-acceso-externo"), QStringLiteral("Iniciar chat con un acceso externo"),
                       icono, etiquetaDeAgentes(QStringLiteral("Iniciar chat con un acceso externo"), 14, 600, this),

@@ -3,12 +3,11 @@
 #include "core/clock.h"
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
+#include "core/ui/iconos/icono.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/estado_de_mensaje_a_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 
-#include <QApplication>
-#include <QStyle>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -202,7 +201,7 @@ QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& 
                                          VerTableroDeGrupo verTablero) {
     if (controller.mensajeYaEsHito(message)) {
         OpcionesDeToast o;
-        o.icono = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        o.icono = icono("info", RanuraDeColor::texto, nullptr);
         Toaster::of(context).mostrar(QStringLiteral("Este mensaje ya es una tarea"), o);
         co_return;
     }

@@ -1,14 +1,13 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
 
 #include "core/lectura_de_mapas.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QStyle>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -231,7 +230,7 @@ void abrirTareaCreada(QWidget* context, VerTableroDeGrupo abrirTablero, const Wo
     std::optional<Toaster> toaster = Toaster::maybeOf(context);
     if (!toaster) return;
     OpcionesDeToast o;
-    o.icono = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    o.icono = icono("info", RanuraDeColor::texto, nullptr);
     toaster->mostrar(QStringLiteral("La tarea está en el tablero de ") +
                          (tarea.equipoNombre && !tarea.equipoNombre->isEmpty() ? *tarea.equipoNombre
                                                                                : QStringLiteral("otro grupo")) +

@@ -3,6 +3,7 @@
 #include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
+#include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -43,13 +44,10 @@ public:
         a.radius = 20;
         h->addWidget(new UserAvatar(a, this));
         h->addWidget(piezas::etiqueta(chat.nombre, 14, this, 600), 1);
-        auto* check = new QLabel(marcado ? QStringLiteral("●") : QStringLiteral("○"), this);
+        auto* check =
+            new VistaDeIcono(marcado ? NombreDeIcono("check_circle") : NombreDeIcono("radio_button_unchecked"), 22,
+                             marcado ? RanuraDeColor::acento : RanuraDeColor::textoSecundario, this);
         check->setObjectName(QStringLiteral("reenviar-check"));
-        const TolvanColors c = TolvanColorsX::colors(parent);
-        piezas::colorearTexto(check, marcado ? c.acento : c.textoSecundario);
-        QFont f = check->font();
-        f.setPixelSize(22);
-        check->setFont(f);
         h->addWidget(check);
         setProperty("marcado", marcado);
     }
