@@ -14,7 +14,7 @@
 namespace tolvan {
 namespace {
 
-void log(const QString& texto) { logLine("avisos", texto); }
+void registrarAviso(const QString& texto) { logLine("avisos", texto); }
 
 QString textoDe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -49,10 +49,10 @@ QCoro::Task<void> DesktopNotifier::init() {
     try {
         auto puesta = opciones_.servicio->iniciar(identidad);
         aceptadas_ = co_await puesta;
-        if (!aceptadas_) log(QStringLiteral("Notificaciones de escritorio: el sistema no las aceptó"));
+        if (!aceptadas_) registrarAviso(QStringLiteral("Notificaciones de escritorio: el sistema no las aceptó"));
     } catch (const std::exception& e) {
         aceptadas_ = false;
-        log(QStringLiteral("Notificaciones de escritorio no disponibles: ") + textoDe(e));
+        registrarAviso(QStringLiteral("Notificaciones de escritorio no disponibles: ") + textoDe(e));
     }
 }
 
@@ -78,7 +78,7 @@ QCoro::Task<void> DesktopNotifier::onIncoming(QString chatId, QString chatTitle,
         mostrados_.insert(chatId);
     } catch (const std::exception& e) {
         if (!vivo) co_return;
-        log(QStringLiteral("No se pudo mostrar la notificación: ") + textoDe(e));
+        registrarAviso(QStringLiteral("No se pudo mostrar la notificación: ") + textoDe(e));
     }
     if (!insignia_) {
         insignia_ = true;
@@ -92,7 +92,7 @@ QCoro::Task<void> DesktopNotifier::avisar(QString title, QString body) {
         auto muestra = opciones_.servicio->mostrar(0, title, body, std::nullopt);
         co_await muestra;
     } catch (const std::exception& e) {
-        log(QStringLiteral("No se pudo mostrar el aviso: ") + textoDe(e));
+        registrarAviso(QStringLiteral("No se pudo mostrar el aviso: ") + textoDe(e));
     }
 }
 
@@ -130,7 +130,8 @@ QCoro::Task<void> DesktopNotifier::borrarChat(QString chatId) {
         co_await cancela;
     } catch (const std::exception& e) {
         if (vivo)
-            log(QStringLiteral("No se pudo borrar la notificación de ") + chatId + QStringLiteral(": ") + textoDe(e));
+            registrarAviso(QStringLiteral("No se pudo borrar la notificación de ") + chatId + QStringLiteral(": ") +
+                           textoDe(e));
     }
     if (!vivo) co_return;
     if (mostrados_.isEmpty() && insignia_) {

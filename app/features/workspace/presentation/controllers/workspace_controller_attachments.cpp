@@ -27,7 +27,7 @@ namespace {
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
-QString idDelChat(const Json& chat) { return textoDe(chat, "id").value_or(QString()); }
+QString idDelChatDeAdjuntos(const Json& chat) { return textoDe(chat, "id").value_or(QString()); }
 
 // Waits for a send that its caller does not wait for. Its failures are recorded on the
 // message by the send itself; anything that still escapes is only logged.
@@ -123,7 +123,7 @@ std::optional<int64_t> WorkspaceController::_pesoDelArchivo(const QString& path)
 void WorkspaceController::sendImageMessage(const QByteArray& bytes, const QString& fileName, const QString& caption) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     if (muestra_) {
         muestra_->imagen(chatId, bytes, fileName, caption);
         return;
@@ -138,7 +138,7 @@ void WorkspaceController::sendImageMessage(const QByteArray& bytes, const QStrin
 void WorkspaceController::addScreenshotMessage(const QByteArray& png) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     if (muestra_) {
         muestra_->captura(chatId, png);
         return;
@@ -186,7 +186,7 @@ QCoro::Task<void> WorkspaceController::_medirYAnotar(QString chatId, QString tem
 void WorkspaceController::sendFileMessage(const QString& fileName, const QString& sizeLabel, const QByteArray& bytes) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     if (muestra_) {
         muestra_->archivo(chatId, fileName, sizeLabel);
         return;
@@ -206,7 +206,7 @@ QCoro::Task<void> WorkspaceController::sendVideoFile(QString path, QString fileN
                                                      std::optional<int64_t> recorteHastaMs) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) co_return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     if (muestra_) {
         muestra_->video(chatId, path, fileName, caption, recorteDesdeMs, recorteHastaMs);
         co_return;
@@ -225,7 +225,7 @@ QCoro::Task<void> WorkspaceController::enviarArchivoDeAudio(QString fileName, QS
     if (!conducta_.enviaAlServidor) co_return;
     Json* chat = _chatActivoParaEnviar();
     if (!chat) co_return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     const QString tempId = _nuevoIdDeAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     AdjuntoNuevo adjunto = adjuntoDeAudio(chatId, tempId, fileName, path, seconds, reply, _subidor());
@@ -241,7 +241,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
     if (!conducta_.enviaAlServidor || size <= maxUploadBytes()) return false;
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return true;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     const QString id = _nuevoIdDeAdjunto();
     mensajesDe(chatId)->agregar(mensajeDeArchivoMuyGrande(id, fileName, size));
     notifyListeners();
@@ -268,7 +268,7 @@ void WorkspaceController::sendSticker(const QString& mediaUrl) {
     if (!conducta_.enviaAlServidor || mediaUrl.isEmpty()) return;
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
     const auto envio = envioDeSticker(chatId, _nuevoIdDeAdjunto(), mediaUrl, tomar);
     if (!envio) return;
@@ -286,7 +286,7 @@ void WorkspaceController::_enviarUnoSinSubida(
     const std::function<std::optional<EnvioSinSubida>(const QString& chatId)>& armar) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     const auto envio = armar(chatId);
     if (!envio) return;
     _agregarEnvioSinSubida(chatId, *envio);
@@ -324,7 +324,7 @@ void WorkspaceController::enviarUbicacion(const Ubicacion& ubicacion) {
 void WorkspaceController::compartirContactos(const JsonList& contactos) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
-    const QString chatId = idDelChat(*chat);
+    const QString chatId = idDelChatDeAdjuntos(*chat);
     const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
     const std::optional<QString> yo = _miIdParaEnviar();
     bool alguno = false;

@@ -21,7 +21,7 @@ bool presente(const Json& map, const char* key) {
     return v && !v->is_null();
 }
 
-QString textoDe(const Json* v) {
+QString textoDelValor(const Json* v) {
     if (!v) return {};
     if (v->is_string()) return QString::fromStdString(v->get<std::string>());
     if (v->is_null()) return {};
@@ -67,10 +67,10 @@ std::vector<const Json*> WorkspaceController::chatsEnOrdenEnSitio() const {
 }
 
 bool WorkspaceController::coincideConLaBusqueda(const Json& chat, const QString& buscado) {
-    const QString nombre = textoDe(campo(chat, "name")).toLower();
+    const QString nombre = textoDelValor(campo(chat, "name")).toLower();
     const Json* ultimo = campo(chat, "lastMessage");
     const QString vista =
-        ultimo && ultimo->is_string() ? textoBuscableDeEtiqueta(textoDe(ultimo)).toLower() : QString();
+        ultimo && ultimo->is_string() ? textoBuscableDeEtiqueta(textoDelValor(ultimo)).toLower() : QString();
     return nombre.contains(buscado) || vista.contains(buscado);
 }
 
@@ -128,15 +128,15 @@ bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
     if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast") || esVerdadero(chat, "isSelf")) return false;
     std::set<QString> miembros;
     if (const Json* ids = campo(*filtro, "memberIds"); ids && ids->is_array())
-        for (const auto& id : *ids) miembros.insert(textoDe(&id));
+        for (const auto& id : *ids) miembros.insert(textoDelValor(&id));
     if (const auto persona = _availabilityUserIdForChat(chat)) return miembros.count(*persona) > 0;
     if (!conducta_.personasPorNombre) return false;
-    return miembros.count(textoDe(campo(chat, "name"))) > 0;
+    return miembros.count(textoDelValor(campo(chat, "name"))) > 0;
 }
 
 QStringList WorkspaceController::clavesDeLaBarra() const {
     QStringList propias;
-    for (const auto& f : filtrosDeChats_) propias << QStringLiteral("filtro:") + textoDe(campo(f, "id"));
+    for (const auto& f : filtrosDeChats_) propias << QStringLiteral("filtro:") + textoDelValor(campo(f, "id"));
     auto esFija = [](const QString& k) {
         return std::any_of(std::begin(kFiltrosFijos), std::end(kFiltrosFijos),
                            [&](const FiltroFijo& f) { return k == QLatin1String(f.clave); });
@@ -189,13 +189,13 @@ QCoro::Task<void> WorkspaceController::refreshChatFilters() {
 
 std::optional<QString> WorkspaceController::_availabilityUserIdForChat(const Json& chat) const {
     if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast")) return std::nullopt;
-    if (presente(chat, "peerUserId")) return textoDe(campo(chat, "peerUserId"));
+    if (presente(chat, "peerUserId")) return textoDelValor(campo(chat, "peerUserId"));
     if (esVerdadero(chat, "isSelf")) return myUserId_ ? myUserId_ : miIdPorDisponibilidad_;
     if (const Json* miembros = campo(chat, "members"); miembros && miembros->is_array())
         for (const auto& m : *miembros) {
             const Json* id = campo(m, "id");
             if (!id || id->is_null()) continue;
-            const QString texto = textoDe(id);
+            const QString texto = textoDelValor(id);
             if (!myUserId_ || texto != *myUserId_) return texto;
         }
     return std::nullopt;

@@ -57,7 +57,7 @@ const WorkspaceController& OperacionesDeGrupos::controlador() const {
 
 namespace {
 
-const Json& miembrosDe(const Json& chat) {
+const Json& miembrosDelGrupo(const Json& chat) {
     static const Json vacia = Json::array();
     const Json* m = campo(chat, "members");
     return m && m->is_array() ? *m : vacia;
@@ -144,13 +144,13 @@ void OperacionesDeGrupos::_applyChatUpdate(const Json& chat) {
 // ---- Readings ----
 
 JsonList OperacionesDeGrupos::activeMembers() const {
-    const Json& miembros = miembrosDe(controlador().activeChat());
+    const Json& miembros = miembrosDelGrupo(controlador().activeChat());
     return JsonList(miembros.begin(), miembros.end());
 }
 
 std::vector<Member> OperacionesDeGrupos::activeMembersTyped() const {
     std::vector<Member> r;
-    for (const auto& m : miembrosDe(controlador().activeChat())) {
+    for (const auto& m : miembrosDelGrupo(controlador().activeChat())) {
         try {
             r.push_back(Member::fromMap(m));
         } catch (...) {}  // a member of the wrong shape is not shown
@@ -160,7 +160,7 @@ std::vector<Member> OperacionesDeGrupos::activeMembersTyped() const {
 
 std::map<QString, QString> OperacionesDeGrupos::avataresDeMiembros(const QString& chatId) const {
     const Json* chat = controlador()._chatPorId(chatId);
-    return chat ? fotosPorNombreDe(miembrosDe(*chat)) : std::map<QString, QString>{};
+    return chat ? fotosPorNombreDe(miembrosDelGrupo(*chat)) : std::map<QString, QString>{};
 }
 
 std::map<QString, QString> OperacionesDeGrupos::fotosPorNombre(const Json& miembros) {
@@ -169,7 +169,7 @@ std::map<QString, QString> OperacionesDeGrupos::fotosPorNombre(const Json& miemb
 
 QStringList OperacionesDeGrupos::nombresDeMiembros(const QString& chatId) const {
     const Json* chat = controlador()._chatPorId(chatId);
-    return chat ? nombresDe(miembrosDe(*chat)) : QStringList{};
+    return chat ? nombresDe(miembrosDelGrupo(*chat)) : QStringList{};
 }
 
 JsonList OperacionesDeGrupos::gruposDelUsuario() const {

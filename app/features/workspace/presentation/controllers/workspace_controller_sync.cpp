@@ -29,7 +29,7 @@ constexpr int kMaxPaginas = 50;
 constexpr int kPaginaDelDisco = 100;
 constexpr size_t kMaxConfirmados = 500;
 
-std::optional<QString> idDe(const Json& map) {
+std::optional<QString> idDelElemento(const Json& map) {
     const Json* v = campo(map, "id");
     if (!v || !v->is_string()) return std::nullopt;
     return QString::fromStdString(v->get<std::string>());
@@ -42,7 +42,7 @@ const std::string* idEnBytesDe(const Json& map) {
     return v && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
 }
 
-bool estadoEs(const Json& m, const char* estado) {
+bool tieneElEstado(const Json& m, const char* estado) {
     const Json* s = campo(m, "status");
     return s && s->is_string() && s->get_ref<const std::string&>() == estado;
 }
@@ -174,11 +174,11 @@ size_t WorkspaceController::posicionCronologica(const Json& lista, std::optional
     while (pos > 0) {
         const Json& previo = lista[pos - 1];
         if (!previo.is_object()) break;
-        if (estadoEs(previo, "pending")) {
+        if (tieneElEstado(previo, "pending")) {
             --pos;
             continue;
         }
-        if (estadoEs(previo, "failed")) break;
+        if (tieneElEstado(previo, "failed")) break;
         const auto ts = enteroDeNumero(campo(previo, "createdAtMs"));
         if (!ts || *ts <= *t) break;
         --pos;
@@ -221,7 +221,7 @@ std::optional<int64_t> WorkspaceController::masViejoDe(const JsonList& mensajes)
 std::optional<int64_t> WorkspaceController::_ultimoTsDelServer(const CronologiaDelChat& mensajes) {
     std::optional<int64_t> r;
     for (const auto& m : mensajes) {
-        if (!m.is_object() || estadoEs(m, "pending") || estadoEs(m, "failed")) continue;
+        if (!m.is_object() || tieneElEstado(m, "pending") || tieneElEstado(m, "failed")) continue;
         const Json* t = campo(m, "createdAtMs");
         if (t && t->is_number_integer() && (!r || t->get<int64_t>() > *r)) r = t->get<int64_t>();
     }
@@ -236,9 +236,9 @@ bool WorkspaceController::_esAdjunto(const Json& m) {
 }
 
 void WorkspaceController::_explicarAdjuntoDelDisco(Json& m) const {
-    if (!estadoEs(m, "failed") || !_esAdjunto(m)) return;
+    if (!tieneElEstado(m, "failed") || !_esAdjunto(m)) return;
     // A send of this run explains its own failure.
-    if (const auto id = idDe(m); id && _envioDeAdjunto(*id)) return;
+    if (const auto id = idDelElemento(m); id && _envioDeAdjunto(*id)) return;
     m.erase("uploadProgress");
     const Json* codigo = campo(m, "falloCodigo");
     if (codigo && codigo->is_string() && *codigo == "muy_grande") return;
@@ -313,7 +313,7 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
                 _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
                 continue;
             }
-            if (estadoEs(m, "pending")) m["status"] = "failed";
+            if (tieneElEstado(m, "pending")) m["status"] = "failed";
             _explicarAdjuntoDelDisco(m);
         }
         nuevos.push_back(std::move(m));
@@ -372,7 +372,7 @@ bool WorkspaceController::_reconciliarPendientes(const QString& chatId, const Js
     for (const auto& original : tanda) {
         const Json* mio = campo(original, "isMe");
         if (!mio || !mio->is_boolean() || !mio->get<bool>()) continue;
-        const auto mid = idDe(original);
+        const auto mid = idDelElemento(original);
         if (mid && lista->posicionDe(mid->toStdString())) continue;
         // My unconfirmed copies, in order: the first that matches is the one replaced.
         for (const size_t i : lista->posicionesSinConfirmar()) {
@@ -403,9 +403,9 @@ std::vector<std::pair<QString, int64_t>> WorkspaceController::_recargasNuevas(co
         // Most chats ask for nothing: no search for their held copy.
         const Json* at = campo(chat, "recargaAt");
         if (!at || at->is_null()) continue;
-        const auto id = idDe(chat);
+        const auto id = idDelElemento(chat);
         for (const auto& viejo : viejos) {
-            if (idDe(viejo) != id) continue;
+            if (idDelElemento(viejo) != id) continue;
             if (auto recarga = _recargaNueva(viejo, chat)) r.push_back(std::move(*recarga));
             break;
         }
@@ -414,10 +414,10 @@ std::vector<std::pair<QString, int64_t>> WorkspaceController::_recargasNuevas(co
 }
 
 std::optional<std::pair<QString, int64_t>> WorkspaceController::_recargaNueva(const Json& viejo, const Json& nuevo) {
-    const auto id = idDe(nuevo);
+    const auto id = idDelElemento(nuevo);
     const Json* at = campo(nuevo, "recargaAt");
     const Json* desde = campo(nuevo, "recargaDesde");
-    if (!id || !at || at->is_null() || !desde || !desde->is_number() || idDe(viejo) != id) return std::nullopt;
+    if (!id || !at || at->is_null() || !desde || !desde->is_number() || idDelElemento(viejo) != id) return std::nullopt;
     const Json* atViejo = campo(viejo, "recargaAt");
     if (atViejo && _igualProfundo(*atViejo, *at)) return std::nullopt;
     return std::pair{*id, *enteroDeNumero(desde)};
@@ -440,12 +440,12 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     const auto recargas = _recargasNuevas(_chats.chats(), servidos);
     std::set<QString> ids;
     for (auto& chat : servidos) {
-        const auto id = idDe(chat);
+        const auto id = idDelElemento(chat);
         if (id) ids.insert(*id);
         if (id && _isViewingChat(*id)) chat["unreadCount"] = 0;
     }
     for (const auto& viejo : _chats.chats()) {
-        const auto id = idDe(viejo);
+        const auto id = idDelElemento(viejo);
         if (!id || ids.count(*id)) continue;
         _olvidarEstadoDelChat(*id);
         const QString quitado = *id;
@@ -475,7 +475,7 @@ void WorkspaceController::_guardarChatsYRecargar(const std::vector<std::pair<QSt
 
 void WorkspaceController::_conservarFijadosNuevos(JsonList& servidos, const std::map<QString, int>& alPedir) const {
     for (Json& chat : servidos) {
-        const auto id = idDe(chat);
+        const auto id = idDelElemento(chat);
         const auto ahora = id ? cambiosDeFijado_.find(*id) : cambiosDeFijado_.end();
         if (ahora == cambiosDeFijado_.end()) continue;
         const auto antes = alPedir.find(*id);
@@ -619,7 +619,7 @@ QCoro::Task<JsonList> WorkspaceController::_pedirDesde(QString chatId, std::opti
             if (!m.is_object()) continue;
             sinClavesLocales(m);
             if (const auto t = enteroDeNumero(campo(m, "createdAtMs")); t && (!nuevo || *t > *nuevo)) nuevo = t;
-            const auto id = idDe(m);
+            const auto id = idDelElemento(m);
             if (id && !vistos.insert(id->toStdString()).second) continue;
             resultado.push_back(std::move(m));
         }
@@ -683,7 +683,7 @@ QCoro::Task<void> WorkspaceController::_resincronizarTrasReconectar() {
     std::map<QString, std::optional<int64_t>> desde;
     for (size_t i = 0; i < _chats.size(); ++i) {
         const Json& chat = _chats.chatEn(i);
-        const auto id = idDe(chat);
+        const auto id = idDelElemento(chat);
         if (!id) continue;
         if (!mensajesCargados_.count(*id)) {
             if (const auto ts = enteroDeNumero(campo(chat, "lastMessageAtMs")); ts && !recargasRetenidas_.count(*id))

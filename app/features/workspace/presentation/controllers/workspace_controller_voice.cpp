@@ -35,7 +35,7 @@ private:
     std::shared_ptr<AccesoAlServidor> servidor_;
 };
 
-QString idDe(const Json& map) { return textoDe(map, "id").value_or(QString()); }
+QString idDeLaNota(const Json& map) { return textoDe(map, "id").value_or(QString()); }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ void WorkspaceController::_iniciarVoz() { notas_->iniciar(); }
 
 void WorkspaceController::_cerrarVoz() { notas_->cerrar(); }
 
-QString WorkspaceController::_idDelChatActivo() const { return idDe(activeChat()); }
+QString WorkspaceController::_idDelChatActivo() const { return idDeLaNota(activeChat()); }
 
 // ---- What the voice notes and the sticker collection ask of the controller ----
 

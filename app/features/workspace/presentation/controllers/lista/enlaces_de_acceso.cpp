@@ -11,7 +11,7 @@
 namespace tolvan {
 
 namespace {
-const QString kSinConexion = QStringLiteral("Sin conexión");
+const QString kSinConexionDelEnlace = QStringLiteral("Sin conexión");
 }  // namespace
 
 QString EnlacesDeAcceso::formaDeTexto(const std::exception_ptr& error) {
@@ -89,7 +89,7 @@ QCoro::Task<bool> EnlacesDeAcceso::revocarDelChat(QString linkId) {
 
 QCoro::Task<std::optional<QString>> EnlacesDeAcceso::revocar(QString linkId) {
     auto servidor = anfitrion_.servidorParaCambios();
-    if (!servidor) co_return kSinConexion;
+    if (!servidor) co_return kSinConexionDelEnlace;
     try {
         auto pedido = servidor->revocarEnlace(linkId);
         co_await pedido;
@@ -101,7 +101,7 @@ QCoro::Task<std::optional<QString>> EnlacesDeAcceso::revocar(QString linkId) {
 
 QCoro::Task<std::optional<QString>> EnlacesDeAcceso::reasignar(QString linkId, QString chatId) {
     auto servidor = anfitrion_.servidorParaCambios();
-    if (!servidor) co_return kSinConexion;
+    if (!servidor) co_return kSinConexionDelEnlace;
     try {
         auto pedido = servidor->reasignarEnlace(linkId, chatId);
         co_await pedido;
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<QString>> EnlacesDeAcceso::reasignar(QString linkId, Q
 
 QCoro::Task<std::optional<QString>> EnlacesDeAcceso::cancelarAcceso(QString claimId) {
     auto servidor = anfitrion_.servidorParaCambios();
-    if (!servidor) co_return kSinConexion;
+    if (!servidor) co_return kSinConexionDelEnlace;
     try {
         auto pedido = servidor->cancelarAcceso(claimId);
         co_await pedido;

@@ -34,7 +34,7 @@ bool tieneMiembro(const Json& chat, const std::string& userId) {
     return false;
 }
 
-std::optional<QString> idDe(const Json& chat) {
+std::optional<QString> idDelChatDirecto(const Json& chat) {
     const Json* id = campo(chat, "id");
     if (!id || !id->is_string() || id->get_ref<const std::string&>().empty()) return std::nullopt;
     return QString::fromStdString(id->get<std::string>());
@@ -47,11 +47,11 @@ std::optional<QString> AperturaDeChatDirecto::buscar(const JsonList& chats, cons
     const std::string id = userId.trimmed().toStdString();
     if (!id.empty()) {
         for (const auto& chat : chats)
-            if (esDirecto(chat) && textoIgual(campo(chat, "peerUserId"), id)) return idDe(chat);
+            if (esDirecto(chat) && textoIgual(campo(chat, "peerUserId"), id)) return idDelChatDirecto(chat);
         // A chat with the user's own id among its members is any chat of theirs: no answer.
         if (miUserId && miUserId->toStdString() == id) return std::nullopt;
         for (const auto& chat : chats)
-            if (esDirecto(chat) && !campo(chat, "peerUserId") && tieneMiembro(chat, id)) return idDe(chat);
+            if (esDirecto(chat) && !campo(chat, "peerUserId") && tieneMiembro(chat, id)) return idDelChatDirecto(chat);
         // Names are not unique and a shared card's name is chosen by someone else: with an id
         // known a name never picks a chat.
         return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<QString> AperturaDeChatDirecto::buscar(const JsonList& chats, cons
     const std::string buscado = nombre.toStdString();
     for (const auto& chat : chats)
         if (esDirecto(chat) && !campo(chat, "peerUserId") && textoIgual(campo(chat, "name"), buscado))
-            return idDe(chat);
+            return idDelChatDirecto(chat);
     return std::nullopt;
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<bool> AperturaDeChatDirecto::abrir(QString nombre, QString userId) {
         auto pedido = servidor->createChat(nombre, false, QStringList{userId.trimmed()}, true);
         Json chat = co_await pedido;
         if (vivo.expired() || anfitrion_.descartado()) co_return false;
-        if (idDe(chat)) {
+        if (idDelChatDirecto(chat)) {
             if (!chat.contains("messages") || !chat["messages"].is_array()) chat["messages"] = Json::array();
             if (!chat.contains("milestones") || !chat["milestones"].is_array()) chat["milestones"] = Json::array();
             anfitrion_.agregarYElegir(std::move(chat));

@@ -23,7 +23,7 @@ QString comoTexto(const Json& map, const char* key) {
     return QString::fromStdString(v->dump());
 }
 
-std::optional<QString> idDe(const Json& message) {
+std::optional<QString> idDelMensaje(const Json& message) {
     const Json* id = campo(message, "id");
     if (!id || !id->is_string()) return std::nullopt;
     return QString::fromStdString(id->get<std::string>());
@@ -43,7 +43,7 @@ QString textoDeFallo(const std::exception_ptr& error, const QString& propio) {
 }  // namespace
 
 bool FijadosYDestacados::sePuedeFijar(const Json& message) {
-    if (!idDe(message)) return false;
+    if (!idDelMensaje(message)) return false;
     if (esVerdadero(message, "deleted")) return false;
     const Json* tipo = campo(message, "type");
     if (tipo && *tipo == "system") return false;
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
                                                                      PlazoDeFijado plazo) {
     if (!anfitrion_.tieneChat(chatId)) co_return QStringLiteral("El chat ya no está disponible");
     if (!sePuedeFijar(message)) co_return QStringLiteral("Ese mensaje no se puede fijar");
-    const QString messageId = *idDe(message);
+    const QString messageId = *idDelMensaje(message);
     const std::optional<Json> previo = anfitrion_.fijadoDelChat(chatId);
 
     const int64_t ahora = anfitrion_.ahora();
@@ -167,7 +167,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::desfijarMensaje(QString 
 }
 
 QCoro::Task<std::optional<QString>> FijadosYDestacados::alternarDestacado(QString chatId, Json message) {
-    const auto messageId = idDe(message);
+    const auto messageId = idDelMensaje(message);
     if (!messageId) co_return QStringLiteral("Ese mensaje no se puede destacar");
     if (esVerdadero(message, "starred")) {
         auto quitar = quitarDestacado(chatId, *messageId);

@@ -12,7 +12,7 @@
 namespace tolvan {
 namespace {
 
-std::optional<QString> textoDe(const Json* m, const char* key) {
+std::optional<QString> textoDelMapaDeNota(const Json* m, const char* key) {
     if (!m || !m->is_object()) return std::nullopt;
     const auto it = m->find(key);
     if (it == m->end() || !it->is_string()) return std::nullopt;
@@ -59,10 +59,10 @@ void ReproduccionDeNotas::playChatAudio(int index, int seconds) {
     const std::optional<Json> copia = anfitrion_.mensajeActivo(index);
     const Json* nota = copia ? &*copia : nullptr;
     std::optional<QString> direccion;
-    if (const auto media = textoDe(nota, "mediaUrl"); media && !media->isEmpty())
+    if (const auto media = textoDelMapaDeNota(nota, "mediaUrl"); media && !media->isEmpty())
         direccion = anfitrion_.direccionDeMedio(*media);
     if (direccion && direccion->isEmpty()) direccion.reset();
-    const std::optional<QString> localPath = textoDe(nota, "localPath");
+    const std::optional<QString> localPath = textoDelMapaDeNota(nota, "localPath");
 
     cadena_.empezo(chatActivo(), nota);
 

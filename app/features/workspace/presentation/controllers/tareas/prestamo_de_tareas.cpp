@@ -9,7 +9,7 @@ namespace tolvan {
 
 namespace {
 
-bool tieneId(const Json& tarea, const QString& taskId) {
+bool esLaTarea(const Json& tarea, const QString& taskId) {
     const Json* id = campo(tarea, "id");
     return id && id->is_string() && QString::fromStdString(id->get<std::string>()) == taskId;
 }
@@ -18,7 +18,7 @@ bool tieneTarea(const Json& chat, const QString& taskId) {
     const Json* tareas = campo(chat, "milestones");
     if (!tareas || !tareas->is_array()) return false;
     for (const auto& t : *tareas)
-        if (tieneId(t, taskId)) return true;
+        if (esLaTarea(t, taskId)) return true;
     return false;
 }
 
@@ -110,7 +110,7 @@ void PrestamoDeTareas::devolverTareaPrestada(const QString& chatId, const QStrin
     if (!chat || llevaTicketsElChat(*chat) || !tieneTarea(*chat, taskId)) return;
     Json tareas = Json::array();
     for (const auto& t : (*chat)["milestones"])
-        if (!tieneId(t, taskId)) tareas.push_back(t);
+        if (!esLaTarea(t, taskId)) tareas.push_back(t);
     anfitrion_.ponerTareas(chatId, std::move(tareas));
     anfitrion_.notificar();
 }

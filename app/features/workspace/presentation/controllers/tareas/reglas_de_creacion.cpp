@@ -74,7 +74,7 @@ QStringList subtareasDeseadas(const QStringList& subtareas) {
 
 namespace {
 
-const Json* idDe(const Json& tarea) {
+const Json* campoIdDeTarea(const Json& tarea) {
     const Json* id = campo(tarea, "id");
     return id && !id->is_null() ? id : nullptr;
 }
@@ -83,18 +83,18 @@ const Json* idDe(const Json& tarea) {
 
 bool insertarTarea(Json& tareas, const Json& tarea) {
     if (!tareas.is_array()) tareas = Json::array();
-    if (const Json* id = idDe(tarea))
+    if (const Json* id = campoIdDeTarea(tarea))
         for (const auto& t : tareas)
-            if (const Json* otro = idDe(t); otro && *otro == *id) return false;
+            if (const Json* otro = campoIdDeTarea(t); otro && *otro == *id) return false;
     tareas.insert(tareas.begin(), tarea);
     return true;
 }
 
 void reemplazarTarea(Json& tareas, const Json& tarea) {
     if (!tareas.is_array()) tareas = Json::array();
-    if (const Json* id = idDe(tarea))
+    if (const Json* id = campoIdDeTarea(tarea))
         for (auto& t : tareas)
-            if (const Json* otro = idDe(t); otro && *otro == *id) {
+            if (const Json* otro = campoIdDeTarea(t); otro && *otro == *id) {
                 t = tarea;
                 return;
             }

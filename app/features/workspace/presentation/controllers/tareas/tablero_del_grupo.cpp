@@ -14,13 +14,13 @@ namespace tolvan {
 
 namespace {
 
-std::optional<QString> idDe(const Json& map) {
+std::optional<QString> idDelMapa(const Json& map) {
     const Json* id = campo(map, "id");
     if (!id || !id->is_string()) return std::nullopt;
     return QString::fromStdString(id->get<std::string>());
 }
 
-bool tieneId(const Json& map, const QString& id) {
+bool mapaConId(const Json& map, const QString& id) {
     const Json* v = campo(map, "id");
     return v && v->is_string() && v->get<std::string>() == id.toStdString();
 }
@@ -63,7 +63,7 @@ QCoro::Task<bool> TableroDelGrupo::mover(QString taskId, PedidoDeMovimiento pedi
     const auto chatId = anfitrion_.chatActivo();
     if (!chatId) co_return false;
     Json tareas = lista(anfitrion_.delChat(*chatId, "milestones"));
-    const auto it = std::find_if(tareas.begin(), tareas.end(), [&](const Json& t) { return tieneId(t, taskId); });
+    const auto it = std::find_if(tareas.begin(), tareas.end(), [&](const Json& t) { return mapaConId(t, taskId); });
     if (it == tareas.end()) co_return false;
     const Json anterior = *it;
 
@@ -78,7 +78,7 @@ QCoro::Task<bool> TableroDelGrupo::mover(QString taskId, PedidoDeMovimiento pedi
     if (orden)
         for (int p = 0; p < orden->size(); ++p)
             for (auto& t : tareas)
-                if (tieneId(t, (*orden)[p])) {
+                if (mapaConId(t, (*orden)[p])) {
                     const std::string id = (*orden)[p].toStdString();
                     if (!puestas.count(id)) posicionesPrevias[id] = t.value("position", Json());
                     t["position"] = p;
@@ -122,12 +122,12 @@ void TableroDelGrupo::deshacerMovimiento(const QString& chatId, const QString& t
     Json tareas = *actuales;
     bool cambio = false;
     for (auto& t : tareas) {
-        if (tieneId(t, taskId)) {
+        if (mapaConId(t, taskId)) {
             revertirCamposDeTablero(t, anterior, campos);
             cambio = true;
         }
         // A position someone else set meanwhile stays.
-        const auto id = idDe(t);
+        const auto id = idDelMapa(t);
         if (!id) continue;
         const auto puesta = puestas.find(id->toStdString());
         if (puesta == puestas.end() || t.value("position", Json()) != Json(puesta->second)) continue;
@@ -190,11 +190,11 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::crearEtiqueta(QString nombr
         co_return std::nullopt;
     }
     if (vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
-    const auto id = idDe(creada);
+    const auto id = idDelMapa(creada);
     if (!id) co_return std::nullopt;
     Json etiquetas = lista(anfitrion_.delChat(*chatId, "labels"));
     // A live event may have brought it first.
-    if (std::none_of(etiquetas.begin(), etiquetas.end(), [&](const Json& l) { return tieneId(l, *id); })) {
+    if (std::none_of(etiquetas.begin(), etiquetas.end(), [&](const Json& l) { return mapaConId(l, *id); })) {
         etiquetas.push_back(creada);
         anfitrion_.ponerEnElChat(*chatId, "labels", std::move(etiquetas));
     }
@@ -206,7 +206,7 @@ bool TableroDelGrupo::cambiarEtiquetaLocal(const QString& chatId, const QString&
                                            const std::function<void(Json&)>& cambio) {
     Json etiquetas = lista(anfitrion_.delChat(chatId, "labels"));
     for (auto& l : etiquetas)
-        if (tieneId(l, labelId)) {
+        if (mapaConId(l, labelId)) {
             cambio(l);
             anfitrion_.ponerEnElChat(chatId, "labels", std::move(etiquetas));
             return true;
@@ -268,7 +268,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::borrarEtiqueta(QString labe
     std::optional<Json> borrada;
     size_t lugar = 0;
     for (size_t i = 0; i < etiquetas.size(); ++i)
-        if (tieneId(etiquetas[i], labelId)) {
+        if (mapaConId(etiquetas[i], labelId)) {
             borrada = etiquetas[i];
             lugar = i;
             etiquetas.erase(etiquetas.begin() + static_cast<std::ptrdiff_t>(i));
@@ -280,7 +280,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::borrarEtiqueta(QString labe
         const Json* l = campo(t, "labelId");
         if (l && l->is_string() && l->get<std::string>() == labelId.toStdString()) {
             t["labelId"] = nullptr;
-            if (const auto id = idDe(t)) soltadas.push_back(*id);
+            if (const auto id = idDelMapa(t)) soltadas.push_back(*id);
         }
     }
     anfitrion_.ponerEnElChat(*chatId, "labels", std::move(etiquetas));
@@ -292,7 +292,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::borrarEtiqueta(QString labe
     auto deshacer = [this, id = *chatId, labelId, borrada, lugar, soltadas] {
         if (borrada) {
             Json actuales = lista(anfitrion_.delChat(id, "labels"));
-            if (std::none_of(actuales.begin(), actuales.end(), [&](const Json& l) { return tieneId(l, labelId); })) {
+            if (std::none_of(actuales.begin(), actuales.end(), [&](const Json& l) { return mapaConId(l, labelId); })) {
                 const size_t en = std::min(lugar, actuales.size());
                 actuales.insert(actuales.begin() + static_cast<std::ptrdiff_t>(en), *borrada);
                 anfitrion_.ponerEnElChat(id, "labels", std::move(actuales));
@@ -300,7 +300,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::borrarEtiqueta(QString labe
         }
         Json tareas = lista(anfitrion_.delChat(id, "milestones"));
         for (auto& t : tareas) {
-            const auto tid = idDe(t);
+            const auto tid = idDelMapa(t);
             const Json* l = campo(t, "labelId");
             if (tid && soltadas.contains(*tid) && (!l || l->is_null())) t["labelId"] = labelId.toStdString();
         }

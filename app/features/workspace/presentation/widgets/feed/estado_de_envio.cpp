@@ -10,7 +10,7 @@ namespace tolvan {
 
 namespace {
 
-QColor conAlfa(QColor c, double alfa) {
+QColor colorConAlfa(QColor c, double alfa) {
     c.setAlphaF(static_cast<float>(alfa));
     return c;
 }
@@ -36,12 +36,12 @@ void CirculoDeSubida::pintar(QPainter& p, const QRectF& cuadro, const Vista& v, 
     const QRectF q(cuadro.center() - QPointF(lado / 2, lado / 2), QSizeF(lado, lado));
     if (sobreImagen) {
         p.setPen(Qt::NoPen);
-        p.setBrush(conAlfa(c.fondo, 0.72));
+        p.setBrush(colorConAlfa(c.fondo, 0.72));
         p.drawEllipse(q);
     }
     const QRectF anillo = q.adjusted(4.5, 4.5, -4.5, -4.5);  // inset 3 plus half the 3 px stroke
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(conAlfa(v.color, 0.22), 3));
+    p.setPen(QPen(colorConAlfa(v.color, 0.22), 3));
     p.drawEllipse(anillo);
     p.setPen(QPen(v.color, 3, Qt::SolidLine, Qt::RoundCap));
     if (v.indeterminado)
@@ -65,7 +65,7 @@ void CirculoDeSubida::pintar(QPainter& p, const QRectF& cuadro, const Vista& v, 
 BotonReintentarEnvio::Vista BotonReintentarEnvio::vista(bool sobreImagen, const TolvanColors& c) {
     Vista v;
     v.color = sobreImagen ? c.texto : c.acento;
-    v.relleno = sobreImagen ? conAlfa(c.fondo, 0.72) : conAlfa(v.color, 0.14);
+    v.relleno = sobreImagen ? colorConAlfa(c.fondo, 0.72) : colorConAlfa(v.color, 0.14);
     return v;
 }
 
