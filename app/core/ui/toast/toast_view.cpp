@@ -23,7 +23,7 @@ constexpr int kPadDer = 10;
 constexpr int kPadVert = 12;
 constexpr int kPadVertConAccion = 3;
 constexpr int kTextosConAccion = 9;
-constexpr int kIcono = 18;
+constexpr int kLadoDeIconoDelAviso = 18;
 constexpr int kHuecoIcono = 10;
 constexpr int kHuecoAccion = 8;
 constexpr int kAnchoMax = 356;
@@ -95,7 +95,7 @@ void pintarIcono(QPainter& p, const QRectF& box, const std::optional<QIcon>& ico
     p.setRenderHint(QPainter::Antialiasing);
     if (!error && icono && !icono->isNull()) {
         const qreal dpr = p.device()->devicePixelRatioF();
-        QPixmap pix = icono->pixmap(QSize(kIcono, kIcono), dpr);
+        QPixmap pix = icono->pixmap(QSize(kLadoDeIconoDelAviso, kLadoDeIconoDelAviso), dpr);
         QPixmap tinted(pix.size());
         tinted.setDevicePixelRatio(pix.devicePixelRatio());
         tinted.fill(Qt::transparent);
@@ -240,7 +240,7 @@ int ToastView::anchoDeTarjeta() const {
 }
 
 QRect ToastView::areaDeTextos(const QRect& card) const {
-    const int left = card.left() + kPadIzq + kIcono + kHuecoIcono;
+    const int left = card.left() + kPadIzq + kLadoDeIconoDelAviso + kHuecoIcono;
     int right = card.right() - kPadDer;
     if (boton_) right -= boton_->sizeHint().width() + kHuecoAccion;
     return QRect(left, card.top(), std::max(0, right - left + 1), card.height());
@@ -252,7 +252,7 @@ int ToastView::altoDeTarjeta(int ancho) const {
     if (boton_) {
         return 2 * kPadVertConAccion + std::max(bloque + 2 * kTextosConAccion, kAltoBotonVisible);
     }
-    return 2 * kPadVert + std::max(bloque, kIcono);
+    return 2 * kPadVert + std::max(bloque, kLadoDeIconoDelAviso);
 }
 
 QRect ToastView::tarjeta() const {
@@ -293,7 +293,7 @@ void ToastView::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
     const QColor iconColor = opciones_.error ? c.peligro : c.exito;
-    const QRectF iconBox(card.left() + kPadIzq, card.center().y() - kIcono / 2.0, kIcono, kIcono);
+    const QRectF iconBox(card.left() + kPadIzq, card.center().y() - kLadoDeIconoDelAviso / 2.0, kLadoDeIconoDelAviso, kLadoDeIconoDelAviso);
     pintarIcono(p, iconBox, opciones_.icono, opciones_.error, iconColor, c.superficieMasAlta);
 
     const QRect area = areaDeTextos(card.toRect());
