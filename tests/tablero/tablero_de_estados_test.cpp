@@ -2,24 +2,32 @@
 // screen for two people against tolvan-devserver: state groups and columns in the board's
 // order, the entry icon, a state alone without a column header, a card dragged into a
 // column of another state reaching the other side, slots that keep their widgets and slide
-// when the order changes, and a refused move going back with the notice.
+// when the order changes, and a refused move going back with the notice; the column menus,
+// their dialogs and their toasts driven on screen, reaching the other side or refused.
 
 #include "controllers/con_servidor.h"
 
 #include "core/ui/animaciones.h"
+#include "core/ui/menus/capa_modal.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace tolvan::test {
 namespace {
@@ -137,6 +145,69 @@ protected:
         return {};
     }
 
+    // A piece of the layer on top (a menu or a dialog), once it shows.
+    template <typename T = QWidget>
+    T* enCapa(const QString& clave, int ms = 2000) {
+        T* w = nullptr;
+        waitUntil(
+            [&] {
+                CapaModal* capa = CapaModal::arriba(ventana.get());
+                w = capa ? capa->tarjeta()->findChild<T*>(clave) : nullptr;
+                return w != nullptr;
+            },
+            ms);
+        return w;
+    }
+    void pulsarEnCapa(const QString& clave) {
+        auto* b = enCapa<QAbstractButton>(clave);
+        ASSERT_NE(b, nullptr) << clave.toStdString();
+        ASSERT_TRUE(b->isEnabled()) << clave.toStdString();
+        b->click();
+    }
+    void abrirMenu(const QString& columnaId) {
+        auto* b = vista->findChild<QToolButton*>(QStringLiteral("board-menu-columna-") + columnaId);
+        ASSERT_NE(b, nullptr) << columnaId.toStdString();
+        ASSERT_TRUE(b->isVisible()) << columnaId.toStdString();
+        b->click();
+        ASSERT_NE(enCapa(QStringLiteral("menu-de-columna")), nullptr);
+    }
+    void elegirEnMenu(const QString& columnaId, const char* accion) {
+        abrirMenu(columnaId);
+        if (HasFatalFailure()) return;
+        pulsarEnCapa(QStringLiteral("menu-columna-") + QString::fromLatin1(accion));
+    }
+    void escribirYPulsar(const char* campo, const QString& texto, const char* boton) {
+        auto* c = enCapa<QLineEdit>(QString::fromLatin1(campo));
+        ASSERT_NE(c, nullptr) << campo;
+        c->setText(texto);
+        pulsarEnCapa(QString::fromLatin1(boton));
+    }
+    static QStringList idsDe(ModeloDelTablero& m, TaskWorkflow estado) {
+        m.actualizar();
+        QStringList r;
+        for (const auto& col : m.foto()->estados.de(estado)) r.push_back(col.id);
+        return r;
+    }
+    static QString nombresDe(ModeloDelTablero& m, TaskWorkflow estado) {
+        m.actualizar();
+        QStringList r;
+        for (const auto& col : m.foto()->estados.de(estado)) r.push_back(col.nombre);
+        return r.join(QLatin1Char(','));
+    }
+    // The requests the server heard on the column routes of group boards.
+    int pedidosDeColumnas() {
+        int n = 0;
+        const Json recibido = server.received();
+        for (const auto& p : recibido["requests"]) {
+            const std::string ruta = p.value("path", "");
+            if (ruta.find("/tablero/") != std::string::npos && ruta.rfind("/api/me/", 0) != 0) ++n;
+        }
+        return n;
+    }
+    static bool toastDice(const QString& texto) {
+        return Toaster::enPantalla() != nullptr && Toaster::enPantalla()->texto() == texto;
+    }
+
     std::unique_ptr<ModeloDelTablero> modelo;
     std::unique_ptr<ModeloDelTablero> suyo;
     ValorObservable<bool> panoramico{false};
@@ -229,6 +300,181 @@ TEST_F(TableroDeEstadosDeDos, SlotsKeepTheirWidgetsAndSlideWhenTheOrderChanges) 
             return !cols.empty() && cols.front().id == "l-bloqueadas";
         },
         5000));
+}
+
+TEST_F(TableroDeEstadosDeDos, ColumnMenusAndAddButtonsWhereColumnsMayBeEdited) {
+    ASSERT_TRUE(estados->puedeArmarColumnas());
+    auto* bloqueadas = estados->ranura(QStringLiteral("l-bloqueadas"))->cabecera();
+    EXPECT_TRUE(bloqueadas->asa()->isVisible());
+    EXPECT_TRUE(bloqueadas->botonDeMenu()->isVisible());
+    EXPECT_EQ(bloqueadas->botonDeMenu()->toolTip(), QStringLiteral("Opciones de la columna Bloqueadas"));
+    auto* mas = vista->findChild<QToolButton*>(QStringLiteral("board-mas-pending"));
+    ASSERT_NE(mas, nullptr);
+    EXPECT_TRUE(mas->isVisible());
+    EXPECT_EQ(mas->toolTip(), QStringLiteral("Nueva columna en Pendiente"));
+    // A state alone carries its column's menu on its bracket, and only there is the key.
+    const auto menusDeActiva = vista->findChildren<QToolButton*>(QStringLiteral("board-menu-columna-base:active"));
+    ASSERT_EQ(menusDeActiva.size(), 1);
+    EXPECT_EQ(menusDeActiva.front()->parentWidget(), estados->corchete(TaskWorkflow::active));
+    EXPECT_TRUE(menusDeActiva.front()->isVisible());
+
+    // The last column of its state moves only left; a base column says why it stays.
+    abrirMenu(QStringLiteral("l-bloqueadas"));
+    EXPECT_TRUE(enCapa(QStringLiteral("menu-columna-izquierda"))->isEnabled());
+    EXPECT_FALSE(enCapa(QStringLiteral("menu-columna-derecha"))->isEnabled());
+    EXPECT_EQ(enCapa(QStringLiteral("menu-columna-pasarPendiente"), 0), nullptr);
+    CapaModal::arriba(ventana.get())->cerrar();
+    abrirMenu(QStringLiteral("base:active"));
+    EXPECT_FALSE(enCapa(QStringLiteral("menu-columna-renombrar"))->isEnabled());
+    EXPECT_FALSE(enCapa(QStringLiteral("menu-columna-borrar"))->isEnabled());
+    EXPECT_NE(enCapa(QStringLiteral("menu-columna-motivo")), nullptr);
+    CapaModal::arriba(ventana.get())->cerrar();
+
+    // The header's "Columna" asks for a new column of Activa.
+    auto* columna = vista->findChild<QPushButton*>(QStringLiteral("board-nueva-columna"));
+    ASSERT_NE(columna, nullptr);
+    ASSERT_TRUE(columna->isVisible());
+    columna->click();
+    auto* activa = enCapa<QAbstractButton>(QStringLiteral("selector-estado-active"));
+    ASSERT_NE(activa, nullptr);
+    EXPECT_TRUE(activa->isChecked());
+    CapaModal::arriba(ventana.get())->cerrar();
+}
+
+TEST_F(TableroDeEstadosDeDos, PassThenUndoLeavesBothBoardsAsBefore) {
+    const QStringList pendiente{"base:pending", "l-bloqueadas"};
+    elegirEnMenu(QStringLiteral("l-bloqueadas"), "pasarRealizada");
+    ASSERT_NE(enCapa(QStringLiteral("alerta-mensaje")), nullptr);
+    EXPECT_EQ(CapaModal::arriba(ventana.get())->tarjeta()->objectName(), QStringLiteral("dialogo-pasar-columna"));
+    EXPECT_EQ(enCapa<QLabel>(QStringLiteral("alerta-titulo"))->text(),
+              QStringLiteral("¿Pasar «Bloqueadas» a Realizada?"));
+    EXPECT_EQ(enCapa<QLabel>(QStringLiteral("alerta-mensaje"))->text(),
+              QStringLiteral("Su tarea pasa a Realizada para todos."));
+    pulsarEnCapa(QStringLiteral("pasar-columna-confirmar"));
+    ASSERT_TRUE(waitUntil([&] { return toastDice(QStringLiteral("«Bloqueadas» pasó a Realizada")); }, 5000));
+    ToastView* toast = Toaster::enPantalla();
+    EXPECT_EQ(toast->opciones().descripcion, QStringLiteral("Su tarea quedó Realizada."));
+    ASSERT_NE(toast->botonDeAccion(), nullptr);
+    EXPECT_EQ(toast->botonDeAccion()->text(), QStringLiteral("Deshacer"));
+    EXPECT_EQ(idsDe(*modelo, TaskWorkflow::completed), (QStringList{"base:completed", "l-bloqueadas"}));
+    EXPECT_TRUE(waitUntil([&] { return idsDe(*suyo, TaskWorkflow::completed).contains("l-bloqueadas"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return estadoDe(*otro->c, "t2").rfind("completed/", 0) == 0; }, 5000))
+        << estadoDe(*otro->c, "t2");
+
+    toast->botonDeAccion()->click();
+    EXPECT_TRUE(waitUntil([&] { return idsDe(*modelo, TaskWorkflow::pending) == pendiente; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return idsDe(*suyo, TaskWorkflow::pending) == pendiente; }, 5000));
+    EXPECT_EQ(idsDe(*suyo, TaskWorkflow::completed), QStringList{"base:completed"});
+    EXPECT_TRUE(waitUntil([&] { return estadoDe(*otro->c, "t2").rfind("pending/", 0) == 0; }, 5000));
+    EXPECT_EQ(enColumna(*modelo, QStringLiteral("l-bloqueadas")), QStringList{"t2"});
+}
+
+TEST_F(TableroDeEstadosDeDos, RefusalsChangeNothingAndSendNothing) {
+    const int antes = pedidosDeColumnas();
+    const TableroPorEstado tablero = modelo->foto()->estados;
+
+    // The same name with spaces around it.
+    elegirEnMenu(QStringLiteral("l-bloqueadas"), "renombrar");
+    escribirYPulsar("renombrar-columna-nombre", QStringLiteral("  Bloqueadas "), "renombrar-columna-guardar");
+    QTest::qWait(100);
+    EXPECT_EQ(CapaModal::arriba(ventana.get()), nullptr);
+    EXPECT_EQ(Toaster::enPantalla(), nullptr);
+    // A name the board has, differing only in case and accents: the operations refuse it.
+    vista->findChild<QToolButton*>(QStringLiteral("board-mas-active"))->click();
+    escribirYPulsar("nueva-columna-nombre", QStringLiteral("BLOQUEÁDAS"), "nueva-columna-crear");
+    ASSERT_TRUE(waitUntil([&] { return toastDice(QStringLiteral("No se creó la columna")); }, 5000));
+    EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion, QStringLiteral("Ya hay una columna con ese nombre"));
+    EXPECT_TRUE(Toaster::enPantalla()->opciones().error);
+
+    // What the menu disables on a base column the runner refuses too, without asking.
+    const ColumnaDeEstado base = *tablero.columna(QStringLiteral("base:pending"));
+    for (AccionDeColumna accion : {AccionDeColumna::renombrar, AccionDeColumna::pasarActiva, AccionDeColumna::borrar}) {
+        auto corrida = correrAccionDeColumna(estados, estados->acciones(), tablero, base, accion);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CapaModal::arriba(ventana.get()), nullptr) << textoDeAccionDeColumna(accion).toStdString();
+        runTask(std::move(corrida));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(modelo->foto()->estados, tablero);
+    EXPECT_EQ(pedidosDeColumnas(), antes);
+}
+
+TEST_F(TableroDeEstadosDeDos, AServerFailureIsToldUnderWhatDidNotHappenAndOnlyThisBoardGoesBack) {
+    const QString ruta = QStringLiteral("/api/tablero/columnas/l-bloqueadas");
+    const struct {
+        const char* que;
+        const char* metodo;
+        std::function<void()> hacer;
+        const char* titulo;
+        const char* descripcion;
+    } casos[] = {
+        {"rename", "PATCH",
+         [&] {
+             elegirEnMenu(QStringLiteral("l-bloqueadas"), "renombrar");
+             escribirYPulsar("renombrar-columna-nombre", QStringLiteral("Frenadas"), "renombrar-columna-guardar");
+         },
+         "No se renombró la columna", "No se pudo renombrar la columna. Revisá la conexión y probá de nuevo."},
+        {"pass", "PATCH",
+         [&] {
+             elegirEnMenu(QStringLiteral("l-bloqueadas"), "pasarActiva");
+             pulsarEnCapa(QStringLiteral("pasar-columna-confirmar"));
+         },
+         "No se pasó la columna", "No se pudo pasar la columna a Activa. Revisá la conexión y probá de nuevo."},
+        {"delete", "DELETE",
+         [&] {
+             elegirEnMenu(QStringLiteral("l-bloqueadas"), "borrar");
+             pulsarEnCapa(QStringLiteral("borrar-columna-confirmar"));
+         },
+         "No se borró la columna", "No se pudo borrar la columna. Revisá la conexión y probá de nuevo."},
+    };
+    for (const auto& caso : casos) {
+        Toaster::ocultar();
+        ASSERT_EQ(server.failNext(ruta, 500, 1, nullptr, QString::fromLatin1(caso.metodo)).status, 200);
+        caso.hacer();
+        ASSERT_TRUE(waitUntil([&] { return toastDice(QString::fromUtf8(caso.titulo)); }, 5000)) << caso.que;
+        EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion, QString::fromUtf8(caso.descripcion)) << caso.que;
+        EXPECT_TRUE(Toaster::enPantalla()->opciones().error) << caso.que;
+        EXPECT_TRUE(waitUntil([&] { return nombresDe(*modelo, TaskWorkflow::pending) == "Pendiente,Bloqueadas"; }))
+            << caso.que << " " << nombresDe(*modelo, TaskWorkflow::pending).toStdString();
+        EXPECT_EQ(enColumna(*modelo, QStringLiteral("l-bloqueadas")), QStringList{"t2"}) << caso.que;
+        EXPECT_EQ(estados->ranura(QStringLiteral("l-bloqueadas"))->cabecera()->nombre()->text(),
+                  QStringLiteral("Bloqueadas"));
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(nombresDe(*suyo, TaskWorkflow::pending), QStringLiteral("Pendiente,Bloqueadas"));
+    EXPECT_EQ(estadoDe(*otro->c, "t2").substr(0, 8), "pending/");
+}
+
+TEST_F(TableroDeEstadosDeDos, CreateMoveAndDeleteFromTheScreenReachTheOtherSide) {
+    vista->findChild<QToolButton*>(QStringLiteral("board-mas-pending"))->click();
+    auto* pendiente = enCapa<QAbstractButton>(QStringLiteral("selector-estado-pending"));
+    ASSERT_NE(pendiente, nullptr);
+    EXPECT_TRUE(pendiente->isChecked());
+    escribirYPulsar("nueva-columna-nombre", QStringLiteral(" Revisión "), "nueva-columna-crear");
+    EXPECT_TRUE(
+        waitUntil([&] { return nombresDe(*suyo, TaskWorkflow::pending) == "Pendiente,Bloqueadas,Revisión"; }, 5000))
+        << nombresDe(*suyo, TaskWorkflow::pending).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return estados->ranurasDe(TaskWorkflow::pending).size() == 3; }));
+
+    // The second column moved left becomes the entry, and the user is told.
+    elegirEnMenu(QStringLiteral("l-bloqueadas"), "izquierda");
+    ASSERT_TRUE(
+        waitUntil([&] { return toastDice(QStringLiteral("«Bloqueadas» es ahora la entrada de Pendiente")); }, 5000));
+    EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion, QStringLiteral("Ahí caen las tareas nuevas."));
+    EXPECT_TRUE(waitUntil([&] { return idsDe(*suyo, TaskWorkflow::pending).value(0) == "l-bloqueadas"; }, 5000));
+
+    // Deleted into a column of another state: the warning, then its task is Activa for both.
+    elegirEnMenu(QStringLiteral("l-bloqueadas"), "borrar");
+    pulsarEnCapa(QStringLiteral("destino-base:active"));
+    auto* aviso = enCapa<QLabel>(QStringLiteral("borrar-columna-aviso"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(), QStringLiteral("Esas tareas pasan a Activa para todos."));
+    pulsarEnCapa(QStringLiteral("borrar-columna-confirmar"));
+    EXPECT_TRUE(waitUntil([&] { return !idsDe(*suyo, TaskWorkflow::pending).contains("l-bloqueadas"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return estadoDe(*otro->c, "t2").rfind("active/", 0) == 0; }, 5000))
+        << estadoDe(*otro->c, "t2");
+    EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, QStringLiteral("base:active")).contains("t2"); }));
+    EXPECT_EQ(estados->ranura(QStringLiteral("l-bloqueadas")), nullptr);
 }
 
 }  // namespace

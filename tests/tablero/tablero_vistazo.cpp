@@ -6,7 +6,9 @@
 // of a card; "acciones" a task's actions sheet; "nueva_columna" and "color" the two column
 // dialogs; "menu" a label column's menu. With boards by state: "estados" the board of states
 // in a wide window, "estados_panoramico" in panoramic mode, "estados_angosto" in a window
-// that shows four columns.
+// that shows four columns; "estados_menu" a column's menu and "estados_menu_base" a base
+// column's; "estados_nueva_columna", "estados_renombrar", "estados_pasar" and "estados_borrar"
+// (a destination of another state chosen) the column dialogs.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
@@ -14,6 +16,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
@@ -23,6 +26,7 @@
 
 #include "support/revision_de_iconos.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
@@ -131,6 +135,37 @@ Json grupoPorEstados() {
     return g;
 }
 
+// The column menus and dialogs of the board of states.
+void mostrarDeEstados(const QString& estado, QWidget& window, MilestoneBoardView& vista) {
+    TableroDeEstados* estados = vista.tableroDeEstados();
+    auto boton = [&](const QString& clave) { return window.findChild<QToolButton*>(clave); };
+    if (estado == QLatin1String("estados_menu"))
+        if (auto* b = boton(QStringLiteral("board-menu-columna-l2"))) b->click();
+    if (estado == QLatin1String("estados_menu_base"))
+        if (auto* b = boton(QStringLiteral("board-menu-columna-base:active"))) b->click();
+    if (estado == QLatin1String("estados_nueva_columna")) {
+        if (auto* b = boton(QStringLiteral("board-mas-pending"))) b->click();
+        QTimer::singleShot(50, &window, [&window] {
+            if (auto* campo = window.findChild<QLineEdit*>(QStringLiteral("nueva-columna-nombre")))
+                campo->setText(QStringLiteral("En revisión"));
+        });
+    }
+    const auto foto = vista.foto();
+    auto correr = [&](const char* id, AccionDeColumna accion) {
+        if (const ColumnaDeEstado* c = foto->estados.columna(QString::fromLatin1(id)))
+            auto t = correrAccionDeColumna(estados, estados->acciones(), foto->estados, *c, accion);
+    };
+    if (estado == QLatin1String("estados_renombrar")) correr("l2", AccionDeColumna::renombrar);
+    if (estado == QLatin1String("estados_pasar")) correr("l1", AccionDeColumna::pasarRealizada);
+    if (estado == QLatin1String("estados_borrar")) {
+        correr("l1", AccionDeColumna::borrar);
+        QTimer::singleShot(50, &window, [&window] {
+            if (auto* fila = window.findChild<QAbstractButton*>(QStringLiteral("destino-base:completed")))
+                fila->click();
+        });
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +214,7 @@ int main(int argc, char** argv) {
             });
         }
         if (estado == QLatin1String("color")) auto t = showStateColorPicker(&window, QStringLiteral("#EA45F7"));
+        mostrarDeEstados(estado, window, *vista);
         if (estado == QLatin1String("menu"))
             if (auto* boton = vista->columna(QStringLiteral("label:l1"))->encabezado()->botonDeMenu()) boton->click();
         std::printf("%dx%d\n", window.width(), window.height());

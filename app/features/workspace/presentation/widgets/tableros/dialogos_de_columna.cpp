@@ -70,9 +70,7 @@ void MuestraDeColor::paintEvent(QPaintEvent*) {
     }
 }
 
-namespace {
-
-QLineEdit* campoDeTexto(QWidget* parent, const QString& clave, const QString& hint, const QString& inicial) {
+QLineEdit* campoDeDialogoDeColumna(QWidget* parent, const QString& clave, const QString& hint, const QString& inicial) {
     auto* campo = new QLineEdit(inicial, parent);
     campo->setObjectName(clave);
     campo->setPlaceholderText(hint);
@@ -85,13 +83,12 @@ QLineEdit* campoDeTexto(QWidget* parent, const QString& clave, const QString& hi
     return campo;
 }
 
-// Puts a widget into an alert's content, above its buttons.
 void ponerSobreLosBotones(QWidget* cuerpo, QWidget* pieza) {
     auto* v = static_cast<QVBoxLayout*>(cuerpo->layout());
     v->insertWidget(v->count() - 1, pieza);
 }
 
-BotonDeAlerta boton(const QString& texto, const QString& clave, bool valor, bool relleno) {
+BotonDeAlerta botonDeDialogo(const QString& texto, const QString& clave, bool valor, bool relleno) {
     BotonDeAlerta b;
     b.texto = texto;
     b.clave = clave;
@@ -99,8 +96,6 @@ BotonDeAlerta boton(const QString& texto, const QString& clave, bool valor, bool
     b.relleno = relleno;
     return b;
 }
-
-}  // namespace
 
 QCoro::Task<std::optional<QString>> showBoardTextPrompt(QWidget* context, QString titulo, QString hint,
                                                         QString inicial) {
@@ -110,10 +105,10 @@ QCoro::Task<std::optional<QString>> showBoardTextPrompt(QWidget* context, QStrin
     o.ancho = 400;
     auto constructor = [titulo, hint, inicial, texto](QWidget* tarjeta) {
         const std::vector<BotonDeAlerta> botones = {
-            boton(QStringLiteral("Cancelar"), QStringLiteral("texto-de-tablero-cancelar"), false, false),
-            boton(QStringLiteral("Guardar"), QStringLiteral("texto-de-tablero-guardar"), true, true)};
+            botonDeDialogo(QStringLiteral("Cancelar"), QStringLiteral("texto-de-tablero-cancelar"), false, false),
+            botonDeDialogo(QStringLiteral("Guardar"), QStringLiteral("texto-de-tablero-guardar"), true, true)};
         QWidget* cuerpo = contenidoDeAlerta(tarjeta, titulo, QString(), botones);
-        QLineEdit* campo = campoDeTexto(cuerpo, QStringLiteral("texto-de-tablero-campo"), hint, inicial);
+        QLineEdit* campo = campoDeDialogoDeColumna(cuerpo, QStringLiteral("texto-de-tablero-campo"), hint, inicial);
         QObject::connect(campo, &QLineEdit::textChanged, campo, [texto](const QString& t) { *texto = t; });
         QObject::connect(campo, &QLineEdit::returnPressed, campo, [campo] {
             if (CapaModal* capa = CapaModal::de(campo)) capa->cerrar(true);
@@ -160,11 +155,11 @@ QCoro::Task<std::optional<QString>> showNewStatePrompt(QWidget* context, ModeloD
     o.ancho = 420;
     auto constructor = [nombre, color](QWidget* tarjeta) {
         const std::vector<BotonDeAlerta> botones = {
-            boton(QStringLiteral("Cancelar"), QStringLiteral("nueva-columna-cancelar"), false, false),
-            boton(QStringLiteral("Crear"), QStringLiteral("nueva-columna-crear"), true, true)};
+            botonDeDialogo(QStringLiteral("Cancelar"), QStringLiteral("nueva-columna-cancelar"), false, false),
+            botonDeDialogo(QStringLiteral("Crear"), QStringLiteral("nueva-columna-crear"), true, true)};
         QWidget* cuerpo = contenidoDeAlerta(tarjeta, QStringLiteral("Nueva columna"), QString(), botones);
-        QLineEdit* campo = campoDeTexto(cuerpo, QStringLiteral("nueva-columna-nombre"),
-                                        QStringLiteral("Ej. En revisión, Bloqueado…"), {});
+        QLineEdit* campo = campoDeDialogoDeColumna(cuerpo, QStringLiteral("nueva-columna-nombre"),
+                                                   QStringLiteral("Ej. En revisión, Bloqueado…"), {});
         QObject::connect(campo, &QLineEdit::textChanged, campo, [nombre](const QString& t) { *nombre = t; });
         ponerSobreLosBotones(cuerpo, campo);
         auto* rotulo = new QLabel(QStringLiteral("Color"), cuerpo);

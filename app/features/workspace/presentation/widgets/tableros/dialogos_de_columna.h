@@ -4,6 +4,8 @@
 // (`showBoardTextPrompt`), the new label column with its colour (`showNewStatePrompt`) and
 // the column colour (`showStateColorPicker`).
 
+#include "core/ui/dialogos/contenido_de_alerta.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -13,11 +15,19 @@
 
 #include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace tolvan {
 
 class ModeloDelTablero;
+
+// The pieces the board's column dialogs share: a text field (rounded, focused once shown,
+// holding `inicial`), a piece put into an alert's content above its buttons, and one of the
+// alert's buttons.
+QLineEdit* campoDeDialogoDeColumna(QWidget* parent, const QString& clave, const QString& hint, const QString& inicial);
+void ponerSobreLosBotones(QWidget* cuerpo, QWidget* pieza);
+BotonDeAlerta botonDeDialogo(const QString& texto, const QString& clave, bool valor, bool relleno);
 
 // A dialog with a title and a text field (focused, with the hint, holding `inicial`);
 // "Guardar" or Enter give the text as typed, "Cancelar" nothing.

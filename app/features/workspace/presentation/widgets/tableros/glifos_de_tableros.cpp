@@ -69,6 +69,12 @@ NombreDeIcono nombreDeGlifo(GlifoDeTablero glifo) {
             return "view_column";
         case GlifoDeTablero::entrada:
             return "login";
+        case GlifoDeTablero::lapiz:
+            return "edit";
+        case GlifoDeTablero::izquierda:
+            return "arrow_back";
+        case GlifoDeTablero::derecha:
+            return "arrow_forward";
     }
     return "circle";
 }

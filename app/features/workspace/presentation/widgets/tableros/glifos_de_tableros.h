@@ -45,6 +45,9 @@ enum class GlifoDeTablero {
     reabrir,          // an arrow turning back
     columna,          // a column with a header
     entrada,          // an arrow going into a door (a state's entry column)
+    lapiz,            // a pencil
+    izquierda,        // an arrow pointing left (move a column left)
+    derecha,          // an arrow pointing right
 };
 
 // The name of the icon set's glyph the board's icon is.

@@ -121,6 +121,7 @@ MilestoneBoardView::MilestoneBoardView(ModeloDelTablero& modelo, ValorObservable
     TableroDeEstados::Opciones oe;
     oe.reloj = &reloj_;
     estados_ = new TableroDeEstados(*this, oe, paginas_);
+    estados_->setAcciones(modelo_->accionesDeColumnas());
     paginas_->addWidget(estados_);
     v->addWidget(paginas_, 1);
 
@@ -164,7 +165,12 @@ MilestoneBoardView::~MilestoneBoardView() {
 void MilestoneBoardView::construirCabecera(QWidget* titulo, bool conCerrar) {
     auto* nuevaColumna = new BotonNuevaColumnaDeCabecera(QStringLiteral("board-nueva-columna"), this);
     connect(nuevaColumna, &QPushButton::clicked, this, [this] {
-        if (modelo_) auto t = showNewStatePrompt(this, *modelo_);
+        if (!modelo_) return;
+        if (modelo_->foto()->porEstado) {
+            estados_->nuevaColumna(TaskWorkflow::active);
+            return;
+        }
+        auto t = showNewStatePrompt(this, *modelo_);
     });
     auto* nuevaTarea = new QPushButton(QStringLiteral("Nueva tarea"), this);
     nuevaTarea->setObjectName(QStringLiteral("board-nueva-tarea"));
@@ -207,8 +213,10 @@ void MilestoneBoardView::aplicar(const CambioDelTablero& cambio) {
     const auto foto = modelo_->foto();
     paginas_->setCurrentWidget(foto->porEstado ? static_cast<QWidget*>(estados_) : tablero_);
     if (auto* t = findChild<QLabel*>(QStringLiteral("board-titulo-texto"))) t->setText(foto->titulo);
-    // The header's new label column has no place on a board of states.
-    if (auto* b = findChild<QWidget*>(QStringLiteral("board-nueva-columna"))) b->setVisible(!foto->porEstado);
+    // On a board of states the header's new column is offered only where columns may be
+    // edited.
+    if (auto* b = findChild<QWidget*>(QStringLiteral("board-nueva-columna")))
+        b->setVisible(!foto->porEstado || foto->puedeArmarColumnas);
     if (foto->porEstado) {
         estados_->mostrar(*foto, cambio);
         return;

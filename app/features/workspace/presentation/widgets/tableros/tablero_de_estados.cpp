@@ -3,6 +3,8 @@
 #include "core/ui/animaciones.h"
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
+#include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
@@ -15,6 +17,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +47,21 @@ QFont fuente(const QWidget* w, double px, int peso) {
     f.setWeight(QFont::Weight(peso));
     return f;
 }
+
+// A 32 px wide icon button of the board's headers.
+QToolButton* botonDeCabecera(QWidget* parent, GlifoDeTablero glifo, double alto) {
+    auto* b = new QToolButton(parent);
+    b->setProperty("estilo", QStringLiteral("icono"));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setIconSize(QSize(18, 18));
+    b->setFixedSize(32, int(alto));
+    b->setAutoRaise(true);
+    b->setIcon(glifoDeTablero(glifo, TolvanColorsX::colors(parent).textoSecundario));
+    b->hide();
+    return b;
+}
+
+QString ayudaDeMenu(const QString& nombre) { return QStringLiteral("Opciones de la columna ") + nombre; }
 
 }  // namespace
 
@@ -89,19 +107,52 @@ QString ayudaDeEntrada(TaskWorkflow estado) {
 // ---- The state's bracket header ----
 
 CorcheteDeEstado::CorcheteDeEstado(const QString& prefijo, TaskWorkflow estado, QWidget* parent)
-    : QWidget(parent), estado_(estado) {
+    : QWidget(parent), prefijo_(prefijo), estado_(estado) {
     setObjectName(prefijo + QStringLiteral("-corchete-") + estado.name());
     setAccessibleName(etiquetaDelCorchete(estado, 0, 1));
+    mas_ = botonDeCabecera(this, GlifoDeTablero::mas, alto_);
+    mas_->setObjectName(prefijo + QStringLiteral("-mas-") + estado.name());
+    const QString ayuda = QStringLiteral("Nueva columna en ") + estado.etiqueta();
+    mas_->setToolTip(ayuda);
+    mas_->setAccessibleName(ayuda);
+    connect(mas_, &QToolButton::clicked, this, [this] { Q_EMIT nuevaColumnaPedida(estado_); });
+    menu_ = botonDeCabecera(this, GlifoDeTablero::masOpciones, alto_);
+    connect(menu_, &QToolButton::clicked, this, [this] {
+        if (!columnaSola_.isEmpty()) Q_EMIT menuPedido(columnaSola_, menu_);
+    });
 }
 
-void CorcheteDeEstado::mostrar(int tareas, int columnas, bool solo, double alto) {
+void CorcheteDeEstado::mostrar(int tareas, int columnas, bool solo, double alto, bool puedeArmar,
+                               const QString& columnaSola) {
     tareas_ = tareas;
     columnas_ = columnas;
     solo_ = solo;
     alto_ = alto;
+    columnaSola_ = solo && puedeArmar ? columnaSola : QString();
     setAccessibleName(etiquetaDelCorchete(estado_, tareas, columnas));
     setFixedHeight(int(alto));
+    const QColor tinta = legibleDe(this, estado_);
+    mas_->setIcon(glifoDeTablero(GlifoDeTablero::mas, tinta));
+    mas_->setVisible(puedeArmar);
+    menu_->setIcon(glifoDeTablero(GlifoDeTablero::masOpciones, tinta));
+    menu_->setVisible(!columnaSola_.isEmpty());
+    // Only the menu that shows bears the column's menu key.
+    menu_->setObjectName(columnaSola_.isEmpty() ? QString()
+                                                : prefijo_ + QStringLiteral("-menu-columna-") + columnaSola_);
+    colocarBotones();
     update();
+}
+
+void CorcheteDeEstado::resizeEvent(QResizeEvent*) { colocarBotones(); }
+
+void CorcheteDeEstado::colocarBotones() {
+    int x = width() - 12;
+    for (QToolButton* b : {mas_, menu_}) {
+        if (b->isHidden()) continue;
+        b->setFixedSize(32, int(alto_));
+        x -= 32;
+        b->move(x, 0);
+    }
 }
 
 QString CorcheteDeEstado::texto() const {
@@ -142,7 +193,8 @@ void CorcheteDeEstado::paintEvent(QPaintEvent*) {
     const double anchoTexto = QFontMetricsF(nombre).horizontalAdvance(tNombre) +
                               QFontMetricsF(cuenta).horizontalAdvance(tCuenta) +
                               QFontMetricsF(columnas).horizontalAdvance(tColumnas);
-    const double maximo = std::max(0.0, W - 24 - 12 - 14);
+    const double botones = (mas_->isHidden() ? 0 : 32) + (menu_->isHidden() ? 0 : 32);
+    const double maximo = std::max(0.0, W - 24 - 12 - 14 - botones);
     const double ancho = std::min(anchoTexto, maximo);
     const QRectF etiqueta(12, 0, 6 + 8 + 6 + ancho + 6, H);
     p.setPen(Qt::NoPen);
@@ -176,6 +228,11 @@ CabeceraDeColumnaDeEstado::CabeceraDeColumnaDeEstado(const QString& prefijo, con
     auto* fila = new QHBoxLayout(this);
     fila->setContentsMargins(12, 0, 8, 0);
     fila->setSpacing(6);
+    asa_ = new QLabel(this);
+    asa_->setObjectName(prefijo + QStringLiteral("-asa-") + columnaId);
+    asa_->setCursor(Qt::OpenHandCursor);
+    asa_->hide();
+    fila->addWidget(asa_);
     entrada_ = new QLabel(this);
     entrada_->setObjectName(prefijo + QStringLiteral("-entrada-") + columnaId);
     nombre_ = new QLabel(this);
@@ -188,11 +245,20 @@ CabeceraDeColumnaDeEstado::CabeceraDeColumnaDeEstado(const QString& prefijo, con
     fila->addWidget(entrada_);
     fila->addWidget(nombre_, 1);
     fila->addWidget(contador_);
+    menu_ = botonDeCabecera(this, GlifoDeTablero::masOpciones, 30);
+    menu_->setObjectName(prefijo + QStringLiteral("-menu-columna-") + columnaId);
+    fila->addWidget(menu_);
 }
 
-void CabeceraDeColumnaDeEstado::mostrar(const ColumnaDeEstado& columna, int tareas, bool conEntrada) {
+void CabeceraDeColumnaDeEstado::mostrar(const ColumnaDeEstado& columna, int tareas, bool conEntrada, bool puedeArmar) {
     estado_ = columna.estado;
     const TolvanColors c = TolvanColorsX::colors(this);
+    asa_->setVisible(puedeArmar);
+    if (puedeArmar) asa_->setPixmap(glifoDeTablero(GlifoDeTablero::asa, c.textoSecundario).pixmap(16, 16));
+    menu_->setVisible(puedeArmar);
+    menu_->setToolTip(ayudaDeMenu(columna.nombre));
+    menu_->setAccessibleName(ayudaDeMenu(columna.nombre));
+    layout()->setContentsMargins(puedeArmar ? 8 : 12, 0, puedeArmar ? 0 : 8, 0);
     entrada_->setVisible(conEntrada);
     if (conEntrada) {
         entrada_->setPixmap(glifoDeTablero(GlifoDeTablero::entrada, legibleDe(this, columna.estado)).pixmap(15, 15));
@@ -237,7 +303,7 @@ void CabeceraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
 
 RanuraDeColumnaDeEstado::RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion, const QString& prefijo,
                                                  const ColumnaDeEstado& columna, QWidget* parent)
-    : QWidget(parent), columna_(columna) {
+    : QWidget(parent), prefijo_(prefijo), columna_(columna) {
     setObjectName(prefijo + QStringLiteral("-columna-") + columna.id);
     cabecera_ = new CabeceraDeColumnaDeEstado(prefijo, columna.id, this);
     cuerpo_ = new CuerpoDeColumna(anfitrion, columna.id, this);
@@ -250,11 +316,14 @@ RanuraDeColumnaDeEstado::RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion,
 }
 
 void RanuraDeColumnaDeEstado::mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada,
-                                      const QSet<QString>& cambiadas) {
+                                      bool puedeArmar, const QSet<QString>& cambiadas) {
     columna_ = columna.columna;
     solo_ = solo;
     cabecera_->setVisible(!solo);
-    cabecera_->mostrar(columna.columna, int(columna.tarjetas.size()), conEntrada);
+    cabecera_->mostrar(columna.columna, int(columna.tarjetas.size()), conEntrada, puedeArmar);
+    // A state alone carries its column's menu on its bracket, under the same key.
+    cabecera_->botonDeMenu()->setObjectName(solo ? QString()
+                                                 : prefijo_ + QStringLiteral("-menu-columna-") + columna.columna.id);
     cuerpo_->mostrar(columna.tarjetas, false, cambiadas);
     colocarPartes();
 }
@@ -332,7 +401,10 @@ TableroDeEstados::TableroDeEstados(AnfitrionDeColumnas& anfitrion, Opciones opci
         auto* grupo = new QWidget(fila_);
         grupo->setObjectName(opciones_.prefijo + QStringLiteral("-estado-") + estado.name());
         grupos_[std::size_t(estado.index())] = grupo;
-        corchetes_[std::size_t(estado.index())] = new CorcheteDeEstado(opciones_.prefijo, estado, grupo);
+        auto* corchete = new CorcheteDeEstado(opciones_.prefijo, estado, grupo);
+        corchetes_[std::size_t(estado.index())] = corchete;
+        connect(corchete, &CorcheteDeEstado::nuevaColumnaPedida, this, &TableroDeEstados::nuevaColumna);
+        connect(corchete, &CorcheteDeEstado::menuPedido, this, &TableroDeEstados::abrirMenuDeColumna);
     }
     TableroDesplazable::Opciones o;
     const int m = int(opciones_.margen);
@@ -370,7 +442,8 @@ void TableroDeEstados::setPanoramico(bool panoramico) {
 }
 
 void TableroDeEstados::mostrar(const FotoDelTablero& foto, const CambioDelTablero& cambio) {
-    if (cambio.columnas || ranuras_.size() != qsizetype(foto.columnasPorEstado.size())) {
+    if (cambio.columnas || ranuras_.size() != qsizetype(foto.columnasPorEstado.size()) ||
+        foto.puedeArmarColumnas != puedeArmar_) {
         sincronizar(foto);
         return;
     }
@@ -380,19 +453,49 @@ void TableroDeEstados::mostrar(const FotoDelTablero& foto, const CambioDelTabler
         if (!ranura) continue;
         const auto& deSuEstado = foto.estados.de(col.columna.estado);
         ranura->mostrar(col, estadoSolo(deSuEstado, col.columna.estado), col.columna.entrada && deSuEstado.size() > 1,
-                        cambio.tarjetas);
+                        puedeArmar_, cambio.tarjetas);
     }
     // The counts of the brackets follow the cards.
-    for (TaskWorkflow estado : TaskWorkflow::values()) {
-        int tareas = 0;
-        for (const ColumnaDeEstado& col : foto.estados.de(estado))
-            if (const auto* c = foto.columnaPorEstado(col.id)) tareas += int(c->tarjetas.size());
-        const auto& columnas = foto.estados.de(estado);
-        corchete(estado)->mostrar(tareas, int(columnas.size()), estadoSolo(columnas, estado), altoDeCorchete_);
-    }
+    for (TaskWorkflow estado : TaskWorkflow::values()) mostrarCorchete(foto, estado);
+}
+
+void TableroDeEstados::mostrarCorchete(const FotoDelTablero& foto, TaskWorkflow estado) {
+    int tareas = 0;
+    const auto& columnas = foto.estados.de(estado);
+    for (const ColumnaDeEstado& col : columnas)
+        if (const auto* c = foto.columnaPorEstado(col.id)) tareas += int(c->tarjetas.size());
+    const bool solo = estadoSolo(columnas, estado);
+    corchete(estado)->mostrar(tareas, int(columnas.size()), solo, altoDeCorchete_, puedeArmar_,
+                              solo ? columnas.front().id : QString());
+}
+
+void TableroDeEstados::abrirMenuDeColumna(const QString& columnaId, QWidget* ancla) {
+    auto t = menuDeColumna(columnaId, ancla);
+}
+
+QCoro::Task<void> TableroDeEstados::menuDeColumna(QString columnaId, QPointer<QWidget> ancla) {
+    QPointer<TableroDeEstados> yo(this);
+    const auto foto = anfitrion_.foto();
+    if (!puedeArmar_ || !acciones_ || !foto) co_return;
+    // The board as the menu opened on it: the runner works from it.
+    const TableroPorEstado tablero = foto->estados;
+    const ColumnaDeEstado* columna = tablero.columna(columnaId);
+    if (!columna) co_return;
+    const ColumnaDeEstado elegida = *columna;
+    auto menu = mostrarMenuDeColumna(this, ancla, opcionesDeColumna(tablero, elegida));
+    const std::optional<AccionDeColumna> accion = co_await menu;
+    if (!yo || !accion) co_return;
+    auto corrida = correrAccionDeColumna(this, acciones_, tablero, elegida, *accion);
+    co_await corrida;
+}
+
+void TableroDeEstados::nuevaColumna(TaskWorkflow estado) {
+    if (!puedeArmar_ || !acciones_) return;
+    auto t = accionNuevaColumna(this, acciones_, estado);
 }
 
 void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
+    puedeArmar_ = foto.puedeArmarColumnas;
     QSet<QString> vigentes;
     for (const auto& col : foto.columnasPorEstado) vigentes.insert(col.columna.id);
     for (auto it = ranuras_.begin(); it != ranuras_.end();) {
@@ -413,7 +516,6 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
         QWidget* grupo = grupos_[std::size_t(estado.index())];
         QStringList& orden = orden_[std::size_t(estado.index())];
         orden.clear();
-        int tareas = 0;
         for (const ColumnaDeEstado& columna : columnas) {
             const ColumnaDeEstadoDelTablero* col = foto.columnaPorEstado(columna.id);
             if (!col) continue;
@@ -421,6 +523,9 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
             if (!ranura) {
                 ranura = new RanuraDeColumnaDeEstado(anfitrion_, opciones_.prefijo, columna, grupo);
                 connect(ranura, &RanuraDeColumnaDeEstado::corrida, this, &TableroDeEstados::colocar);
+                QToolButton* boton = ranura->cabecera()->botonDeMenu();
+                const QString id = columna.id;
+                connect(boton, &QToolButton::clicked, this, [this, id, boton] { abrirMenuDeColumna(id, boton); });
                 ranura->show();
             } else if (ranura->parentWidget() != grupo) {
                 // A column passed to another state starts over in its new group.
@@ -428,11 +533,10 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
                 ranura->ubicar(-1, 0);
                 ranura->show();
             }
-            ranura->mostrar(*col, solo, columna.entrada && columnas.size() > 1, {});
+            ranura->mostrar(*col, solo, columna.entrada && columnas.size() > 1, puedeArmar_, {});
             orden.push_back(columna.id);
-            tareas += int(col->tarjetas.size());
         }
-        corchete(estado)->mostrar(tareas, int(columnas.size()), solo, altoDeCorchete_);
+        mostrarCorchete(foto, estado);
     }
     colocar();
     alCambiarLoVisible();

@@ -18,15 +18,20 @@
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
+#ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers QCoro pulls in
+#include <qcoro/qcorotask.h>
+#endif
 
 #include <array>
 #include <memory>
 #include <vector>
 
 class QLabel;
+class QToolButton;
 
 namespace tolvan {
 
+class AccionesDeColumnas;
 class TableroDesplazable;
 
 // The width of a column: 236, or in panoramic mode the share of the width `disponible` left
@@ -46,26 +51,42 @@ QString etiquetaDeCabeceraDeColumna(const ColumnaDeEstado& columna, int tareas, 
 QString ayudaDeEntrada(TaskWorkflow estado);
 
 // The header of a state: the bracket line, a dot, the state's name, its task count and,
-// unless it is alone, its number of columns.
+// unless it is alone, its number of columns. Where columns may be edited, at its right the
+// menu of its only column (when it is alone) and the add button of a new column.
 class CorcheteDeEstado : public QWidget {
     Q_OBJECT
 
 public:
     CorcheteDeEstado(const QString& prefijo, TaskWorkflow estado, QWidget* parent = nullptr);
-    void mostrar(int tareas, int columnas, bool solo, double alto);
+    // `columnaSola`: the id of the state's only column when the state is alone.
+    void mostrar(int tareas, int columnas, bool solo, double alto, bool puedeArmar = false,
+                 const QString& columnaSola = {});
     TaskWorkflow estado() const { return estado_; }
     QString texto() const;
     QSize sizeHint() const override;
+    QToolButton* botonMas() const { return mas_; }
+    QToolButton* botonDeMenu() const { return menu_; }
+
+Q_SIGNALS:
+    void nuevaColumnaPedida(tolvan::TaskWorkflow estado);
+    void menuPedido(const QString& columnaId, QWidget* ancla);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void colocarBotones();
+
+    QString prefijo_;
     TaskWorkflow estado_;
     int tareas_ = 0;
     int columnas_ = 0;
     bool solo_ = false;
     double alto_ = 30;
+    QString columnaSola_;
+    QToolButton* mas_;
+    QToolButton* menu_;
 };
 
 // The header of one column: entry icon, name and count on the state's tint.
@@ -74,19 +95,24 @@ class CabeceraDeColumnaDeEstado : public QWidget {
 
 public:
     CabeceraDeColumnaDeEstado(const QString& prefijo, const QString& columnaId, QWidget* parent = nullptr);
-    void mostrar(const ColumnaDeEstado& columna, int tareas, bool conEntrada);
+    // `puedeArmar`: the drag handle and the column menu show.
+    void mostrar(const ColumnaDeEstado& columna, int tareas, bool conEntrada, bool puedeArmar = false);
     QLabel* iconoDeEntrada() const { return entrada_; }
     QLabel* nombre() const { return nombre_; }
     QLabel* contador() const { return contador_; }
+    QLabel* asa() const { return asa_; }
+    QToolButton* botonDeMenu() const { return menu_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     TaskWorkflow estado_ = TaskWorkflow::active;
+    QLabel* asa_;
     QLabel* entrada_;
     QLabel* nombre_;
     QLabel* contador_;
+    QToolButton* menu_;
 };
 
 // One column slot: the column box (header unless its state is alone, then its cards). It
@@ -103,7 +129,8 @@ public:
     const ColumnaDeEstado& columna() const { return columna_; }
     CabeceraDeColumnaDeEstado* cabecera() const { return cabecera_; }
     CuerpoDeColumna* cuerpo() const { return cuerpo_; }
-    void mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada, const QSet<QString>& cambiadas);
+    void mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada, bool puedeArmar,
+                 const QSet<QString>& cambiadas);
     // Its place among its state's columns at `paso` pixels apart; a new place with the same
     // state and pitch starts a slide from where it was drawn.
     void ubicar(int indice, double paso);
@@ -122,6 +149,7 @@ protected:
 private:
     void colocarPartes();
 
+    QString prefijo_;
     ColumnaDeEstado columna_;
     CabeceraDeColumnaDeEstado* cabecera_;
     CuerpoDeColumna* cuerpo_;
@@ -149,6 +177,14 @@ public:
     // unless the columns themselves changed.
     void mostrar(const FotoDelTablero& foto, const CambioDelTablero& cambio);
     void setPanoramico(bool panoramico);
+    // The operations the column menus and the add buttons act through.
+    void setAcciones(std::shared_ptr<AccionesDeColumnas> acciones) { acciones_ = std::move(acciones); }
+    const std::shared_ptr<AccionesDeColumnas>& acciones() const { return acciones_; }
+    bool puedeArmarColumnas() const { return puedeArmar_; }
+    // The column's menu, anchored to `ancla`, and the chosen action run.
+    void abrirMenuDeColumna(const QString& columnaId, QWidget* ancla);
+    // "Nueva columna" with the state chosen at first.
+    void nuevaColumna(TaskWorkflow estado);
 
     TableroDesplazable* desplazable() const { return desplazable_; }
     RanuraDeColumnaDeEstado* ranura(const QString& columnaId) const { return ranuras_.value(columnaId); }
@@ -166,6 +202,8 @@ protected:
 private:
     void sincronizar(const FotoDelTablero& foto);
     void colocar();
+    void mostrarCorchete(const FotoDelTablero& foto, TaskWorkflow estado);
+    QCoro::Task<void> menuDeColumna(QString columnaId, QPointer<QWidget> ancla);
 
     AnfitrionDeColumnas& anfitrion_;
     Opciones opciones_;
@@ -178,6 +216,8 @@ private:
     QHash<QString, RanuraDeColumnaDeEstado*> ranuras_;
     double ancho_ = 236;
     double altoDeCorchete_ = 30;
+    bool puedeArmar_ = false;
+    std::shared_ptr<AccionesDeColumnas> acciones_;
 };
 
 }  // namespace tolvan

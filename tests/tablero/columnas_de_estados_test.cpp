@@ -1,0 +1,338 @@
+// The column menu and the column dialogs of a board of states, without a server: the menu's
+// entries for a base, first, middle, last and only column; the texts of a pass and a delete;
+// the default destination of a delete; the entry notice after a move; and the dialogs
+// offscreen (a new column keeps its dialog open without a name, the rename answers what was
+// typed, the delete answers no destination when the default one was kept).
+
+#include "core/ui/menus/capa_modal.h"
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
+#include "features/workspace/presentation/widgets/tableros/dialogos_de_columnas_por_estado.h"
+#include "support/run_task.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tolvan::test {
+namespace {
+
+ColumnaDeEstado columna(const char* id, const char* nombre, TaskWorkflow estado) {
+    ColumnaDeEstado c;
+    c.id = QString::fromUtf8(id);
+    c.nombre = QString::fromUtf8(nombre);
+    c.estado = estado;
+    return c;
+}
+
+// Pendiente: its base, "Bloqueadas" (p1) and "Esperando" (p2); Activa: only its base;
+// Realizada: its base and "Archivada" (c1).
+TableroPorEstado tableroDePrueba() {
+    TableroPorEstado::PorEstado por;
+    por[TaskWorkflow::pending] = {ColumnaDeEstado::baseDe(TaskWorkflow::pending),
+                                  columna("p1", "Bloqueadas", TaskWorkflow::pending),
+                                  columna("p2", "Esperando", TaskWorkflow::pending)};
+    por[TaskWorkflow::active] = {ColumnaDeEstado::baseDe(TaskWorkflow::active)};
+    por[TaskWorkflow::completed] = {ColumnaDeEstado::baseDe(TaskWorkflow::completed),
+                                    columna("c1", "Archivada", TaskWorkflow::completed)};
+    return TableroPorEstado(por);
+}
+
+// The menu as one line: each entry's action name, "+" when enabled and "-" when not; "|"
+// a divider and "motivo" the reason line.
+QString menuEnUnaLinea(const std::vector<EntradaDeMenuDeColumna>& entradas) {
+    QStringList r;
+    for (const auto& e : entradas) {
+        switch (e.tipo) {
+            case EntradaDeMenuDeColumna::Tipo::divisor:
+                r.push_back(QStringLiteral("|"));
+                break;
+            case EntradaDeMenuDeColumna::Tipo::motivo:
+                r.push_back(QStringLiteral("motivo"));
+                break;
+            case EntradaDeMenuDeColumna::Tipo::accion:
+                r.push_back(nombreDeAccionDeColumna(*e.accion) +
+                            (e.habilitada ? QStringLiteral("+") : QStringLiteral("-")));
+                break;
+        }
+    }
+    return r.join(QLatin1Char(' '));
+}
+
+TEST(MenuDeColumnaPorEstado, EntriesAndTheirStatesByPlaceAndBase) {
+    const TableroPorEstado tablero = tableroDePrueba();
+    const struct {
+        const char* id;
+        const char* menu;
+    } casos[] = {
+        // A base column: only the moves its place allows, and the reason line.
+        {"base:pending", "renombrar- izquierda- derecha+ | pasarActiva- pasarRealizada- | borrar- motivo"},
+        {"p1", "renombrar+ izquierda+ derecha+ | pasarActiva+ pasarRealizada+ | borrar+"},
+        {"p2", "renombrar+ izquierda+ derecha- | pasarActiva+ pasarRealizada+ | borrar+"},
+        // A state's only column moves nowhere.
+        {"base:active", "renombrar- izquierda- derecha- | pasarPendiente- pasarRealizada- | borrar- motivo"},
+        {"c1", "renombrar+ izquierda+ derecha- | pasarPendiente+ pasarActiva+ | borrar+"},
+    };
+    for (const auto& caso : casos) {
+        const ColumnaDeEstado* col = tablero.columna(QString::fromLatin1(caso.id));
+        ASSERT_NE(col, nullptr) << caso.id;
+        EXPECT_EQ(menuEnUnaLinea(opcionesDeColumna(tablero, *col)), QString::fromUtf8(caso.menu)) << caso.id;
+    }
+    const auto menu = opcionesDeColumna(tablero, *tablero.columna(QStringLiteral("base:pending")));
+    QStringList textos;
+    for (const auto& e : menu)
+        if (e.tipo == EntradaDeMenuDeColumna::Tipo::accion) textos.push_back(e.clave + QStringLiteral("=") + e.texto);
+    EXPECT_EQ(textos, (QStringList{"menu-columna-renombrar=Renombrar", "menu-columna-izquierda=Mover a la izquierda",
+                                   "menu-columna-derecha=Mover a la derecha", "menu-columna-pasarActiva=Pasar a Activa",
+                                   "menu-columna-pasarRealizada=Pasar a Realizada", "menu-columna-borrar=Borrar"}));
+    EXPECT_TRUE(menu[7].peligro);
+    EXPECT_EQ(menu.back().texto, QStringLiteral("Es la columna de base de Pendiente: no se renombra, no se borra y no "
+                                                "se pasa a otro estado. Cada estado tiene siempre al menos una."));
+    EXPECT_EQ(motivoColumnaFija(*tablero.columna(QStringLiteral("p1"))), std::nullopt);
+    EXPECT_EQ(textoDeAccionDeColumna(AccionDeColumna::pasarRealizada),
+              QStringLiteral("AccionDeColumna.pasarRealizada"));
+}
+
+TEST(MenuDeColumnaPorEstado, PassAndDeleteTextsByTaskCount) {
+    const struct {
+        int tareas;
+        const char* pregunta;
+        const char* descripcion;  // nullptr: none
+        const char* destino;
+    } casos[] = {
+        {0, "Sus 0 tareas pasan a Realizada para todos.", nullptr, "No tiene tareas."},
+        {1, "Su tarea pasa a Realizada para todos.", "Su tarea quedó Realizada.", "Tiene 1 tarea. ¿A qué columna va?"},
+        {3, "Sus 3 tareas pasan a Realizada para todos.", "Sus 3 tareas quedaron Realizada.",
+         "Tiene 3 tareas. ¿A qué columna van?"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(textoDePasarColumna(c.tareas, TaskWorkflow::completed), QString::fromUtf8(c.pregunta)) << c.tareas;
+        const std::optional<QString> descripcion =
+            c.descripcion ? std::optional<QString>(QString::fromUtf8(c.descripcion)) : std::nullopt;
+        EXPECT_EQ(descripcionDeColumnaPasada(c.tareas, TaskWorkflow::completed), descripcion) << c.tareas;
+        EXPECT_EQ(preguntaDeDestino(c.tareas), QString::fromUtf8(c.destino)) << c.tareas;
+    }
+    EXPECT_EQ(tituloDePasarColumna(QStringLiteral("Bloqueadas"), TaskWorkflow::active),
+              QStringLiteral("¿Pasar «Bloqueadas» a Activa?"));
+    EXPECT_EQ(avisoDeColumnaPasada(QStringLiteral("X"), TaskWorkflow::completed),
+              QStringLiteral("«X» pasó a Realizada"));
+    EXPECT_EQ(lineaDeColumnaNueva(TaskWorkflow::pending),
+              QStringLiteral("Las tareas que pongas en esta columna quedan Pendiente para todos."));
+}
+
+TEST(MenuDeColumnaPorEstado, DefaultDestinationAndTheWarningOfAnotherState) {
+    const TableroPorEstado tablero = tableroDePrueba();
+    auto col = [&](const char* id) { return *tablero.columna(QString::fromLatin1(id)); };
+    // The entry's tasks go to the next column; another column's to the entry.
+    EXPECT_EQ(destinoPorDefecto(tablero, col("base:pending")), QStringLiteral("p1"));
+    EXPECT_EQ(destinoPorDefecto(tablero, col("p2")), QStringLiteral("base:pending"));
+    EXPECT_EQ(destinoPorDefecto(tablero, col("base:active")), std::nullopt);
+    EXPECT_EQ(advertenciaDeDestino(tablero, col("p1"), QStringLiteral("base:active")),
+              QStringLiteral("Esas tareas pasan a Activa para todos."));
+    EXPECT_EQ(advertenciaDeDestino(tablero, col("p1"), QStringLiteral("p2")), std::nullopt);
+    EXPECT_EQ(advertenciaDeDestino(tablero, col("p1"), std::nullopt), std::nullopt);
+}
+
+TEST(MenuDeColumnaPorEstado, OrderAfterAStep) {
+    const QStringList ids{"a", "b", "c"};
+    EXPECT_EQ(ordenTrasMover(ids, "b", -1), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(ordenTrasMover(ids, "b", 1), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(ordenTrasMover(ids, "a", -1), ids);
+    EXPECT_EQ(ordenTrasMover(ids, "c", 1), ids);
+    EXPECT_EQ(ordenTrasMover(ids, "z", 1), ids);
+}
+
+class DialogosDeColumnas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(1000, 760);
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+    }
+    void TearDown() override {
+        Toaster::ocultar();
+        ventana.reset();
+    }
+    CapaModal* capa() const {
+        QCoreApplication::processEvents();
+        return CapaModal::arriba(ventana.get());
+    }
+    template <typename T = QWidget>
+    T* pieza(const QString& clave) const {
+        CapaModal* c = capa();
+        return c ? c->tarjeta()->findChild<T*>(clave) : nullptr;
+    }
+    void pulsar(const QString& clave) {
+        auto* b = pieza<QAbstractButton>(clave);
+        ASSERT_NE(b, nullptr) << clave.toStdString();
+        b->click();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> ventana;
+};
+
+TEST_F(DialogosDeColumnas, NewColumnNeedsANameAndTakesTheChosenState) {
+    auto pregunta = pedirNuevaColumna(ventana.get(), TaskWorkflow::pending);
+    ASSERT_NE(capa(), nullptr);
+    EXPECT_EQ(capa()->tarjeta()->objectName(), QStringLiteral("dialogo-nueva-columna"));
+    EXPECT_TRUE(pieza<QAbstractButton>(QStringLiteral("selector-estado-pending"))->isChecked());
+    EXPECT_FALSE(pieza<QAbstractButton>(QStringLiteral("selector-estado-active"))->isChecked());
+    auto* linea = pieza<QLabel>(QStringLiteral("nueva-columna-linea"));
+    ASSERT_NE(linea, nullptr);
+    EXPECT_EQ(linea->text(), QStringLiteral("Las tareas que pongas en esta columna quedan Pendiente para todos."));
+
+    // Without a name neither "Crear" nor Enter closes it.
+    auto* campo = pieza<QLineEdit>(QStringLiteral("nueva-columna-nombre"));
+    ASSERT_NE(campo, nullptr);
+    campo->setText(QStringLiteral("   "));
+    pulsar(QStringLiteral("nueva-columna-crear"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    ASSERT_NE(capa(), nullptr);
+    EXPECT_FALSE(pregunta.isReady());
+
+    // At most 40 characters.
+    campo->setText(QString(50, QLatin1Char('x')));
+    EXPECT_EQ(campo->text().size(), 40);
+
+    campo->setText(QStringLiteral("  En revisión "));
+    pulsar(QStringLiteral("selector-estado-active"));
+    EXPECT_TRUE(pieza<QAbstractButton>(QStringLiteral("selector-estado-active"))->isChecked());
+    EXPECT_FALSE(pieza<QAbstractButton>(QStringLiteral("selector-estado-pending"))->isChecked());
+    EXPECT_EQ(linea->text(), QStringLiteral("Las tareas que pongas en esta columna quedan Activa para todos."));
+    pulsar(QStringLiteral("nueva-columna-crear"));
+    EXPECT_EQ(runTask(std::move(pregunta)), (ColumnaPedida{QStringLiteral("En revisión"), TaskWorkflow::active}));
+}
+
+TEST_F(DialogosDeColumnas, NewColumnCancelledAnswersNothing) {
+    auto pregunta = pedirNuevaColumna(ventana.get());
+    EXPECT_TRUE(pieza<QAbstractButton>(QStringLiteral("selector-estado-active"))->isChecked());
+    pieza<QLineEdit>(QStringLiteral("nueva-columna-nombre"))->setText(QStringLiteral("Otra"));
+    pulsar(QStringLiteral("nueva-columna-cancelar"));
+    EXPECT_EQ(runTask(std::move(pregunta)), std::nullopt);
+}
+
+TEST_F(DialogosDeColumnas, RenameAnswersTheTextAsTyped) {
+    auto pregunta = pedirNombreDeColumna(ventana.get(), QStringLiteral("Bloqueadas"));
+    auto* campo = pieza<QLineEdit>(QStringLiteral("renombrar-columna-nombre"));
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->text(), QStringLiteral("Bloqueadas"));
+    EXPECT_EQ(campo->maxLength(), 40);
+    campo->setText(QStringLiteral(" Frenadas  "));
+    QTest::keyClick(campo, Qt::Key_Return);
+    EXPECT_EQ(runTask(std::move(pregunta)), QStringLiteral(" Frenadas  "));
+
+    auto otra = pedirNombreDeColumna(ventana.get(), QStringLiteral("Bloqueadas"));
+    pulsar(QStringLiteral("renombrar-columna-cancelar"));
+    EXPECT_EQ(runTask(std::move(otra)), std::nullopt);
+}
+
+TEST_F(DialogosDeColumnas, DeleteAnswersTheDestinationOnlyWhenAnotherWasChosen) {
+    const TableroPorEstado tablero = tableroDePrueba();
+    const ColumnaDeEstado p1 = *tablero.columna(QStringLiteral("p1"));
+    const struct {
+        const char* que;
+        int tareas;
+        const char* elegir;  // a row to choose; nullptr keeps the default
+        const char* boton;
+        DestinoAlBorrar respuesta;
+        const char* aviso;  // the warning line shown; nullptr: none
+    } casos[] = {
+        {"default kept", 3, nullptr, "borrar-columna-confirmar", {true, std::nullopt}, nullptr},
+        {"another column of its state",
+         3,
+         "destino-p2",
+         "borrar-columna-confirmar",
+         {true, QStringLiteral("p2")},
+         nullptr},
+        {"a column of another state",
+         3,
+         "destino-base:active",
+         "borrar-columna-confirmar",
+         {true, QStringLiteral("base:active")},
+         "Esas tareas pasan a Activa para todos."},
+        {"the default chosen again",
+         1,
+         "destino-base:pending",
+         "borrar-columna-confirmar",
+         {true, std::nullopt},
+         nullptr},
+        {"cancelled",
+         3,
+         "destino-c1",
+         "borrar-columna-cancelar",
+         {false, std::nullopt},
+         "Esas tareas pasan a Realizada para todos."},
+        {"no tasks", 0, nullptr, "borrar-columna-confirmar", {true, std::nullopt}, nullptr},
+    };
+    for (const auto& caso : casos) {
+        auto pregunta = elegirDestinoAlBorrar(ventana.get(), tablero, p1, caso.tareas);
+        ASSERT_NE(capa(), nullptr) << caso.que;
+        EXPECT_EQ(capa()->tarjeta()->objectName(), QStringLiteral("dialogo-borrar-columna"));
+        EXPECT_EQ(pieza<QLabel>(QStringLiteral("alerta-titulo"))->text(),
+                  QStringLiteral("¿Borrar la columna «Bloqueadas»?"));
+        EXPECT_EQ(pieza<QLabel>(QStringLiteral("borrar-columna-pregunta"))->text(), preguntaDeDestino(caso.tareas));
+        if (caso.tareas > 0) {
+            // Every other column is offered, the deleted one not; the default is chosen.
+            EXPECT_EQ(pieza<QAbstractButton>(QStringLiteral("destino-p1")), nullptr) << caso.que;
+            for (const char* id : {"base:pending", "p2", "base:active", "base:completed", "c1"})
+                EXPECT_NE(pieza<QAbstractButton>(QStringLiteral("destino-") + QString::fromLatin1(id)), nullptr) << id;
+            EXPECT_TRUE(pieza<QAbstractButton>(QStringLiteral("destino-base:pending"))->isChecked());
+            EXPECT_EQ(pieza<QAbstractButton>(QStringLiteral("destino-base:pending"))->accessibleName(),
+                      QStringLiteral("Pendiente, Entrada de Pendiente"));
+        } else {
+            EXPECT_EQ(pieza<QAbstractButton>(QStringLiteral("destino-p2")), nullptr) << caso.que;
+        }
+        if (caso.elegir) pulsar(QString::fromLatin1(caso.elegir));
+        auto* aviso = pieza<QLabel>(QStringLiteral("borrar-columna-aviso"));
+        if (caso.aviso) {
+            ASSERT_NE(aviso, nullptr) << caso.que;
+            EXPECT_FALSE(aviso->isHidden()) << caso.que;
+            EXPECT_EQ(aviso->text(), QString::fromUtf8(caso.aviso)) << caso.que;
+        } else if (aviso) {
+            EXPECT_TRUE(aviso->isHidden()) << caso.que;
+        }
+        pulsar(QString::fromLatin1(caso.boton));
+        EXPECT_EQ(runTask(std::move(pregunta)), caso.respuesta) << caso.que;
+    }
+}
+
+TEST_F(DialogosDeColumnas, TheEntryNoticeOnlyWhenTheFirstColumnChanges) {
+    const TableroPorEstado tablero = tableroDePrueba();
+    const QStringList pendiente{"base:pending", "p1", "p2"};
+    const struct {
+        const char* que;
+        QStringList orden;
+        const char* aviso;  // nullptr: no toast
+    } casos[] = {
+        {"the second column moved left", ordenTrasMover(pendiente, "p1", -1),
+         "«Bloqueadas» es ahora la entrada de Pendiente"},
+        {"the third column moved left", ordenTrasMover(pendiente, "p2", -1), nullptr},
+        {"an empty order", {}, nullptr},
+        {"a first column the board does not have", {"zz", "base:pending"}, nullptr},
+    };
+    for (const auto& caso : casos) {
+        Toaster::ocultar();
+        avisarSiCambiaLaEntrada(Toaster::maybeOf(ventana.get()), tablero, TaskWorkflow::pending, caso.orden);
+        ToastView* toast = Toaster::enPantalla();
+        if (!caso.aviso) {
+            EXPECT_EQ(toast, nullptr) << caso.que;
+            continue;
+        }
+        ASSERT_NE(toast, nullptr) << caso.que;
+        EXPECT_EQ(toast->texto(), QString::fromUtf8(caso.aviso));
+        EXPECT_EQ(toast->opciones().descripcion, QStringLiteral("Ahí caen las tareas nuevas."));
+        EXPECT_FALSE(toast->opciones().error);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan::test
