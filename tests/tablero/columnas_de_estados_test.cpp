@@ -1,6 +1,7 @@
 // The column menu and the column dialogs of a board of states, without a server: the menu's
 // entries for a base, first, middle, last and only column; the texts of a pass and a delete;
-// the default destination of a delete; the entry notice after a move; and the dialogs
+// the default destination of a delete; the entry notice after a move; where a dragged column
+// would land, how tall its piece may be and the order a state shows; and the dialogs
 // offscreen (a new column keeps its dialog open without a name, the rename answers what was
 // typed, the delete answers no destination when the default one was kept).
 
@@ -9,6 +10,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columnas_por_estado.h"
+#include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "support/run_task.h"
 
 #include <QAbstractButton>
@@ -147,6 +149,64 @@ TEST(MenuDeColumnaPorEstado, OrderAfterAStep) {
     EXPECT_EQ(ordenTrasMover(ids, "a", -1), ids);
     EXPECT_EQ(ordenTrasMover(ids, "c", 1), ids);
     EXPECT_EQ(ordenTrasMover(ids, "z", 1), ids);
+}
+
+TEST(ArrastreDeColumnaPorEstado, TargetSlotAndTheNoticeFromThePiecesCentre) {
+    // A group at x 100 of three columns 236 wide: 3 × 236 + 2 × 8 = 724 wide. The pointer
+    // holds the piece 50 px right of its left edge.
+    const double gx = 100, gw = 724, w = 236, agarre = 50;
+    auto puntero = [&](double centro) { return gx + centro - w / 2 + agarre; };
+    const struct {
+        double centro;  // of the piece, from the group's left
+        int destino;
+        bool fuera;
+    } casos[] = {
+        {118, 0, false}, {239, 0, false}, {250, 1, false},  // floor(254 / 244) = 1
+        {600, 2, false}, {-16, 0, false}, {-17, 0, true},  {740, 2, false}, {741, 2, true},
+    };
+    for (const auto& c : casos) {
+        const UbicacionDePieza u = ubicarPieza(puntero(c.centro), agarre, gx, gw, w, 3);
+        EXPECT_EQ(u.destino, c.destino) << c.centro;
+        EXPECT_EQ(u.fuera, c.fuera) << c.centro;
+    }
+    // The piece sticks out of its group by 35 % on the left and 65 % on the right at most.
+    EXPECT_DOUBLE_EQ(ubicarPieza(puntero(-900), agarre, gx, gw, w, 3).x, gx - 0.35 * w);
+    EXPECT_DOUBLE_EQ(ubicarPieza(puntero(2000), agarre, gx, gw, w, 3).x, gx + gw - 0.65 * w);
+    EXPECT_DOUBLE_EQ(ubicarPieza(puntero(250), agarre, gx, gw, w, 3).x, gx + 250 - w / 2);
+    EXPECT_EQ(avisoDePiezaFuera(TaskWorkflow::active),
+              QStringLiteral("Se ordena dentro de Activa. Para pasarla a otro estado: ⋮ › Pasar a…"));
+}
+
+TEST(ArrastreDeColumnaPorEstado, PieceHeightLimits) {
+    EXPECT_EQ(altoMaximoDePieza(300, 1000), 300);  // shown whole
+    EXPECT_EQ(altoMaximoDePieza(800, 1000), 600);  // clipped
+    EXPECT_EQ(altoMaximoDePieza(100, 1000), 160);
+    EXPECT_EQ(altoMaximoDePieza(200, 200), 160);
+}
+
+TEST(ArrastreDeColumnaPorEstado, OrderShownWithAPendingOrderAndADrag) {
+    const QStringList tablero{"a", "b", "c"};
+    const QStringList pendiente{"c", "a", "b"};
+    const QStringList otraCantidad{"c", "a"};
+    const QStringList ajeno{"c", "a", "z"};
+    const struct {
+        const char* que;
+        const QStringList* pendiente;
+        const char* arrastrada;
+        int destino;
+        QStringList orden;
+    } casos[] = {
+        {"the board's", nullptr, "", -1, tablero},
+        {"the order being saved", &pendiente, "", -1, pendiente},
+        {"a pending order of another length is ignored", &otraCantidad, "", -1, tablero},
+        {"a pending order naming another column is ignored", &ajeno, "", -1, tablero},
+        {"dragged to the front", nullptr, "c", 0, {"c", "a", "b"}},
+        {"dragged past the end is kept at the end", nullptr, "a", 9, {"b", "c", "a"}},
+        {"dragged over the pending order", &pendiente, "b", 0, {"b", "c", "a"}},
+        {"a dragged column the state lacks", nullptr, "z", 0, tablero},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ordenMostrado(tablero, c.pendiente, QString::fromLatin1(c.arrastrada), c.destino), c.orden) << c.que;
 }
 
 class DialogosDeColumnas : public ::testing::Test {

@@ -3,7 +3,8 @@
 // order, the entry icon, a state alone without a column header, a card dragged into a
 // column of another state reaching the other side, slots that keep their widgets and slide
 // when the order changes, and a refused move going back with the notice; the column menus,
-// their dialogs and their toasts driven on screen, reaching the other side or refused.
+// their dialogs and their toasts driven on screen, reaching the other side or refused; and a
+// column dragged by its header within its state.
 
 #include "controllers/con_servidor.h"
 
@@ -15,6 +16,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
+#include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 
@@ -203,6 +205,25 @@ protected:
             if (ruta.find("/tablero/") != std::string::npos && ruta.rfind("/api/me/", 0) != 0) ++n;
         }
         return n;
+    }
+    // Presses the column's header and moves it sideways past the drag distance.
+    void levantar(const QString& id) {
+        auto* cabecera = estados->ranura(id)->cabecera();
+        const QPoint en(cabecera->width() / 2, cabecera->height() / 2);
+        QTest::mousePress(cabecera, Qt::LeftButton, Qt::NoModifier, en);
+        QTest::mouseMove(cabecera, en + QPoint(QApplication::startDragDistance() + 2, 0));
+        ASSERT_TRUE(estados->arrastrandoColumna()) << id.toStdString();
+    }
+    void moverA(QPoint global) { QTest::mouseMove(ventana.get(), ventana->mapFromGlobal(global)); }
+    void soltarEn(QPoint global) {
+        QTest::mouseRelease(ventana.get(), Qt::LeftButton, Qt::NoModifier, ventana->mapFromGlobal(global));
+    }
+    QPoint centroDe(const QString& id) const {
+        auto* r = estados->ranura(id);
+        return r->mapToGlobal(QPoint(r->width() / 2, 20));
+    }
+    bool sinPieza() const {
+        return !estados->arrastrandoColumna() && !estados->columnaAterrizando() && !estados->pieza();
     }
     static bool toastDice(const QString& texto) {
         return Toaster::enPantalla() != nullptr && Toaster::enPantalla()->texto() == texto;
@@ -475,6 +496,113 @@ TEST_F(TableroDeEstadosDeDos, CreateMoveAndDeleteFromTheScreenReachTheOtherSide)
         << estadoDe(*otro->c, "t2");
     EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, QStringLiteral("base:active")).contains("t2"); }));
     EXPECT_EQ(estados->ranura(QStringLiteral("l-bloqueadas")), nullptr);
+}
+
+TEST_F(TableroDeEstadosDeDos, AColumnDraggedBeforeAnotherTakesItsPlaceOnBothBoards) {
+    const QPoint destino = centroDe(QStringLiteral("base:pending"));
+    levantar(QStringLiteral("l-bloqueadas"));
+    ASSERT_NE(estados->pieza(), nullptr);
+    EXPECT_EQ(estados->pieza()->objectName(), QStringLiteral("board-pieza-l-bloqueadas"));
+    EXPECT_TRUE(estados->ranura(QStringLiteral("l-bloqueadas"))->hueco()->isVisible());
+    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::pending), 1.0);
+    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::active), 0.4);
+    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::completed), 0.4);
+    moverA(destino);
+    EXPECT_EQ(estados->destinoDelArrastre(), 0);
+    // The others make room while it is held: the base column already shows second.
+    EXPECT_EQ(idsMostrados(TaskWorkflow::pending), (QStringList{"l-bloqueadas", "base:pending"}));
+    EXPECT_EQ(estados->avisoDePieza(), nullptr);
+    soltarEn(destino);
+    ASSERT_TRUE(
+        waitUntil([&] { return toastDice(QStringLiteral("«Bloqueadas» es ahora la entrada de Pendiente")); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return sinPieza(); }));
+    EXPECT_FALSE(estados->ranura(QStringLiteral("l-bloqueadas"))->levantada());
+    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::active), 1.0);
+    EXPECT_EQ(idsDe(*modelo, TaskWorkflow::pending), (QStringList{"l-bloqueadas", "base:pending"}));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return idsDe(*suyo, TaskWorkflow::pending) == QStringList{"l-bloqueadas", "base:pending"};
+        },
+        5000));
+}
+
+TEST_F(TableroDeEstadosDeDos, EscapeADropOnItsOwnSlotOrOutsideItsStateSendNoReorder) {
+    const int antes = pedidosDeColumnas();
+    const QStringList orden{"base:pending", "l-bloqueadas"};
+    const struct {
+        const char* que;
+        std::function<void()> terminar;
+    } casos[] = {
+        {"Escape over another slot",
+         [&] {
+             moverA(centroDe(QStringLiteral("base:pending")));
+             ASSERT_EQ(estados->destinoDelArrastre(), 0);
+             QTest::keyClick(ventana.get(), Qt::Key_Escape);
+         }},
+        {"a drop on its own slot", [&] { soltarEn(centroDe(QStringLiteral("l-bloqueadas"))); }},
+        {"a drop over another state, with the notice",
+         [&] {
+             const QPoint activa = centroDe(QStringLiteral("base:active")) + QPoint(60, 0);
+             moverA(activa);
+             ASSERT_NE(estados->avisoDePieza(), nullptr);
+             EXPECT_TRUE(estados->avisoDePieza()->isVisible());
+             EXPECT_EQ(static_cast<QLabel*>(estados->avisoDePieza())->text(),
+                       QStringLiteral("Se ordena dentro de Pendiente. Para pasarla a otro estado: ⋮ › Pasar a…"));
+             EXPECT_EQ(estados->avisoDePieza()->objectName(), QStringLiteral("board-pieza-aviso"));
+             EXPECT_EQ(estados->destinoDelArrastre(), 1);
+             soltarEn(activa);
+         }},
+    };
+    for (const auto& caso : casos) {
+        levantar(QStringLiteral("l-bloqueadas"));
+        if (HasFatalFailure()) return;
+        caso.terminar();
+        EXPECT_TRUE(waitUntil([&] { return sinPieza(); })) << caso.que;
+        EXPECT_EQ(idsMostrados(TaskWorkflow::pending), orden) << caso.que;
+        EXPECT_TRUE(estados->avisoDePieza() == nullptr || estados->avisoDePieza()->isHidden()) << caso.que;
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(pedidosDeColumnas(), antes);
+    EXPECT_EQ(Toaster::enPantalla(), nullptr);
+}
+
+TEST_F(TableroDeEstadosDeDos, ARefusedReorderShowsTheBoardsOrderAgainWithTheToast) {
+    ASSERT_EQ(
+        server.failNext(QStringLiteral("/api/chats/1/tablero/orden"), 500, 1, nullptr, QStringLiteral("PUT")).status,
+        200);
+    const QPoint destino = centroDe(QStringLiteral("base:pending"));
+    levantar(QStringLiteral("l-bloqueadas"));
+    moverA(destino);
+    soltarEn(destino);
+    ASSERT_TRUE(waitUntil([&] { return toastDice(QStringLiteral("No se movió la columna")); }, 5000));
+    EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion,
+              QStringLiteral("No se guardó el orden de las columnas. Revisá la conexión y probá de nuevo."));
+    EXPECT_TRUE(Toaster::enPantalla()->opciones().error);
+    const QStringList orden{"base:pending", "l-bloqueadas"};
+    EXPECT_TRUE(waitUntil([&] { return idsMostrados(TaskWorkflow::pending) == orden; }));
+    EXPECT_EQ(idsDe(*modelo, TaskWorkflow::pending), orden);
+    QTest::qWait(300);
+    EXPECT_EQ(idsDe(*suyo, TaskWorkflow::pending), orden);
+}
+
+TEST_F(TableroDeEstadosDeDos, ASecondDragWhileThePieceLandsDoesNothing) {
+    setAnimacionesActivas(true);
+    const QPoint destino = centroDe(QStringLiteral("base:pending"));
+    levantar(QStringLiteral("l-bloqueadas"));
+    moverA(destino);
+    soltarEn(destino);
+    ASSERT_EQ(estados->columnaAterrizando(), QStringLiteral("l-bloqueadas"));
+    auto* cabecera = estados->ranura(QStringLiteral("base:pending"))->cabecera();
+    QTest::mousePress(cabecera, Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+    QTest::mouseMove(cabecera, QPoint(90, 20));
+    EXPECT_FALSE(estados->arrastrandoColumna());
+    EXPECT_FALSE(vista->arrastre().activo());
+    QTest::mouseRelease(cabecera, Qt::LeftButton, Qt::NoModifier, QPoint(90, 20));
+    // The piece flies for 180 ms, then the column shows in its slot again.
+    ASSERT_NE(estados->pieza(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return estados->pieza() == nullptr; }, 2000));
+    EXPECT_FALSE(estados->ranura(QStringLiteral("l-bloqueadas"))->levantada());
+    EXPECT_TRUE(waitUntil([&] { return idsDe(*suyo, TaskWorkflow::pending).value(0) == "l-bloqueadas"; }, 5000));
 }
 
 }  // namespace

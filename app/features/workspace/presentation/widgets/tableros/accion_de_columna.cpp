@@ -267,11 +267,8 @@ QCoro::Task<std::optional<AccionDeColumna>> mostrarMenuDeColumna(QWidget* contex
 
 // ---- The runner ----
 
-namespace {
-
-using Error = AccionesDeColumnas::Error;
-
-void _avisarFallo(const std::optional<Toaster>& toaster, const Error& error, const QString& titulo) {
+void avisarFalloDeColumna(const std::optional<Toaster>& toaster, const std::optional<QString>& error,
+                          const QString& titulo) {
     if (!error || !toaster || !toaster->mounted()) return;
     OpcionesDeToast o;
     o.error = true;
@@ -279,6 +276,14 @@ void _avisarFallo(const std::optional<Toaster>& toaster, const Error& error, con
     o.duracion = 6000;
     Toaster copia = *toaster;
     copia.mostrar(titulo, std::move(o));
+}
+
+namespace {
+
+using Error = AccionesDeColumnas::Error;
+
+void _avisarFallo(const std::optional<Toaster>& toaster, const Error& error, const QString& titulo) {
+    avisarFalloDeColumna(toaster, error, titulo);
 }
 
 QCoro::Task<void> deshacerPaso(std::optional<Toaster> toaster, AccionesDeColumnas::Deshacer deshacer) {

@@ -69,6 +69,10 @@ QCoro::Task<void> accionNuevaColumna(QWidget* context, std::shared_ptr<AccionesD
 // order) starts with another column of the board than its entry.
 void avisarSiCambiaLaEntrada(std::optional<Toaster> toaster, const TableroPorEstado& tablero, TaskWorkflow estado,
                              const QStringList& orden);
+// A failure of a column operation: the error toast `titulo` with `error` under it, when there
+// is an error and the toaster's window is still there.
+void avisarFalloDeColumna(const std::optional<Toaster>& toaster, const std::optional<QString>& error,
+                          const QString& titulo);
 // The ids with `id` moved `paso` places, when its new place lies inside the list.
 QStringList ordenTrasMover(QStringList ids, const QString& id, int paso);
 

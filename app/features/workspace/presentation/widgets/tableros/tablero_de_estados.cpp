@@ -6,13 +6,16 @@
 #include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
+#include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -252,6 +255,8 @@ CabeceraDeColumnaDeEstado::CabeceraDeColumnaDeEstado(const QString& prefijo, con
 
 void CabeceraDeColumnaDeEstado::mostrar(const ColumnaDeEstado& columna, int tareas, bool conEntrada, bool puedeArmar) {
     estado_ = columna.estado;
+    puedeArmar_ = puedeArmar;
+    setCursor(puedeArmar ? Qt::OpenHandCursor : Qt::ArrowCursor);
     const TolvanColors c = TolvanColorsX::colors(this);
     asa_->setVisible(puedeArmar);
     if (puedeArmar) asa_->setPixmap(glifoDeTablero(GlifoDeTablero::asa, c.textoSecundario).pixmap(16, 16));
@@ -274,6 +279,25 @@ void CabeceraDeColumnaDeEstado::mostrar(const ColumnaDeEstado& columna, int tare
     contador_->setText(QString::number(tareas));
     setAccessibleName(etiquetaDeCabeceraDeColumna(columna, tareas, conEntrada));
     update();
+}
+
+void CabeceraDeColumnaDeEstado::mousePressEvent(QMouseEvent* event) {
+    if (!puedeArmar_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    presion_ = event->position().toPoint();
+    event->accept();
+}
+
+void CabeceraDeColumnaDeEstado::mouseMoveEvent(QMouseEvent* event) {
+    if (!presion_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    // Only a sideways drag moves the column.
+    if (std::abs(event->position().x() - presion_->x()) < QApplication::startDragDistance()) return;
+    presion_.reset();
+    Q_EMIT arrastreEmpezado(event->globalPosition().toPoint());
+}
+
+void CabeceraDeColumnaDeEstado::mouseReleaseEvent(QMouseEvent* event) {
+    if (!presion_) return QWidget::mouseReleaseEvent(event);
+    presion_.reset();
 }
 
 void CabeceraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
@@ -309,6 +333,10 @@ RanuraDeColumnaDeEstado::RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion,
     cuerpo_ = new CuerpoDeColumna(anfitrion, columna.id, this);
     cuerpo_->setAyudaVacia(QStringLiteral("Sin tareas"));
     cuerpo_->botonNuevaTarea()->setObjectName(prefijo + QStringLiteral("-nueva-tarea-") + columna.id);
+    hueco_ = new QWidget(this);
+    hueco_->setObjectName(prefijo + QStringLiteral("-hueco-") + columna.id);
+    hueco_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hueco_->hide();
     animacion_.setStartValue(0.0);
     animacion_.setEndValue(1.0);
     animacion_.setEasingCurve(QEasingCurve::Linear);
@@ -319,7 +347,7 @@ void RanuraDeColumnaDeEstado::mostrar(const ColumnaDeEstadoDelTablero& columna, 
                                       bool puedeArmar, const QSet<QString>& cambiadas) {
     columna_ = columna.columna;
     solo_ = solo;
-    cabecera_->setVisible(!solo);
+    cabecera_->setVisible(!solo && !levantada_);
     cabecera_->mostrar(columna.columna, int(columna.tarjetas.size()), conEntrada, puedeArmar);
     // A state alone carries its column's menu on its bracket, under the same key.
     cabecera_->botonDeMenu()->setObjectName(solo ? QString()
@@ -349,14 +377,37 @@ void RanuraDeColumnaDeEstado::ubicar(int indice, double paso) {
     paso_ = paso;
 }
 
+void RanuraDeColumnaDeEstado::setLevantada(bool levantada) {
+    if (levantada == levantada_) return;
+    levantada_ = levantada;
+    // The box keeps its place and shows nothing of itself: the hole is drawn instead.
+    cabecera_->setVisible(!levantada && !solo_);
+    cuerpo_->setVisible(!levantada);
+    hueco_->setVisible(levantada);
+    update();
+}
+
 void RanuraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    pintarMarcoRedondeado(p, rect(), kRadio, c.superficie, c.divisor);
+    if (!levantada_) {
+        pintarMarcoRedondeado(p, rect(), kRadio, c.superficie, c.divisor);
+        return;
+    }
+    QColor relleno = colorDe(this, columna_.estado);
+    relleno.setAlphaF(0.07);
+    QColor borde = colorDe(this, columna_.estado);
+    borde.setAlphaF(0.55);
+    p.setPen(QPen(borde, 1.5));
+    p.setBrush(relleno);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kRadio, kRadio);
 }
 
-void RanuraDeColumnaDeEstado::resizeEvent(QResizeEvent*) { colocarPartes(); }
+void RanuraDeColumnaDeEstado::resizeEvent(QResizeEvent*) {
+    colocarPartes();
+    hueco_->setGeometry(rect());
+}
 
 void RanuraDeColumnaDeEstado::colocarPartes() {
     // Without a header the body keeps clear of the box's rounded top corners too; its square
@@ -416,9 +467,34 @@ TableroDeEstados::TableroDeEstados(AnfitrionDeColumnas& anfitrion, Opciones opci
     fila->alRedimensionar = [this] { colocar(); };
     connect(&desplazable_->desplazador(), &DesplazadorDeTablero::desplazado, this,
             &TableroDeEstados::alCambiarLoVisible);
+    // A column drag follows the pointer (also when the board scrolls under it) and ends with
+    // the drag controller's.
+    ControlDeArrastre& arrastre = anfitrion_.arrastre();
+    arrastre.registrar(this);
+    connect(&arrastre, &ControlDeArrastre::movido, this, &TableroDeEstados::recalcularArrastre);
+    connect(&arrastre, &ControlDeArrastre::terminado, this, [this](bool) {
+        if (arrastre_) terminarArrastre(!arrastre_->soltada);
+    });
+    aterrizaje_.setDuration(PiezaDeColumna::kAterrizajeMs);
+    aterrizaje_.setStartValue(0.0);
+    aterrizaje_.setEndValue(1.0);
+    aterrizaje_.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&aterrizaje_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        if (!pieza_) return;
+        const double t = v.toDouble();
+        pieza_->ubicar(QPointF(inicioDelVuelo_ + (finDelVuelo_ - inicioDelVuelo_) * t, pieza_->esquina().y()));
+        pieza_->setAterrizaje(t);
+    });
+    connect(&aterrizaje_, &QVariantAnimation::finished, this, &TableroDeEstados::aterrizar);
 }
 
 TableroDeEstados::~TableroDeEstados() {
+    anfitrion_.arrastre().quitar(this);
+    disconnect(&anfitrion_.arrastre(), nullptr, this, nullptr);
+    if (arrastre_) anfitrion_.arrastre().cancelar();
+    aterrizaje_.stop();
+    delete pieza_;
+    delete aviso_;
     // The bodies unregister from the drag before the host goes.
     qDeleteAll(ranuras_);
     ranuras_.clear();
@@ -496,10 +572,22 @@ void TableroDeEstados::nuevaColumna(TaskWorkflow estado) {
 
 void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
     puedeArmar_ = foto.puedeArmarColumnas;
+    // A dragged column that left the board or its state puts its drag down.
+    if (arrastre_) {
+        const ColumnaDeEstado* arrastrada = foto.estados.columna(arrastre_->columna.id);
+        if (!arrastrada || arrastrada->estado != arrastre_->columna.estado || !puedeArmar_)
+            anfitrion_.arrastre().cancelar();
+    }
     QSet<QString> vigentes;
     for (const auto& col : foto.columnasPorEstado) vigentes.insert(col.columna.id);
     for (auto it = ranuras_.begin(); it != ranuras_.end();) {
         if (vigentes.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // The slot of a column still landing stays until its piece has landed.
+        if (aterrizando_ == it.key()) {
+            it.value()->hide();
             ++it;
             continue;
         }
@@ -514,7 +602,7 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
         const auto& columnas = foto.estados.de(estado);
         const bool solo = estadoSolo(columnas, estado);
         QWidget* grupo = grupos_[std::size_t(estado.index())];
-        QStringList& orden = orden_[std::size_t(estado.index())];
+        QStringList& orden = delTablero_[std::size_t(estado.index())];
         orden.clear();
         for (const ColumnaDeEstado& columna : columnas) {
             const ColumnaDeEstadoDelTablero* col = foto.columnaPorEstado(columna.id);
@@ -526,6 +614,8 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
                 QToolButton* boton = ranura->cabecera()->botonDeMenu();
                 const QString id = columna.id;
                 connect(boton, &QToolButton::clicked, this, [this, id, boton] { abrirMenuDeColumna(id, boton); });
+                connect(ranura->cabecera(), &CabeceraDeColumnaDeEstado::arrastreEmpezado, this,
+                        [this, id](QPoint global) { empezarArrastreDeColumna(id, global); });
                 ranura->show();
             } else if (ranura->parentWidget() != grupo) {
                 // A column passed to another state starts over in its new group.
@@ -538,7 +628,7 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
         }
         mostrarCorchete(foto, estado);
     }
-    colocar();
+    reordenar();
     alCambiarLoVisible();
 }
 

@@ -7,11 +7,15 @@
 // which drag into any column of any state. Column slots are kept by column id, so a column
 // that changes place keeps its widgets and scroll position and slides to its new place
 // (180 ms). The view knows nothing of tasks: it shows a snapshot of the board and reports
-// drops, taps and "Nueva tarea" to its host through `AnfitrionDeColumnas`.
+// drops, taps and "Nueva tarea" to its host through `AnfitrionDeColumnas`. Where columns may
+// be edited, a column is dragged by its header to another place in its state: a piece of it
+// floats over the window, the others make room, and on release the piece flies into its slot
+// (180 ms) while the new order is saved; Escape puts it back.
 
 #include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 
 #include <QHash>
 #include <QPointer>
@@ -24,6 +28,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -103,11 +108,20 @@ public:
     QLabel* asa() const { return asa_; }
     QToolButton* botonDeMenu() const { return menu_; }
 
+Q_SIGNALS:
+    // A press on the header moved sideways far enough: the column is being dragged.
+    void arrastreEmpezado(QPoint global);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     TaskWorkflow estado_ = TaskWorkflow::active;
+    bool puedeArmar_ = false;
+    std::optional<QPoint> presion_;
     QLabel* asa_;
     QLabel* entrada_;
     QLabel* nombre_;
@@ -138,6 +152,10 @@ public:
     // The horizontal offset it is drawn at now (0 at rest).
     double corrimiento() const;
     bool corriendo() const { return animacion_.state() == QAbstractAnimation::Running; }
+    // While its column is dragged or landing, the slot keeps its place and shows a hole.
+    void setLevantada(bool levantada);
+    bool levantada() const { return levantada_; }
+    QWidget* hueco() const { return hueco_; }
 
 Q_SIGNALS:
     void corrida();
@@ -153,14 +171,16 @@ private:
     ColumnaDeEstado columna_;
     CabeceraDeColumnaDeEstado* cabecera_;
     CuerpoDeColumna* cuerpo_;
+    QWidget* hueco_;
     bool solo_ = false;
+    bool levantada_ = false;
     int indice_ = -1;
     double paso_ = 0;
     double inicio_ = 0;
     QVariantAnimation animacion_;
 };
 
-class TableroDeEstados : public QWidget {
+class TableroDeEstados : public QWidget, public DestinoDeArrastre {
     Q_OBJECT
 
 public:
@@ -195,6 +215,28 @@ public:
     // The body scrolled or the board moved: columns now in view lay out their cards.
     void alCambiarLoVisible();
 
+    // A column drag from its header with the pointer at `global`; refused while another
+    // runs or lands.
+    void empezarArrastreDeColumna(const QString& columnaId, QPoint global);
+    bool arrastrandoColumna() const { return arrastre_.has_value(); }
+    // The column whose piece is still flying to its slot.
+    const std::optional<QString>& columnaAterrizando() const { return aterrizando_; }
+    // The slot the dragged column would land in now (-1: no drag).
+    int destinoDelArrastre() const { return arrastre_ ? arrastre_->destino : -1; }
+    PiezaDeColumna* pieza() const { return pieza_; }
+    QWidget* avisoDePieza() const { return aviso_; }
+    // The opacity a state's group shows at (other states dim while a column is dragged).
+    double opacidadDe(TaskWorkflow estado) const;
+
+    // DestinoDeArrastre: the whole window takes a dragged column, so that a release anywhere
+    // ends the drag and only Escape (or leaving the window) cancels it.
+    QWidget* widgetDeDestino() const override { return window(); }
+    bool aceptaArrastre(const CargaDeArrastre& carga) const override;
+    void arrastreSobre(const CargaDeArrastre&, QPoint) override {}
+    void arrastreFuera(const CargaDeArrastre&) override {}
+    void soltarArrastre(const CargaDeArrastre& carga, QPoint local) override;
+    int prioridadDeArrastre() const override { return -1; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -204,6 +246,15 @@ private:
     void colocar();
     void mostrarCorchete(const FotoDelTablero& foto, TaskWorkflow estado);
     QCoro::Task<void> menuDeColumna(QString columnaId, QPointer<QWidget> ancla);
+    // The shown order of every state from the board's, the orders being saved and the drag.
+    void reordenar();
+    void recalcularArrastre(QPoint global);
+    void terminarArrastre(bool cancelar);
+    QCoro::Task<void> guardarOrden(TaskWorkflow estado, std::shared_ptr<const QStringList> ids);
+    void volar();
+    void aterrizar();
+    void atenuar(std::optional<TaskWorkflow> salvo);
+    void ubicarAviso();
 
     AnfitrionDeColumnas& anfitrion_;
     Opciones opciones_;
@@ -218,6 +269,32 @@ private:
     double altoDeCorchete_ = 30;
     bool puedeArmar_ = false;
     std::shared_ptr<AccionesDeColumnas> acciones_;
+
+    // One column drag.
+    struct ArrastreDeColumna {
+        ColumnaDeEstado columna;
+        int origen = 0;
+        int destino = 0;
+        double agarre = 0;  // pointer x minus the column's left edge at the start
+        QRect ranura;       // the slot's global rectangle at the start
+        double piezaX = 0;  // global
+        bool fuera = false;
+        bool soltada = false;
+    };
+    std::optional<ArrastreDeColumna> arrastre_;
+    std::optional<QString> aterrizando_;
+    std::array<QStringList, 3> delTablero_;
+    // Orders sent and shown until answered; a late answer compares by identity.
+    std::array<std::shared_ptr<const QStringList>, 3> pendientes_;
+    QPointer<PiezaDeColumna> pieza_;
+    QPointer<QWidget> aviso_;
+    QVariantAnimation aterrizaje_;
+    double inicioDelVuelo_ = 0;
+    double finDelVuelo_ = 0;
+    std::optional<TaskWorkflow> atenuadosSalvo_;
+    std::array<double, 3> opacidades_{1, 1, 1};
+    std::array<double, 3> opacidadesDesde_{1, 1, 1};
+    QVariantAnimation atenuacion_;
 };
 
 }  // namespace tolvan
