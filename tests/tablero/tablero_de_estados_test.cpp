@@ -4,7 +4,8 @@
 // column of another state reaching the other side, slots that keep their widgets and slide
 // when the order changes, and a refused move going back with the notice; the column menus,
 // their dialogs and their toasts driven on screen, reaching the other side or refused; and a
-// column dragged by its header within its state.
+// column dragged by its header within its state; and "Mover a…" into any column of any state,
+// a new column on the way.
 
 #include "controllers/con_servidor.h"
 
@@ -603,6 +604,48 @@ TEST_F(TableroDeEstadosDeDos, ASecondDragWhileThePieceLandsDoesNothing) {
     EXPECT_TRUE(waitUntil([&] { return estados->pieza() == nullptr; }, 2000));
     EXPECT_FALSE(estados->ranura(QStringLiteral("l-bloqueadas"))->levantada());
     EXPECT_TRUE(waitUntil([&] { return idsDe(*suyo, TaskWorkflow::pending).value(0) == "l-bloqueadas"; }, 5000));
+}
+
+TEST_F(TableroDeEstadosDeDos, MoveToAnyColumnOfAnyStateOrIntoANewColumn) {
+    vista->moverTarjetaA(QStringLiteral("t2"));
+    ASSERT_NE(enCapa(QStringLiteral("mover-a-por-estado")), nullptr);
+    // Its own column is ticked and cannot be chosen; the entry of a state with two columns
+    // says so, a state's only column does not.
+    auto* propia = enCapa<QAbstractButton>(QStringLiteral("mover-a-l-bloqueadas"));
+    ASSERT_NE(propia, nullptr);
+    EXPECT_TRUE(propia->isChecked());
+    EXPECT_FALSE(propia->isEnabled());
+    EXPECT_EQ(enCapa(QStringLiteral("mover-a-base:pending"))->accessibleName(), QStringLiteral("Pendiente, Entrada"));
+    EXPECT_EQ(enCapa(QStringLiteral("mover-a-base:active"))->accessibleName(), QStringLiteral("Activa"));
+    auto* importante = enCapa<QAbstractButton>(QStringLiteral("mover-a-importante"));
+    ASSERT_NE(importante, nullptr);
+    EXPECT_TRUE(importante->isEnabled());
+    EXPECT_NE(enCapa(QStringLiteral("mover-a-nueva-columna")), nullptr);
+    pulsarEnCapa(QStringLiteral("mover-a-base:completed"));
+    EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, QStringLiteral("base:completed")).contains("t2"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return estadoDe(*otro->c, "t2").rfind("completed/", 0) == 0; }, 5000))
+        << estadoDe(*otro->c, "t2");
+
+    // A completed task takes no priority.
+    vista->moverTarjetaA(QStringLiteral("t2"));
+    importante = enCapa<QAbstractButton>(QStringLiteral("mover-a-importante"));
+    ASSERT_NE(importante, nullptr);
+    EXPECT_FALSE(importante->isEnabled());
+    EXPECT_EQ(enCapa<QLabel>(QStringLiteral("mover-a-importante-bajada"))->text(),
+              QStringLiteral("Una tarea realizada no lleva prioridad"));
+    // "Nueva columna…": the column is made, then the task goes into it.
+    pulsarEnCapa(QStringLiteral("mover-a-nueva-columna"));
+    pulsarEnCapa(QStringLiteral("selector-estado-pending"));
+    escribirYPulsar("nueva-columna-nombre", QStringLiteral("Revisión"), "nueva-columna-crear");
+    EXPECT_TRUE(
+        waitUntil([&] { return nombresDe(*suyo, TaskWorkflow::pending) == "Pendiente,Bloqueadas,Revisión"; }, 5000))
+        << nombresDe(*suyo, TaskWorkflow::pending).toStdString();
+    const QString revision = idsDe(*modelo, TaskWorkflow::pending).value(2);
+    ASSERT_FALSE(revision.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, revision).contains("t2"); }, 5000));
+    EXPECT_TRUE(
+        waitUntil([&] { return estadoDe(*otro->c, "t2") == "pending/\"" + revision.toStdString() + "\""; }, 5000))
+        << estadoDe(*otro->c, "t2");
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // in a wide window, "estados_panoramico" in panoramic mode, "estados_angosto" in a window
 // that shows four columns; "estados_menu" a column's menu and "estados_menu_base" a base
 // column's; "estados_nueva_columna", "estados_renombrar", "estados_pasar" and "estados_borrar"
-// (a destination of another state chosen) the column dialogs.
+// (a destination of another state chosen) the column dialogs; "estados_mover_a" the "Mover a…"
+// sheet of a card.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
@@ -155,6 +156,7 @@ void mostrarDeEstados(const QString& estado, QWidget& window, MilestoneBoardView
         if (const ColumnaDeEstado* c = foto->estados.columna(QString::fromLatin1(id)))
             auto t = correrAccionDeColumna(estados, estados->acciones(), foto->estados, *c, accion);
     };
+    if (estado == QLatin1String("estados_mover_a")) vista.moverTarjetaA(QStringLiteral("r1"));
     if (estado == QLatin1String("estados_renombrar")) correr("l2", AccionDeColumna::renombrar);
     if (estado == QLatin1String("estados_pasar")) correr("l1", AccionDeColumna::pasarRealizada);
     if (estado == QLatin1String("estados_borrar")) {

@@ -7,6 +7,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
+#include "features/workspace/presentation/widgets/tableros/mover_a_por_estado.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
 
@@ -118,7 +119,12 @@ QWidget* contenidoDelSelector(QWidget* tarjeta, ModeloDelTablero& modelo, const 
 
 QCoro::Task<void> showMilestoneStateSelector(QWidget* context, ModeloDelTablero& modelo, QString taskId,
                                              QString titulo) {
-    if (modelo.foto()->porEstado) co_return;
+    if (modelo.foto()->porEstado) {
+        // Boards by state have their own sheet.
+        auto hoja = mostrarMoverAPorEstado(context, modelo, taskId, titulo);
+        co_await hoja;
+        co_return;
+    }
     QPointer<QWidget> contexto(context);
     QPointer<ModeloDelTablero> vivo(&modelo);
     const std::optional<Toaster> toaster = Toaster::maybeOf(context);

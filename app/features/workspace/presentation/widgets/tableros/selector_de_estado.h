@@ -17,8 +17,8 @@ class ModeloDelTablero;
 
 // `showMilestoneStateSelector`: the sheet follows the board while it is open (empty once the
 // task is gone); a choice moves the task with moveMilestoneWithNotice; the important switch
-// acts at once and the sheet stays. With boards by state the sheet is not this one: it does
-// nothing here (the board by state has its own).
+// acts at once and the sheet stays. With boards by state it hands over to the sheet of boards
+// by state (mostrarMoverAPorEstado).
 QCoro::Task<void> showMilestoneStateSelector(QWidget* context, ModeloDelTablero& modelo, QString taskId,
                                              QString titulo = QStringLiteral("Estado de la tarea"));
 
