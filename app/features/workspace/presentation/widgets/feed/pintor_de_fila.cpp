@@ -10,6 +10,7 @@
 #include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/vistas/flor_destacado.h"
 #include "core/clock.h"
 #include "features/workspace/domain/models/vista_previa.h"
@@ -156,8 +157,60 @@ void cajaRedondeada(QPainter& p, const QRectF& r, ChatMessageBubble::Esquinas e,
     p.drawPath(camino);
 }
 
-// The footer: task label, "editado", star, time and, for own messages, the status tick. A
-// deleted message's shell has the time alone (`soloLaHora`).
+// The task's place in one line (`EstadoYColumna`): the state's icon and name in its colour,
+// and " · " and its column; at most 190 wide.
+struct LugarDelPie {
+    NombreDeIcono icono = "schedule";
+    QString estado;
+    QColor color;
+    std::optional<QString> columna;
+    QFont fuenteEstado;
+    QFont fuenteColumna;
+    QColor colorColumna;
+    double ancho = 0;
+
+    static constexpr double kMaximo = 190;
+    static constexpr double kIcono = 12;
+
+    static LugarDelPie de(const UbicacionDeTarea& u, const TolvanColors& c, const QColor& fondo, const QFont& base) {
+        LugarDelPie l;
+        l.icono = u.eliminada                           ? NombreDeIcono("delete_outline")
+                  : u.estado == TaskWorkflow::completed ? NombreDeIcono("check_circle_outline")
+                  : u.estado == TaskWorkflow::active    ? NombreDeIcono("play_circle_outline")
+                                                        : NombreDeIcono("schedule");
+        l.estado = u.eliminada ? QStringLiteral("Eliminada") : u.estado.etiqueta();
+        l.color = u.eliminada ? c.peligro : c.legible(workflowColor(c, u.estado.name()), fondo, 4.5);
+        l.columna = u.linea(false);
+        l.fuenteEstado = conTamano(base, 12, 700);
+        l.fuenteColumna = conTamano(base, 11.5);
+        l.colorColumna = c.textoSecundario;
+        double ancho = kIcono + 4 + QFontMetricsF(l.fuenteEstado).horizontalAdvance(l.estado);
+        if (l.columna) ancho += QFontMetricsF(l.fuenteColumna).horizontalAdvance(QStringLiteral(" · ") + *l.columna);
+        l.ancho = std::min(kMaximo, std::ceil(ancho));
+        return l;
+    }
+
+    void pintar(QPainter& p, double x, double y, double alto) const {
+        pintarIcono(p, icono, QRectF(x, y + (alto - kIcono) / 2, kIcono, kIcono), color);
+        double dx = x + kIcono + 4;
+        const double fin = x + ancho;
+        const QFontMetricsF me(fuenteEstado);
+        const QString e = me.elidedText(estado, Qt::ElideRight, fin - dx);
+        p.setFont(fuenteEstado);
+        p.setPen(color);
+        p.drawText(QRectF(dx, y, fin - dx + 1, alto), Qt::AlignLeft | Qt::AlignVCenter, e);
+        dx += me.horizontalAdvance(e);
+        if (!columna || dx >= fin) return;
+        const QString resto =
+            QFontMetricsF(fuenteColumna).elidedText(QStringLiteral(" · ") + *columna, Qt::ElideRight, fin - dx);
+        p.setFont(fuenteColumna);
+        p.setPen(colorColumna);
+        p.drawText(QRectF(dx, y, fin - dx + 1, alto), Qt::AlignLeft | Qt::AlignVCenter, resto);
+    }
+};
+
+// The footer: the task's place (or its label), "editado", star, time and, for own messages,
+// the status tick. A deleted message's shell has the time alone (`soloLaHora`).
 Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const ContextoDeFila& ctx, bool soloLaHora = false) {
     const TolvanColors& c = ctx.colores;
     const QFont chica = conTamano(ctx.base, 11);
@@ -170,7 +223,11 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
         bool flor = false;  // the starred sign, 11 px, instead of a text
     };
     std::vector<Pieza> piezas;
-    if (b.tarea) {
+    std::optional<LugarDelPie> lugar;
+    if (b.tarea)
+        if (const auto u = m.ubicacionDeTarea())
+            lugar = LugarDelPie::de(*u, c, b.propio ? c.burbujaPropia : c.burbuja, ctx.base);
+    if (b.tarea && !lugar) {
         const bool cerrada = m.milestoneClosed.value_or(false);
         piezas.push_back({cerrada ? QStringLiteral("Tarea completada") : QStringLiteral("Tarea"),
                           conTamano(ctx.base, 11, 700), cerrada ? c.legible(c.azul, c.burbuja, 4.5) : c.acento});
@@ -179,7 +236,7 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
         piezas.push_back({QStringLiteral("editado"), cursiva, c.textoSecundario});
     if (!soloLaHora && m.starred.value_or(false)) piezas.push_back({QString(), chica, c.textoSecundario, 0, true});
     piezas.push_back({clockLabel(m.createdAtMs, m.time), chica, c.textoSecundario});
-    double ancho = 0;
+    double ancho = lugar ? lugar->ancho + 6 : 0;
     for (Pieza& pz : piezas) {
         pz.ancho = pz.flor ? 11 : QFontMetricsF(pz.fuente).horizontalAdvance(pz.texto);
         ancho += pz.ancho + 4;
@@ -192,12 +249,17 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
                                          : MessageStatusTick::vista(m.status, !media || b.puedeReintentar, c);
         ancho += 16;
     }
-    const double alto = QFontMetricsF(chica).height();
+    const double alto =
+        std::max(QFontMetricsF(chica).height(), lugar ? QFontMetricsF(lugar->fuenteEstado).height() : 0);
     // Stretched to the bubble's width and drawn against its end.
     const double natural = std::ceil(ancho);
     Parte parte{QSizeF(natural, alto), true, {}};
-    parte.pintar = [piezas, tilde, alto, natural](QPainter& p, const QRectF& r) {
+    parte.pintar = [piezas, tilde, alto, natural, lugar](QPainter& p, const QRectF& r) {
         double x = r.width() > natural ? r.right() - natural : r.left();
+        if (lugar) {
+            lugar->pintar(p, x, r.top(), alto);
+            x += lugar->ancho + 6;
+        }
         for (const Pieza& pz : piezas) {
             if (pz.flor) {
                 pintarFlor(p, QRectF(x, r.top() + (alto - pz.ancho) / 2, pz.ancho, pz.ancho), pz.color, false);
