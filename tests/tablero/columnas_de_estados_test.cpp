@@ -1,7 +1,8 @@
 // The column menu and the column dialogs of a board of states, without a server: the menu's
 // entries for a base, first, middle, last and only column; the texts of a pass and a delete;
 // the default destination of a delete; the entry notice after a move; where a dragged column
-// would land, how tall its piece may be and the order a state shows; and the dialogs
+// would land, how tall its piece may be and the order a state shows; a task's location line
+// and its three steps; and the dialogs
 // offscreen (a new column keeps its dialog open without a name, the rename answers what was
 // typed, the delete answers no destination when the default one was kept).
 
@@ -9,7 +10,9 @@
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
+#include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columnas_por_estado.h"
+#include "features/workspace/presentation/widgets/tableros/estado_y_columna.h"
 #include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "support/run_task.h"
 
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -207,6 +211,102 @@ TEST(ArrastreDeColumnaPorEstado, OrderShownWithAPendingOrderAndADrag) {
     };
     for (const auto& c : casos)
         EXPECT_EQ(ordenMostrado(tablero, c.pendiente, QString::fromLatin1(c.arrastrada), c.destino), c.orden) << c.que;
+}
+
+UbicacionDeTarea ubicacion(TaskWorkflow estado, std::optional<ColumnaDeTarea> columna, bool eliminada = false) {
+    UbicacionDeTarea u;
+    u.estado = estado;
+    u.columna = std::move(columna);
+    u.eliminada = eliminada;
+    return u;
+}
+
+TEST(UbicacionEnPantalla, StateAndColumnLineInItsColours) {
+    const TolvanColors c = TolvanColors::light();
+    const ColumnaDeTarea revision{QStringLiteral("c1"), QStringLiteral("Revisión"), TaskWorkflow::active, false,
+                                  QStringLiteral("Equipo Producto")};
+    const ColumnaDeTarea base{QStringLiteral("base:pending"), QStringLiteral("Pendiente"), TaskWorkflow::pending, true,
+                              std::nullopt};
+    const struct {
+        const char* que;
+        UbicacionDeTarea u;
+        bool conTablero;
+        const char* estado;
+        const char* columna;  // nullptr: no column text
+        QColor color;
+    } casos[] = {
+        {"a column of its own", ubicacion(TaskWorkflow::active, revision), false, "Activa", "Revisión",
+         c.legible(c.azul, c.superficie, 4.5)},
+        {"with its board", ubicacion(TaskWorkflow::active, revision), true, "Activa", "Revisión · Equipo Producto",
+         c.legible(c.azul, c.superficie, 4.5)},
+        {"its state's base column", ubicacion(TaskWorkflow::pending, base), true, "Pendiente", nullptr,
+         c.legible(c.naranja, c.superficie, 4.5)},
+        {"deleted", ubicacion(TaskWorkflow::active, revision, true), true, "Eliminada", nullptr, c.peligro},
+    };
+    for (const auto& caso : casos) {
+        for (bool compacta : {true, false}) {
+            EstadoYColumna linea({caso.u, caso.conTablero, compacta, c.superficie});
+            EXPECT_EQ(linea.estado()->text(), QString::fromUtf8(caso.estado)) << caso.que;
+            EXPECT_EQ(linea.color(), caso.color) << caso.que;
+            EXPECT_EQ(linea.accessibleName(), caso.u.descripcion()) << caso.que;
+            if (!caso.columna) {
+                EXPECT_EQ(linea.columna(), nullptr) << caso.que;
+                continue;
+            }
+            ASSERT_NE(linea.columna(), nullptr) << caso.que;
+            EXPECT_EQ(linea.columna()->text(), QString::fromUtf8(caso.columna)) << caso.que;
+        }
+    }
+}
+
+TEST(UbicacionEnPantalla, TheThreeStepsMarkTheCurrentAndThePassedOnes) {
+    const ColumnaDeTarea revision{QStringLiteral("c1"), QStringLiteral("Revisión"), TaskWorkflow::completed, false,
+                                  std::nullopt};
+    const struct {
+        const char* que;
+        UbicacionDeTarea u;
+        const char* pasos;  // per state: "a" current, "p" passed, "-" neither
+    } casos[] = {
+        {"Realizada", ubicacion(TaskWorkflow::completed, revision), "ppa"},
+        {"Activa", ubicacion(TaskWorkflow::active, std::nullopt), "pa-"},
+        {"Pendiente", ubicacion(TaskWorkflow::pending, std::nullopt), "a--"},
+        {"deleted", ubicacion(TaskWorkflow::active, revision, true), "---"},
+    };
+    for (const auto& caso : casos) {
+        LineaDeEstados linea(caso.u, false);
+        QString pasos;
+        for (TaskWorkflow e : TaskWorkflow::values())
+            pasos += linea.actual(e) ? QLatin1Char('a') : linea.pasado(e) ? QLatin1Char('p') : QLatin1Char('-');
+        EXPECT_EQ(pasos, QString::fromLatin1(caso.pasos)) << caso.que;
+    }
+    // The current step names its column; a tap on the line asks to change the state.
+    LineaDeEstados linea(ubicacion(TaskWorkflow::completed, revision), true);
+    auto* columna = linea.nodo(TaskWorkflow::completed)->findChild<QLabel*>(QStringLiteral("linea-columna"));
+    ASSERT_NE(columna, nullptr);
+    EXPECT_EQ(columna->text(), QStringLiteral("Revisión"));
+    EXPECT_EQ(linea.nodo(TaskWorkflow::active)->findChild<QLabel*>(QStringLiteral("linea-columna")), nullptr);
+    EXPECT_EQ(linea.accessibleName(), QStringLiteral("Estado: Realizada, columna Revisión. Cambiar"));
+    linea.resize(400, 44);
+    QSignalSpy toques(&linea, &LineaDeEstados::alTocar);
+    QTest::mouseClick(&linea, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
+    EXPECT_EQ(toques.count(), 1);
+    LineaDeEstados quieta(ubicacion(TaskWorkflow::active, std::nullopt), false);
+    QSignalSpy ninguno(&quieta, &LineaDeEstados::alTocar);
+    quieta.resize(400, 44);
+    QTest::mouseClick(&quieta, Qt::LeftButton, Qt::NoModifier, QPoint(200, 20));
+    EXPECT_EQ(ninguno.count(), 0);
+    EXPECT_EQ(quieta.accessibleName(), QStringLiteral("Estado: Activa"));
+
+    // The chips of a task on a board by state are its location line.
+    MilestoneStateChips::Datos datos;
+    datos.conAccion = true;
+    datos.ubicacion = ubicacion(TaskWorkflow::active, std::nullopt);
+    MilestoneStateChips chips(datos);
+    ASSERT_NE(chips.lineaDeEstados(), nullptr);
+    EXPECT_EQ(chips.chipDeEstado(), nullptr);
+    QSignalSpy cambios(&chips, &MilestoneStateChips::onChange);
+    Q_EMIT chips.lineaDeEstados()->alTocar();
+    EXPECT_EQ(cambios.count(), 1);
 }
 
 class DialogosDeColumnas : public ::testing::Test {

@@ -505,9 +505,9 @@ TEST_F(TableroDeEstadosDeDos, AColumnDraggedBeforeAnotherTakesItsPlaceOnBothBoar
     ASSERT_NE(estados->pieza(), nullptr);
     EXPECT_EQ(estados->pieza()->objectName(), QStringLiteral("board-pieza-l-bloqueadas"));
     EXPECT_TRUE(estados->ranura(QStringLiteral("l-bloqueadas"))->hueco()->isVisible());
-    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::pending), 1.0);
-    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::active), 0.4);
-    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::completed), 0.4);
+    EXPECT_DOUBLE_EQ(estados->opacidadDe(TaskWorkflow::pending), 1.0);
+    EXPECT_NEAR(estados->opacidadDe(TaskWorkflow::active), 0.4, 1e-9);
+    EXPECT_NEAR(estados->opacidadDe(TaskWorkflow::completed), 0.4, 1e-9);
     moverA(destino);
     EXPECT_EQ(estados->destinoDelArrastre(), 0);
     // The others make room while it is held: the base column already shows second.
@@ -518,7 +518,7 @@ TEST_F(TableroDeEstadosDeDos, AColumnDraggedBeforeAnotherTakesItsPlaceOnBothBoar
         waitUntil([&] { return toastDice(QStringLiteral("«Bloqueadas» es ahora la entrada de Pendiente")); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return sinPieza(); }));
     EXPECT_FALSE(estados->ranura(QStringLiteral("l-bloqueadas"))->levantada());
-    EXPECT_EQ(estados->opacidadDe(TaskWorkflow::active), 1.0);
+    EXPECT_NEAR(estados->opacidadDe(TaskWorkflow::active), 1.0, 1e-9);
     EXPECT_EQ(idsDe(*modelo, TaskWorkflow::pending), (QStringList{"l-bloqueadas", "base:pending"}));
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -607,6 +607,15 @@ TEST_F(TableroDeEstadosDeDos, ASecondDragWhileThePieceLandsDoesNothing) {
 }
 
 TEST_F(TableroDeEstadosDeDos, MoveToAnyColumnOfAnyStateOrIntoANewColumn) {
+    // Where the task sits, as its location line shows it.
+    const auto lugar = modelo->ubicacionEnElGrupo(QStringLiteral("t2"));
+    ASSERT_TRUE(lugar.has_value());
+    EXPECT_EQ(lugar->estado, TaskWorkflow::pending);
+    ASSERT_TRUE(lugar->columna.has_value());
+    EXPECT_EQ(lugar->columna->id, QStringLiteral("l-bloqueadas"));
+    EXPECT_EQ(lugar->descripcion(), QStringLiteral("Pendiente, columna Bloqueadas"));
+    EXPECT_EQ(modelo->ubicacionEnElGrupo(QStringLiteral("zz")), std::nullopt);
+
     vista->moverTarjetaA(QStringLiteral("t2"));
     ASSERT_NE(enCapa(QStringLiteral("mover-a-por-estado")), nullptr);
     // Its own column is ticked and cannot be chosen; the entry of a state with two columns

@@ -474,4 +474,16 @@ std::optional<bool> ModeloDelTablero::esImportante(const QString& taskId) const 
     return t->datos.important;
 }
 
+std::optional<UbicacionDeTarea> ModeloDelTablero::ubicacionEnElGrupo(const QString& taskId) const {
+    if (!foto_ || !foto_->porEstado) return std::nullopt;
+    const auto tarjeta = foto_->tarjeta(taskId);
+    const ColumnaDeEstadoDelTablero* columna = foto_->columnaPorEstadoDe(taskId);
+    if (!tarjeta || !columna) return std::nullopt;
+    UbicacionDeTarea u;
+    u.estado = tarjeta->workflow;
+    u.columna = ColumnaDeTarea{columna->columna.id, columna->columna.nombre, columna->columna.estado,
+                               columna->columna.base, std::nullopt};
+    return u;
+}
+
 }  // namespace tolvan

@@ -11,6 +11,7 @@
 #include "features/workspace/domain/models/board_column.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/domain/models/task_workflow.h"
+#include "features/workspace/domain/models/ubicacion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/task_card_data.h"
 
 #include <QHash>
@@ -158,6 +159,9 @@ public:
     // Whether the task is marked important ("critical"); none when the board has no such
     // task.
     std::optional<bool> esImportante(const QString& taskId) const;
+    // `ubicacionEnElGrupo`: where the task sits on the group's board by state (its state and
+    // its column); none on the label board and for a task the board does not show.
+    std::optional<UbicacionDeTarea> ubicacionEnElGrupo(const QString& taskId) const;
 
 Q_SIGNALS:
     void cambiado(const tolvan::CambioDelTablero& cambio);

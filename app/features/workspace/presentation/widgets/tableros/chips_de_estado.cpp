@@ -1,10 +1,13 @@
 #include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
 
+#include "features/workspace/presentation/widgets/tableros/estado_y_columna.h"
+
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <cmath>
@@ -89,13 +92,29 @@ void MilestoneStateChip::paintEvent(QPaintEvent*) {
 MilestoneStateChips::MilestoneStateChips(Datos datos, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chips-de-estado"));
     const TolvanColors c = TolvanColorsX::colors(this);
-    auto* fila = new QHBoxLayout(this);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(6);
-    estado_ = new MilestoneStateChip(MilestoneState::base(c, datos.workflow), datos.conAccion, datos.compact, this);
-    connect(estado_, &QAbstractButton::clicked, this, &MilestoneStateChips::onChange);
-    fila->addWidget(estado_);
-    if (const auto columna = MilestoneState::columnOf(c, datos.labelId, datos.workflow, datos.labels)) {
+    QHBoxLayout* fila = nullptr;
+    if (datos.ubicacion) {
+        // The location line, then the badges under it.
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(6);
+        linea_ = new LineaDeEstados(*datos.ubicacion, datos.conAccion, this);
+        connect(linea_, &LineaDeEstados::alTocar, this, &MilestoneStateChips::onChange);
+        v->addWidget(linea_);
+        fila = new QHBoxLayout;
+        fila->setSpacing(6);
+        v->addLayout(fila);
+    } else {
+        fila = new QHBoxLayout(this);
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->setSpacing(6);
+        estado_ = new MilestoneStateChip(MilestoneState::base(c, datos.workflow), datos.conAccion, datos.compact, this);
+        connect(estado_, &QAbstractButton::clicked, this, &MilestoneStateChips::onChange);
+        fila->addWidget(estado_);
+    }
+    if (const auto columna = datos.ubicacion
+                                 ? std::optional<MilestoneState>()
+                                 : MilestoneState::columnOf(c, datos.labelId, datos.workflow, datos.labels)) {
         columna_ = new MilestoneStateChip(*columna, false, datos.compact, this);
         columna_->setObjectName(QStringLiteral("chip-de-columna"));
         fila->addWidget(columna_);

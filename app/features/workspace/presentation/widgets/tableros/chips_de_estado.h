@@ -2,8 +2,10 @@
 
 // The chips under a task: `MilestoneStateChip` (one state or label in its colour, a button
 // that changes the state when it has an action) and `MilestoneStateChips` (the task's state
-// chip, its label chip, and its question and importance badges).
+// chip, its label chip, and its question and importance badges; on a board by state, the
+// task's location line instead of the chips).
 
+#include "features/workspace/domain/models/ubicacion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace tolvan {
+
+class LineaDeEstados;
 
 class MilestoneStateChip : public QAbstractButton {
     Q_OBJECT
@@ -51,11 +55,15 @@ public:
         bool showImportant = false;
         bool compact = false;
         bool conAccion = false;  // the state chip changes the state (onChange)
+        // Where the task sits on a board by state: the location line shows instead of the
+        // chips, and a tap on it changes the state.
+        std::optional<UbicacionDeTarea> ubicacion;
     };
 
     explicit MilestoneStateChips(Datos datos, QWidget* parent = nullptr);
 
     MilestoneStateChip* chipDeEstado() const { return estado_; }
+    LineaDeEstados* lineaDeEstados() const { return linea_; }
     MilestoneStateChip* chipDeColumna() const { return columna_; }
     QWidget* insigniaDePregunta() const { return pregunta_; }
     QWidget* insigniaDeImportante() const { return importante_; }
@@ -65,6 +73,7 @@ Q_SIGNALS:
 
 private:
     MilestoneStateChip* estado_ = nullptr;
+    LineaDeEstados* linea_ = nullptr;
     MilestoneStateChip* columna_ = nullptr;
     QWidget* pregunta_ = nullptr;
     QWidget* importante_ = nullptr;

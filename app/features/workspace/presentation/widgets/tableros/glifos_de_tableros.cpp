@@ -75,6 +75,8 @@ NombreDeIcono nombreDeGlifo(GlifoDeTablero glifo) {
             return "arrow_back";
         case GlifoDeTablero::derecha:
             return "arrow_forward";
+        case GlifoDeTablero::circulo:
+            return "radio_button_unchecked";
     }
     return "circle";
 }

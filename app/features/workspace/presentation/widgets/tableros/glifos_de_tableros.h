@@ -48,6 +48,7 @@ enum class GlifoDeTablero {
     lapiz,            // a pencil
     izquierda,        // an arrow pointing left (move a column left)
     derecha,          // an arrow pointing right
+    circulo,          // an empty circle (a step not reached)
 };
 
 // The name of the icon set's glyph the board's icon is.
