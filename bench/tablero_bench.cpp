@@ -26,6 +26,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+#include "support/cuadros_de_banco.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,21 +137,8 @@ struct Banco {
     }
 };
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// The frame times of a run: the slowest, and the 95th percentile and median.
-struct Cuadros {
-    std::vector<double> ms;
-    void poner(benchmark::State& state) {
-        if (ms.empty()) return;
-        std::vector<double> orden = ms;
-        std::sort(orden.begin(), orden.end());
-        state.counters["cuadro_mas_lento_ms"] = orden.back();
-        state.counters["cuadro_p95_ms"] = orden[std::size_t(double(orden.size() - 1) * 0.95)];
-        state.counters["cuadro_mediana_ms"] = orden[orden.size() / 2];
-        state.counters["cuadros"] = double(orden.size());
-    }
-};
+using banco::Cuadros;
+using banco::ms;
 
 void BM_AbrirHastaElPrimerPintado(benchmark::State& state) {
     int dispuestas = 0;

@@ -23,6 +23,7 @@
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 #include "support/por_dentro.h"
+#include "support/cuadros_de_banco.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -144,20 +145,8 @@ struct Banco {
     }
 };
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-struct Cuadros {
-    std::vector<double> ms;
-    void poner(benchmark::State& state) {
-        if (ms.empty()) return;
-        std::vector<double> orden = ms;
-        std::sort(orden.begin(), orden.end());
-        state.counters["cuadro_mas_lento_ms"] = orden.back();
-        state.counters["cuadro_p95_ms"] = orden[std::size_t(double(orden.size() - 1) * 0.95)];
-        state.counters["cuadro_mediana_ms"] = orden[orden.size() / 2];
-        state.counters["cuadros"] = double(orden.size());
-    }
-};
+using banco::Cuadros;
+using banco::ms;
 
 void BM_AbrirHastaElPrimerPintado(benchmark::State& state) {
     double mejor = 1e9;

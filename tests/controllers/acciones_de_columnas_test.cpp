@@ -40,16 +40,6 @@ protected:
             if (t.value("id", "") == taskId) return t.value("workflowState", "");
         return {};
     }
-    // The requests the server heard on its column routes of group boards.
-    int pedidosDeColumnas() {
-        int n = 0;
-        const Json recibido = server.received();
-        for (const auto& p : recibido["requests"]) {
-            const std::string ruta = p.value("path", "");
-            if (ruta.find("/tablero/") != std::string::npos && ruta.rfind("/api/me/", 0) != 0) ++n;
-        }
-        return n;
-    }
     QString crearEnPendiente(const QString& nombre) {
         const Error error = runTask(acciones->crear(nombre, TaskWorkflow::pending));
         EXPECT_EQ(error, std::nullopt) << error.value_or(QString()).toStdString();

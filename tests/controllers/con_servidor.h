@@ -90,6 +90,18 @@ protected:
         cargar(*otro->c);
     }
 
+    // The requests the server heard so far on the column routes of group boards (those of
+    // My board aside).
+    int pedidosDeColumnas() {
+        int n = 0;
+        const Json recibido = server.received();
+        for (const auto& p : recibido["requests"]) {
+            const std::string ruta = p.value("path", "");
+            if (ruta.find("/tablero/") != std::string::npos && ruta.rfind("/api/me/", 0) != 0) ++n;
+        }
+        return n;
+    }
+
     // The session's repository, device token and cache.
     WorkspaceController::Opciones opciones() {
         WorkspaceController::Opciones o;

@@ -197,16 +197,6 @@ protected:
         for (const auto& col : m.foto()->estados.de(estado)) r.push_back(col.nombre);
         return r.join(QLatin1Char(','));
     }
-    // The requests the server heard on the column routes of group boards.
-    int pedidosDeColumnas() {
-        int n = 0;
-        const Json recibido = server.received();
-        for (const auto& p : recibido["requests"]) {
-            const std::string ruta = p.value("path", "");
-            if (ruta.find("/tablero/") != std::string::npos && ruta.rfind("/api/me/", 0) != 0) ++n;
-        }
-        return n;
-    }
     // Presses the column's header and moves it sideways past the drag distance.
     void levantar(const QString& id) {
         auto* cabecera = estados->ranura(id)->cabecera();

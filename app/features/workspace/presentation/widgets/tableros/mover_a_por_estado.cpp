@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
+#include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tolvan {
@@ -201,22 +201,9 @@ QCoro::Task<void> mostrarMoverAPorEstado(QWidget* context, ModeloDelTablero& mod
     o.asa = true;
     o.clave = QStringLiteral("mover-a");
     auto constructor = [vivo, taskId, titulo, toaster](QWidget* tarjeta) -> QWidget* {
-        auto* marco = new QWidget(tarjeta);
-        auto* v = new QVBoxLayout(marco);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* desplazable = new QScrollArea(marco);
-        desplazable->setFrameShape(QFrame::NoFrame);
-        desplazable->setWidgetResizable(true);
-        desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        desplazable->setMaximumHeight(int(tarjeta->window()->height() * 0.85));
-        desplazable->setWidget(contenidoDeMoverA(desplazable, *vivo, taskId, titulo, toaster));
-        v->addWidget(desplazable);
-        // The sheet follows the board while it is open.
-        QObject::connect(vivo, &ModeloDelTablero::cambiado, marco, [vivo, desplazable, taskId, titulo, toaster] {
-            if (!vivo) return;
-            desplazable->setWidget(contenidoDeMoverA(desplazable, *vivo, taskId, titulo, toaster));
+        return hojaQueSigueAlTablero(tarjeta, vivo, 0.85, [vivo, taskId, titulo, toaster](QWidget* padre) {
+            return contenidoDeMoverA(padre, *vivo, taskId, titulo, toaster);
         });
-        return marco;
     };
     CapaModal* capa = CapaModal::abrir(context, std::move(o), constructor);
     auto espera = capa->resultado();

@@ -117,6 +117,25 @@ QWidget* contenidoDelSelector(QWidget* tarjeta, ModeloDelTablero& modelo, const 
 
 }  // namespace
 
+QWidget* hojaQueSigueAlTablero(QWidget* tarjeta, QPointer<ModeloDelTablero> vivo, double fraccion,
+                               std::function<QWidget*(QWidget* padre)> contenido) {
+    auto* marco = new QWidget(tarjeta);
+    auto* v = new QVBoxLayout(marco);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* desplazable = new QScrollArea(marco);
+    desplazable->setFrameShape(QFrame::NoFrame);
+    desplazable->setWidgetResizable(true);
+    desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    desplazable->setMaximumHeight(int(tarjeta->window()->height() * fraccion));
+    desplazable->setWidget(contenido(desplazable));
+    v->addWidget(desplazable);
+    // The sheet follows the board while it is open.
+    QObject::connect(vivo, &ModeloDelTablero::cambiado, marco, [vivo, desplazable, contenido] {
+        if (vivo) desplazable->setWidget(contenido(desplazable));
+    });
+    return marco;
+}
+
 QCoro::Task<void> showMilestoneStateSelector(QWidget* context, ModeloDelTablero& modelo, QString taskId,
                                              QString titulo) {
     if (modelo.foto()->porEstado) {
@@ -133,22 +152,9 @@ QCoro::Task<void> showMilestoneStateSelector(QWidget* context, ModeloDelTablero&
     o.asa = true;
     o.clave = QStringLiteral("selector-de-estado");
     auto constructor = [vivo, taskId, titulo, toaster](QWidget* tarjeta) -> QWidget* {
-        auto* marco = new QWidget(tarjeta);
-        auto* v = new QVBoxLayout(marco);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* desplazable = new QScrollArea(marco);
-        desplazable->setFrameShape(QFrame::NoFrame);
-        desplazable->setWidgetResizable(true);
-        desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        desplazable->setMaximumHeight(int(tarjeta->window()->height() * 0.8));
-        desplazable->setWidget(contenidoDelSelector(desplazable, *vivo, taskId, titulo, toaster));
-        v->addWidget(desplazable);
-        // The sheet follows the board while it is open.
-        QObject::connect(vivo, &ModeloDelTablero::cambiado, marco, [vivo, desplazable, taskId, titulo, toaster] {
-            if (!vivo) return;
-            desplazable->setWidget(contenidoDelSelector(desplazable, *vivo, taskId, titulo, toaster));
+        return hojaQueSigueAlTablero(tarjeta, vivo, 0.8, [vivo, taskId, titulo, toaster](QWidget* padre) {
+            return contenidoDelSelector(padre, *vivo, taskId, titulo, toaster);
         });
-        return marco;
     };
     CapaModal* capa = CapaModal::abrir(context, std::move(o), constructor);
     auto espera = capa->resultado();

@@ -4,9 +4,11 @@
 // (its state, its important mark and its label column, with a new label column on the way)
 // and the task actions sheet (complete and close, reopen, delete).
 
+#include <QPointer>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -14,6 +16,11 @@ class QWidget;
 namespace tolvan {
 
 class ModeloDelTablero;
+
+// The body of a board's sheet: `contenido` in a scroll view at most `fraccion` of the window
+// high, built again on every change of the board while the sheet is open.
+QWidget* hojaQueSigueAlTablero(QWidget* tarjeta, QPointer<ModeloDelTablero> vivo, double fraccion,
+                               std::function<QWidget*(QWidget* padre)> contenido);
 
 // `showMilestoneStateSelector`: the sheet follows the board while it is open (empty once the
 // task is gone); a choice moves the task with moveMilestoneWithNotice; the important switch
