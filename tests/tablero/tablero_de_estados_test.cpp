@@ -457,7 +457,7 @@ TEST_F(TableroDeEstadosDeDos, AServerFailureIsToldUnderWhatDidNotHappenAndOnlyTh
     EXPECT_EQ(estadoDe(*otro->c, "t2").substr(0, 8), "pending/");
 }
 
-TEST_F(TableroDeEstadosDeDos, CreateMoveAndDeleteFromTheScreenReachTheOtherSide) {
+TEST_F(TableroDeEstadosDeDos, CreateRenameMoveAndDeleteFromTheScreenReachTheOtherSide) {
     vista->findChild<QToolButton*>(QStringLiteral("board-mas-pending"))->click();
     auto* pendiente = enCapa<QAbstractButton>(QStringLiteral("selector-estado-pending"));
     ASSERT_NE(pendiente, nullptr);
@@ -467,6 +467,12 @@ TEST_F(TableroDeEstadosDeDos, CreateMoveAndDeleteFromTheScreenReachTheOtherSide)
         waitUntil([&] { return nombresDe(*suyo, TaskWorkflow::pending) == "Pendiente,Bloqueadas,Revisión"; }, 5000))
         << nombresDe(*suyo, TaskWorkflow::pending).toStdString();
     ASSERT_TRUE(waitUntil([&] { return estados->ranurasDe(TaskWorkflow::pending).size() == 3; }));
+    const QString revision = idsDe(*modelo, TaskWorkflow::pending).value(2);
+    elegirEnMenu(revision, "renombrar");
+    escribirYPulsar("renombrar-columna-nombre", QStringLiteral("En revisión"), "renombrar-columna-guardar");
+    EXPECT_TRUE(
+        waitUntil([&] { return nombresDe(*suyo, TaskWorkflow::pending) == "Pendiente,Bloqueadas,En revisión"; }, 5000))
+        << nombresDe(*suyo, TaskWorkflow::pending).toStdString();
 
     // The second column moved left becomes the entry, and the user is told.
     elegirEnMenu(QStringLiteral("l-bloqueadas"), "izquierda");
