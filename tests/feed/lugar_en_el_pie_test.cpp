@@ -49,25 +49,27 @@ int pixelesDelColorEnElPie(const Json& mapa, const QColor& color, const TolvanCo
 }
 
 TEST(LugarEnElPie, TheStateInItsColourOrTheTaskLabel) {
-    const Json enRevision = {{"workflowState", "completed"}, {"columna", {{"id", "c1"}, {"nombre", "Archivo"}}}};
-    const Json pendiente = {{"workflowState", "pending"}, {"columna", {{"id", "base:pending"}, {"base", true}}}};
+    const Json realizada = {{"workflowState", "completed"}, {"columna", {{"id", "c1"}, {"nombre", "Archivo"}}}};
+    const Json activa = {{"workflowState", "active"}, {"columna", {{"id", "base:active"}, {"base", true}}}};
     const Json eliminada = {{"workflowState", "active"},
                             {"cerrada", true},
                             {"resolucion", "deleted"},
                             {"columna", {{"id", "c1"}, {"nombre", "Archivo"}}}};
+    // The task bubble's border and its "Tarea" label are in the accent colour: the states
+    // looked for are those of other colours.
     for (const TolvanColors* tema : {&TolvanColors::light(), &TolvanColors::dark()}) {
         const TolvanColors& c = *tema;
-        const QColor realizada = c.legible(c.exito, c.burbuja, 4.5);
-        const QColor naranja = c.legible(c.naranja, c.burbuja, 4.5);
+        const QColor verde = c.legible(c.exito, c.burbuja, 4.5);
+        const QColor azul = c.legible(c.azul, c.burbuja, 4.5);
         const struct {
             const char* que;
             std::optional<Json> lugar;
             QColor presente;
             QColor ausente;
         } casos[] = {
-            {"completed", enRevision, realizada, naranja},
-            {"pending", pendiente, naranja, realizada},
-            {"deleted", eliminada, c.peligro, realizada},
+            {"completed", realizada, verde, azul},
+            {"active", activa, azul, verde},
+            {"deleted", eliminada, c.peligro, azul},
         };
         for (const auto& caso : casos) {
             const Json m = mensajeDeTarea(caso.lugar);
@@ -76,8 +78,8 @@ TEST(LugarEnElPie, TheStateInItsColourOrTheTaskLabel) {
         }
         // Without a place the footer paints no state's colour.
         const Json sinLugar = mensajeDeTarea(std::nullopt);
-        EXPECT_EQ(pixelesDelColorEnElPie(sinLugar, realizada, c), 0);
-        EXPECT_EQ(pixelesDelColorEnElPie(sinLugar, naranja, c), 0);
+        EXPECT_EQ(pixelesDelColorEnElPie(sinLugar, verde, c), 0);
+        EXPECT_EQ(pixelesDelColorEnElPie(sinLugar, azul, c), 0);
     }
 }
 

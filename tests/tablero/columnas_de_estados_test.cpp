@@ -7,6 +7,7 @@
 // typed, the delete answers no destination when the default one was kept).
 
 #include "core/ui/menus/capa_modal.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
@@ -222,7 +223,8 @@ UbicacionDeTarea ubicacion(TaskWorkflow estado, std::optional<ColumnaDeTarea> co
 }
 
 TEST(UbicacionEnPantalla, StateAndColumnLineInItsColours) {
-    const TolvanColors c = TolvanColors::light();
+    QWidget tema;
+    const TolvanColors c = TolvanColorsX::colors(&tema);
     const ColumnaDeTarea revision{QStringLiteral("c1"), QStringLiteral("Revisión"), TaskWorkflow::active, false,
                                   QStringLiteral("Equipo Producto")};
     const ColumnaDeTarea base{QStringLiteral("base:pending"), QStringLiteral("Pendiente"), TaskWorkflow::pending, true,

@@ -413,38 +413,40 @@ TEST_F(TableroDeEstadosDeDos, RefusalsChangeNothingAndSendNothing) {
 
 TEST_F(TableroDeEstadosDeDos, AServerFailureIsToldUnderWhatDidNotHappenAndOnlyThisBoardGoesBack) {
     const QString ruta = QStringLiteral("/api/tablero/columnas/l-bloqueadas");
+    const Json motivo = {{"error", "No tenés permiso para cambiar el tablero"}};
     const struct {
         const char* que;
         const char* metodo;
         std::function<void()> hacer;
         const char* titulo;
-        const char* descripcion;
     } casos[] = {
         {"rename", "PATCH",
          [&] {
              elegirEnMenu(QStringLiteral("l-bloqueadas"), "renombrar");
              escribirYPulsar("renombrar-columna-nombre", QStringLiteral("Frenadas"), "renombrar-columna-guardar");
          },
-         "No se renombró la columna", "No se pudo renombrar la columna. Revisá la conexión y probá de nuevo."},
+         "No se renombró la columna"},
         {"pass", "PATCH",
          [&] {
              elegirEnMenu(QStringLiteral("l-bloqueadas"), "pasarActiva");
              pulsarEnCapa(QStringLiteral("pasar-columna-confirmar"));
          },
-         "No se pasó la columna", "No se pudo pasar la columna a Activa. Revisá la conexión y probá de nuevo."},
+         "No se pasó la columna"},
         {"delete", "DELETE",
          [&] {
              elegirEnMenu(QStringLiteral("l-bloqueadas"), "borrar");
              pulsarEnCapa(QStringLiteral("borrar-columna-confirmar"));
          },
-         "No se borró la columna", "No se pudo borrar la columna. Revisá la conexión y probá de nuevo."},
+         "No se borró la columna"},
     };
     for (const auto& caso : casos) {
         Toaster::ocultar();
-        ASSERT_EQ(server.failNext(ruta, 500, 1, nullptr, QString::fromLatin1(caso.metodo)).status, 200);
+        ASSERT_EQ(server.failNext(ruta, 403, 1, &motivo, QString::fromLatin1(caso.metodo)).status, 200);
         caso.hacer();
         ASSERT_TRUE(waitUntil([&] { return toastDice(QString::fromUtf8(caso.titulo)); }, 5000)) << caso.que;
-        EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion, QString::fromUtf8(caso.descripcion)) << caso.que;
+        EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion,
+                  QStringLiteral("No tenés permiso para cambiar el tablero"))
+            << caso.que;
         EXPECT_TRUE(Toaster::enPantalla()->opciones().error) << caso.que;
         EXPECT_TRUE(waitUntil([&] { return nombresDe(*modelo, TaskWorkflow::pending) == "Pendiente,Bloqueadas"; }))
             << caso.que << " " << nombresDe(*modelo, TaskWorkflow::pending).toStdString();
@@ -502,7 +504,8 @@ TEST_F(TableroDeEstadosDeDos, AColumnDraggedBeforeAnotherTakesItsPlaceOnBothBoar
     EXPECT_EQ(estados->pieza()->objectName(), QStringLiteral("board-pieza-l-bloqueadas"));
     EXPECT_TRUE(estados->ranura(QStringLiteral("l-bloqueadas"))->hueco()->isVisible());
     EXPECT_DOUBLE_EQ(estados->opacidadDe(TaskWorkflow::pending), 1.0);
-    EXPECT_NEAR(estados->opacidadDe(TaskWorkflow::active), 0.4, 1e-9);
+    // The other states dim (over 120 ms where animations run).
+    EXPECT_TRUE(waitUntil([&] { return std::abs(estados->opacidadDe(TaskWorkflow::active) - 0.4) < 1e-9; }, 1000));
     EXPECT_NEAR(estados->opacidadDe(TaskWorkflow::completed), 0.4, 1e-9);
     moverA(destino);
     EXPECT_EQ(estados->destinoDelArrastre(), 0);
@@ -564,8 +567,9 @@ TEST_F(TableroDeEstadosDeDos, EscapeADropOnItsOwnSlotOrOutsideItsStateSendNoReor
 }
 
 TEST_F(TableroDeEstadosDeDos, ARefusedReorderShowsTheBoardsOrderAgainWithTheToast) {
+    const Json motivo = {{"error", "No tenés permiso para cambiar el tablero"}};
     ASSERT_EQ(
-        server.failNext(QStringLiteral("/api/chats/1/tablero/orden"), 500, 1, nullptr, QStringLiteral("PUT")).status,
+        server.failNext(QStringLiteral("/api/chats/1/tablero/orden"), 403, 1, &motivo, QStringLiteral("PUT")).status,
         200);
     const QPoint destino = centroDe(QStringLiteral("base:pending"));
     levantar(QStringLiteral("l-bloqueadas"));
@@ -573,7 +577,7 @@ TEST_F(TableroDeEstadosDeDos, ARefusedReorderShowsTheBoardsOrderAgainWithTheToas
     soltarEn(destino);
     ASSERT_TRUE(waitUntil([&] { return toastDice(QStringLiteral("No se movió la columna")); }, 5000));
     EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion,
-              QStringLiteral("No se guardó el orden de las columnas. Revisá la conexión y probá de nuevo."));
+              QStringLiteral("No tenés permiso para cambiar el tablero"));
     EXPECT_TRUE(Toaster::enPantalla()->opciones().error);
     const QStringList orden{"base:pending", "l-bloqueadas"};
     EXPECT_TRUE(waitUntil([&] { return idsMostrados(TaskWorkflow::pending) == orden; }));

@@ -5,6 +5,7 @@
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/widgets/tableros/accesibilidad_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/cabecera_de_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columna.h"
