@@ -70,14 +70,14 @@ TEST(UbicacionDeTareaTest, StateColumnAndTextsOfEachKindOfPlace) {
 TEST(UbicacionDeTareaTest, AMessageReadsItsTasksPlaceAndSurvivesAMistypedOne) {
     const Json conLugar = test::json(R"({"id": "m1", "type": "user", "text": "x", "isMilestone": true,
         "milestoneEstado": {"workflowState": "active", "columna": {"id": "c1", "nombre": "Revisión"}}})");
-    const auto u = Message::fromMap(conLugar).ubicacionDeTarea();
+    const auto u = ubicacionDeTareaDe(Message::fromMap(conLugar));
     ASSERT_TRUE(u.has_value());
     EXPECT_EQ(u->linea(false), QStringLiteral("Revisión"));
     const Json torcido = test::json(R"({"id": "m2", "type": "user", "text": "x", "isMilestone": true,
         "milestoneEstado": {"workflowState": "active", "columna": {"id": "c1", "nombre": "R", "estado": 7}}})");
-    EXPECT_EQ(Message::fromMap(torcido).ubicacionDeTarea(), std::nullopt);
+    EXPECT_EQ(ubicacionDeTareaDe(Message::fromMap(torcido)), std::nullopt);
     const Json sinLugar = test::json(R"({"id": "m3", "type": "user", "text": "x", "isMilestone": true})");
-    EXPECT_EQ(Message::fromMap(sinLugar).ubicacionDeTarea(), std::nullopt);
+    EXPECT_EQ(ubicacionDeTareaDe(Message::fromMap(sinLugar)), std::nullopt);
 }
 
 }  // namespace

@@ -293,12 +293,4 @@ std::optional<QString> Message::pieDeVideo() const {
     return t;
 }
 
-std::optional<UbicacionDeTarea> Message::ubicacionDeTarea() const {
-    try {
-        return UbicacionDeTarea::fromJson(milestoneEstado.get());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace tolvan

@@ -16,7 +16,6 @@
 #include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/tarea_creada.h"
 #include "features/workspace/domain/models/ubicacion.h"
-#include "features/workspace/domain/models/ubicacion_de_tarea.h"
 
 #include <QByteArray>
 #include <QString>
@@ -133,9 +132,6 @@ public:
     std::optional<QString> pieDeFoto() const;
     // Caption under a video: the trimmed text unless empty or "Video".
     std::optional<QString> pieDeVideo() const;
-    // Where the task made from this message sits (from `milestoneEstado`); nothing when the
-    // map is absent, has no column or cannot be read.
-    std::optional<UbicacionDeTarea> ubicacionDeTarea() const;
 };
 
 }  // namespace tolvan

@@ -3,9 +3,12 @@
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/lectura_estricta.h"
+#include "features/workspace/domain/models/message.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
 
 #include <QStringList>
+
+#include <exception>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +43,14 @@ QString UbicacionDeTarea::descripcion() const {
 std::optional<QString> UbicacionDeTarea::linea(bool conTablero) const {
     if (eliminada || !columna) return std::nullopt;
     return columna->linea(conTablero);
+}
+
+std::optional<UbicacionDeTarea> ubicacionDeTareaDe(const Message& mensaje) {
+    try {
+        return UbicacionDeTarea::fromJson(mensaje.milestoneEstado.get());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace tolvan

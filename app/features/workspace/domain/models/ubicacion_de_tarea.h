@@ -14,6 +14,8 @@
 
 namespace tolvan {
 
+class Message;
+
 struct UbicacionDeTarea {
     TaskWorkflow estado = TaskWorkflow::active;
     std::optional<ColumnaDeTarea> columna;
@@ -32,5 +34,9 @@ struct UbicacionDeTarea {
     // column's line (its visible name and, when asked, the board's name).
     std::optional<QString> linea(bool conTablero) const;
 };
+
+// Where the task made from a message sits (its `milestoneEstado`); nothing when the map is
+// absent, has no column or cannot be read.
+std::optional<UbicacionDeTarea> ubicacionDeTareaDe(const Message& mensaje);
 
 }  // namespace tolvan

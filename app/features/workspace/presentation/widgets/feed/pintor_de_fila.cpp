@@ -13,6 +13,7 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/vistas/flor_destacado.h"
 #include "core/clock.h"
+#include "features/workspace/domain/models/ubicacion_de_tarea.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_contacto.h"
@@ -225,7 +226,7 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
     std::vector<Pieza> piezas;
     std::optional<LugarDelPie> lugar;
     if (b.tarea)
-        if (const auto u = m.ubicacionDeTarea())
+        if (const auto u = ubicacionDeTareaDe(m))
             lugar = LugarDelPie::de(*u, c, b.propio ? c.burbujaPropia : c.burbuja, ctx.base);
     if (b.tarea && !lugar) {
         const bool cerrada = m.milestoneClosed.value_or(false);

@@ -371,6 +371,8 @@ QWidget* listaDeDestinos(QWidget* cuerpo, const TableroPorEstado& tablero, const
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(lista);
     scroll->setMaximumHeight(320);
     scroll->setMinimumHeight(std::min(320, lista->sizeHint().height()));

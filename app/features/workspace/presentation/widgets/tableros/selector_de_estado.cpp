@@ -127,6 +127,9 @@ QWidget* hojaQueSigueAlTablero(QWidget* tarjeta, QPointer<ModeloDelTablero> vivo
     desplazable->setWidgetResizable(true);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     desplazable->setMaximumHeight(int(tarjeta->window()->height() * fraccion));
+    // On the sheet's own colour, not the window's.
+    desplazable->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    desplazable->viewport()->setAutoFillBackground(false);
     desplazable->setWidget(contenido(desplazable));
     v->addWidget(desplazable);
     // The sheet follows the board while it is open.

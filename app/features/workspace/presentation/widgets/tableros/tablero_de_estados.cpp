@@ -185,6 +185,9 @@ void CorcheteDeEstado::paintEvent(QPaintEvent*) {
     trazo.setCapStyle(Qt::RoundCap);
     p.setPen(trazo);
     p.drawPath(camino);
+    // The buttons at the right sit on the page's colour, as the label does.
+    for (const QToolButton* b : {mas_, menu_})
+        if (!b->isHidden()) p.fillRect(QRectF(b->geometry()).adjusted(-2, 0, 2, 0), c.fondo);
 
     // The label on the page's colour, so that the line does not run through it.
     const QFont nombre = fuente(this, 13, 800);
