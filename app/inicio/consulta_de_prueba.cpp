@@ -259,6 +259,10 @@ Json describirTablero(QWidget* root) {
             if (!caja) continue;
             const QRect r = caja->toRect();
             Json t{{"clave", u8(clave)}};
+            if (const auto tarjeta = c->tarjeta(clave)) {
+                t["titulo"] = u8(tarjeta->datos.title);
+                t["subtareas"] = tarjeta->datos.subtasksTotal;
+            }
             ponerCaja(t, QRect(c->viewport()->mapToGlobal(r.topLeft()), r.size()));
             tarjetas.push_back(std::move(t));
         }

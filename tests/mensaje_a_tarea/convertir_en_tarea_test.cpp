@@ -14,7 +14,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
 #include "support/pantalla_con_servidor.h"
@@ -189,19 +189,21 @@ TEST_F(TareasDeMensajes, AbrirTareaMuestraLaPaginaDeLaTareaDelServidor) {
     ASSERT_NE(entradaDe(menu, QStringLiteral("milestone")), nullptr);
     EXPECT_EQ(entradaDe(menu, QStringLiteral("milestone"))->text(), QStringLiteral("Abrir tarea"));
     ASSERT_TRUE(elegirEntrada(menu, QStringLiteral("menu-mensaje-milestone")));
-    PaginaDeTarea* pagina = nullptr;
+    PaginaDeTicket* pagina = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
             Ruta* r = navegador->actual();
-            return (pagina = r ? qobject_cast<PaginaDeTarea*>(r->pagina()) : nullptr) != nullptr;
+            return (pagina = r && r->pagina() ? r->pagina()->findChild<PaginaDeTicket*>() : nullptr) != nullptr;
         },
         3000));
-    auto* titulo = pagina->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.titulo"));
+    auto* titulo = pagina->findChild<QLabel*>(QStringLiteral("tarea-titulo"));
     ASSERT_NE(titulo, nullptr);
     EXPECT_EQ(titulo->text(), QString::fromStdString(tareaDelMensaje(id).value("title", "")));
     EXPECT_EQ(titulo->text(), QStringLiteral("Reponer el papel de la impresora"));
     ASSERT_TRUE(c->selectedMilestone().has_value());
-    pagina->barra()->atras()->click();
+    auto* volver = pagina->findChild<QToolButton*>(QStringLiteral("ticket-volver"));
+    ASSERT_NE(volver, nullptr);
+    volver->click();
     ASSERT_TRUE(waitUntil([&] { return navegador->profundidad() == 1; }, 2000));
     EXPECT_FALSE(c->selectedMilestone().has_value());
 }

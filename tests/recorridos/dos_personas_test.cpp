@@ -167,6 +167,32 @@ TEST_F(Recorridos, DosPersonasSeVenAlMomento) {
         EXPECT_TRUE(loVe("la tarjeta en su columna nueva", [&] { return primeraDe(pb, pendientes) == "t1"; }))
             << pb.tablero().dump();
         EXPECT_EQ(campo(pb.tarjetaDelTablero(t1), "columna"), pendientes);
+    }
+    {
+        Paso paso("una tarea abierta desde su tarjeta, editada con el teclado y guardada con Ctrl+S");
+        const QString t1 = QStringLiteral("t1");
+        const int subtareas = pb.tarjetaDelTablero(t1).value("subtareas", 0);
+        ASSERT_TRUE(pa.activar());
+        const Json tarjeta = pa.tarjetaDelTablero(t1);
+        ASSERT_TRUE(ea.clic(QPoint(tarjeta.value("x", 0) + tarjeta.value("ancho", 0) / 2,
+                                   tarjeta.value("y", 0) + tarjeta.value("alto", 0) / 2)));
+        ASSERT_TRUE(pa.clicEn(QStringLiteral("ticket-lapiz"), 1, 1, 10000))
+            << pa.claves(QStringLiteral("ticket")).join(u',').toStdString();
+        ASSERT_TRUE(pa.clicEn(QStringLiteral("tarea-titulo-campo")));
+        ea.tecla(QStringLiteral("ctrl+a"));
+        ea.teclear(QStringLiteral("Revisar el presupuesto"));
+        ea.tecla(QStringLiteral("ctrl+s"));
+        ASSERT_TRUE(pa.esperarWidget(QStringLiteral("tarea-titulo"), 10000).value("hay", false))
+            << "Ctrl+S saves and leaves edit mode";
+        ASSERT_TRUE(pa.clicEn(QStringLiteral("subtarea-campo")));
+        ea.teclear(QStringLiteral("Pedir la factura"));
+        ea.tecla(QStringLiteral("Return"));
+        EXPECT_TRUE(loVe("el título y la subtarea nuevos", [&] {
+            const Json t = pb.tarjetaDelTablero(t1);
+            return campo(t, "titulo") == "Revisar el presupuesto" && t.value("subtareas", 0) == subtareas + 1;
+        })) << pb.tablero().dump();
+        ASSERT_TRUE(pa.clicEn(QStringLiteral("ticket-cerrar")));
+        ASSERT_TRUE(hastaQue([&] { return !pa.widget(QStringLiteral("ticket-cerrar")).value("visible", false); }));
         // Back to the direct chat, where the rest of the road goes on.
         for (ProgramaReal* p : {&pa, &pb}) {
             ASSERT_TRUE(p->activar());

@@ -570,5 +570,32 @@ TEST_F(SesionDeTareaTest, GuardarYSalirFueraDeEdicionNoHaceNada) {
     EXPECT_TRUE(host->updates.empty());
 }
 
+// Assignees toggled in edit mode and an attachment removed: each writes its entry; the same
+// member back at the same place is no change, at the end of a longer list it is one.
+TEST_F(SesionDeTareaTest, ResponsablesYAdjuntosEscribenSusEntradas) {
+    Json t = tareaBase();
+    t["assignees"] = {"Ana", "Beto"};
+    auto s = abrir(t);
+    s->entrarEnEdicion();
+    s->_toggleAssignee(QStringLiteral("Beto"));
+    EXPECT_EQ(s->responsables(), QStringList{QStringLiteral("Ana")});
+    s->_toggleAssignee(QStringLiteral("Beto"));
+    EXPECT_FALSE(s->_hayCambios()) << "Beto is back where he was";
+    s->_toggleAssignee(QStringLiteral("Ana"));
+    s->_toggleAssignee(QStringLiteral("Ana"));
+    EXPECT_EQ(s->responsables(), (QStringList{QStringLiteral("Beto"), QStringLiteral("Ana")}));
+    EXPECT_TRUE(s->_hayCambios()) << "the order of the assignees counts";
+    s->quitarAdjunto(0);
+    QStringList frases;
+    for (const auto& e : s->_activityLog()) frases << QString::fromStdString(e.value("details", ""));
+    EXPECT_EQ(frases.mid(0, 5), (QStringList{QStringLiteral("eliminó el adjunto \"remito.pdf\""),
+                                             QStringLiteral("asignó a Ana"), QStringLiteral("quitó a Ana"),
+                                             QStringLiteral("asignó a Beto"), QStringLiteral("quitó a Beto")}));
+    // A discard brings the attachment back and leaves no entry waiting.
+    s->_descartar();
+    EXPECT_EQ(s->adjuntos().size(), 1u);
+    EXPECT_EQ(s->_activityLog().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tolvan::test

@@ -1,5 +1,5 @@
 // "Abrir tarea" on the main screen, as the root page of a navigator, over a controller with a
-// fake server: the message's task opens as a read-only page (or, without an id, in the right
+// fake server: the message's task opens as its ticket page (or, without an id, in the right
 // panel), a task the active chat does not hold gives the error toast, closing the page clears
 // the controller's selected task, the page follows the task's changes, and the narrow
 // window's task island and the message menu lead to the same page.
@@ -25,7 +25,11 @@
 #include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
-#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
+#include "features/workspace/presentation/widgets/tareas/cabecera_de_ticket.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
+#include "features/workspace/presentation/widgets/tareas/resumen_de_tarea_view.h"
 #include "secciones/secciones_fakes.h"
 
 #include <QAbstractButton>
@@ -124,8 +128,15 @@ protected:
         EXPECT_NE(encontrado, nullptr) << id;
         return encontrado ? *encontrado : Json::object();
     }
-    PaginaDeTarea* pagina() const {
-        return navegador && navegador->actual() ? qobject_cast<PaginaDeTarea*>(navegador->actual()->pagina()) : nullptr;
+    PaginaDeTicket* pagina() const {
+        QWidget* p = navegador && navegador->actual() ? navegador->actual()->pagina() : nullptr;
+        return p ? p->findChild<PaginaDeTicket*>() : nullptr;
+    }
+    // The ticket header's way back.
+    void volver() const {
+        auto* b = pagina() ? pagina()->findChild<QToolButton*>(QStringLiteral("ticket-volver")) : nullptr;
+        ASSERT_NE(b, nullptr);
+        b->click();
     }
     static QString textoDe(const QWidget* raiz, const char* clave) {
         const auto* l = raiz ? raiz->findChild<QLabel*>(QString::fromLatin1(clave)) : nullptr;
@@ -147,11 +158,11 @@ TEST_F(AbrirTarea, LaTareaDelMensajeSeAbreOSeAvisaQueNoEsta) {
         const char* chatDelMensaje;
         const char* mensaje;
         const char* titulo;  // the page's title; nullptr: no page, the error toast
-        const char* grupo;   // the name on the page's bar
+        const char* miga;    // the crumb of the page's header
     } casos[] = {
-        {"g", "g", "con-tarea", "Arreglar la puerta", "Ventas"},
+        {"g", "g", "con-tarea", "Arreglar la puerta", "Tablero de Ventas"},
         // The chat with oneself names no group.
-        {"yo", "yo", "nota", "Comprar pan", ""},
+        {"yo", "yo", "nota", "Comprar pan", "Detalle de la tarea"},
         {"g", "g", "marcado", nullptr, nullptr},
         // The message's task lives in another chat than the active one.
         {"g", "h", "de-compras", nullptr, nullptr},
@@ -172,12 +183,15 @@ TEST_F(AbrirTarea, LaTareaDelMensajeSeAbreOSeAvisaQueNoEsta) {
             continue;
         }
         ASSERT_NE(pagina(), nullptr);
-        EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QString::fromUtf8(caso.titulo));
-        EXPECT_EQ(textoDe(pagina()->barra(), "pagina-titulo"), QString::fromUtf8(caso.grupo));
-        EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.aviso"), ResumenDeTareaView::avisoDeEdicion());
+        EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QString::fromUtf8(caso.titulo));
+        auto* miga = pagina()->findChild<QLabel*>(QStringLiteral("ticket-miga"));
+        ASSERT_NE(miga, nullptr);
+        EXPECT_EQ(miga->accessibleName(), QString::fromUtf8(caso.miga));
+        // The task is editable: the pencil is there, and no text says otherwise.
+        EXPECT_NE(pagina()->findChild<QToolButton*>(QStringLiteral("ticket-lapiz")), nullptr);
         ASSERT_TRUE(c->selectedMilestone().has_value());
         // Closing the page clears the controller's selected task.
-        pagina()->barra()->atras()->click();
+        volver();
         QCoreApplication::processEvents();
         EXPECT_EQ(navegador->profundidad(), 1);
         EXPECT_FALSE(c->selectedMilestone().has_value());
@@ -208,9 +222,19 @@ TEST_F(AbrirTarea, LaPaginaMuestraLoQueDiceLaTareaYSigueSusCambios) {
     mostrar();
     vista->_abrirHitoDeMensaje(mensaje("g", "con-tarea"));
     ASSERT_NE(pagina(), nullptr);
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.estado"), QStringLiteral("Pendiente"));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.responsables"), QStringLiteral("Beto, Ana"));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.vence"), QStringLiteral("viernes"));
+    QCoreApplication::processEvents();
+    const auto responsables = [this] {
+        QStringList nombres;
+        if (auto* grupo = pagina()->findChild<QWidget*>(QStringLiteral("ticket-responsables")))
+            for (auto* p : grupo->findChildren<QWidget*>(QStringLiteral("ticket-responsable")))
+                nombres << p->accessibleName();
+        return nombres.join(QStringLiteral(", "));
+    };
+    auto* estado = pagina()->findChild<MilestoneStateChip*>();
+    ASSERT_NE(estado, nullptr);
+    EXPECT_EQ(estado->estado().text, QStringLiteral("Pendiente"));
+    EXPECT_EQ(responsables(), QStringLiteral("Beto, Ana")) << "blank names show no pill";
+    EXPECT_EQ(textoDe(pagina(), "ticket-fecha"), QStringLiteral("viernes"));
 
     // The server renames and finishes it, and takes the due date away.
     frame(Json{{"type", "milestone.updated"},
@@ -222,12 +246,14 @@ TEST_F(AbrirTarea, LaPaginaMuestraLoQueDiceLaTareaYSigueSusCambios) {
                  {"workflowState", "completed"},
                  {"assignees", Json::array()}}}});
     ASSERT_TRUE(waitUntil(
-        [&] { return pagina() && textoDe(pagina(), "resumen-de-tarea.titulo") == QStringLiteral("Cambiar la puerta"); },
-        2000))
-        << textoDe(pagina(), "resumen-de-tarea.titulo").toStdString();
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.estado"), QStringLiteral("Realizada"));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.responsables"), QStringLiteral("Sin responsables"));
-    EXPECT_EQ(pagina()->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.vence")), nullptr);
+        [&] { return pagina() && textoDe(pagina(), "tarea-titulo") == QStringLiteral("Cambiar la puerta"); }, 2000))
+        << textoDe(pagina(), "tarea-titulo").toStdString();
+    estado = pagina()->findChild<MilestoneStateChip*>();
+    ASSERT_NE(estado, nullptr);
+    EXPECT_EQ(estado->estado().text, QStringLiteral("Realizada"));
+    EXPECT_EQ(responsables(), QString());
+    EXPECT_NE(pagina()->findChild<QWidget*>(QStringLiteral("ticket-lateral-responsables")), nullptr);
+    EXPECT_EQ(textoDe(pagina(), "ticket-fecha"), QStringLiteral("Sin límite"));
 }
 
 // A theme change reaches every widget from a list that Qt walks: the page's texts stay the
@@ -239,15 +265,16 @@ TEST_F(AbrirTarea, LaPaginaPasaDeTemaSinBorrarseDuranteElCambio) {
     mostrar();
     vista->_abrirHitoDeMensaje(mensaje("g", "con-tarea"));
     ASSERT_NE(pagina(), nullptr);
-    QPointer<QLabel> titulo = pagina()->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.titulo"));
+    QCoreApplication::processEvents();
+    QPointer<QLabel> titulo = pagina()->findChild<QLabel*>(QStringLiteral("tarea-titulo"));
     ASSERT_TRUE(titulo);
     AppTheme::dark().aplicar(*qApp);
     EXPECT_TRUE(titulo) << "the theme change deleted the title under Qt's walk";
-    QCoreApplication::processEvents();
-    auto* nuevo = pagina()->findChild<QLabel*>(QStringLiteral("resumen-de-tarea.titulo"));
+    ASSERT_TRUE(waitUntil([&] { return !titulo; }, 2000)) << "the body is built again in the new theme";
+    auto* nuevo = pagina()->findChild<QLabel*>(QStringLiteral("tarea-titulo"));
     ASSERT_NE(nuevo, nullptr);
-    EXPECT_TRUE(nuevo->styleSheet().contains(TolvanColors::dark().texto.name(QColor::HexArgb)))
-        << nuevo->styleSheet().toStdString();
+    EXPECT_EQ(nuevo->text(), QStringLiteral("Arreglar la puerta"));
+    EXPECT_EQ(TolvanColorsX::colors(nuevo), TolvanColors::dark());
     AppTheme::light().aplicar(*qApp);
     QCoreApplication::processEvents();
 }
@@ -335,8 +362,8 @@ TEST_F(AbrirTarea, ElMenuYLaIslaAbrenLaPaginaDeLaTarea) {
     menu->close();
     EXPECT_EQ(pagina(), nullptr) << "not before the menu is gone";
     ASSERT_TRUE(waitUntil([&] { return pagina() != nullptr; }, 2000));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Arreglar la puerta"));
-    pagina()->barra()->atras()->click();
+    EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QStringLiteral("Arreglar la puerta"));
+    volver();
     QCoreApplication::processEvents();
 
     // Narrow: the island beside the selected task message reads "Abrir tarea".
@@ -356,10 +383,10 @@ TEST_F(AbrirTarea, ElMenuYLaIslaAbrenLaPaginaDeLaTarea) {
     QCoreApplication::processEvents();
     EXPECT_EQ(c->selectedMessageCount(), 0) << "the selection empties first";
     ASSERT_NE(pagina(), nullptr);
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Arreglar la puerta"));
+    EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QStringLiteral("Arreglar la puerta"));
 
     // A message that is not a task keeps "Crear tarea".
-    pagina()->barra()->atras()->click();
+    volver();
     QCoreApplication::processEvents();
     c->toggleMessageSelection(QStringLiteral("nada"));
     QCoreApplication::processEvents();
@@ -387,7 +414,7 @@ TEST_F(AbrirTarea, UnBorradoQueEsTareaLaAbreDesdeElMenuReducido) {
     menu->close();
     EXPECT_EQ(c->selectedMessageCount(), 0) << "a chosen entry of the reduced menu empties the selection";
     ASSERT_TRUE(waitUntil([&] { return pagina() != nullptr; }, 2000));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Cambiar el cartel"));
+    EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QStringLiteral("Cambiar el cartel"));
 }
 
 // A task of My board opens as its group shows it: over its own chat (made the active one
@@ -415,7 +442,7 @@ TEST_F(AbrirTarea, UnaTareaDeMiTableroSeAbreComoEnSuGrupoYAlCerrarTodoVuelve) {
     // The open group's task: the active chat stays as it is.
     ASSERT_TRUE(runTask(vista->mobile().abrirTareaComoEnElGrupo(deMiTablero("t1", "g", "Arreglar la puerta"))));
     ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Arreglar la puerta"));
+    EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QStringLiteral("Arreglar la puerta"));
     EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
     cerrarPagina();
     EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
@@ -437,7 +464,7 @@ TEST_F(AbrirTarea, UnaTareaDeMiTableroSeAbreComoEnSuGrupoYAlCerrarTodoVuelve) {
     EXPECT_FALSE(tieneLaTarea("yo", "prestada"));
     ASSERT_TRUE(runTask(vista->mobile().abrirTareaComoEnElGrupo(deMiTablero("prestada", "yo", "Contar cajas"))));
     ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Contar cajas"));
+    EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QStringLiteral("Contar cajas"));
     EXPECT_TRUE(tieneLaTarea("yo", "prestada"));
     EXPECT_EQ(c->activeChatId(), QStringLiteral("yo"));
     cerrarPagina();
@@ -447,7 +474,7 @@ TEST_F(AbrirTarea, UnaTareaDeMiTableroSeAbreComoEnSuGrupoYAlCerrarTodoVuelve) {
     // A "tarea" link: My board, then its group task over its chat.
     pendingWidgetDestino().fijar(DestinoDelWidget{QStringLiteral("t9"), QStringLiteral("h")});
     ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
-    EXPECT_EQ(textoDe(pagina(), "resumen-de-tarea.titulo"), QStringLiteral("Pedir cajas"));
+    EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QStringLiteral("Pedir cajas"));
     EXPECT_EQ(vista->workspaceSection(), 1);
     EXPECT_EQ(c->activeChatId(), QStringLiteral("h"));
     cerrarPagina();

@@ -28,7 +28,7 @@ Ruta* Navigator::push(std::unique_ptr<Ruta> ruta) {
     rutas_.push_back(std::move(ruta));
     pila_->addWidget(page);
     mostrarActual();
-    animar(saliente, false);
+    animar(saliente, false, raw->transicion());
     return raw;
 }
 
@@ -58,7 +58,7 @@ bool Navigator::pop(const QVariant& resultado) {
     std::unique_ptr<Ruta> top = std::move(rutas_.back());
     rutas_.pop_back();
     mostrarActual();
-    animar(saliente, true);
+    animar(saliente, true, top->transicion());
     QPointer<Navigator> self(this);
     cerrar(std::move(top), resultado);
     if (self && rutas_.empty()) Q_EMIT pilaVacia();
@@ -97,14 +97,14 @@ QPixmap Navigator::instantanea() const {
     return top->pagina()->grab();
 }
 
-void Navigator::animar(const QPixmap& saliente, bool haciaAtras) {
+void Navigator::animar(const QPixmap& saliente, bool haciaAtras, const TransicionDeRuta& estilo) {
     if (saliente.isNull()) return;  // nothing was shown before: no transition
     if (QWidget* previa = transicion()) delete previa;
     Ruta* top = actual();
     if (!top || !top->pagina()) return;
     QWidget* page = top->pagina();
     page->setGeometry(rect());
-    new TransicionDePagina(this, clock_, saliente, page->grab(), haciaAtras);
+    new TransicionDePagina(this, clock_, saliente, page->grab(), haciaAtras, estilo);
 }
 
 QWidget* Navigator::transicion() const {

@@ -65,7 +65,7 @@ private:
     void mostrarActual();
     // Snapshot of the shown page, when a transition can be played.
     QPixmap instantanea() const;
-    void animar(const QPixmap& saliente, bool haciaAtras);
+    void animar(const QPixmap& saliente, bool haciaAtras, const TransicionDeRuta& estilo = {});
 
     Clock& clock_;
 

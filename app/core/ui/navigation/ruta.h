@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,16 @@ class Navigator;
 struct AjustesDeRuta {
     QString nombre;
     QVariant argumentos;
+};
+
+// How the navigator plays a route's page in when it is pushed and out when it is popped: the
+// zoom of every page, or a pure fade over the page below, which does not move.
+struct TransicionDeRuta {
+    enum class Tipo { zoom, fundido };
+    Tipo tipo = Tipo::zoom;
+    int64_t entradaMs = 300;
+    int64_t salidaMs = 300;
+    bool operator==(const TransicionDeRuta&) const = default;
 };
 
 // One page of a navigation stack: builds its page when pushed and tells who waits on it
@@ -40,6 +51,7 @@ public:
     // Whether a pop may take this route off the stack; `hayDebajo` tells whether another
     // route lies below it. Every route but the root accepts.
     virtual bool aceptaPop(bool hayDebajo) const;
+    virtual TransicionDeRuta transicion() const { return {}; }
 
 Q_SIGNALS:
     // The route left its stack (popped with `resultado`, or removed with none).

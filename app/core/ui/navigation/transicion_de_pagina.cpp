@@ -25,18 +25,20 @@ void pintar(QPainter& p, const QRect& area, const QPixmap& pix, double scale, do
 }  // namespace
 
 TransicionDePagina::TransicionDePagina(QWidget* navigator, Clock& clock, QPixmap saliente, QPixmap entrante,
-                                       bool haciaAtras)
+                                       bool haciaAtras, TransicionDeRuta transicion)
     : QWidget(navigator),
       clock_(clock),
       saliente_(std::move(saliente)),
       entrante_(std::move(entrante)),
       haciaAtras_(haciaAtras),
+      transicion_(transicion),
+      duracion_(std::max<int64_t>(1, haciaAtras ? transicion.salidaMs : transicion.entradaMs)),
       inicio_(clock.now()) {
     setObjectName(QStringLiteral("navegador.transicion"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(navigator->rect());
     cuadros_ = clock_.repeating(16, [this] {
-        progreso_ = std::clamp(static_cast<double>(clock_.now() - inicio_) / kDuracionMs, 0.0, 1.0);
+        progreso_ = std::clamp(static_cast<double>(clock_.now() - inicio_) / static_cast<double>(duracion_), 0.0, 1.0);
         if (progreso_ >= 1.0) {
             cuadros_.cancel();
             hide();
@@ -54,6 +56,12 @@ void TransicionDePagina::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), palette().color(QPalette::Window));
     const double t = easeOutCubic(progreso_);
+    if (fundido()) {
+        // Only the fading route's page changes: it comes in over the page below, or leaves it.
+        pintar(p, rect(), haciaAtras_ ? entrante_ : saliente_, 1.0, 1.0);
+        pintar(p, rect(), haciaAtras_ ? saliente_ : entrante_, 1.0, haciaAtras_ ? 1.0 - t : t);
+        return;
+    }
     if (!haciaAtras_) {
         pintar(p, rect(), saliente_, 1.0 + 0.05 * t, 1.0 - t);
         pintar(p, rect(), entrante_, 0.85 + 0.15 * t, t);

@@ -13,7 +13,7 @@
 #include "features/workspace/presentation/views/workspace_view.h"
 
 #include "features/workspace/presentation/viewmodels/destinos_de_tarea.h"
-#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -41,7 +41,7 @@
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
-#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/resumen_de_tarea_view.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"   // [cabecera]
 #include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"  // [cabecera]
 

@@ -14,7 +14,7 @@
 #include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
-#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 
 #include <QPointer>
 #include <QStackedWidget>

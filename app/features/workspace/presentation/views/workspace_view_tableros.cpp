@@ -18,7 +18,7 @@
 #include "features/workspace/presentation/widgets/tableros/selector_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/tableros_recientes.h"
 #include "features/workspace/presentation/widgets/tableros/titulo_selector_de_tablero.h"
-#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 
 #include <QPointer>
 #include <QStackedWidget>

@@ -297,9 +297,26 @@ void SesionDeTarea::ponerResponsables(const QStringList& nombres) {
     _marcarCambio();
 }
 
+void SesionDeTarea::_toggleAssignee(const QString& nombre) {
+    const std::string n = nombre.toStdString();
+    const auto it = std::find_if(d_->assignees.begin(), d_->assignees.end(),
+                                 [&](const Json& x) { return x.is_string() && x.get<std::string>() == n; });
+    if (it != d_->assignees.end()) {
+        d_->assignees.erase(it);
+        d_->logPendiente.insert(d_->logPendiente.begin(), _entradaDeActividad(QStringLiteral("quitó a ") + nombre));
+    } else {
+        d_->assignees.push_back(n);
+        d_->logPendiente.insert(d_->logPendiente.begin(), _entradaDeActividad(QStringLiteral("asignó a ") + nombre));
+    }
+    _marcarCambio();
+}
+
 void SesionDeTarea::quitarAdjunto(int indice) {
     if (indice < 0 || indice >= static_cast<int>(d_->attachments.size())) return;
+    const QString nombre = textoDe(d_->attachments[indice], "name").value_or(QString());
     d_->attachments.erase(d_->attachments.begin() + indice);
+    d_->logPendiente.insert(d_->logPendiente.begin(),
+                            _entradaDeActividad(QStringLiteral("eliminó el adjunto ") + entreComillas(nombre)));
     _marcarCambio();
 }
 

@@ -110,6 +110,9 @@ public:
     bool _hayCambios() const;
     // The value last reported by `sucioCambio`.
     bool sucio() const { return sucio_; }
+    // Today's date by the session's clock, in its time zone.
+    QDate hoy() const;
+    Clock& reloj() const { return clock_; }
 
     // ---- The snapshot and the change set ----
     Json _instantanea(const Json& tarea) const;
@@ -123,6 +126,8 @@ public:
     void ponerTitulo(const QString& texto);
     void ponerNotas(const QString& texto);
     void ponerResponsables(const QStringList& nombres);
+    // `_toggleAssignee`: takes the name off the working assignees, or appends it, with its entry.
+    void _toggleAssignee(const QString& nombre);
     // Removes a non-photo attachment from the working copy (edit mode).
     void quitarAdjunto(int indice);
     // `didUpdateWidget`: a new version of the task, or another task.
@@ -187,7 +192,6 @@ private:
     void _refrescarSucio();
     void avisar(AvisoDeTarea a);
     Json _entradaDeActividad(const QString& frase) const;
-    QDate hoy() const;
     // The edited copy with the change set written over it, the due moment beside the text.
     Json tareaConCambios(const Json& cambios) const;
     void _guardarSubtareas(Json lista, int indice, bool agregada, const QString& frase,

@@ -1,22 +1,15 @@
-#include "features/workspace/presentation/widgets/tareas/pagina_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/resumen_de_tarea_view.h"
 
-#include "core/ui/navigation/navigator.h"
-#include "core/ui/navigation/ruta.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace tolvan {
 
@@ -117,59 +110,7 @@ void ResumenDeTareaView::construir() {
         seccion(QStringLiteral("Vence"), resumen_->vence->texto, resumen_->vence->vencida ? c.peligro : c.texto,
                 "resumen-de-tarea.vence");
     filas_->addWidget(tarjeta);
-    filas_->addSpacing(16);
-    auto* aviso = texto(avisoDeEdicion(), 13, this, 400, c.textoSecundario, "resumen-de-tarea.aviso");
-    aviso->setContentsMargins(4, 0, 4, 0);
-    filas_->addWidget(aviso);
     filas_->addStretch(1);
-}
-
-PaginaDeTarea::PaginaDeTarea(WorkspaceController& controller, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("pagina-de-tarea"));
-    auto* columna = new QVBoxLayout(this);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->setSpacing(0);
-    resumen_ = new ResumenDeTareaView(controller, this);
-    const QString grupo = resumen_->resumen() ? resumen_->resumen()->grupo.value_or(QString()) : QString();
-    barra_ = new BarraDePagina(grupo, QStringLiteral("Cerrar la tarea"), this);
-    connect(barra_, &BarraDePagina::alVolver, this, [this] { cerrarSiSigueAbierta(this); });
-    connect(resumen_, &ResumenDeTareaView::grupoCambio, barra_, [this](const QString& nombre) {
-        if (auto* t = barra_->findChild<QLabel*>(QStringLiteral("pagina-titulo"))) t->setText(nombre);
-    });
-    columna->addWidget(barra_);
-    columna->addWidget(resumen_, 1);
-}
-
-void PaginaDeTarea::keyPressEvent(QKeyEvent* event) {
-    // Escape closes the page, as its back button does.
-    if (event->key() == Qt::Key_Escape) {
-        cerrarSiSigueAbierta(this);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PaginaDeTarea::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), TolvanColorsX::colors(this).fondo);
-}
-
-QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, const QString& taskId) {
-    Navigator* navegador = Navigator::of(context);
-    if (!navegador || !controller.selectMilestoneForBoard(taskId)) return nullptr;
-    QPointer<WorkspaceController> c(&controller);
-    Ruta* ruta = navegador->push(std::make_unique<Ruta>(
-        [c](QWidget* parent) -> QWidget* { return c ? new PaginaDeTarea(*c, parent) : new QWidget(parent); }));
-    if (!ruta) {
-        // Nothing opened: the task does not stay chosen behind the caller's back.
-        controller.closeMilestoneDetails();
-        return nullptr;
-    }
-    QObject::connect(ruta, &Ruta::cerrada, &controller, [c] {
-        if (c) c->closeMilestoneDetails();
-    });
-    return ruta->pagina();
 }
 
 }  // namespace tolvan

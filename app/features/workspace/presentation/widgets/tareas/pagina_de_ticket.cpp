@@ -1,0 +1,128 @@
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
+
+#include "core/ui/dialogos/preguntar_si_descartar.h"
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/tarea/detalle_de_tarea.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
+#include "features/workspace/presentation/widgets/tareas/ruta_de_ticket.h"
+
+#include <QVBoxLayout>
+
+namespace tolvan {
+
+namespace {
+
+// The session's toasts go over the main screen, also once the page has closed.
+void avisarEnPantalla(SesionDeTarea& sesion, QWidget* contexto) {
+    QPointer<QWidget> destino(contexto);
+    QObject::connect(&sesion, &SesionDeTarea::aviso, contexto, [destino](const AvisoDeTarea& a) {
+        if (!destino) return;
+        const std::optional<Toaster> t = Toaster::maybeOf(destino);
+        if (!t) return;
+        OpcionesDeToast o;
+        o.descripcion = a.descripcion;
+        o.duracion = a.ms;
+        o.error = a.error;
+        Toaster toaster = *t;
+        toaster.mostrar(a.titulo, o);
+    });
+}
+
+}  // namespace
+
+PaginaDeTicket::PaginaDeTicket(WorkspaceController& controller, QString taskId, std::optional<QString> chatParaIr,
+                               QWidget* contexto, QWidget* parent)
+    : QWidget(parent),
+      taskId_(std::move(taskId)),
+      contexto_(contexto),
+      detalle_(new DetalleDeTarea(controller, taskId_, std::move(chatParaIr), this)) {
+    setObjectName(QStringLiteral("pagina-de-ticket"));
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(0, 0, 0, 0);
+    connect(detalle_, &DetalleDeTarea::fichaCambio, this, &PaginaDeTicket::seguirFicha);
+    seguirFicha();
+}
+
+MilestoneDetailsWidget* PaginaDeTicket::panel() const { return panel_; }
+
+void PaginaDeTicket::seguirFicha() {
+    if (detalle_->vacia()) {
+        if (panel_) panel_->deleteLater();
+        return;
+    }
+    if (panel_ && panel_->sesionCompartida() == detalle_->sesion()) {
+        panel_->ponerFicha(detalle_->ficha());
+        return;
+    }
+    if (panel_) {
+        // Another task took the page: a panel of its own.
+        layout()->removeWidget(panel_);
+        panel_->hide();
+        panel_->deleteLater();
+    }
+    MilestoneDetailsWidget::Opciones o;
+    o.showHeader = true;
+    o.protegerSalida = true;
+    o.conIrAlChat = detalle_->puedeIrAlChat();
+    o.respondedor = this;
+    o.abrirTickets = true;
+    auto* panel = new MilestoneDetailsWidget(detalle_->sesion(), detalle_->ficha(), o, this);
+    if (contexto_) avisarEnPantalla(*detalle_->sesion(), contexto_);
+    connect(panel, &MilestoneDetailsWidget::onClose, this, [this] { cerrarSiSigueAbierta(this); });
+    connect(panel, &MilestoneDetailsWidget::onStatusChange, this, &PaginaDeTicket::resolver);
+    connect(panel, &MilestoneDetailsWidget::onIrAlChat, this, &PaginaDeTicket::irAlChat);
+    connect(panel, &MilestoneDetailsWidget::cambiarEstado, this, [this] {
+        if (contexto_) showMilestoneStateSelector(contexto_, detalle_->modelo(), detalle_->taskId());
+    });
+    connect(panel, &MilestoneDetailsWidget::abrirTicket, this, [this](const QString& id) { detalle_->abrirOtra(id); });
+    layout()->addWidget(panel);
+    setFocusProxy(panel);
+    panel_ = panel;
+}
+
+QCoro::Task<bool> PaginaDeTicket::responder(QString texto, bool crearTarea) {
+    auto pedido = detalle_->responder(std::move(texto), crearTarea);
+    co_return co_await pedido;
+}
+
+void PaginaDeTicket::resolver(const QString& resolution) {
+    const std::optional<QString> r = resolution.isEmpty() ? std::nullopt : std::optional<QString>(resolution);
+    QWidget* contexto = contexto_ ? contexto_.data() : this;
+    auto pedido = detalle_->resolver(r);
+    // A resolution closes the page at once; a failure shows over the board.
+    if (r) cerrarSiSigueAbierta(this);
+    avisarSiFalla(contexto, std::move(pedido), DetalleDeTarea::tituloDelFallo(r));
+}
+
+void PaginaDeTicket::irAlChat() {
+    QPointer<DetalleDeTarea> detalle(detalle_);
+    cerrarSiSigueAbierta(this);
+    // The page goes on the next turn of the loop: its view-model is still here.
+    if (detalle) detalle->irAlChat();
+}
+
+QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, const QString& taskId,
+                             std::optional<QString> chatParaIr) {
+    if (!Navigator::of(context) || !controller.selectMilestoneForBoard(taskId)) return nullptr;
+    QPointer<WorkspaceController> c(&controller);
+    QPointer<QWidget> contexto(context);
+    Ruta* ruta = showTaskDetailPanel(context, [c, taskId, chatParaIr, contexto](QWidget* parent) -> QWidget* {
+        if (!c) return new QWidget(parent);
+        return new PaginaDeTicket(*c, taskId, chatParaIr, contexto, parent);
+    });
+    if (!ruta) {
+        // Nothing opened: the task does not stay chosen behind the caller's back.
+        controller.closeMilestoneDetails();
+        return nullptr;
+    }
+    QObject::connect(ruta, &Ruta::cerrada, &controller, [c] {
+        if (c) c->closeMilestoneDetails();
+    });
+    return ruta->pagina();
+}
+
+}  // namespace tolvan

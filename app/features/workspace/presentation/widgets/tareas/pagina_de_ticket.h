@@ -1,0 +1,52 @@
+#pragma once
+
+// A task of the active group opened as a ticket page over the workspace: the task detail
+// panel bound to the workspace controller through the page's view-model, rebuilt when the
+// controller's selected task changes and empty while there is none.
+
+#include "features/workspace/presentation/widgets/tareas/seccion_de_pregunta.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace tolvan {
+
+class DetalleDeTarea;
+class MilestoneDetailsWidget;
+class WorkspaceController;
+
+class PaginaDeTicket : public QWidget, public RespondedorDePregunta {
+    Q_OBJECT
+public:
+    // `contexto`: the main screen the page's toasts and sheets go over; it outlives the page.
+    PaginaDeTicket(WorkspaceController& controller, QString taskId, std::optional<QString> chatParaIr,
+                   QWidget* contexto, QWidget* parent = nullptr);
+
+    DetalleDeTarea& detalle() const { return *detalle_; }
+    // Nothing while the controller has no selected task.
+    MilestoneDetailsWidget* panel() const;
+    QCoro::Task<bool> responder(QString texto, bool crearTarea) override;
+
+private:
+    void seguirFicha();
+    void resolver(const QString& resolution);
+    void irAlChat();
+
+    QString taskId_;
+    QPointer<QWidget> contexto_;
+    DetalleDeTarea* detalle_;
+    QPointer<MilestoneDetailsWidget> panel_;
+};
+
+// `showGroupTaskDetail`: selects the task in the controller (`selectMilestoneForBoard`) and
+// opens its ticket page; when the page closes the controller's task details close
+// (`closeMilestoneDetails`). `chatParaIr`: the chat the menu's "Ir al chat" opens (none hides
+// it). Nothing opens for a task the active chat does not hold, or without a navigator. Gives
+// the page, or nullptr.
+QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, const QString& taskId,
+                             std::optional<QString> chatParaIr = std::nullopt);
+
+}  // namespace tolvan

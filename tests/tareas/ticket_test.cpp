@@ -1,0 +1,554 @@
+// The task panel drawn as a ticket, over an edit session whose host the test plays: one or
+// two columns at 760 px, the header's badge at 480 px and its crumb, read and edit modes,
+// typing that rebuilds nothing, Ctrl+S, a refused save, the empty title, Esc through the
+// leave prompt, subtasks from the keyboard, the complete button and the actions menu.
+
+#include "core/clock.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/barra_guardar.h"
+#include "features/workspace/presentation/widgets/tareas/cabecera_de_ticket.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/navigation/transicion_de_pagina.h"
+#include "core/ui/toast/toast_view.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
+#include "features/workspace/presentation/widgets/tareas/ruta_de_ticket.h"
+#include "features/workspace/presentation/widgets/tareas/seccion_de_pregunta.h"
+#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace tolvan::test {
+namespace {
+
+class AnfitrionDePrueba : public AnfitrionDeTarea {
+public:
+    bool respuesta = true;
+    std::vector<Json> updates;
+    QCoro::Task<bool> onUpdate(Json tarea) override {
+        updates.push_back(std::move(tarea));
+        co_return respuesta;
+    }
+    std::vector<QString> fotos;
+    QCoro::Task<bool> onAddPhoto(QByteArray, QString nombre, QString) override {
+        fotos.push_back(nombre);
+        co_return true;
+    }
+    QCoro::Task<bool> onRemovePhoto(Json) override { co_return true; }
+    QCoro::Task<std::optional<QString>> onStatusChange(std::optional<QString>) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Json>> responderPregunta(QString, bool) override { co_return std::nullopt; }
+    bool puedeIrAlChat() const override { return false; }
+    void onIrAlChat() override {}
+};
+
+Json tarea() {
+    return Json{{"id", "t1"},
+                {"title", "Arreglar la puerta"},
+                {"notes", "Chirría"},
+                {"assignees", {"Ana"}},
+                {"checklist", {{{"title", "Comprar aceite"}, {"isDone", false}}}}};
+}
+
+class Ticket : public ::testing::Test {
+protected:
+    void SetUp() override { abrir(tarea()); }
+    void TearDown() override {
+        Toaster::ocultar();
+        panel.reset();
+    }
+    void abrir(Json t, FichaDeTicket ficha = {}) {
+        panel.reset();
+        anfitrion = std::make_shared<AnfitrionDePrueba>();
+        sesion = SesionDeTarea::crear(std::move(t), QStringLiteral("Bea"), anfitrion, clock);
+        ficha.teamMembers = {QStringLiteral("Ana"), QStringLiteral("Beto")};
+        panel = std::make_unique<MilestoneDetailsWidget>(sesion, ficha, MilestoneDetailsWidget::Opciones{});
+        panel->resize(1200, 800);
+        panel->show();
+        // Ctrl+S and Esc reach a panel of the active window.
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+        QApplication::processEvents();
+        avisos.clear();
+        QObject::connect(sesion.get(), &SesionDeTarea::aviso, panel.get(),
+                         [this](const AvisoDeTarea& a) { avisos.push_back(a.titulo); });
+    }
+    template <typename T = QWidget>
+    T* w(const QString& clave) const {
+        return panel->findChild<T*>(clave);
+    }
+    // Lets the deferred rebuild run.
+    static void girar() {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    void editar() {
+        ASSERT_NE(panel->cabecera(), nullptr);
+        panel->cabecera()->lapiz()->click();
+        girar();
+        ASSERT_TRUE(sesion->editando());
+    }
+
+    ManualClock clock;
+    std::shared_ptr<AnfitrionDePrueba> anfitrion;
+    std::shared_ptr<SesionDeTarea> sesion;
+    std::unique_ptr<MilestoneDetailsWidget> panel;
+    std::vector<QString> avisos;
+};
+
+// The body is laid out in two columns when the width available to it reaches 760.
+TEST_F(Ticket, DosColumnasDesde760DeAnchoDelCuerpo) {
+    auto* scroll = w<QScrollArea>(QStringLiteral("ticket-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    for (const int cuerpo : {759, 760}) {
+        SCOPED_TRACE(cuerpo);
+        // The body is the scrolling list: the panel is as wide as it.
+        panel->resize(cuerpo, 800);
+        girar();
+        ASSERT_EQ(scroll->width(), cuerpo);
+        const bool dos = cuerpo >= 760;
+        EXPECT_EQ(panel->dosColumnas(), dos);
+        EXPECT_EQ(w(QStringLiteral("ticket-lateral")) != nullptr, dos);
+        // One column: the compact data card under the head.
+        EXPECT_EQ(w(QStringLiteral("ticket-datos")) != nullptr, !dos);
+    }
+}
+
+TEST_F(Ticket, LaCabeceraMuestraElTableroYLaInsigniaDesde480) {
+    const struct {
+        std::optional<QString> tablero;
+        const char* miga;
+        const char* volver;
+        bool inicial;
+    } casos[] = {
+        {QStringLiteral("Ventas"), "Tablero de Ventas", "Volver al tablero", true},
+        {QStringLiteral("   "), "Detalle de la tarea", "Volver", false},
+        {std::nullopt, "Detalle de la tarea", "Volver", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.miga);
+        CabeceraDeTicket cabecera(false, caso.tablero, nullptr);
+        EXPECT_EQ(cabecera.findChild<QLabel*>(QStringLiteral("ticket-miga"))->accessibleName(),
+                  QString::fromUtf8(caso.miga));
+        EXPECT_EQ(cabecera.volver()->toolTip(), QString::fromUtf8(caso.volver));
+        EXPECT_EQ(cabecera.findChild<QWidget*>(QStringLiteral("ticket-inicial")) != nullptr, caso.inicial);
+    }
+    for (const bool editando : {false, true})
+        for (const int ancho : {479, 480}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(editando).arg(ancho).toStdString());
+            CabeceraDeTicket cabecera(editando, QStringLiteral("Ventas"), nullptr);
+            cabecera.resize(ancho, 56);
+            cabecera.show();
+            QApplication::processEvents();
+            EXPECT_EQ(cabecera.insignia()->isVisible(), editando && ancho >= 480);
+            EXPECT_EQ(cabecera.lapiz()->toolTip(),
+                      editando ? QStringLiteral("Salir de edición") : QStringLiteral("Editar tarea"));
+        }
+}
+
+TEST_F(Ticket, LecturaYEdicionMuestranSusFormas) {
+    EXPECT_EQ(w<QLabel>(QStringLiteral("tarea-titulo"))->text(), QStringLiteral("Arreglar la puerta"));
+    EXPECT_NE(w(QStringLiteral("tarea-descripcion-lectura")), nullptr);
+    EXPECT_EQ(w(QStringLiteral("tarea-titulo-campo")), nullptr);
+    EXPECT_FALSE(panel->barra()->isVisibleTo(panel.get())) << "no save bar in read mode";
+    editar();
+    auto* titulo = w<QPlainTextEdit>(QStringLiteral("tarea-titulo-campo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->toPlainText(), QStringLiteral("Arreglar la puerta"));
+    EXPECT_EQ(w<QPlainTextEdit>(QStringLiteral("tarea-descripcion"))->toPlainText(), QStringLiteral("Chirría"));
+    EXPECT_TRUE(panel->barra()->isVisibleTo(panel.get()));
+    EXPECT_EQ(panel->barra()->estado()->text(), QStringLiteral("Modo edición"));
+    EXPECT_TRUE(panel->cabecera()->lapiz()->isChecked());
+    EXPECT_NE(w(QStringLiteral("ticket-editar-responsables")), nullptr);
+    EXPECT_NE(w(QStringLiteral("ticket-editar-fecha")), nullptr);
+    // "Listo" without changes leaves edit mode without asking.
+    panel->barra()->listo()->click();
+    girar();
+    EXPECT_FALSE(sesion->editando());
+    EXPECT_NE(w(QStringLiteral("tarea-titulo")), nullptr);
+}
+
+// Typing builds nothing: the save bar follows the unsaved flag alone; Ctrl+S stores the new
+// title, leaves edit mode and says so.
+TEST_F(Ticket, TeclearNoReconstruyeYCtrlSGuarda) {
+    editar();
+    auto* titulo = w<QPlainTextEdit>(QStringLiteral("tarea-titulo-campo"));
+    ASSERT_NE(titulo, nullptr);
+    titulo->setFocus();
+    const int antes = panel->construcciones();
+    QTest::keyClicks(titulo, QStringLiteral(" ya"));
+    girar();
+    EXPECT_EQ(panel->construcciones(), antes);
+    EXPECT_EQ(panel->barra()->estado()->text(), QStringLiteral("Cambios sin guardar"));
+    EXPECT_TRUE(panel->barra()->guardar()->isEnabled());
+    EXPECT_FALSE(panel->barra()->listo()->isVisibleTo(panel.get()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !sesion->editando(); }, 2000));
+    ASSERT_EQ(anfitrion->updates.size(), 1u);
+    EXPECT_EQ(anfitrion->updates[0].value("title", ""), "Arreglar la puerta ya");
+    EXPECT_EQ(avisos, std::vector<QString>{QStringLiteral("Cambios guardados")});
+    girar();
+    EXPECT_EQ(w<QLabel>(QStringLiteral("tarea-titulo"))->text(), QStringLiteral("Arreglar la puerta ya"));
+}
+
+TEST_F(Ticket, UnGuardadoRechazadoDejaLosCambiosYUnTituloVacioNoSeGuarda) {
+    editar();
+    anfitrion->respuesta = false;
+    auto* titulo = w<QPlainTextEdit>(QStringLiteral("tarea-titulo-campo"));
+    titulo->setPlainText(QStringLiteral("Cambiar la puerta"));
+    panel->barra()->guardar()->click();
+    ASSERT_TRUE(waitUntil([&] { return !avisos.empty(); }, 2000));
+    girar();
+    EXPECT_EQ(avisos.back(), QStringLiteral("No se pudieron guardar los cambios"));
+    EXPECT_TRUE(sesion->editando());
+    ASSERT_NE(w<QPlainTextEdit>(QStringLiteral("tarea-titulo-campo")), nullptr);
+    EXPECT_EQ(w<QPlainTextEdit>(QStringLiteral("tarea-titulo-campo"))->toPlainText(),
+              QStringLiteral("Cambiar la puerta"));
+    EXPECT_EQ(panel->barra()->estado()->text(), QStringLiteral("Cambios sin guardar"));
+
+    // An empty title is no change: nothing to save, and "Listo" is offered.
+    anfitrion->respuesta = true;
+    anfitrion->updates.clear();
+    w<QPlainTextEdit>(QStringLiteral("tarea-titulo-campo"))->setPlainText(QStringLiteral("   "));
+    girar();
+    EXPECT_EQ(panel->barra()->estado()->text(), QStringLiteral("Modo edición"));
+    EXPECT_FALSE(panel->barra()->guardar()->isEnabled());
+    QTest::keyClick(w(QStringLiteral("tarea-titulo-campo")), Qt::Key_S, Qt::ControlModifier);
+    girar();
+    EXPECT_TRUE(anfitrion->updates.empty());
+}
+
+// Esc with unsaved changes asks first: "Seguir editando" keeps the panel, "Descartar" puts
+// the task back and lets it close.
+TEST_F(Ticket, EscapePasaPorLaPreguntaDeSalida) {
+    QSignalSpy cerrar(panel.get(), &MilestoneDetailsWidget::onClose);
+    editar();
+    auto* notas = w<QPlainTextEdit>(QStringLiteral("tarea-descripcion"));
+    ASSERT_NE(notas, nullptr);
+    notas->setFocus();
+    QTest::keyClicks(notas, QStringLiteral(" mucho"));
+    const auto boton = [](const char* clave) {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            for (auto* b : t->findChildren<QAbstractButton*>(QString::fromLatin1(clave)))
+                if (b->isVisible()) return b;  // a prompt that closed may linger hidden a moment
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    QTest::keyClick(notas, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return boton("salir-seguir") != nullptr; }, 2000));
+    EXPECT_NE(boton("salir-guardar"), nullptr);
+    boton("salir-seguir")->click();
+    ASSERT_TRUE(waitUntil([&] { return boton("salir-seguir") == nullptr; }, 2000)) << "the prompt goes";
+    girar();
+    EXPECT_EQ(cerrar.count(), 0);
+    EXPECT_TRUE(sesion->_hayCambios());
+
+    // The keyboard is back in the description, where it was.
+    ASSERT_EQ(QApplication::focusWidget(), w(QStringLiteral("tarea-descripcion")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return boton("salir-descartar") != nullptr; }, 2000));
+    boton("salir-descartar")->click();
+    ASSERT_TRUE(waitUntil([&] { return cerrar.count() == 1; }, 2000));
+    EXPECT_FALSE(sesion->editando());
+    EXPECT_EQ(sesion->notas(), QStringLiteral("Chirría"));
+    EXPECT_TRUE(anfitrion->updates.empty());
+}
+
+// A subtask typed in read mode is stored at once; a blank one adds nothing; the field keeps
+// the keyboard for the next one.
+TEST_F(Ticket, UnaSubtareaSeAgregaDesdeElTeclado) {
+    auto* campo = w<QLineEdit>(QStringLiteral("subtarea-campo"));
+    ASSERT_NE(campo, nullptr);
+    panel->activateWindow();
+    campo->setFocus();
+    QTest::keyClicks(campo, QStringLiteral("   "));
+    QTest::keyClick(campo, Qt::Key_Return);
+    girar();
+    EXPECT_TRUE(anfitrion->updates.empty());
+    campo = w<QLineEdit>(QStringLiteral("subtarea-campo"));
+    campo->clear();
+    QTest::keyClicks(campo, QStringLiteral("Lijar el marco"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return anfitrion->updates.size() == 1; }, 2000));
+    const Json& lista = anfitrion->updates[0]["checklist"];
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[1].value("title", ""), "Lijar el marco");
+    girar();
+    EXPECT_EQ(w<QLabel>(QStringLiteral("subtareas-contador"))->text(), QStringLiteral("0 de 2"));
+    campo = w<QLineEdit>(QStringLiteral("subtarea-campo"));
+    ASSERT_NE(campo, nullptr);
+    EXPECT_TRUE(campo->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+}
+
+TEST_F(Ticket, CompletarYReabrir) {
+    QSignalSpy estado(panel.get(), &MilestoneDetailsWidget::onStatusChange);
+    auto* completar = w<QAbstractButton>(QStringLiteral("hito-completar"));
+    ASSERT_NE(completar, nullptr);
+    EXPECT_EQ(completar->text(), QStringLiteral("Completar y cerrar tarea"));
+    EXPECT_NE(w(QStringLiteral("hito-completar-ayuda")), nullptr);
+    completar->click();
+    ASSERT_TRUE(waitUntil([&] { return estado.count() == 1; }, 2000));
+    EXPECT_EQ(estado.at(0).at(0).toString(), QStringLiteral("completed"));
+
+    FichaDeTicket hecha;
+    hecha.completada = true;
+    abrir(tarea(), hecha);
+    QSignalSpy reabrir(panel.get(), &MilestoneDetailsWidget::onStatusChange);
+    completar = w<QAbstractButton>(QStringLiteral("hito-completar"));
+    EXPECT_EQ(completar->text(), QStringLiteral("Reabrir tarea"));
+    EXPECT_EQ(w(QStringLiteral("hito-completar-ayuda")), nullptr);
+    completar->click();
+    ASSERT_EQ(reabrir.count(), 1);
+    EXPECT_TRUE(reabrir.at(0).at(0).toString().isEmpty());
+}
+
+TEST_F(Ticket, ElMenuDeAccionesOfreceLoQueSeLeDio) {
+    const struct {
+        bool copiar;
+        bool chat;
+        const char* items;
+    } casos[] = {
+        {false, false, "Completar y cerrar tarea|Eliminar tarea"},
+        {true, true, "Copiar tarea|Ir al chat|-|Completar y cerrar tarea|Eliminar tarea"},
+        {false, true, "Ir al chat|-|Completar y cerrar tarea|Eliminar tarea"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.items);
+        MilestoneActionsMenu menu(caso.copiar, caso.chat, nullptr);
+        QMenu* lista = menu.construirMenu();
+        QStringList items;
+        for (QAction* a : lista->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(items.join(u'|'), QString::fromUtf8(caso.items));
+        delete lista;
+    }
+    // "completed" without a check, and without changes in the panel, goes on at once.
+    MilestoneActionsMenu menu(false, false, panel.get());
+    QSignalSpy elegido(&menu, &MilestoneActionsMenu::onSelected);
+    runTask(menu.elegir(QStringLiteral("completed")));
+    ASSERT_EQ(elegido.count(), 1);
+    EXPECT_EQ(elegido.at(0).at(0).toString(), QStringLiteral("completed"));
+}
+
+class DestinoDePrueba : public DestinoDeFotos {
+public:
+    bool respuesta = true;
+    struct Agregada {
+        QString nombre;
+        QString tipo;
+    };
+    std::vector<Agregada> agregadas;
+    QCoro::Task<bool> agregarFoto(QByteArray, QString nombre, QString tipo) override {
+        agregadas.push_back({nombre, tipo});
+        co_return respuesta;
+    }
+    QCoro::Task<bool> quitarFoto(FotoVisible) override { co_return respuesta; }
+};
+
+QString toastEnPantalla() {
+    auto* t = Toaster::enPantalla();
+    return t ? t->texto() : QString();
+}
+
+// Three files of which the second is no image: the first and the third go to the host, and
+// "Eso no es una imagen" is said; a capture is named "captura_<ms>.png".
+TEST_F(Ticket, LaTiraDeFotosAgregaArchivosYCapturas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage imagen(8, 8, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    const QString a = dir.filePath(QStringLiteral("a.png"));
+    const QString c = dir.filePath(QStringLiteral("c.jpg"));
+    ASSERT_TRUE(imagen.save(a));
+    ASSERT_TRUE(imagen.save(c));
+    const QString b = dir.filePath(QStringLiteral("b.png"));
+    {
+        QFile texto(b);
+        ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+        texto.write("esto no es una imagen");
+    }
+    DestinoDePrueba destino;
+    TareaFotos fotos({}, &destino, false, panel.get(), clock);
+    Toaster::ocultar();
+    runTask(fotos.agregarArchivos({a, b, c}));
+    ASSERT_EQ(destino.agregadas.size(), 2u);
+    EXPECT_EQ(destino.agregadas[0].nombre, QStringLiteral("foto_%1.png").arg(clock.now()));
+    EXPECT_EQ(destino.agregadas[1].nombre, QStringLiteral("foto_%1.jpg").arg(clock.now()));
+    EXPECT_EQ(toastEnPantalla(), QStringLiteral("Eso no es una imagen"));
+
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        imagen.save(&buffer, "PNG");
+    }
+    clock.advance(1234);
+    runTask(fotos._agregarBytes(png, QStringLiteral("captura")));
+    ASSERT_EQ(destino.agregadas.size(), 3u);
+    EXPECT_EQ(destino.agregadas[2].nombre, QStringLiteral("captura_%1.png").arg(clock.now()));
+    EXPECT_EQ(destino.agregadas[2].tipo, QStringLiteral("captura"));
+
+    // A refusal: the pending thumbnail goes and the failure is said.
+    destino.respuesta = false;
+    runTask(fotos.agregar(png, QStringLiteral("png")));
+    girar();
+    EXPECT_EQ(fotos.pendientes(), 0);
+    EXPECT_EQ(toastEnPantalla(), QStringLiteral("No se pudo agregar la foto"));
+}
+
+// In edit mode a photo added to the strip waits for the save: the save uploads it with no
+// task update and says "Cambios guardados".
+TEST_F(Ticket, UnaFotoAgregadaEsperaAlGuardado) {
+    editar();
+    ASSERT_NE(panel->fotosEditables(), nullptr);
+    QImage imagen(8, 8, QImage::Format_RGB32);
+    imagen.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "PNG");
+    runTask(panel->fotosEditables()->agregar(png, QStringLiteral("png")));
+    girar();
+    EXPECT_TRUE(sesion->_hayCambios());
+    EXPECT_EQ(panel->barra()->estado()->text(), QStringLiteral("Cambios sin guardar"));
+    ASSERT_NE(panel->fotosEditables(), nullptr);
+    EXPECT_EQ(panel->fotosEditables()->findChildren<QWidget*>(QStringLiteral("tarea-foto")).size(), 1);
+    panel->barra()->guardar()->click();
+    ASSERT_TRUE(waitUntil([&] { return !avisos.empty(); }, 2000));
+    EXPECT_EQ(avisos.back(), QStringLiteral("Cambios guardados"));
+    EXPECT_TRUE(anfitrion->updates.empty()) << "only a photo: no task update";
+    EXPECT_EQ(anfitrion->fotos, std::vector<QString>{QStringLiteral("foto_%1.png").arg(clock.now())});
+}
+
+// The ticket page fades in over 180 ms and out over 140 ms; the zoom of other pages stays.
+TEST(RutaDeTicketTest, EntraYSaleConUnFundido) {
+    ManualClock reloj;
+    Navigator navegador(nullptr, reloj);
+    navegador.resize(800, 600);
+    navegador.push(std::make_unique<RutaRaiz>([](QWidget* p) { return new QWidget(p); }));
+    navegador.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navegador));
+    ASSERT_NE(abrirTicket(navegador.actual()->pagina(), [](QWidget* p) { return new QLabel(QStringLiteral("T"), p); }),
+              nullptr);
+    auto* entrada = qobject_cast<TransicionDePagina*>(navegador.transicion());
+    ASSERT_NE(entrada, nullptr);
+    EXPECT_TRUE(entrada->fundido());
+    EXPECT_EQ(entrada->duracionMs(), 180);
+    EXPECT_EQ(navegador.actual()->pagina()->objectName(), QStringLiteral("detalle-de-tarea"));
+    reloj.advance(200);
+    QApplication::processEvents();
+    ASSERT_TRUE(navegador.pop());
+    auto* salida = qobject_cast<TransicionDePagina*>(navegador.transicion());
+    ASSERT_NE(salida, nullptr);
+    EXPECT_TRUE(salida->fundido());
+    EXPECT_EQ(salida->duracionMs(), 140);
+    reloj.advance(200);
+    QApplication::processEvents();
+    navegador.push(std::make_unique<Ruta>([](QWidget* p) { return new QWidget(p); }));
+    auto* otra = qobject_cast<TransicionDePagina*>(navegador.transicion());
+    ASSERT_NE(otra, nullptr);
+    EXPECT_FALSE(otra->fundido());
+    EXPECT_EQ(otra->duracionMs(), TransicionDePagina::kDuracionMs);
+}
+
+class RespondedorDePrueba : public RespondedorDePregunta {
+public:
+    bool respuesta = false;
+    std::vector<std::pair<QString, bool>> respuestas;
+    QCoro::Task<bool> responder(QString texto, bool crear) override {
+        respuestas.emplace_back(texto, crear);
+        co_return respuesta;
+    }
+};
+
+// An unanswered question: blank text enables nothing; a refused answer keeps the text and says
+// so; an accepted one empties the field. Without anyone to answer it only says nobody did.
+TEST_F(Ticket, LaPreguntaSeRespondeOSeDiceQueNadieLoHizo) {
+    RespondedorDePrueba respondedor;
+    PreguntaDeTicket pregunta;
+    pregunta.esPregunta = true;
+    SeccionDePregunta seccion(pregunta, &respondedor, false);
+    auto* campo = seccion.findChild<QPlainTextEdit*>(QStringLiteral("pregunta-campo-respuesta"));
+    auto* responder = seccion.findChild<QPushButton*>(QStringLiteral("pregunta-responder"));
+    auto* yCrear = seccion.findChild<QPushButton*>(QStringLiteral("pregunta-responder-y-crear"));
+    ASSERT_TRUE(campo && responder && yCrear);
+    campo->setPlainText(QStringLiteral("   "));
+    EXPECT_FALSE(responder->isEnabled());
+    EXPECT_FALSE(yCrear->isEnabled());
+    campo->setPlainText(QStringLiteral(" El martes "));
+    EXPECT_TRUE(yCrear->isEnabled());
+    yCrear->click();
+    girar();
+    ASSERT_EQ(respondedor.respuestas.size(), 1u);
+    EXPECT_EQ(respondedor.respuestas[0], std::make_pair(QStringLiteral("El martes"), true));
+    auto* error = seccion.findChild<QLabel*>(QStringLiteral("pregunta-error"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), QStringLiteral("No se pudo enviar la respuesta. Probá de nuevo."));
+    campo = seccion.findChild<QPlainTextEdit*>(QStringLiteral("pregunta-campo-respuesta"));
+    EXPECT_EQ(campo->toPlainText(), QStringLiteral(" El martes "));
+
+    respondedor.respuesta = true;
+    seccion.findChild<QPushButton*>(QStringLiteral("pregunta-responder"))->click();
+    girar();
+    EXPECT_EQ(respondedor.respuestas.back(), std::make_pair(QStringLiteral("El martes"), false));
+    EXPECT_EQ(seccion.findChild<QLabel*>(QStringLiteral("pregunta-error")), nullptr);
+    EXPECT_TRUE(
+        seccion.findChild<QPlainTextEdit*>(QStringLiteral("pregunta-campo-respuesta"))->toPlainText().isEmpty());
+
+    SeccionDePregunta cerrada(pregunta, nullptr, false);
+    EXPECT_EQ(cerrada.findChild<QPlainTextEdit*>(), nullptr);
+    ASSERT_NE(cerrada.findChild<QLabel*>(QStringLiteral("pregunta-sin-respuesta")), nullptr);
+    EXPECT_EQ(cerrada.findChild<QLabel*>(QStringLiteral("pregunta-sin-respuesta"))->text(),
+              QStringLiteral("Todavía nadie la respondió."));
+}
+
+// What is typed in the answer survives the panel's rebuilds (a newer version of the task).
+TEST_F(Ticket, LaRespuestaEscritaSobreviveAUnaVersionNueva) {
+    RespondedorDePrueba respondedor;
+    FichaDeTicket ficha;
+    ficha.taskId = QStringLiteral("t1");
+    ficha.puedeResponder = true;
+    ficha.pregunta = PreguntaDeTicket{true, std::nullopt, QString(), std::nullopt, std::nullopt};
+    panel.reset();
+    MilestoneDetailsWidget::Opciones o;
+    o.respondedor = &respondedor;
+    panel = std::make_unique<MilestoneDetailsWidget>(sesion, ficha, o);
+    panel->resize(1200, 800);
+    panel->show();
+    girar();
+    ASSERT_NE(panel->seccionDePregunta(), nullptr);
+    EXPECT_EQ(panel->seccionDePregunta()->objectName(), QStringLiteral("pregunta-de-t1"));
+    auto* campo = panel->findChild<QPlainTextEdit*>(QStringLiteral("pregunta-campo-respuesta"));
+    ASSERT_NE(campo, nullptr);
+    campo->setPlainText(QStringLiteral("Mañana"));
+    const int antes = panel->construcciones();
+    Json nueva = tarea();
+    nueva["notes"] = "Otra nota";
+    sesion->ponerTarea(nueva);
+    girar();
+    EXPECT_GT(panel->construcciones(), antes);
+    campo = panel->findChild<QPlainTextEdit*>(QStringLiteral("pregunta-campo-respuesta"));
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->toPlainText(), QStringLiteral("Mañana"));
+}
+
+}  // namespace
+}  // namespace tolvan::test
