@@ -125,8 +125,10 @@ SeccionLateralDeTicket::SeccionLateralDeTicket(std::optional<QString> titulo, st
         columna->addWidget(new RotuloDeTicket(*titulo, cantidad, this));
         columna->addSpacing(8);
     }
+    // The whole width: wrapped texts and the full-width button measure against it; what the
+    // content holds starts at the left.
     contenido->setParent(this);
-    columna->addWidget(contenido, 0, Qt::AlignLeft);
+    columna->addWidget(contenido);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
