@@ -265,6 +265,18 @@ private:
             x.avatarUrl[id] = guardar(ctx_, QStringLiteral("v-avatar-%1.png").arg(QString::fromLatin1(id)),
                                       avatar(semilla++), "image/png");
         }
+        // A reserved team the demo user is not in.
+        x.teams.push_back(
+            Json{{"id", "v-eq-legales"},
+                 {"nombre", "Legales"},
+                 {"color", "#8E24AA"},
+                 {"descripcion", "Contratos y acuerdos"},
+                 {"visibilidad", "reservado"},
+                 {"chatId", "v-legales"},
+                 {"responsableIds", {"u-lucia"}},
+                 {"miembros",
+                  {{{"userId", "u-lucia"}, {"rol", "responsable"}}, {{"userId", "u-mateo"}, {"rol", "miembro"}}}},
+                 {"cantidadMiembros", 2}});
         // Two statuses of the demo user's own, beside the fixed ones.
         x.customOptions["u-demo"] = {
             {{"id", "v-disp-foco"}, {"name", "Concentrado"}, {"color", "#7E57C2"}, {"custom", true}},

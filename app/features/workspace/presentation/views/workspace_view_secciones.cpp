@@ -11,10 +11,14 @@
 #include "core/ui/deferred/indicador_de_carga.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/views/selector_de_disponibilidad.h"
+#include "features/workspace/presentation/widgets/composer/texto_con_links.h"
 #include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
+#include "features/workspace/presentation/widgets/secciones/equipo_views.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
+#include "core/net/api_config.h"
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -71,6 +75,23 @@ void WorkspaceView::seguirSecciones() {
             [this] { _nuevaTareaDesdeMiTablero(TaskWorkflow::pending); });
     inicioDeSeccion_->setFoto(m.foto());
     resumen_->setFoto(m.foto());
+    // The teams views in both layouts' teams slot.
+    const auto seguirEquipos = [this](VistaDeEquipos* vista) {
+        connect(vista, &VistaDeEquipos::onOpenChat, this, [this](const QString& id) { _openTaskSourceChat(id); });
+        connect(vista, &VistaDeEquipos::onOpenGroupBoard, this,
+                [this](const QString& id) { _abrirTableroDeGrupo(id); });
+        connect(vista, &VistaDeEquipos::alCambiarMiEstado, this, [this](QWidget* ancla) {
+            if (!disposed_) auto t = showAvailabilityPicker(ancla, mobile());
+        });
+        connect(vista, &VistaDeEquipos::alAbrirPanel, this,
+                [] { abrirUrl(ApiConfig::apiBase() + QStringLiteral("/admin")); });
+    };
+    auto* inicio = new EquipoInicio(m, nullptr);
+    seguirEquipos(inicio);
+    inicioDeSeccion_->ranuras()->setVista(RanuraDeSeccion::equipos, inicio);
+    auto* escritorio = new EquipoEscritorio(m, nullptr);
+    seguirEquipos(escritorio);
+    resumen_->ranuras()->setVista(RanuraDeSeccion::equipos, escritorio);
 }
 
 void WorkspaceView::construirResumen() {

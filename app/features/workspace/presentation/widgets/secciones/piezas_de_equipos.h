@@ -1,0 +1,102 @@
+#pragma once
+
+// The small pieces the teams views are built of: a team's card, the own-status tile, the
+// notices for an organisation without teams and a user without a team, a section title, a
+// pill and a person's avatar in a ring of their availability's colour. Each is built from the
+// sections' data as it is now and keeps no state.
+
+#include "features/workspace/domain/models/availability.h"
+#include "features/workspace/domain/models/equipos_estado.h"
+#include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace tolvan {
+
+class MobileWorkspaceController;
+class UserAvatar;
+struct TolvanColors;
+
+// A rounded plate behind its children: the surface (or raised) colour with a border; a
+// clickable one is a button for the keyboard and assistive technology.
+class PlacaDeEquipos : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Forma {
+        bool elevada = false;    // the raised colour instead of the surface
+        bool destacada = false;  // an accent border
+        bool conBorde = true;
+        bool tocable = false;
+        double radio = 14;
+    };
+    PlacaDeEquipos(Forma forma, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Forma forma_;
+};
+
+// The colour of the availability, made legible on the page's background.
+QColor colorDeAro(const TolvanColors& colores, const AvailabilityOption& estado);
+// `_AvatarConAro`: the person's avatar inside a ring of the availability's colour, with the
+// name and availability as its tooltip.
+UserAvatar* _avatarConAro(const AvailabilityPerson& persona, const AvailabilityOption& estado, double radio,
+                          QWidget* parent);
+
+// `_Pastilla`: a small bold rounded label; highlighted in the accent.
+class _Pastilla final : public QLabel {
+    Q_OBJECT
+public:
+    _Pastilla(const QString& texto, bool destacada, QWidget* parent = nullptr);
+};
+
+// `_Seccion`: a bold title with an optional count after it.
+class _Seccion final : public QWidget {
+    Q_OBJECT
+public:
+    _Seccion(const QString& titulo, std::optional<int> cantidad, bool conMargen, QWidget* parent = nullptr);
+};
+
+// `_SinEquipos`: the organisation has no teams yet; an administrator gets the way to the
+// administration panel.
+class _SinEquipos final : public QWidget {
+    Q_OBJECT
+public:
+    _SinEquipos(bool esAdmin, QWidget* parent = nullptr);
+Q_SIGNALS:
+    void alAbrirPanel();
+};
+
+// `_SinEquipoPropio`: the user belongs to no team.
+class _SinEquipoPropio final : public QWidget {
+    Q_OBJECT
+public:
+    explicit _SinEquipoPropio(QWidget* parent = nullptr);
+};
+
+// `_MiEstado`: my avatar and the availability the others see, "Cambiar" at its end; a tap
+// (`clicked`) opens the availability picker at it. Made only when the controller has `me`.
+class _MiEstado final : public PlacaDeEquipos {
+    Q_OBJECT
+public:
+    _MiEstado(const AvailabilityPerson& yo, const AvailabilityOption& estado, QWidget* parent = nullptr);
+    // The tile for the controller's `me`; nullptr without one.
+    static _MiEstado* de(const MobileWorkspaceController& controller, QWidget* parent);
+};
+
+// `_TarjetaEquipo`: one team in a list of teams; a tap is its `clicked`.
+class _TarjetaEquipo final : public PlacaDeEquipos {
+    Q_OBJECT
+public:
+    _TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceController& controller, bool seleccionada,
+                   QWidget* parent = nullptr);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,237 @@
+// The teams views over a controller with fake sections: a team's detail as member, visitor,
+// before a reserved team and without visits, entering a visit (answered or refused), the
+// members' two task tabs, the narrow home and its pages, and the wide view's first choice.
+
+#include "core/ui/toast/toast_view.h"
+#include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/widgets/secciones/equipo_detalle.h"
+#include "features/workspace/presentation/widgets/secciones/equipo_views.h"
+#include "support/run_task.h"
+#include "secciones_fakes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+Json equipoJson(const char* id, const char* nombre, Json extra) {
+    Json m{{"id", id},
+           {"nombre", nombre},
+           {"color", "#00897B"},
+           {"miembros",
+            Json::array({{{"userId", "yo"}, {"rol", "integrante"}}, {{"userId", "ana"}, {"rol", "responsable"}}})}};
+    m.update(extra);
+    return m;
+}
+
+class Equipos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        secciones.gente = {persona("yo", true), persona("ana")};
+        organizar(true, true);
+        controller = std::make_unique<MobileWorkspaceController>(&secciones, enlace, nullptr, clock);
+        runTask(controller->refresh());
+        runTask(controller->_cargarEquipos());
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(1000, 800);
+        ventana->show();
+    }
+    void TearDown() override {
+        ventana.reset();
+        controller->dispose();
+    }
+    void organizar(bool visitas, bool pedidos) {
+        secciones.estadoDeEquipos = EquiposEstado::fromJson(
+            {{"habilitado", true},
+             {"organizacion", {{"permitirVisitas", visitas}, {"permitirPedidos", pedidos}}},
+             {"equipos", Json::array({equipoJson("mio", "Producto", {{"soyMiembro", true}, {"chatId", "g-mio"}}),
+                                      equipoJson("abierto", "Infra", {{"chatId", "g-infra"}, {"tareasAbiertas", 2}}),
+                                      equipoJson("visitado", "Ventas", {{"chatId", "g-ventas"}, {"soyVisita", true}}),
+                                      equipoJson("reservado", "Legales",
+                                                 {{"chatId", "g-legal"}, {"visibilidad", "reservado"}})})}});
+    }
+    void recargarEquipos() {
+        runTask(controller->_cargarEquipos());
+        QApplication::processEvents();
+    }
+    EquipoDetalle* detalle(const char* id) {
+        const Equipo* e = controller->equipos().porId(QString::fromLatin1(id));
+        if (!e) return nullptr;
+        auto* d = new EquipoDetalle(*e, *controller, std::make_shared<MemoriaDeEquipos>(), ventana.get());
+        d->show();
+        return d;
+    }
+    // The shown one of that key (a closed page lingers until the loop deletes it).
+    template <typename T = QWidget>
+    T* en(QWidget* raiz, const QString& clave) const {
+        if (!raiz) return nullptr;
+        const QList<T*> todos = raiz->findChildren<T*>(clave);
+        for (T* w : todos)
+            if (w->isVisible()) return w;
+        return todos.isEmpty() ? nullptr : todos.front();
+    }
+    bool visible(QWidget* raiz, const QString& clave) const {
+        QWidget* w = en(raiz, clave);
+        return w && w->isVisible();
+    }
+
+    ManualClock clock;
+    SeccionesFalsas secciones;
+    EnlaceFalso enlace;
+    std::unique_ptr<MobileWorkspaceController> controller;
+    std::unique_ptr<QWidget> ventana;
+};
+
+TEST_F(Equipos, CadaEquipoOfreceLoQueCorrespondeYDiceSiNoSePuedeVisitar) {
+    struct Caso {
+        const char* equipo;
+        bool visitas;
+        bool pedidos;
+        std::vector<const char*> presentes;
+        std::vector<const char*> ausentes;
+    } const casos[] = {
+        {"mio",
+         true,
+         true,
+         {"equipo-abrir-grupo", "equipo-pedir-tarea", "equipo-tareas-mio"},
+         {"equipo-entrar-de-visita", "equipo-sin-visitas", "equipo-reservado-aviso"}},
+        {"abierto",
+         true,
+         true,
+         {"equipo-entrar-de-visita", "equipo-pedir-tarea"},
+         {"equipo-abrir-grupo", "equipo-sin-visitas"}},
+        {"abierto", false, false, {"equipo-sin-visitas"}, {"equipo-entrar-de-visita", "equipo-pedir-tarea"}},
+        {"visitado", false, false, {"equipo-abrir-grupo-visita"}, {"equipo-entrar-de-visita", "equipo-sin-visitas"}},
+        {"reservado", true, true, {"equipo-reservado-aviso", "equipo-pedir-tarea"}, {"equipo-entrar-de-visita"}},
+        {"reservado", true, false, {"equipo-reservado-aviso"}, {"equipo-entrar-de-visita", "equipo-pedir-tarea"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.equipo) + (c.visitas ? " con visitas" : "") + (c.pedidos ? " con pedidos" : ""));
+        organizar(c.visitas, c.pedidos);
+        recargarEquipos();
+        EquipoDetalle* d = detalle(c.equipo);
+        ASSERT_TRUE(d);
+        for (const char* clave : c.presentes) EXPECT_TRUE(en(d, QString::fromLatin1(clave))) << clave;
+        for (const char* clave : c.ausentes) EXPECT_FALSE(en(d, QString::fromLatin1(clave))) << clave;
+        delete d;
+    }
+}
+
+TEST_F(Equipos, UnaVisitaAbreElGrupoYUnRechazoLoDiceEnUnAviso) {
+    EquipoPagina pagina(QStringLiteral("abierto"), *controller, ventana.get());
+    pagina.show();
+    QSignalSpy abiertos(&pagina, &VistaDeEquipos::onOpenChat);
+    const auto boton = [&] { return en<QAbstractButton>(&pagina, QStringLiteral("equipo-entrar-de-visita")); };
+    auto puerta = secciones.guion.siguiente("visitar", true);
+    ASSERT_TRUE(boton());
+    boton()->click();
+    EXPECT_FALSE(boton()->isEnabled());
+    boton()->click();  // a second tap while entering does nothing
+    puerta->terminar();
+    // The visit reloads the teams (the detail is built again meanwhile) and opens the group.
+    ASSERT_TRUE(waitUntil([&] { return abiertos.count() == 1; }, 3000));
+    EXPECT_EQ(abiertos.at(0).at(0).toString(), QStringLiteral("chat-abierto"));
+    EXPECT_EQ(secciones.guion.veces("visitar"), 1);
+    EXPECT_TRUE(boton()->isEnabled());
+
+    struct Caso {
+        int estado;
+        const char* texto;
+    } const casos[] = {{403, "Este equipo no recibe visitas."}, {409, "Ya sos parte de este equipo."}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado);
+        secciones.guion.siguiente("visitar", false, c.estado);
+        boton()->click();
+        ASSERT_TRUE(waitUntil([&] { return Toaster::enPantalla() != nullptr; }, 3000));
+        EXPECT_EQ(Toaster::enPantalla()->texto(), QString::fromUtf8(c.texto));
+        EXPECT_EQ(abiertos.count(), 1);
+        Toaster::ocultar();
+        ASSERT_TRUE(waitUntil([&] { return Toaster::enPantalla() == nullptr; }, 3000));
+    }
+}
+
+TEST_F(Equipos, LosIntegrantesVenSusDosPestanasDeTareas) {
+    EquipoDetalle* d = detalle("mio");
+    auto* abiertas = en<QAbstractButton>(d, QStringLiteral("equipo-pestana-abiertas"));
+    auto* pedidas = en<QAbstractButton>(d, QStringLiteral("equipo-pestana-pedidas"));
+    ASSERT_TRUE(abiertas && pedidas);
+    EXPECT_TRUE(abiertas->isChecked());
+    EXPECT_EQ(pedidas->text(), QStringLiteral("Pedidas a otros · 0"));
+    // The block asked for the requested tasks once when it was made.
+    ASSERT_TRUE(waitUntil([&] { return secciones.guion.veces("pedidas") == 1; }, 2000));
+    pedidas->click();
+    ASSERT_TRUE(waitUntil([&] { return en(d, QStringLiteral("equipo-pedidas-vacio")) != nullptr; }, 2000));
+    EXPECT_TRUE(en<QAbstractButton>(d, QStringLiteral("equipo-pestana-pedidas"))->isChecked());
+    // A team without a group shows no task block.
+    organizar(true, true);
+    secciones.estadoDeEquipos.equipos[0].chatId.reset();
+    recargarEquipos();
+    EquipoDetalle* sinGrupo = detalle("mio");
+    EXPECT_FALSE(en(sinGrupo, QStringLiteral("equipo-tareas-mio")));
+    EXPECT_FALSE(en(sinGrupo, QStringLiteral("equipo-abrir-grupo")));
+}
+
+TEST_F(Equipos, ElInicioAbreLaPaginaDeCadaEquipoYPideSusTareasCadaVez) {
+    auto* inicio = new EquipoInicio(*controller, nullptr, ventana.get());
+    inicio->resize(420, 800);
+    inicio->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(en(inicio, QStringLiteral("equipo-mi-estado")));
+    EXPECT_FALSE(en(inicio, QStringLiteral("equipo-sin-equipo-propio")));
+    ASSERT_TRUE(en(inicio, QStringLiteral("equipo-tarjeta-abierto")));
+    for (int vez = 1; vez <= 2; ++vez) {
+        en<QAbstractButton>(inicio, QStringLiteral("equipo-tarjeta-abierto"))->click();
+        QWidget* pagina = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return visible(ventana.get(), QStringLiteral("equipo-pagina-abierto")); }, 2000));
+        pagina = en(ventana.get(), QStringLiteral("equipo-pagina-abierto"));
+        EXPECT_EQ(en<QLabel>(pagina, QStringLiteral("equipo-pagina-titulo"))->text(), QStringLiteral("Infra"));
+        EXPECT_EQ(secciones.guion.veces("tareasDeEquipo"), vez);
+        en<QAbstractButton>(pagina, QStringLiteral("equipo-pagina-volver"))->click();
+        ASSERT_TRUE(waitUntil([&] { return !visible(ventana.get(), QStringLiteral("equipo-pagina-abierto")); }, 2000));
+    }
+}
+
+TEST_F(Equipos, UnaPaginaDeUnEquipoQueSeFueLoDiceYSinEquipoPropioSeVenLosDeLaOrganizacion) {
+    EquipoPagina pagina(QStringLiteral("abierto"), *controller, ventana.get());
+    EXPECT_TRUE(en(&pagina, QStringLiteral("equipo-detalle-abierto")));
+    secciones.estadoDeEquipos.equipos.erase(secciones.estadoDeEquipos.equipos.begin() + 1);
+    secciones.estadoDeEquipos.equipos[0].soyMiembro = false;
+    recargarEquipos();
+    EXPECT_TRUE(en(&pagina, QStringLiteral("equipo-ya-no-esta")));
+    EXPECT_EQ(en<QLabel>(&pagina, QStringLiteral("equipo-pagina-titulo"))->text(), QStringLiteral("Equipo"));
+
+    EquipoInicio inicio(*controller, nullptr, ventana.get());
+    EXPECT_TRUE(en(&inicio, QStringLiteral("equipo-sin-equipo-propio")));
+    QStringList titulos;
+    for (const QLabel* l : inicio.findChildren<QLabel*>(QStringLiteral("equipo-seccion-titulo"))) titulos << l->text();
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Equipos de la organización")});
+}
+
+TEST_F(Equipos, LaVistaAnchaEligeElPrimeroDeLosMiosUnaVezDespuesDelPrimerCuadro) {
+    ASSERT_FALSE(controller->equipoElegido().has_value());
+    auto* vista = new EquipoEscritorio(*controller, nullptr, ventana.get());
+    vista->resize(1000, 800);
+    vista->show();
+    ASSERT_TRUE(waitUntil([&] { return controller->equipoElegido() == QStringLiteral("mio"); }, 2000));
+    QApplication::processEvents();
+    EXPECT_EQ(secciones.guion.veces("tareasDeEquipo"), 1);
+    EXPECT_TRUE(en(vista, QStringLiteral("equipo-detalle-mio")));
+    EXPECT_EQ(en<QLabel>(vista, QStringLiteral("equipo-escritorio-resumen"))->text(),
+              QStringLiteral("4 equipos · 2 personas · 0 conectadas"));
+    // A tap on a card chooses it, also the chosen one (which reloads its tasks).
+    en<QAbstractButton>(vista, QStringLiteral("equipo-tarjeta-abierto"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(controller->equipoElegido(), QStringLiteral("abierto"));
+    EXPECT_TRUE(en(vista, QStringLiteral("equipo-detalle-abierto")));
+    en<QAbstractButton>(vista, QStringLiteral("equipo-tarjeta-abierto"))->click();
+    EXPECT_EQ(secciones.guion.veces("tareasDeEquipo"), 3);
+}
+
+}  // namespace
+}  // namespace tolvan::test
