@@ -185,8 +185,13 @@ bool toqueEnZonaDePrueba(QWidget* root, const QString& clave) {
 // menu entry that opens a dialog), closing the menu first as a click on it would.
 bool clicDePrueba(QWidget* root, const QString& clave) {
     if (clave.startsWith(QLatin1String("zona:"))) return toqueEnZonaDePrueba(root, clave);
-    if (auto* boton = root->window()->findChild<QAbstractButton*>(clave)) {
-        boton->click();
+    // Keys shared by a narrow and a wide control (both built, one shown) take the one shown.
+    QAbstractButton* elegido = nullptr;
+    for (auto* boton : root->window()->findChildren<QAbstractButton*>(clave)) {
+        if (!elegido || (boton->isVisible() && !elegido->isVisible())) elegido = boton;
+    }
+    if (elegido) {
+        elegido->click();
         return true;
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -72,7 +72,9 @@ void WorkspaceView::seguirSecciones() {
     });
     connect(inicioDeSeccion_, &MobileWorkspaceHome::onNuevoChat, this, [this] { _irANuevoChat(); });
     connect(inicioDeSeccion_, &MobileWorkspaceHome::onNuevaTarea, this,
-            [this] { _nuevaTareaDesdeMiTablero(TaskWorkflow::pending); });
+            [this](TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino) {
+                _nuevaTareaDesdeMiTablero(estado, destino);
+            });
     inicioDeSeccion_->setFoto(m.foto());
     resumen_->setFoto(m.foto());
     // The teams views in both layouts' teams slot.

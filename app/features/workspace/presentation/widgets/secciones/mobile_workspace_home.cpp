@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 
+#include "features/workspace/presentation/widgets/secciones/mi_tablero_con_boton.h"
 #include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
 
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@ MobileWorkspaceHome::MobileWorkspaceHome(QWidget* parent)
       barra_(new _InitialLoadBar(this)),
       aviso_(new _ErrorNotice(this)),
       ranuras_(new RanurasDeSeccion(this)),
+      miTablero_(new _MiTableroConBoton(PreferenciaVistaMiTablero::instancia(), Clock::system(), this)),
       foto_(std::make_shared<const FotoDeSecciones>()) {
     setObjectName(QStringLiteral("inicio-de-seccion"));
     auto* columna = new QVBoxLayout(this);
@@ -20,7 +22,8 @@ MobileWorkspaceHome::MobileWorkspaceHome(QWidget* parent)
     columna->addWidget(aviso_);
     columna->addWidget(ranuras_, 1);
     connect(aviso_, &_ErrorNotice::alReintentar, this, &MobileWorkspaceHome::alReintentar);
-    connect(ranuras_, &RanurasDeSeccion::alNuevaTarea, this, &MobileWorkspaceHome::onNuevaTarea);
+    ranuras_->setVista(RanuraDeSeccion::miTablero, miTablero_);
+    connect(miTablero_, &_MiTableroConBoton::onNuevaTarea, this, &MobileWorkspaceHome::onNuevaTarea);
     connect(ranuras_, &RanurasDeSeccion::alNuevoChat, this, &MobileWorkspaceHome::onNuevoChat);
     actualizar();
 }
@@ -29,6 +32,11 @@ void MobileWorkspaceHome::setFoto(std::shared_ptr<const FotoDeSecciones> foto) {
     if (!foto || foto == foto_) return;
     foto_ = std::move(foto);
     actualizar();
+}
+
+void MobileWorkspaceHome::setTieneGrupos(bool tieneGrupos) {
+    tieneGrupos_ = tieneGrupos;
+    miTablero_->setTieneGrupos(tieneGrupos);
 }
 
 void MobileWorkspaceHome::setShowStatus(bool showStatus) {
@@ -43,6 +51,7 @@ void MobileWorkspaceHome::actualizar() {
     aviso_->setVisible(f.error.has_value());
     if (f.error) aviso_->setTexto(*f.error);
     ranuras_->setFoto(f);
+    miTablero_->setFoto(foto_);
     ranuras_->mostrar(ranuraDeSeccion(showStatus_, f.tieneEquipos));
 }
 
