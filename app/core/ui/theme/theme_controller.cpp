@@ -43,20 +43,6 @@ QString etiquetaDe(TemaTolvan tema) {
     return {};
 }
 
-QString iconoDe(TemaTolvan tema) {
-    switch (tema) {
-        case TemaTolvan::claro:
-            return QStringLiteral("light_mode");
-        case TemaTolvan::oscuro:
-            return QStringLiteral("dark_mode");
-        case TemaTolvan::altoContraste:
-            return QStringLiteral("contrast");
-        case TemaTolvan::sistema:
-            return QStringLiteral("brightness_auto");
-    }
-    return {};
-}
-
 std::optional<TemaTolvan> deClave(const std::optional<QString>& clave) {
     if (!clave) return std::nullopt;
     for (TemaTolvan tema : todosLosTemas()) {

@@ -12,10 +12,9 @@ class Preferences;
 // The four appearances the user can choose, in the order the settings list them.
 enum class TemaTolvan { claro, oscuro, altoContraste, sistema };
 
-// Stored key, Spanish label and icon name of each choice.
+// Stored key and Spanish label of each choice.
 QString claveDe(TemaTolvan tema);
 QString etiquetaDe(TemaTolvan tema);
-QString iconoDe(TemaTolvan tema);
 // The choice whose key is exactly `clave` (case-sensitive), or none.
 std::optional<TemaTolvan> deClave(const std::optional<QString>& clave);
 // All choices in list order.
