@@ -23,34 +23,6 @@ namespace tolvan {
 
 namespace {
 
-QLabel* etiqueta(const QString& texto, int px, QFont::Weight peso, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
-class Cuadrado final : public QWidget {
-public:
-    Cuadrado(const QString& color, int lado, QWidget* parent) : QWidget(parent), color_(color) {
-        setFixedSize(lado, lado);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        pintarCuadradoDeEquipo(p, QRectF(rect()), colorDeEquipo(TolvanColorsX::colors(this), color_));
-    }
-
-private:
-    QString color_;
-};
-
 QPushButton* boton(const QString& texto, NombreDeIcono nombre, bool lleno, const QString& clave, QWidget* parent) {
     const TolvanColors c = TolvanColorsX::colors(parent);
     auto* b = new QPushButton(icono(nombre, lleno ? RanuraDeColor::sobreAcento : RanuraDeColor::acento, parent), texto,
@@ -89,12 +61,12 @@ public:
         }
         columna_ = new QVBoxLayout;
         columna_->setSpacing(2);
-        auto* t = etiqueta(titulo, 14, QFont::DemiBold, c.texto, this);
+        auto* t = etiquetaDeEquipos(titulo, 14, QFont::DemiBold, c.texto, this);
         t->setWordWrap(true);
         t->setMaximumHeight(t->fontMetrics().lineSpacing() * 2 + 2);
         columna_->addWidget(t);
         if (!subtitulo.isEmpty()) {
-            auto* s = etiqueta(subtitulo, 12, QFont::Normal, c.textoSecundario, this);
+            auto* s = etiquetaDeEquipos(subtitulo, 12, QFont::Normal, c.textoSecundario, this);
             s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             columna_->addWidget(s);
         }
@@ -152,8 +124,8 @@ EquipoDetalle::EquipoDetalle(const Equipo& equipo, MobileWorkspaceController& co
     columna->setContentsMargins(20, 16, 20, 20);
     columna->setSpacing(10);
     columna->addWidget(construirCabecera());
-    auto* info = etiqueta(informacionDeEquipo(equipo_, _personasDe(controller_.people(), equipo_)), 14, QFont::Normal,
-                          c.textoSecundario, this);
+    auto* info = etiquetaDeEquipos(informacionDeEquipo(equipo_, _personasDe(controller_.people(), equipo_)), 14,
+                                   QFont::Normal, c.textoSecundario, this);
     info->setObjectName(QStringLiteral("equipo-informacion"));
     info->setWordWrap(true);
     columna->addWidget(info);
@@ -166,8 +138,8 @@ EquipoDetalle::EquipoDetalle(const Equipo& equipo, MobileWorkspaceController& co
         caja->setObjectName(aviso->clave);
         auto* v = new QVBoxLayout(caja);
         v->setContentsMargins(aviso->titulo.isEmpty() ? 0 : 14, 10, 14, 10);
-        if (!aviso->titulo.isEmpty()) v->addWidget(etiqueta(aviso->titulo, 14, QFont::Bold, c.texto, caja));
-        auto* t = etiqueta(aviso->texto, 13, QFont::Normal, c.textoSecundario, caja);
+        if (!aviso->titulo.isEmpty()) v->addWidget(etiquetaDeEquipos(aviso->titulo, 14, QFont::Bold, c.texto, caja));
+        auto* t = etiquetaDeEquipos(aviso->texto, 13, QFont::Normal, c.textoSecundario, caja);
         t->setWordWrap(true);
         v->addWidget(t);
         columna->addWidget(caja);
@@ -186,8 +158,8 @@ QWidget* EquipoDetalle::construirCabecera() {
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
-    h->addWidget(new Cuadrado(equipo_.color, 18, fila));
-    auto* nombre = etiqueta(equipo_.nombre, 22, QFont::ExtraBold, c.texto, fila);
+    h->addWidget(new CuadradoDeEquipo(equipo_.color, 18, fila));
+    auto* nombre = etiquetaDeEquipos(equipo_.nombre, 22, QFont::ExtraBold, c.texto, fila);
     nombre->setObjectName(QStringLiteral("equipo-nombre"));
     nombre->setWordWrap(true);
     h->addWidget(nombre, 1);
@@ -259,8 +231,8 @@ void EquipoDetalle::construirIntegrantes(QVBoxLayout* columna) {
     columna->addWidget(new _Seccion(QStringLiteral("Integrantes"), std::nullopt, false, this));
     const std::vector<_Integrante> gente = _personasDe(controller_.people(), equipo_);
     if (gente.empty()) {
-        columna->addWidget(
-            etiqueta(QStringLiteral("Todavía no tiene integrantes."), 14, QFont::Normal, c.textoSecundario, this));
+        columna->addWidget(etiquetaDeEquipos(QStringLiteral("Todavía no tiene integrantes."), 14, QFont::Normal,
+                                             c.textoSecundario, this));
         return;
     }
     for (const _Integrante& i : gente) {
@@ -277,7 +249,7 @@ void EquipoDetalle::construirIntegrantes(QVBoxLayout* columna) {
         fila->setObjectName(QStringLiteral("equipo-integrante-") + i.userId);
         if (i.persona) {
             const AvailabilityOption estado = controller_.shown(*i.persona);
-            auto* texto = etiqueta(estado.name, 12, QFont::Normal, c.textoSecundario, fila);
+            auto* texto = etiquetaDeEquipos(estado.name, 12, QFont::Normal, c.textoSecundario, fila);
             texto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             texto->setMaximumWidth(220);
             static_cast<QHBoxLayout*>(fila->layout())->insertWidget(2, texto);
@@ -346,16 +318,16 @@ QWidget* EquipoDetalle::construirTareas() {
         if (dePedidas == pedidas.end()) {
             v->addWidget(barraFina(bloque));
         } else if (dePedidas->second.empty()) {
-            auto* vacio = etiqueta(QStringLiteral("Este equipo todavía no les pidió tareas a otros."), 13,
-                                   QFont::Normal, c.textoSecundario, bloque);
+            auto* vacio = etiquetaDeEquipos(QStringLiteral("Este equipo todavía no les pidió tareas a otros."), 13,
+                                            QFont::Normal, c.textoSecundario, bloque);
             vacio->setObjectName(QStringLiteral("equipo-pedidas-vacio"));
             v->addWidget(vacio);
         } else {
             for (const MobileTask& t : dePedidas->second) {
                 const TareaDeEquipo tarea = TareaDeEquipo::de(t);
-                QWidget* leading = tarea.paraEquipo
-                                       ? static_cast<QWidget*>(new Cuadrado(tarea.paraEquipo->color, 14, bloque))
-                                       : iconoSuelto("send", bloque);
+                QWidget* leading =
+                    tarea.paraEquipo ? static_cast<QWidget*>(new CuadradoDeEquipo(tarea.paraEquipo->color, 14, bloque))
+                                     : iconoSuelto("send", bloque);
                 const QString para =
                     QStringLiteral("Para ") + (tarea.paraEquipo ? tarea.paraEquipo->nombre : tarea.chatName);
                 QStringList partes{para, tarea.cerrada ? QStringLiteral("Cerrada") : tarea.workflowState.etiqueta()};
@@ -370,8 +342,8 @@ QWidget* EquipoDetalle::construirTareas() {
     if (!cargadas && equipo_.tareasAbiertas > 0) {
         v->addWidget(barraFina(bloque));
     } else if (!cargadas || deEquipo->second.empty()) {
-        v->addWidget(etiqueta(QStringLiteral("No hay tareas abiertas en el grupo."), 13, QFont::Normal,
-                              c.textoSecundario, bloque));
+        v->addWidget(etiquetaDeEquipos(QStringLiteral("No hay tareas abiertas en el grupo."), 13, QFont::Normal,
+                                       c.textoSecundario, bloque));
     }
     if (!cargadas) return bloque;
     const bool tocables = miembro || equipo_.soyVisita;

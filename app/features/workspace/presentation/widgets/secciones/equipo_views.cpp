@@ -34,18 +34,6 @@ QScrollArea* desplazable(const QString& clave, QWidget* parent) {
     return area;
 }
 
-QLabel* etiqueta(const QString& texto, int px, QFont::Weight peso, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 // Replaces `viejo` in `raiz` with `nuevo` (the old one goes on a later turn: one of its
 // buttons may be the one being clicked).
 void reemplazar(QVBoxLayout* raiz, QWidget*& viejo, QWidget* nuevo) {
@@ -247,7 +235,7 @@ EquipoPagina::EquipoPagina(QString equipoId, MobileWorkspaceController& controll
     volver->setAccessibleName(QStringLiteral("Volver"));
     connect(volver, &QToolButton::clicked, this, &EquipoPagina::alVolver);
     barra->addWidget(volver);
-    titulo_ = etiqueta(QString(), 18, QFont::Bold, c.texto, this);
+    titulo_ = etiquetaDeEquipos(QString(), 18, QFont::Bold, c.texto, this);
     titulo_->setObjectName(QStringLiteral("equipo-pagina-titulo"));
     barra->addWidget(titulo_, 1);
     v->addLayout(barra);
@@ -278,10 +266,10 @@ void EquipoPagina::reconstruir() {
         auto* icono40 = new QLabel(mensaje);
         icono40->setPixmap(icono("groups", RanuraDeColor::textoSecundario, mensaje).pixmap(40, 40));
         m->addWidget(icono40, 0, Qt::AlignHCenter);
-        m->addWidget(etiqueta(QStringLiteral("Este equipo ya no está"), 16, QFont::Bold, c.texto, mensaje), 0,
+        m->addWidget(etiquetaDeEquipos(QStringLiteral("Este equipo ya no está"), 16, QFont::Bold, c.texto, mensaje), 0,
                      Qt::AlignHCenter);
-        auto* texto = etiqueta(QStringLiteral("Puede que lo hayan archivado. Volvé a la lista de equipos."), 14,
-                               QFont::Normal, c.textoSecundario, mensaje);
+        auto* texto = etiquetaDeEquipos(QStringLiteral("Puede que lo hayan archivado. Volvé a la lista de equipos."),
+                                        14, QFont::Normal, c.textoSecundario, mensaje);
         texto->setWordWrap(true);
         texto->setAlignment(Qt::AlignHCenter);
         m->addWidget(texto);
@@ -323,8 +311,8 @@ QWidget* EquipoEscritorio::construirLista(const QString& elegido) {
     auto* lista = new QVBoxLayout(cuerpo);
     lista->setContentsMargins(0, 12, 0, 16);
     lista->setSpacing(0);
-    auto* resumen = etiqueta(resumenDeEquipos(static_cast<int>(estado.equipos.size()), controller_.people()), 13,
-                             QFont::Normal, c.textoSecundario, cuerpo);
+    auto* resumen = etiquetaDeEquipos(resumenDeEquipos(static_cast<int>(estado.equipos.size()), controller_.people()),
+                                      13, QFont::Normal, c.textoSecundario, cuerpo);
     resumen->setObjectName(QStringLiteral("equipo-escritorio-resumen"));
     resumen->setContentsMargins(20, 0, 20, 0);
     lista->addWidget(resumen);

@@ -16,9 +16,7 @@
 
 namespace tolvan {
 
-namespace {
-
-QLabel* etiqueta(const QString& texto, int px, QFont::Weight peso, const QColor& color, QWidget* parent) {
+QLabel* etiquetaDeEquipos(const QString& texto, int px, QFont::Weight peso, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(texto, parent);
     QFont f = l->font();
     f.setPixelSize(px);
@@ -30,24 +28,14 @@ QLabel* etiqueta(const QString& texto, int px, QFont::Weight peso, const QColor&
     return l;
 }
 
-// The square in a team's colour, as a widget of its own.
-class Cuadrado final : public QWidget {
-public:
-    Cuadrado(const QString& color, int lado, QWidget* parent) : QWidget(parent), color_(color) {
-        setFixedSize(lado, lado);
-    }
+CuadradoDeEquipo::CuadradoDeEquipo(const QString& color, int lado, QWidget* parent) : QWidget(parent), color_(color) {
+    setFixedSize(lado, lado);
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        pintarCuadradoDeEquipo(p, QRectF(rect()), colorDeEquipo(TolvanColorsX::colors(this), color_));
-    }
-
-private:
-    QString color_;
-};
-
-}  // namespace
+void CuadradoDeEquipo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    pintarCuadradoDeEquipo(p, QRectF(rect()), colorDeEquipo(TolvanColorsX::colors(this), color_));
+}
 
 PlacaDeEquipos::PlacaDeEquipos(Forma forma, QWidget* parent) : QAbstractButton(parent), forma_(forma) {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -111,10 +99,11 @@ _Seccion::_Seccion(const QString& titulo, std::optional<int> cantidad, bool conM
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(conMargen ? 20 : 0, 20, conMargen ? 20 : 0, 8);
     h->setSpacing(8);
-    auto* t = etiqueta(titulo, 15, QFont::Bold, c.texto, this);
+    auto* t = etiquetaDeEquipos(titulo, 15, QFont::Bold, c.texto, this);
     t->setObjectName(QStringLiteral("equipo-seccion-titulo"));
     h->addWidget(t);
-    if (cantidad) h->addWidget(etiqueta(QString::number(*cantidad), 14, QFont::Normal, c.textoSecundario, this));
+    if (cantidad)
+        h->addWidget(etiquetaDeEquipos(QString::number(*cantidad), 14, QFont::Normal, c.textoSecundario, this));
     h->addStretch(1);
 }
 
@@ -128,17 +117,18 @@ _SinEquipos::_SinEquipos(bool esAdmin, QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(placa);
     v->setContentsMargins(18, 16, 18, 16);
     v->setSpacing(8);
-    auto* titulo = etiqueta(
+    auto* titulo = etiquetaDeEquipos(
         esAdmin ? QStringLiteral("Armá los equipos de tu organización") : QStringLiteral("Todavía no hay equipos"), 16,
         QFont::Bold, c.texto, placa);
     titulo->setWordWrap(true);
     v->addWidget(titulo);
-    auto* texto = etiqueta(esAdmin ? QStringLiteral("Cada equipo nace con su grupo de chat y su tablero. Podés empezar "
-                                                    "con uno y sumar el resto después.")
-                                   : QStringLiteral("Cuando un admin cree los equipos de tu organización, los vas a "
-                                                    "ver acá con su grupo y sus tareas. Mientras tanto, abajo ves a "
-                                                    "las personas como siempre."),
-                           14, QFont::Normal, c.textoSecundario, placa);
+    auto* texto =
+        etiquetaDeEquipos(esAdmin ? QStringLiteral("Cada equipo nace con su grupo de chat y su tablero. Podés empezar "
+                                                   "con uno y sumar el resto después.")
+                                  : QStringLiteral("Cuando un admin cree los equipos de tu organización, los vas a "
+                                                   "ver acá con su grupo y sus tareas. Mientras tanto, abajo ves a "
+                                                   "las personas como siempre."),
+                          14, QFont::Normal, c.textoSecundario, placa);
     texto->setWordWrap(true);
     v->addWidget(texto);
     if (!esAdmin) return;
@@ -153,8 +143,8 @@ _SinEquipos::_SinEquipos(bool esAdmin, QWidget* parent) : QWidget(parent) {
                              .arg(c.acento.name(), c.sobreAcento.name(), c.texto.name()));
     connect(panel, &QPushButton::clicked, this, &_SinEquipos::alAbrirPanel);
     v->addWidget(panel, 0, Qt::AlignLeft);
-    auto* nota = etiqueta(QStringLiteral("Abre el panel admin. Este aviso solo lo ven los admins."), 12, QFont::Normal,
-                          c.textoSecundario, placa);
+    auto* nota = etiquetaDeEquipos(QStringLiteral("Abre el panel admin. Este aviso solo lo ven los admins."), 12,
+                                   QFont::Normal, c.textoSecundario, placa);
     nota->setWordWrap(true);
     v->addWidget(nota);
 }
@@ -172,11 +162,11 @@ _SinEquipoPropio::_SinEquipoPropio(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(placa);
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(4);
-    v->addWidget(etiqueta(QStringLiteral("Todavía no estás en un equipo"), 14, QFont::Bold, c.texto, placa));
+    v->addWidget(etiquetaDeEquipos(QStringLiteral("Todavía no estás en un equipo"), 14, QFont::Bold, c.texto, placa));
     auto* texto =
-        etiqueta(QStringLiteral("Un admin te suma desde el panel. Mientras tanto podés ver los equipos y a su "
-                                "gente."),
-                 13, QFont::Normal, c.textoSecundario, placa);
+        etiquetaDeEquipos(QStringLiteral("Un admin te suma desde el panel. Mientras tanto podés ver los equipos y a su "
+                                         "gente."),
+                          13, QFont::Normal, c.textoSecundario, placa);
     texto->setWordWrap(true);
     v->addWidget(texto);
 }
@@ -192,10 +182,10 @@ _MiEstado::_MiEstado(const AvailabilityPerson& yo, const AvailabilityOption& est
     h->addWidget(_avatarConAro(yo, estado, 18, this));
     auto* v = new QVBoxLayout;
     v->setSpacing(2);
-    v->addWidget(etiqueta(QStringLiteral("Mi estado"), 15, QFont::Bold, c.texto, this));
-    v->addWidget(etiqueta(estado.name, 13, QFont::Normal, c.textoSecundario, this));
+    v->addWidget(etiquetaDeEquipos(QStringLiteral("Mi estado"), 15, QFont::Bold, c.texto, this));
+    v->addWidget(etiquetaDeEquipos(estado.name, 13, QFont::Normal, c.textoSecundario, this));
     h->addLayout(v, 1);
-    h->addWidget(etiqueta(QStringLiteral("Cambiar"), 14, QFont::DemiBold, c.acento, this));
+    h->addWidget(etiquetaDeEquipos(QStringLiteral("Cambiar"), 14, QFont::DemiBold, c.acento, this));
     for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -223,8 +213,8 @@ _TarjetaEquipo::_TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceContro
     v->setSpacing(8);
     auto* primera = new QHBoxLayout;
     primera->setSpacing(8);
-    primera->addWidget(new Cuadrado(equipo.color, 12, this));
-    auto* nombre = etiqueta(equipo.nombre, 15, QFont::Bold, c.texto, this);
+    primera->addWidget(new CuadradoDeEquipo(equipo.color, 12, this));
+    auto* nombre = etiquetaDeEquipos(equipo.nombre, 15, QFont::Bold, c.texto, this);
     nombre->setObjectName(QStringLiteral("equipo-tarjeta-nombre"));
     nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     primera->addWidget(nombre, 1);
@@ -242,14 +232,14 @@ _TarjetaEquipo::_TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceContro
         if (i.persona) segunda->addWidget(_avatarConAro(*i.persona, controller.shown(*i.persona), 12, this));
     }
     if (const QString mas = masDeTarjeta(gente); !mas.isEmpty())
-        segunda->addWidget(etiqueta(mas, 12, QFont::DemiBold, c.textoSecundario, this));
-    auto* cuenta = etiqueta(conteo, 13, QFont::Normal, c.textoSecundario, this);
+        segunda->addWidget(etiquetaDeEquipos(mas, 12, QFont::DemiBold, c.textoSecundario, this));
+    auto* cuenta = etiquetaDeEquipos(conteo, 13, QFont::Normal, c.textoSecundario, this);
     cuenta->setObjectName(QStringLiteral("equipo-tarjeta-conteo"));
     segunda->addSpacing(4);
     segunda->addWidget(cuenta, 1);
     v->addLayout(segunda);
     if (!informacion.isEmpty()) {
-        auto* linea = etiqueta(informacion, 13, QFont::Normal, c.textoSecundario, this);
+        auto* linea = etiquetaDeEquipos(informacion, 13, QFont::Normal, c.textoSecundario, this);
         linea->setObjectName(QStringLiteral("equipo-tarjeta-informacion"));
         v->addWidget(linea);
     }

@@ -10,6 +10,7 @@
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,21 @@ namespace tolvan {
 class MobileWorkspaceController;
 class UserAvatar;
 struct TolvanColors;
+
+// A label of `px` pixels and weight `peso`, in `color`.
+QLabel* etiquetaDeEquipos(const QString& texto, int px, QFont::Weight peso, const QColor& color, QWidget* parent);
+
+// The square in a team's colour, as a widget of its own.
+class CuadradoDeEquipo final : public QWidget {
+public:
+    CuadradoDeEquipo(const QString& color, int lado, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString color_;
+};
 
 // A rounded plate behind its children: the surface (or raised) colour with a border; a
 // clickable one is a button for the keyboard and assistive technology.
