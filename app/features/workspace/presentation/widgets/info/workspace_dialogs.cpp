@@ -115,7 +115,8 @@ QCoro::Task<void> WorkspaceDialogs::showChatWallpaperSettings(QWidget* context, 
         muestras->addStretch(1);
         col->addLayout(muestras);
         auto* galeria =
-            boton(QStringLiteral("🖼  Elegir imagen de galería"), QStringLiteral("fondo-galeria"), "contorno", w);
+            boton(QStringLiteral("Elegir imagen de galería"), QStringLiteral("fondo-galeria"), "contorno", w);
+        galeria->setIcon(icono("photo_library", RanuraDeColor::acento, galeria));
         QObject::connect(galeria, &QPushButton::clicked, w, [w] {
             if (CapaModal* capa = CapaModal::de(w)) capa->cerrar(QStringLiteral("galeria"));
         });
