@@ -649,6 +649,9 @@ TEST_F(TableroDeEstadosDeDos, MoveToAnyColumnOfAnyStateOrIntoANewColumn) {
     EXPECT_TRUE(
         waitUntil([&] { return nombresDe(*suyo, TaskWorkflow::pending) == "Pendiente,Bloqueadas,Revisión"; }, 5000))
         << nombresDe(*suyo, TaskWorkflow::pending).toStdString();
+    // This board has the new column too (its answer and the other's event come apart).
+    ASSERT_TRUE(waitUntil([&] { return idsDe(*modelo, TaskWorkflow::pending).size() == 3; }, 5000))
+        << idsDe(*modelo, TaskWorkflow::pending).join(u',').toStdString();
     const QString revision = idsDe(*modelo, TaskWorkflow::pending).value(2);
     ASSERT_FALSE(revision.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return enColumna(*modelo, revision).contains("t2"); }, 5000));
