@@ -73,13 +73,13 @@ RotuloDeTicket::RotuloDeTicket(const QString& texto, std::optional<int> cantidad
     setFont(f);
     setTextFormat(Qt::RichText);
     setProperty("estilo", QStringLiteral("secundario"));
-    setText(textoDe(texto_, cantidad_, TolvanColorsX::colors(parent).texto));
+    setText(rotuloConCantidad(texto_, cantidad_, TolvanColorsX::colors(parent).texto));
     setAccessibleName(texto_.toUpper() +
                       (cantidad_ && *cantidad_ > 0 ? QStringLiteral(" ") + QString::number(*cantidad_) : QString()));
     setAccessibleDescription(QStringLiteral("Encabezado"));
 }
 
-QString RotuloDeTicket::textoDe(const QString& texto, std::optional<int> cantidad, const QColor& principal) {
+QString RotuloDeTicket::rotuloConCantidad(const QString& texto, std::optional<int> cantidad, const QColor& principal) {
     QString r = texto.toUpper().toHtmlEscaped();
     if (cantidad && *cantidad > 0)
         r += QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">%2</span>")
@@ -89,7 +89,8 @@ QString RotuloDeTicket::textoDe(const QString& texto, std::optional<int> cantida
 
 void RotuloDeTicket::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) setText(textoDe(texto_, cantidad_, TolvanColorsX::colors(this).texto));
+    if (event->type() == QEvent::PaletteChange)
+        setText(rotuloConCantidad(texto_, cantidad_, TolvanColorsX::colors(this).texto));
 }
 
 FilaDeDatoDeTicket::FilaDeDatoDeTicket(NombreDeIcono icono, const QString& etiqueta, QWidget* valor, bool vencida,

@@ -41,7 +41,7 @@ public:
     // The text in upper case; a `cantidad` above 0 follows after two spaces in the main colour.
     RotuloDeTicket(const QString& texto, std::optional<int> cantidad, QWidget* parent = nullptr);
     // The label's rich text, for the given main text colour.
-    static QString textoDe(const QString& texto, std::optional<int> cantidad, const QColor& principal);
+    static QString rotuloConCantidad(const QString& texto, std::optional<int> cantidad, const QColor& principal);
 
 protected:
     void changeEvent(QEvent* event) override;
