@@ -72,9 +72,13 @@ TEST_F(MisAccesos, LasLineasYCancelarUnReclamo) {
     ASSERT_TRUE(pulsar(QStringLiteral("cancelar-pendiente-") + token));
     EXPECT_TRUE(toastDice(QStringLiteral("Acceso cancelado")));
     EXPECT_EQ(pedidos("DELETE", "/api/links/claims/" + token.toStdString()).size(), 1u);
-    // The reload shows its progress first; the list it ends with keeps only the link.
-    EXPECT_TRUE(waitUntil([&] { return !s->cargando() && visible(QStringLiteral("titulo-pendientes")) == nullptr; }));
-    EXPECT_NE(visible(QStringLiteral("titulo-enlaces")), nullptr);
+    // The reload shows its progress first; the list it ends with keeps only the link. A layout
+    // shows the rows it is given on the next turn of the loop, so the end state is awaited whole.
+    EXPECT_TRUE(waitUntil([&] {
+        return !s->cargando() && visible(QStringLiteral("titulo-pendientes")) == nullptr &&
+               visible(QStringLiteral("titulo-enlaces")) != nullptr;
+    }));
+    EXPECT_EQ(visible(QStringLiteral("titulo-pendientes")), nullptr);
 }
 
 TEST_F(MisAccesos, ReAcunarMuestraLaCredencialUnaSolaVez) {
