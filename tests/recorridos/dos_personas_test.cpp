@@ -48,6 +48,7 @@ bool abrirElDirecto(ProgramaReal& p) {
 
 TEST_F(Recorridos, DosPersonasSeVenAlMomento) {
     Persona& a = abrir(QString::fromLatin1(DevServer::kDemoInvitation));
+    ASSERT_TRUE(a.programa != nullptr) << "no desktop, no program";
     if (HasFatalFailure()) return;
     ProgramaReal& pa = *a.programa;
     EscritorioReal& ea = *a.escritorio;
@@ -56,6 +57,7 @@ TEST_F(Recorridos, DosPersonasSeVenAlMomento) {
     const QString solo = subtitulo(pa);
 
     Persona& b = abrir(QString::fromLatin1(DevServer::kPeerInvitation));
+    ASSERT_TRUE(b.programa != nullptr) << "no desktop, no program";
     if (HasFatalFailure()) return;
     ProgramaReal& pb = *b.programa;
     EscritorioReal& eb = *b.escritorio;

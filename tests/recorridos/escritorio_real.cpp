@@ -121,10 +121,17 @@ bool EscritorioReal::iniciarGestor() {
         error_ = QStringLiteral("openbox no arrancó (¿está instalado openbox?)");
         return false;
     }
-    // The window manager is ready once it announced itself on the root window.
+    // The window manager is ready once it announced itself on the root window. On a loaded
+    // machine it can take a while, and one that quit before that is started once more.
     QElapsedTimer reloj;
     reloj.start();
-    while (reloj.elapsed() < 10000) {
+    bool reintentado = false;
+    while (reloj.elapsed() < 20000) {
+        if (gestor_->state() == QProcess::NotRunning && !reintentado) {
+            reintentado = true;
+            gestor_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            gestor_->waitForStarted(5000);
+        }
         QString salida;
         if (correr(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
                    &salida) &&

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 #include <nlohmann/json.hpp>
 
@@ -214,8 +215,23 @@ QString ProgramaReal::idEnElFeed(const QString& texto) {
 }
 
 bool ProgramaReal::clicEn(const QString& clave, int boton, int veces, int limiteMs) {
-    const Json w = esperarWidget(clave, limiteMs);
+    // A widget that just appeared may still be sliding or fading in with its sheet: the click
+    // waits until it stands in the same place on two reads 60 ms apart, as a person's would.
+    auto lugar = [](const Json& w) {
+        return QRect(w.value("x", 0), w.value("y", 0), w.value("ancho", 0), w.value("alto", 0));
+    };
+    Json w = esperarWidget(clave, limiteMs);
     if (!w.value("hay", false)) return false;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < limiteMs) {
+        hastaQue([] { return false; }, 60);
+        const Json ahora = widget(clave);
+        if (!ahora.value("hay", false) || !ahora.value("visible", false)) return false;
+        const bool quieto = lugar(ahora) == lugar(w);
+        w = ahora;
+        if (quieto) break;
+    }
     return escritorio_.clic(centro(w), boton, veces);
 }
 

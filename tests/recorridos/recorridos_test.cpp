@@ -5,6 +5,7 @@
 #include "recorridos/recorrido.h"
 #include "recorridos/servicios_de_escritorio_falsos.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,16 @@ namespace {
 using Recorridos = Recorrido;
 
 std::string texto(const Json& j, const char* clave) { return j.value(clave, std::string()); }
+
+// Whether the program's stored preferences under `datos` hold a key ending in `clave`.
+bool preferenciaGuardada(const QString& datos, const QByteArray& clave) {
+    QDirIterator it(datos, {QStringLiteral("preferencias.ini")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(clave)) return true;
+    }
+    return false;
+}
 
 // Signs in from the welcome page with the keyboard alone: the code, Enter, Enter on "Entrar".
 void entrarConElTeclado(ProgramaReal& p, EscritorioReal& e, const char* codigo) {
@@ -45,6 +56,7 @@ QString enviar(ProgramaReal& p, EscritorioReal& e, const QString& mensaje) {
 
 TEST_F(Recorridos, DeLaInvitacionAlChatConElTeclado) {
     Persona& yo = abrir(QString());
+    ASSERT_TRUE(yo.programa != nullptr) << "no desktop, no program";
     ProgramaReal& p = *yo.programa;
     EscritorioReal& e = *yo.escritorio;
     {
@@ -276,6 +288,10 @@ TEST_F(Recorridos, DeLaInvitacionAlChatConElTeclado) {
             return movido >= antes.value("x", 0) + 90;
         })) << "the divider follows the drag: "
             << p.widget(divisor).dump();
+        // The width is stored when the press ends, and the program reads the release on its
+        // own time: a restart before that would start from the old width.
+        ASSERT_TRUE(hastaQue([&] { return preferenciaGuardada(yo.datos, "chatListWidth"); }, 10000))
+            << "the width was stored";
         ASSERT_TRUE(reiniciar(yo));
         ProgramaReal& otraVez = *yo.programa;
         // Without a keyring here the session may not outlive the program: sign in again then.
