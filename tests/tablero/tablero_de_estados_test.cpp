@@ -290,15 +290,19 @@ TEST_F(TableroDeEstadosDeDos, SlotsKeepTheirWidgetsAndSlideWhenTheOrderChanges) 
     auto* bloqueadas = estados->ranura(QStringLiteral("l-bloqueadas"));
     auto* base = estados->ranura(QStringLiteral("base:pending"));
     const int xBase = base->x();
+    // Where the slot stood at each step of its slide, read after the board placed it: under
+    // load the loop may run a whole slide before the test looks, so the steps are recorded.
+    int xMaxima = -1;
+    QObject::connect(bloqueadas, &RanuraDeColumnaDeEstado::corrida, bloqueadas,
+                     [&] { xMaxima = std::max(xMaxima, bloqueadas->x()); });
     ASSERT_FALSE(runTask(c->ordenarColumnasDeEstado(TaskWorkflow::pending,
                                                     {QStringLiteral("l-bloqueadas"), QStringLiteral("base:pending")})));
     ASSERT_TRUE(waitUntil([&] { return idsMostrados(TaskWorkflow::pending).first() == "l-bloqueadas"; }, 2000));
     EXPECT_EQ(estados->ranura(QStringLiteral("l-bloqueadas")), bloqueadas);
     EXPECT_EQ(estados->ranura(QStringLiteral("base:pending")), base);
     // Each is first drawn where it was and slides to its new place.
-    EXPECT_TRUE(bloqueadas->corriendo());
-    EXPECT_GT(bloqueadas->x(), xBase + 100);
     EXPECT_TRUE(waitUntil([&] { return !bloqueadas->corriendo() && !base->corriendo(); }, 2000));
+    EXPECT_GT(xMaxima, xBase + 100);
     EXPECT_EQ(bloqueadas->x(), xBase);
     EXPECT_EQ(base->x(), xBase + 244);
     // The new first column is the state's entry.
