@@ -201,7 +201,10 @@ JsonList chatDe(const QString& estado) {
         mensajes.push_back(aviso("av5", 8'400'000, "Tomás Ruiz cerró la tarea Publicar la versión 2.5"));
         mensajes.push_back(texto("n2", "Mateo Gómez", false, 8'000'000, "¡Bienvenida, Sofía!"));
         mensajes.push_back(aviso("av6", 7'000'000, "Mateo Gómez cambió el nombre del grupo"));
-        mensajes.push_back(texto("n3", "Lucía Fernández", false, 6'000'000, "Mañana repasamos todo."));
+        // A forwarded message: its arrow and "Reenviado" above the text.
+        Json reenviado = texto("n3", "Lucía Fernández", false, 6'000'000, "Mañana repasamos todo.");
+        reenviado["forwarded"] = true;
+        mensajes.push_back(reenviado);
     } else if (estado == QLatin1String("respaldo")) {
         // A reply quote nested deeper than a message may be read: the map cannot be read.
         Json hondo = Json::object();

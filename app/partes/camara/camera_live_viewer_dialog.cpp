@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -192,17 +193,23 @@ void CameraLiveViewerDialog::paintEvent(QPaintEvent*) {
     letra.setBold(true);
     letra.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     p.setFont(letra);
-    p.setPen(kVerde);
-    p.drawText(QRect(t.left() + 16, t.top() + 16, 24, kAltoCabecera), Qt::AlignVCenter, QStringLiteral("●"));
+    pintarIcono(p, "videocam", QRectF(t.left() + 16, t.top() + 16 + (kAltoCabecera - 20) / 2.0, 20, 20), kVerde);
     p.setPen(Qt::white);
     p.drawText(QRect(t.left() + 44, t.top() + 16, 300, kAltoCabecera), Qt::AlignVCenter,
                QStringLiteral("CÁMARA WEB EN VIVO"));
     if (transmitiendo_ && !error_) {
         letra.setPixelSize(11);
         p.setFont(letra);
+        // The live mark: an 8 px dot, 6 px, then "LIVE", against the card's right edge.
+        const QString vivo = QStringLiteral("LIVE");
+        const double ancho = QFontMetricsF(letra).horizontalAdvance(vivo);
+        const double derecha = t.right() - 16;
         p.setPen(kVerde);
-        p.drawText(QRect(t.right() - 16 - 80, t.top() + 16, 80, kAltoCabecera), Qt::AlignVCenter | Qt::AlignRight,
-                   QStringLiteral("● LIVE"));
+        p.drawText(QRectF(derecha - ancho, t.top() + 16, ancho, kAltoCabecera), Qt::AlignVCenter | Qt::AlignRight,
+                   vivo);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kVerde);
+        p.drawEllipse(QRectF(derecha - ancho - 6 - 8, t.top() + 16 + (kAltoCabecera - 8) / 2.0, 8, 8));
     }
     const QRectF vista(t.left() + 16, t.top() + 16 + kAltoCabecera + 16, t.width() - 32, altoDeVista());
     p.setPen(QPen(kBorde, 1.5));

@@ -117,11 +117,8 @@ void AudioRecorderDialog::paintEvent(QPaintEvent*) {
                QStringLiteral("GRABADORA DE AUDIO"));
 
     const int y = r.top() + 20 + 18 + 16;
-    QFont icono = font();
-    icono.setPixelSize(26);
-    p.setFont(icono);
-    p.setPen(segundos_ % 2 == 0 ? c.rojo : c.textoSecundario);
-    p.drawText(QRect(r.left() + 20, y, 26, 56), Qt::AlignCenter, QStringLiteral("🎙"));
+    pintarIcono(p, "mic", QRectF(r.left() + 20, y + (56 - 26) / 2.0, 26, 26),
+                segundos_ % 2 == 0 ? c.rojo : c.textoSecundario);
 
     const QRectF columna(r.left() + 20 + 26 + 12, y, r.width() - 40 - 26 - 12 - 16 - 52, 56);
     const double anchoBarra = columna.width() / 18;

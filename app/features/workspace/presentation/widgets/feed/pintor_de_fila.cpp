@@ -639,12 +639,19 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
     }
     int indiceCita = -1;
     if (m.forwarded.value_or(false)) {
+        // The set's forward arrow, then "Reenviado" in small italic secondary text.
         const QFont f = conTamano(ctx.base, 11.5, 400, true);
-        partes.push_back({QSizeF(QFontMetricsF(f).horizontalAdvance(QStringLiteral("↪ Reenviado")), 18), false,
-                          [f, col = c.textoSecundario](QPainter& p, const QRectF& r) {
+        const QString rotulo = QStringLiteral("Reenviado");
+        constexpr double kFlecha = 13;
+        constexpr double kHueco = 4;
+        const double alto = QFontMetricsF(f).height();
+        partes.push_back({QSizeF(kFlecha + kHueco + QFontMetricsF(f).horizontalAdvance(rotulo), 18), false,
+                          [f, rotulo, alto, col = c.textoSecundario](QPainter& p, const QRectF& r) {
+                              pintarIcono(p, "forward",
+                                          QRectF(r.left(), r.top() + (alto - kFlecha) / 2, kFlecha, kFlecha), col);
                               p.setFont(f);
                               p.setPen(col);
-                              p.drawText(r, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("↪ Reenviado"));
+                              p.drawText(r.adjusted(kFlecha + kHueco, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, rotulo);
                           }});
     }
     if (m.replyTo && m.replyTo->is_object()) {
@@ -789,8 +796,8 @@ double separadores(const Message& m, const ReglasDelFeed::Fila& fila, double anc
     return y;
 }
 
-// A notice: a rounded box 24 px in from each side with an info mark and its text in small
-// italic type.
+// A notice: a rounded box 24 px in from each side with the set's info icon in the accent
+// colour and its text in small italic type.
 double aviso(const Message& m, double y, double ancho, const ContextoDeFila& ctx, DisposicionDeFila& d) {
     const TolvanColors& c = ctx.colores;
     const QString& texto = m.text;
@@ -802,13 +809,7 @@ double aviso(const Message& m, double y, double ancho, const ContextoDeFila& ctx
         p.setPen(QPen(c.divisor, 1));
         p.setBrush(c.superficie);
         p.drawRoundedRect(caja, 14, 14);
-        // The info mark: a ring with an "i".
-        const QRectF marca(caja.left() + 11, caja.top() + 9, 16, 16);
-        p.setPen(QPen(c.acento, 1.6));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(marca.adjusted(1, 1, -1, -1));
-        p.setFont(conTamano(ctx.base, 11, 700));
-        p.drawText(marca, Qt::AlignCenter, QStringLiteral("i"));
+        pintarIcono(p, "info_outline", QRectF(caja.left() + 11, caja.top() + 9, 16, 16), c.acento);
         p.setPen(c.texto);
         layout->draw(&p, QPointF(caja.left() + 34, caja.top() + 8));
     });
