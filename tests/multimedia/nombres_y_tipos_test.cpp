@@ -182,21 +182,6 @@ TEST(TiposDeArchivo, ProgramsAndScriptsAreRecognised) {
     }
 }
 
-TEST(SePuedeDescargar, NeedsAnAddressAndASaveableType) {
-    struct Caso {
-        const char* json;
-        bool esperado;
-    } casos[] = {
-        {R"({"type":"image","mediaUrl":"/uploads/a.jpg"})", true},
-        {R"({"type":"file","mediaUrl":"/uploads/a.pdf"})", true},
-        {R"({"type":"sticker","mediaUrl":"/uploads/a.png"})", false},
-        {R"({"type":"audio","mediaUrl":""})", false},
-        {R"({"type":"video"})", false},
-        {R"({"type":3,"mediaUrl":"/uploads/a"})", false},
-    };
-    for (const auto& caso : casos) EXPECT_EQ(sePuedeDescargar(Json::parse(caso.json)), caso.esperado) << caso.json;
-}
-
 TEST(MotivoDeEstado, TellsTheUserWhy) {
     EXPECT_EQ(motivoDeEstado(401), "No tenés acceso a este archivo");
     EXPECT_EQ(motivoDeEstado(403), "No tenés acceso a este archivo");

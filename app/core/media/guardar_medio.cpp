@@ -19,7 +19,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <memory>
@@ -126,16 +125,6 @@ void GuardarMedio::restablecer() {
     abrirConElSistema() = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     dialogoGuardarComo() = &GuardarMedio::dialogoDelSistema;
     carpetaDeDescargas() = &descargasPorDefecto;
-}
-
-bool sePuedeDescargar(const Json& mensaje) {
-    if (!mensaje.is_object()) return false;
-    const auto url = mensaje.find("mediaUrl");
-    if (url == mensaje.end() || !url->is_string() || url->get<std::string>().empty()) return false;
-    const auto tipo = mensaje.find("type");
-    if (tipo == mensaje.end() || !tipo->is_string()) return false;
-    const std::string t = tipo->get<std::string>();
-    return t == "image" || t == "foto" || t == "captura" || t == "video" || t == "audio" || t == "file";
 }
 
 QString motivoDeEstado(int estado) {

@@ -4,7 +4,6 @@
 // file, the save dialog or a free name in the Downloads folder, the per-address save state that
 // every view of the same file follows, and the toasts that tell the outcome.
 
-#include "core/json.h"
 #include "core/media/bajada_por_partes.h"
 #include "core/ui/valor_observable.h"
 
@@ -86,9 +85,6 @@ struct GuardarMedio {
     // Back to the defaults (for tests).
     static void restablecer();
 };
-
-// A message map whose file can be saved: a non-empty "mediaUrl" and a saveable "type".
-bool sePuedeDescargar(const Json& mensaje);
 
 // The file of a media address, with the media headers the address allows, handed to
 // `destino` chunk by chunk as it arrives. Fails with FalloDeDescarga: invalid address, HTTP

@@ -1,6 +1,7 @@
 #include "features/workspace/domain/models/message.h"
 
 #include "features/workspace/domain/models/text_helpers.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +12,6 @@
 namespace tolvan {
 namespace {
 
-constexpr std::array<std::string_view, MessageType::cantidad> kTipos{
-    "user", "system", "image", "video", "audio", "file", "sticker", "poll", "contact", "event", "location"};
 constexpr std::array<std::string_view, MessageStatus::cantidad> kEstados{"pending", "sent", "delivered", "read",
                                                                          "failed"};
 
@@ -77,18 +76,15 @@ std::optional<std::string_view> vistaDeTexto(const Json* value) {
 
 }  // namespace
 
-std::string_view MessageType::name() const { return kTipos[valor_]; }
+std::string_view MessageType::name() const { return descriptorDe(*this).wire; }
 
 QString MessageType::toString() const {
     return QStringLiteral("MessageType.") + QString::fromLatin1(name().data(), name().size());
 }
 
 MessageType MessageType::fromString(std::optional<std::string_view> text) {
-    if (!text) return user;
-    for (int i = 0; i < cantidad; ++i) {
-        if (kTipos[i] == *text) return static_cast<Valor>(i);
-    }
-    return user;
+    const DescriptorDeTipo* tipo = text ? descriptorDeWire(*text) : nullptr;
+    return tipo ? tipo->tipo : MessageType(user);
 }
 
 MessageType MessageType::fromString(const QString& text) { return fromString(std::string_view(text.toStdString())); }

@@ -4,6 +4,7 @@
 #include "features/workspace/domain/models/encuesta.h"
 #include "features/workspace/domain/models/evento.h"
 #include "features/workspace/domain/models/json_read.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/domain/models/ubicacion.h"
 
 #include <nlohmann/json.hpp>
@@ -140,20 +141,13 @@ ResumenDeMensaje vistaPreviaDeEtiqueta(const QString& label) {
 
 ResumenDeMensaje vistaPreviaDeMensaje(const std::optional<QString>& type, const QString& text) {
     const QString t = text.trimmed();
-    const QString tipo = type.value_or(QString());
-    const auto o = [&](TipoDeVistaPrevia k, const char16_t* fallback) {
-        return ResumenDeMensaje{k, t.isEmpty() ? QString::fromUtf16(fallback) : t};
-    };
-    if (tipo == QLatin1String("image")) return o(TipoDeVistaPrevia::foto, u"Foto");
-    if (tipo == QLatin1String("video")) return o(TipoDeVistaPrevia::video, u"Video");
-    if (tipo == QLatin1String("audio")) return o(TipoDeVistaPrevia::notaDeVoz, u"Nota de voz");
-    if (tipo == QLatin1String("file")) return o(TipoDeVistaPrevia::archivo, u"Archivo");
-    if (tipo == QLatin1String("sticker")) return {TipoDeVistaPrevia::sticker, QStringLiteral("Sticker")};
-    if (tipo == QLatin1String("poll")) return o(TipoDeVistaPrevia::encuesta, u"Encuesta");
-    if (tipo == QLatin1String("contact")) return o(TipoDeVistaPrevia::contacto, u"Contacto");
-    if (tipo == QLatin1String("event")) return o(TipoDeVistaPrevia::evento, u"Evento");
-    if (tipo == QLatin1String("location")) return {TipoDeVistaPrevia::ubicacion, resumenDeTextoDeUbicacion(t)};
-    return {TipoDeVistaPrevia::texto, t};
+    const DescriptorDeTipo* tipo = descriptorDeWire(type);
+    if (!tipo || tipo->vistaPrevia == TipoDeVistaPrevia::texto) return {TipoDeVistaPrevia::texto, t};
+    if (tipo->tipo == MessageType::location) return {tipo->vistaPrevia, resumenDeTextoDeUbicacion(t)};
+    // A sticker shows as its kind, whatever its text.
+    if (t.isEmpty() || tipo->forma == DescriptorDeTipo::Forma::sticker)
+        return {tipo->vistaPrevia, QStringView(tipo->nombreEnVistaPrevia).toString()};
+    return {tipo->vistaPrevia, t};
 }
 
 QString textoBuscableDeEtiqueta(const QString& label) {

@@ -10,6 +10,7 @@
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/domain/models/chat.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
@@ -231,8 +232,8 @@ std::optional<int64_t> WorkspaceController::_ultimoTsDelServer(const CronologiaD
 bool WorkspaceController::_esAdjunto(const Json& m) {
     const Json* t = campo(m, "type");
     if (!t || !t->is_string()) return false;
-    const auto& s = t->get_ref<const std::string&>();
-    return s == "image" || s == "video" || s == "audio" || s == "file";
+    const DescriptorDeTipo* tipo = descriptorDeWire(std::string_view(t->get_ref<const std::string&>()));
+    return tipo && tipo->esArchivo();
 }
 
 void WorkspaceController::_explicarAdjuntoDelDisco(Json& m) const {

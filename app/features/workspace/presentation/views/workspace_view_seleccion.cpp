@@ -7,6 +7,7 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -98,9 +99,7 @@ void WorkspaceView::alCambiarSeleccion() {
 }
 
 bool WorkspaceView::_tieneTextoParaCopiar(const Json& message) {
-    static const QStringList sinTexto{QStringLiteral("image"), QStringLiteral("audio"), QStringLiteral("video"),
-                                      QStringLiteral("file"), QStringLiteral("sticker")};
-    return !textoODe(message, "text").isEmpty() && !sinTexto.contains(textoODe(message, "type"));
+    return !textoODe(message, "text").isEmpty() && textoCopiableDe(textoDe(message, "type"));
 }
 
 bool WorkspaceView::_eliminadoTieneMas(const Json& message) const {

@@ -5,6 +5,7 @@
 #include "features/workspace/domain/models/encuesta.h"
 #include "features/workspace/domain/models/evento.h"
 #include "features/workspace/domain/models/nueva_encuesta.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/domain/models/ubicacion.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
@@ -59,14 +60,31 @@ std::optional<Json> contactoNuevo(const Json& mensaje) {
     return Json{{"text", utf8(textoDeContacto(tarjeta.name))}, {"type", "contact"}, {"contact", tarjeta.toMap()}};
 }
 
+// A poll's preview is its question, which a forwarded poll carries as its text; a sticker's
+// and another card's, the label of the kind; anything else, its text.
 QString vistaPreviaDe(const Json& payload) {
-    const QString tipo = textoDe(payload, "type").value_or(QString());
+    const DescriptorDeTipo* tipo = descriptorDeWire(textoDe(payload, "type"));
     const QString texto = textoDe(payload, "text").value_or(QString());
-    if (tipo == QStringLiteral("sticker")) return QStringLiteral("[Sticker]");
-    if (tipo == QStringLiteral("poll")) return vistaPreviaDeEncuesta(texto);
-    if (tipo == QStringLiteral("contact") || tipo == QStringLiteral("event") || tipo == QStringLiteral("location"))
-        return etiquetaDeMensaje(payload);
+    if (!tipo) return texto;
+    if (tipo->tipo == MessageType::poll) return vistaPreviaDeEncuesta(texto);
+    if (tipo->forma == DescriptorDeTipo::Forma::sticker || tipo->seReenviaComoNuevo) return etiquetaDeMensaje(payload);
     return texto;
+}
+
+// A card rebuilt as a new one, from its record; nothing when the record is unreadable.
+std::optional<Json> tarjetaNueva(MessageType tipo, const Json& mensaje) {
+    switch (tipo) {
+        case MessageType::poll:
+            return encuestaNueva(mensaje);
+        case MessageType::event:
+            return eventoNuevo(mensaje);
+        case MessageType::location:
+            return ubicacionNueva(mensaje);
+        case MessageType::contact:
+            return contactoNuevo(mensaje);
+        default:
+            return std::nullopt;
+    }
 }
 
 // The envelope's payload: the copy's, flagged; a poll goes in the form a new poll is sent in
@@ -87,16 +105,9 @@ Json payloadDelSobre(const Json& payload) {
 
 Json Reenvios::forwardContent(const Json& mensaje) {
     const QString tipo = textoDe(mensaje, "type").value_or(QString());
-    std::optional<Json> especial;
-    if (tipo == QStringLiteral("poll"))
-        especial = encuestaNueva(mensaje);
-    else if (tipo == QStringLiteral("event"))
-        especial = eventoNuevo(mensaje);
-    else if (tipo == QStringLiteral("location"))
-        especial = ubicacionNueva(mensaje);
-    else if (tipo == QStringLiteral("contact"))
-        especial = contactoNuevo(mensaje);
-    if (especial) return *especial;
+    const DescriptorDeTipo* descriptor = descriptorDeWire(std::optional<QString>(tipo));
+    if (descriptor && descriptor->seReenviaComoNuevo)
+        if (std::optional<Json> nueva = tarjetaNueva(descriptor->tipo, mensaje)) return *nueva;
 
     const QString media = textoDe(mensaje, "mediaUrl").value_or(QString());
     const bool conMedia = !media.isEmpty();

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
 
 #include "core/lectura_de_mapas.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +17,8 @@ bool estadoEs(const Json& m, const char* status) {
 
 bool esTipoAdjunto(const Json& message) {
     if (!message.is_object()) return false;
-    const auto t = textoDe(message, "type");
-    return t && (*t == u"image" || *t == u"video" || *t == u"audio" || *t == u"file");
+    const DescriptorDeTipo* tipo = descriptorDeWire(textoDe(message, "type"));
+    return tipo && tipo->esArchivo();
 }
 
 bool esNoEnviado(const Json& message) {

@@ -14,7 +14,7 @@
 
 namespace tolvan {
 
-// "image", "video", "audio" and "file": messages that carry an upload.
+// A message whose kind is a file (picture, video, voice note, document): it carries an upload.
 bool esTipoAdjunto(const Json& message);
 
 // A message of mine that did not go out: `isMe` true and `status` "failed" or "pending".

@@ -3,6 +3,7 @@
 #include "core/lectura_de_mapas.h"
 #include "core/media/abrir_archivo.h"
 #include "core/media/guardar_medio.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "core/media/nombres_de_archivo.h"
 #include "core/net/api_config.h"
 #include "core/ui/iconos/icono.h"
@@ -173,7 +174,8 @@ void AccionesDeArchivos::abrirRespaldo(const QString& messageId) {
     const QString url = textoDe(*m, "mediaUrl").value_or(QString());
     const std::optional<QString> direccion = ApiConfig::mediaUrl(url);
     if (!direccion || direccion->isEmpty()) return;
-    if (tipo == QLatin1String("image") || tipo == QLatin1String("sticker")) {
+    const DescriptorDeTipo* descriptor = descriptorDeWire(std::optional<QString>(tipo));
+    if (descriptor && descriptor->abreVisor) {
         const QString remitente = textoDe(*m, "sender").value_or(QString());
         DatosDelVisor datos;
         datos.mediaUrl = direccion;

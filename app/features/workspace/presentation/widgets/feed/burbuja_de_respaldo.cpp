@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "core/ui/controles/icono_pintado.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 
@@ -115,7 +116,7 @@ BurbujaDeRespaldo::Vista BurbujaDeRespaldo::vista(const Message& m, const std::o
     v.titulo = tipo.texto;
     if (!v.propio && !m.sender.isEmpty()) v.titulo += QStringLiteral(" · ") + m.sender;
     v.direccion = direccion && !direccion->isEmpty() ? direccion : std::nullopt;
-    v.abreVisor = m.type == MessageType::image || m.type == MessageType::sticker;
+    v.abreVisor = descriptorDe(m.type).abreVisor;
     if (!v.direccion)
         v.linea = QStringLiteral("No se pudo mostrar este mensaje");
     else if (v.abreVisor)

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
 
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
 
 #include <nlohmann/json.hpp>
@@ -8,14 +9,6 @@
 #include <cmath>
 
 namespace tolvan {
-
-namespace {
-
-bool esMedio(MessageType t) {
-    return t == MessageType::image || t == MessageType::video || t == MessageType::audio || t == MessageType::file;
-}
-
-}  // namespace
 
 bool ChatMessageBubble::pareceImagen(const std::optional<QString>& url, bool conBytes) {
     if (conBytes) return true;
@@ -83,15 +76,15 @@ ChatMessageBubble::Banderas ChatMessageBubble::banderasDe(const Message& m) {
     b.conEvento = t == MessageType::event && m.event.has_value();
     b.conUbicacion = t == MessageType::location && m.location.has_value();
     const bool conTarjeta = b.conEncuesta || b.conContacto || b.conEvento || b.conUbicacion;
-    b.esTextoPlano = !esMedio(t) && !conTarjeta;
+    const DescriptorDeTipo& tipo = descriptorDe(t);
+    b.esTextoPlano = !tipo.esArchivo() && !conTarjeta;
     b.sinContenido = b.esTextoPlano && m.text.trimmed().isEmpty();
     b.conEnlace = b.esTextoPlano && !b.sinContenido && FormatoDeMensaje::_firstUrl(m.text).has_value();
     b.horaAlLado = (b.esTextoPlano && !b.sinContenido && !b.conEnlace) || (b.pareceImagen && m.pieDeFoto()) ||
                    m.pieDeVideo().has_value();
     const bool fallido = m.status && *m.status == MessageStatus::failed;
-    const bool tarjetaConFallo =
-        (t == MessageType::contact || t == MessageType::event || t == MessageType::location) && m.fallo.has_value();
-    b.noSalio = b.propio && fallido && (esMedio(t) || tarjetaConFallo);
+    // A file whose send failed did not go out; a card made here, when its send failed.
+    b.noSalio = b.propio && fallido && tipo.fallaComoEnvio && (tipo.esArchivo() || m.fallo.has_value());
     b.puedeReintentar = !m.fallo || m.fallo->codigo().reintentable();
     b.cancelado = m.fallo && m.fallo->codigo() == CodigoDeFallo::cancelado;
     b.conBotonAlCostado = b.propio && fallido && !m.deleted.value_or(false) && t != MessageType::system && !b.cancelado;

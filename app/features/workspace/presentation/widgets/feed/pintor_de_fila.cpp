@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/ranura_de_envio.h"
 
 #include "core/media/tamano_de_imagen.h"
@@ -244,8 +245,7 @@ Parte pie(const Message& m, const ChatMessageBubble::Banderas& b, const Contexto
     }
     std::optional<MessageStatusTick::Vista> tilde;
     if (b.propio) {
-        const bool media = m.type == MessageType::image || m.type == MessageType::video ||
-                           m.type == MessageType::audio || m.type == MessageType::file;
+        const bool media = descriptorDe(m.type).esArchivo();
         tilde = b.noSalio && b.cancelado ? MessageStatusTick::cancelado(c)
                                          : MessageStatusTick::vista(m.status, !media || b.puedeReintentar, c);
         ancho += 16;

@@ -1,7 +1,7 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
 
 #include "core/lectura_de_mapas.h"
-#include "core/media/guardar_medio.h"
+#include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/controllers/mensajes/reenvios.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -20,12 +20,6 @@ EntradaDelMenuDeMensaje entrada(const char* valor, const QString& etiqueta, Nomb
 }
 
 EntradaDelMenuDeMensaje divisor() { return {{}, {}, std::nullopt, {}, false, true}; }
-
-bool esTipoDeMedio(const QString& tipo) {
-    static const QStringList kMedios = {QStringLiteral("image"), QStringLiteral("audio"), QStringLiteral("video"),
-                                        QStringLiteral("file"), QStringLiteral("sticker")};
-    return kMedios.contains(tipo);
-}
 
 // Whether my display name (trimmed) is among the task's assignees (each trimmed).
 bool yaSoyResponsable(const WorkspaceController& c, const QString& messageId) {
@@ -66,7 +60,7 @@ void agregarTareasYCopia(std::vector<EntradaDelMenuDeMensaje>& r, const Workspac
     if (!tickets && !noEnviado)
         r.push_back(entrada("share_milestone", QStringLiteral("Compartir como tarea"), "assignment"));
     if (!r.empty()) r.push_back(divisor());
-    if (!texto.isEmpty() && !esTipoDeMedio(tipo))
+    if (!texto.isEmpty() && textoCopiableDe(tipo))
         r.push_back(entrada("copy", QStringLiteral("Copiar"), "content_copy"));
     if (tipo == QLatin1String("sticker") && !media.isEmpty()) {
         const bool favorito = c.esStickerFavorito(media);
@@ -104,7 +98,9 @@ void agregarAcciones(std::vector<EntradaDelMenuDeMensaje>& r, const WorkspaceCon
     }
     if (mensajeSeleccionable(m)) r.push_back(entrada("select", QStringLiteral("Seleccionar"), "check_box"));
     if (sePuedeReenviar(m)) r.push_back(entrada("forward", QStringLiteral("Reenviar"), "forward"));
-    if (sePuedeDescargar(m)) r.push_back(entrada("descargar", QStringLiteral("Descargar"), "download"));
+    // The short reading (kind and address) is all the question needs, and it never throws.
+    if (sePuedeDescargar(Message::respaldo(m)))
+        r.push_back(entrada("descargar", QStringLiteral("Descargar"), "download"));
     if (!texto.isEmpty()) r.push_back(entrada("share", QStringLiteral("Compartir"), "share"));
     if (puedeVerInfoDeMensaje(m)) r.push_back(entrada("info", QStringLiteral("Info del mensaje"), "info"));
     if (c.puedoEditar(m)) r.push_back(entrada("editar", QStringLiteral("Editar"), "edit"));
