@@ -2,6 +2,8 @@
 //
 // Opening: the panel built on its edit session, shown, laid out for its width and painted
 // once (first paint); `construcciones` is how many times the body was built on the way.
+// Opening to the last subtask: the same, then the turns of the loop until every subtask has
+// its row; `turno_max_ms` is the slowest of those turns.
 // A title keystroke in edit mode: one key typed into the title field and the events it posts
 // handled; `construcciones` counts the body rebuilds the keystrokes caused and must stay 0.
 // A newer version of the task from the host while the title is edited: the merge and the
@@ -12,6 +14,7 @@
 #include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
+#include "features/workspace/presentation/widgets/tareas/seccion_de_subtareas.h"
 #include "support/tarea_grande.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -68,6 +72,42 @@ void BM_AbrirHastaPrimerCuadro(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AbrirHastaPrimerCuadro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_AbrirHastaLaUltimaSubtarea(benchmark::State& state) {
+    tolvan::ManualClock clock;
+    const Json tarea = tareaGrande();
+    const tolvan::FichaDeTicket ficha = fichaGrande(tarea);
+    auto host = std::make_shared<AnfitrionQuieto>();
+    double turnoMaximo = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto sesion = tolvan::SesionDeTarea::crear(tarea, QStringLiteral("Ana"), host, clock);
+        auto panel =
+            std::make_unique<tolvan::MilestoneDetailsWidget>(sesion, ficha, tolvan::MilestoneDetailsWidget::Opciones{});
+        panel->resize(1366, 820);
+        panel->show();
+        QApplication::processEvents();
+        panel->repaint();
+        auto* subtareas = panel->findChild<tolvan::SeccionDeSubtareas*>(QStringLiteral("ticket-subtareas"));
+        if (!subtareas) {
+            state.SkipWithError("no subtasks card");
+            return;
+        }
+        while (!subtareas->completa()) {
+            QElapsedTimer turno;
+            turno.start();
+            QApplication::processEvents();
+            turnoMaximo = std::max(turnoMaximo, static_cast<double>(turno.nsecsElapsed()) / 1e6);
+        }
+        panel->repaint();
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        panel.reset();
+        girar();
+    }
+    state.counters["turno_max_ms"] = turnoMaximo;
+}
+BENCHMARK(BM_AbrirHastaLaUltimaSubtarea)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 void BM_TeclaDelTitulo(benchmark::State& state) {
     tolvan::ManualClock clock;

@@ -100,7 +100,8 @@ MilestoneDetailsWidget::MilestoneDetailsWidget(std::shared_ptr<SesionDeTarea> se
 
     connect(sesion_.get(), &SesionDeTarea::cambiado, this, &MilestoneDetailsWidget::alCambiarSesion);
     connect(sesion_.get(), &SesionDeTarea::sucioCambio, this, &MilestoneDetailsWidget::alCambiarSucio);
-    construir();
+    // The body is built when the panel is first shown, for the width it gets.
+    barra_->hide();
 }
 
 MilestoneDetailsWidget::~MilestoneDetailsWidget() { sesion_->soltar(); }
@@ -234,7 +235,7 @@ void MilestoneDetailsWidget::pedirConstruccion() {
     construccionPedida_ = true;
     QTimer::singleShot(0, this, [this] {
         construccionPedida_ = false;
-        construir();
+        if (cuerpo_) construir();  // before the first show there is nothing to build again
     });
 }
 
@@ -242,7 +243,7 @@ void MilestoneDetailsWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (columnasCambian()) {
         QTimer::singleShot(0, this, [this] {
-            if (columnasCambian()) construir();
+            if (cuerpo_ && columnasCambian()) construir();
         });
     }
 }
@@ -270,7 +271,7 @@ void MilestoneDetailsWidget::keyPressEvent(QKeyEvent* event) {
 void MilestoneDetailsWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Laid out for the width it is shown at before its first paint.
-    if (columnasCambian()) construir();
+    if (!cuerpo_ || columnasCambian()) construir();
     if (!campoTitulo_ || !campoTitulo_->hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 

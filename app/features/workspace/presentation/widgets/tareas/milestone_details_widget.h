@@ -28,6 +28,7 @@ namespace tolvan {
 class BarraGuardar;
 class CabeceraDeTicket;
 class ProtegerCambiosSinGuardar;
+class SeccionDeSubtareas;
 class SesionDeTarea;
 
 class MilestoneDetailsWidget : public QWidget, public AntesDeCompletar, public DestinoDeFotos {
@@ -146,7 +147,7 @@ private:
     QPointer<QPlainTextEdit> campoNotas_;
     QPointer<TareaFotos> fotosEditables_;
     QPointer<SeccionDePregunta> seccionDePregunta_;
-    QString borradorDeSubtarea_;
+    QPointer<SeccionDeSubtareas> subtareas_;
     bool dosColumnas_ = false;
     bool editandoEnCabecera_ = false;
     bool construccionPedida_ = false;

@@ -372,10 +372,12 @@ QWidget* MilestoneDetailsWidget::_columnaPrincipal(QWidget* padre) {
     auto* col = new QVBoxLayout(columna);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(16);
-    auto* subtareas = new SeccionDeSubtareas(sesion_, ficha_.teamMembers, borradorDeSubtarea_, columna);
-    connect(subtareas, &SeccionDeSubtareas::borradorCambio, this,
-            [this](const QString& t) { borradorDeSubtarea_ = t; });
-    col->addWidget(subtareas);
+    // The subtasks card moves into each new body with its rows, updated where they changed.
+    if (subtareas_)
+        subtareas_->actualizar(ficha_.teamMembers);
+    else
+        subtareas_ = new SeccionDeSubtareas(sesion_, ficha_.teamMembers, columna);
+    col->addWidget(subtareas_);
     // The work follow-up goes here, built by the page's host when it offers one.
     auto* seguimiento = new QWidget(columna);
     seguimiento->setObjectName(QStringLiteral("ticket-seguimiento"));
