@@ -222,6 +222,12 @@ bool VistaPaginada::alMover(QPoint global, Qt::MouseButtons botones) {
     const int dy = global.y() - a.inicio.y();
     if (!a.activo) {
         if (std::abs(dx) <= kUmbralDeArrastre || std::abs(dx) <= std::abs(dy)) return false;
+        for (QWidget* w = a.presionado; w && w != this; w = w->parentWidget()) {
+            if (const auto* r = dynamic_cast<const ReclamoHorizontal*>(w); r && r->reclamaHorizontal(dx)) {
+                arrastre_.reset();  // the press is the widget's
+                return false;
+            }
+        }
         a.activo = true;
         // The widget that took the press lets it go outside itself: no tap, no long press.
         if (a.presionado && a.presionado != this) {

@@ -27,6 +27,16 @@
 
 namespace tolvan {
 
+// A widget inside the pages that takes sideways moves for itself in some directions (a row
+// swiped to move its task): a press on it that moves sideways toward such a direction does
+// not turn pages.
+class ReclamoHorizontal {
+public:
+    virtual ~ReclamoHorizontal() = default;
+    // `dx`: how far the press moved sideways (positive toward the right).
+    virtual bool reclamaHorizontal(int dx) const = 0;
+};
+
 class VistaPaginada : public QWidget {
     Q_OBJECT
 

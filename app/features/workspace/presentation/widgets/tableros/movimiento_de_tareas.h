@@ -8,6 +8,7 @@
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers the toaster pulls in
 #include "core/ui/toast/toaster.h"
 #endif
+#include "core/ui/vistas/vista_paginada.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 
@@ -86,8 +87,9 @@ QCoro::Task<void> setMilestoneCriticalWithNotice(std::optional<Toaster> toaster,
 // `TaskSwipeToMove`: a task row that moves its task by a horizontal swipe past 0.3 of its
 // width (forward from the start edge, back toward it), or by its accessibility actions
 // ("<verb> <destination>"). The row springs back (200 ms; at once with reduced motion); the
-// caller moves the task.
-class TaskSwipeToMove : public QWidget {
+// caller moves the task. Inside a paged view it takes a sideways move only toward a
+// destination; a move the other way turns the pages.
+class TaskSwipeToMove : public QWidget, public ReclamoHorizontal {
     Q_OBJECT
 
 public:
@@ -116,6 +118,7 @@ public:
     // How far the row is slid now (px; positive toward the end edge).
     double corrimiento() const { return corrimiento_; }
     QSize sizeHint() const override;
+    bool reclamaHorizontal(int dx) const override { return dx != 0 && permite(dx); }
 
 Q_SIGNALS:
     // `onMove`: true for the forward destination, false for the back one.
