@@ -510,6 +510,49 @@ TEST_F(SesionDeTareaTest, SubtareasSeGuardanEnOrdenYUnFalloDeshaceSoloLoSuyo) {
     EXPECT_FALSE(s->subtareas()[0].hecha);
 }
 
+// A subtask stored while the fields' save waits for the host, and a save started while a
+// subtask store waits: each starts from what the other stored, so neither sends the other's
+// change back undone.
+TEST_F(SesionDeTareaTest, SubtareasYGuardadoSeEsperanElUnoAlOtro) {
+    host->siempre.reset();
+    {
+        auto s = abrir();
+        s->entrarEnEdicion();
+        s->ponerTitulo(QStringLiteral("Descargar"));
+        auto guardado = s->_guardar();
+        ASSERT_EQ(host->updates.size(), 1u);
+        s->_marcarSubtarea(0, true);
+        EXPECT_TRUE(s->subtareas()[0].hecha);  // it shows at once
+        EXPECT_EQ(host->updates.size(), 1u);   // and is sent once the save is answered
+        host->responder(true);
+        EXPECT_TRUE(runTask(std::move(guardado)));
+        ASSERT_EQ(host->updates.size(), 2u);
+        EXPECT_EQ(host->updates[1]["title"], "Descargar");
+        EXPECT_EQ(host->updates[1]["checklist"][0]["isDone"], true);
+        host->responder(true);
+        EXPECT_FALSE(s->_hayCambios());
+    }
+    {
+        auto s = abrir();
+        s->entrarEnEdicion();
+        s->_marcarSubtarea(0, true);
+        ASSERT_EQ(host->updates.size(), 3u);
+        s->ponerTitulo(QStringLiteral("Cargar nafta"));
+        auto guardado = s->_guardar();
+        EXPECT_EQ(host->updates.size(), 3u);  // the save waits for the subtask's store
+        host->responder(true);
+        ASSERT_TRUE(waitUntil([&] { return host->updates.size() == 4u; }));
+        const Json& campos = host->updates[3];
+        EXPECT_EQ(campos["title"], "Cargar nafta");
+        EXPECT_EQ(campos["checklist"][0]["isDone"], true);
+        EXPECT_EQ(detalle(campos["activityLog"][1]), detalle(host->updates[2]["activityLog"][0]))
+            << "the subtask's entry stays in the log the save sends";
+        host->responder(true);
+        EXPECT_TRUE(runTask(std::move(guardado)));
+        EXPECT_FALSE(s->_hayCambios());
+    }
+}
+
 TEST_F(SesionDeTareaTest, SubtareasSinEfectoYResponsables) {
     auto s = abrir();
     s->_addSubtask(QStringLiteral("   "));

@@ -6,6 +6,7 @@
 #include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
 
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorosignal.h>
 
 #include <QDateTime>
 #include <QTime>
@@ -354,6 +355,13 @@ Json SesionDeTarea::tareaConCambios(const Json& cambios) const {
 
 QCoro::Task<bool> SesionDeTarea::_guardar() {
     const auto yo = shared_from_this();  // the save finishes even when the panel closes
+    // The fields' save and the subtask stores go to the host one at a time, each starting from
+    // what the other stored: a save started beside a store would send the task without the
+    // store's change (and a store beside a save, the fields as they were before it).
+    while (subtareasEnCurso_) {
+        auto alDia = qCoro(this, &SesionDeTarea::subtareasAlDia);
+        co_await alDia;
+    }
     if (guardando_) co_return false;
     const Json cambios = _cambios();
     if (cambios.empty() && fotosPorAgregar_.empty() && d_->fotosPorQuitar.empty()) co_return true;
@@ -394,9 +402,12 @@ QCoro::Task<bool> SesionDeTarea::_guardar() {
         versionPendiente_ = false;
         d_->pendiente.reset();
         if (mostrada_) Q_EMIT cambiado();
+        // Subtask changes made while the host answered go now, on top of what was saved.
+        if (!subtareasPorGuardar_.empty() && !subtareasEnCurso_) correrSubtareas();
     }
     // Photo work runs also when the panel closed meanwhile, so that nothing picked is lost.
-    const bool photosOk = co_await guardarFotos();
+    auto fotos = guardarFotos();
+    const bool photosOk = co_await fotos;
     if (mostrada_) _marcarCambio();
     if (fieldsOk) {
         if (photosOk)
@@ -654,7 +665,7 @@ void SesionDeTarea::_guardarSubtareas(Json lista, int indice, bool agregada, con
     }
     if (mostrada_) Q_EMIT cambiado();
     subtareasPorGuardar_.push_back(std::move(paso));
-    if (!subtareasEnCurso_) correrSubtareas();
+    if (!subtareasEnCurso_ && !esperandoServidor_) correrSubtareas();
 }
 
 // The panel's subtask stores run one after another, each sending the list as it stands when
@@ -662,7 +673,8 @@ void SesionDeTarea::_guardarSubtareas(Json lista, int indice, bool agregada, con
 QCoro::Task<void> SesionDeTarea::correrSubtareas() {
     const auto yo = shared_from_this();
     subtareasEnCurso_ = true;
-    while (!subtareasPorGuardar_.empty()) {
+    // A fields' save waiting for the host takes the turn; it starts the rest when answered.
+    while (!subtareasPorGuardar_.empty() && !esperandoServidor_) {
         const std::shared_ptr<PasoDeSubtarea> paso = subtareasPorGuardar_.front();
         subtareasPorGuardar_.pop_front();
         Json nueva = d_->milestone.is_object() ? d_->milestone : Json::object();
@@ -689,6 +701,7 @@ QCoro::Task<void> SesionDeTarea::correrSubtareas() {
                 QStringLiteral("Revisá la conexión y probá de nuevo."), 5000, true});
     }
     subtareasEnCurso_ = false;
+    Q_EMIT subtareasAlDia();
 }
 
 void SesionDeTarea::deshacerPaso(const PasoDeSubtarea& paso) {

@@ -177,6 +177,8 @@ Q_SIGNALS:
     void sucioCambio(bool sucio);
     // Shown by the host as a toast on the main window, also after the panel closed.
     void aviso(const AvisoDeTarea& aviso);
+    // The subtask stores that were waiting are done (a save waits for it).
+    void subtareasAlDia();
 
 private:
     struct PasoDeSubtarea;
