@@ -41,6 +41,9 @@ void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
 
 QCoro::Task<bool> WorkspaceView::_abrirTareaComoEnElGrupo(MobileTask task) {
     QPointer<WorkspaceView> yo(this);
+    // The controller may outlive this screen: a task lent for a screen that went away while
+    // the loan was on its way is handed back through it.
+    QPointer<WorkspaceController> controlador(_controller);
     bool prestada = false;
     if (!destinos::tareaEnSuChat(*_controller, task.chatId, task.id)) {
         auto prestamo = destinos::prestarTarea(*_controller, task);
@@ -50,7 +53,7 @@ QCoro::Task<bool> WorkspaceView::_abrirTareaComoEnElGrupo(MobileTask task) {
     }
     if (!yo || disposed_) {
         // Nothing shows it: the lent task goes back at once.
-        if (prestada && yo) _controller->devolverTareaPrestada(task.chatId, task.id);
+        if (prestada && controlador) controlador->devolverTareaPrestada(task.chatId, task.id);
         co_return true;
     }
     auto detalle = _mostrarDetalleDeGrupo(task.chatId, task.id, prestada);
