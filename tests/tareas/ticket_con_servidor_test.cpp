@@ -5,6 +5,7 @@
 
 #include "core/ui/navigation/navigator.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 #include "support/pantalla_con_servidor.h"
 #include "support/por_dentro.h"
@@ -90,6 +91,18 @@ TEST_F(TicketConServidor, ElTituloYUnaSubtareaConElTecladoLleganAlOtro) {
         5000))
         << tareaEn(*otro->c).dump();
     EXPECT_EQ(tareaEn(*otro->c).value("title", std::string()), "Descargar el camión");
+}
+
+// The selected task goes away for a moment and comes back in the same turn, before the
+// emptied page's panel is deleted: the page shows a panel of its own again, not none.
+TEST_F(TicketConServidor, UnaTareaQueVuelveEnseguidaTieneSuPanel) {
+    ASSERT_NE(pagina(), nullptr);
+    c->closeMilestoneDetails();
+    ASSERT_EQ(pagina()->panel(), nullptr) << "an empty page shows no panel";
+    ASSERT_TRUE(c->selectMilestoneForBoard(tareaId));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitUntil([&] { return pagina() && pagina()->panel() && pagina()->panel()->isVisible(); }, 3000));
+    EXPECT_NE(en("tarea-titulo"), nullptr);
 }
 
 TEST_F(TicketConServidor, CompletarDesdeLaPaginaLaCierraYSaleDelTableroDelOtro) {

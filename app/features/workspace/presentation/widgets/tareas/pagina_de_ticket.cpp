@@ -49,21 +49,25 @@ PaginaDeTicket::PaginaDeTicket(WorkspaceController& controller, QString taskId, 
 
 MilestoneDetailsWidget* PaginaDeTicket::panel() const { return panel_; }
 
+void PaginaDeTicket::soltarPanel() {
+    if (!panel_) return;
+    layout()->removeWidget(panel_);
+    panel_->hide();
+    panel_->deleteLater();
+    panel_ = nullptr;  // a refill before the deletion makes a panel of its own
+}
+
 void PaginaDeTicket::seguirFicha() {
     if (detalle_->vacia()) {
-        if (panel_) panel_->deleteLater();
+        soltarPanel();
         return;
     }
     if (panel_ && panel_->sesionCompartida() == detalle_->sesion()) {
         panel_->ponerFicha(detalle_->ficha());
         return;
     }
-    if (panel_) {
-        // Another task took the page: a panel of its own.
-        layout()->removeWidget(panel_);
-        panel_->hide();
-        panel_->deleteLater();
-    }
+    // Another task took the page: a panel of its own.
+    soltarPanel();
     MilestoneDetailsWidget::Opciones o;
     o.showHeader = true;
     o.protegerSalida = true;
@@ -71,7 +75,11 @@ void PaginaDeTicket::seguirFicha() {
     o.respondedor = this;
     o.abrirTickets = true;
     auto* panel = new MilestoneDetailsWidget(detalle_->sesion(), detalle_->ficha(), o, this);
-    if (contexto_) avisarEnPantalla(*detalle_->sesion(), contexto_);
+    // A session's notices are shown once, however many panels it had.
+    if (contexto_ && sesionAvisada_.lock() != detalle_->sesion()) {
+        avisarEnPantalla(*detalle_->sesion(), contexto_);
+        sesionAvisada_ = detalle_->sesion();
+    }
     connect(panel, &MilestoneDetailsWidget::onClose, this, [this] { cerrarSiSigueAbierta(this); });
     connect(panel, &MilestoneDetailsWidget::onStatusChange, this, &PaginaDeTicket::resolver);
     connect(panel, &MilestoneDetailsWidget::onIrAlChat, this, &PaginaDeTicket::irAlChat);

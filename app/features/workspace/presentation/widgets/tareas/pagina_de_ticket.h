@@ -10,12 +10,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace tolvan {
 
 class DetalleDeTarea;
 class MilestoneDetailsWidget;
+class SesionDeTarea;
 class WorkspaceController;
 
 class PaginaDeTicket : public QWidget, public RespondedorDePregunta {
@@ -32,6 +34,8 @@ public:
 
 private:
     void seguirFicha();
+    // Takes the panel out at once and deletes it later.
+    void soltarPanel();
     void resolver(const QString& resolution);
     void irAlChat();
 
@@ -39,6 +43,7 @@ private:
     QPointer<QWidget> contexto_;
     DetalleDeTarea* detalle_;
     QPointer<MilestoneDetailsWidget> panel_;
+    std::weak_ptr<SesionDeTarea> sesionAvisada_;
 };
 
 // `showGroupTaskDetail`: selects the task in the controller (`selectMilestoneForBoard`) and
