@@ -442,6 +442,14 @@ public:
     // A new task from My board in the given state: the personal board or a group with
     // `destino` set, else the user picks (returns at once).
     void _nuevaTareaDesdeMiTablero(TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino = std::nullopt);
+    // My board's views: the list and the sliding board in the narrow home's frame, the
+    // desktop board on the wide page (made again when panoramic mode changes its margin).
+    void ponerVistasDeMiTablero();
+    void ponerTableroDeEscritorio();
+    // A tap on a task of My board's views.
+    QCoro::Task<void> abrirTareaDeMiTablero(QString taskId);
+    // A state's page of My board, pushed over the screen.
+    void _abrirPaginaDeEstado(TaskWorkflow estado);
     // A group's board for showing inside My board: a spinner until that chat is the active
     // one (it is opened after the next frame), then the group's board without a back action.
     QWidget* _tableroDeGrupoEnMiTablero(const QString& chatId, QWidget* titulo);

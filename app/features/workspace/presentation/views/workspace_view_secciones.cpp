@@ -16,6 +16,12 @@
 #include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_views.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
+#include "features/workspace/presentation/widgets/secciones/pagina_de_estado.h"
+#include "features/workspace/presentation/widgets/secciones/vistas_de_mi_tablero.h"
+#include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
+#include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/navigation/ruta.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 #include "core/net/api_config.h"
@@ -94,6 +100,52 @@ void WorkspaceView::seguirSecciones() {
     auto* escritorio = new EquipoEscritorio(m, nullptr);
     seguirEquipos(escritorio);
     resumen_->ranuras()->setVista(RanuraDeSeccion::equipos, escritorio);
+    ponerVistasDeMiTablero();
+}
+
+void WorkspaceView::ponerVistasDeMiTablero() {
+    auto* vistas = new VistasDeMiTablero(*inicioDeSeccion_->miTablero(), mobile(), OrdenMiTablero::instancia());
+    connect(vistas, &VistasDeMiTablero::alAbrir, this,
+            [this](const QString& id) { auto t = abrirTareaDeMiTablero(id); });
+    connect(vistas, &VistasDeMiTablero::alPaginaDeEstado, this, &WorkspaceView::_abrirPaginaDeEstado);
+    ponerTableroDeEscritorio();
+    _panoramico.alCambiar(this, [this](bool) { ponerTableroDeEscritorio(); });
+}
+
+void WorkspaceView::ponerTableroDeEscritorio() {
+    if (disposed_) return;
+    const bool panoramico = _panoramico.valor();
+    auto* tablero = new TableroDeEscritorio(mobile(), {panoramico ? 12.0 : 24.0, panoramico}, nullptr);
+    connect(tablero, &TableroDeEscritorio::alAbrir, this,
+            [this](const QString& id) { auto t = abrirTareaDeMiTablero(id); });
+    connect(tablero, &TableroDeEscritorio::alNuevaTarea, this,
+            [this](TaskWorkflow estado) { _nuevaTareaDesdeMiTablero(estado); });
+    resumen_->ranuras()->setVista(RanuraDeSeccion::miTablero, tablero);
+}
+
+QCoro::Task<void> WorkspaceView::abrirTareaDeMiTablero(QString taskId) {
+    if (disposed_) co_return;
+    const std::optional<MobileTask> task = mobile().currentTask(taskId);
+    if (!task) co_return;
+    auto comoEnElGrupo = mobile().abrirTareaComoEnElGrupo(*task);
+    co_await comoEnElGrupo;
+}
+
+void WorkspaceView::_abrirPaginaDeEstado(TaskWorkflow estado) {
+    Navigator* navegador = Navigator::of(this);
+    if (!navegador || disposed_) return;
+    QPointer<WorkspaceView> yo(this);
+    MobileWorkspaceController* m = &mobile();
+    navegador->push(std::make_unique<Ruta>(
+        [yo, m, estado](QWidget* parent) -> QWidget* {
+            auto* pagina = new _TaskGroupScreen(*m, estado, parent);
+            QObject::connect(pagina, &_TaskGroupScreen::alVolver, pagina, [pagina] { cerrarSiSigueAbierta(pagina); });
+            QObject::connect(pagina, &_TaskGroupScreen::alAbrir, pagina, [yo](const QString& id) {
+                if (yo) auto t = yo->abrirTareaDeMiTablero(id);
+            });
+            return pagina;
+        },
+        AjustesDeRuta{QStringLiteral("mi-tablero-estado"), {}}));
 }
 
 void WorkspaceView::construirResumen() {

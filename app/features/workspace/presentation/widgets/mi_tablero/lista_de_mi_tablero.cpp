@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_columna_propia.h"
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -49,6 +50,12 @@ void ListaDeMiTablero::setOpciones(Opciones opciones) {
     reconstruir();
 }
 
+void ListaDeMiTablero::setAccionDeCabecera(QWidget* accion) {
+    if (accion_ == accion) return;
+    accion_ = accion;
+    reconstruir();
+}
+
 QWidget* ListaDeMiTablero::cabecera(bool conTareas, QWidget* parent) {
     auto* caja = new QWidget(parent);
     auto* v = new QVBoxLayout(caja);
@@ -63,7 +70,18 @@ QWidget* ListaDeMiTablero::cabecera(bool conTareas, QWidget* parent) {
     f.setWeight(QFont::DemiBold);
     titulo->setFont(f);
     titulo->setWordWrap(true);
-    v->addWidget(titulo);
+    if (accion_ && opciones_.telefono) {
+        auto* fila = new QHBoxLayout;
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->addWidget(titulo, 1);
+        fila->addWidget(accion_, 0, Qt::AlignVCenter);
+        v->addLayout(fila);
+    } else {
+        if (accion_) v->addWidget(accion_, 0, Qt::AlignRight);
+        v->addWidget(titulo);
+    }
+    // The action moves over from the content being replaced.
+    if (accion_) accion_->show();
     if (!conTareas) return caja;
     if (opciones_.telefono) {
         v->addWidget(new AyudaDescartable(

@@ -34,6 +34,10 @@ public:
                      OrdenMiTablero* orden = nullptr);
 
     void setOpciones(Opciones opciones);
+    // The header's action (My board's view bar): beside the title on phones, above it on the
+    // right otherwise. The list keeps it across rebuilds; its owner may take it back.
+    void setAccionDeCabecera(QWidget* accion);
+    QWidget* accionDeCabecera() const { return accion_; }
     // Makes the content again from the controller's snapshot and the saved order.
     void reconstruir();
 
@@ -50,6 +54,7 @@ private:
     QPointer<MobileWorkspaceController> controller_;
     Opciones opciones_;
     OrdenMiTablero& orden_;
+    QPointer<QWidget> accion_;
     bool pendiente_ = false;
 };
 

@@ -134,7 +134,8 @@ void _MiTableroConBoton::construirLista() {
     columna->setSpacing(0);
     barraDeLaLista_ = new _BarraDeVista(vista_);
     connect(barraDeLaLista_, &_BarraDeVista::alOrdenarColumnas, this, &_MiTableroConBoton::alOrdenarColumnas);
-    columna->addWidget(cabeceraDeVista(barraDeLaLista_, pagina));
+    cabeceraDeLaLista_ = cabeceraDeVista(barraDeLaLista_, pagina);
+    columna->addWidget(cabeceraDeLaLista_);
     columna->addWidget(lugarVacio(LugarDeMiTablero::lista, pagina), 1);
 }
 
@@ -184,13 +185,30 @@ void _MiTableroConBoton::setFoto(std::shared_ptr<const FotoDeSecciones> foto) {
     actualizar();
 }
 
-void _MiTableroConBoton::setTieneGrupos(bool tieneGrupos) { tieneGrupos_ = tieneGrupos; }
+void _MiTableroConBoton::setTieneGrupos(bool tieneGrupos) {
+    if (tieneGrupos == tieneGrupos_) return;
+    tieneGrupos_ = tieneGrupos;
+    Q_EMIT formaCambiada();
+}
+
+void _MiTableroConBoton::setOrdenDisponible(bool disponible) {
+    barraDeLaLista_->setOrdenDisponible(disponible);
+    barraDelTablero_->setOrdenDisponible(disponible);
+}
 
 bool _MiTableroConBoton::porEstado() const { return foto_->tableroPorEstado.has_value(); }
 
 void _MiTableroConBoton::setVista(LugarDeMiTablero l, QWidget* vista) {
     const std::size_t i = lugar(l);
     if (vistas_[i] == vista) return;
+    if (l == LugarDeMiTablero::lista) {
+        // The bar outlives the list that carried it.
+        if (vistas_[i] && vistas_[i]->isAncestorOf(barraDeLaLista_)) {
+            cabeceraDeLaLista_->layout()->addWidget(barraDeLaLista_);
+            barraDeLaLista_->show();
+        }
+        cabeceraDeLaLista_->setVisible(vista == nullptr);
+    }
     delete vistas_[i];
     vistas_[i] = vista;
     if (vista) {
@@ -209,6 +227,7 @@ QWidget* _MiTableroConBoton::vista(LugarDeMiTablero l) const {
 void _MiTableroConBoton::actualizar() {
     vista_.cargar();
     OrdenMiTablero::instancia().cargar();
+    const bool eraTelefono = telefono_;
     telefono_ = _esTelefono(this);
     mostrado_ = lugarDeMiTablero(porEstado(), telefono_, vista_.valor());
     cuerpo_->setCurrentWidget(paginas_[lugar(mostrado_)]);
@@ -226,6 +245,7 @@ void _MiTableroConBoton::actualizar() {
     botonMas_->setVisible(telefono_);
     botonExtendido_->setVisible(!telefono_);
     colocarBotones();
+    if (telefono_ != eraTelefono) Q_EMIT formaCambiada();
 }
 
 void _MiTableroConBoton::resizeEvent(QResizeEvent* event) {

@@ -74,7 +74,9 @@ public:
 
     // A place's own view (the frame takes it); nullptr brings the empty state back. For the
     // board view it is the sliding board under the view's header and help; for the others,
-    // the whole place.
+    // the whole place. The list carries the list bar (`barraDeLaLista`) in its own header:
+    // while it is given, the frame's header of that place hides, and the bar comes back to
+    // it when the view goes.
     void setVista(LugarDeMiTablero lugar, QWidget* vista);
     // The view the place shows now: its own, or the empty state.
     QWidget* vista(LugarDeMiTablero lugar) const;
@@ -86,6 +88,8 @@ public:
     // The view bars of the list place and of the board view's header.
     _BarraDeVista* barraDeLaLista() const { return barraDeLaLista_; }
     _BarraDeVista* barraDelTablero() const { return barraDelTablero_; }
+    // Both bars show "Ordenar columnas" once something answers `alOrdenarColumnas`.
+    void setOrdenDisponible(bool disponible);
 
 Q_SIGNALS:
     // A task is to be made from My board, born in `estado`, for `destino` (none: the user
@@ -93,6 +97,9 @@ Q_SIGNALS:
     void onNuevaTarea(TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino);
     // "Ordenar columnas" in either bar.
     void alOrdenarColumnas();
+    // The window crossed the phone width, or the user joined or left every group: the views
+    // that lay out by either are to follow.
+    void formaCambiada();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -121,6 +128,7 @@ private:
     std::array<EmptyState*, 4> vacios_{};
     std::array<QWidget*, 4> vistas_{};
     _BarraDeVista* barraDeLaLista_ = nullptr;
+    QWidget* cabeceraDeLaLista_ = nullptr;
     _BarraDeVista* barraDelTablero_ = nullptr;
     QWidget* ayudaDelTablero_ = nullptr;
     QWidget* lineaDelTablero_ = nullptr;

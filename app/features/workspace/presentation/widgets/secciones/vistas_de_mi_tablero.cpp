@@ -1,0 +1,49 @@
+#include "features/workspace/presentation/widgets/secciones/vistas_de_mi_tablero.h"
+
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/widgets/mi_tablero/hoja_ordenar_columnas.h"
+#include "features/workspace/presentation/widgets/mi_tablero/lista_de_mi_tablero.h"
+#include "features/workspace/presentation/widgets/mi_tablero/tablero_deslizable.h"
+#include "features/workspace/presentation/widgets/secciones/barra_de_vista.h"
+#include "features/workspace/presentation/widgets/secciones/mi_tablero_con_boton.h"
+
+namespace tolvan {
+
+VistasDeMiTablero::VistasDeMiTablero(_MiTableroConBoton& marco, MobileWorkspaceController& controller,
+                                     OrdenMiTablero& orden)
+    : QObject(&marco), marco_(marco), controller_(&controller), orden_(orden) {
+    lista_ = new ListaDeMiTablero(controller, {marco.telefono(), marco.tieneGrupos()}, nullptr, &orden_);
+    lista_->setAccionDeCabecera(marco.barraDeLaLista());
+    connect(lista_, &ListaDeMiTablero::alAbrir, this, &VistasDeMiTablero::alAbrir);
+    connect(lista_, &ListaDeMiTablero::alPaginaDeEstado, this, &VistasDeMiTablero::alPaginaDeEstado);
+    marco.setVista(LugarDeMiTablero::lista, lista_);
+    telefono_ = !marco.telefono();
+    seguirForma();
+    connect(&marco, &_MiTableroConBoton::formaCambiada, this, &VistasDeMiTablero::seguirForma);
+    connect(&marco, &_MiTableroConBoton::alOrdenarColumnas, this, [this] {
+        if (controller_) auto t = mostrarOrdenarColumnas(&marco_, controller_, orden_);
+    });
+    marco.setOrdenDisponible(true);
+}
+
+VistasDeMiTablero::~VistasDeMiTablero() = default;
+
+ListaDeMiTablero* VistasDeMiTablero::lista() const { return lista_.data(); }
+
+TableroDeslizable* VistasDeMiTablero::deslizable() const { return deslizable_.data(); }
+
+void VistasDeMiTablero::seguirForma() {
+    if (!controller_) return;
+    if (lista_) lista_->setOpciones({marco_.telefono(), marco_.tieneGrupos()});
+    if (marco_.telefono() == telefono_ && deslizable_) return;
+    telefono_ = marco_.telefono();
+    // The sliding board lays its pages out for a phone or not when it is made.
+    deslizable_ = new TableroDeslizable(*controller_, telefono_, nullptr, &orden_);
+    connect(deslizable_, &TableroDeslizable::alAbrir, this, &VistasDeMiTablero::alAbrir);
+    connect(deslizable_, &TableroDeslizable::estadoVisible, this,
+            [this](TaskWorkflow estado) { marco_.estadoVisible().fijar(estado); });
+    marco_.setVista(LugarDeMiTablero::deslizable, deslizable_);
+    marco_.estadoVisible().fijar(deslizable_->estadoPublicado());
+}
+
+}  // namespace tolvan
