@@ -55,6 +55,48 @@ QCoro::Task<void> _ubicarConAviso(std::optional<Toaster> toaster, QPointer<Mobil
     if (!bien) avisarFallo(toaster, controller, id);
 }
 
+AvisoDeMovida avisoDeCambioDeEstado(TaskWorkflow estado, const MobileTask& tarea) {
+    AvisoDeMovida aviso{estado.etiqueta() + QStringLiteral(" para todos"), QString()};
+    const std::optional<ColumnaDeTarea> columna = tarea.columnaDelEquipo();
+    if (columna && columna->tablero && !columna->tablero->isEmpty()) {
+        aviso.descripcion = QStringLiteral("En ") + *columna->tablero + QString::fromUtf8(" quedó en «") +
+                            columna->nombre + QString::fromUtf8("»");
+    }
+    return aviso;
+}
+
+QCoro::Task<void> _moverEnMiTableroConAviso(std::optional<Toaster> toaster,
+                                            QPointer<MobileWorkspaceController> controller, MobileTask task,
+                                            QString columnaId) {
+    if (!controller || !controller->tableroPorEstado()) co_return;
+    const std::optional<ColumnaDeEstado> antes = controller->columnaEnMiTablero(task);
+    const std::optional<MobileTask> copia = controller->currentTask(task.id);
+    const TaskWorkflow estadoActual = copia ? copia->workflowState : task.workflowState;
+    const ColumnaDeEstado* destino = controller->tableroPorEstado()->columna(columnaId);
+    if (!destino || (antes && antes->id == destino->id)) co_return;
+    const TaskWorkflow estadoDestino = destino->estado;
+    const bool cambiaDeEstado = estadoDestino != estadoActual;
+    const QString id = task.id;
+    if (cambiaDeEstado) markTaskMoved(id);
+    auto movida = controller->moverTareaAColumna(task, columnaId);
+    const bool bien = co_await movida;
+    if (!bien) {
+        avisarFallo(toaster, controller, id);
+        co_return;
+    }
+    if (!cambiaDeEstado || !antes || !toaster || !toaster->mounted() || !controller) co_return;
+    const MobileTask ultima = controller->currentTask(id).value_or(task);
+    const AvisoDeMovida aviso = avisoDeCambioDeEstado(estadoDestino, ultima);
+    OpcionesDeToast opciones;
+    opciones.descripcion = aviso.descripcion;
+    opciones.accion = QStringLiteral("Deshacer");
+    // Back to the column it left; a failed undo tells nothing (the controller restores it).
+    opciones.onAccion = [controller, ultima, anterior = antes->id] {
+        if (controller) auto deshacer = controller->moverTareaAColumna(ultima, anterior);
+    };
+    toaster->mostrar(aviso.texto, std::move(opciones));
+}
+
 EjecutorDeMovidas::EjecutorDeMovidas(MobileWorkspaceController& controller, QWidget* vista)
     : QObject(vista), controller_(&controller), vista_(vista) {}
 

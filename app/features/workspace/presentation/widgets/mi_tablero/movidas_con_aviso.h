@@ -1,10 +1,12 @@
 #pragma once
 
-// The moves of a task on the classic My board, each with its moved pulse and, when it
-// fails, the notice (the controller's text, or "No se pudo mover la tarea."): to a state
+// The moves of a task on My board, each with its moved pulse and, when it fails, the notice
+// (the controller's text, or "No se pudo mover la tarea."): on the classic board to a state
 // (`_moveTaskWithNotice`), to a state column, out of any own column (`_moverAEstadoConAviso`),
-// and into an own column or back out of it (`_ubicarConAviso`). They never fail; a notice is
-// shown only while the toaster's window is still there.
+// and into an own column or back out of it (`_ubicarConAviso`); on the board kept by state
+// into one of its columns (`_moverEnMiTableroConAviso`), which, when the task's state
+// changed, tells so "para todos" with "Deshacer" back to the column it left. They never
+// fail; a notice is shown only while the toaster's window is still there.
 
 #ifndef Q_MOC_RUN
 #include "core/ui/toast/toaster.h"
@@ -35,6 +37,20 @@ QCoro::Task<void> _moverAEstadoConAviso(std::optional<Toaster> toaster, QPointer
                                         MobileTask task, TaskWorkflow estado);
 QCoro::Task<void> _ubicarConAviso(std::optional<Toaster> toaster, QPointer<MobileWorkspaceController> controller,
                                   MobileTask task, std::optional<QString> columnaId);
+
+// What the board kept by state tells after a move that changed the task's state: the
+// state's name and " para todos", and where the task stands on its group's board when that
+// board's name is known.
+struct AvisoDeMovida {
+    QString texto;
+    QString descripcion;
+    bool operator==(const AvisoDeMovida&) const = default;
+};
+AvisoDeMovida avisoDeCambioDeEstado(TaskWorkflow estado, const MobileTask& tarea);
+
+QCoro::Task<void> _moverEnMiTableroConAviso(std::optional<Toaster> toaster,
+                                            QPointer<MobileWorkspaceController> controller, MobileTask task,
+                                            QString columnaId);
 
 // Runs the moves a view's rows ask for, each on the controller's current copy of the task,
 // with the toaster of `vista`'s window.
