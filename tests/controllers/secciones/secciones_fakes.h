@@ -267,7 +267,13 @@ public:
         ++recargasDeChats;
         co_return;
     }
-    QCoro::Task<bool> abrirTareaComoEnElGrupo(MobileTask) override { co_return false; }
+    QCoro::Task<bool> abrirTareaComoEnElGrupo(MobileTask) override {
+        const bool abre = abreComoEnElGrupo;
+        co_return abre;
+    }
+
+    // What the main screen's opener answers.
+    bool abreComoEnElGrupo = false;
 
     std::vector<MobileTask> deMuestra;
     std::vector<size_t> entregadas;

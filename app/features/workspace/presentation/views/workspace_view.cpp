@@ -195,6 +195,8 @@ void WorkspaceView::_dispose() {
     modeloFeed_ = nullptr;
     delete modeloLista_;
     modeloLista_ = nullptr;
+    // Pages of the sections still open lead nowhere once the screen goes.
+    salidasDeTarea_.reset();
     if (_mobile) _mobile->dispose();
     _mobile.reset();
     enlace_.reset();

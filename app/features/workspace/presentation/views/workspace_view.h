@@ -58,6 +58,7 @@ class MobileWorkspaceHome;
 class DesktopWorkspaceOverview;
 class FabricaDeTableroEmbebido;
 class AperturaDeTareas;
+class SalidasDeTarea;
 class MobileTask;
 class DivisorRedimensionable;
 class EmptyState;
@@ -317,6 +318,8 @@ private:
     void mostrarResumen();
     std::shared_ptr<FabricaDeTableroEmbebido> tableroEnMiTablero_;
     std::shared_ptr<AperturaDeTareas> aperturaDeTareas_;
+    // Where a task page of the sections leads: its chat and its group's board.
+    std::shared_ptr<SalidasDeTarea> salidasDeTarea_;
     // The sections link opens My-board tasks through this screen.
     void enlazarAperturaDeTareas();
     // `_tableroElegido`: the group whose board shows inside My board (wide windows).
@@ -446,8 +449,8 @@ public:
     // desktop board on the wide page (made again when panoramic mode changes its margin).
     void ponerVistasDeMiTablero();
     void ponerTableroDeEscritorio();
-    // A tap on a task of My board's views.
-    QCoro::Task<void> abrirTareaDeMiTablero(QString taskId);
+    // A tap on a task of My board's views: `_openTask`, as in its group or its page.
+    void abrirTareaDeMiTablero(const QString& taskId);
     // A state's page of My board, pushed over the screen.
     void _abrirPaginaDeEstado(TaskWorkflow estado);
     // A group's board for showing inside My board: a spinner until that chat is the active

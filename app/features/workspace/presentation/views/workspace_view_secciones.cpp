@@ -18,6 +18,7 @@
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "features/workspace/presentation/widgets/secciones/pagina_de_estado.h"
 #include "features/workspace/presentation/widgets/secciones/vistas_de_mi_tablero.h"
+#include "features/workspace/presentation/widgets/tareas_de_seccion/abrir_tarea.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
 #include "core/ui/navigation/navigator.h"
@@ -52,6 +53,18 @@ public:
     QCoro::Task<bool> abrirTareaComoEnElGrupo(MobileTask task) override {
         return vista_._abrirTareaComoEnElGrupo(std::move(task));
     }
+
+private:
+    WorkspaceView& vista_;
+};
+
+// A task page's ways out of the sections: its chat (with its message highlighted when the
+// page set one) and its group's board.
+class SalidasEnLaPantalla final : public SalidasDeTarea {
+public:
+    explicit SalidasEnLaPantalla(WorkspaceView& vista) : vista_(vista) {}
+    void abrirChat(const QString& chatId) override { vista_._openTaskSourceChat(chatId); }
+    void abrirTableroDeGrupo(const QString& chatId) override { vista_._abrirTableroDeGrupo(chatId); }
 
 private:
     WorkspaceView& vista_;
@@ -105,8 +118,7 @@ void WorkspaceView::seguirSecciones() {
 
 void WorkspaceView::ponerVistasDeMiTablero() {
     auto* vistas = new VistasDeMiTablero(*inicioDeSeccion_->miTablero(), mobile(), OrdenMiTablero::instancia());
-    connect(vistas, &VistasDeMiTablero::alAbrir, this,
-            [this](const QString& id) { auto t = abrirTareaDeMiTablero(id); });
+    connect(vistas, &VistasDeMiTablero::alAbrir, this, [this](const QString& id) { abrirTareaDeMiTablero(id); });
     connect(vistas, &VistasDeMiTablero::alPaginaDeEstado, this, &WorkspaceView::_abrirPaginaDeEstado);
     ponerTableroDeEscritorio();
     _panoramico.alCambiar(this, [this](bool) { ponerTableroDeEscritorio(); });
@@ -116,19 +128,18 @@ void WorkspaceView::ponerTableroDeEscritorio() {
     if (disposed_) return;
     const bool panoramico = _panoramico.valor();
     auto* tablero = new TableroDeEscritorio(mobile(), {panoramico ? 12.0 : 24.0, panoramico}, nullptr);
-    connect(tablero, &TableroDeEscritorio::alAbrir, this,
-            [this](const QString& id) { auto t = abrirTareaDeMiTablero(id); });
+    connect(tablero, &TableroDeEscritorio::alAbrir, this, [this](const QString& id) { abrirTareaDeMiTablero(id); });
     connect(tablero, &TableroDeEscritorio::alNuevaTarea, this,
             [this](TaskWorkflow estado) { _nuevaTareaDesdeMiTablero(estado); });
     resumen_->ranuras()->setVista(RanuraDeSeccion::miTablero, tablero);
 }
 
-QCoro::Task<void> WorkspaceView::abrirTareaDeMiTablero(QString taskId) {
-    if (disposed_) co_return;
+void WorkspaceView::abrirTareaDeMiTablero(const QString& taskId) {
+    if (disposed_) return;
     const std::optional<MobileTask> task = mobile().currentTask(taskId);
-    if (!task) co_return;
-    auto comoEnElGrupo = mobile().abrirTareaComoEnElGrupo(*task);
-    co_await comoEnElGrupo;
+    if (!task) return;
+    if (!salidasDeTarea_) salidasDeTarea_ = std::make_shared<SalidasEnLaPantalla>(*this);
+    auto t = _openTask(this, &mobile(), *task, salidasDeTarea_);
 }
 
 void WorkspaceView::_abrirPaginaDeEstado(TaskWorkflow estado) {
@@ -141,7 +152,7 @@ void WorkspaceView::_abrirPaginaDeEstado(TaskWorkflow estado) {
             auto* pagina = new _TaskGroupScreen(*m, estado, parent);
             QObject::connect(pagina, &_TaskGroupScreen::alVolver, pagina, [pagina] { cerrarSiSigueAbierta(pagina); });
             QObject::connect(pagina, &_TaskGroupScreen::alAbrir, pagina, [yo](const QString& id) {
-                if (yo) auto t = yo->abrirTareaDeMiTablero(id);
+                if (yo) yo->abrirTareaDeMiTablero(id);
             });
             return pagina;
         },
