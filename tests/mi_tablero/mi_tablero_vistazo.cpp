@@ -4,7 +4,8 @@
 // (and no personal board), "deslizable" the sliding board on a state, "deslizable_propia" on
 // an own column, "nueva_columna" its new-column page, "deslizable_ancho" on a wider window,
 // "ordenar" the column-ordering sheet, "menu" an own column's menu, "escritorio" the desktop
-// board, "arrastrando" a card held over another column of it.
+// board, "arrastrando" a card held over another column of it, "tarea" the task page of a
+// personal task with subtasks and notes.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
@@ -18,6 +19,7 @@
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_deslizable.h"
 #include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
+#include "features/workspace/presentation/widgets/tareas_de_seccion/detalle_de_tarea.h"
 #include "secciones_fakes.h"
 #include "support/revision_de_iconos.h"
 
@@ -58,7 +60,11 @@ std::vector<MobileTask> tareas() {
         tareaDeMuestra("p2", "Llamar al proveedor de envases", TaskWorkflow::pending, "Compras",
                        {{"status", "critical"}}),
         tareaDeMuestra("p3", "Revisar el contrato de alquiler", TaskWorkflow::pending, "Personal",
-                       {{"personal", true}}),
+                       {{"personal", true},
+                        {"checklist", lista},
+                        {"progress", 0.33},
+                        {"dueAt", QDateTime::currentMSecsSinceEpoch() - dia},
+                        {"notes", "Ver la cláusula de renovación y el aumento anual."}}),
         tareaDeMuestra("p4", "Preparar la presentación del trimestre", TaskWorkflow::pending, "Dirección"),
         tareaDeMuestra("a1", "Corregir el cálculo de impuestos en el carrito", TaskWorkflow::active, "Tienda web",
                        {{"checklist", lista}, {"notes", "El redondeo falla con descuentos del 15 %."}}),
@@ -108,7 +114,10 @@ int main(int argc, char** argv) {
     TableroDeslizable* deslizable = nullptr;
     TableroDeEscritorio* escritorio = nullptr;
     ListaDeMiTablero* lista = nullptr;
-    if (estado.startsWith(QLatin1String("lista"))) {
+    if (estado == QLatin1String("tarea")) {
+        capas->addWidget(new _TaskDetail(controller, *controller.currentTask(QStringLiteral("p3")), true, &window));
+        window.resize(420, 860);
+    } else if (estado.startsWith(QLatin1String("lista"))) {
         lista = new ListaDeMiTablero(controller, {telefono && !ancho, !vacia}, &window, &orden);
         capas->addWidget(lista);
         window.resize(ancho ? 820 : 390, 860);

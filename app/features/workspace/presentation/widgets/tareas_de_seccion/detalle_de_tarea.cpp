@@ -106,8 +106,15 @@ _TaskDetail::_TaskDetail(MobileWorkspaceController& controller, MobileTask task,
     desplazable_ = new QScrollArea(this);
     desplazable_->setWidgetResizable(true);
     desplazable_->setFrameShape(QFrame::NoFrame);
+    desplazable_->viewport()->setAutoFillBackground(false);
     columna->addWidget(desplazable_, 1);
 
+    // The footer sits under a divider line.
+    linea_ = new QWidget(this);
+    linea_->setObjectName(QStringLiteral("detalle-de-tarea.linea"));
+    linea_->setFixedHeight(1);
+    linea_->setAutoFillBackground(true);
+    columna->addWidget(linea_);
     pie_ = new QWidget(this);
     pie_->setObjectName(QStringLiteral("detalle-de-tarea.pie"));
     auto* botones = new QHBoxLayout(pie_);
@@ -162,9 +169,15 @@ void _TaskDetail::construir() {
     // The old body may hold the control whose signal runs this: it goes after the signal.
     if (QWidget* viejo = desplazable_->takeWidget()) viejo->deleteLater();
     desplazable_->setWidget(cuerpo);
+    // On the page's surface (a scroll area fills what it is given with the window colour).
+    cuerpo->setAutoFillBackground(false);
     desplazable_->verticalScrollBar()->setValue(desde);
     copiar_->setVisible(actual_.has_value());
     pie_->setVisible(actual_.has_value());
+    linea_->setVisible(actual_.has_value());
+    QPalette pal = linea_->palette();
+    pal.setColor(QPalette::Window, TolvanColorsX::colors(this).divisor);
+    linea_->setPalette(pal);
     alTablero_->setVisible(actual_ && conTableroDeGrupo_ && !actual_->personal);
 }
 

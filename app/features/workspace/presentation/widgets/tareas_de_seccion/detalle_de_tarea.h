@@ -102,6 +102,7 @@ private:
     std::optional<QString> _error;
     QToolButton* copiar_;
     QScrollArea* desplazable_;
+    QWidget* linea_;
     QWidget* pie_;
     QPushButton* alTablero_;
 };

@@ -216,10 +216,11 @@ void _TaskDetail::contenidoDeAvance(const DetalleDeTareaDeSeccion& d, QVBoxLayou
             auto* casilla = new QCheckBox(s.titulo, padre);
             casilla->setObjectName(QStringLiteral("subtask-") + s.id);
             casilla->setChecked(s.hecha);
-            QFont f = casilla->font();
-            f.setStrikeOut(s.hecha);
-            casilla->setFont(f);
-            if (s.hecha) casilla->setProperty("estilo", QStringLiteral("secundario"));
+            // A done subtask: struck through, in the secondary colour (the theme's style sheet
+            // sets the check boxes' font, so the line goes in this one's own sheet).
+            if (s.hecha)
+                casilla->setStyleSheet(QStringLiteral("QCheckBox { text-decoration: line-through; color: %1; }")
+                                           .arg(TolvanColorsX::colors(this).textoSecundario.name()));
             connect(casilla, &QCheckBox::clicked, this, [this, id = s.id](bool marcada) {
                 if (!controller_) return;
                 const std::optional<MobileTask> tarea = controller_->currentTask(task_.id);
