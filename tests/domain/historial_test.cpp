@@ -143,45 +143,49 @@ TEST(JuntarHistorialTest, NewestFirstThenFirstMetOrder) {
               QStringList({"p", "q"}));
 }
 
-// Entries with and without a time mixed: the pairwise rule alone would be a cycle
-// (a20 before c10 by time, c10 before b by first meeting, b before a20 by first meeting).
-// The merged list must be one consistent order whatever the mix: timed entries newest
-// first, then the entries without a time in the order their ids were first met.
-TEST(JuntarHistorialTest, MixedTimedAndUntimedEntriesGetOneConsistentOrder) {
-    const auto r = juntarHistorial({{entrada("c10", 10), entrada("b"), entrada("a20", 20)}}, {});
-    EXPECT_EQ(ids(r), QStringList({"a20", "c10", "b"}));
+// Where either of two entries has no time they keep the order their ids were first met: an
+// old line without a time stays between the entries it came between.
+TEST(JuntarHistorialTest, AnEntryWithoutATimeKeepsItsFirstMetPlace) {
+    struct Caso {
+        std::vector<std::vector<EntradaDeHistorial>> fuentes;
+        QStringList esperado;
+    };
+    const std::vector<Caso> casos = {
+        {{{entrada("t30", 30), entrada("viejo"), entrada("t10", 10)}}, {"t30", "viejo", "t10"}},
+        {{{entrada("viejo"), entrada("t10", 10)}, {entrada("t20", 20)}}, {"viejo", "t20", "t10"}},
+        // No order satisfies every pair here (t10 before b, b before t20, t20 before t10):
+        // the untimed entry keeps its place and the timed ones are newest first around it.
+        {{{entrada("t10", 10), entrada("b"), entrada("t20", 20)}}, {"t20", "b", "t10"}},
+        // The copy kept decides: a later edit that carries a time sorts by it.
+        {{{entrada("x"), entrada("t5", 5)}, {entrada("x", 1, 1)}}, {"t5", "x"}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ids(juntarHistorial(c.fuentes, {})), c.esperado) << c.esperado.join(QLatin1Char(',')).toStdString();
+}
 
-    // Many entries, alternating, so that an inconsistent comparison would scramble them.
+// Many entries alternating with and without a time: the untimed ones at their first-met
+// places, the others newest first with equal times in first-met order.
+TEST(JuntarHistorialTest, ManyMixedEntriesKeepBothRules) {
     std::vector<EntradaDeHistorial> pagina;
-    QStringList conHora, sinHora;
     for (int i = 0; i < 200; ++i) {
         const QString id = QString::number(i);
-        if (i % 3 == 0) {
-            pagina.push_back(entrada(id));
-            sinHora << id;
-        } else {
-            pagina.push_back(entrada(id, (i * 7919) % 101));  // scattered, with repeats
-        }
+        pagina.push_back(i % 3 == 0 ? entrada(id) : entrada(id, (i * 7919) % 101));  // scattered, with repeats
     }
     const auto lista = juntarHistorial({pagina}, {});
     ASSERT_EQ(lista.size(), 200u);
-    std::size_t primeraSinHora = lista.size();
+    const EntradaDeHistorial* anterior = nullptr;
     for (std::size_t i = 0; i < lista.size(); ++i) {
-        if (!lista[i].createdAt) {
-            primeraSinHora = std::min(primeraSinHora, i);
+        if (i % 3 == 0) {
+            EXPECT_EQ(lista[i].id, QString::number(i));
             continue;
         }
-        ASSERT_LT(i, primeraSinHora) << "a timed entry after an untimed one";
-        if (i > 0 && lista[i - 1].createdAt) {
-            ASSERT_GE(*lista[i - 1].createdAt, *lista[i].createdAt);
-            if (*lista[i - 1].createdAt == *lista[i].createdAt) {
-                ASSERT_LT(lista[i - 1].id.toInt(), lista[i].id.toInt());
-            }
+        ASSERT_TRUE(lista[i].createdAt) << i;
+        if (anterior) {
+            ASSERT_GE(*anterior->createdAt, *lista[i].createdAt);
+            if (*anterior->createdAt == *lista[i].createdAt) ASSERT_LT(anterior->id.toInt(), lista[i].id.toInt());
         }
+        anterior = &lista[i];
     }
-    QStringList finales;
-    for (std::size_t i = primeraSinHora; i < lista.size(); ++i) finales << lista[i].id;
-    EXPECT_EQ(finales, sinHora);
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"sticky_note_2", 0xF1FC},
     {"stop", 0xE047},
     {"supervisor_account", 0xE8D3},
+    {"swap_horiz", 0xE8D4},
     {"swap_vert", 0xE8D5},
     {"task_alt", 0xE2E6},
     {"text_fields", 0xE262},

@@ -109,15 +109,20 @@ std::vector<EntradaDeHistorial> juntarHistorial(const std::vector<std::vector<En
             if (e.editedAt.value_or(0) > g.entrada->editedAt.value_or(0)) g.entrada = &e;
         }
     }
-    // Strict weak ordering: entries with a time newest first, then those without one;
-    // ties (equal times, or no time) by the order their ids were first met.
-    std::sort(guardadas.begin(), guardadas.end(), [](const Guardada& a, const Guardada& b) {
-        const auto& ta = a.entrada->createdAt;
-        const auto& tb = b.entrada->createdAt;
-        if (ta.has_value() != tb.has_value()) return ta.has_value();
-        if (ta && *ta != *tb) return *ta > *tb;
-        return a.secuencia < b.secuencia;
+    // Two entries compare by time, newest first, only when both have one and the times
+    // differ; otherwise by the order their ids were first met. That pairwise rule is not an
+    // ordering a sort can take when timed and untimed entries mix, so the untimed entries keep
+    // their first-met places and the timed ones fill the other places newest first (equal
+    // times in first-met order). Wherever the rule does give one order, this is that order.
+    std::vector<Guardada> conHora;
+    for (const Guardada& g : guardadas)
+        if (g.entrada->createdAt) conHora.push_back(g);
+    std::stable_sort(conHora.begin(), conHora.end(), [](const Guardada& a, const Guardada& b) {
+        return *a.entrada->createdAt > *b.entrada->createdAt;
     });
+    auto siguiente = conHora.cbegin();
+    for (Guardada& g : guardadas)
+        if (g.entrada->createdAt) g = *siguiente++;
     std::vector<EntradaDeHistorial> out;
     out.reserve(guardadas.size());
     for (const Guardada& g : guardadas) out.push_back(*g.entrada);

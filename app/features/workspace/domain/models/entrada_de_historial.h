@@ -55,9 +55,9 @@ struct PaginaDeHistorial {
 };
 
 // One entry per id (the latest edit of each, the first met on equal edits), without the
-// removed ids, newest first. The sources come in order of precedence. Entries that
-// have a creation time come newest first; entries without one come after them, in the
-// order their ids were first met; equal times keep that order too.
+// removed ids, newest first. The sources come in order of precedence. Entries that have a
+// creation time come newest first, equal times in the order their ids were first met; an
+// entry without one stays at the place of its first meeting.
 std::vector<EntradaDeHistorial> juntarHistorial(const std::vector<std::vector<EntradaDeHistorial>>& paginas,
                                                 const QSet<QString>& removidas);
 

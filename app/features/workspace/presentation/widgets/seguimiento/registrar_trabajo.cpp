@@ -135,6 +135,8 @@ void RegistrarTrabajo::construir() {
     connect(archivo_, &QPushButton::clicked, this, [this] { elegir(false); });
     pista_ = new QLabel(QStringLiteral("Ctrl+Enter para registrar"), this);
     pista_->setObjectName(QStringLiteral("registrar-pista"));
+    // Only shown on one line with the button: its length must not keep the form that wide.
+    pista_->setMinimumWidth(1);
     boton_ = new QPushButton(this);
     boton_->setObjectName(QStringLiteral("registrar-trabajo-boton"));
     boton_->setMinimumHeight(40);

@@ -79,6 +79,10 @@ public:
 
     // The place the work follow-up fills (key "ticket-seguimiento"); empty until it does.
     QWidget* seguimiento() const { return seguimiento_; }
+    // The host's work follow-up, which the panel keeps and moves into each new body: what is
+    // typed in it survives the rebuilds. The panel owns it.
+    void ponerSeguimiento(QWidget* contenido);
+    QWidget* contenidoDelSeguimiento() const { return contenidoDelSeguimiento_; }
     CabeceraDeTicket* cabecera() const { return cabecera_; }
     BarraGuardar* barra() const { return barra_; }
 
@@ -143,6 +147,7 @@ private:
     QWidget* cuerpo_ = nullptr;
     BarraGuardar* barra_ = nullptr;
     QPointer<QWidget> seguimiento_;
+    QPointer<QWidget> contenidoDelSeguimiento_;
     QPointer<QPlainTextEdit> campoTitulo_;
     QPointer<QPlainTextEdit> campoNotas_;
     QPointer<TareaFotos> fotosEditables_;

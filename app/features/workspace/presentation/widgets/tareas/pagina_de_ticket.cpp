@@ -5,7 +5,10 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/tarea/detalle_de_tarea.h"
+#include "features/workspace/presentation/viewmodels/tarea/seguimiento_del_controlador.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/widgets/seguimiento/elegidor_de_adjuntos.h"
+#include "features/workspace/presentation/widgets/seguimiento/seguimiento_de_ticket.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/ruta_de_ticket.h"
@@ -39,13 +42,18 @@ PaginaDeTicket::PaginaDeTicket(WorkspaceController& controller, QString taskId, 
     : QWidget(parent),
       taskId_(std::move(taskId)),
       contexto_(contexto),
-      detalle_(new DetalleDeTarea(controller, taskId_, std::move(chatParaIr), this)) {
+      detalle_(new DetalleDeTarea(controller, taskId_, std::move(chatParaIr), this)),
+      seguimiento_(new SeguimientoDelControlador(controller, taskId_, this)),
+      elegidor_(std::make_unique<ElegidorDeAdjuntosDeEscritorio>(contexto)) {
     setObjectName(QStringLiteral("pagina-de-ticket"));
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     connect(detalle_, &DetalleDeTarea::fichaCambio, this, &PaginaDeTicket::seguirFicha);
     seguirFicha();
 }
+
+// The panel and its work log go before the follow-up's state and the picker they use.
+PaginaDeTicket::~PaginaDeTicket() { delete panel_.data(); }
 
 MilestoneDetailsWidget* PaginaDeTicket::panel() const { return panel_; }
 
@@ -87,9 +95,22 @@ void PaginaDeTicket::seguirFicha() {
         if (contexto_) showMilestoneStateSelector(contexto_, detalle_->modelo(), detalle_->taskId());
     });
     connect(panel, &MilestoneDetailsWidget::abrirTicket, this, [this](const QString& id) { detalle_->abrirOtra(id); });
+    ponerSeguimiento(*panel);
     layout()->addWidget(panel);
     setFocusProxy(panel);
     panel_ = panel;
+}
+
+// The task's work log in the panel's follow-up slot; a panel of another task gets its own,
+// with an empty form.
+void PaginaDeTicket::ponerSeguimiento(MilestoneDetailsWidget& panel) {
+    seguimiento_->seguirTarea(detalle_->taskId());
+    auto* vista = new SeguimientoDeTicket(seguimiento_->estado(), seguimiento_->puedeRegistrar(), elegidor_.get());
+    QPointer<SeguimientoDeTicket> v(vista);
+    connect(seguimiento_, &SeguimientoDelControlador::cambiado, vista, [this, v] {
+        if (v) v->ponerPuedeRegistrar(seguimiento_->puedeRegistrar());
+    });
+    panel.ponerSeguimiento(vista);
 }
 
 QCoro::Task<bool> PaginaDeTicket::responder(QString texto, bool crearTarea) {

@@ -16,6 +16,8 @@
 namespace tolvan {
 
 class DetalleDeTarea;
+class ElegidorDeAdjuntos;
+class SeguimientoDelControlador;
 class MilestoneDetailsWidget;
 class SesionDeTarea;
 class WorkspaceController;
@@ -26,13 +28,16 @@ public:
     // `contexto`: the main screen the page's toasts and sheets go over; it outlives the page.
     PaginaDeTicket(WorkspaceController& controller, QString taskId, std::optional<QString> chatParaIr,
                    QWidget* contexto, QWidget* parent = nullptr);
+    ~PaginaDeTicket() override;
 
     DetalleDeTarea& detalle() const { return *detalle_; }
     // Nothing while the controller has no selected task.
     MilestoneDetailsWidget* panel() const;
     QCoro::Task<bool> responder(QString texto, bool crearTarea) override;
+    SeguimientoDelControlador& seguimiento() const { return *seguimiento_; }
 
 private:
+    void ponerSeguimiento(MilestoneDetailsWidget& panel);
     void seguirFicha();
     // Takes the panel out at once and deletes it later.
     void soltarPanel();
@@ -42,6 +47,8 @@ private:
     QString taskId_;
     QPointer<QWidget> contexto_;
     DetalleDeTarea* detalle_;
+    SeguimientoDelControlador* seguimiento_;
+    std::unique_ptr<ElegidorDeAdjuntos> elegidor_;
     QPointer<MilestoneDetailsWidget> panel_;
     std::weak_ptr<SesionDeTarea> sesionAvisada_;
 };

@@ -385,9 +385,21 @@ QWidget* MilestoneDetailsWidget::_columnaPrincipal(QWidget* padre) {
     s->setContentsMargins(0, 0, 0, 0);
     seguimiento->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     seguimiento_ = seguimiento;
+    if (contenidoDelSeguimiento_) s->addWidget(contenidoDelSeguimiento_);
     col->addWidget(seguimiento);
     if (QWidget* adjuntos = _adjuntos(columna)) col->addWidget(adjuntos);
     return columna;
+}
+
+void MilestoneDetailsWidget::ponerSeguimiento(QWidget* contenido) {
+    if (contenidoDelSeguimiento_ == contenido) return;
+    if (contenidoDelSeguimiento_) contenidoDelSeguimiento_->deleteLater();
+    contenidoDelSeguimiento_ = contenido;
+    if (!contenido) return;
+    // Kept by the panel itself between bodies; the slot only lends it a place.
+    contenido->setParent(this);
+    if (seguimiento_) seguimiento_->layout()->addWidget(contenido);
+    contenido->show();
 }
 
 QWidget* MilestoneDetailsWidget::_adjuntos(QWidget* padre) {

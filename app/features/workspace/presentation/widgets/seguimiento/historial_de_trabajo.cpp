@@ -1,0 +1,366 @@
+#include "features/workspace/presentation/widgets/seguimiento/historial_de_trabajo.h"
+
+#include "core/net/api_config.h"
+#include "core/ui/controles/user_avatar.h"
+#include "core/ui/deferred/indicador_de_carga.h"
+#include "core/ui/etiquetas/etiquetas_de_tiempo.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
+#include "features/workspace/presentation/widgets/seguimiento/tarjeta_de_trabajo.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <array>
+
+namespace tolvan {
+
+namespace {
+
+constexpr std::array<FiltroDeHistorial, 3> kFiltros = {FiltroDeHistorial::todo, FiltroDeHistorial::trabajo,
+                                                       FiltroDeHistorial::cambios};
+constexpr int kLadoDeInsignia = 28;
+
+// The round badge of an event: a bordered circle with the event's icon.
+class IconoDeEvento : public QWidget {
+public:
+    IconoDeEvento(NombreDeIcono nombre, QWidget* parent) : QWidget(parent), nombre_(nombre) {
+        setFixedSize(kLadoDeInsignia, kLadoDeInsignia);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.divisor, 1));
+        p.setBrush(c.superficie);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        const QRectF caja((width() - 15) / 2.0, (height() - 15) / 2.0, 15, 15);
+        pintarIcono(p, nombre_, caja, c.textoSecundario);
+    }
+
+private:
+    NombreDeIcono nombre_;
+};
+
+// An event: the author in semi-bold, the change, and its time at the end.
+QWidget* lineaDeEvento(const EntradaDeHistorial& e, QWidget* parent) {
+    auto* caja = new QWidget(parent);
+    auto* fila = new QHBoxLayout(caja);
+    fila->setContentsMargins(0, 4, 0, 0);
+    fila->setSpacing(8);
+    auto* texto = new QLabel(caja);
+    texto->setObjectName(QStringLiteral("evento-texto"));
+    texto->setTextFormat(Qt::RichText);
+    texto->setWordWrap(true);
+    texto->setText(QStringLiteral("<span style=\"font-weight:600\">%1</span> %2")
+                       .arg(e.userName.toHtmlEscaped(), e.details.toHtmlEscaped()));
+    texto->setAccessibleName(e.userName + QLatin1Char(' ') + e.details);
+    fila->addWidget(texto, 1, Qt::AlignTop);
+    fila->addWidget(piezas::etiqueta(HistorialDeTrabajo::hora(e, RelojLocal::delSistema()), 11, caja, 400, true), 0,
+                    Qt::AlignTop);
+    return caja;
+}
+
+// One timeline row: the 28 px badge, a 12 px gap and the entry's view.
+QWidget* filaDeLinea(const EntradaDeHistorial& e, QWidget* badge, QWidget* contenido, QWidget* fila) {
+    auto* h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 8, 0, 8);
+    h->setSpacing(12);
+    h->addWidget(badge, 0, Qt::AlignTop);
+    h->addWidget(contenido, 1, Qt::AlignTop);
+    fila->setObjectName(QStringLiteral("entrada-") + e.id);
+    return fila;
+}
+
+// A row that goes: later, since the control that led here may be inside it.
+void retirar(QWidget* fila) {
+    fila->hide();
+    fila->setParent(nullptr);
+    fila->deleteLater();
+}
+
+}  // namespace
+
+// The column of rows over the vertical line through the badges.
+class HistorialDeTrabajo::Linea : public QWidget {
+public:
+    explicit Linea(QWidget* parent) : QWidget(parent) {}
+    bool hastaAbajo = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const double arriba = 20;
+        const double abajo = hastaAbajo ? height() : height() - 20;
+        if (abajo <= arriba) return;
+        p.fillRect(QRectF(13, arriba, 2, abajo - arriba), TolvanColorsX::colors(this).divisor);
+    }
+};
+
+// ---- What decides what shows ----
+
+QString HistorialDeTrabajo::etiquetaDe(FiltroDeHistorial filtro) {
+    switch (filtro) {
+        case FiltroDeHistorial::todo:
+            return QStringLiteral("Todo");
+        case FiltroDeHistorial::trabajo:
+            return QStringLiteral("Trabajo");
+        case FiltroDeHistorial::cambios:
+            return QStringLiteral("Cambios");
+    }
+    return {};
+}
+
+QString HistorialDeTrabajo::claveDe(FiltroDeHistorial filtro) {
+    switch (filtro) {
+        case FiltroDeHistorial::todo:
+            return QStringLiteral("todo");
+        case FiltroDeHistorial::trabajo:
+            return QStringLiteral("trabajo");
+        case FiltroDeHistorial::cambios:
+            return QStringLiteral("cambios");
+    }
+    return {};
+}
+
+bool HistorialDeTrabajo::pasa(FiltroDeHistorial filtro, const EntradaDeHistorial& e) {
+    const bool esTrabajo = e.kind == QLatin1String("trabajo");
+    switch (filtro) {
+        case FiltroDeHistorial::todo:
+            return true;
+        case FiltroDeHistorial::trabajo:
+            return esTrabajo;
+        case FiltroDeHistorial::cambios:
+            return !esTrabajo;
+    }
+    return true;
+}
+
+QString HistorialDeTrabajo::textoVacio(bool hayEntradas) {
+    return hayEntradas ? QStringLiteral("Nada todavía con este filtro.")
+                       : QStringLiteral("Todavía no hay trabajo ni cambios registrados.");
+}
+
+NombreDeIcono HistorialDeTrabajo::iconoPara(const QString& d) {
+    const auto empieza = [&d](const char* s) { return d.startsWith(QString::fromUtf8(s)); };
+    const auto tiene = [&d](const char* s) { return d.contains(QString::fromUtf8(s)); };
+    if (empieza("pasó") || empieza("movió") || tiene("columna")) return "swap_horiz";
+    if (empieza("asignó") || tiene("responsable")) return "person_add";
+    if (empieza("adjuntó") || (empieza("quitó") && tiene("foto"))) return "image";
+    if (empieza("creó")) return "add_task";
+    if (tiene("fecha")) return "event";
+    if (empieza("cerró") || empieza("complet")) return "check_circle_outline";
+    if (empieza("marcó") || tiene("subtarea")) return "checklist";
+    return "history";
+}
+
+QString HistorialDeTrabajo::hora(const EntradaDeHistorial& e, const RelojLocal& reloj) {
+    return momentoLabel(e.createdAt, e.time.isEmpty() ? QStringLiteral("Ahora") : e.time, reloj);
+}
+
+DatosDelVisor HistorialDeTrabajo::datosDelVisor(const EntradaDeHistorial& e, const AdjuntoDeEntrada& tocado) {
+    const auto absoluta = [](const QString& url) -> std::optional<QString> {
+        if (url.isEmpty()) return QString();
+        if (url.startsWith(QLatin1String("http"))) return url;
+        return ApiConfig::apiBase() + url;
+    };
+    DatosDelVisor d;
+    d.mediaUrl = ApiConfig::mediaUrl(tocado.mediaUrl).value_or(tocado.mediaUrl);
+    d.name = tocado.name;
+    for (const AdjuntoDeEntrada& a : e.adjuntos) {
+        if (!a.esImagen()) continue;
+        ImagenDeGaleria g;
+        g.id = a.id;
+        g.titulo = a.name;
+        g.mediaUrl = absoluta(a.mediaUrl);
+        d.galeria.push_back(std::move(g));
+    }
+    d.idInicial = tocado.id;
+    return d;
+}
+
+// ---- The view ----
+
+HistorialDeTrabajo::HistorialDeTrabajo(AccionesDelHistorial& acciones, QWidget* parent)
+    : QWidget(parent), acciones_(acciones) {
+    setObjectName(QStringLiteral("historial-de-trabajo"));
+    construir();
+    reconstruir();
+}
+
+void HistorialDeTrabajo::construir() {
+    const TolvanColors c = TolvanColorsX::colors(parentWidget());
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#historial-de-trabajo { border: 1px solid %1; border-radius: 14px; }")
+                      .arg(c.divisor.name(QColor::HexArgb)));
+    auto* columna = new QVBoxLayout(this);
+    columna->setContentsMargins(16, 16, 16, 16);
+    columna->setSpacing(8);
+
+    titulo_ = new QWidget(this);
+    auto* t = new QHBoxLayout(titulo_);
+    t->setContentsMargins(0, 0, 0, 0);
+    t->setSpacing(8);
+    auto* reloj = new QLabel(titulo_);
+    reloj->setPixmap(icono("history", RanuraDeColor::acento, this).pixmap(18, 18));
+    t->addWidget(reloj);
+    auto* texto = new QLabel(QStringLiteral("Historial de trabajo"), titulo_);
+    QFont ft = texto->font();
+    ft.setPixelSize(15);
+    ft.setWeight(QFont::DemiBold);
+    texto->setFont(ft);
+    texto->setMinimumWidth(0);
+    texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    t->addWidget(texto, 1);
+
+    segmentos_ = new QWidget(this);
+    segmentos_->setObjectName(QStringLiteral("historial-filtro"));
+    segmentos_->setAttribute(Qt::WA_StyledBackground);
+    const QColor pista = c.superficieAlta;
+    segmentos_->setStyleSheet(
+        QStringLiteral("#historial-filtro { background: %1; border-radius: 16px; }"
+                       "#historial-filtro QPushButton { border: none; border-radius: 14px; padding: 0 12px;"
+                       " min-height: 28px; max-height: 28px; color: %2; background: transparent; }"
+                       "#historial-filtro QPushButton:checked { background: %3; color: %4; }")
+            .arg(pista.name(QColor::HexArgb), c.textoSecundario.name(QColor::HexArgb),
+                 c.superficie.name(QColor::HexArgb), c.texto.name(QColor::HexArgb)));
+    auto* s = new QHBoxLayout(segmentos_);
+    s->setContentsMargins(2, 2, 2, 2);
+    s->setSpacing(0);
+    for (FiltroDeHistorial f : kFiltros) {
+        auto* b = new QPushButton(etiquetaDe(f), segmentos_);
+        b->setObjectName(QStringLiteral("historial-filtro-") + claveDe(f));
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, f] { ponerFiltro(f); });
+        s->addWidget(b);
+        botonesDeFiltro_.push_back(b);
+    }
+    cabecera_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    cabecera_->setSpacing(8);
+    cabecera_->addWidget(titulo_, 1);
+    cabecera_->addWidget(segmentos_, 0, Qt::AlignRight);
+    columna->addLayout(cabecera_);
+
+    linea_ = new Linea(this);
+    filas_ = new QVBoxLayout(linea_);
+    filas_->setContentsMargins(0, 0, 0, 0);
+    filas_->setSpacing(0);
+    columna->addWidget(linea_);
+
+    vacio_ = new QLabel(this);
+    vacio_->setObjectName(QStringLiteral("historial-vacio"));
+    vacio_->setWordWrap(true);
+    QFont fv = vacio_->font();
+    fv.setItalic(true);
+    vacio_->setFont(fv);
+    QPalette pv = vacio_->palette();
+    pv.setColor(QPalette::WindowText, c.textoSecundario);
+    vacio_->setPalette(pv);
+    columna->addWidget(vacio_);
+
+    anteriores_ = new QPushButton(this);
+    anteriores_->setObjectName(QStringLiteral("historial-ver-anteriores"));
+    anteriores_->setAccessibleName(QStringLiteral("Ver anteriores"));
+    anteriores_->setFlat(true);
+    anteriores_->setCursor(Qt::PointingHandCursor);
+    auto* a = new QHBoxLayout(anteriores_);
+    a->setContentsMargins(8, 4, 12, 4);
+    a->setSpacing(6);
+    iconoDeAnteriores_ = new QLabel(anteriores_);
+    iconoDeAnteriores_->setPixmap(icono("expand_more", RanuraDeColor::acento, this).pixmap(16, 16));
+    girador_ = new IndicadorDeCarga(anteriores_, Clock::system(), 16);
+    auto* textoAnteriores = new QLabel(QStringLiteral("Ver anteriores"), anteriores_);
+    QPalette pa = textoAnteriores->palette();
+    pa.setColor(QPalette::WindowText, c.acento);
+    textoAnteriores->setPalette(pa);
+    a->addWidget(iconoDeAnteriores_);
+    a->addWidget(girador_);
+    a->addWidget(textoAnteriores);
+    anteriores_->setMinimumSize(a->sizeHint().expandedTo(QSize(0, 36)));
+    connect(anteriores_, &QPushButton::clicked, this, &HistorialDeTrabajo::verAnteriores);
+    columna->addWidget(anteriores_, 0, Qt::AlignLeft);
+}
+
+void HistorialDeTrabajo::mostrar(std::vector<EntradaDeHistorial> entradas, bool hayMas, bool cargandoAnteriores,
+                                 std::optional<QString> ultimaRegistrada) {
+    const bool nuevaRegistrada = ultimaRegistrada && ultimaRegistrada != ultimaRegistrada_;
+    entradas_ = std::move(entradas);
+    hayMas_ = hayMas;
+    cargando_ = cargandoAnteriores;
+    ultimaRegistrada_ = std::move(ultimaRegistrada);
+    if (nuevaRegistrada && filtro_ == FiltroDeHistorial::cambios) filtro_ = FiltroDeHistorial::todo;
+    reconstruir();
+}
+
+void HistorialDeTrabajo::ponerFiltro(FiltroDeHistorial filtro) {
+    filtro_ = filtro;
+    reconstruir();
+}
+
+void HistorialDeTrabajo::reconstruir() {
+    for (std::size_t i = 0; i < kFiltros.size(); ++i) botonesDeFiltro_[i]->setChecked(kFiltros[i] == filtro_);
+
+    // Rows are kept by entry id, so that a card being edited survives entries arriving above.
+    QHash<QString, QPointer<QWidget>> antes = std::move(porId_);
+    porId_.clear();
+    while (filas_->count() > 0) delete filas_->takeAt(0);
+    for (const EntradaDeHistorial& e : entradas_) {
+        if (!pasa(filtro_, e) || porId_.contains(e.id)) continue;
+        const bool esTrabajo = e.kind == QLatin1String("trabajo");
+        QPointer<QWidget> fila = antes.take(e.id);
+        auto* tarjeta = fila ? fila->findChild<TarjetaDeTrabajo*>() : nullptr;
+        if (fila && esTrabajo && tarjeta) {
+            tarjeta->ponerEntrada(e, acciones_.puedeEditar(e));
+        } else if (fila && !esTrabajo && !tarjeta && TarjetaDeTrabajo::seVeIgual(mostradas_.value(e.id), e)) {
+            // The same event as before: its row stays.
+        } else {
+            if (fila) retirar(fila);
+            fila = new QWidget(linea_);
+            if (esTrabajo) {
+                DatosDeAvatar datos;
+                datos.radius = kLadoDeInsignia / 2.0;
+                filaDeLinea(e, UserAvatar::fromName(e.userName, datos, fila),
+                            new TarjetaDeTrabajo(e, acciones_.puedeEditar(e), acciones_, fila), fila);
+            } else {
+                filaDeLinea(e, new IconoDeEvento(iconoPara(e.details), fila), lineaDeEvento(e, fila), fila);
+            }
+        }
+        filas_->addWidget(fila);
+        fila->show();
+        porId_.insert(e.id, fila);
+        mostradas_.insert(e.id, e);
+    }
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+        mostradas_.remove(it.key());
+        if (it.value()) retirar(it.value());
+    }
+
+    const bool alguna = !porId_.isEmpty();
+    linea_->setVisible(alguna);
+    linea_->hastaAbajo = hayMas_;
+    linea_->update();
+    vacio_->setVisible(!alguna);
+    vacio_->setText(textoVacio(!entradas_.empty()));
+    anteriores_->setVisible(hayMas_);
+    anteriores_->setEnabled(!cargando_);
+    iconoDeAnteriores_->setVisible(!cargando_);
+    girador_->setVisible(cargando_);
+}
+
+void HistorialDeTrabajo::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The title and the filter share a line while both fit, else the filter goes under it.
+    const int necesario = 180 + 8 + segmentos_->sizeHint().width() + 32;
+    const auto direccion = event->size().width() >= necesario ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (cabecera_->direction() == direccion) return;
+    cabecera_->setDirection(direccion);
+    cabecera_->setAlignment(segmentos_, direccion == QBoxLayout::LeftToRight ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+}  // namespace tolvan
