@@ -1,5 +1,5 @@
 // Shows one state of the composer in one theme, to look at it by eye:
-//   compositor_vistazo vacio|texto|emojis|respondiendo|grabando|menciones|bloqueado|largo|angosto|
+//   compositor_vistazo vacio|texto|emojis|respondiendo|grabando|grabando_angosto|menciones|bloqueado|largo|angosto|
 //                      deslizando|bloqueada|vista_previa light|dark|high_contrast
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and
 // take a screenshot (scripts/screens does both).
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     WorkspaceController controller(std::move(opciones));
     controller.openChat(QStringLiteral("g1"));
 
-    const bool angosto = estado == QLatin1String("angosto");
+    const bool angosto = estado == QLatin1String("angosto") || estado == QLatin1String("grabando_angosto");
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
     window.resize(angosto ? 480 : 1000, estado == QLatin1String("largo") ? 520 : 420);
@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
 
     // The recording states and the blocked notice are drawn from their inputs; the others
     // run on the real composer area over a demo workspace.
-    const bool soloVista = estado == QLatin1String("grabando") || estado == QLatin1String("deslizando") ||
-                           estado == QLatin1String("bloqueada") || estado == QLatin1String("vista_previa");
+    const bool soloVista = estado == QLatin1String("grabando") || estado == QLatin1String("grabando_angosto") ||
+                           estado == QLatin1String("deslizando") || estado == QLatin1String("bloqueada") ||
+                           estado == QLatin1String("vista_previa");
     CompositorDelChat* zona = nullptr;
     if (estado == QLatin1String("bloqueado")) {
         auto* aviso = new AvisoDeBloqueo(fondo);
