@@ -7,6 +7,7 @@
 
 #include "controllers/con_servidor.h"
 #include "core/ui/iconos/icono.h"
+#include "core/ui/theme/app_theme.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
@@ -166,8 +167,10 @@ TEST_F(GrupoTest, LaFilaPropiaDiceVosYNoSeToca) {
 }
 
 // Role tags stand in one column whether the row has an options button or not (the own row
-// has none), and "Agregar" carries the icon set's person-add icon, no text sign.
+// has none), and "Agregar" carries the icon set's person-add icon, no text sign. The panel is
+// dressed with the theme's style sheet, which sizes the icon buttons as the program shows them.
 TEST_F(GrupoTest, LasEtiquetasDeRolQuedanEnUnaColumna) {
+    ventana.setStyleSheet(AppTheme::light().styleSheet());
     auto hecho = panel->_opcionDeMiembro(QStringLiteral("u-contacto-a"), QStringLiteral("admin"));
     runTask(std::move(hecho));
     QLabel* propia = nullptr;

@@ -278,6 +278,8 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
     if (!fila.opciones.isEmpty()) {
         auto* opciones = piezas::botonDeIcono("more_vert", QStringLiteral("opciones-miembro-") + m.id,
                                               QStringLiteral("Opciones de ") + m.name, tile);
+        // As wide as the empty place of a row without options, whatever the style sheet adds.
+        opciones->setFixedSize(44, 44);
         connect(opciones, &QToolButton::clicked, this, [this, opciones, m, lista = fila.opciones] {
             // Shown without waiting: a rebuild while it is open may replace the button.
             auto* menu = new QMenu(this);
