@@ -6,6 +6,8 @@
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
@@ -394,6 +396,51 @@ TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
     EXPECT_TRUE(near(at(110, 86), c.superficie)) << at(110, 86).name().toStdString();
     EXPECT_TRUE(near(at(240, 110), c.fondo)) << at(240, 110).name().toStdString();
     EXPECT_GE(button->sizeHint().height(), 44);
+}
+
+// A check box and a checkable row of a list draw one box, outlined in the secondary slot, of
+// the same size in every theme (the list's own mark was a faint 12 px box in the dark themes).
+TEST_P(ThemeRendering, CheckBoxesAndCheckableRowsShareOneVisibleBox) {
+    const AppTheme theme = GetParam() == 0   ? AppTheme::light()
+                           : GetParam() == 1 ? AppTheme::dark()
+                                             : AppTheme::altoContraste();
+    theme.aplicar(*qApp);
+    const QColor borde = theme.colors().textoSecundario;
+    // The box of pixels painted in the border colour, within a tolerance.
+    const auto cajaDelBorde = [&borde](const QImage& imagen) {
+        QRect caja;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x) {
+                const QColor p = imagen.pixelColor(x, y);
+                if (qAbs(p.red() - borde.red()) <= 6 && qAbs(p.green() - borde.green()) <= 6 &&
+                    qAbs(p.blue() - borde.blue()) <= 6)
+                    caja |= QRect(x, y, 1, 1);
+            }
+        return caja;
+    };
+    QWidget page;
+    page.resize(240, 140);
+    page.setAutoFillBackground(true);
+    auto* casilla = new QCheckBox(QString(), &page);
+    casilla->setGeometry(10, 10, 40, 40);
+    auto* lista = new QListWidget(&page);
+    lista->setGeometry(10, 60, 220, 60);
+    lista->setFrameShape(QFrame::NoFrame);
+    auto* fila = new QListWidgetItem(QString(), lista);
+    fila->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    fila->setCheckState(Qt::Unchecked);
+    fila->setSizeHint(QSize(0, 48));
+    page.show();
+    const QImage deLaCasilla = casilla->grab().toImage();
+    const QImage deLaLista = lista->viewport()->grab().toImage();
+
+    const QRect a = cajaDelBorde(deLaCasilla);
+    const QRect b = cajaDelBorde(deLaLista);
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty()) << "the list's mark is not outlined in the secondary slot";
+    EXPECT_GE(a.width(), 18);
+    EXPECT_NEAR(b.width(), a.width(), 1);
+    EXPECT_NEAR(b.height(), a.height(), 1);
 }
 
 // A menu's window is cut to its rounded shape, so its square corners never show its fill;

@@ -143,11 +143,12 @@ QString AppTheme::styleSheet() const {
              .arg(css(c.superficie), secundario, css(c.peligro));
     s += QStringLiteral(
              "QCheckBox { color: %1; spacing: 10px; }\n"
-             "QCheckBox::indicator { width: 16px; height: 16px; border-radius: 3px;"
-             " border: 2px solid %2; background: transparent; }\n"
+             "QCheckBox::indicator, QAbstractItemView::indicator { width: 16px; height: 16px;"
+             " border-radius: 3px; border: 2px solid %2; background: transparent; }\n"
              "QCheckBox::indicator:focus { border-color: %3; }\n"
-             "QCheckBox::indicator:checked { background: %3; border-color: %3; }\n"
-             "QCheckBox::indicator:disabled { border-color: %4; }\n")
+             "QCheckBox::indicator:checked, QAbstractItemView::indicator:checked { background: %3;"
+             " border-color: %3; }\n"
+             "QCheckBox::indicator:disabled, QAbstractItemView::indicator:disabled { border-color: %4; }\n")
              .arg(texto, secundario, acento, css(withAlpha(c.textoSecundario, 0.5)));
     // Sliders: active track and handle in the accent, inactive track half secondary.
     s += QStringLiteral(
