@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tolvan::test {
 namespace {
 
@@ -156,7 +158,12 @@ TEST_F(BarraLateral, ElMenuPrincipal) {
         for (QAction* a : menu->actions()) claves << a->objectName();
         EXPECT_EQ(claves, k.entradas);
         EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("menu-logout"))->property("peligro").toBool());
-        EXPECT_EQ(menu->pos(), boton->mapToGlobal(QPoint(0, boton->height())));
+        // Under the button from its left edge, moved left only as far as it takes to stay 8 px
+        // inside the window (the button sits near the sidebar's right edge).
+        const QPoint pie = boton->mapToGlobal(QPoint(0, boton->height()));
+        const QRect ventana(barra->window()->mapToGlobal(QPoint(0, 0)), barra->window()->size());
+        EXPECT_EQ(menu->pos(), QPoint(std::min(pie.x(), ventana.right() + 1 - 8 - menu->width()), pie.y()));
+        EXPECT_LE(menu->geometry().right(), ventana.right() - 8);
         menu->close();
     }
     // A panel entry switches the mode; the others are signals for the main screen.

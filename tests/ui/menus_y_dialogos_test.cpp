@@ -69,6 +69,26 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDePosicion{"ventana_mas_chica_que_el_margen", {10, 5}, QRectF(0, 0, 4, 4), 0, {2, 2}, {8, 8}}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
+// A popup opened at a point keeps its corner there and moves only to stay 8 px inside.
+TEST(PosicionDeMenu, EnElPuntoSoloSeMueveParaQuedarDentro) {
+    struct Caso {
+        const char* nombre;
+        QPointF punto;
+        QPointF esperado;
+    };
+    const QSizeF ventana(1366, 820);
+    const QSizeF menu(320, 620);
+    for (const Caso& c : {
+             Caso{"cabe_donde_se_pidio", {400, 100}, {400, 100}},
+             Caso{"junto_al_borde_derecho", {1300, 100}, {1038, 100}},
+             Caso{"cerca_del_pie", {400, 700}, {400, 192}},
+             Caso{"esquina_inferior_derecha", {1360, 815}, {1038, 192}},
+             Caso{"fuera_por_arriba_a_la_izquierda", {-20, -5}, {8, 8}},
+         })
+        EXPECT_EQ(PosicionMenu::enElPunto(ventana, menu, c.punto), c.esperado) << c.nombre;
+    EXPECT_EQ(PosicionMenu::enElPunto({200, 100}, {300, 200}, {50, 50}), QPointF(8, 8)) << "mayor que la ventana";
+}
+
 TEST(PosicionDeMenu, TamanoMaximoDejaMargenYTeclado) {
     EXPECT_EQ((PosicionMenu{std::nullopt, 0}.tamanoMaximo({1000, 800})), QSizeF(984, 784));
     EXPECT_EQ((PosicionMenu{std::nullopt, 300}.tamanoMaximo({1000, 800})), QSizeF(984, 484));

@@ -35,4 +35,10 @@ QPointF PosicionMenu::posicion(const QSizeF& ventana, const QSizeF& menu) const 
     return {x, y};
 }
 
+QPointF PosicionMenu::enElPunto(const QSizeF& ventana, const QSizeF& menu, const QPointF& punto) {
+    const double x = std::clamp(punto.x(), 8.0, std::max(8.0, ventana.width() - 8 - menu.width()));
+    const double y = std::clamp(punto.y(), 8.0, std::max(8.0, ventana.height() - 8 - menu.height()));
+    return {x, y};
+}
+
 }  // namespace tolvan

@@ -19,6 +19,9 @@ struct PosicionMenu {
     QSizeF tamanoMaximo(const QSizeF& ventana) const;
     // Top-left corner of a menu of size `menu` in a window of size `ventana`.
     QPointF posicion(const QSizeF& ventana, const QSizeF& menu) const;
+    // Top-left corner of a popup menu opened at a point (the message menu): the point itself,
+    // moved only as far as it takes to keep the menu 8 pixels inside every edge of the window.
+    static QPointF enElPunto(const QSizeF& ventana, const QSizeF& menu, const QPointF& punto);
 };
 
 }  // namespace tolvan

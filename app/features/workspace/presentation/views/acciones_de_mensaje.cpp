@@ -58,7 +58,8 @@ PopupDeMensaje* AccionesDeMensaje::_showContextNotificationMenu(const QPoint& gl
         elegir(valor, mensaje, chatId);
     });
     connect(popup, &QMenu::aboutToHide, this, [this] { _mensajeConMenu.fijar(std::nullopt); });
-    popup->popup(global);
+    // At the pointer, kept 8 px inside the window.
+    popup->abrirEnElPunto(global);
     return popup;
 }
 
@@ -77,7 +78,8 @@ PopupDeMensaje* AccionesDeMensaje::_mostrarSoloReacciones(const QPoint& global, 
         if (!messageId.isEmpty()) Q_EMIT pedirReaccion(messageId);
     });
     connect(popup, &QMenu::aboutToHide, this, [this] { _mensajeConMenu.fijar(std::nullopt); });
-    popup->popup(global);
+    // At the pointer, kept 8 px inside the window.
+    popup->abrirEnElPunto(global);
     return popup;
 }
 

@@ -316,8 +316,8 @@ QMenu* LeftSidebar::showMainMenu(QWidget* ancla) {
         if (!anclaViva && (valor == QLatin1String("agentes") || valor == QLatin1String("logout"))) return;
         elegirEnMenuPrincipal(valor);
     });
-    // It drops below the anchor, from its left edge.
-    menu->popup(ancla->mapToGlobal(QPoint(0, ancla->height())));
+    // It drops below the anchor, from its left edge, kept 8 px inside the window.
+    menu->abrirEnElPunto(ancla->mapToGlobal(QPoint(0, ancla->height())));
     return menu;
 }
 

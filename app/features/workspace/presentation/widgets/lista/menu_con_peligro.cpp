@@ -45,6 +45,22 @@ void MenuConPeligro::abrirDentroDeLaVentana(const QRect& ancla) {
     popup(marco.topLeft() + arriba.toPoint());
 }
 
+void MenuConPeligro::abrirEnElPunto(const QPoint& punto) {
+    const QWidget* ventana = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!ventana) {
+        popup(punto);
+        return;
+    }
+    const QRect marco(ventana->mapToGlobal(QPoint(0, 0)), ventana->size());
+    const QSizeF maximo = PosicionMenu{}.tamanoMaximo(QSizeF(marco.size()));
+    setMaximumHeight(int(maximo.height()));
+    ensurePolished();
+    const QSize tamano = sizeHint().boundedTo(maximo.toSize());
+    const QPointF arriba =
+        PosicionMenu::enElPunto(QSizeF(marco.size()), QSizeF(tamano), QPointF(punto - marco.topLeft()));
+    popup(marco.topLeft() + arriba.toPoint());
+}
+
 QColor MenuConPeligro::colorDeIcono(const QAction*) const { return TolvanColorsX::colors(this).texto; }
 
 QFont MenuConPeligro::fuenteDeEntrada(const QAction*) const { return font(); }

@@ -36,6 +36,9 @@ public:
     // Opens the menu beside `ancla` (global coordinates; an empty rectangle is a point), kept
     // 8 px inside the window of the menu's parent and never taller than that window allows.
     void abrirDentroDeLaVentana(const QRect& ancla);
+    // Opens the menu with its top-left corner at `punto` (global coordinates), moved only as
+    // far as it takes to stay 8 px inside the window of the menu's parent.
+    void abrirEnElPunto(const QPoint& punto);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
