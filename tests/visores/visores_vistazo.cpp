@@ -1,6 +1,6 @@
 // Shows one state of the media viewers and editors in one theme, to look at it by eye:
 //   visores_vistazo imagen|pdf|pdf_angosto|recorte|marcas|enviar|camara|grabadora|video|
-//                   enviar_video|sticker_editor|sticker_animado|stickers|sticker_vista
+//                   enviar_video|sticker_editor|sticker_animado|stickers|stickers_fin|sticker_vista
 //                   light|dark|high_contrast
 // The PDF, video and sticker-sheet states start a tolvan-devserver and open a generated
 // document, the server's sample video or an uploaded sticker from it. Prints the window's
@@ -39,6 +39,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
@@ -232,7 +234,7 @@ int main(int argc, char** argv) {
             cuadros.push_back({cuadro, 120});
         }
         mostrarEditorDeSticker(&window, codificarGif(cuadros));
-    } else if (estado == QLatin1String("stickers")) {
+    } else if (estado == QLatin1String("stickers") || estado == QLatin1String("stickers_fin")) {
         auto* controlador = new WorkspaceController();  // demo mode: the pack and the empty message
         controlador->setParent(&window);
         StickerPickerSheet::setCarpetaDeRecursos(QStringLiteral(TOLVAN_CARPETA_DE_ASSETS));
@@ -240,6 +242,12 @@ int main(int argc, char** argv) {
         hoja->setAutoFillBackground(true);
         hoja->setGeometry(0, window.height() - 340, window.width(), 340);
         hoja->show();
+        // "stickers_fin": scrolled to its end, where the empty message stands under the pack.
+        if (estado == QLatin1String("stickers_fin"))
+            QTimer::singleShot(300, hoja, [hoja] {
+                if (auto* lista = hoja->findChild<QScrollArea*>(QStringLiteral("stickers-lista")))
+                    lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+            });
     } else if (estado == QLatin1String("video") || estado == QLatin1String("enviar_video") ||
                estado == QLatin1String("sticker_vista")) {
         if (!servidor.start()) return 2;

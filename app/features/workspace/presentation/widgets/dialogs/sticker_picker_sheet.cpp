@@ -488,7 +488,7 @@ QWidget* StickerPickerSheet::vacio() {
     auto* columna = new QVBoxLayout(caja);
     columna->setContentsMargins(32, 16, 32, 0);
     columna->setSpacing(0);
-    auto* cara = new VistaDeIcono("sentiment_satisfied", 40, RanuraDeColor::textoSecundario, caja);
+    auto* cara = new VistaDeIcono("sentiment_satisfied", 36, RanuraDeColor::textoSecundario, caja);
     cara->setObjectName(QStringLiteral("stickers-vacio-icono"));
     columna->addWidget(cara, 0, Qt::AlignHCenter);
     columna->addSpacing(10);
