@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -72,6 +73,18 @@ TEST_F(ToquesEnMedios, ElToqueEnUnVideoAbreElReproductorYElVideoAvanza) {
 
     const auto r = zona(QStringLiteral("video-1"), kAccionAbrirVideo);
     ASSERT_TRUE(r);
+    // The tile shows the play circle: a white play icon on the circle's dark veil, darker than
+    // the tile around it (no text standing in for the icon).
+    {
+        const QImage tile = feed()->viewport()->grab().toImage();
+        const QPoint centro = r->center().toPoint();
+        const QColor icono = tile.pixelColor(centro);
+        const QColor velo = tile.pixelColor(centro - QPoint(22, 0));
+        const QColor fondo = tile.pixelColor(centro - QPoint(60, 0));
+        EXPECT_GT(icono.lightness(), 230) << icono.name().toStdString();
+        EXPECT_LT(velo.lightness() + 30, fondo.lightness())
+            << velo.name().toStdString() << " sobre " << fondo.name().toStdString();
+    }
     ASSERT_EQ(reproductorAbierto(), nullptr);
     tocar(*r);
     VideoPlayerDialog* reproductor = nullptr;

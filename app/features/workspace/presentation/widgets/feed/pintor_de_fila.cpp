@@ -334,20 +334,23 @@ Parte textoDelMensaje(const Message& m, const QString& texto, double maxAncho, c
     return parte;
 }
 
-// A rectangle holding an icon and a label, standing in for media whose viewer is elsewhere.
-Parte marcoDeMedio(QSizeF tamano, const QString& etiqueta, const QColor& fondo, const QColor& tinta,
-                   const QFont& fuente, double radio, std::optional<RanuraDeEnvio> anillo, const TolvanColors& c) {
+// The video tile: the second raised surface rounded 14, and in its centre the send control
+// when there is one, else a play circle (radius 26, black at 45 %) with a white 32 px play icon.
+Parte marcoDeVideo(QSizeF tamano, const QColor& fondo, std::optional<RanuraDeEnvio> anillo, const TolvanColors& c) {
     Parte parte{tamano, false, {}};
     parte.pintar = [=](QPainter& p, const QRectF& r) {
-        QRectF caja(r.topLeft(), tamano);
+        const QRectF caja(r.topLeft(), tamano);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(fondo);
-        p.drawRoundedRect(caja, radio, radio);
-        p.setFont(fuente);
-        p.setPen(tinta);
-        p.drawText(caja.adjusted(8, 4, -8, -4), Qt::AlignCenter | Qt::TextWordWrap, etiqueta);
-        if (anillo) anillo->pintar(p, caja, c);
+        p.drawRoundedRect(caja, 14, 14);
+        if (anillo) {
+            anillo->pintar(p, caja, c);
+            return;
+        }
+        p.setBrush(QColor(0, 0, 0, 115));
+        p.drawEllipse(caja.center(), 26, 26);
+        pintarIcono(p, NombreDeIcono("play_arrow"), QRectF(caja.center() - QPointF(16, 16), QSizeF(32, 32)), Qt::white);
     };
     if (anillo) parte.zonas.push_back(anillo->zona(QRectF(QPointF(0, 0), tamano)));
     return parte;
@@ -536,7 +539,6 @@ void notaOArchivo(const Message& m, const ChatMessageBubble::Banderas& b, double
 void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, double am, const ContextoDeFila& ctx,
                    std::vector<Parte>& partes) {
     const TolvanColors& c = ctx.colores;
-    const QFont etiqueta = conTamano(ctx.base, 12.5, 600);
     const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
     const bool fallido = m.status && *m.status == MessageStatus::failed;
     const bool subiendo = b.propio && !fallido && m.uploadProgress && *m.uploadProgress < 1;
@@ -557,8 +559,7 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
     }
     if (m.type == MessageType::video) {
         const std::optional<RanuraDeEnvio> ranura = anillo(64);
-        Parte tile = marcoDeMedio(QSizeF(std::min(250.0, contenido), 180), QStringLiteral("▶ Video"), fondo,
-                                  c.textoSecundario, etiqueta, 14, ranura, c);
+        Parte tile = marcoDeVideo(QSizeF(std::min(250.0, contenido), 180), fondo, ranura, c);
         // A tap plays the video once it has an address and nothing is being sent; the ring's
         // own zone stays on top.
         if (!ranura && m.mediaUrl && !m.mediaUrl->trimmed().isEmpty())
