@@ -151,6 +151,14 @@ TEST(DesktopWorkspaceNavigation, SeccionesInsigniaYUsuario) {
     // The badge's icon box is the chats icon's.
     const QRect chats = r.destino("desktop-navigation-chats")->geometry();
     EXPECT_EQ(insignia->geometry().topLeft(), chats.topLeft() + QPoint(12, 12 - 8));
+    // "Chats" starts clear of the badge: 4 px or more after "99+", after the icon box for "5".
+    DestinoDelRiel* destinoChats = r.destino("desktop-navigation-chats");
+    const auto finDeLaCuenta = [&] { return insignia->x() + insignia->cajaDeLaCuenta().right() - chats.x(); };
+    EXPECT_GE(destinoChats->inicioDeEtiqueta(), finDeLaCuenta() + 4);
+    r.riel.setNoLeidos(5);
+    EXPECT_GE(destinoChats->inicioDeEtiqueta(), finDeLaCuenta() + 4);
+    EXPECT_EQ(destinoChats->inicioDeEtiqueta(), 60);
+    r.riel.setNoLeidos(100);
 
     r.riel.setUsuario({QStringLiteral("Renata P."), std::nullopt, QColor(Qt::green)});
     EntradaDelRiel* yo = r.entrada("desktop-navigation-profile");

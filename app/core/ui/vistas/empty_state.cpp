@@ -155,6 +155,21 @@ void InsigniaDeNoLeidos::setColorDelAnillo(std::optional<QColor> color) {
     update();
 }
 
+QFont InsigniaDeNoLeidos::fuenteDeLaCuenta() const {
+    QFont chica = font();
+    chica.setPixelSize(11);
+    chica.setBold(true);
+    return chica;
+}
+
+QRectF InsigniaDeNoLeidos::cajaDeLaCuenta() const {
+    const QString texto = textoDe(cantidad_);
+    if (texto.isEmpty()) return {};
+    // Over the top right of the 24 px icon at (0, 8).
+    const int ancho = std::max(22, QFontMetrics(fuenteDeLaCuenta()).horizontalAdvance(texto) + 12);
+    return QRectF(15, 0, ancho, 22);
+}
+
 void InsigniaDeNoLeidos::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
@@ -169,12 +184,8 @@ void InsigniaDeNoLeidos::paintEvent(QPaintEvent*) {
         pintarIcono(p, *n, icono, p.pen().color());
     const QString texto = textoDe(cantidad_);
     if (texto.isEmpty()) return;
-    QFont chica = font();
-    chica.setPixelSize(11);
-    chica.setBold(true);
-    p.setFont(chica);
-    const int ancho = std::max(22, QFontMetrics(chica).horizontalAdvance(texto) + 12);
-    const QRectF insignia(icono.left() + 15, icono.top() - 11 + 3, ancho, 22);
+    p.setFont(fuenteDeLaCuenta());
+    const QRectF insignia = cajaDeLaCuenta();
     p.setPen(QPen(anillo_.value_or(c.superficie), 2));
     p.setBrush(c.acento);
     p.drawRoundedRect(insignia, 11, 11);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -63,11 +65,16 @@ public:
     QSize sizeHint() const override { return {40, 32}; }
     // The ring's colour: the colour the badge sits on (none: the surface's).
     void setColorDelAnillo(std::optional<QColor> color);
+    // The counter's pill in the widget's coordinates (empty when no count shows): it reaches
+    // past the icon, so a label beside it starts after it.
+    QRectF cajaDeLaCuenta() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont fuenteDeLaCuenta() const;
+
     QString icono_;
     int cantidad_ = 0;
     std::optional<QColor> anillo_;

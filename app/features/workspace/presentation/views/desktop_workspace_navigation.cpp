@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace tolvan {
@@ -83,6 +85,14 @@ QRect DestinoDelRiel::cajaDelIcono() const { return QRect(0, 0, kAlto, kAlto); }
 
 QSize DestinoDelRiel::sizeHint() const { return QSize(kAlto, kAlto); }
 
+int DestinoDelRiel::inicioDeEtiqueta() const { return std::max(kInicioDeEtiqueta, libreHasta_ + 6); }
+
+void DestinoDelRiel::dejarLibreHasta(int fin) {
+    if (fin == libreHasta_) return;
+    libreHasta_ = fin;
+    update();
+}
+
 void DestinoDelRiel::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
@@ -105,7 +115,8 @@ void DestinoDelRiel::paintEvent(QPaintEvent*) {
     p.setFont(f);
     p.setPen(elegido ? c.texto : c.textoSecundario);
     // The label starts a little after the icon box, clear of the unread badge over the icon.
-    const QRect texto(kInicioDeEtiqueta, 0, std::max(0, width() - kInicioDeEtiqueta - 12), height());
+    const int inicio = inicioDeEtiqueta();
+    const QRect texto(inicio, 0, std::max(0, width() - inicio - 12), height());
     p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(f).elidedText(text(), Qt::ElideRight, texto.width()));
 }
@@ -246,7 +257,10 @@ void DesktopWorkspaceNavigation::setSeccion(int seccion) {
     aplicar();
 }
 
-void DesktopWorkspaceNavigation::setNoLeidos(int cantidad) { insignia_->setCantidad(cantidad); }
+void DesktopWorkspaceNavigation::setNoLeidos(int cantidad) {
+    insignia_->setCantidad(cantidad);
+    colocarInsignia();
+}
 
 void DesktopWorkspaceNavigation::setTieneEquipos(bool tiene) {
     destinos_[2]->setEtiqueta(tiene ? QStringLiteral("Equipo") : QStringLiteral("Estado"));
@@ -317,6 +331,10 @@ void DesktopWorkspaceNavigation::colocarInsignia() {
     const QPoint icono = destino.topLeft() + QPoint((kAlto - kIconoDeDestino) / 2, (kAlto - kIconoDeDestino) / 2);
     insignia_->setGeometry(icono.x(), icono.y() - 8, kAlto, 34);
     insignia_->raise();
+    // "99+" reaches past the icon box: the label moves right of it.
+    const QRectF cuenta = insignia_->cajaDeLaCuenta();
+    destinos_[0]->dejarLibreHasta(cuenta.isEmpty() ? 0
+                                                   : insignia_->x() - destino.x() + int(std::ceil(cuenta.right())) + 1);
 }
 
 }  // namespace tolvan

@@ -34,6 +34,10 @@ public:
     // The rectangle of the 48 px icon box.
     QRect cajaDelIcono() const;
     QSize sizeHint() const override;
+    // Where the label starts: after the icon box, or further right to stay clear of
+    // something laid over the icon that reaches out of its box (the unread badge) up to `fin`.
+    int inicioDeEtiqueta() const;
+    void dejarLibreHasta(int fin);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +45,7 @@ protected:
 private:
     IconoDeEscritorio icono_;
     bool etiquetaVisible_ = false;
+    int libreHasta_ = 0;
 };
 
 // One entry under the sections: an icon (or a view such as the avatar) and, on a wide
