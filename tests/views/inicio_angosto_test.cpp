@@ -5,6 +5,7 @@
 
 #include "controller_fixture.h"
 #include "core/preferences.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/boton_de_mi_estado.h"
@@ -126,6 +127,9 @@ TEST_F(InicioAngosto, ElBotonDeNuevoChatFlotaSoloSobreLaListaDeChats) {
     auto* nuevo = vista->findChild<QToolButton*>(QStringLiteral("lista.nuevo-chat"));
     ASSERT_TRUE(nuevo);
     EXPECT_TRUE(nuevo->isVisible());
+    // The set's add icon, not a "+" typed as its text.
+    EXPECT_EQ(nombreDeIcono(nuevo->icon()), NombreDeIcono("add"));
+    EXPECT_TRUE(nuevo->text().isEmpty());
     // Inside the list, clear of its bottom edge.
     QWidget* lista = vista->findChild<QWidget*>(QStringLiteral("chats_list"));
     EXPECT_TRUE(lista->rect().contains(nuevo->geometry()));

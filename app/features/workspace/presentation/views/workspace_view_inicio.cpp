@@ -9,6 +9,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <nlohmann/json.hpp>
@@ -37,13 +38,11 @@ void WorkspaceView::construirAccionesDeInicio(QHBoxLayout* cabecera) {
     nuevoLista_->setObjectName(QStringLiteral("lista.nuevo-chat"));
     nuevoLista_->setToolTip(QStringLiteral("Nuevo chat"));
     nuevoLista_->setAccessibleName(QStringLiteral("Nuevo chat"));
-    nuevoLista_->setText(QStringLiteral("+"));
+    nuevoLista_->setIcon(icono("add", RanuraDeColor::sobreAcento, nuevoLista_));
+    nuevoLista_->setIconSize(QSize(26, 26));
     nuevoLista_->setCursor(Qt::PointingHandCursor);
     nuevoLista_->setFixedSize(kLadoDelBotonFlotante, kLadoDelBotonFlotante);
     nuevoLista_->setProperty("estilo", QStringLiteral("flotante"));
-    QFont f = nuevoLista_->font();
-    f.setPixelSize(26);
-    nuevoLista_->setFont(f);
     // The narrow home opens the new-chat page; the side-by-side layout the sidebar's panel.
     connect(nuevoLista_, &QToolButton::clicked, this, [this] {
         if (disposicion_ == Disposicion::angosta) {
