@@ -76,6 +76,28 @@ std::vector<Json>* workLogOf(ServerContext& ctx, const Request& request, Reply* 
     return &extras(ctx).workLog[request.param("taskId")];
 }
 
+// The task's own copy of its work log: every entry also stands in the task's "activityLog",
+// with "activityTotal" counting the whole log, so that a task update carries the work to the
+// members who did not log it.
+void reflejarEnLaTarea(ServerContext& ctx, const Request& request, const Json& entrada, bool quitar = false) {
+    Json* task = findTask(ctx, request, request.param("taskId"));
+    if (!task) return;
+    Json& log = (*task)["activityLog"];
+    if (!log.is_array()) log = Json::array();
+    auto& lista = log.get_ref<Json::array_t&>();
+    const auto mismo = [&](const Json& e) { return e.is_object() && e.value("id", Json()) == entrada["id"]; };
+    const auto it = std::find_if(lista.begin(), lista.end(), mismo);
+    if (quitar) {
+        if (it != lista.end()) lista.erase(it);
+    } else if (it != lista.end()) {
+        *it = entrada;
+    } else {
+        lista.push_back(entrada);
+    }
+    (*task)["activityTotal"] = lista.size();
+    pushTaskUpdate(ctx, request, request.param("taskId"));
+}
+
 }  // namespace
 
 Reply createTask(ServerContext& ctx, const Request& request) {
@@ -318,6 +340,8 @@ Reply addWorkLog(ServerContext& ctx, const Request& request) {
     Reply failure;
     auto* log = workLogOf(ctx, request, &failure);
     if (!log) return failure;
+    if (const Json* task = findTask(ctx, request, request.param("taskId")); task && task->value("closed", false))
+        return Reply::error(409, QStringLiteral("La tarea está cerrada."));
     const auto b = body(request);
     const auto text = b ? support::text(*b, "text") : std::nullopt;
     const auto adjuntos = b ? b->find("adjuntos") : Json::const_iterator();
@@ -335,6 +359,7 @@ Reply addWorkLog(ServerContext& ctx, const Request& request) {
                   {"editedAt", nullptr},
                   {"adjuntos", *adjuntos}};
     log->push_back(entry);
+    reflejarEnLaTarea(ctx, request, entry);
     return Reply::json(200, Json{{"entrada", entry}});
 }
 
@@ -350,7 +375,9 @@ Reply editWorkLog(ServerContext& ctx, const Request& request) {
         if (e["userId"] != request.userId) return Reply::error(403, QStringLiteral("Solo podés editar tus registros."));
         e["text"] = *text;
         e["editedAt"] = now(ctx);
-        return Reply::json(200, Json{{"entrada", e}});
+        const Json editada = e;
+        reflejarEnLaTarea(ctx, request, editada);
+        return Reply::json(200, Json{{"entrada", editada}});
     }
     return Reply::error(404, QStringLiteral("Ese registro no existe."));
 }
@@ -363,7 +390,9 @@ Reply deleteWorkLog(ServerContext& ctx, const Request& request) {
         if ((*it)["id"] != request.param("entryId")) continue;
         if ((*it)["userId"] != request.userId)
             return Reply::error(403, QStringLiteral("Solo podés borrar tus registros."));
+        const Json borrada = *it;
         log->erase(it);
+        reflejarEnLaTarea(ctx, request, borrada, true);
         return ok();
     }
     return Reply::error(404, QStringLiteral("Ese registro no existe."));

@@ -1,10 +1,21 @@
 // The ticket page of the main screen signed in to tolvan-devserver, with a second person's
 // client on the same group: the title and a subtask edited with the keyboard and saved with
 // Ctrl+S reach the other client; completing from the page closes it and the task leaves the
-// other's board.
+// other's board. The page's work log: work logged with an image reaches the other's history,
+// an edit and a deletion hold against an older copy of the task, a closed task refuses new
+// work, what is typed during a stalled upload stays, and a photo saved on one task lands on
+// it after the page moved to another.
 
 #include "core/ui/navigation/navigator.h"
+#include "core/ui/dialogos/preguntar_si_descartar.h"
+#include "features/workspace/presentation/controllers/send/registro_de_trabajo.h"
+#include "features/workspace/presentation/viewmodels/tarea/seguimiento_del_controlador.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/seguimiento/historial_de_trabajo.h"
+#include "features/workspace/presentation/widgets/seguimiento/registrar_trabajo.h"
+#include "features/workspace/presentation/widgets/seguimiento/seguimiento_de_ticket.h"
+#include "features/workspace/presentation/widgets/seguimiento/tarjeta_de_trabajo.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 #include "support/pantalla_con_servidor.h"
@@ -12,6 +23,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -61,9 +74,173 @@ protected:
         return Json();
     }
 
+    // The page's work log: its form and its history.
+    RegistrarTrabajo* formulario() const { return en<RegistrarTrabajo>("registrar-trabajo"); }
+    HistorialDeTrabajo* historial() const { return en<HistorialDeTrabajo>("historial-de-trabajo"); }
+    static const EntradaDeHistorial* conTexto(const HistorialDeTrabajo* h, const QString& texto) {
+        if (!h) return nullptr;
+        for (const EntradaDeHistorial& e : h->entradas())
+            if (e.text == texto) return &e;
+        return nullptr;
+    }
+    // Types the text into the form and sends it with Ctrl+Enter.
+    void registrar(const QString& texto) {
+        auto* campo =
+            formulario() ? formulario()->findChild<QPlainTextEdit*>(QStringLiteral("registrar-texto")) : nullptr;
+        ASSERT_NE(campo, nullptr);
+        campo->setFocus();
+        escribir(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Return, Qt::ControlModifier);
+    }
+    TarjetaDeTrabajo* tarjetaDe(const QString& entryId) const {
+        QWidget* fila = en<QWidget>(("entrada-" + entryId.toStdString()).c_str());
+        return fila ? fila->findChild<TarjetaDeTrabajo*>() : nullptr;
+    }
+    static std::shared_ptr<AdjuntoParaSubir> foto() {
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(QColor(0x2E, 0x7D, 0x9A));
+        auto a = std::make_shared<AdjuntoParaSubir>();
+        QBuffer b(&a->bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        a->nombre = QStringLiteral("balanceador.png");
+        a->tipo = QStringLiteral("foto");
+        return a;
+    }
+
     QString chatId;
     QString tareaId;
 };
+
+// The other person's own work log of the same task, as their ticket page would hold it.
+struct LogDelOtro {
+    explicit LogDelOtro(WorkspaceController& c, const QString& id)
+        : seguimiento(c, id), vista(seguimiento.estado(), seguimiento.puedeRegistrar(), nullptr) {}
+    SeguimientoDelControlador seguimiento;
+    SeguimientoDeTicket vista;
+};
+
+TEST_F(TicketConServidor, WorkLoggedWithAnImageReachesTheOthersHistory) {
+    LogDelOtro delOtro(*otro->c, tareaId);
+    ASSERT_NE(formulario(), nullptr);
+    formulario()->sumar({foto()});
+    registrar(QStringLiteral("Renové los certificados"));
+    ASSERT_TRUE(waitUntil([&] { return conTexto(historial(), QStringLiteral("Renové los certificados")); }, 5000));
+    EXPECT_TRUE(formulario()->texto().isEmpty());
+    EXPECT_TRUE(formulario()->adjuntos().empty());
+
+    ASSERT_TRUE(
+        waitUntil([&] { return conTexto(delOtro.vista.historial(), QStringLiteral("Renové los certificados")); }, 5000))
+        << "the task update carries the entry to the other member";
+    const EntradaDeHistorial* e = conTexto(delOtro.vista.historial(), QStringLiteral("Renové los certificados"));
+    ASSERT_EQ(e->adjuntos.size(), 1u);
+    EXPECT_EQ(e->adjuntos[0].type, QStringLiteral("foto"));
+    EXPECT_FALSE(e->adjuntos[0].mediaUrl.isEmpty());
+    EXPECT_TRUE(delOtro.vista.historial()->findChild<QWidget*>(QStringLiteral("entrada-imagen-") + e->adjuntos[0].id));
+    // Another member's entry offers them no menu.
+    EXPECT_FALSE(delOtro.vista.historial()->findChild<QWidget*>(QStringLiteral("entrada-menu")));
+}
+
+TEST_F(TicketConServidor, AnEditAndADeletionHoldAgainstAnOlderCopyOfTheTask) {
+    LogDelOtro delOtro(*otro->c, tareaId);
+    registrar(QStringLiteral("primera"));
+    ASSERT_TRUE(waitUntil([&] { return conTexto(historial(), QStringLiteral("primera")); }, 5000));
+    const QString primera = conTexto(historial(), QStringLiteral("primera"))->id;
+    registrar(QStringLiteral("segunda"));
+    ASSERT_TRUE(waitUntil([&] { return conTexto(historial(), QStringLiteral("segunda")); }, 5000));
+    const QString segunda = conTexto(historial(), QStringLiteral("segunda"))->id;
+    // The task as the server has it now: both entries, neither edited.
+    ASSERT_TRUE(waitUntil([&] { return conTexto(delOtro.vista.historial(), QStringLiteral("segunda")); }, 5000));
+    const Json vieja = tareaEn(*otro->c);
+
+    TarjetaDeTrabajo* t = tarjetaDe(primera);
+    ASSERT_NE(t, nullptr);
+    t->empezarEdicion();
+    t->findChild<QPlainTextEdit*>(QStringLiteral("entrada-edicion"))
+        ->setPlainText(QStringLiteral("primera, corregida"));
+    ASSERT_TRUE(clic(t->findChild<QAbstractButton*>(QStringLiteral("entrada-guardar"))));
+    ASSERT_TRUE(waitUntil([&] { return conTexto(historial(), QStringLiteral("primera, corregida")); }, 5000));
+
+    ASSERT_NE(tarjetaDe(segunda), nullptr);
+    tarjetaDe(segunda)->borrar();
+    ASSERT_TRUE(clic(esperarVisible<QAbstractButton>(QStringLiteral("confirmar-accion"))));
+    ASSERT_TRUE(waitUntil([&] { return !conTexto(historial(), QStringLiteral("segunda")); }, 5000));
+
+    // An older copy of the task arrives after both: the edit and the deletion stay.
+    server.push(Json{{"type", "milestone.updated"}, {"chatId", chatId.toStdString()}, {"payload", vieja}},
+                session.userId);
+    ASSERT_TRUE(waitUntil([&] { return tareaEn(*c)["activityLog"].size() == vieja["activityLog"].size(); }, 5000));
+    QTest::qWait(100);
+    EXPECT_TRUE(conTexto(historial(), QStringLiteral("primera, corregida")));
+    EXPECT_FALSE(conTexto(historial(), QStringLiteral("primera")));
+    EXPECT_FALSE(conTexto(historial(), QStringLiteral("segunda")));
+    // The other member sees both changes from the server.
+    EXPECT_TRUE(
+        waitUntil([&] { return conTexto(delOtro.vista.historial(), QStringLiteral("primera, corregida")); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !conTexto(delOtro.vista.historial(), QStringLiteral("segunda")); }, 5000));
+}
+
+TEST_F(TicketConServidor, AClosedTaskRefusesNewWorkWithItsReason) {
+    // Closed on the server while this client has not heard of it yet.
+    server.muteSockets();
+    const auto cerrada = server.request("PATCH", QStringLiteral("/api/milestones/") + tareaId,
+                                        QByteArray(R"({"closed": true})"), session.token);
+    ASSERT_EQ(cerrada.status, 200);
+    registrar(QStringLiteral("llegué tarde"));
+    ASSERT_TRUE(waitUntil([&] { return formulario() && formulario()->error().has_value(); }, 5000));
+    EXPECT_EQ(*formulario()->error(), QStringLiteral("La tarea está cerrada: ya no se puede registrar trabajo."));
+    EXPECT_EQ(formulario()->texto(), QStringLiteral("llegué tarde"));
+    server.releaseSockets();
+}
+
+TEST_F(TicketConServidor, TextTypedDuringAStalledUploadStaysAfterItSucceeds) {
+    server.delayNext(QStringLiteral("/api/upload"), 1500);
+    formulario()->sumar({foto()});
+    registrar(QStringLiteral("con foto"));
+    ASSERT_TRUE(waitUntil([&] { return formulario()->enviando(); }, 2000));
+    auto* campo = formulario()->findChild<QPlainTextEdit*>(QStringLiteral("registrar-texto"));
+    campo->moveCursor(QTextCursor::End);
+    escribir(campo, QStringLiteral(" y después"));
+    ASSERT_TRUE(waitUntil([&] { return conTexto(historial(), QStringLiteral("con foto")); }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !formulario()->enviando(); }, 2000));
+    EXPECT_EQ(formulario()->texto(), QStringLiteral("y después"));
+    EXPECT_TRUE(formulario()->adjuntos().empty());
+}
+
+// A save with a new photo begun on one task and still uploading when the page moves to another:
+// the photo lands on the task the save began on.
+TEST_F(TicketConServidor, APhotoSavedOnOneTaskLandsOnItAfterThePageMoved) {
+    const auto otra = server.post(QStringLiteral("/api/chats/") + chatId + QStringLiteral("/milestones"),
+                                  Json{{"title", "Otra"}}, session.token);
+    ASSERT_EQ(otra.status, 200);
+    const QString otraId = QString::fromStdString(otra.json()["id"].get<std::string>());
+    ASSERT_TRUE(waitUntil([&] { return c->tareaPorId(otraId).has_value(); }, 5000));
+
+    MilestoneDetailsWidget* panel = pagina()->panel();
+    const std::shared_ptr<SesionDeTarea> sesion = panel->sesionCompartida();
+    ASSERT_TRUE(clic(en<QAbstractButton>("ticket-lapiz")));
+    ASSERT_TRUE(waitUntil([&] { return sesion->editando(); }, 2000));
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        QImage(32, 32, QImage::Format_RGB32).save(&b, "PNG");
+    }
+    ASSERT_TRUE(runTask(panel->agregarFoto(png, QStringLiteral("foto_1.png"), QStringLiteral("foto"))));
+    server.delayNext(QStringLiteral("/api/upload"), 1500);
+    sesion->_guardarYSalir();
+    ASSERT_TRUE(waitUntil([&] { return sesion->guardando(); }, 2000));
+    ASSERT_TRUE(c->selectMilestoneForBoard(otraId));
+    ASSERT_TRUE(waitUntil([&] { return pagina()->panel() && pagina()->panel()->sesionCompartida() != sesion; }, 3000));
+
+    const auto adjuntosDe = [&](const QString& id) {
+        const std::optional<Json> t = c->tareaPorId(id);
+        return t ? t->value("attachments", Json::array()).size() : 0u;
+    };
+    ASSERT_TRUE(waitUntil([&] { return adjuntosDe(tareaId) == 1; }, 8000)) << "the photo reaches its own task";
+    EXPECT_EQ(adjuntosDe(otraId), 0u);
+    EXPECT_TRUE(waitUntil([&] { return tareaEn(*otro->c).value("attachments", Json::array()).size() == 1; }, 5000));
+}
 
 TEST_F(TicketConServidor, ElTituloYUnaSubtareaConElTecladoLleganAlOtro) {
     ASSERT_TRUE(clic(en<QAbstractButton>("ticket-lapiz")));
