@@ -1,7 +1,6 @@
 // The open chat's "Nueva tarea" on the main screen signed in to tolvan-devserver: the wide
 // header's button and the narrow header's menu entry open the message-to-task sheet for that
-// chat, whose task reaches the server in it. A group's board button stays hidden until the
-// board has its screen.
+// chat, whose task reaches the server in it. A group's header offers its board instead.
 
 #include "core/ui/iconos/icono.h"
 #include "features/workspace/presentation/views/workspace_view.h"

@@ -81,6 +81,8 @@ class WorkspaceController;
 // [compositor] The composer of the open chat.
 class CompositorDelChat;
 class GroupInfoDialog;
+class GroupBoardMobile;
+class MenuDelTableroPorEstado;
 class Ruta;
 // [panel del chat] The open chat's pane.
 class ArrastreDeArchivos;
@@ -229,6 +231,11 @@ private:
     // The right panel shows a chosen task's summary ("details" mode with a task).
     bool enDetallesDeTarea() const;
     void actualizarTituloDelPanelDerecho();
+    // The group's phone board in the narrow right-panel page, in place of the group panel
+    // while that page is in list mode.
+    bool tableroMovilEnVista() const;
+    void mostrarTableroMovil(QStackedWidget* info);
+    void soltarTableroMovil();
     void abrirFeedDe(const QString& chatId);
     // The main menu's dialogs and pages (workspace_view_dialogos.cpp).
     void conectarDialogosDelMenu();
@@ -348,6 +355,8 @@ private:
     DivisorRedimensionable* divisorDerecho_ = nullptr;
     QWidget* panelDerecho_ = nullptr;
     QLabel* tituloPanelDerecho_ = nullptr;
+    GroupBoardMobile* tableroMovil_ = nullptr;
+    MenuDelTableroPorEstado* menuDelTablero_ = nullptr;
     ModeloDeListaDeChats* modeloLista_ = nullptr;
     ModeloDelFeed* modeloFeed_ = nullptr;
     int ultimosNoLeidos_ = -1;

@@ -57,8 +57,8 @@ void WorkspaceView::conectarCabecera() {
     connect(angosta, &ChatHeaderMobile::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
     connect(ancha, &ChatHeaderDesktop::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
     // A new task opens the message-to-task sheet; a group's board opens in the wide layout's
-    // board slot (the narrow one waits for the phone boards).
-    angosta->setTareasDisponibles(true, false);
+    // board slot, or in the narrow layout's right-panel page.
+    angosta->setTareasDisponibles(true, true);
     ancha->setTareasDisponibles(true, true);
     connect(ancha, &ChatHeaderDesktop::onTitleTap, this, [this] { _abrirInfoEnComputadora(panelDerechoCabe()); });
     connect(ancha, &ChatHeaderDesktop::onInfo, this, [this] {

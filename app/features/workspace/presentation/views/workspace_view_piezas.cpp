@@ -1,6 +1,8 @@
 // The pieces of the main screen and where each layout puts them.
 
 #include "core/lectura_de_mapas.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/widgets/navegador/menu_del_tablero_por_estado.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/net/api_config.h"
 #include "core/ui/iconos/icono.h"
@@ -305,6 +307,8 @@ void WorkspaceView::construirPanelDerecho() {
     fila->addWidget(cerrar);
     tituloPanelDerecho_ = titulo(QString(), 16, panelDerecho_);
     fila->addWidget(tituloPanelDerecho_, 1);
+    menuDelTablero_ = new MenuDelTableroPorEstado(panelDerecho_);
+    fila->addWidget(menuDelTablero_);
     columna->addLayout(fila);
     // [info] The open chat's information: the contact panel, or the group panel for a group.
     auto* info = new QStackedWidget(panelDerecho_);
@@ -318,9 +322,13 @@ void WorkspaceView::construirPanelDerecho() {
     info->addWidget(tarea);
     auto mostrarInfo = [this, info, tarea] {
         if (enDetallesDeTarea()) {
+            soltarTableroMovil();
             tarea->refrescar();
             info->setCurrentWidget(tarea);
+        } else if (tableroMovilEnVista()) {
+            mostrarTableroMovil(info);
         } else {
+            soltarTableroMovil();
             info->setCurrentIndex(esVerdadero(_controller->activeChat(), "isGroup") ? 1 : 0);
         }
         actualizarTituloDelPanelDerecho();
@@ -639,6 +647,10 @@ bool WorkspaceView::enDetallesDeTarea() const {
 void WorkspaceView::actualizarTituloDelPanelDerecho() {
     if (!tituloPanelDerecho_) return;
     const bool grupo = esVerdadero(_controller->activeChat(), "isGroup");
+    if (tableroMovil_ && !enDetallesDeTarea()) {
+        tituloPanelDerecho_->setText(groupBoardTitle(textoDe(_controller->activeChat(), "name")));
+        return;
+    }
     tituloPanelDerecho_->setText(enDetallesDeTarea() ? QStringLiteral("Tarea")
                                  : grupo             ? QStringLiteral("Info del grupo")
                                                      : QStringLiteral("Info del contacto"));

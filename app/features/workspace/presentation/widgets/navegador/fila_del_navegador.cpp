@@ -5,9 +5,15 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QVBoxLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace tolvan {
+
+namespace {
+constexpr int kEspacio = 8;  // the gap under a row
+}  // namespace
 
 FilaDelNavegador::FilaDelNavegador(VistaPorEstado& vista, Datos datos, Clock& reloj, QWidget* parent)
     : QWidget(parent),
@@ -16,9 +22,9 @@ FilaDelNavegador::FilaDelNavegador(VistaPorEstado& vista, Datos datos, Clock& re
       tarjeta_(vista.anfitrion().tarjeta(datos_.clave, nullptr)),
       pulsacion_(new PulsacionLarga(reloj, this)) {
     setObjectName(vista.opciones().prefijoDeClaves + QStringLiteral("tarea-") + datos_.clave);
-    auto* pila = new QVBoxLayout(this);
-    pila->setContentsMargins(0, 0, 0, 8);
-    pila->setSpacing(0);
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
     if (datos_.adelante || datos_.atras) {
         TaskSwipeToMove::Opciones o;
         o.id = vista.opciones().prefijoDeClaves + datos_.clave;
@@ -33,16 +39,30 @@ FilaDelNavegador::FilaDelNavegador(VistaPorEstado& vista, Datos datos, Clock& re
             const auto& objetivo = adelante ? datos_.adelante : datos_.atras;
             if (objetivo) auto movida = vista_._deslizarA(datos_.clave, objetivo->destino);
         });
-        pila->addWidget(deslizador_);
     } else {
         tarjeta_->setParent(this);
-        pila->addWidget(tarjeta_);
     }
     if (datos_.movible) setAccessibleDescription(QStringLiteral("Mover a…"));
     tarjeta_->installEventFilter(this);
     connect(pulsacion_, &PulsacionLarga::cumplida, this,
             [this](const QPointF& punto, const QPoint& global) { alMantener(punto, global); });
 }
+
+QWidget* FilaDelNavegador::arriba() const { return deslizador_ ? static_cast<QWidget*>(deslizador_) : tarjeta_; }
+
+int FilaDelNavegador::heightForWidth(int ancho) const {
+    const int alto = tarjeta_->hasHeightForWidth() ? tarjeta_->heightForWidth(ancho) : tarjeta_->sizeHint().height();
+    return std::max(alto, tarjeta_->minimumHeight()) + kEspacio;
+}
+
+QSize FilaDelNavegador::sizeHint() const {
+    const int ancho = width() > 0 ? width() : 320;
+    return {ancho, heightForWidth(ancho)};
+}
+
+QSize FilaDelNavegador::minimumSizeHint() const { return {100, heightForWidth(width() > 0 ? width() : 320)}; }
+
+void FilaDelNavegador::resizeEvent(QResizeEvent*) { arriba()->setGeometry(0, 0, width(), height() - kEspacio); }
 
 bool FilaDelNavegador::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto != tarjeta_) return QWidget::eventFilter(objeto, evento);

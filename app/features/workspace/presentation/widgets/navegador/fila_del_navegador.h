@@ -43,11 +43,19 @@ public:
     TaskSwipeToMove* deslizador() const { return deslizador_; }
     const Datos& datos() const { return datos_; }
 
+    // The card's height at that width, and the gap under it.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void alMantener(QPointF punto, QPoint global);
+    QWidget* arriba() const;
 
     VistaPorEstado& vista_;
     Datos datos_;
