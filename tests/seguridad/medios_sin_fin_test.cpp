@@ -38,6 +38,22 @@ constexpr qint64 kCrecimientoMaximoMiB = 300 + 256;
 constexpr qint64 kCrecimientoMaximoMiB = 300;
 #endif
 
+// What the transport may hold beyond what the client took: the kernel's largest receive and
+// send buffers of a TCP socket on this machine (its receive side grows itself under a slow
+// reader; 32 MiB here) and a few MiB of Qt's own; 16 MiB where /proc does not say.
+qint64 colchonDelTransporte() {
+    auto maximoDe = [](const char* ruta) -> qint64 {
+        QFile f(QString::fromLatin1(ruta));
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        const QList<QByteArray> campos = f.readAll().simplified().split(' ');
+        return campos.size() == 3 ? campos[2].toLongLong() : -1;
+    };
+    const qint64 recibir = maximoDe("/proc/sys/net/ipv4/tcp_rmem");
+    const qint64 enviar = maximoDe("/proc/sys/net/ipv4/tcp_wmem");
+    if (recibir <= 0 || enviar <= 0) return 16 * kMiB;
+    return recibir + enviar + 4 * kMiB;
+}
+
 // The process's peak resident size (VmHWM) in MiB, reset first where the kernel allows it.
 qint64 picoResidenteMiB(bool reiniciar) {
     if (reiniciar) {
@@ -169,8 +185,8 @@ TEST_F(MediosSinFin, AnEndlessFileStopsAtTheLimitOnEveryRoadAndLeavesNothing) {
         const qint64 crecimiento = picoResidenteMiB(false) - antes;
         std::printf("[ memory ] %s: +%lld MiB\n", camino.nombre, static_cast<long long>(crecimiento));
         EXPECT_LT(crecimiento, kCrecimientoMaximoMiB);
-        // The server stopped being read near the limit (the transport holds a few MiB more).
-        EXPECT_LT(servidor.bytesEnviados() - enviadosAntes, kMaxBytesDeArchivo + 16 * kMiB);
+        // The server stopped being read near the limit (the transport holds some more).
+        EXPECT_LT(servidor.bytesEnviados() - enviadosAntes, kMaxBytesDeArchivo + colchonDelTransporte());
         EXPECT_TRUE(waitUntil([&] { return servidor.abiertas() == 0; }, 5000)) << "the answer was left open";
         EXPECT_TRUE(archivos().isEmpty()) << archivos().join(u' ').toStdString();
     }
