@@ -29,8 +29,6 @@ constexpr std::array<std::pair<QRgb, QRgb>, 7> kGradientes = {{
     {0xFFF74553, 0xFFEA45F7},
 }};
 
-constexpr double kAnchoDeAnillo = 2.5;
-constexpr double kEspacioDeAnillo = 3.5;
 constexpr double kBordeDeSombra = 3;  // the shadow fades out over the square's last pixels
 
 bool vacio(const std::optional<QString>& texto) { return !texto || texto->isEmpty(); }
@@ -210,8 +208,16 @@ UserAvatar::ColoresDeRespaldo UserAvatar::coloresDeRespaldo(const DatosDeAvatar&
 }
 
 QRectF UserAvatar::areaInterior(double radius, bool conAnillo) {
-    const double margen = conAnillo ? kAnchoDeAnillo + kEspacioDeAnillo : 0;
-    return QRectF(margen, margen, 2 * radius - 2 * margen, 2 * radius - 2 * margen);
+    DatosDeAvatar datos;
+    datos.radius = radius;
+    if (conAnillo) datos.statusColor = QColor(Qt::black);
+    return areaInterior(datos);
+}
+
+QRectF UserAvatar::areaInterior(const DatosDeAvatar& datos) {
+    const double margen = datos.statusColor ? datos.anchoDeAnillo + datos.espacioDeAnillo : 0;
+    const double lado = 2 * datos.radius;
+    return QRectF(margen, margen, lado - 2 * margen, lado - 2 * margen);
 }
 
 UserAvatar::Contenido UserAvatar::contenido() const {
@@ -227,7 +233,7 @@ QSize UserAvatar::sizeHint() const {
 }
 
 void UserAvatar::reconstruir() {
-    const QRect interior = areaInterior(datos_.radius, datos_.statusColor.has_value()).toAlignedRect();
+    const QRect interior = areaInterior(datos_).toAlignedRect();
     const Contenido que = contenido();
     if (que != Contenido::svg || (svg_ && svg_->url() != *datos_.imageUrl)) {
         delete svg_;
@@ -315,12 +321,12 @@ void UserAvatar::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const TolvanColors colores = TolvanColorsX::colors(this);
-    const QRectF interior = areaInterior(datos_.radius, datos_.statusColor.has_value());
+    const QRectF interior = areaInterior(datos_);
     if (datos_.statusColor) {
-        QPen anillo(colores.legible(*datos_.statusColor, colores.superficie, 3), kAnchoDeAnillo);
+        QPen anillo(colores.legible(*datos_.statusColor, colores.superficie, 3), datos_.anchoDeAnillo);
         p.setPen(anillo);
         p.setBrush(Qt::NoBrush);
-        const double m = kAnchoDeAnillo / 2;
+        const double m = datos_.anchoDeAnillo / 2;
         p.drawEllipse(QRectF(rect()).adjusted(m, m, -m, -m));
     }
     switch (contenido()) {

@@ -24,6 +24,9 @@ struct DatosDeAvatar {
     std::optional<QIcon> icono;       // fallback icon when there is no text (none: a person)
     double radius = 20;
     std::optional<QColor> statusColor;  // ring colour; none: no ring
+    // The ring's stroke and the gap between it and the picture, inside the 2 × radius square.
+    double anchoDeAnillo = 2.5;
+    double espacioDeAnillo = 3.5;
     std::optional<QColor> backgroundColor;
     std::optional<QColor> foregroundColor;
 };
@@ -75,6 +78,7 @@ public:
     static ColoresDeRespaldo coloresDeRespaldo(const DatosDeAvatar& datos, const QColor& superficie);
     // The square inside the ring (the whole square without a ring).
     static QRectF areaInterior(double radius, bool conAnillo);
+    static QRectF areaInterior(const DatosDeAvatar& datos);
 
     // The initial's disc casts a shadow: the disc 2 pixels lower, blurred over 6 pixels.
     static constexpr double kBajadaDeSombra = 2;

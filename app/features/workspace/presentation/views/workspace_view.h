@@ -60,6 +60,9 @@ class FabricaDeTableroEmbebido;
 class AperturaDeTareas;
 class SalidasDeTarea;
 class MobileTask;
+struct AvailabilityPerson;
+class _DesktopPeoplePanel;
+class _PeopleGrid;
 class DivisorRedimensionable;
 class EmptyState;
 class EstadoDePantallaPrincipal;
@@ -314,6 +317,13 @@ private:
     void _cerrarPanelDeInicio();
     // The sections' screens follow the sections controller once one of them first shows.
     void seguirSecciones();
+    // The people views' actions: the status editor and picker, a new chat, a task.
+    void seguirPersonas(_DesktopPeoplePanel* panel);
+    void seguirGrilla(_PeopleGrid* grilla);
+    // A person's screen as a page (the teams views' members).
+    void abrirPersonaDeSecciones(const AvailabilityPerson& person);
+    // A task of a person's screen: `_openTask`, without the group's board.
+    void abrirTareaDePersona(const MobileTask& task);
     // The narrow home's body takes the list's place for the chosen section.
     void mostrarSecciones();
     // The bar's third label follows the organisation's teams from its first showing on.

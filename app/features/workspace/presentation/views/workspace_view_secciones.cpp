@@ -23,6 +23,11 @@
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
+#include "features/workspace/presentation/widgets/secciones/grilla_de_personas.h"
+#include "features/workspace/presentation/widgets/secciones/panel_de_personas.h"
+#include "features/workspace/presentation/widgets/secciones/pantalla_de_persona.h"
+#include "features/workspace/presentation/views/editor_de_estado.h"
+#include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 #include "core/net/api_config.h"
@@ -106,11 +111,25 @@ void WorkspaceView::seguirSecciones() {
         });
         connect(vista, &VistaDeEquipos::alAbrirPanel, this,
                 [] { abrirUrl(ApiConfig::apiBase() + QStringLiteral("/admin")); });
+        connect(vista, &VistaDeEquipos::onOpenPerson, this, &WorkspaceView::abrirPersonaDeSecciones);
     };
-    auto* inicio = new EquipoInicio(m, nullptr);
+    // The narrow people grid: the people slot's, and the teams home's own.
+    auto* grilla = new _PeopleGrid(m);
+    seguirGrilla(grilla);
+    inicioDeSeccion_->ranuras()->setVista(RanuraDeSeccion::personas, grilla);
+    auto* grillaDeEquipos = new _PeopleGrid(m);
+    seguirGrilla(grillaDeEquipos);
+    auto* inicio = new EquipoInicio(m, grillaDeEquipos);
     seguirEquipos(inicio);
     inicioDeSeccion_->ranuras()->setVista(RanuraDeSeccion::equipos, inicio);
-    auto* escritorio = new EquipoEscritorio(m, nullptr);
+    // The wide people panel: the people slot's, and another below the notice of an
+    // organisation without teams.
+    auto* panel = new _DesktopPeoplePanel(m);
+    seguirPersonas(panel);
+    resumen_->ranuras()->setVista(RanuraDeSeccion::personas, panel);
+    auto* panelDeEquipos = new _DesktopPeoplePanel(m);
+    seguirPersonas(panelDeEquipos);
+    auto* escritorio = new EquipoEscritorio(m, panelDeEquipos);
     seguirEquipos(escritorio);
     resumen_->ranuras()->setVista(RanuraDeSeccion::equipos, escritorio);
     ponerVistasDeMiTablero();
@@ -157,6 +176,42 @@ void WorkspaceView::_abrirPaginaDeEstado(TaskWorkflow estado) {
             return pagina;
         },
         AjustesDeRuta{QStringLiteral("mi-tablero-estado"), {}}));
+}
+
+void WorkspaceView::seguirPersonas(_DesktopPeoplePanel* panel) {
+    connect(panel, &_DesktopPeoplePanel::onNuevoChat, this, [this] { _irANuevoChat(); });
+    connect(panel, &_DesktopPeoplePanel::alNuevoEstado, this, [this, panel] {
+        if (!disposed_) auto t = abrirEditorDeEstado(panel, mobile(), std::nullopt);
+    });
+    connect(panel, &_DesktopPeoplePanel::alEditarMisEstados, this, [this](QWidget* ancla) {
+        if (!disposed_) auto t = _chooseStatus(ancla, mobile());
+    });
+    connect(panel, &_DesktopPeoplePanel::alAbrirTarea, this, [this](const MobileTask& t) { abrirTareaDePersona(t); });
+}
+
+void WorkspaceView::seguirGrilla(_PeopleGrid* grilla) {
+    connect(grilla, &_PeopleGrid::onNuevoChat, this, [this] { _irANuevoChat(); });
+    connect(grilla, &_PeopleGrid::alCambiarMiEstado, this, [this](QWidget* ancla) {
+        if (!disposed_) auto t = _chooseStatus(ancla, mobile());
+    });
+    connect(grilla, &_PeopleGrid::alAbrirTarea, this, [this](const MobileTask& t) { abrirTareaDePersona(t); });
+}
+
+void WorkspaceView::abrirPersonaDeSecciones(const AvailabilityPerson& person) {
+    if (disposed_) return;
+    _PersonScreen* pantalla = _abrirPersona(this, mobile(), person);
+    if (!pantalla) return;
+    connect(pantalla, &_PersonScreen::alAbrirTarea, this, [this, pantalla](const MobileTask& t) {
+        if (CapaModal* capa = CapaModal::de(pantalla)) capa->cerrar();
+        abrirTareaDePersona(t);
+    });
+}
+
+void WorkspaceView::abrirTareaDePersona(const MobileTask& task) {
+    if (disposed_) return;
+    if (!salidasDeTarea_) salidasDeTarea_ = std::make_shared<SalidasEnLaPantalla>(*this);
+    // A person's tasks offer no group board.
+    auto t = _openTask(this, &mobile(), task, salidasDeTarea_, false);
 }
 
 void WorkspaceView::construirResumen() {

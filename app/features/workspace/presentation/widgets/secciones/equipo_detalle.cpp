@@ -23,25 +23,6 @@ namespace tolvan {
 
 namespace {
 
-QPushButton* boton(const QString& texto, NombreDeIcono nombre, bool lleno, const QString& clave, QWidget* parent) {
-    const TolvanColors c = TolvanColorsX::colors(parent);
-    auto* b = new QPushButton(icono(nombre, lleno ? RanuraDeColor::sobreAcento : RanuraDeColor::acento, parent), texto,
-                              parent);
-    b->setObjectName(clave);
-    b->setMinimumHeight(44);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        lleno ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 0 "
-                               "16px; font-weight: 600; } QPushButton:disabled { background: %3; color: %4; }"
-                               " QPushButton:focus { border: 2px solid %5; }")
-                    .arg(c.acento.name(), c.sobreAcento.name(), c.superficieAlta.name(), c.textoSecundario.name(),
-                         c.texto.name())
-              : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: "
-                               "12px; padding: 0 16px; font-weight: 600; } QPushButton:focus { border: 2px solid %1; }")
-                    .arg(c.acento.name(), c.divisor.name()));
-    return b;
-}
-
 // A row of a list: an icon or a square, a title of up to two lines, a subtitle, an optional
 // pill under it and, when it can be tapped, a chevron.
 class FilaDeLista final : public QAbstractButton {
@@ -61,12 +42,12 @@ public:
         }
         columna_ = new QVBoxLayout;
         columna_->setSpacing(2);
-        auto* t = etiquetaDeEquipos(titulo, 14, QFont::DemiBold, c.texto, this);
+        auto* t = etiquetaDeSeccion(titulo, 14, QFont::DemiBold, c.texto, this);
         t->setWordWrap(true);
         t->setMaximumHeight(t->fontMetrics().lineSpacing() * 2 + 2);
         columna_->addWidget(t);
         if (!subtitulo.isEmpty()) {
-            auto* s = etiquetaDeEquipos(subtitulo, 12, QFont::Normal, c.textoSecundario, this);
+            auto* s = etiquetaDeSeccion(subtitulo, 12, QFont::Normal, c.textoSecundario, this);
             s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             columna_->addWidget(s);
         }
@@ -124,7 +105,7 @@ EquipoDetalle::EquipoDetalle(const Equipo& equipo, MobileWorkspaceController& co
     columna->setContentsMargins(20, 16, 20, 20);
     columna->setSpacing(10);
     columna->addWidget(construirCabecera());
-    auto* info = etiquetaDeEquipos(informacionDeEquipo(equipo_, _personasDe(controller_.people(), equipo_)), 14,
+    auto* info = etiquetaDeSeccion(informacionDeEquipo(equipo_, _personasDe(controller_.people(), equipo_)), 14,
                                    QFont::Normal, c.textoSecundario, this);
     info->setObjectName(QStringLiteral("equipo-informacion"));
     info->setWordWrap(true);
@@ -138,8 +119,8 @@ EquipoDetalle::EquipoDetalle(const Equipo& equipo, MobileWorkspaceController& co
         caja->setObjectName(aviso->clave);
         auto* v = new QVBoxLayout(caja);
         v->setContentsMargins(aviso->titulo.isEmpty() ? 0 : 14, 10, 14, 10);
-        if (!aviso->titulo.isEmpty()) v->addWidget(etiquetaDeEquipos(aviso->titulo, 14, QFont::Bold, c.texto, caja));
-        auto* t = etiquetaDeEquipos(aviso->texto, 13, QFont::Normal, c.textoSecundario, caja);
+        if (!aviso->titulo.isEmpty()) v->addWidget(etiquetaDeSeccion(aviso->titulo, 14, QFont::Bold, c.texto, caja));
+        auto* t = etiquetaDeSeccion(aviso->texto, 13, QFont::Normal, c.textoSecundario, caja);
         t->setWordWrap(true);
         v->addWidget(t);
         columna->addWidget(caja);
@@ -159,7 +140,7 @@ QWidget* EquipoDetalle::construirCabecera() {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
     h->addWidget(new CuadradoDeEquipo(equipo_.color, 18, fila));
-    auto* nombre = etiquetaDeEquipos(equipo_.nombre, 22, QFont::ExtraBold, c.texto, fila);
+    auto* nombre = etiquetaDeSeccion(equipo_.nombre, 22, QFont::ExtraBold, c.texto, fila);
     nombre->setObjectName(QStringLiteral("equipo-nombre"));
     nombre->setWordWrap(true);
     h->addWidget(nombre, 1);
@@ -178,18 +159,18 @@ QWidget* EquipoDetalle::construirAcciones() {
     switch (botones.primero) {
         case PrimerBotonDeEquipo::abrirGrupo:
         case PrimerBotonDeEquipo::abrirGrupoVisita: {
-            auto* abrir =
-                boton(QStringLiteral("Abrir grupo"), "chat_bubble", true,
-                      botones.primero == PrimerBotonDeEquipo::abrirGrupo ? QStringLiteral("equipo-abrir-grupo")
-                                                                         : QStringLiteral("equipo-abrir-grupo-visita"),
-                      fila);
+            auto* abrir = botonDeEquipos(QStringLiteral("Abrir grupo"), "chat_bubble", true,
+                                         botones.primero == PrimerBotonDeEquipo::abrirGrupo
+                                             ? QStringLiteral("equipo-abrir-grupo")
+                                             : QStringLiteral("equipo-abrir-grupo-visita"),
+                                         fila);
             connect(abrir, &QPushButton::clicked, this, [this, chatId] { Q_EMIT onOpenChat(chatId); });
             h->addWidget(abrir);
             break;
         }
         case PrimerBotonDeEquipo::entrarDeVisita: {
-            auto* visita = boton(QStringLiteral("Entrar de visita"), "visibility", true,
-                                 QStringLiteral("equipo-entrar-de-visita"), fila);
+            auto* visita = botonDeEquipos(QStringLiteral("Entrar de visita"), "visibility", true,
+                                          QStringLiteral("equipo-entrar-de-visita"), fila);
             visita->setEnabled(!memoria_->visitasEnCurso.contains(equipo_.id));
             const QString id = equipo_.id;
             connect(visita, &QPushButton::clicked, this, [this, visita, id] {
@@ -203,8 +184,8 @@ QWidget* EquipoDetalle::construirAcciones() {
             break;
     }
     if (botones.pedirTarea) {
-        auto* pedir =
-            boton(QStringLiteral("Pedir tarea"), "add_task", false, QStringLiteral("equipo-pedir-tarea"), fila);
+        auto* pedir = botonDeEquipos(QStringLiteral("Pedir tarea"), "add_task", false,
+                                     QStringLiteral("equipo-pedir-tarea"), fila);
         const QString id = equipo_.id;
         connect(pedir, &QPushButton::clicked, this, [this, id] { Q_EMIT alPedirTarea(id); });
         h->addWidget(pedir);
@@ -231,7 +212,7 @@ void EquipoDetalle::construirIntegrantes(QVBoxLayout* columna) {
     columna->addWidget(new _Seccion(QStringLiteral("Integrantes"), std::nullopt, false, this));
     const std::vector<_Integrante> gente = _personasDe(controller_.people(), equipo_);
     if (gente.empty()) {
-        columna->addWidget(etiquetaDeEquipos(QStringLiteral("Todavía no tiene integrantes."), 14, QFont::Normal,
+        columna->addWidget(etiquetaDeSeccion(QStringLiteral("Todavía no tiene integrantes."), 14, QFont::Normal,
                                              c.textoSecundario, this));
         return;
     }
@@ -245,11 +226,13 @@ void EquipoDetalle::construirIntegrantes(QVBoxLayout* columna) {
             avatar = new UserAvatar(datos, this);
         }
         const QString nombre = i.persona ? i.persona->name : QStringLiteral("Persona");
-        auto* fila = new FilaDeLista(avatar, nombre, subtituloDeIntegrante(i), false, this);
+        auto* fila = new FilaDeLista(avatar, nombre, subtituloDeIntegrante(i), i.persona.has_value(), this);
         fila->setObjectName(QStringLiteral("equipo-integrante-") + i.userId);
+        if (i.persona)
+            connect(fila, &QAbstractButton::clicked, this, [this, p = *i.persona] { Q_EMIT onOpenPerson(p); });
         if (i.persona) {
             const AvailabilityOption estado = controller_.shown(*i.persona);
-            auto* texto = etiquetaDeEquipos(estado.name, 12, QFont::Normal, c.textoSecundario, fila);
+            auto* texto = etiquetaDeSeccion(estado.name, 12, QFont::Normal, c.textoSecundario, fila);
             texto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             texto->setMaximumWidth(220);
             static_cast<QHBoxLayout*>(fila->layout())->insertWidget(2, texto);
@@ -318,7 +301,7 @@ QWidget* EquipoDetalle::construirTareas() {
         if (dePedidas == pedidas.end()) {
             v->addWidget(barraFina(bloque));
         } else if (dePedidas->second.empty()) {
-            auto* vacio = etiquetaDeEquipos(QStringLiteral("Este equipo todavía no les pidió tareas a otros."), 13,
+            auto* vacio = etiquetaDeSeccion(QStringLiteral("Este equipo todavía no les pidió tareas a otros."), 13,
                                             QFont::Normal, c.textoSecundario, bloque);
             vacio->setObjectName(QStringLiteral("equipo-pedidas-vacio"));
             v->addWidget(vacio);
@@ -342,7 +325,7 @@ QWidget* EquipoDetalle::construirTareas() {
     if (!cargadas && equipo_.tareasAbiertas > 0) {
         v->addWidget(barraFina(bloque));
     } else if (!cargadas || deEquipo->second.empty()) {
-        v->addWidget(etiquetaDeEquipos(QStringLiteral("No hay tareas abiertas en el grupo."), 13, QFont::Normal,
+        v->addWidget(etiquetaDeSeccion(QStringLiteral("No hay tareas abiertas en el grupo."), 13, QFont::Normal,
                                        c.textoSecundario, bloque));
     }
     if (!cargadas) return bloque;

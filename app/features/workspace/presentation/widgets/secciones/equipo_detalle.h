@@ -44,6 +44,8 @@ public:
 Q_SIGNALS:
     void onOpenChat(QString chatId);
     void onOpenGroupBoard(QString chatId);
+    // A member's row: the person's screen.
+    void onOpenPerson(AvailabilityPerson person);
     // "Entrar de visita" and "Pedir tarea": the view that holds the detail runs them, as it
     // outlives the rebuilds of the detail that they cause.
     void alEntrarDeVisita(QString equipoId);

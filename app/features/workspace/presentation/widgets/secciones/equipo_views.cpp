@@ -89,6 +89,7 @@ VistaDeEquipos::~VistaDeEquipos() = default;
 void VistaDeEquipos::seguirDetalle(EquipoDetalle* detalle) {
     connect(detalle, &EquipoDetalle::onOpenChat, this, &VistaDeEquipos::onOpenChat);
     connect(detalle, &EquipoDetalle::onOpenGroupBoard, this, &VistaDeEquipos::onOpenGroupBoard);
+    connect(detalle, &EquipoDetalle::onOpenPerson, this, &VistaDeEquipos::onOpenPerson);
     connect(detalle, &EquipoDetalle::alEntrarDeVisita, this, [this](const QString& id) { _entrarDeVisita(id); });
     connect(detalle, &EquipoDetalle::alPedirTarea, this, &VistaDeEquipos::pedirTarea);
 }
@@ -152,7 +153,7 @@ void EquipoInicio::reconstruir() {
         auto* sin = new _SinEquipos(estado.soyAdmin, nuevo);
         connect(sin, &_SinEquipos::alAbrirPanel, this, &VistaDeEquipos::alAbrirPanel);
         v->addWidget(sin);
-        if (peopleGrid_) {
+        if (peopleGrid_ && !personasPrestadas_) {
             peopleGrid_->setParent(nuevo);
             v->addWidget(peopleGrid_, 1);
             peopleGrid_->show();
@@ -162,7 +163,7 @@ void EquipoInicio::reconstruir() {
         reemplazar(raiz_, contenido_, nuevo);
         return;
     }
-    if (peopleGrid_) {
+    if (peopleGrid_ && !personasPrestadas_) {
         peopleGrid_->setParent(this);
         peopleGrid_->hide();
     }
@@ -179,11 +180,71 @@ void EquipoInicio::reconstruir() {
     tarjetas(lista, QStringLiteral("Tus equipos"), mios, controller_, QString(), cuerpo, abrir);
     tarjetas(lista, mios.empty() ? QStringLiteral("Equipos de la organización") : QStringLiteral("Otros equipos"),
              otros, controller_, QString(), cuerpo, abrir);
+    if (peopleGrid_) {
+        auto* todas = botonDeEquipos(
+            QStringLiteral("Ver todas las personas (") + QString::number(controller_.people().size()) + u')', "people",
+            false, QStringLiteral("equipo-ver-personas"), cuerpo);
+        connect(todas, &QPushButton::clicked, this, &EquipoInicio::_abrirPersonas);
+        auto* margen = new QHBoxLayout;
+        margen->setContentsMargins(16, 8, 16, 0);
+        margen->addWidget(todas);
+        lista->addLayout(margen);
+    }
     lista->addStretch(1);
     area->setWidget(cuerpo);
     v->addWidget(area, 1);
     reemplazar(raiz_, contenido_, nuevo);
     area->verticalScrollBar()->setValue(posicion);
+}
+
+void EquipoInicio::_abrirPersonas() {
+    if (!peopleGrid_) return;
+    CapaModal::Opciones o;
+    o.forma = CapaModal::Forma::pagina;
+    o.clave = QStringLiteral("equipo-personas-capa");
+    o.fondo = TolvanColorsX::colors(this).fondo;
+    QPointer<QWidget> grilla = peopleGrid_;
+    CapaModal* capa = CapaModal::abrir(this, o, [this, grilla](QWidget* tarjeta) -> QWidget* {
+        auto* pagina = new QWidget(tarjeta);
+        pagina->setObjectName(QStringLiteral("equipo-personas"));
+        auto* v = new QVBoxLayout(pagina);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        auto* barra = new QHBoxLayout;
+        barra->setContentsMargins(8, 8, 16, 4);
+        auto* volver = new QToolButton(pagina);
+        volver->setObjectName(QStringLiteral("equipo-personas-volver"));
+        volver->setIcon(icono("arrow_back", RanuraDeColor::texto, pagina));
+        volver->setIconSize(QSize(24, 24));
+        volver->setFixedSize(44, 44);
+        volver->setAutoRaise(true);
+        volver->setToolTip(QStringLiteral("Volver"));
+        volver->setAccessibleName(QStringLiteral("Volver"));
+        connect(volver, &QToolButton::clicked, pagina, [pagina] {
+            if (CapaModal* c = CapaModal::de(pagina)) c->cerrar();
+        });
+        barra->addWidget(volver);
+        barra->addWidget(
+            etiquetaDeSeccion(QStringLiteral("Personas"), 18, QFont::Bold, TolvanColorsX::colors(this).texto, pagina),
+            1);
+        v->addLayout(barra);
+        // The home's own grid, lent to the page while it is open.
+        if (grilla) {
+            personasPrestadas_ = true;
+            grilla->setParent(pagina);
+            v->addWidget(grilla, 1);
+            grilla->show();
+        }
+        return pagina;
+    });
+    if (!capa) return;
+    connect(capa, &CapaModal::cerrada, this, [this, grilla] {
+        personasPrestadas_ = false;
+        if (!grilla) return;
+        grilla->hide();
+        grilla->setParent(this);
+        reconstruir();
+    });
 }
 
 void EquipoInicio::_abrirPagina(const QString& equipoId) {
@@ -204,6 +265,8 @@ void EquipoInicio::_abrirPagina(const QString& equipoId) {
             cerrar();
             Q_EMIT onOpenChat(id);
         });
+        // A member's screen opens above the page.
+        connect(pagina, &VistaDeEquipos::onOpenPerson, this, &VistaDeEquipos::onOpenPerson);
         connect(pagina, &VistaDeEquipos::onOpenGroupBoard, this, [this, cerrar](const QString& id) {
             cerrar();
             Q_EMIT onOpenGroupBoard(id);
@@ -235,7 +298,7 @@ EquipoPagina::EquipoPagina(QString equipoId, MobileWorkspaceController& controll
     volver->setAccessibleName(QStringLiteral("Volver"));
     connect(volver, &QToolButton::clicked, this, &EquipoPagina::alVolver);
     barra->addWidget(volver);
-    titulo_ = etiquetaDeEquipos(QString(), 18, QFont::Bold, c.texto, this);
+    titulo_ = etiquetaDeSeccion(QString(), 18, QFont::Bold, c.texto, this);
     titulo_->setObjectName(QStringLiteral("equipo-pagina-titulo"));
     barra->addWidget(titulo_, 1);
     v->addLayout(barra);
@@ -266,9 +329,9 @@ void EquipoPagina::reconstruir() {
         auto* icono40 = new QLabel(mensaje);
         icono40->setPixmap(icono("groups", RanuraDeColor::textoSecundario, mensaje).pixmap(40, 40));
         m->addWidget(icono40, 0, Qt::AlignHCenter);
-        m->addWidget(etiquetaDeEquipos(QStringLiteral("Este equipo ya no está"), 16, QFont::Bold, c.texto, mensaje), 0,
+        m->addWidget(etiquetaDeSeccion(QStringLiteral("Este equipo ya no está"), 16, QFont::Bold, c.texto, mensaje), 0,
                      Qt::AlignHCenter);
-        auto* texto = etiquetaDeEquipos(QStringLiteral("Puede que lo hayan archivado. Volvé a la lista de equipos."),
+        auto* texto = etiquetaDeSeccion(QStringLiteral("Puede que lo hayan archivado. Volvé a la lista de equipos."),
                                         14, QFont::Normal, c.textoSecundario, mensaje);
         texto->setWordWrap(true);
         texto->setAlignment(Qt::AlignHCenter);
@@ -311,7 +374,7 @@ QWidget* EquipoEscritorio::construirLista(const QString& elegido) {
     auto* lista = new QVBoxLayout(cuerpo);
     lista->setContentsMargins(0, 12, 0, 16);
     lista->setSpacing(0);
-    auto* resumen = etiquetaDeEquipos(resumenDeEquipos(static_cast<int>(estado.equipos.size()), controller_.people()),
+    auto* resumen = etiquetaDeSeccion(resumenDeEquipos(static_cast<int>(estado.equipos.size()), controller_.people()),
                                       13, QFont::Normal, c.textoSecundario, cuerpo);
     resumen->setObjectName(QStringLiteral("equipo-escritorio-resumen"));
     resumen->setContentsMargins(20, 0, 20, 0);

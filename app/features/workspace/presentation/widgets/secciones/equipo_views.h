@@ -42,6 +42,8 @@ public:
 Q_SIGNALS:
     void onOpenChat(QString chatId);
     void onOpenGroupBoard(QString chatId);
+    // A member's row: the person's screen (the main screen opens it as a page).
+    void onOpenPerson(AvailabilityPerson person);
     // The own-status tile: the availability picker opens at `ancla`.
     void alCambiarMiEstado(QWidget* ancla);
     // The administrator's way to the administration panel.
@@ -64,12 +66,16 @@ public:
     EquipoInicio(MobileWorkspaceController& controller, QWidget* peopleGrid, QWidget* parent = nullptr);
     // Opens the team's page (and asks for its open tasks).
     void _abrirPagina(const QString& equipoId);
+    // "Ver todas las personas": a page with the people grid the home holds.
+    void _abrirPersonas();
 
 protected:
     void reconstruir() override;
 
 private:
     QPointer<QWidget> peopleGrid_;
+    // The grid is on the people page.
+    bool personasPrestadas_ = false;
     QVBoxLayout* raiz_;
     QWidget* contenido_ = nullptr;
 };

@@ -16,16 +16,24 @@
 
 namespace tolvan {
 
-QLabel* etiquetaDeEquipos(const QString& texto, int px, QFont::Weight peso, const QColor& color, QWidget* parent) {
-    auto* l = new QLabel(texto, parent);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(peso);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
+QPushButton* botonDeEquipos(const QString& texto, NombreDeIcono nombre, bool lleno, const QString& clave,
+                            QWidget* parent) {
+    const TolvanColors c = TolvanColorsX::colors(parent);
+    auto* b = new QPushButton(icono(nombre, lleno ? RanuraDeColor::sobreAcento : RanuraDeColor::acento, parent), texto,
+                              parent);
+    b->setObjectName(clave);
+    b->setMinimumHeight(44);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(
+        lleno ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 0 "
+                               "16px; font-weight: 600; } QPushButton:disabled { background: %3; color: %4; }"
+                               " QPushButton:focus { border: 2px solid %5; }")
+                    .arg(c.acento.name(), c.sobreAcento.name(), c.superficieAlta.name(), c.textoSecundario.name(),
+                         c.texto.name())
+              : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; border-radius: "
+                               "12px; padding: 0 16px; font-weight: 600; } QPushButton:focus { border: 2px solid %1; }")
+                    .arg(c.acento.name(), c.divisor.name()));
+    return b;
 }
 
 CuadradoDeEquipo::CuadradoDeEquipo(const QString& color, int lado, QWidget* parent) : QWidget(parent), color_(color) {
@@ -63,18 +71,14 @@ void PlacaDeEquipos::paintEvent(QPaintEvent*) {
     }
 }
 
-QColor colorDeAro(const TolvanColors& colores, const AvailabilityOption& estado) {
-    const std::optional<uint32_t> argb = estado.argb();
-    return colores.legible(argb ? QColor::fromRgba(*argb) : colores.textoSecundario, colores.fondo);
+AnilloDeAvatar anilloDeEquipos(double radio) {
+    if (radio > 14) return {2.5, 2.5};
+    return {2, 1.5};
 }
 
 UserAvatar* _avatarConAro(const AvailabilityPerson& persona, const AvailabilityOption& estado, double radio,
                           QWidget* parent) {
-    DatosDeAvatar datos;
-    datos.imageUrl = ApiConfig::mediaUrl(persona.avatarUrl);
-    datos.radius = radio;
-    datos.statusColor = colorDeAro(TolvanColorsX::colors(parent), estado);
-    UserAvatar* avatar = UserAvatar::fromName(persona.name, datos, parent);
+    UserAvatar* avatar = avatarConAnillo(persona, estado, radio, anilloDeEquipos(radio), parent);
     avatar->setToolTip(persona.name + QStringLiteral(" · ") + estado.name);
     return avatar;
 }
@@ -99,11 +103,11 @@ _Seccion::_Seccion(const QString& titulo, std::optional<int> cantidad, bool conM
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(conMargen ? 20 : 0, 20, conMargen ? 20 : 0, 8);
     h->setSpacing(8);
-    auto* t = etiquetaDeEquipos(titulo, 15, QFont::Bold, c.texto, this);
+    auto* t = etiquetaDeSeccion(titulo, 15, QFont::Bold, c.texto, this);
     t->setObjectName(QStringLiteral("equipo-seccion-titulo"));
     h->addWidget(t);
     if (cantidad)
-        h->addWidget(etiquetaDeEquipos(QString::number(*cantidad), 14, QFont::Normal, c.textoSecundario, this));
+        h->addWidget(etiquetaDeSeccion(QString::number(*cantidad), 14, QFont::Normal, c.textoSecundario, this));
     h->addStretch(1);
 }
 
@@ -117,13 +121,13 @@ _SinEquipos::_SinEquipos(bool esAdmin, QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(placa);
     v->setContentsMargins(18, 16, 18, 16);
     v->setSpacing(8);
-    auto* titulo = etiquetaDeEquipos(
+    auto* titulo = etiquetaDeSeccion(
         esAdmin ? QStringLiteral("Armá los equipos de tu organización") : QStringLiteral("Todavía no hay equipos"), 16,
         QFont::Bold, c.texto, placa);
     titulo->setWordWrap(true);
     v->addWidget(titulo);
     auto* texto =
-        etiquetaDeEquipos(esAdmin ? QStringLiteral("Cada equipo nace con su grupo de chat y su tablero. Podés empezar "
+        etiquetaDeSeccion(esAdmin ? QStringLiteral("Cada equipo nace con su grupo de chat y su tablero. Podés empezar "
                                                    "con uno y sumar el resto después.")
                                   : QStringLiteral("Cuando un admin cree los equipos de tu organización, los vas a "
                                                    "ver acá con su grupo y sus tareas. Mientras tanto, abajo ves a "
@@ -143,7 +147,7 @@ _SinEquipos::_SinEquipos(bool esAdmin, QWidget* parent) : QWidget(parent) {
                              .arg(c.acento.name(), c.sobreAcento.name(), c.texto.name()));
     connect(panel, &QPushButton::clicked, this, &_SinEquipos::alAbrirPanel);
     v->addWidget(panel, 0, Qt::AlignLeft);
-    auto* nota = etiquetaDeEquipos(QStringLiteral("Abre el panel admin. Este aviso solo lo ven los admins."), 12,
+    auto* nota = etiquetaDeSeccion(QStringLiteral("Abre el panel admin. Este aviso solo lo ven los admins."), 12,
                                    QFont::Normal, c.textoSecundario, placa);
     nota->setWordWrap(true);
     v->addWidget(nota);
@@ -162,9 +166,9 @@ _SinEquipoPropio::_SinEquipoPropio(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(placa);
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(4);
-    v->addWidget(etiquetaDeEquipos(QStringLiteral("Todavía no estás en un equipo"), 14, QFont::Bold, c.texto, placa));
+    v->addWidget(etiquetaDeSeccion(QStringLiteral("Todavía no estás en un equipo"), 14, QFont::Bold, c.texto, placa));
     auto* texto =
-        etiquetaDeEquipos(QStringLiteral("Un admin te suma desde el panel. Mientras tanto podés ver los equipos y a su "
+        etiquetaDeSeccion(QStringLiteral("Un admin te suma desde el panel. Mientras tanto podés ver los equipos y a su "
                                          "gente."),
                           13, QFont::Normal, c.textoSecundario, placa);
     texto->setWordWrap(true);
@@ -182,10 +186,10 @@ _MiEstado::_MiEstado(const AvailabilityPerson& yo, const AvailabilityOption& est
     h->addWidget(_avatarConAro(yo, estado, 18, this));
     auto* v = new QVBoxLayout;
     v->setSpacing(2);
-    v->addWidget(etiquetaDeEquipos(QStringLiteral("Mi estado"), 15, QFont::Bold, c.texto, this));
-    v->addWidget(etiquetaDeEquipos(estado.name, 13, QFont::Normal, c.textoSecundario, this));
+    v->addWidget(etiquetaDeSeccion(QStringLiteral("Mi estado"), 15, QFont::Bold, c.texto, this));
+    v->addWidget(etiquetaDeSeccion(estado.name, 13, QFont::Normal, c.textoSecundario, this));
     h->addLayout(v, 1);
-    h->addWidget(etiquetaDeEquipos(QStringLiteral("Cambiar"), 14, QFont::DemiBold, c.acento, this));
+    h->addWidget(etiquetaDeSeccion(QStringLiteral("Cambiar"), 14, QFont::DemiBold, c.acento, this));
     for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -214,7 +218,7 @@ _TarjetaEquipo::_TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceContro
     auto* primera = new QHBoxLayout;
     primera->setSpacing(8);
     primera->addWidget(new CuadradoDeEquipo(equipo.color, 12, this));
-    auto* nombre = etiquetaDeEquipos(equipo.nombre, 15, QFont::Bold, c.texto, this);
+    auto* nombre = etiquetaDeSeccion(equipo.nombre, 15, QFont::Bold, c.texto, this);
     nombre->setObjectName(QStringLiteral("equipo-tarjeta-nombre"));
     nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     primera->addWidget(nombre, 1);
@@ -232,14 +236,14 @@ _TarjetaEquipo::_TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceContro
         if (i.persona) segunda->addWidget(_avatarConAro(*i.persona, controller.shown(*i.persona), 12, this));
     }
     if (const QString mas = masDeTarjeta(gente); !mas.isEmpty())
-        segunda->addWidget(etiquetaDeEquipos(mas, 12, QFont::DemiBold, c.textoSecundario, this));
-    auto* cuenta = etiquetaDeEquipos(conteo, 13, QFont::Normal, c.textoSecundario, this);
+        segunda->addWidget(etiquetaDeSeccion(mas, 12, QFont::DemiBold, c.textoSecundario, this));
+    auto* cuenta = etiquetaDeSeccion(conteo, 13, QFont::Normal, c.textoSecundario, this);
     cuenta->setObjectName(QStringLiteral("equipo-tarjeta-conteo"));
     segunda->addSpacing(4);
     segunda->addWidget(cuenta, 1);
     v->addLayout(segunda);
     if (!informacion.isEmpty()) {
-        auto* linea = etiquetaDeEquipos(informacion, 13, QFont::Normal, c.textoSecundario, this);
+        auto* linea = etiquetaDeSeccion(informacion, 13, QFont::Normal, c.textoSecundario, this);
         linea->setObjectName(QStringLiteral("equipo-tarjeta-informacion"));
         v->addWidget(linea);
     }

@@ -7,7 +7,11 @@
 
 #include "features/workspace/domain/models/availability.h"
 #include "features/workspace/domain/models/equipos_estado.h"
+#include "features/workspace/presentation/widgets/secciones/etiqueta_de_seccion.h"
+#include "features/workspace/presentation/widgets/secciones/person_avatar.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
+
+#include "core/ui/iconos/icono.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -17,14 +21,17 @@
 
 #include <optional>
 
+class QPushButton;
+
 namespace tolvan {
 
 class MobileWorkspaceController;
 class UserAvatar;
 struct TolvanColors;
 
-// A label of `px` pixels and weight `peso`, in `color`.
-QLabel* etiquetaDeEquipos(const QString& texto, int px, QFont::Weight peso, const QColor& color, QWidget* parent);
+// A button of the teams views: filled in the accent, or outlined; 44 high.
+QPushButton* botonDeEquipos(const QString& texto, NombreDeIcono nombre, bool lleno, const QString& clave,
+                            QWidget* parent);
 
 // The square in a team's colour, as a widget of its own.
 class CuadradoDeEquipo final : public QWidget {
@@ -59,10 +66,11 @@ private:
     Forma forma_;
 };
 
-// The colour of the availability, made legible on the page's background.
-QColor colorDeAro(const TolvanColors& colores, const AvailabilityOption& estado);
-// `_AvatarConAro`: the person's avatar inside a ring of the availability's colour, with the
-// name and availability as its tooltip.
+// The ring of the teams views' avatars: above a radius of 14, 2.5 wide with a gap of 2.5;
+// otherwise 2 wide with a gap of 1.5.
+AnilloDeAvatar anilloDeEquipos(double radio);
+// `_AvatarConAro`: the person's avatar at `radio` inside a ring of the availability's colour,
+// with the name and availability as its tooltip.
 UserAvatar* _avatarConAro(const AvailabilityPerson& persona, const AvailabilityOption& estado, double radio,
                           QWidget* parent);
 
