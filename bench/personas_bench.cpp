@@ -109,6 +109,9 @@ void BM_CambioDeEstadoEnElPanel(benchmark::State& state) {
     panel.resize(1366, 820);
     panel.show();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    // One reload before counting: the panel's first paints are over by then.
+    runTask(gente.controller->refresh());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     ContadorDePintadas contador;
     contador.seguir(panel);
     double mejor = 1e9;

@@ -232,10 +232,10 @@ void MallaDePersonas::colocar() {
     int desde = 0;
     int hasta = 0;
     if (vista_) {
-        // A view's height of cards above and below the view is made ahead of the scroll.
+        // Half a view's height of cards above and below the view is made ahead of the scroll.
         const int arriba = vista_->mapTo(window(), QPoint(0, 0)).y() - mapTo(window(), QPoint(0, 0)).y();
-        desde = arriba - vista_->height();
-        hasta = arriba + 2 * vista_->height();
+        desde = arriba - vista_->height() / 2;
+        hasta = arriba + vista_->height() * 3 / 2;
     }
     const auto [primera, ultima] = MallaDelPanel::visibles(int(personas_.size()), columnas_, std::max(0, desde), hasta);
     std::set<QString> quedan;
