@@ -16,10 +16,16 @@
 #include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
+#include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
+#include "features/workspace/presentation/widgets/tableros/estado_y_columna.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/tarea/detalle_de_tarea.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -665,4 +671,32 @@ TEST_F(TableroDeEstadosDeDos, MoveToAnyColumnOfAnyStateOrIntoANewColumn) {
 }
 
 }  // namespace
+// A task's ticket on a board by state shows where it sits (the location line in place of the
+// state chip) and follows it when the other person moves it to another state.
+TEST_F(TableroDeEstadosDeDos, TheTicketShowsWhereTheTaskSitsAndFollowsIt) {
+    EstadoDePantallaPrincipal pantalla;
+    c->setPantalla(&pantalla);
+    ASSERT_TRUE(c->selectMilestoneForBoard(QStringLiteral("t2")));
+    PaginaDeTicket pagina(*c, QStringLiteral("t2"), {}, nullptr);
+    pagina.resize(900, 700);
+    pagina.show();
+    const auto linea = [&]() -> LineaDeEstados* {
+        auto* chips = pagina.panel() ? pagina.panel()->findChild<MilestoneStateChips*>() : nullptr;
+        return chips ? chips->lineaDeEstados() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return linea() != nullptr; }, 3000));
+    EXPECT_EQ(pagina.panel()->findChild<MilestoneStateChips*>()->chipDeEstado(), nullptr);
+    EXPECT_TRUE(linea()->actual(TaskWorkflow::pending));
+    ASSERT_TRUE(pagina.detalle().ficha().ubicacion.has_value());
+    EXPECT_EQ(pagina.detalle().ficha().ubicacion->descripcion(), QStringLiteral("Pendiente, columna Bloqueadas"));
+
+    suyo->actualizar();
+    const ColumnaDeEstadoDelTablero* hecha = suyo->foto()->columnaPorEstado(QStringLiteral("base:completed"));
+    ASSERT_NE(hecha, nullptr);
+    ASSERT_TRUE(runTask(suyo->moverAColumnaPorEstado(QStringLiteral("t2"), hecha->columna, std::nullopt)));
+    EXPECT_TRUE(waitUntil([&] { return linea() && linea()->actual(TaskWorkflow::completed); }, 5000));
+    EXPECT_FALSE(linea()->actual(TaskWorkflow::pending));
+    c->setPantalla(nullptr);
+}
+
 }  // namespace tolvan::test

@@ -550,5 +550,29 @@ TEST_F(Ticket, LaRespuestaEscritaSobreviveAUnaVersionNueva) {
     EXPECT_EQ(campo->toPlainText(), QStringLiteral("Mañana"));
 }
 
+// The files and audios: one row each, read by assistive tools as its name and what it is; in
+// edit mode each has its remove button, which takes that attachment (not a photo) off.
+TEST_F(Ticket, LosAdjuntosSeLeenYSeQuitanEnEdicion) {
+    Json t = tarea();
+    t["attachments"] = Json::array({{{"id", "f1"}, {"type", "foto"}, {"mediaUrl", "/m/f1.jpg"}},
+                                    {{"id", "a1"}, {"type", "archivo"}, {"name", "plano.pdf"}, {"date", "Ayer"}},
+                                    {{"id", "a2"}, {"type", "audio"}, {"name", "nota.m4a"}}});
+    FichaDeTicket ficha;
+    ficha.adjuntos = adjuntosDeTicket(t["attachments"]);
+    abrir(t, ficha);
+    ASSERT_NE(w(QStringLiteral("adjunto-1")), nullptr);
+    EXPECT_EQ(w(QStringLiteral("adjunto-0"))->accessibleName(), QStringLiteral("plano.pdf, Archivo • Ayer"));
+    EXPECT_EQ(w(QStringLiteral("adjunto-1"))->accessibleName(), QStringLiteral("nota.m4a, Audio"));
+    EXPECT_EQ(w(QStringLiteral("adjunto-quitar-0")), nullptr);
+    editar();
+    auto* quitar = w<QToolButton>(QStringLiteral("adjunto-quitar-1"));
+    ASSERT_NE(quitar, nullptr);
+    EXPECT_EQ(quitar->accessibleName(), QStringLiteral("Quitar nota.m4a"));
+    quitar->click();
+    ASSERT_EQ(sesion->adjuntos().size(), 1u);
+    EXPECT_EQ(sesion->adjuntos()[0].value("id", ""), "a1");
+    EXPECT_EQ(sesion->_fotosVisibles().size(), 1u) << "the photo stays";
+}
+
 }  // namespace
 }  // namespace tolvan::test

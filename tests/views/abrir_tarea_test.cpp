@@ -22,11 +22,13 @@
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/feed/feed_navigator.h"
 #include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 #include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
 #include "features/workspace/presentation/widgets/tareas/cabecera_de_ticket.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 #include "features/workspace/presentation/widgets/tareas/resumen_de_tarea_view.h"
@@ -34,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -479,6 +482,55 @@ TEST_F(AbrirTarea, UnaTareaDeMiTableroSeAbreComoEnSuGrupoYAlCerrarTodoVuelve) {
     EXPECT_EQ(c->activeChatId(), QStringLiteral("h"));
     cerrarPagina();
     EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
+}
+
+// A task of My board opened as in its group offers "Ir al chat": the page closes, the lent
+// task goes back, the chat that was active meanwhile is put back, and then the task's chat
+// opens in the chats section with the feed on the message the task came from. A task opened
+// from its board offers no way to the chat.
+TEST_F(AbrirTarea, IrAlChatDesdeUnaTareaDeMiTableroAbreSuChatEnSuMensaje) {
+    mostrar();
+    const auto accionIrAlChat = [this]() -> QAction* {
+        auto* menu = pagina() ? pagina()->findChild<MilestoneActionsMenu*>() : nullptr;
+        if (!menu) return nullptr;
+        QMenu* lista = menu->construirMenu();
+        for (QAction* a : lista->actions())
+            if (a->objectName() == QStringLiteral("tarea-ir-al-chat")) return a;
+        delete lista;
+        return nullptr;
+    };
+
+    showGroupTaskDetail(vista, *c, QStringLiteral("t1"));
+    ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr && pagina()->panel() != nullptr; }, 2000));
+    EXPECT_EQ(accionIrAlChat(), nullptr);
+    ASSERT_TRUE(navegador->pop());
+    ASSERT_TRUE(waitUntil([this] { return pagina() == nullptr; }, 2000));
+
+    // From My board with the chat "h" active, a task of "yo" that its chat has to borrow.
+    abrir("h");
+    vista->_selectWorkspaceSection(1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vista->workspaceSection(), 1);
+    const MobileTask tarea = MobileTask::fromJson(
+        Json{{"id", "prestada"}, {"title", "Contar cajas"}, {"chatId", "yo"}, {"messageId", "nota"}});
+    ASSERT_TRUE(runTask(vista->mobile().abrirTareaComoEnElGrupo(tarea)));
+    ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr && pagina()->panel() != nullptr; }, 2000));
+    EXPECT_EQ(c->activeChatId(), QStringLiteral("yo"));
+    QAction* irAlChat = accionIrAlChat();
+    ASSERT_NE(irAlChat, nullptr);
+    irAlChat->trigger();
+    ASSERT_TRUE(waitUntil([this] { return pagina() == nullptr; }, 2000));
+    ASSERT_TRUE(waitUntil([this] { return vista->workspaceSection() == 0 && c->activeChatId() == "yo"; }, 2000));
+    EXPECT_FALSE(c->chatCerrado());
+    for (const Json& chat : c->chats())
+        if (chat.value("id", std::string()) == "yo")
+            for (const Json& t : chat.value("milestones", Json::array()))
+                EXPECT_NE(t.value("id", std::string()), "prestada") << "the lent task went back";
+    // The feed is brought to the message the task came from, lit up.
+    auto* feed = vista->findChild<ChatFeed*>();
+    ASSERT_NE(feed, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return feed->navegador().resaltado() == QStringLiteral("nota"); }, 3000))
+        << feed->navegador().resaltado().toStdString();
 }
 
 }  // namespace

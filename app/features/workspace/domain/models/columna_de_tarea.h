@@ -19,6 +19,8 @@ struct ColumnaDeTarea {
     bool base = false;
     std::optional<QString> tablero;  // the board's name
 
+    bool operator==(const ColumnaDeTarea&) const = default;
+
     // Nothing when the value is not a map; "estado" overrides `estado` when given.
     // Throws ErrorDeFormato on a non-text "estado" or "tablero" name or chat id.
     static std::optional<ColumnaDeTarea> fromJson(const Json& value, TaskWorkflow estado);

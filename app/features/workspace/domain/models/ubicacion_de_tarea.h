@@ -21,6 +21,8 @@ struct UbicacionDeTarea {
     std::optional<ColumnaDeTarea> columna;
     bool eliminada = false;
 
+    bool operator==(const UbicacionDeTarea&) const = default;
+
     // Nothing for a null map or one without a "columna" map. The state is "workflowState",
     // else "estado" (missing or unknown: Activa); closed is "cerrada" or "closed"; deleted
     // is closed with "resolucion" (else "resolution") "deleted". Throws ErrorDeFormato on a

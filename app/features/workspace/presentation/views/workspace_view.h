@@ -481,7 +481,11 @@ public:
     // The group task's details over its chat (made the active one for them): however they
     // close, the chat active before comes back (closed again when none was open) and a lent
     // task is returned; then the sections reload.
-    QCoro::Task<void> _mostrarDetalleDeGrupo(QString chatId, QString taskId, bool prestada = false);
+    // `conIrAlChat`: the page offers "Ir al chat", which, once the page has closed, opens the
+    // chat at `mensajeDeOrigen`.
+    QCoro::Task<void> _mostrarDetalleDeGrupo(QString chatId, QString taskId, bool prestada = false,
+                                             std::optional<QString> mensajeDeOrigen = std::nullopt,
+                                             bool conIrAlChat = false);
     DesktopWorkspaceOverview* resumen() const { return resumen_; }
     ValorObservable<std::optional<QString>>& tableroElegido() { return _tableroElegido; }
     // A tap on a line of the trail of tasks under a message.

@@ -18,6 +18,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <exception>
+#include <functional>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
 
@@ -56,18 +60,28 @@ QCoro::Task<bool> WorkspaceView::_abrirTareaComoEnElGrupo(MobileTask task) {
         if (prestada && controlador) controlador->devolverTareaPrestada(task.chatId, task.id);
         co_return true;
     }
-    auto detalle = _mostrarDetalleDeGrupo(task.chatId, task.id, prestada);
+    // The message the task came from, where "Ir al chat" lands; an id of the wrong kind, none.
+    std::optional<QString> mensaje;
+    try {
+        mensaje = task.messageId();
+    } catch (const std::exception&) {}
+    auto detalle = _mostrarDetalleDeGrupo(task.chatId, task.id, prestada, mensaje, true);
     co_return true;
 }
 
-QCoro::Task<void> WorkspaceView::_mostrarDetalleDeGrupo(QString chatId, QString taskId, bool prestada) {
+QCoro::Task<void> WorkspaceView::_mostrarDetalleDeGrupo(QString chatId, QString taskId, bool prestada,
+                                                        std::optional<QString> mensajeDeOrigen, bool conIrAlChat) {
     QPointer<WorkspaceView> yo(this);
     QPointer<WorkspaceController> c(_controller);
     const bool habiaChatAbierto = !_controller->chatCerrado();
     const QString anterior = _controller->activeChatId();
     const bool cambiado = anterior != chatId;
     if (cambiado) _controller->selectChat(chatId);
-    QWidget* pagina = showGroupTaskDetail(this, *_controller, taskId);
+    // "Ir al chat" only notes the choice: the chat opens once everything is put back.
+    const auto alChat = std::make_shared<bool>(false);
+    std::function<void()> irAlChat;
+    if (conIrAlChat) irAlChat = [alChat] { *alChat = true; };
+    QWidget* pagina = showGroupTaskDetail(this, *_controller, taskId, std::move(irAlChat));
     Navigator* navegador = pagina ? Navigator::of(this) : nullptr;
     QPointer<Ruta> ruta = navegador ? navegador->actual() : nullptr;
     if (ruta && ruta->pagina() == pagina) {
@@ -81,7 +95,12 @@ QCoro::Task<void> WorkspaceView::_mostrarDetalleDeGrupo(QString chatId, QString 
         if (!habiaChatAbierto) c->cerrarChat();
     }
     if (prestada) c->devolverTareaPrestada(chatId, taskId);
-    if (yo && !disposed_) mobile().refresh();
+    if (!yo || disposed_) co_return;
+    if (*alChat) {
+        mobile().setMensajeAlAbrirChat(mensajeDeOrigen);
+        _openTaskSourceChat(chatId);
+    }
+    mobile().refresh();
 }
 
 void WorkspaceView::_abrirDestinoDelWidget() {

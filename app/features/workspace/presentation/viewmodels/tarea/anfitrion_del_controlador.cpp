@@ -7,8 +7,8 @@
 namespace tolvan {
 
 AnfitrionDelControlador::AnfitrionDelControlador(WorkspaceController& controller, QString taskId,
-                                                 std::optional<QString> chatParaIr)
-    : controller_(&controller), taskId_(std::move(taskId)), chatParaIr_(std::move(chatParaIr)) {}
+                                                 std::function<void()> irAlChat)
+    : controller_(&controller), taskId_(std::move(taskId)), irAlChat_(std::move(irAlChat)) {}
 
 QCoro::Task<bool> AnfitrionDelControlador::onUpdate(Json tarea) {
     if (!controller_) co_return false;
@@ -40,10 +40,10 @@ QCoro::Task<std::optional<Json>> AnfitrionDelControlador::responderPregunta(QStr
     co_return co_await pedido;
 }
 
-bool AnfitrionDelControlador::puedeIrAlChat() const { return chatParaIr_.has_value(); }
+bool AnfitrionDelControlador::puedeIrAlChat() const { return static_cast<bool>(irAlChat_); }
 
 void AnfitrionDelControlador::onIrAlChat() {
-    if (controller_ && chatParaIr_) controller_->openChat(*chatParaIr_);
+    if (irAlChat_) irAlChat_();
 }
 
 }  // namespace tolvan

@@ -7,15 +7,16 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace tolvan {
 
 class WorkspaceController;
 
 class AnfitrionDelControlador : public AnfitrionDeTarea {
 public:
-    // `chatParaIr`: the chat "Ir al chat" opens; none hides it.
-    AnfitrionDelControlador(WorkspaceController& controller, QString taskId,
-                            std::optional<QString> chatParaIr = std::nullopt);
+    // `irAlChat`: what "Ir al chat" does, given by the opener; none hides it.
+    AnfitrionDelControlador(WorkspaceController& controller, QString taskId, std::function<void()> irAlChat = {});
 
     QCoro::Task<bool> onUpdate(Json tarea) override;
     QCoro::Task<bool> onAddPhoto(QByteArray bytes, QString nombre, QString tipo) override;
@@ -28,7 +29,7 @@ public:
 private:
     QPointer<WorkspaceController> controller_;
     QString taskId_;
-    std::optional<QString> chatParaIr_;
+    std::function<void()> irAlChat_;
 };
 
 }  // namespace tolvan

@@ -11,13 +11,13 @@
 
 namespace tolvan {
 
-DetalleDeTarea::DetalleDeTarea(WorkspaceController& controller, QString taskId, std::optional<QString> chatParaIr,
+DetalleDeTarea::DetalleDeTarea(WorkspaceController& controller, QString taskId, std::function<void()> irAlChat,
                                QObject* parent)
     : QObject(parent),
       controller_(&controller),
       taskId_(std::move(taskId)),
-      chatParaIr_(std::move(chatParaIr)),
-      anfitrion_(std::make_shared<AnfitrionDelControlador>(controller, taskId_, chatParaIr_)),
+      irAlChat_(std::move(irAlChat)),
+      anfitrion_(std::make_shared<AnfitrionDelControlador>(controller, taskId_, irAlChat_)),
       modelo_(new ModeloDelTablero(controller, this)) {
     connect(&controller, &WorkspaceController::cambiado, this, &DetalleDeTarea::refrescar);
     // The board's labels and columns are read a turn after the controller's change.
@@ -49,7 +49,7 @@ void DetalleDeTarea::refrescar() {
     if (const QString id = textoDe(mapa, "id").value_or(QString()); id != taskId_) {
         // Another task was chosen: its own host and session.
         taskId_ = id;
-        anfitrion_ = std::make_shared<AnfitrionDelControlador>(*controller_, taskId_, chatParaIr_);
+        anfitrion_ = std::make_shared<AnfitrionDelControlador>(*controller_, taskId_, irAlChat_);
         if (sesion_) {
             sesion_->disconnect(this);
             sesion_->soltar();
@@ -74,6 +74,7 @@ void DetalleDeTarea::refrescar() {
     const RelojLocal reloj{controller_->clock().now(), QTimeZone::systemTimeZone()};
     FichaDeTicket nueva = fichaDeTicket(mapa, milestoneCardData(*controller_, mapa), contexto, reloj);
     nueva.adjuntos = adjuntosDeTicket(sesion_->adjuntos());
+    nueva.ubicacion = modelo_->ubicacionEnElGrupo(taskId_);
     if (!vacia_ && nueva == ficha_) return;
     vacia_ = false;
     ficha_ = std::move(nueva);

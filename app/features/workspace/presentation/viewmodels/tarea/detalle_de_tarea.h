@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 #endif
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,9 +28,9 @@ class WorkspaceController;
 class DetalleDeTarea : public QObject {
     Q_OBJECT
 public:
-    // `chatParaIr`: the chat "Ir al chat" opens; none hides it. The task must be the
-    // controller's selected one.
-    DetalleDeTarea(WorkspaceController& controller, QString taskId, std::optional<QString> chatParaIr = std::nullopt,
+    // `irAlChat`: what "Ir al chat" does, given by the opener; none hides it. The task must
+    // be the controller's selected one.
+    DetalleDeTarea(WorkspaceController& controller, QString taskId, std::function<void()> irAlChat = {},
                    QObject* parent = nullptr);
     ~DetalleDeTarea() override;
 
@@ -66,7 +67,7 @@ private:
 
     QPointer<WorkspaceController> controller_;
     QString taskId_;
-    std::optional<QString> chatParaIr_;
+    std::function<void()> irAlChat_;
     std::shared_ptr<AnfitrionDelControlador> anfitrion_;
     std::shared_ptr<SesionDeTarea> sesion_;
     ModeloDelTablero* modelo_ = nullptr;

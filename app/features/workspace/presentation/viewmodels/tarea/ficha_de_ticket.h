@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "features/workspace/domain/models/task_workflow.h"
+#include "features/workspace/domain/models/ubicacion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/viewmodels/task_card_data.h"
 
@@ -66,6 +67,9 @@ struct FichaDeTicket {
     bool importante = false;
     bool esPregunta = false;
     bool respondida = false;
+    // Where the task sits on its group's board by state (`ubicacionEnElGrupo`): the chips
+    // show its location line instead; none on the label board.
+    std::optional<UbicacionDeTarea> ubicacion;
     // The stored due date as the cards show it (overdue flag included).
     FechaLimiteVista vence;
     std::optional<TaskCardPerson> creador;

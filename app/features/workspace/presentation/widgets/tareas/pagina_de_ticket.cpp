@@ -37,12 +37,12 @@ void avisarEnPantalla(SesionDeTarea& sesion, QWidget* contexto) {
 
 }  // namespace
 
-PaginaDeTicket::PaginaDeTicket(WorkspaceController& controller, QString taskId, std::optional<QString> chatParaIr,
+PaginaDeTicket::PaginaDeTicket(WorkspaceController& controller, QString taskId, std::function<void()> irAlChat,
                                QWidget* contexto, QWidget* parent)
     : QWidget(parent),
       taskId_(std::move(taskId)),
       contexto_(contexto),
-      detalle_(new DetalleDeTarea(controller, taskId_, std::move(chatParaIr), this)),
+      detalle_(new DetalleDeTarea(controller, taskId_, std::move(irAlChat), this)),
       seguimiento_(new SeguimientoDelControlador(controller, taskId_, this)),
       elegidor_(std::make_unique<ElegidorDeAdjuntosDeEscritorio>(contexto)) {
     setObjectName(QStringLiteral("pagina-de-ticket"));
@@ -135,13 +135,13 @@ void PaginaDeTicket::irAlChat() {
 }
 
 QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, const QString& taskId,
-                             std::optional<QString> chatParaIr) {
+                             std::function<void()> onIrAlChat) {
     if (!Navigator::of(context) || !controller.selectMilestoneForBoard(taskId)) return nullptr;
     QPointer<WorkspaceController> c(&controller);
     QPointer<QWidget> contexto(context);
-    Ruta* ruta = showTaskDetailPanel(context, [c, taskId, chatParaIr, contexto](QWidget* parent) -> QWidget* {
+    Ruta* ruta = showTaskDetailPanel(context, [c, taskId, onIrAlChat, contexto](QWidget* parent) -> QWidget* {
         if (!c) return new QWidget(parent);
-        return new PaginaDeTicket(*c, taskId, chatParaIr, contexto, parent);
+        return new PaginaDeTicket(*c, taskId, onIrAlChat, contexto, parent);
     });
     if (!ruta) {
         // Nothing opened: the task does not stay chosen behind the caller's back.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,10 @@ class PaginaDeTicket : public QWidget, public RespondedorDePregunta {
     Q_OBJECT
 public:
     // `contexto`: the main screen the page's toasts and sheets go over; it outlives the page.
-    PaginaDeTicket(WorkspaceController& controller, QString taskId, std::optional<QString> chatParaIr,
-                   QWidget* contexto, QWidget* parent = nullptr);
+    // `irAlChat`: the opener's way to the task's chat ("Ir al chat"; none hides it), run once
+    // the page has closed.
+    PaginaDeTicket(WorkspaceController& controller, QString taskId, std::function<void()> irAlChat, QWidget* contexto,
+                   QWidget* parent = nullptr);
     ~PaginaDeTicket() override;
 
     DetalleDeTarea& detalle() const { return *detalle_; }
@@ -55,10 +58,10 @@ private:
 
 // `showGroupTaskDetail`: selects the task in the controller (`selectMilestoneForBoard`) and
 // opens its ticket page; when the page closes the controller's task details close
-// (`closeMilestoneDetails`). `chatParaIr`: the chat the menu's "Ir al chat" opens (none hides
-// it). Nothing opens for a task the active chat does not hold, or without a navigator. Gives
+// (`closeMilestoneDetails`). `onIrAlChat`: what the menu's "Ir al chat" does once the page has
+// closed (none hides it). Nothing opens for a task the active chat does not hold, or without a navigator. Gives
 // the page, or nullptr.
 QWidget* showGroupTaskDetail(QWidget* context, WorkspaceController& controller, const QString& taskId,
-                             std::optional<QString> chatParaIr = std::nullopt);
+                             std::function<void()> onIrAlChat = {});
 
 }  // namespace tolvan

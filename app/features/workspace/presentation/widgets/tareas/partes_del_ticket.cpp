@@ -5,6 +5,7 @@
 #include "core/net/api_config.h"
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/controles/user_avatar.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/composer/texto_con_links.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -73,6 +75,63 @@ private:
 
 QString html(const QString& t) { return t.toHtmlEscaped(); }
 
+// A file or audio of the task: its icon, its name and what it is, painted in one widget (a
+// task may hold many, and a label each costs a style and a layout of its own); in edit mode
+// the remove button sits at its right end.
+class FilaDeAdjunto : public QWidget {
+public:
+    FilaDeAdjunto(const AdjuntoDeTicket& a, QWidget* parent)
+        : QWidget(parent),
+          icono_(a.esAudio() ? NombreDeIcono("mic") : NombreDeIcono("insert_drive_file")),
+          nombre_(a.name),
+          detalle_((a.esAudio() ? QStringLiteral("Audio") : QStringLiteral("Archivo")) +
+                   (a.date.isEmpty() ? QString() : QStringLiteral(" • ") + a.date)) {
+        setAccessibleName(nombre_ + QStringLiteral(", ") + detalle_);
+        setToolTip(nombre_);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        fila_ = new QHBoxLayout(this);
+        fila_->setContentsMargins(0, 0, 0, 0);
+        fila_->addStretch(1);
+    }
+    void ponerBoton(QWidget* boton) { fila_->addWidget(boton); }
+    QSize sizeHint() const override { return {240, std::max(44, fila_->sizeHint().height())}; }
+    QSize minimumSizeHint() const override { return {120, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        pintarIcono(p, icono_, QRectF(0, (height() - 24) / 2.0, 24, 24), c.acento);
+        int derecha = width();
+        for (int i = 0; i < fila_->count(); ++i)
+            if (QWidget* w = fila_->itemAt(i)->widget()) derecha = std::min(derecha, w->x());
+        const QRect texto(32, 0, std::max(0, derecha - 40), height());
+        QFont nombre = font();
+        nombre.setPixelSize(13);
+        nombre.setWeight(QFont::Bold);
+        QFont detalle = font();
+        detalle.setPixelSize(11);
+        const QFontMetrics fn(nombre);
+        const QFontMetrics fd(detalle);
+        const int arriba = (height() - fn.height() - fd.height()) / 2;
+        p.setFont(nombre);
+        p.setPen(c.texto);
+        p.drawText(QRect(texto.x(), arriba, texto.width(), fn.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   fn.elidedText(nombre_, Qt::ElideMiddle, texto.width()));
+        p.setFont(detalle);
+        p.setPen(c.textoSecundario);
+        p.drawText(QRect(texto.x(), arriba + fn.height(), texto.width(), fd.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   fd.elidedText(detalle_, Qt::ElideRight, texto.width()));
+    }
+
+private:
+    NombreDeIcono icono_;
+    QString nombre_;
+    QString detalle_;
+    QHBoxLayout* fila_ = nullptr;
+};
+
 QLabel* textoSecundarioEnCursiva(const QString& texto, QWidget* padre) {
     auto* l = new TextoVacioDeTicket(texto, padre);
     QFont f = l->font();
@@ -98,6 +157,7 @@ QWidget* MilestoneDetailsWidget::_chips(QWidget* padre) {
     d.showImportant = true;
     d.compact = false;
     d.conAccion = true;
+    d.ubicacion = ficha_.ubicacion;
     auto* chips = new MilestoneStateChips(std::move(d), caja);
     connect(chips, &MilestoneStateChips::onChange, this, &MilestoneDetailsWidget::cambiarEstado);
     fila->addWidget(chips, 0, Qt::AlignLeft);
@@ -410,26 +470,15 @@ QWidget* MilestoneDetailsWidget::_adjuntos(QWidget* padre) {
     tarjeta->contenido()->addWidget(piezas::rotuloDeSeccion(QStringLiteral("ARCHIVOS Y AUDIOS"), tarjeta));
     for (size_t i = 0; i < ficha_.adjuntos.size(); ++i) {
         const AdjuntoDeTicket& a = ficha_.adjuntos[i];
-        auto* fila = new QWidget(tarjeta);
+        auto* fila = new FilaDeAdjunto(a, tarjeta);
         fila->setObjectName(QStringLiteral("adjunto-%1").arg(i));
-        auto* r = new QHBoxLayout(fila);
-        r->setContentsMargins(0, 0, 0, 0);
-        r->addWidget(iconoDeTicket(a.esAudio() ? NombreDeIcono("mic") : NombreDeIcono("insert_drive_file"), 24,
-                                   TolvanColorsX::colors(padre).acento, fila));
-        auto* textos = new QVBoxLayout();
-        textos->setSpacing(0);
-        textos->addWidget(piezas::etiqueta(a.name, 13, fila, 700));
-        textos->addWidget(piezas::etiqueta((a.esAudio() ? QStringLiteral("Audio") : QStringLiteral("Archivo")) +
-                                               (a.date.isEmpty() ? QString() : QStringLiteral(" • ") + a.date),
-                                           11, fila, 400, true));
-        r->addLayout(textos, 1);
         if (sesion_->editando()) {
             auto* borrar = piezas::botonDeIcono("delete_outline", QStringLiteral("adjunto-quitar-%1").arg(i),
                                                 QStringLiteral("Quitar ") + a.name, fila);
             borrar->setIcon(icono("delete_outline", RanuraDeColor::peligro, borrar));
             const int indice = static_cast<int>(i);
             connect(borrar, &QToolButton::clicked, this, [this, indice] { sesion_->quitarAdjunto(indice); });
-            r->addWidget(borrar);
+            fila->ponerBoton(borrar);
         }
         tarjeta->contenido()->addWidget(fila);
     }
