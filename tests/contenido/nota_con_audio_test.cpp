@@ -4,6 +4,7 @@
 
 #include "core/carpeta_de_partes.h"
 #include "features/multimedia/services/modulo_de_audio.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "multimedia/con_servidor_de_medios.h"
@@ -60,7 +61,9 @@ TEST_F(NotaConElServicioDeAudio, AShortNotePlaysToItsEndAndTheFeedFollowsIt) {
 
     QWidget pantalla;
     NotasDelFeed notas;
+    ModeloDelFeed modelo(*c, QStringLiteral("a"));
     AccionesDeArchivos acciones(&pantalla, *c, notas);
+    acciones.setModelo(&modelo);
     double mayor = 0;
     QObject::connect(&notas, &NotasDelFeed::cambio,
                      [&] { mayor = std::max(mayor, notas.de(QStringLiteral("v1")).progreso); });

@@ -66,6 +66,7 @@ protected:
         feed->resize(700, 900);
         feed->setModelo(modelo.get());
         acciones = new AccionesDeArchivos(&ventana, *c, *feed->notas());
+        acciones->setModelo(modelo.get());
         QObject::connect(feed, &ChatFeed::toqueEnContenido, acciones, &AccionesDeArchivos::tocar);
         ventana.show();
         QApplication::processEvents();
@@ -484,6 +485,7 @@ TEST_F(RespaldoEnElFeed, AnUnreadableMessageWithAnAddressIsTappableAndSavesItsFi
         co_return std::nullopt;
     };
     AccionesDeArchivos acciones(&ventana, *c, *feed->notas());
+    acciones.setModelo(&modelo);
     acciones.tocar(QStringLiteral("r1"), BurbujaDeRespaldo::accionAbrir(), {});
     QApplication::processEvents();
     GuardarMedio::restablecer();

@@ -545,6 +545,9 @@ TEST_F(PantallaDeMuestra, UnToqueEnUnaFotoAbreElVisor) {
         foto["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
         mensajes->insertarEn(mensajes->size(), foto);
     }
+    // The feed shows them (its model follows the timeline once per turn): only then can they
+    // be tapped.
+    QCoreApplication::processEvents();
     auto* feed = vista->findChild<ChatFeed*>();
     ASSERT_NE(feed, nullptr);
     Q_EMIT feed->toqueEnContenido(QStringLiteral("foto-2"), QString::fromLatin1(kAccionAbrirFoto),

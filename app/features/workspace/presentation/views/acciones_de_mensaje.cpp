@@ -368,6 +368,14 @@ QCoro::Task<void> AccionesDeMensaje::_showForwardSheet(std::optional<Json> m) {
                         : QStringLiteral("%1 mensajes reenviados a %2").arg(cantidad).arg(etiqueta));
 }
 
+QCoro::Task<void> AccionesDeMensaje::reenviarMensaje(QString chatId, QString messageId) {
+    const CronologiaDelChat* mensajes = controller_.mensajesDe(chatId);
+    const Json* mensaje = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!mensaje) co_return;
+    auto reenvio = _showForwardSheet(*mensaje);
+    co_await reenvio;
+}
+
 QCoro::Task<void> AccionesDeMensaje::_crearStickerDeFoto(Json m) {
     QPointer<AccionesDeMensaje> yo(this);
     QByteArray bytes;

@@ -61,6 +61,9 @@ public:
     void _shareMessage(const Json& message);
     // Forwards the message, or the selection when none is given.
     QCoro::Task<void> _showForwardSheet(std::optional<Json> message);
+    // Forwards the message of that chat with that id as the chat holds it now; nothing when it
+    // is gone.
+    QCoro::Task<void> reenviarMensaje(QString chatId, QString messageId);
     QCoro::Task<void> _crearStickerDeFoto(Json message);
 
 Q_SIGNALS:

@@ -14,6 +14,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 #include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
@@ -477,6 +478,7 @@ void WorkspaceView::abrirFeedDe(const QString& chatId) {
     const Json& chat = _controller->activeChat();
     feed_->setEsGrupo(chat.is_object() && chat.value("isGroup", false));
     feed_->setModelo(modeloFeed_);
+    if (archivos_) archivos_->setModelo(modeloFeed_);
     actualizarExtrasDelFeed();
     connect(modeloFeed_, &QAbstractItemModel::rowsInserted, this, [this] {
         // A new message keeps the feed at the bottom when it was near it.

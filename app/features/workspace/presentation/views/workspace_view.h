@@ -50,6 +50,7 @@ class QVBoxLayout;
 
 namespace tolvan {
 
+class AccionesDeArchivos;
 class BotonDeMiEstado;
 class DesktopNotifier;
 class DesktopWorkspaceNavigation;
@@ -186,7 +187,7 @@ public:
     // the screen): its menu there on wide windows, else the start of a selection.
     void _accionSecundaria(const QString& messageId, const QPoint& global);
     // Selects a message that is not selected yet, taking the keyboard focus away first.
-    void _empezarSeleccion(const Json& message);
+    void _empezarSeleccion(const QString& messageId);
 
     // ---- Outside destinations (workspace_view_destinos.cpp) ----
     // Opens the chat a task came from, or says the group is not the user's.
@@ -369,6 +370,8 @@ private:
     MenuDelTableroPorEstado* menuDelTablero_ = nullptr;
     ModeloDeListaDeChats* modeloLista_ = nullptr;
     ModeloDelFeed* modeloFeed_ = nullptr;
+    // What the taps on voice notes, file cards and contact cards do; it reads the feed's model.
+    AccionesDeArchivos* archivos_ = nullptr;
     int ultimosNoLeidos_ = -1;
     QHash<QString, QPixmap> avatares_;
 

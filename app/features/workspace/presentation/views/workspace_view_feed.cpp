@@ -2,12 +2,11 @@
 // typing, the unread divider and its count, the members' names for mentions) and the
 // answers it asks for.
 
-#include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
 #include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/member.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/mensajes/consultas_de_mensajes.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -33,8 +32,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 void WorkspaceView::conectarFeed() {
@@ -56,9 +53,10 @@ void WorkspaceView::conectarFeed() {
             });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
     // Taps on voice notes, file cards and contact cards; playback repaints only its rows.
-    auto* archivos = new AccionesDeArchivos(this, *_controller, *feed_->notas());
-    connect(feed_, &ChatFeed::toqueEnContenido, archivos, &AccionesDeArchivos::tocar);
-    connect(archivos, &AccionesDeArchivos::repintar, feed_, &ChatFeed::actualizarFila);
+    archivos_ = new AccionesDeArchivos(this, *_controller, *feed_->notas());
+    archivos_->setModelo(modeloFeed_);
+    connect(feed_, &ChatFeed::toqueEnContenido, archivos_, &AccionesDeArchivos::tocar);
+    connect(archivos_, &AccionesDeArchivos::repintar, feed_, &ChatFeed::actualizarFila);
     // Taps on location cards and link previews.
     connect(feed_, &ChatFeed::toqueEnContenido, new AccionesDeMapasYEnlaces(this, *_controller),
             &AccionesDeMapasYEnlaces::tocar);
@@ -94,13 +92,11 @@ void WorkspaceView::_accionSecundaria(const QString& messageId, const QPoint& gl
         accionesDeMensaje_->_showContextNotificationMenu(global, messageId);
         return;
     }
-    const CronologiaDelChat* mensajes = feed_->modelo() ? _controller->mensajesDe(feed_->modelo()->chatId()) : nullptr;
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (m && mensajeSeleccionable(*m)) _empezarSeleccion(*m);
+    if (feed_->modelo() && sePuedeSeleccionar(*_controller, feed_->modelo()->chatId(), messageId))
+        _empezarSeleccion(messageId);
 }
 
-void WorkspaceView::_empezarSeleccion(const Json& message) {
-    const QString id = textoDe(message, "id").value_or(QString());
+void WorkspaceView::_empezarSeleccion(const QString& id) {
     if (id.isEmpty() || _controller->isMessageSelected(id)) return;
     if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
     // A phone gives a short vibration here; a desktop has nothing to vibrate, and the band
@@ -128,31 +124,30 @@ void WorkspaceView::_elegirReaccion(const QString& messageId) {
 namespace {
 
 // A picture message of the chat as the viewer's gallery takes it; none for other messages.
-std::optional<ImagenDeGaleria> imagenDeGaleria(const Json& m) {
-    if (!m.is_object() || m.value("type", Json()) != "image") return std::nullopt;
+std::optional<ImagenDeGaleria> imagenDeGaleria(const Message& m) {
+    if (m.type != MessageType::image) return std::nullopt;
     ImagenDeGaleria g;
-    g.id = QString::fromStdString(m.value("id", std::string()));
-    if (const auto b = m.find("bytes"); b != m.end() && b->is_binary()) {
-        const auto& bin = b->get_binary();
-        g.bytes = QByteArray(reinterpret_cast<const char*>(bin.data()), static_cast<qsizetype>(bin.size()));
-    } else if (const auto u = m.find("mediaUrl"); u != m.end() && u->is_string()) {
-        g.mediaUrl = ApiConfig::mediaUrl(QString::fromStdString(u->get<std::string>()));
+    g.id = m.id;
+    if (m.bytes) {
+        g.bytes = m.bytes;
+    } else if (m.mediaUrl) {
+        g.mediaUrl = ApiConfig::mediaUrl(*m.mediaUrl);
         g.cacheKey = QStringLiteral("msg_") + g.id;
     }
     if (g.id.isEmpty() || (!g.bytes && (!g.mediaUrl || g.mediaUrl->isEmpty()))) return std::nullopt;
-    g.titulo = QStringLiteral("Imagen de ") + QString::fromStdString(m.value("sender", std::string()));
+    g.titulo = QStringLiteral("Imagen de ") + m.sender;
     return g;
 }
 
 }  // namespace
 
 void WorkspaceView::_abrirFoto(const QString& messageId) {
-    if (!feed_->modelo()) return;
-    const CronologiaDelChat* mensajes = _controller->mensajesDe(feed_->modelo()->chatId());
-    if (!mensajes) return;
+    const ModeloDelFeed* modelo = feed_->modelo();
+    if (!modelo) return;
     DatosDelVisor datos;
-    for (const Json& m : *mensajes) {
-        const std::optional<ImagenDeGaleria> g = imagenDeGaleria(m);
+    for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+        const std::shared_ptr<const Message> m = modelo->mensajeEn(fila);
+        const std::optional<ImagenDeGaleria> g = m ? imagenDeGaleria(*m) : std::nullopt;
         if (!g) continue;
         if (g->id == messageId) {
             datos.bytes = g->bytes;
@@ -193,10 +188,7 @@ QCoro::Task<void> WorkspaceView::_abrirSticker(QString messageId) {
     const bool reenviar = co_await hoja;
     if (!reenviar || !yo) co_return;
     // The message as the chat holds it now; gone meanwhile, there is nothing to forward.
-    const CronologiaDelChat* mensajes = _controller->mensajesDe(chatId);
-    const Json* mensaje = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!mensaje) co_return;
-    auto reenvio = accionesDeMensaje_->_showForwardSheet(*mensaje);
+    auto reenvio = accionesDeMensaje_->reenviarMensaje(chatId, messageId);
     co_await reenvio;
 }
 

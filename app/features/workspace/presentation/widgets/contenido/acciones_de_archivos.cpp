@@ -1,6 +1,5 @@
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 
-#include "core/lectura_de_mapas.h"
 #include "core/media/abrir_archivo.h"
 #include "core/media/guardar_medio.h"
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
@@ -8,8 +7,9 @@
 #include "core/net/api_config.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/mensajes/consultas_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_contacto.h"
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
@@ -18,8 +18,6 @@
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 
 #include <QWidget>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -33,18 +31,19 @@ AccionesDeArchivos::AccionesDeArchivos(QWidget* pantalla, WorkspaceController& c
     actualizarNotas();
 }
 
+void AccionesDeArchivos::setModelo(const ModeloDelFeed* modelo) { modelo_ = modelo; }
+
+std::shared_ptr<const Message> AccionesDeArchivos::mensaje(const QString& messageId) const {
+    return modelo_ ? modelo_->mensaje(messageId) : nullptr;
+}
+
 void AccionesDeArchivos::actualizarNotas() {
     if (!controller_ || !notas_) return;
     const WorkspaceController& c = *controller_;
-    const CronologiaDelChat* mensajes = c.mensajesDe(c.activeChatId());
-    auto idEn = [mensajes](std::optional<int> i) -> std::optional<QString> {
-        if (!i || !mensajes || *i < 0 || static_cast<size_t>(*i) >= mensajes->size()) return std::nullopt;
-        return textoDe(mensajes->en(static_cast<size_t>(*i)), "id");
-    };
     NotasDelFeed::Reproduccion r;
-    r.sonando = idEn(c.playingChatAudioIndex());
-    r.cargando = idEn(c.loadingChatAudioIndex());
-    r.enPausa = idEn(c.audioEnPausaIndex());
+    r.sonando = idDeMensajeEn(c, c.playingChatAudioIndex());
+    r.cargando = idDeMensajeEn(c, c.loadingChatAudioIndex());
+    r.enPausa = idDeMensajeEn(c, c.audioEnPausaIndex());
     r.progreso = c.chatPlaybackProgress();
     r.segundos = c.chatPlaybackSeconds();
     // Where the playing note is, in whole seconds of its length: what it shows once paused.
@@ -65,15 +64,13 @@ void AccionesDeArchivos::actualizarNotas() {
 
 std::optional<std::pair<int, int>> AccionesDeArchivos::notaDe(const QString& messageId) const {
     if (!controller_) return std::nullopt;
-    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
-    const auto pos = mensajes ? mensajes->posicionDe(messageId.toStdString()) : std::nullopt;
-    if (!pos) return std::nullopt;
-    const Json& m = mensajes->en(*pos);
+    const std::optional<int> pos = posicionDeMensaje(*controller_, messageId);
+    const std::shared_ptr<const Message> m = pos ? mensaje(messageId) : nullptr;
+    if (!m) return std::nullopt;
     // A voice note without a length counts 10 s; an audio file 0.
-    const int porDefecto = textoDe(m, "type").value_or(QString()) == QLatin1String("audio") ? 10 : 0;
-    const auto d = m.find("duration");
-    const int largo = d != m.end() && d->is_number() ? static_cast<int>(d->get<double>()) : porDefecto;
-    return std::make_pair(static_cast<int>(*pos), largo);
+    const int porDefecto = m->type == MessageType::audio ? 10 : 0;
+    const int largo = m->duration ? static_cast<int>(*m->duration) : porDefecto;
+    return std::make_pair(*pos, largo);
 }
 
 void AccionesDeArchivos::alternarNota(const QString& messageId) {
@@ -109,22 +106,19 @@ void AccionesDeArchivos::tocar(const QString& messageId, const QString& accion, 
     } else if (accion == BurbujaDeRespaldo::accionAbrir()) {
         abrirRespaldo(messageId);
     } else if (accion == BurbujaDeContacto::accionEscribir() && controller_) {
-        const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
-        const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-        const auto contacto = m ? m->find("contact") : Json::const_iterator();
-        if (!m || contacto == m->end() || !contacto->is_object()) return;
-        auto tarea = escribirle(textoDe(*contacto, "name").value_or(QString()), dato);
+        const std::shared_ptr<const Message> m = mensaje(messageId);
+        if (!m || !m->contact) return;
+        auto tarea = escribirle(m->contact->name, dato);
         Q_UNUSED(tarea);
     }
 }
 
 void AccionesDeArchivos::abrirArchivo(const QString& messageId, bool enOtraApp) {
     if (!controller_ || !pantalla_) return;
-    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    const std::shared_ptr<const Message> m = mensaje(messageId);
     if (!m) return;
-    const QString nombre = textoDe(*m, "text").value_or(QString()).trimmed();
-    const QString url = textoDe(*m, "mediaUrl").value_or(QString());
+    const QString nombre = m->text.trimmed();
+    const QString url = m->mediaUrl.value_or(QString());
     if (url.isEmpty()) return;
     const auto modo = enOtraApp ? TarjetaDeDocumento::Apertura::appDelSistema : TarjetaDeDocumento::comoAbrir(nombre);
     if (modo == TarjetaDeDocumento::Apertura::visorPdf) {
@@ -146,10 +140,9 @@ void AccionesDeArchivos::abrirArchivo(const QString& messageId, bool enOtraApp) 
 
 void AccionesDeArchivos::descargar(const QString& messageId) {
     if (!controller_ || !pantalla_) return;
-    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    const std::shared_ptr<const Message> m = mensaje(messageId);
     if (!m) return;
-    const QString url = textoDe(*m, "mediaUrl").value_or(QString());
+    const QString url = m->mediaUrl.value_or(QString());
     if (url.isEmpty() || !ApiConfig::mediaUrl(url)) {
         OpcionesDeToast opciones;
         opciones.icono = icono("info", RanuraDeColor::texto, pantalla_);
@@ -160,23 +153,20 @@ void AccionesDeArchivos::descargar(const QString& messageId) {
     // While it downloads the button does nothing.
     if (Descargas::de(url).valor().fase == FaseDeDescarga::bajando) return;
     seguir(messageId, url);
-    auto tarea = guardarMedio(
-        pantalla_, nombreParaGuardar(url, QStringLiteral("file"), textoDe(*m, "text").value_or(QString())), url);
+    auto tarea = guardarMedio(pantalla_, nombreParaGuardar(url, QStringLiteral("file"), m->text), url);
     Q_UNUSED(tarea);
 }
 
 void AccionesDeArchivos::abrirRespaldo(const QString& messageId) {
     if (!controller_ || !pantalla_) return;
-    const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    const std::shared_ptr<const Message> m = mensaje(messageId);
     if (!m) return;
-    const QString tipo = textoDe(*m, "type").value_or(QString());
-    const QString url = textoDe(*m, "mediaUrl").value_or(QString());
+    const QString url = m->mediaUrl.value_or(QString());
     const std::optional<QString> direccion = ApiConfig::mediaUrl(url);
     if (!direccion || direccion->isEmpty()) return;
-    const DescriptorDeTipo* descriptor = descriptorDeWire(std::optional<QString>(tipo));
-    if (descriptor && descriptor->abreVisor) {
-        const QString remitente = textoDe(*m, "sender").value_or(QString());
+    const DescriptorDeTipo& tipo = descriptorDe(m->type);
+    if (tipo.abreVisor) {
+        const QString& remitente = m->sender;
         DatosDelVisor datos;
         datos.mediaUrl = direccion;
         if (!messageId.isEmpty()) datos.cacheKey = QStringLiteral("msg_") + messageId;
@@ -185,8 +175,10 @@ void AccionesDeArchivos::abrirRespaldo(const QString& messageId) {
         return;
     }
     seguir(messageId, url);
-    auto tarea =
-        guardarMedio(pantalla_, nombreParaGuardar(url, tipo.isEmpty() ? QStringLiteral("file") : tipo), url, true);
+    auto tarea = guardarMedio(
+        pantalla_,
+        nombreParaGuardar(url, QString::fromLatin1(tipo.wire.data(), static_cast<qsizetype>(tipo.wire.size()))), url,
+        true);
     Q_UNUSED(tarea);
 }
 

@@ -13,12 +13,15 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
 
 namespace tolvan {
 
+class Message;
+class ModeloDelFeed;
 class NotasDelFeed;
 class WorkspaceController;
 
@@ -28,6 +31,9 @@ public:
     // `pantalla` shows the viewers and toasts; `notas` is the feed's snapshot. All three must
     // outlive this object or own it.
     AccionesDeArchivos(QWidget* pantalla, WorkspaceController& controller, NotasDelFeed& notas);
+
+    // The feed's model of the open chat, whose messages the taps name (none: taps do nothing).
+    void setModelo(const ModeloDelFeed* modelo);
 
     // Reads the controller's playback state into the feed's snapshot.
     void actualizarNotas();
@@ -41,6 +47,8 @@ public Q_SLOTS:
     void tocar(const QString& messageId, const QString& accion, const QString& dato);
 
 private:
+    // The feed's message with that id, or null.
+    std::shared_ptr<const Message> mensaje(const QString& messageId) const;
     // The message's position in the open chat and its length for the player.
     std::optional<std::pair<int, int>> notaDe(const QString& messageId) const;
     void alternarNota(const QString& messageId);
@@ -55,6 +63,7 @@ private:
 
     QPointer<QWidget> pantalla_;
     QPointer<WorkspaceController> controller_;
+    QPointer<const ModeloDelFeed> modelo_;
     QPointer<NotasDelFeed> notas_;
     QSet<QString> seguidas_;
     // The last position of the note that played or was sought last, shown while it is paused.
