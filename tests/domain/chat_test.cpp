@@ -188,4 +188,40 @@ TEST(FirmaDeFila, IgnoresTheTickButNotRowKeys) {
     EXPECT_FALSE(Chat::firmaDeFila(a) == Chat::firmaDeFila(b));
 }
 
+// A row is drawn again exactly when something it shows changed: every key the row reads
+// changes its signature, so that no field of the row can go stale.
+TEST(FirmaDeFila, EveryKeyTheRowReadsChangesTheSignature) {
+    const Json base = {{"id", "c"}, {"name", "n"}};
+    const struct {
+        const char* clave;
+        Json valor;
+    } casos[] = {
+        {"id", "d"},
+        {"name", "otro"},
+        {"isGroup", true},
+        {"avatarUrl", "/a.png"},
+        {"unreadCount", 2},
+        {"lastMessage", "hola"},
+        {"lastMessageTime", "10:00"},
+        {"lastMessageAtMs", 5},
+        {"isBroadcast", true},
+        {"isMuted", true},
+        {"pinnedAt", 7},
+        {"archivedAt", 8},
+        {"markedUnread", true},
+        {"equipoColor", "#ffffff"},
+        {"visita", true},
+    };
+    const std::string antes = Chat::resumen(base).toMap().dump();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.clave);
+        Json otro = base;
+        otro[caso.clave] = caso.valor;
+        // The row shows the key...
+        ASSERT_NE(Chat::resumen(otro).toMap().dump(), antes);
+        // ...so its change draws the row again.
+        EXPECT_FALSE(Chat::firmaDeFila(otro) == Chat::firmaDeFila(base));
+    }
+}
+
 }  // namespace

@@ -239,6 +239,25 @@ TEST_F(ModelosSobreElSocket, ABurstOfFramesInOneTurnIsOneUpdateOfEachModel) {
     EXPECT_EQ(chats->ids(), idsVisibles());
 }
 
+// A key the row reads that the socket frames never carry, changed by reading the server's
+// chats again: that row gets a new snapshot, the others keep theirs.
+TEST_F(ModelosSobreElSocket, AChatThatBecomesABroadcastListGetsANewRow) {
+    const auto b = chats->chatEn(chats->filaDe("b"));
+    const auto otra = chats->chatEn(chats->filaDe("c"));
+    ASSERT_TRUE(b && otra);
+    ASSERT_FALSE(b->isBroadcast.value_or(false));
+    for (Json& chat : servidor->chats)
+        if (chat.value("id", "") == "b") chat["isBroadcast"] = true;
+    runTask(c->refreshChats());
+    terminarTurno();
+    const auto ahora = chats->chatEn(chats->filaDe("b"));
+    ASSERT_TRUE(ahora);
+    EXPECT_NE(ahora, b);
+    EXPECT_EQ(ahora->isBroadcast, true);
+    EXPECT_TRUE(deChats.cambiadas.contains(QStringLiteral("b")));
+    EXPECT_EQ(chats->chatEn(chats->filaDe("c")), otra);
+}
+
 // A long chat: a live event that touches one message reads that message's map alone, and
 // a frame of another chat reads none, whatever the chat's length.
 TEST_F(ControladorTest, UnEventoDeUnMensajeLeeSoloSuMapa) {

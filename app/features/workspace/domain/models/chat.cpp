@@ -7,12 +7,6 @@
 namespace tolvan {
 namespace {
 
-constexpr const char* kClavesDeFila[] = {"id",          "name",        "isGroup",         "avatarUrl",
-                                         "unreadCount", "lastMessage", "lastMessageTime", "lastMessageAtMs",
-                                         "isMuted",     "pinnedAt",    "archivedAt",      "equipoColor"};
-
-QString textoOVacio(const Json& map, const char* clave) { return soloTexto(campo(map, clave)).value_or(QString()); }
-
 std::optional<bool> soloBool(const Json* value) {
     if (!value || !value->is_boolean()) return std::nullopt;
     return value->get<bool>();
@@ -71,46 +65,56 @@ Json copiaSegura(const Json* value) {
     return *value;
 }
 
+// What a row shows: each key of the chat map the row reads, with how Chat::resumen reads it.
+// The row's signature is the values under these same keys, so that a key the row reads is a
+// key whose change draws the row again.
+struct CampoDeFila {
+    const char* clave;
+    void (*leer)(Chat& fila, const Json* valor);
+};
+
+constexpr CampoDeFila kCamposDeFila[] = {
+    {"id", [](Chat& c, const Json* v) { c.id = textoOValor(v).value_or(QString()); }},
+    {"name", [](Chat& c, const Json* v) { c.name = sanearUtf16(soloTexto(v).value_or(QString())); }},
+    {"lastMessage", [](Chat& c, const Json* v) { c.lastMessage = sanearUtf16(soloTexto(v).value_or(QString())); }},
+    {"lastMessageTime",
+     [](Chat& c, const Json* v) { c.lastMessageTime = sanearUtf16(soloTexto(v).value_or(QString())); }},
+    {"isGroup", [](Chat& c, const Json* v) { c.isGroup = soloBool(v).value_or(false); }},
+    {"avatarUrl", [](Chat& c, const Json* v) { c.avatarUrl = soloTexto(v); }},
+    {"unreadCount", [](Chat& c, const Json* v) { c.unreadCount = parteEntera(v).value_or(0); }},
+    {"lastMessageAtMs", [](Chat& c, const Json* v) { c.lastMessageAtMs = parteEntera(v).value_or(0); }},
+    {"isBroadcast", [](Chat& c, const Json* v) { c.isBroadcast = soloBool(v); }},
+    {"isMuted", [](Chat& c, const Json* v) { c.isMuted = soloBool(v); }},
+    {"pinnedAt", [](Chat& c, const Json* v) { c.pinnedAt = parteEntera(v); }},
+    {"archivedAt", [](Chat& c, const Json* v) { c.archivedAt = parteEntera(v); }},
+    {"markedUnread", [](Chat& c, const Json* v) { c.markedUnread = esTrue(v); }},
+    {"equipoColor", [](Chat& c, const Json* v) { c.equipoColor = soloTexto(v); }},
+    {"visita", [](Chat& c, const Json* v) { c.visita = esTrue(v); }},
+};
+
 }  // namespace
 
 bool operator==(const FirmaDeFila& a, const FirmaDeFila& b) {
-    if (a.markedUnread_ != b.markedUnread_ || a.visita_ != b.visita_) return false;
     if (!a.valores_ || !b.valores_) return a.valores_ == b.valores_;
     return *a.valores_ == *b.valores_;
 }
 
 Chat Chat::resumen(const Json& map) {
     Chat c;
-    c.id = textoOValor(campo(map, "id")).value_or(QString());
-    c.name = sanearUtf16(textoOVacio(map, "name"));
-    c.lastMessage = sanearUtf16(textoOVacio(map, "lastMessage"));
-    c.lastMessageTime = sanearUtf16(textoOVacio(map, "lastMessageTime"));
-    c.isGroup = soloBool(campo(map, "isGroup")).value_or(false);
-    c.avatarUrl = soloTexto(campo(map, "avatarUrl"));
-    c.unreadCount = entero(map, "unreadCount").value_or(0);
-    c.lastMessageAtMs = entero(map, "lastMessageAtMs").value_or(0);
+    for (const CampoDeFila& f : kCamposDeFila) f.leer(c, campo(map, f.clave));
     c.tilde = tildeDeVistaPrevia(map);
-    c.isBroadcast = soloBool(campo(map, "isBroadcast"));
-    c.isMuted = soloBool(campo(map, "isMuted"));
-    c.pinnedAt = entero(map, "pinnedAt");
-    c.archivedAt = entero(map, "archivedAt");
-    c.markedUnread = esTrue(campo(map, "markedUnread"));
-    c.equipoColor = soloTexto(campo(map, "equipoColor"));
-    c.visita = esTrue(campo(map, "visita"));
     return c;
 }
 
 FirmaDeFila Chat::firmaDeFila(const Json& map) {
     auto valores = std::make_shared<Json>(Json::array());
-    for (const char* clave : kClavesDeFila) {
-        const Json* v = campo(map, clave);
+    for (const CampoDeFila& f : kCamposDeFila) {
+        const Json* v = campo(map, f.clave);
         valores->push_back(v && v->is_primitive() ? *v : Json(nullptr));
     }
-    FirmaDeFila f;
-    f.valores_ = std::move(valores);
-    f.markedUnread_ = esTrue(campo(map, "markedUnread"));
-    f.visita_ = esTrue(campo(map, "visita"));
-    return f;
+    FirmaDeFila firma;
+    firma.valores_ = std::move(valores);
+    return firma;
 }
 
 Json Chat::toMap() const {

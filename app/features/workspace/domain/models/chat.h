@@ -27,12 +27,9 @@ public:
 
 private:
     friend class Chat;
-    // "id", "name", "isGroup", "avatarUrl", "unreadCount", "lastMessage",
-    // "lastMessageTime", "lastMessageAtMs", "isMuted", "pinnedAt", "archivedAt",
-    // "equipoColor" as stored (a list or map reads as null).
+    // The values under every key Chat::resumen reads (one table holds both), as stored; a
+    // list or map reads as null.
     JsonCompartido valores_;
-    bool markedUnread_ = false;
-    bool visita_ = false;
 };
 
 class Chat {
