@@ -21,8 +21,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-
-#include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
 
 namespace tolvan {

@@ -12,8 +12,6 @@
 
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 namespace {

@@ -14,8 +14,6 @@
 
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 bool WorkspaceView::tocarEstadoDeEnvio(const QString& messageId, const QString& accion) {

@@ -12,7 +12,6 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
-#include <nlohmann/json.hpp>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QStackedWidget>

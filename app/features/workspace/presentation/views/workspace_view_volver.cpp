@@ -8,7 +8,6 @@
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
 
-#include <nlohmann/json.hpp>
 #include <QLineEdit>
 #include <QStackedWidget>
 

@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 ChatHeaderDesktop::ChatHeaderDesktop(WorkspaceController& controller, QWidget* parent)

@@ -16,8 +16,6 @@
 
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 ChatHeaderMobile::ChatHeaderMobile(WorkspaceController& controller, QWidget* parent)

@@ -6,8 +6,6 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>

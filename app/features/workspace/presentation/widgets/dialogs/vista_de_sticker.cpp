@@ -10,8 +10,6 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

@@ -2,8 +2,6 @@
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 std::vector<EntradaDelMenuDeChat> entradasDelMenuDeChat(const Chat& chat) {

@@ -6,8 +6,6 @@
 
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 QCoro::Task<void> elegirFotoDePerfil(QWidget* contexto, WorkspaceController& controlador) {
