@@ -38,7 +38,7 @@ QString firmaDeOpcion(const AvailabilityOption& o) { return o.id + u'\x1f' + o.n
 
 // A status chip: a dot (or an icon) and a name; the chosen one is filled with the dot's colour
 // at 18 % and bordered in it, its label bold.
-class ChipDeEstado final : public QAbstractButton {
+class ChipDeDisponibilidad final : public QAbstractButton {
 public:
     struct Datos {
         QString texto;
@@ -46,7 +46,7 @@ public:
         std::optional<NombreDeIcono> icono;
         bool elegida = false;
     };
-    ChipDeEstado(Datos datos, QWidget* parent) : QAbstractButton(parent), datos_(std::move(datos)) {
+    ChipDeDisponibilidad(Datos datos, QWidget* parent) : QAbstractButton(parent), datos_(std::move(datos)) {
         setText(datos_.texto);
         setAccessibleName(datos_.texto);
         setCursor(Qt::PointingHandCursor);
@@ -361,8 +361,8 @@ void _DesktopPeoplePanel::rehacerMiEstado() {
     for (const AvailabilityOption& o : c.options()) {
         hayPropias = hayPropias || o.custom;
         const bool elegida = o.id == mio->id;
-        auto* chip =
-            new ChipDeEstado({o.name, colorDeAnillo(colores, o, colores.superficie), std::nullopt, elegida}, nullptr);
+        auto* chip = new ChipDeDisponibilidad(
+            {o.name, colorDeAnillo(colores, o, colores.superficie), std::nullopt, elegida}, nullptr);
         chip->setObjectName(QStringLiteral("estado-elegir-") + o.id);
         chip->setToolTip(ayudaDeBotonDeEstado(o, elegida));
         chip->setEnabled(libre);
@@ -373,7 +373,7 @@ void _DesktopPeoplePanel::rehacerMiEstado() {
         chips.push_back(chip);
     }
     auto* nuevo =
-        new ChipDeEstado({QStringLiteral("Nuevo estado"), std::nullopt, NombreDeIcono("add"), false}, nullptr);
+        new ChipDeDisponibilidad({QStringLiteral("Nuevo estado"), std::nullopt, NombreDeIcono("add"), false}, nullptr);
     nuevo->setObjectName(QStringLiteral("estado-nuevo"));
     nuevo->setEnabled(libre);
     connect(nuevo, &QAbstractButton::clicked, this, &_DesktopPeoplePanel::alNuevoEstado);
