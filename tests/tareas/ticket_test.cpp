@@ -132,6 +132,26 @@ TEST_F(Ticket, DosColumnasDesde760DeAnchoDelCuerpo) {
     }
 }
 
+// On a phone-wide page, people who do not fit the data card's row go on to the next line:
+// no card of the body is pushed wider than the page.
+TEST_F(Ticket, LosResponsablesNoEnsanchanUnaPaginaAngosta) {
+    Json t = tarea();
+    t["assignees"] = {"Lucía Fernández Etchegaray", "Mateo Gómez Villanueva", "Ana"};
+    abrir(t);
+    auto* scroll = w<QScrollArea>(QStringLiteral("ticket-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    panel->resize(420, 800);
+    girar();
+    QWidget* datos = w(QStringLiteral("ticket-datos"));
+    ASSERT_NE(datos, nullptr);
+    const int visible = scroll->viewport()->width();
+    EXPECT_LE(scroll->widget()->width(), visible) << "the body is no wider than the page";
+    EXPECT_LE(datos->mapTo(scroll->widget(), QPoint(datos->width(), 0)).x(), visible);
+    const auto personas = panel->findChildren<QWidget*>(QStringLiteral("ticket-dato-responsable"));
+    ASSERT_EQ(personas.size(), 3);
+    EXPECT_GT(personas[1]->y(), personas[0]->y()) << "the second person goes on to the next line";
+}
+
 TEST_F(Ticket, LaCabeceraMuestraElTableroYLaInsigniaDesde480) {
     const struct {
         std::optional<QString> tablero;

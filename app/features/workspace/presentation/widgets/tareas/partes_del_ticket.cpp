@@ -10,6 +10,7 @@
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/composer/texto_con_links.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/piezas_de_ticket.h"
@@ -346,20 +347,26 @@ QWidget* MilestoneDetailsWidget::_datosCompactos(QWidget* padre) {
     tarjeta->setObjectName(QStringLiteral("ticket-datos"));
     QVBoxLayout* filas = tarjeta->contenido();
 
+    // Each person is their photo and name kept together; people that do not fit the row's
+    // width go on to the next line, so a narrow page is never pushed wider than its window.
     auto* responsables = new QWidget();
-    auto* r = new QHBoxLayout(responsables);
+    auto* r = new DisposicionQueSeParte(12, 6, responsables);
     r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(8);
     const QStringList nombres = sesion_->responsables();
     if (nombres.isEmpty()) r->addWidget(textoSecundarioEnCursiva(QStringLiteral("Nadie"), responsables));
     for (const QString& n : nombres) {
+        auto* persona = new QWidget(responsables);
+        persona->setObjectName(QStringLiteral("ticket-dato-responsable"));
+        auto* h = new QHBoxLayout(persona);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
         DatosDeAvatar datos;
         datos.radius = 10;
         datos.imageUrl = ficha_.fotoDe(n);
-        r->addWidget(UserAvatar::fromName(n, datos, responsables));
-        r->addWidget(piezas::etiqueta(n, 13, responsables, 500));
+        h->addWidget(UserAvatar::fromName(n, datos, persona));
+        h->addWidget(piezas::etiqueta(n, 13, persona, 500));
+        r->addWidget(persona);
     }
-    r->addStretch(1);
     auto* fila = new FilaDeDatoDeTicket("person", QStringLiteral("Responsables"), responsables, false, false, tarjeta);
     fila->setObjectName(QStringLiteral("ticket-datos-responsables"));
     filas->addWidget(fila);
