@@ -3,10 +3,13 @@
 // nothing; a typed number is saved trimmed; the settings tiles' subtitles follow the
 // controller.
 
+#include "core/ui/colores/contraste_de_formas.h"
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 #include "support/run_task.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +91,40 @@ TEST_F(PanelesDePerfil, LosSubtitulosDeLosAjustes) {
     QStringList textos;
     for (auto* l : etiquetas) textos << l->text();
     EXPECT_TRUE(textos.contains(QStringLiteral("En la obra"))) << textos.join(u'|').toStdString();
+}
+
+// The settings tiles and the profile card are outlined in the high-contrast theme (their edge,
+// halfway down the left side, in the outline colour); in the dark theme a tile stands on its
+// fill alone and the profile card keeps its faint accent border.
+TEST_F(PanelesDePerfil, LasTarjetasDeLosAjustesSeVenEnAltoContraste) {
+    struct Caso {
+        AppTheme tema;
+        bool contorno;
+    };
+    for (const Caso& k : {Caso{AppTheme::altoContraste(), true}, Caso{AppTheme::dark(), false}}) {
+        SCOPED_TRACE(k.contorno ? "high contrast" : "dark");
+        k.tema.aplicar(*qApp);
+        auto ajustes = std::make_unique<PanelDeAjustes>(*c, ventana.get());
+        ajustes->resize(360, 600);
+        ajustes->show();
+        QCoreApplication::processEvents();
+        const QColor esperado = bordeDeBurbujaAjena(k.tema.colors()).value_or(k.tema.colors().superficieAlta);
+        for (const char* clave : {"ajustes-fondo", "ajustes-perfil"}) {
+            SCOPED_TRACE(clave);
+            QWidget* t = ajustes->findChild<QWidget*>(QString::fromLatin1(clave));
+            ASSERT_NE(t, nullptr);
+            const QImage imagen = t->grab().toImage();
+            // The outline on the first column of pixels; a bare tile's fill from the second.
+            const QColor borde = imagen.pixelColor(k.contorno ? 0 : 1, imagen.height() / 2);
+            const bool igual = qAbs(borde.red() - esperado.red()) <= 12 &&
+                               qAbs(borde.green() - esperado.green()) <= 12 &&
+                               qAbs(borde.blue() - esperado.blue()) <= 12;
+            if (k.contorno || QByteArray(clave) == "ajustes-fondo") {
+                EXPECT_TRUE(igual) << borde.name().toStdString() << " where " << esperado.name().toStdString();
+            }
+        }
+    }
+    AppTheme::light().aplicar(*qApp);
 }
 
 }  // namespace

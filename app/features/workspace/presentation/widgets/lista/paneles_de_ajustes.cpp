@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 
+#include "core/ui/colores/contraste_de_formas.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/theme_controller.h"
@@ -17,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include <optional>
 #include <QStyle>
 #include <QScrollArea>
 #include <QToolButton>
@@ -38,14 +41,41 @@ QLabel* texto(const QString& t, int px, int peso, QWidget* padre, const char* es
     return l;
 }
 
+// A tile in the raised colour; the focus ring in the accent. The high-contrast palette gives
+// tiles the outline it gives every shape, so that their edges can be seen.
 void pintarTarjeta(QWidget* w, bool foco) {
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
     const TolvanColors c = TolvanColorsX::colors(w);
-    p.setPen(foco ? QPen(c.acento, 2) : QPen(Qt::NoPen));
+    const std::optional<QColor> contorno = bordeDeBurbujaAjena(c);
+    const QPen pluma = foco ? QPen(c.acento, 2) : contorno ? QPen(*contorno, 1) : QPen(Qt::NoPen);
+    p.setPen(pluma);
     p.setBrush(w->underMouse() ? c.superficieMasAlta : c.superficieAlta);
-    p.drawRoundedRect(QRectF(w->rect()).adjusted(1, 1, -1, -1), 14, 14);
+    // A one-pixel outline lies on whole pixels; the focus ring and the bare fill as before.
+    const double borde = pluma.style() != Qt::NoPen && pluma.widthF() == 1 ? 0.5 : 1;
+    p.drawRoundedRect(QRectF(w->rect()).adjusted(borde, borde, -borde, -borde), 14, 14);
 }
+
+// The profile card: a rounded card in the surface colour with a thin accent border (25 %; the
+// high-contrast outline where the palette has one), the accent focus ring.
+class TarjetaDePerfil final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QColor borde = c.acento;
+        borde.setAlphaF(0.25f);
+        if (const std::optional<QColor> contorno = bordeDeBurbujaAjena(c)) borde = *contorno;
+        p.setPen(hasFocus() ? QPen(c.acento, 2) : QPen(borde, 1));
+        p.setBrush(underMouse() ? c.superficieAlta : c.superficie);
+        const double dentro = hasFocus() ? 1 : 0.5;  // a one-pixel border lies on whole pixels
+        p.drawRoundedRect(QRectF(rect()).adjusted(dentro, dentro, -dentro, -dentro), 14, 14);
+    }
+};
 
 // The initial on a disc, as the profile shows it without a photo.
 QLabel* disco(const QString& letra, int radio, QWidget* padre) {
@@ -221,10 +251,10 @@ PanelDeAjustes::PanelDeAjustes(WorkspaceController& controlador, QWidget* parent
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(12, 8, 12, 12);
     col->setSpacing(8);
-    auto* tarjeta = new QPushButton(this);
+    auto* tarjeta = new TarjetaDePerfil(this);
     tarjeta->setObjectName(QStringLiteral("ajustes-perfil"));
     tarjeta->setAccessibleName(QStringLiteral("Perfil"));
-    tarjeta->setProperty("estilo", QStringLiteral("tarjeta"));
+    tarjeta->setAttribute(Qt::WA_Hover);
     tarjeta->setMinimumHeight(76);
     auto* fila = new QHBoxLayout(tarjeta);
     fila->setContentsMargins(12, 10, 12, 10);
