@@ -19,6 +19,7 @@
 #include "controller_fixture.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -116,6 +117,68 @@ TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyItsWaveformAndTime) {
     const EstadoDeNota pausada = feed->notas()->de(QStringLiteral("v1"));
     EXPECT_FALSE(pausada.reproduciendo);
     EXPECT_EQ(NotaDeVoz::etiqueta(pausada, 40), "00:20");
+}
+
+// The player reports its position ten times a second; the waveform and its time repaint
+// only when what they show moved: the played part by a pixel or more, or the time.
+TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyWhenWhatItShowsMoves) {
+    const auto onda = feed->zonaEn(QStringLiteral("v1"), NotaDeVoz::accionOnda());
+    ASSERT_TRUE(onda.has_value());
+    ASSERT_GT(onda->width(), 50);
+    const double px = 1.0 / onda->width();
+    NotasDelFeed::Reproduccion r;
+    r.sonando = QStringLiteral("v1");
+    r.progreso = 0.25;
+    r.segundos = 10;
+    feed->notas()->fijar(r);
+    clock.advance(1000);  // the button's morph is over
+    QApplication::processEvents();
+    struct Caso {
+        const char* nombre;
+        double progreso;
+        int segundos;
+        bool repinta;
+    };
+    const double a = 0.25 + px / 3, b = a + 1.1 * px, c2 = b + 0.2 * px;
+    const Caso casos[] = {
+        {"the first move after the start", a, 10, true},
+        {"half a pixel on", a + 0.5 * px, 10, false},
+        {"still under a pixel from the last repaint", a + 0.9 * px, 10, false},
+        {"a pixel on from the last repaint", b, 10, true},
+        {"the time changes", c2, 11, true},
+        {"back by a pixel and a half (a seek)", c2 - 1.5 * px, 11, true},
+    };
+    for (const Caso& caso : casos) {
+        Pintadas pintadas(feed->viewport());
+        r.progreso = caso.progreso;
+        r.segundos = caso.segundos;
+        feed->notas()->fijar(r);
+        QApplication::processEvents();
+        EXPECT_EQ(!pintadas.regiones.empty(), caso.repinta) << caso.nombre;
+        for (const QRegion& region : pintadas.regiones)
+            EXPECT_TRUE(onda->toAlignedRect().adjusted(-1, -1, 1, 1).contains(region.boundingRect())) << caso.nombre;
+    }
+}
+
+// A frame of the waveform paints, inside its zone, what a paint of the whole list paints
+// there: the bubble's plain fill under it and the waveform, without the face or button.
+TEST_F(NotasEnElFeed, AFrameOfTheWaveformPaintsWhatAWholePaintShows) {
+    const auto onda = feed->zonaEn(QStringLiteral("v1"), NotaDeVoz::accionOnda());
+    ASSERT_TRUE(onda.has_value());
+    QWidget* vista = feed->viewport();
+    QImage todo(vista->size(), QImage::Format_ARGB32_Premultiplied);
+    todo.fill(Qt::magenta);
+    vista->render(&todo);
+    const QRect zona = onda->toAlignedRect();
+    QImage parte(vista->size(), QImage::Format_ARGB32_Premultiplied);
+    parte.fill(Qt::magenta);
+    vista->render(&parte, zona.topLeft(), QRegion(zona));
+    // Outside the zone nothing was painted; inside it every pixel is the whole paint's.
+    EXPECT_EQ(parte.pixel(zona.left() - 8, zona.center().y()), QColor(Qt::magenta).rgb()) << "the face's side";
+    int distintos = 0;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x) distintos += parte.pixel(x, y) != todo.pixel(x, y);
+    EXPECT_EQ(distintos, 0);
 }
 
 // Remembers which pictures the painting asked for.

@@ -106,8 +106,11 @@ TEST_F(FeedEnReposo, TheTypingDotsAndTheSpinnerMoveOnlyWhilePainted) {
     feed->setEscritura(QStringLiteral("Ana"));
     pintar();
     EXPECT_TRUE(esperando());
-    // The feed is not on screen: the frame asked repaints nothing, so nothing asks again.
+    // The dots step 20 times a second, no faster.
     clock.advance(40);
+    EXPECT_TRUE(esperando()) << "their next frame is not due yet";
+    // The feed is not on screen: the frame asked repaints nothing, so nothing asks again.
+    clock.advance(20);
     EXPECT_FALSE(esperando());
     clock.advance(5000);
     EXPECT_FALSE(esperando());
@@ -115,7 +118,7 @@ TEST_F(FeedEnReposo, TheTypingDotsAndTheSpinnerMoveOnlyWhilePainted) {
     pintar();
     EXPECT_TRUE(esperando());
     feed->setEscritura(std::nullopt);
-    clock.advance(40);
+    clock.advance(60);
     pintar();
     EXPECT_FALSE(esperando());
     feed->desplazarA(feed->maximo());
@@ -149,6 +152,34 @@ TEST_F(FeedEnReposo, AFrameOfTheDotsPaintsOnlyTheRowsItTouches) {
     ASSERT_GT(todas, 3);
     pintar(QRegion(feed->cajaDeEscritura().toAlignedRect()));
     EXPECT_LE(feed->estadisticas().filasPintadas, 1);
+}
+
+// A frame of the dots paints, inside their box, what a paint of the whole list paints there:
+// the bubble's plain fill under them (its outline is left alone) and the dots.
+TEST_F(FeedEnReposo, AFrameOfTheDotsPaintsWhatAWholePaintShows) {
+    setAnimacionesActivas(false);  // the dots rest: both paints show them alike
+    abrir(30, false);
+    feed->setEsGrupo(true);  // the label before the dots
+    feed->setEscritura(QStringLiteral("Ana"));
+    pintar();  // the rows in view are laid out: the bubble is where it stays
+    QWidget* vista = feed->viewport();
+    QImage todo(vista->size(), QImage::Format_ARGB32_Premultiplied);
+    todo.fill(Qt::magenta);
+    vista->render(&todo);
+    const QRectF caja = feed->cajaDeEscritura();
+    ASSERT_FALSE(caja.isEmpty());
+    // The dots' box: right of the label, in the middle of the bubble.
+    const QRect puntos(static_cast<int>(caja.right()) - 46, static_cast<int>(caja.center().y()) - 6, 34, 12);
+    ASSERT_TRUE(caja.contains(puntos));
+    QImage parte(vista->size(), QImage::Format_ARGB32_Premultiplied);
+    parte.fill(Qt::magenta);
+    vista->render(&parte, puntos.topLeft(), QRegion(puntos));
+    int distintos = 0;
+    for (int y = puntos.top(); y <= puntos.bottom(); ++y)
+        for (int x = puntos.left(); x <= puntos.right(); ++x) distintos += parte.pixel(x, y) != todo.pixel(x, y);
+    EXPECT_EQ(distintos, 0);
+    EXPECT_EQ(parte.pixel(puntos.left() - 2, puntos.top()), QColor(Qt::magenta).rgb()) << "nothing around them";
+    EXPECT_NE(todo.pixel(puntos.center()), QColor(Qt::magenta).rgb()) << "the bubble is there";
 }
 
 }  // namespace

@@ -43,6 +43,21 @@ void pintarNotaMusical(QPainter& p, const QRectF& caja, const QColor& color) {
     p.restore();
 }
 
+// The author's face with its microphone badge, or the music note of an audio file.
+void pintarCaraDeNota(QPainter& p, const QRectF& cara, bool archivo, bool propio, const QString& autor,
+                      const std::optional<QString>& foto, const QFont& base, const TolvanColors& c) {
+    if (archivo) {
+        pintarNotaMusical(p, cara.adjusted(8, 8, -8, -8), c.textoSecundario);
+        return;
+    }
+    pintarCara(p, cara.topLeft(), 40, autor, foto, Qt::transparent, 0, base);
+    const QRectF insignia(cara.right() - 14, cara.bottom() - 14, 18, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(propio ? c.burbujaPropia : c.burbuja);
+    p.drawEllipse(insignia);
+    pintarIconoDelCompositor(p, IconoDelCompositor::microfono, insignia.adjusted(2, 2, -2, -2), c.textoSecundario);
+}
+
 // The play/pause icon at a morph value, `lado` px, centred in `caja`. The fill is traced with a
 // thin round-joined pen of the same colour so that the corners are soft at every step.
 void pintarPlayPausa(QPainter& p, const QRectF& caja, double morfo, double lado, const QColor& color) {
@@ -167,21 +182,18 @@ Parte NotaDeVoz::parte(const Entrada& e) {
         p.save();
         p.translate(r.topLeft());
         p.setRenderHint(QPainter::Antialiasing);
+        // A frame of the playing note repaints its waveform and time only: the face and the
+        // button outside that part are left as they are.
+        const QRectF pintado = p.hasClipping() ? p.clipBoundingRect() : QRectF();
+        const auto toca = [&](const QRectF& caja) { return pintado.isNull() || pintado.intersects(caja); };
         // 1. The face with its microphone badge, or the music note of a file.
         const QRectF cara(2, 6, 40, 40);
-        if (datos.archivo) {
-            pintarNotaMusical(p, cara.adjusted(8, 8, -8, -8), c.textoSecundario);
-        } else {
-            pintarCara(p, cara.topLeft(), 40, datos.autor, datos.fotoDelAutor, Qt::transparent, 0, datos.base);
-            const QRectF insignia(cara.right() - 14, cara.bottom() - 14, 18, 18);
-            p.setPen(Qt::NoPen);
-            p.setBrush(datos.propio ? c.burbujaPropia : c.burbuja);
-            p.drawEllipse(insignia);
-            pintarIconoDelCompositor(p, IconoDelCompositor::microfono, insignia.adjusted(2, 2, -2, -2),
-                                     c.textoSecundario);
-        }
+        if (toca(cara.adjusted(0, 0, 4, 4)))
+            pintarCaraDeNota(p, cara, datos.archivo, datos.propio, datos.autor, datos.fotoDelAutor, datos.base, c);
         // 2. The send control, the loading spinner or the play/pause button.
-        if (control) {
+        if (!toca(boton)) {
+            // Not part of this frame.
+        } else if (control) {
             control->pintar(p,
                             QRectF(boton.center() - QPointF(control->tamano.width() / 2, control->tamano.height() / 2),
                                    control->tamano));

@@ -111,8 +111,7 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(notas_, &NotasDelFeed::cambioDelBoton, this, [this](const QStringList& ids) {
         for (const QString& id : ids) actualizarZonaDeNota(id, NotaDeVoz::accionReproducir());
     });
-    connect(notas_, &NotasDelFeed::avance, this,
-            [this](const QString& id) { actualizarZonaDeNota(id, NotaDeVoz::accionOnda()); });
+    connect(notas_, &NotasDelFeed::avance, this, &ChatFeed::alAvanzarNota);
     pulsacion_ = new PulsacionLarga(Clock::system(), this);
     connect(pulsacion_, &PulsacionLarga::cumplida, this, &ChatFeed::alCumplirsePulsacion);
     verticalScrollBar()->setSingleStep(40);
@@ -590,6 +589,21 @@ void ChatFeed::actualizarZonaDeNota(const QString& id, const QString& accion) {
     const double corrido = deslizar_.horizontal() && deslizar_.id() == id ? deslizar_.desplazamiento() : 0;
     const QRect r = zona->translated(corrido, 0).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (r.intersects(viewport()->rect())) viewport()->update(r);
+}
+
+void ChatFeed::alAvanzarNota(const QString& id) {
+    const auto onda = zonaEn(id, NotaDeVoz::accionOnda());
+    if (!onda) return;
+    const EstadoDeNota e = notas_->de(id);
+    const double mostrada = e.arrastre.value_or(std::clamp(e.progreso, 0.0, 1.0));
+    // Where the played part of the waveform ends (the thumb follows it).
+    const double x = mostrada * onda->width();
+    const AvanceMostrado ahora{id, x, e.segundos};
+    if (avanceMostrado_ && avanceMostrado_->id == id && avanceMostrado_->segundos == e.segundos &&
+        std::abs(avanceMostrado_->x - x) < 1)
+        return;
+    avanceMostrado_ = ahora;
+    actualizarZonaDeNota(id, NotaDeVoz::accionOnda());
 }
 
 // ---- Double click, menus ----

@@ -125,6 +125,10 @@ public:
     void actualizarFila(const QString& id);
     // Repaints that zone of the note (its play/pause button, its waveform), when in view.
     void actualizarZonaDeNota(const QString& id, const QString& accion);
+    // The playing note moved on: its waveform and time repaint once what they show changes
+    // (its played part by a pixel or more, or its time), not at every position the player
+    // reports.
+    void alAvanzarNota(const QString& id);
     // The tap zone of that action (and, when given, that data) in the message's row, in
     // viewport coordinates; none when the row has none or is out of view.
     std::optional<QRectF> zonaEn(const QString& id, const QString& accion,
@@ -352,6 +356,14 @@ private:
     AnimacionesDelFeed* animaciones_ = nullptr;
     // The left edge, in viewport coordinates, of the waveform being pressed or dragged.
     std::optional<double> ondaX_;
+    // What the playing note's last repaint showed: where its played part ended in its
+    // waveform, and its time.
+    struct AvanceMostrado {
+        QString id;
+        double x = 0;
+        int segundos = 0;
+    };
+    std::optional<AvanceMostrado> avanceMostrado_;
     QVariantAnimation* alFinal_ = nullptr;
     std::optional<QString> escritura_;
     mutable MedidaDeEscritura medidaDeEscritura_;

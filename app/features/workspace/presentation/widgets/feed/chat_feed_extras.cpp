@@ -10,6 +10,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
+#include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -25,9 +26,11 @@ namespace {
 
 constexpr double kMargenDeEscritura = 4;
 constexpr double kAltoDelSpinner = 12 + 20 + 12;
-// The typing dots and the spinner move 30 times a second; with animations off the dots rest
-// at this opacity and the spinner's arc stands still.
-constexpr int64_t kCuadroDeEstadosMs = 33;
+// The spinner turns 30 times a second. The dots' opacity moves 0.7 in 600 ms: 20 frames a
+// second step it by 0.06, finer than a 7 px dot shows. With animations off the dots rest at
+// this opacity and the spinner's arc stands still.
+constexpr int64_t kCuadroDelSpinnerMs = 33;
+constexpr int64_t kCuadroDeLosPuntosMs = 50;
 constexpr double kOpacidadDePuntoQuieto = 0.65;
 // The three dots: 7 px each, 11 px apart, 2 px in from where they start.
 constexpr double kLadoDelPunto = 7;
@@ -38,6 +41,22 @@ QFont fuenteDeEscritura(QFont f) {
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);
     return f;
+}
+
+// The typing bubble: rounded, its top left corner tighter.
+void pintarFormaDeEscritura(QPainter& p, const QRectF& caja, double r, double rChico, const QColor& fondo) {
+    QPainterPath forma;
+    forma.moveTo(caja.left() + rChico, caja.top());
+    forma.lineTo(caja.right() - r, caja.top());
+    forma.arcTo(QRectF(caja.right() - 2 * r, caja.top(), 2 * r, 2 * r), 90, -90);
+    forma.lineTo(caja.right(), caja.bottom() - r);
+    forma.arcTo(QRectF(caja.right() - 2 * r, caja.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
+    forma.lineTo(caja.left() + r, caja.bottom());
+    forma.arcTo(QRectF(caja.left(), caja.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
+    forma.lineTo(caja.left(), caja.top() + rChico);
+    forma.arcTo(QRectF(caja.left(), caja.top(), 2 * rChico, 2 * rChico), 180, -90);
+    forma.closeSubpath();
+    p.fillPath(forma, fondo);
 }
 
 }  // namespace
@@ -95,19 +114,10 @@ void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c, const QRegion
     if (!expuesta.intersects(caja.toAlignedRect().adjusted(-2, -2, 2, 2))) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath forma;
     const double r = 18, rChico = 6;
-    forma.moveTo(caja.left() + rChico, caja.top());
-    forma.lineTo(caja.right() - r, caja.top());
-    forma.arcTo(QRectF(caja.right() - 2 * r, caja.top(), 2 * r, 2 * r), 90, -90);
-    forma.lineTo(caja.right(), caja.bottom() - r);
-    forma.arcTo(QRectF(caja.right() - 2 * r, caja.bottom() - 2 * r, 2 * r, 2 * r), 0, -90);
-    forma.lineTo(caja.left() + r, caja.bottom());
-    forma.arcTo(QRectF(caja.left(), caja.bottom() - 2 * r, 2 * r, 2 * r), 270, -90);
-    forma.lineTo(caja.left(), caja.top() + rChico);
-    forma.arcTo(QRectF(caja.left(), caja.top(), 2 * rChico, 2 * rChico), 180, -90);
-    forma.closeSubpath();
-    p.fillPath(forma, c.burbuja);
+    // A frame of the dots alone fills their part of the bubble; its outline is worked out
+    // only when its edge is painted.
+    if (!rellenarDentroDeCaja(p, caja, r, 0, c.burbuja)) pintarFormaDeEscritura(p, caja, r, rChico, c.burbuja);
     double x = caja.left() + 12;
     if (ctx_.esGrupo && escritura_ && !escritura_->isEmpty()) {
         const double w = medidaDeEscritura().ancho;
@@ -133,7 +143,7 @@ void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c, const QRegion
     p.restore();
     // The dots' next frame, only while they show.
     const QRectF puntos(x, caja.center().y() - kLadoDelPunto / 2, kAnchoDeLosPuntos, kLadoDelPunto);
-    if (animado) animaciones_->pedirCuadro(puntos.toAlignedRect().adjusted(-2, -2, 2, 2), kCuadroDeEstadosMs);
+    if (animado) animaciones_->pedirCuadro(puntos.toAlignedRect().adjusted(-2, -2, 2, 2), kCuadroDeLosPuntosMs);
 }
 
 QRectF ChatFeed::rectDelSpinner() const {
@@ -154,7 +164,7 @@ void ChatFeed::pintarSpinner(QPainter& p, const TolvanColors& c, const QRegion& 
     const int giro = animado ? static_cast<int>((reloj_.elapsed() % 1000) * 360 / 1000) : 0;
     p.drawArc(circulo.adjusted(1, 1, -1, -1), -giro * 16, 270 * 16);
     p.restore();
-    if (animado) animaciones_->pedirCuadro(zona, kCuadroDeEstadosMs);
+    if (animado) animaciones_->pedirCuadro(zona, kCuadroDelSpinnerMs);
 }
 
 void ChatFeed::seguirBoton() {

@@ -143,6 +143,11 @@ void cajaRedondeada(QPainter& p, const QRectF& r, ChatMessageBubble::Esquinas e,
     const double tope = std::min(r.width(), r.height()) / 2;
     for (double* radio : {&e.arribaIzquierda, &e.arribaDerecha, &e.abajoDerecha, &e.abajoIzquierda})
         *radio = std::min(*radio, tope);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(borde);
+    p.setBrush(fondo);
+    const double mayor = std::max({e.arribaIzquierda, e.arribaDerecha, e.abajoDerecha, e.abajoIzquierda});
+    if (rellenarDentroDeCaja(p, r, mayor, borde.style() == Qt::NoPen ? 0 : borde.widthF() + 1, fondo)) return;
     QPainterPath camino;
     camino.moveTo(r.left() + e.arribaIzquierda, r.top());
     camino.arcTo(QRectF(r.right() - 2 * e.arribaDerecha, r.top(), 2 * e.arribaDerecha, 2 * e.arribaDerecha), 90, -90);
@@ -153,9 +158,6 @@ void cajaRedondeada(QPainter& p, const QRectF& r, ChatMessageBubble::Esquinas e,
                  -90);
     camino.arcTo(QRectF(r.left(), r.top(), 2 * e.arribaIzquierda, 2 * e.arribaIzquierda), 180, -90);
     camino.closeSubpath();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(borde);
-    p.setBrush(fondo);
     p.drawPath(camino);
 }
 
@@ -847,6 +849,40 @@ double respaldo(const Message& m, double y, double ancho, const ContextoDeFila& 
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the point lies in the rounded box: inside the box, and inside the circle of each
+// corner it is near (a box lower than two radii has points near two corners of a side).
+bool enCajaRedondeada(QPointF q, const QRectF& caja, double radio) {
+    if (q.x() < caja.left() || q.x() > caja.right() || q.y() < caja.top() || q.y() > caja.bottom()) return false;
+    const double izquierda = caja.left() + radio, derecha = caja.right() - radio;
+    const double arriba = caja.top() + radio, abajo = caja.bottom() - radio;
+    for (const QPointF centro :
+         {QPointF(izquierda, arriba), QPointF(derecha, arriba), QPointF(izquierda, abajo), QPointF(derecha, abajo)}) {
+        const bool cerca = (centro.x() == izquierda ? q.x() < izquierda : q.x() > derecha) &&
+                           (centro.y() == arriba ? q.y() < arriba : q.y() > abajo);
+        if (cerca && std::hypot(q.x() - centro.x(), q.y() - centro.y()) > radio) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool rellenarDentroDeCaja(QPainter& p, const QRectF& caja, double radio, double borde, const QColor& fondo) {
+    if (!p.hasClipping()) return false;
+    const QRectF zona = p.clipBoundingRect();
+    if (zona.isEmpty()) return false;
+    // A pixel clear of the edge, where antialiasing blends the box into what is under it. The
+    // corners' circles keep their centres: the box drawn `margen` smaller.
+    const double margen = borde + 1;
+    const QRectF dentro = caja.adjusted(margen, margen, -margen, -margen);
+    const double r = std::max(0.0, radio - margen);
+    for (const QPointF esquina : {zona.topLeft(), zona.topRight(), zona.bottomLeft(), zona.bottomRight()})
+        if (!enCajaRedondeada(esquina, dentro, r)) return false;
+    p.fillRect(zona, fondo);
+    return true;
+}
 
 std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vector<MensajeDelFeed>& mensajes, int p,
                                                                 const ReglasDelFeed::Fila& fila, double ancho,

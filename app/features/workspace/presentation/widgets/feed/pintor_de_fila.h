@@ -90,6 +90,13 @@ struct DisposicionDeFila {
     bool conAccionesConMouse = false;
 };
 
+// A frame of something inside a rounded box (a voice note's waveform, the typing dots)
+// repaints a small part of it: when the painter's clip lies where the box is a plain
+// rectangle (clear of its corners' radius and of a border `borde` wide), that part is filled
+// with `fondo` and the answer is true; else nothing is painted and the caller draws the
+// whole outline.
+bool rellenarDentroDeCaja(QPainter& p, const QRectF& caja, double radio, double borde, const QColor& fondo);
+
 class PintorDeFila {
 public:
     // The layout of the message at `p` of `mensajes` under its row decision, at `ancho`.
