@@ -1,7 +1,7 @@
 // The people search's pause, order and failures, on a manual clock: a source whose answers
 // take a set time per text, so that answers can be made to arrive out of order.
 
-#include "features/workspace/presentation/widgets/info/buscador_con_pausa.h"
+#include "features/workspace/presentation/viewmodels/buscador_con_pausa.h"
 
 #include "core/net/api_exception.h"
 

@@ -2,7 +2,7 @@
 // which options a member's menu offers, which contact record a direct chat shows, and whom
 // the contact panel offers to block.
 
-#include "features/workspace/presentation/widgets/info/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

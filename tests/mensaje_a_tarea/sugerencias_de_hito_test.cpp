@@ -4,7 +4,7 @@
 // several destinations share, and the due-date label.
 
 #include "controller_fixture.h"
-#include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
+#include "features/workspace/presentation/viewmodels/sugerencias_de_hito.h"
 
 #include <nlohmann/json.hpp>
 

@@ -19,8 +19,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 namespace {
 
@@ -80,7 +78,7 @@ TituloDeCabecera::TituloDeCabecera(WorkspaceController& controller, double radio
 
 void TituloDeCabecera::mostrar(const DatosDeCabecera& datos) {
     chatId_ = datos.id;
-    presenciaDe_ = datos.esGrupo ? std::nullopt : controller_.personaDelChat(controller_.activeChat());
+    presenciaDe_ = datos.persona;
     nombreCompleto_ = datos.nombre;
     nombre_->setToolTip(datos.nombre);
     setAccessibleName(datos.nombre);

@@ -5,7 +5,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/info/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,7 +13,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers these pull in
 #include "core/clock.h"
-#include "features/workspace/presentation/widgets/info/buscador_con_pausa.h"
+#include "features/workspace/presentation/viewmodels/buscador_con_pausa.h"
 #include <qcoro/qcorotask.h>
 #endif
 

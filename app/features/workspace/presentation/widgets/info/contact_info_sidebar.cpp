@@ -7,7 +7,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/info/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/widgets/info/workspace_dialogs.h"
 
 #include <QHBoxLayout>

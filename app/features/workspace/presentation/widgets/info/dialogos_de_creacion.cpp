@@ -8,7 +8,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/info/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
@@ -97,7 +96,7 @@ public:
         auto* filas = new QVBoxLayout(lista);
         filas->setContentsMargins(12, 6, 12, 6);
         filas->setSpacing(0);
-        for (const auto& contacto : contactosParaElegir(controller_.contacts())) {
+        for (const auto& contacto : contactosParaElegir(controller_)) {
             auto* marca = new QCheckBox(contacto.nombre, lista);
             marca->setObjectName(QStringLiteral("grupo-miembro-") + contacto.clave);
             marca->setMinimumHeight(36);
@@ -142,8 +141,7 @@ private:
         ponerCreando(true);
         QPointer<CrearGrupo> vivo(this);
         std::optional<Toaster> toaster = toaster_;
-        auto creacion = controller_.createGroup(nombre, contactosElegidos(controller_.contacts(), elegidos_),
-                                                controller_.profileName());
+        auto creacion = crearGrupoCon(controller_, nombre, elegidos_);
         const std::optional<QString> error = co_await creacion;
         if (!error) {
             if (vivo)

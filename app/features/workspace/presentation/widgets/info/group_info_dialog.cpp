@@ -9,7 +9,7 @@
 #include "features/workspace/presentation/widgets/agentes/agentes_del_grupo.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/info/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/widgets/info/workspace_dialogs.h"
 
 #include <QFrame>
@@ -22,7 +22,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 

@@ -10,7 +10,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/add_member_dialog.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/info/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
@@ -31,11 +30,7 @@ OpcionesDeConfirmacion destructiva(const char* clave) {
     return o;
 }
 
-QString nombreDelGrupo(const WorkspaceController& c) {
-    const Json& chat = c.activeChat();
-    return QString::fromStdString(chat.contains("name") && chat["name"].is_string() ? chat["name"].get<std::string>()
-                                                                                    : std::string());
-}
+QString nombreDelGrupo(const WorkspaceController& c) { return resumenDelChatActivo(c).name; }
 
 // The rename dialog's content: the field and its two buttons.
 QWidget* contenidoDeRenombrar(QWidget* tarjeta, const QString& actual) {

@@ -1,18 +1,16 @@
 #include "features/workspace/presentation/widgets/info/member_profile_sheet.h"
 
-#include "core/json.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/availability.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
@@ -86,7 +84,7 @@ QCoro::Task<void> showMemberProfile(QWidget* contexto, std::optional<QString> ph
     auto apertura = c->openDirectChatWith(name, memberId);
     co_await apertura;
     if (!vivo || !c || c->activeChatId().isEmpty()) co_return;
-    if (c->activeChat().value("isGroup", false) == true) co_return;
+    if (resumenDelChatActivo(*c).isGroup) co_return;
     if (alAbrirChatDirecto) alAbrirChatDirecto();
 }
 

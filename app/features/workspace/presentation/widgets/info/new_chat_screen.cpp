@@ -109,7 +109,7 @@ void NewChatScreen::paintEvent(QPaintEvent*) {
 void NewChatScreen::mostrarContactos() {
     piezas::vaciar(contactos_);
     QWidget* padre = campo_->parentWidget();
-    const auto contactos = contactosDelNuevoChat(controller_.contacts(), campo_->text());
+    const auto contactos = contactosDelNuevoChat(controller_, campo_->text());
     if (contactos.empty()) {
         auto* nada = piezas::etiqueta(QStringLiteral("No se encontraron contactos"), 11, padre, 400, true);
         nada->setObjectName(QStringLiteral("nuevo-chat-sin-contactos"));

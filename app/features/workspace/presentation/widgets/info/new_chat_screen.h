@@ -4,7 +4,7 @@
 // link, a chat with an agent) and the user's contacts filtered by a name search. It starts
 // nothing itself: each action is a signal for the host, which closes the page first.
 
-#include "features/workspace/presentation/widgets/info/reglas_de_pantallas.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_pantallas.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/info/reglas_de_pantallas.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_pantallas.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
@@ -135,11 +134,11 @@ void ShareTargetScreen::paintEvent(QPaintEvent*) {
 
 void ShareTargetScreen::reconstruir() {
     piezas::vaciar(cuerpo_);
-    const JsonList& chats = controller_.chats();
-    buscador_->setVisible(!chats.empty());
+    const std::vector<ChatParaCompartir> todos = chatsParaCompartir(controller_, QString());
+    buscador_->setVisible(!todos.empty());
     cuerpo_->addWidget(_lista(this), 1);
     // The bar shows only while the chosen chat is still in the controller's list.
-    for (const auto& chat : chatsParaCompartir(chats, QString()))
+    for (const auto& chat : todos)
         if (!elegido_.isEmpty() && chat.id == elegido_) {
             cuerpo_->addWidget(_barraDeEnvio(chat.nombre, this));
             break;
@@ -147,10 +146,8 @@ void ShareTargetScreen::reconstruir() {
 }
 
 QWidget* ShareTargetScreen::_lista(QWidget* padre) {
-    const JsonList& chats = controller_.chats();
-    const auto filas = chatsParaCompartir(chats, campo_->text());
-    const AvisoDeCompartir aviso =
-        avisoDeCompartir(chats.size(), filas.size(), controller_.chatsListos(), controller_.ultimoError().has_value());
+    const auto filas = chatsParaCompartir(controller_, campo_->text());
+    const AvisoDeCompartir aviso = avisoDeCompartir(controller_, filas.size());
     if (aviso != AvisoDeCompartir::ninguno)
         return _aviso(textoDeAviso(aviso), aviso == AvisoDeCompartir::falloDeCarga, aviso == AvisoDeCompartir::cargando,
                       padre);

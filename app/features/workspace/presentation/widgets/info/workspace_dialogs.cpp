@@ -5,6 +5,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
 #include <QHBoxLayout>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
@@ -143,12 +143,10 @@ QCoro::Task<void> WorkspaceDialogs::showChatWallpaperSettings(QWidget* context, 
     const QString eleccion = (co_await espera).toString();
     if (eleccion.startsWith(QLatin1String("color:"))) {
         const QString nombre = eleccion.mid(6);
-        std::optional<Json> fondo;
-        if (nombre != QLatin1String("predeterminado")) fondo = Json{{"type", "color"}, {"value", nombre.toStdString()}};
-        auto cambio = controller.setChatWallpaper(id, global, std::move(fondo));
+        auto cambio = ponerFondoDeColor(controller, id, global, nombre);
         co_await cambio;
     } else if (eleccion == QLatin1String("quitar")) {
-        auto cambio = controller.setChatWallpaper(id, global, std::nullopt);
+        auto cambio = quitarFondo(controller, id, global);
         co_await cambio;
     } else if (eleccion == QLatin1String("galeria")) {
         auto subida = controller.pickWallpaperImage(id, global);

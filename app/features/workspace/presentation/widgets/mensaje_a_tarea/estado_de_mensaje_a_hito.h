@@ -8,7 +8,7 @@
 
 #include "core/ui/portapapeles/portapapeles.h"
 #include "features/workspace/domain/models/ticket.h"
-#include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
+#include "features/workspace/presentation/viewmodels/sugerencias_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_para_equipo.h"
 
 #include <QByteArray>

@@ -13,7 +13,7 @@
 #include "features/workspace/domain/models/task_workflow.h"
 #include "core/ui/portapapeles/portapapeles.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
+#include "features/workspace/presentation/viewmodels/sugerencias_de_hito.h"
 
 #include <QPointer>
 #include <QString>

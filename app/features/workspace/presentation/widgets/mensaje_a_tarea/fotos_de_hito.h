@@ -5,7 +5,7 @@
 // adds a picture from a file. Pasting into the description adds pictures too (the sheet does
 // that). The strip keeps nothing: the sheet rebuilds it from its state.
 
-#include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
+#include "features/workspace/presentation/viewmodels/sugerencias_de_hito.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/info/buscador_con_pausa.h"
+#include "features/workspace/presentation/viewmodels/buscador_con_pausa.h"
 
 #include "core/lectura_de_mapas.h"
 #include "core/net/api_exception.h"

@@ -1,6 +1,7 @@
-#include "features/workspace/presentation/widgets/info/reglas_de_pantallas.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_pantallas.h"
 
 #include "core/lectura_de_mapas.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,19 @@ std::vector<ChatParaCompartir> chatsParaCompartir(const JsonList& chats, const Q
         r.push_back({textoDelMapa(c, "id"), nombre, esVerdadero(c, "isGroup"), textoDelMapa(c, "avatarUrl")});
     }
     return r;
+}
+
+std::vector<ContactoDeLaLista> contactosDelNuevoChat(const WorkspaceController& controller, const QString& busqueda) {
+    return contactosDelNuevoChat(controller.contacts(), busqueda);
+}
+
+std::vector<ChatParaCompartir> chatsParaCompartir(const WorkspaceController& controller, const QString& busqueda) {
+    return chatsParaCompartir(controller.chats(), busqueda);
+}
+
+AvisoDeCompartir avisoDeCompartir(const WorkspaceController& controller, size_t filas) {
+    return avisoDeCompartir(controller.chats().size(), filas, controller.chatsListos(),
+                            controller.ultimoError().has_value());
 }
 
 AvisoDeCompartir avisoDeCompartir(size_t chats, size_t filas, bool chatsListos, bool conError) {

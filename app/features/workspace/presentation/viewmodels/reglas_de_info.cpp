@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/info/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -16,6 +16,8 @@ bool esYo(const DerechosEnElGrupo& derechos, const QString& id) {
 }
 
 }  // namespace
+
+Chat resumenDelChatActivo(const WorkspaceController& controller) { return Chat::resumen(controller.activeChat()); }
 
 DerechosEnElGrupo derechosDe(const Json& chat, const QuienSoy& yo) {
     DerechosEnElGrupo d;
@@ -151,6 +153,28 @@ JsonList contactosElegidos(const JsonList& contactos, const QSet<QString>& clave
     for (size_t i = 0; i < contactos.size(); ++i)
         if (claves.contains(claveDeContacto(contactos[i], i))) r.push_back(contactos[i]);
     return r;
+}
+
+std::vector<ContactoParaElegir> contactosParaElegir(const WorkspaceController& controller) {
+    return contactosParaElegir(controller.contacts());
+}
+
+QCoro::Task<std::optional<QString>> crearGrupoCon(WorkspaceController& controller, QString nombre,
+                                                  const QSet<QString>& claves) {
+    // Not a coroutine: the controller's task takes its arguments by value.
+    return controller.createGroup(std::move(nombre), contactosElegidos(controller.contacts(), claves),
+                                  controller.profileName());
+}
+
+QCoro::Task<void> ponerFondoDeColor(WorkspaceController& controller, QString chatId, bool paraTodos,
+                                    const QString& nombre) {
+    std::optional<Json> fondo;
+    if (nombre != QLatin1String("predeterminado")) fondo = Json{{"type", "color"}, {"value", nombre.toStdString()}};
+    return controller.setChatWallpaper(std::move(chatId), paraTodos, std::move(fondo));
+}
+
+QCoro::Task<void> quitarFondo(WorkspaceController& controller, QString chatId, bool paraTodos) {
+    return controller.setChatWallpaper(std::move(chatId), paraTodos, std::nullopt);
 }
 
 }  // namespace tolvan

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/mensaje_a_tarea/sugerencias_de_hito.h"
+#include "features/workspace/presentation/viewmodels/sugerencias_de_hito.h"
 
 #include "features/workspace/domain/models/fecha_limite.h"
 

@@ -5,6 +5,7 @@
 // and who the contact panel offers to block.
 
 #include "core/json.h"
+#include "features/workspace/domain/models/chat.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/lista/derechos_en_el_grupo.h"
 
@@ -13,12 +14,17 @@
 
 #include <QSet>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 #include <vector>
 
 namespace tolvan {
 
 class WorkspaceController;
+
+// The active chat's row (Chat::resumen): an empty row when there is none.
+Chat resumenDelChatActivo(const WorkspaceController& controller);
 
 // The controller's four answers about the active group, and the own id.
 struct DerechosEnElGrupo {
@@ -104,5 +110,18 @@ struct ContactoParaElegir {
 std::vector<ContactoParaElegir> contactosParaElegir(const JsonList& contactos);
 // The chosen contacts' maps, in the list's order.
 JsonList contactosElegidos(const JsonList& contactos, const QSet<QString>& claves);
+// The controller's contacts, to choose from.
+std::vector<ContactoParaElegir> contactosParaElegir(const WorkspaceController& controller);
+// Creates the group with the chosen contacts (keys as contactosParaElegir), the user as its
+// creator; the failure's text, or nothing.
+QCoro::Task<std::optional<QString>> crearGrupoCon(WorkspaceController& controller, QString nombre,
+                                                  const QSet<QString>& claves);
+
+// Gives the chat (or, `paraTodos`, every chat without one of its own) the background colour
+// named `nombre`; "predeterminado" takes the chosen one away.
+QCoro::Task<void> ponerFondoDeColor(WorkspaceController& controller, QString chatId, bool paraTodos,
+                                    const QString& nombre);
+// Takes the chosen background of the chat (or, `paraTodos`, the general one) away.
+QCoro::Task<void> quitarFondo(WorkspaceController& controller, QString chatId, bool paraTodos);
 
 }  // namespace tolvan

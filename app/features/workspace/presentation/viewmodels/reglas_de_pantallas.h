@@ -13,6 +13,8 @@
 
 namespace tolvan {
 
+class WorkspaceController;
+
 // Whether the lower-cased name contains the lower-cased trimmed search (an empty search
 // matches every name).
 bool nombreCoincide(const QString& nombre, const QString& busqueda);
@@ -25,6 +27,8 @@ struct ContactoDeLaLista {
     QString info;
 };
 std::vector<ContactoDeLaLista> contactosDelNuevoChat(const JsonList& contactos, const QString& busqueda);
+// The controller's contacts that the search leaves.
+std::vector<ContactoDeLaLista> contactosDelNuevoChat(const WorkspaceController& controller, const QString& busqueda);
 
 // One chat of the share page.
 struct ChatParaCompartir {
@@ -34,6 +38,8 @@ struct ChatParaCompartir {
     QString foto;  // media path; empty: none
 };
 std::vector<ChatParaCompartir> chatsParaCompartir(const JsonList& chats, const QString& busqueda);
+// The controller's chats that the search leaves.
+std::vector<ChatParaCompartir> chatsParaCompartir(const WorkspaceController& controller, const QString& busqueda);
 
 // What the share page shows in place of the chat list.
 enum class AvisoDeCompartir {
@@ -44,6 +50,8 @@ enum class AvisoDeCompartir {
     cargando,          // a progress ring and "Cargando tus chats…"
 };
 AvisoDeCompartir avisoDeCompartir(size_t chats, size_t filas, bool chatsListos, bool conError);
+// The notice for the controller's chats, its loading state and its last failure.
+AvisoDeCompartir avisoDeCompartir(const WorkspaceController& controller, size_t filas);
 QString textoDeAviso(AvisoDeCompartir aviso);
 
 }  // namespace tolvan
