@@ -105,7 +105,8 @@ TEST_F(AccesoExterno, ElNombreVaComoEtiquetaYNombreDelChat) {
 }
 
 TEST_F(AccesoExterno, CopiarPoneElLinkEnElPortapapeles) {
-    HojaDeLinkGenerado hoja(Json{{"claimUrl", "https://tolvan.test/l/abc"}, {"chatName", "Mi Claude"}});
+    HojaDeLinkGenerado hoja(
+        EnlaceDeAcceso::fromMap(Json{{"claimUrl", "https://tolvan.test/l/abc"}, {"chatName", "Mi Claude"}}));
     hoja.copiar();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://tolvan.test/l/abc"));
     EXPECT_EQ(hoja.findChild<CodigoQr*>()->texto(), QStringLiteral("https://tolvan.test/l/abc"));

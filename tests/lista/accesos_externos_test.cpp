@@ -35,7 +35,7 @@ TEST(ExternalAccessSheet, LaLineaDeEstadoDeCadaLink) {
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.link.dump());
-        EXPECT_EQ(ExternalAccessSheet::subtituloDe(k.link), QString::fromUtf8(k.linea));
+        EXPECT_EQ(ExternalAccessSheet::subtituloDe(EnlaceDeAcceso::fromMap(k.link)), QString::fromUtf8(k.linea));
     }
 }
 

@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
         } else if (estado == QLatin1String("link_generado")) {
             abiertas.push_back([](QWidget* w) -> QCoro::Task<void> {
                 auto d = showGeneratedLinkSheet(
-                    w, Json{{"claimUrl", "https://tolvan.app/l/7f3k2q9x8w1m4n6p"}, {"chatName", "Mi Claude"}});
+                    w, EnlaceDeAcceso::fromMap(
+                           Json{{"claimUrl", "https://tolvan.app/l/7f3k2q9x8w1m4n6p"}, {"chatName", "Mi Claude"}}));
                 co_await d;
             }(&window));
         }

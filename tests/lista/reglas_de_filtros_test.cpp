@@ -1,7 +1,7 @@
 // The chat-filter dialogs' rules: the name's emoji insertion at its 30-character limit, the
 // contacts listed and saved, and the order dialog's working copy.
 
-#include "features/workspace/presentation/widgets/lista/reglas_de_filtros.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_filtros.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -103,4 +103,29 @@ std::vector<EnlaceDeAcceso> enlacesDelChatActivo(const WorkspaceController& cont
     return EnlaceDeAcceso::deLista(controller.enlacesDelChat());
 }
 
+QCoro::Task<std::optional<EnlaceDeAcceso>> crearEnlaceSolo(WorkspaceController& controller, QString nombre) {
+    auto pedido = controller.createSoloAccessLink(nombre, nombre);
+    const std::optional<Json> link = co_await pedido;
+    if (!link) co_return std::nullopt;
+    co_return EnlaceDeAcceso::fromMap(*link);
+}
+
+QCoro::Task<std::optional<EnlaceDeAcceso>> crearEnlaceDelChat(WorkspaceController& controller, QString label) {
+    auto pedido = controller.createChatAccessLink(std::move(label));
+    const std::optional<Json> link = co_await pedido;
+    if (!link) co_return std::nullopt;
+    co_return EnlaceDeAcceso::fromMap(*link);
+}
+
+QCoro::Task<std::vector<AgenteParaCharlar>> agentesParaCharlar(WorkspaceController& controller) {
+    auto pedido = controller.fetchAvailableAgents();
+    const JsonList agentes = co_await pedido;
+    std::vector<AgenteParaCharlar> r;
+    r.reserve(agentes.size());
+    for (const Json& a : agentes)
+        r.push_back({textoDe(a, "id").value_or(QString()), textoDe(a, "name").value_or(QString()),
+                     textoDe(a, "avatarUrl").value_or(QString())});
+    co_return r;
+}
+
 }  // namespace tolvan

@@ -89,4 +89,18 @@ private:
 // The active chat's access links as the controller holds them, assistants included.
 std::vector<EnlaceDeAcceso> enlacesDelChatActivo(const WorkspaceController& controller);
 
+// A new one-person access link, its name as label and chat name; nothing on any failure.
+QCoro::Task<std::optional<EnlaceDeAcceso>> crearEnlaceSolo(WorkspaceController& controller, QString nombre);
+// A new access link to the active chat under that label; nothing on any failure.
+QCoro::Task<std::optional<EnlaceDeAcceso>> crearEnlaceDelChat(WorkspaceController& controller, QString label);
+
+// An agent the user can chat with, as the agents sheet lists it (texts empty when missing).
+struct AgenteParaCharlar {
+    QString id;
+    QString nombre;
+    QString avatarUrl;  // media path
+};
+// The controller's enabled agents, in its order; an empty list without a server or on any error.
+QCoro::Task<std::vector<AgenteParaCharlar>> agentesParaCharlar(WorkspaceController& controller);
+
 }  // namespace tolvan

@@ -2,10 +2,16 @@
 
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/domain/models/equipos_estado.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
+
+VisitaDelChat VisitaDelChat::delChatActivo(const WorkspaceController& controller) {
+    const bool abierto = !controller.chatCerrado() && !controller.chats().empty();
+    return abierto ? de(controller.activeChat()) : VisitaDelChat{};
+}
 
 VisitaDelChat VisitaDelChat::de(const Json& chat) {
     VisitaDelChat v;

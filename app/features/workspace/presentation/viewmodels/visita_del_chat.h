@@ -12,6 +12,8 @@
 
 namespace tolvan {
 
+class WorkspaceController;
+
 struct VisitaDelChat {
     bool visita = false;                 // "visita" is exactly true
     std::optional<QString> equipoId;     // the visited team, when the map gives it as text
@@ -20,6 +22,8 @@ struct VisitaDelChat {
 
     // Nothing of a visit for a map that is not a chat map.
     static VisitaDelChat de(const Json& chat);
+    // The open chat's visit; nothing of a visit while no chat is open.
+    static VisitaDelChat delChatActivo(const WorkspaceController& controller);
     // The bar shows only for a visit whose team is known.
     bool seMuestra() const { return visita && equipoId.has_value(); }
 

@@ -5,21 +5,17 @@
 #include "features/escritorio/iconos_de_escritorio.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
 void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
-    QStringList ids;
-    for (const Json* chat : _controller->chatsVisiblesEnSitio()) {
-        const auto id = chat->find("id");
-        if (id != chat->end() && id->is_string()) ids.append(QString::fromStdString(id->get<std::string>()));
-    }
+    const QStringList ids = idsDeChatsVisibles(*_controller);
     std::optional<QString> actual;
     if (!_controller->chatCerrado()) actual = _controller->activeChatId();
     const auto volverALosChats = [this] {

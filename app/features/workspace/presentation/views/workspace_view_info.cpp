@@ -26,8 +26,6 @@
 
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 // ---- The group panel ----

@@ -10,8 +10,6 @@
 
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 namespace {
 
@@ -35,10 +33,6 @@ void WorkspaceView::construirBarraDeVisita(QVBoxLayout* columna) {
     columna->addWidget(barraDeVisita_);
 }
 
-void WorkspaceView::actualizarBarraDeVisita() {
-    const WorkspaceController& c = *_controller;
-    const bool abierto = !c.chatCerrado() && !c.chats().empty();
-    barraDeVisita_->setVisita(abierto ? VisitaDelChat::de(c.activeChat()) : VisitaDelChat{});
-}
+void WorkspaceView::actualizarBarraDeVisita() { barraDeVisita_->setVisita(VisitaDelChat::delChatActivo(*_controller)); }
 
 }  // namespace tolvan

@@ -1,12 +1,12 @@
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 
 #include "core/ui/iconos/icono.h"
-#include "core/lectura_de_mapas.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/auth/signin/codigo_qr.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,8 +21,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 namespace {
@@ -81,14 +79,14 @@ QString HojaDeLinkGenerado::explicacion(const std::optional<QString>& chatName) 
     return QStringLiteral("Al usarlo, se abrirá el chat «%1». ").arg(*chatName) + resto;
 }
 
-HojaDeLinkGenerado::HojaDeLinkGenerado(const Json& link, QWidget* parent)
-    : QWidget(parent), url_(textoDe(link, "claimUrl").value_or(QString())) {
+HojaDeLinkGenerado::HojaDeLinkGenerado(const EnlaceDeAcceso& link, QWidget* parent)
+    : QWidget(parent), url_(link.claimUrl.value_or(QString())) {
     setObjectName(QStringLiteral("link-generado"));
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(24, 12, 24, 20);
     columna->setSpacing(10);
     columna->addWidget(textoDeAcceso(QStringLiteral("Link de acceso"), 18, this, false, true));
-    auto* texto = textoDeAcceso(explicacion(textoDe(link, "chatName")), 13, this, true);
+    auto* texto = textoDeAcceso(explicacion(link.chatName), 13, this, true);
     texto->setObjectName(QStringLiteral("link-generado-texto"));
     columna->addWidget(texto);
 
@@ -160,7 +158,7 @@ void HojaDeLinkGenerado::copiar() {
     });
 }
 
-QCoro::Task<void> showGeneratedLinkSheet(QWidget* contexto, Json link) {
+QCoro::Task<void> showGeneratedLinkSheet(QWidget* contexto, EnlaceDeAcceso link) {
     CapaModal::Opciones opciones;
     opciones.forma = CapaModal::Forma::hoja;
     opciones.asa = true;
@@ -238,8 +236,8 @@ QCoro::Task<void> _startExternalAccessFlow(QWidget* contexto, WorkspaceControlle
     auto pregunta = pedirNombreDeAcceso(contexto);
     const std::optional<QString> nombre = co_await pregunta;
     if (!nombre || !ctx || !c) co_return;
-    auto creacion = c->createSoloAccessLink(*nombre, *nombre);
-    const std::optional<Json> link = co_await creacion;
+    auto creacion = crearEnlaceSolo(*c, *nombre);
+    const std::optional<EnlaceDeAcceso> link = co_await creacion;
     if (!ctx) co_return;
     if (!link) {
         OpcionesDeToast error;

@@ -4,7 +4,7 @@
 // (`_startExternalAccessFlow`: a name, the link made on the server, then the generated-link
 // sheet with its claim URL or QR code).
 
-#include "core/json.h"
+#include "features/workspace/domain/models/enlace_de_acceso.h"
 
 #include <QString>
 #include <QWidget>
@@ -29,7 +29,7 @@ class HojaDeLinkGenerado : public QWidget {
     Q_OBJECT
 
 public:
-    HojaDeLinkGenerado(const Json& link, QWidget* parent = nullptr);
+    explicit HojaDeLinkGenerado(const EnlaceDeAcceso& link, QWidget* parent = nullptr);
     // The sentence under the title for a chat name (none: the short form).
     static QString explicacion(const std::optional<QString>& chatName);
     bool mostrandoQr() const { return qr_; }
@@ -49,7 +49,7 @@ private:
 // Asks for the chat's name: the trimmed text, or nothing when cancelled or left blank.
 QCoro::Task<std::optional<QString>> pedirNombreDeAcceso(QWidget* contexto);
 // `showGeneratedLinkSheet`: completes when the sheet closes.
-QCoro::Task<void> showGeneratedLinkSheet(QWidget* contexto, Json link);
+QCoro::Task<void> showGeneratedLinkSheet(QWidget* contexto, EnlaceDeAcceso link);
 // `_startExternalAccessFlow`: the name, the link (`createSoloAccessLink` with the name as
 // label and chat name), then its sheet; "No se pudo generar el link" when none came back.
 QCoro::Task<void> _startExternalAccessFlow(QWidget* contexto, WorkspaceController& controlador);

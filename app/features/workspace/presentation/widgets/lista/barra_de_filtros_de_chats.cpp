@@ -1,11 +1,9 @@
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
 
-#include "core/lectura_de_mapas.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 
@@ -17,8 +15,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 namespace {
 
@@ -27,13 +23,6 @@ OpcionesDeToast deError(const QString& descripcion) {
     o.descripcion = descripcion;
     o.error = true;
     return o;
-}
-
-const Json* filtroPropio(const WorkspaceController& c, const QString& clave) {
-    if (!clave.startsWith(QLatin1String("filtro:"))) return nullptr;
-    for (const Json& f : c.chatFilters())
-        if (QStringLiteral("filtro:") + textoDe(f, "id").value_or(QString()) == clave) return &f;
-    return nullptr;
 }
 
 QString rgba(const QColor& c, double alfa) {
@@ -227,7 +216,7 @@ void BarraDeFiltrosDeChats::abrirMenuDeLaBarra() {
 
 void BarraDeFiltrosDeChats::_menuDeFiltro(const QString& clave, const QPoint& global) {
     if (!controlador_ || clave == QLatin1String("todos")) return;
-    const Json* propio = filtroPropio(*controlador_, clave);
+    const bool propio = filtroPropio(*controlador_, clave).has_value();
     const QString id = clave.mid(7);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("filtro-menu"));
@@ -252,7 +241,7 @@ QCoro::Task<void> BarraDeFiltrosDeChats::_nuevoFiltro() {
     QPointer<BarraDeFiltrosDeChats> yo(this);
     std::optional<Toaster> toaster = Toaster::maybeOf(this);
     if (!controlador_) co_return;
-    auto dialogo = mostrarFiltroDeChats(this, contactosParaFiltro(controlador_->contacts()));
+    auto dialogo = mostrarFiltroDeChats(this, contactosParaFiltro(*controlador_));
     const std::optional<DatosDeFiltro> datos = co_await dialogo;
     if (!datos || !yo || !controlador_) co_return;
     auto pedido = controlador_->crearFiltroDeChats(datos->nombre, datos->miembros);
@@ -264,13 +253,10 @@ QCoro::Task<void> BarraDeFiltrosDeChats::_editarFiltro(QString id) {
     QPointer<BarraDeFiltrosDeChats> yo(this);
     std::optional<Toaster> toaster = Toaster::maybeOf(this);
     if (!controlador_) co_return;
-    const Json* filtro = filtroPropio(*controlador_, QStringLiteral("filtro:") + id);
+    const std::optional<FiltroPropio> filtro = filtroPropio(*controlador_, QStringLiteral("filtro:") + id);
     if (!filtro) co_return;
-    const QString nombre = textoDe(*filtro, "name").value_or(QString());
-    QStringList miembros;
-    if (const Json* ids = campo(*filtro, "memberIds"); ids && ids->is_array())
-        for (const Json& m : *ids) miembros << textoDeCualquierValor(&m);
-    auto dialogo = mostrarFiltroDeChats(this, contactosParaFiltro(controlador_->contacts()), nombre, miembros, true);
+    auto dialogo =
+        mostrarFiltroDeChats(this, contactosParaFiltro(*controlador_), filtro->nombre, filtro->miembros, true);
     const std::optional<DatosDeFiltro> datos = co_await dialogo;
     if (!datos || !yo || !controlador_) co_return;
     auto pedido = controlador_->editarFiltroDeChats(id, datos->nombre, datos->miembros);

@@ -23,8 +23,6 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 namespace {
 

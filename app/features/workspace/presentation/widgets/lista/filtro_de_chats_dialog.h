@@ -6,7 +6,7 @@
 // entries back. Both are the content of a modal layer and only close with a plain result;
 // the filter bar passes it on to the controller.
 
-#include "features/workspace/presentation/widgets/lista/reglas_de_filtros.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_filtros.h"
 
 #include <QListWidget>
 #include <QPointer>

@@ -1,7 +1,6 @@
 #include "features/workspace/presentation/widgets/lista/hoja_de_accesos_externos.h"
 
 #include "core/ui/iconos/icono.h"
-#include "core/lectura_de_mapas.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
@@ -9,6 +8,7 @@
 #include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/punto_de_color.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 
@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 namespace {
@@ -41,17 +39,15 @@ QPushButton* botonDeAccesos(const QString& t, const QString& clave, const QStrin
     return b;
 }
 
-bool linkCerrado(const Json& link) { return textoDe(link, "status") == QStringLiteral("closed"); }
+bool linkCerrado(const EnlaceDeAcceso& link) { return link.status == QLatin1String("closed"); }
 
 }  // namespace
 
-QString ExternalAccessSheet::subtituloDe(const Json& link) {
+QString ExternalAccessSheet::subtituloDe(const EnlaceDeAcceso& link) {
     if (linkCerrado(link)) return QStringLiteral("Cerrado");
-    const auto online = link.find("online");
-    if (online != link.end() && online->is_boolean() && online->get<bool>()) return QStringLiteral("En línea");
-    const auto visto = link.find("lastSeenAt");
-    if (visto == link.end() || !visto->is_number()) return QStringLiteral("No está del otro lado");
-    return QStringLiteral("No está del otro lado · últ. vez ") + clockLabel(visto->get<int64_t>());
+    if (link.online) return QStringLiteral("En línea");
+    if (!link.lastSeenAt) return QStringLiteral("No está del otro lado");
+    return QStringLiteral("No está del otro lado · últ. vez ") + clockLabel(*link.lastSeenAt);
 }
 
 ExternalAccessSheet::ExternalAccessSheet(WorkspaceController& controller, QWidget* parent)
@@ -107,8 +103,8 @@ void ExternalAccessSheet::reconstruir() {
 void ExternalAccessSheet::construirLista() {
     int filas = 0;
     if (controller_) {
-        for (const Json& link : controller_->enlacesDelChat()) {
-            if (textoDe(link, "tipo") == QStringLiteral("asistente")) continue;
+        for (const EnlaceDeAcceso& link : enlacesDelChatActivo(*controller_)) {
+            if (link.asistente()) continue;
             if (filas++ > 0) {
                 auto* linea = new QFrame(this);
                 linea->setFrameShape(QFrame::HLine);
@@ -130,13 +126,12 @@ void ExternalAccessSheet::construirLista() {
     cuerpo_->addWidget(generar);
 }
 
-QWidget* ExternalAccessSheet::filaDeLink(const Json& link) {
+QWidget* ExternalAccessSheet::filaDeLink(const EnlaceDeAcceso& link) {
     const TolvanColors c = TolvanColorsX::colors(this);
-    const QString id = textoDe(link, "id").value_or(QString());
-    const QString titulo = textoDe(link, "label").value_or(QStringLiteral("Acceso"));
+    const QString id = link.id.value_or(QString());
+    const QString titulo = link.label.value_or(QStringLiteral("Acceso"));
     const bool esCerrado = linkCerrado(link);
-    const auto online = link.find("online");
-    const bool enLinea = online != link.end() && online->is_boolean() && online->get<bool>();
+    const bool enLinea = link.online;
     QColor punto = esCerrado ? c.divisor : enLinea ? c.acento : c.textoSecundario;
     if (!esCerrado && !enLinea) punto.setAlphaF(punto.alphaF() * 0.5);
 
@@ -176,7 +171,7 @@ QWidget* ExternalAccessSheet::filaDeLink(const Json& link) {
 
 void ExternalAccessSheet::construirFormulario() {
     if (resultado_) {
-        auto* nombre = etiquetaDeAccesos(textoDe(*resultado_, "label").value_or(QString()), 15, this, false, 700);
+        auto* nombre = etiquetaDeAccesos(resultado_->label.value_or(QString()), 15, this, false, 700);
         nombre->setAlignment(Qt::AlignCenter);
         cuerpo_->addWidget(nombre);
         cuerpo_->addWidget(new HojaDeLinkGenerado(*resultado_, this));
@@ -217,8 +212,8 @@ QCoro::Task<void> ExternalAccessSheet::_generate() {
     generar_->setEnabled(false);
     generar_->setIcon(icono("more_horiz", RanuraDeColor::texto, generar_));
     generar_->setIconSize(QSize(20, 20));
-    auto creacion = controller_->createChatAccessLink(nombre);
-    std::optional<Json> link = co_await creacion;
+    auto creacion = crearEnlaceDelChat(*controller_, nombre);
+    std::optional<EnlaceDeAcceso> link = co_await creacion;
     if (!vivo) co_return;
     ocupado_ = false;
     if (!link) {
@@ -229,7 +224,7 @@ QCoro::Task<void> ExternalAccessSheet::_generate() {
         }
         co_return;
     }
-    resultado_ = std::make_unique<Json>(std::move(*link));
+    resultado_ = std::move(link);
     piezas::vaciar(cuerpo_);
     nombre_ = nullptr;
     generar_ = nullptr;

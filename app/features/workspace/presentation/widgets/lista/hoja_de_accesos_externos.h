@@ -5,7 +5,7 @@
 // list for a form that names and creates a new link and then shows it. The sheet follows the
 // controller: a link that comes online, closes or is revoked shows at once.
 
-#include "core/json.h"
+#include "features/workspace/domain/models/enlace_de_acceso.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,8 +32,8 @@ public:
 
     bool generando() const { return generando_; }
     void setGenerando(bool generando);
-    // The row's subtitle of a link map ("Cerrado", "En línea", "No está del otro lado"…).
-    static QString subtituloDe(const Json& link);
+    // The row's subtitle of a link ("Cerrado", "En línea", "No está del otro lado"…).
+    static QString subtituloDe(const EnlaceDeAcceso& link);
     // `_generate`: creates the link named in the form (nothing for a blank name or while
     // one is being made); a failure keeps the form as it was.
     QCoro::Task<void> _generate();
@@ -43,13 +43,13 @@ private:
     void reconstruir();
     void construirLista();
     void construirFormulario();
-    QWidget* filaDeLink(const Json& link);
+    QWidget* filaDeLink(const EnlaceDeAcceso& link);
 
     QPointer<WorkspaceController> controller_;
     QVBoxLayout* cuerpo_ = nullptr;
     QLineEdit* nombre_ = nullptr;
     QPushButton* generar_ = nullptr;
-    std::unique_ptr<Json> resultado_;  // the link just made
+    std::optional<EnlaceDeAcceso> resultado_;  // the link just made
     bool generando_ = false;
     bool ocupado_ = false;
     bool pendiente_ = false;

@@ -1,6 +1,5 @@
 #include "features/workspace/presentation/widgets/lista/hoja_de_agentes.h"
 
-#include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/deferred/indicador_de_carga.h"
@@ -8,6 +7,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
 #include <QFrame>
@@ -16,8 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 namespace {
@@ -102,12 +100,12 @@ HojaDeAgentes::HojaDeAgentes(WorkspaceController& controller, QWidget* parent) :
 QCoro::Task<void> HojaDeAgentes::cargar(WorkspaceController& controller) {
     QPointer<HojaDeAgentes> vivo(this);
     // An empty list without a server or on any error.
-    auto pedido = controller.fetchAvailableAgents();
-    const std::vector<Json> agentes = co_await pedido;
+    auto pedido = agentesParaCharlar(controller);
+    const std::vector<AgenteParaCharlar> agentes = co_await pedido;
     if (vivo) mostrar(agentes);
 }
 
-void HojaDeAgentes::mostrar(const std::vector<Json>& agentes) {
+void HojaDeAgentes::mostrar(const std::vector<AgenteParaCharlar>& agentes) {
     cargando_ = false;
     while (QLayoutItem* item = lista_->takeAt(0)) {
         delete item->widget();
@@ -122,11 +120,11 @@ void HojaDeAgentes::mostrar(const std::vector<Json>& agentes) {
         return;
     }
     int i = 0;
-    for (const Json& agente : agentes) {
-        const QString id = textoDe(agente, "id").value_or(QString());
-        const QString nombre = textoDe(agente, "name").value_or(QString());
+    for (const AgenteParaCharlar& agente : agentes) {
+        const QString& id = agente.id;
+        const QString& nombre = agente.nombre;
         DatosDeAvatar datos;
-        datos.imageUrl = ApiConfig::mediaUrl(textoDe(agente, "avatarUrl").value_or(QString()));
+        datos.imageUrl = ApiConfig::mediaUrl(agente.avatarUrl);
         datos.radius = 20;
         auto* avatar = UserAvatar::fromName(nombre, datos, this);
         auto* b =

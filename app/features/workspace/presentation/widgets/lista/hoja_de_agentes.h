@@ -5,8 +5,6 @@
 // none) and the row that starts a chat through an outside access link. Tapping a row closes
 // the sheet with the choice; the main screen acts on it.
 
-#include "core/json.h"
-
 #include <QWidget>
 #ifndef Q_MOC_RUN
 #include <qcoro/qcorotask.h>
@@ -20,6 +18,7 @@ class QVBoxLayout;
 namespace tolvan {
 
 class WorkspaceController;
+struct AgenteParaCharlar;
 
 class HojaDeAgentes : public QWidget {
     Q_OBJECT
@@ -34,7 +33,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> cargar(WorkspaceController& controller);
-    void mostrar(const std::vector<Json>& agentes);
+    void mostrar(const std::vector<AgenteParaCharlar>& agentes);
 
     QVBoxLayout* lista_ = nullptr;
     bool cargando_ = true;

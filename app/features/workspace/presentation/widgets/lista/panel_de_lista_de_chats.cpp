@@ -1,11 +1,11 @@
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 
-#include "core/lectura_de_mapas.h"
 #include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 
@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 namespace {
@@ -120,9 +118,7 @@ void PanelDeListaDeChats::actualizar() {
         const bool visible = n > 0 && c.chatSearchQuery().isEmpty();
         filaArchivados_->setVisible(visible);
         if (visible) {
-            bool sinLeer = false;
-            for (const Json& chat : c.chats())
-                if (WorkspaceController::esArchivado(chat) && WorkspaceController::tieneNoLeidos(chat)) sinLeer = true;
+            const bool sinLeer = hayArchivadosSinLeer(c);
             textoArchivados_->setText(textoDeArchivados(n));
             filaArchivados_->setAccessibleName(textoDeArchivados(n) +
                                                (sinLeer ? QStringLiteral(", sin leer") : QString()));
@@ -147,8 +143,7 @@ void PanelDeListaDeChats::actualizarVacio() {
     e.hayArchivados = c.cantidadDeArchivados() > 0;
     e.busqueda = c.chatSearchQuery();
     e.filtro = c.chatFilter();
-    if (const Json* propio = c.filtroPropioActivo())
-        e.nombreDeFiltroPropio = textoDe(*propio, "name").value_or(QString());
+    e.nombreDeFiltroPropio = nombreDelFiltroPropio(c);
     e.ancha = ancha_;
     const EstadoVacioDeLista v = estadoVacioDeLista(e);
     auto accion = [this](AccionDeVacio a) -> std::function<void()> {

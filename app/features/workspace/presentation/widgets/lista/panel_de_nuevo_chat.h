@@ -5,7 +5,7 @@
 // new contact, an access link) and the contacts that match, or the empty state. A contact
 // tap asks the main screen to open the direct chat.
 
-#include "core/json.h"
+#include "features/workspace/presentation/viewmodels/contactos_de_la_lista.h"
 
 #include <QPointer>
 #include <QString>
@@ -26,24 +26,8 @@ namespace tolvan {
 class EmptyState;
 class WorkspaceController;
 
-// A contact as its tile shows it.
-struct ContactoDeLista {
-    QString id;
-    QString name;
-    QString phone;
-    QString info;
-    QString avatarUrl;
-};
-
-// The controller's contacts whose name or phone holds the query (case ignored), in order.
-std::vector<ContactoDeLista> contactosQueCoinciden(const std::vector<Json>& contactos, const QString& query);
 // The empty state's title: "Sin resultados para "…"" or "Todavía no tenés contactos".
 QString tituloSinContactos(const QString& query);
-
-// `_handleContactTap`: with a server and the contact's id, opens (or creates) the direct chat
-// and answers the open chat's id; otherwise answers the first direct chat (not a group, not a
-// broadcast) with the contact's name, or nothing.
-QCoro::Task<std::optional<QString>> chatDeContacto(WorkspaceController& controlador, QString id, QString name);
 
 class PanelDeNuevoChat : public QWidget {
     Q_OBJECT

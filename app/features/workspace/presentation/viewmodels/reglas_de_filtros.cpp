@@ -1,7 +1,9 @@
-#include "features/workspace/presentation/widgets/lista/reglas_de_filtros.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_filtros.h"
 
 #include "core/lectura_de_mapas.h"
+#include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <QTextBoundaryFinder>
 
@@ -39,6 +41,23 @@ std::vector<ContactoDeFiltro> contactosParaFiltro(const std::vector<Json>& conta
                      textoDe(c, "info").value_or(QString())});
     }
     return r;
+}
+
+std::vector<ContactoDeFiltro> contactosParaFiltro(const WorkspaceController& controller) {
+    return contactosParaFiltro(controller.contacts());
+}
+
+std::optional<FiltroPropio> filtroPropio(const WorkspaceController& controller, const QString& clave) {
+    if (!clave.startsWith(QLatin1String("filtro:"))) return std::nullopt;
+    for (const Json& f : controller.chatFilters()) {
+        const QString id = textoDe(f, "id").value_or(QString());
+        if (QStringLiteral("filtro:") + id != clave) continue;
+        FiltroPropio r{id, textoDe(f, "name").value_or(QString()), {}};
+        if (const Json* ids = campo(f, "memberIds"); ids && ids->is_array())
+            for (const Json& m : *ids) r.miembros << textoDeCualquierValor(&m);
+        return r;
+    }
+    return std::nullopt;
 }
 
 std::vector<int> contactosListados(const std::vector<ContactoDeFiltro>& contactos, const QString& busqueda) {

@@ -15,6 +15,8 @@
 
 namespace tolvan {
 
+class WorkspaceController;
+
 // A filter's name holds at most this many user-perceived characters.
 inline constexpr int kMaximoDelNombreDeFiltro = 30;
 
@@ -58,6 +60,16 @@ struct ContactoDeFiltro {
 
 // `_contactosParaFiltro`: the controller's contacts, in its order.
 std::vector<ContactoDeFiltro> contactosParaFiltro(const std::vector<Json>& contactos);
+std::vector<ContactoDeFiltro> contactosParaFiltro(const WorkspaceController& controller);
+
+// One of the user's own filters, as the filter bar edits it.
+struct FiltroPropio {
+    QString id;
+    QString nombre;
+    QStringList miembros;  // the member ids, in the filter's order
+};
+// The user's own filter under that bar key ("filtro:" and its id), or nothing.
+std::optional<FiltroPropio> filtroPropio(const WorkspaceController& controller, const QString& clave);
 
 // The indexes of the contacts the list shows for a search: all of them for an empty one, else
 // those whose name, or else user name, holds it (case ignored); sorted by name in lower case.

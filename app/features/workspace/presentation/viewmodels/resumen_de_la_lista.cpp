@@ -1,0 +1,34 @@
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
+
+#include "core/lectura_de_mapas.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace tolvan {
+
+bool hayArchivadosSinLeer(const WorkspaceController& controller) {
+    const JsonList& chats = controller.chats();
+    return std::any_of(chats.begin(), chats.end(), [](const Json& chat) {
+        return WorkspaceController::esArchivado(chat) && WorkspaceController::tieneNoLeidos(chat);
+    });
+}
+
+std::optional<QString> nombreDelFiltroPropio(const WorkspaceController& controller) {
+    const Json* propio = controller.filtroPropioActivo();
+    if (!propio) return std::nullopt;
+    return textoDe(*propio, "name").value_or(QString());
+}
+
+QStringList idsDeChatsVisibles(const WorkspaceController& controller) {
+    QStringList ids;
+    for (const Json* chat : controller.chatsVisiblesEnSitio()) {
+        const auto id = chat->find("id");
+        if (id != chat->end() && id->is_string()) ids.append(QString::fromStdString(id->get<std::string>()));
+    }
+    return ids;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the chat list panel shows around its rows, read from the controller's chats: whether
+// an archived chat waits unread, the name of the user's own filter in use, and the ids of the
+// listed chats in order (the shortcuts that step through them).
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tolvan {
+
+class WorkspaceController;
+
+// Some archived chat has unread messages (or is marked unread).
+bool hayArchivadosSinLeer(const WorkspaceController& controller);
+// The name of the user's own filter in use (empty when it has none); nothing when none is.
+std::optional<QString> nombreDelFiltroPropio(const WorkspaceController& controller);
+// The ids of the chats the list shows (pinned first, the filter and the search applied), in
+// its order; a chat whose id is not text is left out.
+QStringList idsDeChatsVisibles(const WorkspaceController& controller);
+
+}  // namespace tolvan
