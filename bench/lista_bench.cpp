@@ -9,10 +9,14 @@
 // BM_RafagaDeEventos: 1,000 live frames handled in one go and the list brought on screen:
 // typing frames over the 10 chats in view (and, in the second form, new messages to one
 // chat, which moves it to the top; in the third form, presence changes of the people of the
-// 10 chats in view). Counters: rows_repainted (rows whose rectangle the
-// paints touched), rows_changed (the rows the burst changed: typing rows, and the rows of a
-// moved chat between its old and new place; the rows of the people whose presence changed),
-// paints. Goal: rows_repainted ≤ rows_changed.
+// 10 chats in view); the fourth form is one typing frame to one of them. Counters:
+// rows_repainted (rows whose rectangle the paints touched), rows_changed (the rows the burst
+// changed: typing rows, and the rows of a moved chat between its old and new place; the rows
+// of the people whose presence changed), paints. Goal: rows_repainted ≤ rows_changed (1 for
+// the single typing frame).
+// BM_PintadaSinControlador: the virtual list (its rows model and view, 380 × 800) painted into
+// a picture after the controller is destroyed: the rows are painted from the model's
+// snapshots alone. Counter rows_painted. Goal: at most 20 ms.
 //
 // Run: build/bench/lista_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
@@ -144,6 +148,7 @@ protected:
 void BM_RafagaDeEventos(benchmark::State& state) {
     const bool conMensajes = state.range(0) == 1;
     const bool presencia = state.range(0) == 2;
+    const bool unaSola = state.range(0) == 3;
     Banco banco;
     auto panel = panelSobre(*banco.controller);
     panel->show();
@@ -159,8 +164,10 @@ void BM_RafagaDeEventos(benchmark::State& state) {
         const QStringList antes = modelo->ids();
         const QString movido = QStringLiteral("c%1").arg(5 + vuelta % 3);
         ++vuelta;
+        const int desde = unaSola ? vuelta % 10 : 0;
+        const int hasta = unaSola ? desde + 1 : 1000;
         state.ResumeTiming();
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = desde; i < hasta; ++i) {
             Json frame;
             if (presencia) {
                 // The people of the 10 chats in view come and go.
@@ -182,7 +189,8 @@ void BM_RafagaDeEventos(benchmark::State& state) {
         // The rows the burst changed: the typing rows, and with a moved chat every row between
         // its old place and the top.
         std::set<int> cambiadasAhora;
-        for (int k = 0; k < 10; ++k) cambiadasAhora.insert(modelo->filaDe(QStringLiteral("c%1").arg(k)));
+        for (int k = 0; k < 10; ++k)
+            if (!unaSola || k == vuelta % 10) cambiadasAhora.insert(modelo->filaDe(QStringLiteral("c%1").arg(k)));
         if (conMensajes)
             for (int f = 0; f <= antes.indexOf(movido); ++f) cambiadasAhora.insert(f);
         int tocadas = 0;
@@ -199,7 +207,29 @@ void BM_RafagaDeEventos(benchmark::State& state) {
     state.counters["rows_changed"] = cambiadas;
     state.counters["paints"] = pinturas;
 }
-BENCHMARK(BM_RafagaDeEventos)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RafagaDeEventos)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PintadaSinControlador(benchmark::State& state) {
+    Banco banco;
+    tolvan::ModeloDeListaDeChats modelo(*banco.controller);
+    tolvan::ListaDeChatsView lista(modelo);
+    lista.resize(380, 800);
+    QCoreApplication::processEvents();
+    // From here on nothing can read the controller: painting reads the snapshots only.
+    banco.controller.reset();
+    QCoreApplication::processEvents();
+    if (modelo.rowCount() != kChats) state.SkipWithError("rows missing");
+    int pintadas = 0;
+    for (auto _ : state) {
+        pintar(lista);
+        pintadas = 0;
+        for (int f = 0; f < modelo.rowCount(); ++f)
+            if (lista.viewport()->rect().intersects(lista.visualRect(modelo.index(f)))) ++pintadas;
+    }
+    state.counters["rows_painted"] = pintadas;
+    state.counters["meta_ms"] = 20;
+}
+BENCHMARK(BM_PintadaSinControlador)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

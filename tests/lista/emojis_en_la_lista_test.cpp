@@ -30,7 +30,7 @@ protected:
         conChats({chat("caras", "Asado ☺\uFE0F😀", "¡Listo! 😀😂 nos vemos ❤\uFE0F", 1'700'000'000'000LL),
                   chat("texto", "Asado ☺", "Listo :) 0123 # © ™ ❤", 1'699'999'000'000LL)});
         modelo = std::make_unique<ModeloDeListaDeChats>(*c);
-        vista = std::make_unique<ListaDeChatsView>(*c, *modelo);
+        vista = std::make_unique<ListaDeChatsView>(*modelo);
         vista->setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::light()));
         vista->resize(380, 400);
         vista->show();

@@ -45,7 +45,7 @@ protected:
         }
         conChats(chats);
         modelo = std::make_unique<ModeloDeListaDeChats>(*c);
-        vista = std::make_unique<ListaDeChatsView>(*c, *modelo);
+        vista = std::make_unique<ListaDeChatsView>(*modelo);
         vista->resize(380, 600);
         vista->show();
         QCoreApplication::processEvents();

@@ -1,12 +1,13 @@
 #pragma once
 
 // `HoverChatListItem`: one row of the chat list and of the archived chats, painted by the
-// list's delegate from the row's `Chat` snapshot and what the list adds to it (selection,
-// who types, the availability ring, the user's open tasks). Nothing is laid out per row:
+// list's delegate from the row's `Chat` snapshot and its ExtrasDeFila (selection, who types,
+// the availability ring, the user's open tasks), both the list model's. Nothing is laid out per row:
 // the row's rectangles come from geometriaDeFila, and the hover chevron and the task badge
 // are hit-tested by the list (ListaDeChatsView) against the same rectangles.
 
 #include "features/workspace/domain/models/chat.h"
+#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 
 #include <QColor>
 #include <QHash>
@@ -18,14 +19,6 @@
 #include <optional>
 
 namespace tolvan {
-
-// What a row shows besides its chat snapshot; computed by the list for each paint.
-struct ExtrasDeFila {
-    bool isSelected = false;
-    int milestoneCount = 0;
-    std::optional<QColor> availabilityColor;
-    std::optional<QString> typingLabel;
-};
 
 // The rectangles of a row of width `ancho` (relative to the row's top-left corner).
 struct GeometriaDeFila {

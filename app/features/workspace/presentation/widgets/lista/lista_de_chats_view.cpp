@@ -1,20 +1,15 @@
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 
-#include "core/lectura_de_mapas.h"
-#include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
-ListaDeChatsView::ListaDeChatsView(WorkspaceController& controlador, ModeloDeListaDeChats& modelo,
-                                   HoverChatListItem::FotoDeAvatar fotos, QWidget* parent)
-    : QListView(parent), controlador_(&controlador), modelo_(&modelo) {
+ListaDeChatsView::ListaDeChatsView(ModeloDeListaDeChats& modelo, HoverChatListItem::FotoDeAvatar fotos, QWidget* parent)
+    : QListView(parent), modelo_(&modelo) {
     setObjectName(QStringLiteral("lista-de-chats"));
     setAccessibleName(QStringLiteral("Chats"));
     setFrameShape(QFrame::NoFrame);
@@ -28,13 +23,7 @@ ListaDeChatsView::ListaDeChatsView(WorkspaceController& controlador, ModeloDeLis
     delegado_ = new HoverChatListItem([this](const Chat& chat) { return extrasDe(chat); }, std::move(fotos), this);
     setItemDelegate(delegado_);
     setModel(&modelo);
-    connect(&controlador.avisoDeEscritura, &AvisoFino::avisado, this, &ListaDeChatsView::repintarChat);
-    // Presence changes an avatar's ring: only the rows of that person's chats are repainted.
-    connect(&controlador.avisoDePresencia, &AvisoFino::avisado, this, &ListaDeChatsView::repintarPersona);
-    connect(&controlador, &WorkspaceController::cambiado, this, &ListaDeChatsView::seguirAlElegido);
-    connect(&controlador, &WorkspaceController::cambiado, this, [this] { chatsPorPersona_.reset(); });
-    connect(&modelo, &ModeloDeFilasConId::filasCambiadas, this, [this] { chatsPorPersona_.reset(); });
-    seguirAlElegido();
+    connect(&modelo, &ModeloDeListaDeChats::extrasCambiados, this, &ListaDeChatsView::repintarChat);
     pulsacionLarga_.setSingleShot(true);
     pulsacionLarga_.setInterval(kPulsacionLargaMs);
     connect(&pulsacionLarga_, &QTimer::timeout, this, [this] {
@@ -42,16 +31,6 @@ ListaDeChatsView::ListaDeChatsView(WorkspaceController& controlador, ModeloDeLis
         menuYaAbierto_ = true;
         Q_EMIT menuPedido(idEn(presionada_), viewport()->mapToGlobal(puntoPresionado_));
     });
-}
-
-void ListaDeChatsView::seguirAlElegido() {
-    if (!controlador_) return;
-    const QString elegido = controlador_->chatCerrado() ? QString() : controlador_->activeChatId();
-    if (elegido == elegido_) return;
-    // The rows that were and are selected repaint; the others stay as they are.
-    repintarChat(elegido_);
-    repintarChat(elegido);
-    elegido_ = elegido;
 }
 
 void ListaDeChatsView::setAncha(bool ancha) {
@@ -65,20 +44,10 @@ QString ListaDeChatsView::idEn(const QModelIndex& index) const {
 }
 
 ExtrasDeFila ListaDeChatsView::extrasDe(const Chat& chat) const {
-    ExtrasDeFila e;
-    if (!controlador_) return e;
-    const WorkspaceController& c = *controlador_;
-    e.isSelected = ancha_ && !c.chatCerrado() && c.activeChatId() == chat.id;
-    e.typingLabel = c.typingLabelFor(chat.id);
-    const std::string id = chat.id.toStdString();
-    for (const Json& mapa : c.chats()) {
-        const Json* cid = campo(mapa, "id");
-        if (!cid || !cid->is_string() || cid->get_ref<const std::string&>() != id) continue;
-        e.availabilityColor = c.availabilityColorForChat(mapa);
-        const Json* propio = campo(mapa, "isSelf");
-        e.milestoneCount = propio && propio->is_boolean() && propio->get<bool>() ? 0 : c.hitosActivosMiosEn(mapa);
-        break;
-    }
+    if (!modelo_) return {};
+    ExtrasDeFila e = modelo_->extrasDe(chat.id);
+    // Only the wide layout shows the open chat's row as selected.
+    e.isSelected = e.isSelected && ancha_;
     return e;
 }
 
@@ -90,28 +59,6 @@ void ListaDeChatsView::repintarChat(const std::optional<QString>& chatId) {
     if (!modelo_) return;
     const int fila = modelo_->filaDe(*chatId);
     if (fila >= 0) update(modelo_->index(fila));
-}
-
-void ListaDeChatsView::repintarPersona(const std::optional<QString>& userId) {
-    if (!userId) {
-        viewport()->update();
-        return;
-    }
-    if (!controlador_ || !modelo_) return;
-    // Who each direct chat is with, read once until the chats change: a burst of presence
-    // events does not walk every chat for each event.
-    if (!chatsPorPersona_) {
-        chatsPorPersona_.emplace();
-        const WorkspaceController& c = *controlador_;
-        for (const Json& mapa : c.chats()) {
-            const auto persona = c.personaDelChat(mapa);
-            const auto id = textoDe(mapa, "id");
-            if (persona && id) (*chatsPorPersona_)[*persona].append(*id);
-        }
-    }
-    const auto it = chatsPorPersona_->constFind(*userId);
-    if (it == chatsPorPersona_->constEnd()) return;
-    for (const QString& id : *it) repintarChat(id);
 }
 
 bool ListaDeChatsView::tocaElIndicador(const QModelIndex& index, const QPoint& pos) const {

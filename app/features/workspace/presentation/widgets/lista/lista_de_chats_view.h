@@ -5,8 +5,9 @@
 // every row has one cached height. It adds the row's input: a tap opens the chat, or the
 // group's board when released on the task badge; the hover chevron, a right click, a long
 // press, the menu key and Shift+F10 ask for the chat's menu; Enter and Space open the
-// current row. Fine signals repaint only their row: someone typing repaints that chat's row,
-// a presence change the rows of that person's chats.
+// current row. A row is painted from the model's snapshots only; the model's fine changes
+// repaint only their row: someone typing repaints that chat's row, a presence change the
+// rows of that person's chats.
 
 #include "core/ui/tactil/pulsacion_larga.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
@@ -24,21 +25,19 @@
 
 namespace tolvan {
 
-class WorkspaceController;
-
 class ListaDeChatsView : public QListView {
     Q_OBJECT
 
 public:
     static constexpr int kPulsacionLargaMs = PulsacionLarga::kMs;
 
-    ListaDeChatsView(WorkspaceController& controlador, ModeloDeListaDeChats& modelo,
-                     HoverChatListItem::FotoDeAvatar fotos = {}, QWidget* parent = nullptr);
+    explicit ListaDeChatsView(ModeloDeListaDeChats& modelo, HoverChatListItem::FotoDeAvatar fotos = {},
+                              QWidget* parent = nullptr);
 
     // Whether the window is wide: only then the open chat's row shows as selected.
     void setAncha(bool ancha);
     HoverChatListItem& delegado() const { return *delegado_; }
-    // What the row of that chat adds to its snapshot, read from the controller now.
+    // What the row of that chat adds to its snapshot, as the model holds it now.
     ExtrasDeFila extrasDe(const Chat& chat) const;
     // The chat id of a row, or empty.
     QString idEn(const QModelIndex& index) const;
@@ -58,25 +57,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // Repaints the row of that chat (every row without one).
     void repintarChat(const std::optional<QString>& chatId);
-    // Repaints the rows of the direct chats with that person (all rows without one).
-    void repintarPersona(const std::optional<QString>& userId);
-    // Repaints the rows of the open chat when it changed.
-    void seguirAlElegido();
     bool tocaElIndicador(const QModelIndex& index, const QPoint& pos) const;
 
-    QPointer<WorkspaceController> controlador_;
     QPointer<ModeloDeListaDeChats> modelo_;
     HoverChatListItem* delegado_ = nullptr;
     bool ancha_ = true;
-    QString elegido_;
     // The press a tap, a chevron or a long press starts from.
     QPersistentModelIndex presionada_;
     QPoint puntoPresionado_;
     bool menuYaAbierto_ = false;
     QTimer pulsacionLarga_;
-    // The chat ids of each person with a direct chat; rebuilt after the chats change.
-    std::optional<QHash<QString, QStringList>> chatsPorPersona_;
 };
 
 }  // namespace tolvan

@@ -90,7 +90,7 @@ PanelDeListaDeChats::PanelDeListaDeChats(WorkspaceController& controlador, bool 
     modelo_ = new ModeloDeListaDeChats(
         controlador, archivados ? ModeloDeListaDeChats::Fuente::archivados : ModeloDeListaDeChats::Fuente::visibles,
         this);
-    lista_ = new ListaDeChatsView(controlador, *modelo_, std::move(fotos), cuerpo_);
+    lista_ = new ListaDeChatsView(*modelo_, std::move(fotos), cuerpo_);
     if (archivados) {
         lista_->setObjectName(QStringLiteral("lista-de-archivados"));
         lista_->setAccessibleName(QStringLiteral("Chats archivados"));
