@@ -5,6 +5,7 @@
 #include "features/workspace/presentation/viewmodels/datos_de_tarjeta.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/viewmodels/tarea/anfitrion_del_controlador.h"
+#include "features/workspace/presentation/viewmodels/tarea/audio_de_adjuntos.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,13 @@ DetalleDeTarea::DetalleDeTarea(WorkspaceController& controller, QString taskId, 
       irAlChat_(std::move(irAlChat)),
       anfitrion_(std::make_shared<AnfitrionDelControlador>(controller, taskId_, irAlChat_)),
       modelo_(new ModeloDelTablero(controller, this)) {
+    QPointer<WorkspaceController> c(&controller);
+    audio_ = new AudioDeAdjuntos(
+        controller.reproductorDeAudio(), controller.clock(),
+        [c] {
+            if (c && c->playingChatAudioIndex()) c->stopChatAudio();
+        },
+        this);
     connect(&controller, &WorkspaceController::cambiado, this, &DetalleDeTarea::refrescar);
     // The board's labels and columns are read a turn after the controller's change.
     connect(modelo_, &ModeloDelTablero::cambiado, this, &DetalleDeTarea::refrescar);

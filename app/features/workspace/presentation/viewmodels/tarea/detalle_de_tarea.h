@@ -25,6 +25,8 @@ class ModeloDelTablero;
 class SesionDeTarea;
 class WorkspaceController;
 
+class AudioDeAdjuntos;
+
 class DetalleDeTarea : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +41,9 @@ public:
     const FichaDeTicket& ficha() const { return ficha_; }
     bool vacia() const { return vacia_; }
     ModeloDelTablero& modelo() const { return *modelo_; }
+    // The ticket's audio notes, played through the workspace's player (a chat note that
+    // plays stops first).
+    AudioDeAdjuntos& audio() const { return *audio_; }
     bool puedeIrAlChat() const;
     void irAlChat();
 
@@ -71,6 +76,7 @@ private:
     std::shared_ptr<AnfitrionDelControlador> anfitrion_;
     std::shared_ptr<SesionDeTarea> sesion_;
     ModeloDelTablero* modelo_ = nullptr;
+    AudioDeAdjuntos* audio_ = nullptr;
     FichaDeTicket ficha_;
     bool vacia_ = true;
 };

@@ -1,11 +1,13 @@
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 
+#include "core/clock.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/dialogos/proteger_cambios_sin_guardar.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/portapapeles/portapapeles.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/viewmodels/tarea/audio_de_adjuntos.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/tareas/barra_guardar.h"
@@ -59,6 +61,7 @@ MilestoneDetailsWidget::MilestoneDetailsWidget(std::shared_ptr<SesionDeTarea> se
       opciones_(opciones) {
     setObjectName(QStringLiteral("detalle-de-tarea.panel"));
     setFocusPolicy(Qt::StrongFocus);
+    audio_ = opciones_.audio ? opciones_.audio : new AudioDeAdjuntos(nullptr, Clock::system(), {}, this);
     sesion_->ponerPregunta(pregunta_);
     sesion_->mostrar();
 

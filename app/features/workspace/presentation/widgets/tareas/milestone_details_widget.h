@@ -6,6 +6,7 @@
 // leave check) and to the page's snapshot `FichaDeTicket`; what it asks of its host goes out
 // as signals. Ctrl+S saves and leaves edit mode; Esc leaves through the leave check.
 
+#include "features/workspace/presentation/viewmodels/tarea/audio_de_adjuntos.h"
 #include "features/workspace/presentation/viewmodels/tarea/ficha_de_ticket.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 #include "features/workspace/presentation/widgets/tareas/seccion_de_pregunta.h"
@@ -47,6 +48,9 @@ public:
         // open the tickets they name (`abrirTicket`).
         RespondedorDePregunta* respondedor = nullptr;
         bool abrirTickets = false;
+        // Where the audio notes play (the host's, over the workspace's player); none: the
+        // panel's own, whose rows run without sound.
+        AudioDeAdjuntos* audio = nullptr;
     };
 
     MilestoneDetailsWidget(std::shared_ptr<SesionDeTarea> sesion, FichaDeTicket ficha, Opciones opciones,
@@ -84,6 +88,7 @@ public:
     void ponerSeguimiento(QWidget* contenido);
     QWidget* contenidoDelSeguimiento() const { return contenidoDelSeguimiento_; }
     CabeceraDeTicket* cabecera() const { return cabecera_; }
+    AudioDeAdjuntos& audio() const { return *audio_; }
     BarraGuardar* barra() const { return barra_; }
 
 Q_SIGNALS:
@@ -121,6 +126,7 @@ private:
     QWidget* _columnaPrincipal(QWidget* padre);
     QWidget* _subtareas(QWidget* padre);
     QWidget* _adjuntos(QWidget* padre);
+    void quitarAdjunto(int indice);
     QWidget* _controlesDeEdicion(QWidget* padre, bool enTarjeta);
     QWidget* _buildAssigneesSection(QWidget* padre);
     QWidget* _buildDateTimeSection(QWidget* padre);
@@ -153,6 +159,7 @@ private:
     QPointer<TareaFotos> fotosEditables_;
     QPointer<SeccionDePregunta> seccionDePregunta_;
     QPointer<SeccionDeSubtareas> subtareas_;
+    QPointer<AudioDeAdjuntos> audio_;
     bool dosColumnas_ = false;
     bool editandoEnCabecera_ = false;
     bool construccionPedida_ = false;

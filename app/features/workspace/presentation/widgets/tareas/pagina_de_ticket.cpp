@@ -4,6 +4,7 @@
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/tarea/audio_de_adjuntos.h"
 #include "features/workspace/presentation/viewmodels/tarea/detalle_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/tarea/seguimiento_del_controlador.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
@@ -49,6 +50,14 @@ PaginaDeTicket::PaginaDeTicket(WorkspaceController& controller, QString taskId, 
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     connect(detalle_, &DetalleDeTarea::fichaCambio, this, &PaginaDeTicket::seguirFicha);
+    connect(&detalle_->audio(), &AudioDeAdjuntos::fallo, this, [this](const QString& mensaje) {
+        const std::optional<Toaster> t = Toaster::maybeOf(contexto_ ? contexto_.data() : this);
+        if (!t) return;
+        OpcionesDeToast o;
+        o.error = true;
+        Toaster toaster = *t;
+        toaster.mostrar(mensaje, o);
+    });
     seguirFicha();
 }
 
@@ -82,6 +91,7 @@ void PaginaDeTicket::seguirFicha() {
     o.conIrAlChat = detalle_->puedeIrAlChat();
     o.respondedor = this;
     o.abrirTickets = true;
+    o.audio = &detalle_->audio();
     auto* panel = new MilestoneDetailsWidget(detalle_->sesion(), detalle_->ficha(), o, this);
     // A session's notices are shown once, however many panels it had.
     if (contexto_ && sesionAvisada_.lock() != detalle_->sesion()) {

@@ -7,11 +7,13 @@
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/viewmodels/tarea/audio_de_adjuntos.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/composer/texto_con_links.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
+#include "features/workspace/presentation/widgets/tareas/fila_de_audio.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/piezas_de_ticket.h"
 #include "features/workspace/presentation/widgets/tareas/seccion_de_subtareas.h"
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -76,26 +79,25 @@ private:
 
 QString html(const QString& t) { return t.toHtmlEscaped(); }
 
-// A file or audio of the task: its icon, its name and what it is, painted in one widget (a
+// A file of the task: its icon, its name and what it is, painted in one widget (a
 // task may hold many, and a label each costs a style and a layout of its own); in edit mode
 // the remove button sits at its right end.
 class FilaDeAdjunto : public QWidget {
 public:
     FilaDeAdjunto(const AdjuntoDeTicket& a, QWidget* parent)
         : QWidget(parent),
-          icono_(a.esAudio() ? NombreDeIcono("mic") : NombreDeIcono("insert_drive_file")),
+          icono_(NombreDeIcono("insert_drive_file")),
           nombre_(a.name),
-          detalle_((a.esAudio() ? QStringLiteral("Audio") : QStringLiteral("Archivo")) +
-                   (a.date.isEmpty() ? QString() : QStringLiteral(" • ") + a.date)) {
+          detalle_(QStringLiteral("Archivo") + (a.date.isEmpty() ? QString() : QStringLiteral(" • ") + a.date)) {
         setAccessibleName(nombre_ + QStringLiteral(", ") + detalle_);
         setToolTip(nombre_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         fila_ = new QHBoxLayout(this);
-        fila_->setContentsMargins(0, 0, 0, 0);
+        fila_->setContentsMargins(0, 0, 6, 0);
         fila_->addStretch(1);
     }
     void ponerBoton(QWidget* boton) { fila_->addWidget(boton); }
-    QSize sizeHint() const override { return {240, std::max(44, fila_->sizeHint().height())}; }
+    QSize sizeHint() const override { return {240, std::max(56, fila_->sizeHint().height())}; }
     QSize minimumSizeHint() const override { return {120, sizeHint().height()}; }
 
 protected:
@@ -103,11 +105,16 @@ protected:
         const TolvanColors c = TolvanColorsX::colors(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        pintarIcono(p, icono_, QRectF(0, (height() - 24) / 2.0, 24, 24), c.acento);
+        p.setPen(QPen(c.divisor, 1));
+        p.setBrush(c.fondo);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+        QColor tinta = c.acento;
+        tinta.setAlphaF(0.55);
+        pintarIcono(p, icono_, QRectF(12, (height() - 24) / 2.0, 24, 24), tinta);
         int derecha = width();
         for (int i = 0; i < fila_->count(); ++i)
             if (QWidget* w = fila_->itemAt(i)->widget()) derecha = std::min(derecha, w->x());
-        const QRect texto(32, 0, std::max(0, derecha - 40), height());
+        const QRect texto(46, 0, std::max(0, derecha - 54), height());
         QFont nombre = font();
         nombre.setPixelSize(13);
         nombre.setWeight(QFont::Bold);
@@ -475,21 +482,37 @@ QWidget* MilestoneDetailsWidget::_adjuntos(QWidget* padre) {
     tarjeta->setObjectName(QStringLiteral("ticket-adjuntos"));
     tarjeta->contenido()->setSpacing(8);
     tarjeta->contenido()->addWidget(piezas::rotuloDeSeccion(QStringLiteral("ARCHIVOS Y AUDIOS"), tarjeta));
+    const bool editando = sesion_->editando();
     for (size_t i = 0; i < ficha_.adjuntos.size(); ++i) {
         const AdjuntoDeTicket& a = ficha_.adjuntos[i];
-        auto* fila = new FilaDeAdjunto(a, tarjeta);
-        fila->setObjectName(QStringLiteral("adjunto-%1").arg(i));
-        if (sesion_->editando()) {
-            auto* borrar = piezas::botonDeIcono("delete_outline", QStringLiteral("adjunto-quitar-%1").arg(i),
-                                                QStringLiteral("Quitar ") + a.name, fila);
+        const int indice = static_cast<int>(i);
+        QToolButton* borrar = nullptr;
+        if (editando) {
+            borrar = piezas::botonDeIcono("delete_outline", QStringLiteral("adjunto-quitar-%1").arg(i),
+                                          QStringLiteral("Quitar ") + a.name, tarjeta);
             borrar->setIcon(icono("delete_outline", RanuraDeColor::peligro, borrar));
-            const int indice = static_cast<int>(i);
-            connect(borrar, &QToolButton::clicked, this, [this, indice] { sesion_->quitarAdjunto(indice); });
-            fila->ponerBoton(borrar);
+            connect(borrar, &QToolButton::clicked, this, [this, indice] { quitarAdjunto(indice); });
         }
+        QWidget* fila = nullptr;
+        if (a.esAudio()) {
+            auto* audio = new FilaDeAudio(a, indice, *audio_, tarjeta);
+            if (borrar) audio->ponerBoton(borrar);
+            fila = audio;
+        } else {
+            auto* archivo = new FilaDeAdjunto(a, tarjeta);
+            if (borrar) archivo->ponerBoton(borrar);
+            fila = archivo;
+        }
+        fila->setObjectName(QStringLiteral("adjunto-%1").arg(i));
         tarjeta->contenido()->addWidget(fila);
     }
     return tarjeta;
+}
+
+void MilestoneDetailsWidget::quitarAdjunto(int indice) {
+    // The running note stops first; so does one further down, whose row moves up a place.
+    if (audio_ && audio_->enCurso() && *audio_->enCurso() >= indice) audio_->detener();
+    sesion_->quitarAdjunto(indice);
 }
 
 QWidget* MilestoneDetailsWidget::_buildCompleteButton(QWidget* padre) {
