@@ -13,8 +13,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
 
 namespace tolvan {
 
@@ -24,49 +28,103 @@ constexpr std::array<FiltroDeHistorial, 3> kFiltros = {FiltroDeHistorial::todo, 
                                                        FiltroDeHistorial::cambios};
 constexpr int kLadoDeInsignia = 28;
 
-// The round badge of an event: a bordered circle with the event's icon.
-class IconoDeEvento : public QWidget {
+// An event's row, painted in one widget (a history holds many): the round badge with the
+// event's icon, the author in semi-bold and the change wrapping as needed, and its time in
+// small muted text at the end. Its lines are broken once per width.
+class FilaDeEvento : public QWidget {
 public:
-    IconoDeEvento(NombreDeIcono nombre, QWidget* parent) : QWidget(parent), nombre_(nombre) {
-        setFixedSize(kLadoDeInsignia, kLadoDeInsignia);
+    FilaDeEvento(const EntradaDeHistorial& e, QWidget* parent)
+        : QWidget(parent),
+          icono_(HistorialDeTrabajo::iconoPara(e.details)),
+          autor_(e.userName),
+          texto_(e.userName + QLatin1Char(' ') + e.details),
+          hora_(HistorialDeTrabajo::hora(e, RelojLocal::delSistema())) {
+        setObjectName(QStringLiteral("entrada-") + e.id);
+        setAccessibleName(texto_);
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+        fuenteDeHora_ = font();
+        fuenteDeHora_.setPixelSize(11);
     }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override {
+        const QTextLayout& d = disposicion(anchoDeTexto(ancho));
+        return kMargen * 2 +
+               std::max(kLadoDeInsignia, kArriba + static_cast<int>(std::ceil(d.boundingRect().height())));
+    }
+    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    QSize minimumSizeHint() const override { return {kLadoDeInsignia + 60, kMargen * 2 + kLadoDeInsignia}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const TolvanColors c = TolvanColorsX::colors(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const QRectF insignia(0.5, kMargen + 0.5, kLadoDeInsignia - 1, kLadoDeInsignia - 1);
         p.setPen(QPen(c.divisor, 1));
         p.setBrush(c.superficie);
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        const QRectF caja((width() - 15) / 2.0, (height() - 15) / 2.0, 15, 15);
-        pintarIcono(p, nombre_, caja, c.textoSecundario);
+        p.drawEllipse(insignia);
+        pintarIcono(p, icono_, QRectF((kLadoDeInsignia - 15) / 2.0, kMargen + (kLadoDeInsignia - 15) / 2.0, 15, 15),
+                    c.textoSecundario);
+        const int x = kLadoDeInsignia + kHueco;
+        p.setPen(c.texto);
+        disposicion(anchoDeTexto(width())).draw(&p, QPointF(x, kMargen + kArriba));
+        p.setFont(fuenteDeHora_);
+        p.setPen(c.textoSecundario);
+        const QFontMetrics fh(fuenteDeHora_);
+        p.drawText(QRect(width() - anchoDeHora(), kMargen + kArriba, anchoDeHora(), fh.height()),
+                   Qt::AlignRight | Qt::AlignTop, hora_);
+    }
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            fuenteDeHora_ = font();
+            fuenteDeHora_.setPixelSize(11);
+            porAncho_.clear();
+            updateGeometry();
+        }
     }
 
 private:
-    NombreDeIcono nombre_;
+    static constexpr int kMargen = 8;  // above and below the row
+    static constexpr int kHueco = 12;  // between the badge and the text
+    static constexpr int kArriba = 4;  // the text's offset from the badge's top
+    int anchoDeHora() const { return QFontMetrics(fuenteDeHora_).horizontalAdvance(hora_); }
+    int anchoDeTexto(int ancho) const { return std::max(1, ancho - kLadoDeInsignia - kHueco - 8 - anchoDeHora()); }
+    const QTextLayout& disposicion(int ancho) const {
+        if (auto it = porAncho_.find(ancho); it != porAncho_.end()) return **it;
+        if (porAncho_.size() > 4) porAncho_.clear();
+        auto d = std::make_shared<QTextLayout>(texto_, font());
+        QTextLayout::FormatRange negrita;
+        negrita.start = 0;
+        negrita.length = static_cast<int>(autor_.size());
+        negrita.format.setFontWeight(QFont::DemiBold);
+        d->setFormats({negrita});
+        QTextOption o;
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        d->setTextOption(o);
+        double y = 0;
+        d->beginLayout();
+        for (QTextLine l = d->createLine(); l.isValid(); l = d->createLine()) {
+            l.setLineWidth(ancho);
+            l.setPosition(QPointF(0, y));
+            y += l.height();
+        }
+        d->endLayout();
+        porAncho_.insert(ancho, d);
+        return *d;
+    }
+
+    NombreDeIcono icono_;
+    QString autor_;
+    QString texto_;
+    QString hora_;
+    QFont fuenteDeHora_;
+    mutable QHash<int, std::shared_ptr<QTextLayout>> porAncho_;
 };
 
-// An event: the author in semi-bold, the change, and its time at the end.
-QWidget* lineaDeEvento(const EntradaDeHistorial& e, QWidget* parent) {
-    auto* caja = new QWidget(parent);
-    auto* fila = new QHBoxLayout(caja);
-    fila->setContentsMargins(0, 4, 0, 0);
-    fila->setSpacing(8);
-    auto* texto = new QLabel(caja);
-    texto->setObjectName(QStringLiteral("evento-texto"));
-    texto->setTextFormat(Qt::RichText);
-    texto->setWordWrap(true);
-    texto->setText(QStringLiteral("<span style=\"font-weight:600\">%1</span> %2")
-                       .arg(e.userName.toHtmlEscaped(), e.details.toHtmlEscaped()));
-    texto->setAccessibleName(e.userName + QLatin1Char(' ') + e.details);
-    fila->addWidget(texto, 1, Qt::AlignTop);
-    fila->addWidget(piezas::etiqueta(HistorialDeTrabajo::hora(e, RelojLocal::delSistema()), 11, caja, 400, true), 0,
-                    Qt::AlignTop);
-    return caja;
-}
-
-// One timeline row: the 28 px badge, a 12 px gap and the entry's view.
+// One timeline row of a work entry: the 28 px badge, a 12 px gap and the card.
 QWidget* filaDeLinea(const EntradaDeHistorial& e, QWidget* badge, QWidget* contenido, QWidget* fila) {
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 8, 0, 8);
@@ -321,14 +379,14 @@ void HistorialDeTrabajo::reconstruir() {
             // The same event as before: its row stays.
         } else {
             if (fila) retirar(fila);
-            fila = new QWidget(linea_);
             if (esTrabajo) {
+                fila = new QWidget(linea_);
                 DatosDeAvatar datos;
                 datos.radius = kLadoDeInsignia / 2.0;
                 filaDeLinea(e, UserAvatar::fromName(e.userName, datos, fila),
                             new TarjetaDeTrabajo(e, acciones_.puedeEditar(e), acciones_, fila), fila);
             } else {
-                filaDeLinea(e, new IconoDeEvento(iconoPara(e.details), fila), lineaDeEvento(e, fila), fila);
+                fila = new FilaDeEvento(e, linea_);
             }
         }
         filas_->addWidget(fila);

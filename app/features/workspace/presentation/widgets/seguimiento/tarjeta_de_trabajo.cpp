@@ -8,12 +8,12 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/tarea/textos_del_trabajo.h"
-#include "features/workspace/presentation/widgets/composer/texto_con_links.h"
 #include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/seguimiento/historial_de_trabajo.h"
+#include "features/workspace/presentation/widgets/seguimiento/texto_pintado.h"
 #include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
 
 #include <QHBoxLayout>
@@ -299,9 +299,9 @@ QWidget* TarjetaDeTrabajo::cuerpo(QWidget* padre) {
         e->addLayout(botones);
         v->addWidget(edicion);
     } else if (const QString texto = entrada_.cuerpo(); !texto.isEmpty()) {
-        auto* t = new TextoConLinks(caja);
+        auto* t = new TextoPintado(caja);
         t->setObjectName(QStringLiteral("entrada-texto"));
-        t->setWordWrap(true);
+        t->setAlturaDeLinea(1.45);
         t->setTexto(texto);
         v->addWidget(t);
     }

@@ -9,10 +9,10 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/tarea/audio_de_adjuntos.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
-#include "features/workspace/presentation/widgets/composer/texto_con_links.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
+#include "features/workspace/presentation/widgets/seguimiento/texto_pintado.h"
 #include "features/workspace/presentation/widgets/tareas/fila_de_audio.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/piezas_de_ticket.h"
@@ -213,12 +213,12 @@ QWidget* MilestoneDetailsWidget::_descripcion(QWidget* padre) {
             l->setObjectName(QStringLiteral("tarea-descripcion-lectura"));
             return l;
         }
-        auto* l = new TextoConLinks(padre);
+        // A long description is laid out once per width and painted.
+        auto* l = new TextoPintado(padre);
         l->setObjectName(QStringLiteral("tarea-descripcion-lectura"));
         QFont f = l->font();
         f.setPixelSize(14);
         l->setFont(f);
-        l->setWordWrap(true);
         l->setTexto(notas);
         return l;
     }
