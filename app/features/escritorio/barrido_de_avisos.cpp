@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "features/escritorio/desktop_notifier.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,11 @@ QCoro::Task<void> barrerAvisosLeidos(JsonList chats, DesktopNotifier& notifier) 
     } catch (const std::exception& e) {
         logLine("avisos", std::string("no pude barrer las notificaciones leídas: ") + e.what());
     }
+}
+
+QCoro::Task<void> barrerAvisosLeidos(const WorkspaceController& controller, DesktopNotifier& notifier) {
+    // Not a coroutine: the chats are copied into the call before anything waits.
+    return barrerAvisosLeidos(controller.chats(), notifier);
 }
 
 }  // namespace tolvan

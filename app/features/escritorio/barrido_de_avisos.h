@@ -16,10 +16,13 @@
 namespace tolvan {
 
 class DesktopNotifier;
+class WorkspaceController;
 
 // The text ids of the chats whose unread count is 0 or missing.
 QStringList chatsSinNoLeidos(const JsonList& chats);
 // Withdraws those chats' notifications; a failure is only logged.
 QCoro::Task<void> barrerAvisosLeidos(JsonList chats, DesktopNotifier& notifier);
+// The same over the controller's chats as they are now.
+QCoro::Task<void> barrerAvisosLeidos(const WorkspaceController& controller, DesktopNotifier& notifier);
 
 }  // namespace tolvan

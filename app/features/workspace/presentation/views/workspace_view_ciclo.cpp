@@ -8,8 +8,6 @@
 
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
-
 #include <exception>
 
 namespace tolvan {
@@ -50,7 +48,7 @@ QCoro::Task<void> WorkspaceView::alReanudar() {
 QCoro::Task<void> WorkspaceView::_barrerAvisosLeidos() {
     DesktopNotifier* n = notificador();
     if (!n || !_controller) co_return;
-    auto barrido = barrerAvisosLeidos(_controller->chats(), *n);
+    auto barrido = barrerAvisosLeidos(*_controller, *n);
     co_await barrido;
 }
 
