@@ -44,8 +44,7 @@ public:
         QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
         p.setHeightForWidth(true);
         setSizePolicy(p);
-        fuenteDeHora_ = font();
-        fuenteDeHora_.setPixelSize(11);
+        medirHora();
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override {
@@ -79,8 +78,7 @@ protected:
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
-            fuenteDeHora_ = font();
-            fuenteDeHora_.setPixelSize(11);
+            medirHora();
             porAncho_.clear();
             updateGeometry();
         }
@@ -90,7 +88,12 @@ private:
     static constexpr int kMargen = 8;  // above and below the row
     static constexpr int kHueco = 12;  // between the badge and the text
     static constexpr int kArriba = 4;  // the text's offset from the badge's top
-    int anchoDeHora() const { return QFontMetrics(fuenteDeHora_).horizontalAdvance(hora_); }
+    void medirHora() {
+        fuenteDeHora_ = font();
+        fuenteDeHora_.setPixelSize(11);
+        anchoDeHora_ = QFontMetrics(fuenteDeHora_).horizontalAdvance(hora_);
+    }
+    int anchoDeHora() const { return anchoDeHora_; }
     int anchoDeTexto(int ancho) const { return std::max(1, ancho - kLadoDeInsignia - kHueco - 8 - anchoDeHora()); }
     const QTextLayout& disposicion(int ancho) const {
         if (auto it = porAncho_.find(ancho); it != porAncho_.end()) return **it;
@@ -121,6 +124,7 @@ private:
     QString texto_;
     QString hora_;
     QFont fuenteDeHora_;
+    int anchoDeHora_ = 0;
     mutable QHash<int, std::shared_ptr<QTextLayout>> porAncho_;
 };
 
