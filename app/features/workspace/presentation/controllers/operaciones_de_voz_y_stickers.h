@@ -8,13 +8,11 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tolvan {
 
-class AudioService;
 class WorkspaceController;
 
 // The operations of WorkspaceController on voice notes (recording, preview, playback and
@@ -72,9 +70,6 @@ public:
     // The note whose speed control stays shown for a while after it was paused, while its
     // chat is open.
     std::optional<int> velocidadEnGraciaIndex() const;
-    // The player the notes use, for other audio of the workspace (a ticket's audio notes);
-    // none in demo mode or without one.
-    std::shared_ptr<AudioService> reproductorDeAudio() const;
 
     // The user's sticker collection.
     const QStringList& misStickers() const;

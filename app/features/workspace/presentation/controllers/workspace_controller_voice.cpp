@@ -211,10 +211,6 @@ void OperacionesDeVozYStickers::seekChatAudio(int index, double fraction, int no
 
 void WorkspaceController::_retrocederNota(int64_t ms) { notas_->_retrocederNota(ms); }
 
-std::shared_ptr<AudioService> OperacionesDeVozYStickers::reproductorDeAudio() const {
-    return controlador().notas_->reproductor();
-}
-
 std::optional<int> OperacionesDeVozYStickers::playingChatAudioIndex() const {
     return controlador().notas_->playingChatAudioIndex();
 }

@@ -102,8 +102,6 @@ public:
     std::optional<int> audioEnPausaIndex() const;
     // The note whose speed control stays shown after it was paused, while its chat is open.
     std::optional<int> velocidadEnGraciaIndex() const;
-    // The player when notes play through one (with a server); none otherwise.
-    std::shared_ptr<AudioService> reproductor() const { return conReproductor() ? audio_ : nullptr; }
 
     // ---- Chat switches ----
     // A chat is being opened: the chain stops when its note is of another chat, and the

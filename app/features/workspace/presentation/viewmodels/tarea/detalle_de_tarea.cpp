@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/viewmodels/tarea/detalle_de_tarea.h"
 
 #include "core/lectura_de_mapas.h"
+#include "features/multimedia/services/modulo_de_audio.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/datos_de_tarjeta.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
@@ -21,8 +22,10 @@ DetalleDeTarea::DetalleDeTarea(WorkspaceController& controller, QString taskId, 
       anfitrion_(std::make_shared<AnfitrionDelControlador>(controller, taskId_, irAlChat_)),
       modelo_(new ModeloDelTablero(controller, this)) {
     QPointer<WorkspaceController> c(&controller);
+    // The program's voice-note service, made on first play; in demo mode notes only tick.
+    std::shared_ptr<AudioService> reproductor = controller.modoServidor() ? crearServicioDeAudio() : nullptr;
     audio_ = new AudioDeAdjuntos(
-        controller.reproductorDeAudio(), controller.clock(),
+        std::move(reproductor), controller.clock(),
         [c] {
             if (c && c->playingChatAudioIndex()) c->stopChatAudio();
         },
