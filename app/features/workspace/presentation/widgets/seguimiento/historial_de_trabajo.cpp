@@ -128,6 +128,55 @@ private:
     mutable QHash<int, std::shared_ptr<QTextLayout>> porAncho_;
 };
 
+// The filter's pill-shaped track and its segments, painted: a style sheet's rounding is
+// dropped (square corners) whenever the radius reaches half the box, which the themes' fonts
+// and borders can make happen.
+class PistaDeFiltro : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TolvanColorsX::colors(this).superficieAlta);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+class SegmentoDeFiltro : public QPushButton {
+public:
+    SegmentoDeFiltro(const QString& texto, QWidget* parent) : QPushButton(texto, parent) {
+        setCheckable(true);
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(28);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 24, 28}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF caja = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.superficie);
+            p.drawRoundedRect(caja, caja.height() / 2, caja.height() / 2);
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(c.acento, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(caja.adjusted(1, 1, -1, -1), caja.height() / 2 - 1, caja.height() / 2 - 1);
+        }
+        p.setPen(isChecked() ? c.texto : c.textoSecundario);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
 // One timeline row of a work entry: the 28 px badge, a 12 px gap and the card.
 QWidget* filaDeLinea(const EntradaDeHistorial& e, QWidget* badge, QWidget* contenido, QWidget* fila) {
     auto* h = new QHBoxLayout(fila);
@@ -280,25 +329,14 @@ void HistorialDeTrabajo::construir() {
     texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     t->addWidget(texto, 1);
 
-    segmentos_ = new QWidget(this);
+    segmentos_ = new PistaDeFiltro(this);
     segmentos_->setObjectName(QStringLiteral("historial-filtro"));
-    segmentos_->setAttribute(Qt::WA_StyledBackground);
-    const QColor pista = c.superficieAlta;
-    segmentos_->setStyleSheet(
-        QStringLiteral("#historial-filtro { background: %1; border-radius: 16px; }"
-                       "#historial-filtro QPushButton { border: none; border-radius: 14px; padding: 0 12px;"
-                       " min-height: 28px; max-height: 28px; color: %2; background: transparent; }"
-                       "#historial-filtro QPushButton:checked { background: %3; color: %4; }")
-            .arg(pista.name(QColor::HexArgb), c.textoSecundario.name(QColor::HexArgb),
-                 c.superficie.name(QColor::HexArgb), c.texto.name(QColor::HexArgb)));
     auto* s = new QHBoxLayout(segmentos_);
     s->setContentsMargins(2, 2, 2, 2);
     s->setSpacing(0);
     for (FiltroDeHistorial f : kFiltros) {
-        auto* b = new QPushButton(etiquetaDe(f), segmentos_);
+        auto* b = new SegmentoDeFiltro(etiquetaDe(f), segmentos_);
         b->setObjectName(QStringLiteral("historial-filtro-") + claveDe(f));
-        b->setCheckable(true);
-        b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, f] { ponerFiltro(f); });
         s->addWidget(b);
         botonesDeFiltro_.push_back(b);

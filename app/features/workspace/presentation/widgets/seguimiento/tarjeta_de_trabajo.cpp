@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace tolvan {
@@ -93,6 +94,40 @@ protected:
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+// The small accent chip "Trabajo", painted: a style sheet drops its rounding (square
+// corners) once the radius reaches half its height, as it does with some themes' fonts.
+class ChipDeTrabajo : public QLabel {
+public:
+    explicit ChipDeTrabajo(QWidget* parent) : QLabel(QStringLiteral("Trabajo"), parent) {
+        setObjectName(QStringLiteral("entrada-chip"));
+        QFont f = font();
+        f.setPixelSize(11);
+        f.setWeight(QFont::DemiBold);
+        setFont(f);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(text()) + 16, fontMetrics().height() + 4};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor tinte = c.acento;
+        tinte.setAlphaF(0.14f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinte);
+        const QRectF caja(rect());
+        const double radio = std::min(8.0, caja.height() / 2);
+        p.drawRoundedRect(caja, radio, radio);
+        p.setPen(c.legible(c.acento));
+        p.drawText(rect(), Qt::AlignCenter, text());
     }
 };
 
@@ -189,7 +224,6 @@ void TarjetaDeTrabajo::construir() {
 }
 
 QWidget* TarjetaDeTrabajo::cabecera(QWidget* padre) {
-    const TolvanColors c = TolvanColorsX::colors(padre);
     auto* fila = new QWidget(padre);
     auto* h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 0, 0, 0);
@@ -201,13 +235,7 @@ QWidget* TarjetaDeTrabajo::cabecera(QWidget* padre) {
     autor->setFont(fa);
     autor->setObjectName(QStringLiteral("entrada-autor"));
     h->addWidget(autor);
-    auto* chip = piezas::etiqueta(QStringLiteral("Trabajo"), 11, fila, 600);
-    chip->setObjectName(QStringLiteral("entrada-chip"));
-    QColor tinte = c.acento;
-    tinte.setAlphaF(0.14f);
-    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; padding: 1px 8px; }")
-                            .arg(tinte.name(QColor::HexArgb), c.legible(c.acento).name(QColor::HexArgb)));
-    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* chip = new ChipDeTrabajo(fila);
     h->addWidget(chip, 0, Qt::AlignVCenter);
     h->addStretch(1);
     if (entrada_.editedAt) {
