@@ -18,6 +18,8 @@
 #include "support/fixtures.h"
 #include "support/run_task.h"
 
+#include "anfitrion_quieto.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -31,17 +33,6 @@
 
 namespace tolvan::test {
 namespace {
-
-class AnfitrionQuieto : public AnfitrionDeTarea {
-public:
-    QCoro::Task<bool> onUpdate(Json) override { co_return true; }
-    QCoro::Task<bool> onAddPhoto(QByteArray, QString, QString) override { co_return true; }
-    QCoro::Task<bool> onRemovePhoto(Json) override { co_return true; }
-    QCoro::Task<std::optional<QString>> onStatusChange(std::optional<QString>) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<Json>> responderPregunta(QString, bool) override { co_return std::nullopt; }
-    bool puedeIrAlChat() const override { return false; }
-    void onIrAlChat() override {}
-};
 
 // The platform side of the player: it records what it was told and reports what the test
 // makes it report.
