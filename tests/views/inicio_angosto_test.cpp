@@ -13,6 +13,8 @@
 #include "features/workspace/presentation/views/selector_de_disponibilidad.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "secciones/secciones_fakes.h"
@@ -44,8 +46,8 @@ protected:
         vista.reset();
         if (c) c->dispose();
     }
-    void mostrar(int ancho) {
-        conChats({Json{{"id", "a"}, {"name", "A"}}});
+    void mostrar(int ancho, JsonList chats = {Json{{"id", "a"}, {"name", "A"}}}) {
+        conChats(std::move(chats));
         WorkspaceView::Opciones o;
         o.controller = c.get();
         o.preferencias = preferencias.get();
@@ -143,6 +145,45 @@ TEST_F(InicioAngosto, ElBotonDeNuevoChatFlotaSoloSobreLaListaDeChats) {
     vista->resize(1366, 800);
     QCoreApplication::processEvents();
     EXPECT_FALSE(nuevo->isVisible());
+}
+
+// However long the list and however far it is scrolled, the floating button sits in a band of
+// its own below the rows, so it never covers a row's unread badge; wide windows keep the band.
+TEST_F(InicioAngosto, ElBotonDeNuevoChatNoTapaNingunaFila) {
+    JsonList chats;
+    for (int i = 0; i < 30; ++i)
+        chats.push_back(
+            Json{{"id", "c" + std::to_string(i)}, {"name", "Chat " + std::to_string(i)}, {"unreadCount", i + 1}});
+    mostrar(420, chats);
+    auto* nuevo = vista->findChild<QToolButton*>(QStringLiteral("lista.nuevo-chat"));
+    auto* sidebar = vista->findChild<LeftSidebar*>();
+    ASSERT_TRUE(nuevo && sidebar);
+    ListaDeChatsView* lista = sidebar->panelDeChats()->lista();
+    ASSERT_GT(lista->model()->rowCount(), 20);
+    for (const int ancho : {420, 800}) {
+        SCOPED_TRACE(ancho);
+        vista->resize(ancho, 800);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(nuevo->isVisible());
+        const QRect boton(nuevo->mapTo(vista.get(), QPoint(0, 0)), nuevo->size());
+        const QRect filas(lista->viewport()->mapTo(vista.get(), QPoint(0, 0)), lista->viewport()->size());
+        EXPECT_GT(filas.height(), 300);
+        EXPECT_FALSE(filas.intersects(boton)) << "filas " << filas.bottom() << ", botón " << boton.top();
+        // Scrolled to its end, the last row shows whole above the button.
+        lista->scrollToBottom();
+        QCoreApplication::processEvents();
+        const QModelIndex ultima = lista->model()->index(lista->model()->rowCount() - 1, 0);
+        const QRect fila(lista->viewport()->mapTo(vista.get(), lista->visualRect(ultima).topLeft()),
+                         lista->visualRect(ultima).size());
+        EXPECT_GE(fila.top(), filas.top());
+        EXPECT_LE(fila.bottom(), filas.bottom());
+        EXPECT_LT(fila.bottom(), boton.top());
+        lista->scrollToTop();
+    }
+    vista->resize(1366, 800);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(nuevo->isVisible());
+    EXPECT_EQ(lista->reservaAlPie(), 0);
 }
 
 TEST_F(InicioAngosto, LaBarraLlevaACadaSeccionQueCargaConSuAvisoDeErrorYSuReintento) {

@@ -345,6 +345,8 @@ private:
     void construirAccionesDeInicio(QHBoxLayout* cabecera);
     void actualizarAccionesDeInicio();
     void colocarBotonFlotante();
+    // Shows or hides the floating new-chat button with the band the list keeps free for it.
+    void mostrarBotonFlotante(bool visible);
     QToolButton* menuLista_ = nullptr;
     LeftSidebar* sidebar_ = nullptr;
     QLineEdit* buscarChat_ = nullptr;

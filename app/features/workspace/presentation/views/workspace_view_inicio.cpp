@@ -8,6 +8,7 @@
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -71,8 +72,14 @@ void WorkspaceView::actualizarAccionesDeInicio() {
 
     const bool flotante = disposicion_ != Disposicion::ancha && _workspaceSection == 0 &&
                           estado_->leftPanelMode() == QLatin1String("chats");
-    nuevoLista_->setVisible(flotante);
-    if (flotante) colocarBotonFlotante();
+    mostrarBotonFlotante(flotante);
+}
+
+void WorkspaceView::mostrarBotonFlotante(bool visible) {
+    nuevoLista_->setVisible(visible);
+    // The rows stop above the button's band, so it never covers a row's badge or time.
+    if (lista_) lista_->reservarAlPie(visible ? kLadoDelBotonFlotante + 2 * kMargenDelBotonFlotante : 0);
+    if (visible) colocarBotonFlotante();
 }
 
 void WorkspaceView::colocarBotonFlotante() {

@@ -492,7 +492,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     const int riel = colocarRiel(area);
     navegacionInferior_->hide();
     barraDeLista_->hide();
-    nuevoLista_->hide();
+    mostrarBotonFlotante(false);
     atrasChat_->hide();
     int x = area.left() + riel;
     if (_workspaceSection != 0) {

@@ -112,6 +112,11 @@ void ListaDeChatsView::mouseReleaseEvent(QMouseEvent* e) {
     }
 }
 
+void ListaDeChatsView::reservarAlPie(int alto) {
+    if (viewportMargins().bottom() == alto) return;
+    setViewportMargins(0, 0, 0, alto);
+}
+
 void ListaDeChatsView::abrirMenuConTeclado() {
     const QModelIndex index = currentIndex();
     if (!index.isValid()) return;

@@ -43,6 +43,10 @@ public:
     QString idEn(const QModelIndex& index) const;
     // Opens the current row's menu as the keyboard does (24 left of its right edge).
     void abrirMenuConTeclado();
+    // Keeps a band of that height at the foot of the list out of the rows' reach (a button
+    // floating there covers no row, however far the list is scrolled); 0 gives it back.
+    void reservarAlPie(int alto);
+    int reservaAlPie() const { return viewportMargins().bottom(); }
 
 Q_SIGNALS:
     void chatElegido(const QString& chatId);
