@@ -4,6 +4,8 @@
 // controller.
 
 #include "core/ui/colores/contraste_de_formas.h"
+#include "core/ui/controles/user_avatar.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
@@ -91,6 +93,36 @@ TEST_F(PanelesDePerfil, LosSubtitulosDeLosAjustes) {
     QStringList textos;
     for (auto* l : etiquetas) textos << l->text();
     EXPECT_TRUE(textos.contains(QStringLiteral("En la obra"))) << textos.join(u'|').toStdString();
+}
+
+// The settings card and the profile panel show my photo through the shared avatar (its
+// address, my letter for the fallback), not a letter typed on a disc; the card at radius 26.
+TEST_F(PanelesDePerfil, LaTarjetaYElPerfilMuestranMiFoto) {
+    auto* ajustes = new PanelDeAjustes(*c, ventana.get());
+    auto* perfil = new PanelDePerfil(*c, ventana.get());
+    c->_applyMeUpdate(Json{{"name", "Renata"}, {"avatarUrl", "https://cdn.example/yo.png"}, {"avatarChar", "R"}});
+    ajustes->actualizar();
+    perfil->actualizar();
+    struct Caso {
+        const char* donde;
+        UserAvatar* avatar;
+        double radio;
+    };
+    for (const Caso& k : {Caso{"ajustes", ajustes->avatar(), 26}, Caso{"perfil", perfil->foto(), 62}}) {
+        SCOPED_TRACE(k.donde);
+        ASSERT_NE(k.avatar, nullptr);
+        EXPECT_EQ(k.avatar->datos().imageUrl, std::optional<QString>(QStringLiteral("https://cdn.example/yo.png")));
+        EXPECT_EQ(k.avatar->datos().inicial, std::optional<QString>(QStringLiteral("R")));
+        EXPECT_EQ(k.avatar->contenido(), UserAvatar::Contenido::foto);
+        EXPECT_EQ(k.avatar->size(), QSize(int(2 * k.radio), int(2 * k.radio)));
+    }
+    EXPECT_TRUE(ajustes->findChild<QPushButton*>(QStringLiteral("ajustes-perfil"))->isAncestorOf(ajustes->avatar()));
+    // The profile panel's photo keeps its accent ring.
+    ASSERT_TRUE(perfil->foto()->datos().statusColor);
+    EXPECT_EQ(perfil->foto()->datos().statusColor->rgb(), TolvanColorsX::colors(perfil).acento.rgb());
+    // No label anywhere stands in for the photo with my letter.
+    for (QWidget* panel : {static_cast<QWidget*>(ajustes), static_cast<QWidget*>(perfil)})
+        for (const QLabel* l : panel->findChildren<QLabel*>()) EXPECT_NE(l->text(), QStringLiteral("R"));
 }
 
 // The settings tiles and the profile card are outlined in the high-contrast theme (their edge,

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 
 #include "core/ui/colores/contraste_de_formas.h"
+#include "core/ui/controles/user_avatar.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/theme_controller.h"
@@ -75,18 +76,20 @@ protected:
     }
 };
 
-// The initial on a disc, as the profile shows it without a photo.
-QLabel* disco(const QString& letra, int radio, QWidget* padre) {
-    auto* l = texto(letra, radio * 3 / 4, 700, padre);
-    l->setObjectName(QStringLiteral("perfil-letra"));
-    l->setAlignment(Qt::AlignCenter);
-    l->setFixedSize(radio * 2, radio * 2);
-    const TolvanColors c = TolvanColorsX::colors(padre);
-    l->setStyleSheet(QStringLiteral("QLabel{border-radius:%1px;background:%2;color:%3;}")
-                         .arg(radio)
-                         .arg(c.acento.name(), TolvanColors::inkOn(c.acento).name()));
-    return l;
+// My photo at that radius (my letter on its disc without one), ringed in `anillo`.
+DatosDeAvatar datosDeMiFoto(const WorkspaceController& c, double radio, std::optional<QColor> anillo) {
+    DatosDeAvatar datos;
+    datos.radius = radio;
+    datos.imageUrl = c.profileAvatarFullUrl();
+    datos.inicial = c.profileAvatarLetter();
+    datos.statusColor = anillo;
+    return datos;
 }
+
+// The profile panel's photo: 60 px of radius inside a 2 px accent ring.
+constexpr double kRadioDeLaFoto = 62;
+// The settings card's avatar.
+constexpr double kRadioDelAvatarDeLaTarjeta = 26;
 
 OpcionesDeToast deError() {
     OpcionesDeToast o;
@@ -256,9 +259,12 @@ PanelDeAjustes::PanelDeAjustes(WorkspaceController& controlador, QWidget* parent
     tarjeta->setMinimumHeight(76);
     auto* fila = new QHBoxLayout(tarjeta);
     fila->setContentsMargins(12, 10, 12, 10);
-    letra_ = disco(QString(), 26, tarjeta);
-    letra_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    fila->addWidget(letra_);
+    DatosDeAvatar datos;
+    datos.radius = kRadioDelAvatarDeLaTarjeta;
+    avatar_ = new UserAvatar(datos, tarjeta);
+    avatar_->setObjectName(QStringLiteral("ajustes-perfil-avatar"));
+    avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fila->addWidget(avatar_);
     auto* textos = new QVBoxLayout;
     nombre_ = texto(QString(), 15, 700, tarjeta);
     subtitulo_ = texto(QString(), 12, 400, tarjeta, "secundario");
@@ -301,7 +307,7 @@ void PanelDeAjustes::actualizar() {
     if (!controlador_ || controlador_->disposed()) return;
     const WorkspaceController& c = *controlador_;
     nombre_->setText(c.profileName());
-    letra_->setText(c.profileAvatarLetter());
+    avatar_->setDatos(datosDeMiFoto(c, kRadioDelAvatarDeLaTarjeta, c.myAvailabilityColor()));
     const std::optional<AvailabilityOption> disponibilidad = c.myAvailability();
     const QString sub = subtituloDeTarjetaDePerfil(
         disponibilidad ? std::optional<QString>(disponibilidad->name) : std::nullopt, c.profileInfo());
@@ -321,8 +327,11 @@ PanelDePerfil::PanelDePerfil(WorkspaceController& controlador, QWidget* parent)
     col->setSpacing(10);
     auto* foto = new QWidget(this);
     foto->setFixedSize(124, 124);
-    letra_ = disco(QString(), 60, foto);
-    letra_->move(2, 2);
+    DatosDeAvatar datos;
+    datos.radius = kRadioDeLaFoto;
+    foto_ = new UserAvatar(datos, foto);
+    foto_->setObjectName(QStringLiteral("perfil-foto"));
+    foto_->move(0, 0);
     ocupado_ = texto(QString(), 20, 400, foto);
     ocupado_->setGeometry(0, 0, 124, 124);
     auto* reloj = new QHBoxLayout(ocupado_);
@@ -380,7 +389,12 @@ PanelDePerfil::PanelDePerfil(WorkspaceController& controlador, QWidget* parent)
 void PanelDePerfil::actualizar() {
     if (!controlador_ || controlador_->disposed()) return;
     const WorkspaceController& c = *controlador_;
-    letra_->setText(c.profileAvatarLetter());
+    QColor anillo = TolvanColorsX::colors(this).acento;
+    anillo.setAlphaF(0.35f);
+    DatosDeAvatar datos = datosDeMiFoto(c, kRadioDeLaFoto, anillo);
+    datos.anchoDeAnillo = 2;
+    datos.espacioDeAnillo = 0;
+    foto_->setDatos(std::move(datos));
     const bool ocupado = c.perfilOcupado();
     camara_->setEnabled(!ocupado);
     ocupado_->setVisible(ocupado);

@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace tolvan {
 
+class UserAvatar;
 class WorkspaceController;
 
 // One entry of the settings panel: icon box, title, subtitle (hidden when empty), chevron.
@@ -82,6 +83,8 @@ class PanelDeAjustes : public QWidget {
 public:
     explicit PanelDeAjustes(WorkspaceController& controlador, QWidget* parent = nullptr);
     void actualizar();
+    // The profile card's avatar: my photo, my letter and my availability's ring.
+    UserAvatar* avatar() const { return avatar_; }
 
 Q_SIGNALS:
     void perfilPedido();
@@ -94,7 +97,7 @@ private:
     QPointer<WorkspaceController> controlador_;
     QLabel* nombre_ = nullptr;
     QLabel* subtitulo_ = nullptr;
-    QLabel* letra_ = nullptr;
+    UserAvatar* avatar_ = nullptr;
     SettingsTile* tema_ = nullptr;
     SettingsTile* fondo_ = nullptr;
 };
@@ -107,6 +110,8 @@ public:
     explicit PanelDePerfil(WorkspaceController& controlador, QWidget* parent = nullptr);
     void actualizar();
     ProfileEditCard* tarjetaDeTelefono() const { return telefono_; }
+    // My photo (my letter without one) in its accent ring.
+    UserAvatar* foto() const { return foto_; }
     // `_eliminarMiCuenta`: asks, deletes the account and signs out, or shows the failure.
     QCoro::Task<void> _eliminarMiCuenta();
 
@@ -118,7 +123,7 @@ private:
     QCoro::Task<void> guardarPerfil(std::optional<QString> nombre, std::optional<QString> telefono);
 
     QPointer<WorkspaceController> controlador_;
-    QLabel* letra_ = nullptr;
+    UserAvatar* foto_ = nullptr;
     QToolButton* camara_ = nullptr;
     QLabel* ocupado_ = nullptr;
     ProfileEditCard* nombre_ = nullptr;
