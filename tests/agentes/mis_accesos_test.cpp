@@ -6,6 +6,7 @@
 
 #include "features/workspace/presentation/widgets/agentes/mis_accesos_sheet.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
+#include "support/menu_del_programa.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -47,6 +48,7 @@ protected:
         QMenu* menu = nullptr;
         waitUntil([&] { return (menu = qobject_cast<QMenu*>(visible(QStringLiteral("menu-enlace-") + enlaceId))); });
         if (!menu) return false;
+        EXPECT_TRUE(esMenuDelPrograma(menu));
         QAction* accion = menu->findChild<QAction*>(QStringLiteral("enlace-") + valor);
         if (!accion) {
             menu->close();

@@ -17,6 +17,7 @@
 #include "core/media/guardar_medio.h"
 #include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
 #include "controller_fixture.h"
+#include "support/menu_del_programa.h"
 
 #include <QAccessible>
 #include <QImage>
@@ -360,6 +361,7 @@ protected:
         if (!boton) return {};
         boton->click();
         QStringList r;
+        EXPECT_TRUE(esMenuDelPrograma(barra->menu()));
         if (barra->menu())
             for (QAction* a : barra->menu()->actions()) r << a->text();
         if (barra->menu()) barra->menu()->close();

@@ -11,13 +11,16 @@
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
+#include "support/menu_del_programa.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <nlohmann/json.hpp>
 
 namespace tolvan::test {
@@ -130,7 +133,21 @@ protected:
 
 TEST_F(GrupoTest, QuitarAUnMiembroPreguntaYSoloAlConfirmarLoQuita) {
     ASSERT_TRUE(esMiembro("u-contacto-a"));
-    ASSERT_TRUE(panel->findChild<QWidget*>(QStringLiteral("opciones-miembro-u-contacto-a")));
+    auto* opciones = panel->findChild<QToolButton*>(QStringLiteral("opciones-miembro-u-contacto-a"));
+    ASSERT_TRUE(opciones);
+    // The member's options are the program's menu; leaving the group is its danger entry.
+    opciones->click();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (menu = panel->findChild<QMenu*>(QStringLiteral("menu-miembro-u-contacto-a"))); }));
+    EXPECT_TRUE(esMenuDelPrograma(menu));
+    QAction* quitar = menu->findChild<QAction*>(QStringLiteral("miembro-quitar"));
+    ASSERT_TRUE(quitar);
+    EXPECT_EQ(quitar->text(), QStringLiteral("Quitar del grupo de trabajo"));
+    EXPECT_TRUE(quitar->property("peligro").toBool());
+    EXPECT_EQ(quitar->data().toString(), QStringLiteral("remove"));
+    menu->close();
+
     auto cancelada = panel->_opcionDeMiembro(QStringLiteral("u-contacto-a"), QStringLiteral("remove"));
     ASSERT_TRUE(waitUntil([&] { return ventana.findChild<QPushButton*>(QStringLiteral("confirmar-quitar")); }));
     QPushButton* cancelar = nullptr;

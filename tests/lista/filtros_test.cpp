@@ -8,6 +8,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
+#include "support/menu_del_programa.h"
 #include "support/run_task.h"
 
 #include <QApplication>
@@ -19,8 +20,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 namespace tolvan::test {
@@ -111,6 +116,37 @@ TEST_F(ConDemo, ElDialogoDeFiltroCierraConSuResultado) {
     ASSERT_TRUE(datos);
     EXPECT_EQ(datos->nombre, QStringLiteral("Equipo"));
     EXPECT_EQ(datos->miembros, QStringList{QStringLiteral("u1")});
+}
+
+// The name and the search field are one field style, in every theme: as tall as each other and
+// both with rounded ends (the corner pixel is not the outline's colour that the middle of the
+// left edge has; a field too short for its radius is drawn square).
+TEST_F(ConDemo, LosCamposDelDialogoDeFiltroSonDeUnSoloEstilo) {
+    for (const AppTheme& tema : {AppTheme::light(), AppTheme::dark(), AppTheme::altoContraste()}) {
+        tema.aplicar(*qApp);
+        auto tarea = mostrarFiltroDeChats(ventana.get(), contactosParaFiltro(c->contacts()));
+        QCoreApplication::processEvents();
+        auto* d = ventana->findChild<FiltroDeChatsDialog*>();
+        ASSERT_TRUE(d);
+        auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("filtro-nombre"));
+        auto* buscar = d->findChild<QLineEdit*>(QStringLiteral("filtro-buscar"));
+        ASSERT_TRUE(nombre && buscar);
+        nombre->clearFocus();
+        buscar->clearFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(buscar->height(), nombre->height());
+        for (QLineEdit* campo : {nombre, buscar}) {
+            SCOPED_TRACE(campo->objectName().toStdString());
+            const QImage imagen = campo->grab().toImage();
+            const QColor borde = imagen.pixelColor(0, imagen.height() / 2);
+            const QColor esquina = imagen.pixelColor(0, 0);
+            EXPECT_NE(esquina.rgb(), borde.rgb()) << "a square corner in " << borde.name().toStdString();
+        }
+        d->findChild<QPushButton*>(QStringLiteral("filtro-cancelar"))->click();
+        runTask(std::move(tarea));
+        QCoreApplication::processEvents();
+    }
+    AppTheme::light().aplicar(*qApp);
 }
 
 TEST_F(ConDemo, ElDialogoDeOrdenQuitaPoneYBorra) {
@@ -220,31 +256,70 @@ TEST_F(ConDemo, ElChipElegidoQuedaALaVista) {
     }
 }
 
-// The bar's menu takes its icons from the icon set: no text symbol stands in for them.
-TEST_F(ConDemo, ElMenuDeLaBarraLlevaSusIconos) {
+// The bar's menu and a chip's menu are the program's menu, with their icons from the icon set
+// (no text symbol before a label) and the design's entries: the menu button's two, a built-in
+// chip's "Sacar de la barra" and an own filter's edit and delete, each ending in the order.
+TEST_F(ConDemo, LosMenusDeLaBarraLlevanSusIconos) {
+    runTask(c->crearFiltroDeChats(QStringLiteral("Equipo"), {QStringLiteral("u1")}));
+    ventana->resize(360, 600);
     BarraDeFiltrosDeChats barra(*c, ventana.get());
+    barra.resize(360, 44);
     barra.show();
     QCoreApplication::processEvents();
+    const QString propio = c->clavesDeLaBarra().last();
     auto* boton = barra.findChild<QPushButton*>(QStringLiteral("filtros-menu"));
     ASSERT_TRUE(boton);
     EXPECT_TRUE(boton->text().isEmpty());
     EXPECT_EQ(nombreDeIcono(boton->icon()), std::optional<NombreDeIcono>(NombreDeIcono("tune")));
-    boton->click();
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (menu = barra.findChild<QMenu*>()) && menu->isVisible(); }, 1000));
-    const struct {
+    struct Entrada {
         const char* valor;
         const char* texto;
         NombreDeIcono icono;
-    } entradas[] = {{"nuevo", "Nuevo filtro", "add"}, {"ordenar", "Ordenar y borrar filtros", "swap_vert"}};
-    ASSERT_EQ(menu->actions().size(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = menu->actions()[i];
-        EXPECT_EQ(a->data().toString(), QString::fromLatin1(entradas[i].valor));
-        EXPECT_EQ(a->text(), QString::fromUtf8(entradas[i].texto));
-        EXPECT_EQ(nombreDeIcono(a->icon()), std::optional<NombreDeIcono>(entradas[i].icono)) << entradas[i].valor;
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> abrir;
+        std::vector<Entrada> entradas;
+    };
+    auto clicDerecho = [&](const QString& clave) {
+        return [&barra, clave] { QTest::mouseClick(barra.chipDe(clave), Qt::RightButton); };
+    };
+    const Caso casos[] = {
+        {"the bar's button",
+         [boton] { boton->click(); },
+         {{"nuevo", "Nuevo filtro", "add"}, {"ordenar", "Ordenar y borrar filtros", "swap_vert"}}},
+        {"a built-in chip",
+         clicDerecho(QStringLiteral("grupos")),
+         {{"sacar", "Sacar de la barra", "remove_circle_outline"}, {"ordenar", "Ordenar filtros", "swap_horiz"}}},
+        {"an own filter's chip",
+         clicDerecho(propio),
+         {{"editar", "Editar filtro", "edit"},
+          {"borrar", "Borrar filtro", "delete"},
+          {"ordenar", "Ordenar filtros", "swap_horiz"}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        k.abrir();
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                for (QMenu* m : barra.findChildren<QMenu*>())
+                    if (m->isVisible()) menu = m;
+                return menu != nullptr;
+            },
+            1000));
+        EXPECT_TRUE(esMenuDelPrograma(menu));
+        ASSERT_EQ(menu->actions().size(), qsizetype(k.entradas.size()));
+        for (size_t i = 0; i < k.entradas.size(); ++i) {
+            QAction* a = menu->actions()[qsizetype(i)];
+            EXPECT_EQ(a->data().toString(), QString::fromLatin1(k.entradas[i].valor));
+            EXPECT_EQ(a->text(), QString::fromUtf8(k.entradas[i].texto));
+            EXPECT_EQ(nombreDeIcono(a->icon()), std::optional<NombreDeIcono>(k.entradas[i].icono))
+                << k.entradas[i].valor;
+        }
+        menu->close();
+        QCoreApplication::processEvents();
     }
-    menu->close();
 }
 
 // A theme change reaches every widget from a list that Qt walks: the chips stay the same

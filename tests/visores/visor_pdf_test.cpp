@@ -4,12 +4,15 @@
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
 
 #include "core/ui/deferred/partes_diferidas.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
 #include "multimedia/con_servidor_de_medios.h"
+#include "support/menu_del_programa.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -91,6 +94,30 @@ TEST_F(VisorPdf, ToolbarBreakpointAndPageKeys) {
     ventana_.resize(459, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(botonesDeLaBarra(), (QStringList{"pdf-cerrar", "pdf-mas", "pdf-zoom"}));
+    // The more-options menu: the program's menu, each entry with its icon.
+    visor_->findChild<QToolButton*>(QStringLiteral("pdf-mas"))->click();
+    QMenu* mas = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (mas = visor_->findChild<QMenu*>(QStringLiteral("pdf-menu-mas"))) && mas->isVisible(); }));
+    EXPECT_TRUE(esMenuDelPrograma(mas));
+    const struct {
+        const char* clave;
+        NombreDeIcono icono;
+    } entradas[] = {{"pdf-menu-acercar", "zoom_in"},
+                    {"pdf-menu-alejar", "zoom_out"},
+                    {"pdf-menu-ajustar", "fit_screen"},
+                    {"pdf-menu-descargar", "download"},
+                    {"pdf-menu-abrir-afuera", "open_in_new"}};
+    QList<QAction*> acciones;
+    for (QAction* a : mas->actions())
+        if (!a->isSeparator()) acciones << a;
+    ASSERT_EQ(acciones.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(acciones[i]->objectName(), QString::fromLatin1(entradas[i].clave));
+        EXPECT_EQ(nombreDeIcono(acciones[i]->icon()), std::optional<NombreDeIcono>(entradas[i].icono))
+            << entradas[i].clave;
+    }
+    mas->close();
     ventana_.resize(460, 700);
     QCoreApplication::processEvents();
     EXPECT_TRUE(botonesDeLaBarra().contains(QStringLiteral("pdf-acercar")));

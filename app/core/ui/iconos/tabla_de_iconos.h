@@ -99,6 +99,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"file_download", 0xE2C4},
     {"filter_alt", 0xEF4F},
     {"filter_list", 0xE152},
+    {"fit_screen", 0xEA10},
     {"flag", 0xE153},
     {"flash_off", 0xE3E6},
     {"flash_on", 0xE3E7},

@@ -9,7 +9,7 @@
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
 #include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
+#include "core/ui/menus/menu_con_peligro.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -288,7 +288,7 @@ void MisAccesosSheet::abrirMenu(const EnlaceDeAcceso& e, QWidget* ancla) {
         if (valor == QLatin1String("mover")) _mover(e);
         if (valor == QLatin1String("revocar")) _revocar(e);
     });
-    menu->popup(ancla->mapToGlobal(QPoint(0, ancla->height())));
+    menu->abrirDentroDeLaVentana(QRect(ancla->mapToGlobal(QPoint(0, 0)), ancla->size()));
 }
 
 // ---- Requests ----

@@ -6,7 +6,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/cabecera/partes_de_cabecera.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
-#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
+#include "core/ui/menus/menu_con_peligro.h"
 
 #include <QAction>
 #include <QHBoxLayout>

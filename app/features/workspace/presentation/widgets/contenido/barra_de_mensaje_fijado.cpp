@@ -3,14 +3,15 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/menus/capa_modal.h"
+#include "core/ui/menus/menu_con_peligro.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
+#include <QAction>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -171,27 +172,26 @@ void BarraDeMensajeFijado::mouseReleaseEvent(QMouseEvent* event) {
 void BarraDeMensajeFijado::abrirMenu() {
     if (!fijado_) return;
     if (menu_) menu_->deleteLater();
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("barra-mensaje-fijado-opciones"));
-    menu_->setAttribute(Qt::WA_DeleteOnClose);
-    // Entries 48 px high.
-    menu_->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; padding: 0px 20px; }"));
+    auto* menu = new MenuConPeligro(this);
+    menu_ = menu;
+    menu->setObjectName(QStringLiteral("barra-mensaje-fijado-opciones"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     const QString id = fijado_->messageId;
-    QAction* ir = menu_->addAction(QStringLiteral("Ir al mensaje"));
-    ir->setObjectName(QStringLiteral("barra-mensaje-fijado-ir"));
-    ir->setData(QStringLiteral("ir"));
+    QAction* ir =
+        menu->agregar(QStringLiteral("Ir al mensaje"), QStringLiteral("barra-mensaje-fijado-ir"), QStringLiteral("ir"));
     connect(ir, &QAction::triggered, this, [this, id] { Q_EMIT irAlMensaje(id); });
     if (puedeDesfijar_) {
-        QAction* desfijar = menu_->addAction(QStringLiteral("Desfijar"));
-        desfijar->setObjectName(QStringLiteral("barra-mensaje-fijado-desfijar"));
-        desfijar->setData(QStringLiteral("desfijar"));
+        QAction* desfijar = menu->agregar(QStringLiteral("Desfijar"), QStringLiteral("barra-mensaje-fijado-desfijar"),
+                                          QStringLiteral("desfijar"));
         connect(desfijar, &QAction::triggered, this, [this] {
             auto tarea = _desfijar();
             Q_UNUSED(tarea);
         });
     }
-    menu_->popup(
-        botonMenu_->mapToGlobal(QPoint(botonMenu_->width() - menu_->sizeHint().width(), botonMenu_->height())));
+    // Under the button, its right edge on the button's, inside the window.
+    const QSize tamano = menu->sizeHint();
+    const QPoint esquina = botonMenu_->mapToGlobal(QPoint(botonMenu_->width() - tamano.width(), 0));
+    menu->abrirDentroDeLaVentana(QRect(esquina, QSize(tamano.width(), botonMenu_->height())));
 }
 
 QCoro::Task<void> BarraDeMensajeFijado::_desfijar() {

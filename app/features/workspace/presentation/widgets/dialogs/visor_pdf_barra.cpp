@@ -4,13 +4,15 @@
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
 
 #include "core/ui/iconos/icono.h"
+#include "core/ui/menus/menu_con_peligro.h"
 
 #include "core/ui/deferred/carga_diferida.h"
 #include "core/ui/deferred/partes_diferidas.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -161,12 +163,12 @@ void VisorPdfDialog::armarBarra() {
 
 // The narrow toolbar's menu; each choice runs after the menu has closed.
 void VisorPdfDialog::menuMas() {
-    auto* menu = new QMenu(this);
+    auto* menu = new MenuConPeligro(this);
     menu->setObjectName(QStringLiteral("pdf-menu-mas"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto opcion = [this, menu](const QString& texto, const char* clave, void (VisorPdfDialog::*accion)()) {
-        QAction* a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(clave));
+    auto opcion = [this, menu](const QString& texto, const char* clave, NombreDeIcono icono,
+                               void (VisorPdfDialog::*accion)()) {
+        QAction* a = menu->agregar(texto, QString::fromLatin1(clave), QString::fromLatin1(clave), false, icono);
         QPointer<VisorPdfDialog> yo(this);
         connect(a, &QAction::triggered, this, [yo, accion] {
             QTimer::singleShot(0, yo, [yo, accion] {
@@ -175,15 +177,21 @@ void VisorPdfDialog::menuMas() {
         });
     };
     if (descargado()) {
-        opcion(QStringLiteral("Acercar"), "pdf-menu-acercar", &VisorPdfDialog::_acercar);
-        opcion(QStringLiteral("Alejar"), "pdf-menu-alejar", &VisorPdfDialog::_alejar);
-        opcion(QStringLiteral("Ajustar al ancho"), "pdf-menu-ajustar", &VisorPdfDialog::_ajustarAlAncho);
+        opcion(QStringLiteral("Acercar"), "pdf-menu-acercar", NombreDeIcono("zoom_in"), &VisorPdfDialog::_acercar);
+        opcion(QStringLiteral("Alejar"), "pdf-menu-alejar", NombreDeIcono("zoom_out"), &VisorPdfDialog::_alejar);
+        opcion(QStringLiteral("Ajustar al ancho"), "pdf-menu-ajustar", NombreDeIcono("fit_screen"),
+               &VisorPdfDialog::_ajustarAlAncho);
         menu->addSeparator();
     }
-    opcion(QStringLiteral("Descargar"), "pdf-menu-descargar", &VisorPdfDialog::_descargar);
-    opcion(QStringLiteral("Abrir en otra app"), "pdf-menu-abrir-afuera", &VisorPdfDialog::_abrirAfuera);
+    opcion(QStringLiteral("Descargar"), "pdf-menu-descargar", NombreDeIcono("download"), &VisorPdfDialog::_descargar);
+    opcion(QStringLiteral("Abrir en otra app"), "pdf-menu-abrir-afuera", NombreDeIcono("open_in_new"),
+           &VisorPdfDialog::_abrirAfuera);
     QWidget* ancla = findChild<QWidget*>(QStringLiteral("pdf-mas"));
-    menu->popup(ancla ? ancla->mapToGlobal(QPoint(0, ancla->height())) : mapToGlobal(QPoint(width() - 200, 44)));
+    if (ancla) {
+        menu->abrirDentroDeLaVentana(QRect(ancla->mapToGlobal(QPoint(0, 0)), ancla->size()));
+    } else {
+        menu->abrirEnElPunto(mapToGlobal(QPoint(width() - 200, 44)));
+    }
 }
 
 QWidget* VisorPdfDialog::sinVista(const QString& mensaje, bool conReintento) {

@@ -2,6 +2,7 @@
 
 #include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
+#include "core/ui/menus/menu_con_peligro.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -281,17 +282,18 @@ QWidget* GroupInfoDialog::_memberTile(const FilaDeMiembro& fila, QWidget* padre)
         opciones->setFixedSize(44, 44);
         connect(opciones, &QToolButton::clicked, this, [this, opciones, m, lista = fila.opciones] {
             // Shown without waiting: a rebuild while it is open may replace the button.
-            auto* menu = new QMenu(this);
+            auto* menu = new MenuConPeligro(this);
             menu->setObjectName(QStringLiteral("menu-miembro-") + m.id);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             if (lista.contains(QStringLiteral("admin")))
-                menu->addAction(m.isAdmin ? QStringLiteral("Quitar admin") : QStringLiteral("Hacer admin"))
-                    ->setData(QStringLiteral("admin"));
+                menu->agregar(m.isAdmin ? QStringLiteral("Quitar admin") : QStringLiteral("Hacer admin"),
+                              QStringLiteral("miembro-admin"), QStringLiteral("admin"));
             if (lista.contains(QStringLiteral("remove")))
-                menu->addAction(QStringLiteral("Quitar del grupo de trabajo"))->setData(QStringLiteral("remove"));
+                menu->agregar(QStringLiteral("Quitar del grupo de trabajo"), QStringLiteral("miembro-quitar"),
+                              QStringLiteral("remove"), true);
             connect(menu, &QMenu::triggered, this,
                     [this, id = m.id](QAction* elegida) { _opcionDeMiembro(id, elegida->data().toString()); });
-            menu->popup(opciones->mapToGlobal(QPoint(0, opciones->height())));
+            menu->abrirDentroDeLaVentana(QRect(opciones->mapToGlobal(QPoint(0, 0)), opciones->size()));
         });
         extra->addWidget(opciones);
     } else {

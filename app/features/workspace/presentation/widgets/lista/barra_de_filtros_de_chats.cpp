@@ -2,14 +2,15 @@
 
 #include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
+#include "core/ui/menus/menu_con_peligro.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -200,41 +201,41 @@ bool BarraDeFiltrosDeChats::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void BarraDeFiltrosDeChats::abrirMenuDeLaBarra() {
-    auto* menu = new QMenu(this);
+    auto* menu = new MenuConPeligro(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* nuevo = menu->addAction(icono("add", RanuraDeColor::texto, menu), QStringLiteral("Nuevo filtro"));
-    nuevo->setObjectName(QStringLiteral("filtro-nuevo"));
-    nuevo->setData(QStringLiteral("nuevo"));
+    QAction* nuevo = menu->agregar(QStringLiteral("Nuevo filtro"), QStringLiteral("filtro-nuevo"),
+                                   QStringLiteral("nuevo"), false, NombreDeIcono("add"));
     connect(nuevo, &QAction::triggered, this, [this] { _nuevoFiltro(); });
-    auto* ordenar =
-        menu->addAction(icono("swap_vert", RanuraDeColor::texto, menu), QStringLiteral("Ordenar y borrar filtros"));
-    ordenar->setData(QStringLiteral("ordenar"));
-    ordenar->setObjectName(QStringLiteral("filtros-ordenar"));
+    QAction* ordenar = menu->agregar(QStringLiteral("Ordenar y borrar filtros"), QStringLiteral("filtros-ordenar"),
+                                     QStringLiteral("ordenar"), false, NombreDeIcono("swap_vert"));
     connect(ordenar, &QAction::triggered, this, [this] { _ordenarFiltros(); });
-    menu->popup(menu_->mapToGlobal(menu_->rect().bottomLeft()));
+    menu->abrirDentroDeLaVentana(QRect(menu_->mapToGlobal(QPoint(0, 0)), menu_->size()));
 }
 
 void BarraDeFiltrosDeChats::_menuDeFiltro(const QString& clave, const QPoint& global) {
     if (!controlador_ || clave == QLatin1String("todos")) return;
     const bool propio = filtroPropio(*controlador_, clave).has_value();
     const QString id = clave.mid(7);
-    auto* menu = new QMenu(this);
+    auto* menu = new MenuConPeligro(this);
     menu->setObjectName(QStringLiteral("filtro-menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto entrada = [&](const QString& texto, const QString& valor, auto accion) {
-        auto* a = menu->addAction(texto);
-        a->setObjectName(QStringLiteral("filtro-menu-") + valor);
+    auto entrada = [&](const QString& texto, const QString& valor, NombreDeIcono icono, auto accion) {
+        QAction* a = menu->agregar(texto, QStringLiteral("filtro-menu-") + valor, valor, false, icono);
         connect(a, &QAction::triggered, this, accion);
     };
     if (propio) {
-        entrada(QStringLiteral("✎  Editar filtro"), QStringLiteral("editar"), [this, id] { _editarFiltro(id); });
-        entrada(QStringLiteral("🗑  Borrar filtro"), QStringLiteral("borrar"), [this, id] { _borrarFiltro(id); });
+        entrada(QStringLiteral("Editar filtro"), QStringLiteral("editar"), NombreDeIcono("edit"),
+                [this, id] { _editarFiltro(id); });
+        entrada(QStringLiteral("Borrar filtro"), QStringLiteral("borrar"), NombreDeIcono("delete"),
+                [this, id] { _borrarFiltro(id); });
     } else {
-        entrada(QStringLiteral("⊖  Sacar de la barra"), QStringLiteral("sacar"),
+        entrada(QStringLiteral("Sacar de la barra"), QStringLiteral("sacar"), NombreDeIcono("remove_circle_outline"),
                 [this, clave] { sacarDeLaBarra(clave); });
     }
-    entrada(QStringLiteral("⇆  Ordenar filtros"), QStringLiteral("ordenar"), [this] { _ordenarFiltros(); });
-    menu->popup(global);
+    entrada(QStringLiteral("Ordenar filtros"), QStringLiteral("ordenar"), NombreDeIcono("swap_horiz"),
+            [this] { _ordenarFiltros(); });
+    // At a 1 × 1 rectangle at the point, inside the window.
+    menu->abrirDentroDeLaVentana(QRect(global, QSize(1, 1)));
 }
 
 QCoro::Task<void> BarraDeFiltrosDeChats::_nuevoFiltro() {

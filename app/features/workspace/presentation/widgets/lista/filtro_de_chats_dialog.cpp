@@ -26,6 +26,8 @@
 namespace tolvan {
 namespace {
 
+constexpr int kAltoDeCampo = 44;
+
 QLabel* etiqueta(const QString& texto, int px, bool negrita, QWidget* padre, bool secundaria = false) {
     auto* l = new QLabel(texto, padre);
     QFont f = l->font();
@@ -67,7 +69,7 @@ FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos
     nombre_->setObjectName(QStringLiteral("filtro-nombre"));
     nombre_->setAccessibleName(QStringLiteral("Nombre del filtro"));
     nombre_->setPlaceholderText(QStringLiteral("Por ejemplo, Obra Centro o Proveedores"));
-    nombre_->setMinimumHeight(44);
+    nombre_->setMinimumHeight(kAltoDeCampo);
     connect(nombre_, &QLineEdit::textEdited, this, [this](const QString& texto) {
         // At most 30 characters; a longer edit is undone.
         if (contarCaracteres(texto) > kMaximoDelNombreDeFiltro) {
@@ -106,6 +108,10 @@ FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos
     busqueda_->setObjectName(QStringLiteral("filtro-buscar"));
     busqueda_->setAccessibleName(QStringLiteral("Buscar contacto"));
     busqueda_->setPlaceholderText(QStringLiteral("Buscar contacto"));
+    // The program's one field: the name's stadium (a shorter field loses its rounded ends to
+    // the style), with the search icon before the text.
+    busqueda_->setMinimumHeight(kAltoDeCampo);
+    busqueda_->addAction(icono("search", RanuraDeColor::textoSecundario, busqueda_), QLineEdit::LeadingPosition);
     connect(busqueda_, &QLineEdit::textChanged, this, &FiltroDeChatsDialog::llenarContactos);
     columna->addWidget(busqueda_);
     lista_ = new QListWidget(this);

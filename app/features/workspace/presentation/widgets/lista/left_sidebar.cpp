@@ -9,7 +9,7 @@
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/mensajes_destacados_panel.h"
-#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
+#include "core/ui/menus/menu_con_peligro.h"
 #include "features/workspace/presentation/widgets/lista/menu_de_chat.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"

@@ -5,7 +5,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/lista/acciones_de_chat.h"
-#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
+#include "core/ui/menus/menu_con_peligro.h"
 
 #include <QAction>
 #include <QHash>

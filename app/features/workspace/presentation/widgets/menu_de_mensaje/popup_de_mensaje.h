@@ -6,7 +6,7 @@
 // danger colour with its label for the dangerous ones) and its 13 px label. It only reports
 // what was chosen; the main screen acts on it.
 
-#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
+#include "core/ui/menus/menu_con_peligro.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
 
 namespace tolvan {

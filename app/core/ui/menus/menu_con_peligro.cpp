@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/lista/menu_con_peligro.h"
+#include "core/ui/menus/menu_con_peligro.h"
 
 #include "core/ui/menus/posicion_menu.h"
 #include "core/ui/theme/tolvan_colors.h"
