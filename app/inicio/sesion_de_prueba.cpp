@@ -185,10 +185,15 @@ bool toqueEnZonaDePrueba(QWidget* root, const QString& clave) {
 // menu entry that opens a dialog), closing the menu first as a click on it would.
 bool clicDePrueba(QWidget* root, const QString& clave) {
     if (clave.startsWith(QLatin1String("zona:"))) return toqueEnZonaDePrueba(root, clave);
-    // Keys shared by a narrow and a wide control (both built, one shown) take the one shown.
+    // Keys shared by a narrow and a wide control (both built, one shown) take the one shown; a
+    // control no one can see is never clicked (a hidden header's menu would show another
+    // chat's entries).
     QAbstractButton* elegido = nullptr;
     for (auto* boton : root->window()->findChildren<QAbstractButton*>(clave)) {
-        if (!elegido || (boton->isVisible() && !elegido->isVisible())) elegido = boton;
+        if (boton->isVisible()) {
+            elegido = boton;
+            break;
+        }
     }
     if (elegido) {
         elegido->click();

@@ -15,9 +15,11 @@
 #include "features/workspace/presentation/widgets/cabecera/datos_de_cabecera.h"
 #include "features/workspace/presentation/widgets/cabecera/partes_de_cabecera.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -248,6 +250,25 @@ TEST_F(Cabeceras, ElMenuAngostoReactivaUnChatSilenciadoYCopiaElLinkDelGrupo) {
     ASSERT_NE(Toaster::enPantalla(), nullptr);
     EXPECT_EQ(Toaster::enPantalla()->texto(), QStringLiteral("Link copiado"));
     EXPECT_EQ(Toaster::enPantalla()->opciones().descripcion, QStringLiteral("Abre el grupo solo a quien es parte."));
+}
+
+// The narrow menu opened after the open chat changed, before the header was rebuilt (or while
+// it was hidden), is the open chat's: a group's entries, and its choice acts on the group.
+TEST_F(Cabeceras, ElMenuAngostoEsDelChatAbiertoAunqueLaCabeceraNoSeHayaRehecho) {
+    cabecera->setAngosta(true);
+    abrir("d");
+    ChatHeaderMobile* angosta = cabecera->telefono();
+    c->openChat(QStringLiteral("g"));  // no rebuild of the header
+    QMenu* menu = angosta->_menu();
+    ASSERT_TRUE(menu);
+    QStringList valores;
+    for (QAction* a : menu->actions()) valores << a->data().toString();
+    EXPECT_TRUE(valores.contains(QStringLiteral("copiar-link"))) << valores.join(u',').toStdString();
+    EXPECT_FALSE(valores.contains(QStringLiteral("bloquear"))) << valores.join(u',').toStdString();
+    EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Salir del grupo de trabajo"));
+    menu->close();
+    runTask(angosta->elegir(QStringLiteral("copiar-link")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ApiConfig::linkDeChat(QStringLiteral("g")));
 }
 
 TEST_F(Cabeceras, SeleccionarMensajesFaltaSinMensajeParaSeleccionar) {

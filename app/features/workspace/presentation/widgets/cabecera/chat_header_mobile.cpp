@@ -73,6 +73,9 @@ std::vector<EntradaDeCabecera> ChatHeaderMobile::entradasDelMenu() const {
 }
 
 QMenu* ChatHeaderMobile::_menu() {
+    // Built for the chat open now, whatever the header last showed: the entries and what a
+    // choice acts on come from the same data.
+    actualizar();
     auto* menu = new MenuConPeligro(this);
     menu->setObjectName(QStringLiteral("chat-header-menu-lista"));
     menu->setAccessibleName(QStringLiteral("Más opciones"));
