@@ -59,7 +59,7 @@ TEST_F(InfoConServidor, LaHojaAbiertaPasaAlOtroALeidoCuandoLoLee) {
         10000));
     ASSERT_TRUE(puedeVerInfoDeMensaje(*enviado));
 
-    auto flujo = mostrarInfoDeMensaje(&ventana, *c, *enviado);
+    auto flujo = mostrarInfoDeMensaje(&ventana, *c, MensajeParaInfo::deMapa(*enviado));
     QPointer<InfoMensajeSheet> hoja = ventana.findChild<InfoMensajeSheet*>();
     ASSERT_TRUE(hoja);
     EXPECT_EQ(hoja->chatId(), chat);

@@ -9,7 +9,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
-#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+#include "features/workspace/presentation/viewmodels/menu_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/info_mensaje_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/reglas_de_info_mensaje.h"
 
@@ -459,7 +459,7 @@ TEST_F(InfoMensajeVista, ElMenuLaOfreceYLaAbreSobreElChatActivo) {
         EXPECT_FALSE(e.peligro);
     }
     auto* acciones = new AccionesDeMensaje(&ventana, *c);
-    auto flujo = acciones->elegir(QStringLiteral("info"), mensaje(), QStringLiteral("g"));
+    auto flujo = acciones->elegir(QStringLiteral("info"), QStringLiteral("g"), QStringLiteral("m1"));
     // Not before the menu has had time to go.
     EXPECT_EQ(ventana.findChild<InfoMensajeSheet*>(), nullptr);
     InfoMensajeSheet* hoja = nullptr;

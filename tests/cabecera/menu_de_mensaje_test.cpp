@@ -9,11 +9,12 @@
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/chat_picker_sheet.h"
-#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+#include "features/workspace/presentation/viewmodels/menu_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -359,7 +360,7 @@ TEST_F(MenuDeMensajeTest, ElPopupMuestraLasReaccionesYLasEntradasConSusClaves) {
 
 // Starts the forward of `m` (or of the selection), chooses these chats in the sheet, confirms
 // and answers the toast's text.
-QString reenviar(QWidget& ventana, AccionesDeMensaje& acciones, WorkspaceController& c, std::optional<Json> m,
+QString reenviar(QWidget& ventana, AccionesDeMensaje& acciones, WorkspaceController& c, std::optional<QString> m,
                  const QStringList& destinos) {
     Toaster::ocultar();
     auto flujo = acciones._showForwardSheet(std::move(m));
@@ -387,7 +388,7 @@ protected:
         ventana.show();
         acciones = new AccionesDeMensaje(&ventana, *c);
     }
-    QString reenviar(std::optional<Json> m, const QStringList& destinos) {
+    QString reenviar(std::optional<QString> m, const QStringList& destinos) {
         return test::reenviar(ventana, *acciones, *c, std::move(m), destinos);
     }
 
@@ -410,19 +411,19 @@ TEST_F(Reenvio, ElSelectorDejaAfueraElChatAbiertoYBuscaPorNombre) {
 }
 
 TEST_F(Reenvio, UnMensajeAUnChatYATres) {
-    EXPECT_EQ(reenviar(mensaje("g", "propio"), {QStringLiteral("h")}), QStringLiteral("Reenviado a Compras"));
+    EXPECT_EQ(reenviar(QStringLiteral("propio"), {QStringLiteral("h")}), QStringLiteral("Reenviado a Compras"));
     EXPECT_FALSE(toastDeError());
     EXPECT_EQ(c->mensajesDe(QStringLiteral("h"))->size(), 1u);
-    EXPECT_EQ(reenviar(mensaje("g", "propio"), {QStringLiteral("h"), QStringLiteral("d"), QStringLiteral("b")}),
+    EXPECT_EQ(reenviar(QStringLiteral("propio"), {QStringLiteral("h"), QStringLiteral("d"), QStringLiteral("b")}),
               QStringLiteral("Reenviado a 3 chats"));
 }
 
 TEST_F(Reenvio, NadaEncoladoEsUnErrorYNoUnReenvio) {
     // A deleted message and a photo that never reached the server queue nothing.
-    EXPECT_EQ(reenviar(mensaje("g", "borrado"), {QStringLiteral("h")}),
+    EXPECT_EQ(reenviar(QStringLiteral("borrado"), {QStringLiteral("h")}),
               QStringLiteral("No se pudo reenviar el mensaje"));
     EXPECT_TRUE(toastDeError());
-    EXPECT_EQ(reenviar(mensaje("g", "sin-subir"), {QStringLiteral("h")}),
+    EXPECT_EQ(reenviar(QStringLiteral("sin-subir"), {QStringLiteral("h")}),
               QStringLiteral("No se pudo reenviar el mensaje"));
     EXPECT_TRUE(toastDeError());
     EXPECT_EQ(c->mensajesDe(QStringLiteral("h"))->size(), 0u);
@@ -448,9 +449,9 @@ TEST_F(ControladorTest, ElWorkspaceDeMuestraNoEncolaUnReenvioYLoDice) {
     auto* acciones = new AccionesDeMensaje(&ventana, *c);
     const CronologiaDelChat* mensajes = c->mensajesDe(c->activeChatId());
     ASSERT_TRUE(mensajes && !mensajes->empty());
-    std::optional<Json> conTexto;
+    std::optional<QString> conTexto;
     for (const Json& m : *mensajes)
-        if (!m.value("text", std::string()).empty()) conTexto = m;
+        if (!m.value("text", std::string()).empty()) conTexto = QString::fromStdString(m.value("id", std::string()));
     ASSERT_TRUE(conTexto);
     QString otro;
     for (const ChatElegido& chat : chatsParaElegir(*c, c->activeChatId(), QString())) otro = chat.id;
@@ -489,7 +490,7 @@ protected:
 };
 
 TEST_F(AccionesSobreUnMensaje, UnMensajeAjenoSeEliminaSoloParaMi) {
-    auto flujo = acciones->_confirmarEliminar(mensaje("g", "foto"));
+    auto flujo = acciones->_confirmarEliminar(QStringLiteral("g"), QStringLiteral("foto"));
     ASSERT_NE(boton("eliminar-para-mi"), nullptr);
     EXPECT_EQ(textoDelDialogo(), QStringLiteral("Se elimina solo para vos. Los demás lo van a seguir viendo."));
     EXPECT_EQ(ventana.findChild<QPushButton*>(QStringLiteral("eliminar-para-todos")), nullptr);
@@ -500,7 +501,7 @@ TEST_F(AccionesSobreUnMensaje, UnMensajeAjenoSeEliminaSoloParaMi) {
 }
 
 TEST_F(AccionesSobreUnMensaje, ParaTodosConTareaPreguntaYCierraLaTarea) {
-    auto flujo = acciones->_confirmarEliminar(mensaje("g", "mi-tarea"));
+    auto flujo = acciones->_confirmarEliminar(QStringLiteral("g"), QStringLiteral("mi-tarea"));
     ASSERT_NE(boton("eliminar-para-todos"), nullptr);
     EXPECT_EQ(textoDelDialogo(), QStringLiteral("Podés eliminarlo solo para vos, o para todos los del chat."));
     boton("eliminar-para-todos")->click();
@@ -516,7 +517,7 @@ TEST_F(AccionesSobreUnMensaje, ParaTodosConTareaPreguntaYCierraLaTarea) {
 }
 
 TEST_F(AccionesSobreUnMensaje, UnNoEnviadoSeDescartaSinPreguntarleAlServidor) {
-    auto flujo = acciones->_confirmarEliminar(mensaje("g", "sin-subir"));
+    auto flujo = acciones->_confirmarEliminar(QStringLiteral("g"), QStringLiteral("sin-subir"));
     ASSERT_NE(boton("descartar-eliminar"), nullptr);
     EXPECT_EQ(textoDelDialogo(), QStringLiteral("No se envió: se borra solo de este dispositivo."));
     EXPECT_EQ(ventana.findChild<QPushButton*>(QStringLiteral("eliminar-para-mi")), nullptr);
@@ -538,7 +539,7 @@ TEST_F(AccionesSobreUnMensaje, EditarSinCambiosNoMandaNadaYConCambiosSi) {
     };
     int antes = 0;
     for (const auto& caso : casos) {
-        auto flujo = acciones->_iniciarEdicion(mensaje("g", "propio"));
+        auto flujo = acciones->_iniciarEdicion(QStringLiteral("g"), QStringLiteral("propio"));
         QPlainTextEdit* campo = nullptr;
         ASSERT_TRUE(waitUntil([&] { return (campo = ventana.findChild<QPlainTextEdit*>()) != nullptr; }, 2000));
         EXPECT_EQ(campo->toPlainText(), QStringLiteral("hola")) << caso.nombre;
@@ -553,7 +554,7 @@ TEST_F(AccionesSobreUnMensaje, EditarSinCambiosNoMandaNadaYConCambiosSi) {
 }
 
 TEST_F(AccionesSobreUnMensaje, CancelarElPlazoNoFija) {
-    auto flujo = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
+    auto flujo = acciones->_fijarMensaje(QStringLiteral("g"), QStringLiteral("propio"));
     QWidget* hoja = nullptr;
     ASSERT_TRUE(
         waitUntil([&] { return (hoja = ventana.findChild<QWidget*>(QStringLiteral("dialogo-plazo-fijado"))); }, 2000));
@@ -562,7 +563,7 @@ TEST_F(AccionesSobreUnMensaje, CancelarElPlazoNoFija) {
     EXPECT_EQ(servidor->cuantas("fijarMensaje"), 0);
     EXPECT_FALSE(c->mensajeFijadoDe(QStringLiteral("g")));
 
-    auto otra = acciones->_fijarMensaje(QStringLiteral("g"), mensaje("g", "propio"));
+    auto otra = acciones->_fijarMensaje(QStringLiteral("g"), QStringLiteral("propio"));
     ASSERT_NE(boton("plazo-fijado-7d"), nullptr);
     EXPECT_EQ(boton("plazo-fijado-7d")->text(), QStringLiteral("7 días"));
     boton("plazo-fijado-7d")->click();
@@ -570,6 +571,27 @@ TEST_F(AccionesSobreUnMensaje, CancelarElPlazoNoFija) {
     EXPECT_EQ(servidor->cuantas("fijarMensaje"), 1);
     ASSERT_TRUE(c->mensajeFijadoDe(QStringLiteral("g")));
     EXPECT_EQ(c->mensajeFijadoDe(QStringLiteral("g"))->messageId, QStringLiteral("propio"));
+}
+
+// An entry chosen for a message that left the chat meanwhile (deleted for me, replaced) acts on
+// nothing: no clipboard, reply, dialog or request.
+TEST_F(AccionesSobreUnMensaje, UnMensajeQueYaNoEstaNoHaceNada) {
+    EXPECT_EQ(acciones->_showContextNotificationMenu(QPoint(100, 100), QStringLiteral("no-esta")), nullptr);
+    EXPECT_FALSE(menuDeMensajePorId(*c, QStringLiteral("no-esta")));
+    QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+    for (const char* valor : {"copy", "share", "reply", "fijar", "destacar", "forward", "info", "editar", "eliminar"}) {
+        runTask(acciones->elegir(QString::fromLatin1(valor), QStringLiteral("g"), QStringLiteral("no-esta")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ventana.findChild<CapaModal*>(), nullptr) << valor;
+        EXPECT_EQ(ventana.findChild<ChatPicker*>(), nullptr) << valor;
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+    EXPECT_EQ(c->respondiendoA(), nullptr);
+    EXPECT_EQ(servidor->cuantas("fijarMensaje"), 0);
+    EXPECT_EQ(cambios("deleteMessage") + cambios("editMessage"), 0);
+    // The same entry on a message the chat holds does act.
+    runTask(acciones->elegir(QStringLiteral("copy"), QStringLiteral("g"), QStringLiteral("propio")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hola"));
 }
 
 }  // namespace

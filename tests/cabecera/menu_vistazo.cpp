@@ -21,7 +21,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
-#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+#include "features/workspace/presentation/viewmodels/menu_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/info_mensaje_sheet.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 #include "support/revision_de_iconos.h"

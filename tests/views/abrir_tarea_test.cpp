@@ -403,7 +403,7 @@ TEST_F(AbrirTarea, UnBorradoQueEsTareaLaAbreDesdeElMenuReducido) {
     mostrar();
     c->toggleMessageSelection(QStringLiteral("borrada"));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(vista->_eliminadoTieneMas(mensaje("g", "borrada")));
+    EXPECT_TRUE(vista->_eliminadoTieneMas(QStringLiteral("borrada")));
     EXPECT_TRUE(vista->barraDeSeleccion()->configuracion().mas);
     auto* acciones = vista->findChild<AccionesDeMensaje*>();
     ASSERT_NE(acciones, nullptr);

@@ -102,6 +102,8 @@ VistasPrevias::Pedir& VistasPrevias::pedir() {
     return f;
 }
 
+bool VistasPrevias::hayPedido() { return static_cast<bool>(pedir()); }
+
 VistasPrevias::Pedir VistasPrevias::pedidoPorApi(ApiClient& api) {
     return [&api](QString url) -> QCoro::Task<std::optional<Json>> {
         auto pedido = api.get(QStringLiteral("/api/link-preview"), QueryParams{{QStringLiteral("url"), url}});

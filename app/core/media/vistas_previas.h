@@ -40,6 +40,8 @@ public:
 
     // The fetcher; none until start-up installs one.
     static Pedir& pedir();
+    // Whether a fetcher is installed.
+    static bool hayPedido();
     // The fetcher of the program: GET /api/link-preview?url=… through the API client; the
     // body when it is a JSON object, else none.
     static Pedir pedidoPorApi(ApiClient& api);

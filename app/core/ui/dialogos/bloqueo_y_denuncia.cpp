@@ -162,13 +162,14 @@ QWidget* contenidoDeDenuncia(QWidget* tarjeta, const QString& nombre, bool ofrec
     return cuerpo;
 }
 
-}  // namespace
-
-QString nombreParaDenuncia(const Json& mensaje) {
-    const std::optional<QString> nombre = textoDe(mensaje, "sender");
+QString nombreDelRemitente(const std::optional<QString>& nombre) {
     if (nombre && !nombre->trimmed().isEmpty()) return *nombre;
     return QStringLiteral("esta persona");
 }
+
+}  // namespace
+
+QString nombreParaDenuncia(const Json& mensaje) { return nombreDelRemitente(textoDe(mensaje, "sender")); }
 
 QCoro::Task<void> alternarBloqueo(QWidget* context, OperacionesDeBloqueo& operaciones, QString nombre, QString userId) {
     QPointer<QWidget> vista(context);
@@ -197,10 +198,16 @@ QCoro::Task<void> alternarBloqueo(QWidget* context, OperacionesDeBloqueo& operac
 }
 
 QCoro::Task<void> mostrarDenunciarMensaje(QWidget* context, OperacionesDeBloqueo& operaciones, Json mensaje) {
-    const std::optional<QString> id = textoDe(mensaje, "id");
+    MensajeADenunciar datos{textoDe(mensaje, "id"), textoDe(mensaje, "senderId"), textoDe(mensaje, "sender")};
+    return mostrarDenunciarMensaje(context, operaciones, std::move(datos));
+}
+
+QCoro::Task<void> mostrarDenunciarMensaje(QWidget* context, OperacionesDeBloqueo& operaciones,
+                                          MensajeADenunciar mensaje) {
+    const std::optional<QString> id = mensaje.id;
     if (!id) co_return;
-    const std::optional<QString> senderId = textoDe(mensaje, "senderId");
-    const QString nombre = nombreParaDenuncia(mensaje);
+    const std::optional<QString> senderId = mensaje.senderId;
+    const QString nombre = nombreDelRemitente(mensaje.sender);
     const bool ofrecerBloqueo = senderId.has_value() && !operaciones.estaBloqueado(senderId);
     QPointer<QWidget> vista(context);
 

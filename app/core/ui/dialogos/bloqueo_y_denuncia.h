@@ -28,8 +28,19 @@ public:
 // the outcome as a toast while the context lives.
 QCoro::Task<void> alternarBloqueo(QWidget* context, OperacionesDeBloqueo& operaciones, QString nombre, QString userId);
 
-// The report dialog for a message map ("id", "senderId", "sender"): a reason, optional
-// details and, when possible, blocking the sender too; then the report and its toast.
+// What the report dialog needs of a message: its id (nothing is reported without one), its
+// sender's id (blocking is offered with one) and name.
+struct MensajeADenunciar {
+    std::optional<QString> id;
+    std::optional<QString> senderId;
+    std::optional<QString> sender;
+};
+
+// The report dialog for a message: a reason, optional details and, when possible, blocking
+// the sender too; then the report and its toast.
+QCoro::Task<void> mostrarDenunciarMensaje(QWidget* context, OperacionesDeBloqueo& operaciones,
+                                          MensajeADenunciar mensaje);
+// The same for a message map ("id", "senderId", "sender").
 QCoro::Task<void> mostrarDenunciarMensaje(QWidget* context, OperacionesDeBloqueo& operaciones, Json mensaje);
 
 // The sender's name as the report texts show it: "sender" when non-blank, else "esta persona".

@@ -174,6 +174,14 @@ QCoro::Task<bool> copiarImagenAlPortapapeles(Json adjunto) {
     co_return false;
 }
 
+QCoro::Task<bool> copiarImagenAlPortapapeles(ImagenParaCopiar imagen) {
+    Json adjunto = Json::object();
+    if (imagen.bytes) adjunto["bytes"] = Json::binary(std::vector<uint8_t>(imagen.bytes->begin(), imagen.bytes->end()));
+    if (imagen.path) adjunto["path"] = imagen.path->toStdString();
+    if (imagen.mediaUrl) adjunto["mediaUrl"] = imagen.mediaUrl->toStdString();
+    return copiarImagenAlPortapapeles(std::move(adjunto));
+}
+
 QCoro::Task<std::optional<ImagenPegada>> leerImagenDelPortapapeles() {
     QClipboard* portapapeles = QGuiApplication::clipboard();
     if (!portapapeles) {

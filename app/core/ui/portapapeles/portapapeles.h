@@ -39,6 +39,13 @@ QString descripcionDeCopia(const ResultadoCopia& resultado);
 // Puts an attachment's image ("bytes", else the file at "path", else "mediaUrl" from the
 // server) on the clipboard as PNG; true when it did.
 QCoro::Task<bool> copiarImagenAlPortapapeles(Json adjunto);
+// The same for an image given by its parts, each optional as in the attachment.
+struct ImagenParaCopiar {
+    std::optional<QByteArray> bytes;
+    std::optional<QString> path;
+    std::optional<QString> mediaUrl;
+};
+QCoro::Task<bool> copiarImagenAlPortapapeles(ImagenParaCopiar imagen);
 // The image the user pastes; nothing when the clipboard holds non-blank text (a text paste)
 // or no image.
 QCoro::Task<std::optional<ImagenPegada>> leerImagenDelPortapapeles();

@@ -1,6 +1,5 @@
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 
-#include "core/lectura_de_mapas.h"
 #include "core/media/guardar_medio.h"
 #include "core/media/nombres_de_archivo.h"
 #include "core/ui/dialogos/bloqueo_y_denuncia.h"
@@ -8,9 +7,11 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/bloqueo_del_workspace.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/dialogs/flujo_de_sticker.h"
+#include "features/workspace/presentation/viewmodels/info_de_mensaje.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
+#include "features/workspace/presentation/viewmodels/menu_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/chat_picker_sheet.h"
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/dialogos_de_mensaje.h"
@@ -25,8 +26,6 @@
 #include <QGuiApplication>
 #include <qcoro/qcorotimer.h>
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <memory>
 
@@ -38,11 +37,10 @@ AccionesDeMensaje::AccionesDeMensaje(QWidget* vista, WorkspaceController& contro
 PopupDeMensaje* AccionesDeMensaje::_showContextNotificationMenu(const QPoint& global, const QString& messageId,
                                                                 bool soloElResto) {
     const QString chatId = controller_.activeChatId();
-    const CronologiaDelChat* mensajes = controller_.mensajesDe(chatId);
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!m || !vista_) return nullptr;
-    const Json mensaje = *m;
-    const MenuDeMensaje menu = menuDeMensaje(controller_, mensaje, soloElResto, equiposHabilitados_);
+    const std::optional<MenuDeMensaje> hecho =
+        menuDeMensajePorId(controller_, messageId, soloElResto, equiposHabilitados_);
+    if (!hecho || !vista_) return nullptr;
+    const MenuDeMensaje& menu = *hecho;
     _mensajeConMenu.fijar(messageId);
     auto* popup = new PopupDeMensaje(menu, soloElResto, false, vista_);
     popup->setAttribute(Qt::WA_DeleteOnClose);
@@ -53,9 +51,9 @@ PopupDeMensaje* AccionesDeMensaje::_showContextNotificationMenu(const QPoint& gl
         if (!messageId.isEmpty()) Q_EMIT pedirReaccion(messageId);
     });
     // Qt hides the popup before it reports the chosen entry.
-    connect(popup, &PopupDeMensaje::entradaElegida, this, [this, mensaje, chatId, soloElResto](const QString& valor) {
+    connect(popup, &PopupDeMensaje::entradaElegida, this, [this, messageId, chatId, soloElResto](const QString& valor) {
         if (soloElResto) controller_.clearMessageSelection();
-        elegir(valor, mensaje, chatId);
+        elegir(valor, chatId, messageId);
     });
     connect(popup, &QMenu::aboutToHide, this, [this] { _mensajeConMenu.fijar(std::nullopt); });
     // At the pointer, kept 8 px inside the window.
@@ -96,11 +94,12 @@ void AccionesDeMensaje::toast(const QString& texto, bool error) {
     if (auto t = Toaster::maybeOf(vista_)) t->mostrar(texto, o);
 }
 
-QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatId) {
-    const QString id = textoDe(m, "id").value_or(QString());
-    const QString url = textoDe(m, "mediaUrl").value_or(QString());
+QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, QString chatId, QString id) {
+    const std::shared_ptr<const Message> m = mensajeDelChat(controller_, chatId, id);
+    if (!m) co_return;
+    const QString url = m->mediaUrl.value_or(QString());
     if (valor == QLatin1String("copy")) {
-        QGuiApplication::clipboard()->setText(textoDe(m, "text").value_or(QString()));
+        QGuiApplication::clipboard()->setText(m->text);
         OpcionesDeToast o;
         o.icono = QIcon::fromTheme(QStringLiteral("edit-copy"));
         if (auto t = Toaster::maybeOf(vista_)) t->mostrar(QStringLiteral("Mensaje copiado"), o);
@@ -108,7 +107,7 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
         auto cambio = alternarSticker(valor, url);
         co_await cambio;
     } else if (valor == QLatin1String("reply")) {
-        controller_.startReply(m);
+        responderMensaje(controller_, chatId, id);
         QPointer<AccionesDeMensaje> yo(this);
         auto espera = esperar(100);
         if (co_await espera && yo) Q_EMIT yo->enfocarCompositor();
@@ -119,7 +118,7 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
         co_await pedido;
     } else if (valor == QLatin1String("fijar") || valor == QLatin1String("desfijar") ||
                valor == QLatin1String("destacar") || valor == QLatin1String("quitar_destacado")) {
-        auto cambio = alternarFijadoODestacado(valor, chatId, m);
+        auto cambio = alternarFijadoODestacado(valor, chatId, id);
         co_await cambio;
     } else if (valor == QLatin1String("forward") || valor == QLatin1String("share") ||
                valor == QLatin1String("crear-sticker") || valor == QLatin1String("descargar")) {
@@ -128,71 +127,75 @@ QCoro::Task<void> AccionesDeMensaje::elegir(QString valor, Json m, QString chatI
         auto espera = esperar(0);
         if (!(co_await espera) || !yo) co_return;
         if (valor == QLatin1String("share")) {
-            _shareMessage(m);
+            _shareMessage(*m);
             co_return;
         }
-        auto accion = valor == QLatin1String("forward")         ? _showForwardSheet(m)
-                      : valor == QLatin1String("crear-sticker") ? _crearStickerDeFoto(m)
-                                                                : descargar(m);
+        auto accion = valor == QLatin1String("forward")         ? reenviar(chatId, id)
+                      : valor == QLatin1String("crear-sticker") ? _crearStickerDeFoto(*m)
+                                                                : descargar(*m);
         co_await accion;
     } else if (valor == QLatin1String("milestone") || valor == QLatin1String("share_milestone")) {
-        auto flujo = aTarea(valor, m);
+        auto flujo = aTarea(valor, chatId, id);
         co_await flujo;
     } else if (valor == QLatin1String("tarea_para_equipo")) {
-        auto flujo = pedirAOtroEquipo(m);
+        auto flujo = pedirAOtroEquipo(id);
         co_await flujo;
     } else if (valor == QLatin1String("info") || valor == QLatin1String("editar") ||
                valor == QLatin1String("denunciar") || valor == QLatin1String("eliminar")) {
         QPointer<AccionesDeMensaje> yo(this);
         auto espera = esperar(100);
         if (!(co_await espera) || !yo) co_return;
-        auto accion = valor == QLatin1String("info")        ? mostrarInfoDeMensaje(vista_, controller_, m)
-                      : valor == QLatin1String("editar")    ? _iniciarEdicion(m)
-                      : valor == QLatin1String("denunciar") ? denunciar(m)
-                                                            : _confirmarEliminar(m);
+        if (valor == QLatin1String("info")) {
+            const std::optional<MensajeParaInfo> info = mensajeParaInfo(controller_, chatId, id);
+            if (!info) co_return;
+            auto hoja = mostrarInfoDeMensaje(vista_, controller_, *info);
+            co_await hoja;
+            co_return;
+        }
+        auto accion = valor == QLatin1String("editar")      ? _iniciarEdicion(chatId, id)
+                      : valor == QLatin1String("denunciar") ? denunciar(*m)
+                                                            : _confirmarEliminar(chatId, id);
         co_await accion;
     }
 }
 
-QCoro::Task<void> AccionesDeMensaje::aTarea(QString valor, Json m) {
+QCoro::Task<void> AccionesDeMensaje::aTarea(QString valor, QString chatId, QString id) {
     QPointer<AccionesDeMensaje> yo(this);
     // What the menu offered: it was built a moment ago from the same controller.
-    const bool abrir = valor == QLatin1String("milestone") && controller_.mensajeYaEsHito(m);
+    const bool abrir = valor == QLatin1String("milestone") && mensajeYaEsTarea(controller_, chatId, id);
     auto espera = esperar(100);
     if (!(co_await espera) || !yo) co_return;
     if (abrir) {
-        const QString id = textoDe(m, "id").value_or(QString());
         if (!id.isEmpty()) Q_EMIT yo->tareaDeMensajePedida(id);
         co_return;
     }
     VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
         if (yo) Q_EMIT yo->verTableroPedido(chatId);
     };
-    auto flujo = valor == QLatin1String("milestone") ? convertirMensajeEnHito(vista_, controller_, m, verTablero)
-                                                     : compartirMensajeComoHito(vista_, controller_, m, verTablero);
+    auto flujo = valor == QLatin1String("milestone")
+                     ? convertirMensajeEnHito(vista_, controller_, chatId, id, verTablero)
+                     : compartirMensajeComoHito(vista_, controller_, chatId, id, verTablero);
     co_await flujo;
 }
 
 void AccionesDeMensaje::setSecciones(MobileWorkspaceController* secciones) { secciones_ = secciones; }
 
-QCoro::Task<void> AccionesDeMensaje::pedirAOtroEquipo(Json m) {
+QCoro::Task<void> AccionesDeMensaje::pedirAOtroEquipo(QString messageId) {
     QPointer<AccionesDeMensaje> yo(this);
     auto espera = esperar(100);
     if (!(co_await espera) || !yo || !yo->secciones_) co_return;
     VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
         if (yo) Q_EMIT yo->verTableroPedido(chatId);
     };
-    auto flujo = crearTareaDesdeMensaje(vista_, controller_, *secciones_, m, verTablero);
+    auto flujo = crearTareaDesdeMensaje(vista_, controller_, *secciones_, messageId, verTablero);
     co_await flujo;
 }
 
 void AccionesDeMensaje::crearTareaDeIsla(const QString& messageId) {
-    const CronologiaDelChat* mensajes = controller_.mensajesDe(controller_.activeChatId());
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!m || !vista_) return;
-    const Json mensaje = *m;
+    const QString chatId = controller_.activeChatId();
+    if (!mensajeDelChat(controller_, chatId, messageId) || !vista_) return;
     controller_.clearMessageSelection();
-    if (controller_.mensajeYaEsHito(mensaje)) {
+    if (mensajeYaEsTarea(controller_, chatId, messageId)) {
         Q_EMIT tareaDeMensajePedida(messageId);
         return;
     }
@@ -200,7 +203,7 @@ void AccionesDeMensaje::crearTareaDeIsla(const QString& messageId) {
     VerTableroDeGrupo verTablero = [yo](const QString& chatId) {
         if (yo) Q_EMIT yo->verTableroPedido(chatId);
     };
-    auto flujo = convertirMensajeEnHito(vista_, controller_, mensaje, verTablero);
+    auto flujo = convertirMensajeEnHito(vista_, controller_, chatId, messageId, verTablero);
     Q_UNUSED(flujo);
 }
 
@@ -240,12 +243,12 @@ QCoro::Task<void> AccionesDeMensaje::meEncargo(QString messageId) {
         o);
 }
 
-QCoro::Task<void> AccionesDeMensaje::alternarFijadoODestacado(QString valor, QString chatId, Json m) {
+QCoro::Task<void> AccionesDeMensaje::alternarFijadoODestacado(QString valor, QString chatId, QString messageId) {
     QPointer<AccionesDeMensaje> yo(this);
     auto espera = esperar(0);
     if (!(co_await espera) || !yo) co_return;
     if (valor == QLatin1String("fijar")) {
-        auto fijar = _fijarMensaje(chatId, m);
+        auto fijar = _fijarMensaje(chatId, messageId);
         co_await fijar;
         co_return;
     }
@@ -254,7 +257,7 @@ QCoro::Task<void> AccionesDeMensaje::alternarFijadoODestacado(QString valor, QSt
         auto pedido = controller_.desfijarMensaje(chatId);
         error = co_await pedido;
     } else {
-        auto pedido = controller_.alternarDestacado(chatId, m);
+        auto pedido = alternarDestacado(controller_, chatId, messageId);
         error = co_await pedido;
     }
     if (!error || !yo || !yo->vista_) co_return;
@@ -267,12 +270,13 @@ QCoro::Task<void> AccionesDeMensaje::alternarFijadoODestacado(QString valor, QSt
     }
 }
 
-QCoro::Task<void> AccionesDeMensaje::_fijarMensaje(QString chatId, Json m) {
+QCoro::Task<void> AccionesDeMensaje::_fijarMensaje(QString chatId, QString messageId) {
     QPointer<AccionesDeMensaje> yo(this);
+    if (!mensajeDelChat(controller_, chatId, messageId)) co_return;
     auto pregunta = elegirPlazoDeFijado(vista_);
     const std::optional<PlazoDeFijado> plazo = co_await pregunta;
     if (!plazo || !yo || !yo->vista_) co_return;
-    auto pedido = controller_.fijarMensaje(chatId, m, *plazo);
+    auto pedido = fijarMensaje(controller_, chatId, messageId, *plazo);
     const std::optional<QString> error = co_await pedido;
     if (!error || !yo || !yo->vista_) co_return;
     OpcionesDeToast o;
@@ -282,23 +286,23 @@ QCoro::Task<void> AccionesDeMensaje::_fijarMensaje(QString chatId, Json m) {
 
 // ---- Deleting, editing, sharing, forwarding, stickers, downloads and reports ----
 
-QCoro::Task<void> AccionesDeMensaje::_confirmarEliminar(Json m) {
+QCoro::Task<void> AccionesDeMensaje::_confirmarEliminar(QString chatId, QString id) {
     QPointer<AccionesDeMensaje> yo(this);
-    const QString id = textoDe(m, "id").value_or(QString());
-    if (WorkspaceController::esNoEnviado(m)) {
+    if (!mensajeDelChat(controller_, chatId, id)) co_return;
+    if (mensajeNoEnviado(controller_, chatId, id)) {
         auto pregunta = _confirmarDescartarNoEnviados(vista_, 1);
         const bool si = co_await pregunta;
         if (si && yo && yo->vista_) yo->controller_.quitarMensajeNoEnviado(id);
         co_return;
     }
-    auto pregunta = preguntarComoEliminar(vista_, controller_.puedoBorrarParaTodos(m));
+    auto pregunta = preguntarComoEliminar(vista_, sePuedeBorrarParaTodos(controller_, chatId, id));
     const std::optional<QString> respuesta = co_await pregunta;
     if (!respuesta || !yo || !yo->vista_) co_return;
     const bool paraTodos = *respuesta == QLatin1String("all");
     QString conTarea = QStringLiteral("mensaje");
     if (paraTodos) {
-        if (const std::optional<Json> tarea = controller_.milestoneDeMensaje(id)) {
-            auto segunda = preguntarSiEliminarLaTarea(vista_, textoDe(*tarea, "title").value_or(QString()));
+        if (const std::optional<TareaDelMensaje> tarea = tareaDelMensaje(controller_, id)) {
+            auto segunda = preguntarSiEliminarLaTarea(vista_, tarea->titulo);
             conTarea = co_await segunda;
             if (!yo || !yo->vista_) co_return;
         }
@@ -311,27 +315,29 @@ QCoro::Task<void> AccionesDeMensaje::_confirmarEliminar(Json m) {
         co_return;
     }
     if (conTarea != QLatin1String("ambos")) co_return;
-    const std::optional<Json> tarea = yo->controller_.milestoneDeMensaje(id);
-    const QString tareaId = tarea ? textoDe(*tarea, "id").value_or(QString()) : QString();
+    const std::optional<TareaDelMensaje> tarea = tareaDelMensaje(yo->controller_, id);
+    const QString tareaId = tarea ? tarea->id : QString();
     if (tareaId.isEmpty()) co_return;
     auto cierre = avisarSiFalla(yo->vista_, yo->controller_.closeMilestone(tareaId, QStringLiteral("deleted")),
                                 QStringLiteral("El mensaje se eliminó, pero la tarea no"));
     co_await cierre;
 }
 
-QCoro::Task<void> AccionesDeMensaje::_iniciarEdicion(Json m) {
+QCoro::Task<void> AccionesDeMensaje::_iniciarEdicion(QString chatId, QString messageId) {
     QPointer<AccionesDeMensaje> yo(this);
-    const QString actual = textoDe(m, "text").value_or(QString());
+    const std::shared_ptr<const Message> m = mensajeDelChat(controller_, chatId, messageId);
+    if (!m) co_return;
+    const QString actual = m->text;
     auto dialogo = pedirTextoEditado(vista_, actual);
     const std::optional<QString> nuevo = co_await dialogo;
     if (!nuevo || nuevo->isEmpty() || *nuevo == actual || !yo) co_return;
-    auto edicion = controller_.editMessage(textoDe(m, "id").value_or(QString()), *nuevo);
+    auto edicion = controller_.editMessage(messageId, *nuevo);
     const std::optional<QString> error = co_await edicion;
     if (error && yo && yo->vista_) yo->toast(*error, true);
 }
 
-void AccionesDeMensaje::_shareMessage(const Json& m) {
-    const QString texto = textoDe(m, "text").value_or(QString());
+void AccionesDeMensaje::_shareMessage(const Message& m) {
+    const QString texto = m.text;
     if (texto.isEmpty()) return;
     QGuiApplication::clipboard()->setText(texto);
     OpcionesDeToast o;
@@ -339,7 +345,12 @@ void AccionesDeMensaje::_shareMessage(const Json& m) {
     if (auto t = Toaster::maybeOf(vista_)) t->mostrar(QStringLiteral("Copiado para compartir"), o);
 }
 
-QCoro::Task<void> AccionesDeMensaje::_showForwardSheet(std::optional<Json> m) {
+QCoro::Task<void> AccionesDeMensaje::_showForwardSheet(std::optional<QString> messageId) {
+    auto reenvio = reenviar(controller_.activeChatId(), std::move(messageId));
+    co_await reenvio;
+}
+
+QCoro::Task<void> AccionesDeMensaje::reenviar(QString chatId, std::optional<QString> m) {
     QPointer<AccionesDeMensaje> yo(this);
     auto hoja = showChatPickerSheet(vista_, controller_, controller_.activeChatId());
     const std::optional<std::vector<ChatElegido>> elegidos = co_await hoja;
@@ -349,7 +360,7 @@ QCoro::Task<void> AccionesDeMensaje::_showForwardSheet(std::optional<Json> m) {
     int cantidad = 0;
     if (m) {
         for (const ChatElegido& chat : *elegidos)
-            if (controller_.forwardMessageTo(chat.id, *m) > 0) destinos.push_back(chat);
+            if (reenviarMensajeA(controller_, chat.id, chatId, *m) > 0) destinos.push_back(chat);
         cantidad = destinos.empty() ? 0 : 1;
     } else {
         QStringList ids;
@@ -369,22 +380,19 @@ QCoro::Task<void> AccionesDeMensaje::_showForwardSheet(std::optional<Json> m) {
 }
 
 QCoro::Task<void> AccionesDeMensaje::reenviarMensaje(QString chatId, QString messageId) {
-    const CronologiaDelChat* mensajes = controller_.mensajesDe(chatId);
-    const Json* mensaje = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!mensaje) co_return;
-    auto reenvio = _showForwardSheet(*mensaje);
+    if (!mensajeDelChat(controller_, chatId, messageId)) co_return;
+    auto reenvio = reenviar(chatId, messageId);
     co_await reenvio;
 }
 
-QCoro::Task<void> AccionesDeMensaje::_crearStickerDeFoto(Json m) {
+QCoro::Task<void> AccionesDeMensaje::_crearStickerDeFoto(Message m) {
     QPointer<AccionesDeMensaje> yo(this);
     QByteArray bytes;
-    if (const Json* b = campo(m, "bytes"); b && b->is_binary()) {
-        const auto& bin = b->get_binary();
-        bytes = QByteArray(reinterpret_cast<const char*>(bin.data()), static_cast<qsizetype>(bin.size()));
+    if (m.bytes) {
+        bytes = *m.bytes;
     } else {
         try {
-            auto bajada = bajarBytesDeMedia(textoDe(m, "mediaUrl").value_or(QString()));
+            auto bajada = bajarBytesDeMedia(m.mediaUrl.value_or(QString()));
             bytes = co_await bajada;
         } catch (const std::exception& e) {
             logLine("stickers", QStringLiteral("no pude bajar la foto: ") + QString::fromUtf8(e.what()));
@@ -399,17 +407,21 @@ QCoro::Task<void> AccionesDeMensaje::_crearStickerDeFoto(Json m) {
     co_await editor;
 }
 
-QCoro::Task<void> AccionesDeMensaje::descargar(Json m) {
-    const QString url = textoDe(m, "mediaUrl").value_or(QString());
-    const QString tipo = textoDe(m, "type").value_or(QString());
-    const QString nombre = nombreParaGuardar(url, tipo, textoDe(m, "text").value_or(QString()));
+QCoro::Task<void> AccionesDeMensaje::descargar(Message m) {
+    const QString url = m.mediaUrl.value_or(QString());
+    const QString tipo = QString::fromUtf8(m.type.name());
+    const QString nombre = nombreParaGuardar(url, tipo, m.text);
     auto guardado = guardarMedio(vista_, nombre, url, tipo != QLatin1String("file"));
     co_await guardado;
 }
 
-QCoro::Task<void> AccionesDeMensaje::denunciar(Json m) {
+QCoro::Task<void> AccionesDeMensaje::denunciar(Message m) {
     auto operaciones = std::make_shared<BloqueoDelWorkspace>(controller_);
-    auto dialogo = mostrarDenunciarMensaje(vista_, *operaciones, m);
+    MensajeADenunciar datos;
+    if (!m.id.isEmpty()) datos.id = m.id;
+    datos.senderId = m.senderId;
+    datos.sender = m.sender;
+    auto dialogo = mostrarDenunciarMensaje(vista_, *operaciones, std::move(datos));
     co_await dialogo;
 }
 

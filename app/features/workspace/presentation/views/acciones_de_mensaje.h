@@ -6,7 +6,6 @@
 // downloading, sharing, the message's info, editing, reporting and deleting. Every action that waits checks that
 // the screen is still there before it goes on.
 
-#include "core/json.h"
 #include "core/ui/valor_observable.h"
 
 #include <QObject>
@@ -23,6 +22,7 @@ class QWidget;
 
 namespace tolvan {
 
+class Message;
 class MobileWorkspaceController;
 class PopupDeMensaje;
 class WorkspaceController;
@@ -52,19 +52,20 @@ public:
     // is one already, else turns the message into a task.
     void crearTareaDeIsla(const QString& messageId);
 
-    // Runs one entry of the menu for the message as it was when the menu was built.
-    QCoro::Task<void> elegir(QString valor, Json message, QString chatId);
+    // Runs one entry of the menu for the message of that chat with that id, as the chat holds
+    // it when the entry runs; nothing for a message that is gone meanwhile.
+    QCoro::Task<void> elegir(QString valor, QString chatId, QString messageId);
 
-    QCoro::Task<void> _fijarMensaje(QString chatId, Json message);
-    QCoro::Task<void> _confirmarEliminar(Json message);
-    QCoro::Task<void> _iniciarEdicion(Json message);
-    void _shareMessage(const Json& message);
-    // Forwards the message, or the selection when none is given.
-    QCoro::Task<void> _showForwardSheet(std::optional<Json> message);
+    QCoro::Task<void> _fijarMensaje(QString chatId, QString messageId);
+    QCoro::Task<void> _confirmarEliminar(QString chatId, QString messageId);
+    QCoro::Task<void> _iniciarEdicion(QString chatId, QString messageId);
+    void _shareMessage(const Message& message);
+    // Forwards that message of the active chat, or the selection when none is given.
+    QCoro::Task<void> _showForwardSheet(std::optional<QString> messageId);
     // Forwards the message of that chat with that id as the chat holds it now; nothing when it
     // is gone.
     QCoro::Task<void> reenviarMensaje(QString chatId, QString messageId);
-    QCoro::Task<void> _crearStickerDeFoto(Json message);
+    QCoro::Task<void> _crearStickerDeFoto(Message message);
 
 Q_SIGNALS:
     // "Más emojis": the full picker for that message.
@@ -80,15 +81,17 @@ private:
     // Waits `ms` (0: the next turn of the loop); false when the screen went meanwhile.
     QCoro::Task<bool> esperar(int ms);
     QCoro::Task<void> alternarSticker(QString valor, QString url);
-    QCoro::Task<void> alternarFijadoODestacado(QString valor, QString chatId, Json message);
+    QCoro::Task<void> alternarFijadoODestacado(QString valor, QString chatId, QString messageId);
     QCoro::Task<void> meEncargo(QString messageId);
-    QCoro::Task<void> descargar(Json message);
-    QCoro::Task<void> denunciar(Json message);
+    QCoro::Task<void> descargar(Message message);
+    QCoro::Task<void> denunciar(Message message);
     // "milestone" and "share_milestone", after the menu is gone: the message's task when it
     // is one ("Abrir tarea"), else the message-to-task sheet.
-    QCoro::Task<void> aTarea(QString valor, Json message);
+    QCoro::Task<void> aTarea(QString valor, QString chatId, QString messageId);
     // "tarea_para_equipo": the request form after the menu is gone.
-    QCoro::Task<void> pedirAOtroEquipo(Json message);
+    QCoro::Task<void> pedirAOtroEquipo(QString messageId);
+    // Forwards the message of that chat to the chosen chats, or the selection without one.
+    QCoro::Task<void> reenviar(QString chatId, std::optional<QString> messageId);
     void toast(const QString& texto, bool error = false);
 
     QPointer<QWidget> vista_;

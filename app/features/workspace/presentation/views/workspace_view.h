@@ -82,6 +82,7 @@ class AccionesDeMensaje;
 class CabeceraDelChat;
 class Preferences;
 class WorkspaceController;
+struct MensajeSeleccionado;
 // [compositor] The composer of the open chat.
 class CompositorDelChat;
 class GroupInfoDialog;
@@ -422,9 +423,9 @@ public:
 public:
     BarraDeSeleccion* barraDeSeleccion() const { return barraDeSeleccion_; }
     BarraDeSeleccion::Configuracion _buildSelectionBar(bool desktop) const;
-    static bool _tieneTextoParaCopiar(const Json& message);
-    bool _eliminadoTieneMas(const Json& message) const;
-    void _copiarSeleccionados(const std::vector<Json>& seleccionados);
+    // Whether the deleted message with that id of the active chat still offers the task entries.
+    bool _eliminadoTieneMas(const QString& messageId) const;
+    void _copiarSeleccionados(const std::vector<MensajeSeleccionado>& seleccionados);
     QCoro::Task<void> _destacarSeleccionados(bool todosDestacados);
     QCoro::Task<void> _confirmarEliminarSeleccion();
     std::optional<QString> _ultimoMensajeSeleccionable() const;

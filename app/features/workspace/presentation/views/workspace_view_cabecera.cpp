@@ -196,11 +196,8 @@ void WorkspaceView::conectarMenuDeMensaje() {
     });
     connect(this, &WorkspaceView::reenvioDeSeleccionPedido, accionesDeMensaje_,
             [this] { accionesDeMensaje_->_showForwardSheet(std::nullopt); });
-    connect(this, &WorkspaceView::edicionPedida, accionesDeMensaje_, [this](const QString& id) {
-        const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
-        if (const Json* m = mensajes ? mensajes->buscar(id.toStdString()) : nullptr)
-            accionesDeMensaje_->_iniciarEdicion(*m);
-    });
+    connect(this, &WorkspaceView::edicionPedida, accionesDeMensaje_,
+            [this](const QString& id) { accionesDeMensaje_->_iniciarEdicion(_controller->activeChatId(), id); });
 }
 
 }  // namespace tolvan

@@ -2,18 +2,16 @@
 // actions it offers for the selected messages, the feed's selected rows, and the islands
 // beside the only selected message on narrow layouts.
 
-#include "core/lectura_de_mapas.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/domain/models/tipo_de_mensaje.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
-#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
+#include "features/workspace/presentation/viewmodels/mensajes_seleccionados.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,18 +19,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 namespace tolvan {
-
-namespace {
-
-// A text field of a message map; absent (or not a text) reads as empty.
-QString textoODe(const Json& m, const char* clave) { return textoDe(m, clave).value_or(QString()); }
-
-}  // namespace
 
 void WorkspaceView::conectarFilasDelFeed(QVBoxLayout* columna, QWidget* cabecera) {
     barraDeSeleccion_ = new BarraDeSeleccion(cabecera->parentWidget());
@@ -43,29 +32,29 @@ void WorkspaceView::conectarFilasDelFeed(QVBoxLayout* columna, QWidget* cabecera
     WorkspaceController& c = *_controller;
     connect(b, &BarraDeSeleccion::alSalir, this, [&c] { c.clearMessageSelection(); });
     connect(b, &BarraDeSeleccion::alResponder, this, [this] {
-        const auto s = _controller->seleccionadosEnOrden();
+        const auto s = mensajesSeleccionados(*_controller);
         if (s.size() != 1) return;
-        const Json m = s.front();
+        const QString id = s.front().id;
         _controller->clearMessageSelection();
-        _controller->startReply(m);
+        responderMensaje(*_controller, _controller->activeChatId(), id);
         if (compositor_) compositor_->enfocar();
     });
     connect(b, &BarraDeSeleccion::alEditar, this, [this] {
-        const auto s = _controller->seleccionadosEnOrden();
+        const auto s = mensajesSeleccionados(*_controller);
         if (s.size() != 1) return;
-        const QString id = textoODe(s.front(), "id");
+        const QString id = s.front().id;
         _controller->clearMessageSelection();
         Q_EMIT edicionPedida(id);
     });
     connect(b, &BarraDeSeleccion::alDestacar, this,
             [this] { _destacarSeleccionados(barraDeSeleccion_->configuracion().todosDestacados); });
     connect(b, &BarraDeSeleccion::alCopiar, this,
-            [this] { _copiarSeleccionados(_controller->seleccionadosEnOrden()); });
+            [this] { _copiarSeleccionados(mensajesSeleccionados(*_controller)); });
     connect(b, &BarraDeSeleccion::alEliminar, this, [this] { _confirmarEliminarSeleccion(); });
     connect(b, &BarraDeSeleccion::alReenviar, this, [this] { Q_EMIT reenvioDeSeleccionPedido(); });
     connect(b, &BarraDeSeleccion::alMas, this, [this](const QRect& r) {
-        const auto s = _controller->seleccionadosEnOrden();
-        if (s.size() == 1) Q_EMIT menuRestantePedido(textoODe(s.front(), "id"), r.bottomRight() - QPoint(40, 0));
+        const auto s = mensajesSeleccionados(*_controller);
+        if (s.size() == 1) Q_EMIT menuRestantePedido(s.front().id, r.bottomRight() - QPoint(40, 0));
     });
     // The feed: rows toggle while selecting; the islands' actions empty the selection first.
     connect(&c.seleccion, &SeleccionDeMensajes::cambiada, this, &WorkspaceView::alCambiarSeleccion);
@@ -80,7 +69,7 @@ void WorkspaceView::conectarFilasDelFeed(QVBoxLayout* columna, QWidget* cabecera
     });
     // The hover react button, where the user may react; the send-status pieces.
     connect(feed_, &ChatFeed::reaccionarPedido, this, [this](const QString& id) {
-        if (_controller->puedoReaccionarEn(_controller->activeChat())) _elegirReaccion(id);
+        if (chatActivoAdmiteReacciones(*_controller)) _elegirReaccion(id);
     });
     connect(feed_, &ChatFeed::toqueEnContenido, this,
             [this](const QString& id, const QString& accion) { tocarEstadoDeEnvio(id, accion); });
@@ -98,49 +87,41 @@ void WorkspaceView::alCambiarSeleccion() {
     if (cabeceraDelChat_) cabeceraDelChat_->setVisible(!activa);
 }
 
-bool WorkspaceView::_tieneTextoParaCopiar(const Json& message) {
-    return !textoODe(message, "text").isEmpty() && textoCopiableDe(textoDe(message, "type"));
-}
-
-bool WorkspaceView::_eliminadoTieneMas(const Json& message) const {
-    return WorkspaceController::llevaTickets(_controller->activeChat()) && _controller->mensajeYaEsHito(message);
+bool WorkspaceView::_eliminadoTieneMas(const QString& messageId) const {
+    return chatActivoLlevaTareas(*_controller) && mensajeDelChatActivoEsTarea(*_controller, messageId);
 }
 
 BarraDeSeleccion::Configuracion WorkspaceView::_buildSelectionBar(bool desktop) const {
     const WorkspaceController& c = *_controller;
-    const auto s = c.seleccionadosEnOrden();
+    const auto s = mensajesSeleccionados(c);
     const int n = c.selectedMessageCount();
     // Actions whose screens live in other parts of the screen are offered once they listen.
     const auto atendida = [this](auto senal) { return isSignalConnected(QMetaMethod::fromSignal(senal)); };
     BarraDeSeleccion::Configuracion b;
     b.enTelefono = !desktop;
     const auto todos = [&s](auto&& condicion) { return std::all_of(s.begin(), s.end(), condicion); };
-    b.reenviar = !s.empty() && atendida(&WorkspaceView::reenvioDeSeleccionPedido) &&
-                 todos([](const Json& m) { return !WorkspaceController::esNoEnviado(m); }) && todos([](const Json& m) {
-                     return !textoODe(m, "text").trimmed().isEmpty() || !textoODe(m, "mediaUrl").isEmpty();
-                 });
+    b.reenviar =
+        !s.empty() && atendida(&WorkspaceView::reenvioDeSeleccionPedido) &&
+        todos([](const MensajeSeleccionado& m) { return !m.noEnviado; }) &&
+        todos([](const MensajeSeleccionado& m) { return !m.text.trimmed().isEmpty() || !m.mediaUrl.isEmpty(); });
     if (n == 1 && s.size() == 1) {
-        const Json& m = s.front();
-        const bool eliminado = esVerdadero(m, "deleted");
+        const MensajeSeleccionado& m = s.front();
         b.cantidad = 1;
-        b.responder = !WorkspaceController::esNoEnviado(m) && !eliminado;
-        b.editar = c.puedoEditar(m) && atendida(&WorkspaceView::edicionPedida);
-        b.mas = (!eliminado || _eliminadoTieneMas(m)) && atendida(&WorkspaceView::menuRestantePedido);
+        b.responder = !m.noEnviado && !m.deleted;
+        b.editar = m.editable && atendida(&WorkspaceView::edicionPedida);
+        b.mas = (!m.deleted || _eliminadoTieneMas(m.id)) && atendida(&WorkspaceView::menuRestantePedido);
         return b;
     }
     b.cantidad = n;
-    b.destacar = !s.empty() && todos([](const Json& m) {
-        return WorkspaceController::sePuedeFijar(m) || WorkspaceController::esDestacado(m);
-    });
-    b.todosDestacados = b.destacar && todos([](const Json& m) { return WorkspaceController::esDestacado(m); });
-    b.copiar = !s.empty() && todos([](const Json& m) { return _tieneTextoParaCopiar(m); });
+    b.destacar = !s.empty() && todos([](const MensajeSeleccionado& m) { return m.fijable || m.starred; });
+    b.todosDestacados = b.destacar && todos([](const MensajeSeleccionado& m) { return m.starred; });
+    b.copiar = !s.empty() && todos([](const MensajeSeleccionado& m) { return m.copiable; });
     return b;
 }
 
-void WorkspaceView::_copiarSeleccionados(const std::vector<Json>& seleccionados) {
+void WorkspaceView::_copiarSeleccionados(const std::vector<MensajeSeleccionado>& seleccionados) {
     std::vector<MensajeParaCopiar> mensajes;
-    for (const Json& m : seleccionados)
-        mensajes.push_back({textoODe(m, "time"), textoODe(m, "sender"), textoODe(m, "text")});
+    for (const MensajeSeleccionado& m : seleccionados) mensajes.push_back({m.time, m.sender, m.text});
     QGuiApplication::clipboard()->setText(textoParaCopiar(mensajes));
     _controller->clearMessageSelection();
     OpcionesDeToast o;
@@ -153,13 +134,13 @@ QCoro::Task<void> WorkspaceView::_destacarSeleccionados(bool todosDestacados) {
     QPointer<WorkspaceView> yo(this);
     WorkspaceController& c = *_controller;
     const QString chatId = c.activeChatId();
-    std::vector<Json> cambiar;
-    for (const Json& m : c.seleccionadosEnOrden())
-        if (WorkspaceController::esDestacado(m) == todosDestacados) cambiar.push_back(m);
+    QStringList cambiar;
+    for (const MensajeSeleccionado& m : mensajesSeleccionados(c))
+        if (m.starred == todosDestacados) cambiar << m.id;
     c.clearMessageSelection();
     // All at once, then wait for each.
     std::vector<QCoro::Task<std::optional<QString>>> tareas;
-    for (const Json& m : cambiar) tareas.push_back(c.alternarDestacado(chatId, m));
+    for (const QString& id : cambiar) tareas.push_back(alternarDestacado(c, chatId, id));
     std::vector<QString> errores;
     for (auto& t : tareas) {
         std::optional<QString> error = co_await t;
@@ -191,11 +172,11 @@ QCoro::Task<void> WorkspaceView::_destacarSeleccionados(bool todosDestacados) {
 QCoro::Task<void> WorkspaceView::_confirmarEliminarSeleccion() {
     QPointer<WorkspaceView> yo(this);
     WorkspaceController& c = *_controller;
-    const auto s = c.seleccionadosEnOrden();
+    const auto s = mensajesSeleccionados(c);
     if (s.empty()) co_return;
     const int total = static_cast<int>(s.size());
-    const int noEnviados = static_cast<int>(
-        std::count_if(s.begin(), s.end(), [](const Json& m) { return WorkspaceController::esNoEnviado(m); }));
+    const int noEnviados =
+        static_cast<int>(std::count_if(s.begin(), s.end(), [](const MensajeSeleccionado& m) { return m.noEnviado; }));
     bool paraTodos = false;
     if (noEnviados == total) {
         auto pregunta = confirmarDescartarNoEnviados(this, total);
@@ -225,29 +206,23 @@ QCoro::Task<void> WorkspaceView::_confirmarEliminarSeleccion() {
 }
 
 std::optional<QString> WorkspaceView::_ultimoMensajeSeleccionable() const {
-    const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
-    if (!mensajes) return std::nullopt;
-    for (auto it = mensajes->rbegin(); it != mensajes->rend(); ++it)
-        if (mensajeSeleccionable(*it)) return textoODe(*it, "id");
-    return std::nullopt;
+    return ultimoMensajeSeleccionable(*_controller);
 }
 
 std::optional<OpcionesDeIslas> WorkspaceView::_islasDelMensaje() const {
     const WorkspaceController& c = *_controller;
     if (disposicion_ == Disposicion::ancha || c.selectedMessageCount() != 1) return std::nullopt;
-    const auto s = c.seleccionadosEnOrden();
+    const auto s = mensajesSeleccionados(c);
     if (s.size() != 1) return std::nullopt;
-    const Json& m = s.front();
+    const MensajeSeleccionado& m = s.front();
     OpcionesDeIslas o;
-    o.id = textoODe(m, "id");
-    o.esMio = esVerdadero(m, "isMe");
-    o.reacciones = !o.id.isEmpty() && !WorkspaceController::esNoEnviado(m) && !esVerdadero(m, "deleted") &&
-                   c.puedoReaccionarEn(c.activeChat());
-    const QString mia = textoODe(m, "myReaction");
-    if (!mia.isEmpty()) o.miReaccion = mia;
+    o.id = m.id;
+    o.esMio = m.isMe;
+    o.reacciones = !o.id.isEmpty() && !m.noEnviado && !m.deleted && chatActivoAdmiteReacciones(c);
+    o.miReaccion = m.myReaction;
     // "Abrir tarea" for a message that is a task already, else "Crear tarea".
-    o.tarea = !o.id.isEmpty() && _llevaIslaDeTarea(c, m);
-    o.yaEsTarea = o.tarea && c.mensajeYaEsHito(m);
+    o.tarea = !o.id.isEmpty() && m.llevaIslaDeTarea;
+    o.yaEsTarea = o.tarea && m.yaEsTarea;
     if (!o.reacciones && !o.tarea) return std::nullopt;
     return o;
 }

@@ -6,8 +6,8 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/domain/models/nueva_encuesta.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
 #include "features/workspace/presentation/widgets/contenido/archivo_de_calendario.h"
 #include "features/workspace/presentation/widgets/contenido/asistencia_sheet.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
@@ -20,28 +20,7 @@
 
 #include <QCursor>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
-
-namespace {
-
-// A copy of the message of the open chat, or nothing.
-std::optional<Json> copiaDelMensaje(const WorkspaceController& c, const QString& messageId) {
-    const CronologiaDelChat* mensajes = c.mensajesDe(c.activeChatId());
-    if (!mensajes) return std::nullopt;
-    const std::string id = messageId.toStdString();
-    for (const Json& m : *mensajes)
-        if (m.value("id", Json()).is_string() && m["id"].get_ref<const std::string&>() == id) return m;
-    return std::nullopt;
-}
-
-bool enviadoDe(const Json& m) {
-    const auto s = m.value("status", Json());
-    return !(s.is_string() && (s == "pending" || s == "failed"));
-}
-
-}  // namespace
 
 AccionesDeContenido::AccionesDeContenido(QWidget* pantalla, WorkspaceController& controller)
     : QObject(pantalla), pantalla_(pantalla), controller_(&controller) {}
@@ -104,12 +83,11 @@ QCoro::Task<void> AccionesDeContenido::verVotos(QString messageId) {
 
 QCoro::Task<void> AccionesDeContenido::verAsistencia(QString messageId) {
     if (!controller_ || !pantalla_) co_return;
-    const auto copia = copiaDelMensaje(*controller_, messageId);
-    if (!copia) co_return;
-    const bool esMio = copia->value("isMe", false) == true;
+    const std::optional<DatosDeEvento> datos = datosDeEvento(*controller_, controller_->activeChatId(), messageId);
+    if (!datos) co_return;
     auto* enVivo = new EventoEnVivo(*controller_, buscarEvento(*controller_, controller_->activeChatId(), messageId));
     const AsistenciaAbierta abierta =
-        mostrarAsistencia(pantalla_, esMio, enVivo, enviadoDe(*copia), controller_->clock());
+        mostrarAsistencia(pantalla_, datos->mio, enVivo, datos->enviado, controller_->clock());
     if (!abierta.capa) co_return;
     connect(abierta.hoja, &AsistenciaSheet::accion, this, [this, messageId](AccionDeEvento a) {
         auto tarea = accionDeEvento(messageId, a);
@@ -160,11 +138,9 @@ QCoro::Task<void> AccionesDeContenido::accionDeEvento(QString messageId, AccionD
 QCoro::Task<void> AccionesDeContenido::editarEvento(QString messageId) {
     if (!controller_ || !pantalla_) co_return;
     QPointer<AccionesDeContenido> yo(this);
-    const auto copia = copiaDelMensaje(*controller_, messageId);
-    const auto mapa = copia ? copia->find("event") : Json::const_iterator();
-    if (!copia || mapa == copia->end() || !mapa->is_object()) co_return;
-    const std::optional<Evento> inicial = Evento::fromMap(*mapa);
-    if (!inicial) co_return;
+    const std::optional<DatosDeEvento> datos = datosDeEvento(*controller_, controller_->activeChatId(), messageId);
+    if (!datos || !datos->guardado) co_return;
+    const std::optional<Evento> inicial = datos->guardado;
     auto formulario = CrearEventoScreen::abrir(pantalla_, inicial);
     const std::optional<Evento> nuevo = co_await formulario;
     if (!yo || !nuevo || !controller_ || !pantalla_) co_return;
@@ -200,12 +176,12 @@ QCoro::Task<void> AccionesDeContenido::cancelarEvento(QString messageId) {
 
 void AccionesDeContenido::agregarAlCalendario(const QString& messageId) {
     if (!controller_ || !pantalla_) return;
-    const auto copia = copiaDelMensaje(*controller_, messageId);
-    if (!copia) return;
-    const std::optional<Evento> evento = Evento::deMensaje(*copia);
+    const std::optional<DatosDeEvento> datos = datosDeEvento(*controller_, controller_->activeChatId(), messageId);
+    if (!datos) return;
+    const std::optional<Evento>& evento = datos->evento;
     if (!evento) return;
     // The message's id, or the event's start when it has none.
-    QString uid = QString::fromStdString(copia->value("id", std::string()));
+    QString uid = datos->messageId;
     if (uid.isEmpty()) uid = QString::number(evento->startsAt.toMSecsSinceEpoch());
     agregarEventoAlCalendario(pantalla_, *evento, uid, controller_->clock());
 }

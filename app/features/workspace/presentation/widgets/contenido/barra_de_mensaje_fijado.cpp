@@ -7,6 +7,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/chats_para_elegir.h"
 
 #include <QAction>
 #include <QFontMetricsF>
@@ -19,8 +20,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -112,14 +111,7 @@ void BarraDeMensajeFijado::reconstruir() {
         hide();
         return;
     }
-    puedeDesfijar_ = false;
-    for (const Json& chat : controller_->chats()) {
-        const auto id = chat.find("id");
-        if (id != chat.end() && id->is_string() && QString::fromStdString(id->get<std::string>()) == chatId_) {
-            puedeDesfijar_ = controller_->puedoFijarMensajes(chat);
-            break;
-        }
-    }
+    puedeDesfijar_ = puedoFijarMensajesEn(*controller_, chatId_);
     setAccessibleName(QStringLiteral("Mensaje fijado: ") + textoEnUnaLinea(fijado->text));
     show();
     update();

@@ -5,8 +5,8 @@
 #include "core/ui/emoji/texto_con_emojis.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
 #include "features/workspace/presentation/widgets/contenido/hoja_de_detalle.h"
 #include "features/workspace/presentation/widgets/contenido/iconos_de_contenido.h"
 #include "features/workspace/presentation/widgets/contenido/piezas_de_detalle.h"
@@ -21,8 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 namespace tolvan {
@@ -32,29 +30,7 @@ std::function<std::optional<ReaccionesDeMensaje>()> buscarReacciones(const Works
     QPointer<const WorkspaceController> c(&controlador);
     return [c, chatId, messageId]() -> std::optional<ReaccionesDeMensaje> {
         if (!c) return std::nullopt;
-        const std::string idChat = chatId.toStdString();
-        const Json* chat = nullptr;
-        for (const Json& ch : c->chats())
-            if (ch.value("id", Json()) == idChat) chat = &ch;
-        const CronologiaDelChat* mensajes = c->mensajesDe(chatId);
-        if (!chat || !mensajes) return std::nullopt;
-        const std::string id = messageId.toStdString();
-        for (const Json& m : *mensajes) {
-            if (m.value("id", Json()) != id) continue;
-            if (m.value("deleted", Json()) == Json(true)) return std::nullopt;
-            Json reacciones = m.value("reactions", Json::array());
-            QSet<QString> bloqueados;
-            for (const QString& b : c->bloqueados()) bloqueados.insert(b);
-            if (auto sin = ReaccionesDeMensaje::sinLasDe(reacciones, bloqueados)) reacciones = std::move(*sin);
-            const Json mia = m.value("myReaction", Json());
-            const std::optional<QString> miReaccion =
-                mia.is_string() ? std::optional<QString>(QString::fromStdString(mia.get<std::string>())) : std::nullopt;
-            auto r = ReaccionesDeMensaje::desde(reacciones, miReaccion, c->myUserId(),
-                                                directorioDeMiembros(chat->value("members", Json::array())));
-            if (!r.isNotEmpty()) return std::nullopt;
-            return r;
-        }
-        return std::nullopt;
+        return reaccionesDelMensaje(*c, chatId, messageId);
     };
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/ui/iconos/icono.h"
 
-#include "core/json.h"
 #include "core/log.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/guardar_medio.h"
@@ -28,7 +27,6 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -501,15 +499,14 @@ void ImageViewerDialog::_animarHacia(const QTransform& destino) {
 
 void ImageViewerDialog::_copiar() {
     auto toaster = Toaster::maybeOf(this);
-    Json adjunto = Json::object();
-    if (const auto bytes = bytesActuales()) {
-        adjunto["bytes"] = Json::binary(std::vector<uint8_t>(bytes->begin(), bytes->end()));
-    }
-    if (!_actual() && datos_.path && !datos_.path->isEmpty()) adjunto["path"] = datos_.path->toStdString();
-    if (const auto url = _urlActual()) adjunto["mediaUrl"] = url->toStdString();
+    ImagenParaCopiar imagen;
+    imagen.bytes = bytesActuales();
+    if (!_actual() && datos_.path && !datos_.path->isEmpty()) imagen.path = *datos_.path;
+    if (const auto url = _urlActual()) imagen.mediaUrl = *url;
     QPointer<ImageViewerDialog> yo(this);
-    auto copiar = [](Json datos, std::optional<Toaster> aviso) -> QCoro::Task<void> {
-        const bool ok = co_await copiarImagenAlPortapapeles(std::move(datos));
+    auto copiar = [](ImagenParaCopiar datos, std::optional<Toaster> aviso) -> QCoro::Task<void> {
+        auto copia = copiarImagenAlPortapapeles(std::move(datos));
+        const bool ok = co_await copia;
         if (!aviso) co_return;
         OpcionesDeToast opciones;
         opciones.duracion = 2500;
@@ -521,7 +518,7 @@ void ImageViewerDialog::_copiar() {
             aviso->mostrar(QStringLiteral("No se pudo copiar la imagen"), opciones);
         }
     };
-    copiar(std::move(adjunto), toaster);
+    copiar(std::move(imagen), toaster);
 }
 
 void ImageViewerDialog::_descargar() {

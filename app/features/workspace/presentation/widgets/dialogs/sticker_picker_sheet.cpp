@@ -13,8 +13,6 @@
 #include "features/workspace/presentation/widgets/dialogs/flujo_de_sticker.h"
 #include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>

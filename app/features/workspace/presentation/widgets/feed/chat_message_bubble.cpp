@@ -1,9 +1,8 @@
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
 
+#include "features/workspace/domain/models/cita_de_mensaje.h"
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +27,7 @@ bool ChatMessageBubble::esTextoLargo(const QString& text) {
 
 double ChatMessageBubble::holguraInferior(const Message& m) {
     if (m.type == MessageType::system || m.type == MessageType::sticker || m.deleted.value_or(false)) return 0;
-    return m.reactionsList().empty() ? 0 : 8;
+    return tieneReacciones(m) ? 8 : 0;
 }
 
 double ChatMessageBubble::anchoMaximo(double maxEntrante, double anchoDePantalla, bool conBotonAlCostado) {

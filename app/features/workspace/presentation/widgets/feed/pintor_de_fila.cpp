@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/feed/pintor_de_fila.h"
 
+#include "features/workspace/domain/models/cita_de_mensaje.h"
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/ranura_de_envio.h"
 
@@ -39,8 +40,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -450,17 +449,12 @@ Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) 
 }
 
 // The quote of the answered message: accent bar, sender and a two-line summary.
-Parte cita(const Message& m, double maxAncho, const ContextoDeFila& ctx) {
-    const Json& r = *m.replyTo;
-    auto texto = [&r](const char* clave) {
-        const auto it = r.find(clave);
-        return it != r.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-    };
-    QString remitente = texto("sender");
+Parte cita(const ResumenCitado& r, double maxAncho, const ContextoDeFila& ctx) {
+    QString remitente = r.sender;
     if (remitente.isEmpty()) remitente = QStringLiteral("Mensaje");
-    const QString tipo = texto("type");
+    const QString& tipo = r.type;
     const ResumenDeMensaje resumen =
-        vistaPreviaDeMensaje(tipo.isEmpty() ? std::optional<QString>() : std::optional<QString>(tipo), texto("text"));
+        vistaPreviaDeMensaje(tipo.isEmpty() ? std::optional<QString>() : std::optional<QString>(tipo), r.text);
     const QFont negrita = conTamano(ctx.base, 12.5, 700);
     // The quote reads the text as the bubble shows it, without its formatting delimiters.
     const TextoDispuesto cuerpo =
@@ -657,9 +651,10 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
                               p.drawText(r.adjusted(kFlecha + kHueco, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, rotulo);
                           }});
     }
-    if (m.replyTo && m.replyTo->is_object()) {
+    const std::optional<ResumenCitado> citado = resumenCitado(m);
+    if (citado) {
         indiceCita = static_cast<int>(partes.size());
-        partes.push_back(cita(m, contenido, ctx));
+        partes.push_back(cita(*citado, contenido, ctx));
         partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
     }
     partesDeMedio(m, b, am, ctx, partes);
@@ -976,12 +971,10 @@ std::shared_ptr<const DisposicionDeFila> PintorDeFila::disponer(const std::vecto
     for (const Parte& parte : partes)
         for (const ZonaDeToque& z : parte.zonas)
             d->zonas.push_back({z.rect.translated(caja.topLeft() + interior), z.accion, z.dato});
-    if (!rectCita.isNull() && m.replyTo) {
-        const auto id = m.replyTo->find("id");
-        if (id != m.replyTo->end() && id->is_string() && !id->get<std::string>().empty()) {
-            d->cita = rectCita.translated(caja.topLeft() + interior);
-            d->idCitado = QString::fromStdString(id->get<std::string>());
-        }
+    if (const std::optional<ResumenCitado> citado = rectCita.isNull() ? std::nullopt : resumenCitado(m);
+        citado && !citado->id.isEmpty()) {
+        d->cita = rectCita.translated(caja.topLeft() + interior);
+        d->idCitado = citado->id;
     }
     if (boton) {
         const QRectF lugar(derecha + 4, caja.center().y() - 22, 44, 44);

@@ -12,7 +12,6 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QUrl>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +182,7 @@ VistaPreviaDeEnlace::Vista VistaPreviaDeEnlace::estadoDe(const QString& url) {
         return v;
     }
     AvisoDeVistasPrevias& aviso = AvisoDeVistasPrevias::instancia();
-    if (!VistasPrevias::pedir() || aviso.recienFallida(url)) return v;
+    if (!VistasPrevias::hayPedido() || aviso.recienFallida(url)) return v;
     aviso.pedir(url);
     v.estado = Estado::cargando;
     return v;

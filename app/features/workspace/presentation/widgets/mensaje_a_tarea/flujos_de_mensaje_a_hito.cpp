@@ -4,6 +4,7 @@
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/ui/iconos/icono.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/estado_de_mensaje_a_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
@@ -342,6 +343,34 @@ QCoro::Task<bool> crearTareaEnTableroDeGrupo(QWidget* context, QString chatId, Q
     auto flujo = _crearYAvisar(c, crear, d.fotos, d.grupo, nullptr, toaster);
     co_await flujo;
     co_return true;
+}
+
+namespace {
+
+using FlujoDeMensaje = QCoro::Task<void> (*)(QWidget*, WorkspaceController&, Json, VerTableroDeGrupo);
+
+// Runs the flow on the message with that id as the chat holds it now; nothing when it is gone.
+QCoro::Task<void> conElMensaje(FlujoDeMensaje flujo, QWidget* context, WorkspaceController& controller, QString chatId,
+                               QString messageId, VerTableroDeGrupo verTablero) {
+    const CronologiaDelChat* mensajes = controller.mensajesDe(chatId);
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) co_return;
+    auto tarea = flujo(context, controller, *m, std::move(verTablero));
+    co_await tarea;
+}
+
+}  // namespace
+
+QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController& controller, QString chatId,
+                                           QString messageId, VerTableroDeGrupo verTablero) {
+    return conElMensaje(&compartirMensajeComoHito, context, controller, std::move(chatId), std::move(messageId),
+                        std::move(verTablero));
+}
+
+QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, QString chatId,
+                                         QString messageId, VerTableroDeGrupo verTablero) {
+    return conElMensaje(&convertirMensajeEnHito, context, controller, std::move(chatId), std::move(messageId),
+                        std::move(verTablero));
 }
 
 }  // namespace tolvan

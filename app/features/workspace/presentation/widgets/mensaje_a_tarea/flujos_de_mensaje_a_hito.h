@@ -38,6 +38,12 @@ QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController
                                            VerTableroDeGrupo verTablero);
 QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, Json message,
                                          VerTableroDeGrupo verTablero);
+// The same two for the message with that id of the chat `chatId`, as the chat holds it when
+// the flow starts; nothing when it is gone.
+QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController& controller, QString chatId,
+                                           QString messageId, VerTableroDeGrupo verTablero);
+QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, QString chatId,
+                                         QString messageId, VerTableroDeGrupo verTablero);
 QCoro::Task<void> crearTareaDesdeChat(QWidget* context, WorkspaceController& controller, VerTableroDeGrupo verTablero);
 // Runs a creation of another flow and tells its outcome.
 QCoro::Task<void> crearTareaYAvisar(CreacionDeHito crear, GrupoDestino destino, VerTableroDeGrupo verTablero,

@@ -3,6 +3,7 @@
 #include "core/lectura_de_mapas.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
@@ -186,6 +187,16 @@ QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& 
         crear = [s, equipoId, p] { return pedir(s, equipoId, p); };
     }
     auto flujo = crearTareaYAvisar(std::move(crear), datos->grupo, opener, toaster, c);
+    co_await flujo;
+}
+
+QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& controller,
+                                         MobileWorkspaceController& secciones, QString messageId,
+                                         VerTableroDeGrupo abrirTablero) {
+    const CronologiaDelChat* mensajes = controller.mensajesDe(controller.activeChatId());
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) co_return;
+    auto flujo = crearTareaDesdeMensaje(context, controller, secciones, *m, std::move(abrirTablero));
     co_await flujo;
 }
 

@@ -39,6 +39,11 @@ MensajeCitado mensajeCitado(const Json& message, const QString& chat);
 QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& controller,
                                          MobileWorkspaceController& secciones, Json message,
                                          VerTableroDeGrupo abrirTablero);
+// The same for the message with that id of the active chat, as the chat holds it when the
+// flow starts; nothing when it is gone.
+QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& controller,
+                                         MobileWorkspaceController& secciones, QString messageId,
+                                         VerTableroDeGrupo abrirTablero);
 // A request from a team's page; `miNombre` is the user's name in the people list.
 QCoro::Task<void> pedirTareaAEquipo(QWidget* context, MobileWorkspaceController& secciones, Equipo equipo,
                                     QString miNombre, VerTableroDeGrupo abrirTablero);

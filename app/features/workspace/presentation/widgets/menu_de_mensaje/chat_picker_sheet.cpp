@@ -1,7 +1,5 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/chat_picker_sheet.h"
 
-#include "core/lectura_de_mapas.h"
-#include "core/net/api_config.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/menus/capa_modal.h"
@@ -17,8 +15,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -72,21 +68,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<ChatElegido> chatsParaElegir(const WorkspaceController& c, const QString& excluido, const QString& query) {
-    std::vector<ChatElegido> r;
-    for (const Json& chat : c.chats()) {
-        ChatElegido e;
-        e.id = textoDe(chat, "id").value_or(QString());
-        if (e.id == excluido) continue;
-        e.nombre = textoDe(chat, "name").value_or(QString());
-        if (!e.nombre.toLower().contains(query)) continue;
-        e.fotoUrl = ApiConfig::mediaUrl(textoDe(chat, "avatarUrl"));
-        e.esGrupo = esVerdadero(chat, "isGroup");
-        r.push_back(std::move(e));
-    }
-    return r;
-}
 
 QString textoDeConfirmar(int elegidos) {
     if (elegidos <= 0) return QStringLiteral("Elegí uno o más chats");

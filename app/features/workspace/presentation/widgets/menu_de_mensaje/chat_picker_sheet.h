@@ -4,6 +4,8 @@
 // being viewed left out. The chosen chats come back in the order they were chosen, only when
 // the user confirms.
 
+#include "features/workspace/presentation/viewmodels/chats_para_elegir.h"
+
 #include <QString>
 #include <QWidget>
 #ifndef Q_MOC_RUN
@@ -21,19 +23,6 @@ class QVBoxLayout;
 namespace tolvan {
 
 class WorkspaceController;
-
-struct ChatElegido {
-    QString id;
-    QString nombre;
-    std::optional<QString> fotoUrl;
-    bool esGrupo = false;
-    bool operator==(const ChatElegido& o) const { return id == o.id; }
-};
-
-// The chats the list shows: the controller's, in order, but the left-out one, whose name in
-// lower case contains the query (lower-cased, not trimmed).
-std::vector<ChatElegido> chatsParaElegir(const WorkspaceController& controller, const QString& excluido,
-                                         const QString& query);
 
 // The confirm button's label for that many chosen chats.
 QString textoDeConfirmar(int elegidos);

@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 // The controller's header needs the full JSON type.
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <exception>
@@ -429,9 +428,8 @@ QCoro::Task<void> esperarInfoDeMensaje(QPointer<CapaModal> capa) {
 
 }  // namespace
 
-QCoro::Task<void> mostrarInfoDeMensaje(QWidget* context, WorkspaceController& controller, const Json& message) {
-    QPointer<CapaModal> capa =
-        abrirInfoDeMensaje(context, controller, controller.activeChatId(), MensajeParaInfo::deMapa(message));
+QCoro::Task<void> mostrarInfoDeMensaje(QWidget* context, WorkspaceController& controller, MensajeParaInfo message) {
+    QPointer<CapaModal> capa = abrirInfoDeMensaje(context, controller, controller.activeChatId(), message);
     return esperarInfoDeMensaje(capa);
 }
 

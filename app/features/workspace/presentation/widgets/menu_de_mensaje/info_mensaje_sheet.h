@@ -7,7 +7,6 @@
 // load counter lets only the newest answer count. Opens as a dialog on windows wider than
 // 900 and as a bottom sheet otherwise.
 
-#include "core/json.h"
 #include "features/workspace/domain/models/acuses_de_mensaje.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/reglas_de_info_mensaje.h"
 
@@ -68,6 +67,6 @@ CapaModal* abrirInfoDeMensaje(QWidget* context, WorkspaceController& controller,
                               const MensajeParaInfo& message);
 
 // Shows the info of a message of the active chat and completes when the view closes.
-QCoro::Task<void> mostrarInfoDeMensaje(QWidget* context, WorkspaceController& controller, const Json& message);
+QCoro::Task<void> mostrarInfoDeMensaje(QWidget* context, WorkspaceController& controller, MensajeParaInfo message);
 
 }  // namespace tolvan

@@ -7,7 +7,7 @@
 // what was chosen; the main screen acts on it.
 
 #include "core/ui/menus/menu_con_peligro.h"
-#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+#include "features/workspace/presentation/viewmodels/menu_de_mensaje.h"
 
 namespace tolvan {
 

@@ -1,11 +1,5 @@
 #include "features/workspace/presentation/widgets/menu_de_mensaje/reglas_de_info_mensaje.h"
 
-#include "core/lectura_de_mapas.h"
-#include "features/workspace/domain/models/lectura_estricta.h"
-#include "features/workspace/presentation/controllers/workspace_controller.h"
-
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 namespace {
 
@@ -34,24 +28,6 @@ SeccionDeInfo seccion(TipoDeSeccion tipo, const char* titulo, const char* clave,
 }
 
 }  // namespace
-
-MensajeParaInfo MensajeParaInfo::deMapa(const Json& m) {
-    MensajeParaInfo r;
-    r.id = textoDe(m, "id").value_or(QString());
-    r.tipo = textoDe(m, "type").value_or(QString());
-    r.texto = textoDe(m, "text").value_or(QString());
-    r.createdAtMs = enteroSiEsNumero(m, "createdAtMs");
-    return r;
-}
-
-bool puedeVerInfoDeMensaje(const Json& m) {
-    if (!esVerdadero(m, "isMe")) return false;
-    if (textoDe(m, "type") == QStringLiteral("system")) return false;
-    if (esVerdadero(m, "deleted")) return false;
-    if (textoDe(m, "id").value_or(QString()).isEmpty()) return false;
-    const std::optional<QString> status = textoDe(m, "status");
-    return status != QStringLiteral("pending") && status != QStringLiteral("failed");
-}
 
 std::optional<TipoDeIconoDeMensaje> _iconoDelMensaje(const MensajeParaInfo& m) {
     if (m.tipo == QLatin1String("image")) return TipoDeIconoDeMensaje::imagen;
@@ -107,12 +83,6 @@ std::vector<SeccionDeInfo> _secciones(const AcusesDeMensaje& a, const RelojLocal
         r.push_back(std::move(s));
     }
     return r;
-}
-
-QCoro::Task<AcusesDeMensaje> pedirAcuses(WorkspaceController& controller, QString chatId, QString messageId) {
-    auto pedido = controller.acusesDeMensaje(chatId, messageId);
-    const Json respuesta = co_await pedido;
-    co_return AcusesDeMensaje::fromMap(respuesta);
 }
 
 }  // namespace tolvan

@@ -1,42 +1,21 @@
 #pragma once
 
-// What the message info sheet shows, as typed values the sheet only paints: which messages
-// offer it, the message's one-line summary and type icon, the sending time, and the sections
-// of people (read, delivered, pending, no data) with their texts and receipt times, built
-// from the receipts. Also the receipts' fetch, which reads the server's answer into
-// AcusesDeMensaje so that the sheet never holds the map.
+// What the message info sheet shows, as typed values the sheet only paints: the message's
+// one-line summary and type icon, the sending time, and the sections of people (read,
+// delivered, pending, no data) with their texts and receipt times, built from the receipts
+// (the message's parts and the receipts are read in viewmodels/info_de_mensaje.h).
 
-#include "core/json.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "features/workspace/domain/models/acuses_de_mensaje.h"
+#include "features/workspace/presentation/viewmodels/info_de_mensaje.h"
 
 #include <QString>
-#ifndef Q_MOC_RUN
-#include <qcoro/qcorotask.h>
-#endif
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace tolvan {
-
-class WorkspaceController;
-
-// The parts of a message map the sheet shows.
-struct MensajeParaInfo {
-    QString id;    // `_messageId`: the map's id as text, empty when missing
-    QString tipo;  // "image", "audio", …; empty when missing
-    QString texto;
-    std::optional<int64_t> createdAtMs;  // a number taken as an integer
-
-    static MensajeParaInfo deMapa(const Json& message);
-};
-
-// Whether the menu offers the info of a message: mine (isMe true), not "system", not
-// deleted, with a non-empty text id and a status other than "pending" and "failed" (a
-// missing status passes).
-bool puedeVerInfoDeMensaje(const Json& message);
 
 // The icon of a message type in the sheet's preview.
 enum class TipoDeIconoDeMensaje { imagen, microfono, video, carita, documento };
@@ -80,10 +59,5 @@ struct SeccionDeInfo {
 // that order; nothing when the message has no recipients at all.
 std::vector<SeccionDeInfo> _secciones(const AcusesDeMensaje& acuses,
                                       const RelojLocal& reloj = RelojLocal::delSistema());
-
-// The receipts of a message of that chat, read from the server's answer. Fails as the
-// controller's request does (at once without a server), or with ErrorDeFormato for an
-// answer that does not read.
-QCoro::Task<AcusesDeMensaje> pedirAcuses(WorkspaceController& controller, QString chatId, QString messageId);
 
 }  // namespace tolvan

@@ -2,13 +2,12 @@
 
 #include "core/media/servidor_de_teselas.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
 #include "features/workspace/presentation/widgets/composer/texto_con_links.h"
 #include "features/workspace/presentation/widgets/ubicacion/burbuja_de_ubicacion.h"
 
 #include <QUrl>
-#include <nlohmann/json.hpp>
 
 #include <exception>
 
@@ -47,10 +46,9 @@ void AccionesDeMapasYEnlaces::tocar(const QString& messageId, const QString& acc
     } else if (accion == QLatin1String(kAccionVerLicenciaDelMapa)) {
         abrirUrl(ServidorDeTeselas::paginaDeLicencia());
     } else if (accion == QLatin1String(kAccionAbrirUbicacion) && controller_) {
-        const CronologiaDelChat* mensajes = controller_->mensajesDe(controller_->activeChatId());
-        const Json* mensaje = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-        if (!mensaje) return;
-        if (const std::optional<Ubicacion> u = Ubicacion::deMensaje(*mensaje)) abrirUbicacionEnMapas(pantalla_, *u);
+        const std::shared_ptr<const Message> mensaje =
+            mensajeDelChat(*controller_, controller_->activeChatId(), messageId);
+        if (mensaje && mensaje->location) abrirUbicacionEnMapas(pantalla_, *mensaje->location);
     }
 }
 

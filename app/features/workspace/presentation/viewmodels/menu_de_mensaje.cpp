@@ -1,11 +1,12 @@
-#include "features/workspace/presentation/widgets/menu_de_mensaje/entradas_del_menu.h"
+#include "features/workspace/presentation/viewmodels/menu_de_mensaje.h"
 
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/mensajes/reenvios.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
-#include "features/workspace/presentation/widgets/menu_de_mensaje/reglas_de_info_mensaje.h"
+#include "features/workspace/presentation/viewmodels/info_de_mensaje.h"
 
 #include <nlohmann/json.hpp>
 
@@ -156,6 +157,14 @@ MenuDeMensaje menuDeMensaje(const WorkspaceController& c, const Json& m, bool so
         menu.entradas = _soloElResto(menu.entradas, c, m);
     }
     return menu;
+}
+
+std::optional<MenuDeMensaje> menuDeMensajePorId(const WorkspaceController& c, const QString& messageId,
+                                                bool soloElResto, bool equiposHabilitados) {
+    const CronologiaDelChat* mensajes = c.mensajesDe(c.activeChatId());
+    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
+    if (!m) return std::nullopt;
+    return menuDeMensaje(c, *m, soloElResto, equiposHabilitados);
 }
 
 std::vector<EntradaDelMenuDeMensaje> _soloElResto(const std::vector<EntradaDelMenuDeMensaje>& entradas,

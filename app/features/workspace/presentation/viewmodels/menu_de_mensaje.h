@@ -1,6 +1,6 @@
 #pragma once
 
-// The message context menu apart from its popup: which entries a message gets, in order,
+// The message context menu as its popup shows it: which entries a message gets, in order,
 // with their values, labels, keys and looks, read once from the workspace controller when the
 // menu opens; and the reduced menu of the selection bar's "more" button.
 
@@ -46,6 +46,10 @@ const QStringList& reaccionesRapidas();
 // `equiposHabilitados`: the organisation has teams.
 MenuDeMensaje menuDeMensaje(const WorkspaceController& controller, const Json& message, bool soloElResto = false,
                             bool equiposHabilitados = false);
+// The same for the message with that id, as the active chat holds it now; none when the chat
+// holds no such message.
+std::optional<MenuDeMensaje> menuDeMensajePorId(const WorkspaceController& controller, const QString& messageId,
+                                                bool soloElResto = false, bool equiposHabilitados = false);
 
 // `_soloElResto`: drops what the selection bar already offers, and for a deleted message
 // everything but the task entries; no leading, doubled or trailing divider.
