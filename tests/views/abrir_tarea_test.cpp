@@ -31,7 +31,8 @@
 #include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
-#include "features/workspace/presentation/widgets/tareas/resumen_de_tarea_view.h"
+#include "features/workspace/presentation/widgets/barra_derecha/detalles_de_la_barra.h"
+#include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 #include "secciones/secciones_fakes.h"
 
 #include <QAbstractButton>
@@ -340,11 +341,13 @@ TEST_F(AbrirTarea, UnaTareaSinIdSeEligeParaElPanelDeLaDerecha) {
     EXPECT_EQ(vista->estado().rightPanelMode(), QStringLiteral("details"));
     EXPECT_EQ(vista->estado().selectedMilestoneIndex(), std::optional<int>(1));
     EXPECT_TRUE(vista->estado().showRightSidebar());
-    // The right panel shows the task's summary, not the group's information.
-    auto* panel = vista->findChild<QStackedWidget*>(QStringLiteral("panel-derecho-info"));
-    ASSERT_NE(panel, nullptr);
-    ASSERT_NE(qobject_cast<ResumenDeTareaView*>(panel->currentWidget()), nullptr);
-    EXPECT_EQ(textoDe(panel->currentWidget(), "resumen-de-tarea.titulo"), QStringLiteral("Pintar la reja"));
+    // The right sidebar shows the task in its details panel, not the group's information.
+    auto* barra = vista->findChild<RightSidebar*>();
+    ASSERT_NE(barra, nullptr);
+    ASSERT_NE(barra->detalles(), nullptr);
+    EXPECT_EQ(barra->vista(), barra->detalles());
+    ASSERT_NE(barra->detalles()->panel(), nullptr);
+    EXPECT_EQ(barra->detalles()->panel()->sesion().titulo(), QStringLiteral("Pintar la reja"));
 }
 
 TEST_F(AbrirTarea, ElMenuYLaIslaAbrenLaPaginaDeLaTarea) {

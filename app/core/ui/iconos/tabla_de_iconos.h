@@ -47,6 +47,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"broken_image", 0xE3AD},
     {"brush", 0xE3AE},
     {"call", 0xE0B0},
+    {"call_split", 0xE0B6},
     {"cameraswitch", 0xEFEB},
     {"cancel", 0xE5C9},
     {"chat", 0xE0B7},

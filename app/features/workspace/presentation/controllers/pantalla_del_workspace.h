@@ -25,6 +25,8 @@ public:
 
     // The task whose details show, or nullptr.
     virtual const Json* tareaElegida() const = 0;
+    // Its place in the open chat's tasks, when it has one there.
+    virtual std::optional<int> indiceDeTareaElegida() const { return std::nullopt; }
     // The shown task's newest copy and its place in the open chat's tasks (nothing when it
     // belongs to another chat); nullptr when no held chat has it any more.
     virtual void tareaElegidaCambio(const Json* tarea, std::optional<int> indice) = 0;

@@ -121,6 +121,10 @@ void WorkspaceController::notifyListeners() { agrupador_.pedirAviso(); }
 void WorkspaceController::_seguirTareaElegida() {
     const Json* elegida = pantalla_ ? pantalla_->tareaElegida() : nullptr;
     const auto id = elegida ? textoDe(*elegida, "id") : std::nullopt;
+    if (elegida && !id) {
+        _seguirTareaSinId(*elegida);
+        return;
+    }
     if (!id) return;
     const auto buscar = [&](const Json& chat) -> std::optional<int> {
         const Json* tareas = campo(chat, "milestones");
@@ -144,6 +148,18 @@ void WorkspaceController::_seguirTareaElegida() {
         }
     }
     pantalla_->tareaElegidaCambio(nullptr, std::nullopt);
+}
+
+// A task without an id is followed at its position in the open chat, while the task there
+// has no id either.
+void WorkspaceController::_seguirTareaSinId(const Json& elegida) {
+    const std::optional<int> i = pantalla_->indiceDeTareaElegida();
+    if (!i || chats().empty()) return;
+    const Json* tareas = campo(activeChat(), "milestones");
+    if (!tareas || !tareas->is_array() || *i < 0 || std::size_t(*i) >= tareas->size()) return;
+    const Json& copia = (*tareas)[std::size_t(*i)];
+    if (!copia.is_object() || textoDe(copia, "id")) return;
+    if (copia != elegida) pantalla_->tareaElegidaCambio(&copia, i);
 }
 
 void WorkspaceController::agrupar(const std::function<void()>& action) { agrupador_.agrupar(action); }

@@ -535,6 +535,7 @@ private:
     Json* _chatPorId(const QString& id);
     // Before each change notification: the screen's shown task takes its newest copy.
     void _seguirTareaElegida();
+    void _seguirTareaSinId(const Json& elegida);
     // The own chat's id, fetched (or made in the demo) and listed when missing; for the task
     // areas (workspace_controller_creacion.cpp).
     QCoro::Task<QString> _chatPropioParaTareas();

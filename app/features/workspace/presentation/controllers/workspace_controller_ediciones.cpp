@@ -3,6 +3,7 @@
 // EdicionesDeTareas (tareas/), and EnlaceDeEdiciones is what it may ask of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "features/workspace/presentation/controllers/tareas/ediciones_de_tareas.h"
 
 #include <nlohmann/json.hpp>
@@ -61,6 +62,9 @@ public:
         c_._reemplazarMensaje(chatId, messageId, *mensaje);
     }
     void notificar() override { c_.notifyListeners(); }
+    std::optional<int> indiceDeTareaElegida() const override {
+        return c_.pantalla_ ? c_.pantalla_->indiceDeTareaElegida() : std::nullopt;
+    }
 
     // Built after the controller's reference, which it reaches through this link.
     EdicionesDeTareas ediciones{*this};

@@ -35,6 +35,12 @@ void EstadoDePantallaPrincipal::setShowRightSidebar(bool value) {
     Q_EMIT cambiado();
 }
 
+void EstadoDePantallaPrincipal::openWorkspaceInfo() {
+    rightPanelMode_ = QStringLiteral("info");
+    showRightSidebar_ = true;
+    Q_EMIT cambiado();
+}
+
 void EstadoDePantallaPrincipal::closeWorkspaceInfo() {
     rightPanelMode_ = QStringLiteral("list");
     Q_EMIT cambiado();

@@ -38,6 +38,8 @@ public:
     void setShowRightSidebar(bool value);
     const Json* selectedMilestone() const { return selectedMilestone_.get(); }
     std::optional<int> selectedMilestoneIndex() const { return selectedMilestoneIndex_; }
+    // The right panel shows the group's information, and the wide layout shows the panel.
+    void openWorkspaceInfo();
     void closeWorkspaceInfo();
     void closeMilestoneDetails() override;
     void selectMilestone(const Json& task, std::optional<int> index, bool abrirBarra);
@@ -51,6 +53,7 @@ public:
     // The left panel shows the chat list.
     void chatDirectoAbierto() override;
     const Json* tareaElegida() const override { return selectedMilestone_.get(); }
+    std::optional<int> indiceDeTareaElegida() const override { return selectedMilestoneIndex_; }
     // A gone task closes its details.
     void tareaElegidaCambio(const Json* tarea, std::optional<int> indice) override;
     void elegirTareaDelTablero(const Json& tarea, int indice) override;

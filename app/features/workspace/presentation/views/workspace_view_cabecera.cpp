@@ -21,6 +21,7 @@
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
+#include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
@@ -99,24 +100,17 @@ void WorkspaceView::_showDesktopInfoDialog() {
     o.ancho = 420;
     o.radio = 16;
     const int alto = static_cast<int>(window()->height() * 0.85);
-    WorkspaceController* c = _controller;
-    const bool grupo = esVerdadero(c->activeChat(), "isGroup");
-    CapaModal::abrir(this, o, [c, grupo, alto](QWidget* tarjeta) -> QWidget* {
-        QWidget* panel = nullptr;
+    QPointer<WorkspaceView> yo(this);
+    // The right sidebar, in the dialog while its column does not fit.
+    CapaModal::abrir(this, o, [yo, alto](QWidget* tarjeta) -> QWidget* {
+        if (!yo) return new QWidget(tarjeta);
         auto cerrar = [tarjeta] {
             if (CapaModal* capa = CapaModal::de(tarjeta)) capa->cerrar();
         };
-        if (grupo) {
-            auto* g = new GroupInfoDialog(*c, true, false, tarjeta);
-            QObject::connect(g, &GroupInfoDialog::onBack, tarjeta, cerrar);
-            panel = g;
-        } else {
-            auto* s = new ContactInfoSidebar(*c, true, tarjeta);
-            QObject::connect(s, &ContactInfoSidebar::onClose, tarjeta, cerrar);
-            panel = s;
-        }
-        panel->setFixedHeight(alto);
-        return panel;
+        RightSidebar* barra = yo->construirBarraDerecha(tarjeta, cerrar);
+        barra->setEscritorio(true);
+        barra->setFixedHeight(alto);
+        return barra;
     });
 }
 

@@ -43,7 +43,10 @@
 #include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
-#include "features/workspace/presentation/widgets/tareas/resumen_de_tarea_view.h"
+#include "features/workspace/presentation/viewmodels/barra_derecha/modelo_de_barra_derecha.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"   // [cabecera]
 #include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"  // [cabecera]
 
@@ -293,50 +296,83 @@ void WorkspaceView::construirPanelDerecho() {
     panelDerecho_->setObjectName(QStringLiteral("right_panel_screen"));
     auto* columna = new QVBoxLayout(panelDerecho_);
     columna->setContentsMargins(0, 0, 0, 0);
-    auto* fila = new QHBoxLayout;
+    columna->setSpacing(0);
+    // [angosta] The right-panel page's bar: back, the title and the mode's actions. The wide
+    // layout's sidebar brings its own headers.
+    barraPanelDerecho_ = new QWidget(panelDerecho_);
+    auto* fila = new QHBoxLayout(barraPanelDerecho_);
     fila->setContentsMargins(8, 6, 8, 6);
     auto* cerrar =
-        botonDeIcono("arrow_back", QStringLiteral("panel-derecho.atras"), QStringLiteral("Atrás"), panelDerecho_);
-    connect(cerrar, &QToolButton::clicked, this, [this] {
-        if (disposicion_ == Disposicion::ancha) {
-            estado_->setShowRightSidebar(false);
-        } else {
-            alApretarAtras();
-        }
-    });
+        botonDeIcono("arrow_back", QStringLiteral("panel-derecho.atras"), QStringLiteral("Atrás"), barraPanelDerecho_);
+    connect(cerrar, &QToolButton::clicked, this, [this] { cerrarPanelDerecho(); });
     fila->addWidget(cerrar);
-    tituloPanelDerecho_ = titulo(QString(), 16, panelDerecho_);
+    tituloPanelDerecho_ = titulo(QString(), 16, barraPanelDerecho_);
     fila->addWidget(tituloPanelDerecho_, 1);
-    menuDelTablero_ = new MenuDelTableroPorEstado(panelDerecho_);
+    menuDelTablero_ = new MenuDelTableroPorEstado(barraPanelDerecho_);
     fila->addWidget(menuDelTablero_);
-    columna->addLayout(fila);
-    // [info] The open chat's information: the contact panel, or the group panel for a group.
+    accionesDeTarea_ = new MilestoneActionsMenu(false, false, nullptr, barraPanelDerecho_);
+    connect(accionesDeTarea_, &MilestoneActionsMenu::onSelected, this,
+            [this](const QString& resolution) { resolverTareaDelPanel(resolution); });
+    fila->addWidget(accionesDeTarea_);
+    columna->addWidget(barraPanelDerecho_);
     auto* info = new QStackedWidget(panelDerecho_);
     info->setObjectName(QStringLiteral("panel-derecho-info"));
-    info->addWidget(new ContactInfoSidebar(*_controller, false, info));
-    auto* grupo = new GroupInfoDialog(*_controller, false, false, info);
-    conectarPanelDeGrupo(grupo);
-    info->addWidget(grupo);
-    // A chosen task shows its summary: the editable details are not part of this version.
-    auto* tarea = new ResumenDeTareaView(*_controller, info);
-    info->addWidget(tarea);
-    auto mostrarInfo = [this, info, tarea] {
-        if (enDetallesDeTarea()) {
-            soltarTableroMovil();
-            tarea->refrescar();
-            info->setCurrentWidget(tarea);
-        } else if (tableroMovilEnVista()) {
+    barraDerecha_ = construirBarraDerecha(info);
+    info->addWidget(barraDerecha_);
+    auto mostrarInfo = [this, info] {
+        const bool ancha = disposicion_ == Disposicion::ancha;
+        if (tableroMovilEnVista()) {
             mostrarTableroMovil(info);
         } else {
             soltarTableroMovil();
-            info->setCurrentIndex(esVerdadero(_controller->activeChat(), "isGroup") ? 1 : 0);
+            info->setCurrentWidget(barraDerecha_);
         }
+        barraDerecha_->setEscritorio(ancha);
+        barraPanelDerecho_->setVisible(!ancha);
+        accionesDeTarea_->setVisible(!ancha && enDetallesDeTarea());
         actualizarTituloDelPanelDerecho();
     };
     connect(_controller, &WorkspaceController::cambiado, info, mostrarInfo);
     connect(estado_, &EstadoDePantallaPrincipal::cambiado, info, mostrarInfo);
     mostrarInfo();
     columna->addWidget(info, 1);
+}
+
+// The right sidebar with the main screen's actions: `_selectMilestone` for a card without an
+// id, the group's board, and closing (the wide layout hides the panel).
+RightSidebar* WorkspaceView::construirBarraDerecha(QWidget* padre, std::function<void()> alCerrar) {
+    auto* barra = new RightSidebar(*_controller, *estado_, this, padre);
+    conectarPanelDeGrupo(barra->panelDeGrupo());
+    connect(barra, &RightSidebar::panelDeGrupoHecho, this, &WorkspaceView::conectarPanelDeGrupo);
+    QPointer<RightSidebar> vivo(barra);
+    connect(barra, &RightSidebar::onSelectMilestone, this, [this, vivo](int fila, bool abrir) {
+        if (!vivo) return;
+        if (const auto tarea = vivo->modelo().tareaParaElegir(fila)) _selectMilestone(tarea->first, tarea->second, abrir);
+    });
+    connect(barra, &RightSidebar::onOpenBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
+    if (alCerrar) {
+        connect(barra, &RightSidebar::onClose, this, alCerrar);
+    } else {
+        connect(barra, &RightSidebar::onClose, this, [this] { cerrarPanelDerecho(); });
+    }
+    return barra;
+}
+
+void WorkspaceView::cerrarPanelDerecho() {
+    if (disposicion_ == Disposicion::ancha) {
+        estado_->setShowRightSidebar(false);
+    } else {
+        alApretarAtras();
+    }
+}
+
+// The narrow bar's task menu: the open details may be left first, then the task resolves.
+QCoro::Task<void> WorkspaceView::resolverTareaDelPanel(QString resolution) {
+    QPointer<WorkspaceView> yo(this);
+    auto salida = SesionDeTarea::confirmarSalidaDeTarea();
+    const bool puede = co_await salida;
+    if (!yo || !puede) co_return;
+    resolveSelectedMilestone(this, *_controller, resolution.isEmpty() ? std::nullopt : std::optional<QString>(resolution));
 }
 
 // ---- [lista] A contact of the new-chat panel ----
@@ -651,9 +687,15 @@ void WorkspaceView::actualizarTituloDelPanelDerecho() {
         tituloPanelDerecho_->setText(groupBoardTitle(textoDe(_controller->activeChat(), "name")));
         return;
     }
-    tituloPanelDerecho_->setText(enDetallesDeTarea() ? QStringLiteral("Tarea")
-                                 : grupo             ? QStringLiteral("Info del grupo")
-                                                     : QStringLiteral("Info del contacto"));
+    if (!grupo) {
+        tituloPanelDerecho_->setText(QStringLiteral("Info del contacto"));
+    } else if (enDetallesDeTarea()) {
+        tituloPanelDerecho_->setText(QStringLiteral("Detalle de la tarea"));
+    } else if (estado_->rightPanelMode() == QLatin1String("info")) {
+        tituloPanelDerecho_->setText(QStringLiteral("Info del grupo"));
+    } else {
+        tituloPanelDerecho_->setText(groupBoardTitle(textoDe(_controller->activeChat(), "name")));
+    }
 }
 
 void WorkspaceView::actualizarNoLeidos() {

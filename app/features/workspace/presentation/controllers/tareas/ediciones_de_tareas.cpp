@@ -61,9 +61,24 @@ void EdicionesDeTareas::revertir(const QString& chatId, const QString& taskId, c
 
 // ---- Saving an edit ----
 
+bool EdicionesDeTareas::guardarTareaSinId(Json editada) {
+    const std::optional<int> indice = anfitrion_.indiceDeTareaElegida();
+    const QString chatId = anfitrion_.chatActivoId();
+    auto tareas = anfitrion_.tareasDe(chatId);
+    if (!indice || !tareas || *indice < 0 || std::size_t(*indice) >= tareas->size()) return false;
+    Json& lugar = (*tareas)[std::size_t(*indice)];
+    // Only the task without an id that was selected there: never one that has an id.
+    if (!textoDe(lugar, "id").value_or(QString()).isEmpty()) return false;
+    editada.erase("id");
+    lugar = std::move(editada);
+    anfitrion_.ponerTareas(chatId, std::move(*tareas));
+    anfitrion_.notificar();
+    return true;
+}
+
 QCoro::Task<bool> EdicionesDeTareas::updateSelectedMilestone(Json editada) {
     const auto id = textoDe(editada, "id");
-    if (!id) co_return false;
+    if (!id || id->isEmpty()) co_return guardarTareaSinId(std::move(editada));
     const QString chatId = anfitrion_.chatActivoId();
     auto tareas = anfitrion_.tareasDe(chatId);
     if (!tareas) co_return false;

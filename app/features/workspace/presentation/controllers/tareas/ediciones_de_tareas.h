@@ -50,13 +50,17 @@ public:
         // The message's "milestoneClosed" becomes `cerrado`, when the message is loaded.
         virtual void marcarMensajeCerrado(const QString& chatId, const QString& messageId, bool cerrado) = 0;
         virtual void notificar() = 0;
+        // The position in the active chat's tasks of the task whose details show.
+        virtual std::optional<int> indiceDeTareaElegida() const { return std::nullopt; }
     };
 
     explicit EdicionesDeTareas(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
 
     // Puts the edited copy in place of the held task with its id in the active chat (at the
-    // front when none has it) and sends the differences. False without an id or when the
-    // server refused: the keys this edit changed are then as the server last had them.
+    // front when none has it) and sends the differences. False when the server refused: the
+    // keys this edit changed are then as the server last had them. A copy without an id (or
+    // with an empty one) replaces the task without an id at the selected task's position,
+    // and stays local; false when no such task is there.
     QCoro::Task<bool> updateSelectedMilestone(Json editada);
     // Adds the user's name to the assignees of the task made from the message.
     QCoro::Task<bool> yoMeEncargo(QString messageId);
@@ -68,6 +72,7 @@ public:
     QCoro::Task<std::optional<QString>> closeMilestone(QString taskId, std::optional<QString> resolution);
 
     bool soyResponsableDe(const Json& task) const;
+    bool guardarTareaSinId(Json editada);
     int hitosActivosMiosEn(const Json& chat) const;
 
     // The toast's text for a refused change: the server's own message when it answered with
