@@ -4,7 +4,7 @@
 // BM_ConstruirLaLista: the sidebar built on the group (view-model, the 500 cards laid out) to
 // the end of its first paint. Goal: at most 16 ms. Counter: ms_mejor (the fastest).
 // BM_CambioEnVivo: one task's progress changed in the controller, to the end of the paint it
-// causes. Counters: ms_mejor, tarjetas_repintadas (cards the paint drew; goal 1) and
+// causes. Counters: ms_mejor, tarjetas_repintadas (the most cards one such paint drew; goal 1) and
 // listas_rehechas (whole-list rebuilds it caused; goal 0).
 //
 // Run: build/bench/barra_derecha_bench (QT_QPA_PLATFORM=offscreen is set when absent).
@@ -106,6 +106,13 @@ void BM_CambioEnVivo(benchmark::State& state) {
     double mejor = 1e9;
     int pintadas = 0;
     int vuelta = 0;
+    // A change before the timed ones: whatever the first paint left pending is done.
+    {
+        Json t = p.c->activeMilestones()[2];
+        t["progress"] = 0.01;
+        auto previo = p.c->updateSelectedMilestone(t);
+        QApplication::processEvents();
+    }
     for (auto _ : state) {
         Json t = p.c->activeMilestones()[2];
         t["progress"] = (++vuelta % 9) / 10.0 + 0.05;

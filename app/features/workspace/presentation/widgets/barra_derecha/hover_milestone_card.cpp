@@ -55,8 +55,18 @@ void pintarTitulo(QPainter& p, const QRectF& caja, const QString& texto, const Q
 }  // namespace
 
 FuentesDeTarjetaFlotante FuentesDeTarjetaFlotante::de(const QFont& base) {
-    return {fuente(base, 11.5, QFont::Bold), fuente(base, 12.5, QFont::Bold), fuente(base, 11, QFont::Bold),
-            fuente(base, 12, QFont::Normal), fuente(base, 12, QFont::DemiBold)};
+    FuentesDeTarjetaFlotante f{fuente(base, 11.5, QFont::Bold), fuente(base, 12.5, QFont::Bold),
+                               fuente(base, 11, QFont::Bold), fuente(base, 12, QFont::Normal),
+                               fuente(base, 12, QFont::DemiBold)};
+    f.altoDeTitulo = QFontMetricsF(f.titulo).height();
+    const QFontMetricsF meta(f.meta);
+    f.altoDeMeta = meta.height();
+    f.anchoDeAvance = meta.horizontalAdvance(QStringLiteral("100%")) + 2;
+    f.anchoDeImportante = anchoDeInsigniaDeImportante(f.chip);
+    for (TaskWorkflow w : TaskWorkflow::values())
+        f.anchoDeEstado[std::size_t(w.index())] =
+            anchoDeChipDeEstado(MilestoneState::base(TolvanColors::light(), w), true, f.chip);
+    return f;
 }
 
 QRectF HoverMilestoneCard::toqueDeEstado() const {
@@ -84,17 +94,16 @@ HoverMilestoneCard disponerHoverMilestoneCard(const TarjetaFlotante& t, double a
         d.derivada = QRectF(pad, y, interior, 16);
         y += 16 + 4;
     }
-    const QFontMetricsF fm(fuentes.titulo);
     const bool cumplida = tareaCumplida(t.avance);
     const double anchoDeTitulo = interior - (cumplida ? 22 : 0);
-    d.lineasDeTitulo = fm.horizontalAdvance(t.titulo) > anchoDeTitulo ? 2 : 1;
-    d.titulo = QRectF(pad, y, anchoDeTitulo, fm.height() * d.lineasDeTitulo);
+    d.lineasDeTitulo = QFontMetricsF(fuentes.titulo).horizontalAdvance(t.titulo) > anchoDeTitulo ? 2 : 1;
+    d.titulo = QRectF(pad, y, anchoDeTitulo, fuentes.altoDeTitulo * d.lineasDeTitulo);
     if (cumplida) d.cumplida = QRectF(pad + interior - 18, y, 18, 18);
     y += d.titulo.height() + (conCambio ? 4 : 6);
     // The chips in a row; what does not fit is left out, the state chip always shows.
     const TolvanColors& medida = TolvanColors::light();
     const double alto = HoverMilestoneCard::kAltoDeChip;
-    const double anchoDeEstado = anchoDeChipDeEstado(estadoDeTarjeta(medida, t), true, fuentes.chip);
+    const double anchoDeEstado = fuentes.anchoDeEstado[std::size_t(t.workflow.index())];
     d.estado = QRectF(pad, y, std::min(anchoDeEstado, interior), alto);
     double x = d.estado.right() + 6;
     if (const auto col = columnaDeTarjeta(medida, t, etiquetas)) {
@@ -105,12 +114,12 @@ HoverMilestoneCard disponerHoverMilestoneCard(const TarjetaFlotante& t, double a
         }
     }
     if (t.importante) {
-        const double w = anchoDeInsigniaDeImportante(fuentes.chip);
+        const double w = fuentes.anchoDeImportante;
         if (x + w <= pad + interior) d.importante = QRectF(x, y, w, alto);
     }
     y += alto + (conCambio ? 6 : 8);
-    const double altoDeMeta = QFontMetricsF(fuentes.meta).height();
-    const double anchoDeAvance = QFontMetricsF(fuentes.meta).horizontalAdvance(QStringLiteral("100%")) + 2;
+    const double altoDeMeta = fuentes.altoDeMeta;
+    const double anchoDeAvance = fuentes.anchoDeAvance;
     d.avance = QRectF(pad + interior - anchoDeAvance, y, anchoDeAvance, altoDeMeta);
     d.vence = QRectF(pad, y, interior - anchoDeAvance - 8, altoDeMeta);
     y += altoDeMeta + 8;

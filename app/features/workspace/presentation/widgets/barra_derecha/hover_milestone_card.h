@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct FuentesDeTarjetaFlotante {
     QFont chip;         // the chips' and badge's
     QFont meta;         // 12
     QFont metaVencida;  // 12, semi-bold
+    // Measured once: every card's line heights and the widths of what all cards share.
+    double altoDeTitulo = 16;
+    double altoDeMeta = 15;
+    double anchoDeAvance = 32;
+    double anchoDeImportante = 90;
+    std::array<double, 3> anchoDeEstado{};  // by workflow
 
     static FuentesDeTarjetaFlotante de(const QFont& base);
 };
