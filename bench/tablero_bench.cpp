@@ -13,10 +13,14 @@
 // BM_ArrastrarConAutoDesplazamiento: a card dragged from the first column to the right edge
 // and held there while the board auto-scrolls across ten columns (a tick of 16 ms a frame),
 // then dropped. Counter: cuadro_mas_lento_ms (goal ≤ 16 ms), columnas_recorridas.
+// cpu_cuadro_mas_lento_ms / cpu_cuadro_p95_ms: the same frames in this thread's CPU time,
+// which leaves out the waits of a loaded machine.
 // BM_UnMovimientoEnVivo: one task moved to another column in the controller (as a live event
 // does); timed: the board reading the change on the next turn of the loop and repainting.
 // Goal: at most 2 ms. Counters: columnas_repintadas (goal 2), tarjetas_reconstruidas,
-// ms_del_controlador (the controller's own share, not timed).
+// mapas_leidos (task maps the board looked at: only those the controller named),
+// ms_del_controlador (the controller's own share, not timed), cpu_ms_medio / cpu_ms_maximo
+// (the timed part in this thread's CPU time).
 //
 // Run: build/bench/tablero_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
@@ -37,8 +41,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +146,20 @@ struct Banco {
 using banco::Cuadros;
 using banco::ms;
 
+// This thread's CPU time, in ms.
+double msDeCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void ponerCpu(benchmark::State& state, std::vector<double> cpu) {
+    if (cpu.empty()) return;
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_cuadro_mas_lento_ms"] = cpu.back();
+    state.counters["cpu_cuadro_p95_ms"] = cpu[std::size_t(double(cpu.size() - 1) * 0.95)];
+}
+
 void BM_AbrirHastaElPrimerPintado(benchmark::State& state) {
     int dispuestas = 0;
     double modelo = 0, vista = 0, pintado = 0, mejor = 1e9;
@@ -232,6 +252,7 @@ BENCHMARK(BM_DesplazarColumna)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ArrastrarConAutoDesplazamiento(benchmark::State& state) {
     Cuadros cuadros;
+    std::vector<double> cpu;
     double recorridas = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -252,8 +273,10 @@ void BM_ArrastrarConAutoDesplazamiento(benchmark::State& state) {
         while (d.desplazamiento() < 10 * anchoDeColumna && d.desplazamiento() < d.maximo()) {
             QElapsedTimer reloj;
             reloj.start();
+            const double cpu0 = msDeCpu();
             banco.reloj.advance(16);
             Banco::cuadro();
+            cpu.push_back(msDeCpu() - cpu0);
             cuadros.ms.push_back(ms(reloj));
         }
         recorridas = d.desplazamiento() / anchoDeColumna;
@@ -261,6 +284,7 @@ void BM_ArrastrarConAutoDesplazamiento(benchmark::State& state) {
         Banco::cuadro();
     }
     cuadros.poner(state);
+    ponerCpu(state, std::move(cpu));
     state.counters["columnas_recorridas"] = recorridas;
 }
 BENCHMARK(BM_ArrastrarConAutoDesplazamiento)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -271,7 +295,10 @@ void BM_UnMovimientoEnVivo(benchmark::State& state) {
     QCoreApplication::processEvents();
     int repintadas = 0;
     int reconstruidas = 0;
+    int leidos = 0;
     double controlador = 0;
+    double cpuTotal = 0, cpuMaximo = 0;
+    int vueltas = 0;
     bool ida = true;
     for (auto _ : state) {
         std::vector<int> antes;
@@ -287,17 +314,26 @@ void BM_UnMovimientoEnVivo(benchmark::State& state) {
         auto tarea = banco.c->setMilestoneState(QStringLiteral("t1"), p);
         controlador = ms(t);
         t.restart();
+        const double cpu0 = msDeCpu();
         Banco::cuadro();
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        const double cpu = msDeCpu() - cpu0;
+        cpuTotal += cpu;
+        cpuMaximo = std::max(cpuMaximo, cpu);
+        ++vueltas;
         repintadas = 0;
         const auto columnas = banco.vista->columnasEnOrden();
         for (std::size_t i = 0; i < columnas.size(); ++i)
             if (columnas[i]->cuerpo()->repintados() != antes[i]) ++repintadas;
         reconstruidas = std::max(reconstruidas, banco.modelo->tarjetasConstruidas());
+        leidos = std::max(leidos, banco.modelo->mapasLeidos());
     }
     state.counters["columnas_repintadas"] = repintadas;
     state.counters["tarjetas_reconstruidas"] = reconstruidas;
+    state.counters["mapas_leidos"] = leidos;
     state.counters["ms_del_controlador"] = controlador;
+    state.counters["cpu_ms_medio"] = vueltas ? cpuTotal / vueltas : 0;
+    state.counters["cpu_ms_maximo"] = cpuMaximo;
 }
 BENCHMARK(BM_UnMovimientoEnVivo)->Unit(benchmark::kMicrosecond)->Iterations(50)->UseManualTime();
 

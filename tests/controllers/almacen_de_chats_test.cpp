@@ -228,6 +228,33 @@ TEST(AlmacenDeChats, WhatMayHaveChangedIsNamedOncePerPublication) {
     EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"b", "c", "d"}}));
 }
 
+// A write through chatParaTareas names its tasks, in order and once, just before the
+// publication that names its chat; a chat also changed another way is named whole.
+TEST(AlmacenDeChats, AWriteOfSomeTasksNamesThemBeforeTheChat) {
+    AlmacenDeChats a;
+    for (const char* id : {"a", "b", "c"}) a.agregar(chatDe(id, {{"milestones", Json::array()}}));
+    a.publicarCambios();
+    std::vector<QString> orden;
+    QObject::connect(&a, &AlmacenDeChats::tareasCambiadas, [&](const QString& chat, const QStringList& ids) {
+        orden.push_back(chat + QStringLiteral(":") + ids.join(','));
+    });
+    QObject::connect(&a, &AlmacenDeChats::chatsCambiados,
+                     [&](const QStringList& ids) { orden.push_back(QStringLiteral("chats ") + ids.join(',')); });
+    ASSERT_NE(a.chatParaTareas("a", {"t2", "t1"}), nullptr);
+    a.chatParaTareas("a", {"t1", "t3"});
+    a.chatParaTareas("b", {"t9"});
+    (*a.chat("b"))["name"] = "B";
+    a.chat("c");
+    EXPECT_EQ(a.chatParaTareas("nadie", {"t1"}), nullptr);
+    a.publicarCambios();
+    EXPECT_EQ(orden, (std::vector<QString>{"a:t2,t1,t3", "chats a,b,c"}));
+    orden.clear();
+    // The next publication starts afresh.
+    a.chatParaTareas("b", {"t4"});
+    a.publicarCambios();
+    EXPECT_EQ(orden, (std::vector<QString>{"b:t4", "chats b"}));
+}
+
 // A mark no batch publishes is published when control returns to the event loop.
 TEST(AlmacenDeChats, AnUnpublishedMarkIsPublishedByTheEventLoop) {
     AlmacenDeChats a;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 using tolvan::Chat;
 using tolvan::Json;
 using tolvan::MessageStatus;
@@ -84,6 +86,39 @@ TEST(Tilde, AnotarWritesFromTheNewestMessage) {
     const Json antes = viejo;
     tolvan::anotarTildeDeVistaPrevia(viejo);
     EXPECT_EQ(viejo, antes);  // the preview speaks of a message not loaded
+}
+
+// tildeDeVistaPreviaAlDia answers whether anotarTildeDeVistaPrevia would change the chat.
+TEST(Tilde, AlDiaIsWhetherAnotarWouldChangeTheChat) {
+    const Json mio = own("delivered", 5);
+    const Json ajeno = {{"id", 9}, {"isMe", false}, {"createdAtMs", 6}};
+    const Json anotadoMio = {{"lastMessageIsMine", true}, {"lastMessageId", "m"}, {"lastMessageStatus", "delivered"}};
+    const Json anotadoAjeno = {{"lastMessageIsMine", false}, {"lastMessageId", 9}};
+    auto con = [](Json base, const char* clave, Json valor) {
+        base[clave] = std::move(valor);
+        return base;
+    };
+    struct Caso {
+        const char* nombre;
+        Json chat;
+        const Json* ultimo;
+    };
+    const Caso casos[] = {
+        {"sin anotar", Json::object(), &mio},
+        {"anotado", anotadoMio, &mio},
+        {"otro estado", con(anotadoMio, "lastMessageStatus", "read"), &mio},
+        {"otro id", con(anotadoMio, "lastMessageId", "x"), &mio},
+        {"ajeno anotado", anotadoAjeno, &ajeno},
+        {"ajeno con tilde de sobra", con(anotadoAjeno, "lastMessageStatus", "read"), &ajeno},
+        {"ajeno con el id vacío", con(anotadoAjeno, "lastMessageId", nullptr), &ajeno},
+        {"sin mensajes", Json::object(), nullptr},
+        {"vista previa de un mensaje sin cargar", {{"lastMessageAtMs", 100}}, &mio},
+    };
+    for (const Caso& c : casos) {
+        Json copia = c.chat;
+        tolvan::anotarTildeDeVistaPrevia(copia, c.ultimo);
+        EXPECT_EQ(tolvan::tildeDeVistaPreviaAlDia(c.chat, c.ultimo), copia == c.chat) << c.nombre;
+    }
 }
 
 TEST(Borrado, LastMessageTwiceThenOlder) {

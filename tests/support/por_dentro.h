@@ -17,6 +17,8 @@ public:
     explicit PorDentro(WorkspaceController& c) : c_(c) {}
 
     Json* _chatPorId(const QString& id) { return c_._chatPorId(id); }
+    // A task as the live events bring it.
+    void _tareaActualizada(const QString& chatId, const Json& payload) { c_._tareaActualizada(chatId, payload); }
     const Json* _mensajeDelChat(const QString& chatId, const QString& id) const {
         return c_._mensajeDelChat(chatId, id);
     }

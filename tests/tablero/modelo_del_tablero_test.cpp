@@ -1,18 +1,23 @@
 // The board's view-model over a demo group: its columns and cards, that a change rebuilds
 // only the cards whose task changed and names the columns it touched, and that each way of
 // moving a task (a drop on a column, a state or label chosen in the selector) ends as the
-// design says, with the moved mark only when the task changed its place.
+// design says, with the moved mark only when the task changed its place; and that, left to
+// follow the controller, it looks only at the task maps the controller names, yet sees
+// every other change of the chat.
 
 #include "tablero/grupo_de_prueba.h"
 
 #include "features/workspace/presentation/viewmodels/marcas_de_movimiento.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
+#include "support/por_dentro.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tolvan::test {
 namespace {
@@ -151,6 +156,72 @@ TEST_F(ModeloDelTableroTest, SoltarEnSuLugarMandaElOrdenSinPulso) {
     EXPECT_EQ(cambios.count(), 0);
     // A task the group does not have: false.
     EXPECT_FALSE(mover("nada", {TaskWorkflow::active, {}, true}));
+}
+
+// What the model shows, card by card, to compare two readings.
+QStringList contenido(const FotoDelTablero& f) {
+    QStringList r;
+    for (const auto& col : f.columnas) {
+        r.push_back(col.columna.key() + QStringLiteral(" ") + col.titulo);
+        for (const QString& clave : col.tarjetas) {
+            const auto t = f.tarjeta(clave);
+            r.push_back(QStringLiteral("  ") + clave + QStringLiteral(" ") +
+                        (t ? t->datos.title + QString::number(int(t->workflow)) : QStringLiteral("(sin tarjeta)")));
+        }
+    }
+    return r;
+}
+
+TEST_F(ModeloDelTableroTest, SoloMiraLasTareasQueElControladorNombra) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> cambiar;
+        int mapas;  // task maps the reading looks at (8: all of them)
+    };
+    auto mapaDe = [&](const char* id) {
+        for (const Json& t : demo.c->activeChat()["milestones"])
+            if (t.value("id", "") == id) return t;
+        return Json();
+    };
+    const Caso casos[] = {
+        {"un evento en vivo de una tarea que el chat tiene",
+         [&] {
+             Json t = mapaDe("a2");
+             t["title"] = "Cambiada en vivo";
+             t["workflowState"] = "pending";
+             dentro(*demo.c)._tareaActualizada(QStringLiteral("g"), t);
+         },
+         1},
+        {"un movimiento con el orden de la columna: la tarea y las que cambian de puesto",
+         [&] {
+             runTask(modelo->mover(QStringLiteral("a1"), {TaskWorkflow::pending, {}, true}, QStringList{"p1", "a1"}));
+         },
+         2},
+        {"un evento en vivo de una tarea nueva: la lista cambia",
+         [&] { dentro(*demo.c)._tareaActualizada(QStringLiteral("g"), tareaDePrueba("n1", "active", "l2", 0)); }, 9},
+        {"una etiqueta renombrada: todo el chat",
+         [&] { runTask(modelo->renombrarEtiqueta(QStringLiteral("l1"), QStringLiteral("QA"))); }, 9},
+        {"una tarea escrita por otro camino",
+         [&] {
+             for (Json& t : (*dentro(*demo.c)._chatPorId(QStringLiteral("g")))["milestones"])
+                 if (t.value("id", "") == "p2") t["title"] = "Por otro camino";
+         },
+         9},
+    };
+    for (const Caso& c : casos) {
+        c.cambiar();
+        // Left to follow the controller: no reading asked for.
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(modelo->mapasLeidos(), c.mapas) << c.nombre;
+        // What it shows is what a model that reads everything shows.
+        ModeloDelTablero nuevo(*demo.c);
+        EXPECT_EQ(contenido(*modelo->foto()), contenido(*nuevo.foto())) << c.nombre;
+    }
+    const auto foto = modelo->foto();
+    EXPECT_EQ(foto->tarjeta(QStringLiteral("a2"))->datos.title, QStringLiteral("Cambiada en vivo"));
+    EXPECT_EQ(foto->tarjeta(QStringLiteral("p2"))->datos.title, QStringLiteral("Por otro camino"));
+    EXPECT_EQ(foto->columnas[std::size_t(foto->indiceDeColumna(QStringLiteral("label:l1")))].titulo,
+              QStringLiteral("QA"));
 }
 
 TEST_F(ModeloDelTableroTest, GroupBoardTitle) {

@@ -1,5 +1,6 @@
 // The label board of two signed-in people against tolvan-devserver: a card dragged by one
-// shows in its new column and order on the other; label columns made, renamed, recoloured
+// shows in its new column and order on the other (whose board looks only at the tasks the
+// live events named); label columns made, renamed, recoloured
 // and deleted by one show on the other; a move the server refuses goes back on the mover's
 // side only, with the notice; a label column the server refuses to create says so and
 // moves nothing; Escape sends nothing; a task photo whose "path" names a local
@@ -7,6 +8,7 @@
 
 #include "controllers/con_servidor.h"
 
+#include "core/lectura_de_mapas.h"
 #include "core/ui/animaciones.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
@@ -102,6 +104,18 @@ TEST_F(TableroDeDos, UnaTarjetaArrastradaSeVeEnSuColumnaNuevaDelOtroLado) {
     arrastrar(QStringLiteral("status:active"), QStringLiteral("t1"), pendientes, QPoint(60, 6));
     const QStringList esperado = enColumna(*modelo, pendientes);
     EXPECT_EQ(esperado.first(), QStringLiteral("t1"));
+    // The other board, left to follow its live events, gets there looking only at the tasks
+    // they named.
+    auto suColumna = [&] {
+        const auto foto = suyo->foto();
+        const int i = foto->indiceDeColumna(pendientes);
+        return i < 0 ? QStringList() : foto->columnas[std::size_t(i)].tarjetas;
+    };
+    EXPECT_TRUE(waitUntil([&] { return suColumna() == esperado; }, 5000)) << suColumna().join(',').toStdString();
+    const Json* todas = campo(otro->c->activeChat(), "milestones");
+    ASSERT_TRUE(todas && todas->size() > std::size_t(esperado.size()));
+    EXPECT_GE(suyo->mapasLeidos(), 1);
+    EXPECT_LE(suyo->mapasLeidos(), esperado.size());
     EXPECT_TRUE(waitUntil([&] { return enColumna(*suyo, pendientes) == esperado; }, 5000))
         << enColumna(*suyo, pendientes).join(',').toStdString();
     EXPECT_EQ(enColumna(*suyo, QStringLiteral("status:active")), QStringList{});

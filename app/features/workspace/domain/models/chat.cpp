@@ -180,6 +180,18 @@ void anotarTildeDeVistaPrevia(Json& chat, const Json* ultimo) {
     }
 }
 
+bool tildeDeVistaPreviaAlDia(const Json& chat, const Json* ultimo) {
+    const Json* last = comoMapa(ultimo);
+    if (!last || !memoriaAlDia(chat, *last)) return true;
+    const auto tilde = tildeDelMensaje(*last);
+    const Json* mio = campo(chat, "lastMessageIsMine");
+    const Json* id = campo(chat, "lastMessageId");
+    const Json* estado = campo(chat, "lastMessageStatus");
+    if (!mio || *mio != Json(tilde.has_value()) || !id || *id != copiaSegura(campo(*last, "id"))) return false;
+    if (!tilde) return !estado;
+    return estado && *estado == Json(std::string(tilde->name()));
+}
+
 bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message) {
     return aplicarBorradoAVistaPrevia(chat, message, ultimoEnMemoria(chat));
 }

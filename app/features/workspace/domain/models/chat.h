@@ -82,6 +82,8 @@ std::optional<MessageStatus> tildeDeVistaPrevia(const Json& chat, const Json* ul
 // newest loaded message (when the loaded messages are as new as the preview).
 void anotarTildeDeVistaPrevia(Json& chat);
 void anotarTildeDeVistaPrevia(Json& chat, const Json* ultimo);
+// Whether anotarTildeDeVistaPrevia would leave the chat as it is.
+bool tildeDeVistaPreviaAlDia(const Json& chat, const Json* ultimo);
 // On a deleted message: replaces the preview when it was the last one. True when the row
 // changed.
 bool aplicarBorradoAVistaPrevia(Json& chat, const Json& message);

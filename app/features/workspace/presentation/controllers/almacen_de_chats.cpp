@@ -63,6 +63,12 @@ QString AlmacenDeChats::idDeEntrada(const Entrada* entrada) const {
 }
 
 void AlmacenDeChats::marcar(const QString& chatId) {
+    if (chatId.isEmpty()) return;
+    enteros_.insert(chatId);
+    nombrar(chatId);
+}
+
+void AlmacenDeChats::nombrar(const QString& chatId) {
     if (chatId.isEmpty() || marcadosVistos_.contains(chatId)) return;
     marcadosVistos_.insert(chatId);
     marcados_ << chatId;
@@ -77,8 +83,15 @@ void AlmacenDeChats::publicarCambios() {
     publicacionPedida_ = false;
     if (marcados_.isEmpty()) return;
     const QStringList ids = std::move(marcados_);
+    const QSet<QString> enteros = std::move(enteros_);
+    const QHash<QString, QStringList> tareas = std::move(tareasMarcadas_);
     marcados_.clear();
     marcadosVistos_.clear();
+    enteros_.clear();
+    tareasMarcadas_.clear();
+    for (const QString& id : ids)
+        if (!enteros.contains(id))
+            if (const auto t = tareas.constFind(id); t != tareas.cend()) Q_EMIT tareasCambiadas(id, *t);
     Q_EMIT chatsCambiados(ids);
 }
 
@@ -112,6 +125,18 @@ Json* AlmacenDeChats::chat(std::string_view id) {
     const auto p = posicionDe(id);
     if (!p) return nullptr;
     marcar(chats_[*p]);
+    return &chats_[*p];
+}
+
+Json* AlmacenDeChats::chatParaTareas(std::string_view id, const QStringList& taskIds) {
+    const auto p = posicionDe(id);
+    if (!p) return nullptr;
+    const QString chatId = idComoTexto(chats_[*p]);
+    if (chatId.isEmpty()) return &chats_[*p];
+    QStringList& marcadas = tareasMarcadas_[chatId];
+    for (const QString& t : taskIds)
+        if (!marcadas.contains(t)) marcadas.push_back(t);
+    nombrar(chatId);
     return &chats_[*p];
 }
 

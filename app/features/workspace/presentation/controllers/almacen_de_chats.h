@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -38,6 +39,11 @@ class CronologiaDelChat;
 // `chatsCambiados`. The owner calls it when a batch of changes ends; a mark that no batch
 // publishes is published when control returns to the event loop. The timelines' signals
 // are passed on at once with their chat's id.
+//
+// A write that changes only some tasks of a chat (their maps in its "milestones", none
+// added, removed or moved in the list) takes the chat through chatParaTareas() instead: it
+// marks those tasks, not the whole chat, and the publication names them in `tareasCambiadas`
+// before `chatsCambiados` (which still names the chat).
 class AlmacenDeChats : public QObject {
     Q_OBJECT
 
@@ -63,6 +69,9 @@ public:
     const Json& chatEn(size_t posicion) const;
     CronologiaDelChat& mensajesEn(size_t posicion);
     const CronologiaDelChat& mensajesEn(size_t posicion) const;
+    // The chat's map for a write that changes the maps of these tasks only, in place: the
+    // tasks are marked as changed, the rest of the chat is not.
+    Json* chatParaTareas(std::string_view id, const QStringList& taskIds);
 
     // ---- Changes ----
     // Appends a chat at the end; the list under its "messages" key moves into its timeline.
@@ -92,6 +101,10 @@ Q_SIGNALS:
     // Chat maps that may have changed, been added or removed (every chat of a list replaced
     // by reemplazarTodos), in the order they were first marked.
     void chatsCambiados(const QStringList& chatIds);
+    // Emitted just before `chatsCambiados`, for each chat it names whose only changes since
+    // the last publication were those of these tasks (by id, in the order first marked). A
+    // chat that `chatsCambiados` names without this may have changed anywhere.
+    void tareasCambiadas(const QString& chatId, const QStringList& taskIds);
     // A chat's timeline changed (as CronologiaDelChat::mensajesCambiados).
     void mensajesCambiados(const QString& chatId, const QStringList& insertadas, const QStringList& cambiadas,
                            const QStringList& quitadas);
@@ -119,6 +132,8 @@ private:
     QString idDeEntrada(const Entrada* entrada) const;
     void marcar(const QString& chatId);
     void marcar(const Json& chat);
+    // The chat is named by the next publication, without being marked as changed as a whole.
+    void nombrar(const QString& chatId);
 
     void indexarTodo();
     // Brings the positions in [desde, hasta) up to date after a move.
@@ -138,6 +153,9 @@ private:
     // the end of this loop turn is asked for.
     QStringList marcados_;
     QSet<QString> marcadosVistos_;
+    // Of those, the chats marked as a whole, and the tasks marked in the others.
+    QSet<QString> enteros_;
+    QHash<QString, QStringList> tareasMarcadas_;
     bool publicacionPedida_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <utility>
 
 namespace tolvan {
 
@@ -175,7 +176,7 @@ bool EventosDelControlador::filtrosActualizados(const EventoEnVivo&) {
 // ---- Tasks and boards ----
 
 bool EventosDelControlador::tareaActualizada(const EventoEnVivo& e) {
-    if (!e.chatId() || !e.payloadEsObjeto() || !c_._chatPorId(*e.chatId())) return false;
+    if (!e.chatId() || !e.payloadEsObjeto() || !std::as_const(c_)._chatPorId(*e.chatId())) return false;
     c_._tareaActualizada(*e.chatId(), e.payload());
     return true;
 }

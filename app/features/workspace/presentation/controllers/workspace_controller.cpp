@@ -61,6 +61,9 @@ WorkspaceController::WorkspaceController(Opciones opciones)
     connect(&_chats, &AlmacenDeChats::chatsCambiados, this, [this](const QStringList& ids) {
         if (!disposed_) Q_EMIT chatsCambiados(ids);
     });
+    connect(&_chats, &AlmacenDeChats::tareasCambiadas, this, [this](const QString& chatId, const QStringList& ids) {
+        if (!disposed_) Q_EMIT tareasCambiadas(chatId, ids);
+    });
     connect(&_chats, &AlmacenDeChats::mensajesCambiados, this,
             [this](const QString& chatId, const QStringList& insertadas, const QStringList& cambiadas,
                    const QStringList& quitadas) {
@@ -213,6 +216,10 @@ const CronologiaDelChat* WorkspaceController::mensajesDelChatActivo() const {
 Json* WorkspaceController::_chatPorId(const QString& id) { return _chats.chat(id.toStdString()); }
 
 const Json* WorkspaceController::_chatPorId(const QString& id) const { return _chats.chat(id.toStdString()); }
+
+Json* WorkspaceController::_chatParaTareas(const QString& id, const QStringList& taskIds) {
+    return _chats.chatParaTareas(id.toStdString(), taskIds);
+}
 
 CronologiaDelChat* WorkspaceController::mensajesDe(const QString& chatId) {
     return _chats.mensajes(chatId.toStdString());

@@ -409,6 +409,9 @@ Q_SIGNALS:
     // batches, when control returns to the event loop; a chat's messages put in, changed in
     // place and taken out, named at once; and a chat whose messages may all be others.
     void chatsCambiados(const QStringList& chatIds);
+    // Just before a `chatsCambiados` that names the chat: its only changes were those of these
+    // tasks' maps (the list itself kept its tasks and their order).
+    void tareasCambiadas(const QString& chatId, const QStringList& taskIds);
     void mensajesCambiados(const QString& chatId, const QStringList& insertadas, const QStringList& cambiadas,
                            const QStringList& quitadas);
     void mensajesReemplazados(const QString& chatId);
@@ -455,6 +458,9 @@ private:
     void _olvidarEstadoDelChat(const QString& chatId);
     bool _isViewingChat(const std::optional<QString>& chatId) const;
     void _persistChat(const QString& chatId);
+    // Queues the chat for the local store as it is (no preview mark written first): for
+    // writes that changed only its tasks.
+    void _guardarChatTalCual(const QString& chatId);
     QCoro::Task<void> _fetchAvailability();
     void _fijarPrimerNoLeido(const QString& chatId);
     static int _ajenosCargados(const CronologiaDelChat& mensajes);
@@ -533,6 +539,8 @@ private:
     // through test::PorDentro.
     // The held chat with that id, or nullptr; not to be kept across a re-order of the list.
     Json* _chatPorId(const QString& id);
+    // The same, for a write that changes the maps of these tasks only (AlmacenDeChats).
+    Json* _chatParaTareas(const QString& id, const QStringList& taskIds);
     // Before each change notification: the screen's shown task takes its newest copy.
     void _seguirTareaElegida();
     void _seguirTareaSinId(const Json& elegida);

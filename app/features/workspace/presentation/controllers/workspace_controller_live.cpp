@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace tolvan {
 
@@ -311,23 +313,26 @@ void WorkspaceController::_chatActualizado(const QString& chatId, const Json& pa
 // ---- Tasks, archive, receipts, boards ----
 
 void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& payload) {
-    Json* chat = _chatPorId(chatId);
     Json t = payload;
     // A task as another member or the server wrote it: no local file of ours to read.
     sinClavesLocalesDeTarea(t);
-    Json& tareas = (*chat)["milestones"];
-    if (!tareas.is_array()) tareas = Json::array();
     const Json* tid = campo(t, "id");
-    bool reemplazada = false;
-    for (auto& tarea : tareas) {
-        const Json* id = campo(tarea, "id");
-        if (tid && id && *id == *tid) {
-            tarea = t;
-            reemplazada = true;
-            break;
-        }
+    // A task the chat holds changes in place, and the chat says it was only that task.
+    std::optional<std::size_t> donde;
+    const Json* visto = std::as_const(*this)._chatPorId(chatId);
+    const Json* lista = visto && tid ? campo(*visto, "milestones") : nullptr;
+    for (std::size_t i = 0; lista && lista->is_array() && i < lista->size() && !donde; ++i)
+        if (const Json* id = campo((*lista)[i], "id"); id && *id == *tid) donde = i;
+    if (donde) {
+        const QString nombre = tid->is_string() ? QString::fromStdString(tid->get<std::string>()) : QString();
+        Json* chat = nombre.isEmpty() ? _chatPorId(chatId) : _chatParaTareas(chatId, {nombre});
+        (*chat)["milestones"][*donde] = t;
+    } else {
+        Json* chat = _chatPorId(chatId);
+        Json& tareas = (*chat)["milestones"];
+        if (!tareas.is_array()) tareas = Json::array();
+        tareas.insert(tareas.begin(), t);
     }
-    if (!reemplazada) tareas.insert(tareas.begin(), t);
 
     const Json* msgId = campo(t, "messageId");
     if (!msgId || !msgId->is_string()) return;

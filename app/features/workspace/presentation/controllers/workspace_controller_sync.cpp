@@ -20,6 +20,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace tolvan {
 
@@ -112,7 +113,7 @@ void WorkspaceController::_vaciarEscrituras() {
         JsonList chats;
         chats.reserve(chatsPorGuardar_.size());
         for (const QString& id : chatsPorGuardar_)
-            if (const Json* chat = _chatPorId(id)) chats.push_back(*chat);
+            if (const Json* chat = std::as_const(*this)._chatPorId(id)) chats.push_back(*chat);
         chatsPorGuardar_.clear();
         chatsAnotados_.clear();
         _empezarEscritura(
@@ -147,9 +148,16 @@ void WorkspaceController::_empezarEscritura(std::function<QCoro::Task<void>(Loca
 }
 
 void WorkspaceController::_persistChat(const QString& chatId) {
-    Json* chat = _chatPorId(chatId);
-    if (!chat) return;
-    anotarTildeDeVistaPrevia(*chat, mensajesDe(chatId)->ultimo());
+    const Json* visto = std::as_const(*this)._chatPorId(chatId);
+    if (!visto) return;
+    // Written (and so marked as changed) only when the preview's tick is not up to date.
+    const Json* ultimo = mensajesDe(chatId)->ultimo();
+    if (!tildeDeVistaPreviaAlDia(*visto, ultimo)) anotarTildeDeVistaPrevia(*_chatPorId(chatId), ultimo);
+    _guardarChatTalCual(chatId);
+}
+
+void WorkspaceController::_guardarChatTalCual(const QString& chatId) {
+    if (!std::as_const(*this)._chatPorId(chatId)) return;
     // Only the id now: the copy is made once, when the turn's writes start.
     if (chatsAnotados_.insert(chatId).second) chatsPorGuardar_.push_back(chatId);
     _programarVaciado();

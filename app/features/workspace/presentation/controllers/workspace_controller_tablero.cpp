@@ -11,7 +11,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace tolvan {
+
+namespace {
+
+// Whether both lists hold the same tasks (by id) in the same order.
+bool mismasTareas(const Json& a, const Json& b) {
+    if (!a.is_array() || !b.is_array() || a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Json* x = campo(a[i], "id");
+        const Json* y = campo(b[i], "id");
+        if (!x || !y || !x->is_string() || *x != *y) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 class WorkspaceController::EnlaceDeTablero final : public TableroDelGrupo::Anfitrion {
     WorkspaceController& c_;
@@ -32,7 +49,8 @@ public:
         return QString::fromStdString(id->get<std::string>());
     }
     std::optional<Json> delChat(const QString& chatId, const char* clave) const override {
-        const Json* chat = c_._chatPorId(chatId);
+        // A read: the chat is not marked as changed.
+        const Json* chat = std::as_const(c_)._chatPorId(chatId);
         const Json* v = chat ? campo(*chat, clave) : nullptr;
         if (!v) return std::nullopt;
         return *v;
@@ -45,6 +63,17 @@ public:
         else
             chat->erase(clave);
         c_._persistChat(chatId);
+    }
+    void ponerTareas(const QString& chatId, Json tareas, const QStringList& cambiadas) override {
+        const Json* antes = std::as_const(c_)._chatPorId(chatId);
+        const Json* lista = antes ? campo(*antes, "milestones") : nullptr;
+        if (!lista || !mismasTareas(*lista, tareas)) {
+            ponerEnElChat(chatId, "milestones", std::move(tareas));
+            return;
+        }
+        Json* chat = c_._chatParaTareas(chatId, cambiadas);
+        (*chat)["milestones"] = std::move(tareas);
+        c_._guardarChatTalCual(chatId);
     }
     void notificar() override { c_.notifyListeners(); }
 

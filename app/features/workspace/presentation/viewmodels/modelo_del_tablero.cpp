@@ -75,11 +75,32 @@ struct LecturaDelTablero {
     std::vector<std::string> ids;
     std::vector<std::size_t> huellas;
     std::vector<QString> columnas;
+    // The index of each task by its id, and whether some id is held twice (the index then
+    // cannot name a task).
+    QHash<QString, std::size_t> indices;
+    bool idsRepetidos = false;
+    // By index, each task's sort key and card key, taken when a column is first sorted
+    // again and kept up to date for the tasks that change (empty after a whole reading).
+    std::vector<ClaveDeOrden> ordenes;
+    std::vector<QString> claves;
 };
 
 ModeloDelTablero::ModeloDelTablero(WorkspaceController& controlador, QObject* parent)
     : QObject(parent), controlador_(&controlador), previo_(std::make_unique<LecturaDelTablero>()) {
     connect(&controlador, &WorkspaceController::cambiado, this, &ModeloDelTablero::pedirLectura);
+    connect(&controlador, &WorkspaceController::tareasCambiadas, this,
+            [this](const QString& chatId, const QStringList& ids) {
+                nombradosAhora_.insert(chatId);
+                if (chatId == previo_->chatId)
+                    for (const QString& id : ids) porLeer_.insert(id);
+            });
+    connect(&controlador, &WorkspaceController::chatsCambiados, this, [this](const QStringList& ids) {
+        const QSet<QString> nombrados = std::move(nombradosAhora_);
+        nombradosAhora_.clear();
+        if (!ids.contains(previo_->chatId)) return;
+        if (!nombrados.contains(previo_->chatId)) entero_ = true;
+        pedirLectura();
+    });
     actualizar();
 }
 
@@ -92,7 +113,7 @@ void ModeloDelTablero::pedirLectura() {
     lecturaPedida_ = true;
     QTimer::singleShot(0, this, [this] {
         lecturaPedida_ = false;
-        actualizar();
+        leer();
     });
 }
 
@@ -173,8 +194,29 @@ struct Lectura {
     LecturaDelTablero& previo;
     std::shared_ptr<const FotoDelTablero>& foto;
     int& construidas;
+    int& leidos;
+    // The only tasks that may have changed, by id; none: any of them.
+    const QSet<QString>* soloEstas = nullptr;
     CambioDelTablero cambio;
 };
+
+// The indexes of the tasks that may have changed: those named, or all of them; none when the
+// names cannot be followed.
+std::optional<std::vector<std::size_t>> aMirar(const Lectura& l, std::size_t n) {
+    std::vector<std::size_t> r;
+    if (!l.soloEstas) {
+        r.resize(n);
+        for (std::size_t i = 0; i < n; ++i) r[i] = i;
+        return r;
+    }
+    if (l.previo.idsRepetidos) return std::nullopt;
+    for (const QString& id : *l.soloEstas) {
+        const auto i = l.previo.indices.constFind(id);
+        if (i != l.previo.indices.cend() && *i < n) r.push_back(*i);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
 
 // A change of a few tasks of the same list: only their cards and the columns they left or
 // joined are made again; false when the change is of another kind.
@@ -185,9 +227,15 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
     if (huellaDe(campo(chat, "members")) != previo.miembros) return false;
     if (entornoDe(chat, porEstado) != previo.entorno) return false;
     if (tareas.size() != previo.ids.size()) return false;
+    // Named tasks: the list kept its tasks and order (the controller says so); else checked.
+    if (!l.soloEstas)
+        for (std::size_t i = 0; i < tareas.size(); ++i)
+            if (idCrudo(tareas[i]) != previo.ids[i]) return false;
+    const auto mirar = aMirar(l, tareas.size());
+    if (!mirar) return false;
+    l.leidos = int(mirar->size());
     std::vector<std::size_t> cambiadas;
-    for (std::size_t i = 0; i < tareas.size(); ++i) {
-        if (idCrudo(tareas[i]) != previo.ids[i]) return false;
+    for (std::size_t i : *mirar) {
         const std::size_t h = std::hash<Json>{}(tareas[i]);
         if (h == previo.huellas[i]) continue;
         previo.huellas[i] = h;
@@ -195,6 +243,19 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
     }
     l.construidas = 0;
     if (cambiadas.empty()) return true;
+    if (previo.ordenes.size() != tareas.size()) {
+        previo.ordenes.resize(tareas.size());
+        previo.claves.resize(tareas.size());
+        for (std::size_t i = 0; i < tareas.size(); ++i) {
+            previo.ordenes[i] = claveDeOrden(tareas[i], int(i));
+            previo.claves[i] = claveDeTarjeta(tareas[i], int(i));
+        }
+    } else {
+        for (std::size_t i : cambiadas) {
+            previo.ordenes[i] = claveDeOrden(tareas[i], int(i));
+            previo.claves[i] = claveDeTarjeta(tareas[i], int(i));
+        }
+    }
     auto foto = std::make_shared<FotoDelTablero>(*l.foto);
     const QSet<QString> existentes = idsDeEtiquetas(etiquetasDe(campo(chat, "labels")));
     const std::vector<Member> tipados = miembrosDe(campo(chat, "members"));
@@ -228,14 +289,14 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
     for (ColumnaDelTablero& col : foto->columnas) {
         const QString& key = col.columna.key();
         if (!tocadas.contains(key)) continue;
-        std::vector<std::pair<ClaveDeOrden, QString>> orden;
+        std::vector<std::size_t> orden;
         for (std::size_t i = 0; i < tareas.size(); ++i)
-            if (previo.columnas[i] == key)
-                orden.emplace_back(claveDeOrden(tareas[i], int(i)), claveDeTarjeta(tareas[i], int(i)));
-        std::sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (previo.columnas[i] == key) orden.push_back(i);
+        std::sort(orden.begin(), orden.end(),
+                  [&](std::size_t a, std::size_t b) { return previo.ordenes[a] < previo.ordenes[b]; });
         QStringList nuevas;
         nuevas.reserve(qsizetype(orden.size()));
-        for (const auto& [k, clave] : orden) nuevas.push_back(clave);
+        for (std::size_t i : orden) nuevas.push_back(previo.claves[i]);
         bool conCambio = nuevas != col.tarjetas;
         for (const QString& clave : nuevas) conCambio = conCambio || cambio.tarjetas.contains(clave);
         col.tarjetas = std::move(nuevas);
@@ -277,10 +338,20 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
     previo.ids.assign(tareas.size(), std::string());
     previo.huellas.assign(tareas.size(), 0);
     previo.columnas.assign(tareas.size(), QString());
+    previo.ordenes.clear();
+    previo.claves.clear();
+    previo.indices.clear();
+    previo.indices.reserve(qsizetype(tareas.size()));
+    previo.idsRepetidos = false;
     for (std::size_t i = 0; i < tareas.size(); ++i) {
         previo.ids[i] = idCrudo(tareas[i]);
         previo.huellas[i] = std::hash<Json>{}(tareas[i]);
+        if (previo.ids[i].empty()) continue;
+        const QString id = QString::fromStdString(previo.ids[i]);
+        if (previo.indices.contains(id)) previo.idsRepetidos = true;
+        previo.indices.insert(id, i);
     }
+    l.leidos = int(tareas.size());
     for (const BoardColumn& c : columnas) {
         ColumnaDelTablero col = cabeceraDe(c, etiquetas);
         bool tocada = false;
@@ -360,13 +431,21 @@ void leerEstados(Lectura& l, const std::shared_ptr<const FotoDelTablero>& anteri
 }  // namespace
 
 void ModeloDelTablero::actualizar() {
+    entero_ = true;
+    leer();
+}
+
+void ModeloDelTablero::leer() {
     if (!controlador_) return;
     const Json& chat = controlador_->activeChat();
     static const Json kSinTareas = Json::array();
     const Json* lista = campo(chat, "milestones");
     const Json& tareas = lista && lista->is_array() ? *lista : kSinTareas;
     const bool porEstado = controlador_->columnasPorEstadoActivas();
-    Lectura lectura{*previo_, foto_, construidas_, {}};
+    const QSet<QString> porLeer = std::move(porLeer_);
+    porLeer_.clear();
+    Lectura lectura{*previo_, foto_, construidas_, leidos_, entero_ ? nullptr : &porLeer, {}};
+    entero_ = false;
     if (!leerPorTareas(lectura, chat, tareas, porEstado)) {
         lectura.cambio = {};
         const std::shared_ptr<const FotoDelTablero> anterior = foto_;

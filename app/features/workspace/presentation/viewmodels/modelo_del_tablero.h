@@ -5,6 +5,8 @@
 // (`TarjetaDelTablero`), rebuilt only for the tasks whose map changed. It follows the
 // controller's `cambiado` (read again once per event-loop turn) and says what changed:
 // the columns themselves, the columns whose list of cards changed, the cards rebuilt.
+// When the controller said that only some tasks of the chat changed (`tareasCambiadas`),
+// only those tasks' maps are looked at; any other change of the chat reads every task.
 // The board's widgets act through it: moves, the important mark, labels and the column
 // order go to the controller's operations.
 
@@ -133,6 +135,8 @@ public:
     void actualizar();
     // How many card snapshots the last reading built (the rest were kept).
     int tarjetasConstruidas() const { return construidas_; }
+    // How many task maps the last reading looked at (to tell whether they changed).
+    int mapasLeidos() const { return leidos_; }
 
     // Whether the move would change the task's fields; none when the task is not among the
     // active group's tasks.
@@ -168,12 +172,20 @@ Q_SIGNALS:
 
 private:
     void pedirLectura();
+    // Reads the active chat with what the controller said changed since the last reading.
+    void leer();
 
     QPointer<WorkspaceController> controlador_;
     std::shared_ptr<const FotoDelTablero> foto_;
     std::unique_ptr<LecturaDelTablero> previo_;
     bool lecturaPedida_ = false;
     int construidas_ = 0;
+    int leidos_ = 0;
+    // Since the last reading: whether the chat may have changed anywhere, else the tasks
+    // that may have; the chats the publication under way named by their tasks.
+    bool entero_ = true;
+    QSet<QString> porLeer_;
+    QSet<QString> nombradosAhora_;
 };
 
 }  // namespace tolvan

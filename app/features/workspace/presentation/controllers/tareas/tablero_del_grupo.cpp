@@ -85,7 +85,9 @@ QCoro::Task<bool> TableroDelGrupo::mover(QString taskId, PedidoDeMovimiento pedi
                     puestas[id] = p;
                     break;
                 }
-    anfitrion_.ponerEnElChat(*chatId, "milestones", std::move(tareas));
+    QStringList cambiadas{taskId};
+    for (const auto& [id, p] : puestas) cambiadas.push_back(QString::fromStdString(id));
+    anfitrion_.ponerTareas(*chatId, std::move(tareas), cambiadas);
     anfitrion_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
@@ -120,11 +122,11 @@ void TableroDelGrupo::deshacerMovimiento(const QString& chatId, const QString& t
     const auto actuales = anfitrion_.delChat(chatId, "milestones");
     if (!actuales || !actuales->is_array()) return;
     Json tareas = *actuales;
-    bool cambio = false;
+    QStringList cambiadas;
     for (auto& t : tareas) {
         if (mapaConId(t, taskId)) {
             revertirCamposDeTablero(t, anterior, campos);
-            cambio = true;
+            cambiadas.push_back(taskId);
         }
         // A position someone else set meanwhile stays.
         const auto id = idDelMapa(t);
@@ -136,10 +138,10 @@ void TableroDelGrupo::deshacerMovimiento(const QString& chatId, const QString& t
             t.erase("position");
         else
             t["position"] = previa;
-        cambio = true;
+        cambiadas.push_back(*id);
     }
-    if (!cambio) return;
-    anfitrion_.ponerEnElChat(chatId, "milestones", std::move(tareas));
+    if (cambiadas.isEmpty()) return;
+    anfitrion_.ponerTareas(chatId, std::move(tareas), cambiadas);
     anfitrion_.notificar();
 }
 

@@ -45,6 +45,10 @@ public:
         virtual std::optional<Json> delChat(const QString& chatId, const char* clave) const = 0;
         // Sets (or, with nothing, removes) a key of a held chat and stores the chat.
         virtual void ponerEnElChat(const QString& chatId, const char* clave, std::optional<Json> valor) = 0;
+        // Stores the chat's task list again, where only the maps of the tasks `cambiadas` names
+        // may differ from those it holds (none added, removed or moved in the list), so that
+        // the chat says which tasks changed.
+        virtual void ponerTareas(const QString& chatId, Json tareas, const QStringList& cambiadas) = 0;
         virtual void notificar() = 0;
     };
 
