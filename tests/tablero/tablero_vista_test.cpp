@@ -1,12 +1,13 @@
 // The label board on screen, offscreen over a demo group, driven with QTest's mouse and keys:
 // its columns and widths, a card dragged to another column (with its moved pulse), dropped
 // back on its own place, the slot that opens under it, Escape sending nothing, the edge
-// auto-scroll once armed, a column dragged onto another, the empty column's hint, the
+// auto-scroll once armed, the cards of a column about to scroll in made ready beforehand, a column dragged onto another, the empty column's hint, the
 // column menus, the long press and the keys.
 
 #include "tablero/grupo_de_prueba.h"
 
 #include "core/ui/animaciones.h"
+#include "core/ui/arrastre/control_de_arrastre.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/toast/toaster.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -135,6 +136,32 @@ TEST_F(TableroEnPantalla, UnRepintadoCopiaLasTarjetasQueNoCambiaron) {
     ventana->setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::highContrast()));
     activas->viewport()->repaint();
     EXPECT_EQ(activas->tarjetasPintadas(), alPrincipio + 1 + 4);
+}
+
+// A column just beyond the edge gets its cards laid out and painted while the board scrolls
+// towards it, so that its first frame in view only copies their pictures.
+TEST_F(TableroEnPantalla, UnaColumnaPorEntrarTieneSusTarjetasListas) {
+    crear(880);
+    CuerpoDeColumna* fuera = nullptr;
+    for (VistaDeColumna* c : vista->columnasEnOrden())
+        if (!fuera && areaVisibleGlobal(c->cuerpo()->viewport()).isEmpty() && !c->cuerpo()->filas().empty())
+            fuera = c->cuerpo();
+    ASSERT_NE(fuera, nullptr);
+    ASSERT_EQ(fuera->disposicionesHechas(), 0);
+    const int tarjetas = int(fuera->filas().size());
+    DesplazadorDeTablero& d = vista->tablero()->desplazador();
+    d.desplazarDirecto(1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(areaVisibleGlobal(fuera->viewport()).isEmpty());
+    EXPECT_EQ(fuera->disposicionesHechas(), tarjetas);
+    EXPECT_EQ(fuera->tarjetasPintadas(), tarjetas);
+    EXPECT_EQ(fuera->repintados(), 0);
+    d.irA(d.maximo());
+    QCoreApplication::processEvents();
+    fuera->viewport()->repaint();
+    EXPECT_GT(fuera->repintados(), 0);
+    EXPECT_EQ(fuera->tarjetasPintadas(), tarjetas) << "in view, it copies the pictures it made";
+    EXPECT_EQ(fuera->disposicionesHechas(), tarjetas);
 }
 
 TEST_F(TableroEnPantalla, LasTarjetasALaVistaTienenSuAltoDispuestoYNoSeEncimen) {

@@ -147,6 +147,11 @@ public:
     void colocar();
     // The board scrolled: a column that came into view lays out its cards.
     void alCambiarLoVisible();
+    // A column about to come into view gets ready, up to `presupuesto` cards, what it would
+    // show: their text laid out, their heights corrected and their plain pictures painted,
+    // so that its first exposure only copies pictures. How many cards it readied (0: none
+    // was left).
+    int adelantar(int presupuesto);
     // The column's cards (keys in order) and whether they show their state chip; the
     // heights and layouts of `cambiadas` (cards rebuilt) are made again.
     void mostrar(const QStringList& tarjetas, bool conChip, const QSet<QString>& cambiadas = {});
@@ -237,6 +242,10 @@ private:
     void animar();
     LugarDeSoltar lugarEn(QPoint enLaVista) const;
     void pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c, std::size_t colores);
+    FotosDeTarjeta fotos();
+    // Whether the kept picture of the card shows it as it is now.
+    bool impresionAlDia(const QString& clave, const std::shared_ptr<const TarjetaDelTablero>& t,
+                        const DisposicionDeTarjeta& d, std::size_t colores, qreal dpr) const;
     // The kept picture of the card, painted again when what it shows changed.
     const QPixmap& impresionDe(const QString& clave, const std::shared_ptr<const TarjetaDelTablero>& t,
                                const DisposicionDeTarjeta& d, const TolvanColors& c, std::size_t colores,

@@ -390,17 +390,59 @@ std::size_t huellaDeColores(const TolvanColors& c) {
 
 }  // namespace
 
+int CuerpoDeColumna::adelantar(int presupuesto) {
+    const auto foto = anfitrion_.foto();
+    if (!medido_ || presupuesto <= 0 || !foto) return 0;
+    const TolvanColors c = TolvanColorsX::colors(this);
+    const std::size_t colores = huellaDeColores(c);
+    const qreal dpr = viewport()->devicePixelRatioF();
+    int hechas = 0;
+    // As corregirALaVista, over the part the column will show when it comes into view.
+    for (int ronda = 0; ronda < 3 && hechas < presupuesto; ++ronda) {
+        const double arriba = verticalScrollBar()->value();
+        const double abajo = arriba + viewport()->height();
+        bool corregida = false;
+        for (const Fila& f : filas_) {
+            if (hechas >= presupuesto) break;
+            if (f.y + f.alto < arriba || f.y > abajo) continue;
+            const auto t = foto->tarjeta(f.clave);
+            if (!t) continue;
+            const auto hecha = disposiciones_cache_.constFind(f.clave);
+            bool trabajo = hecha == disposiciones_cache_.cend() || hecha->tarjeta != t;
+            const DisposicionDeTarjeta& d = disposicionDe(f.clave);
+            if (!impresionAlDia(f.clave, t, d, colores, dpr)) {
+                EstadoDePintura estado;
+                if (conChip_) estado.chip = MilestoneState::base(c, t->workflow);
+                impresionDe(f.clave, t, d, c, colores, fotos(), estado, dpr);
+                trabajo = true;
+            }
+            if (trabajo) ++hechas;
+            if (std::abs(d.alto - f.alto) <= 0.5) continue;
+            altos_.insert(f.clave, d.alto);
+            corregida = true;
+        }
+        if (!corregida) break;
+        posicionar();
+    }
+    return hechas;
+}
+
+FotosDeTarjeta CuerpoDeColumna::fotos() {
+    ImagenesDelTablero* imagenes = &anfitrion_.imagenes();
+    FotosDeTarjeta r;
+    r.portada = [imagenes](const AdjuntoDeImagen& a) { return imagenes->portada(a); };
+    r.portadaRota = [imagenes](const AdjuntoDeImagen& a) { return imagenes->portadaRota(a); };
+    r.foto = [imagenes](const QString& url) { return imagenes->foto(url); };
+    return r;
+}
+
 void CuerpoDeColumna::pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c, std::size_t colores) {
     const auto foto = anfitrion_.foto();
     const auto t = foto->tarjeta(f.clave);
     if (!t) return;
     const DisposicionDeTarjeta& d = disposicionDe(f.clave);
     const double desplazamiento = verticalScrollBar()->value();
-    ImagenesDelTablero& imagenes = anfitrion_.imagenes();
-    FotosDeTarjeta fotos;
-    fotos.portada = [&](const AdjuntoDeImagen& a) { return imagenes.portada(a); };
-    fotos.portadaRota = [&](const AdjuntoDeImagen& a) { return imagenes.portadaRota(a); };
-    fotos.foto = [&](const QString& url) { return imagenes.foto(url); };
+    const FotosDeTarjeta fotos = this->fotos();
     EstadoDePintura estado;
     estado.sobrevolada = sobrevolada_ == f.clave;
     estado.presionada = presionada_ == f.clave;
@@ -441,12 +483,9 @@ void CuerpoDeColumna::pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanCo
 const QPixmap& CuerpoDeColumna::impresionDe(const QString& clave, const std::shared_ptr<const TarjetaDelTablero>& t,
                                             const DisposicionDeTarjeta& d, const TolvanColors& c, std::size_t colores,
                                             const FotosDeTarjeta& fotos, const EstadoDePintura& estado, qreal dpr) {
-    const QSizeF tamano(d.ancho, d.alto);
-    const int imagenes = anfitrion_.imagenes().generacion();
     Impresion& im = impresiones_[clave];
-    if (im.tarjeta == t && im.tamano == tamano && im.conChip == conChip_ && im.colores == colores &&
-        im.imagenes == imagenes && im.dpr == dpr && !im.imagen.isNull())
-        return im.imagen;
+    if (impresionAlDia(clave, t, d, colores, dpr)) return im.imagen;
+    const int imagenes = anfitrion_.imagenes().generacion();
     QPixmap imagen(QSize(int(std::ceil(d.ancho * dpr)), int(std::ceil(d.alto * dpr))));
     imagen.setDevicePixelRatio(dpr);
     imagen.fill(Qt::transparent);
@@ -458,9 +497,18 @@ const QPixmap& CuerpoDeColumna::impresionDe(const QString& clave, const std::sha
     }
     // What a picture that arrived while painting changed is painted at the next repaint.
     im = Impresion{
-        t,   tamano,           conChip_, colores, anfitrion_.imagenes().generacion() == imagenes ? imagenes : -1,
+        t,   QSizeF(d.ancho, d.alto), conChip_, colores, anfitrion_.imagenes().generacion() == imagenes ? imagenes : -1,
         dpr, std::move(imagen)};
     return im.imagen;
+}
+
+bool CuerpoDeColumna::impresionAlDia(const QString& clave, const std::shared_ptr<const TarjetaDelTablero>& t,
+                                     const DisposicionDeTarjeta& d, std::size_t colores, qreal dpr) const {
+    const auto it = impresiones_.constFind(clave);
+    if (it == impresiones_.cend()) return false;
+    const Impresion& im = *it;
+    return im.tarjeta == t && im.tamano == QSizeF(d.ancho, d.alto) && im.conChip == conChip_ && im.colores == colores &&
+           im.imagenes == anfitrion_.imagenes().generacion() && im.dpr == dpr && !im.imagen.isNull();
 }
 
 // Keeps the pictures of the cards in view (and a few around them) only.

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvan {
 
@@ -134,9 +135,10 @@ MilestoneBoardView::MilestoneBoardView(ModeloDelTablero& modelo, ValorObservable
     for (DesplazadorDeTablero* d : {&tablero_->desplazador(), &estados_->desplazable()->desplazador()})
         connect(d, &DesplazadorDeTablero::contenidoMovidoBajoElPuntero, &arrastre_, &ControlDeArrastre::reevaluar);
     connect(modelo_, &ModeloDelTablero::cambiado, this, &MilestoneBoardView::aplicar);
-    // Columns that come into view lay out their cards.
+    // Columns that come into view lay out their cards; those about to, get them ready.
     connect(&tablero_->desplazador(), &DesplazadorDeTablero::desplazado, this, [this] {
         for (VistaDeColumna* c : columnas_) c->cuerpo()->alCambiarLoVisible();
+        adelantarColumnas();
     });
     connect(imagenes_, &ImagenesDelTablero::llegaron, this, [this] {
         for (VistaDeColumna* c : columnas_) c->cuerpo()->viewport()->update();
@@ -258,6 +260,23 @@ void MilestoneBoardView::sincronizarColumnas() {
     }
     orden_ = claves;
     colocarColumnas();
+}
+
+void MilestoneBoardView::adelantarColumnas() {
+    // Within a column and a half beyond either edge, a few cards per step: a column that
+    // scrolls in has its cards ready and its first frame only copies their pictures.
+    constexpr int kTarjetasPorPaso = 4;
+    QWidget* area = tablero_->area();
+    const QRect vista = area->rect();
+    const int margen = int(std::ceil(anchoDeColumnas_ * 1.5));
+    const QRect cerca = vista.adjusted(-margen, 0, margen, 0);
+    int presupuesto = kTarjetasPorPaso;
+    for (VistaDeColumna* c : columnasEnOrden()) {
+        const QRect caja(c->mapTo(area, QPoint(0, 0)), c->size());
+        if (caja.intersects(vista) || !caja.intersects(cerca)) continue;
+        presupuesto -= c->cuerpo()->adelantar(presupuesto);
+        if (presupuesto <= 0) return;
+    }
 }
 
 void MilestoneBoardView::colocarColumnas() {

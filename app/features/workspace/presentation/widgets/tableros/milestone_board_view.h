@@ -94,6 +94,8 @@ private:
     void construirCabecera(QWidget* titulo, bool conCerrar);
     void aplicar(const CambioDelTablero& cambio);
     void sincronizarColumnas();
+    // The columns just beyond the board's edges get ready a few cards per scroll step.
+    void adelantarColumnas();
     void colocarColumnas();
     // The scroller of the board that shows.
     DesplazadorDeTablero& desplazadorActivo();

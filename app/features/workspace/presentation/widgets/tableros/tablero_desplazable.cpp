@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -98,8 +100,39 @@ protected:
 
 // ---- ScrollDeColumna ----
 
+namespace {
+
+// A column's vertical bar: the platform's behaviour (drag, page clicks, wheel), painted as a
+// rounded thumb on the column's surface. A column's range changes whenever a card comes or
+// goes, and the platform's bar, tall and shaded, costs as much to repaint as the cards.
+class BarraDeColumna final : public QScrollBar {
+public:
+    explicit BarraDeColumna(QWidget* parent) : QScrollBar(Qt::Vertical, parent) { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionSlider o;
+        initStyleOption(&o);
+        const QRect asa = style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, this);
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        p.fillRect(rect(), c.superficie);
+        if (asa.isEmpty() || maximum() <= minimum()) return;
+        QColor tinta = c.textoSecundario;
+        tinta.setAlphaF(isSliderDown() ? 0.7 : underMouse() ? 0.55 : 0.35);
+        const QRectF caja = QRectF(asa).adjusted(3, 2, -3, -2);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinta);
+        p.drawRoundedRect(caja, caja.width() / 2, caja.width() / 2);
+    }
+};
+
+}  // namespace
+
 ScrollDeColumna::ScrollDeColumna(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new BarraDeColumna(this));
     setFrameShape(QFrame::NoFrame);
 }
 
