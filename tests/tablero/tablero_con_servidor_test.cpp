@@ -26,6 +26,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tolvan::test {
 namespace {
 
@@ -100,6 +102,10 @@ protected:
 TEST_F(TableroDeDos, UnaTarjetaArrastradaSeVeEnSuColumnaNuevaDelOtroLado) {
     const QString pendientes = QStringLiteral("status:pending");
     ASSERT_EQ(enColumna(*modelo, QStringLiteral("status:active")), QStringList{"t1"});
+    // How many task maps each reading of the other board that changed it looked at.
+    std::vector<int> leidos;
+    const auto escucha = QObject::connect(suyo.get(), &ModeloDelTablero::cambiado,
+                                          [&](const CambioDelTablero&) { leidos.push_back(suyo->mapasLeidos()); });
     // t1 goes to the top of "Pendiente".
     arrastrar(QStringLiteral("status:active"), QStringLiteral("t1"), pendientes, QPoint(60, 6));
     const QStringList esperado = enColumna(*modelo, pendientes);
@@ -112,10 +118,11 @@ TEST_F(TableroDeDos, UnaTarjetaArrastradaSeVeEnSuColumnaNuevaDelOtroLado) {
         return i < 0 ? QStringList() : foto->columnas[std::size_t(i)].tarjetas;
     };
     EXPECT_TRUE(waitUntil([&] { return suColumna() == esperado; }, 5000)) << suColumna().join(',').toStdString();
+    QObject::disconnect(escucha);
     const Json* todas = campo(otro->c->activeChat(), "milestones");
     ASSERT_TRUE(todas && todas->size() > std::size_t(esperado.size()));
-    EXPECT_GE(suyo->mapasLeidos(), 1);
-    EXPECT_LE(suyo->mapasLeidos(), esperado.size());
+    ASSERT_FALSE(leidos.empty());
+    for (int n : leidos) EXPECT_TRUE(n >= 1 && n <= esperado.size()) << n;
     EXPECT_TRUE(waitUntil([&] { return enColumna(*suyo, pendientes) == esperado; }, 5000))
         << enColumna(*suyo, pendientes).join(',').toStdString();
     EXPECT_EQ(enColumna(*suyo, QStringLiteral("status:active")), QStringList{});

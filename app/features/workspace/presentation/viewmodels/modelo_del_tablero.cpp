@@ -218,6 +218,22 @@ std::optional<std::vector<std::size_t>> aMirar(const Lectura& l, std::size_t n) 
     return r;
 }
 
+// The sort and card keys by index: all of them the first time, then those of the tasks
+// that changed.
+void ponerClaves(LecturaDelTablero& previo, const Json& tareas, const std::vector<std::size_t>& cambiadas) {
+    auto poner = [&](std::size_t i) {
+        previo.ordenes[i] = claveDeOrden(tareas[i], int(i));
+        previo.claves[i] = claveDeTarjeta(tareas[i], int(i));
+    };
+    if (previo.ordenes.size() == tareas.size()) {
+        for (std::size_t i : cambiadas) poner(i);
+        return;
+    }
+    previo.ordenes.resize(tareas.size());
+    previo.claves.resize(tareas.size());
+    for (std::size_t i = 0; i < tareas.size(); ++i) poner(i);
+}
+
 // A change of a few tasks of the same list: only their cards and the columns they left or
 // joined are made again; false when the change is of another kind.
 bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) {
@@ -243,19 +259,7 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
     }
     l.construidas = 0;
     if (cambiadas.empty()) return true;
-    if (previo.ordenes.size() != tareas.size()) {
-        previo.ordenes.resize(tareas.size());
-        previo.claves.resize(tareas.size());
-        for (std::size_t i = 0; i < tareas.size(); ++i) {
-            previo.ordenes[i] = claveDeOrden(tareas[i], int(i));
-            previo.claves[i] = claveDeTarjeta(tareas[i], int(i));
-        }
-    } else {
-        for (std::size_t i : cambiadas) {
-            previo.ordenes[i] = claveDeOrden(tareas[i], int(i));
-            previo.claves[i] = claveDeTarjeta(tareas[i], int(i));
-        }
-    }
+    ponerClaves(previo, tareas, cambiadas);
     auto foto = std::make_shared<FotoDelTablero>(*l.foto);
     const QSet<QString> existentes = idsDeEtiquetas(etiquetasDe(campo(chat, "labels")));
     const std::vector<Member> tipados = miembrosDe(campo(chat, "members"));
