@@ -19,7 +19,7 @@
 #include "features/workspace/presentation/widgets/secciones/pagina_de_estado.h"
 #include "features/workspace/presentation/widgets/secciones/vistas_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/tareas_de_seccion/abrir_tarea.h"
-#include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
+#include "features/workspace/presentation/widgets/mi_tablero/desktop_task_board.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/ruta.h"
@@ -146,9 +146,9 @@ void WorkspaceView::ponerVistasDeMiTablero() {
 void WorkspaceView::ponerTableroDeEscritorio() {
     if (disposed_) return;
     const bool panoramico = _panoramico.valor();
-    auto* tablero = new TableroDeEscritorio(mobile(), {panoramico ? 12.0 : 24.0, panoramico}, nullptr);
-    connect(tablero, &TableroDeEscritorio::alAbrir, this, [this](const QString& id) { abrirTareaDeMiTablero(id); });
-    connect(tablero, &TableroDeEscritorio::alNuevaTarea, this,
+    auto* tablero = new _DesktopTaskBoard(mobile(), {panoramico ? 12.0 : 24.0, panoramico}, nullptr);
+    connect(tablero, &_DesktopTaskBoard::alAbrir, this, [this](const QString& id) { abrirTareaDeMiTablero(id); });
+    connect(tablero, &_DesktopTaskBoard::alNuevaTarea, this,
             [this](TaskWorkflow estado) { _nuevaTareaDesdeMiTablero(estado); });
     resumen_->ranuras()->setVista(RanuraDeSeccion::miTablero, tablero);
 }

@@ -97,6 +97,23 @@ QCoro::Task<void> _moverEnMiTableroConAviso(std::optional<Toaster> toaster,
     toaster->mostrar(aviso.texto, std::move(opciones));
 }
 
+QCoro::Task<bool> _moverEnMiTableroAlDeslizar(std::optional<Toaster> toaster,
+                                              QPointer<MobileWorkspaceController> controller, MobileTask task,
+                                              QString columnaId) {
+    if (!controller || !controller->tableroPorEstado()) co_return false;
+    const MobileTask actual = controller->currentTask(task.id).value_or(task);
+    const std::optional<ColumnaDeEstado> antes = controller->columnaEnMiTablero(actual);
+    if (antes && antes->id == columnaId) co_return true;
+    const ColumnaDeEstado* destino = controller->tableroPorEstado()->columna(columnaId);
+    if (!destino) co_return false;
+    const QString id = actual.id;
+    if (destino->estado != actual.workflowState) markTaskMoved(id);
+    auto movida = controller->moverTareaAColumna(actual, columnaId);
+    const bool bien = co_await movida;
+    if (!bien) avisarFallo(toaster, controller, id);
+    co_return bien;
+}
+
 EjecutorDeMovidas::EjecutorDeMovidas(MobileWorkspaceController& controller, QWidget* vista)
     : QObject(vista), controller_(&controller), vista_(vista) {}
 

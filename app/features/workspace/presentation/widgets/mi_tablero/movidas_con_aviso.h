@@ -52,6 +52,14 @@ QCoro::Task<void> _moverEnMiTableroConAviso(std::optional<Toaster> toaster,
                                             QPointer<MobileWorkspaceController> controller, MobileTask task,
                                             QString columnaId);
 
+// `_moverEnMiTableroAlDeslizar`: a swipe on the phone board kept by state (and its undo).
+// True when the task is in that column afterwards (also when it already was); false when
+// the board has no such column or the move failed, whose text it shows for 2.5 s. The
+// navigator tells of a success itself.
+QCoro::Task<bool> _moverEnMiTableroAlDeslizar(std::optional<Toaster> toaster,
+                                              QPointer<MobileWorkspaceController> controller, MobileTask task,
+                                              QString columnaId);
+
 // Runs the moves a view's rows ask for, each on the controller's current copy of the task,
 // with the toaster of `vista`'s window.
 class EjecutorDeMovidas final : public QObject {

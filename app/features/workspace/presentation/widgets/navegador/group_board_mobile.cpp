@@ -217,16 +217,8 @@ QCoro::Task<void> GroupBoardMobile::menuDeColumna(QPointer<QWidget> pestana, QSt
     if (!foto->puedeArmarColumnas || !pestana) co_return;
     const ColumnaDeEstado* columna = foto->estados.columna(columnaId);
     if (!columna) co_return;
-    const TableroPorEstado tablero = foto->estados;
-    const ColumnaDeEstado elegida = *columna;
-    std::shared_ptr<AccionesDeColumnas> acciones = modelo_->accionesDeColumnas();
-    if (!acciones) co_return;
-    QPointer<GroupBoardMobile> yo(this);
-    auto menu = mostrarMenuDeColumna(this, pestana, opcionesDeColumna(tablero, elegida));
-    const std::optional<AccionDeColumna> accion = co_await menu;
-    if (!yo || !pestana || !accion) co_return;
-    auto correr = correrAccionDeColumna(this, acciones, tablero, elegida, *accion);
-    co_await correr;
+    auto menu = menuDeColumnaDesdeChip(this, pestana, modelo_->accionesDeColumnas(), foto->estados, *columna);
+    co_await menu;
 }
 
 QCoro::Task<void> GroupBoardMobile::nuevaTarea() {

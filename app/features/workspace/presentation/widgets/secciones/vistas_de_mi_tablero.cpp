@@ -3,6 +3,8 @@
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/widgets/mi_tablero/hoja_ordenar_columnas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/lista_de_mi_tablero.h"
+#include "features/workspace/presentation/widgets/mi_tablero/mi_tablero_por_estado_escritorio.h"
+#include "features/workspace/presentation/widgets/mi_tablero/mi_tablero_por_estado_movil.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_deslizable.h"
 #include "features/workspace/presentation/widgets/secciones/barra_de_vista.h"
 #include "features/workspace/presentation/widgets/secciones/mi_tablero_con_boton.h"
@@ -24,6 +26,23 @@ VistasDeMiTablero::VistasDeMiTablero(_MiTableroConBoton& marco, MobileWorkspaceC
         if (controller_) auto t = mostrarOrdenarColumnas(&marco_, controller_, orden_);
     });
     marco.setOrdenDisponible(true);
+    ponerPorEstado();
+}
+
+void VistasDeMiTablero::ponerPorEstado() {
+    if (!controller_) return;
+    // The phone's navigator writes the state of its page into the frame.
+    auto* movil = new _MiTableroPorEstadoMovil(*controller_);
+    connect(movil, &_MiTableroPorEstadoMovil::alAbrir, this, &VistasDeMiTablero::alAbrir);
+    connect(movil, &_MiTableroPorEstadoMovil::estadoVisible, this,
+            [this](TaskWorkflow estado) { marco_.estadoVisible().fijar(estado); });
+    marco_.setVista(LugarDeMiTablero::porEstadoTelefono, movil);
+    // From 600 px up the board of states, within the home's margin of 16.
+    auto* ancho = new _MiTableroPorEstadoEscritorio(*controller_, {16, false});
+    connect(ancho, &_MiTableroPorEstadoEscritorio::alAbrir, this, &VistasDeMiTablero::alAbrir);
+    connect(ancho, &_MiTableroPorEstadoEscritorio::alNuevaTarea, &marco_,
+            [this](TaskWorkflow estado) { Q_EMIT marco_.onNuevaTarea(estado, std::nullopt); });
+    marco_.setVista(LugarDeMiTablero::porEstadoAncho, ancho);
 }
 
 VistasDeMiTablero::~VistasDeMiTablero() = default;

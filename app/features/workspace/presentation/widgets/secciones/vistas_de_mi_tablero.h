@@ -2,7 +2,8 @@
 
 // My board's views in its frame on the narrow home (`_vistaLista`, `_vistaTablero`): the list
 // (carrying the frame's list bar in its header) and the sliding board, made for the frame's
-// phone flag and made again when it changes. The sliding board writes the state in view into
+// phone flag and made again when it changes; and the board kept by state, the navigator on
+// phones and the board of states on wider windows. The sliding board writes the state in view into
 // the frame; "Ordenar columnas" opens the ordering sheet. Taps on tasks and the list's state
 // headers come out as signals; the moves are the views' own.
 
@@ -39,6 +40,7 @@ Q_SIGNALS:
 
 private:
     void seguirForma();
+    void ponerPorEstado();
 
     _MiTableroConBoton& marco_;
     QPointer<MobileWorkspaceController> controller_;

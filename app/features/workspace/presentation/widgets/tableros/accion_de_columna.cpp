@@ -267,6 +267,18 @@ QCoro::Task<std::optional<AccionDeColumna>> mostrarMenuDeColumna(QWidget* contex
 
 // ---- The runner ----
 
+QCoro::Task<void> menuDeColumnaDesdeChip(QWidget* context, QPointer<QWidget> chip,
+                                         std::shared_ptr<AccionesDeColumnas> acciones, TableroPorEstado tablero,
+                                         ColumnaDeEstado columna) {
+    if (!chip || !acciones) co_return;
+    QPointer<QWidget> contexto(context);
+    auto menu = mostrarMenuDeColumna(context, chip, opcionesDeColumna(tablero, columna));
+    const std::optional<AccionDeColumna> accion = co_await menu;
+    if (!contexto || !chip || !accion) co_return;
+    auto correr = correrAccionDeColumna(contexto, std::move(acciones), std::move(tablero), std::move(columna), *accion);
+    co_await correr;
+}
+
 void avisarFalloDeColumna(const std::optional<Toaster>& toaster, const std::optional<QString>& error,
                           const QString& titulo) {
     if (!error || !toaster || !toaster->mounted()) return;

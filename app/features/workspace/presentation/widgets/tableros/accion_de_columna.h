@@ -12,6 +12,7 @@
 #include "features/workspace/domain/models/task_workflow.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers QCoro and the toaster pull in
@@ -62,6 +63,11 @@ QCoro::Task<std::optional<AccionDeColumna>> mostrarMenuDeColumna(QWidget* contex
 // Actions the menu disables on a base column (rename, pass, delete) do nothing here either.
 QCoro::Task<void> correrAccionDeColumna(QWidget* context, std::shared_ptr<AccionesDeColumnas> acciones,
                                         TableroPorEstado tablero, ColumnaDeEstado columna, AccionDeColumna accion);
+// `menuDeColumnaDesdeChip`: the menu of a column of `tablero` under its tab or chip, then the
+// chosen action run; nothing once the tab is gone.
+QCoro::Task<void> menuDeColumnaDesdeChip(QWidget* context, QPointer<QWidget> chip,
+                                         std::shared_ptr<AccionesDeColumnas> acciones, TableroPorEstado tablero,
+                                         ColumnaDeEstado columna);
 // Asks for a new column (`estado` chosen at first) and creates it.
 QCoro::Task<void> accionNuevaColumna(QWidget* context, std::shared_ptr<AccionesDeColumnas> acciones,
                                      TaskWorkflow estado = TaskWorkflow::active);

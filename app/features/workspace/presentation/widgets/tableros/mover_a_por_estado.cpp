@@ -7,6 +7,7 @@
 #include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
+#include "features/workspace/presentation/widgets/tableros/destinos_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/dialogos_de_columnas_por_estado.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
@@ -27,90 +28,6 @@ namespace tolvan {
 namespace {
 
 const QString kNuevaColumna = QStringLiteral("nueva");
-
-QColor legibleDelEstado(const TolvanColors& c, TaskWorkflow estado) {
-    return c.legible(workflowColor(c, estado.name()), c.superficie, 4.5);
-}
-
-// One column to move to: a dot in its state's colour, its name, "Entrada" under the entry of
-// a state with several columns, and at the end a tick on the task's own column (which cannot
-// be chosen) or the entry icon.
-class FilaDeDestinoDeTarea : public QPushButton {
-public:
-    FilaDeDestinoDeTarea(const ColumnaDeEstado& columna, bool esEntrada, bool actual, QWidget* parent)
-        : QPushButton(columna.nombre, parent), estado_(columna.estado), entrada_(esEntrada), actual_(actual) {
-        setObjectName(QStringLiteral("mover-a-") + columna.id);
-        setAccessibleName(esEntrada ? columna.nombre + QStringLiteral(", Entrada") : columna.nombre);
-        setCheckable(true);
-        setChecked(actual);
-        setEnabled(!actual);
-        setFlat(true);
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(48);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const TolvanColors c = TolvanColorsX::colors(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if ((underMouse() && isEnabled()) || hasFocus() || actual_) p.fillRect(rect(), c.superficieAlta);
-        const double cy = height() / 2.0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(workflowColor(c, estado_.name()));
-        p.drawEllipse(QPointF(30, cy), 6, 6);
-        QFont f = font();
-        f.setPixelSize(15);
-        const double x = 56;
-        const double ancho = width() - x - 52;
-        p.setFont(f);
-        p.setPen(c.texto);
-        const QString nombre = QFontMetricsF(f).elidedText(text(), Qt::ElideRight, ancho);
-        if (entrada_) {
-            p.drawText(QRectF(x, cy - 20, ancho, 22), Qt::AlignLeft | Qt::AlignVCenter, nombre);
-            QFont chica = font();
-            chica.setPixelSize(12);
-            p.setFont(chica);
-            p.setPen(c.textoSecundario);
-            p.drawText(QRectF(x, cy + 1, ancho, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Entrada"));
-        } else {
-            p.drawText(QRectF(x, 0, ancho, height()), Qt::AlignLeft | Qt::AlignVCenter, nombre);
-        }
-        const QRectF marca(width() - 40, cy - 10, 20, 20);
-        if (actual_)
-            pintarGlifoDeTablero(p, GlifoDeTablero::marca, marca, c.acento);
-        else if (entrada_)
-            pintarGlifoDeTablero(p, GlifoDeTablero::entrada, marca, legibleDelEstado(c, estado_));
-    }
-
-private:
-    TaskWorkflow estado_;
-    bool entrada_;
-    bool actual_;
-};
-
-// "PENDIENTE" with the state's icon, in its colour.
-QWidget* encabezadoDeEstadoDestino(QWidget* parent, TaskWorkflow estado) {
-    const TolvanColors c = TolvanColorsX::colors(parent);
-    const QColor color = legibleDelEstado(c, estado);
-    auto* caja = new QWidget(parent);
-    caja->setObjectName(QStringLiteral("mover-a-estado-") + estado.name());
-    auto* h = new QHBoxLayout(caja);
-    h->setContentsMargins(20, 12, 20, 4);
-    h->setSpacing(6);
-    auto* icono = new QLabel(caja);
-    if (const auto glifo = MilestoneState::base(c, estado).icon)
-        icono->setPixmap(glifoDeTablero(*glifo, color).pixmap(14, 14));
-    auto* texto = rotuloDeSeccion(caja, estado.etiqueta().toUpper());
-    texto->setContentsMargins(0, 0, 0, 0);
-    QPalette pal = texto->palette();
-    pal.setColor(QPalette::WindowText, color);
-    texto->setPalette(pal);
-    texto->setProperty("estilo", QVariant());
-    h->addWidget(icono);
-    h->addWidget(texto, 1);
-    return caja;
-}
 
 QWidget* interruptorImportantePorEstado(QWidget* parent, ModeloDelTablero& modelo, const TarjetaDelTablero& t,
                                         bool enRealizada, std::optional<Toaster> toaster) {
@@ -160,11 +77,16 @@ QWidget* contenidoDeMoverA(QWidget* padre, ModeloDelTablero& modelo, const QStri
     const TolvanColors c = TolvanColorsX::colors(padre);
     v->addWidget(encabezadoDeHoja(cuerpo, titulo, t->datos.title));
     for (TaskWorkflow estado : TaskWorkflow::values()) {
-        v->addWidget(encabezadoDeEstadoDestino(cuerpo, estado));
+        v->addWidget(encabezadoDeEstadoDestino(cuerpo, estado, QStringLiteral("mover-a-estado-") + estado.name()));
         const auto& columnas = foto->estados.de(estado);
         for (const ColumnaDeEstado& col : columnas) {
             const bool esEntrada = col.entrada && columnas.size() > 1;
-            auto* fila = new FilaDeDestinoDeTarea(col, esEntrada, col.id == actual->columna.id, cuerpo);
+            FilaDeDestinoDeColumna::Datos datos;
+            datos.clave = QStringLiteral("mover-a-") + col.id;
+            if (esEntrada) datos.bajada = QStringLiteral("Entrada");
+            datos.iconoDeEntrada = esEntrada;
+            datos.actual = col.id == actual->columna.id;
+            auto* fila = new FilaDeDestinoDeColumna(col, std::move(datos), cuerpo);
             cerrarCon(fila, cuerpo, col.id);
             v->addWidget(fila);
         }

@@ -1,0 +1,111 @@
+#include "features/workspace/presentation/viewmodels/mi_tablero/mi_tablero_por_estado.h"
+
+#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/viewmodels/mi_tablero/datos_de_mi_tablero.h"
+
+namespace tolvan {
+
+const QStringList& ColumnasDeMiTableroPorEstado::tareasDe(const QString& columnaId) const {
+    static const QStringList kNinguna;
+    const auto it = porColumna.constFind(columnaId);
+    return it == porColumna.constEnd() ? kNinguna : *it;
+}
+
+std::optional<QString> ColumnasDeMiTableroPorEstado::columnaDeTarea(const QString& taskId) const {
+    const auto it = columnaDe.constFind(taskId);
+    if (it == columnaDe.constEnd()) return std::nullopt;
+    return *it;
+}
+
+ColumnasDeMiTableroPorEstado columnasDeMiTableroPorEstado(const FotoDeSecciones& foto) {
+    ColumnasDeMiTableroPorEstado r;
+    if (!foto.tableroPorEstado) return r;
+    const TableroPorEstado& tablero = *foto.tableroPorEstado;
+    r.porColumna.reserve(int(tablero.todas().size()));
+    r.indice.reserve(int(foto.tasks.size()));
+    for (std::size_t i = 0; i < foto.tasks.size(); ++i) {
+        const MobileTask& t = foto.tasks[i];
+        // A repeated id keeps its first copy, as the controller's look-up by id does.
+        if (r.indice.contains(t.id)) continue;
+        r.indice.insert(t.id, int(i));
+        const ColumnaDeEstado* columna = nullptr;
+        if (const auto it = foto.colocacion.find(t.id); it != foto.colocacion.end()) {
+            columna = tablero.columna(it->second);
+            if (columna && columna->estado != t.workflowState) columna = nullptr;
+        }
+        if (!columna) columna = &tablero.entrada(t.workflowState);
+        r.columnaDe.insert(t.id, columna->id);
+        r.porColumna[columna->id].push_back(t.id);
+    }
+    return r;
+}
+
+FotoDelTablero fotoDelTableroDeMiTablero(const FotoDeSecciones& foto, const ColumnasDeMiTableroPorEstado& columnas,
+                                         const FotoDelTablero* antes) {
+    FotoDelTablero r;
+    r.titulo = QStringLiteral("Mi tablero");
+    r.porEstado = true;
+    r.puedeArmarColumnas = true;
+    if (!foto.tableroPorEstado) return r;
+    r.estados = *foto.tableroPorEstado;
+    r.columnasPorEstado.reserve(r.estados.todas().size());
+    for (const ColumnaDeEstado& c : r.estados.todas()) r.columnasPorEstado.push_back({c, columnas.tareasDe(c.id)});
+    r.tarjetas.reserve(columnas.indice.size());
+    for (auto it = columnas.indice.constBegin(); it != columnas.indice.constEnd(); ++it) {
+        const MobileTask& t = foto.tasks[std::size_t(it.value())];
+        TarjetaDelTablero tarjeta{t.id, t.id, _taskCardData(t, &foto), t.workflowState};
+        if (antes)
+            if (auto previa = antes->tarjetas.value(t.id); previa && *previa == tarjeta) {
+                r.tarjetas.insert(t.id, std::move(previa));
+                continue;
+            }
+        r.tarjetas.insert(t.id, std::make_shared<const TarjetaDelTablero>(std::move(tarjeta)));
+    }
+    return r;
+}
+
+CambioDelTablero cambioDelTablero(const FotoDelTablero& antes, const FotoDelTablero& ahora) {
+    CambioDelTablero cambio;
+    cambio.columnas = antes.columnasPorEstado.size() != ahora.columnasPorEstado.size();
+    for (std::size_t i = 0; !cambio.columnas && i < ahora.columnasPorEstado.size(); ++i) {
+        const ColumnaDeEstado& a = antes.columnasPorEstado[i].columna;
+        const ColumnaDeEstado& b = ahora.columnasPorEstado[i].columna;
+        cambio.columnas = !(a == b);
+    }
+    for (auto it = ahora.tarjetas.constBegin(); it != ahora.tarjetas.constEnd(); ++it)
+        if (antes.tarjetas.value(it.key()) != it.value()) cambio.tarjetas.insert(it.key());
+    for (const ColumnaDeEstadoDelTablero& col : ahora.columnasPorEstado) {
+        const ColumnaDeEstadoDelTablero* previa = antes.columnaPorEstado(col.columna.id);
+        bool cambiada = !previa || previa->tarjetas != col.tarjetas;
+        for (qsizetype i = 0; !cambiada && i < col.tarjetas.size(); ++i)
+            cambiada = cambio.tarjetas.contains(col.tarjetas[i]);
+        if (cambiada) cambio.columnasConCambios.insert(col.columna.id);
+    }
+    return cambio;
+}
+
+std::optional<ColumnaDeTarea> _columnaDelEquipoQueDifiere(const MobileTask& task,
+                                                          const std::optional<ColumnaDeEstado>& mia) {
+    if (task.personal) return std::nullopt;
+    std::optional<ColumnaDeTarea> delEquipo;
+    try {
+        delEquipo = task.columnaDelEquipo();
+    } catch (...) {
+        // A mistyped column on the wire shows no note.
+        return std::nullopt;
+    }
+    if (!delEquipo || !delEquipo->tablero || delEquipo->tablero->trimmed().isEmpty()) return std::nullopt;
+    if (mia && mismoNombre(mia->nombre, delEquipo->nombre)) return std::nullopt;
+    return delEquipo;
+}
+
+QString textoDeNotaDelEquipo(const ColumnaDeTarea& columna) {
+    return QStringLiteral("En ") + columna.tablero.value_or(QString()) + QStringLiteral(": ") + columna.nombre;
+}
+
+std::optional<QString> textoDePasaA(TaskWorkflow estadoDeLaTarea, TaskWorkflow estadoDeLaColumna) {
+    if (estadoDeLaTarea == estadoDeLaColumna) return std::nullopt;
+    return QStringLiteral("Pasa a ") + estadoDeLaColumna.etiqueta() + QStringLiteral(" para todos");
+}
+
+}  // namespace tolvan
