@@ -44,6 +44,16 @@ public:
         runTask(almacen->loadChats());  // lets the last writes of dispose() finish
     }
 
+    // The task's state as this client holds it ("" when it has no such task).
+    std::string estadoDeTarea(const std::string& chatId, const std::string& tareaId) const {
+        for (const Json& chat : c->chats()) {
+            if (chat.value("id", "") != chatId) continue;
+            for (const Json& t : chat.value("milestones", Json::array()))
+                if (t.value("id", "") == tareaId) return t.value("workflowState", "");
+        }
+        return "";
+    }
+
     QString token;
     QTemporaryDir dir;
     MemoryTokenStorage storage;

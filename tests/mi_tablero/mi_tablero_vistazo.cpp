@@ -20,6 +20,7 @@
 #include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "features/workspace/presentation/widgets/tareas_de_seccion/detalle_de_tarea.h"
+#include "muestras_de_mi_tablero.h"
 #include "secciones_fakes.h"
 #include "support/revision_de_iconos.h"
 
@@ -36,18 +37,6 @@ using namespace tolvan;
 using namespace tolvan::test;
 
 namespace {
-
-MobileTask tareaDeMuestra(const char* id, const char* titulo, TaskWorkflow estado, const char* chat, Json extra = {}) {
-    Json t{{"id", id},
-           {"title", titulo},
-           {"chatId", "g1"},
-           {"chatName", chat},
-           {"workflowState", estado.name().toStdString()},
-           {"assigneeIds", Json::array({"yo"})}};
-    if (extra.is_object())
-        for (auto it = extra.begin(); it != extra.end(); ++it) t[it.key()] = it.value();
-    return MobileTask::fromJson(t);
-}
 
 std::vector<MobileTask> tareas() {
     const int64_t dia = 86'400'000;

@@ -22,14 +22,8 @@ namespace {
 
 class TableroMovilConServidor : public PantallaConServidorDePrueba {
 protected:
-    // The task's state as the second person's client holds it ("" when it has no such task).
     std::string estadoParaElOtro(const std::string& chatId, const std::string& tareaId) const {
-        for (const Json& chat : otro->c->chats()) {
-            if (chat.value("id", "") != chatId) continue;
-            for (const Json& t : chat.value("milestones", Json::array()))
-                if (t.value("id", "") == tareaId) return t.value("workflowState", "");
-        }
-        return "";
+        return otro->estadoDeTarea(chatId, tareaId);
     }
     // The narrow screen with the group's board open from the chat header.
     GroupBoardMobile* abrirTablero(const QString& chatId) {

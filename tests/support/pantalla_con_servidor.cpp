@@ -60,6 +60,7 @@ void PantallaConServidorDePrueba::crearPantalla(int ancho) {
     o.controller = c.get();
     o.preferencias = preferencias.get();
     o.secciones = fuenteDeSecciones;
+    o.miTablero = fuenteDeMiTablero;
     vistaSola_ = std::make_unique<WorkspaceView>(o);
     vista = vistaSola_.get();
     vista->resize(ancho, 800);

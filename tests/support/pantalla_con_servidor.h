@@ -29,6 +29,7 @@ class CampoDeMensaje;
 class ChatFeed;
 class CompositorDelChat;
 class ElegidorDeImagenes;
+class FuenteDeMiTablero;
 class FuenteDeSecciones;
 class Navigator;
 class PopupDeMensaje;
@@ -114,6 +115,8 @@ protected:
     std::unique_ptr<Preferences> preferencias;
     // Set before crearPantalla: the screen's sections (people, teams) come from it.
     FuenteDeSecciones* fuenteDeSecciones = nullptr;
+    // Set before crearPantalla: My board's columns come from it (none: no personal board).
+    FuenteDeMiTablero* fuenteDeMiTablero = nullptr;
     // Set before crearPantalla: where the controller's pictures come from (none: no picker).
     std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes;
     std::unique_ptr<Navigator> navegador;
