@@ -96,6 +96,31 @@ TEST(FotoDelTableroDeMiTablero, SoloLoQueCambioSeMuestraDeNuevo) {
     EXPECT_EQ(c.tarjetas, QSet<QString>{"a"});
     EXPECT_EQ(c.columnasConCambios, QSet<QString>{base(TaskWorkflow::active)});
 
+    // Against the sections snapshot they came from: the same records keep their cards, and
+    // a person renamed makes the cards that show that person again.
+    FotoDeSecciones conGente = f;
+    conGente.tasks[1] = tarea("b", TaskWorkflow::active, Json{{"assigneeIds", {"u1"}}});
+    const auto persona = [](const char* nombre) {
+        AvailabilityPerson p;
+        p.userId = QStringLiteral("u1");
+        p.name = QString::fromUtf8(nombre);
+        return p;
+    };
+    conGente.people = {persona("Ana")};
+    const FotoDelTablero conAna = fotoDelTableroDeMiTablero(conGente, columnasDeMiTableroPorEstado(conGente));
+    FotoDeSecciones igual = conGente;
+    const FotoDelTablero otraVez =
+        fotoDelTableroDeMiTablero(igual, columnasDeMiTableroPorEstado(igual), &conAna, &conGente);
+    EXPECT_EQ(otraVez.tarjetas.value("b"), conAna.tarjetas.value("b"));
+    EXPECT_TRUE(cambioDelTablero(conAna, otraVez).vacio());
+    FotoDeSecciones renombrada = conGente;
+    renombrada.people = {persona("Ana María")};
+    const FotoDelTablero trasRenombrar =
+        fotoDelTableroDeMiTablero(renombrada, columnasDeMiTableroPorEstado(renombrada), &conAna, &conGente);
+    EXPECT_EQ(cambioDelTablero(conAna, trasRenombrar).tarjetas, QSet<QString>{"b"});
+    ASSERT_EQ(trasRenombrar.tarjetas.value("b")->datos.people.size(), 1u);
+    EXPECT_EQ(trasRenombrar.tarjetas.value("b")->datos.people[0].name, QString::fromUtf8("Ana María"));
+
     // A renamed column changes the columns.
     TableroPorEstado::PorEstado porEstado;
     porEstado[TaskWorkflow::active] = {ColumnaDeEstado::baseDe(TaskWorkflow::active),

@@ -40,8 +40,23 @@ ColumnasDeMiTableroPorEstado columnasDeMiTableroPorEstado(const FotoDeSecciones&
     return r;
 }
 
+namespace {
+
+// Whether the cards' people (names and pictures) read the same from both snapshots.
+bool mismaGente(const FotoDeSecciones& a, const FotoDeSecciones& b) {
+    if (a.people.size() != b.people.size()) return false;
+    for (std::size_t i = 0; i < a.people.size(); ++i) {
+        const AvailabilityPerson& x = a.people[i];
+        const AvailabilityPerson& y = b.people[i];
+        if (x.userId != y.userId || x.name != y.name || x.avatarUrl != y.avatarUrl) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 FotoDelTablero fotoDelTableroDeMiTablero(const FotoDeSecciones& foto, const ColumnasDeMiTableroPorEstado& columnas,
-                                         const FotoDelTablero* antes) {
+                                         const FotoDelTablero* antes, const FotoDeSecciones* seccionesAntes) {
     FotoDelTablero r;
     r.titulo = QStringLiteral("Mi tablero");
     r.porEstado = true;
@@ -50,15 +65,26 @@ FotoDelTablero fotoDelTableroDeMiTablero(const FotoDeSecciones& foto, const Colu
     r.estados = *foto.tableroPorEstado;
     r.columnasPorEstado.reserve(r.estados.todas().size());
     for (const ColumnaDeEstado& c : r.estados.todas()) r.columnasPorEstado.push_back({c, columnas.tareasDe(c.id)});
+    // The records of the tasks shown before: one that is still the same record, with the
+    // same people, makes the same card. (The earlier snapshot is alive, so its records are.)
+    QHash<QString, const Json*> registros;
+    if (antes && seccionesAntes && mismaGente(foto, *seccionesAntes)) {
+        registros.reserve(int(seccionesAntes->tasks.size()));
+        for (const MobileTask& t : seccionesAntes->tasks) registros.insert(t.id, &t.raw());
+    }
     r.tarjetas.reserve(columnas.indice.size());
     for (auto it = columnas.indice.constBegin(); it != columnas.indice.constEnd(); ++it) {
         const MobileTask& t = foto.tasks[std::size_t(it.value())];
+        std::shared_ptr<const TarjetaDelTablero> previa = antes ? antes->tarjetas.value(t.id) : nullptr;
+        if (previa && registros.value(t.id) == &t.raw()) {
+            r.tarjetas.insert(t.id, std::move(previa));
+            continue;
+        }
         TarjetaDelTablero tarjeta{t.id, t.id, _taskCardData(t, &foto), t.workflowState};
-        if (antes)
-            if (auto previa = antes->tarjetas.value(t.id); previa && *previa == tarjeta) {
-                r.tarjetas.insert(t.id, std::move(previa));
-                continue;
-            }
+        if (previa && *previa == tarjeta) {
+            r.tarjetas.insert(t.id, std::move(previa));
+            continue;
+        }
         r.tarjetas.insert(t.id, std::make_shared<const TarjetaDelTablero>(std::move(tarjeta)));
     }
     return r;

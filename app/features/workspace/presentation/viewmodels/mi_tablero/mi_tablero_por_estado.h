@@ -37,11 +37,14 @@ struct ColumnasDeMiTableroPorEstado {
 ColumnasDeMiTableroPorEstado columnasDeMiTableroPorEstado(const FotoDeSecciones& foto);
 
 // The snapshot the board-of-states editor shows for My board: every column of every state
-// in the board's order with its tasks' ids, and one card per task; a card of a task shown
-// before (in `antes`) with the same data is the same shared card, so that the editor lays
-// out and paints again only the cards that changed.
+// in the board's order with its tasks' ids, and one card per task. A card shown before (in
+// `antes`, built from the sections snapshot `seccionesAntes`) is kept, the same shared card,
+// when its task is the same record and the people are the same, or when its data made again
+// comes out the same; so a build makes only the cards of changed tasks, and the editor lays
+// out and paints again only those.
 FotoDelTablero fotoDelTableroDeMiTablero(const FotoDeSecciones& foto, const ColumnasDeMiTableroPorEstado& columnas,
-                                         const FotoDelTablero* antes = nullptr);
+                                         const FotoDelTablero* antes = nullptr,
+                                         const FotoDeSecciones* seccionesAntes = nullptr);
 // What changed between two such snapshots: the columns (their set, order, names), the
 // columns whose cards changed, and the cards rebuilt.
 CambioDelTablero cambioDelTablero(const FotoDelTablero& antes, const FotoDelTablero& ahora);

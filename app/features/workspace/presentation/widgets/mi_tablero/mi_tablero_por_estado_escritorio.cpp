@@ -60,9 +60,10 @@ void _MiTableroPorEstadoEscritorio::reconstruir() {
     if (!controller_ || !estados_) return;
     std::shared_ptr<const FotoDeSecciones> deSecciones = controller_->foto();
     if (deSecciones == deSecciones_ || !deSecciones->tableroPorEstado) return;
-    deSecciones_ = deSecciones;
     const ColumnasDeMiTableroPorEstado columnas = columnasDeMiTableroPorEstado(*deSecciones);
-    auto nueva = std::make_shared<const FotoDelTablero>(fotoDelTableroDeMiTablero(*deSecciones, columnas, foto_.get()));
+    auto nueva = std::make_shared<const FotoDelTablero>(
+        fotoDelTableroDeMiTablero(*deSecciones, columnas, foto_.get(), deSecciones_.get()));
+    deSecciones_ = deSecciones;
     CambioDelTablero cambio = cambioDelTablero(*foto_, *nueva);
     if (foto_->columnasPorEstado.empty()) cambio.columnas = true;
     foto_ = std::move(nueva);

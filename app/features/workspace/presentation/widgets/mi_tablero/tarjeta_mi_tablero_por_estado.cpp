@@ -15,9 +15,10 @@ namespace {
 constexpr double kRadio = 12;
 constexpr int kMargenDeNota = 12;
 
+// 11.5 px, rounded as the card's own fonts are.
 QFont fuenteDeNota(const QFont& base) {
     QFont f = base;
-    f.setPointSizeF(11.5);
+    f.setPixelSize(12);
     return f;
 }
 
@@ -68,7 +69,7 @@ _TarjetaMiTableroPorEstado::_TarjetaMiTableroPorEstado(Datos datos, QWidget* par
 }
 
 int _TarjetaMiTableroPorEstado::heightForWidth(int ancho) const {
-    return tarjeta_->heightForWidth(ancho) + (nota_ ? _NotaColumnaDelEquipo::kAlto + 6 : 0);
+    return tarjeta_->heightForWidth(ancho) + (nota_ ? _NotaColumnaDelEquipo::kAlto + 4 : 0);
 }
 
 QSize _TarjetaMiTableroPorEstado::sizeHint() const {
@@ -79,7 +80,7 @@ QSize _TarjetaMiTableroPorEstado::sizeHint() const {
 void _TarjetaMiTableroPorEstado::resizeEvent(QResizeEvent*) {
     const int alto = tarjeta_->heightForWidth(width());
     tarjeta_->setGeometry(0, 0, width(), alto);
-    if (nota_) nota_->setGeometry(0, alto, width(), _NotaColumnaDelEquipo::kAlto);
+    if (nota_) nota_->setGeometry(0, alto + 1, width(), _NotaColumnaDelEquipo::kAlto);
 }
 
 void _TarjetaMiTableroPorEstado::paintEvent(QPaintEvent*) {
