@@ -254,6 +254,7 @@ TEST_F(Historial, AnEmptyTextIsSavedWhenTheEntryHasAttachments) {
     tarjeta("m")->findChild<QPlainTextEdit*>(QStringLiteral("entrada-edicion"))->clear();
     tarjeta("m")->guardar();
     EXPECT_EQ(acciones.ediciones, QStringList{QStringLiteral("m:")});
+    acciones.edicion.completar(true);  // the save ends, so no waiting edit outlives the test
 }
 
 TEST_F(Historial, ImagesComeBeforeFilesAndOpenTheViewerOverAllOfThem) {

@@ -87,7 +87,9 @@ protected:
     }
     int pedidosA(const QString& prefijo, const char* metodo) {
         int n = 0;
-        for (const Json& r : server.received()["requests"])
+        // Held by name: a range over a member of the temporary would outlive the temporary.
+        Json recibidos = server.received();
+        for (const Json& r : recibidos["requests"])
             if (r.value("method", "") == metodo && QString::fromStdString(r.value("path", "")).startsWith(prefijo)) ++n;
         return n;
     }

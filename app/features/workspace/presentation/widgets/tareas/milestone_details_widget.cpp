@@ -215,7 +215,10 @@ QCoro::Task<void> MilestoneDetailsWidget::_pegarImagenEnDescripcion() {
 bool MilestoneDetailsWidget::eventFilter(QObject* objeto, QEvent* event) {
     // Ctrl+V in the description also offers a copied image to the photos; the key goes on
     // to the field, so pasted text is inserted as usual.
-    if (objeto == campoNotas_ && event->type() == QEvent::KeyPress &&
+    // The event's type is asked first: while the field is being destroyed it still sends
+    // events here, and comparing it with the guarded pointer would cast a half-destroyed
+    // widget to its field type.
+    if (event->type() == QEvent::KeyPress && objeto == campoNotas_ &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
         _pegarImagenEnDescripcion();
     return QWidget::eventFilter(objeto, event);
