@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "core/ui/iconos/vista_de_icono.h"
 #include "con_servidor.h"
 #include "core/ui/menus/capa_modal.h"
@@ -12,8 +14,11 @@
 #include "features/workspace/presentation/widgets/dialogs/sticker_picker_sheet.h"
 #include "features/workspace/presentation/widgets/dialogs/vista_de_sticker.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,6 +132,22 @@ TEST_F(PickerDeStickers, AnEmptyCollectionShowsThePackAndTheEmptyMessage) {
             return !foto.isNull() && qAlpha(foto.pixel(foto.width() / 2, foto.height() / 2)) > 0;
         },
         3000));
+}
+
+// A wide, short sheet: the list is as tall as what it holds, so scrolled to its end it shows
+// the empty message, not a blank below it.
+TEST_F(PickerDeStickers, ScrolledToItsEndAWideSheetShowsTheEmptyMessage) {
+    ventana.resize(1000, 340);
+    abrir();
+    auto* lista = hoja->findChild<QScrollArea*>(QStringLiteral("stickers-lista"));
+    auto* vacio = hoja->findChild<QWidget*>(QStringLiteral("stickers-vacio"));
+    ASSERT_TRUE(lista && lista->widget() && vacio);
+    QApplication::processEvents();
+    const int fin = vacio->mapTo(lista->widget(), QPoint(0, vacio->height())).y();
+    EXPECT_LE(lista->widget()->height(), std::max(lista->viewport()->height(), fin + 16));
+    lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+    const QRect enVista(vacio->mapTo(lista->viewport(), QPoint(0, 0)), vacio->size());
+    EXPECT_TRUE(lista->viewport()->rect().intersects(enVista));
 }
 
 TEST_F(PickerDeStickers, APackStickerJoinsTheCollectionBeforeItIsHandedOnEveryTime) {

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -116,10 +117,16 @@ public:
         const int filas = (n + m.columnas - 1) / m.columnas;
         return filas == 0 ? 0 : int(std::ceil(filas * m.lado + (filas - 1) * kEspacio));
     }
-    QSize sizeHint() const override { return {340, heightForWidth(340)}; }
+    // The height asked for follows the width it has: the list's layout takes a fixed-height
+    // item at its hint, so a hint measured at another width left a blank under the last row.
+    QSize sizeHint() const override {
+        const int ancho = width() > 0 ? width() : 340;
+        return {340, heightForWidth(ancho)};
+    }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
+    void resizeEvent(QResizeEvent* e) override {
+        if (heightForWidth(e->size().width()) != heightForWidth(e->oldSize().width())) updateGeometry();
         const MedidaDeGrilla m = StickerPickerSheet::medirGrilla(width());
         int i = 0;
         for (QObject* o : children()) {
