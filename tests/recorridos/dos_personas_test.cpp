@@ -255,7 +255,9 @@ TEST_F(Recorridos, DosPersonasSeVenAlMomento) {
             const Json v = pa.ventana();
             return v.value("visible", false) && !v.value("minimizada", true) && v.value("activa", false);
         })) << pa.ventana().dump();
-        EXPECT_EQ(ea.estadoDeVentana(pa.idDeVentana()), QStringLiteral("Normal"));
+        // The window manager writes the window's state on its own turn, after the map.
+        EXPECT_TRUE(hastaQue([&] { return ea.estadoDeVentana(pa.idDeVentana()) == QLatin1String("Normal"); }))
+            << ea.estadoDeVentana(pa.idDeVentana()).toStdString();
         EXPECT_EQ(ea.ventanaConFoco(), pa.idDeVentana());
         EXPECT_TRUE(hastaQue([&] { return pa.foco().value("hay", false); })) << "a control has the keyboard";
         ea.tecla(QStringLiteral("alt+F4"));
