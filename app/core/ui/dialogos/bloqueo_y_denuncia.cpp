@@ -169,8 +169,6 @@ QString nombreDelRemitente(const std::optional<QString>& nombre) {
 
 }  // namespace
 
-QString nombreParaDenuncia(const Json& mensaje) { return nombreDelRemitente(textoDe(mensaje, "sender")); }
-
 QCoro::Task<void> alternarBloqueo(QWidget* context, OperacionesDeBloqueo& operaciones, QString nombre, QString userId) {
     QPointer<QWidget> vista(context);
     if (operaciones.estaBloqueado(userId)) {

@@ -43,7 +43,4 @@ QCoro::Task<void> mostrarDenunciarMensaje(QWidget* context, OperacionesDeBloqueo
 // The same for a message map ("id", "senderId", "sender").
 QCoro::Task<void> mostrarDenunciarMensaje(QWidget* context, OperacionesDeBloqueo& operaciones, Json mensaje);
 
-// The sender's name as the report texts show it: "sender" when non-blank, else "esta persona".
-QString nombreParaDenuncia(const Json& mensaje);
-
 }  // namespace tolvan
