@@ -2,6 +2,7 @@
 
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/widgets/navegador/menu_del_tablero_por_estado.h"
 #include "core/media/almacen_de_imagenes.h"
 #include "core/net/api_config.h"
@@ -347,7 +348,8 @@ RightSidebar* WorkspaceView::construirBarraDerecha(QWidget* padre, std::function
     QPointer<RightSidebar> vivo(barra);
     connect(barra, &RightSidebar::onSelectMilestone, this, [this, vivo](int fila, bool abrir) {
         if (!vivo) return;
-        if (const auto tarea = vivo->modelo().tareaParaElegir(fila)) _selectMilestone(tarea->first, tarea->second, abrir);
+        if (const auto tarea = vivo->modelo().tareaParaElegir(fila))
+            _selectMilestone(tarea->first, tarea->second, abrir);
     });
     connect(barra, &RightSidebar::onOpenBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
     if (alCerrar) {
@@ -372,7 +374,8 @@ QCoro::Task<void> WorkspaceView::resolverTareaDelPanel(QString resolution) {
     auto salida = SesionDeTarea::confirmarSalidaDeTarea();
     const bool puede = co_await salida;
     if (!yo || !puede) co_return;
-    resolveSelectedMilestone(this, *_controller, resolution.isEmpty() ? std::nullopt : std::optional<QString>(resolution));
+    resolveSelectedMilestone(this, *_controller,
+                             resolution.isEmpty() ? std::nullopt : std::optional<QString>(resolution));
 }
 
 // ---- [lista] A contact of the new-chat panel ----
@@ -682,9 +685,10 @@ bool WorkspaceView::enDetallesDeTarea() const {
 
 void WorkspaceView::actualizarTituloDelPanelDerecho() {
     if (!tituloPanelDerecho_) return;
-    const bool grupo = esVerdadero(_controller->activeChat(), "isGroup");
+    const Chat activo = resumenDelChatActivo(*_controller);
+    const bool grupo = activo.isGroup;
     if (tableroMovil_ && !enDetallesDeTarea()) {
-        tituloPanelDerecho_->setText(groupBoardTitle(textoDe(_controller->activeChat(), "name")));
+        tituloPanelDerecho_->setText(groupBoardTitle(activo.name));
         return;
     }
     if (!grupo) {
@@ -694,7 +698,7 @@ void WorkspaceView::actualizarTituloDelPanelDerecho() {
     } else if (estado_->rightPanelMode() == QLatin1String("info")) {
         tituloPanelDerecho_->setText(QStringLiteral("Info del grupo"));
     } else {
-        tituloPanelDerecho_->setText(groupBoardTitle(textoDe(_controller->activeChat(), "name")));
+        tituloPanelDerecho_->setText(groupBoardTitle(activo.name));
     }
 }
 
