@@ -1,6 +1,7 @@
 #include "features/escritorio/bandeja_del_sistema.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -9,9 +10,24 @@
 
 namespace tolvan {
 
-BandejaDeQt::BandejaDeQt(QObject* parent) : BandejaDelSistema(parent) {}
+BandejaDeQt::BandejaDeQt(QObject* parent) : BandejaDelSistema(parent) {
+    // The tray's menu goes while Qt's platform still runs: this object itself is usually
+    // destroyed with the application, after the platform.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &BandejaDeQt::soltarMenu);
+}
 
-BandejaDeQt::~BandejaDeQt() = default;
+BandejaDeQt::~BandejaDeQt() { soltarMenu(); }
+
+void BandejaDeQt::soltarMenu() {
+    if (!menu_) return;
+    if (icono_) icono_->setContextMenu(nullptr);
+    // The tray's platform menu keeps one item per action, and Qt frees those items only
+    // when the action leaves the menu, not when the menu goes with its actions in it:
+    // the actions are taken out first.
+    menu_->clear();
+    menu_.reset();
+}
 
 void BandejaDeQt::ponerIcono(const QString& recurso) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) throw std::runtime_error("no hay bandeja del sistema");
@@ -46,6 +62,7 @@ void BandejaDeQt::ponerMenu(const std::vector<ItemDeBandeja>& items) {
         const QString clave = item.clave;
         connect(accion, &QAction::triggered, this, [this, clave] { Q_EMIT itemElegido(clave); });
     }
+    soltarMenu();
     icono_->setContextMenu(menu.get());
     menu_ = std::move(menu);
 }

@@ -54,6 +54,8 @@ public:
     void quitar() override;
 
 private:
+    void soltarMenu();
+
     std::unique_ptr<QSystemTrayIcon> icono_;
     std::unique_ptr<QMenu> menu_;
 };
