@@ -283,6 +283,26 @@ TEST_F(Personas, UnCambioDeEstadoRepintaSoloLaTarjetaDeEsaPersona) {
     EXPECT_FALSE(tarjetas.contains(QStringLiteral("p1000")));
 }
 
+TEST_F(Personas, UnCambioQueReordenaLosConteosSoloLosReordenaYNoRepintaLasDemasTarjetas) {
+    _DesktopPeoplePanel* p = panel(1000);
+    const auto& tarjetas = p->malla()->tarjetas();
+    ContadorDePintadas contador(tarjetas);
+    QApplication::processEvents();
+    contador.pintadas.clear();
+    QWidget* cabecera = en(p, QStringLiteral("personas-cabecera"));
+    ASSERT_TRUE(cabecera);
+    EXPECT_LT(en(p, QStringLiteral("conteo-available"))->x(), en(p, QStringLiteral("conteo-busy"))->x());
+    // Ana comes first, so her status's count goes first.
+    secciones.gente[2].availability = AvailabilityOption::fromJson(kOcupada);
+    recargar();
+    QApplication::processEvents();
+    EXPECT_EQ(contador.pintadas, std::multiset<QString>{QStringLiteral("a")});
+    EXPECT_EQ(en(p, QStringLiteral("personas-cabecera")), cabecera);
+    EXPECT_LT(en(p, QStringLiteral("conteo-busy"))->x(), en(p, QStringLiteral("conteo-available"))->x());
+    EXPECT_EQ(en(p, QStringLiteral("conteo-busy"))->findChild<QLabel*>()->text(), QStringLiteral("Ocupada 2"));
+    EXPECT_EQ(en(p, QStringLiteral("conteo-available"))->findChild<QLabel*>()->text(), QStringLiteral("Disponible 1"));
+}
+
 TEST_F(Personas, UnaTarjetaAbreLaPersonaComoDialogoEnVentanasAnchasYComoPaginaEnLasDemas) {
     for (const auto& [ancho, cerrar] : {std::pair{1200, "Cerrar"}, std::pair{900, "Volver"}}) {
         SCOPED_TRACE(ancho);

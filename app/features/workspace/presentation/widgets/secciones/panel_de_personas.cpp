@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <set>
@@ -399,17 +400,25 @@ void _DesktopPeoplePanel::rehacerMiEstado() {
 }
 
 void _DesktopPeoplePanel::rehacerCabecera() {
-    // The same options keep their widgets and only change their texts, so that the grid
-    // below does not move.
-    QString firma;
-    for (const ConteoDeEstado& k : preparacion_.conteos) firma += u'\x1e' + firmaDeOpcion(k.opcion);
+    // The same options keep their widgets and only change their texts and their order, so
+    // that the grid below does not move: one person's change of status can reorder the
+    // counts, which follow the people's order.
+    QStringList firmas;
+    for (const ConteoDeEstado& k : preparacion_.conteos) firmas.push_back(firmaDeOpcion(k.opcion));
+    firmas.sort();
+    const QString firma = firmas.join(u'\x1e');
     const QString titulo = QStringLiteral("Personas · ") + QString::number(preparacion_.personas.size());
     if (cabecera_ && firma == firmaDeCabecera_) {
         cabecera_->findChild<QLabel*>(QStringLiteral("personas-titulo"))->setText(titulo);
-        for (const ConteoDeEstado& k : preparacion_.conteos)
-            cabecera_->findChild<QWidget*>(QStringLiteral("conteo-") + k.opcion.id)
-                ->findChild<QLabel*>()
-                ->setText(k.opcion.name + u' ' + QString::number(k.cantidad));
+        QLayout* fila = cabecera_->layout();
+        for (const ConteoDeEstado& k : preparacion_.conteos) {
+            auto* conteo = cabecera_->findChild<QWidget*>(QStringLiteral("conteo-") + k.opcion.id);
+            conteo->findChild<QLabel*>()->setText(k.opcion.name + u' ' + QString::number(k.cantidad));
+            // Taken out and put back at the end, one after another: the row ends in the
+            // counts' new order.
+            fila->removeWidget(conteo);
+            fila->addWidget(conteo);
+        }
         return;
     }
     firmaDeCabecera_ = firma;
