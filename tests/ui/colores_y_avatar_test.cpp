@@ -335,6 +335,30 @@ TEST(UserAvatar, ElDiscoConInicialEchaSombraHaciaAbajo) {
     }
 }
 
+TEST(UserAvatar, LosDiscosDeUnTamanoEchanCadaUnoLaSombraDeSuColor) {
+    // Shadows are shared between avatars of one size: each still casts its own colour, in
+    // whatever order they are made.
+    QString azul;
+    for (char l = 'A'; l <= 'Z' && azul.isEmpty(); ++l) {
+        const QString letra(QChar::fromLatin1(l));
+        const QColor segundo = UserAvatar::parDeGradiente(UserAvatar::_gradientFor(letra)).second;
+        if (segundo.blue() > segundo.red() + 100) azul = letra;
+    }
+    ASSERT_FALSE(azul.isEmpty());
+    for (const QString& letra : {QStringLiteral("R"), azul, QStringLiteral("R"), azul}) {
+        DatosDeAvatar datos;
+        datos.inicial = letra;
+        datos.radius = 20;
+        UserAvatar avatar(datos);
+        const QColor abajo = avatar.grab().toImage().pixelColor(6, 36);
+        ASSERT_GT(abajo.alpha(), 20) << letra.toStdString();
+        if (letra == azul)
+            EXPECT_GT(abajo.blue(), abajo.red() + 50) << letra.toStdString();
+        else
+            EXPECT_GT(abajo.red(), abajo.blue() + 100) << letra.toStdString();
+    }
+}
+
 TEST(UserAvatar, UnSvgSeDibujaConLaParteDiferida) {
     setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
     FuenteEnMemoria fuente;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace tolvan {
@@ -103,6 +105,19 @@ QImage difuminar(const QImage& mascara, double sigma) {
 }  // namespace
 
 QImage UserAvatar::sombraDe(double lado, const QRectF& area, const QColor& color, qreal dpr) {
+    // Every avatar of one size and colour casts the same shadow, and a blur costs far more
+    // than a lookup: a grid of people makes dozens of them at once. The images are shared,
+    // and the few kinds a screen shows are kept.
+    using Clave = std::tuple<double, double, double, double, double, QRgb, qreal>;
+    static std::map<Clave, QImage> hechas;
+    const Clave clave{lado, area.x(), area.y(), area.width(), area.height(), color.rgba(), dpr};
+    if (const auto it = hechas.find(clave); it != hechas.end()) return it->second;
+    constexpr size_t kGuardadas = 64;
+    if (hechas.size() >= kGuardadas) hechas.clear();
+    return hechas.emplace(clave, hacerSombra(lado, area, color, dpr)).first->second;
+}
+
+QImage UserAvatar::hacerSombra(double lado, const QRectF& area, const QColor& color, qreal dpr) {
     // The blur radius in the usual sense (the shadow fades out about that far beyond the
     // shape) as a Gaussian's deviation.
     const double sigma = (kDifuminadoDeSombra * 0.57735 + 0.5) * dpr;

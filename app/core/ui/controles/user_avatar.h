@@ -96,6 +96,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    static QImage hacerSombra(double lado, const QRectF& area, const QColor& color, qreal dpr);
     void reconstruir();
     void pintarRespaldo(class QPainter& p, const QRectF& area) const;
 
