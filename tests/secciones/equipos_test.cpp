@@ -13,9 +13,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace tolvan::test {
 namespace {
@@ -231,6 +235,74 @@ TEST_F(Equipos, LaVistaAnchaEligeElPrimeroDeLosMiosUnaVezDespuesDelPrimerCuadro)
     EXPECT_TRUE(en(vista, QStringLiteral("equipo-detalle-abierto")));
     en<QAbstractButton>(vista, QStringLiteral("equipo-tarjeta-abierto"))->click();
     EXPECT_EQ(secciones.guion.veces("tareasDeEquipo"), 3);
+}
+
+TEST_F(Equipos, UnaListaLargaHaceSoloLasTarjetasCercaDeLaVistaYLlegaHastaLaUltima) {
+    Json equipos = Json::array();
+    for (int i = 0; i < 60; ++i) {
+        const std::string id = "e" + std::to_string(i);
+        // Some with the info line and some without: cards of two heights.
+        equipos.push_back(equipoJson(id.c_str(), ("Equipo " + std::to_string(i)).c_str(),
+                                     {{"chatId", "g-" + id}, {"tareasAbiertas", i % 3}, {"soyMiembro", i < 2}}));
+    }
+    secciones.estadoDeEquipos = EquiposEstado::fromJson(
+        {{"habilitado", true}, {"organizacion", {{"permitirVisitas", true}}}, {"equipos", equipos}});
+    recargarEquipos();
+    controller->setEquipoElegido(QStringLiteral("e0"));
+    auto* vista = new EquipoEscritorio(*controller, nullptr, ventana.get());
+    vista->resize(1000, 800);
+    vista->show();
+    QApplication::processEvents();
+    auto* lista = en<QScrollArea>(vista, QStringLiteral("equipo-escritorio-lista"));
+    ASSERT_TRUE(lista);
+    const auto tarjetas = [&] {
+        std::vector<QAbstractButton*> r;
+        for (QAbstractButton* b : lista->findChildren<QAbstractButton*>())
+            if (b->objectName().startsWith(QStringLiteral("equipo-tarjeta-")) && b->isVisible()) r.push_back(b);
+        std::sort(r.begin(), r.end(), [&](QAbstractButton* a, QAbstractButton* b) {
+            return a->mapTo(lista, QPoint()).y() < b->mapTo(lista, QPoint()).y();
+        });
+        return r;
+    };
+    const auto revisar = [&](const char* cuando) {
+        SCOPED_TRACE(cuando);
+        const std::vector<QAbstractButton*> hechas = tarjetas();
+        EXPECT_LT(hechas.size(), 40u);
+        // The view is covered: in a section no gap wider than the space between two cards,
+        // and no overlap.
+        const QRect enVista = lista->viewport()->rect();
+        int cubierto = -1;
+        const QWidget* seccion = nullptr;
+        for (QAbstractButton* b : hechas) {
+            const QRect caja(b->mapTo(lista->viewport(), QPoint()), b->size());
+            EXPECT_GT(caja.height(), 40) << b->objectName().toStdString();
+            // Inside the list's width, with its side margins.
+            EXPECT_GE(caja.left(), 16) << b->objectName().toStdString();
+            EXPECT_LE(caja.right(), enVista.right() - 15) << b->objectName().toStdString();
+            if (cubierto >= 0) EXPECT_GE(caja.top(), cubierto) << b->objectName().toStdString();
+            if (b->parentWidget() == seccion && cubierto >= enVista.top() && caja.top() < enVista.bottom())
+                EXPECT_LE(caja.top() - cubierto, 12) << b->objectName().toStdString();
+            cubierto = caja.bottom() + 1;
+            seccion = b->parentWidget();
+        }
+        if (lista->verticalScrollBar()->value() < lista->verticalScrollBar()->maximum())
+            EXPECT_GE(cubierto, enVista.bottom()) << "the last card made ends inside the view";
+    };
+    revisar("al abrir");
+    EXPECT_TRUE(en(vista, QStringLiteral("equipo-tarjeta-e0")));
+    EXPECT_FALSE(en(vista, QStringLiteral("equipo-tarjeta-e59")));
+    lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_TRUE(en(vista, QStringLiteral("equipo-tarjeta-e59")));
+    EXPECT_FALSE(en(vista, QStringLiteral("equipo-tarjeta-e0")));
+    en<QAbstractButton>(vista, QStringLiteral("equipo-tarjeta-e59"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(controller->equipoElegido(), QStringLiteral("e59"));
+    // The chosen team's list is made again where it was.
+    lista = en<QScrollArea>(vista, QStringLiteral("equipo-escritorio-lista"));
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->verticalScrollBar()->value(), lista->verticalScrollBar()->maximum());
+    revisar("después de elegir el último");
 }
 
 }  // namespace

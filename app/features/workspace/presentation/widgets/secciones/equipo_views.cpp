@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/secciones/equipo_views.h"
 
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/widgets/secciones/columna_de_equipos.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_detalle.h"
 #include "features/workspace/presentation/widgets/secciones/piezas_de_equipos.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
@@ -52,21 +53,18 @@ int posicionDe(QWidget* contenido, const QString& clave) {
     return area ? area->verticalScrollBar()->value() : 0;
 }
 
-// The cards of a list of teams under their section title; `alTocar` gets the team's id.
+// The cards of a list of teams under their section title, in `area`; `alTocar` gets the
+// team's id.
 template <typename AlTocar>
 void tarjetas(QVBoxLayout* lista, const QString& titulo, const std::vector<Equipo>& equipos,
-              const MobileWorkspaceController& controller, const QString& elegido, QWidget* parent, AlTocar alTocar) {
+              const MobileWorkspaceController& controller, const QString& elegido, QScrollArea* area, QWidget* parent,
+              AlTocar alTocar) {
     if (equipos.empty()) return;
     lista->addWidget(new _Seccion(titulo, static_cast<int>(equipos.size()), true, parent));
-    for (const Equipo& e : equipos) {
-        auto* tarjeta = new _TarjetaEquipo(e, controller, e.id == elegido, parent);
-        const QString id = e.id;
-        QObject::connect(tarjeta, &QAbstractButton::clicked, parent, [alTocar, id] { alTocar(id); });
-        auto* margen = new QHBoxLayout;
-        margen->setContentsMargins(16, 0, 16, 8);
-        margen->addWidget(tarjeta);
-        lista->addLayout(margen);
-    }
+    auto* columna = new ColumnaDeEquipos(equipos, controller, elegido, area->viewport(), parent);
+    QObject::connect(columna, &ColumnaDeEquipos::alTocar, parent, [alTocar](const QString& id) { alTocar(id); });
+    QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, columna, &ColumnaDeEquipos::colocar);
+    lista->addWidget(columna);
 }
 
 void miEstado(QVBoxLayout* lista, const MobileWorkspaceController& controller, VistaDeEquipos* vista, QWidget* parent) {
@@ -177,9 +175,9 @@ void EquipoInicio::reconstruir() {
     const std::vector<Equipo> otros = estado.otros();
     if (mios.empty()) lista->addWidget(new _SinEquipoPropio(cuerpo));
     const auto abrir = [this](const QString& id) { _abrirPagina(id); };
-    tarjetas(lista, QStringLiteral("Tus equipos"), mios, controller_, QString(), cuerpo, abrir);
+    tarjetas(lista, QStringLiteral("Tus equipos"), mios, controller_, QString(), area, cuerpo, abrir);
     tarjetas(lista, mios.empty() ? QStringLiteral("Equipos de la organización") : QStringLiteral("Otros equipos"),
-             otros, controller_, QString(), cuerpo, abrir);
+             otros, controller_, QString(), area, cuerpo, abrir);
     if (peopleGrid_) {
         auto* todas = botonDeEquipos(
             QStringLiteral("Ver todas las personas (") + QString::number(controller_.people().size()) + u')', "people",
@@ -383,9 +381,9 @@ QWidget* EquipoEscritorio::construirLista(const QString& elegido) {
     const std::vector<Equipo> mios = estado.mios();
     if (mios.empty()) lista->addWidget(new _SinEquipoPropio(cuerpo));
     const auto elegir = [this](const QString& id) { _elegir(id); };
-    tarjetas(lista, QStringLiteral("Tus equipos"), mios, controller_, elegido, cuerpo, elegir);
+    tarjetas(lista, QStringLiteral("Tus equipos"), mios, controller_, elegido, area, cuerpo, elegir);
     tarjetas(lista, mios.empty() ? QStringLiteral("Equipos de la organización") : QStringLiteral("Otros equipos"),
-             estado.otros(), controller_, elegido, cuerpo, elegir);
+             estado.otros(), controller_, elegido, area, cuerpo, elegir);
     lista->addStretch(1);
     area->setWidget(cuerpo);
     return area;

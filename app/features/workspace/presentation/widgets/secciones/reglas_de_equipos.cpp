@@ -1,7 +1,6 @@
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
 
 #include <algorithm>
-#include <map>
 
 namespace tolvan {
 
@@ -18,14 +17,15 @@ bool ajenoReservado(const Equipo& equipo) { return equipo.reservado && !equipo.s
 const Equipo* _equipoPorId(const EquiposEstado& equipos, const QString& id) { return equipos.porId(id); }
 
 std::vector<_Integrante> _personasDe(const std::vector<AvailabilityPerson>& people, const Equipo& equipo) {
-    std::map<QString, const AvailabilityPerson*> porId;
-    for (const AvailabilityPerson& p : people) porId.emplace(p.userId, &p);
+    // A team has a handful of members and the organisation many people: each member is
+    // looked for, rather than every person indexed for every team card.
     std::vector<_Integrante> integrantes;
     for (const EquipoMiembro& m : equipo.miembros) {
-        const auto it = porId.find(m.userId);
-        if (it == porId.end() && !m.responsable) continue;
+        const auto it = std::find_if(people.begin(), people.end(),
+                                     [&m](const AvailabilityPerson& p) { return p.userId == m.userId; });
+        if (it == people.end() && !m.responsable) continue;
         _Integrante i{m.userId, m.responsable, std::nullopt};
-        if (it != porId.end()) i.persona = *it->second;
+        if (it != people.end()) i.persona = *it;
         integrantes.push_back(std::move(i));
     }
     const auto nombre = [](const _Integrante& i) { return i.persona ? i.persona->name.toLower() : QString(); };

@@ -1,0 +1,94 @@
+#include "features/workspace/presentation/widgets/secciones/columna_de_equipos.h"
+
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/widgets/secciones/piezas_de_equipos.h"
+#include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tolvan {
+
+ColumnaDeEquipos::ColumnaDeEquipos(std::vector<Equipo> equipos, const MobileWorkspaceController& controller,
+                                   QString elegido, QWidget* vista, QWidget* parent)
+    : QWidget(parent),
+      equipos_(std::move(equipos)),
+      controller_(controller),
+      elegido_(std::move(elegido)),
+      vista_(vista) {
+    setObjectName(QStringLiteral("equipos-columna"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    medir();
+    colocar();
+}
+
+ColumnaDeEquipos::Forma ColumnaDeEquipos::formaDe(const Equipo& e) const {
+    const std::optional<AvailabilityPerson> yo = controller_.me();
+    const bool conInformacion = !informacionDeTarjeta(e, yo ? std::optional(yo->userId) : std::nullopt).isEmpty();
+    return {conInformacion, e.soyMiembro, e.id == elegido_};
+}
+
+void ColumnaDeEquipos::medir() {
+    // Cards of one kind are alike in height (their texts are one elided line each): one of
+    // each kind is measured.
+    arribas_.clear();
+    arribas_.reserve(equipos_.size() + 1);
+    int y = 0;
+    for (const Equipo& e : equipos_) {
+        const Forma forma = formaDe(e);
+        auto it = altos_.find(forma);
+        if (it == altos_.end()) {
+            _TarjetaEquipo muestra(e, controller_, e.id == elegido_, this);
+            it = altos_.emplace(forma, muestra.sizeHint().height()).first;
+        }
+        arribas_.push_back(y);
+        y += it->second + kEspacioDebajo;
+    }
+    arribas_.push_back(y);
+    setFixedHeight(y);
+}
+
+QSize ColumnaDeEquipos::sizeHint() const { return {0, arribas_.empty() ? 0 : arribas_.back()}; }
+
+void ColumnaDeEquipos::resizeEvent(QResizeEvent*) { colocar(); }
+
+void ColumnaDeEquipos::colocar() {
+    int desde = 0;
+    int hasta = 1200;
+    if (vista_ && window()) {
+        // Half a view's height of cards above and below the view is made ahead of the scroll.
+        const int arriba = vista_->mapTo(window(), QPoint(0, 0)).y() - mapTo(window(), QPoint(0, 0)).y();
+        desde = arriba - vista_->height() / 2;
+        hasta = arriba + vista_->height() * 3 / 2;
+    }
+    std::set<QString> quedan;
+    for (size_t i = 0; i < equipos_.size(); ++i) {
+        const int y = arribas_[i];
+        const int alto = arribas_[i + 1] - y - kEspacioDebajo;
+        if (y + alto < desde || y > hasta) continue;
+        const Equipo& e = equipos_[i];
+        _TarjetaEquipo*& tarjeta = tarjetas_[e.id];
+        if (!tarjeta) {
+            tarjeta = new _TarjetaEquipo(e, controller_, e.id == elegido_, this);
+            const QString id = e.id;
+            connect(tarjeta, &QAbstractButton::clicked, this, [this, id] { Q_EMIT alTocar(id); });
+            tarjeta->show();
+        }
+        const QRect caja(kMargenLateral, y, std::max(0, width() - 2 * kMargenLateral), alto);
+        if (tarjeta->geometry() != caja) tarjeta->setGeometry(caja);
+        quedan.insert(e.id);
+    }
+    for (auto it = tarjetas_.begin(); it != tarjetas_.end();) {
+        if (quedan.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        // A click on it may be under way.
+        it->second->hide();
+        it->second->setObjectName(QString());
+        it->second->deleteLater();
+        it = tarjetas_.erase(it);
+    }
+}
+
+}  // namespace tolvan
