@@ -1,6 +1,7 @@
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -64,7 +65,18 @@ std::optional<int64_t> enteroDe(const Json& map, const char* key) {
 
 }  // namespace
 
-RelojLocal RelojLocal::delSistema() { return {QDateTime::currentMSecsSinceEpoch(), QTimeZone::systemTimeZone()}; }
+RelojLocal RelojLocal::delSistema() {
+    // Finding the device's zone reads the system's files every time, and a screen can make
+    // a thousand labels at once (a board's cards): it is looked up again at most once a
+    // second, so a change of zone shows within that.
+    thread_local QTimeZone zona;
+    thread_local QElapsedTimer leida;
+    if (!leida.isValid() || leida.elapsed() >= 1000) {
+        zona = QTimeZone::systemTimeZone();
+        leida.start();
+    }
+    return {QDateTime::currentMSecsSinceEpoch(), zona};
+}
 
 QString clockLabel(std::optional<int64_t> ms, const QString& fallback, const RelojLocal& r) {
     if (sinHora(ms)) return fallback;
