@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/widgets/secciones/columna_de_equipos.h"
 
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/widgets/secciones/cerca_de_la_vista.h"
 #include "features/workspace/presentation/widgets/secciones/piezas_de_equipos.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
 
@@ -53,14 +54,7 @@ QSize ColumnaDeEquipos::sizeHint() const { return {0, arribas_.empty() ? 0 : arr
 void ColumnaDeEquipos::resizeEvent(QResizeEvent*) { colocar(); }
 
 void ColumnaDeEquipos::colocar() {
-    int desde = 0;
-    int hasta = 1200;
-    if (vista_ && window()) {
-        // Half a view's height of cards above and below the view is made ahead of the scroll.
-        const int arriba = vista_->mapTo(window(), QPoint(0, 0)).y() - mapTo(window(), QPoint(0, 0)).y();
-        desde = arriba - vista_->height() / 2;
-        hasta = arriba + vista_->height() * 3 / 2;
-    }
+    const auto [desde, hasta] = franjaCercaDeLaVista(*this, vista_, {0, 1200});
     std::set<QString> quedan;
     for (size_t i = 0; i < equipos_.size(); ++i) {
         const int y = arribas_[i];
@@ -78,17 +72,7 @@ void ColumnaDeEquipos::colocar() {
         if (tarjeta->geometry() != caja) tarjeta->setGeometry(caja);
         quedan.insert(e.id);
     }
-    for (auto it = tarjetas_.begin(); it != tarjetas_.end();) {
-        if (quedan.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        // A click on it may be under way.
-        it->second->hide();
-        it->second->setObjectName(QString());
-        it->second->deleteLater();
-        it = tarjetas_.erase(it);
-    }
+    soltarLasDemas(tarjetas_, quedan);
 }
 
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
+#include "features/workspace/presentation/widgets/secciones/cerca_de_la_vista.h"
 #include "features/workspace/presentation/widgets/secciones/etiqueta_de_seccion.h"
 #include "features/workspace/presentation/widgets/secciones/pantalla_de_persona.h"
 #include "features/workspace/presentation/widgets/secciones/person_avatar.h"
@@ -230,14 +231,7 @@ void MallaDePersonas::resizeEvent(QResizeEvent*) {
 }
 
 void MallaDePersonas::colocar() {
-    int desde = 0;
-    int hasta = 0;
-    if (vista_) {
-        // Half a view's height of cards above and below the view is made ahead of the scroll.
-        const int arriba = vista_->mapTo(window(), QPoint(0, 0)).y() - mapTo(window(), QPoint(0, 0)).y();
-        desde = arriba - vista_->height() / 2;
-        hasta = arriba + vista_->height() * 3 / 2;
-    }
+    const auto [desde, hasta] = franjaCercaDeLaVista(*this, vista_, {0, 0});
     const auto [primera, ultima] = MallaDelPanel::visibles(int(personas_.size()), columnas_, std::max(0, desde), hasta);
     std::set<QString> quedan;
     for (int i = primera; i < ultima; ++i) {
@@ -255,17 +249,7 @@ void MallaDePersonas::colocar() {
         if (tarjeta->geometry() != caja) tarjeta->setGeometry(caja);
         quedan.insert(p.persona.userId);
     }
-    for (auto it = tarjetas_.begin(); it != tarjetas_.end();) {
-        if (quedan.contains(it->first)) {
-            ++it;
-            continue;
-        }
-        // A click on it may be under way.
-        it->second->hide();
-        it->second->setObjectName(QString());
-        it->second->deleteLater();
-        it = tarjetas_.erase(it);
-    }
+    soltarLasDemas(tarjetas_, quedan);
 }
 
 // ---- _DesktopPeoplePanel ----
