@@ -9,6 +9,7 @@
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "features/workspace/presentation/controllers/send/registro_de_trabajo.h"
+#include "features/workspace/presentation/viewmodels/datos_de_tarjeta.h"
 #include "features/workspace/presentation/viewmodels/tarea/seguimiento_del_controlador.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -26,6 +27,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -66,12 +68,26 @@ protected:
     T* en(const char* clave) const {
         return pagina() ? pagina()->findChild<T*>(QString::fromLatin1(clave)) : nullptr;
     }
-    Json tareaEn(WorkspaceController& controlador) {
+    Json tareaEn(WorkspaceController& controlador) const { return tareaEn(controlador, tareaId); }
+    Json tareaEn(WorkspaceController& controlador, const QString& id) const {
         const Json* chat = dentro(controlador)._chatPorId(chatId);
         if (!chat) return Json();
         for (const auto& t : chat->value("milestones", Json::array()))
-            if (t.value("id", std::string()) == tareaId.toStdString()) return t;
+            if (t.value("id", std::string()) == id.toStdString()) return t;
         return Json();
+    }
+    // The other person's program started again on the same cache: their controller made
+    // anew and loaded.
+    void reiniciarAlOtro() {
+        otro->c->dispose();
+        otro->c.reset();
+        runTask(otro->almacen->loadChats());  // the last writes of dispose() land first
+        WorkspaceController::Opciones o;
+        o.repository = &otro->repo;
+        o.deviceToken = otro->token;
+        o.localStore = otro->almacen;
+        otro->c = std::make_unique<WorkspaceController>(std::move(o));
+        cargar(*otro->c);
     }
 
     // The page's work log: its form and its history.
@@ -288,6 +304,59 @@ TEST_F(TicketConServidor, CompletarDesdeLaPaginaLaCierraYSaleDelTableroDelOtro) 
     EXPECT_FALSE(c->selectedMilestone().has_value());
     ASSERT_TRUE(waitUntil([&] { return tareaEn(*otro->c).value("closed", false); }, 5000));
     EXPECT_EQ(tareaEn(*otro->c)["status"], "completed");
+}
+
+// A due date chosen on the page and saved reads the same on the other's card, and again once
+// the other's program started anew on its cache.
+TEST_F(TicketConServidor, UnaFechaElegidaSeLeeIgualEnLaTarjetaDelOtroYTrasReiniciar) {
+    ASSERT_TRUE(clic(en<QAbstractButton>("ticket-lapiz")));
+    ASSERT_TRUE(waitUntil([&] { return en("hito-manana") != nullptr; }, 2000));
+    ASSERT_TRUE(clic(en<QAbstractButton>("hito-manana")));
+    ASSERT_TRUE(waitUntil([&] { return en("hito-alternar-hora") != nullptr; }, 2000));
+    ASSERT_TRUE(clic(en<QAbstractButton>("hito-alternar-hora")));
+    ASSERT_TRUE(waitUntil([&] { return en("hito-hora") != nullptr; }, 2000)) << "the time row shows";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return en("tarea-titulo") != nullptr; }, 5000)) << "Ctrl+S leaves edit mode";
+
+    const Json mia = tareaEn(*c);
+    ASSERT_TRUE(mia.value("dueAt", Json()).is_number()) << mia.dump();
+    ASSERT_TRUE(waitUntil([&] { return tareaEn(*otro->c).value("dueAt", Json()) == mia["dueAt"]; }, 5000))
+        << tareaEn(*otro->c).dump();
+    const TaskCardData propia = milestoneCardData(*c, mia);
+    ASSERT_FALSE(propia.dueLabel.isEmpty());
+    EXPECT_EQ(milestoneCardData(*otro->c, tareaEn(*otro->c)).dueLabel, propia.dueLabel);
+    EXPECT_EQ(tareaEn(*otro->c)["dueHasTime"], true);
+
+    reiniciarAlOtro();
+    if (HasFatalFailure()) return;
+    const Json trasReiniciar = tareaEn(*otro->c);
+    EXPECT_EQ(trasReiniciar.value("dueAt", Json()), mia["dueAt"]) << trasReiniciar.dump();
+    EXPECT_EQ(milestoneCardData(*otro->c, trasReiniciar).dueLabel, propia.dueLabel);
+}
+
+// The answer given on the page reaches the other person's copy of the question.
+TEST_F(TicketConServidor, LaRespuestaALaPreguntaLlegaAlOtro) {
+    const auto creada = server.post(QStringLiteral("/api/chats/") + chatId + QStringLiteral("/milestones"),
+                                    Json{{"title", "¿Quién trae la llave?"}, {"kind", "question"}}, session.token);
+    ASSERT_EQ(creada.status, 200) << creada.body.toStdString();
+    const QString pregunta = QString::fromStdString(creada.json()["id"].get<std::string>());
+    ASSERT_TRUE(
+        waitUntil([&] { return tareaEn(*c, pregunta).is_object() && tareaEn(*otro->c, pregunta).is_object(); }, 5000));
+    ASSERT_NE(showGroupTaskDetail(vista, *c, pregunta), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return en("pregunta-campo-respuesta") != nullptr; }, 3000));
+    auto* campo = en<QPlainTextEdit>("pregunta-campo-respuesta");
+    campo->setFocus();
+    escribir(campo, QStringLiteral("La trae Beto"));
+    ASSERT_TRUE(clic(en<QPushButton>("pregunta-responder")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Json t = tareaEn(*otro->c, pregunta);
+            return t.contains("answer") && t["answer"].value("text", std::string()) == "La trae Beto";
+        },
+        5000))
+        << tareaEn(*otro->c, pregunta).dump();
+    EXPECT_EQ(tareaEn(*otro->c, pregunta)["closed"], true);
+    EXPECT_EQ(tareaEn(*c, pregunta)["answer"]["text"], "La trae Beto");
 }
 
 }  // namespace
