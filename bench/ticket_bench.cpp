@@ -8,11 +8,21 @@
 // handled; `construcciones` counts the body rebuilds the keystrokes caused and must stay 0.
 // A newer version of the task from the host while the title is edited: the merge and the
 // one rebuild it asks for, painted.
+// Thumbnails decoding: the page opened on the 40 photos kept in the photos' disk store (camera
+// sized JPEGs, none decoded in memory yet), until every thumbnail shows. A timer of 0 ms beats
+// once per turn of the UI thread's event loop; between two beats `parada_max_ms` is the longest
+// the UI thread worked (its own CPU time: what the program made it do), `hueco_max_ms` the
+// longest wall-clock gap (that work plus any time the system gave its core to other threads,
+// the decoders among them). `miniaturas` is how many thumbnails the page shows.
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/media/almacen_de_imagenes.h"
+#include "core/media/imagen_de_red.h"
+#include "core/net/api_config.h"
 #include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/seccion_de_subtareas.h"
 #include "support/tarea_grande.h"
@@ -21,11 +31,20 @@
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -169,11 +188,139 @@ void BM_VersionNuevaMientrasSeEdita(benchmark::State& state) {
 }
 BENCHMARK(BM_VersionNuevaMientrasSeEdita)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
+// A camera-sized JPEG (4000 × 3000): a gradient under fine noise, so that it weighs and
+// decodes as a photo does rather than as a flat picture.
+QByteArray fotoDeCamara() {
+    QImage imagen(4000, 3000, QImage::Format_RGB32);
+    uint32_t semilla = 2463534242u;
+    for (int y = 0; y < imagen.height(); ++y) {
+        auto* fila = reinterpret_cast<QRgb*>(imagen.scanLine(y));
+        for (int x = 0; x < imagen.width(); ++x) {
+            semilla ^= semilla << 13;
+            semilla ^= semilla >> 17;
+            semilla ^= semilla << 5;
+            const int ruido = static_cast<int>(semilla % 48);
+            fila[x] = qRgb((x / 16 + ruido) % 256, (y / 12 + ruido) % 256, ((x + y) / 28 + ruido) % 256);
+        }
+    }
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    imagen.save(&b, "JPG", 88);
+    return bytes;
+}
+
+// The CPU time the calling thread has used, in ms.
+double cpuDelHilo() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The large task whose photos are kept in the photos' store (addresses of their own, so that
+// the other benchmarks open the task as before, with photos that cannot be had).
+Json tareaConFotosGuardadas() {
+    Json tarea = tareaGrande();
+    for (Json& a : tarea["attachments"])
+        if (a.value("type", std::string()) == "foto" || a.value("type", std::string()) == "captura")
+            a["mediaUrl"] = "/uploads/guardada_" + a.value("id", std::string()) + ".jpg";
+    return tarea;
+}
+
+// Leaves those photos in the store as an earlier opening would: one file per address, named by
+// the address's SHA-1, as the store names what it keeps. Done before any store opens its index.
+void guardarFotosDeLaTarea() {
+    const QByteArray foto = fotoDeCamara();
+    const QDir almacen(QDir(tolvan::MediaCache::carpetaRaiz()).filePath(QStringLiteral("tolvan_imagenes")));
+    QDir().mkpath(almacen.path());
+    const Json tarea = tareaConFotosGuardadas();
+    for (const Json& a : tarea["attachments"]) {
+        if (a.value("type", std::string()) != "foto" && a.value("type", std::string()) != "captura") continue;
+        const auto url = tolvan::ApiConfig::mediaUrl(QString::fromStdString(a.value("mediaUrl", std::string())));
+        if (!url) continue;
+        QFile archivo(almacen.filePath(
+            QString::fromLatin1(QCryptographicHash::hash(url->toUtf8(), QCryptographicHash::Sha1).toHex())));
+        if (archivo.open(QIODevice::WriteOnly)) archivo.write(foto);
+    }
+}
+
+void BM_MiniaturasSinTrabarLaInterfaz(benchmark::State& state) {
+    const Json tarea = tareaConFotosGuardadas();
+    if (tolvan::MediaCache::imagenes().nombre() != QLatin1String("tolvan_imagenes")) {
+        state.SkipWithError("the photos' store has another folder");
+        return;
+    }
+    tolvan::ManualClock clock;
+    const tolvan::FichaDeTicket ficha = fichaGrande(tarea);
+    auto host = std::make_shared<AnfitrionQuieto>();
+    double paradaMaxima = 0;
+    double huecoMaximo = 0;
+    int miniaturas = 0;
+    for (auto _ : state) {
+        tolvan::vaciarImagenesEnMemoria();  // every thumbnail decodes again, from disk
+        QElapsedTimer t;
+        t.start();
+        auto sesion = tolvan::SesionDeTarea::crear(tarea, QStringLiteral("Ana"), host, clock);
+        auto panel =
+            std::make_unique<tolvan::MilestoneDetailsWidget>(sesion, ficha, tolvan::MilestoneDetailsWidget::Opciones{});
+        panel->resize(1366, 820);
+        panel->show();
+        QApplication::processEvents();  // laid out for its width and painted first
+        panel->repaint();
+        std::vector<tolvan::ImagenDeAdjunto*> imagenes;
+        for (auto* i : panel->findChildren<tolvan::ImagenDeAdjunto*>())
+            if (i->parentWidget() && i->parentWidget()->objectName() == QLatin1String("tarea-foto"))
+                imagenes.push_back(i);
+        miniaturas = static_cast<int>(imagenes.size());
+        const auto todas = [&] {
+            return std::all_of(imagenes.begin(), imagenes.end(),
+                               [](auto* i) { return !i->imagen().isNull() || i->rota(); });
+        };
+        QEventLoop bucle;
+        QElapsedTimer latido;
+        latido.start();
+        double cpuAntes = cpuDelHilo();
+        QTimer pulso;
+        pulso.setInterval(0);
+        QObject::connect(&pulso, &QTimer::timeout, &bucle, [&] {
+            const double cpu = cpuDelHilo();
+            paradaMaxima = std::max(paradaMaxima, cpu - cpuAntes);
+            huecoMaximo = std::max(huecoMaximo, static_cast<double>(latido.nsecsElapsed()) / 1e6);
+            cpuAntes = cpu;
+            latido.restart();
+            if (todas() || t.elapsed() > 20000) bucle.quit();
+        });
+        pulso.start();
+        bucle.exec();
+        pulso.stop();
+        const bool rotas =
+            std::any_of(imagenes.begin(), imagenes.end(), [](auto* i) { return i->rota() || i->imagen().isNull(); });
+        state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        panel.reset();
+        girar();
+        if (imagenes.empty() || rotas) {
+            state.SkipWithError("the thumbnails did not load from the store");
+            break;
+        }
+    }
+    state.counters["parada_max_ms"] = paradaMaxima;
+    state.counters["hueco_max_ms"] = huecoMaximo;
+    state.counters["miniaturas"] = miniaturas;
+    tolvan::vaciarImagenesEnMemoria();
+}
+BENCHMARK(BM_MiniaturasSinTrabarLaInterfaz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The photos' store of every benchmark lives in a folder of the run: the thumbnails' one
+    // fills it, and nothing is left in the user's cache. Set before any store is made (a store
+    // outlives the fetches it started, so it is never dropped while the benchmarks run).
+    QTemporaryDir almacenes;
+    tolvan::MediaCache::carpetaRaiz() = almacenes.path();
+    guardarFotosDeLaTarea();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,6 +15,8 @@
 #include <QNetworkAccessManager>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <vector>
@@ -201,13 +203,21 @@ QCoro::Task<std::optional<QByteArray>> AlmacenDeImagenes::obtener(QString url, Q
     const QString archivo = archivoDeClave(clave);
     std::optional<QByteArray> viejo;
     if (const auto it = indice_.find(archivo); it != indice_.end()) {
-        QFile entrada(QDir(carpeta_).filePath(archivo));
-        if (entrada.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = entrada.readAll();
-            if (clock_.now() - it->second <= maxEdadMs_ && !bytes.isEmpty()) co_return bytes;
-            if (!bytes.isEmpty()) viejo = std::move(bytes);
+        const int64_t guardado = it->second;
+        // Read on a worker: a page of photos reads many megabytes, which would hold the UI
+        // thread for as long.
+        const QString ruta = QDir(carpeta_).filePath(archivo);
+        auto lectura = QtConcurrent::run([ruta]() -> std::optional<QByteArray> {
+            QFile entrada(ruta);
+            if (!entrada.open(QIODevice::ReadOnly)) return std::nullopt;
+            return entrada.readAll();
+        });
+        std::optional<QByteArray> bytes = co_await lectura;
+        if (bytes) {
+            if (clock_.now() - guardado <= maxEdadMs_ && !bytes->isEmpty()) co_return bytes;
+            if (!bytes->isEmpty()) viejo = std::move(bytes);
         } else {
-            indice_.erase(it);
+            indice_.erase(archivo);  // looked up again: the index may have changed meanwhile
         }
     }
     if (const auto it = enCurso_.find(archivo); it != enCurso_.end()) {
