@@ -172,7 +172,20 @@ Json SesionDeTarea::_cambios() const {
 }
 
 bool SesionDeTarea::tieneAlgoSinGuardar() const {
-    return !fotosPorAgregar_.empty() || !d_->fotosPorQuitar.empty() || !_cambios().empty();
+    if (!fotosPorAgregar_.empty() || !d_->fotosPorQuitar.empty()) return true;
+    // What `_cambios` would find, key by key in place: every keystroke asks, and a copy of
+    // the six keys (hundreds of subtasks and attachments) would cost more than the key.
+    const Json& base = d_->base;
+    const auto distinto = [&base](const char* clave, const Json& valor) {
+        const auto it = base.find(clave);
+        return it == base.end() || !_igual(valor, *it);
+    };
+    const std::string titulo = titulo_.trimmed().toStdString();
+    if (!titulo.empty() && distinto("title", titulo)) return true;
+    if (distinto("notes", notas_.trimmed().toStdString())) return true;
+    if (distinto("dueDate", fecha_.texto.toStdString())) return true;
+    return distinto("assignees", d_->assignees) || distinto("checklist", d_->checklist) ||
+           distinto("attachments", d_->attachments);
 }
 
 bool SesionDeTarea::_hayCambios() const { return tieneAlgoSinGuardar(); }
