@@ -5,7 +5,8 @@
 // Opening to the last subtask: the same, then the turns of the loop until every subtask has
 // its row; `turno_max_ms` is the slowest of those turns.
 // A title keystroke in edit mode: one key typed into the title field and the events it posts
-// handled; `construcciones` counts the body rebuilds the keystrokes caused and must stay 0.
+// handled; `construcciones` counts the body rebuilds the keystrokes caused and must stay 0, and
+// `vueltas_de_la_marca` how often the unsaved flag flipped meanwhile (0: every key is a plain one).
 // A newer version of the task from the host while the title is edited: the merge and the
 // one rebuild it asks for, painted.
 // Thumbnails decoding: the page opened on the 40 photos kept in the photos' disk store (camera
@@ -144,9 +145,13 @@ void BM_TeclaDelTitulo(benchmark::State& state) {
         return;
     }
     titulo->setFocus();
-    QTest::keyClick(titulo, Qt::Key_Space);  // the unsaved flag flips once, before the figure
+    // The unsaved flag flips once, before the figure: a letter (a blank would be trimmed away
+    // and leave the title unchanged, so that every key after it flipped the flag).
+    QTest::keyClick(titulo, Qt::Key_X);
     girar();
     const int antes = panel.construcciones();
+    int vueltasDeLaMarca = 0;
+    QObject::connect(sesion.get(), &tolvan::SesionDeTarea::sucioCambio, &panel, [&] { ++vueltasDeLaMarca; });
     bool borrar = false;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -157,6 +162,7 @@ void BM_TeclaDelTitulo(benchmark::State& state) {
         borrar = !borrar;
     }
     state.counters["construcciones"] = panel.construcciones() - antes;
+    state.counters["vueltas_de_la_marca"] = vueltasDeLaMarca;
 }
 BENCHMARK(BM_TeclaDelTitulo)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
