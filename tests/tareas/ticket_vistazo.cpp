@@ -2,7 +2,9 @@
 //   ticket_vistazo <state> <light|dark|high_contrast>
 // States: salida (the title changed in edit mode, then Esc: the leave prompt over the page),
 // pregunta (a question ticket waiting for its answer), respondida (the same question
-// answered), audio (the attachments with an audio note playing); each with the suffix
+// answered), audio (the attachments with an audio note playing), edicion (edit mode with
+// unsaved changes: a new title, a due date with its time, two photos waiting for the save);
+// each with the suffix
 // "_angosto" in a narrow window.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb
 // (scripts/screens).
@@ -20,7 +22,11 @@
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +52,22 @@ Json tareaDeMuestra(bool pregunta) {
           {{"title", "Probar la API"}, {"isDone", false}}}}};
     if (pregunta) t["kind"] = "pregunta";
     return t;
+}
+
+// A photo of a colour, as a camera would hand it over (PNG bytes).
+QByteArray fotoDeMuestra(QColor color) {
+    QImage img(640, 480, QImage::Format_RGB32);
+    img.fill(color);
+    QPainter p(&img);
+    p.setBrush(color.lighter(150));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(320, 240), 160, 160);
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
 }
 
 AdjuntoDeTicket adjunto(const char* tipo, const char* nombre, int duracion = 10) {
@@ -111,6 +133,17 @@ int main(int argc, char** argv) {
         sesion->entrarEnEdicion();
         sesion->ponerTitulo(QStringLiteral("Renovar los certificados de staging"));
     }
+    if (estado == QLatin1String("edicion")) {
+        sesion->entrarEnEdicion();
+        sesion->ponerTitulo(QStringLiteral("Renovar los certificados de staging"));
+        sesion->elegirDia(QDate(2027, 3, 5));
+        sesion->alternarHora();
+        sesion->ponerHora(9, 30);
+        sesion->_agregarFotoAlBorrador(fotoDeMuestra(QColor(0x2E, 0x7D, 0x9A)), QStringLiteral("foto_1.png"),
+                                       QStringLiteral("foto"));
+        sesion->_agregarFotoAlBorrador(fotoDeMuestra(QColor(0xC0, 0x6A, 0x2B)), QStringLiteral("captura_2.png"),
+                                       QStringLiteral("captura"));
+    }
     if (estado == QLatin1String("audio")) {
         audio.reproducir(0, 75, QString());
         for (int i = 0; i < 31; ++i) clock.advance(1000);
@@ -118,6 +151,13 @@ int main(int argc, char** argv) {
     window.move(0, 0);
     window.show();
     QTimer::singleShot(150, &window, [&] {
+        if (estado == QLatin1String("edicion")) {
+            // Scrolled down to the photos waiting, the due date and its time still above them.
+            auto* fotos = panel->findChild<QWidget*>(QStringLiteral("ticket-editar-fotos"));
+            auto* desplazable = panel->findChild<QScrollArea*>();
+            if (fotos && desplazable) desplazable->ensureWidgetVisible(fotos, 0, 24);
+            return;
+        }
         if (estado != QLatin1String("salida")) return;
         panel->setFocus();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
