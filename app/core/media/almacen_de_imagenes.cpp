@@ -207,7 +207,7 @@ QCoro::Task<std::optional<QByteArray>> AlmacenDeImagenes::obtener(QString url, Q
         // Read on a worker: a page of photos reads many megabytes, which would hold the UI
         // thread for as long.
         const QString ruta = QDir(carpeta_).filePath(archivo);
-        auto lectura = QtConcurrent::run([ruta]() -> std::optional<QByteArray> {
+        auto lectura = QtConcurrent::run(hilosDeImagenes(), [ruta]() -> std::optional<QByteArray> {
             QFile entrada(ruta);
             if (!entrada.open(QIODevice::ReadOnly)) return std::nullopt;
             return entrada.readAll();

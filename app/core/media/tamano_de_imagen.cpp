@@ -5,14 +5,28 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QScreen>
+#include <QThread>
+#include <QThreadPool>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace tolvan {
+
+namespace {
+
+struct PoolDeImagenes : QThreadPool {
+    PoolDeImagenes() { setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2)); }
+};
+Q_GLOBAL_STATIC(PoolDeImagenes, poolDeImagenes)
+
+}  // namespace
+
+QThreadPool* hilosDeImagenes() { return poolDeImagenes(); }
 
 int anchoDeDecodificacion(double ancho, double proporcion) {
     const double px = ancho * proporcion;
@@ -62,7 +76,8 @@ std::optional<ImagenDecodificada> decodificarATamano(const QByteArray& bytes, in
 
 QCoro::Task<std::optional<ImagenDecodificada>> decodificarEnSegundoPlano(QByteArray bytes, int ancho,
                                                                          std::optional<int> alto) {
-    auto futuro = QtConcurrent::run([bytes, ancho, alto] { return decodificarATamano(bytes, ancho, alto); });
+    auto futuro =
+        QtConcurrent::run(hilosDeImagenes(), [bytes, ancho, alto] { return decodificarATamano(bytes, ancho, alto); });
     std::optional<ImagenDecodificada> resultado = co_await futuro;
     co_return resultado;
 }
@@ -95,15 +110,15 @@ std::optional<CuadrosDecodificados> decodificarCuadros(const QByteArray& bytes, 
 
 QCoro::Task<std::optional<CuadrosDecodificados>> decodificarCuadrosEnSegundoPlano(QByteArray bytes, int ancho,
                                                                                   int maxCuadros) {
-    auto futuro =
-        QtConcurrent::run([bytes, ancho, maxCuadros] { return decodificarCuadros(bytes, ancho, maxCuadros); });
+    auto futuro = QtConcurrent::run(
+        hilosDeImagenes(), [bytes, ancho, maxCuadros] { return decodificarCuadros(bytes, ancho, maxCuadros); });
     std::optional<CuadrosDecodificados> resultado = co_await futuro;
     co_return resultado;
 }
 
 QCoro::Task<std::optional<std::pair<int, int>>> medirImagen(QByteArray bytes) {
     if (bytes.isEmpty()) co_return std::nullopt;
-    auto futuro = QtConcurrent::run([bytes]() -> std::optional<std::pair<int, int>> {
+    auto futuro = QtConcurrent::run(hilosDeImagenes(), [bytes]() -> std::optional<std::pair<int, int>> {
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -150,7 +165,7 @@ QByteArray codificarRgba(int alto, int ancho, std::optional<int> calidad, const 
 QCoro::Task<std::optional<QByteArray>> achicarFoto(QByteArray bytes, int ancho, int calidad) {
     const bool jpeg = esJpeg(bytes);
     if (!jpeg && !esPng(bytes)) co_return std::nullopt;
-    auto futuro = QtConcurrent::run([bytes, ancho, calidad, jpeg]() -> std::optional<QByteArray> {
+    auto futuro = QtConcurrent::run(hilosDeImagenes(), [bytes, ancho, calidad, jpeg]() -> std::optional<QByteArray> {
         try {
             QBuffer buffer;
             buffer.setData(bytes);

@@ -15,9 +15,16 @@
 #include <utility>
 #include <vector>
 
+class QThreadPool;
 class QWidget;
 
 namespace tolvan {
+
+// The workers of the pictures' work (decoding, measuring, shrinking, reading kept pictures):
+// a pool of their own with half the cores (at least one). Qt's own work runs on the global
+// pool (the raster engine fills a large area in parallel while a window paints, and waits for
+// it): behind a queue of decodes there, painting would stall for as long as the queue lasts.
+QThreadPool* hilosDeImagenes();
 
 // Decode-width buckets in physical pixels, ascending.
 inline constexpr std::array<int, 6> kAnchosDeDecodificacion = {64, 128, 256, 512, 1024, 2048};

@@ -64,7 +64,7 @@ QCoro::Task<QImage> cargarImagenDeAdjunto(AdjuntoDeImagen adjunto, int ancho, in
         }
         case FuenteDeAdjunto::archivo: {
             const QString ruta = *adjunto.path;
-            auto lectura = QtConcurrent::run([ruta]() -> std::optional<QByteArray> {
+            auto lectura = QtConcurrent::run(hilosDeImagenes(), [ruta]() -> std::optional<QByteArray> {
                 QFile archivo(ruta);
                 if (!archivo.open(QIODevice::ReadOnly)) return std::nullopt;
                 return archivo.readAll();
