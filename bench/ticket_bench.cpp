@@ -69,6 +69,21 @@ void girar() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
+// The task's page on a new edit session, shown at 1366 × 820 and painted once: the body is
+// laid out again for the width it got (two columns) before it paints.
+std::unique_ptr<tolvan::MilestoneDetailsWidget> abrirPintado(const Json& tarea, const tolvan::FichaDeTicket& ficha,
+                                                             const std::shared_ptr<AnfitrionQuieto>& host,
+                                                             tolvan::Clock& clock) {
+    auto sesion = tolvan::SesionDeTarea::crear(tarea, QStringLiteral("Ana"), host, clock);
+    auto panel =
+        std::make_unique<tolvan::MilestoneDetailsWidget>(sesion, ficha, tolvan::MilestoneDetailsWidget::Opciones{});
+    panel->resize(1366, 820);
+    panel->show();
+    QApplication::processEvents();
+    panel->repaint();
+    return panel;
+}
+
 void BM_AbrirHastaPrimerCuadro(benchmark::State& state) {
     tolvan::ManualClock clock;
     const Json tarea = tareaGrande();
@@ -77,14 +92,7 @@ void BM_AbrirHastaPrimerCuadro(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto sesion = tolvan::SesionDeTarea::crear(tarea, QStringLiteral("Ana"), host, clock);
-        auto panel =
-            std::make_unique<tolvan::MilestoneDetailsWidget>(sesion, ficha, tolvan::MilestoneDetailsWidget::Opciones{});
-        panel->resize(1366, 820);
-        panel->show();
-        // The body is laid out again for the width it got (two columns) before it paints.
-        QApplication::processEvents();
-        panel->repaint();
+        auto panel = abrirPintado(tarea, ficha, host, clock);
         state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
         state.counters["construcciones"] = panel->construcciones();
         panel.reset();
@@ -102,13 +110,7 @@ void BM_AbrirHastaLaUltimaSubtarea(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        auto sesion = tolvan::SesionDeTarea::crear(tarea, QStringLiteral("Ana"), host, clock);
-        auto panel =
-            std::make_unique<tolvan::MilestoneDetailsWidget>(sesion, ficha, tolvan::MilestoneDetailsWidget::Opciones{});
-        panel->resize(1366, 820);
-        panel->show();
-        QApplication::processEvents();
-        panel->repaint();
+        auto panel = abrirPintado(tarea, ficha, host, clock);
         auto* subtareas = panel->findChild<tolvan::SeccionDeSubtareas*>(QStringLiteral("ticket-subtareas"));
         if (!subtareas) {
             state.SkipWithError("no subtasks card");
@@ -266,13 +268,7 @@ void BM_MiniaturasSinTrabarLaInterfaz(benchmark::State& state) {
         tolvan::vaciarImagenesEnMemoria();  // every thumbnail decodes again, from disk
         QElapsedTimer t;
         t.start();
-        auto sesion = tolvan::SesionDeTarea::crear(tarea, QStringLiteral("Ana"), host, clock);
-        auto panel =
-            std::make_unique<tolvan::MilestoneDetailsWidget>(sesion, ficha, tolvan::MilestoneDetailsWidget::Opciones{});
-        panel->resize(1366, 820);
-        panel->show();
-        QApplication::processEvents();  // laid out for its width and painted first
-        panel->repaint();
+        auto panel = abrirPintado(tarea, ficha, host, clock);
         std::vector<tolvan::ImagenDeAdjunto*> imagenes;
         for (auto* i : panel->findChildren<tolvan::ImagenDeAdjunto*>())
             if (i->parentWidget() && i->parentWidget()->objectName() == QLatin1String("tarea-foto"))
