@@ -69,6 +69,7 @@ Json describirWidget(const QWidget* w) {
     j["hay"] = true;
     j["clave"] = u8(w->objectName());
     j["nombre"] = u8(w->accessibleName());
+    j["descripcion"] = u8(w->accessibleDescription());
     j["clase"] = w->metaObject()->className();
     j["visible"] = w->isVisible();
     j["habilitado"] = w->isEnabled();
@@ -262,6 +263,7 @@ Json describirTablero(QWidget* root) {
             if (const auto tarjeta = c->tarjeta(clave)) {
                 t["titulo"] = u8(tarjeta->datos.title);
                 t["subtareas"] = tarjeta->datos.subtasksTotal;
+                t["estado"] = u8(tarjeta->workflow.name());
             }
             ponerCaja(t, QRect(c->viewport()->mapToGlobal(r.topLeft()), r.size()));
             tarjetas.push_back(std::move(t));

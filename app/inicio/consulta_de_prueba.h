@@ -11,7 +11,8 @@
 //   {"que":"ventana"}                 the main window: its X id, geometry and state
 //   {"que":"widget","clave":K}        the shown control whose key (objectName), accessible
 //                                     name or menu entry value is K: its screen rectangle,
-//                                     text, whether it is enabled, checked, focused
+//                                     text, accessible description, whether it is enabled,
+//                                     checked, focused
 //   {"que":"claves","prefijo":P}     the keys of the shown controls that begin with P
 //   {"que":"foco"}                    the control with the keyboard focus, and whether the
 //                                     program shows its focus indicator now

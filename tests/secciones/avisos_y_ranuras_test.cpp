@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 namespace tolvan::test {
@@ -74,11 +76,23 @@ TEST(BarraInferior, ElTercerRotuloSigueALosEquiposYElegirDiceElIndice) {
     barra.setTieneEquipos(true);
     EXPECT_EQ(barra.destino(2)->text(), QStringLiteral("Equipo"));
     QSignalSpy elegido(&barra, &MobileHomeNavigation::onSeccion);
-    for (int i : {2, 1, 0}) {
-        QTest::mouseClick(barra.destino(i), Qt::LeftButton);
-        ASSERT_FALSE(elegido.isEmpty());
-        EXPECT_EQ(elegido.takeLast().at(0).toInt(), i);
+    // A click, Space or Enter on the focused destination; Escape chooses nothing.
+    const std::function<void(QWidget*)> formas[] = {
+        [](QWidget* d) { QTest::mouseClick(d, Qt::LeftButton); },
+        [](QWidget* d) { QTest::keyClick(d, Qt::Key_Space); },
+        [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); },
+    };
+    for (std::size_t forma = 0; forma < std::size(formas); ++forma) {
+        for (int i : {2, 1, 0}) {
+            SCOPED_TRACE(testing::Message() << "forma " << forma << ", destino " << i);
+            barra.destino(i)->setFocus();
+            formas[forma](barra.destino(i));
+            ASSERT_EQ(elegido.size(), 1);
+            EXPECT_EQ(elegido.takeLast().at(0).toInt(), i);
+        }
     }
+    QTest::keyClick(barra.destino(1), Qt::Key_Escape);
+    EXPECT_TRUE(elegido.isEmpty());
     // The bar says which is chosen only when told: the owner decides the section.
     EXPECT_TRUE(barra.destino(0)->seleccionado());
     barra.setSeccion(2);

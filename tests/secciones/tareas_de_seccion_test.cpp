@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -199,6 +200,56 @@ TEST_F(AbrirTarea, LaPaginaSigueAlControladorYUnFalloDejaSuTextoBajoElEstado) {
     // Escape closes it.
     QTest::keyClick(d, Qt::Key_Escape);
     ASSERT_TRUE(enLaRaiz());
+}
+
+TEST_F(AbrirTarea, UnaPreguntaAbiertaSeRespondeDesdeLaPaginaYUnFalloLoDiceAbajo) {
+    const auto pregunta = [](const char* id, bool cerrada) {
+        Json t = tarea(id).raw();
+        t["kind"] = "question";
+        t["closed"] = cerrada;
+        t["assigneeIds"] = Json::array({"yo"});
+        return MobileTask::fromJson(t);
+    };
+    secciones.misTareas = {pregunta("q1", false), pregunta("q2", true)};
+    runTask(controller->refresh());
+    // A closed question takes no answer.
+    runTask(_openTask(raiz, controller.get(), mia("q2"), salidas));
+    ASSERT_NE(abierto(), nullptr);
+    EXPECT_NE(boton<QWidget>("pregunta-de-q2"), nullptr);
+    EXPECT_EQ(boton<QPlainTextEdit>("pregunta-campo-respuesta"), nullptr);
+    EXPECT_NE(boton<QLabel>("pregunta-sin-respuesta"), nullptr);
+    QTest::keyClick(detalle(), Qt::Key_Escape);
+    ASSERT_TRUE(enLaRaiz());
+
+    runTask(_openTask(raiz, controller.get(), mia("q1"), salidas));
+    ASSERT_NE(abierto(), nullptr);
+    auto* campo = boton<QPlainTextEdit>("pregunta-campo-respuesta");
+    ASSERT_NE(campo, nullptr);
+    campo->setPlainText(QStringLiteral("El martes"));
+    // Refused: nothing is reloaded, and the section says so under the kept draft.
+    secciones.guion.siguiente("answerQuestion", false, 500);
+    const int cargas = secciones.guion.veces("tasks");
+    boton("pregunta-responder")->click();
+    ASSERT_TRUE(esperar([&] { return boton<QLabel>("pregunta-error") != nullptr; }));
+    EXPECT_EQ(secciones.guion.log.filter("answerQuestion"), QStringList{"answerQuestion q1 El martes"});
+    EXPECT_EQ(secciones.guion.veces("tasks"), cargas);
+    ASSERT_NE(boton<QPlainTextEdit>("pregunta-campo-respuesta"), nullptr);
+    EXPECT_EQ(boton<QPlainTextEdit>("pregunta-campo-respuesta")->toPlainText(), QStringLiteral("El martes"));
+    // Sent with a task made of it: the sections reload.
+    boton("pregunta-responder-y-crear")->click();
+    ASSERT_TRUE(esperar([&] { return secciones.guion.veces("tasks") > cargas; }));
+    EXPECT_EQ(secciones.guion.log.filter("answerQuestion").last(), QStringLiteral("answerQuestion q1 El martes tarea"));
+
+    // Without a server (demo mode) the page offers no answer field either.
+    QTest::keyClick(detalle(), Qt::Key_Escape);
+    ASSERT_TRUE(enLaRaiz());
+    enlace.deMuestra = {pregunta("q3", false)};
+    crear(true);
+    runTask(controller->refresh());
+    ASSERT_TRUE(controller->currentTask(QStringLiteral("q3")).has_value());
+    _TaskDetail sinServidor(*controller, pregunta("q3", false), false);
+    EXPECT_NE(sinServidor.findChild<QWidget*>(QStringLiteral("pregunta-de-q3")), nullptr);
+    EXPECT_EQ(sinServidor.findChild<QPlainTextEdit*>(QStringLiteral("pregunta-campo-respuesta")), nullptr);
 }
 
 }  // namespace

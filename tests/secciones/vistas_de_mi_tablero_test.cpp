@@ -1,6 +1,6 @@
 // My board's views in the narrow home's frame, and a state's page, offscreen over the sections
 // controller with fakes of its sources: which view each place holds, the list bar moving into
-// the list and back, the sliding board remade across the phone width and telling the frame
+// the list and back, the sliding board laid out again across the phone width on its page and telling the frame
 // the state in view, the ordering sheet, and the page of all the tasks of one state.
 
 #include "core/ui/vistas/vista_paginada.h"
@@ -106,27 +106,40 @@ TEST_F(VistasEnElMarco, LaListaLlevaLaBarraEnSuCabeceraYElTableroSigueALaPrefere
     EXPECT_TRUE(marco->isAncestorOf(barra));
 }
 
-TEST_F(VistasEnElMarco, ElTableroDeslizableDiceElEstadoEnVistaYSeRehaceAlCruzarElAnchoDeTelefono) {
+TEST_F(VistasEnElMarco, ElTableroDeslizableDiceElEstadoEnVistaYLoConservaAlCruzarElAnchoDeTelefono) {
     vista.elegir(VistaMiTablero::tablero);
     abrir(420);
-    QPointer<TableroDeslizable> primero = vistas->deslizable();
-    ASSERT_TRUE(primero);
+    QPointer<TableroDeslizable> tablero = vistas->deslizable();
+    ASSERT_TRUE(tablero);
     EXPECT_EQ(TaskWorkflow(marco->estadoVisible().valor()), TaskWorkflow::pending);
-    primero->vista()->saltarA(1);
+    tablero->vista()->saltarA(1);
     QTest::qWait(10);
     EXPECT_EQ(TaskWorkflow(marco->estadoVisible().valor()), TaskWorkflow::active);
     ASSERT_TRUE(marco->telefono());
+    EXPECT_TRUE(tablero->telefono());
+    const auto franjaActiva = [this] {
+        return ventana->findChild<QWidget*>(QStringLiteral("mi-tablero-franja-") +
+                                            ColumnaDeMiTablero::deEstado(TaskWorkflow::active).clave());
+    };
+    EXPECT_NE(franjaActiva(), nullptr) << "a phone's page heads with a colour strip";
 
+    // Wider than a phone and back: the pages are laid out again, on the column in view.
+    for (const int ancho : {900, 420}) {
+        SCOPED_TRACE(ancho);
+        ventana->resize(ancho, 760);
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(marco->telefono(), ancho < 600);
+        ASSERT_EQ(vistas->deslizable(), tablero.data());
+        EXPECT_EQ(tablero->telefono(), ancho < 600);
+        EXPECT_EQ(tablero->paginaActual(), 1);
+        EXPECT_EQ(tablero->vista()->paginaActual(), 1);
+        EXPECT_EQ(TaskWorkflow(marco->estadoVisible().valor()), TaskWorkflow::active);
+        EXPECT_EQ(franjaActiva() != nullptr, ancho < 600);
+    }
+    // The list keeps its instance and takes the wide title at the wide width.
     ventana->resize(900, 760);
     QTest::qWait(20);
-    EXPECT_FALSE(marco->telefono());
-    ASSERT_NE(vistas->deslizable(), nullptr);
-    EXPECT_NE(vistas->deslizable(), primero.data());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(primero);
-    // The new board starts on its first column, and says so.
-    EXPECT_EQ(TaskWorkflow(marco->estadoVisible().valor()), TaskWorkflow::pending);
-    // The list keeps its instance and takes the wide title.
     auto* titulo = vistas->lista()->findChild<QLabel*>(QStringLiteral("mi-tablero-titulo-tus-tareas"));
     ASSERT_NE(titulo, nullptr);
     EXPECT_EQ(titulo->text(), QStringLiteral("Tus tareas asignadas en todos los grupos"));

@@ -71,6 +71,15 @@ void PantallaConServidorDePrueba::crearPantalla(int ancho) {
     ASSERT_TRUE(waitUntil([&] { return c->chatsCargados() && c->conectado(); }, 10000));
 }
 
+void PantallaConServidorDePrueba::cerrarPantalla() {
+    vistaSola_.reset();
+    vista = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (c) c->dispose();
+    c.reset();
+    if (almacen) runTask(almacen->loadChats());  // the last writes of dispose() finish
+}
+
 void PantallaConServidorDePrueba::crearEnNavegador(int ancho) {
     c = std::make_unique<WorkspaceController>(opciones());
     cargar(*c);

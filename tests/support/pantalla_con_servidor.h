@@ -48,6 +48,9 @@ protected:
     // The controller and the main screen, alone in a window `ancho` wide, shown and active;
     // waits for the screen's first load and the socket.
     void crearPantalla(int ancho = 1366);
+    // Closes the screen and disposes of its controller, as quitting the program does (the
+    // cache and the preferences stay): a crearPantalla after it is the program's next start.
+    void cerrarPantalla();
     // The controller, loaded first, and the main screen as the root page of a navigator, as
     // the root view puts it.
     void crearEnNavegador(int ancho = 1366);

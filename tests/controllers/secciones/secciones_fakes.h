@@ -152,6 +152,9 @@ public:
     QCoro::Task<void> setSubtaskDone(QString itemId, bool done) override {
         return guion.correr("setSubtaskDone", itemId + (done ? " true" : " false"));
     }
+    QCoro::Task<void> answerQuestion(QString taskId, QString text, bool createTask) override {
+        return guion.correr("answerQuestion", taskId + u' ' + text + (createTask ? " tarea" : ""));
+    }
     // An accepted move changes what later task lists answer.
     QCoro::Task<void> moveTask(QString taskId, TaskWorkflow estado) override {
         auto paso = guion.correr("moveTask", taskId + u' ' + estado.name());

@@ -5,6 +5,7 @@
 #include "core/ui/vistas/empty_state.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -101,6 +102,14 @@ void DestinoInferior::setCantidad(int cantidad) {
     if (cantidad == cantidad_) return;
     cantidad_ = cantidad;
     update();
+}
+
+void DestinoInferior::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 QRectF DestinoInferior::cajaDelIcono(const QRectF& caja) {

@@ -61,6 +61,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Enter chooses the destination, as Space does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     int indice_;

@@ -42,6 +42,8 @@ public:
     virtual QCoro::Task<void> salirDeVisita(QString equipoId) = 0;
     virtual QCoro::Task<void> setSubtaskDone(QString itemId, bool done) = 0;
     virtual QCoro::Task<void> moveTask(QString taskId, TaskWorkflow estado) = 0;
+    // The answer to a question task, and whether a task is made of it.
+    virtual QCoro::Task<void> answerQuestion(QString taskId, QString text, bool createTask) = 0;
     virtual QCoro::Task<void> createAvailability(QString name, QString color) = 0;
     virtual QCoro::Task<void> updateAvailability(QString optionId, QString name, QString color) = 0;
     virtual QCoro::Task<void> deleteAvailability(QString optionId) = 0;
@@ -99,6 +101,7 @@ public:
     QCoro::Task<void> salirDeVisita(QString equipoId) override;
     QCoro::Task<void> setSubtaskDone(QString itemId, bool done) override;
     QCoro::Task<void> moveTask(QString taskId, TaskWorkflow estado) override;
+    QCoro::Task<void> answerQuestion(QString taskId, QString text, bool createTask) override;
     QCoro::Task<void> createAvailability(QString name, QString color) override;
     QCoro::Task<void> updateAvailability(QString optionId, QString name, QString color) override;
     QCoro::Task<void> deleteAvailability(QString optionId) override;

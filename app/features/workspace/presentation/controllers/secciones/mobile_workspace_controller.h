@@ -86,6 +86,11 @@ public:
     std::optional<MobileTask> currentTask(const QString& taskId) const;
     QCoro::Task<bool> moveTask(MobileTask task, TaskWorkflow target);
     QCoro::Task<bool> setSubtaskDone(MobileTask task, QString subtaskId, bool done);
+    // Whether answers can be sent (not in demo mode).
+    bool puedeResponder() const { return repository_ != nullptr; }
+    // Sends the answer to the question task (and whether to make a task of it), then reloads;
+    // false when it could not be sent.
+    QCoro::Task<bool> responderPregunta(QString taskId, QString texto, bool crearTarea);
     // Failures reach the caller.
     QCoro::Task<void> loadPerson(QString personId);
     QCoro::Task<bool> selectAvailability(QString optionId);

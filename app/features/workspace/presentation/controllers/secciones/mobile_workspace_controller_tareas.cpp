@@ -124,6 +124,22 @@ QCoro::Task<bool> MobileWorkspaceController::setSubtaskDone(MobileTask task, QSt
     co_return co_await std::move(cambio);
 }
 
+QCoro::Task<bool> MobileWorkspaceController::responderPregunta(QString taskId, QString texto, bool crearTarea) {
+    if (!repository_ || _disposed) co_return false;
+    const std::weak_ptr<int> vida = vida_;
+    try {
+        auto envio = repository_->answerQuestion(std::move(taskId), std::move(texto), crearTarea);
+        co_await std::move(envio);
+    } catch (...) {
+        co_return false;
+    }
+    // Sent: the reload shows the answered question (and a task made of it).
+    if (vida.expired() || _disposed) co_return true;
+    auto carga = refresh();
+    co_await std::move(carga);
+    co_return true;
+}
+
 QCoro::Task<void> MobileWorkspaceController::loadPerson(QString personId) {
     if (!repository_) co_return;
     const std::weak_ptr<int> vida = vida_;

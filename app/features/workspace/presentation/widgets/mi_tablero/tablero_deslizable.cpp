@@ -240,6 +240,12 @@ void TableroDeslizable::reconstruir() {
     publicar();
 }
 
+void TableroDeslizable::setTelefono(bool telefono) {
+    if (telefono == telefono_) return;
+    telefono_ = telefono;
+    reconstruir();
+}
+
 void TableroDeslizable::conectarFila(QObject* fila) {
     auto* f = static_cast<TaskRow*>(fila);
     connect(f, &TaskRow::alAbrir, this, &TableroDeslizable::alAbrir);

@@ -66,6 +66,10 @@ public:
     // `_irA`: animates to a page (when the view has been laid out).
     void irA(int pagina);
     void reconstruir();
+    // Lays the pages out again for a phone or not, on the page in view (which a window that
+    // crosses the phone width keeps, with each column's scroll position).
+    void setTelefono(bool telefono);
+    bool telefono() const { return telefono_; }
     TaskWorkflow estadoPublicado() const { return publicado_; }
 
 Q_SIGNALS:

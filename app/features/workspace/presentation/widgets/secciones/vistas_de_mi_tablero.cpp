@@ -56,7 +56,11 @@ void VistasDeMiTablero::seguirForma() {
     if (lista_) lista_->setOpciones({marco_.telefono(), marco_.tieneGrupos()});
     if (marco_.telefono() == telefono_ && deslizable_) return;
     telefono_ = marco_.telefono();
-    // The sliding board lays its pages out for a phone or not when it is made.
+    // The sliding board lays its pages out again for the new width, on the page in view.
+    if (deslizable_) {
+        deslizable_->setTelefono(telefono_);
+        return;
+    }
     deslizable_ = new TableroDeslizable(*controller_, telefono_, nullptr, &orden_);
     connect(deslizable_, &TableroDeslizable::alAbrir, this, &VistasDeMiTablero::alAbrir);
     connect(deslizable_, &TableroDeslizable::estadoVisible, this,

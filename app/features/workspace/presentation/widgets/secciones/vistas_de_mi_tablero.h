@@ -1,8 +1,8 @@
 #pragma once
 
 // My board's views in its frame on the narrow home (`_vistaLista`, `_vistaTablero`): the list
-// (carrying the frame's list bar in its header) and the sliding board, made for the frame's
-// phone flag and made again when it changes; and the board kept by state, the navigator on
+// (carrying the frame's list bar in its header) and the sliding board, laid out for the
+// frame's phone flag and again, on the same page, when it changes; and the board kept by state, the navigator on
 // phones and the board of states on wider windows. The sliding board writes the state in view into
 // the frame; "Ordenar columnas" opens the ordering sheet. Taps on tasks and the list's state
 // headers come out as signals; the moves are the views' own.

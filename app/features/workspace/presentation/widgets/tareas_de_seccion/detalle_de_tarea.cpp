@@ -4,6 +4,7 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/widgets/tareas/seccion_de_pregunta.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,29 @@
 #include <QVBoxLayout>
 
 namespace tolvan {
+namespace {
+
+// Sends the question section's answer through the sections controller. The section awaits
+// it after the page may have gone, so nothing of this object is read after the send starts.
+class RespondedorDeLaSeccion final : public RespondedorDePregunta {
+public:
+    RespondedorDeLaSeccion(MobileWorkspaceController& controller, QString taskId)
+        : controller_(&controller), taskId_(std::move(taskId)) {}
+
+    QCoro::Task<bool> responder(QString texto, bool crearTarea) override {
+        const QPointer<MobileWorkspaceController> controller = controller_;
+        if (!controller) co_return false;
+        auto envio = controller->responderPregunta(taskId_, std::move(texto), crearTarea);
+        co_return co_await envio;
+    }
+
+private:
+    QPointer<MobileWorkspaceController> controller_;
+    QString taskId_;
+};
+
+}  // namespace
+
 // ---- _WorkflowSelector ----
 
 _WorkflowSelector::_WorkflowSelector(TaskWorkflow value, QWidget* parent) : QWidget(parent), value_(value) {
@@ -72,7 +96,11 @@ void _WorkflowSelector::paintEvent(QPaintEvent*) {
 
 _TaskDetail::_TaskDetail(MobileWorkspaceController& controller, MobileTask task, bool conTableroDeGrupo,
                          QWidget* parent)
-    : QWidget(parent), controller_(&controller), task_(std::move(task)), conTableroDeGrupo_(conTableroDeGrupo) {
+    : QWidget(parent),
+      controller_(&controller),
+      task_(std::move(task)),
+      conTableroDeGrupo_(conTableroDeGrupo),
+      respondedor_(std::make_unique<RespondedorDeLaSeccion>(controller, task_.id)) {
     setObjectName(QStringLiteral("detalle-de-tarea"));
     setFocusPolicy(Qt::StrongFocus);
     auto* columna = new QVBoxLayout(this);
@@ -139,6 +167,8 @@ _TaskDetail::_TaskDetail(MobileWorkspaceController& controller, MobileTask task,
     connect(&controller, &MobileWorkspaceController::cambiado, this, [this] { construir(); });
     construir();
 }
+
+_TaskDetail::~_TaskDetail() = default;
 
 void _TaskDetail::construir() {
     std::optional<MobileTask> tarea = controller_ ? controller_->currentTask(task_.id) : std::nullopt;

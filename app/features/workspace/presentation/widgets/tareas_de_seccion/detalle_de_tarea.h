@@ -4,8 +4,9 @@
 // shows it. It follows the sections controller: every change shows at once, and a task that
 // leaves the controller's lists reads "Esta tarea ya no está disponible." until it comes back.
 // From it the user changes the state (`_WorkflowSelector`, when the task is theirs or they
-// are among its people), ticks subtasks, copies the task, and goes to its chat or its
-// group's board; a failed change leaves the controller's text under the state.
+// are among its people), ticks subtasks, answers its question (unless it is closed), copies
+// the task, and goes to its chat or its group's board; a failed change leaves the
+// controller's text under the state.
 
 #include "features/workspace/domain/models/mobile_task.h"
 #include "features/workspace/domain/models/task_workflow.h"
@@ -21,6 +22,7 @@
 #endif
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -32,6 +34,7 @@ class QVBoxLayout;
 namespace tolvan {
 
 class MobileWorkspaceController;
+class RespondedorDePregunta;
 
 // Three equal segments, pending, active and completed, 44 px high; the one of `value` is
 // filled with the state's colour and does nothing when tapped.
@@ -64,6 +67,7 @@ public:
     // `conTableroDeGrupo`: the opener offers the group's board (not for a personal task).
     _TaskDetail(MobileWorkspaceController& controller, MobileTask task, bool conTableroDeGrupo,
                 QWidget* parent = nullptr);
+    ~_TaskDetail() override;
 
     const std::optional<DetalleDeTareaDeSeccion>& actual() const { return actual_; }
     // A label of the page's type: `px` pixels, weight `peso`, wrapping.
@@ -105,6 +109,8 @@ private:
     QWidget* linea_;
     QWidget* pie_;
     QPushButton* alTablero_;
+    // `_responderPregunta`'s callback, lent to the question section.
+    std::unique_ptr<RespondedorDePregunta> respondedor_;
 };
 
 }  // namespace tolvan

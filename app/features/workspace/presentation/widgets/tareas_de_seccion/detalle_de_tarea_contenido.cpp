@@ -136,8 +136,10 @@ void _TaskDetail::contenidoDeCabeza(const DetalleDeTareaDeSeccion& d, QVBoxLayou
     }
     filas->addWidget(fila);
     if (d.bloqueDePregunta) {
-        // The sections cannot send an answer: the block shows the question and its answer.
-        auto* pregunta = new SeccionDePregunta(*d.bloqueDePregunta, nullptr, false, padre);
+        // An open question takes its answer here, unless there is no server to send it to.
+        RespondedorDePregunta* respondedor =
+            d.puedeResponder && controller_ && controller_->puedeResponder() ? respondedor_.get() : nullptr;
+        auto* pregunta = new SeccionDePregunta(*d.bloqueDePregunta, respondedor, false, padre);
         pregunta->setObjectName(QStringLiteral("pregunta-de-") + d.id);
         filas->addWidget(pregunta);
     }
