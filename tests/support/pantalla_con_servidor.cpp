@@ -88,6 +88,8 @@ void PantallaConServidorDePrueba::crearEnNavegador(int ancho) {
     WorkspaceView::Opciones o;
     o.controller = c.get();
     o.preferencias = preferencias.get();
+    o.secciones = fuenteDeSecciones;
+    o.miTablero = fuenteDeMiTablero;
     navegador->push(std::make_unique<RutaRaiz>([this, o](QWidget* parent) -> QWidget* {
         vista = new WorkspaceView(o, parent);
         return vista;

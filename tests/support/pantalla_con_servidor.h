@@ -116,9 +116,10 @@ protected:
     static bool elegirEntrada(PopupDeMensaje* menu, const QString& claveOValor);
 
     std::unique_ptr<Preferences> preferencias;
-    // Set before crearPantalla: the screen's sections (people, teams) come from it.
+    // Set before crearPantalla or crearEnNavegador: the screen's sections (people, teams) come from it.
     FuenteDeSecciones* fuenteDeSecciones = nullptr;
-    // Set before crearPantalla: My board's columns come from it (none: no personal board).
+    // Set before crearPantalla or crearEnNavegador: My board's columns come from it (none: no
+    // personal board).
     FuenteDeMiTablero* fuenteDeMiTablero = nullptr;
     // Set before crearPantalla: where the controller's pictures come from (none: no picker).
     std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes;
