@@ -13,6 +13,7 @@
 #include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
+#include "support/deslizar_fila.h"
 #include "support/pantalla_con_servidor.h"
 
 #include <QLineEdit>
@@ -62,17 +63,6 @@ protected:
     SeccionesPorRest secciones{repo.mobile()};
     MiTableroPorRest miTablero{repo.miTablero()};
 };
-
-// A swipe of the row by dx px, as the pointer does it: the pointer stays where the screen
-// has it while the row slides under it.
-void deslizar(TaskSwipeToMove& fila, int dx) {
-    QWidget* hijo = fila.child();
-    const QPoint desde(fila.width() / 2, fila.height() / 2);
-    auto enElHijo = [&](int x) { return desde + QPoint(x - int(fila.corrimiento()), 0); };
-    QTest::mousePress(hijo, Qt::LeftButton, Qt::NoModifier, desde);
-    for (int paso = 1; paso <= 4; ++paso) QTest::mouseMove(hijo, enElHijo(dx * paso / 4));
-    QTest::mouseRelease(hijo, Qt::LeftButton, Qt::NoModifier, enElHijo(dx));
-}
 
 TEST_F(MiTableroClasicoConServidor, UnDeslizamientoALaSiguienteLlegaAlTableroDelGrupoDelOtro) {
     conElOtro();

@@ -6,10 +6,7 @@
 #include "recorridos/recorrido.h"
 #include "recorridos/servicios_de_escritorio_falsos.h"
 
-#include <QElapsedTimer>
 #include <nlohmann/json.hpp>
-
-#include <cstdio>
 
 namespace tolvan::test {
 namespace {
@@ -18,21 +15,6 @@ using Recorridos = Recorrido;
 
 // A text field of an answer of the program (empty when it lacks it).
 std::string campo(const Json& j, const char* clave) { return j.value(clave, std::string()); }
-
-// What the other sees comes pushed over its socket within milliseconds; a reload or a poll
-// takes far longer. The bound tells the two apart with room for a loaded machine; the time
-// it took is printed.
-constexpr int kAlMomento = 3000;
-
-// Waits until `listo` holds on the other's screen and prints how long it took.
-bool loVe(const char* que, const std::function<bool()>& listo) {
-    QElapsedTimer reloj;
-    reloj.start();
-    const bool visto = hastaQue(listo, kAlMomento);
-    std::fprintf(stderr, "[recorrido] el otro ve %s: %lld ms%s\n", que, static_cast<long long>(reloj.elapsed()),
-                 visto ? "" : " (no llegó)");
-    return visto;
-}
 
 const char* const kDirecto = "3";  // Usuario Demo and Contacto H.
 

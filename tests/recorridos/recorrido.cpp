@@ -8,6 +8,15 @@
 
 namespace tolvan::test {
 
+bool loVe(const char* que, const std::function<bool()>& listo) {
+    QElapsedTimer reloj;
+    reloj.start();
+    const bool visto = hastaQue(listo, 3000);
+    std::fprintf(stderr, "[recorrido] el otro ve %s: %lld ms%s\n", que, static_cast<long long>(reloj.elapsed()),
+                 visto ? "" : " (no llegó)");
+    return visto;
+}
+
 void Recorrido::SetUp() {
     for (const char* programa : {"Xvfb", "openbox", "xdotool", "xprop", "dbus-daemon", "import"}) {
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty())

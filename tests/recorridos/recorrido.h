@@ -14,10 +14,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace tolvan::test {
+
+// Waits until `listo` holds on the other person's screen and prints how long it took. What
+// the other sees comes pushed over its socket within milliseconds; a reload or a poll takes
+// far longer. The bound (3 s) tells the two apart with room for a loaded machine.
+bool loVe(const char* que, const std::function<bool()>& listo);
 
 class Recorrido : public ::testing::Test {
 protected:

@@ -5,11 +5,8 @@
 
 #include "recorridos/recorrido.h"
 
-#include <QElapsedTimer>
 #include <QRect>
 #include <nlohmann/json.hpp>
-
-#include <cstdio>
 
 namespace tolvan::test {
 namespace {
@@ -128,17 +125,6 @@ TEST_F(Recorridos, LasSeccionesAngostasConElMouseYElTecladoYUnaTareaDeMiTablero)
         EXPECT_TRUE(hastaQue([&] { return campo(p.feed(), "chat") == "3"; }, 5000)) << p.feed().dump();
         EXPECT_TRUE(p.feed()["filas"].empty()) << p.feed().dump();
     }
-}
-
-// What the other sees comes pushed over its socket within milliseconds; the bound tells that
-// apart from a reload with room for a loaded machine. The time it took is printed.
-bool loVe(const char* que, const std::function<bool()>& listo) {
-    QElapsedTimer reloj;
-    reloj.start();
-    const bool visto = hastaQue(listo, 3000);
-    std::fprintf(stderr, "[recorrido] el otro ve %s: %lld ms%s\n", que, static_cast<long long>(reloj.elapsed()),
-                 visto ? "" : " (no llegó)");
-    return visto;
 }
 
 // The column of the desktop My board whose box holds the row's middle; empty when none.

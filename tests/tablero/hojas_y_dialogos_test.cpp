@@ -19,6 +19,7 @@
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
 #include "support/run_task.h"
+#include "support/deslizar_fila.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -241,17 +242,6 @@ TEST(ChipsDeEstado, QueMuestranYComoSeAnuncian) {
     EXPECT_EQ(realizada.chipDeColumna(), nullptr);
     EXPECT_EQ(realizada.insigniaDeImportante(), nullptr);
     EXPECT_EQ(realizada.chipDeEstado()->accessibleName(), QStringLiteral("Realizada"));
-}
-
-// A swipe of the row by dx px, as the pointer does it: the pointer stays where the screen
-// has it while the row slides under it.
-void deslizar(TaskSwipeToMove& fila, int dx) {
-    QWidget* hijo = fila.child();
-    const QPoint desde(fila.width() / 2, fila.height() / 2);
-    auto enElHijo = [&](int x) { return desde + QPoint(x - int(fila.corrimiento()), 0); };
-    QTest::mousePress(hijo, Qt::LeftButton, Qt::NoModifier, desde);
-    for (int paso = 1; paso <= 4; ++paso) QTest::mouseMove(hijo, enElHijo(dx * paso / 4));
-    QTest::mouseRelease(hijo, Qt::LeftButton, Qt::NoModifier, enElHijo(dx));
 }
 
 TEST(TaskSwipeToMove, DireccionesUmbralYAcciones) {

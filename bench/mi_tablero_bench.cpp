@@ -1,0 +1,213 @@
+// The classic My board with 5,000 tasks (the three states and 12 own columns of the user's,
+// the tasks spread over the 15 columns), over the sections controller with fakes of its
+// sources, offscreen in software rendering.
+//
+// BM_AbrirLaLista: the list view made from the controller's snapshot in a 420 × 800 window,
+// shown, laid out and painted once. Goal: ≤ 50 ms. Counter: ms_mejor.
+// BM_DesplazarLaLista: the list scrolled down by 120 px a frame and painted; the slowest
+// frame. Goal: ≤ 16 ms. Counters: ms_peor, ms_mejor.
+// BM_PrimeraPinturaDelTablero: the desktop board made in a 1600 × 900 window, shown, laid
+// out and painted once. Goal: ≤ 50 ms. Counters: ms_mejor, columnas.
+// BM_UnaMovidaEnElTablero: one task moved to another state (the controller notifies), the
+// board rebuilt and painted. Goal: ≤ 16 ms, and only the two columns the task left and
+// entered painted again. Counters: ms_mejor, columnas_pintadas.
+//
+// Run: build/bench/mi_tablero_bench (QT_QPA_PLATFORM=offscreen is set when absent).
+
+#include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
+#include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
+#include "features/workspace/presentation/widgets/mi_tablero/lista_de_mi_tablero.h"
+#include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
+#include "secciones_fakes.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace tolvan;
+using namespace tolvan::test;
+
+constexpr int kTareas = 5000;
+constexpr int kPropias = 12;
+
+struct Escenario {
+    Escenario() {
+        MiTablero t;
+        for (int i = 0; i < kPropias; ++i)
+            t.columnas.push_back(ColumnaPropia{QStringLiteral("c%1").arg(i), QStringLiteral("Columna %1").arg(i),
+                                               QStringLiteral("#45ACF7")});
+        for (int i = 0; i < kTareas; ++i) {
+            const int k = i % (kPropias + 3);
+            const TaskWorkflow e = TaskWorkflow::values()[std::size_t(i % 3)];
+            Json m{{"id", "t" + std::to_string(i)},
+                   {"title", "Tarea de muestra número " + std::to_string(i) + " con un título de largo común"},
+                   {"chatId", "g1"},
+                   {"chatName", "Grupo de prueba"},
+                   {"workflowState", e.name().toStdString()},
+                   {"assigneeIds", Json::array({"yo"})}};
+            if (i % 4 == 0) m["notes"] = "Una nota de dos líneas para ver cómo se corta el texto de la tarjeta.";
+            secciones.misTareas.push_back(MobileTask::fromJson(m));
+            if (k >= 3) t.ubicaciones[QStringLiteral("t%1").arg(i)] = t.columnas[std::size_t(k - 3)].id;
+        }
+        secciones.gente = {persona("yo", true)};
+        miTablero.tablero = t;
+        controller = std::make_unique<MobileWorkspaceController>(&secciones, enlace, &miTablero, reloj);
+        runTask(controller->refresh());
+    }
+    ManualClock reloj;
+    SeccionesFalsas secciones;
+    MiTableroFalso miTablero;
+    EnlaceFalso enlace;
+    OrdenMiTablero orden;
+    std::unique_ptr<MobileWorkspaceController> controller;
+};
+
+Escenario& escenario() {
+    static Escenario e;
+    return e;
+}
+
+// Lays the widget out and paints it at once, as the next frame would.
+void alCuadro(QWidget& w) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    w.repaint();
+}
+
+double msDesde(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void BM_AbrirLaLista(benchmark::State& state) {
+    Escenario& e = escenario();
+    double mejor = 1e9;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        ListaDeMiTablero lista(*e.controller, {true, true}, nullptr, &e.orden);
+        lista.resize(420, 800);
+        lista.show();
+        alCuadro(lista);
+        const double ms = msDesde(t);
+        mejor = std::min(mejor, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["ms_mejor"] = mejor;
+}
+BENCHMARK(BM_AbrirLaLista)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_DesplazarLaLista(benchmark::State& state) {
+    Escenario& e = escenario();
+    ListaDeMiTablero lista(*e.controller, {true, true}, nullptr, &e.orden);
+    lista.resize(420, 800);
+    lista.show();
+    alCuadro(lista);
+    QScrollBar* barra = lista.verticalScrollBar();
+    double mejor = 1e9;
+    double peor = 0;
+    for (auto _ : state) {
+        const int siguiente = barra->value() + 120 > barra->maximum() ? 0 : barra->value() + 120;
+        QElapsedTimer t;
+        t.start();
+        barra->setValue(siguiente);
+        alCuadro(lista);
+        const double ms = msDesde(t);
+        mejor = std::min(mejor, ms);
+        peor = std::max(peor, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["ms_mejor"] = mejor;
+    state.counters["ms_peor"] = peor;
+}
+BENCHMARK(BM_DesplazarLaLista)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+
+void BM_PrimeraPinturaDelTablero(benchmark::State& state) {
+    Escenario& e = escenario();
+    double mejor = 1e9;
+    int columnas = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        TableroDeEscritorio tablero(*e.controller, {24, false});
+        tablero.resize(1600, 900);
+        tablero.show();
+        alCuadro(tablero);
+        const double ms = msDesde(t);
+        mejor = std::min(mejor, ms);
+        columnas = int(tablero.columnas().size());
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["ms_mejor"] = mejor;
+    state.counters["columnas"] = columnas;
+}
+BENCHMARK(BM_PrimeraPinturaDelTablero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Notes which of the board's columns paint.
+class PinturasDeColumnas final : public QObject {
+public:
+    explicit PinturasDeColumnas(TableroDeEscritorio& t) : tablero_(t) {}
+    void seguir() {
+        for (ColumnaResaltable* c : tablero_.columnas())
+            for (QWidget* w : c->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    std::set<QString> pintadas;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() == QEvent::Paint)
+            for (QObject* p = o; p; p = p->parent())
+                if (auto* c = qobject_cast<ColumnaResaltable*>(p)) pintadas.insert(c->columna().clave());
+        return false;
+    }
+
+private:
+    TableroDeEscritorio& tablero_;
+};
+
+void BM_UnaMovidaEnElTablero(benchmark::State& state) {
+    Escenario& e = escenario();
+    TableroDeEscritorio tablero(*e.controller, {24, false});
+    tablero.resize(1600, 900);
+    tablero.show();
+    alCuadro(tablero);
+    double mejor = 1e9;
+    std::size_t pintadas = 0;
+    int i = 0;
+    // t0 (pending, in no own column) goes to active and back.
+    for (auto _ : state) {
+        const TaskWorkflow destino = (i++ % 2 == 0) ? TaskWorkflow::active : TaskWorkflow::pending;
+        const MobileTask tarea = *e.controller->currentTask(QStringLiteral("t0"));
+        PinturasDeColumnas pinturas(tablero);
+        pinturas.seguir();
+        QElapsedTimer t;
+        t.start();
+        runTask(e.controller->moveTask(tarea, destino));
+        QCoreApplication::processEvents();
+        pinturas.seguir();  // columns made again by the move
+        alCuadro(tablero);
+        const double ms = msDesde(t);
+        mejor = std::min(mejor, ms);
+        pintadas = std::max(pintadas, pinturas.pintadas.size());
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["ms_mejor"] = mejor;
+    state.counters["columnas_pintadas"] = double(pintadas);
+}
+BENCHMARK(BM_UnaMovidaEnElTablero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
