@@ -5,7 +5,8 @@
 // an own column, "nueva_columna" its new-column page, "deslizable_ancho" on a wider window,
 // "ordenar" the column-ordering sheet, "menu" an own column's menu, "escritorio" the desktop
 // board, "arrastrando" a card held over another column of it, "tarea" the task page of a
-// personal task with subtasks and notes.
+// personal task with subtasks and notes, "tarea_pregunta" that of an open question, with its
+// answer field.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
@@ -61,6 +62,8 @@ std::vector<MobileTask> tareas() {
         tareaDeMuestra("c1", "Enviar las facturas de marzo", TaskWorkflow::completed, "Administración",
                        {{"progress", 1}}),
         tareaDeMuestra("h1", "Pedir presupuesto de la imprenta", TaskWorkflow::active, "Compras"),
+        tareaDeMuestra("q1", "¿Cambiamos de proveedor de envases este mes?", TaskWorkflow::pending, "Compras",
+                       {{"kind", "question"}, {"closed", false}}),
     };
 }
 
@@ -103,8 +106,9 @@ int main(int argc, char** argv) {
     TableroDeslizable* deslizable = nullptr;
     TableroDeEscritorio* escritorio = nullptr;
     ListaDeMiTablero* lista = nullptr;
-    if (estado == QLatin1String("tarea")) {
-        capas->addWidget(new _TaskDetail(controller, *controller.currentTask(QStringLiteral("p3")), true, &window));
+    if (estado == QLatin1String("tarea") || estado == QLatin1String("tarea_pregunta")) {
+        const QString id = estado == QLatin1String("tarea") ? QStringLiteral("p3") : QStringLiteral("q1");
+        capas->addWidget(new _TaskDetail(controller, *controller.currentTask(id), true, &window));
         window.resize(420, 860);
     } else if (estado.startsWith(QLatin1String("lista"))) {
         lista = new ListaDeMiTablero(controller, {telefono && !ancho, !vacia}, &window, &orden);
