@@ -1,5 +1,6 @@
 // The classic My board on the main screen, signed in to tolvan-devserver, beside a second
-// member's client: a swipe to the next state reaches the group's board of the other; a task
+// member's client: a task made from My board for a group shows on the other's board of that
+// group; a swipe to the next state reaches the group's board of the other; a task
 // placed in an own column is still there at the next start and the other never sees the
 // placement; a move the server refuses with 409 puts the card back and says why; a column the
 // server fails to create adds nothing and says so.
@@ -11,6 +12,8 @@
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
 #include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/estado_de_mensaje_a_hito.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
 #include "support/deslizar_fila.h"
@@ -63,6 +66,26 @@ protected:
     SeccionesPorRest secciones{repo.mobile()};
     MiTableroPorRest miTablero{repo.miTablero()};
 };
+
+TEST_F(MiTableroClasicoConServidor, UnaTareaNuevaDesdeMiTableroParaUnGrupoLlegaAlTableroDelOtro) {
+    conElOtro();
+    abrirMiTablero(1366);
+    if (HasFatalFailure()) return;
+    const auto enElGrupoDelOtro = [&](const QString& titulo) {
+        for (const Json& chat : otro->c->chats())
+            if (chat.value("id", std::string()) == "1")
+                for (const Json& t : chat.value("milestones", Json::array()))
+                    if (QString::fromStdString(t.value("title", std::string())) == titulo) return true;
+        return false;
+    };
+    ASSERT_TRUE(clic(esperarVisible(QStringLiteral("mi-tablero-nueva-tarea"), 5000)));
+    auto* hoja = esperarVisible<MensajeAHitoSheet>(QStringLiteral("mensaje-a-hito"), 5000);
+    ASSERT_NE(hoja, nullptr);
+    ASSERT_TRUE(clic(esperarVisible(QStringLiteral("destino-grupo-1"))));
+    hoja->estado()._titulo = QStringLiteral("Ordenar el depósito");
+    hoja->_crear();
+    EXPECT_TRUE(waitUntil([&] { return enElGrupoDelOtro(QStringLiteral("Ordenar el depósito")); }, 10000));
+}
 
 TEST_F(MiTableroClasicoConServidor, UnDeslizamientoALaSiguienteLlegaAlTableroDelGrupoDelOtro) {
     conElOtro();
