@@ -96,7 +96,7 @@ TEST_F(MiTableroClasicoConServidor, UnDeslizamientoALaSiguienteLlegaAlTableroDel
     ASSERT_NE(fila, nullptr);
     ASSERT_NE(fila->deslizador(), nullptr) << "the list's rows swipe";
 
-    deslizar(*fila->deslizador(), fila->deslizador()->width() * 2 / 3);
+    deslizarFila(*fila->deslizador(), fila->deslizador()->width() * 2 / 3);
     EXPECT_TRUE(waitUntil([&] { return otro->estadoDeTarea("1", "t2") == "active"; }, 10000))
         << otro->estadoDeTarea("1", "t2");
     EXPECT_TRUE(

@@ -13,7 +13,7 @@ namespace {
 
 using Recorridos = Recorrido;
 
-std::string campo(const Json& j, const char* clave) { return j.value(clave, std::string()); }
+std::string leer(const Json& j, const char* clave) { return j.value(clave, std::string()); }
 
 QRect caja(const Json& w) { return QRect(w.value("x", 0), w.value("y", 0), w.value("ancho", 0), w.value("alto", 0)); }
 
@@ -25,7 +25,7 @@ bool visible(ProgramaReal& p, const QString& clave) {
 // The destination of the bottom bar that says it is the chosen one.
 std::string destinoElegido(ProgramaReal& p) {
     for (const char* d : {"inferior.chats", "inferior.mi-tablero", "inferior.equipo"})
-        if (campo(p.widget(QString::fromLatin1(d)), "descripcion") == "elegido") return d;
+        if (leer(p.widget(QString::fromLatin1(d)), "descripcion") == "elegido") return d;
     return {};
 }
 
@@ -45,11 +45,11 @@ bool muestraLosChats(ProgramaReal& p) {
 bool tabularHasta(ProgramaReal& p, EscritorioReal& e, const std::string& clave, const char* tecla = "Tab",
                   int veces = 40) {
     for (int i = 0; i < veces; ++i) {
-        if (campo(p.foco(), "clave") == clave) return true;
+        if (leer(p.foco(), "clave") == clave) return true;
         e.tecla(QString::fromLatin1(tecla));
         hastaQue([] { return false; }, 40);
     }
-    return campo(p.foco(), "clave") == clave;
+    return leer(p.foco(), "clave") == clave;
 }
 
 const char* const kTarea = "t2";  // Usuario Demo's task in "Workspace Alpha" (chat "1"), pending
@@ -76,7 +76,7 @@ TEST_F(Recorridos, LasSeccionesAngostasConElMouseYElTecladoYUnaTareaDeMiTablero)
         ASSERT_TRUE(hastaQue([&] { return muestraLaGente(p); }, 8000));
         EXPECT_EQ(destinoElegido(p), "inferior.equipo");
         // The demo organisation has teams: the third destination is "Equipo".
-        EXPECT_EQ(campo(p.widget(QStringLiteral("inferior.equipo")), "texto"), "Equipo");
+        EXPECT_EQ(leer(p.widget(QStringLiteral("inferior.equipo")), "texto"), "Equipo");
         ASSERT_TRUE(p.clicEn(QStringLiteral("inferior.chats")));
         ASSERT_TRUE(hastaQue([&] { return muestraLosChats(p); }, 8000));
         EXPECT_EQ(destinoElegido(p), "inferior.chats");
@@ -101,20 +101,19 @@ TEST_F(Recorridos, LasSeccionesAngostasConElMouseYElTecladoYUnaTareaDeMiTablero)
         Paso paso("una tarea de mi tablero abierta como en su grupo");
         // Another chat was open and was left: it stays the active one, closed.
         ASSERT_TRUE(p.clicEnChat(QStringLiteral("3")));
-        ASSERT_TRUE(hastaQue([&] { return campo(p.feed(), "chat") == "3" && !p.feed()["filas"].empty(); }));
+        ASSERT_TRUE(hastaQue([&] { return leer(p.feed(), "chat") == "3" && !p.feed()["filas"].empty(); }));
         ASSERT_TRUE(p.clicEn(QStringLiteral("chat.atras")));
         ASSERT_TRUE(hastaQue([&] { return muestraLosChats(p) && p.feed()["filas"].empty(); })) << p.feed().dump();
-        ASSERT_EQ(campo(p.feed(), "chat"), "3");
+        ASSERT_EQ(leer(p.feed(), "chat"), "3");
 
         ASSERT_TRUE(p.clicEn(QStringLiteral("inferior.mi-tablero")));
         ASSERT_TRUE(hastaQue([&] { return muestraMiTablero(p); }, 8000));
         ASSERT_TRUE(p.clicEn(QString::fromLatin1("task-") + kTarea));
-        ASSERT_TRUE(
-            hastaQue([&] { return campo(p.widget(QStringLiteral("tarea-titulo")), "texto") == kTitulo; }, 10000))
+        ASSERT_TRUE(hastaQue([&] { return leer(p.widget(QStringLiteral("tarea-titulo")), "texto") == kTitulo; }, 10000))
             << p.widget(QStringLiteral("tarea-titulo")).dump()
             << p.claves(QStringLiteral("t")).join(u',').toStdString();
         // The task's chat is selected while its details show, behind them.
-        EXPECT_EQ(campo(p.feed(), "chat"), "1");
+        EXPECT_EQ(leer(p.feed(), "chat"), "1");
         ASSERT_TRUE(p.activar());
         e.tecla(QStringLiteral("Escape"));
         ASSERT_TRUE(hastaQue([&] { return !visible(p, QStringLiteral("tarea-titulo")); }, 5000))
@@ -122,7 +121,7 @@ TEST_F(Recorridos, LasSeccionesAngostasConElMouseYElTecladoYUnaTareaDeMiTablero)
         // Back where the person was: My board, the other chat active again and closed.
         EXPECT_TRUE(hastaQue([&] { return muestraMiTablero(p); }, 5000));
         EXPECT_EQ(destinoElegido(p), "inferior.mi-tablero");
-        EXPECT_TRUE(hastaQue([&] { return campo(p.feed(), "chat") == "3"; }, 5000)) << p.feed().dump();
+        EXPECT_TRUE(hastaQue([&] { return leer(p.feed(), "chat") == "3"; }, 5000)) << p.feed().dump();
         EXPECT_TRUE(p.feed()["filas"].empty()) << p.feed().dump();
     }
 }
@@ -151,10 +150,10 @@ TEST_F(Recorridos, UnaTareaArrastradaEnMiTableroSeMueveEnElTableroDelGrupoDelOtr
         Paso paso("el otro en el tablero del grupo, yo en mi tablero");
         ASSERT_TRUE(hastaQue([&] { return !pb.lista().value("filas", Json::array()).empty(); }, 10000));
         ASSERT_TRUE(pb.clicEnChat(QStringLiteral("1")));
-        ASSERT_TRUE(hastaQue([&] { return campo(pb.feed(), "chat") == "1"; }));
+        ASSERT_TRUE(hastaQue([&] { return leer(pb.feed(), "chat") == "1"; }));
         ASSERT_TRUE(pb.clicEn(QStringLiteral("chat-header-board")));
         // Its label keeps the card in the label's column; the card shows its state.
-        ASSERT_TRUE(hastaQue([&] { return campo(pb.tarjetaDelTablero(kTarea), "estado") == "pending"; }))
+        ASSERT_TRUE(hastaQue([&] { return leer(pb.tarjetaDelTablero(kTarea), "estado") == "pending"; }))
             << pb.tablero().dump();
 
         ASSERT_TRUE(hastaQue([&] { return !pa.lista().value("filas", Json::array()).empty(); }, 10000));
@@ -173,11 +172,11 @@ TEST_F(Recorridos, UnaTareaArrastradaEnMiTableroSeMueveEnElTableroDelGrupoDelOtr
         ASSERT_TRUE(ea.arrastrar(desde.center(), QPoint(destino.center().x(), destino.top() + 80)));
         const Json pedido = pedidoRecibido("PATCH", std::string("/api/milestones/") + kTarea);
         ASSERT_TRUE(pedido.is_object()) << servidor.received().dump();
-        EXPECT_EQ(campo(pedido.value("body", Json::object()), "workflowState"), "active") << pedido.dump();
+        EXPECT_EQ(leer(pedido.value("body", Json::object()), "workflowState"), "active") << pedido.dump();
         EXPECT_TRUE(hastaQue([&] { return columnaDeLaFila(pa, fila) == "task-column-active"; }, 5000))
             << pa.widget(fila).dump();
         EXPECT_TRUE(loVe("la tarea en su estado nuevo", [&] {
-            return campo(pb.tarjetaDelTablero(kTarea), "estado") == "active";
+            return leer(pb.tarjetaDelTablero(kTarea), "estado") == "active";
         })) << pb.tablero().dump();
     }
 }

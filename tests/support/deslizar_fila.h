@@ -10,7 +10,7 @@
 
 namespace tolvan::test {
 
-inline void deslizar(TaskSwipeToMove& fila, int dx) {
+inline void deslizarFila(TaskSwipeToMove& fila, int dx) {
     QWidget* hijo = fila.child();
     const QPoint desde(fila.width() / 2, fila.height() / 2);
     auto enElHijo = [&](int x) { return desde + QPoint(x - int(fila.corrimiento()), 0); };

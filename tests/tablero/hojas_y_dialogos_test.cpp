@@ -280,7 +280,7 @@ TEST(TaskSwipeToMove, DireccionesUmbralYAcciones) {
         fila.resize(400, 60);
         fila.show();
         QSignalSpy movidas(&fila, &TaskSwipeToMove::onMove);
-        deslizar(fila, c.dx);
+        deslizarFila(fila, c.dx);
         EXPECT_EQ(movidas.count(), c.movidas) << c.nombre;
         if (c.movidas) {
             EXPECT_EQ(movidas.at(0).at(0).toBool(), c.haciaAdelante) << c.nombre;
