@@ -7,7 +7,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
@@ -116,12 +116,8 @@ TEST_F(ConvertirEnTarea, DesdeElMenuConUnaFotoYLaSegundaVezNo) {
     EXPECT_EQ(entradaDe(otraVez, QStringLiteral("milestone"))->text(), QStringLiteral("Abrir tarea"));
     otraVez->close();
     QCoreApplication::processEvents();
-    const Json* mensaje = nullptr;
-    const CronologiaDelChat* mensajes = c->mensajesDe(QStringLiteral("1"));
-    ASSERT_NE(mensajes, nullptr);
-    mensaje = mensajes->buscar(id.toStdString());
-    ASSERT_NE(mensaje, nullptr);
-    runTask(convertirMensajeEnHito(vista, *c, *mensaje, nullptr));
+    ASSERT_NE(mensajeDelChat(*c, QStringLiteral("1"), id), nullptr);
+    runTask(convertirMensajeEnHito(vista, *c, QStringLiteral("1"), id, nullptr));
     EXPECT_EQ(toast(), QStringLiteral("Este mensaje ya es una tarea"));
     QCoreApplication::processEvents();
     EXPECT_EQ(visible(QStringLiteral("mensaje-a-hito")), nullptr);

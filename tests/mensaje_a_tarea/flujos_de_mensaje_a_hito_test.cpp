@@ -7,7 +7,7 @@
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/data/workspace_repository.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 
@@ -77,11 +77,10 @@ protected:
         }
         if (c) c->dispose();
     }
-    Json mensaje(const char* chatId, const char* id) {
-        const CronologiaDelChat* m = c->mensajesDe(QString::fromLatin1(chatId));
-        const Json* encontrado = m ? m->buscar(id) : nullptr;
-        EXPECT_NE(encontrado, nullptr) << id;
-        return encontrado ? *encontrado : Json::object();
+    // The id of a message the chat holds.
+    QString mensaje(const char* chatId, const char* id) {
+        EXPECT_NE(mensajeDelChat(*c, QString::fromLatin1(chatId), QString::fromLatin1(id)), nullptr) << id;
+        return QString::fromLatin1(id);
     }
     static const ToastView* toast() { return Toaster::enPantalla(); }
     Toaster toaster() { return Toaster::of(&ventana); }
@@ -105,12 +104,14 @@ protected:
         return w;
     }
     static CreacionDeHito devolver(std::optional<Json> tarea, int* llamadas = nullptr) {
-        return [tarea, llamadas]() -> QCoro::Task<std::optional<Json>> {
+        return [tarea, llamadas]() -> QCoro::Task<std::optional<TareaHecha>> {
             if (llamadas) ++*llamadas;
             return respuesta(tarea);
         };
     }
-    static QCoro::Task<std::optional<Json>> respuesta(std::optional<Json> tarea) { co_return tarea; }
+    static QCoro::Task<std::optional<TareaHecha>> respuesta(std::optional<Json> tarea) {
+        co_return tarea ? std::optional(TareaHecha::deMapa(*tarea)) : std::nullopt;
+    }
 
     QWidget ventana;
     const GrupoDestino ventas{QStringLiteral("g1"), QStringLiteral("Ventas"), {}, {}, false};
@@ -161,8 +162,9 @@ TEST_F(FlujosDeHito, LasFotosSeSubenAUnaTareaCreadaYSusFallosSeCuentan) {
                                              {QByteArray("jpg"), QStringLiteral("jpg")}};
     // A task the server holds, so that the photos can be attached to it.
     const CreacionDeHito enVentas = [this] {
-        return c->createMilestoneInGroup(QStringLiteral("g1"), QStringLiteral("Con fotos"), {}, {}, std::nullopt, false,
-                                         {}, {});
+        PedidoDeHito p;
+        p.titulo = QStringLiteral("Con fotos");
+        return crearTareaEnGrupo(c.get(), QStringLiteral("g1"), p, std::nullopt);
     };
     runTask(_crearYAvisar(c.get(), enVentas, fotos, ventas, nullptr, toaster()));
     ASSERT_NE(toast(), nullptr);
@@ -193,7 +195,7 @@ TEST_F(FlujosDeHito, LasFotosSeSubenAUnaTareaCreadaYSusFallosSeCuentan) {
 TEST_F(FlujosDeHito, UnFalloOfreceReintentarSinVolverAAbrirLaHoja) {
     int llamadas = 0;
     bool fallar = true;
-    const CreacionDeHito crear = [&]() -> QCoro::Task<std::optional<Json>> {
+    const CreacionDeHito crear = [&]() -> QCoro::Task<std::optional<TareaHecha>> {
         ++llamadas;
         if (fallar) throw std::runtime_error("sin red");
         return respuesta(Json{{"id", "t1"}});
@@ -213,8 +215,8 @@ TEST_F(FlujosDeHito, UnFalloOfreceReintentarSinVolverAAbrirLaHoja) {
 }
 
 TEST_F(FlujosDeHito, UnMensajeQueYaEsTareaNoAbreLaHoja) {
-    const Json m = mensaje("g1", "m1");
-    auto primera = convertirMensajeEnHito(&ventana, *c, m, nullptr);
+    const QString m = mensaje("g1", "m1");
+    auto primera = convertirMensajeEnHito(&ventana, *c, QStringLiteral("g1"), m, nullptr);
     MensajeAHitoSheet* h = hojaAbierta();
     ASSERT_NE(h, nullptr);
     h->_crear();
@@ -225,7 +227,7 @@ TEST_F(FlujosDeHito, UnMensajeQueYaEsTareaNoAbreLaHoja) {
     EXPECT_EQ(servidor->tareasPedidas[0].fromMessageId, std::optional(QStringLiteral("m1")));
     EXPECT_EQ(toast()->texto(), QStringLiteral("Tarea creada"));
 
-    runTask(convertirMensajeEnHito(&ventana, *c, mensaje("g1", "m1"), nullptr));
+    runTask(convertirMensajeEnHito(&ventana, *c, QStringLiteral("g1"), mensaje("g1", "m1"), nullptr));
     ASSERT_NE(toast(), nullptr);
     EXPECT_EQ(toast()->texto(), QStringLiteral("Este mensaje ya es una tarea"));
     EXPECT_EQ(CapaModal::arriba(&ventana), nullptr);
@@ -233,7 +235,7 @@ TEST_F(FlujosDeHito, UnMensajeQueYaEsTareaNoAbreLaHoja) {
 }
 
 TEST_F(FlujosDeHito, ConvertirEnOtroGrupoLlevaElMensajeComoOrigen) {
-    auto flujo = convertirMensajeEnHito(&ventana, *c, mensaje("g1", "m1"), nullptr);
+    auto flujo = convertirMensajeEnHito(&ventana, *c, QStringLiteral("g1"), mensaje("g1", "m1"), nullptr);
     MensajeAHitoSheet* h = hojaAbierta();
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->estado().hoja().tituloDeHoja, QStringLiteral("Convertir en tarea"));
@@ -255,7 +257,7 @@ TEST_F(FlujosDeHito, ConvertirEnOtroGrupoLlevaElMensajeComoOrigen) {
 
 TEST_F(FlujosDeHito, CompartirDesdeUnaListaPideElegirElGrupo) {
     c->openChat(QStringLiteral("b"));
-    auto flujo = compartirMensajeComoHito(&ventana, *c, mensaje("b", "mb"), nullptr);
+    auto flujo = compartirMensajeComoHito(&ventana, *c, QStringLiteral("b"), mensaje("b", "mb"), nullptr);
     MensajeAHitoSheet* h = hojaAbierta();
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->estado().hoja().tituloDeHoja, QStringLiteral("Compartir como tarea"));

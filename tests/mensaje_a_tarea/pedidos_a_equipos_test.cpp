@@ -10,7 +10,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
 
@@ -94,14 +94,14 @@ TEST(EquipoDesdeElQuePido, ElDelGrupoElDelChatOElPrimeroMio) {
     const EquiposEstado estado = EquiposEstado::fromJson(dos);
     const struct {
         const char* caso;
-        std::optional<Json> chat;
+        std::optional<ChatParaTarea> chat;
         const char* esperado;  // nullptr: none
     } casos[] = {
-        {"el grupo de un equipo ajeno", Json{{"id", "g2"}}, "B"},
-        {"el grupo de uno mío", Json{{"id", "g5"}}, "E"},
-        {"un chat de un equipo", Json{{"id", "x"}, {"equipoId", "C"}}, "C"},
-        {"un chat de un equipo que no está", Json{{"id", "x"}, {"equipoId", "Z"}}, "A"},
-        {"otro chat", Json{{"id", "x"}}, "A"},
+        {"el grupo de un equipo ajeno", ChatParaTarea{"g2", {}, true, {}}, "B"},
+        {"el grupo de uno mío", ChatParaTarea{"g5", {}, true, {}}, "E"},
+        {"un chat de un equipo", ChatParaTarea{"x", {}, false, QStringLiteral("C")}, "C"},
+        {"un chat de un equipo que no está", ChatParaTarea{"x", {}, false, QStringLiteral("Z")}, "A"},
+        {"otro chat", ChatParaTarea{"x", {}, false, {}}, "A"},
         {"sin chat", std::nullopt, "A"},
     };
     for (const auto& caso : casos) {
@@ -129,7 +129,7 @@ TEST(MensajeCitado, AutorTextoChatYHora) {
         {Json::object(), "", "", ""},
     };
     for (const auto& caso : casos) {
-        const MensajeCitado m = mensajeCitado(caso.mensaje, QStringLiteral("Ventas"));
+        const MensajeCitado m = mensajeCitado(Message::fromMap(caso.mensaje), QStringLiteral("Ventas"));
         EXPECT_EQ(m.autor, QString::fromUtf8(caso.autor)) << caso.mensaje.dump();
         EXPECT_EQ(m.texto, QString::fromUtf8(caso.texto));
         EXPECT_EQ(m.hora, QString::fromUtf8(caso.hora));
@@ -172,11 +172,10 @@ protected:
         if (secciones) secciones->dispose();
         if (c) c->dispose();
     }
-    Json mensaje(const char* id) {
-        const CronologiaDelChat* m = c->mensajesDe(QStringLiteral("g1"));
-        const Json* encontrado = m ? m->buscar(id) : nullptr;
-        EXPECT_NE(encontrado, nullptr) << id;
-        return encontrado ? *encontrado : Json::object();
+    // The id of a message the chat holds.
+    QString mensaje(const char* id) {
+        EXPECT_NE(mensajeDelChat(*c, QStringLiteral("g1"), QString::fromLatin1(id)), nullptr) << id;
+        return QString::fromLatin1(id);
     }
     MensajeAHitoSheet* hojaAbierta() {
         MensajeAHitoSheet* h = nullptr;
@@ -284,7 +283,7 @@ TEST_F(PedidosAEquipos, SuPropioGrupoLoHaceTareaAllíSalvoQueYaLoSea) {
             EXPECT_EQ(servidor->tareasPedidas[0].chatId, QStringLiteral("g1"));
             EXPECT_EQ(servidor->tareasPedidas[0].fromMessageId, std::optional(QStringLiteral("m1")));
             EXPECT_TRUE(fuentes.pedidos.empty());
-            ASSERT_TRUE(waitUntil([&] { return c->mensajeYaEsHito(mensaje("m1")); }));
+            ASSERT_TRUE(waitUntil([&] { return mensajeYaEsTarea(*c, QStringLiteral("g1"), mensaje("m1")); }));
         } else {
             EXPECT_TRUE(servidor->tareasPedidas.empty());
             ASSERT_EQ(fuentes.pedidos.size(), 1u);

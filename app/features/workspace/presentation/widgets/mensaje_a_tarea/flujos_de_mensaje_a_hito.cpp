@@ -1,58 +1,26 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
 
 #include "core/clock.h"
-#include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/ui/iconos/icono.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/estado_de_mensaje_a_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
-
 #include <exception>
 #include <memory>
-#include <stdexcept>
 
 namespace tolvan {
 namespace {
 
-const char* const kGrupoSeFue = "El grupo ya no está disponible";
-
 // A group creation with a message of origin (none for a new task), from the sheet's result;
 // `destino` may carry the state or column the task is born in.
-QCoro::Task<std::optional<Json>> crearEnGrupo(QPointer<WorkspaceController> c, DatosDeHito d, bool copiarFoto,
-                                              std::optional<Json> origen, DestinoDeTarea destino = {}) {
-    if (!c) throw std::logic_error(kGrupoSeFue);
-    if (origen) {
-        destino.origenMessageId = textoDe(*origen, "id");
-        destino.origen = std::make_shared<const Json>(*origen);
-    }
-    auto pedido = c->createMilestoneInGroup(d.grupo.id, d.titulo, d.fecha, d.responsables, d.descripcion, copiarFoto,
-                                            d.subtareas, d.ticket, destino);
-    std::optional<Json> tarea = co_await pedido;
-    co_return tarea;
-}
-
-// The task that comes from the message in its own chat.
-QCoro::Task<std::optional<Json>> crearDesdeMensaje(QPointer<WorkspaceController> c, DatosDeHito d, Json mensaje,
-                                                   QString chatId) {
-    if (!c) throw std::logic_error(kGrupoSeFue);
-    auto pedido = c->createMilestoneFromMessage(mensaje, chatId, d.titulo, d.fecha, d.responsables, d.descripcion,
-                                                d.copiarFoto, d.ticket, d.subtareas);
-    std::optional<Json> tarea = co_await pedido;
-    co_return tarea;
-}
-
-// A personal task on the user's own board.
-QCoro::Task<std::optional<Json>> crearPersonal(QPointer<WorkspaceController> c, DatosDeHito d, TaskWorkflow workflow) {
-    if (!c) throw std::logic_error(kGrupoSeFue);
-    auto pedido = c->crearTareaPersonal(d.titulo, d.descripcion, d.fecha, d.subtareas, d.ticket, workflow);
-    std::optional<Json> tarea = co_await pedido;
-    co_return tarea;
+QCoro::Task<std::optional<TareaHecha>> crearEnGrupo(QPointer<WorkspaceController> c, DatosDeHito d, bool copiarFoto,
+                                                    std::optional<MensajeDeOrigen> origen,
+                                                    DestinoDeTarea destino = {}) {
+    return crearTareaEnGrupo(c, d.grupo.id, pedidoDelResultado(d, copiarFoto), std::move(origen), std::move(destino));
 }
 
 // Uploads the photos to the task one after another; how many failed.
@@ -82,20 +50,16 @@ OpcionesDeToast toastDeFallo(std::function<void()> reintentar) {
     return o;
 }
 
-// "subtareasSinGuardar" of a created task: an integer, or a number; 0 when absent.
-int subtareasSinGuardar(const Json& tarea) {
-    const Json* v = campo(tarea, "subtareasSinGuardar");
-    if (!v || !v->is_number()) return 0;
-    return v->is_number_integer() ? static_cast<int>(v->get<int64_t>()) : static_cast<int>(v->get<double>());
-}
-
 // The sheet's result aimed at one destination.
 DatosDeHito datosPara(DatosDeHito d, const GrupoDestino& destino) {
     d.grupo = destino;
     return d;
 }
 
-QString nombreDeChat(const Json& chat) { return textoDe(chat, "name").value_or(QString()); }
+QString nombreDeChat(const WorkspaceController& c, const QString& chatId) {
+    const std::optional<ChatParaTarea> chat = chatParaTarea(c, chatId);
+    return chat ? chat->nombre : QString();
+}
 
 // Opens the sheet and, with a result, runs the creation the flow builds from it.
 QCoro::Task<void> abrirYCrear(QWidget* context, QPointer<WorkspaceController> c, ParametrosDeMensajeAHito hoja,
@@ -109,19 +73,31 @@ QCoro::Task<void> abrirYCrear(QWidget* context, QPointer<WorkspaceController> c,
     co_await flujo;
 }
 
-ParametrosDeMensajeAHito hojaDeMensaje(const WorkspaceController& c, const Json& message, const QString& titulo,
-                                       std::vector<GrupoDestino> grupos) {
+ParametrosDeMensajeAHito hojaDeMensaje(const WorkspaceController& c, const MensajeDeOrigen& message,
+                                       const QString& titulo, std::vector<GrupoDestino> grupos) {
     ParametrosDeMensajeAHito h;
     h.tituloDeHoja = titulo;
-    h.tituloSugerido = tituloSugeridoParaHito(message);
-    h.descripcionInicial = descripcionSugeridaParaHito(message);
-    h.fotoDelMensaje = fotoDelMensajeParaHito(message);
+    h.tituloSugerido = message.tituloSugerido();
+    h.descripcionInicial = message.descripcionSugerida();
+    h.fotoDelMensaje = message.foto();
     h.miNombre = miNombreParaHito(c);
     h.grupos = std::move(grupos);
     return h;
 }
 
 }  // namespace
+
+PedidoDeHito pedidoDelResultado(const DatosDeHito& d, bool copiarFoto) {
+    PedidoDeHito p;
+    p.titulo = d.titulo;
+    p.fecha = d.fecha;
+    p.responsables = d.responsables;
+    p.descripcion = d.descripcion;
+    p.copiarFoto = copiarFoto;
+    p.subtareas = d.subtareas;
+    p.ticket = d.ticket;
+    return p;
+}
 
 std::optional<QString> tituloDeLoQueFalto(int fotos, int subtareas) {
     if (fotos > 0 && subtareas > 0) return QStringLiteral("Faltaron fotos y subtareas");
@@ -148,15 +124,14 @@ QCoro::Task<void> _crearYAvisar(QPointer<WorkspaceController> controller, Creaci
     bool fallo = false;
     try {
         auto creacion = crear();
-        const std::optional<Json> tarea = co_await creacion;
+        const std::optional<TareaHecha> tarea = co_await creacion;
         if (!tarea) co_return;
-        const std::optional<QString> id = textoDe(*tarea, "id");
         int fotosFallidas = 0;
-        if (controller && !fotos.empty() && id) {
-            auto subidas = subirFotos(controller, *id, fotos);
+        if (controller && !fotos.empty() && tarea->id) {
+            auto subidas = subirFotos(controller, *tarea->id, fotos);
             fotosFallidas = co_await subidas;
         }
-        const int subtareas = subtareasSinGuardar(*tarea);
+        const int subtareas = tarea->subtareasSinGuardar;
         if (_avisarLoQueFalto(toaster, fotosFallidas, subtareas)) co_return;
         OpcionesDeToast o;
         o.descripcion = destino.privado ? QStringLiteral("Quedó entre vos y ") + destino.nombre
@@ -185,10 +160,12 @@ QCoro::Task<void> crearTareaYAvisar(CreacionDeHito crear, GrupoDestino destino, 
     co_await flujo;
 }
 
-QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController& controller, Json message,
-                                           VerTableroDeGrupo verTablero) {
+QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController& controller, QString chatId,
+                                           QString messageId, VerTableroDeGrupo verTablero) {
+    const std::optional<MensajeDeOrigen> message = MensajeDeOrigen::delChat(controller, chatId, messageId);
+    if (!message) co_return;
     ParametrosDeMensajeAHito h =
-        hojaDeMensaje(controller, message, QStringLiteral("Compartir como tarea"), _gruposDestino(controller));
+        hojaDeMensaje(controller, *message, QStringLiteral("Compartir como tarea"), _gruposDestino(controller));
     h.elegirGrupo = true;
     QPointer<WorkspaceController> c(&controller);
     auto creacion = [c, message](const DatosDeHito& d) -> CreacionDeHito {
@@ -198,22 +175,26 @@ QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController
     co_await flujo;
 }
 
-QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, Json message,
-                                         VerTableroDeGrupo verTablero) {
-    if (controller.mensajeYaEsHito(message)) {
+QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, QString chatId,
+                                         QString messageId, VerTableroDeGrupo verTablero) {
+    const std::optional<MensajeDeOrigen> hallado = MensajeDeOrigen::delChat(controller, chatId, messageId);
+    if (!hallado) co_return;
+    const MensajeDeOrigen message = *hallado;
+    if (message.yaEsTarea(controller)) {
         OpcionesDeToast o;
         o.icono = icono("info", RanuraDeColor::texto, nullptr);
         Toaster::of(context).mostrar(QStringLiteral("Este mensaje ya es una tarea"), o);
         co_return;
     }
-    const QString chatId = controller.activeChatId();
-    std::vector<GrupoDestino> grupos = _gruposConOrigen(controller, chatId, nombreDeChat(controller.activeChat()));
+    const QString activo = controller.activeChatId();
+    std::vector<GrupoDestino> grupos = _gruposConOrigen(controller, activo, nombreDeChat(controller, activo));
     ParametrosDeMensajeAHito h = hojaDeMensaje(controller, message, QStringLiteral("Convertir en tarea"), grupos);
     h.cambiarGrupo = true;
     h.responsablesIniciales = _responsablesDeArranque(grupos);
     QPointer<WorkspaceController> c(&controller);
-    auto creacion = [c, message, chatId](const DatosDeHito& d) -> CreacionDeHito {
-        if (d.grupo.id == chatId) return [c, d, message, chatId] { return crearDesdeMensaje(c, d, message, chatId); };
+    auto creacion = [c, message, activo](const DatosDeHito& d) -> CreacionDeHito {
+        if (d.grupo.id == activo)
+            return [c, d, message] { return crearTareaDelMensaje(c, message, pedidoDelResultado(d, d.copiarFoto)); };
         return [c, d, message] { return crearEnGrupo(c, d, d.copiarFoto, message); };
     };
     auto flujo = abrirYCrear(context, c, std::move(h), creacion, std::move(verTablero));
@@ -246,13 +227,13 @@ QCoro::Task<void> _crearEnVarios(std::function<void()> refrescar, QPointer<Works
                                  DatosDeHito datos, std::vector<std::optional<GrupoDestino>> destinos,
                                  VerTableroDeGrupo verTablero, Toaster toaster, TaskWorkflow workflow) {
     const std::optional<GrupoDestino> destino = destinos.empty() ? std::nullopt : destinos.front();
-    std::optional<Json> tarea;
+    std::optional<TareaHecha> tarea;
     bool fallo = false;
     try {
         DestinoDeTarea estado;
         estado.workflow = workflow;
         auto creacion = destino ? crearEnGrupo(controller, datosPara(datos, *destino), false, std::nullopt, estado)
-                                : crearPersonal(controller, datos, workflow);
+                                : crearTareaPropia(controller, pedidoDelResultado(datos, false), workflow);
         tarea = co_await creacion;
     } catch (const std::exception& e) {
         logLine("tarea", QStringLiteral("no se pudo crear la tarea: ") + QString::fromUtf8(e.what()));
@@ -268,10 +249,10 @@ QCoro::Task<void> _crearEnVarios(std::function<void()> refrescar, QPointer<Works
         co_return;
     }
     if (!tarea) co_return;
-    const int subtareas = subtareasSinGuardar(*tarea);
+    const int subtareas = tarea->subtareasSinGuardar;
     int fotosFallidas = 0;
-    if (const std::optional<QString> id = textoDe(*tarea, "id"); id && !datos.fotos.empty()) {
-        auto subidas = subirFotos(controller, *id, datos.fotos);
+    if (tarea->id && !datos.fotos.empty()) {
+        auto subidas = subirFotos(controller, *tarea->id, datos.fotos);
         fotosFallidas = co_await subidas;
     }
     if (refrescar) refrescar();
@@ -318,14 +299,12 @@ QCoro::Task<void> crearTareaDesdeMiTablero(QWidget* context, std::function<void(
 QCoro::Task<bool> crearTareaEnTableroDeGrupo(QWidget* context, QString chatId, QString columna,
                                              WorkspaceController& controller, std::optional<QString> columnaId,
                                              TaskWorkflow workflow) {
-    const Json* chat = nullptr;
-    for (const Json& ch : controller.chats())
-        if (textoDe(ch, "id") == chatId) chat = &ch;
-    if (!chat || !esVerdadero(*chat, "isGroup")) co_return false;
+    const std::optional<ChatParaTarea> chat = chatParaTarea(controller, chatId);
+    if (!chat || !chat->esGrupo) co_return false;
     ParametrosDeMensajeAHito h;
     h.tituloDeHoja = QStringLiteral("Nueva tarea");
     h.miNombre = miNombreParaHito(controller);
-    h.grupos = _gruposConOrigen(controller, chatId, nombreDeChat(*chat));
+    h.grupos = _gruposConOrigen(controller, chatId, chat->nombre);
     h.columna = columna;
     h.columnaEnOtroGrupo = workflow.etiqueta();
     h.cambiarGrupo = true;
@@ -343,34 +322,6 @@ QCoro::Task<bool> crearTareaEnTableroDeGrupo(QWidget* context, QString chatId, Q
     auto flujo = _crearYAvisar(c, crear, d.fotos, d.grupo, nullptr, toaster);
     co_await flujo;
     co_return true;
-}
-
-namespace {
-
-using FlujoDeMensaje = QCoro::Task<void> (*)(QWidget*, WorkspaceController&, Json, VerTableroDeGrupo);
-
-// Runs the flow on the message with that id as the chat holds it now; nothing when it is gone.
-QCoro::Task<void> conElMensaje(FlujoDeMensaje flujo, QWidget* context, WorkspaceController& controller, QString chatId,
-                               QString messageId, VerTableroDeGrupo verTablero) {
-    const CronologiaDelChat* mensajes = controller.mensajesDe(chatId);
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!m) co_return;
-    auto tarea = flujo(context, controller, *m, std::move(verTablero));
-    co_await tarea;
-}
-
-}  // namespace
-
-QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController& controller, QString chatId,
-                                           QString messageId, VerTableroDeGrupo verTablero) {
-    return conElMensaje(&compartirMensajeComoHito, context, controller, std::move(chatId), std::move(messageId),
-                        std::move(verTablero));
-}
-
-QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, QString chatId,
-                                         QString messageId, VerTableroDeGrupo verTablero) {
-    return conElMensaje(&convertirMensajeEnHito, context, controller, std::move(chatId), std::move(messageId),
-                        std::move(verTablero));
 }
 
 }  // namespace tolvan

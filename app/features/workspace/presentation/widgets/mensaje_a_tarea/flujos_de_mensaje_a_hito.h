@@ -9,11 +9,11 @@
 // reopening the sheet. The toaster is taken before the sheet opens, so the outcome shows even
 // when the view that started the flow is gone by then.
 
-#include "core/json.h"
 #include "features/workspace/domain/models/task_workflow.h"
 #include "core/ui/portapapeles/portapapeles.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/viewmodels/sugerencias_de_hito.h"
+#include "features/workspace/presentation/viewmodels/tarea_desde_mensaje.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,15 +31,11 @@ class WorkspaceController;
 
 // Shows the board of a group chat.
 using VerTableroDeGrupo = std::function<void(const QString& chatId)>;
-// Creates one task; the created task map, or nothing when nothing was created.
-using CreacionDeHito = std::function<QCoro::Task<std::optional<Json>>()>;
+// Creates one task; what the created task tells, or nothing when nothing was created.
+using CreacionDeHito = std::function<QCoro::Task<std::optional<TareaHecha>>()>;
 
-QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController& controller, Json message,
-                                           VerTableroDeGrupo verTablero);
-QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, Json message,
-                                         VerTableroDeGrupo verTablero);
-// The same two for the message with that id of the chat `chatId`, as the chat holds it when
-// the flow starts; nothing when it is gone.
+// Sharing or converting the message with that id of the chat `chatId`, as the chat holds it
+// when the flow starts; nothing when it is gone.
 QCoro::Task<void> compartirMensajeComoHito(QWidget* context, WorkspaceController& controller, QString chatId,
                                            QString messageId, VerTableroDeGrupo verTablero);
 QCoro::Task<void> convertirMensajeEnHito(QWidget* context, WorkspaceController& controller, QString chatId,
@@ -61,9 +57,12 @@ QCoro::Task<bool> crearTareaEnTableroDeGrupo(QWidget* context, QString chatId, Q
                                              WorkspaceController& controller, std::optional<QString> columnaId,
                                              TaskWorkflow workflow);
 
+struct DatosDeHito;
+// The fields of the sheet's result that a creation sends; `copiarFoto` as the flow decides.
+PedidoDeHito pedidoDelResultado(const DatosDeHito& datos, bool copiarFoto);
+
 // The creation of crearTareaDesdeMiTablero in its destination (none: the personal board)
 // and its toast.
-struct DatosDeHito;
 QCoro::Task<void> _crearEnVarios(std::function<void()> refrescar, QPointer<WorkspaceController> controller,
                                  DatosDeHito datos, std::vector<std::optional<GrupoDestino>> destinos,
                                  VerTableroDeGrupo verTablero, Toaster toaster, TaskWorkflow workflow);

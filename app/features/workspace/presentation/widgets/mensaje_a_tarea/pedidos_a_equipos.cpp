@@ -1,9 +1,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
 
-#include "core/lectura_de_mapas.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/toast/toaster.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
@@ -11,51 +9,32 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
-
 #include <map>
-#include <stdexcept>
 
 namespace tolvan {
 namespace {
 
-const char* const kSinSecciones = "Las secciones ya no están disponibles";
-
 EquipoRef refDe(const Equipo& e) { return {e.id, e.nombre, e.color}; }
-
-bool estaEnMisChats(const WorkspaceController& controller, const QString& chatId) {
-    if (chatId.isEmpty()) return false;
-    for (const Json& chat : controller.chats())
-        if (textoDe(chat, "id") == chatId) return true;
-    return false;
-}
 
 // The request as the server takes it; a request from a message quotes it instead of a
 // description.
-QCoro::Task<std::optional<Json>> pedir(QPointer<MobileWorkspaceController> secciones, QString equipoId,
-                                       PedidoAEquipo pedido) {
-    if (!secciones) throw std::logic_error(kSinSecciones);
-    auto envio = secciones->pedirTarea(equipoId, std::move(pedido));
-    std::optional<Json> creada = co_await envio;
-    co_return creada;
+QCoro::Task<std::optional<TareaHecha>> pedir(QPointer<MobileWorkspaceController> secciones, QString equipoId,
+                                             PedidoAEquipo pedido) {
+    return pedirTareaAlEquipo(std::move(secciones), std::move(equipoId), std::move(pedido));
 }
 
-QCoro::Task<std::optional<Json>> crearEnSuGrupo(QPointer<WorkspaceController> c, DatosDeHito d, Json mensaje,
-                                                QString chatId) {
-    if (!c) throw std::logic_error("El grupo ya no está disponible");
-    auto pedido = c->createMilestoneFromMessage(mensaje, chatId, d.titulo, d.fecha, d.responsables, d.descripcion,
-                                                d.copiarFoto, d.ticket, d.subtareas);
-    std::optional<Json> tarea = co_await pedido;
-    co_return tarea;
+// A message asked of its own group's team: the task of that group, from the message.
+QCoro::Task<std::optional<TareaHecha>> crearEnSuGrupo(QPointer<WorkspaceController> c, DatosDeHito d,
+                                                      MensajeDeOrigen mensaje) {
+    return crearTareaDelMensaje(std::move(c), std::move(mensaje), pedidoDelResultado(d, d.copiarFoto));
 }
 
 // The request of a team page, then the reloads of what shows it: the team's tasks when the
 // user is in it, and the requested-task lists already loaded, one after another.
-QCoro::Task<std::optional<Json>> pedirDesdeLaPagina(QPointer<MobileWorkspaceController> secciones, Equipo equipo,
-                                                    PedidoAEquipo pedido) {
-    if (!secciones) throw std::logic_error(kSinSecciones);
-    auto envio = secciones->pedirTarea(equipo.id, std::move(pedido));
-    std::optional<Json> creada = co_await envio;
+QCoro::Task<std::optional<TareaHecha>> pedirDesdeLaPagina(QPointer<MobileWorkspaceController> secciones, Equipo equipo,
+                                                          PedidoAEquipo pedido) {
+    auto envio = pedirTareaAlEquipo(secciones, equipo.id, std::move(pedido));
+    std::optional<TareaHecha> creada = co_await envio;
     if (secciones && equipo.soyMiembro) {
         auto recarga = secciones->cargarTareasDeEquipo(equipo.id);
         co_await recarga;
@@ -98,33 +77,36 @@ std::vector<EquipoDestino> equiposDestino(const EquiposEstado& estado,
     return r;
 }
 
-std::optional<EquipoRef> equipoDesdeElQuePido(const EquiposEstado& estado, const Json* chat) {
+std::optional<EquipoRef> equipoDesdeElQuePido(const EquiposEstado& estado, const ChatParaTarea* chat) {
     if (chat) {
-        if (const Equipo* e = estado.porChat(textoDe(*chat, "id"))) return refDe(*e);
-        if (const std::optional<QString> equipoId = textoDe(*chat, "equipoId"))
-            if (const Equipo* e = estado.porId(*equipoId)) return refDe(*e);
+        if (const Equipo* e = estado.porChat(chat->id)) return refDe(*e);
+        if (chat->equipoId)
+            if (const Equipo* e = estado.porId(*chat->equipoId)) return refDe(*e);
     }
     for (const Equipo& e : estado.equipos)
         if (e.soyMiembro) return refDe(e);
     return std::nullopt;
 }
 
-MensajeCitado mensajeCitado(const Json& message, const QString& chat) {
+MensajeCitado mensajeCitado(const Message& message, const QString& chat) {
     MensajeCitado m;
-    m.autor = esVerdadero(message, "isMe") ? QStringLiteral("Vos") : textoDe(message, "sender").value_or(QString());
-    m.texto = textoDe(message, "text").value_or(QString());
+    m.autor = message.isMe.value_or(false) ? QStringLiteral("Vos") : message.sender;
+    m.texto = message.text;
     m.chat = chat;
-    m.hora = textoDe(message, "time").value_or(QString());
+    m.hora = message.time;
     return m;
 }
 
 QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& controller,
-                                         MobileWorkspaceController& secciones, Json message,
+                                         MobileWorkspaceController& secciones, QString messageId,
                                          VerTableroDeGrupo abrirTablero) {
-    Toaster toaster = Toaster::of(context);
-    const Json chat = controller.activeChat();
     const QString chatId = controller.activeChatId();
-    const QString nombreDelChat = textoDe(chat, "name").value_or(QString());
+    const std::optional<MensajeDeOrigen> hallado = MensajeDeOrigen::delChat(controller, chatId, messageId);
+    if (!hallado) co_return;
+    const MensajeDeOrigen message = *hallado;
+    Toaster toaster = Toaster::of(context);
+    const std::optional<ChatParaTarea> chat = chatParaTarea(controller, chatId);
+    const QString nombreDelChat = chat ? chat->nombre : QString();
     QPointer<MobileWorkspaceController> s(&secciones);
     QPointer<WorkspaceController> c(&controller);
     QPointer<QWidget> vista(context);
@@ -146,10 +128,10 @@ QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& 
         co_return;
     }
     TareaParaEquipo t;
-    t.citado = mensajeCitado(message, nombreDelChat);
+    t.citado = mensajeCitado(message.mensaje(), nombreDelChat);
     t.nombreDelChat = nombreDelChat;
     t.chatDeOrigen = chatId;
-    t.equipoDeOrigen = equipoDesdeElQuePido(secciones.equipos(), &chat);
+    t.equipoDeOrigen = equipoDesdeElQuePido(secciones.equipos(), chat ? &*chat : nullptr);
     t.equipoInicial = destinos.front().id;
     for (const EquipoDestino& d : destinos) {
         if (d.chatId != chatId) {
@@ -161,42 +143,32 @@ QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& 
     ParametrosDeMensajeAHito h;
     h.tituloDeHoja = QStringLiteral("Crear tarea");
     h.miNombre = miNombreParaHito(controller);
-    h.tituloSugerido = tituloSugeridoParaHito(message);
-    h.descripcionInicial = descripcionSugeridaParaHito(message);
-    h.fotoDelMensaje = fotoDelMensajeParaHito(message);
+    h.tituloSugerido = message.tituloSugerido();
+    h.descripcionInicial = message.descripcionSugerida();
+    h.fotoDelMensaje = message.foto();
     h.paraEquipo = std::move(t);
     auto sheet = mostrarMensajeAHito(context, std::move(h));
     const std::optional<DatosDeHito> datos = co_await sheet;
     if (!datos || !datos->equipo || !c) co_return;
     const EquipoDestino equipo = *datos->equipo;
     const VerTableroDeGrupo opener =
-        estaEnMisChats(*c, equipo.chatId.value_or(QString())) ? std::move(abrirTablero) : VerTableroDeGrupo();
+        tengoElChat(*c, equipo.chatId.value_or(QString())) ? std::move(abrirTablero) : VerTableroDeGrupo();
     CreacionDeHito crear;
-    if (equipo.chatId == chatId && !c->mensajeYaEsHito(message)) {
+    if (equipo.chatId == chatId && !message.yaEsTarea(*c)) {
         const DatosDeHito d = *datos;
-        crear = [c, d, message, chatId] { return crearEnSuGrupo(c, d, message, chatId); };
+        crear = [c, d, message] { return crearEnSuGrupo(c, d, message); };
     } else {
         PedidoAEquipo p;
         p.title = datos->titulo;
         p.dueDate = datos->fecha;
         if (datos->persona) p.assigneeId = datos->persona->userId;
         p.origenChatId = chatId;
-        p.origenMessageId = textoDe(message, "id");
+        p.origenMessageId = message.id();
         p.copyPhoto = datos->copiarFoto;
         const QString equipoId = equipo.id;
         crear = [s, equipoId, p] { return pedir(s, equipoId, p); };
     }
     auto flujo = crearTareaYAvisar(std::move(crear), datos->grupo, opener, toaster, c);
-    co_await flujo;
-}
-
-QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& controller,
-                                         MobileWorkspaceController& secciones, QString messageId,
-                                         VerTableroDeGrupo abrirTablero) {
-    const CronologiaDelChat* mensajes = controller.mensajesDe(controller.activeChatId());
-    const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;
-    if (!m) co_return;
-    auto flujo = crearTareaDesdeMensaje(context, controller, secciones, *m, std::move(abrirTablero));
     co_await flujo;
 }
 
@@ -234,7 +206,7 @@ QCoro::Task<void> pedirTareaAEquipo(QWidget* context, MobileWorkspaceController&
 
 void abrirTareaCreada(QWidget* context, VerTableroDeGrupo abrirTablero, const WorkspaceController& controller,
                       const TareaCreada& tarea) {
-    if (estaEnMisChats(controller, tarea.chatId)) {
+    if (tengoElChat(controller, tarea.chatId)) {
         if (abrirTablero) abrirTablero(tarea.chatId);
         return;
     }

@@ -6,7 +6,6 @@
 // request form; the request goes to the server through the sections controller, except that a
 // message asked of its own group's team becomes a task of that group directly.
 
-#include "core/json.h"
 #include "features/workspace/domain/models/availability.h"
 #include "features/workspace/domain/models/equipos_estado.h"
 #include "features/workspace/domain/models/tarea_creada.h"
@@ -31,16 +30,12 @@ class WorkspaceController;
 // with its members found in `personas`, in the team's order.
 std::vector<EquipoDestino> equiposDestino(const EquiposEstado& estado, const std::vector<AvailabilityPerson>& personas);
 // The team of the chat's group, else the chat's team, else the user's first team.
-std::optional<EquipoRef> equipoDesdeElQuePido(const EquiposEstado& estado, const Json* chat);
+std::optional<EquipoRef> equipoDesdeElQuePido(const EquiposEstado& estado, const ChatParaTarea* chat);
 // The message as a request quotes it, from the chat named `chat`.
-MensajeCitado mensajeCitado(const Json& message, const QString& chat);
+MensajeCitado mensajeCitado(const Message& message, const QString& chat);
 
-// "Pedir a otro equipo" on a message of the active chat.
-QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& controller,
-                                         MobileWorkspaceController& secciones, Json message,
-                                         VerTableroDeGrupo abrirTablero);
-// The same for the message with that id of the active chat, as the chat holds it when the
-// flow starts; nothing when it is gone.
+// "Pedir a otro equipo" on the message with that id of the active chat, as the chat holds it
+// when the flow starts; nothing when it is gone.
 QCoro::Task<void> crearTareaDesdeMensaje(QWidget* context, WorkspaceController& controller,
                                          MobileWorkspaceController& secciones, QString messageId,
                                          VerTableroDeGrupo abrirTablero);
