@@ -90,14 +90,14 @@ JsonList contactosDePrueba() {
 
 TEST(SelectorDeContactos, ListaSoloLosCompartiblesOrdenadosPorNombre) {
     QStringList ids;
-    for (const Json& c : SelectorDeContactos::compartibles(contactosDePrueba()))
-        ids << QString::fromStdString(c.value("id", std::string("-")));
+    for (const ContactoParaCompartir& c : contactosCompartibles(contactosDePrueba()))
+        ids << (c.id.isEmpty() ? QStringLiteral("-") : c.id);
     // Agents and blank names never; "false" or no isAgent are listed; by lower-cased name.
     EXPECT_EQ(ids, (QStringList{"u2", "u5", "u6", "u1", "-"}));
 }
 
 TEST(SelectorDeContactos, CoincidePorNombreUsuarioSinArrobaOTelefonoSinBlancos) {
-    const Json bruno = contactosDePrueba()[0];
+    const ContactoParaCompartir bruno = ContactoParaCompartir::deMapa(contactosDePrueba()[0]);
     const struct {
         const char* consulta;
         bool coincide;
@@ -105,10 +105,9 @@ TEST(SelectorDeContactos, CoincidePorNombreUsuarioSinArrobaOTelefonoSinBlancos) 
         {"", true},       {"bruno", true},     {"@bru", true},     {"díaz", true}, {"diaz", false},
         {"@díaz", false}, {"5555 1234", true}, {"55551234", true}, {"11 5", true}, {"99", false},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(SelectorDeContactos::coincide(bruno, QString::fromUtf8(c.consulta)), c.coincide) << c.consulta;
+    for (const auto& c : casos) EXPECT_EQ(bruno.coincide(QString::fromUtf8(c.consulta)), c.coincide) << c.consulta;
     // A name with "@" in it matches the query with its "@".
-    EXPECT_TRUE(SelectorDeContactos::coincide(Json{{"name", "@equipo"}}, QStringLiteral("@equi")));
+    EXPECT_TRUE(ContactoParaCompartir::deMapa(Json{{"name", "@equipo"}}).coincide(QStringLiteral("@equi")));
 }
 
 TEST(SelectorDeContactos, ElegirFiltrarYEnviarEntregaLaEleccionEnOrden) {
@@ -144,8 +143,8 @@ TEST(SelectorDeContactos, ElegirFiltrarYEnviarEntregaLaEleccionEnOrden) {
     ASSERT_EQ(enviar.size(), 1);
     ASSERT_EQ(selector.elegidos().size(), 2u);
     // Unchosen and chosen again: it goes to the end.
-    EXPECT_EQ(selector.elegidos()[0].value("id", ""), "u1");
-    EXPECT_EQ(selector.elegidos()[1].value("id", ""), "u6");
+    EXPECT_EQ(selector.elegidos()[0].id, QStringLiteral("u1"));
+    EXPECT_EQ(selector.elegidos()[1].id, QStringLiteral("u6"));
 }
 
 }  // namespace

@@ -19,8 +19,6 @@
 #include <QMimeDatabase>
 #include <QWidget>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
 
 ArchivoElegido ArchivoElegido::deRuta(const QString& ruta) {
@@ -148,9 +146,9 @@ QCoro::Task<void> FlujosDeAdjuntos::_adjuntarContacto() {
     if (!controller_ || !pantalla_) co_return;
     QPointer<FlujosDeAdjuntos> yo(this);
     auto selector = mostrarSelectorDeContactos(pantalla_, *controller_);
-    const std::optional<JsonList> elegidos = co_await selector;
+    const std::optional<std::vector<ContactoParaCompartir>> elegidos = co_await selector;
     if (!yo || !elegidos || elegidos->empty() || !pantallaVisible()) co_return;
-    controller_->compartirContactos(*elegidos);
+    compartirContactos(*controller_, *elegidos);
 }
 
 QCoro::Task<void> FlujosDeAdjuntos::_nuevoSticker() {

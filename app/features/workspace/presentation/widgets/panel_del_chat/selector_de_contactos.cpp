@@ -13,11 +13,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -26,23 +23,12 @@ namespace tolvan {
 
 namespace {
 
-// Every value of a contact map is text; anything else counts as empty.
-QString texto(const Json& m, const char* clave) {
-    const auto it = m.find(clave);
-    return it != m.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-QString sinBlancos(QString s) {
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
-}
-
 // One contact: avatar, name and @username, and the check; a tap toggles it.
 class FilaDeContacto : public QAbstractButton {
 public:
-    FilaDeContacto(const Json& contacto, bool elegido, QWidget* parent) : QAbstractButton(parent) {
-        const QString id = texto(contacto, "id");
-        const QString nombre = texto(contacto, "name").trimmed();
+    FilaDeContacto(const ContactoParaCompartir& contacto, bool elegido, QWidget* parent) : QAbstractButton(parent) {
+        const QString& id = contacto.id;
+        const QString nombre = contacto.nombre.trimmed();
         setObjectName(QStringLiteral("contacto-") + (id.isEmpty() ? nombre : id));
         setAccessibleName(nombre);
         setCheckable(true);
@@ -54,7 +40,7 @@ public:
         fila->setContentsMargins(16, 6, 16, 6);
         fila->setSpacing(12);
         DatosDeAvatar datos;
-        datos.imageUrl = ApiConfig::mediaUrl(texto(contacto, "avatarUrl"));
+        datos.imageUrl = ApiConfig::mediaUrl(contacto.avatarUrl);
         datos.radius = 20;
         auto* avatar = UserAvatar::fromName(nombre, datos, this);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -68,7 +54,7 @@ public:
         titulo->setFont(f);
         titulo->setAttribute(Qt::WA_TransparentForMouseEvents);
         textos->addWidget(titulo);
-        const QString usuario = texto(contacto, "username");
+        const QString& usuario = contacto.usuario;
         if (!usuario.isEmpty()) {
             auto* sub = new QLabel(QStringLiteral("@") + usuario, this);
             QFont fs = sub->font();
@@ -99,31 +85,6 @@ protected:
 };
 
 }  // namespace
-
-JsonList SelectorDeContactos::compartibles(const JsonList& contactos) {
-    JsonList r;
-    for (const Json& c : contactos) {
-        if (!c.is_object()) continue;
-        if (texto(c, "name").trimmed().isEmpty() || texto(c, "isAgent") == QLatin1String("true")) continue;
-        r.push_back(c);
-    }
-    std::stable_sort(r.begin(), r.end(), [](const Json& a, const Json& b) {
-        return texto(a, "name").toLower() < texto(b, "name").toLower();
-    });
-    return r;
-}
-
-bool SelectorDeContactos::coincide(const Json& contacto, const QString& consulta) {
-    if (consulta.isEmpty()) return true;
-    const QString sinArroba = consulta.startsWith(u'@') ? consulta.mid(1) : consulta;
-    if (texto(contacto, "name").toLower().contains(consulta)) return true;
-    if (texto(contacto, "username").toLower().contains(sinArroba)) return true;
-    return sinBlancos(texto(contacto, "phone")).contains(sinBlancos(consulta));
-}
-
-QString SelectorDeContactos::_clave(const Json& contacto) {
-    return texto(contacto, "id") + QStringLiteral("|") + texto(contacto, "name");
-}
 
 QString SelectorDeContactos::textoDelBoton(int elegidos) {
     if (elegidos <= 0) return QStringLiteral("Elegí uno o más contactos");
@@ -191,12 +152,12 @@ void SelectorDeContactos::setConsulta(const QString& texto) {
 }
 
 void SelectorDeContactos::_alternar(const QString& clave) {
-    const auto igual = [&](const Json& c) { return _clave(c) == clave; };
+    const auto igual = [&](const ContactoParaCompartir& c) { return c.clave() == clave; };
     if (std::any_of(elegidos_.begin(), elegidos_.end(), igual)) {
         elegidos_.erase(std::remove_if(elegidos_.begin(), elegidos_.end(), igual), elegidos_.end());
     } else {
-        for (const Json& c : compartibles(controller_.contacts())) {
-            if (_clave(c) == clave) {
+        for (const ContactoParaCompartir& c : contactosCompartibles(controller_)) {
+            if (c.clave() == clave) {
                 elegidos_.push_back(c);
                 break;
             }
@@ -219,11 +180,11 @@ void SelectorDeContactos::_lista() {
         delete item;
     }
     int mostrados = 0;
-    for (const Json& c : compartibles(controller_.contacts())) {
-        if (!coincide(c, consulta_)) continue;
-        const QString clave = _clave(c);
-        const bool elegido =
-            std::any_of(elegidos_.begin(), elegidos_.end(), [&](const Json& e) { return _clave(e) == clave; });
+    for (const ContactoParaCompartir& c : contactosCompartibles(controller_)) {
+        if (!c.coincide(consulta_)) continue;
+        const QString clave = c.clave();
+        const bool elegido = std::any_of(elegidos_.begin(), elegidos_.end(),
+                                         [&](const ContactoParaCompartir& e) { return e.clave() == clave; });
         auto* fila = new FilaDeContacto(c, elegido, cuerpo_);
         connect(fila, &QAbstractButton::clicked, this, [this, clave] { _alternar(clave); });
         filas_->addWidget(fila);
@@ -247,8 +208,9 @@ void SelectorDeContactos::_lista() {
     boton_->setEnabled(n > 0);
 }
 
-QCoro::Task<std::optional<JsonList>> mostrarSelectorDeContactos(QWidget* contexto, WorkspaceController& controller) {
-    auto resultado = std::make_shared<std::optional<JsonList>>();
+QCoro::Task<std::optional<std::vector<ContactoParaCompartir>>> mostrarSelectorDeContactos(
+    QWidget* contexto, WorkspaceController& controller) {
+    auto resultado = std::make_shared<std::optional<std::vector<ContactoParaCompartir>>>();
     CapaModal::Opciones o;
     if (AppBreakpoints::isDesktop(contexto->window()->width())) {
         o.forma = CapaModal::Forma::dialogo;
