@@ -145,7 +145,7 @@ struct ChatGrande {
         };
         controller = std::make_unique<tolvan::WorkspaceController>(std::move(o));
     }
-    tolvan::CronologiaDelChat& mensajes() { return *controller->mensajesDe(chatId); }
+    tolvan::CronologiaDelChat& mensajes() { return *tolvan::test::dentro(*controller)._mensajesParaCambiar(chatId); }
 
     tolvan::ManualClock clock{kStart};
     std::unique_ptr<tolvan::WorkspaceController> controller;

@@ -347,7 +347,8 @@ int main(int argc, char** argv) {
     // Prepend a 50-message page while the view stays where it is.
     feed.desplazarA(feed.desdeAbajo() / 2);
     frame(feed, lienzo);
-    tolvan::CronologiaDelChat* mensajes = banco.controller->mensajesDe(QStringLiteral("c0"));
+    tolvan::CronologiaDelChat* mensajes =
+        tolvan::test::dentro(*banco.controller)._mensajesParaCambiar(QStringLiteral("c0"));
     tolvan::ModeloDelFeed::CambiosDeMensajes cambios;
     for (int i = 0; i < 50; ++i) {
         Json m = mensaje(999 - i);

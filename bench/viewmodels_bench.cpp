@@ -111,7 +111,8 @@ void BM_FeedAfterOneEdit(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        tolvan::CronologiaDelChat* mensajes = banco.controller->mensajesDe(QStringLiteral("c0"));
+        tolvan::CronologiaDelChat* mensajes =
+            tolvan::test::dentro(*banco.controller)._mensajesParaCambiar(QStringLiteral("c0"));
         const size_t posicion = static_cast<size_t>(i % tamano);
         mensajes->cambiarEn(posicion, [&](Json& m) { m["text"] = "editado " + std::to_string(i++); });
         const QString id = QString::fromStdString(mensajes->en(posicion)["id"].get<std::string>());

@@ -279,7 +279,7 @@ TEST_F(NotasEnElFeed, ThePlayButtonsMorphRepaintsOnlyTheButton) {
     ModeloDelFeed::CambiosDeMensajes pagina;
     for (int i = 0; i < 3; ++i) {
         const std::string id = "viejo" + std::to_string(i);
-        c->mensajesDe("a")->insertarEn(0, msg(id, kT0 - 3'600'000 - i * 60'000LL));
+        dentro(c)._mensajesParaCambiar("a")->insertarEn(0, msg(id, kT0 - 3'600'000 - i * 60'000LL));
         pagina.insertadas.prepend(QString::fromStdString(id));
     }
     modelo->aplicarCambios(pagina);

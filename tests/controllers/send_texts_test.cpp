@@ -15,6 +15,7 @@
 #include "net/support/memory_token_storage.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/presentation/controllers/send/reenvio.h"
+#include "features/workspace/domain/models/message.h"
 #include "support/por_dentro.h"
 
 #include <QDateTime>
@@ -66,7 +67,7 @@ protected:
     }
     // Changes a held message behind the controller's back, through its chat's timeline.
     void cambiar(const char* chatId, const QString& id, const std::function<void(Json&)>& cambio) {
-        CronologiaDelChat* mensajes = c->mensajesDe(QString::fromUtf8(chatId));
+        CronologiaDelChat* mensajes = dentro(c)._mensajesParaCambiar(QString::fromUtf8(chatId));
         const auto posicion = mensajes->posicionDeClave(id.toStdString());
         ASSERT_TRUE(posicion) << id.toStdString();
         mensajes->cambiarEn(*posicion, cambio);
@@ -137,13 +138,13 @@ TEST_F(EnvioDeTextos, TakenReplyTargetComesBackOnlyWhenNoOtherWasSetMeanwhile) {
     llamadas = 0;
     dentro(c)._devolverRespuesta(tomada);
     ASSERT_NE(c->respondiendoA(), nullptr);
-    EXPECT_EQ((*c->respondiendoA())["id"], "m1");
+    EXPECT_EQ(c->respondiendoA()->id, QStringLiteral("m1"));
     EXPECT_EQ(llamadas, 1);
 
     tomada = dentro(c)._tomarRespuesta();
     c->startReply(Json{{"id", "m2"}, {"text", "otro"}});
     dentro(c)._devolverRespuesta(tomada);
-    EXPECT_EQ((*c->respondiendoA())["id"], "m2");
+    EXPECT_EQ(c->respondiendoA()->id, QStringLiteral("m2"));
     c->cancelReply();
     EXPECT_EQ(c->respondiendoA(), nullptr);
     EXPECT_FALSE(dentro(c)._tomarRespuesta());
@@ -408,7 +409,7 @@ TEST_F(ReintentoDeTexto, FailedStickerIsRetriedWithItsStoredImage) {
     Json sticker = {
         {"id", "st-1"}, {"sender", "Tú"},     {"type", "sticker"},           {"mediaUrl", "/uploads/s.webp"},
         {"isMe", true}, {"status", "failed"}, {"falloCausa", "sinServidor"}, {"time", "Ahora"}};
-    c->mensajesDe(QStringLiteral("a"))->agregar(sticker);
+    dentro(c)._mensajesParaCambiar(QStringLiteral("a"))->agregar(sticker);
     c->reintentarOExplicar(QStringLiteral("st-1"));
     ASSERT_TRUE(waitUntil([&] { return envios().size() == 1; }, 2000));
     EXPECT_EQ(envios()[0]["clientTempId"], "st-1");
@@ -422,7 +423,8 @@ TEST_F(EnvioDeTextos, RemovedTextWaitingBehindAnUploadIsNeverSent) {
     Compuerta subida;
     servidor->compuertaDeSubidas = &subida;
     const QString foto = dentro(c)._nuevoIdDeAdjunto();
-    c->mensajesDe(QStringLiteral("a"))
+    dentro(c)
+        ._mensajesParaCambiar(QStringLiteral("a"))
         ->agregar(
             Json{{"id", foto.toStdString()}, {"type", "image"}, {"isMe", true}, {"status", "pending"}, {"text", ""}});
     auto envio = std::make_shared<EnvioDeAdjunto>();
@@ -481,7 +483,7 @@ TEST_F(EnvioDeTextos, RemovingTheLastUnsentMessageRewritesThePreviewAndDropsItsQ
 
 class ReintentoDeAdjunto : public EnvioDeTextos {
 protected:
-    void agregar(Json m) { c->mensajesDe(QStringLiteral("a"))->agregar(std::move(m)); }
+    void agregar(Json m) { dentro(c)._mensajesParaCambiar(QStringLiteral("a"))->agregar(std::move(m)); }
     std::shared_ptr<EnvioDeAdjunto> envioDeFoto(const QString& id) {
         auto envio = std::make_shared<EnvioDeAdjunto>();
         envio->id = id;

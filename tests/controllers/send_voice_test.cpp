@@ -6,6 +6,7 @@
 
 #include "../send/fake_audio_service.h"
 #include "core/preferences.h"
+#include "features/workspace/domain/models/message.h"
 #include "support/por_dentro.h"
 
 #include <QTemporaryDir>
@@ -79,7 +80,7 @@ protected:
         c->openChat(QString::fromUtf8(chatId));
         Json lista = Json::array();
         for (auto& m : mensajes) lista.push_back(std::move(m));
-        c->mensajesDe(QString::fromUtf8(chatId))->reemplazarTodo(std::move(lista));
+        dentro(c)._mensajesParaCambiar(QString::fromUtf8(chatId))->reemplazarTodo(std::move(lista));
     }
 
     const Json* ultimoDe(const char* chatId) {
@@ -167,7 +168,7 @@ TEST_P(TamanioDeNota, OnlyFilesOf256BytesOrMoreAreSentAndTheReplyTargetComesBack
         EXPECT_EQ((*ultimoDe("a"))["replyTo"]["id"], "m1");
     } else {
         ASSERT_NE(c->respondiendoA(), nullptr);
-        EXPECT_EQ((*c->respondiendoA())["id"], "m1");
+        EXPECT_EQ(c->respondiendoA()->id, QStringLiteral("m1"));
         EXPECT_EQ(chat("a")["messages"].size(), 1u);
     }
 }

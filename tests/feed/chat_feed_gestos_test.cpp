@@ -412,7 +412,7 @@ protected:
             const std::string id = "viejo" + std::to_string(i);
             Json m = msg(id, kT0 - (i + 1) * 60'000LL, {{"sender", "Ana"}, {"senderId", "ana"}});
             if (i < 2) m["type"] = "system";
-            c->mensajesDe("a")->insertarEn(0, m);
+            dentro(c)._mensajesParaCambiar("a")->insertarEn(0, m);
             cambios.insertadas.prepend(QString::fromStdString(id));
         }
         modelo->aplicarCambios(cambios);

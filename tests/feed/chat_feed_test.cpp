@@ -43,7 +43,7 @@ protected:
         ModeloDelFeed::CambiosDeMensajes cambios;
         for (int i = 0; i < cuantos; ++i) {
             const std::string id = "viejo" + std::to_string(i);
-            c->mensajesDe("a")->insertarEn(0, msg(id, 1'600'000'000'000 - i * 60'000LL));
+            dentro(c)._mensajesParaCambiar("a")->insertarEn(0, msg(id, 1'600'000'000'000 - i * 60'000LL));
             cambios.insertadas << QString::fromStdString(id);
         }
         modelo->aplicarCambios(cambios);
@@ -270,7 +270,7 @@ TEST_F(FeedVirtual, UnaFotoOUnStickerSeDecodificanEnSegundoPlanoYAparecen) {
         const std::string id = std::string("f-") + tipo;
         Json medio = ControladorTest::msg(id, 1'700'000'000'000, {{"type", tipo}, {"isMe", true}});
         medio["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
-        c->mensajesDe("a")->insertarEn(c->mensajesDe("a")->size(), medio);
+        dentro(c)._mensajesParaCambiar("a")->insertarEn(c->mensajesDe("a")->size(), medio);
         ModeloDelFeed::CambiosDeMensajes cambios;
         cambios.insertadas << QString::fromStdString(id);
         modelo->aplicarCambios(cambios);
@@ -340,7 +340,7 @@ TEST_F(FeedVirtual, UnaTandaGrandeDeMensajesNuevosSeAgregaSinReleerElChat) {
     ModeloDelFeed::CambiosDeMensajes cambios;
     for (int i = 0; i < 300; ++i) {
         const std::string id = "nuevo" + std::to_string(i);
-        c->mensajesDe("a")->agregar(msg(id, 1'800'000'000'000 + i * 1000LL));
+        dentro(c)._mensajesParaCambiar("a")->agregar(msg(id, 1'800'000'000'000 + i * 1000LL));
         cambios.insertadas << QString::fromStdString(id);
     }
     modelo->aplicarCambios(cambios);
@@ -355,7 +355,7 @@ TEST_F(FeedVirtual, UnaTandaGrandeDeMensajesNuevosSeAgregaSinReleerElChat) {
 TEST_F(FeedVirtual, UnaPaginaQueNoEsSoloUnaPaginaReleeTodoElChat) {
     abrir(30);
     // Two older messages come in while one in the middle goes without being reported.
-    c->mensajesDe("a")->quitarEn(10);
+    dentro(c)._mensajesParaCambiar("a")->quitarEn(10);
     anteponer(2);
     QStringList esperados;
     for (const Json& m : *c->mensajesDe("a")) esperados << QString::fromStdString(m.value("id", ""));

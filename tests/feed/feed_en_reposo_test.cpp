@@ -54,7 +54,7 @@ protected:
         conChats({a});
         // A photo being sent, with its bytes: the server's copies hold no local bytes.
         if (conFotoAlFinal)
-            c->mensajesDe("a")->insertarPorTiempo(
+            dentro(c)._mensajesParaCambiar("a")->insertarPorTiempo(
                 conFoto(msg("foto", 1'700'000'000'000 + cantidad * 60'000LL, {{"isMe", true}, {"status", "pending"}})));
         modelo = std::make_unique<ModeloDelFeed>(*c, QStringLiteral("a"));
         feed = std::make_unique<ChatFeed>();

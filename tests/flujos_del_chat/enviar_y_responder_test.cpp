@@ -3,6 +3,7 @@
 // "Responder", and a mention chosen with the mouse and sent with the round button. Each step
 // is checked on the server, in the feed's rows and in the SQLite cache.
 
+#include "features/workspace/domain/models/message.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/composer/chat_input_area.h"
@@ -24,8 +25,8 @@ protected:
         pantallaEnChat(QStringLiteral("1"));
     }
     QString respondiendoA() const {
-        const Json* m = c->respondiendoA();
-        return m ? QString::fromStdString(m->value("id", std::string())) : QString();
+        const std::shared_ptr<const Message> m = c->respondiendoA();
+        return m ? m->id : QString();
     }
     static QString idDeLaCita(const Json& mensaje) {
         const Json cita = mensaje.value("replyTo", Json::object());

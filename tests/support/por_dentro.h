@@ -17,6 +17,7 @@ public:
     explicit PorDentro(WorkspaceController& c) : c_(c) {}
 
     Json* _chatPorId(const QString& id) { return c_._chatPorId(id); }
+    CronologiaDelChat* _mensajesParaCambiar(const QString& chatId) { return c_._mensajesParaCambiar(chatId); }
     // A task as the live events bring it.
     void _tareaActualizada(const QString& chatId, const Json& payload) { c_._tareaActualizada(chatId, payload); }
     const Json* _mensajeDelChat(const QString& chatId, const QString& id) const {

@@ -183,7 +183,7 @@ TEST_F(ModelosSobreElSocket, AListOfChangedIdsRereadsOnlyThoseMessages) {
     const auto m1 = feed->mensajeEn(0);
     const auto m2 = feed->mensajeEn(1);
     // Changed behind the feed's back, as a store write would, without a signal.
-    CronologiaDelChat* a = c->mensajesDe("a");
+    CronologiaDelChat* a = dentro(c)._mensajesParaCambiar("a");
     ASSERT_NE(a, nullptr);
     a->cambiarEn(0, [](Json& m) { m["text"] = "uno"; });
     a->cambiarEn(1, [](Json& m) { m["text"] = "dos"; });
@@ -203,7 +203,7 @@ TEST_F(ModelosSobreElSocket, AnUnreadableMapIsAFallbackRowAndTheRestStays) {
     // A reply nested beyond the reader's depth limit: the full reader refuses the map.
     Json hondo = Json::object();
     for (int i = 0; i < 200; ++i) hondo = Json{{"a", hondo}};
-    CronologiaDelChat* a = c->mensajesDe("a");
+    CronologiaDelChat* a = dentro(c)._mensajesParaCambiar("a");
     ASSERT_NE(a, nullptr);
     a->cambiarEn(1, [&hondo](Json& m) { m["replyTo"] = hondo; });
     feed->aplicarCambios({{}, lista({"m2"}), {}});

@@ -6,6 +6,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
+#include "features/workspace/domain/models/message.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -21,6 +22,7 @@
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "support/por_dentro.h"
 #include "support/run_task.h"
 
 #include <QAbstractButton>
@@ -397,9 +399,9 @@ TEST_F(PantallaDeMuestra, UnDobleClicEnElFeedEmpiezaLaRespuesta) {
         e.setTimestamp(ms);
         QApplication::sendEvent(feed->viewport(), &e);
     }
-    const Json* respuesta = vista->controller().respondiendoA();
+    const std::shared_ptr<const Message> respuesta = vista->controller().respondiendoA();
     ASSERT_NE(respuesta, nullptr);
-    EXPECT_EQ(QString::fromStdString(respuesta->value("id", "")), feed->ids().last());
+    EXPECT_EQ(respuesta->id, feed->ids().last());
     // The answer is typed next: the composer has the keyboard, as after the menu's "Responder".
     EXPECT_TRUE(waitUntil([&] {
         auto* campo = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
@@ -537,7 +539,7 @@ TEST_F(PantallaDeMuestra, UnToqueEnUnaFotoAbreElVisor) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     verde.save(&buffer, "PNG");
-    CronologiaDelChat* mensajes = vista->controller().mensajesDe(ids[0]);
+    CronologiaDelChat* mensajes = dentro(vista->controller())._mensajesParaCambiar(ids[0]);
     ASSERT_NE(mensajes, nullptr);
     for (const char* id : {"foto-1", "foto-2"}) {
         Json foto = {{"id", id},     {"type", "image"}, {"text", ""},

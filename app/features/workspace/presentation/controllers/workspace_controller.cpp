@@ -221,7 +221,7 @@ Json* WorkspaceController::_chatParaTareas(const QString& id, const QStringList&
     return _chats.chatParaTareas(id.toStdString(), taskIds);
 }
 
-CronologiaDelChat* WorkspaceController::mensajesDe(const QString& chatId) {
+CronologiaDelChat* WorkspaceController::_mensajesParaCambiar(const QString& chatId) {
     return _chats.mensajes(chatId.toStdString());
 }
 
@@ -243,7 +243,7 @@ void WorkspaceController::_podarSeleccion() {
 
 void WorkspaceController::_handleLegacyString(const QString& text) {
     if (Json* chat = _chatPorId(activeChatId_)) {
-        mensajesDe(activeChatId_)
+        _mensajesParaCambiar(activeChatId_)
             ->agregar(Json{{"id", std::to_string(clock_.now())},
                            {"sender", "Colaborador"},
                            {"text", text.toStdString()},

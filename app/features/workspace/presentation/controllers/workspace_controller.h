@@ -118,6 +118,7 @@ class WebSocketClient;
 class WorkspaceRepository;
 
 class EventosDelControlador;
+class Message;
 class RepartoPorTurnos;
 class PantallaDelWorkspace;
 
@@ -212,7 +213,6 @@ public:
     // The loaded messages of the held chat with that id, or nullptr. Every change to them
     // goes through the timeline, which keeps their indexes.
     const CronologiaDelChat* mensajesDe(const QString& chatId) const;
-    CronologiaDelChat* mensajesDe(const QString& chatId);
     bool isMessageSelected(const QString& id) const { return seleccion.contiene(id); }
     static const Json& emptyChat();
 
@@ -326,8 +326,9 @@ public:
     // ---- Texts, the ordered send queue, failures and retries ----
     // (workspace_controller_send.cpp)
 
-    // The reply target of the composer, taken and cleared by every send.
-    const Json* respondiendoA() const { return respondiendoA_.get(); }
+    // The reply target of the composer, taken and cleared by every send: its snapshot, read
+    // now, or null.
+    std::shared_ptr<const Message> respondiendoA() const;
     void startReply(const Json& message);
     void cancelReply();
 
@@ -539,6 +540,9 @@ private:
     // through test::PorDentro.
     // The held chat with that id, or nullptr; not to be kept across a re-order of the list.
     Json* _chatPorId(const QString& id);
+    // The loaded messages of that chat, for the controller's own changes to them; nullptr
+    // when the chat is not held.
+    CronologiaDelChat* _mensajesParaCambiar(const QString& chatId);
     // The same, for a write that changes the maps of these tasks only (AlmacenDeChats).
     Json* _chatParaTareas(const QString& id, const QStringList& taskIds);
     // Before each change notification: the screen's shown task takes its newest copy.

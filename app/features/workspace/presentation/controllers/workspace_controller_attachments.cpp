@@ -102,7 +102,7 @@ Subidor WorkspaceController::_subidor() const {
 }
 
 bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const Json& mensaje, const QString& vistaPrevia) {
-    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    CronologiaDelChat* mensajes = _mensajesParaCambiar(chatId);
     if (!mensajes) return false;
     mensajes->agregar(mensaje);
     _marcarActividad(chatId, vistaPrevia);
@@ -243,7 +243,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
     if (!chat) return true;
     const QString chatId = idDelChatDeAdjuntos(*chat);
     const QString id = _nuevoIdDeAdjunto();
-    mensajesDe(chatId)->agregar(mensajeDeArchivoMuyGrande(id, fileName, size));
+    _mensajesParaCambiar(chatId)->agregar(mensajeDeArchivoMuyGrande(id, fileName, size));
     notifyListeners();
     Q_EMIT alBajarAlFinal();
     _marcarFallido(chatId, id, std::nullopt, FalloDeEnvio::muyGrande(maxUploadBytes(), size));
@@ -253,7 +253,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
 // ---- Sends without upload ----
 
 void WorkspaceController::_agregarEnvioSinSubida(const QString& chatId, const EnvioSinSubida& envio) {
-    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    CronologiaDelChat* mensajes = _mensajesParaCambiar(chatId);
     if (!mensajes) return;
     mensajes->agregar(*envio.mensaje);
     _marcarActividad(chatId, envio.vistaPrevia);
@@ -272,7 +272,7 @@ void WorkspaceController::sendSticker(const QString& mediaUrl) {
     const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
     const auto envio = envioDeSticker(chatId, _nuevoIdDeAdjunto(), mediaUrl, tomar);
     if (!envio) return;
-    mensajesDe(chatId)->agregar(*envio->mensaje);
+    _mensajesParaCambiar(chatId)->agregar(*envio->mensaje);
     // A sticker moves the chat by the plain clock and leaves the time label alone.
     (*chat)["lastMessage"] = utf8(envio->vistaPrevia);
     (*chat)["lastMessageAtMs"] = clock_.now();

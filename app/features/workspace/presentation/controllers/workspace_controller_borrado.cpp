@@ -38,7 +38,7 @@ public:
         return c_._mensajeEnMemoria(chatId, id);
     }
     void reemplazarMensaje(const QString& chatId, const QString& id, const Json& mensaje) override {
-        CronologiaDelChat* lista = c_.mensajesDe(chatId);
+        CronologiaDelChat* lista = c_._mensajesParaCambiar(chatId);
         const auto posicion = lista ? lista->posicionDe(id.toStdString()) : std::nullopt;
         if (posicion) lista->reemplazarEn(*posicion, mensaje);
     }
@@ -46,7 +46,7 @@ public:
         // The cache keeps its copy until the server agrees; a page read from it meanwhile
         // (opening the chat) must not bring the message back.
         c_.quitados_.insert(id);
-        CronologiaDelChat* lista = c_.mensajesDe(chatId);
+        CronologiaDelChat* lista = c_._mensajesParaCambiar(chatId);
         if (!lista) return;
         const auto posiciones = lista->posicionesDe(id.toStdString());
         for (auto it = posiciones.rbegin(); it != posiciones.rend(); ++it) lista->quitarEn(*it);
@@ -95,7 +95,7 @@ public:
     }
     void avisarMensajesDe(const QString& chatId) override { c_._avisarMensajeDe(chatId); }
     void devolver(const QString& chatId, const Json& original, const std::optional<Json>& puesto) override {
-        CronologiaDelChat* lista = c_.mensajesDe(chatId);
+        CronologiaDelChat* lista = c_._mensajesParaCambiar(chatId);
         const auto id = textoDe(original, "id");
         if (!lista || !id) return;
         const auto posicion = lista->posicionDe(id->toStdString());
@@ -112,7 +112,7 @@ public:
     QString nuevoIdTemporal() override { return c_._nuevoIdDeAdjunto(); }
     void mandar(const QString& chatId, const QString& tempId, const Json& copia, const QString& vistaPrevia,
                 const Json& sobre) override {
-        CronologiaDelChat* lista = c_._chatPorId(chatId) ? c_.mensajesDe(chatId) : nullptr;
+        CronologiaDelChat* lista = c_._chatPorId(chatId) ? c_._mensajesParaCambiar(chatId) : nullptr;
         if (!lista) {
             c_._mandarEnOrden(chatId, tempId, sobre);
             return;

@@ -49,7 +49,7 @@ public:
         c_._persistChat(id);
     }
     bool agregarMensaje(const QString& chatId, const Json& message) override {
-        CronologiaDelChat* mensajes = c_.mensajesDe(chatId);
+        CronologiaDelChat* mensajes = c_._mensajesParaCambiar(chatId);
         if (!mensajes) return false;
         mensajes->agregar(message);
         c_._avisarMensajeDe(chatId);

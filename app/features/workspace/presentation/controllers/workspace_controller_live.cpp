@@ -230,7 +230,7 @@ bool WorkspaceController::soloCambioLaAsistencia(const Json& viejo, const Json& 
 
 void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json& payload) {
     Json* chat = _chatPorId(chatId);
-    CronologiaDelChat& lista = *mensajesDe(chatId);
+    CronologiaDelChat& lista = *_mensajesParaCambiar(chatId);
     Json m = payload;
     sinClavesLocales(m);
     _sinReaccionesDeBloqueados(m, *chat);
@@ -336,7 +336,7 @@ void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& p
 
     const Json* msgId = campo(t, "messageId");
     if (!msgId || !msgId->is_string()) return;
-    CronologiaDelChat& mensajes = *mensajesDe(chatId);
+    CronologiaDelChat& mensajes = *_mensajesParaCambiar(chatId);
     const auto i = mensajes.posicionDe(msgId->get_ref<const std::string&>());
     if (!i) return;
     Json copia = mensajes.en(*i);
@@ -388,7 +388,7 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
     const char* nuevo = rango == 3 ? "read" : "delivered";
     bool cambio = false;
     // The named ids are looked up, not every loaded message.
-    CronologiaDelChat& mensajes = *mensajesDe(chatId);
+    CronologiaDelChat& mensajes = *_mensajesParaCambiar(chatId);
     for (const std::string& id : conjunto)
         for (const size_t i : mensajes.posicionesDe(id)) {
             if (rangoDeEstado(mensajes.en(i)) >= rango) continue;

@@ -89,7 +89,7 @@ std::optional<Json> WorkspaceController::_mensajeEnMemoria(const QString& chatId
 }
 
 void WorkspaceController::_reemplazarMensaje(const QString& chatId, const QString& messageId, const Json& message) {
-    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    CronologiaDelChat* mensajes = _mensajesParaCambiar(chatId);
     const auto i = mensajes ? mensajes->posicionDe(messageId.toStdString()) : std::nullopt;
     if (!i) return;
     mensajes->reemplazarEn(*i, message);

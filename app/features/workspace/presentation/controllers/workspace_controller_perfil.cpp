@@ -53,7 +53,7 @@ public:
             chat.erase("messages");
             *held = std::move(chat);
             // The held messages stay; the new ones come in only when none were held.
-            CronologiaDelChat* timeline = c_.mensajesDe(*id);
+            CronologiaDelChat* timeline = c_._mensajesParaCambiar(*id);
             if (timeline && timeline->empty() && mensajes.is_array() && !mensajes.empty())
                 c_._fusionarMensajes(*id, JsonList(mensajes.begin(), mensajes.end()), false);
         } else {
@@ -92,7 +92,7 @@ public:
     }
     void devolverMensajes(std::vector<Bloqueos::MensajeEnChat> mensajes) override {
         for (auto& [chatId, m] : mensajes) {
-            CronologiaDelChat* timeline = c_.mensajesDe(chatId);
+            CronologiaDelChat* timeline = c_._mensajesParaCambiar(chatId);
             const auto id = textoDe(m, "id");
             if (!timeline || (id && timeline->buscar(id->toStdString()))) continue;
             timeline->insertarPorTiempo(std::move(m));

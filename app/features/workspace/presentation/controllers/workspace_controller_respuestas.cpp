@@ -37,7 +37,7 @@ public:
         return c_._mensajeEnMemoria(chatId, id);
     }
     bool ponerMensaje(const QString& chatId, const QString& id, const Json& mensaje, bool fino) override {
-        CronologiaDelChat* mensajes = c_.mensajesDe(chatId);
+        CronologiaDelChat* mensajes = c_._mensajesParaCambiar(chatId);
         const auto i = mensajes ? mensajes->posicionDe(id.toStdString()) : std::nullopt;
         if (!i) return false;
         mensajes->reemplazarEn(*i, mensaje);
@@ -85,7 +85,7 @@ QString WorkspaceController::_yoEnHistorial() const {
 }
 
 void WorkspaceController::_reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message) {
-    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    CronologiaDelChat* mensajes = _mensajesParaCambiar(chatId);
     const auto i = mensajes ? mensajes->posicionDe(messageId.toStdString()) : std::nullopt;
     if (!i) return;
     mensajes->reemplazarEn(*i, message);

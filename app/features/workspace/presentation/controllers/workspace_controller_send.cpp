@@ -10,6 +10,7 @@
 #include "core/net/hay_internet.h"
 #include "core/net/websocket_client.h"
 #include "features/workspace/data/local/local_store.h"
+#include "features/workspace/domain/models/message.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
 #include "features/workspace/presentation/controllers/send/mensajes_propios.h"
@@ -202,7 +203,7 @@ const Json* WorkspaceController::_mensajeDelChat(const QString& chatId, const QS
 
 bool WorkspaceController::cambiarMensaje(const QString& chatId, const QString& id,
                                          const std::function<void(Json&)>& cambio) {
-    CronologiaDelChat* lista = mensajesDe(chatId);
+    CronologiaDelChat* lista = _mensajesParaCambiar(chatId);
     const auto posicion = lista ? lista->posicionDeClave(id.toStdString()) : std::nullopt;
     if (!posicion) return false;
     lista->cambiarEn(*posicion, cambio);
@@ -210,6 +211,15 @@ bool WorkspaceController::cambiarMensaje(const QString& chatId, const QString& i
 }
 
 // ---- Reply target ----
+
+std::shared_ptr<const Message> WorkspaceController::respondiendoA() const {
+    if (!respondiendoA_) return nullptr;
+    try {
+        return std::make_shared<const Message>(Message::fromMap(*respondiendoA_));
+    } catch (const std::exception&) {
+        return std::make_shared<const Message>(Message::respaldo(*respondiendoA_));
+    }
+}
 
 void WorkspaceController::startReply(const Json& message) {
     respondiendoA_ = std::make_shared<const Json>(message);
@@ -255,7 +265,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     if (text.trimmed().isEmpty()) return;
     stopTyping();
     const auto chatIdActivo = textoDe(activeChat(), "id");
-    CronologiaDelChat* mensajes = chatIdActivo ? mensajesDe(*chatIdActivo) : nullptr;
+    CronologiaDelChat* mensajes = chatIdActivo ? _mensajesParaCambiar(*chatIdActivo) : nullptr;
     if (!mensajes) return;
     const QString chatId = *chatIdActivo;
 
@@ -502,7 +512,7 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     seleccion.quitar(messageId);
 
     Json* chat = _chatPorId(chatId);
-    CronologiaDelChat* mensajes = mensajesDe(chatId);
+    CronologiaDelChat* mensajes = _mensajesParaCambiar(chatId);
     if (!chat) return;
     const auto posicion = mensajes->posicionDe(messageId.toStdString());
     if (!posicion || !esNoEnviado(mensajes->en(*posicion))) return;

@@ -375,7 +375,7 @@ bool WorkspaceController::confirmado(const QString& tempId) const {
 }
 
 bool WorkspaceController::_reconciliarPendientes(const QString& chatId, const JsonList& tanda) {
-    CronologiaDelChat* lista = mensajesDe(chatId);
+    CronologiaDelChat* lista = _mensajesParaCambiar(chatId);
     if (!lista || lista->empty()) return false;
     bool cambio = false;
     for (const auto& original : tanda) {

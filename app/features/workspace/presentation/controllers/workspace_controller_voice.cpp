@@ -102,7 +102,7 @@ QCoro::Task<void> WorkspaceController::EnlaceDeVoz::enviarNotaGrabada(QString ch
                                                                       QString extension, std::optional<Json> reply) {
     WorkspaceController& c = c_;
     if (c.disposed_) co_return;
-    CronologiaDelChat* mensajes = c.mensajesDe(chatId);
+    CronologiaDelChat* mensajes = c._mensajesParaCambiar(chatId);
     if (!mensajes) {
         // The chat went away while the recorder stopped: there is nowhere to show the note.
         logLine("VOZ", QStringLiteral("el chat %1 ya no está → no se envía").arg(chatId));

@@ -1,6 +1,7 @@
 #include "features/workspace/presentation/viewmodels/datos_del_compositor.h"
 
 #include "core/lectura_de_mapas.h"
+#include "features/workspace/domain/models/message.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -22,11 +23,10 @@ std::optional<ChatDelCompositor> chatDelCompositor(const WorkspaceController& c)
 }
 
 std::optional<RespuestaEnCurso> respuestaEnCurso(const WorkspaceController& c) {
-    const Json* r = c.respondiendoA();
+    const std::shared_ptr<const Message> r = c.respondiendoA();
     if (!r) return std::nullopt;
-    return RespuestaEnCurso{textoDe(*r, "sender").value_or(QString()),
-                            textoDe(*r, "type").value_or(QStringLiteral("user")),
-                            textoDe(*r, "text").value_or(QString())};
+    const std::string_view tipo = r->type.name();
+    return RespuestaEnCurso{r->sender, QString::fromUtf8(tipo.data(), static_cast<qsizetype>(tipo.size())), r->text};
 }
 
 }  // namespace tolvan
