@@ -56,4 +56,19 @@ bool sePuedeDescargar(const Message& mensaje) {
     return descriptorDe(mensaje.type).descargable && mensaje.mediaUrl && !mensaje.mediaUrl->isEmpty();
 }
 
+bool tieneSuTarjeta(const Message& mensaje) {
+    switch (mensaje.type) {
+        case MessageType::poll:
+            return mensaje.poll.has_value();
+        case MessageType::contact:
+            return mensaje.contact.has_value();
+        case MessageType::event:
+            return mensaje.event.has_value();
+        case MessageType::location:
+            return mensaje.location.has_value();
+        default:
+            return false;
+    }
+}
+
 }  // namespace tolvan

@@ -63,5 +63,8 @@ const DescriptorDeTipo* descriptorDeWire(const std::optional<QString>& wire);
 bool textoCopiableDe(const std::optional<QString>& wire);
 // Whether a message's file can be saved: a kind that is downloaded, and a non-empty address.
 bool sePuedeDescargar(const Message& mensaje);
+// Whether a message of a card kind carries the record its card is drawn from (its poll,
+// contact, event or location); false for the other kinds.
+bool tieneSuTarjeta(const Message& mensaje);
 
 }  // namespace tolvan

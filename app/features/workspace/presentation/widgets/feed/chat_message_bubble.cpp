@@ -70,13 +70,9 @@ ChatMessageBubble::Banderas ChatMessageBubble::banderasDe(const Message& m) {
     b.propio = m.isMe.value_or(false);
     b.pareceImagen = t == MessageType::image && pareceImagen(m.mediaUrl, m.bytes.has_value());
     b.tarea = m.isMilestone.value_or(false);
-    b.conEncuesta = t == MessageType::poll && m.poll.has_value();
-    b.conContacto = t == MessageType::contact && m.contact.has_value();
-    b.conEvento = t == MessageType::event && m.event.has_value();
-    b.conUbicacion = t == MessageType::location && m.location.has_value();
-    const bool conTarjeta = b.conEncuesta || b.conContacto || b.conEvento || b.conUbicacion;
+    b.conTarjeta = tieneSuTarjeta(m);
     const DescriptorDeTipo& tipo = descriptorDe(t);
-    b.esTextoPlano = !tipo.esArchivo() && !conTarjeta;
+    b.esTextoPlano = !tipo.esArchivo() && !b.conTarjeta;
     b.sinContenido = b.esTextoPlano && m.text.trimmed().isEmpty();
     b.conEnlace = b.esTextoPlano && !b.sinContenido && FormatoDeMensaje::_firstUrl(m.text).has_value();
     b.horaAlLado = (b.esTextoPlano && !b.sinContenido && !b.conEnlace) || (b.pareceImagen && m.pieDeFoto()) ||

@@ -65,10 +65,8 @@ public:
         bool propio = false;
         bool pareceImagen = false;
         bool tarea = false;
-        bool conEncuesta = false;
-        bool conContacto = false;
-        bool conEvento = false;
-        bool conUbicacion = false;
+        // A card kind with the record its card is drawn from.
+        bool conTarjeta = false;
         bool esTextoPlano = false;
         bool sinContenido = false;
         bool conEnlace = false;

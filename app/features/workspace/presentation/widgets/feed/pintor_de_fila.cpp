@@ -4,8 +4,6 @@
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/ranura_de_envio.h"
 
-#include "core/media/tamano_de_imagen.h"
-#include "core/media/tipos_de_archivo.h"
 #include "core/net/api_config.h"
 #include "core/ui/colores/color_de_equipo.h"
 #include "core/ui/colores/colores_de_autor.h"
@@ -17,11 +15,6 @@
 #include "core/clock.h"
 #include "features/workspace/domain/models/ubicacion_de_tarea.h"
 #include "features/workspace/domain/models/vista_previa.h"
-#include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
-#include "features/workspace/presentation/widgets/contenido/burbuja_de_contacto.h"
-#include "features/workspace/presentation/widgets/contenido/burbuja_de_evento.h"
-#include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
-#include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 #include "features/workspace/presentation/widgets/contenido/pastilla_de_reacciones.h"
 #include "features/workspace/presentation/widgets/feed/formato_de_mensaje.h"
 #include "features/workspace/presentation/widgets/feed/animaciones_del_feed.h"
@@ -32,9 +25,9 @@
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/feed/partes_por_tipo.h"
 #include "features/workspace/presentation/widgets/feed/texto_con_hora.h"
 #include "features/workspace/presentation/widgets/feed/vista_previa_de_enlace.h"
-#include "features/workspace/presentation/widgets/ubicacion/burbuja_de_ubicacion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -335,86 +328,6 @@ Parte textoDelMensaje(const Message& m, const QString& texto, double maxAncho, c
     return parte;
 }
 
-// The video tile: the second raised surface rounded 14, and in its centre the send control
-// when there is one, else a play circle (radius 26, black at 45 %) with a white 32 px play icon.
-Parte marcoDeVideo(QSizeF tamano, const QColor& fondo, std::optional<RanuraDeEnvio> anillo, const TolvanColors& c) {
-    Parte parte{tamano, false, {}};
-    parte.pintar = [=](QPainter& p, const QRectF& r) {
-        const QRectF caja(r.topLeft(), tamano);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(fondo);
-        p.drawRoundedRect(caja, 14, 14);
-        if (anillo) {
-            anillo->pintar(p, caja, c);
-            return;
-        }
-        p.setBrush(QColor(0, 0, 0, 115));
-        p.drawEllipse(caja.center(), 26, 26);
-        pintarIcono(p, NombreDeIcono("play_arrow"), QRectF(caja.center() - QPointF(16, 16), QSizeF(32, 32)), Qt::white);
-    };
-    if (anillo) parte.zonas.push_back(anillo->zona(QRectF(QPointF(0, 0), tamano)));
-    return parte;
-}
-
-// A broken picture centred in the box: a frame with a mountain and a crossed corner.
-void pintarImagenRota(QPainter& p, const QRectF& caja, const QColor& tinta) {
-    const QRectF icono(caja.center() - QPointF(14, 12), QSizeF(28, 24));
-    p.setPen(QPen(tinta, 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(icono, 3, 3);
-    p.drawLine(icono.topLeft() + QPointF(4, 16), icono.topLeft() + QPointF(11, 9));
-    p.drawLine(icono.topLeft() + QPointF(11, 9), icono.topLeft() + QPointF(16, 14));
-    p.drawLine(icono.topRight() + QPointF(-6, 3), icono.topRight() + QPointF(-2, 7));
-}
-
-// A bubble's photo in its box: the picture covering the box (fading in when it arrives), a
-// thin spinner while it loads, a broken picture when it failed; the upload ring on top.
-Parte fotoDeBurbuja(const Message& m, QSizeF tamano, std::optional<RanuraDeEnvio> anillo, const ContextoDeFila& ctx) {
-    const TolvanColors c = ctx.colores;
-    FotosDelFeed* fotos = ctx.fotos;
-    AnimacionesDelFeed* animaciones = ctx.animaciones;
-    const int ancho = anchoDeDecodificacion(330, ctx.proporcionDePixeles);
-    Parte parte{tamano, false, {}};
-    // A tap on the photo opens it in the viewer.
-    parte.zonas.push_back({QRectF(QPointF(0, 0), tamano), QString::fromLatin1(kAccionAbrirFoto), m.id});
-    parte.pintar = [=, mensaje = std::make_shared<const Message>(m)](QPainter& p, const QRectF& r) {
-        const QRectF caja(r.topLeft(), tamano);
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath recorte;
-        recorte.addRoundedRect(caja, 14, 14);
-        p.setClipPath(recorte);
-        p.fillRect(caja, c.superficieMasAlta);
-        const FotosDelFeed::Vista v = fotos ? fotos->foto(*mensaje, ancho) : FotosDelFeed::Vista{};
-        if (!v.imagen.isNull()) {
-            // Covering the box: the middle part of a picture of another shape.
-            const QSizeF origen = v.imagen.size();
-            const double escala = std::max(caja.width() / origen.width(), caja.height() / origen.height());
-            const QSizeF visto(caja.width() / escala, caja.height() / escala);
-            const QRectF fuente(QPointF((origen.width() - visto.width()) / 2, (origen.height() - visto.height()) / 2),
-                                visto);
-            p.setOpacity(v.opacidad);
-            p.drawImage(caja, v.imagen, fuente);
-            p.setOpacity(1);
-            if (v.opacidad < 1 && animaciones) animaciones->pedirCuadro(p, caja, AnimacionesDelFeed::kCuadroMs);
-        } else if (v.fallo) {
-            pintarImagenRota(p, caja, c.textoSecundario);
-        } else if (!anillo) {
-            const QRectF arco(caja.center() - QPointF(11, 11), QSizeF(22, 22));
-            p.setPen(QPen(c.acento, 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(arco, 90 * 16, -100 * 16);
-        }
-        p.setClipping(false);
-        if (anillo) anillo->pintar(p, caja, c);
-        p.restore();
-    };
-    // Zones laid out later win: the ring's lies over the photo's.
-    if (anillo) parte.zonas.push_back(anillo->zona(QRectF(QPointF(0, 0), tamano)));
-    return parte;
-}
-
 // The sticker's picture fitted in its square: nothing while it loads, a broken picture when
 // it failed, an empty square without any address.
 Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) {
@@ -441,7 +354,7 @@ Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) 
             if (animaciones && v.opacidad < 1) animaciones->pedirCuadro(p, caja, AnimacionesDelFeed::kCuadroMs);
             if (animaciones && v.siguienteCuadroEnMs) animaciones->pedirCuadro(p, caja, *v.siguienteCuadroEnMs);
         } else if (v.fallo) {
-            pintarImagenRota(p, caja, tinta);
+            pintarImagenRotaDeBurbuja(p, caja, tinta);
         }
         p.restore();
     };
@@ -487,112 +400,22 @@ Parte cita(const ResumenCitado& r, double maxAncho, const ContextoDeFila& ctx) {
 
 namespace {
 
-// The voice note of an audio message, or the card of a file with its player for audio files.
-void notaOArchivo(const Message& m, const ChatMessageBubble::Banderas& b, double am, bool subiendo,
-                  const ContextoDeFila& ctx, std::vector<Parte>& partes) {
-    const TolvanColors& c = ctx.colores;
-    const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
-    // The send control of a note or file still going out: the upload ring of that side.
-    auto controlDeEnvio = [&](double lado) -> std::optional<Parte> {
-        if (!subiendo) return std::nullopt;
-        const auto vista = CirculoDeSubida::vista(*m.uploadProgress, true, c);
-        return Parte{QSizeF(lado, lado), false,
-                     [vista, c](QPainter& p, const QRectF& r) { CirculoDeSubida::pintar(p, r, vista, false, c); }};
-    };
-    auto nota = [&](bool archivo, int largo, double ancho) {
-        NotaDeVoz::Entrada e{m.id,         b.propio,     archivo,   m.sender, std::nullopt, largo, ancho,
-                             std::nullopt, std::nullopt, ctx.notas, c,        ctx.base};
-        // A voice note shows its author's photo: mine, or the member's of its sender.
-        if (!archivo) {
-            if (b.propio)
-                e.fotoDelAutor = ctx.miFoto;
-            else if (m.senderId && ctx.fotosDeMiembros.contains(*m.senderId))
-                e.fotoDelAutor = ctx.fotosDeMiembros.value(*m.senderId);
-        }
-        if (!archivo) e.control = controlDeEnvio(34);
-        if (!archivo && !b.tarea) e.pie = pie(m, b, ctx);
-        return NotaDeVoz::parte(e);
-    };
-    if (m.type == MessageType::audio) {
-        partes.push_back(nota(false, static_cast<int>(m.duration.value_or(10)), std::clamp(am - 24, 0.0, 300.0)));
-        if (b.tarea) partes.push_back({QSizeF(0, 2), false, [](QPainter&, const QRectF&) {}});
-    }
-    if (m.type == MessageType::file || (m.type == MessageType::image && !b.pareceImagen)) {
-        const bool sinSalir = subiendo || b.noSalio;
-        const bool conDireccion = m.mediaUrl && !m.mediaUrl->isEmpty();
-        TarjetaDeDocumento::Entrada e{m.text.trimmed(), m.size,    m.mediaUrl, std::nullopt, !sinSalir,
-                                      std::nullopt,     contenido, c,          ctx.base};
-        if (sinSalir)
-            e.control = controlDeEnvio(40).value_or(Parte{QSizeF(40, 40), false, [](QPainter&, const QRectF&) {}});
-        if (!sinSalir && conDireccion && esAudioReproducible(m.text))
-            e.reproductor = nota(true, static_cast<int>(m.duration.value_or(0)), std::clamp(am - 40, 0.0, 300.0));
-        partes.push_back(TarjetaDeDocumento::parte(e));
-        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
-    }
-}
-
-// The media and card parts of the bubble, in the order the bubble stacks them.
-void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, double am, const ContextoDeFila& ctx,
-                   std::vector<Parte>& partes) {
+// The media and card parts of the bubble, in the order the bubble stacks them: the kind's own,
+// then the notice of a send that did not go out.
+void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, double am, const Parte& elPie,
+                   const ContextoDeFila& ctx, std::vector<Parte>& partes) {
     const TolvanColors& c = ctx.colores;
     const double contenido = am - 2 * ChatMessageBubble::kRellenoHorizontal;
     const bool fallido = m.status && *m.status == MessageStatus::failed;
     const bool subiendo = b.propio && !fallido && m.uploadProgress && *m.uploadProgress < 1;
     // The media slot: the upload ring while it uploads, the retry circle once it failed and a
     // retry is offered.
-    const bool reintento = b.propio && fallido && b.puedeReintentar;
-    auto anillo = [&](double lado) -> std::optional<RanuraDeEnvio> {
-        if (subiendo)
-            return RanuraDeEnvio{CirculoDeSubida::vista(*m.uploadProgress, true, c), std::nullopt, lado, m.id};
-        if (reintento) return RanuraDeEnvio{std::nullopt, BotonReintentarEnvio::vista(true, c), lado, m.id};
-        return std::nullopt;
-    };
-    const QColor fondo = c.superficieMasAlta;
-    if (b.pareceImagen && (m.bytes || (m.mediaUrl && !m.mediaUrl->isEmpty()))) {
-        partes.push_back(fotoDeBurbuja(
-            m, ChatMessageBubble::cajaDeImagen(contenido, ChatMessageBubble::proporcionDe(m)), anillo(64), ctx));
-        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
-    }
-    if (m.type == MessageType::video) {
-        const std::optional<RanuraDeEnvio> ranura = anillo(64);
-        Parte tile = marcoDeVideo(QSizeF(std::min(250.0, contenido), 180), fondo, ranura, c);
-        // A tap plays the video once it has an address and nothing is being sent; the ring's
-        // own zone stays on top.
-        if (!ranura && m.mediaUrl && !m.mediaUrl->trimmed().isEmpty())
-            tile.zonas.insert(tile.zonas.begin(),
-                              {QRectF(QPointF(0, 0), tile.tamano), QString::fromLatin1(kAccionAbrirVideo), m.id});
-        partes.push_back(std::move(tile));
-        partes.push_back({QSizeF(0, 6), false, [](QPainter&, const QRectF&) {}});
-    }
-    notaOArchivo(m, b, am, subiendo, ctx, partes);
-    if (b.conEncuesta) {
-        const bool enviado = !(m.status && (*m.status == MessageStatus::pending || *m.status == MessageStatus::failed));
-        const BurbujaDeEncuesta::Entrada entrada{*m.poll,
-                                                 b.propio,
-                                                 enviado,
-                                                 ChatMessageBubble::anchoDeTarjeta(am, BurbujaDeEncuesta::kAnchoMaximo),
-                                                 c,
-                                                 ctx.base,
-                                                 ctx.base.pixelSize() > 0 ? double(ctx.base.pixelSize()) : 14.0,
-                                                 ctx.reloj ? *ctx.reloj : Clock::system()};
-        partes.push_back(BurbujaDeEncuesta::parte(entrada, pie(m, b, ctx)));
-    }
-    if (b.conContacto)
-        partes.push_back(BurbujaDeContacto::parte(*m.contact, BurbujaDeContacto::anchoPara(am), c, ctx.base));
-    if (b.conEvento) {
-        const bool enviado = !(m.status && (*m.status == MessageStatus::pending || *m.status == MessageStatus::failed));
-        const BurbujaDeEvento::Entrada entrada{*m.event,
-                                               b.propio,
-                                               enviado,
-                                               ChatMessageBubble::anchoDeTarjeta(am, BurbujaDeEvento::kAnchoMaximo),
-                                               c,
-                                               ctx.base,
-                                               ctx.reloj ? *ctx.reloj : Clock::system()};
-        partes.push_back(BurbujaDeEvento::parte(entrada, pie(m, b, ctx)));
-    }
-    if (b.conUbicacion)
-        partes.push_back(BurbujaDeUbicacion::parte(
-            {*m.location, ChatMessageBubble::anchoDeTarjeta(am, BurbujaDeUbicacion::kAnchoMaximo), c, ctx.base}));
+    std::optional<RanuraDeEnvio> ranura;
+    if (subiendo)
+        ranura = RanuraDeEnvio{CirculoDeSubida::vista(*m.uploadProgress, true, c), std::nullopt, 64, m.id};
+    else if (b.propio && fallido && b.puedeReintentar)
+        ranura = RanuraDeEnvio{std::nullopt, BotonReintentarEnvio::vista(true, c), 64, m.id};
+    fabricaDePartes(m.type).agregar(EntradaDePartes{m, b, am, ctx, elPie, subiendo, ranura}, partes);
     if (b.noSalio) {
         const auto aviso = AvisoDeEnvioFallido::vista(m.fallo, c);
         QString acciones;
@@ -657,8 +480,8 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
         partes.push_back(cita(*citado, contenido, ctx));
         partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
     }
-    partesDeMedio(m, b, am, ctx, partes);
     const Parte elPie = pie(m, b, ctx);
+    partesDeMedio(m, b, am, elPie, ctx, partes);
     const std::optional<QString> pieDeFoto = b.pareceImagen ? m.pieDeFoto() : std::nullopt;
     const std::optional<QString> pieDeVideo = m.pieDeVideo();
     if (pieDeFoto) partes.push_back(textoDelMensaje(m, *pieDeFoto, contenido, elPie, ctx, leerMas));
@@ -668,10 +491,9 @@ QSizeF burbuja(const std::vector<MensajeDelFeed>& mensajes, int pos, const Regla
     if (b.esTextoPlano && !b.sinContenido)
         partes.push_back(textoDelMensaje(m, m.text, contenido,
                                          b.horaAlLado ? std::optional<Parte>(elPie) : std::nullopt, ctx, leerMas));
-    // The poll and event cards and the voice note carry the footer inside in their own
-    // views; the stand-ins of the others do not, so the footer closes every bubble without
-    // a text or a card that holds it.
-    if (!b.horaAlLado && !b.conEncuesta && !b.conEvento && !(m.type == MessageType::audio && !b.tarea)) {
+    // Some kinds carry the footer inside their own parts; the footer closes every other bubble
+    // without a text that holds it.
+    if (!b.horaAlLado && !fabricaDePartes(m.type).llevaElPie(m, b)) {
         partes.push_back({QSizeF(0, 4), false, [](QPainter&, const QRectF&) {}});
         partes.push_back(elPie);
     }
