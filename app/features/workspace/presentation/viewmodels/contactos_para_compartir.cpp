@@ -11,7 +11,7 @@
 namespace tolvan {
 namespace {
 
-QString texto(const Json& m, const char* clave) {
+QString textoDelContacto(const Json& m, const char* clave) {
     const auto it = m.find(clave);
     return it != m.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
@@ -27,12 +27,12 @@ QString sinBlancos(QString s) {
 ContactoParaCompartir ContactoParaCompartir::deMapa(const Json& contacto) {
     ContactoParaCompartir c;
     if (!contacto.is_object()) return c;
-    c.id = texto(contacto, "id");
-    c.nombre = texto(contacto, "name");
-    c.usuario = texto(contacto, "username");
-    c.telefono = texto(contacto, "phone");
-    c.avatarUrl = texto(contacto, "avatarUrl");
-    c.esAgente = texto(contacto, "isAgent") == QLatin1String("true");
+    c.id = textoDelContacto(contacto, "id");
+    c.nombre = textoDelContacto(contacto, "name");
+    c.usuario = textoDelContacto(contacto, "username");
+    c.telefono = textoDelContacto(contacto, "phone");
+    c.avatarUrl = textoDelContacto(contacto, "avatarUrl");
+    c.esAgente = textoDelContacto(contacto, "isAgent") == QLatin1String("true");
     c.mapa_ = std::make_shared<const Json>(contacto);
     return c;
 }
