@@ -7,6 +7,10 @@
 #include "tablero/grupo_de_prueba.h"
 
 #include "core/ui/colores/colores_de_autor.h"
+#include "core/ui/iconos/icono.h"
+#include "core/ui/theme/app_theme.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "core/ui/tactil/pulsacion_larga.h"
 #include "core/ui/vistas/empty_state.h"
 #include "features/workspace/domain/models/milestone.h"
 #include "features/workspace/presentation/viewmodels/barra_derecha/modelo_de_barra_derecha.h"
@@ -24,6 +28,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,8 +200,30 @@ TEST_F(BarraDerecha, ConTodasLasTareasCerradasMuestraElVacio) {
     EXPECT_EQ(barra->vacio()->objectName(), QStringLiteral("vacio-sin-hitos"));
     EXPECT_EQ(barra->vacio()->datos().titulo, QStringLiteral("Este grupo todavía no tiene tareas"));
     QSignalSpy board(barra, &RightSidebar::onOpenBoard);
-    barra->vacio()->datos().primaria.alElegir();
+    auto* abrir = barra->vacio()->findChild<QPushButton*>(QStringLiteral("empty-state.accion"));
+    ASSERT_NE(abrir, nullptr);
+    EXPECT_EQ(abrir->text(), QStringLiteral("Abrir el tablero"));
+    EXPECT_EQ(nombreDeIcono(abrir->icon()), std::optional<NombreDeIcono>(NombreDeIcono("view_kanban")));
+    QTest::mouseClick(abrir, Qt::LeftButton);
     EXPECT_EQ(board.count(), 1);
+}
+
+// "Info del grupo" is an outlined pill in every theme: its corner pixel is not the outline's
+// colour that the middle of its top edge has.
+TEST_F(BarraDerecha, InfoDelGrupoEsUnaPildoraConContorno) {
+    armar();
+    for (const AppTheme& tema : {AppTheme::light(), AppTheme::dark(), AppTheme::altoContraste()}) {
+        tema.aplicar(*qApp);
+        QCoreApplication::processEvents();
+        auto* info = barra->findChild<QPushButton*>(QStringLiteral("barra-derecha-info-del-grupo"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_GE(info->height(), 44);
+        const QImage imagen = info->grab().toImage();
+        const QColor borde = imagen.pixelColor(imagen.width() / 2, 0);
+        EXPECT_EQ(borde.rgb(), TolvanColorsX::colors(info).divisor.rgb()) << "outlined";
+        EXPECT_NE(imagen.pixelColor(0, 0).rgba(), borde.rgba()) << "a square corner";
+    }
+    AppTheme::light().aplicar(*qApp);
 }
 
 // Two open tasks without an id and the same map: the second is selected at its own place in
@@ -204,13 +231,27 @@ TEST_F(BarraDerecha, ConTodasLasTareasCerradasMuestraElVacio) {
 TEST_F(BarraDerecha, LaSegundaTareaSinIdSeEligeEnSuLugar) {
     armar(grupoConTareasSinId());
     ASSERT_EQ(lista().cantidad(), 3);
-    QSignalSpy elegida(barra, &RightSidebar::onSelectMilestone);
-    tocar(2);
-    ASSERT_EQ(elegida.count(), 1);
-    const int fila = elegida.at(0).at(0).toInt();
-    EXPECT_EQ(fila, 2);
-    EXPECT_TRUE(elegida.at(0).at(1).toBool()) << "desktop opens the sidebar";
-    const auto tarea = barra->modelo().tareaParaElegir(fila);
+    // A tap and a long press (which has no actions sheet to open for a task without an id)
+    // select it alike.
+    const auto pulsarLargo = [this](int fila) {
+        const QPoint punto = lista().cajaDe(fila)->center().toPoint();
+        QTest::mousePress(lista().viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+        QTest::qWait(PulsacionLarga::kMs + 150);
+        QTest::mouseRelease(lista().viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+    };
+    for (bool larga : {false, true}) {
+        SCOPED_TRACE(larga ? "long press" : "tap");
+        QSignalSpy elegida(barra, &RightSidebar::onSelectMilestone);
+        if (larga) {
+            pulsarLargo(2);
+        } else {
+            tocar(2);
+        }
+        ASSERT_EQ(elegida.count(), 1);
+        EXPECT_EQ(elegida.at(0).at(0).toInt(), 2);
+        EXPECT_TRUE(elegida.at(0).at(1).toBool()) << "desktop opens the sidebar";
+    }
+    const auto tarea = barra->modelo().tareaParaElegir(2);
     ASSERT_TRUE(tarea);
     EXPECT_EQ(tarea->second, 3);
     EXPECT_EQ(barra->modelo().tareaParaElegir(0)->second, 1);

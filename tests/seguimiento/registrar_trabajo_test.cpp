@@ -2,8 +2,10 @@
 
 #include "core/media/resultado_compartido.h"
 #include "core/net/api_exception.h"
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/widgets/seguimiento/adjunto_pendiente.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -272,6 +274,31 @@ TEST_F(Formulario, BajoLos520PixelesElBotonVaSoloYSinPista) {
     form.resize(700, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(boton("registrar-trabajo-boton")->geometry().top(), arribaAncho);
+}
+
+// "Imagen" and "Archivo" are pills in every theme: the corner pixel is not the outline's
+// colour that the middle of the top edge has (a style sheet drew them square in high contrast).
+TEST(RegistrarTrabajo, LosBotonesChicosSonPildorasEnCadaTema) {
+    for (const AppTheme& tema : {AppTheme::light(), AppTheme::dark(), AppTheme::altoContraste()}) {
+        tema.aplicar(*qApp);
+        DestinoDetenido destino;
+        ElegidorFijo elegidor;
+        RegistrarTrabajo form(destino, &elegidor);
+        form.resize(640, 400);
+        form.show();
+        QCoreApplication::processEvents();
+        for (const char* clave : {"registrar-imagen", "registrar-archivo"}) {
+            SCOPED_TRACE(clave);
+            auto* b = form.findChild<QPushButton*>(QString::fromLatin1(clave));
+            ASSERT_TRUE(b);
+            EXPECT_GE(b->height(), 40);
+            const QImage imagen = b->grab().toImage();
+            const QColor borde = imagen.pixelColor(imagen.width() / 2, 0);
+            const QColor esquina = imagen.pixelColor(0, 0);
+            EXPECT_NE(esquina.rgba(), borde.rgba()) << "a square corner in " << borde.name().toStdString();
+        }
+    }
+    AppTheme::light().aplicar(*qApp);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The small shared views of the main screen: the empty state and the unread badge.
 
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/vistas/empty_state.h"
 #include "core/ui/vistas/flor_destacado.h"
@@ -19,12 +20,15 @@ TEST(EmptyState, MuestraSoloLasAccionesCompletas) {
         EmptyState::Accion primaria;
         bool compacto;
         int botones;
+        const char* icono;  // the icon the button draws before its label
     };
     const Caso casos[] = {
-        {"con etiqueta y acción", {QStringLiteral("Nuevo chat"), contar}, false, 1},
-        {"sin acción", {QStringLiteral("Nuevo chat"), nullptr}, false, 0},
-        {"sin etiqueta", {QString(), contar}, false, 0},
-        {"compacta", {QStringLiteral("Volver"), contar}, true, 1},
+        {"con etiqueta y acción", {QStringLiteral("Nuevo chat"), contar}, false, 1, "add"},
+        {"con su icono", {QStringLiteral("Abrir"), contar, QStringLiteral("view_kanban")}, false, 1, "view_kanban"},
+        {"icono desconocido", {QStringLiteral("Abrir"), contar, QStringLiteral("no-existe")}, false, 1, "add"},
+        {"sin acción", {QStringLiteral("Nuevo chat"), nullptr}, false, 0, ""},
+        {"sin etiqueta", {QString(), contar}, false, 0, ""},
+        {"compacta", {QStringLiteral("Volver"), contar, QStringLiteral("arrow_back")}, true, 1, "arrow_back"},
     };
     for (const auto& c : casos) {
         EmptyState vista({QStringLiteral("Título"),
@@ -36,9 +40,14 @@ TEST(EmptyState, MuestraSoloLasAccionesCompletas) {
                           {}});
         const auto botones = vista.findChildren<QPushButton*>();
         ASSERT_EQ(botones.size(), c.botones) << c.nombre;
-        if (c.botones) botones.front()->click();
+        if (!c.botones) continue;
+        EXPECT_EQ(botones.front()->text(), c.primaria.etiqueta) << c.nombre;
+        const std::optional<NombreDeIcono> icono = nombreDeIcono(botones.front()->icon());
+        ASSERT_TRUE(icono) << c.nombre;
+        EXPECT_EQ(icono->nombre(), c.icono) << c.nombre;
+        botones.front()->click();
     }
-    EXPECT_EQ(elegidas, 2);
+    EXPECT_EQ(elegidas, 4);
 }
 
 TEST(EmptyState, LaFormaCompactaNoMuestraElIcono) {

@@ -116,8 +116,14 @@ void EmptyState::construir() {
     }
     if (datos_.primaria.valida()) {
         columna->addSpacing(datos_.compacto ? 4 : 20);
-        auto* boton = new QPushButton(QStringLiteral("+  ") + datos_.primaria.etiqueta, contenido);
+        auto* boton = new QPushButton(datos_.primaria.etiqueta, contenido);
         boton->setObjectName(QStringLiteral("empty-state.accion"));
+        const QByteArray nombre = datos_.primaria.icono.toLatin1();
+        const NombreDeIcono glifo =
+            NombreDeIcono::buscar(std::string_view(nombre.constData(), std::size_t(nombre.size())))
+                .value_or(NombreDeIcono("add"));
+        boton->setIcon(icono(glifo, datos_.compacto ? RanuraDeColor::acento : RanuraDeColor::sobreAcento, boton));
+        boton->setIconSize(QSize(18, 18));
         boton->setAccessibleName(datos_.primaria.etiqueta);
         boton->setProperty("estilo", datos_.compacto ? QStringLiteral("texto") : QStringLiteral("relleno"));
         boton->setMinimumHeight(44);

@@ -25,6 +25,9 @@ public:
     struct Accion {
         QString etiqueta;
         std::function<void()> alElegir;
+        // The name of the icon of the set drawn before the label (the primary action only);
+        // "add" when empty or not a name of the set.
+        QString icono;
         bool valida() const { return !etiqueta.isEmpty() && alElegir != nullptr; }
     };
     struct Datos {

@@ -157,7 +157,8 @@ ListaDeTareasDeLaBarra::ListaDeTareasDeLaBarra(QWidget* parent)
     pasoDeBrillo_.setInterval(16);
     connect(&pasoDeBrillo_, &QTimer::timeout, this, &ListaDeTareasDeLaBarra::avanzarBrillos);
     connect(pulsacion_, &PulsacionLarga::cumplida, this, [this] {
-        if (!presionada_ || !conPulsacion_) return;
+        // A card without an id takes a long press as it takes a tap, whoever holds it.
+        if (!presionada_ || (!conPulsacion_ && !tarjeta(*presionada_).id.isEmpty())) return;
         largaCumplida_ = true;
         Q_EMIT pulsadaLarga(*presionada_);
     });

@@ -31,8 +31,8 @@ public:
     explicit ListaDeTareasDeLaBarra(QWidget* parent = nullptr);
     ~ListaDeTareasDeLaBarra() override;
 
-    // Another list. `conCambio`: which rows' state chip is a button; `conPulsacion`: whether
-    // a long press counts.
+    // Another list. `conPulsacion`: whether a long press counts on a card with an id (on one
+    // without, it always does).
     void ponerTarjetas(std::vector<TarjetaFlotante> tarjetas, std::vector<EtiquetaDelTablero> etiquetas,
                        bool conPulsacion);
     // The same cards with these rows' contents changed: only they are laid out and

@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 
+#include "core/ui/controles/boton_de_contorno.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/iconos/icono.h"
@@ -120,7 +121,8 @@ void RightSidebar::construirLista() {
     vacio.titulo = QStringLiteral("Este grupo todavía no tiene tareas");
     vacio.mensaje = QStringLiteral("Creá una desde el tablero, o desde el menú de un mensaje del chat.");
     vacio.icono = QStringLiteral("flag");
-    vacio.primaria = {QStringLiteral("Abrir el tablero"), [this] { Q_EMIT onOpenBoard(); }};
+    vacio.primaria = {QStringLiteral("Abrir el tablero"), [this] { Q_EMIT onOpenBoard(); },
+                      QStringLiteral("view_kanban")};
     vacio_ = new EmptyState(vacio, cuerpoDeLista_);
     vacio_->setObjectName(QStringLiteral("vacio-sin-hitos"));
     cuerpoDeLista_->addWidget(vacio_);
@@ -135,10 +137,15 @@ void RightSidebar::construirLista() {
     });
     connect(lista_, &ListaDeTareasDeLaBarra::pulsadaLarga, this, [this](int fila) {
         const FotoDeBarraDerecha& foto = modelo_->foto();
-        if (!foto.puedeGestionar || fila < 0 || std::size_t(fila) >= foto.tareas.size()) return;
+        if (fila < 0 || std::size_t(fila) >= foto.tareas.size()) return;
         const TarjetaFlotante& t = foto.tareas[std::size_t(fila)];
-        // The sheet acts on the task through the server, by its id.
-        if (t.id.isEmpty()) return;
+        // The sheet acts on the task through the server, by its id: a task without one is
+        // opened as a tap opens it, at its own position.
+        if (t.id.isEmpty()) {
+            tocarTarjeta(fila);
+            return;
+        }
+        if (!foto.puedeGestionar) return;
         if (!tablero_) tablero_ = new ModeloDelTablero(controller_, this);
         showMilestoneActionsSheet(contexto_, *tablero_, t.id, t.titulo, false);
     });
@@ -198,11 +205,8 @@ QWidget* RightSidebar::construirTarjetaDelGrupo(QWidget* padre) {
     miembros_->setAlignment(Qt::AlignHCenter);
     miembros_->setForegroundRole(QPalette::PlaceholderText);
     columna->addWidget(miembros_);
-    auto* info =
-        new QPushButton(icono("settings", RanuraDeColor::texto, tarjeta), QStringLiteral("Info del grupo"), tarjeta);
+    auto* info = new BotonDeContorno(NombreDeIcono("settings"), QStringLiteral("Info del grupo"), 44, tarjeta);
     info->setObjectName(QStringLiteral("barra-derecha-info-del-grupo"));
-    info->setMinimumHeight(44);
-    info->setCursor(Qt::PointingHandCursor);
     connect(info, &QPushButton::clicked, this, [this] { estado_.openWorkspaceInfo(); });
     columna->addWidget(info, 0, Qt::AlignHCenter);
     return tarjeta;

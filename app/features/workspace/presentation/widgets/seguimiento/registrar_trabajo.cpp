@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/media/tipos_de_archivo.h"
+#include "core/ui/controles/boton_de_contorno.h"
 #include "core/ui/deferred/indicador_de_carga.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/portapapeles/portapapeles.h"
@@ -26,14 +27,10 @@
 namespace tolvan {
 namespace {
 
+// `_BotonChico`: an outlined pill at least 40 px high with an 18 px icon and the label.
 QPushButton* botonChico(NombreDeIcono nombre, const QString& texto, const char* clave, QWidget* parent) {
-    auto* b = new QPushButton(texto, parent);
+    auto* b = new BotonDeContorno(nombre, texto, 40, parent);
     b->setObjectName(QString::fromLatin1(clave));
-    b->setAccessibleName(texto);
-    b->setIcon(icono(nombre, RanuraDeColor::texto, parent));
-    b->setIconSize(QSize(18, 18));
-    b->setMinimumHeight(40);
-    b->setCursor(Qt::PointingHandCursor);
     return b;
 }
 
