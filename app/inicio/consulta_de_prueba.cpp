@@ -13,6 +13,8 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/barra_derecha/lista_de_tareas_de_la_barra.h"
+#include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
@@ -275,6 +277,33 @@ Json describirTablero(QWidget* root) {
     return Json{{"columnas", std::move(columnas)}};
 }
 
+// The right sidebar on screen: its mode and the task cards in view (painted, not widgets:
+// their boxes come from the list), top to bottom.
+Json describirBarra(QWidget* root) {
+    WorkspaceView* vista = vistaDe(root);
+    RightSidebar* barra = nullptr;
+    if (vista)
+        for (RightSidebar* b : vista->findChildren<RightSidebar*>())
+            if (b->isVisible()) barra = b;
+    if (!barra) return Json{{"hay", false}};
+    static const char* const kModos[] = {"contacto", "info", "detalles", "lista"};
+    Json j{{"hay", true}, {"modo", kModos[int(barra->modo())]}};
+    Json tarjetas = Json::array();
+    ListaDeTareasDeLaBarra* lista = barra->lista();
+    if (lista && lista->isVisible()) {
+        for (int fila : lista->filasVisibles()) {
+            const auto caja = lista->cajaDe(fila);
+            if (!caja) continue;
+            const QRect r = caja->toRect().intersected(lista->viewport()->rect());
+            Json t{{"id", u8(lista->tarjeta(fila).id)}, {"titulo", u8(lista->tarjeta(fila).titulo)}};
+            ponerCaja(t, QRect(lista->viewport()->mapToGlobal(r.topLeft()), r.size()));
+            tarjetas.push_back(std::move(t));
+        }
+    }
+    j["tarjetas"] = std::move(tarjetas);
+    return j;
+}
+
 Json describirPantalla(QWidget* root) {
     Json j = Json::object();
     j["toast"] = Toaster::enPantalla() ? u8(Toaster::enPantalla()->texto()) : std::string();
@@ -295,6 +324,7 @@ Json responder(QWidget* root, const Json& pedido) {
     if (que == "lista") return describirLista();
     if (que == "pantalla") return describirPantalla(root);
     if (que == "tablero") return describirTablero(root);
+    if (que == "barra") return describirBarra(root);
     return Json{{"error", "pedido desconocido: " + que}};
 }
 

@@ -188,6 +188,8 @@ Json ProgramaReal::lista() { return consultar(Json{{"que", "lista"}}); }
 Json ProgramaReal::pantalla() { return consultar(Json{{"que", "pantalla"}}); }
 Json ProgramaReal::tablero() { return consultar(Json{{"que", "tablero"}}); }
 
+Json ProgramaReal::barra() { return consultar(Json{{"que", "barra"}}); }
+
 Json ProgramaReal::tarjetaDelTablero(const QString& clave) {
     for (const Json& columna : tablero().value("columnas", Json::array()))
         for (Json tarjeta : columna.value("tarjetas", Json::array()))

@@ -72,6 +72,9 @@ public:
     Json tablero();
     // The card's box on screen, of the column that shows it ({"hay": false} when none does).
     Json tarjetaDelTablero(const QString& clave);
+    // The right sidebar ({"hay", "modo": "lista"|"detalles"|"info"|"contacto", "tarjetas":
+    // [{"id", "titulo", box}]}, the cards in view top to bottom).
+    Json barra();
     // The row of the feed in view for that message id ({"hay": false} when none).
     Json filaDelFeed(const QString& id);
     // The id of the newest message in view whose text is `texto` (empty: none).
