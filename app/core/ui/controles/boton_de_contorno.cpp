@@ -66,7 +66,11 @@ void BotonDeContorno::paintEvent(QPaintEvent*) {
     }
     p.setPen(tinta);
     p.setFont(font());
-    const QString texto = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, width() - x - kRelleno));
+    // Cut only when the label does not fit: at its own width the rounding of the advances
+    // would cut it.
+    const int disponible = std::max(0, width() - x - kRelleno);
+    const QString texto =
+        anchoDelTexto <= disponible ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, disponible);
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, texto);
 }
 
