@@ -26,6 +26,8 @@
 #include "support/run_task.h"
 
 #include <QAccessible>
+#include "support/tema_del_proceso.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -211,6 +213,7 @@ TEST_F(BarraDerecha, ConTodasLasTareasCerradasMuestraElVacio) {
 // "Info del grupo" is an outlined pill in every theme: its corner pixel is not the outline's
 // colour that the middle of its top edge has.
 TEST_F(BarraDerecha, InfoDelGrupoEsUnaPildoraConContorno) {
+    const TemaDelProceso antes;
     armar();
     for (const AppTheme& tema : {AppTheme::light(), AppTheme::dark(), AppTheme::altoContraste()}) {
         tema.aplicar(*qApp);
@@ -223,7 +226,6 @@ TEST_F(BarraDerecha, InfoDelGrupoEsUnaPildoraConContorno) {
         EXPECT_EQ(borde.rgb(), TolvanColorsX::colors(info).divisor.rgb()) << "outlined";
         EXPECT_NE(imagen.pixelColor(0, 0).rgba(), borde.rgba()) << "a square corner";
     }
-    AppTheme::light().aplicar(*qApp);
 }
 
 // Two open tasks without an id and the same map: the second is selected at its own place in

@@ -5,6 +5,8 @@
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/widgets/seguimiento/adjunto_pendiente.h"
 
+#include "support/tema_del_proceso.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -279,6 +281,7 @@ TEST_F(Formulario, BajoLos520PixelesElBotonVaSoloYSinPista) {
 // "Imagen" and "Archivo" are pills in every theme: the corner pixel is not the outline's
 // colour that the middle of the top edge has (a style sheet drew them square in high contrast).
 TEST(RegistrarTrabajo, LosBotonesChicosSonPildorasEnCadaTema) {
+    const test::TemaDelProceso antes;
     for (const AppTheme& tema : {AppTheme::light(), AppTheme::dark(), AppTheme::altoContraste()}) {
         tema.aplicar(*qApp);
         DestinoDetenido destino;
@@ -298,7 +301,6 @@ TEST(RegistrarTrabajo, LosBotonesChicosSonPildorasEnCadaTema) {
             EXPECT_NE(esquina.rgba(), borde.rgba()) << "a square corner in " << borde.name().toStdString();
         }
     }
-    AppTheme::light().aplicar(*qApp);
 }
 
 }  // namespace
