@@ -14,9 +14,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace tolvan {
@@ -299,6 +302,80 @@ protected:
     AccesoFalso acceso;
     EstadoDeSeguimiento estado{acceso, Json{{"id", "A"}}};
 };
+
+// In a scrolling page a long history makes only the work rows near the view: the rows in view
+// always have their card, the far ones have none yet, scrolling makes those it reaches, and an
+// edit under way survives new entries arriving while its row is far off.
+TEST(HistorialLargo, SoloLasFilasCercaDeLaVistaTienenSuTarjeta) {
+    AccionesFalsas acciones;
+    QScrollArea pagina;
+    pagina.setWidgetResizable(true);
+    pagina.resize(640, 600);
+    auto* contenido = new QWidget;
+    auto* columna = new QVBoxLayout(contenido);
+    auto* historial = new HistorialDeTrabajo(acciones, contenido);
+    columna->addWidget(historial);
+    columna->addStretch(1);
+    pagina.setWidget(contenido);
+    pagina.show();
+    std::vector<EntradaDeHistorial> entradas;
+    for (int i = 0; i < 120; ++i) {
+        EntradaDeHistorial e =
+            trabajo(QStringLiteral("t%1").arg(i), QStringLiteral("Avance número %1 del plano").arg(i),
+                    1'000'000 - i * 1000, i % 2 ? "u-yo" : "u-otro");
+        if (i % 3 == 0) e.adjuntos.push_back(adjunto(QStringLiteral("i%1").arg(i), "a.png", "foto", "/uploads/a.png"));
+        entradas.push_back(e);
+    }
+    historial->mostrar(entradas, false, false, std::nullopt);
+    QCoreApplication::processEvents();
+    const auto tarjetaDe = [&](int i) {
+        auto* fila = historial->findChild<QWidget*>(QStringLiteral("entrada-t%1").arg(i));
+        return fila ? fila->findChild<TarjetaDeTrabajo*>() : nullptr;
+    };
+    const auto revisarLaVista = [&](const char* donde) {
+        SCOPED_TRACE(donde);
+        QCoreApplication::processEvents();
+        QWidget* vista = pagina.viewport();
+        int enVista = 0;
+        for (int i = 0; i < 120; ++i) {
+            auto* fila = historial->findChild<QWidget*>(QStringLiteral("entrada-t%1").arg(i));
+            ASSERT_TRUE(fila);
+            const QRect caja(fila->mapTo(vista, QPoint(0, 0)), fila->size());
+            if (!caja.intersects(vista->rect())) continue;
+            ++enVista;
+            EXPECT_TRUE(tarjetaDe(i)) << "row " << i << " shows without its card";
+        }
+        EXPECT_GT(enVista, 0);
+    };
+    revisarLaVista("opened");
+    const long hechas = historial->findChildren<TarjetaDeTrabajo*>().size();
+    EXPECT_GT(hechas, 0);
+    EXPECT_LT(hechas, 40) << "the far rows wait";
+    EXPECT_FALSE(tarjetaDe(119));
+
+    // An edit under way near the top.
+    ASSERT_TRUE(tarjetaDe(1));
+    tarjetaDe(1)->empezarEdicion();
+    tarjetaDe(1)->findChild<QPlainTextEdit*>(QStringLiteral("entrada-edicion"))->setPlainText("a medio escribir");
+
+    QScrollBar* barra = pagina.verticalScrollBar();
+    barra->setValue(barra->maximum() / 2);
+    revisarLaVista("halfway");
+    barra->setValue(barra->maximum());
+    revisarLaVista("at the end");
+    EXPECT_TRUE(tarjetaDe(119));
+
+    // A newer entry arrives while the edited row is far from the view.
+    entradas.insert(entradas.begin(), trabajo(QStringLiteral("nueva"), QStringLiteral("Recién"), 2'000'000));
+    historial->mostrar(entradas, false, false, std::nullopt);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tarjetaDe(1));
+    ASSERT_TRUE(tarjetaDe(1)->editando());
+    EXPECT_EQ(tarjetaDe(1)->findChild<QPlainTextEdit*>(QStringLiteral("entrada-edicion"))->toPlainText(),
+              QStringLiteral("a medio escribir"));
+    barra->setValue(0);
+    revisarLaVista("back at the top");
+}
 
 TEST_F(LogDeTrabajo, TheFormShowsOnlyWhereWorkMayBeLogged) {
     struct Caso {

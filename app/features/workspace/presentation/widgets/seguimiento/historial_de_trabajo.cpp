@@ -8,16 +8,20 @@
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/seguimiento/tarjeta_de_trabajo.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 namespace tolvan {
@@ -195,6 +199,97 @@ void retirar(QWidget* fila) {
     fila->deleteLater();
 }
 
+// A work entry's height before its row is built, cheaply: the row's margins, the card's
+// header, and its box with the text's lines, the images' rows and one line per file.
+int estimarAlto(const EntradaDeHistorial& e, bool conMenu, int ancho, const QFontMetrics& fm) {
+    const int interior = std::max(60, ancho - kLadoDeInsignia - 12 - 28);
+    int cuerpo = 24;
+    int partes = 0;
+    if (const QString texto = e.cuerpo(); !texto.isEmpty()) {
+        // By the font's average advance: shaping every entry's text would cost what building
+        // its row does.
+        const int lineas =
+            int(texto.count(QLatin1Char('\n'))) + 1 + int(texto.size()) * fm.averageCharWidth() / interior;
+        cuerpo += int(std::ceil(lineas * fm.lineSpacing() * 1.45));
+        ++partes;
+    }
+    int imagenes = 0;
+    int archivos = 0;
+    for (const AdjuntoDeEntrada& a : e.adjuntos) (a.esImagen() ? imagenes : archivos) += 1;
+    if (imagenes || archivos) {
+        const int porFila = std::max(1, (interior + 8) / (HistorialDeTrabajo::kLadoDeMiniatura + 8));
+        const int filasDeImagenes = (imagenes + porFila - 1) / porFila;
+        cuerpo += filasDeImagenes * (HistorialDeTrabajo::kLadoDeMiniatura + 8) + archivos * 56 - 8;
+        ++partes;
+    }
+    if (partes == 2) cuerpo += 12;
+    // The header is as tall as the menu's button, or as the author's line without it.
+    return 8 + (conMenu ? 32 : 17) + 8 + cuerpo + 8;
+}
+
+// A work entry's row, built once it comes near the view: until then it holds its entry and
+// answers with an estimate of its height, so a long history costs what shows of it.
+class FilaDeTrabajo : public QWidget {
+public:
+    FilaDeTrabajo(const EntradaDeHistorial& e, bool puedeEditar, AccionesDelHistorial& acciones, QWidget* parent)
+        : QWidget(parent), entrada_(e), puedeEditar_(puedeEditar), acciones_(acciones) {
+        setObjectName(QStringLiteral("entrada-") + e.id);
+    }
+
+    bool hecha() const { return tarjeta_ != nullptr; }
+    TarjetaDeTrabajo* tarjeta() const { return tarjeta_; }
+
+    void poner(const EntradaDeHistorial& e, bool puedeEditar) {
+        if (tarjeta_) {
+            tarjeta_->ponerEntrada(e, puedeEditar);
+            return;
+        }
+        entrada_ = e;
+        puedeEditar_ = puedeEditar;
+        estimada_ = {};
+        updateGeometry();
+    }
+
+    void hacer() {
+        if (tarjeta_) return;
+        DatosDeAvatar datos;
+        datos.radius = kLadoDeInsignia / 2.0;
+        QWidget* insignia = UserAvatar::fromName(entrada_.userName, datos, this);
+        tarjeta_ = new TarjetaDeTrabajo(entrada_, puedeEditar_, acciones_, this);
+        // Shown in this frame, and before the row has its layout: showing a widget lays out
+        // every shown ancestor that has a layout at once, a pass over the whole history for
+        // each row. Laid out, the row asks its column for one later pass.
+        insignia->show();
+        tarjeta_->show();
+        filaDeLinea(entrada_, insignia, tarjeta_, this);
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return layout() ? QWidget::hasHeightForWidth() : true; }
+    int heightForWidth(int ancho) const override {
+        if (layout()) return QWidget::heightForWidth(ancho);
+        if (estimada_.first != ancho) estimada_ = {ancho, estimarAlto(entrada_, puedeEditar_, ancho, fontMetrics())};
+        return estimada_.second;
+    }
+    QSize sizeHint() const override { return layout() ? QWidget::sizeHint() : QSize(400, heightForWidth(400)); }
+
+private:
+    EntradaDeHistorial entrada_;
+    bool puedeEditar_;
+    AccionesDelHistorial& acciones_;
+    TarjetaDeTrabajo* tarjeta_ = nullptr;
+    mutable std::pair<int, int> estimada_{-1, 0};  // width, height
+};
+
+// The viewport of the scrolling area the widget is shown in; none when it is not in one.
+QWidget* vistaQueDesplaza(const QWidget* w) {
+    for (QWidget* padre = w->parentWidget(); padre; padre = padre->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(padre->parentWidget());
+        if (area && area->viewport() == padre) return padre;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // The column of rows over the vertical line through the badges.
@@ -202,9 +297,11 @@ class HistorialDeTrabajo::Linea : public QWidget {
 public:
     explicit Linea(QWidget* parent) : QWidget(parent) {}
     bool hastaAbajo = false;
+    std::function<void(const QRect&)> alPintar;  // the region painted, in its coordinates
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
+        if (alPintar) alPintar(event->rect());
         QPainter p(this);
         const double arriba = 20;
         const double abajo = hastaAbajo ? height() : height() - 20;
@@ -348,6 +445,10 @@ void HistorialDeTrabajo::construir() {
     columna->addLayout(cabecera_);
 
     linea_ = new Linea(this);
+    linea_->alPintar = [this](const QRect& region) { revisarPintado(region); };
+    revision_.setSingleShot(true);
+    revision_.setInterval(0);
+    connect(&revision_, &QTimer::timeout, this, &HistorialDeTrabajo::hacerLasCercanas);
     filas_ = new QVBoxLayout(linea_);
     filas_->setContentsMargins(0, 0, 0, 0);
     filas_->setSpacing(0);
@@ -414,19 +515,15 @@ void HistorialDeTrabajo::reconstruir() {
         if (!pasa(filtro_, e) || porId_.contains(e.id)) continue;
         const bool esTrabajo = e.kind == QLatin1String("trabajo");
         QPointer<QWidget> fila = antes.take(e.id);
-        auto* tarjeta = fila ? fila->findChild<TarjetaDeTrabajo*>() : nullptr;
-        if (fila && esTrabajo && tarjeta) {
-            tarjeta->ponerEntrada(e, acciones_.puedeEditar(e));
-        } else if (fila && !esTrabajo && !tarjeta && TarjetaDeTrabajo::seVeIgual(mostradas_.value(e.id), e)) {
+        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila.data());
+        if (fila && esTrabajo && trabajo) {
+            trabajo->poner(e, acciones_.puedeEditar(e));
+        } else if (fila && !esTrabajo && !trabajo && TarjetaDeTrabajo::seVeIgual(mostradas_.value(e.id), e)) {
             // The same event as before: its row stays.
         } else {
             if (fila) retirar(fila);
             if (esTrabajo) {
-                fila = new QWidget(linea_);
-                DatosDeAvatar datos;
-                datos.radius = kLadoDeInsignia / 2.0;
-                filaDeLinea(e, UserAvatar::fromName(e.userName, datos, fila),
-                            new TarjetaDeTrabajo(e, acciones_.puedeEditar(e), acciones_, fila), fila);
+                fila = new FilaDeTrabajo(e, acciones_.puedeEditar(e), acciones_, linea_);
             } else {
                 fila = new FilaDeEvento(e, linea_);
             }
@@ -451,10 +548,70 @@ void HistorialDeTrabajo::reconstruir() {
     anteriores_->setEnabled(!cargando_);
     iconoDeAnteriores_->setVisible(!cargando_);
     girador_->setVisible(cargando_);
+    hacerLasCercanas();
+}
+
+void HistorialDeTrabajo::seguirElDesplazamiento() {
+    QWidget* vista = vistaQueDesplaza(this);
+    if (vista == vista_) return;
+    if (vista_) vista_->removeEventFilter(this);
+    for (const QMetaObject::Connection& c : conexiones_) disconnect(c);
+    conexiones_.clear();
+    vista_ = vista;
+    if (!vista) return;
+    vista->installEventFilter(this);
+    auto* area = qobject_cast<QAbstractScrollArea*>(vista->parentWidget());
+    for (QScrollBar* barra : {area->verticalScrollBar(), area->horizontalScrollBar()})
+        conexiones_.push_back(connect(barra, &QScrollBar::valueChanged, this, &HistorialDeTrabajo::hacerLasCercanas));
+}
+
+bool HistorialDeTrabajo::eventFilter(QObject* objeto, QEvent* event) {
+    if (objeto == vista_ && event->type() == QEvent::Resize) revision_.start();
+    return QWidget::eventFilter(objeto, event);
+}
+
+// Builds the work rows that lie in the scrolling area's view or near it (every one when the
+// history is not in such an area), by the rows' heights at the
+// current width: exact for built rows and events, estimated for the rest.
+void HistorialDeTrabajo::hacerLasCercanas() {
+    seguirElDesplazamiento();
+    int arriba = std::numeric_limits<int>::min();
+    int abajo = std::numeric_limits<int>::max();
+    if (vista_) {
+        // A margin past each edge, so that a row is made before it scrolls in, and few at a
+        // time: a step of the wheel or a frame of scrolling makes one or two.
+        constexpr int kMargen = 320;
+        const QPoint origen = linea_->mapFrom(vista_, QPoint(0, 0));
+        arriba = origen.y() - kMargen;
+        abajo = origen.y() + vista_->height() + kMargen;
+    }
+    const int ancho = std::max(1, linea_->width());
+    int y = 0;
+    for (int i = 0; i < filas_->count() && y <= abajo; ++i) {
+        QWidget* fila = filas_->itemAt(i)->widget();
+        if (!fila) continue;
+        const int alto = fila->hasHeightForWidth() ? fila->heightForWidth(ancho) : fila->sizeHint().height();
+        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila);
+        if (trabajo && !trabajo->hecha() && y + alto >= arriba) trabajo->hacer();
+        y += alto;
+    }
+}
+
+void HistorialDeTrabajo::revisarPintado(const QRect& region) {
+    // A row not built yet in what is painted (a jump the scroll bar did not tell): built on
+    // the next turn of the loop, since nothing may be made during a paint.
+    for (int i = 0; i < filas_->count(); ++i) {
+        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(filas_->itemAt(i)->widget());
+        if (trabajo && !trabajo->hecha() && trabajo->geometry().intersects(region)) {
+            revision_.start();
+            return;
+        }
+    }
 }
 
 void HistorialDeTrabajo::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    revision_.start();
     // The title and the filter share a line while both fit, else the filter goes under it.
     const int necesario = 180 + 8 + segmentos_->sizeHint().width() + 32;
     const auto direccion = event->size().width() >= necesario ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;

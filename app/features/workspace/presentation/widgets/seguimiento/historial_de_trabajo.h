@@ -3,7 +3,8 @@
 // `HistorialDeTrabajo`: a task's history as one timeline, newest first: the work entries people
 // logged (cards with author, text, images and files, editable by their author) and the task's
 // recorded changes (one-line events). A three-way filter narrows it to work or to changes and
-// "Ver anteriores" asks for older entries. It shows what it is given; edits, deletions and the
+// "Ver anteriores" asks for older entries. Work entries' rows are built as they come near the
+// view of the scrolling area around it. It shows what it is given; edits, deletions and the
 // older page go to its host.
 
 #include "core/ui/iconos/icono.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -81,9 +83,14 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* event) override;
 
 private:
     class Linea;
+
+    void seguirElDesplazamiento();
+    void hacerLasCercanas();
+    void revisarPintado(const QRect& region);
 
     void construir();
     void reconstruir();
@@ -109,6 +116,10 @@ private:
     IndicadorDeCarga* girador_ = nullptr;
     QHash<QString, QPointer<QWidget>> porId_;       // the row of each entry id
     QHash<QString, EntradaDeHistorial> mostradas_;  // what each event row shows
+    // The viewport of the scrolling area around, followed to build the rows near the view.
+    QPointer<QWidget> vista_;
+    std::vector<QMetaObject::Connection> conexiones_;
+    QTimer revision_;
 };
 
 }  // namespace tolvan

@@ -3,6 +3,7 @@
 #include "core/media/guardar_medio.h"
 #include "core/media/icono_de_descarga.h"
 #include "core/media/tipos_de_archivo.h"
+#include "core/ui/controles/placa_redondeada.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/iconos/icono.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace tolvan {
@@ -79,6 +82,36 @@ protected:
 
 private:
     std::function<void()> alTocar_;
+};
+
+// A box with rounded corners, painted (a style sheet per card costs more than the card): the
+// entry's outlined box, or a file's filled plate.
+class PlacaPintada : public QWidget {
+public:
+    PlacaPintada(double radio, bool relleno, QWidget* parent) : QWidget(parent), radio_(radio), relleno_(relleno) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        const QColor borde = relleno_ ? c.superficieAlta : c.divisor;
+        const QRect region = event->rect();
+        const int esquina = int(std::ceil(radio_)) + 1;
+        if (region.top() >= esquina && region.bottom() < height() - esquina) {
+            // A band of a scroll between the corners: the fill and the two straight sides,
+            // without stroking the whole outline again.
+            if (relleno_) p.fillRect(region, c.superficieAlta);
+            p.fillRect(QRect(0, region.top(), 1, region.height()), borde);
+            p.fillRect(QRect(width() - 1, region.top(), 1, region.height()), borde);
+            return;
+        }
+        pintarPlacaRedondeada(p, rect().adjusted(0, 0, -1, -1), borde, relleno_ ? QBrush(c.superficieAlta) : QBrush(),
+                              radio_);
+    }
+
+private:
+    double radio_;
+    bool relleno_;
 };
 
 // The author's name on one line, cut with an ellipsis when the header is short of room.
@@ -255,30 +288,28 @@ QWidget* TarjetaDeTrabajo::cabecera(QWidget* padre) {
         menu->setIconSize(QSize(18, 18));
         menu->setFixedSize(32, 32);
         menu->setAutoRaise(true);
-        menu->setPopupMode(QToolButton::InstantPopup);
         menu->setCursor(Qt::PointingHandCursor);
-        menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-        auto* opciones = new QMenu(menu);
-        QAction* editar = opciones->addAction(icono("edit", RanuraDeColor::texto, fila), QStringLiteral("Editar"));
-        editar->setObjectName(QStringLiteral("entrada-editar"));
-        QAction* borrar =
-            opciones->addAction(icono("delete_outline", RanuraDeColor::peligro, fila), QStringLiteral("Borrar"));
-        borrar->setObjectName(QStringLiteral("entrada-borrar"));
-        connect(editar, &QAction::triggered, this, &TarjetaDeTrabajo::empezarEdicion);
-        connect(borrar, &QAction::triggered, this, [this] { this->borrar(); });
-        menu->setMenu(opciones);
+        // The menu is made when asked for: a history holds many cards of one's own.
+        connect(menu, &QToolButton::clicked, this, [this, menu] {
+            auto* opciones = new QMenu(menu);
+            opciones->setAttribute(Qt::WA_DeleteOnClose);
+            QAction* editar = opciones->addAction(icono("edit", RanuraDeColor::texto, menu), QStringLiteral("Editar"));
+            editar->setObjectName(QStringLiteral("entrada-editar"));
+            QAction* borrar =
+                opciones->addAction(icono("delete_outline", RanuraDeColor::peligro, menu), QStringLiteral("Borrar"));
+            borrar->setObjectName(QStringLiteral("entrada-borrar"));
+            connect(editar, &QAction::triggered, this, &TarjetaDeTrabajo::empezarEdicion);
+            connect(borrar, &QAction::triggered, this, [this] { this->borrar(); });
+            opciones->popup(menu->mapToGlobal(QPoint(0, menu->height())));
+        });
         h->addWidget(menu);
     }
     return fila;
 }
 
 QWidget* TarjetaDeTrabajo::cuerpo(QWidget* padre) {
-    const TolvanColors c = TolvanColorsX::colors(padre);
-    auto* caja = new QWidget(padre);
+    auto* caja = new PlacaPintada(12, /*relleno=*/false, padre);
     caja->setObjectName(QStringLiteral("entrada-cuerpo"));
-    caja->setAttribute(Qt::WA_StyledBackground);
-    caja->setStyleSheet(QStringLiteral("#entrada-cuerpo { border: 1px solid %1; border-radius: 12px; }")
-                            .arg(c.divisor.name(QColor::HexArgb)));
     auto* v = new QVBoxLayout(caja);
     v->setContentsMargins(14, 12, 14, 12);
     v->setSpacing(12);
@@ -355,11 +386,8 @@ QWidget* TarjetaDeTrabajo::adjuntos(QWidget* padre) {
 
 QWidget* TarjetaDeTrabajo::archivo(const AdjuntoDeEntrada& a, QWidget* padre) {
     const TolvanColors c = TolvanColorsX::colors(padre);
-    auto* tarjeta = new QWidget(padre);
+    auto* tarjeta = new PlacaPintada(10, /*relleno=*/true, padre);
     tarjeta->setObjectName(QStringLiteral("entrada-archivo-") + a.id);
-    tarjeta->setAttribute(Qt::WA_StyledBackground);
-    tarjeta->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                               .arg(tarjeta->objectName(), c.superficieAlta.name(QColor::HexArgb)));
     auto* h = new QHBoxLayout(tarjeta);
     h->setContentsMargins(8, 6, 4, 6);
     h->setSpacing(8);
