@@ -36,6 +36,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace tolvan::test {
 namespace {
 
@@ -337,6 +339,44 @@ TEST(TarjetaFlotante, ElEstadoSaleDelFlujoDeLaTarea) {
         EXPECT_EQ(estadoDeTarjeta(TolvanColors::light(), t).text, k.esperado.etiqueta());
     }
     EXPECT_TRUE(tarjetaFlotante(Milestone::fromMap(casos[1].tarea), reloj).importante);
+}
+
+// The list places cards by estimated heights and lays out those it shows: titles whose
+// estimate is wrong (narrow letters on one line, wide ones on two) still leave every pair of
+// cards in view 10 apart, each card as tall as its layout, wherever the list is scrolled.
+TEST_F(BarraDerecha, LasTarjetasALaVistaQuedanAsuDistanciaConSuAlto) {
+    Json g = grupoDePrueba();
+    Json tareas = Json::array();
+    for (int i = 0; i < 90; ++i) {
+        const std::string titulo = i % 3 == 0 ? std::string(70, 'i') : i % 3 == 1 ? std::string(34, 'W') : "Corta";
+        tareas.push_back(tareaDePrueba(("t" + std::to_string(i)).c_str(), "active", "", i, {{"title", titulo}}));
+    }
+    g["milestones"] = tareas;
+    armar(g);
+    ListaDeTareasDeLaBarra& l = lista();
+    ASSERT_EQ(l.cantidad(), 90);
+    QScrollBar* barra = l.verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    std::set<int> vistas;
+    for (int valor = 0;; valor = std::min(barra->maximum(), valor + 137)) {
+        barra->setValue(valor);
+        QCoreApplication::processEvents();
+        const std::vector<int> filas = l.filasVisibles();
+        ASSERT_FALSE(filas.empty()) << valor;
+        for (std::size_t k = 0; k < filas.size(); ++k) {
+            const QRectF caja = *l.cajaDe(filas[k]);
+            EXPECT_EQ(caja.height(), l.disposicionDe(filas[k]).alto) << "row " << filas[k];
+            if (k + 1 < filas.size()) {
+                EXPECT_EQ(filas[k + 1], filas[k] + 1);
+                EXPECT_DOUBLE_EQ(l.cajaDe(filas[k + 1])->top() - caja.bottom(), ListaDeTareasDeLaBarra::kEspacio)
+                    << "rows " << filas[k] << " and " << filas[k + 1] << " at " << valor;
+            }
+            vistas.insert(filas[k]);
+        }
+        if (valor == barra->maximum()) break;
+    }
+    EXPECT_EQ(vistas.size(), 90u) << "every card came into view";
+    EXPECT_NE(l.disposicionDe(0).lineasDeTitulo, l.disposicionDe(1).lineasDeTitulo);
 }
 
 TEST_F(BarraDerecha, LaLuzBajoElPunteroYLosToques) {

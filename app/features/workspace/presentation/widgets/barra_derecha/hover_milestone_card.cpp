@@ -52,7 +52,30 @@ void pintarTitulo(QPainter& p, const QRectF& caja, const QString& texto, const Q
     p.drawText(QRectF(caja.left(), caja.top() + alto, caja.width(), alto), Qt::AlignLeft | Qt::TextSingleLine, abajo);
 }
 
+// The card's height from what decides it: the origin line, the title's lines and whether the
+// state chip is a button; the rows below are the same on every card.
+double altoDeTarjeta(bool conDerivada, int lineasDeTitulo, bool conCambio, const FuentesDeTarjetaFlotante& f) {
+    const double pad = HoverMilestoneCard::kRelleno;
+    double y = pad + (conDerivada ? 16 + 4 : 0);
+    y += f.altoDeTitulo * lineasDeTitulo + (conCambio ? 4 : 6);
+    y += HoverMilestoneCard::kAltoDeChip + (conCambio ? 6 : 8);
+    y += f.altoDeMeta + 8;
+    y += 3 + pad;
+    return std::ceil(y);
+}
+
+double anchoParaElTitulo(const TarjetaFlotante& t, double ancho) {
+    const double interior = std::max(40.0, ancho - 2 * HoverMilestoneCard::kRelleno);
+    return interior - (tareaCumplida(t.avance) ? 22 : 0);
+}
+
 }  // namespace
+
+double estimarAltoDeHoverMilestoneCard(const TarjetaFlotante& t, double ancho, const FuentesDeTarjetaFlotante& fuentes,
+                                       bool conCambio) {
+    const int lineas = double(t.titulo.size()) * fuentes.medioDeTitulo > anchoParaElTitulo(t, ancho) ? 2 : 1;
+    return altoDeTarjeta(t.derivadaDe.has_value(), lineas, conCambio, fuentes);
+}
 
 FuentesDeTarjetaFlotante FuentesDeTarjetaFlotante::de(const QFont& base) {
     FuentesDeTarjetaFlotante f{fuente(base, 11.5, QFont::Bold), fuente(base, 12.5, QFont::Bold),
@@ -63,6 +86,7 @@ FuentesDeTarjetaFlotante FuentesDeTarjetaFlotante::de(const QFont& base) {
     f.altoDeMeta = meta.height();
     f.anchoDeAvance = meta.horizontalAdvance(QStringLiteral("100%")) + 2;
     f.anchoDeImportante = anchoDeInsigniaDeImportante(f.chip);
+    f.medioDeTitulo = QFontMetricsF(f.titulo).averageCharWidth();
     for (TaskWorkflow w : TaskWorkflow::values())
         f.anchoDeEstado[std::size_t(w.index())] =
             anchoDeChipDeEstado(MilestoneState::base(TolvanColors::light(), w), true, f.chip);
@@ -125,7 +149,7 @@ HoverMilestoneCard disponerHoverMilestoneCard(const TarjetaFlotante& t, double a
     y += altoDeMeta + 8;
     d.barra = QRectF(pad, y, interior, 3);
     y += 3 + pad;
-    d.alto = std::ceil(y);
+    d.alto = altoDeTarjeta(t.derivadaDe.has_value(), d.lineasDeTitulo, conCambio, fuentes);
     return d;
 }
 

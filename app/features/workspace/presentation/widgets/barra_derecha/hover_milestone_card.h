@@ -33,6 +33,7 @@ struct FuentesDeTarjetaFlotante {
     double altoDeMeta = 15;
     double anchoDeAvance = 32;
     double anchoDeImportante = 90;
+    double medioDeTitulo = 7;               // the title's average advance, for the estimate of its lines
     std::array<double, 3> anchoDeEstado{};  // by workflow
 
     static FuentesDeTarjetaFlotante de(const QFont& base);
@@ -71,6 +72,11 @@ std::optional<MilestoneState> columnaDeTarjeta(const TolvanColors& c, const Tarj
 HoverMilestoneCard disponerHoverMilestoneCard(const TarjetaFlotante& t, double ancho,
                                               const FuentesDeTarjetaFlotante& fuentes,
                                               const std::vector<EtiquetaDelTablero>& etiquetas, bool conCambio);
+
+// The card's height without shaping its title: one or two title lines by the font's
+// average advance. The list places cards by it until they come into view.
+double estimarAltoDeHoverMilestoneCard(const TarjetaFlotante& t, double ancho, const FuentesDeTarjetaFlotante& fuentes,
+                                       bool conCambio);
 
 // The frame's fill and border at `brillo` (0 resting, 1 under the pointer): the surface with
 // a divider border, moving to the third surface with an accent border.

@@ -217,12 +217,30 @@ double ListaDeTareasDeLaBarra::anchoDeTarjeta() const { return std::max(120.0, v
 void ListaDeTareasDeLaBarra::medirTodo() {
     filas_.assign(tarjetas_.size(), Fila{});
     const double ancho = anchoDeTarjeta();
-    for (std::size_t i = 0; i < tarjetas_.size(); ++i) {
-        HoverMilestoneCard d = disponerHoverMilestoneCard(tarjetas_[i], ancho, fuentes_, etiquetas_, conCambio(int(i)));
-        filas_[i].alto = d.alto;
-        filas_[i].disposicion = std::move(d);
-    }
+    for (std::size_t i = 0; i < tarjetas_.size(); ++i)
+        filas_[i].alto = estimarAltoDeHoverMilestoneCard(tarjetas_[i], ancho, fuentes_, conCambio(int(i)));
     recolocarDesde(0);
+    disponerLasVisibles();
+}
+
+// The cards in view are laid out exactly; where a height differs from its estimate the
+// cards below move, which may bring others into view.
+void ListaDeTareasDeLaBarra::disponerLasVisibles() {
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        std::optional<std::size_t> desde;
+        for (int fila : filasVisibles()) {
+            Fila& f = filas_[std::size_t(fila)];
+            if (f.disposicion) continue;
+            f.disposicion = disponerHoverMilestoneCard(tarjetas_[std::size_t(fila)], anchoDeTarjeta(), fuentes_,
+                                                       etiquetas_, conCambio(fila));
+            if (f.disposicion->alto != f.alto) {
+                f.alto = f.disposicion->alto;
+                if (!desde) desde = std::size_t(fila) + 1;
+            }
+        }
+        if (!desde) return;
+        recolocarDesde(*desde);
+    }
 }
 
 void ListaDeTareasDeLaBarra::recolocarDesde(std::size_t desde) {
@@ -249,9 +267,15 @@ std::optional<QRectF> ListaDeTareasDeLaBarra::cajaDe(int fila) const {
 
 const HoverMilestoneCard& ListaDeTareasDeLaBarra::disposicionDe(int fila) {
     Fila& f = filas_[std::size_t(fila)];
-    if (!f.disposicion)
+    if (!f.disposicion) {
         f.disposicion = disponerHoverMilestoneCard(tarjetas_[std::size_t(fila)], anchoDeTarjeta(), fuentes_, etiquetas_,
                                                    conCambio(fila));
+        // A card out of view laid out on request: the ones below take its exact height.
+        if (f.disposicion->alto != f.alto) {
+            f.alto = f.disposicion->alto;
+            recolocarDesde(std::size_t(fila) + 1);
+        }
+    }
     return *f.disposicion;
 }
 
@@ -319,6 +343,7 @@ void ListaDeTareasDeLaBarra::resizeEvent(QResizeEvent* event) {
 }
 
 void ListaDeTareasDeLaBarra::scrollContentsBy(int, int) {
+    disponerLasVisibles();
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleEvent e(this, QAccessible::ObjectReorder);

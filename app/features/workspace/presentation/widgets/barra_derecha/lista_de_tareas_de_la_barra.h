@@ -2,7 +2,7 @@
 
 // The right sidebar's task list: a scrolling column of `HoverMilestoneCard`s 10 apart,
 // painted by the list itself (no widget per card), so a group of hundreds of tasks builds in
-// one pass of cheap height estimates and paints only the cards in view. Each card lights up
+// one pass of cheap height estimates and lays out and paints only the cards in view. Each card lights up
 // under the pointer over 150 ms; a tap, a long press and a tap on the state chip go out as
 // signals with the card's row. A screen reader finds one button per card in view.
 
@@ -81,11 +81,12 @@ private:
     struct Fila {
         double y = 0;
         double alto = 0;
-        std::optional<HoverMilestoneCard> disposicion;  // laid out once it shows
+        std::optional<HoverMilestoneCard> disposicion;  // laid out once it shows (alto: exact then)
     };
 
     double anchoDeTarjeta() const;
     void medirTodo();
+    void disponerLasVisibles();
     void recolocarDesde(std::size_t desde);
     void actualizarBarra();
     void sobrevolar(std::optional<int> fila);
