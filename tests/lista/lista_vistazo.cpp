@@ -61,6 +61,11 @@ JsonList chatsDeMuestra() {
         if (i == 12 || i == 13) c["archivedAt"] = 5;
         if (i == 13) c["unreadCount"] = 2;
         if (!grupo) c["peerUserId"] = "u" + std::to_string(i % 10);
+        // Groups of teams: two with their team's colour (a square with the initial), one whose
+        // colour is not "#RRGGBB" (the shared group avatar).
+        if (i == 3) c["equipoColor"] = "#2E7D32";
+        if (i == 9) c["equipoColor"] = "#6A1B9A";
+        if (i == 6) c["equipoColor"] = "purple";
         if (i < 3) {
             // Starred messages for the starred panel.
             c["messages"] = JsonList{Json{{"id", "m" + std::to_string(i)},

@@ -10,18 +10,18 @@ namespace {
 
 using Recorridos = Recorrido;
 
-std::string campo(const Json& j, const char* clave) { return j.value(clave, std::string()); }
+std::string campoDeLaRespuesta(const Json& j, const char* clave) { return j.value(clave, std::string()); }
 
 // The card of the sidebar's list in view for that task id ({} when none shows).
 Json tarjetaDeLaBarra(ProgramaReal& p, const std::string& id) {
     const Json barra = p.barra();
-    if (campo(barra, "modo") != "lista") return {};
+    if (campoDeLaRespuesta(barra, "modo") != "lista") return {};
     for (const Json& t : barra.value("tarjetas", Json::array()))
-        if (campo(t, "id") == id) return t;
+        if (campoDeLaRespuesta(t, "id") == id) return t;
     return {};
 }
 
-QPoint centro(const Json& caja) {
+QPoint centroDeLaCaja(const Json& caja) {
     return {caja.value("x", 0) + caja.value("ancho", 0) / 2, caja.value("y", 0) + caja.value("alto", 0) / 2};
 }
 
@@ -37,24 +37,26 @@ TEST_F(Recorridos, LaBarraDerechaDeLaListaALaTareaYDeVuelta) {
     {
         Paso paso("la lista de tareas del grupo al lado del chat");
         ASSERT_TRUE(p.clicEnChat(QStringLiteral("1")));
-        ASSERT_TRUE(hastaQue([&] { return campo(p.feed(), "chat") == "1"; }));
+        ASSERT_TRUE(hastaQue([&] { return campoDeLaRespuesta(p.feed(), "chat") == "1"; }));
         ASSERT_TRUE(p.clicEn(QStringLiteral("chat.info")));
         ASSERT_TRUE(hastaQue([&] { return (tarjeta = tarjetaDeLaBarra(p, "t1")).is_object(); }, 10000))
             << p.barra().dump();
-        titulo = campo(tarjeta, "titulo");
+        titulo = campoDeLaRespuesta(tarjeta, "titulo");
         EXPECT_FALSE(titulo.empty()) << tarjeta.dump();
-        EXPECT_EQ(campo(p.widget(QStringLiteral("barra-derecha-titulo")), "texto"), "Tareas del grupo");
-        const std::string encabezado = campo(p.widget(QStringLiteral("barra-derecha-titulo-de-tareas")), "texto");
+        EXPECT_EQ(campoDeLaRespuesta(p.widget(QStringLiteral("barra-derecha-titulo")), "texto"), "Tareas del grupo");
+        const std::string encabezado =
+            campoDeLaRespuesta(p.widget(QStringLiteral("barra-derecha-titulo-de-tareas")), "texto");
         EXPECT_EQ(encabezado, "TAREAS · " + std::to_string(p.barra()["tarjetas"].size()))
             << "every open task of the demo group fits in view";
     }
     {
         Paso paso("la tarjeta abre su tarea");
-        ASSERT_TRUE(e.clic(centro(tarjeta)));
+        ASSERT_TRUE(e.clic(centroDeLaCaja(tarjeta)));
         ASSERT_TRUE(p.esperarWidget(QStringLiteral("ticket-cerrar"), 10000).value("hay", false))
             << p.claves(QStringLiteral("ticket")).join(u',').toStdString();
-        ASSERT_TRUE(hastaQue([&] { return campo(p.widget(QStringLiteral("tarea-titulo")), "texto") == titulo; }))
-            << p.widget(QStringLiteral("tarea-titulo")).dump();
+        ASSERT_TRUE(hastaQue([&] {
+            return campoDeLaRespuesta(p.widget(QStringLiteral("tarea-titulo")), "texto") == titulo;
+        })) << p.widget(QStringLiteral("tarea-titulo")).dump();
     }
     {
         Paso paso("de vuelta a la misma lista");
@@ -62,8 +64,8 @@ TEST_F(Recorridos, LaBarraDerechaDeLaListaALaTareaYDeVuelta) {
         ASSERT_TRUE(hastaQue([&] { return !p.widget(QStringLiteral("ticket-cerrar")).value("visible", false); }));
         Json otra;
         ASSERT_TRUE(hastaQue([&] { return (otra = tarjetaDeLaBarra(p, "t1")).is_object(); })) << p.barra().dump();
-        EXPECT_EQ(centro(otra), centro(tarjeta)) << "the list stays where it was";
-        EXPECT_EQ(campo(p.feed(), "chat"), "1");
+        EXPECT_EQ(centroDeLaCaja(otra), centroDeLaCaja(tarjeta)) << "the list stays where it was";
+        EXPECT_EQ(campoDeLaRespuesta(p.feed(), "chat"), "1");
     }
 }
 
