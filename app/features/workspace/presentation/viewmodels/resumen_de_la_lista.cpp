@@ -9,6 +9,13 @@
 
 namespace tolvan {
 
+bool hayChats(const WorkspaceController& controller) { return !controller.chats().empty(); }
+
+bool chatEnLaLista(const WorkspaceController& controller, const QString& chatId) {
+    const JsonList& chats = controller.chats();
+    return std::any_of(chats.begin(), chats.end(), [&](const Json& chat) { return textoDe(chat, "id") == chatId; });
+}
+
 bool hayArchivadosSinLeer(const WorkspaceController& controller) {
     const JsonList& chats = controller.chats();
     return std::any_of(chats.begin(), chats.end(), [](const Json& chat) {

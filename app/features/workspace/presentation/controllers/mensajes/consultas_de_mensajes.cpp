@@ -23,6 +23,20 @@ std::optional<int> posicionDeMensaje(const WorkspaceController& c, const QString
     return static_cast<int>(*posicion);
 }
 
+QStringList idsDeMensajes(const WorkspaceController& c, const QString& chatId) {
+    QStringList ids;
+    if (const CronologiaDelChat* mensajes = c.mensajesDe(chatId)) {
+        ids.reserve(static_cast<qsizetype>(mensajes->size()));
+        for (const Json& m : *mensajes) ids << textoDe(m, "id").value_or(QString());
+    }
+    return ids;
+}
+
+bool tieneMensaje(const WorkspaceController& c, const QString& chatId, const QString& messageId) {
+    const CronologiaDelChat* mensajes = c.mensajesDe(chatId);
+    return mensajes && mensajes->buscar(messageId.toStdString());
+}
+
 bool sePuedeSeleccionar(const WorkspaceController& c, const QString& chatId, const QString& messageId) {
     const CronologiaDelChat* mensajes = c.mensajesDe(chatId);
     const Json* m = mensajes ? mensajes->buscar(messageId.toStdString()) : nullptr;

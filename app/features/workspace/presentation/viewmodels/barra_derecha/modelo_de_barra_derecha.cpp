@@ -170,4 +170,11 @@ std::optional<std::pair<Json, int>> ModeloDeBarraDerecha::tareaParaElegir(int fi
     return std::make_pair(visibles_[std::size_t(fila)], posiciones_[std::size_t(fila)]);
 }
 
+bool ModeloDeBarraDerecha::elegirTarea(int fila, bool abrirBarra) {
+    const auto tarea = tareaParaElegir(fila);
+    if (!tarea) return false;
+    estado_.selectMilestone(tarea->first, tarea->second, abrirBarra);
+    return true;
+}
+
 }  // namespace tolvan

@@ -94,6 +94,9 @@ public:
     // The task of a card with the position `onSelectMilestone` gets; nothing for a row
     // that is gone.
     std::optional<std::pair<Json, int>> tareaParaElegir(int fila) const;
+    // That task becomes the screen's chosen one, its details showing (`abrirBarra` also shows
+    // the sidebar); false, and nothing chosen, for a row that is gone.
+    bool elegirTarea(int fila, bool abrirBarra);
 
 Q_SIGNALS:
     // The mode, the group card or the list of cards changed.
