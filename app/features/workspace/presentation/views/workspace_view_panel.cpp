@@ -2,11 +2,13 @@
 // the search bar while searching, the older pages loaded near the top, the attachment menu
 // and its flows, and the drop zone over the chat area.
 
-#include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/ui/animaciones.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
+#include "features/workspace/presentation/controllers/mensajes/consultas_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/chat_activo.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/views/elegidor_de_escritorio.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
@@ -24,8 +26,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
@@ -86,13 +86,11 @@ void WorkspaceView::conectarPanelDelChat() {
 }
 
 bool WorkspaceView::chatAbiertoParaLaZona() const {
-    return !_controller->chatCerrado() && !_controller->chats().empty() && _workspaceSection == 0;
+    return !_controller->chatCerrado() && hayChats(*_controller) && _workspaceSection == 0;
 }
 
 void WorkspaceView::actualizarZona() {
-    const Json& chat = _controller->activeChat();
-    const QString nombre = chat.is_object() ? textoDe(chat, "name").value_or(QString()) : QString();
-    zona_->setNombreDelChat(nombreParaLaZona(chatAbiertoParaLaZona(), nombre));
+    zona_->setNombreDelChat(nombreParaLaZona(chatAbiertoParaLaZona(), resumenDelChatActivo(*_controller).name));
 }
 
 void WorkspaceView::actualizarPanelDelChat() {
@@ -100,10 +98,8 @@ void WorkspaceView::actualizarPanelDelChat() {
     actualizarZona();
     // The wallpaper: the chat's own, else the default of all chats.
     std::optional<FondoElegido> fondo;
-    if (const std::optional<Json> elegido = _controller->activeWallpaper(); elegido && elegido->is_object()) {
-        fondo =
-            FondoElegido{textoDe(*elegido, "type").value_or(QString()), textoDe(*elegido, "value").value_or(QString())};
-    }
+    if (const std::optional<FondoDelChat> elegido = fondoDelChatActivo(*_controller))
+        fondo = FondoElegido{elegido->tipo, elegido->valor};
     if (auto* panel = qobject_cast<FondoDelPanel*>(columnaChat_)) panel->setFondo(fondo);
     if (feed_->modelo()) feed_->setCargandoAnteriores(_controller->cargandoAnteriores(feed_->modelo()->chatId()));
     saltosDelFeed();
@@ -126,16 +122,7 @@ void WorkspaceView::actualizarBusqueda() {
     barraDeBusqueda_->show();
 }
 
-QStringList WorkspaceView::idsDelChatActivo() const {
-    QStringList ids;
-    if (const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId())) {
-        for (const Json& m : *mensajes) {
-            const auto i = m.find("id");
-            ids << (i != m.end() && i->is_string() ? QString::fromStdString(i->get<std::string>()) : QString());
-        }
-    }
-    return ids;
-}
+QStringList WorkspaceView::idsDelChatActivo() const { return idsDeMensajes(*_controller, _controller->activeChatId()); }
 
 void WorkspaceView::irAlMensajeCuandoEste(const QString& id, bool resaltar, int duracion, int intentos) {
     // The feed reads the chat's messages once per event-loop turn: the jump waits for it.
@@ -153,10 +140,9 @@ void WorkspaceView::irAlMensajeCuandoEste(const QString& id, bool resaltar, int 
 void WorkspaceView::saltosDelFeed() {
     if (_controller->chatCerrado() || !feed_->modelo() || feed_->modelo()->chatId() != _controller->activeChatId())
         return;
-    const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
     // A message to bring into view (a starred one, a notification's): once it is loaded,
     // with a 3.5 s highlight, and instead of the jump to the first unread one.
-    if (mensajePendiente_ && mensajes && mensajes->buscar(mensajePendiente_->toStdString())) {
+    if (mensajePendiente_ && tieneMensaje(*_controller, _controller->activeChatId(), *mensajePendiente_)) {
         const QString id = *mensajePendiente_;
         mensajePendiente_.reset();
         ultimoPrimerNoLeido_ = _controller->primerNoLeidoId();
@@ -173,13 +159,9 @@ void WorkspaceView::saltosDelFeed() {
 void WorkspaceView::_scrollToSearchFocus() {
     const std::optional<int> foco = _controller->searchFocusedIndex();
     if (!foco || !feed_->modelo()) return;
-    const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
-    if (!mensajes || *foco < 0 || static_cast<size_t>(*foco) >= mensajes->size()) return;
-    const Json& m = mensajes->en(static_cast<size_t>(*foco));
-    const auto id = m.find("id");
-    if (id == m.end() || !id->is_string()) return;
-    feed_->navegador().irA(QString::fromStdString(id->get<std::string>()), idsDelChatActivo(), true,
-                           FeedNavigator::kDuracionPorDefecto, false);
+    const std::optional<QString> id = idDeMensajeEn(*_controller, foco);
+    if (!id) return;
+    feed_->navegador().irA(*id, idsDelChatActivo(), true, FeedNavigator::kDuracionPorDefecto, false);
 }
 
 void WorkspaceView::_cargarAnterioresSiHaceFalta() {
