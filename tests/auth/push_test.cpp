@@ -53,12 +53,12 @@ TEST_F(PushTargets, EmptyIdsChangeNothingOrCountAsAbsent) {
 }
 
 TEST(ChatEnLaLista, FoundAtOnceAfterARefreshOrNotAtAll) {
-    Json chats = Json::array({Json{{"id", "a"}}, Json{{"id", 5}}});
+    QStringList chats = {QStringLiteral("a"), QStringLiteral("7")};
     int reloads = 0;
-    auto list = [&chats]() -> const Json& { return chats; };
+    auto list = [&chats](const QString& id) { return chats.contains(id); };
     auto reload = [&]() -> QCoro::Task<void> {
         ++reloads;
-        chats.push_back(Json{{"id", "b"}});
+        chats << QStringLiteral("b");
         co_return;
     };
     EXPECT_TRUE(test::runTask(chatEstaEnLaLista(list, QStringLiteral("a"), reload)));
@@ -66,6 +66,7 @@ TEST(ChatEnLaLista, FoundAtOnceAfterARefreshOrNotAtAll) {
     EXPECT_TRUE(test::runTask(chatEstaEnLaLista(list, QStringLiteral("b"), reload)));
     EXPECT_EQ(reloads, 1);
     EXPECT_FALSE(test::runTask(chatEstaEnLaLista(list, QStringLiteral("5"), reload)));
+    EXPECT_EQ(reloads, 2) << "a chat not found is asked for again after one reload";
 
     auto failing = []() -> QCoro::Task<void> {
         throw std::runtime_error("sin red");

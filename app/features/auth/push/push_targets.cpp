@@ -1,21 +1,6 @@
 #include "features/auth/push/push_targets.h"
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
-namespace {
-
-bool listed(const Json& chats, const std::string& chatId) {
-    if (!chats.is_array()) return false;
-    for (const Json& chat : chats) {
-        if (!chat.is_object()) continue;
-        auto it = chat.find("id");
-        if (it != chat.end() && it->is_string() && it->get_ref<const std::string&>() == chatId) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 ValorObservable<std::optional<QString>>& pendingPushChatId() {
     static ValorObservable<std::optional<QString>> instance;
@@ -34,17 +19,17 @@ void abrirDesdeAviso(const QString& chatId, const std::optional<QString>& messag
     pendingPushChatId().fijar(chatId);
 }
 
-QCoro::Task<bool> chatEstaEnLaLista(std::function<const Json&()> chats, QString chatId,
+QCoro::Task<bool> chatEstaEnLaLista(std::function<bool(const QString&)> estaEnLaLista, QString chatId,
                                     std::function<QCoro::Task<void>()> recargar) {
-    const std::string id = chatId.toStdString();
-    if (chats && listed(chats(), id)) co_return true;
+    if (estaEnLaLista && estaEnLaLista(chatId)) co_return true;
     try {
         if (!recargar) co_return false;
-        co_await recargar();
+        auto recarga = recargar();
+        co_await recarga;
     } catch (...) {
         co_return false;
     }
-    co_return chats&& listed(chats(), id);
+    co_return estaEnLaLista&& estaEnLaLista(chatId);
 }
 
 }  // namespace tolvan

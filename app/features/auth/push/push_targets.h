@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/json.h"
 #include "core/ui/valor_observable.h"
 
 #include <QString>
@@ -20,9 +19,9 @@ ValorObservable<std::optional<QString>>& pendingPushMessageId();
 // told even when the same chat is asked for twice in a row. An empty chat id does nothing.
 void abrirDesdeAviso(const QString& chatId, const std::optional<QString>& messageId = std::nullopt);
 
-// True when a chat map of the list has this id; otherwise reloads the list once (a failed
-// reload answers false) and looks again. `chats` gives the current array of chat maps.
-QCoro::Task<bool> chatEstaEnLaLista(std::function<const Json&()> chats, QString chatId,
+// True when `estaEnLaLista` says the chat list holds this chat id; otherwise reloads the list
+// once (a failed reload answers false) and asks again.
+QCoro::Task<bool> chatEstaEnLaLista(std::function<bool(const QString&)> estaEnLaLista, QString chatId,
                                     std::function<QCoro::Task<void>()> recargar);
 
 }  // namespace tolvan

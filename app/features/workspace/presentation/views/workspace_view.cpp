@@ -10,9 +10,11 @@
 #include "features/workspace/presentation/controllers/secciones/enlace_con_el_workspace.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/chat_activo.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
@@ -29,8 +31,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
-
-#include <nlohmann/json.hpp>
 
 namespace tolvan {
 
@@ -151,13 +151,9 @@ void WorkspaceView::_openPendingPushChat() {
 QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optional<QString> messageId) {
     QPointer<WorkspaceView> yo(this);
     WorkspaceController* c = _controller;
-    auto chats = [this, c]() -> const Json& {
-        chatsParaAviso_ = std::make_unique<Json>(Json::array());
-        for (const Json& chat : c->chats()) chatsParaAviso_->push_back(Json{{"id", chat.value("id", Json())}});
-        return *chatsParaAviso_;
-    };
+    auto estaEnLaLista = [c](const QString& id) { return chatEnLaLista(*c, id); };
     auto recargar = [c, chatId]() { return c->mostrarChatYRecargar(chatId); };
-    auto pregunta = chatEstaEnLaLista(chats, chatId, recargar);
+    auto pregunta = chatEstaEnLaLista(estaEnLaLista, chatId, recargar);
     const bool esta = co_await pregunta;
     if (!yo) co_return;
     if (!esta) {
@@ -310,7 +306,7 @@ void WorkspaceView::_selectWorkspaceSection(int section) {
     _controller->notifyListeners();
     if (section != 0) {
         if (fuenteSecciones_ || !_controller->repository()) mobile().refresh();
-    } else if (anterior != 0 && estado_->isDesktopLayout() && !estado_->showBoard() && !_controller->chats().empty() &&
+    } else if (anterior != 0 && estado_->isDesktopLayout() && !estado_->showBoard() && hayChats(*_controller) &&
                !_controller->chatCerrado()) {
         _controller->openChat(_controller->activeChatId());
     }
@@ -335,11 +331,11 @@ EstadoDeNavegacion WorkspaceView::estadoDeNavegacion() const {
     e.tableroVisible = estado_->showBoard();
     e.panelDerechoVisible = estado_->showRightSidebar();
     e.panelDerechoEnDetalles = estado_->rightPanelMode() == QLatin1String("details");
-    e.chatAbierto = !c.chatCerrado() && !c.chats().empty();
+    e.chatAbierto = !c.chatCerrado() && hayChats(c);
     e.panelIzquierdoEsLista = estado_->leftPanelMode() == QLatin1String("chats");
     e.notaEsperando = c.previewPath().has_value();
     e.grabando = c.isRecordingInline() || c.isRecordingLocked();
-    e.hayChats = !c.chats().empty();
+    e.hayChats = hayChats(c);
     return e;
 }
 
@@ -475,8 +471,7 @@ void WorkspaceView::abrirFeedDe(const QString& chatId) {
     modeloFeed_ = new ModeloDelFeed(*_controller, chatId, this);
     // The rows are laid out once, for the model with all of its settings.
     ChatFeed::Lote lote(*feed_);
-    const Json& chat = _controller->activeChat();
-    feed_->setEsGrupo(chat.is_object() && chat.value("isGroup", false));
+    feed_->setEsGrupo(chatActivoEsGrupo(*_controller));
     feed_->setModelo(modeloFeed_);
     if (archivos_) archivos_->setModelo(modeloFeed_);
     actualizarExtrasDelFeed();

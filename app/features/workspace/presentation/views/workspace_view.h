@@ -291,8 +291,6 @@ private:
     std::optional<QString> _ultimoMensajeVisto;
     // A message to bring into view once the feed is built.
     std::optional<QString> mensajePendiente_;
-    // The chat ids handed to chatEstaEnLaLista.
-    std::unique_ptr<Json> chatsParaAviso_;
     Disposicion disposicion_ = Disposicion::ancha;
     int reconstrucciones_ = 0;
     // The panes the layout being built placed (mostrarPieza).
