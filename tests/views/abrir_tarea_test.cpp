@@ -15,8 +15,8 @@
 #include "core/ui/toast/toaster.h"
 #include "features/auth/links/destino_del_widget.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
 #include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
@@ -126,11 +126,10 @@ protected:
         if (vista->disposicion() == Disposicion::angosta) vista->_navigateToMobileLevel(1);
         QCoreApplication::processEvents();
     }
-    Json mensaje(const char* chatId, const char* id) {
-        const CronologiaDelChat* m = c->mensajesDe(QString::fromLatin1(chatId));
-        const Json* encontrado = m ? m->buscar(id) : nullptr;
-        EXPECT_NE(encontrado, nullptr) << id;
-        return encontrado ? *encontrado : Json::object();
+    // The id of a message the chat holds.
+    QString mensaje(const char* chatId, const char* id) {
+        EXPECT_NE(mensajeDelChat(*c, QString::fromLatin1(chatId), QString::fromLatin1(id)), nullptr) << id;
+        return QString::fromLatin1(id);
     }
     PaginaDeTicket* pagina() const {
         QWidget* p = navegador && navegador->actual() ? navegador->actual()->pagina() : nullptr;
@@ -174,7 +173,7 @@ TEST_F(AbrirTarea, LaTareaDelMensajeSeAbreOSeAvisaQueNoEsta) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.mensaje);
         Toaster::ocultar();
-        const Json m = mensaje(caso.chatDelMensaje, caso.mensaje);
+        const QString m = mensaje(caso.chatDelMensaje, caso.mensaje);
         abrir(caso.chatActivo);
         vista->_abrirHitoDeMensaje(m);
         QCoreApplication::processEvents();

@@ -16,7 +16,6 @@
 // [escritorio] Keyboard shortcuts.
 #include "features/escritorio/atajos.h"
 
-#include "core/json.h"
 #include "core/ui/valor_observable.h"
 #include "features/workspace/domain/models/destino_de_nueva_tarea.h"
 #include "features/workspace/domain/models/group_board_summary.h"
@@ -502,12 +501,15 @@ public:
     ValorObservable<std::optional<QString>>& tableroElegido() { return _tableroElegido; }
     // A tap on a line of the trail of tasks under a message.
     void _abrirTareaCreada(const QString& messageId, const QString& tareaId);
-    // Opens the task made from the message: its page when the task has an id, else the
-    // task in the details panel; an error toast when the active chat holds no such task.
-    void _abrirHitoDeMensaje(const Json& message);
-    // The task becomes the one whose details show; `stay` also shows the wide layout's right
-    // panel, otherwise the narrow layout goes to level 2.
-    void _selectMilestone(const Json& task, std::optional<int> index, bool stay);
+    // Opens the task made from the active chat's message with that id: its page when the task
+    // has an id, else the task in the details panel; an error toast when the active chat
+    // holds no such task.
+    void _abrirHitoDeMensaje(const QString& messageId);
+    // The active chat's task at that place becomes the one whose details show; `stay` also
+    // shows the wide layout's right panel, otherwise the narrow layout goes to level 2.
+    void _selectMilestone(int index, bool stay);
+    // After a task was chosen for the details: the narrow layout goes to level 2 unless `stay`.
+    void _mostrarTareaElegida(bool stay);
     // The user's own tasks that are not done.
     int _misAbiertas();
 

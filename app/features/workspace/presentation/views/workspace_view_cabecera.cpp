@@ -2,17 +2,16 @@
 // its actions do (going back, the chat's information on wide and narrow windows, selecting,
 // deleting or leaving the chat), and the feed's right click opening the message menu.
 
-#include "core/lectura_de_mapas.h"
 #include "core/ui/dialogos/contenido_de_alerta.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/escritorio/divisor_redimensionable.h"
-#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
-#include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/mensajes_seleccionados.h"
+#include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
@@ -28,21 +27,7 @@
 
 #include <QPointer>
 
-#include <nlohmann/json.hpp>
-
 namespace tolvan {
-namespace {
-
-// The newest message of the active chat that can be selected, if any.
-std::optional<QString> ultimoMensajeSeleccionable(const WorkspaceController& c) {
-    const CronologiaDelChat* mensajes = c.mensajesDe(c.activeChatId());
-    if (!mensajes) return std::nullopt;
-    for (auto it = mensajes->rbegin(); it != mensajes->rend(); ++it)
-        if (mensajeSeleccionable(*it)) return textoDe(*it, "id");
-    return std::nullopt;
-}
-
-}  // namespace
 
 void WorkspaceView::conectarCabecera() {
     ChatHeaderDesktop* ancha = cabecera_->escritorio();
@@ -126,10 +111,10 @@ void WorkspaceView::_nuevaTareaParaUnGrupo() {
 
 QCoro::Task<void> WorkspaceView::_confirmarEliminarChatActivo() {
     QPointer<WorkspaceView> yo(this);
-    const Json& chat = _controller->activeChat();
-    const QString chatId = textoDe(chat, "id").value_or(QString());
-    const bool grupo = esVerdadero(chat, "isGroup");
-    const QString nombre = textoDe(chat, "name").value_or(QString());
+    const Chat chat = resumenDelChatActivo(*_controller);
+    const QString chatId = chat.id;
+    const bool grupo = chat.isGroup;
+    const QString nombre = chat.name;
     const TolvanColors colores = TolvanColorsX::colors(this);
     BotonDeAlerta cancelar{QStringLiteral("Cancelar"), QStringLiteral("cancelar-eliminar-chat"), false, false,
                            colores.textoSecundario};
@@ -182,12 +167,8 @@ void WorkspaceView::conectarMenuDeMensaje() {
     // The task island beside a selected message, and the board a created task offers.
     connect(feed_, &ChatFeed::tareaDeIslaPedida, accionesDeMensaje_, &AccionesDeMensaje::crearTareaDeIsla);
     connect(accionesDeMensaje_, &AccionesDeMensaje::verTableroPedido, this, &WorkspaceView::_abrirTableroDeGrupo);
-    // "Abrir tarea" of the menu and of the island: the message as the active chat holds it.
-    connect(accionesDeMensaje_, &AccionesDeMensaje::tareaDeMensajePedida, this, [this](const QString& id) {
-        const CronologiaDelChat* mensajes = _controller->mensajesDe(_controller->activeChatId());
-        const Json* m = mensajes ? mensajes->buscar(id.toStdString()) : nullptr;
-        _abrirHitoDeMensaje(m ? *m : Json{{"id", id.toStdString()}});
-    });
+    // "Abrir tarea" of the menu and of the island.
+    connect(accionesDeMensaje_, &AccionesDeMensaje::tareaDeMensajePedida, this, &WorkspaceView::_abrirHitoDeMensaje);
     connect(this, &WorkspaceView::reenvioDeSeleccionPedido, accionesDeMensaje_,
             [this] { accionesDeMensaje_->_showForwardSheet(std::nullopt); });
     connect(this, &WorkspaceView::edicionPedida, accionesDeMensaje_,

@@ -1,6 +1,5 @@
 // The pieces of the main screen and where each layout puts them.
 
-#include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/widgets/navegador/menu_del_tablero_por_estado.h"
@@ -20,6 +19,7 @@
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
@@ -41,7 +41,6 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
 #include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
-#include "core/lectura_de_mapas.h"                                              // [info]
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"     // [info]
 #include "features/workspace/presentation/viewmodels/barra_derecha/modelo_de_barra_derecha.h"
@@ -63,8 +62,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -339,8 +336,7 @@ void WorkspaceView::construirPanelDerecho() {
     columna->addWidget(info, 1);
 }
 
-// The right sidebar with the main screen's actions: `_selectMilestone` for a card without an
-// id, the group's board, and closing (the wide layout hides the panel).
+// The right sidebar with the main screen's actions: choosing a card's task for the details, the group's board, and closing (the wide layout hides the panel).
 RightSidebar* WorkspaceView::construirBarraDerecha(QWidget* padre, std::function<void()> alCerrar) {
     auto* barra = new RightSidebar(*_controller, *estado_, this, padre);
     conectarPanelDeGrupo(barra->panelDeGrupo());
@@ -348,8 +344,7 @@ RightSidebar* WorkspaceView::construirBarraDerecha(QWidget* padre, std::function
     QPointer<RightSidebar> vivo(barra);
     connect(barra, &RightSidebar::onSelectMilestone, this, [this, vivo](int fila, bool abrir) {
         if (!vivo) return;
-        if (const auto tarea = vivo->modelo().tareaParaElegir(fila))
-            _selectMilestone(tarea->first, tarea->second, abrir);
+        if (vivo->modelo().elegirTarea(fila, abrir)) _mostrarTareaElegida(abrir);
     });
     connect(barra, &RightSidebar::onOpenBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
     if (alCerrar) {
@@ -399,10 +394,7 @@ QCoro::Task<void> WorkspaceView::_abrirDestacado(QString chatId, QString message
     QPointer<WorkspaceView> yo(this);
     OpcionesDeToast info;
     info.icono = icono("info", RanuraDeColor::texto, this);
-    const auto& chats = _controller->chats();
-    const bool listado =
-        std::any_of(chats.begin(), chats.end(), [&](const Json& chat) { return textoDe(chat, "id") == chatId; });
-    if (!listado) {
+    if (!chatEnLaLista(*_controller, chatId)) {
         if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("Ya no tenés acceso a ese chat"), info);
         co_return;
     }
@@ -611,7 +603,7 @@ void WorkspaceView::colocarAngosta(const QRect& area) {
 
 void WorkspaceView::actualizarCentro() {
     const WorkspaceController& c = *_controller;
-    const bool hayChats = !c.chats().empty();
+    const bool hayChats = tolvan::hayChats(c);
     sidebar_->setAncha(AppBreakpoints::isDesktop(width()));
     cuerpoLista_->setCurrentWidget(sidebar_);
     if (_workspaceSection != 0) {
@@ -673,8 +665,6 @@ void WorkspaceView::actualizarCabecera() {
     const QModelIndex actual = fila >= 0 ? modeloLista_->index(fila) : QModelIndex();
     if (lista_->currentIndex() != actual) lista_->setCurrentIndex(actual);
     if (!actual.isValid()) lista_->clearSelection();
-    const Json& chat = _controller->activeChat();
-    if (!chat.is_object()) return;
     actualizarCabeceraDelChat();
     actualizarTituloDelPanelDerecho();
 }

@@ -2,11 +2,11 @@
 // to a group's board, opening a message's task, the count of the user's own open tasks, the
 // slot where a group's board shows in place of its chat, and panoramic mode.
 
-#include "core/lectura_de_mapas.h"
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/chat_activo.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/viewmodels/tableros_de_grupo.h"
@@ -25,14 +25,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 namespace tolvan {
 
 bool WorkspaceView::tableroEnVista() const {
-    return _workspaceSection == 0 && estado_->showBoard() && esVerdadero(_controller->activeChat(), "isGroup");
+    return _workspaceSection == 0 && estado_->showBoard() && chatActivoEsGrupo(*_controller);
 }
 
 std::optional<QString> WorkspaceView::tableroActual() const {
@@ -101,30 +99,26 @@ void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
     }
 }
 
-void WorkspaceView::_abrirHitoDeMensaje(const Json& message) {
-    const std::optional<Json> tarea = _controller->milestoneDeMensaje(textoDe(message, "id"));
-    // The same task, found again in the active chat's list: its place there is its index.
-    std::optional<int> indice;
-    if (tarea) {
-        if (const Json* tareas = campo(_controller->activeChat(), "milestones"); tareas && tareas->is_array())
-            for (std::size_t i = 0; i < tareas->size() && !indice; ++i)
-                if ((*tareas)[i] == *tarea) indice = int(i);
-    }
-    if (!indice) {
+void WorkspaceView::_abrirHitoDeMensaje(const QString& messageId) {
+    const std::optional<TareaParaAbrir> tarea = tareaParaAbrir(*_controller, messageId);
+    if (!tarea) {
         OpcionesDeToast o;
         o.error = true;
         if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se encontró la tarea de este mensaje."), o);
         return;
     }
-    if (const std::optional<QString> id = textoDe(*tarea, "id"); id && !id->isEmpty()) {
-        showGroupTaskDetail(this, *_controller, *id);
+    if (!tarea->id.isEmpty()) {
+        showGroupTaskDetail(this, *_controller, tarea->id);
         return;
     }
-    _selectMilestone(*tarea, indice, estado_->isDesktopLayout());
+    _selectMilestone(tarea->indice, estado_->isDesktopLayout());
 }
 
-void WorkspaceView::_selectMilestone(const Json& task, std::optional<int> index, bool stay) {
-    estado_->selectMilestone(task, index, stay);
+void WorkspaceView::_selectMilestone(int index, bool stay) {
+    if (elegirTareaDelChatActivo(*estado_, *_controller, index, stay)) _mostrarTareaElegida(stay);
+}
+
+void WorkspaceView::_mostrarTareaElegida(bool stay) {
     if (!stay && _mobileLevel != 2) _navigateToMobileLevel(2);
 }
 
@@ -223,8 +217,7 @@ bool WorkspaceView::mostrarTableroDelGrupo() {
 // ---- Panoramic mode ----
 
 bool WorkspaceView::_hayTableroALaVista() const {
-    return hayTableroALaVista(_workspaceSection, estado_->showBoard(),
-                              esVerdadero(_controller->activeChat(), "isGroup"));
+    return hayTableroALaVista(_workspaceSection, estado_->showBoard(), chatActivoEsGrupo(*_controller));
 }
 
 bool WorkspaceView::panoramicoEnEfecto() const {
