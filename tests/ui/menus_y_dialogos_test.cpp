@@ -5,15 +5,18 @@
 #include "core/ui/dialogos/proteger_cambios_sin_guardar.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/menus/menu_adaptativo.h"
+#include "core/ui/menus/menu_con_peligro.h"
 #include "core/ui/menus/posicion_menu.h"
 #include "core/ui/menus/transicion_de_menu.h"
 #include "core/ui/navigation/navigator.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "support/run_task.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -257,6 +261,61 @@ TEST_F(VentanaAnimada, ElMenuApareceAlInstanteYSeDesvaneceAlReves) {
         for (size_t i = 1; i < cierre.size(); ++i) EXPECT_LE(cierre[i].first, cierre[i - 1].first) << c.como;
         EXPECT_EQ(cierre.back(), std::make_pair(0.0, TransicionDeMenu::kEscalaInicial)) << c.como;
     }
+}
+
+// The first column, from `desde` on, where the row at height `y` of the picture is painted
+// in something other than the menu's surface; -1 when there is none.
+int primeraTinta(const QImage& imagen, int y0, int y1, int desde, const QColor& fondo) {
+    for (int x = desde; x < imagen.width(); ++x) {
+        for (int y = y0; y < y1; ++y) {
+            const QColor c = imagen.pixelColor(x, y);
+            if (std::abs(c.red() - fondo.red()) + std::abs(c.green() - fondo.green()) +
+                    std::abs(c.blue() - fondo.blue()) >
+                90)
+                return x;
+        }
+    }
+    return -1;
+}
+
+TEST_F(Ventana, SinIconosElRotuloEmpiezaEnElMargenDeLaEntrada) {
+    abrir(900);
+    const struct {
+        const char* nombre;
+        bool conIconos;
+    } casos[] = {{"con iconos", true}, {"sin iconos", false}};
+    int anchos[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const auto& caso = casos[i];
+        SCOPED_TRACE(caso.nombre);
+        auto* menu = new MenuConPeligro(boton);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const NombreDeIcono alfiler("push_pin");
+        const std::optional<NombreDeIcono> icono = caso.conIconos ? std::optional(alfiler) : std::nullopt;
+        menu->agregar(QStringLiteral("Ir al mensaje"), QStringLiteral("ir"), QStringLiteral("ir"), false, icono);
+        menu->agregar(QStringLiteral("Desfijar"), QStringLiteral("desfijar"), QStringLiteral("desfijar"), false, icono);
+        menu->abrirDentroDeLaVentana(QRect(boton->mapToGlobal(QPoint(0, 0)), boton->size()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        anchos[i] = menu->width();
+        const QImage foto = menu->grab().toImage();
+        const QRect fila = menu->actionGeometry(menu->actions().front());
+        const QColor fondo = TolvanColorsX::colors(menu).superficieAlta;
+        const int m = MenuConPeligro::kMargenDeEntrada;
+        const int primera = primeraTinta(foto, fila.top(), fila.bottom(), fila.left(), fondo);
+        EXPECT_GE(primera, m) << "nothing is painted in the left padding";
+        EXPECT_LT(primera, m + (caso.conIconos ? MenuConPeligro::kLadoDeIcono : 4))
+            << "the icon, or else the label, starts at the padding";
+        if (caso.conIconos) {
+            const int rotulo =
+                primeraTinta(foto, fila.top(), fila.bottom(), m + MenuConPeligro::kLadoDeIcono + 1, fondo);
+            EXPECT_GE(rotulo, MenuConPeligro::kInicioDelRotulo);
+            EXPECT_LT(rotulo, MenuConPeligro::kInicioDelRotulo + 4) << "the label after the icon column";
+        }
+        menu->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(anchos[0] - anchos[1], MenuConPeligro::kLadoDeIcono + MenuConPeligro::kHuecoDeIcono)
+        << "a menu without icons keeps no room for the icon column";
 }
 
 TEST_F(Ventana, AnclaQuitadaCentraYClicFueraNoDaNada) {

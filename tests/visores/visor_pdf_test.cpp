@@ -5,11 +5,14 @@
 
 #include "core/ui/deferred/partes_diferidas.h"
 #include "core/ui/iconos/icono.h"
+#include "core/ui/menus/menu_con_peligro.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "multimedia/con_servidor_de_medios.h"
 #include "support/menu_del_programa.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +21,8 @@
 #include <QPdfWriter>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace tolvan::test {
 namespace {
@@ -116,6 +121,34 @@ TEST_F(VisorPdf, ToolbarBreakpointAndPageKeys) {
         EXPECT_EQ(acciones[i]->objectName(), QString::fromLatin1(entradas[i].clave));
         EXPECT_EQ(nombreDeIcono(acciones[i]->icon()), std::optional<NombreDeIcono>(entradas[i].icono))
             << entradas[i].clave;
+    }
+    // Icons in the secondary text colour, labels in the text colour: no pixel of an icon's box
+    // is drawn in the text colour, many are in the secondary one.
+    const TolvanColors colores = TolvanColorsX::colors(mas);
+    const QImage foto = mas->grab().toImage();
+    auto cercanos = [&foto](const QRect& zona, const QColor& color) {
+        int n = 0;
+        for (int y = zona.top(); y <= zona.bottom(); ++y)
+            for (int x = zona.left(); x <= zona.right(); ++x) {
+                const QColor c = foto.pixelColor(x, y);
+                if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                        std::abs(c.blue() - color.blue()) <
+                    24)
+                    ++n;
+            }
+        return n;
+    };
+    ASSERT_GE(std::abs(colores.texto.lightness() - colores.textoSecundario.lightness()), 24)
+        << "the two colours must be told apart";
+    for (QAction* a : acciones) {
+        const QRect fila = mas->actionGeometry(a);
+        const QRect caja(fila.left() + MenuConPeligro::kMargenDeEntrada, fila.center().y() - 10,
+                         MenuConPeligro::kLadoDeIcono, MenuConPeligro::kLadoDeIcono);
+        EXPECT_EQ(cercanos(caja, colores.texto), 0) << a->objectName().toStdString();
+        EXPECT_GT(cercanos(caja, colores.textoSecundario), 10) << a->objectName().toStdString();
+        const QRect rotulo(fila.left() + MenuConPeligro::kInicioDelRotulo, fila.top(),
+                           fila.width() - MenuConPeligro::kInicioDelRotulo, fila.height());
+        EXPECT_GT(cercanos(rotulo, colores.texto), 3) << a->objectName().toStdString();
     }
     mas->close();
     ventana_.resize(460, 700);

@@ -5,17 +5,40 @@
 #include "core/ui/vistas/flor_destacado.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidgetAction>
 
 namespace tolvan {
 
-MenuConPeligro::MenuConPeligro(QWidget* parent) : QMenu(parent) {
-    setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0px %2px 0px %3px; }")
-                      .arg(kAltoDeEntrada)
-                      .arg(kMargenDeEntrada)
-                      .arg(kInicioDelRotulo));
+MenuConPeligro::MenuConPeligro(QWidget* parent) : QMenu(parent) { setStyleSheet(hojaDeEntradas(true)); }
+
+QString MenuConPeligro::hojaDeEntradas(bool conIconos) const {
+    return QStringLiteral("QMenu::item { min-height: %1px; padding: 0px %2px 0px %3px; }")
+        .arg(kAltoDeEntrada)
+        .arg(kMargenDeEntrada)
+        .arg(conIconos ? kInicioDelRotulo : kMargenDeEntrada);
+}
+
+void MenuConPeligro::actionEvent(QActionEvent* e) {
+    QMenu::actionEvent(e);
+    ajustarColumnaDeIconos();
+}
+
+void MenuConPeligro::ajustarColumnaDeIconos() {
+    bool conIconos = false;
+    for (const QAction* accion : actions()) {
+        if (accion->isSeparator() || qobject_cast<const QWidgetAction*>(accion)) continue;
+        if (!accion->icon().isNull() || accion->property("florDestacado").toBool()) {
+            conIconos = true;
+            break;
+        }
+    }
+    if (conIconos == conIconos_) return;
+    const bool hojaPropia = styleSheet() == hojaDeEntradas(conIconos_);
+    conIconos_ = conIconos;
+    if (hojaPropia) setStyleSheet(hojaDeEntradas(conIconos_));
 }
 
 QAction* MenuConPeligro::agregar(const QString& texto, const QString& clave, const QVariant& valor, bool peligro,
@@ -24,7 +47,7 @@ QAction* MenuConPeligro::agregar(const QString& texto, const QString& clave, con
     accion->setObjectName(clave);
     accion->setData(valor);
     if (peligro) accion->setProperty("peligro", true);
-    if (nombre) accion->setIcon(icono(*nombre, peligro ? RanuraDeColor::peligro : RanuraDeColor::texto, this));
+    if (nombre) accion->setIcon(icono(*nombre, peligro ? RanuraDeColor::peligro : ranuraDeIconos_, this));
     return accion;
 }
 
@@ -39,6 +62,7 @@ void MenuConPeligro::abrirDentroDeLaVentana(const QRect& ancla) {
     posicion.ancla = QRectF(ancla.translated(-marco.topLeft()));
     const QSizeF maximo = posicion.tamanoMaximo(QSizeF(marco.size()));
     setMaximumHeight(int(maximo.height()));
+    ajustarColumnaDeIconos();
     ensurePolished();
     const QSize tamano = sizeHint().boundedTo(maximo.toSize());
     const QPointF arriba = posicion.posicion(QSizeF(marco.size()), QSizeF(tamano));
@@ -54,6 +78,7 @@ void MenuConPeligro::abrirEnElPunto(const QPoint& punto) {
     const QRect marco(ventana->mapToGlobal(QPoint(0, 0)), ventana->size());
     const QSizeF maximo = PosicionMenu{}.tamanoMaximo(QSizeF(marco.size()));
     setMaximumHeight(int(maximo.height()));
+    ajustarColumnaDeIconos();
     ensurePolished();
     const QSize tamano = sizeHint().boundedTo(maximo.toSize());
     const QPointF arriba =
@@ -61,7 +86,9 @@ void MenuConPeligro::abrirEnElPunto(const QPoint& punto) {
     popup(marco.topLeft() + arriba.toPoint());
 }
 
-QColor MenuConPeligro::colorDeIcono(const QAction*) const { return TolvanColorsX::colors(this).texto; }
+QColor MenuConPeligro::colorDeIcono(const QAction*) const {
+    return colorDeRanura(TolvanColorsX::colors(this), ranuraDeIconos_);
+}
 
 QFont MenuConPeligro::fuenteDeEntrada(const QAction*) const { return font(); }
 
@@ -102,7 +129,7 @@ void MenuConPeligro::paintEvent(QPaintEvent* e) {
         const QFont fuente = fuenteDeEntrada(accion);
         p.setFont(fuente);
         p.setPen(tinta);
-        const int x = kInicioDelRotulo;
+        const int x = inicioDelRotulo();
         p.drawText(r.adjusted(x, 0, -kMargenDeEntrada, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(fuente).elidedText(accion->text(), Qt::ElideRight, r.width() - x - kMargenDeEntrada));
     }

@@ -166,6 +166,7 @@ void VisorPdfDialog::menuMas() {
     auto* menu = new MenuConPeligro(this);
     menu->setObjectName(QStringLiteral("pdf-menu-mas"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setRanuraDeIconos(RanuraDeColor::textoSecundario);
     auto opcion = [this, menu](const QString& texto, const char* clave, NombreDeIcono icono,
                                void (VisorPdfDialog::*accion)()) {
         QAction* a = menu->agregar(texto, QString::fromLatin1(clave), QString::fromLatin1(clave), false, icono);
