@@ -3,6 +3,7 @@
 // non-contact while saving drops it, the order dialog's removals and put-backs, and the bar's
 // chips with "Sacar de la barra"; an order row is dragged only by its handle.
 
+#include "core/ui/controles/user_avatar.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
@@ -12,6 +13,7 @@
 #include "support/run_task.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,10 +38,16 @@ std::vector<ContactoDeFiltro> tresContactos() {
                                 Json{{"id", "u2"}, {"name", "Ana"}}, Json{{"name", "Carla"}, {"username", "carlita"}}});
 }
 
+// The box at the end of a contact's row.
+QCheckBox* casillaDe(QListWidget* lista, int fila) {
+    QWidget* w = lista->itemWidget(lista->item(fila));
+    return w ? w->findChild<QCheckBox*>() : nullptr;
+}
+
 QStringList tildados(QListWidget* lista) {
     QStringList r;
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->checkState() == Qt::Checked) r << lista->item(i)->data(Qt::UserRole).toString();
+        if (QCheckBox* c = casillaDe(lista, i); c && c->isChecked()) r << lista->item(i)->data(Qt::UserRole).toString();
     return r;
 }
 
@@ -59,7 +67,8 @@ TEST(DialogoDeFiltro, EditarConAlguienQueYaNoEsContacto) {
     // The search matches the user name; a contact without id is keyed by its name.
     d.campoDeBusqueda()->setText(QStringLiteral("CARLI"));
     ASSERT_EQ(lista->count(), 1);
-    lista->item(0)->setCheckState(Qt::Checked);
+    ASSERT_NE(casillaDe(lista, 0), nullptr);
+    casillaDe(lista, 0)->click();
     EXPECT_EQ(d.resultado()->miembros, (QStringList{QStringLiteral("u1"), QStringLiteral("Carla")}));
     d.campoDeBusqueda()->setText(QStringLiteral("nadie"));
     EXPECT_EQ(lista->count(), 0);
@@ -68,6 +77,55 @@ TEST(DialogoDeFiltro, EditarConAlguienQueYaNoEsContacto) {
     d.alternar(QStringLiteral("u2"), true);
     EXPECT_FALSE(guardar->isEnabled());
     EXPECT_FALSE(d.resultado());
+}
+
+// A contact's row as the user sees it: the face, the name with its info under it, the box at
+// the row's end; a click on the row away from the box flips the box and the count.
+TEST(DialogoDeFiltro, LaFilaDeContactoTieneCaraNombreYCasilla) {
+    std::vector<ContactoDeFiltro> contactos = contactosParaFiltro(
+        {Json{{"id", "u1"}, {"name", "beto Vera"}, {"info", "Compras"}}, Json{{"id", "u2"}, {"name", "Ana"}}});
+    FiltroDeChatsDialog d(std::move(contactos), QStringLiteral("Obra"), {QStringLiteral("u2")}, true);
+    d.resize(400, 520);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* lista = d.findChild<QListWidget*>(QStringLiteral("filtro-contactos"));
+    ASSERT_NE(lista, nullptr);
+    const struct {
+        const char* clave;
+        const char* inicial;
+        bool info;
+        bool tildado;
+    } casos[] = {{"u2", "A", false, true}, {"u1", "B", true, false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.clave);
+        auto* fila = d.findChild<QWidget*>(QStringLiteral("filtro-contacto-") + QString::fromLatin1(caso.clave));
+        ASSERT_NE(fila, nullptr);
+        auto* cara = fila->findChild<UserAvatar*>();
+        auto* nombre = fila->findChild<QLabel*>(QStringLiteral("filtro-contacto-nombre"));
+        auto* casilla = fila->findChild<QCheckBox*>();
+        ASSERT_TRUE(cara && nombre && casilla);
+        EXPECT_EQ(cara->datos().radius, 16);
+        EXPECT_EQ(cara->datos().inicial, std::optional<QString>(QString::fromLatin1(caso.inicial)));
+        EXPECT_EQ(cara->size(), QSize(32, 32));
+        EXPECT_EQ(fila->findChild<QLabel*>(QStringLiteral("filtro-contacto-info")) != nullptr, caso.info);
+        EXPECT_EQ(casilla->isChecked(), caso.tildado);
+        // Face, then name, then the box against the row's end; all inside the row, centred on it.
+        EXPECT_LT(cara->geometry().right(), nombre->geometry().left());
+        EXPECT_LT(nombre->geometry().right(), casilla->geometry().left());
+        EXPECT_GE(casilla->geometry().right(), fila->width() - 16);
+        EXPECT_TRUE(fila->rect().contains(cara->geometry()));
+        EXPECT_NEAR(cara->geometry().center().y(), fila->height() / 2, 1);
+        EXPECT_NEAR(casilla->geometry().center().y(), fila->height() / 2, 2);
+    }
+    auto* cuantos = d.findChild<QLabel*>(QStringLiteral("filtro-cuantos"));
+    auto* fila = d.findChild<QWidget*>(QStringLiteral("filtro-contacto-u1"));
+    auto* nombre = fila->findChild<QLabel*>(QStringLiteral("filtro-contacto-nombre"));
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, nombre->mapTo(lista->viewport(), nombre->rect().center()));
+    EXPECT_TRUE(fila->findChild<QCheckBox*>()->isChecked()) << "a click on the name ticks the box";
+    EXPECT_EQ(cuantos->text(), QStringLiteral("2 elegidos"));
+    QTest::mouseClick(fila->findChild<QCheckBox*>(), Qt::LeftButton);
+    EXPECT_FALSE(fila->findChild<QCheckBox*>()->isChecked());
+    EXPECT_EQ(d.elegidos(), QStringList{QStringLiteral("u2")});
 }
 
 TEST(DialogoDeFiltro, ElEmojiVaAlCursorYRespetaElLimite) {

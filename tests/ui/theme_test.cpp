@@ -443,6 +443,53 @@ TEST_P(ThemeRendering, CheckBoxesAndCheckableRowsShareOneVisibleBox) {
     EXPECT_NEAR(b.height(), a.height(), 1);
 }
 
+// A ticked box, a check box's or a list row's, is filled with the accent and shows its tick in
+// the accent's ink (the fill alone read as a coloured square, not as "ticked").
+TEST_P(ThemeRendering, ATickedBoxShowsItsTick) {
+    const AppTheme theme = GetParam() == 0   ? AppTheme::light()
+                           : GetParam() == 1 ? AppTheme::dark()
+                                             : AppTheme::altoContraste();
+    theme.aplicar(*qApp);
+    const TolvanColors& c = theme.colors();
+    const auto cerca = [](const QColor& p, const QColor& q) {
+        return qAbs(p.red() - q.red()) <= 6 && qAbs(p.green() - q.green()) <= 6 && qAbs(p.blue() - q.blue()) <= 6;
+    };
+    // The accent's box, and how many pixels inside it are in the ink.
+    const auto marca = [&](const QImage& imagen) {
+        QRect caja;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x)
+                if (cerca(imagen.pixelColor(x, y), c.acento)) caja |= QRect(x, y, 1, 1);
+        int tinta = 0;
+        for (int y = caja.top(); y <= caja.bottom(); ++y)
+            for (int x = caja.left(); x <= caja.right(); ++x)
+                if (cerca(imagen.pixelColor(x, y), c.sobreAcento)) ++tinta;
+        return std::pair(caja, tinta);
+    };
+    QWidget page;
+    page.resize(240, 140);
+    page.setAutoFillBackground(true);
+    auto* casilla = new QCheckBox(QString(), &page);
+    casilla->setGeometry(10, 10, 40, 40);
+    casilla->setChecked(true);
+    auto* lista = new QListWidget(&page);
+    lista->setGeometry(10, 60, 220, 60);
+    lista->setFrameShape(QFrame::NoFrame);
+    auto* fila = new QListWidgetItem(QString(), lista);
+    fila->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    fila->setCheckState(Qt::Checked);
+    fila->setSizeHint(QSize(0, 48));
+    page.show();
+    for (const QImage& imagen : {casilla->grab().toImage(), lista->viewport()->grab().toImage()}) {
+        const auto [caja, tinta] = marca(imagen);
+        EXPECT_GE(caja.width(), 18);
+        EXPECT_NEAR(caja.width(), caja.height(), 1);
+        EXPECT_GE(tinta, 8) << "no tick in the accent's ink";
+    }
+    casilla->setChecked(false);
+    EXPECT_EQ(marca(casilla->grab().toImage()).second, 0) << "an unticked box shows no tick";
+}
+
 // A menu's window is cut to its rounded shape, so its square corners never show its fill;
 // the cut follows it when it changes size.
 TEST(MenuCorners, TheWindowIsCutToTheRoundedShape) {

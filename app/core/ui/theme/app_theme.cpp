@@ -1,6 +1,7 @@
 #include "core/ui/theme/app_theme.h"
 
 #include "core/ui/menus/esquinas_de_menus.h"
+#include "core/ui/theme/estilo_del_programa.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -141,15 +142,9 @@ QString AppTheme::styleSheet() const {
              "QLabel[estilo=\"secundario\"] { color: %2; }\n"
              "QLabel[estilo=\"error\"] { color: %3; }\n")
              .arg(css(c.superficie), secundario, css(c.peligro));
-    s += QStringLiteral(
-             "QCheckBox { color: %1; spacing: 10px; }\n"
-             "QCheckBox::indicator, QAbstractItemView::indicator { width: 16px; height: 16px;"
-             " border-radius: 3px; border: 2px solid %2; background: transparent; }\n"
-             "QCheckBox::indicator:focus { border-color: %3; }\n"
-             "QCheckBox::indicator:checked, QAbstractItemView::indicator:checked { background: %3;"
-             " border-color: %3; }\n"
-             "QCheckBox::indicator:disabled, QAbstractItemView::indicator:disabled { border-color: %4; }\n")
-             .arg(texto, secundario, acento, css(withAlpha(c.textoSecundario, 0.5)));
+    // Check boxes: the text only; the box and its tick are the program's style's
+    // (EstiloDelPrograma), which a rule for the indicator here would take over.
+    s += QStringLiteral("QCheckBox { color: %1; spacing: 10px; }\n").arg(texto);
     // Sliders: active track and handle in the accent, inactive track half secondary.
     s += QStringLiteral(
              "QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: %1; }\n"
@@ -214,15 +209,13 @@ QFont AppTheme::fuente(EstiloDeTexto estilo, const QFont& base) {
 }
 
 void AppTheme::aplicar(QApplication& app) const {
-    // Fusion once per process. Once a style sheet is on, app.style() is the sheet's own style,
+    // Fusion under the program's style, once per process. Once a style sheet is on, app.style() is the sheet's own style,
     // which has no name: asking it would put a new Fusion on at every theme step, deleting the
     // style that the widgets on screen are still painted with.
     static constexpr const char* kConFusion = "tolvan_con_fusion";
     if (!app.property(kConFusion).toBool()) {
-        if (app.style() && app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0) {
-            app.setProperty(kConFusion, true);
-        } else if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-            app.setStyle(fusion);
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            app.setStyle(new EstiloDelPrograma(fusion));
             app.setProperty(kConFusion, true);
         }
     }

@@ -1,5 +1,7 @@
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
 
+#include "core/net/api_config.h"
+#include "core/ui/controles/user_avatar.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/iconos/vista_de_icono.h"
 #include "core/ui/emoji/campo_con_emojis.h"
@@ -120,8 +122,11 @@ FiltroDeChatsDialog::FiltroDeChatsDialog(std::vector<ContactoDeFiltro> contactos
     lista_->setMaximumHeight(320);
     lista_->setMinimumHeight(160);
     lista_->setFrameShape(QFrame::NoFrame);
-    connect(lista_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        alternar(item->data(Qt::UserRole).toString(), item->checkState() == Qt::Checked);
+    lista_->setSelectionMode(QAbstractItemView::NoSelection);
+    // A click anywhere on a contact's row flips its box.
+    connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (QWidget* fila = lista_->itemWidget(item))
+            if (auto* casilla = fila->findChild<QCheckBox*>()) casilla->toggle();
     });
     columna->addWidget(lista_, 1);
     sinContactos_ = etiqueta(QString(), 13, false, this, true);
@@ -198,18 +203,51 @@ void FiltroDeChatsDialog::llenarContactos() {
     const std::vector<int> listados = contactosListados(contactos_, busqueda_->text());
     for (const int i : listados) {
         const ContactoDeFiltro& c = contactos_[static_cast<size_t>(i)];
-        auto* item = new QListWidgetItem(c.info.isEmpty() ? c.name : c.name + QStringLiteral("\n") + c.info, lista_);
+        auto* item = new QListWidgetItem(lista_);
         item->setData(Qt::UserRole, c.clave);
         item->setData(Qt::AccessibleTextRole, c.name);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(elegidos_.contains(c.clave) ? Qt::Checked : Qt::Unchecked);
-        item->setSizeHint(QSize(0, 48));
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setSizeHint(QSize(0, 56));
+        lista_->setItemWidget(item, filaDeContacto(c));
     }
     const bool vacia = listados.empty();
     sinContactos_->setVisible(vacia);
     sinContactos_->setText(contactos_.empty() ? QStringLiteral("Todavía no tenés contactos.")
                                               : QStringLiteral("Nadie se llama así."));
     redibujar();
+}
+
+// The face, the name with its info line under it, and the box at the end.
+QWidget* FiltroDeChatsDialog::filaDeContacto(const ContactoDeFiltro& c) {
+    auto* fila = new QWidget(lista_);
+    fila->setObjectName(QStringLiteral("filtro-contacto-") + c.clave);
+    auto* h = new QHBoxLayout(fila);
+    h->setContentsMargins(4, 4, 8, 4);
+    h->setSpacing(12);
+    DatosDeAvatar datos;
+    datos.radius = 16;
+    datos.imageUrl = ApiConfig::mediaUrl(c.avatarUrl);
+    h->addWidget(UserAvatar::fromName(c.name, datos, fila));
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    textos->addStretch(1);
+    auto* nombre = etiqueta(c.name, 14, false, fila);
+    nombre->setObjectName(QStringLiteral("filtro-contacto-nombre"));
+    textos->addWidget(nombre);
+    if (!c.info.isEmpty()) {
+        auto* info = etiqueta(c.info, 12, false, fila, true);
+        info->setObjectName(QStringLiteral("filtro-contacto-info"));
+        textos->addWidget(info);
+    }
+    textos->addStretch(1);
+    h->addLayout(textos, 1);
+    auto* casilla = new QCheckBox(fila);
+    casilla->setObjectName(QStringLiteral("filtro-tilde-") + c.clave);
+    casilla->setAccessibleName(c.name);
+    casilla->setChecked(elegidos_.contains(c.clave));
+    connect(casilla, &QCheckBox::toggled, this, [this, clave = c.clave](bool elegido) { alternar(clave, elegido); });
+    h->addWidget(casilla);
+    return fila;
 }
 
 void FiltroDeChatsDialog::redibujar() {

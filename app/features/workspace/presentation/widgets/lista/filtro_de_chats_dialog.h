@@ -51,6 +51,7 @@ public:
 private:
     void redibujar();
     void llenarContactos();
+    QWidget* filaDeContacto(const ContactoDeFiltro& c);
     void guardar();
 
     std::vector<ContactoDeFiltro> contactos_;
