@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -199,6 +200,33 @@ TEST_F(HojaDeHito, DescartarPreguntaSoloConCambios) {
     ASSERT_TRUE(waitUntil([&] { return cerrada; }));
     EXPECT_EQ(w("salir-descartar"), nullptr);
     EXPECT_FALSE(resultado);
+}
+
+// Six groups do not fit the narrow sheet's list: it shows whole rows only, its lower edge on
+// the edge between two rows, and scrolls to the rest.
+TEST_F(HojaDeHito, LaListaDeGruposAngostaTerminaEnElBordeDeUnaFila) {
+    ParametrosDeMensajeAHito h = conUnGrupo();
+    h.grupos = {kVentas, kCompras};
+    for (int i = 3; i <= 6; ++i)
+        h.grupos.push_back(
+            GrupoDestino{QStringLiteral("g%1").arg(i), QStringLiteral("Grupo %1").arg(i), {}, {}, false});
+    h.cambiarGrupo = true;
+    abrir(420, h);
+    ASSERT_TRUE(clic("hito-destino"));
+    auto* lista = w<QScrollArea>("hito-destino-lista");
+    ASSERT_NE(lista, nullptr);
+    QCoreApplication::processEvents();
+    const int alto = lista->viewport()->height();
+    EXPECT_LE(lista->height(), 168);
+    EXPECT_GT(lista->widget()->height(), alto) << "the list scrolls";
+    QList<int> bordes;
+    for (QWidget* fila : lista->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (fila->objectName().startsWith(QStringLiteral("hito-destino-grupo-")))
+            bordes << fila->geometry().bottom() + 1;
+    ASSERT_EQ(bordes.size(), 6);
+    EXPECT_TRUE(bordes.contains(alto)) << "the list ends at " << alto << ", inside a row; rows end at "
+                                       << ::testing::PrintToString(std::vector<int>(bordes.begin(), bordes.end()));
+    EXPECT_GE(alto, 3 * 48) << "three rows fit";
 }
 
 TEST_F(HojaDeHito, CambiarElDestinoEnLaHojaAngosta) {

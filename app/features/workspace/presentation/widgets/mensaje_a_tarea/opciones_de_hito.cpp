@@ -265,7 +265,22 @@ ListaElegible::ListaElegible(int tope, QWidget* parent) : QScrollArea(parent), t
 }
 
 void ListaElegible::ajustar() {
-    const int alto = std::min(tope_, widget()->sizeHint().height());
+    const int contenido = widget()->sizeHint().height();
+    // Scrolling, the rows keep the height they ask for (the content would otherwise be given
+    // only the rows' minimum, squeezing those with a second line).
+    widget()->setMinimumHeight(contenido);
+    int alto = std::min(tope_, contenido);
+    if (contenido > tope_) {
+        // A list longer than the limit stops at the lower edge of its last whole row, so that
+        // no row is cut through its text; the scroll bar tells there is more.
+        int fin = 0;
+        for (int i = 0; i < filas_->count(); ++i) {
+            const int siguiente = fin + (i > 0 ? filas_->spacing() : 0) + filas_->itemAt(i)->sizeHint().height();
+            if (siguiente > tope_) break;
+            fin = siguiente;
+        }
+        if (fin > 0) alto = fin;
+    }
     setMinimumHeight(alto);
     setMaximumHeight(alto);
 }

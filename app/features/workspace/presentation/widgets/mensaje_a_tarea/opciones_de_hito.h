@@ -97,7 +97,8 @@ class ListaElegible : public QScrollArea {
 public:
     explicit ListaElegible(int tope, QWidget* parent = nullptr);
     QVBoxLayout* filas() const { return filas_; }
-    // Fits the height to the rows, up to the limit; call once the rows are in.
+    // Fits the height to the rows, up to the limit, ending on a row's edge; call once the rows
+    // are in.
     void ajustar();
 
 private:
