@@ -6,10 +6,13 @@
 
 #include "controllers/con_servidor.h"
 #include "core/ui/menus/capa_modal.h"
+#include "core/ui/theme/app_theme.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -108,6 +111,20 @@ TEST_F(CrearGrupoTest, DeDosContactosConElMismoNombreInvitaAlElegido) {
     EXPECT_TRUE(miembros.contains(homonimo));
     EXPECT_FALSE(miembros.contains(QStringLiteral("u-contacto-a")));
     EXPECT_EQ(toastEnPantalla(), QStringLiteral("Grupo de trabajo \"Equipo nuevo\" creado."));
+}
+
+// The name field is the program's one field: 44 high with rounded ends (its corner pixel is
+// not the outline's colour that the middle of its left edge has).
+TEST_F(CrearGrupoTest, ElCampoDelNombreEsElDelPrograma) {
+    AppTheme::light().aplicar(*qApp);
+    abrir();
+    auto* campo = ventana.findChild<QLineEdit*>(QStringLiteral("grupo-nombre-campo"));
+    campo->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_GE(campo->height(), 44);
+    const QImage imagen = campo->grab().toImage();
+    const QColor borde = imagen.pixelColor(0, imagen.height() / 2);
+    EXPECT_NE(imagen.pixelColor(0, 0).rgb(), borde.rgb()) << "a square corner in " << borde.name().toStdString();
 }
 
 TEST_F(CrearGrupoTest, UnNombreEnBlancoNoCreaNada) {

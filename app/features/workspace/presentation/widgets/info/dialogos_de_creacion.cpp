@@ -32,7 +32,8 @@ QPushButton* botonDeFormulario(const QString& texto, const QString& clave, const
     return b;
 }
 
-// A labelled text field: the label above, the field with its hint below.
+// A labelled text field: the label above, the field with its hint below; the program's one
+// field, 44 high (a shorter one loses its rounded ends to the style).
 QLineEdit* campoConRotulo(QVBoxLayout* col, QWidget* padre, const QString& rotulo, const QString& pista,
                           const QString& clave) {
     col->addWidget(piezas::etiqueta(rotulo, 12, padre, 600, true));
@@ -40,7 +41,7 @@ QLineEdit* campoConRotulo(QVBoxLayout* col, QWidget* padre, const QString& rotul
     campo->setObjectName(clave);
     campo->setPlaceholderText(pista);
     campo->setAccessibleName(rotulo);
-    campo->setMinimumHeight(40);
+    campo->setMinimumHeight(44);
     col->addWidget(campo);
     return campo;
 }
