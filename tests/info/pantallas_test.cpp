@@ -3,15 +3,23 @@
 // tolvan-devserver (loading, a failed load and its retry, choosing, the result).
 
 #include "features/workspace/presentation/widgets/info/new_chat_screen.h"
+#include "features/workspace/presentation/widgets/info/add_member_dialog.h"
+#include "features/workspace/presentation/widgets/info/find_people_screen.h"
 #include "features/workspace/presentation/widgets/info/share_target_screen.h"
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 
 #include "controllers/con_servidor.h"
+#include "core/clock.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/navigation/navigator.h"
+#include "core/ui/theme/app_theme.h"
 #include "core/ui/navigation/ruta.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QLineEdit>
@@ -122,6 +130,52 @@ TEST_F(NuevoChatTest, LaBusquedaFiltraLosContactosYLasAccionesQuedan) {
     pantalla->findChild<FilaDeAccion*>(QStringLiteral("nuevo-chat-grupo"))->click();
     EXPECT_EQ(grupo.size(), 1);
     EXPECT_EQ(agentes.size(), 0);
+}
+
+// ---- The search fields ----
+
+// Every search screen's field is the program's one: the icon set's search icon at its start,
+// 44 high with rounded ends (its corner pixel is not the outline's colour that the middle of
+// its left edge has).
+TEST(VistasDeInfo, LosBuscadoresSonElCampoDelPrograma) {
+    AppTheme::light().aplicar(*qApp);
+    struct Caso {
+        const char* vista;
+        std::function<QWidget*(WorkspaceController&)> crear;
+    } casos[] = {
+        {"nuevo chat", [](WorkspaceController& c) { return new NewChatScreen(c); }},
+        {"buscar personas", [](WorkspaceController& c) { return new FindPeopleScreen(c); }},
+        {"agregar miembro", [](WorkspaceController& c) { return new AddMemberDialog(c, Clock::system()); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.vista);
+        WorkspaceController::Opciones o;
+        o.chatsDeMuestra = JsonList{};
+        o.contactosDeMuestra = JsonList{};
+        auto c = std::make_unique<WorkspaceController>(std::move(o));
+        std::unique_ptr<QWidget> vista(caso.crear(*c));
+        vista->resize(420, 600);
+        vista->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
+        QLineEdit* campo = nullptr;
+        QAction* lupa = nullptr;
+        for (QLineEdit* e : vista->findChildren<QLineEdit*>())
+            if ((lupa = e->findChild<QAction*>(QStringLiteral("lupa")))) {
+                campo = e;
+                break;
+            }
+        ASSERT_NE(campo, nullptr);
+        const NombreDeIcono buscar("search");
+        EXPECT_EQ(nombreDeIcono(lupa->icon()), std::optional(buscar));
+        campo->clearFocus();
+        QCoreApplication::processEvents();
+        EXPECT_GE(campo->height(), 44);
+        const QImage imagen = campo->grab().toImage();
+        const QColor borde = imagen.pixelColor(0, imagen.height() / 2);
+        EXPECT_NE(imagen.pixelColor(0, 0).rgb(), borde.rgb()) << "a square corner in " << borde.name().toStdString();
+        vista.reset();
+        c->dispose();
+    }
 }
 
 // ---- Views whose controller goes first ----

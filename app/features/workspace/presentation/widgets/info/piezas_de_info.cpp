@@ -3,6 +3,7 @@
 #include "core/net/api_config.h"
 #include "core/ui/emoji/etiqueta_con_emojis.h"
 #include "core/ui/emoji/texto_con_emojis.h"
+#include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvan {
@@ -86,20 +88,11 @@ void colorearTexto(QLabel* etiqueta, const QColor& color) {
 }
 
 void ponerLupa(QLineEdit* campo) {
-    // Drawn from its glyph at twice the size, for sharp edges on scaled screens.
-    const int lado = 20;
-    QPixmap lienzo(lado * 2, lado * 2);
-    lienzo.fill(Qt::transparent);
-    QPainter p(&lienzo);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(TolvanColorsX::colors(campo).textoSecundario, 3.2));
-    p.drawEllipse(QRectF(8, 8, 19, 19));
-    p.drawLine(QPointF(25, 25), QPointF(33, 33));
-    p.end();
-    lienzo.setDevicePixelRatio(2);
-    auto* lupa = new QAction(QIcon(lienzo), QString(), campo);
+    auto* lupa = new QAction(icono("search", RanuraDeColor::textoSecundario, campo), QString(), campo);
     lupa->setObjectName(QStringLiteral("lupa"));
     campo->addAction(lupa, QLineEdit::LeadingPosition);
+    // The program's one field: 44 high, or the style draws it square.
+    campo->setMinimumHeight(std::max(campo->minimumHeight(), 44));
 }
 
 QScrollArea* desplazable(QWidget* padre) {

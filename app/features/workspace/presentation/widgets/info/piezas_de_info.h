@@ -35,7 +35,8 @@ std::optional<QString> direccionDeFoto(const QString& ruta);
 // Draws the label's text in that colour (a style rule: the window's style sheet would undo
 // a palette).
 void colorearTexto(QLabel* etiqueta, const QColor& color);
-// A search icon in the secondary text colour at the start of the field.
+// A search field as the program draws it: the icon set's search icon in the secondary text
+// colour at its start, and at least 44 high (the rounded field).
 void ponerLupa(QLineEdit* campo);
 // Removes and deletes every item and widget of the layout.
 void vaciar(QLayout* layout);
