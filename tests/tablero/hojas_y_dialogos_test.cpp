@@ -29,6 +29,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tolvan::test {
 namespace {
 
@@ -307,6 +309,28 @@ TEST(TaskCardWidget, BotonSoloSiSePuedeTocar) {
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(tocada.count(), 1);
     EXPECT_GE(tocable.heightForWidth(264), 44);
+}
+
+// A card on its own is as high as its laid-out content, also where the cheap estimate of a
+// description's lines is one off (the columns correct the estimate; a lone card cannot).
+TEST(TaskCardWidget, ElAltoEsElDeSuContenidoAunqueLaEstimacionFalle) {
+    TaskCardData d;
+    d.title = QStringLiteral("Una tarea");
+    TaskCard tarjeta(d, {true, false, std::nullopt});
+    const FuentesDeTarjeta fuentes = FuentesDeTarjeta::de(tarjeta.font());
+    std::optional<int> ancho;
+    QString notas = QStringLiteral("Pasa");
+    // Lengthen the description until, at some width, the estimate says one line and the
+    // layout wraps it into two.
+    for (int i = 0; i < 40 && !ancho; ++i) {
+        notas += QStringLiteral(" con cupones");
+        d.notes = notas;
+        for (int w = 160; w <= 320 && !ancho; w += 4)
+            if (altoDeTarjeta(d, w, fuentes) < disponerTarjeta(d, w, fuentes).alto) ancho = w;
+    }
+    ASSERT_TRUE(ancho) << "no description fooled the estimate";
+    tarjeta.setData(d);
+    EXPECT_EQ(tarjeta.heightForWidth(*ancho), int(std::ceil(disponerTarjeta(d, *ancho, fuentes).alto)));
 }
 
 TEST(FuenteDeAdjunto, BytesDireccionArchivoONada) {

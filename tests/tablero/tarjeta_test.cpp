@@ -3,12 +3,15 @@
 // of view is its laid-out height, and its small parts' texts.
 
 #include "core/net/api_config.h"
+#include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "features/workspace/presentation/viewmodels/datos_de_tarjeta.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -170,6 +173,123 @@ TEST(DisposicionDeTarjeta, QueMuestraCadaTarjeta) {
     EXPECT_TRUE(disponerTarjeta(conTitulo("Con chip"), ancho, fuentes, true).chip);
 }
 
+UbicacionDeTarea ubicacion(TaskWorkflow estado, std::optional<ColumnaDeTarea> columna, bool eliminada = false) {
+    return {estado, std::move(columna), eliminada};
+}
+
+ColumnaDeTarea columnaRevision(std::optional<QString> tablero = std::nullopt) {
+    return {QStringLiteral("c7"), QStringLiteral("Revisión"), TaskWorkflow::active, false, std::move(tablero)};
+}
+
+// The location line sits under the description and over the team pill and the meta row, in
+// two rows: the state, and the column (with the board's name when the card names no chat).
+TEST(DisposicionDeTarjeta, LineaDeUbicacion) {
+    const FuentesDeTarjeta fuentes = FuentesDeTarjeta::de(QApplication::font());
+    const ColumnaDeTarea base{QStringLiteral("base:pending"), QStringLiteral("Pendiente"), TaskWorkflow::pending, true,
+                              QStringLiteral("Producto")};
+    const struct {
+        const char* caso;
+        UbicacionDeTarea ubicacion;
+        std::optional<QString> chat;
+        const char* estado;
+        const char* columna;  // nullptr: no column row
+    } casos[] = {
+        {"columna propia", ubicacion(TaskWorkflow::active, columnaRevision()), {}, "Activa", "Revisión"},
+        {"con tablero",
+         ubicacion(TaskWorkflow::active, columnaRevision(QStringLiteral("Producto"))),
+         {},
+         "Activa",
+         "Revisión · Producto"},
+        {"con tablero y chat", ubicacion(TaskWorkflow::active, columnaRevision(QStringLiteral("Producto"))),
+         QStringLiteral("Personal"), "Activa", "Revisión"},
+        {"columna de base", ubicacion(TaskWorkflow::pending, base), QStringLiteral("Personal"), "Pendiente", nullptr},
+        {"eliminada", ubicacion(TaskWorkflow::active, columnaRevision(), true), {}, "Eliminada", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TaskCardData t = conTitulo("Tarea");
+        t.notes = QStringLiteral("Una nota");
+        t.fromTeam = EquipoDeTarjeta{QStringLiteral("e"), QStringLiteral("Infra"), QStringLiteral("#00897B")};
+        t.dueLabel = QStringLiteral("Mañana");
+        t.chatName = c.chat;
+        const double sin = disponerTarjeta(t, 236, fuentes).alto;
+        t.location = c.ubicacion;
+        const auto d = disponerTarjeta(t, 236, fuentes);
+        ASSERT_TRUE(d.ubicacion && d.estadoDeUbicacion && d.iconoDeUbicacion);
+        EXPECT_EQ(d.textoDeEstadoDeUbicacion.text(), QString::fromUtf8(c.estado));
+        EXPECT_EQ(d.columnaDeUbicacion.has_value(), c.columna != nullptr);
+        if (c.columna) {
+            EXPECT_EQ(d.textoDeColumnaDeUbicacion.text(), QString::fromUtf8(c.columna));
+            // The column row is indented to the state's name, under it.
+            EXPECT_DOUBLE_EQ(d.columnaDeUbicacion->left(), d.estadoDeUbicacion->left());
+            EXPECT_GE(d.columnaDeUbicacion->top(), d.estadoDeUbicacion->bottom());
+        }
+        EXPECT_GE(d.estadoDeUbicacion->left(), d.iconoDeUbicacion->right());
+        ASSERT_FALSE(d.notas.empty());
+        EXPECT_GE(d.ubicacion->top(), d.notas.back().caja.bottom());
+        ASSERT_TRUE(d.equipo && d.meta);
+        EXPECT_LE(d.ubicacion->bottom(), d.equipo->top());
+        // The card grows by the line and its gap, and the estimate knows it.
+        EXPECT_DOUBLE_EQ(d.alto, sin + 8 + d.ubicacion->height());
+        EXPECT_DOUBLE_EQ(altoDeTarjeta(t, 236, fuentes), d.alto);
+    }
+    TaskCardData larga = conTitulo("Tarea");
+    larga.location = ubicacion(TaskWorkflow::active,
+                               ColumnaDeTarea{QStringLiteral("c"), QStringLiteral("Una columna de nombre larguísimo"),
+                                              TaskWorkflow::active, false, QStringLiteral("Tablero del equipo")});
+    const auto d = disponerTarjeta(larga, 160, fuentes);
+    ASSERT_TRUE(d.columnaDeUbicacion);
+    EXPECT_TRUE(d.textoDeColumnaDeUbicacion.text().endsWith(QChar(0x2026)));
+    EXPECT_LE(QFontMetricsF(fuentes.columnaDeUbicacion).horizontalAdvance(d.textoDeColumnaDeUbicacion.text()),
+              d.columnaDeUbicacion->width());
+    EXPECT_LE(d.columnaDeUbicacion->right(), 160 - DisposicionDeTarjeta::kRelleno);
+}
+
+// How many pixels of `caja` are near `color` (text is antialiased: its stems are not).
+int pixelesDeColor(const QImage& imagen, const QRectF& caja, const QColor& color) {
+    int n = 0;
+    const QRect r = caja.toAlignedRect().intersected(imagen.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = imagen.pixelColor(x, y);
+            if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) +
+                    std::abs(p.blue() - color.blue()) <
+                24)
+                ++n;
+        }
+    return n;
+}
+
+// Activa's colour as the card must show it: legible on the card's own surface.
+QColor colorDeUbicacionEsperado(const TolvanColors& c) {
+    return c.legible(workflowColor(c, QStringLiteral("active")), c.superficieAlta, 4.5);
+}
+
+// The line is painted: the state's name and icon in its colour made legible on the card (the
+// danger colour when deleted), the column in the secondary text colour, in every theme.
+TEST(PinturaDeTarjeta, LineaDeUbicacionEnSusColores) {
+    const FuentesDeTarjeta fuentes = FuentesDeTarjeta::de(QApplication::font());
+    for (const TolvanColors* c : {&TolvanColors::light(), &TolvanColors::dark(), &TolvanColors::highContrast()})
+        for (bool eliminada : {false, true}) {
+            SCOPED_TRACE(eliminada ? "eliminada" : "activa");
+            TaskCardData t = conTitulo("Tarea");
+            t.location = ubicacion(TaskWorkflow::active, columnaRevision(), eliminada);
+            const auto d = disponerTarjeta(t, 236, fuentes);
+            QImage imagen(236, int(std::ceil(d.alto)), QImage::Format_RGB32);
+            imagen.fill(c->fondo);
+            QPainter p(&imagen);
+            pintarTarjeta(p, QPointF(0, 0), t, d, fuentes, *c, {});
+            p.end();
+            const QColor esperado = eliminada ? c->peligro : colorDeUbicacionEsperado(*c);
+            EXPECT_GT(pixelesDeColor(imagen, *d.estadoDeUbicacion, esperado), 6);
+            // An outline icon of 13 px has only a few pixels of full coverage.
+            EXPECT_GE(pixelesDeColor(imagen, *d.iconoDeUbicacion, esperado), 2);
+            if (!eliminada) EXPECT_GT(pixelesDeColor(imagen, *d.columnaDeUbicacion, c->textoSecundario), 6);
+            // Nothing of the line leaks below it where the card has nothing else.
+            EXPECT_EQ(pixelesDeColor(imagen, QRectF(20, d.ubicacion->bottom() + 1, 190, 6), esperado), 0);
+        }
+}
+
 TEST(DisposicionDeTarjeta, TitulosYNotasLargosEnDosLineasCortadas) {
     const FuentesDeTarjeta fuentes = FuentesDeTarjeta::de(QApplication::font());
     TaskCardData d = conTitulo(
@@ -213,6 +333,9 @@ TEST(DisposicionDeTarjeta, ElAltoEstimadoEsElDispuestoLejosDelLimite) {
     TaskCardData notas = conTitulo("Notas con salto");
     notas.notes = QStringLiteral("a\nb");
     tarjetas.push_back(notas);
+    TaskCardData ubicada = completa;
+    ubicada.location = ubicacion(TaskWorkflow::active, columnaRevision(QStringLiteral("Producto")));
+    tarjetas.push_back(ubicada);
     // Only texts clearly shorter or longer than their line: near the limit the estimate may
     // be one line off, and the column corrects it when it lays the card out.
     const auto lejos = [&](const QString& texto, const QFont& f, double ancho) {
@@ -237,6 +360,10 @@ TEST(DescripcionDeTarjeta, LoQueOyeUnLectorDePantalla) {
     d.people = {{QStringLiteral("Ana"), {}}};
     d.creator = TaskCardPerson{QStringLiteral("Beto"), {}};
     EXPECT_EQ(descripcionDeTarjeta(d), QStringLiteral("Importante. Pregunta. Hoy. Responsables: Ana. Creada por Beto"));
+    d.location = ubicacion(TaskWorkflow::active, columnaRevision());
+    EXPECT_EQ(
+        descripcionDeTarjeta(d),
+        QStringLiteral("Importante. Pregunta. Activa, columna Revisión. Hoy. Responsables: Ana. Creada por Beto"));
     EXPECT_EQ(descripcionDeTarjeta(conTitulo("Nada")), QString());
 }
 

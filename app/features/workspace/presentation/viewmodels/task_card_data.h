@@ -5,6 +5,7 @@
 // `milestoneCardData`).
 
 #include "features/workspace/domain/models/adjunto_de_imagen.h"
+#include "features/workspace/domain/models/ubicacion_de_tarea.h"
 
 #include <QString>
 
@@ -32,6 +33,9 @@ struct EquipoDeTarjeta {
 
 struct TaskCardData {
     QString title;
+    // Where the task sits (its state and column), shown as the location line; the group
+    // board leaves it empty (its columns already say it), My board sets it.
+    std::optional<UbicacionDeTarea> location;
     std::optional<EquipoDeTarjeta> fromTeam;
     std::optional<TaskCardPerson> creator;
     QString notes;

@@ -16,6 +16,9 @@ constexpr double kPasoDeAvatar = DisposicionDeTarjeta::kPasoDeAvatar;
 constexpr double kAltoDeInsignia = 22;
 constexpr double kAltoDeMeta = 18;
 constexpr double kAltoDeEquipo = 22;
+constexpr double kAltoDeEstadoDeUbicacion = 16;
+constexpr double kAltoDeColumnaDeUbicacion = 15;
+constexpr double kSangriaDeUbicacion = 17;  // the icon (13) and its gap (4)
 
 QFont fuenteDe(const QFont& base, double px, int peso) {
     QFont f = base;
@@ -148,8 +151,9 @@ void disponerPie(DisposicionDeTarjeta& d, const TaskCardData& datos, const Fuent
 }  // namespace
 
 FuentesDeTarjeta FuentesDeTarjeta::de(const QFont& base) {
-    FuentesDeTarjeta f{fuenteDe(base, 14, 600), fuenteDe(base, 12.5, 400), fuenteDe(base, 12, 400),
-                       fuenteDe(base, 11, 700), fuenteDe(base, 11.5, 600)};
+    FuentesDeTarjeta f{fuenteDe(base, 14, 600),  fuenteDe(base, 12.5, 400), fuenteDe(base, 12, 400),
+                       fuenteDe(base, 11, 700),  fuenteDe(base, 11.5, 600), fuenteDe(base, 12, 700),
+                       fuenteDe(base, 11.5, 400)};
     // Spanish text is mostly lower case: the average of a sample reads better than the
     // font's own average character width.
     const QString muestra = QStringLiteral("Revisar la lista de precios del catálogo nuevo");
@@ -164,6 +168,35 @@ double anchoDeInsigniaDeImportante(const QFont& fuente) {
 }
 
 namespace {
+
+// The location line from `y`: the state's row and, when the place has a column text (with
+// the board's name only when the card names no chat), the column's row under it. Returns
+// its bottom.
+double disponerUbicacion(DisposicionDeTarjeta& d, const TaskCardData& datos, const FuentesDeTarjeta& fuentes, double x0,
+                         double ancho, double y, bool conTexto) {
+    const UbicacionDeTarea& u = *datos.location;
+    const std::optional<QString> columna = u.linea(!datos.chatName.has_value());
+    const double alto = kAltoDeEstadoDeUbicacion + (columna ? 2 + kAltoDeColumnaDeUbicacion : 0);
+    d.ubicacion = QRectF(x0, y, ancho, alto);
+    d.iconoDeUbicacion = QRectF(x0, y + (kAltoDeEstadoDeUbicacion - 13) / 2, 13, 13);
+    const double wTexto = std::max(0.0, ancho - kSangriaDeUbicacion);
+    d.estadoDeUbicacion = QRectF(x0 + kSangriaDeUbicacion, y, wTexto, kAltoDeEstadoDeUbicacion);
+    if (conTexto) {
+        const QString estado = u.eliminada ? QStringLiteral("Eliminada") : u.estado.etiqueta();
+        d.textoDeEstadoDeUbicacion =
+            preparado(QFontMetricsF(fuentes.estadoDeUbicacion).elidedText(estado, Qt::ElideRight, wTexto),
+                      fuentes.estadoDeUbicacion);
+    }
+    if (columna) {
+        d.columnaDeUbicacion =
+            QRectF(x0 + kSangriaDeUbicacion, y + kAltoDeEstadoDeUbicacion + 2, wTexto, kAltoDeColumnaDeUbicacion);
+        if (conTexto)
+            d.textoDeColumnaDeUbicacion =
+                preparado(QFontMetricsF(fuentes.columnaDeUbicacion).elidedText(*columna, Qt::ElideRight, wTexto),
+                          fuentes.columnaDeUbicacion);
+    }
+    return y + alto;
+}
 
 DisposicionDeTarjeta disponer(const TaskCardData& datos, double ancho, const FuentesDeTarjeta& fuentes, bool conChip,
                               bool conTexto) {
@@ -210,6 +243,7 @@ DisposicionDeTarjeta disponer(const TaskCardData& datos, double ancho, const Fue
             for (auto& l : d.notas) l.tramos = tramosDe(l.texto, fuentes.notas);
         y += double(d.notas.size()) * lh;
     }
+    if (datos.location) y = disponerUbicacion(d, datos, fuentes, x0, w, y + 8, conTexto);
     if (datos.fromTeam) {
         y += 8;
         const double wTexto =

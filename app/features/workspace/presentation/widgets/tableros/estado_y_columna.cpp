@@ -54,18 +54,18 @@ QLabel* icono(QWidget* parent, GlifoDeTablero glifo, const QColor& color, int la
     return l;
 }
 
-QColor legibleDeEstado(const TolvanColors& c, TaskWorkflow estado, const QColor& fondo) {
-    return c.legible(workflowColor(c, estado.name()), fondo, 4.5);
-}
-
 }  // namespace
+
+QColor colorDeUbicacion(const TolvanColors& c, const UbicacionDeTarea& u, const QColor& fondo) {
+    return u.eliminada ? c.peligro : c.legible(workflowColor(c, u.estado.name()), fondo, 4.5);
+}
 
 EstadoYColumna::EstadoYColumna(Datos datos, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("estado-y-columna"));
     const TolvanColors c = TolvanColorsX::colors(this);
     const UbicacionDeTarea& u = datos.ubicacion;
     const QColor fondo = datos.fondo.value_or(c.superficie);
-    color_ = u.eliminada ? c.peligro : legibleDeEstado(c, u.estado, fondo);
+    color_ = colorDeUbicacion(c, u, fondo);
     const QString nombre = u.eliminada ? QStringLiteral("Eliminada") : u.estado.etiqueta();
     estado_ = texto(this, nombre, QStringLiteral("ubicacion-estado"), 12, 700, color_);
     const std::optional<QString> linea = u.linea(datos.conTablero);
@@ -117,7 +117,7 @@ LineaDeEstados::LineaDeEstados(UbicacionDeTarea ubicacion, bool conToque, QWidge
             h->addSpacing(6);
         }
         const bool esActual = actual(estado);
-        const QColor color = esActual ? legibleDeEstado(c, estado, c.superficie) : c.textoSecundario;
+        const QColor color = esActual ? colorDeUbicacion(c, ubicacion_, c.superficie) : c.textoSecundario;
         auto* nodo = new QWidget(this);
         nodo->setObjectName(QStringLiteral("linea-estado-") + estado.name());
         auto* v = new QVBoxLayout(nodo);

@@ -5,6 +5,7 @@
 // `LineaDeEstados`, the three steps Pendiente → Activa → Realizada with the current one
 // highlighted, which can open the state selector.
 
+#include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/ubicacion_de_tarea.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 
@@ -21,6 +22,9 @@ namespace tolvan {
 // The icon of a place: a bin when deleted, else its state's (a clock, a play circle, a check
 // circle).
 GlifoDeTablero glifoDeUbicacion(const UbicacionDeTarea& u);
+// The colour of a place's state text and icon: the danger colour when deleted, else the
+// state's colour made legible on `fondo`.
+QColor colorDeUbicacion(const TolvanColors& c, const UbicacionDeTarea& u, const QColor& fondo);
 
 class EstadoYColumna : public QWidget {
     Q_OBJECT

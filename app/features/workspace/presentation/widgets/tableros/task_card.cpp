@@ -4,6 +4,7 @@
 #include "core/ui/colores/color_de_equipo.h"
 #include "core/ui/tactil/pulsacion_larga.h"
 #include "features/workspace/presentation/widgets/tableros/accesibilidad_del_tablero.h"
+#include "features/workspace/presentation/widgets/tableros/estado_y_columna.h"
 #include "features/workspace/presentation/widgets/tableros/pintura_en_cache.h"
 #include "features/workspace/presentation/viewmodels/marcas_de_movimiento.h"
 #include "core/ui/colores/colores_de_autor.h"
@@ -332,6 +333,22 @@ void pintarEquipo(QPainter& p, const EquipoDeTarjeta& equipo, const DisposicionD
     });
 }
 
+// The location line: the state's icon and name in its colour (legible on the card), and the
+// column in the secondary text colour under it.
+void pintarUbicacion(QPainter& p, const TaskCardData& datos, const DisposicionDeTarjeta& d,
+                     const FuentesDeTarjeta& fuentes, const TolvanColors& c) {
+    const UbicacionDeTarea& u = *datos.location;
+    const QColor color = colorDeUbicacion(c, u, c.superficieAlta);
+    pintarGlifoDeTablero(p, glifoDeUbicacion(u), *d.iconoDeUbicacion, color);
+    p.setFont(fuentes.estadoDeUbicacion);
+    p.setPen(color);
+    dibujarEn(p, d.textoDeEstadoDeUbicacion, *d.estadoDeUbicacion);
+    if (!d.columnaDeUbicacion) return;
+    p.setFont(fuentes.columnaDeUbicacion);
+    p.setPen(c.textoSecundario);
+    dibujarEn(p, d.textoDeColumnaDeUbicacion, *d.columnaDeUbicacion);
+}
+
 void pintarMeta(QPainter& p, const TaskCardData& datos, const DisposicionDeTarjeta& d, const FuentesDeTarjeta& fuentes,
                 const TolvanColors& c) {
     if (d.chatEnMeta) {
@@ -434,6 +451,7 @@ void pintarTarjeta(QPainter& p, QPointF origen, const TaskCardData& datos, const
     if (d.pregunta) pintarInsigniaDePregunta(p, *d.pregunta, datos.answered, true, fuentes.insignia, c);
     if (d.importante) pintarInsigniaDeImportante(p, *d.importante, fuentes.insignia, c);
     for (const auto& l : d.notas) pintarLineaConEnlaces(p, l, fuentes.notas, c);
+    if (d.ubicacion && datos.location) pintarUbicacion(p, datos, d, fuentes, c);
     if (d.equipo) pintarEquipo(p, *datos.fromTeam, d, fuentes, c);
     if (d.meta) pintarMeta(p, datos, d, fuentes, c);
     if (d.pie) pintarPie(p, datos, d, fuentes, c, fotos);
@@ -456,6 +474,7 @@ QString descripcionDeTarjeta(const TaskCardData& datos) {
     QStringList partes;
     if (datos.important) partes.push_back(QStringLiteral("Importante"));
     if (datos.isQuestion) partes.push_back(textoDePregunta(datos.answered));
+    if (datos.location) partes.push_back(datos.location->descripcion());
     if (!datos.dueLabel.isEmpty()) partes.push_back(datos.dueLabel);
     if (datos.subtasksTotal > 0 || datos.progress > 0) partes.push_back(etiquetaDeAvance(datos.progress));
     if (!datos.people.empty()) partes.push_back(etiquetaDeResponsables(datos.people));
@@ -508,6 +527,7 @@ bool TaskCard::pulsando() const { return pulso_ && pulso_->animando(); }
 
 void TaskCard::setData(TaskCardData data) {
     data_ = std::move(data);
+    altoMedido_ = {-1, 0};
     setAccessibleName(data_.title);
     setAccessibleDescription(descripcionDeTarjeta(data_));
     disposicion_ = disponerTarjeta(data_, width(), fuentes_);
@@ -520,7 +540,12 @@ void TaskCard::setBusy(bool busy) {
     update();
 }
 
-int TaskCard::heightForWidth(int ancho) const { return int(std::ceil(altoDeTarjeta(data_, ancho, fuentes_))); }
+// The laid-out height, not the estimate: a single card has no column to correct it, and a
+// title or description that wraps once more than estimated would be cut off.
+int TaskCard::heightForWidth(int ancho) const {
+    if (ancho != altoMedido_.first) altoMedido_ = {ancho, int(std::ceil(disponerTarjeta(data_, ancho, fuentes_).alto))};
+    return altoMedido_.second;
+}
 
 QSize TaskCard::sizeHint() const { return {264, heightForWidth(264)}; }
 

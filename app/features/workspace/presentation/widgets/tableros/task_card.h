@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -30,11 +31,13 @@ namespace tolvan {
 
 // The fonts of a card, made from the widget's font.
 struct FuentesDeTarjeta {
-    QFont titulo;    // 14, semi-bold
-    QFont notas;     // 12.5
-    QFont meta;      // 12
-    QFont insignia;  // 11, bold
-    QFont equipo;    // 11.5, semi-bold
+    QFont titulo;              // 14, semi-bold
+    QFont notas;               // 12.5
+    QFont meta;                // 12
+    QFont insignia;            // 11, bold
+    QFont equipo;              // 11.5, semi-bold
+    QFont estadoDeUbicacion;   // 12, bold: the location line's state
+    QFont columnaDeUbicacion;  // 11.5: its column
     // The average advance of a character of the title and of the description, for the
     // cheap estimate of how many lines a text takes.
     double medioTitulo = 7;
@@ -78,6 +81,12 @@ struct DisposicionDeTarjeta {
     std::optional<QRectF> pregunta;    // compact question badge
     std::optional<QRectF> importante;  // "Importante" badge
     std::vector<LineaDeTarjeta> notas;
+    // The location line in two rows: the state's icon and name, and the column under it
+    // (indented to the name) when the place has a column text.
+    std::optional<QRectF> ubicacion;
+    std::optional<QRectF> iconoDeUbicacion;
+    std::optional<QRectF> estadoDeUbicacion;
+    std::optional<QRectF> columnaDeUbicacion;
     std::optional<QRectF> equipo;  // "Desde" pill
     std::optional<QRectF> meta;    // chat name and due date row
     std::optional<QRectF> chatEnMeta;
@@ -96,6 +105,8 @@ struct DisposicionDeTarjeta {
     QStaticText textoDeFecha;
     QStaticText textoDeAvance;
     QStaticText textoDeEquipo;
+    QStaticText textoDeEstadoDeUbicacion;
+    QStaticText textoDeColumnaDeUbicacion;
 };
 
 // Lays out the card in a box `ancho` wide, starting at (0, 0); `conChip` adds the compact
@@ -158,8 +169,8 @@ void pintarChipDeEstado(QPainter& p, const QRectF& caja, const MilestoneState& e
                         const QFont& fuente, const TolvanColors& c);
 double anchoDeChipDeEstado(const MilestoneState& estado, bool compacta, const QFont& fuente);
 
-// What a screen reader says of a card: the title, then its marks, due date, progress and
-// people.
+// What a screen reader says of a card: the title, then its marks, its place, due date,
+// progress and people.
 QString descripcionDeTarjeta(const TaskCardData& datos);
 
 class PulsacionLarga;
@@ -214,6 +225,7 @@ private:
     Opciones opciones_;
     FuentesDeTarjeta fuentes_;
     DisposicionDeTarjeta disposicion_;
+    mutable std::pair<int, int> altoMedido_{-1, 0};  // width, height
     PulsacionLarga* pulsacion_;
     std::unique_ptr<TaskMovedPulse> pulso_;
     bool sobre_ = false;
