@@ -9,7 +9,9 @@
 // that shows four columns; "estados_menu" a column's menu and "estados_menu_base" a base
 // column's; "estados_nueva_columna", "estados_renombrar", "estados_pasar" and "estados_borrar"
 // (a destination of another state chosen) the column dialogs; "estados_mover_a" the "Mover a…"
-// sheet of a card.
+// sheet of a card; "estados_fuera" a column of Activa held over Pendiente, with the notice
+// that columns are ordered within their state. "tarjetas_ubicacion" cards that carry the
+// location line (as My board shows them), at a column's width and at the panoramic floor.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
@@ -23,6 +25,7 @@
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
+#include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "support/por_dentro.h"
 
 #include "support/revision_de_iconos.h"
@@ -37,6 +40,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
@@ -168,6 +173,71 @@ void mostrarDeEstados(const QString& estado, QWidget& window, MilestoneBoardView
     }
 }
 
+// A column of Activa lifted by its header and carried left until its centre is past its
+// group's edge: the piece sticks out, and the notice shows under it.
+void sostenerFuera(MilestoneBoardView& vista) {
+    TableroDeEstados* estados = vista.tableroDeEstados();
+    RanuraDeColumnaDeEstado* ranura = estados->ranura(QStringLiteral("l1"));
+    if (!ranura) return;
+    QWidget* cabecera = ranura->cabecera();
+    const QPoint en(cabecera->width() / 2, cabecera->height() / 2);
+    QTest::mousePress(cabecera, Qt::LeftButton, Qt::NoModifier, en);
+    QTest::mouseMove(cabecera, en + QPoint(QApplication::startDragDistance() + 2, 0));
+    QWidget* ventana = vista.window();
+    const QPoint inicio = ventana->mapFromGlobal(cabecera->mapToGlobal(en));
+    const int w = ranura->width();
+    QTest::mouseMove(ventana, inicio - QPoint((w + 8) + w / 2 + 40, 0));
+}
+
+// Cards with the location line: in a column of their own, in another state's base column,
+// deleted, and with a long column and board name; each at 236 and 160 px.
+QWidget* tarjetasConUbicacion() {
+    auto columna = [](const char* id, const char* nombre, TaskWorkflow estado, bool base,
+                      std::optional<QString> tablero) {
+        return ColumnaDeTarea{QString::fromLatin1(id), QString::fromUtf8(nombre), estado, base, std::move(tablero)};
+    };
+    std::vector<TaskCardData> tarjetas(4);
+    tarjetas[0].title = QStringLiteral("Corregir el cálculo de impuestos en el carrito");
+    tarjetas[0].notes = QStringLiteral("Pasa con cupones de descuento.");
+    tarjetas[0].location = UbicacionDeTarea{TaskWorkflow::active, columna("l2", "En revisión", TaskWorkflow::active,
+                                                                          false, QStringLiteral("Equipo Producto"))};
+    tarjetas[0].progress = 0.4;
+    tarjetas[0].people = {{QStringLiteral("Ana"), {}}, {QStringLiteral("Beto"), {}}};
+    tarjetas[1].title = QStringLiteral("Texto de la pantalla de bienvenida");
+    tarjetas[1].chatName = QStringLiteral("Equipo Producto");
+    tarjetas[1].dueLabel = QStringLiteral("Mañana");
+    tarjetas[1].location = UbicacionDeTarea{
+        TaskWorkflow::pending, columna("base:pending", "Pendiente", TaskWorkflow::pending, true, std::nullopt)};
+    tarjetas[2].title = QStringLiteral("Inventario de licencias de software");
+    tarjetas[2].location = UbicacionDeTarea{
+        TaskWorkflow::completed,
+        columna("l9", "Archivo", TaskWorkflow::completed, false, QStringLiteral("Equipo Producto")), true};
+    tarjetas[3].title = QStringLiteral("Onboarding de Martina");
+    tarjetas[3].important = true;
+    tarjetas[3].location = UbicacionDeTarea{
+        TaskWorkflow::completed, columna("l8", "Entregadas al cliente este trimestre", TaskWorkflow::completed, false,
+                                         QStringLiteral("Operaciones y logística"))};
+    tarjetas[3].creator = TaskCardPerson{QStringLiteral("Camila Molina"), std::nullopt};
+    auto* hoja = new QWidget;
+    hoja->setAutoFillBackground(true);
+    auto* fila = new QHBoxLayout(hoja);
+    fila->setContentsMargins(16, 16, 16, 16);
+    fila->setSpacing(24);
+    for (int ancho : {236, 160}) {
+        auto* col = new QVBoxLayout;
+        col->setSpacing(8);
+        for (const TaskCardData& t : tarjetas) {
+            auto* tarjeta = new TaskCard(t, {}, hoja);
+            tarjeta->setFixedWidth(ancho);
+            col->addWidget(tarjeta);
+        }
+        col->addStretch(1);
+        fila->addLayout(col);
+    }
+    fila->addStretch(1);
+    return hoja;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +248,18 @@ int main(int argc, char** argv) {
      : tema == QLatin1String("high_contrast") ? AppTheme::altoContraste()
                                               : AppTheme::light())
         .aplicar(app);
+    if (estado == QLatin1String("tarjetas_ubicacion")) {
+        QWidget* hoja = tarjetasConUbicacion();
+        hoja->setWindowTitle(QStringLiteral("Tolvan"));
+        hoja->resize(520, 620);
+        hoja->move(0, 0);
+        hoja->show();
+        QTimer::singleShot(300, hoja, [hoja] {
+            std::printf("%dx%d\n", hoja->width(), hoja->height());
+            std::fflush(stdout);
+        });
+        return app.exec();
+    }
     const bool porEstado = estado.startsWith(QLatin1String("estados"));
     WorkspaceController::Opciones o;
     o.chatsDeMuestra = JsonList{porEstado ? grupoPorEstados() : grupo()};
@@ -217,6 +299,7 @@ int main(int argc, char** argv) {
         }
         if (estado == QLatin1String("color")) auto t = showStateColorPicker(&window, QStringLiteral("#EA45F7"));
         mostrarDeEstados(estado, window, *vista);
+        if (estado == QLatin1String("estados_fuera")) sostenerFuera(*vista);
         if (estado == QLatin1String("menu"))
             if (auto* boton = vista->columna(QStringLiteral("label:l1"))->encabezado()->botonDeMenu()) boton->click();
         std::printf("%dx%d\n", window.width(), window.height());
