@@ -4,6 +4,9 @@
 #include "controller_fixture.h"
 
 #include "features/workspace/presentation/controllers/tareas/reglas_del_tablero.h"
+#include "features/workspace/presentation/controllers/tareas/indices_por_columna.h"
+
+#include <map>
 
 namespace tolvan::test {
 namespace {
@@ -154,6 +157,20 @@ TEST(ReglasDelTablero, ColumnaDeUnaTareaYSuOrden) {
         ids.push_back(t["id"]);
     // Critical first; the same truncated position keeps list order; no position goes last.
     EXPECT_EQ(ids, (std::vector<std::string>{"urgente", "b", "a", "sin"}));
+
+    // All columns at once, by index, in the same order; closed tasks in none.
+    const auto porColumna = indicesPorColumnaDeEstado(tareas, tablero);
+    std::map<std::string, std::vector<std::string>> vistas;
+    for (auto it = porColumna.begin(); it != porColumna.end(); ++it)
+        for (std::size_t i : it.value()) vistas[it.key().toStdString()].push_back(tareas[i]["id"]);
+    EXPECT_EQ(vistas, (std::map<std::string, std::vector<std::string>>{{"c1", {"urgente", "b", "a", "sin"}},
+                                                                       {"base:active", {"otra"}}}));
+    for (const ColumnaDeEstado& col : tablero.todas()) {
+        std::vector<std::string> una;
+        for (const auto& t : tareasDeColumna(tareas, col, tablero)) una.push_back(t["id"]);
+        const auto it = vistas.find(col.id.toStdString());
+        EXPECT_EQ(una, it == vistas.end() ? std::vector<std::string>{} : it->second) << col.id.toStdString();
+    }
 }
 
 TEST(ReglasDelTablero, NombresQueChocan) {

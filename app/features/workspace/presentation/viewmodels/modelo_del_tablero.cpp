@@ -5,6 +5,7 @@
 #include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/domain/models/tablero_de_etiquetas.h"
+#include "features/workspace/presentation/controllers/tareas/indices_por_columna.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/viewmodels/datos_de_tarjeta.h"
@@ -405,14 +406,17 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
 
 // The board of states over a reading of the label board (whose cards cover every open
 // task): the columns state by state, each with its cards' keys in display order.
-void leerEstados(Lectura& l, const std::shared_ptr<const FotoDelTablero>& anterior, const WorkspaceController& c) {
+void leerEstados(Lectura& l, const std::shared_ptr<const FotoDelTablero>& anterior, const WorkspaceController& c,
+                 const Json& tareas) {
     auto foto = std::make_shared<FotoDelTablero>(*l.foto);
     foto->estados = c.tableroPorEstado();
     foto->puedeArmarColumnas = c.puedoArmarColumnas();
+    // Every task is placed once, by index: no column copies the chat's tasks.
+    const QHash<QString, std::vector<std::size_t>> porColumna = indicesPorColumnaDeEstado(tareas, foto->estados);
     for (const ColumnaDeEstado& col : foto->estados.todas()) {
         ColumnaDeEstadoDelTablero columna{col, {}};
-        for (const Json& t : c.tareasDeColumnaPorEstado(col, foto->estados)) {
-            const QString id = soloTexto(campo(t, "id")).value_or(QString());
+        for (std::size_t i : porColumna.value(col.id)) {
+            const QString id = soloTexto(campo(tareas[i], "id")).value_or(QString());
             if (!id.isEmpty() && foto->tarjetas.contains(id)) columna.tarjetas.push_back(id);
         }
         const ColumnaDeEstadoDelTablero* antes = anterior ? anterior->columnaPorEstado(col.id) : nullptr;
@@ -454,7 +458,7 @@ void ModeloDelTablero::leer() {
         lectura.cambio = {};
         const std::shared_ptr<const FotoDelTablero> anterior = foto_;
         leerTodo(lectura, chat, tareas, porEstado);
-        if (porEstado) leerEstados(lectura, anterior, *controlador_);
+        if (porEstado) leerEstados(lectura, anterior, *controlador_, tareas);
     }
     if (!lectura.cambio.vacio()) Q_EMIT cambiado(lectura.cambio);
 }

@@ -1,4 +1,5 @@
 #include "features/workspace/presentation/controllers/tareas/reglas_del_tablero.h"
+#include "features/workspace/presentation/controllers/tareas/indices_por_columna.h"
 
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
@@ -130,30 +131,59 @@ ColumnaDeEstado columnaDeTarea(const Json& tarea, const TableroPorEstado& tabler
     return *c;
 }
 
-JsonList tareasDeColumna(const Json& tareas, const ColumnaDeEstado& columna, const TableroPorEstado& tablero) {
-    struct Fila {
-        bool critica;
-        double posicion;
-        size_t orden;
-        const Json* tarea;
-    };
-    std::vector<Fila> filas;
-    if (tareas.is_array())
-        for (size_t i = 0; i < tareas.size(); ++i) {
-            const Json& t = tareas[i];
-            if (!t.is_object() || esVerdadero(t, "closed")) continue;
-            if (columnaDeTarea(t, tablero).id != columna.id) continue;
-            const Json* st = campo(t, "status");
-            filas.push_back({st && *st == "critical", posicionDe(t), i, &t});
-        }
-    std::sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+namespace {
+
+// A task's place in its column's order: critical first, then by position, then list order.
+struct FilaDeColumna {
+    bool critica;
+    double posicion;
+    size_t orden;
+};
+
+std::optional<FilaDeColumna> filaAbierta(const Json& t, size_t i) {
+    if (!t.is_object() || esVerdadero(t, "closed")) return std::nullopt;
+    const Json* st = campo(t, "status");
+    return FilaDeColumna{st && *st == "critical", posicionDe(t), i};
+}
+
+void ordenarFilas(std::vector<FilaDeColumna>& filas) {
+    std::sort(filas.begin(), filas.end(), [](const FilaDeColumna& a, const FilaDeColumna& b) {
         if (a.critica != b.critica) return a.critica;
         if (a.posicion != b.posicion) return a.posicion < b.posicion;
         return a.orden < b.orden;
     });
+}
+
+}  // namespace
+
+JsonList tareasDeColumna(const Json& tareas, const ColumnaDeEstado& columna, const TableroPorEstado& tablero) {
+    std::vector<FilaDeColumna> filas;
+    if (tareas.is_array())
+        for (size_t i = 0; i < tareas.size(); ++i)
+            if (const auto f = filaAbierta(tareas[i], i); f && columnaDeTarea(tareas[i], tablero).id == columna.id)
+                filas.push_back(*f);
+    ordenarFilas(filas);
     JsonList r;
     r.reserve(filas.size());
-    for (const auto& f : filas) r.push_back(*f.tarea);
+    for (const auto& f : filas) r.push_back(tareas[f.orden]);
+    return r;
+}
+
+QHash<QString, std::vector<std::size_t>> indicesPorColumnaDeEstado(const Json& tareas,
+                                                                   const TableroPorEstado& tablero) {
+    QHash<QString, std::vector<FilaDeColumna>> porColumna;
+    if (tareas.is_array())
+        for (size_t i = 0; i < tareas.size(); ++i)
+            if (const auto f = filaAbierta(tareas[i], i))
+                porColumna[columnaDeTarea(tareas[i], tablero).id].push_back(*f);
+    QHash<QString, std::vector<std::size_t>> r;
+    r.reserve(porColumna.size());
+    for (auto it = porColumna.begin(); it != porColumna.end(); ++it) {
+        ordenarFilas(it.value());
+        std::vector<std::size_t>& indices = r[it.key()];
+        indices.reserve(it.value().size());
+        for (const auto& f : it.value()) indices.push_back(f.orden);
+    }
     return r;
 }
 
