@@ -536,6 +536,29 @@ TEST_F(TableroDeEstadosDeDos, AColumnDraggedBeforeAnotherTakesItsPlaceOnBothBoar
         5000));
 }
 
+// A finger drags a column by its header as the mouse does, and the order it leaves reaches
+// the other board.
+TEST_F(TableroDeEstadosDeDos, AFingerDragsAColumnByItsHeaderAsTheMouseDoes) {
+    static QPointingDevice* const dedo = QTest::createTouchDevice();
+    QWidget* v = ventana.get();
+    auto* cabecera = estados->ranura(QStringLiteral("l-bloqueadas"))->cabecera();
+    const QPoint en = cabecera->mapTo(v, QPoint(cabecera->width() / 2, cabecera->height() / 2));
+    QTest::touchEvent(v, dedo).press(0, en);
+    QTest::touchEvent(v, dedo).move(0, en + QPoint(QApplication::startDragDistance() + 2, 0));
+    ASSERT_TRUE(estados->arrastrandoColumna());
+    const QPoint destino = v->mapFromGlobal(centroDe(QStringLiteral("base:pending")));
+    QTest::touchEvent(v, dedo).move(0, destino);
+    EXPECT_EQ(estados->destinoDelArrastre(), 0);
+    QTest::touchEvent(v, dedo).release(0, destino);
+    EXPECT_TRUE(waitUntil([&] { return sinPieza(); }));
+    EXPECT_EQ(idsDe(*modelo, TaskWorkflow::pending), (QStringList{"l-bloqueadas", "base:pending"}));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return idsDe(*suyo, TaskWorkflow::pending) == QStringList{"l-bloqueadas", "base:pending"};
+        },
+        5000));
+}
+
 TEST_F(TableroDeEstadosDeDos, EscapeADropOnItsOwnSlotOrOutsideItsStateSendNoReorder) {
     const int antes = pedidosDeColumnas();
     const QStringList orden{"base:pending", "l-bloqueadas"};
