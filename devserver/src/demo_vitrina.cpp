@@ -431,6 +431,14 @@ private:
                                    {"titulo", "Lista de pendientes del lanzamiento"},
                                    {"chatId", "v-producto"},
                                    {"workflowState", "pending"}}};
+        // With boards by state the message that became a task says where the task sits.
+        if (ctx_.columnasPorEstado >= 1) {
+            hecho["isMilestone"] = true;
+            hecho["milestoneEstado"] = {{"id", "v-t-pendientes"},
+                                        {"workflowState", "pending"},
+                                        {"columna", {{"id", "base:pending"}, {"nombre", "Pendiente"}, {"base", true}}},
+                                        {"closed", false}};
+        }
         estado_.appendMessage(chat, hecho);
         // That task on the group's board, as the server holds it: "Abrir tarea" opens it.
         (*chat.map)["milestones"].push_back(Json{{"id", "v-t-pendientes"},
