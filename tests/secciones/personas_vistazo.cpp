@@ -12,6 +12,7 @@
 #include "features/workspace/presentation/widgets/secciones/panel_de_personas.h"
 #include "features/workspace/presentation/widgets/secciones/pantalla_de_persona.h"
 #include "secciones_fakes.h"
+#include "support/revision_de_iconos.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,5 +113,6 @@ int main(int argc, char** argv) {
     });
     std::printf("%dx%d\n", window.width(), window.height());
     std::fflush(stdout);
+    tolvan::test::revisarIconosSiSePide(1200);
     return app.exec();
 }
