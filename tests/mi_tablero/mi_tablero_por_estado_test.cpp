@@ -3,7 +3,7 @@
 // line of "Mover a…".
 
 #include "core/json.h"
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/mi_tablero_por_estado.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // The width rules of the desktop navigation rail: clamping, the collapse/expand toggle,
 // the fling at the end of a drag and what a width shows.
 
-#include "features/workspace/presentation/views/reglas_de_paneles.h"
-
 namespace tolvan {
 
+inline constexpr double kAnchoDelRielMinimo = 64;
+inline constexpr double kAnchoDelRielMaximo = 216;
 inline constexpr double kAnchoDelRielConEtiquetas = 136;
 inline constexpr double kVelocidadDeLanzamientoDelRiel = 400;
 inline constexpr double kAltoDeDestinoDelRiel = 48;

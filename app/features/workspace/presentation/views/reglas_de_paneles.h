@@ -5,6 +5,8 @@
 // undoes and the per-chat drafts. The screen reads its state into these inputs and does
 // what they answer.
 
+#include "features/escritorio/anchos_del_riel.h"
+
 #include <QHash>
 #include <QString>
 
@@ -36,8 +38,6 @@ int nivelAngosto(bool showChatOnMobile, bool showRightPanelOnMobile);
 
 // ---- Widths ----
 
-constexpr double kAnchoDelRielMinimo = 64;
-constexpr double kAnchoDelRielMaximo = 216;
 constexpr double kAnchoDeListaMinimo = 280;
 constexpr double kAnchoDeListaMaximo = 560;
 constexpr double kAnchoDePanelDerechoInicial = 380;

@@ -18,7 +18,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "features/workspace/presentation/controllers/secciones/fuentes_de_secciones.h"
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 
 #include <qcoro/qcorotask.h>
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "features/multimedia/services/fabrica_de_stickers.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -28,16 +29,6 @@ public:
     // Uploads bytes from memory under a file name; gives the relative media URL.
     virtual QCoro::Task<QString> subirBytes(QByteArray bytes, QString nombre) = 0;
 };
-
-// A sticker made from a picture, and whether it is animated.
-struct StickerHecho {
-    QByteArray bytes;
-    bool animado = false;
-};
-// Makes a sticker from picture bytes with an optional crop (in the picture's pixels); none
-// when the picture cannot be decoded.
-using FabricaDeStickers =
-    std::function<QCoro::Task<std::optional<StickerHecho>>(QByteArray bytes, std::optional<QRect> recorte)>;
 
 // The user's personal sticker collection, identified by media URLs: the list in the
 // server's order, the favourites and the animated ones, with the server access and the

@@ -8,7 +8,7 @@
 
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "features/workspace/domain/models/mobile_task.h"
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 #include "features/workspace/presentation/viewmodels/tarea/ficha_de_ticket.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/task_card_data.h"

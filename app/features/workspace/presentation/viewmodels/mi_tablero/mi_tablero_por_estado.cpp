@@ -1,6 +1,6 @@
 #include "features/workspace/presentation/viewmodels/mi_tablero/mi_tablero_por_estado.h"
 
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/datos_de_mi_tablero.h"
 
 namespace tolvan {

@@ -8,7 +8,7 @@
 
 #include "features/workspace/domain/models/mobile_task.h"
 #include "features/workspace/domain/models/task_workflow.h"
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 
 #include <QLabel>
 #include <QPoint>

@@ -6,7 +6,7 @@
 // own column keeps its state).
 
 #include "features/workspace/domain/models/mi_tablero.h"
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 #include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
 
 #include <QString>

@@ -17,7 +17,7 @@
 #include "core/ui/valor_observable.h"
 #include "features/workspace/domain/models/destino_de_nueva_tarea.h"
 #include "features/workspace/domain/models/task_workflow.h"
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/preferencias_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/secciones/boton_mas_con_opciones.h"
 

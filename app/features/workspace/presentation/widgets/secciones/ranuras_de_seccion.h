@@ -5,7 +5,7 @@
 // has not been given shows an empty state built from the sections' snapshot (what is there,
 // and the one thing the user can do about it); a view given with `setVista` takes its place.
 
-#include "features/workspace/presentation/viewmodels/foto_de_secciones.h"
+#include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 
 #include <QStackedWidget>
 #include <QString>

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The tree checks of scripts/ (check-layers) on small trees built here: each case plants a file
+and expects the check's exit code and the file it names."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPTS = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
+
+
+def run(script, root):
+    done = subprocess.run([sys.executable, os.path.join(SCRIPTS, script), root], capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+def plant(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+WIDGET = "app/features/workspace/presentation/widgets/feed/fila.h"
+VIEWMODEL = "app/features/workspace/presentation/viewmodels/foto.h"
+CONTROLLER = "app/features/workspace/presentation/controllers/facade.h"
+
+
+class CapasTest(unittest.TestCase):
+    CASES = [
+        # (what, files, exit code, the file named in the output or None)
+        ("core reaching a widget", {"app/core/a.h": '#include "features/workspace/presentation/widgets/feed/fila.h"\n'},
+         1, "app/core/a.h:1"),
+        ("a controller reaching a view-model", {CONTROLLER: "#pragma once\n" + f'#include "{VIEWMODEL[4:]}"\n'}, 1,
+         CONTROLLER + ":2"),
+        ("a widget reaching the controller", {"app/features/workspace/presentation/widgets/feed/b.cpp":
+                                              f'#include "{CONTROLLER[4:]}"\n'}, 0, None),
+        ("one folder, written without its path", {"app/core/net/b.cpp": '#include "c.h"\n', "app/core/net/c.h": ""},
+         0, None),
+        ("a header that is not in the tree", {"app/core/d.cpp": '#include "moc_d.cpp"\n#include "QtCore/qglobal.h"\n'},
+         0, None),
+        ("the desktop shell reaching a view", {"app/features/escritorio/riel.h":
+                                               '#include "features/workspace/presentation/views/reglas.h"\n',
+                                               "app/features/workspace/presentation/views/reglas.h": ""},
+         1, "app/features/escritorio/riel.h:1"),
+    ]
+
+    def test_cases(self):
+        for what, files, code, named in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                plant(root, {WIDGET: "", VIEWMODEL: "", CONTROLLER: ""})
+                plant(root, files)
+                status, out = run("check-layers", root)
+                self.assertEqual(status, code, out)
+                if named:
+                    self.assertIn(named, out)
+
+
+if __name__ == "__main__":
+    unittest.main()
