@@ -200,8 +200,8 @@ TEST_F(devserver, PresenceFollowsTheSocketsOfEachPerson) {
     EXPECT_TRUE(demoSocket->nextOfType("presence", 300).is_null());
     EXPECT_TRUE(enLinea(DevServer::kPeerUserId));
     segundo->close();
-    const Json se_fue = demoSocket->nextOfType("presence");
-    EXPECT_EQ(se_fue["payload"], Json({{"userId", DevServer::kPeerUserId}, {"online", false}}));
+    const Json seFue = demoSocket->nextOfType("presence");
+    EXPECT_EQ(seFue["payload"], Json({{"userId", DevServer::kPeerUserId}, {"online", false}}));
     EXPECT_FALSE(enLinea(DevServer::kPeerUserId));
 }
 

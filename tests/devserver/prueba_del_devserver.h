@@ -33,6 +33,6 @@ protected:
 };
 
 // Suite names carry "devserver" so that `ctest -R devserver` selects them.
-using devserver = DevServerTest;
+using devserver = DevServerTest;  // NOLINT(readability-identifier-naming)
 
 }  // namespace tolvan::test

@@ -13,6 +13,13 @@ namespace tolvan {
 
 template <typename T>
 class ResultadoCompartido {
+    // Declared before the awaiter that holds it: a nested class's members see only what
+    // stands above them.
+    struct Estado {
+        std::optional<T> valor;
+        std::vector<std::coroutine_handle<>> esperando;
+    };
+
 public:
     ResultadoCompartido() : estado_(std::make_shared<Estado>()) {}
 
@@ -37,10 +44,6 @@ public:
     Espera esperar() const { return Espera{estado_}; }
 
 private:
-    struct Estado {
-        std::optional<T> valor;
-        std::vector<std::coroutine_handle<>> esperando;
-    };
     std::shared_ptr<Estado> estado_;
 };
 
