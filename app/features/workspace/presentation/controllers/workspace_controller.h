@@ -229,7 +229,7 @@ public:
     int64_t maxUploadBytes() const { return maxUploadBytes_; }
     bool columnasPorEstadoActivas() const { return columnasPorEstadoActivas_; }
     bool registrarTrabajoActivo() const { return registrarTrabajoActivo_; }
-    const std::map<QString, Json>& fondosPorChat() const { return fondosPorChat_; }
+    const std::map<QString, Json>& fondosPorChat() const;
 
     // ---- The main screen ----
     // The screen that shows the workspace; nothing when none does (the open chat then counts
@@ -718,6 +718,8 @@ private:
     // Steps of the start-up load: the contacts as texts, the profile and policies of "me",
     // the server's chat list, and the end of a load that failed (with the error to show).
     void _tomarContactos(const JsonList& contactos);
+    // The wallpapers the local store held (FondosDeChats holds them).
+    void _tomarFondos(std::map<QString, Json> guardados);
     void _aplicarPerfil(Json me);
     void _aplicarChatsDelServidor(JsonList servidos);
     void _cargaTerminada(std::optional<QString> error);
@@ -802,7 +804,6 @@ private:
     int64_t maxUploadBytes_ = 62'914'560;
     bool columnasPorEstadoActivas_ = false;
     bool registrarTrabajoActivo_ = false;
-    std::map<QString, Json> fondosPorChat_;
 
     PantallaDelWorkspace* pantalla_ = nullptr;
     QString chatFilter_ = QStringLiteral("todos");

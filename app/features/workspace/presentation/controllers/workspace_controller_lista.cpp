@@ -67,8 +67,6 @@ public:
     void ponerFiltroActivo(const QString& clave) override { c_.chatFilter_ = clave; }
 
     // FondosDeChats.
-    const std::map<QString, Json>& fondos() const override { return c_.fondosPorChat_; }
-    void ponerFondos(std::map<QString, Json> fondos) override { c_.fondosPorChat_ = std::move(fondos); }
     void guardarFondo(const QString& clave, std::optional<Json> fondo) override {
         const QString k = clave;
         c_._guardarSinEsperar([k, fondo](LocalStore& s) { return s.setWallpaper(k, fondo); });
@@ -89,6 +87,12 @@ WorkspaceController::EnlaceDeLista& WorkspaceController::_lista() const {
 }
 
 void WorkspaceController::BorrarEnlace::operator()(EnlaceDeLista* enlace) const { delete enlace; }
+
+const std::map<QString, Json>& WorkspaceController::fondosPorChat() const { return _lista().fondosDeChats.fondos(); }
+
+void WorkspaceController::_tomarFondos(std::map<QString, Json> guardados) {
+    _lista().fondosDeChats.tomar(std::move(guardados));
+}
 
 WorkspaceController& OperacionesDeLista::controlador() { return static_cast<WorkspaceController&>(*this); }
 

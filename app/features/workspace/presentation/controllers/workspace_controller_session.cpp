@@ -116,7 +116,7 @@ QCoro::Task<bool> WorkspaceController::_cargarDelDisco() {
         try {
             auto fondos = co_await store->loadAllWallpapers();
             if (muerto()) co_return false;
-            fondosPorChat_ = std::move(fondos);
+            _tomarFondos(std::move(fondos));
             notifyListeners();
         } catch (...) {}
     } catch (...) {}

@@ -11,26 +11,24 @@
 namespace tolvan {
 
 std::optional<Json> FondosDeChats::fondoPara(const QString& chatId) const {
-    return tolvan::fondoPara(anfitrion_.fondos(), chatId);
+    return tolvan::fondoPara(fondos_, chatId);
 }
 
-QString FondosDeChats::tipo() const { return tipoDeFondo(anfitrion_.fondos()); }
+QString FondosDeChats::tipo() const { return tipoDeFondo(fondos_); }
 
 void FondosDeChats::poner(const QString& chatId, bool paraTodos, std::optional<Json> fondo) {
     const QString clave = paraTodos ? QStringLiteral("*") : chatId;
-    std::map<QString, Json> fondos = anfitrion_.fondos();
     std::vector<QString> descartados;
     if (paraTodos) {
         // The default replaces every per-chat choice.
-        for (const auto& [k, v] : fondos)
+        for (const auto& [k, v] : fondos_)
             if (k != clave) descartados.push_back(k);
-        for (const auto& k : descartados) fondos.erase(k);
+        for (const auto& k : descartados) fondos_.erase(k);
     }
     if (fondo)
-        fondos[clave] = *fondo;
+        fondos_[clave] = *fondo;
     else
-        fondos.erase(clave);
-    anfitrion_.ponerFondos(std::move(fondos));
+        fondos_.erase(clave);
     anfitrion_.notificar();
     anfitrion_.guardarFondo(clave, std::move(fondo));
     for (const auto& k : descartados) anfitrion_.guardarFondo(k, std::nullopt);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Chat wallpapers: one per chat, and a default for every chat under "*" that replaces all
-// per-chat choices when it is set. Kept in memory and in the local store.
+// per-chat choices when it is set. Held here and written through to the local store.
 
 #include "core/json.h"
 
@@ -22,8 +22,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual const std::map<QString, Json>& fondos() const = 0;
-        virtual void ponerFondos(std::map<QString, Json> fondos) = 0;
         // Writes the key's entry to the local store without waiting (nothing clears it);
         // failures are ignored.
         virtual void guardarFondo(const QString& clave, std::optional<Json> fondo) = 0;
@@ -39,6 +37,11 @@ public:
 
     explicit FondosDeChats(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
 
+    // The wallpapers by chat id, the default under "*".
+    const std::map<QString, Json>& fondos() const { return fondos_; }
+    // What the local store held replaces what is held (nothing is written back).
+    void tomar(std::map<QString, Json> guardados) { fondos_ = std::move(guardados); }
+
     std::optional<Json> fondoPara(const QString& chatId) const;
     QString tipo() const;
     // Sets or (given nothing) removes the chat's wallpaper, or the default of all chats.
@@ -48,6 +51,7 @@ public:
 
 private:
     Anfitrion& anfitrion_;
+    std::map<QString, Json> fondos_;
 };
 
 }  // namespace tolvan
