@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The tree checks of scripts/ (check-layers) on small trees built here: each case plants a file
-and expects the check's exit code and the file it names."""
+"""The tree checks of scripts/ (check-layers, check-file-length) on small trees built here: each
+case plants a file and expects the check's exit code and the file it names."""
 import os
 import subprocess
 import sys
@@ -56,6 +56,28 @@ class CapasTest(unittest.TestCase):
                 self.assertEqual(status, code, out)
                 if named:
                     self.assertIn(named, out)
+
+
+class LargoTest(unittest.TestCase):
+    REASON = "// Why this file is long: one table of the wire's keys.\n"
+    CASES = [
+        ("801 lines", "x.cpp", "//\n" * 801, 1),
+        ("800 lines", "x.cpp", "//\n" * 800, 0),
+        ("801 lines with the reason in its head", "x.h", "#pragma once\n" + REASON + "//\n" * 799, 0),
+        ("the reason after line 20", "x.h", "//\n" * 25 + REASON + "//\n" * 780, 1),
+        ("the words without a reason", "x.h", "// Why this file is long:\n" + "//\n" * 800, 1),
+        ("a build folder", "build-unity/x.cpp", "//\n" * 900, 0),
+        ("not C++", "x.txt", "//\n" * 900, 0),
+    ]
+
+    def test_cases(self):
+        for what, path, text, code in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                plant(root, {"app/" + path: text})
+                status, out = run("check-file-length", root)
+                self.assertEqual(status, code, out)
+                if code:
+                    self.assertIn("app/" + path, out)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,9 @@
 #pragma once
 
+// Why this file is long: the facade still holds the state of several of its companions (the
+// chat filters, the blocks, the starred list, the send road's parts); each area's state moves
+// into its companion, as the wallpapers did into FondosDeChats, until it is under 800 lines.
+
 // The one change-notifying object of a signed-in session (or of the demo workspace): it
 // holds the chats as JSON maps (in an AlmacenDeChats, each chat's messages in its
 // CronologiaDelChat), the contacts, the profile and the live state pushed by the server,
