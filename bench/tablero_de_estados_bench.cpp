@@ -109,7 +109,7 @@ struct Banco {
         o.clock = &reloj;
         o.chatsDeMuestra = JsonList{grupoGrande()};
         c = std::make_unique<WorkspaceController>(std::move(o));
-        test::dentro(*c).columnasPorEstadoActivas_() = true;
+        test::dentro(*c)._columnasPorEstadoActivas() = true;
     }
     ~Banco() {
         ventana.reset();

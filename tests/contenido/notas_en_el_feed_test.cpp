@@ -374,11 +374,11 @@ protected:
 };
 
 TEST(BarraDeMensajeFijado, TheTimerWaitsForTheEndButNeverMoreThanADay) {
-    constexpr int64_t dia = 24LL * 60 * 60 * 1000;
+    constexpr int64_t kDia = 24LL * 60 * 60 * 1000;
     EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 - 5, kT0), 0);
     EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + 300'000, kT0), 300'000);
-    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + 7 * dia, kT0), dia);
-    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + dia, kT0), dia);
+    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + 7 * kDia, kT0), kDia);
+    EXPECT_EQ(BarraDeMensajeFijado::esperaHasta(kT0 + kDia, kT0), kDia);
     EXPECT_EQ(BarraDeMensajeFijado::textoEnUnaLinea("uno\ndos\r\ntres\rcuatro"), "uno dos tres cuatro");
 }
 
@@ -400,16 +400,16 @@ TEST_F(BarraFijada, APinEndingInFiveMinutesShowsOnOneLineAndLeavesByItself) {
 }
 
 TEST_F(BarraFijada, APinOfSevenDaysStaysAndItsTimerIsSetAgainAfterADay) {
-    constexpr int64_t dia = 24LL * 3600'000;
-    abrir({{"id", "a"}, {"name", "Ana"}, {"isGroup", false}}, 7 * dia);
-    EXPECT_EQ(clock.nextDueAt(), kT0 + dia) << "the wait is cut at one day";
-    clock.advance(dia);
+    constexpr int64_t kDia = 24LL * 3600'000;
+    abrir({{"id", "a"}, {"name", "Ana"}, {"isGroup", false}}, 7 * kDia);
+    EXPECT_EQ(clock.nextDueAt(), kT0 + kDia) << "the wait is cut at one day";
+    clock.advance(kDia);
     EXPECT_TRUE(barra->isVisible());
-    EXPECT_EQ(clock.nextDueAt(), kT0 + 2 * dia) << "and set again";
-    clock.advance(5 * dia);
+    EXPECT_EQ(clock.nextDueAt(), kT0 + 2 * kDia) << "and set again";
+    clock.advance(5 * kDia);
     EXPECT_TRUE(barra->isVisible());
-    EXPECT_EQ(clock.nextDueAt(), kT0 + 7 * dia);
-    clock.advance(dia);
+    EXPECT_EQ(clock.nextDueAt(), kT0 + 7 * kDia);
+    clock.advance(kDia);
     EXPECT_FALSE(barra->isVisible()) << "gone at the end of the seventh day";
 }
 

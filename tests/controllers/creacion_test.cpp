@@ -417,7 +417,7 @@ TEST_F(Creacion, DemoColumnOfABoardOfStatesGivesTheState) {
     crear(false,
           JsonList{
               grupo("g1", {{"labels", Json::array({{{"id", "col-a"}, {"name", "Revisión"}, {"estado", "active"}}})}})});
-    dentro(c).columnasPorEstadoActivas_() = true;
+    dentro(c)._columnasPorEstadoActivas() = true;
     struct Caso {
         const char* labelId;
         const char* estado;

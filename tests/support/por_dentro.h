@@ -25,7 +25,7 @@ public:
     }
     void _initWebSocket() { c_._initWebSocket(); }
     // Whether the server offers per-state columns (set by the start-up load).
-    bool& columnasPorEstadoActivas_() { return c_.columnasPorEstadoActivas_; }
+    bool& _columnasPorEstadoActivas() { return c_.columnasPorEstadoActivas_; }
     QCoro::Task<void> _resincronizarTrasReconectar() { return c_._resincronizarTrasReconectar(); }
     QCoro::Task<void> _traerNuevos(QString chatId, std::optional<int64_t> desde) {
         return c_._traerNuevos(std::move(chatId), desde);

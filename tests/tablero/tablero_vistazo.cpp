@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     WorkspaceController::Opciones o;
     o.chatsDeMuestra = JsonList{porEstado ? grupoPorEstados() : grupo()};
     WorkspaceController controlador(std::move(o));
-    if (porEstado) test::dentro(controlador).columnasPorEstadoActivas_() = true;
+    if (porEstado) test::dentro(controlador)._columnasPorEstadoActivas() = true;
     ModeloDelTablero modelo(controlador);
     ValorObservable<bool> panoramico(estado.endsWith(QLatin1String("panoramico")));
     QWidget window;
