@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
             std::printf("%dx%d\n", hoja->width(), hoja->height());
             std::fflush(stdout);
         });
+        tolvan::test::revisarIconosSiSePide(1200);
         return app.exec();
     }
     const bool porEstado = estado.startsWith(QLatin1String("estados"));
