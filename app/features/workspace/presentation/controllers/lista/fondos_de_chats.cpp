@@ -10,9 +10,13 @@
 
 namespace tolvan {
 
-std::optional<Json> FondosDeChats::fondoPara(const QString& chatId) const {
-    return tolvan::fondoPara(fondos_, chatId);
-}
+FondosDeChats::FondosDeChats(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+
+FondosDeChats::~FondosDeChats() = default;
+
+void FondosDeChats::tomar(std::map<QString, Json> guardados) { fondos_ = std::move(guardados); }
+
+std::optional<Json> FondosDeChats::fondoPara(const QString& chatId) const { return tolvan::fondoPara(fondos_, chatId); }
 
 QString FondosDeChats::tipo() const { return tipoDeFondo(fondos_); }
 

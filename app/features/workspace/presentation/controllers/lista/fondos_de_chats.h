@@ -35,12 +35,15 @@ public:
         virtual QString baseDelServidor() const = 0;
     };
 
-    explicit FondosDeChats(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    // Out of line, like everything that destroys the wallpapers' map: a map of `Json` needs
+    // the whole type, which this header leaves out.
+    explicit FondosDeChats(Anfitrion& anfitrion);
+    ~FondosDeChats();
 
     // The wallpapers by chat id, the default under "*".
     const std::map<QString, Json>& fondos() const { return fondos_; }
     // What the local store held replaces what is held (nothing is written back).
-    void tomar(std::map<QString, Json> guardados) { fondos_ = std::move(guardados); }
+    void tomar(std::map<QString, Json> guardados);
 
     std::optional<Json> fondoPara(const QString& chatId) const;
     QString tipo() const;
