@@ -1,6 +1,5 @@
 #include "features/workspace/presentation/widgets/barra_derecha/detalles_de_la_barra.h"
 
-#include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/barra_derecha/modelo_de_barra_derecha.h"
 #include "features/workspace/presentation/viewmodels/tarea/detalle_de_tarea.h"
@@ -11,29 +10,11 @@
 #include "features/workspace/presentation/widgets/seguimiento/seguimiento_de_ticket.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
+#include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 
 #include <QVBoxLayout>
 
 namespace tolvan {
-
-namespace {
-
-void avisarEnPantalla(SesionDeTarea& sesion, QWidget* contexto) {
-    QPointer<QWidget> destino(contexto);
-    QObject::connect(&sesion, &SesionDeTarea::aviso, contexto, [destino](const AvisoDeTarea& a) {
-        if (!destino) return;
-        const std::optional<Toaster> t = Toaster::maybeOf(destino);
-        if (!t) return;
-        OpcionesDeToast o;
-        o.descripcion = a.descripcion;
-        o.duracion = a.ms;
-        o.error = a.error;
-        Toaster toaster = *t;
-        toaster.mostrar(a.titulo, o);
-    });
-}
-
-}  // namespace
 
 DetallesDeLaBarra::DetallesDeLaBarra(WorkspaceController& controller, bool escritorio, QWidget* contexto,
                                      QWidget* parent)

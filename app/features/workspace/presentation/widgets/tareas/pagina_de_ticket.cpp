@@ -18,9 +18,6 @@
 
 namespace tolvan {
 
-namespace {
-
-// The session's toasts go over the main screen, also once the page has closed.
 void avisarEnPantalla(SesionDeTarea& sesion, QWidget* contexto) {
     QPointer<QWidget> destino(contexto);
     QObject::connect(&sesion, &SesionDeTarea::aviso, contexto, [destino](const AvisoDeTarea& a) {
@@ -35,8 +32,6 @@ void avisarEnPantalla(SesionDeTarea& sesion, QWidget* contexto) {
         toaster.mostrar(a.titulo, o);
     });
 }
-
-}  // namespace
 
 PaginaDeTicket::PaginaDeTicket(WorkspaceController& controller, QString taskId, std::function<void()> irAlChat,
                                QWidget* contexto, QWidget* parent)

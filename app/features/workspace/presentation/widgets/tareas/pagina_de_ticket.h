@@ -23,6 +23,10 @@ class MilestoneDetailsWidget;
 class SesionDeTarea;
 class WorkspaceController;
 
+// The task session's toasts, shown over `contexto` (the main screen) as long as it lives, also
+// once the page or panel that opened the session has closed.
+void avisarEnPantalla(SesionDeTarea& sesion, QWidget* contexto);
+
 class PaginaDeTicket : public QWidget, public RespondedorDePregunta {
     Q_OBJECT
 public:
