@@ -3,9 +3,14 @@
 // event loop runs and until it says it painted its window for the first time. The program (a
 // test build) prints those lines with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is
 // this same executable run with --ventana-vacia. 15 starts of each, interleaved (each round
-// starts the other one first) and each after the previous process has ended and a pause, so
+// starts them in another order) and each after the previous process has ended and a pause, so
 // that neither starts while the system still tears the last one down; the medians are
 // printed with their ratio beside the goal (at most 1.3).
+//
+// A third window, the empty one with a single line of text (--ventana-con-texto), is started
+// in the same rounds: the empty window draws no text, so it never loads the system's font
+// configuration, which any window with words on it does. Its ratio is printed beside, so the
+// share of the gap that is the fonts' own shows.
 //
 // Both are measured on Qt's offscreen platform, and also on the X display when there is one
 // (DISPLAY set, e.g. under xvfb-run): there the windows are really mapped and exposed, as on a
@@ -17,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -48,7 +54,7 @@ private:
     bool avisado_ = false;
 };
 
-int ventanaVacia(int argc, char** argv) {
+int ventanaVacia(int argc, char** argv, bool conTexto) {
     QApplication app(argc, argv);
     QTimer::singleShot(0, &app, [] {
         std::fputs("bucle\n", stdout);
@@ -59,6 +65,13 @@ int ventanaVacia(int argc, char** argv) {
     ventana.resize(1280, 720);
     AvisoDePintura aviso;
     ventana.installEventFilter(&aviso);
+    if (conTexto) {
+        // Painted after its parent, so the first frame is the one with the text in it.
+        auto* linea = new QLabel(QStringLiteral("Bienvenido a la ventana vacía"), &ventana);
+        linea->move(24, 24);
+        ventana.removeEventFilter(&aviso);
+        linea->installEventFilter(&aviso);
+    }
     ventana.show();
     return app.exec();
 }
@@ -102,7 +115,8 @@ double mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && QByteArray(argv[1]) == "--ventana-vacia") return ventanaVacia(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "--ventana-vacia") return ventanaVacia(argc, argv, false);
+    if (argc > 1 && QByteArray(argv[1]) == "--ventana-con-texto") return ventanaVacia(argc, argv, true);
     QCoreApplication app(argc, argv);
     const QString tolvan = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tolvan");
@@ -121,22 +135,30 @@ int main(int argc, char** argv) {
     entorno.insert(QStringLiteral("TOLVAN_PRUEBA_PRIMER_CUADRO"), QStringLiteral("1"));
     for (const QString& plataforma : plataformas) {
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
-        std::vector<Arranque> programa, vacia;
+        std::vector<Arranque> programa, vacia, conTexto;
         for (int i = 0; i < kVueltas; ++i) {
-            for (int j = 0; j < 2; ++j) {
-                const bool elPrograma = (i + j) % 2 == 1;
+            // Each round starts the three in another order.
+            for (int j = 0; j < 3; ++j) {
                 QThread::msleep(kPausaMs);
-                if (elPrograma)
-                    programa.push_back(medir(tolvan, {}, entorno));
-                else
-                    vacia.push_back(
-                        medir(QCoreApplication::applicationFilePath(), {QStringLiteral("--ventana-vacia")}, entorno));
+                switch ((i + j) % 3) {
+                    case 0:
+                        programa.push_back(medir(tolvan, {}, entorno));
+                        break;
+                    case 1:
+                        vacia.push_back(medir(QCoreApplication::applicationFilePath(),
+                                              {QStringLiteral("--ventana-vacia")}, entorno));
+                        break;
+                    default:
+                        conTexto.push_back(medir(QCoreApplication::applicationFilePath(),
+                                                 {QStringLiteral("--ventana-con-texto")}, entorno));
+                }
             }
         }
         const auto falta = [](const std::vector<Arranque>& v, double Arranque::*campo) {
             return std::any_of(v.begin(), v.end(), [campo](const Arranque& a) { return a.*campo < 0; });
         };
-        if (falta(programa, &Arranque::cuadro) || falta(vacia, &Arranque::cuadro)) {
+        if (falta(programa, &Arranque::cuadro) || falta(vacia, &Arranque::cuadro) ||
+            falta(conTexto, &Arranque::cuadro)) {
             std::printf("%s: una ventana no avisó su primer cuadro (programa %s)\n", qPrintable(plataforma),
                         qPrintable(tolvan));
             return 1;
@@ -154,7 +176,12 @@ int main(int argc, char** argv) {
         if (!falta(programa, &Arranque::bucle))
             std::printf("  bucle de eventos en marcha: programa %.1f ms, ventana vacía %.1f ms (razón %.2f)\n", pb, vb,
                         pb / vb);
+        const double t = de(conTexto, &Arranque::cuadro);
         std::printf("  primer cuadro: programa %.1f ms, ventana vacía %.1f ms\n", p, v);
+        std::printf(
+            "  primer cuadro de la ventana vacía con una línea de texto: %.1f ms (razón del programa frente a "
+            "ella %.2f; ella frente a la vacía %.2f)\n",
+            t, p / t, t / v);
         std::printf("razón %.2f (meta: a lo sumo 1.3)\n", p / v);
     }
     return 0;
