@@ -177,6 +177,10 @@ private:
     void _ponerParche(const QString& key, std::shared_ptr<TaskPatch> patch);
     void _quitarParche(const QString& key);
     void _lanzarRefresh();
+    // A group task changed here: the workspace controller's copy of its group (its board, its
+    // ticket, the task opened as its group shows it) is brought in step from the chat list,
+    // since the server's task event need not come back to the device that made the change.
+    void _seguirEnSuGrupo(const QString& taskId);
     // ---- mobile_workspace_controller_tareas.cpp ----
     void _replaceTask(const QString& taskId, const Cambio& change);
     QCoro::Task<bool> _changeTask(QString taskId, QString key, Cambio apply, Llamada call, Cambio revert,

@@ -350,6 +350,8 @@ QCoro::Task<bool> MobileWorkspaceController::moverTareaAColumna(MobileTask task,
     if (vida.expired()) co_return respuesta.has_value();
     _notify();
     if (!_disposed) Q_EMIT tareaCambiada(taskId);
+    // The server moved the task to the column's state in its group too.
+    if (respuesta && estadoDestino != previo) _seguirEnSuGrupo(taskId);
     co_return respuesta.has_value();
 }
 

@@ -96,7 +96,15 @@ QCoro::Task<bool> MobileWorkspaceController::_changeTask(QString taskId, QString
     _notify();
     if (!_disposed) Q_EMIT tareaCambiada(taskId);
     if (!_disposed) _lanzarRefresh();
+    if (ok) _seguirEnSuGrupo(taskId);
     co_return ok;
+}
+
+void MobileWorkspaceController::_seguirEnSuGrupo(const QString& taskId) {
+    if (_disposed) return;
+    const auto t = currentTask(taskId);
+    if (!t || t->personal || t->chatId.isEmpty()) return;
+    auto recarga = enlace_.refreshChats();
 }
 
 QCoro::Task<bool> MobileWorkspaceController::moveTask(MobileTask task, TaskWorkflow target) {
