@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -150,6 +152,50 @@ TEST_F(Ticket, LosResponsablesNoEnsanchanUnaPaginaAngosta) {
     const auto personas = panel->findChildren<QWidget*>(QStringLiteral("ticket-dato-responsable"));
     ASSERT_EQ(personas.size(), 3);
     EXPECT_GT(personas[1]->y(), personas[0]->y()) << "the second person goes on to the next line";
+}
+
+// The crumb stays on one line: a board name too long for the header is cut with an ellipsis
+// after "Tablero de ", and only a header too narrow for that cuts the start itself.
+TEST_F(Ticket, LaMigaSeCortaConPuntosSuspensivos) {
+    QFont fuente;
+    fuente.setPixelSize(13);
+    const QFontMetrics fm(fuente);
+    QFont negrita = fuente;
+    negrita.setBold(true);
+    const QString largo = QStringLiteral("Workspace Alpha de Operaciones y Soporte");
+    const int inicio = fm.horizontalAdvance(QStringLiteral("Tablero de "));
+    const int nombreEntero = QFontMetrics(negrita).horizontalAdvance(largo);
+    const QChar puntos(0x2026);
+    const struct {
+        std::optional<QString> tablero;
+        int ancho;
+        const char* inicio;
+        bool nombreEntero;
+        bool nombreCortado;
+    } casos[] = {
+        {largo, inicio + nombreEntero + 4, "Tablero de ", true, false},
+        {largo, inicio + nombreEntero / 2, "Tablero de ", false, true},
+        {largo, inicio / 2, nullptr, false, false},
+        {std::nullopt, 400, "Detalle de la tarea", false, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ancho);
+        const auto m = CabeceraDeTicket::migaRecortada(caso.tablero, fuente, caso.ancho);
+        if (caso.inicio) {
+            EXPECT_EQ(m.inicio, QString::fromUtf8(caso.inicio));
+        } else {
+            EXPECT_TRUE(m.inicio.endsWith(puntos)) << m.inicio.toStdString();
+            EXPECT_TRUE(m.nombre.isEmpty());
+        }
+        EXPECT_LE(fm.horizontalAdvance(m.inicio) + QFontMetrics(negrita).horizontalAdvance(m.nombre), caso.ancho);
+        if (caso.nombreEntero) {
+            EXPECT_EQ(m.nombre, largo);
+        }
+        if (caso.nombreCortado) {
+            EXPECT_TRUE(m.nombre.endsWith(puntos)) << m.nombre.toStdString();
+            EXPECT_TRUE(largo.startsWith(m.nombre.chopped(1)));
+        }
+    }
 }
 
 TEST_F(Ticket, LaCabeceraMuestraElTableroYLaInsigniaDesde480) {

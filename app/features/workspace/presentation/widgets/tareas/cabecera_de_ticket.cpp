@@ -7,6 +7,8 @@
 #include "features/workspace/presentation/widgets/tareas/piezas_de_ticket.h"
 
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -77,7 +79,46 @@ protected:
     }
 };
 
+// The crumb: a label (its rich text is the whole crumb, for whoever reads it) that paints
+// itself on one line, cut with an ellipsis where the header is too narrow for it.
+class MigaDeTicket final : public QLabel {
+public:
+    MigaDeTicket(std::optional<QString> tablero, QWidget* parent) : QLabel(parent), tablero_(std::move(tablero)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        const QRect caja = contentsRect();
+        const CabeceraDeTicket::MigaRecortada m = CabeceraDeTicket::migaRecortada(tablero_, font(), caja.width());
+        QPainter p(this);
+        p.setPen(c.textoSecundario);
+        p.drawText(caja, Qt::AlignVCenter | Qt::AlignLeft, m.inicio);
+        if (m.nombre.isEmpty()) return;
+        QFont negrita = font();
+        negrita.setBold(true);
+        p.setFont(negrita);
+        p.setPen(c.texto);
+        p.drawText(caja.adjusted(QFontMetrics(font()).horizontalAdvance(m.inicio), 0, 0, 0),
+                   Qt::AlignVCenter | Qt::AlignLeft, m.nombre);
+    }
+
+private:
+    std::optional<QString> tablero_;
+};
+
 }  // namespace
+
+CabeceraDeTicket::MigaRecortada CabeceraDeTicket::migaRecortada(const std::optional<QString>& tablero,
+                                                                const QFont& fuente, int ancho) {
+    const QFontMetrics fm(fuente);
+    const auto nombre = tableroQueCuenta(tablero);
+    const QString inicio = nombre ? QStringLiteral("Tablero de ") : QStringLiteral("Detalle de la tarea");
+    const int anchoDelInicio = fm.horizontalAdvance(inicio);
+    if (!nombre || anchoDelInicio >= ancho) return {fm.elidedText(inicio, Qt::ElideRight, ancho), QString()};
+    QFont negrita = fuente;
+    negrita.setBold(true);
+    return {inicio, QFontMetrics(negrita).elidedText(*nombre, Qt::ElideRight, ancho - anchoDelInicio)};
+}
 
 std::optional<QString> CabeceraDeTicket::tableroQueCuenta(const std::optional<QString>& tablero) {
     if (!tablero || tablero->trimmed().isEmpty()) return std::nullopt;
@@ -113,7 +154,7 @@ CabeceraDeTicket::CabeceraDeTicket(bool editando, std::optional<QString> tablero
         r->addWidget(new Inicial(*tablero_, fila));
         r->addSpacing(8);
     }
-    miga_ = new QLabel(fila);
+    miga_ = new MigaDeTicket(tablero_, fila);
     miga_->setObjectName(QStringLiteral("ticket-miga"));
     miga_->setTextFormat(Qt::RichText);
     QFont f = miga_->font();

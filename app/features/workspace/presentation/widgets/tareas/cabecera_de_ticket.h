@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QFont;
 class QLabel;
 class QToolButton;
 
@@ -30,6 +31,14 @@ public:
     static QString textoDeMiga(const std::optional<QString>& tablero, const QColor& principal);
     // The board name that counts, trimmed; none for a blank one.
     static std::optional<QString> tableroQueCuenta(const std::optional<QString>& tablero);
+    // The crumb as it fits in `ancho` pixels, on one line: its muted start ("Tablero de " or
+    // "Detalle de la tarea") and the board name in bold after it, the part that does not fit
+    // cut with an ellipsis (the name first, then the start).
+    struct MigaRecortada {
+        QString inicio;
+        QString nombre;
+    };
+    static MigaRecortada migaRecortada(const std::optional<QString>& tablero, const QFont& fuente, int ancho);
 
     QToolButton* volver() const { return volver_; }
     QToolButton* lapiz() const { return lapiz_; }
