@@ -2,8 +2,10 @@
 //
 // Opening: the panel built on its edit session, shown, laid out for its width and painted
 // once (first paint); `construcciones` is how many times the body was built on the way.
-// Opening to the last subtask: the same, then the turns of the loop until every subtask has
-// its row; `turno_max_ms` is the slowest of those turns.
+// Scrolling to the last subtask: the opened page scrolled down a wheel notch at a time to its
+// end (past the last subtask), each step followed by the turn that paints what it uncovered;
+// `turno_max_ms` is the slowest step, `filas_max` the most subtasks that had a row at once
+// (only those near the view have one).
 // A title keystroke in edit mode: one key typed into the title field and the events it posts
 // handled; `construcciones` counts the body rebuilds the keystrokes caused and must stay 0, and
 // `vueltas_de_la_marca` how often the unsaved flag flipped meanwhile (0: every key is a plain one).
@@ -31,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -40,6 +43,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -101,35 +105,55 @@ void BM_AbrirHastaPrimerCuadro(benchmark::State& state) {
 }
 BENCHMARK(BM_AbrirHastaPrimerCuadro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-void BM_AbrirHastaLaUltimaSubtarea(benchmark::State& state) {
+// The page's scroll area around `w`.
+QAbstractScrollArea* paginaDe(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* a = qobject_cast<QAbstractScrollArea*>(p)) return a;
+    return nullptr;
+}
+
+void BM_BajarHastaLaUltimaSubtarea(benchmark::State& state) {
     tolvan::ManualClock clock;
     const Json tarea = tareaGrande();
     const tolvan::FichaDeTicket ficha = fichaGrande(tarea);
     auto host = std::make_shared<AnfitrionQuieto>();
     double turnoMaximo = 0;
+    int filasMaximas = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
         auto panel = abrirPintado(tarea, ficha, host, clock);
         auto* subtareas = panel->findChild<tolvan::SeccionDeSubtareas*>(QStringLiteral("ticket-subtareas"));
-        if (!subtareas) {
-            state.SkipWithError("no subtasks card");
+        QAbstractScrollArea* pagina = subtareas ? paginaDe(subtareas) : nullptr;
+        if (!pagina) {
+            state.SkipWithError("no subtasks card in a scrolling page");
             return;
         }
-        while (!subtareas->completa()) {
+        QScrollBar* barra = pagina->verticalScrollBar();
+        QElapsedTimer t;
+        t.start();
+        bool ultimaVista = false;
+        // A wheel notch at a time (120 px), each step painted, down to the page's end.
+        while (barra->value() < barra->maximum()) {
             QElapsedTimer turno;
             turno.start();
-            QApplication::processEvents();
+            barra->setValue(barra->value() + 120);
+            QApplication::processEvents();  // the window paints what the scroll uncovered
             turnoMaximo = std::max(turnoMaximo, static_cast<double>(turno.nsecsElapsed()) / 1e6);
+            const std::vector<int> conFila = subtareas->indicesConFila();
+            filasMaximas = std::max(filasMaximas, static_cast<int>(conFila.size()));
+            ultimaVista = ultimaVista || (!conFila.empty() && conFila.back() == subtareas->cantidad() - 1);
         }
-        panel->repaint();
         state.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+        if (!ultimaVista) {
+            state.SkipWithError("the last subtask never had a row on the way down");
+            return;
+        }
         panel.reset();
         girar();
     }
     state.counters["turno_max_ms"] = turnoMaximo;
+    state.counters["filas_max"] = filasMaximas;
 }
-BENCHMARK(BM_AbrirHastaLaUltimaSubtarea)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_BajarHastaLaUltimaSubtarea)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_TeclaDelTitulo(benchmark::State& state) {
     tolvan::ManualClock clock;

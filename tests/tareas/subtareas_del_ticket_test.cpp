@@ -1,6 +1,6 @@
 // The ticket's subtasks card over an edit session whose host the test plays: a long list
-// opens with its first rows and the rest follow in order (Tab still walks them row by row
-// into the new-subtask field), and a newer version of the task updates the rows in place,
+// has rows only near the view (Tab still walks them row by row into the new-subtask field,
+// and the focused row stays), and a newer version of the task updates the rows in place,
 // keeping the rows still there and what is typed in the field.
 
 #include "core/clock.h"
@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -60,7 +62,6 @@ protected:
         panel = std::make_unique<MilestoneDetailsWidget>(sesion, FichaDeTicket{}, MilestoneDetailsWidget::Opciones{});
         panel->resize(1200, 800);
         panel->show();
-        filasAlMostrar = static_cast<int>(filas().size());
         panel->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
     }
@@ -90,37 +91,111 @@ protected:
     std::shared_ptr<AnfitrionDeSubtareas> anfitrion;
     std::shared_ptr<SesionDeTarea> sesion;
     std::unique_ptr<MilestoneDetailsWidget> panel;
-    int filasAlMostrar = 0;  // the rows the first paint has
 };
 
-// A long list paints its first rows at once and gets the rest on later turns, in order; the
-// body is built once for the width it is shown at; Tab goes through every row, tick, title
-// and responsible, and then into the new-subtask field.
-TEST_F(SubtareasDelTicket, UnaListaLargaLlegaEnOrdenYTabLaRecorre) {
-    const int total = SeccionDeSubtareas::kFilasDeEntrada + SeccionDeSubtareas::kFilasPorTurno + 5;
-    abrir(tareaCon(total));
-    EXPECT_EQ(panel->construcciones(), 1);
-    ASSERT_NE(seccion(), nullptr);
-    EXPECT_EQ(filasAlMostrar, SeccionDeSubtareas::kFilasDeEntrada);
-    ASSERT_TRUE(waitUntil([&] { return seccion()->completa(); }, 3000));
-    const std::vector<Fila> vistas = filas();
-    ASSERT_EQ(static_cast<int>(vistas.size()), total);
-    for (int i = 0; i < total; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(vistas[i].titulo, QStringLiteral("Paso %1").arg(i));
-        EXPECT_EQ(vistas[i].hecha, i % 3 == 0);
-    }
-    EXPECT_EQ(panel->construcciones(), 1);
+// The page's scroll area around the card.
+QAbstractScrollArea* paginaDe(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* a = qobject_cast<QAbstractScrollArea*>(p)) return a;
+    return nullptr;
+}
 
+// A long list is as tall as all its rows but builds only those near the view, from the top;
+// scrolling the page to any place shows the right subtasks there with a handful of row
+// widgets that pass from one subtask to another; the body is built once meanwhile.
+TEST_F(SubtareasDelTicket, UnaListaLargaSoloTieneFilasCercaDeLaVista) {
+    const int total = 300;
+    const int paso = SeccionDeSubtareas::kAltoDeFila + SeccionDeSubtareas::kEspacio;
+    abrir(tareaCon(total));
+    ASSERT_NE(seccion(), nullptr);
+    QApplication::processEvents();
+    auto* lista = w(QStringLiteral("subtareas-lista"));
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->height(), total * paso - SeccionDeSubtareas::kEspacio);
+    // At most a window's worth of rows and the margins, with no gap, from the first one.
+    const int tope = panel->height() / paso + 2 * SeccionDeSubtareas::kFilasDeMargen + 2;
+    const std::vector<int> alAbrir = seccion()->indicesConFila();
+    ASSERT_FALSE(alAbrir.empty());
+    EXPECT_EQ(alAbrir.front(), 0);
+    EXPECT_EQ(alAbrir.back() - alAbrir.front() + 1, static_cast<int>(alAbrir.size()));
+    EXPECT_LE(static_cast<int>(alAbrir.size()), tope);
+    EXPECT_EQ(static_cast<int>(filas().size()), static_cast<int>(alAbrir.size()));
+
+    QAbstractScrollArea* pagina = paginaDe(seccion());
+    ASSERT_NE(pagina, nullptr);
+    QScrollBar* barra = pagina->verticalScrollBar();
+    // Down the page a wheel step at a time, then a page at a time, then to either end.
+    std::vector<int> posiciones;
+    for (int v = 0; v <= barra->maximum(); v += 120) posiciones.push_back(v);
+    for (int v = barra->maximum(); v >= 0; v -= barra->pageStep()) posiciones.push_back(v);
+    posiciones.push_back(barra->maximum());
+    posiciones.push_back(0);
+    for (int v : posiciones) {
+        SCOPED_TRACE(v);
+        barra->setValue(v);
+        const QRect vista(lista->mapFrom(pagina->viewport(), QPoint(0, 0)), pagina->viewport()->size());
+        const QRect enLista = vista & lista->rect();
+        const std::vector<int> con = seccion()->indicesConFila();
+        if (enLista.isEmpty()) continue;
+        // Every row the viewport shows is there, in its place, showing its subtask.
+        for (int i = enLista.top() / paso; i <= std::min(total - 1, enLista.bottom() / paso); ++i) {
+            auto* titulo = w<QAbstractButton>(QStringLiteral("subtarea-titulo-%1").arg(i));
+            ASSERT_NE(titulo, nullptr) << "row " << i;
+            EXPECT_EQ(titulo->text(), QStringLiteral("Paso %1").arg(i));
+            EXPECT_EQ(w<QCheckBox>(QStringLiteral("subtarea-tilde-%1").arg(i))->isChecked(), i % 3 == 0);
+            EXPECT_EQ(w(QStringLiteral("subtarea-%1").arg(i))->y(), i * paso);
+            EXPECT_TRUE(titulo->isVisibleTo(panel.get()));
+        }
+        EXPECT_LE(static_cast<int>(con.size()), tope);
+    }
+    // No more row widgets than a view needs, however far the page went.
+    EXPECT_LE(static_cast<int>(seccion()->findChildren<QCheckBox*>().size()), tope);
+    EXPECT_EQ(panel->construcciones(), 1);
+}
+
+// Tab goes through every row, tick, title and responsible, in order and into the
+// new-subtask field, the page following the focus down; Shift+Tab comes back up from the
+// field. A focused row stays while the page scrolls away from it, and its tick still works.
+TEST_F(SubtareasDelTicket, TabRecorreTodasLasFilasYElFocoNoSePierde) {
+    const int total = 60;
+    abrir(tareaCon(total));
+    QApplication::processEvents();
+    ASSERT_NE(w(QStringLiteral("subtarea-tilde-0")), nullptr);
     w(QStringLiteral("subtarea-tilde-0"))->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < total; ++i) {
         for (const char* parte : {"tilde", "titulo", "responsable"}) {
             const QString clave = QStringLiteral("subtarea-%1-%2").arg(QLatin1String(parte)).arg(i);
-            ASSERT_EQ(QApplication::focusWidget(), w(clave)) << clave.toStdString();
+            QWidget* esperado = w(clave);
+            ASSERT_NE(esperado, nullptr) << clave.toStdString();
+            ASSERT_EQ(QApplication::focusWidget(), esperado) << clave.toStdString();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
     }
     EXPECT_EQ(QApplication::focusWidget(), w(QStringLiteral("subtarea-campo")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w(QStringLiteral("subtarea-responsable-%1").arg(total - 1)));
+
+    // Back at the top, the focus on row 1; the page scrolls to its end.
+    QAbstractScrollArea* pagina = paginaDe(seccion());
+    ASSERT_NE(pagina, nullptr);
+    pagina->verticalScrollBar()->setValue(0);
+    auto* tilde = w<QCheckBox>(QStringLiteral("subtarea-tilde-1"));
+    ASSERT_NE(tilde, nullptr);
+    tilde->setFocus(Qt::TabFocusReason);
+    pagina->verticalScrollBar()->setValue(pagina->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_EQ(w<QCheckBox>(QStringLiteral("subtarea-tilde-1")), tilde);
+    EXPECT_EQ(QApplication::focusWidget(), tilde);
+    EXPECT_FALSE(seccion()->indicesConFila().empty());
+    EXPECT_NE(seccion()->indicesConFila().back(), 1);  // the rows at the end are there too
+    QTest::keyClick(tilde, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return anfitrion->updates.size() == 1; }, 2000));
+    EXPECT_TRUE(anfitrion->updates[0]["checklist"][1].value("isDone", false));
+    EXPECT_FALSE(anfitrion->updates[0]["checklist"][2].value("isDone", true));
+    // From the far row Tab goes on to the next one, which the page brings back into view.
+    QTest::keyClick(tilde, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w(QStringLiteral("subtarea-titulo-1")));
+    EXPECT_LT(pagina->verticalScrollBar()->value(), pagina->verticalScrollBar()->maximum());
 }
 
 // Versions of the task arriving from the host: the rows still there are the same widgets,
@@ -128,7 +203,7 @@ TEST_F(SubtareasDelTicket, UnaListaLargaLlegaEnOrdenYTabLaRecorre) {
 // follows; what is typed in the new-subtask field stays there with the keyboard.
 TEST_F(SubtareasDelTicket, UnaVersionNuevaActualizaLasFilasEnSuLugar) {
     abrir(tareaCon(5));
-    ASSERT_TRUE(waitUntil([&] { return seccion() && seccion()->completa(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return filas().size() == 5; }, 3000));
     auto* campo = w<QLineEdit>(QStringLiteral("subtarea-campo"));
     ASSERT_NE(campo, nullptr);
     campo->setFocus();
@@ -177,7 +252,7 @@ TEST_F(SubtareasDelTicket, UnaVersionNuevaActualizaLasFilasEnSuLugar) {
 // A click on a title ticks it through the session, and the row, not a new one, shows it.
 TEST_F(SubtareasDelTicket, ElTituloMarcaLaSubtareaEnLaMismaFila) {
     abrir(tareaCon(3));
-    ASSERT_TRUE(waitUntil([&] { return seccion() && seccion()->completa(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return filas().size() == 3; }, 3000));
     QWidget* fila = w(QStringLiteral("subtarea-1"));
     auto* titulo = w<QAbstractButton>(QStringLiteral("subtarea-titulo-1"));
     ASSERT_NE(titulo, nullptr);

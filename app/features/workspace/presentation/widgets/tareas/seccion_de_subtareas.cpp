@@ -7,7 +7,9 @@
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/tareas/piezas_de_ticket.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPaintEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -151,30 +153,41 @@ private:
 
 }  // namespace
 
-// One row: tick, title and responsible; its index in the list never changes.
+// One row: tick, title and responsible, showing the subtask of its index; a row that scrolls
+// far from the view is handed to another subtask (`indice` -1 while it is free).
 class SeccionDeSubtareas::Fila : public QWidget {
 public:
-    Fila(SeccionDeSubtareas* seccion, int indice, QWidget* padre) : QWidget(padre) {
-        setObjectName(QStringLiteral("subtarea-%1").arg(indice));
+    Fila(SeccionDeSubtareas* seccion, QWidget* padre) : QWidget(padre) {
         auto* r = new QHBoxLayout(this);
         r->setContentsMargins(0, 0, 0, 0);
         r->setSpacing(4);
         tilde = new QCheckBox(this);
-        tilde->setObjectName(QStringLiteral("subtarea-tilde-%1").arg(indice));
         tilde->setMinimumSize(32, 44);
         r->addWidget(tilde);
         titulo = new TituloDeSubtarea(this);
-        titulo->setObjectName(QStringLiteral("subtarea-titulo-%1").arg(indice));
         r->addWidget(titulo, 1);
         responsable = new BotonDeResponsable(this);
-        responsable->setObjectName(QStringLiteral("subtarea-responsable-%1").arg(indice));
         r->addWidget(responsable);
         const std::shared_ptr<SesionDeTarea> s = seccion->sesion_;
-        connect(tilde, &QCheckBox::toggled, seccion, [s, indice](bool v) { s->_marcarSubtarea(indice, v); });
+        connect(tilde, &QCheckBox::toggled, seccion, [s, this](bool v) {
+            if (indice >= 0) s->_marcarSubtarea(indice, v);
+        });
         // The title is the tick's label: a click on it flips the tick, which stores it.
         connect(titulo, &QAbstractButton::clicked, tilde, &QCheckBox::toggle);
-        connect(responsable, &QToolButton::clicked, seccion,
-                [seccion, this, indice] { seccion->elegirResponsable(indice, responsable); });
+        connect(responsable, &QToolButton::clicked, seccion, [seccion, this] {
+            if (indice >= 0) seccion->elegirResponsable(indice, responsable);
+        });
+    }
+    // Shows subtask `i` (-1: none, the row is put away).
+    void asignar(int i) {
+        if (i == indice) return;
+        indice = i;
+        primera = true;
+        const QString n = i < 0 ? QString() : QString::number(i);
+        setObjectName(i < 0 ? QString() : QStringLiteral("subtarea-") + n);
+        tilde->setObjectName(i < 0 ? QString() : QStringLiteral("subtarea-tilde-") + n);
+        titulo->setObjectName(i < 0 ? QString() : QStringLiteral("subtarea-titulo-") + n);
+        responsable->setObjectName(i < 0 ? QString() : QStringLiteral("subtarea-responsable-") + n);
     }
     void poner(const SubtareaEditable& s) {
         if (s == mostrada && !primera) return;
@@ -187,11 +200,44 @@ public:
         responsable->poner(s.responsable);
     }
 
+    int indice = -1;
     QCheckBox* tilde = nullptr;
     TituloDeSubtarea* titulo = nullptr;
     BotonDeResponsable* responsable = nullptr;
     SubtareaEditable mostrada;
     bool primera = true;
+};
+
+// The rows' ground: as tall as all the rows, with no layout (the card places each row).
+class SeccionDeSubtareas::Lista : public QWidget {
+public:
+    Lista(SeccionDeSubtareas* seccion, QWidget* padre) : QWidget(padre), seccion_(seccion) {
+        setObjectName(QStringLiteral("subtareas-lista"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void ponerCantidad(int n) {
+        const int alto = n > 0 ? n * (kAltoDeFila + kEspacio) - kEspacio : 0;
+        if (alto != height() || minimumHeight() != alto) setFixedHeight(alto);
+        setVisible(n > 0);
+    }
+    QSize sizeHint() const override { return {0, height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { seccion_->disponer(); }
+    void paintEvent(QPaintEvent* e) override {
+        // A change the card did not hear of (a parent's move it does not watch) leaves a gap:
+        // the rows come on the next turn.
+        const int desde = std::max(0, e->rect().top() / (kAltoDeFila + kEspacio));
+        const int hasta = std::min(seccion_->cantidad() - 1, e->rect().bottom() / (kAltoDeFila + kEspacio));
+        for (int i = desde; i <= hasta; ++i) {
+            if (seccion_->porIndice_[static_cast<size_t>(i)]) continue;
+            QTimer::singleShot(0, seccion_, [s = seccion_] { s->disponer(); });
+            return;
+        }
+    }
+
+private:
+    SeccionDeSubtareas* seccion_;
 };
 
 QString SeccionDeSubtareas::textoDelContador(int hechas, int total) {
@@ -207,7 +253,7 @@ SeccionDeSubtareas::SeccionDeSubtareas(std::shared_ptr<SesionDeTarea> sesion, QS
     auto* tarjeta = new TarjetaDeTicket(this);
     fuera->addWidget(tarjeta);
     QVBoxLayout* col = tarjeta->contenido();
-    col->setSpacing(4);
+    col->setSpacing(kEspacio);
 
     auto* cabeza = new QHBoxLayout();
     cabeza->setSpacing(8);
@@ -219,9 +265,9 @@ SeccionDeSubtareas::SeccionDeSubtareas(std::shared_ptr<SesionDeTarea> sesion, QS
     barra_ = new BarraDeProgreso(tarjeta);
     cabeza->addWidget(barra_, 1);
     col->addLayout(cabeza);
-    lista_ = new QVBoxLayout();
-    lista_->setSpacing(4);
-    col->addLayout(lista_);
+    // Made before the field: the rows go between the two in the Tab order.
+    lista_ = new Lista(this, tarjeta);
+    col->addWidget(lista_);
 
     auto* nueva = new QHBoxLayout();
     campo_ = new QLineEdit(tarjeta);
@@ -245,25 +291,19 @@ void SeccionDeSubtareas::actualizar(QStringList teamMembers) {
     teamMembers_ = std::move(teamMembers);
     subtareas_ = sesion_->subtareas();
     ponerCabeza();
+    // Rows past the new end are put away; the others show their subtask as it is now.
     const size_t total = subtareas_.size();
-    while (filas_.size() > total) {
-        Fila* sobra = filas_.back();
-        filas_.pop_back();
-        QWidget* tramo = sobra->parentWidget();
-        tramo->layout()->removeWidget(sobra);
-        sobra->hide();
-        sobra->deleteLater();  // it may be the sender of what brought the new list
-        if (tramo->layout()->count() == 0) {
-            lista_->removeWidget(tramo);
-            tramo->hide();
-            tramo->deleteLater();
+    for (size_t i = total; i < porIndice_.size(); ++i) {
+        if (Fila* f = porIndice_[i]) {
+            f->asignar(-1);
+            f->hide();
         }
     }
-    for (size_t i = 0; i < filas_.size(); ++i) filas_[i]->poner(subtareas_[i]);
-    // What a window shows is there at once; the rest comes on later turns.
-    const int libres = kFilasDeEntrada - static_cast<int>(filas_.size());
-    if (libres > 0) agregarFilas(libres);
-    if (!completa()) seguirLuego();
+    porIndice_.resize(total, nullptr);
+    for (size_t i = 0; i < total; ++i)
+        if (Fila* f = porIndice_[i]) f->poner(subtareas_[i]);
+    lista_->ponerCantidad(static_cast<int>(total));
+    disponer();
 }
 
 void SeccionDeSubtareas::ponerCabeza() {
@@ -276,45 +316,121 @@ void SeccionDeSubtareas::ponerCabeza() {
     barra_->setVisible(total > 0);
 }
 
-void SeccionDeSubtareas::agregarFilas(int cuantas) {
-    if (completa()) return;
-    // The rows of one call go into one strip that joins the card once they are all in it, so
-    // the card is laid out again once for them, not once per row.
-    auto* tramo = new QWidget(campo_->parentWidget());
-    tramo->setObjectName(QStringLiteral("subtareas-tramo"));
-    auto* filas = new QVBoxLayout(tramo);
-    filas->setContentsMargins(0, 0, 0, 0);
-    filas->setSpacing(lista_->spacing());
-    for (int n = 0; n < cuantas && !completa(); ++n) {
-        const int indice = static_cast<int>(filas_.size());
-        auto* fila = new Fila(this, indice, tramo);
-        fila->poner(subtareas_[static_cast<size_t>(indice)]);
-        // Rows are made after the field: Tab still goes from the row above to this one.
-        if (!filas_.empty()) {
-            QWidget::setTabOrder(filas_.back()->responsable, fila->tilde);
-            QWidget::setTabOrder(fila->tilde, fila->titulo);
-            QWidget::setTabOrder(fila->titulo, fila->responsable);
-        }
-        filas->addWidget(fila);
-        filas_.push_back(fila);
-    }
-    lista_->addWidget(tramo);
-    tramo->show();  // at once, so the new rows take Tab and clicks from now on
-    // ... and from the last row to the new-subtask field.
-    QWidget::setTabOrder(filas_.back()->responsable, campo_);
-    QWidget::setTabOrder(campo_, mas_);
+std::vector<int> SeccionDeSubtareas::indicesConFila() const {
+    std::vector<int> r;
+    for (size_t i = 0; i < porIndice_.size(); ++i)
+        if (porIndice_[i]) r.push_back(static_cast<int>(i));
+    return r;
 }
 
-void SeccionDeSubtareas::seguirLuego() {
-    if (turnoPedido_) return;
-    turnoPedido_ = true;
-    // The first rows get a frame to paint before the rest start coming.
-    const int espera = static_cast<int>(filas_.size()) <= kFilasDeEntrada ? 16 : 0;
-    QTimer::singleShot(espera, this, [this] {
-        turnoPedido_ = false;
-        agregarFilas(kFilasPorTurno);
-        if (!completa()) seguirLuego();
-    });
+bool SeccionDeSubtareas::event(QEvent* e) {
+    // Another body took the card, or it shows again: the widgets that move it are others.
+    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) {
+        vigilarAncestros();
+        disponer();
+    }
+    return QWidget::event(e);
+}
+
+bool SeccionDeSubtareas::eventFilter(QObject* visto, QEvent* e) {
+    // The page scrolling moves its content; a window or a column resized moves the card.
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) disponer();
+    if (e->type() == QEvent::ParentChange) {
+        vigilarAncestros();
+        disponer();
+    }
+    return QWidget::eventFilter(visto, e);
+}
+
+void SeccionDeSubtareas::vigilarAncestros() {
+    for (const QPointer<QWidget>& w : vigilados_)
+        if (w) w->removeEventFilter(this);
+    vigilados_.clear();
+    for (QWidget* w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        w->installEventFilter(this);
+        vigilados_.emplace_back(w);
+    }
+}
+
+QRect SeccionDeSubtareas::enVista() const {
+    // The list's box cut by every widget around it up to the window.
+    QRect r = lista_->rect();
+    QPoint desplazamiento;
+    for (const QWidget* w = lista_; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        desplazamiento += w->pos();
+        r &= w->parentWidget()->rect().translated(-desplazamiento);
+    }
+    return r;
+}
+
+void SeccionDeSubtareas::disponer() {
+    // Hidden (moving into another body, or its page hidden): the rows stay as they are.
+    if (disponiendo_ || !lista_ || !lista_->isVisible()) return;
+    disponiendo_ = true;
+    const int paso = kAltoDeFila + kEspacio;
+    const int total = static_cast<int>(subtareas_.size());
+    const QRect vista = enVista();
+    int desde = 0;
+    int hasta = -1;  // the rows wanted, inclusive
+    if (!vista.isEmpty() && total > 0) {
+        desde = std::max(0, vista.top() / paso - kFilasDeMargen);
+        hasta = std::min(total - 1, vista.bottom() / paso + kFilasDeMargen);
+    }
+    const QWidget* foco = QApplication::focusWidget();
+    bool cambio = false;
+    // Rows far from the view are freed, but for the one that holds the focus.
+    for (Fila* f : filas_) {
+        if (f->indice < 0 || (f->indice >= desde && f->indice <= hasta)) continue;
+        if (foco && f->isAncestorOf(foco)) continue;
+        porIndice_[static_cast<size_t>(f->indice)] = nullptr;
+        f->asignar(-1);
+        f->hide();
+        cambio = true;
+    }
+    std::vector<Fila*> libres;
+    for (Fila* f : filas_)
+        if (f->indice < 0) libres.push_back(f);
+    for (int i = desde; i <= hasta; ++i) {
+        if (porIndice_[static_cast<size_t>(i)]) continue;
+        Fila* f = nullptr;
+        if (!libres.empty()) {
+            f = libres.back();
+            libres.pop_back();
+        } else {
+            f = new Fila(this, lista_);
+            filas_.push_back(f);
+        }
+        f->asignar(i);
+        f->poner(subtareas_[static_cast<size_t>(i)]);
+        porIndice_[static_cast<size_t>(i)] = f;
+        cambio = true;
+    }
+    const int ancho = lista_->width();
+    for (Fila* f : filas_) {
+        if (f->indice < 0) continue;
+        const QRect caja(0, f->indice * paso, ancho, kAltoDeFila);
+        if (f->geometry() != caja) f->setGeometry(caja);
+        if (f->isHidden()) f->show();
+    }
+    if (cambio) encadenarTab();
+    disponiendo_ = false;
+}
+
+void SeccionDeSubtareas::encadenarTab() {
+    // The list's ground takes no focus, and Qt links no widget that takes none: it takes Tab
+    // focus just while the chain is made, so that the first row follows it.
+    QWidget* anterior = lista_;
+    lista_->setFocusPolicy(Qt::TabFocus);
+    for (Fila* f : porIndice_) {
+        if (!f) continue;
+        QWidget::setTabOrder(anterior, f->tilde);
+        QWidget::setTabOrder(f->tilde, f->titulo);
+        QWidget::setTabOrder(f->titulo, f->responsable);
+        anterior = f->responsable;
+    }
+    QWidget::setTabOrder(anterior, campo_);
+    QWidget::setTabOrder(campo_, mas_);
+    lista_->setFocusPolicy(Qt::NoFocus);
 }
 
 void SeccionDeSubtareas::agregar() {
