@@ -2,7 +2,8 @@
 //   hito_vistazo <state> <light|dark|high_contrast>
 // States, each as a dialog (…_ancha, a window 1000 wide) and as a bottom sheet (…_angosta,
 // 420 wide): vacia (a new task from a chat, nothing chosen yet), cita (a message converted,
-// with its text as title and description and its photo), opciones (the same with the
+// with its text as title and description and its photo), fotos (the same with two photos
+// added, scrolled to the photo strip), opciones (the same with the
 // destination list open, options chosen and two subtasks) and descartar (the question before
 // discarding what was written); and the form that asks another team for a task from a message:
 // equipo (another team chosen), lista (the list of teams unfolded) and persona (a person of two
@@ -20,6 +21,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,12 +31,12 @@ using namespace tolvan;
 
 namespace {
 
-QByteArray fotoDePrueba() {
+QByteArray fotoDePrueba(QColor desde = QColor(0x2a, 0x6f, 0xdb), QColor hasta = QColor(0xf0, 0xa0, 0x30)) {
     QImage imagen(320, 240, QImage::Format_RGB32);
     QPainter p(&imagen);
     QLinearGradient g(0, 0, 320, 240);
-    g.setColorAt(0, QColor(0x2a, 0x6f, 0xdb));
-    g.setColorAt(1, QColor(0xf0, 0xa0, 0x30));
+    g.setColorAt(0, desde);
+    g.setColorAt(1, hasta);
     p.fillRect(imagen.rect(), g);
     p.end();
     QByteArray bytes;
@@ -161,6 +164,19 @@ int main(int argc, char** argv) {
             sheet->estado()._importante = true;
             sheet->estado()._gruposAbiertos = true;
             sheet->refrescar();
+        }
+        if (estado.startsWith(QLatin1String("fotos"))) {
+            // Two photos added to the message's one (a capture among them), the body scrolled
+            // to its end, where the strip is.
+            sheet->agregarImagen(fotoDePrueba(QColor(0x1b, 0x5e, 0x20), QColor(0xa5, 0xd6, 0xa7)),
+                                 QStringLiteral("png"));
+            sheet->agregarImagen(fotoDePrueba(QColor(0x4a, 0x14, 0x8c), QColor(0xf4, 0x8f, 0xb1)),
+                                 QStringLiteral("png"), QStringLiteral("captura"));
+            QTimer::singleShot(100, sheet, [sheet] {
+                for (auto* area : sheet->findChildren<QScrollArea*>())
+                    if (area->verticalScrollBar())
+                        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            });
         }
         if (estado.startsWith(QLatin1String("lista"))) {
             sheet->estado()._equiposAbiertos = true;

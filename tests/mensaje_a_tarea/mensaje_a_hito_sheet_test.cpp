@@ -1,24 +1,27 @@
 // The real sheet offscreen: a dialog on wide windows and a bottom sheet on narrow ones, typing
 // a title, choosing options and creating (with the button and with Control+Enter), the
-// question before discarding what was written, the subtasks' limit, and pasting a picture
-// into the description.
+// question before discarding what was written, the subtasks' limit, pasting a picture into
+// the description, and the task's photo strip in the sheet.
 
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/mensaje_a_hito_sheet.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/responsables/lista_de_responsables.h"
 #include "features/workspace/presentation/widgets/responsables/selector_de_responsables.h"
+#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
 #include "support/run_task.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +76,21 @@ protected:
         return r;
     }
     QPlainTextEdit* titulo() const { return w<QPlainTextEdit>("hito-titulo"); }
+    int visibles(const char* clave) const {
+        QCoreApplication::processEvents();
+        int n = 0;
+        for (QWidget* x : ventana.findChildren<QWidget*>(QString::fromLatin1(clave))) n += x->isVisible() ? 1 : 0;
+        return n;
+    }
+    // The named controls Tab reaches from the title, in order.
+    QStringList ordenDeTab() const {
+        QStringList orden;
+        QWidget* inicio = titulo();
+        for (QWidget* x = inicio->nextInFocusChain(); x && x != inicio; x = x->nextInFocusChain())
+            if (x->isVisible() && (x->focusPolicy() & Qt::TabFocus) && !x->objectName().isEmpty())
+                orden << x->objectName();
+        return orden;
+    }
     bool clic(const char* clave) {
         auto* b = w<QAbstractButton>(clave);
         if (!b) return false;
@@ -257,7 +275,7 @@ TEST_F(HojaDeHito, TabRecorreLaColumnaPrincipalAntesQueLaLateralYElPie) {
         const char* antes;
         const char* despues;
     } casos[] = {
-        {1200, "hito-foto-agregar", "ticket-tipo-tarea"},
+        {1200, "tarea-foto-captura", "ticket-tipo-tarea"},
         {1200, "hito-sin-fecha", "hito-cancelar"},
         {1200, "hito-descripcion", "nueva-subtarea-campo"},
         {600, "hito-sin-fecha", "hito-cancelar"},
@@ -266,11 +284,7 @@ TEST_F(HojaDeHito, TabRecorreLaColumnaPrincipalAntesQueLaLateralYElPie) {
         abrir(c.ancho, conUnGrupo());
         // Something rebuilt the sections since the sheet opened.
         ASSERT_TRUE(clic("hito-fecha-hoy"));
-        QStringList orden;
-        QWidget* inicio = titulo();
-        for (QWidget* x = inicio->nextInFocusChain(); x && x != inicio; x = x->nextInFocusChain())
-            if (x->isVisible() && (x->focusPolicy() & Qt::TabFocus) && !x->objectName().isEmpty())
-                orden << x->objectName();
+        const QStringList orden = ordenDeTab();
         const qsizetype a = orden.indexOf(QString::fromLatin1(c.antes));
         const qsizetype d = orden.indexOf(QString::fromLatin1(c.despues));
         ASSERT_GE(a, 0) << c.antes;
@@ -327,15 +341,80 @@ TEST_F(HojaDeHito, PegarUnaImagenEnLaDescripcionAgregaUnaFoto) {
     QTest::keyClick(descripcion, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return sheet->estado()._fotosPegadas.size() == 1; }));
     EXPECT_EQ(sheet->estado().etiquetaDeFotos(), QStringLiteral("Fotos · 1"));
-    EXPECT_NE(w("hito-foto-0"), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return visibles("tarea-foto") == 1; }));
     // Text on the clipboard is only text.
     QApplication::clipboard()->setText(QStringLiteral("hola"));
     QTest::keyClick(descripcion, Qt::Key_V, Qt::ControlModifier);
     QTest::qWait(50);
     EXPECT_EQ(sheet->estado()._fotosPegadas.size(), 1u);
     EXPECT_TRUE(descripcion->toPlainText().contains(QStringLiteral("hola")));
-    ASSERT_TRUE(clic("hito-foto-quitar-0"));
+    ASSERT_TRUE(clic("tarea-foto-quitar"));
     EXPECT_TRUE(sheet->estado()._fotosPegadas.empty());
+}
+
+// The sheet's strip is the task's photo strip, in the form of the sheet: the four sources,
+// the message's own photo first, an addition (a capture here) named and typed as the strip
+// names it, kept by the same strip through the sheet's refreshes, and removal of any photo;
+// after an addition the strip's controls still come before the side column with Tab.
+TEST_F(HojaDeHito, LaTiraDeFotosEsLaDeLaTareaEnLaFormaDeLaHoja) {
+    QImage imagen(12, 12, QImage::Format_RGB32);
+    imagen.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagen.save(&buffer, "PNG");
+    const struct {
+        int ancho;
+        bool compacta;
+    } casos[] = {{1200, false}, {600, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ancho);
+        ParametrosDeMensajeAHito h = conUnGrupo();
+        h.fotoDelMensaje = FotoDeHito{QStringLiteral("foto"), QStringLiteral("Foto del mensaje"), std::nullopt, png};
+        abrir(c.ancho, h);
+        auto* tira = w<TareaFotos>("tarea-fotos");
+        ASSERT_NE(tira, nullptr);
+        for (const char* fuente : {"tarea-foto-elegir", "tarea-foto-pegar", "tarea-foto-camara", "tarea-foto-captura"})
+            EXPECT_NE(w(fuente), nullptr) << fuente;
+        EXPECT_EQ(w("tarea-fotos-acciones") != nullptr, c.compacta);
+        EXPECT_EQ(visibles("tarea-foto"), 1);
+        EXPECT_EQ(sheet->estado().etiquetaDeFotos(), QStringLiteral("Fotos · 1"));
+
+        const auto antes = QDateTime::currentMSecsSinceEpoch();
+        sheet->agregarImagen(png, QStringLiteral("png"), QStringLiteral("captura"));
+        ASSERT_EQ(sheet->estado()._fotosPegadas.size(), 1u);
+        const FotoDeHito agregada = sheet->estado()._fotosPegadas[0];
+        EXPECT_EQ(agregada.type, QStringLiteral("captura"));
+        const QRegularExpression nombre(QStringLiteral("^captura_(\\d+)\\.png$"));
+        const QRegularExpressionMatch m = nombre.match(agregada.name);
+        ASSERT_TRUE(m.hasMatch()) << agregada.name.toStdString();
+        EXPECT_GE(m.captured(1).toLongLong(), antes);
+        EXPECT_EQ(sheet->estado().etiquetaDeFotos(), QStringLiteral("Fotos · 2"));
+        ASSERT_TRUE(waitUntil([&] { return visibles("tarea-foto") == 2; }));
+        EXPECT_EQ(w<TareaFotos>("tarea-fotos"), tira);
+        EXPECT_EQ(visibles("tarea-foto-pendiente"), 0);
+        if (!c.compacta) {
+            const QStringList orden = ordenDeTab();
+            EXPECT_LT(orden.indexOf(QStringLiteral("tarea-foto-captura")),
+                      orden.indexOf(QStringLiteral("ticket-tipo-tarea")))
+                << orden.join(' ').toStdString();
+        }
+
+        // The first thumbnail is the message's photo: removing it keeps the capture.
+        std::vector<QAbstractButton*> quitar;
+        for (auto* b : tira->findChildren<QAbstractButton*>(QStringLiteral("tarea-foto-quitar")))
+            if (b->isVisible()) quitar.push_back(b);
+        ASSERT_EQ(quitar.size(), 2u);
+        quitar.front()->click();
+        ASSERT_TRUE(waitUntil([&] { return visibles("tarea-foto") == 1; }));
+        EXPECT_FALSE(sheet->estado()._copiarFoto);
+        ASSERT_EQ(sheet->estado()._fotos().size(), 1u);
+        EXPECT_EQ(sheet->estado()._fotos()[0], agregada);
+        EXPECT_EQ(sheet->estado().etiquetaDeFotos(), QStringLiteral("Fotos · 1"));
+        TearDown();
+        cerrada = false;
+        sheet = nullptr;
+    }
 }
 
 TEST(HojaDeHitoSola, UnCuerpoAngostoApilaLaColumnaLateralYOcultaElAtajo) {

@@ -2,7 +2,6 @@
 #include "core/ui/controles/placa_redondeada.h"
 
 #include "core/clock.h"
-#include "core/ui/dialogos/dialogo_de_archivos.h"
 #include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/dialogos/proteger_cambios_sin_guardar.h"
 #include "core/ui/navigation/navigator.h"
@@ -12,7 +11,6 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/contenido/hoja_de_detalle.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/campo_de_hito.h"
-#include "features/workspace/presentation/widgets/mensaje_a_tarea/fotos_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/piezas_de_hito.h"
@@ -23,8 +21,6 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -501,17 +497,47 @@ void MensajeAHitoSheet::reconstruirFilasDeSubtareas() {
     }
 }
 
+namespace {
+
+FotoVisible fotoVisible(const FotoDeHito& f) {
+    FotoVisible v;
+    v.type = f.type;
+    v.name = f.name;
+    v.mediaUrl = f.mediaUrl.value_or(QString());
+    v.bytes = f.bytes.value_or(QByteArray());
+    return v;
+}
+
+}  // namespace
+
 void MensajeAHitoSheet::reconstruirFotos() {
-    vaciarDisposicion(fotos_);
-    const std::vector<FotoDeHito> fotos = estado_._fotos();
-    auto* tira = new FotosDeHito(fotos, compacta_, fotos_->parentWidget());
-    connect(tira, &FotosDeHito::quitar, this, [this, fotos](int i) {
-        if (i < 0 || i >= static_cast<int>(fotos.size())) return;
-        estado_._quitarFoto(fotos[static_cast<size_t>(i)]);
+    std::vector<FotoVisible> fotos;
+    for (const FotoDeHito& f : estado_._fotos()) fotos.push_back(fotoVisible(f));
+    // One strip for the sheet's life: an addition in flight keeps its pending thumbnail
+    // through the sheet's refreshes.
+    if (tira_) {
+        tira_->ponerFotos(std::move(fotos));
+        return;
+    }
+    tira_ = new TareaFotos(std::move(fotos), this, compacta_, fotos_->parentWidget());
+    connect(tira_, &TareaFotos::construida, this, &MensajeAHitoSheet::ordenarTab);
+    fotos_->addWidget(tira_);
+}
+
+QCoro::Task<bool> MensajeAHitoSheet::agregarFoto(QByteArray bytes, QString nombre, QString tipo) {
+    estado_._agregarFoto(bytes, nombre, tipo);
+    refrescar();
+    co_return true;
+}
+
+QCoro::Task<bool> MensajeAHitoSheet::quitarFoto(FotoVisible foto) {
+    for (const FotoDeHito& f : estado_._fotos()) {
+        if (!(fotoVisible(f) == foto)) continue;
+        estado_._quitarFoto(f);
         refrescar();
-    });
-    connect(tira, &FotosDeHito::agregarPedido, this, [this] { agregarFotoDeArchivo(); });
-    fotos_->addWidget(tira);
+        co_return true;
+    }
+    co_return false;
 }
 
 // ---- Following the state ----
@@ -670,31 +696,15 @@ QCoro::Task<void> MensajeAHitoSheet::_elegirFecha() {
 }
 
 void MensajeAHitoSheet::agregarImagen(const QByteArray& bytes, const QString& extension, const QString& tipo) {
-    const QString nombre =
-        tipo + QStringLiteral("_") + QString::number(Clock::system().now()) + QStringLiteral(".") + extension;
-    estado_._agregarFoto(bytes, nombre, tipo);
-    refrescar();
+    if (tira_) tira_->agregar(bytes, extension, tipo);
 }
 
 QCoro::Task<void> MensajeAHitoSheet::pegarEnDescripcion() {
     QPointer<MensajeAHitoSheet> yo(this);
     auto lectura = leerImagenDelPortapapeles();
     const std::optional<ImagenPegada> imagen = co_await lectura;
-    if (!yo || !imagen || !yo->fotos_) co_return;
+    if (!yo || !imagen || !yo->tira_) co_return;
     yo->agregarImagen(imagen->bytes, imagen->formato);
-}
-
-QCoro::Task<void> MensajeAHitoSheet::agregarFotoDeArchivo() {
-    QPointer<MensajeAHitoSheet> yo(this);
-    auto pedido = pedirArchivoParaAbrir(this, QStringLiteral("Agregar foto"),
-                                        QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp)"));
-    const std::optional<QString> ruta = co_await pedido;
-    if (!yo || !ruta) co_return;
-    QFile archivo(*ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) co_return;
-    QString extension = QFileInfo(*ruta).suffix().toLower();
-    if (extension == QLatin1String("jpeg")) extension = QStringLiteral("jpg");
-    yo->agregarImagen(archivo.readAll(), extension.isEmpty() ? QStringLiteral("png") : extension);
 }
 
 // ---- Opening ----

@@ -8,6 +8,7 @@
 // close button asks first whether to discard; "Cancelar" leaves at once.
 
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/estado_de_mensaje_a_hito.h"
+#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,7 +29,7 @@ namespace tolvan {
 class CampoDeHito;
 class ProtegerCambiosSinGuardar;
 
-class MensajeAHitoSheet : public QWidget {
+class MensajeAHitoSheet : public QWidget, public DestinoDeFotos {
     Q_OBJECT
 public:
     // `salida` receives the result when the user creates.
@@ -49,8 +50,12 @@ public:
     QCoro::Task<bool> _confirmarDescarte();
     // Opens the calendar on today; a chosen day becomes the due date.
     QCoro::Task<void> _elegirFecha();
-    // Adds a picture to the photo strip (the strip's add operation).
+    // Adds a picture through the photo strip (`TareaFotosState.agregar`); nothing before the
+    // strip exists.
     void agregarImagen(const QByteArray& bytes, const QString& extension, const QString& tipo = QStringLiteral("foto"));
+    // The strip's add and remove operations: the photo joins or leaves the sheet's state.
+    QCoro::Task<bool> agregarFoto(QByteArray bytes, QString nombre, QString tipo) override;
+    QCoro::Task<bool> quitarFoto(FotoVisible foto) override;
     // Redraws the controls that follow the state.
     void refrescar();
 
@@ -81,7 +86,6 @@ private:
     QWidget* etiqueta(const QString& texto, QWidget* padre) const;
     QCoro::Task<void> sumarResponsable();
     QCoro::Task<void> pegarEnDescripcion();
-    QCoro::Task<void> agregarFotoDeArchivo();
     void disponerColumnas();
     void ordenarTab();
     void disponerColumnas(int anchoDelCuerpo);
@@ -102,6 +106,7 @@ private:
     QWidget* agregarSubtarea_ = nullptr;
     QVBoxLayout* filasDeSubtareas_ = nullptr;
     QVBoxLayout* fotos_ = nullptr;
+    QPointer<TareaFotos> tira_;
     QPushButton* crear_ = nullptr;
     QWidget* cuerpo_ = nullptr;
     QBoxLayout* columnas_ = nullptr;

@@ -144,6 +144,12 @@ TareaFotos::TareaFotos(std::vector<FotoVisible> fotos, DestinoDeFotos* destino, 
     construir();
 }
 
+void TareaFotos::ponerFotos(std::vector<FotoVisible> fotos) {
+    if (fotos == fotos_) return;
+    fotos_ = std::move(fotos);
+    pedirConstruccion();
+}
+
 void TareaFotos::pedirConstruccion() {
     // Never under the click that asked: the button pressed is one of the widgets rebuilt.
     if (construccionPedida_) return;
@@ -181,17 +187,20 @@ void TareaFotos::construir() {
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             scroll->setFixedHeight(88);
             scroll->setWidget(miniaturas);
+            miniaturas->setAutoFillBackground(false);  // setWidget fills it: the row shows its host's ground
             col->addWidget(scroll);
         } else {
             delete miniaturas;
         }
         if (destino_) col->addWidget(botonesCompactos(this));
+        Q_EMIT construida();
         return;
     }
     if (destino_) col->addWidget(botonesCompletos(this));
     if (hayFotos) {
         col->addSpacing(destino_ ? 12 : 0);
         col->addWidget(miniaturas);
+        Q_EMIT construida();
         return;
     }
     delete miniaturas;
@@ -206,6 +215,7 @@ void TareaFotos::construir() {
     vacio->setWordWrap(true);
     col->addSpacing(destino_ ? 8 : 0);
     col->addWidget(vacio);
+    Q_EMIT construida();
 }
 
 QWidget* TareaFotos::miniatura(const FotoVisible& foto, bool pendiente, int lado, QWidget* padre) {

@@ -56,6 +56,13 @@ public:
     QCoro::Task<void> copiar(FotoVisible foto);
 
     int pendientes() const { return static_cast<int>(enCurso_.size()); }
+    // Another list of photos from the host (its hosts that outlive a change keep the strip, so
+    // the additions in flight keep their pending thumbnails); shown on the next turn.
+    void ponerFotos(std::vector<FotoVisible> fotos);
+
+Q_SIGNALS:
+    // The strip built its controls again (they joined the end of the window's Tab order).
+    void construida();
 
 private:
     void construir();
