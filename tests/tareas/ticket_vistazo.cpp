@@ -3,7 +3,8 @@
 // States: salida (the title changed in edit mode, then Esc: the leave prompt over the page),
 // pregunta (a question ticket waiting for its answer), respondida (the same question
 // answered), audio (the attachments with an audio note playing), edicion (edit mode with
-// unsaved changes: a new title, a due date with its time, two photos waiting for the save);
+// unsaved changes: a new title, a due date with its time, two photos waiting for the save),
+// menu (reading mode with the task actions menu open);
 // each with the suffix
 // "_angosto" in a narrow window.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb
@@ -14,6 +15,7 @@
 #include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/tarea/audio_de_adjuntos.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "support/revision_de_iconos.h"
 
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QMenu>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -156,6 +159,14 @@ int main(int argc, char** argv) {
             auto* fotos = panel->findChild<QWidget*>(QStringLiteral("ticket-editar-fotos"));
             auto* desplazable = panel->findChild<QScrollArea*>();
             if (fotos && desplazable) desplazable->ensureWidgetVisible(fotos, 0, 24);
+            return;
+        }
+        if (estado.startsWith(QLatin1String("menu"))) {
+            // The task actions menu open under its three dots.
+            auto* boton = panel->findChild<MilestoneActionsMenu*>();
+            if (!boton) return;
+            QMenu* menu = boton->construirMenu();
+            menu->popup(boton->mapToGlobal(QPoint(boton->width() - menu->sizeHint().width(), boton->height())));
             return;
         }
         if (estado != QLatin1String("salida")) return;
