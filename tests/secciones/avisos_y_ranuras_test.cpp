@@ -29,14 +29,6 @@ MobileTask tareaEn(const char* id, TaskWorkflow estado) {
                                      {"workflowState", estado.name().toStdString()}});
 }
 
-AvailabilityPerson alguien(const char* id, bool yo) {
-    return AvailabilityPerson::fromJson(
-        Json{{"userId", id},
-             {"name", id},
-             {"isSelf", yo},
-             {"availability", {{"id", "busy"}, {"name", "Ocupado"}, {"color", "#E53935"}}}});
-}
-
 struct CasoDeBarra {
     int noLeidos;
     bool tieneEquipos;
@@ -144,7 +136,7 @@ TEST(RanurasDeSeccion, LaSeccionDosMuestraEquiposSoloConEquiposYSinEllosLaGente)
     EXPECT_EQ(ranuraDeSeccion(true, false), RanuraDeSeccion::personas);
 }
 
-TEST(RanurasDeSeccion, CadaVacioDiceLoQueHayYOfreceSuAccion) {
+TEST(RanurasDeSeccion, MiTableroSinSuVistaDiceCuantasTareasTengoAbiertas) {
     FotoDeSecciones cargando;
     cargando.loading = true;
     FotoDeSecciones sinNada;
@@ -152,39 +144,24 @@ TEST(RanurasDeSeccion, CadaVacioDiceLoQueHayYOfreceSuAccion) {
     FotoDeSecciones conTareas = sinNada;
     conTareas.tasks = {tareaEn("1", TaskWorkflow::pending), tareaEn("2", TaskWorkflow::active),
                        tareaEn("3", TaskWorkflow::completed)};
-    conTareas.people = {alguien("yo", true), alguien("ana", false), alguien("beto", false)};
     FotoDeSecciones una = sinNada;
     una.tasks = {tareaEn("1", TaskWorkflow::active)};
-    una.people = {alguien("yo", true), alguien("ana", false)};
-    una.equipos.equipos.resize(1);
-    FotoDeSecciones tres = sinNada;
-    tres.equipos.equipos.resize(3);
 
-    using A = VacioDeRanura::Accion;
     struct Caso {
         const char* nombre;
-        RanuraDeSeccion ranura;
         const FotoDeSecciones* foto;
         const char* titulo;
-        A accion;
     };
     const Caso casos[] = {
-        {"tablero cargando", RanuraDeSeccion::miTablero, &cargando, "Mi tablero", A::nuevaTarea},
-        {"tablero vacío", RanuraDeSeccion::miTablero, &sinNada, "No tenés tareas abiertas", A::nuevaTarea},
-        {"dos abiertas y una hecha", RanuraDeSeccion::miTablero, &conTareas, "2 tuyas abiertas", A::nuevaTarea},
-        {"una abierta", RanuraDeSeccion::miTablero, &una, "1 tuya abierta", A::nuevaTarea},
-        {"sin contactos", RanuraDeSeccion::personas, &sinNada, "Todavía no tenés contactos", A::nuevoChat},
-        {"yo no cuento", RanuraDeSeccion::personas, &conTareas, "2 contactos", A::nuevoChat},
-        {"un contacto", RanuraDeSeccion::personas, &una, "1 contacto", A::nuevoChat},
-        {"sin equipos", RanuraDeSeccion::equipos, &sinNada, "Tu organización todavía no tiene equipos", A::ninguna},
-        {"un equipo", RanuraDeSeccion::equipos, &una, "1 equipo", A::ninguna},
-        {"tres equipos", RanuraDeSeccion::equipos, &tres, "3 equipos", A::ninguna},
+        {"cargando", &cargando, "Mi tablero"},
+        {"vacío", &sinNada, "No tenés tareas abiertas"},
+        {"dos abiertas y una hecha", &conTareas, "2 tuyas abiertas"},
+        {"una abierta", &una, "1 tuya abierta"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        const VacioDeRanura v = vacioDeRanura(caso.ranura, *caso.foto);
+        const VacioDeMiTablero v = vacioDeMiTablero(*caso.foto);
         EXPECT_EQ(v.titulo, QString::fromUtf8(caso.titulo));
-        EXPECT_EQ(v.accion, caso.accion);
         EXPECT_FALSE(v.icono.isEmpty());
     }
     EXPECT_EQ(misAbiertas(conTareas), 2);
@@ -194,24 +171,36 @@ TEST(RanurasDeSeccion, UnaVistaPropiaTomaElLugarDelVacioYAlQuitarlaVuelve) {
     RanurasDeSeccion ranuras;
     ranuras.resize(400, 600);
     ranuras.show();
-    ranuras.mostrar(RanuraDeSeccion::personas);
-    auto* vacio = qobject_cast<EmptyState*>(ranuras.vista(RanuraDeSeccion::personas));
+    ranuras.mostrar(RanuraDeSeccion::miTablero);
+    auto* vacio = qobject_cast<EmptyState*>(ranuras.vista(RanuraDeSeccion::miTablero));
     ASSERT_TRUE(vacio);
-    QSignalSpy nuevoChat(&ranuras, &RanurasDeSeccion::alNuevoChat);
+    QSignalSpy nuevaTarea(&ranuras, &RanurasDeSeccion::alNuevaTarea);
     auto* accion = vacio->findChild<QPushButton*>(QStringLiteral("empty-state.accion"));
     ASSERT_TRUE(accion);
+    EXPECT_EQ(accion->text(), QStringLiteral("Nueva tarea"));
     QTest::mouseClick(accion, Qt::LeftButton);
-    EXPECT_EQ(nuevoChat.count(), 1);
+    EXPECT_EQ(nuevaTarea.count(), 1);
 
-    QPointer<QWidget> propia = new QLabel(QStringLiteral("gente"));
-    ranuras.setVista(RanuraDeSeccion::personas, propia);
-    EXPECT_EQ(ranuras.vista(RanuraDeSeccion::personas), propia.data());
+    QPointer<QWidget> propia = new QLabel(QStringLiteral("tablero"));
+    ranuras.setVista(RanuraDeSeccion::miTablero, propia);
+    EXPECT_EQ(ranuras.vista(RanuraDeSeccion::miTablero), propia.data());
     EXPECT_TRUE(propia->isVisible());
     EXPECT_FALSE(vacio->isVisible());
-    ranuras.setVista(RanuraDeSeccion::personas, nullptr);
+    ranuras.setVista(RanuraDeSeccion::miTablero, nullptr);
     EXPECT_TRUE(propia.isNull());
-    EXPECT_EQ(ranuras.vista(RanuraDeSeccion::personas), vacio);
+    EXPECT_EQ(ranuras.vista(RanuraDeSeccion::miTablero), vacio);
     EXPECT_TRUE(vacio->isVisible());
+
+    // The people and teams slots hold only the view they are given: no stand-in of their own.
+    for (RanuraDeSeccion r : {RanuraDeSeccion::personas, RanuraDeSeccion::equipos}) {
+        ranuras.mostrar(r);
+        EXPECT_EQ(ranuras.vista(r), nullptr);
+        EXPECT_TRUE(ranuras.currentWidget()->findChildren<EmptyState*>().isEmpty());
+        QPointer<QWidget> vista = new QLabel(QStringLiteral("gente"));
+        ranuras.setVista(r, vista);
+        EXPECT_EQ(ranuras.vista(r), vista.data());
+        EXPECT_TRUE(vista->isVisible());
+    }
 }
 
 TEST(InicioDeSeccion, ElAvisoDeErrorApareceSobreLaSeccionYSeVaConUnaCargaBuena) {

@@ -94,7 +94,6 @@ void WorkspaceView::seguirSecciones() {
     connect(inicioDeSeccion_, &MobileWorkspaceHome::alReintentar, this, [this] {
         if (!disposed_) mobile().refresh();
     });
-    connect(inicioDeSeccion_, &MobileWorkspaceHome::onNuevoChat, this, [this] { _irANuevoChat(); });
     connect(inicioDeSeccion_, &MobileWorkspaceHome::onNuevaTarea, this,
             [this](TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino) {
                 _nuevaTareaDesdeMiTablero(estado, destino);
@@ -226,7 +225,6 @@ void WorkspaceView::construirResumen() {
     });
     connect(resumen_, &DesktopWorkspaceOverview::onElegirTablero, this,
             [this] { auto t = _abrirSelectorDeTableros(); });
-    connect(resumen_, &DesktopWorkspaceOverview::onNuevoChat, this, [this] { _irANuevoChat(); });
 }
 
 void WorkspaceView::mostrarResumen() {

@@ -91,7 +91,6 @@ DesktopWorkspaceOverview::DesktopWorkspaceOverview(ValorObservable<bool>& panora
     columna_->addWidget(ranuras_, 1);
     connect(aviso_, &_ErrorNotice::alReintentar, this, &DesktopWorkspaceOverview::alActualizar);
     connect(ranuras_, &RanurasDeSeccion::alNuevaTarea, this, [this] { Q_EMIT onNuevaTarea(TaskWorkflow::pending); });
-    connect(ranuras_, &RanurasDeSeccion::alNuevoChat, this, &DesktopWorkspaceOverview::onNuevoChat);
     panoramico_.alCambiar(this, [this](const bool&) { _construir(); });
     tableroEmbebido_.alCambiar(this, [this](const std::optional<QString>&) { _construir(); });
     _construir();

@@ -94,7 +94,6 @@ Q_SIGNALS:
     // The reload button and the error notice's retry.
     void alActualizar();
     void onElegirTablero();
-    void onNuevoChat();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

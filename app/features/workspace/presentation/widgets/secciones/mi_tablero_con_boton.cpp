@@ -232,7 +232,7 @@ void _MiTableroConBoton::actualizar() {
     mostrado_ = lugarDeMiTablero(porEstado(), telefono_, vista_.valor());
     cuerpo_->setCurrentWidget(paginas_[lugar(mostrado_)]);
     // What the board holds, until the place's own view shows it; the button is the action.
-    VacioDeRanura v = vacioDeRanura(RanuraDeSeccion::miTablero, *foto_);
+    VacioDeMiTablero v = vacioDeMiTablero(*foto_);
     EmptyState::Datos datos;
     datos.titulo = v.titulo;
     datos.mensaje = v.mensaje;

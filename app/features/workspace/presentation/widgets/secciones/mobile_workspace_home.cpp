@@ -24,7 +24,6 @@ MobileWorkspaceHome::MobileWorkspaceHome(QWidget* parent)
     connect(aviso_, &_ErrorNotice::alReintentar, this, &MobileWorkspaceHome::alReintentar);
     ranuras_->setVista(RanuraDeSeccion::miTablero, miTablero_);
     connect(miTablero_, &_MiTableroConBoton::onNuevaTarea, this, &MobileWorkspaceHome::onNuevaTarea);
-    connect(ranuras_, &RanurasDeSeccion::alNuevoChat, this, &MobileWorkspaceHome::onNuevoChat);
     actualizar();
 }
 

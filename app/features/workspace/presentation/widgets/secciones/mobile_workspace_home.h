@@ -44,7 +44,6 @@ public:
 Q_SIGNALS:
     // The error notice's retry: the sections load again.
     void alReintentar();
-    void onNuevoChat();
     // A task from My board, born in `estado`, for `destino` (none: the user chooses).
     void onNuevaTarea(TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino);
 

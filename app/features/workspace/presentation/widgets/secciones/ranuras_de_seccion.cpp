@@ -12,14 +12,11 @@ namespace {
 
 std::size_t indice(RanuraDeSeccion ranura) { return static_cast<std::size_t>(ranura); }
 
-QString cuenta(std::size_t n, const char* uno, const char* varios) {
-    return n == 1 ? QString::fromUtf8(uno) : QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(varios));
-}
+}  // namespace
 
-VacioDeRanura vacioDeMiTablero(const FotoDeSecciones& foto) {
-    VacioDeRanura v;
+VacioDeMiTablero vacioDeMiTablero(const FotoDeSecciones& foto) {
+    VacioDeMiTablero v;
     v.icono = QStringLiteral("view_kanban");
-    v.accion = VacioDeRanura::Accion::nuevaTarea;
     if (!foto.loaded) {
         v.titulo = QStringLiteral("Mi tablero");
         v.mensaje = foto.loading ? QStringLiteral("Cargando tus tareas…") : QString();
@@ -38,41 +35,6 @@ VacioDeRanura vacioDeMiTablero(const FotoDeSecciones& foto) {
     return v;
 }
 
-VacioDeRanura vacioDePersonas(const FotoDeSecciones& foto) {
-    VacioDeRanura v;
-    v.icono = QStringLiteral("people_outline");
-    v.accion = VacioDeRanura::Accion::nuevoChat;
-    v.mensaje = QStringLiteral("La disponibilidad de tus contactos");
-    const auto otros = static_cast<std::size_t>(
-        std::count_if(foto.people.begin(), foto.people.end(), [](const AvailabilityPerson& p) { return !p.isSelf; }));
-    if (!foto.loaded) {
-        v.titulo = QStringLiteral("Estado");
-    } else if (otros == 0) {
-        v.titulo = QStringLiteral("Todavía no tenés contactos");
-        v.mensaje = QStringLiteral("Escribile a alguien para verlo acá con su disponibilidad.");
-    } else {
-        v.titulo = cuenta(otros, "1 contacto", "contactos");
-    }
-    return v;
-}
-
-VacioDeRanura vacioDeEquipos(const FotoDeSecciones& foto) {
-    VacioDeRanura v;
-    v.icono = QStringLiteral("groups");
-    v.mensaje = QStringLiteral("Los equipos de tu organización, con su gente y sus tareas");
-    const std::size_t n = foto.equipos.equipos.size();
-    if (!foto.loaded) {
-        v.titulo = QStringLiteral("Equipo");
-    } else if (n == 0) {
-        v.titulo = QStringLiteral("Tu organización todavía no tiene equipos");
-    } else {
-        v.titulo = cuenta(n, "1 equipo", "equipos");
-    }
-    return v;
-}
-
-}  // namespace
-
 RanuraDeSeccion ranuraDeSeccion(bool showStatus, bool tieneEquipos) {
     if (!showStatus) return RanuraDeSeccion::miTablero;
     return tieneEquipos ? RanuraDeSeccion::equipos : RanuraDeSeccion::personas;
@@ -84,18 +46,6 @@ int misAbiertas(const FotoDeSecciones& foto) {
     }));
 }
 
-VacioDeRanura vacioDeRanura(RanuraDeSeccion ranura, const FotoDeSecciones& foto) {
-    switch (ranura) {
-        case RanuraDeSeccion::miTablero:
-            return vacioDeMiTablero(foto);
-        case RanuraDeSeccion::personas:
-            return vacioDePersonas(foto);
-        case RanuraDeSeccion::equipos:
-            return vacioDeEquipos(foto);
-    }
-    return {};
-}
-
 RanurasDeSeccion::RanurasDeSeccion(QWidget* parent) : QStackedWidget(parent) {
     setObjectName(QStringLiteral("ranuras-de-seccion"));
     static const char* const kClaves[3] = {"ranura-mi-tablero", "ranura-personas", "ranura-equipos"};
@@ -104,37 +54,31 @@ RanurasDeSeccion::RanurasDeSeccion(QWidget* parent) : QStackedWidget(parent) {
         pagina->setObjectName(QString::fromLatin1(kClaves[i]));
         auto* capas = new QVBoxLayout(pagina);
         capas->setContentsMargins(0, 0, 0, 0);
-        vacios_[i] = new EmptyState({}, pagina);
-        capas->addWidget(vacios_[i]);
         paginas_[i] = pagina;
         addWidget(pagina);
     }
+    vacioDeMiTablero_ = new EmptyState({}, paginas_[indice(RanuraDeSeccion::miTablero)]);
+    paginas_[indice(RanuraDeSeccion::miTablero)]->layout()->addWidget(vacioDeMiTablero_);
     const FotoDeSecciones vacia;
     setFoto(vacia);
 }
 
 void RanurasDeSeccion::setFoto(const FotoDeSecciones& foto) {
-    for (RanuraDeSeccion r : {RanuraDeSeccion::miTablero, RanuraDeSeccion::personas, RanuraDeSeccion::equipos}) {
-        VacioDeRanura v = vacioDeRanura(r, foto);
-        // Built again only when its words change: the buttons keep their focus otherwise.
-        if (vacios_[indice(r)]->datos().titulo.isEmpty() || !(v == mostrados_[indice(r)])) {
-            mostrados_[indice(r)] = std::move(v);
-            pintarVacio(r);
-        }
+    VacioDeMiTablero v = vacioDeMiTablero(foto);
+    // Built again only when its words change: the button keeps its focus otherwise.
+    if (vacioDeMiTablero_->datos().titulo.isEmpty() || !(v == mostrado_)) {
+        mostrado_ = std::move(v);
+        pintarVacio();
     }
 }
 
-void RanurasDeSeccion::pintarVacio(RanuraDeSeccion ranura) {
-    const VacioDeRanura& v = mostrados_[indice(ranura)];
+void RanurasDeSeccion::pintarVacio() {
     EmptyState::Datos datos;
-    datos.titulo = v.titulo;
-    datos.mensaje = v.mensaje;
-    datos.icono = v.icono;
-    if (v.accion == VacioDeRanura::Accion::nuevaTarea)
-        datos.primaria = {QStringLiteral("Nueva tarea"), [this] { Q_EMIT alNuevaTarea(); }};
-    else if (v.accion == VacioDeRanura::Accion::nuevoChat)
-        datos.primaria = {QStringLiteral("Nuevo chat"), [this] { Q_EMIT alNuevoChat(); }};
-    vacios_[indice(ranura)]->setDatos(std::move(datos));
+    datos.titulo = mostrado_.titulo;
+    datos.mensaje = mostrado_.mensaje;
+    datos.icono = mostrado_.icono;
+    datos.primaria = {QStringLiteral("Nueva tarea"), [this] { Q_EMIT alNuevaTarea(); }};
+    vacioDeMiTablero_->setDatos(std::move(datos));
 }
 
 void RanurasDeSeccion::mostrar(RanuraDeSeccion ranura) {
@@ -152,12 +96,13 @@ void RanurasDeSeccion::setVista(RanuraDeSeccion ranura, QWidget* vista) {
         paginas_[i]->layout()->addWidget(vista);
         vista->show();
     }
-    vacios_[i]->setVisible(vista == nullptr);
+    if (ranura == RanuraDeSeccion::miTablero) vacioDeMiTablero_->setVisible(vista == nullptr);
 }
 
 QWidget* RanurasDeSeccion::vista(RanuraDeSeccion ranura) const {
     const std::size_t i = indice(ranura);
-    return vistas_[i] ? vistas_[i] : static_cast<QWidget*>(vacios_[i]);
+    if (vistas_[i]) return vistas_[i];
+    return ranura == RanuraDeSeccion::miTablero ? static_cast<QWidget*>(vacioDeMiTablero_) : nullptr;
 }
 
 }  // namespace tolvan

@@ -1,9 +1,9 @@
 #pragma once
 
 // Where a section's own view goes, on the narrow home and on the wide overview alike: one
-// slot for My board, one for the people grid and one for the teams view. A slot whose view
-// has not been given shows an empty state built from the sections' snapshot (what is there,
-// and the one thing the user can do about it); a view given with `setVista` takes its place.
+// slot for My board, one for the people grid and one for the teams view, each given its view
+// with `setVista`. Until My board's view is given, its slot says what the board holds and
+// offers "Nueva tarea".
 
 #include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 
@@ -26,15 +26,14 @@ RanuraDeSeccion ranuraDeSeccion(bool showStatus, bool tieneEquipos);
 // `_misAbiertas`: my tasks whose workflow state is not Realizada.
 int misAbiertas(const FotoDeSecciones& foto);
 
-// What an empty slot says, and which action it offers.
-struct VacioDeRanura {
+// What My board says while its own view is not there: how many of my tasks are open.
+struct VacioDeMiTablero {
     QString titulo;
     QString mensaje;
     QString icono;
-    enum class Accion { ninguna, nuevaTarea, nuevoChat } accion = Accion::ninguna;
-    bool operator==(const VacioDeRanura&) const = default;
+    bool operator==(const VacioDeMiTablero&) const = default;
 };
-VacioDeRanura vacioDeRanura(RanuraDeSeccion ranura, const FotoDeSecciones& foto);
+VacioDeMiTablero vacioDeMiTablero(const FotoDeSecciones& foto);
 
 class RanurasDeSeccion final : public QStackedWidget {
     Q_OBJECT
@@ -45,22 +44,23 @@ public:
     void setFoto(const FotoDeSecciones& foto);
     void mostrar(RanuraDeSeccion ranura);
     RanuraDeSeccion mostrada() const { return mostrada_; }
-    // The slot's own view (the slot takes it); nullptr gives the empty state back.
+    // The slot's own view (the slot takes it); nullptr takes it away.
     void setVista(RanuraDeSeccion ranura, QWidget* vista);
-    // The view the slot shows now: its own, or the empty state.
+    // The view the slot shows now: its own; for My board without one, its empty state;
+    // otherwise nullptr.
     QWidget* vista(RanuraDeSeccion ranura) const;
 
 Q_SIGNALS:
+    // My board's empty state's "Nueva tarea".
     void alNuevaTarea();
-    void alNuevoChat();
 
 private:
-    void pintarVacio(RanuraDeSeccion ranura);
+    void pintarVacio();
 
     std::array<QWidget*, 3> paginas_{};
-    std::array<EmptyState*, 3> vacios_{};
     std::array<QWidget*, 3> vistas_{};
-    std::array<VacioDeRanura, 3> mostrados_{};
+    EmptyState* vacioDeMiTablero_ = nullptr;
+    VacioDeMiTablero mostrado_;
     RanuraDeSeccion mostrada_ = RanuraDeSeccion::miTablero;
 };
 
