@@ -3,6 +3,7 @@
 #include "core/ui/colores/relleno_de_encabezado.h"
 #include "core/ui/controles/avatar_svg.h"
 #include "core/ui/controles/fuente_de_imagenes.h"
+#include "core/ui/controles/placa_redondeada.h"
 #include "core/ui/controles/user_avatar.h"
 #include "core/ui/deferred/biblioteca_diferida.h"
 #include "core/ui/deferred/carga_diferida.h"
@@ -17,6 +18,7 @@
 #include <qcoro/qcorotimer.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace tolvan {
@@ -356,6 +358,65 @@ TEST(UserAvatar, LosDiscosDeUnTamanoEchanCadaUnoLaSombraDeSuColor) {
             EXPECT_GT(abajo.blue(), abajo.red() + 50) << letra.toStdString();
         else
             EXPECT_GT(abajo.red(), abajo.blue() + 100) << letra.toStdString();
+    }
+}
+
+TEST(UserAvatar, UnAvatarQueSeVeDistintoNoTomaLaImagenDeOtro) {
+    // Avatars that look alike share one painted image: every difference in what shows gets
+    // its own, and the same data paints the same again.
+    const auto imagenDe = [](const DatosDeAvatar& d) {
+        UserAvatar a(d);
+        return a.grab().toImage();
+    };
+    DatosDeAvatar base;
+    base.inicial = QStringLiteral("B");
+    base.radius = 20;
+    base.statusColor = QColor(Qt::green);
+    const QImage primera = imagenDe(base);
+    struct Caso {
+        const char* nombre;
+        std::function<void(DatosDeAvatar&)> cambio;
+    };
+    const Caso casos[] = {
+        {"otra inicial", [](DatosDeAvatar& d) { d.inicial = QStringLiteral("Q"); }},
+        {"otro anillo", [](DatosDeAvatar& d) { d.statusColor = QColor(Qt::red); }},
+        {"sin anillo", [](DatosDeAvatar& d) { d.statusColor.reset(); }},
+        {"anillo más fino", [](DatosDeAvatar& d) { d.anchoDeAnillo = 1.5; }},
+        {"menos espacio", [](DatosDeAvatar& d) { d.espacioDeAnillo = 1; }},
+        {"fondo propio", [](DatosDeAvatar& d) { d.backgroundColor = QColor(Qt::darkBlue); }},
+    };
+    for (const Caso& c : casos) {
+        DatosDeAvatar d = base;
+        c.cambio(d);
+        EXPECT_NE(imagenDe(d), primera) << c.nombre;
+    }
+    EXPECT_EQ(imagenDe(base), primera);
+}
+
+// ---- Plates ----
+
+TEST(PlacaGuardada, PintaLoMismoQueLaPlacaYCadaColorLaSuya) {
+    // Painted one after another at one size, so that plates sharing an image by mistake
+    // would show here.
+    struct Caso {
+        QColor borde;
+        QColor fondo;
+    };
+    const QRect caja(0, 0, 120, 40);
+    for (const Caso& c :
+         {Caso{Qt::gray, Qt::white}, Caso{Qt::gray, Qt::yellow}, Caso{Qt::red, Qt::white}, Caso{Qt::gray, Qt::white}}) {
+        QImage directa(130, 50, QImage::Format_ARGB32_Premultiplied);
+        directa.fill(Qt::transparent);
+        QImage guardada = directa;
+        {
+            QPainter p(&directa);
+            pintarPlacaRedondeada(p, caja.translated(4, 5), c.borde, c.fondo, 14);
+        }
+        {
+            QPainter p(&guardada);
+            pintarPlacaGuardada(p, caja.translated(4, 5), c.borde, c.fondo, 14, 1);
+        }
+        EXPECT_EQ(guardada, directa) << c.borde.name().toStdString() << " " << c.fondo.name().toStdString();
     }
 }
 

@@ -15,4 +15,10 @@ namespace tolvan {
 // and a 1 px outline of `borde`, antialiased; leaves the painter with that pen and brush.
 void pintarPlacaRedondeada(QPainter& p, const QRect& caja, const QColor& borde, const QBrush& fondo, double radio);
 
+// The same plate in one colour, painted once into an image kept for plates of that size,
+// colours, radius and pixel ratio, and copied from then on: a grid of alike cards paints one
+// plate instead of one each. Leaves the painter's pen and brush as they were.
+void pintarPlacaGuardada(QPainter& p, const QRect& caja, const QColor& borde, const QColor& fondo, double radio,
+                         qreal dpr);
+
 }  // namespace tolvan

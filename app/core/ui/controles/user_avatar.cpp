@@ -331,8 +331,41 @@ void UserAvatar::pintarRespaldo(QPainter& p, const QRectF& area) const {
     }
 }
 
-void UserAvatar::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+QImage UserAvatar::imagenDeRespaldo() const {
+    // A list of people paints dozens of avatars at once; most share their look, and an
+    // antialiased ring, gradient disc and glyph cost far more than copying an image.
+    const TolvanColors colores = TolvanColorsX::colors(this);
+    const ColoresDeRespaldo c = coloresDeRespaldo(datos_, colores.superficie);
+    const QRgb anillo =
+        datos_.statusColor ? colores.legible(*datos_.statusColor, colores.superficie, 3).rgba() : QRgb(0);
+    const qreal dpr = devicePixelRatioF();
+    using Clave = std::tuple<double, double, double, bool, QRgb, QRgb, QRgb, QRgb, QString, QString, qreal>;
+    static std::map<Clave, QImage> hechas;
+    const Clave clave{datos_.radius,
+                      datos_.anchoDeAnillo,
+                      datos_.espacioDeAnillo,
+                      datos_.statusColor.has_value(),
+                      anillo,
+                      c.primero.rgba(),
+                      c.segundo.rgba(),
+                      c.tinta.rgba(),
+                      *datos_.inicial,
+                      font().key(),
+                      dpr};
+    if (const auto it = hechas.find(clave); it != hechas.end()) return it->second;
+    constexpr size_t kGuardadas = 256;
+    if (hechas.size() >= kGuardadas) hechas.clear();
+    const int pixeles = static_cast<int>(std::ceil(2 * datos_.radius * dpr));
+    QImage imagen(pixeles, pixeles, QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::transparent);
+    imagen.setDevicePixelRatio(dpr);
+    QPainter p(&imagen);
+    pintarTodo(p);
+    p.end();
+    return hechas.emplace(clave, std::move(imagen)).first->second;
+}
+
+void UserAvatar::pintarTodo(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const TolvanColors colores = TolvanColorsX::colors(this);
@@ -357,6 +390,17 @@ void UserAvatar::paintEvent(QPaintEvent*) {
             pintarRespaldo(p, interior);
             break;
     }
+}
+
+void UserAvatar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const Contenido que = contenido();
+    const bool respaldo = que == Contenido::respaldo || (que == Contenido::foto && !fotoVisible());
+    if (respaldo && !vacio(datos_.inicial)) {
+        p.drawImage(QPointF(0, 0), imagenDeRespaldo());
+        return;
+    }
+    pintarTodo(p);
 }
 
 }  // namespace tolvan

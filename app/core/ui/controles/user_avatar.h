@@ -98,7 +98,12 @@ protected:
 private:
     static QImage hacerSombra(double lado, const QRectF& area, const QColor& color, qreal dpr);
     void reconstruir();
+    // The ring and what shows inside it, as `paintEvent` draws them.
+    void pintarTodo(class QPainter& p) const;
     void pintarRespaldo(class QPainter& p, const QRectF& area) const;
+    // An initial's avatar painted once into an image shared by every avatar that looks the
+    // same (size, ring, colours, initial, font and pixel ratio).
+    QImage imagenDeRespaldo() const;
 
     DatosDeAvatar datos_;
     FuenteDeImagenes* fuente_;

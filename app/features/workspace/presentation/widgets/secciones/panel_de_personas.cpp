@@ -171,8 +171,8 @@ void _PersonaEscritorio::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    pintarPlacaRedondeada(p, rect().adjusted(0, 0, -1, -1), c.divisor, underMouse() ? c.superficieAlta : c.superficie,
-                          14);
+    pintarPlacaGuardada(p, rect().adjusted(0, 0, -1, -1), c.divisor, underMouse() ? c.superficieAlta : c.superficie, 14,
+                        devicePixelRatioF());
     const int x = avatar_->geometry().right() + 12;
     const int chevron = 24;
     const int ancho = width() - x - chevron - 16;
@@ -266,10 +266,6 @@ _DesktopPeoplePanel::_DesktopPeoplePanel(MobileWorkspaceController& controller, 
     columna_ = new QVBoxLayout(cuerpo);
     columna_->setContentsMargins(kMargenLateral, 16, kMargenLateral, 24);
     columna_->setSpacing(16);
-    vacio_ = new _PeopleEmpty(cuerpo);
-    vacio_->setFixedHeight(320);
-    connect(vacio_, &_PeopleEmpty::onNuevoChat, this, &_DesktopPeoplePanel::onNuevoChat);
-    columna_->addWidget(vacio_);
     malla_ = new MallaDePersonas(viewport(), cuerpo);
     connect(malla_, &MallaDePersonas::alTocar, this, &_DesktopPeoplePanel::abrirPersona);
     columna_->addWidget(malla_);
@@ -291,8 +287,17 @@ void _DesktopPeoplePanel::reconstruir() {
     rehacerMiEstado();
     rehacerCabecera();
     const bool nadie = preparacion_.personas.empty();
-    vacio_->setLoading(c.loading());
-    vacio_->setVisible(nadie);
+    if (nadie && !vacio_) {
+        // Made when first needed: a panel with people never shows it.
+        vacio_ = new _PeopleEmpty(widget());
+        vacio_->setFixedHeight(320);
+        connect(vacio_, &_PeopleEmpty::onNuevoChat, this, &_DesktopPeoplePanel::onNuevoChat);
+        columna_->insertWidget(columna_->indexOf(malla_), vacio_);
+    }
+    if (vacio_) {
+        vacio_->setLoading(c.loading());
+        vacio_->setVisible(nadie);
+    }
     malla_->setVisible(!nadie);
     malla_->setPersonas(preparacion_.personas);
 }

@@ -103,7 +103,7 @@ private:
     QVBoxLayout* columna_;
     QWidget* miEstado_ = nullptr;
     QWidget* cabecera_ = nullptr;
-    _PeopleEmpty* vacio_;
+    _PeopleEmpty* vacio_ = nullptr;
     MallaDePersonas* malla_;
     QString firmaDeMiEstado_;
     QString firmaDeCabecera_;
