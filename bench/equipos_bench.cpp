@@ -8,6 +8,7 @@
 // Run: build/bench/equipos_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
 #include "core/ui/animaciones.h"
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_views.h"
 #include "secciones_fakes.h"
 #include "support/run_task.h"
@@ -107,6 +108,8 @@ BENCHMARK(BM_ConstruirVistaAnchaDeEquipos)->Unit(benchmark::kMillisecond)->Itera
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own look (its style sheet, its palette), as the window shows it.
+    tolvan::AppTheme::light().aplicar(app);
     tolvan::setAnimacionesActivas(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
