@@ -39,8 +39,12 @@ void ColumnaDeEquipos::medir() {
         const Forma forma = formaDe(e);
         auto it = altos_.find(forma);
         if (it == altos_.end()) {
-            _TarjetaEquipo muestra(e, controller_, e.id == elegido_, this);
-            it = altos_.emplace(forma, muestra.sizeHint().height()).first;
+            // The card measured is kept: the first of each kind is usually in view, and
+            // `colocar` takes it instead of making it again.
+            auto* muestra = new _TarjetaEquipo(e, controller_, e.id == elegido_, this);
+            muestra->hide();
+            it = altos_.emplace(forma, muestra->sizeHint().height()).first;
+            muestras_[e.id] = muestra;
         }
         arribas_.push_back(y);
         y += it->second + kEspacioDebajo;
@@ -63,7 +67,13 @@ void ColumnaDeEquipos::colocar() {
         const Equipo& e = equipos_[i];
         _TarjetaEquipo*& tarjeta = tarjetas_[e.id];
         if (!tarjeta) {
-            tarjeta = new _TarjetaEquipo(e, controller_, e.id == elegido_, this);
+            const auto muestra = muestras_.find(e.id);
+            if (muestra != muestras_.end()) {
+                tarjeta = muestra->second;
+                muestras_.erase(muestra);
+            } else {
+                tarjeta = new _TarjetaEquipo(e, controller_, e.id == elegido_, this);
+            }
             const QString id = e.id;
             connect(tarjeta, &QAbstractButton::clicked, this, [this, id] { Q_EMIT alTocar(id); });
             tarjeta->show();
@@ -73,6 +83,9 @@ void ColumnaDeEquipos::colocar() {
         quedan.insert(e.id);
     }
     soltarLasDemas(tarjetas_, quedan);
+    // The measured cards far from the view are not needed.
+    for (const auto& [id, muestra] : muestras_) delete muestra;
+    muestras_.clear();
 }
 
 }  // namespace tolvan

@@ -55,6 +55,8 @@ private:
     // Where each card's slot begins, and the column's end.
     std::vector<int> arribas_;
     std::map<QString, _TarjetaEquipo*> tarjetas_;
+    // Cards made to be measured and not yet placed, by team id.
+    std::map<QString, _TarjetaEquipo*> muestras_;
 };
 
 }  // namespace tolvan

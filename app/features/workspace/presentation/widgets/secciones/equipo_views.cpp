@@ -363,12 +363,14 @@ void EquipoEscritorio::_elegir(const QString& equipoId) {
     controller_.cargarTareasDeEquipo(equipoId);
 }
 
-QWidget* EquipoEscritorio::construirLista(const QString& elegido) {
+QWidget* EquipoEscritorio::construirLista(const QString& elegido, QWidget* parent) {
     const EquiposEstado& estado = controller_.equipos();
     const TolvanColors c = TolvanColorsX::colors(this);
-    QScrollArea* area = desplazable(QStringLiteral("equipo-escritorio-lista"), nullptr);
+    // Built where it stays (the body in the viewport): moving a built tree to another
+    // parent polishes every widget in it again under the program's style sheet.
+    QScrollArea* area = desplazable(QStringLiteral("equipo-escritorio-lista"), parent);
     area->setFixedWidth(kAnchoDeLista);
-    auto* cuerpo = new QWidget(area);
+    auto* cuerpo = new QWidget(area->viewport());
     auto* lista = new QVBoxLayout(cuerpo);
     lista->setContentsMargins(0, 12, 0, 16);
     lista->setSpacing(0);
@@ -432,8 +434,7 @@ void EquipoEscritorio::reconstruir() {
     auto* h = new QHBoxLayout(nuevo);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
-    QWidget* lista = construirLista(equipo.id);
-    lista->setParent(nuevo);
+    QWidget* lista = construirLista(equipo.id, nuevo);
     h->addWidget(lista);
     auto* divisor = new QWidget(nuevo);
     divisor->setFixedWidth(1);
@@ -443,7 +444,7 @@ void EquipoEscritorio::reconstruir() {
     divisor->setPalette(pal);
     h->addWidget(divisor);
     QScrollArea* derecha = desplazable(QStringLiteral("equipo-escritorio-detalle"), nuevo);
-    auto* marco = new QWidget(derecha);
+    auto* marco = new QWidget(derecha->viewport());
     auto* fila = new QHBoxLayout(marco);
     fila->setContentsMargins(0, 0, 0, 0);
     auto* detalle = new EquipoDetalle(equipo, controller_, memoria_, marco);

@@ -112,7 +112,7 @@ protected:
     void reconstruir() override;
 
 private:
-    QWidget* construirLista(const QString& elegido);
+    QWidget* construirLista(const QString& elegido, QWidget* parent);
 
     QPointer<QWidget> peoplePanel_;
     QVBoxLayout* raiz_;
