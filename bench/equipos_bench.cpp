@@ -2,8 +2,10 @@
 // the sections controller with fake sources, in a 1366 × 820 window, offscreen:
 //
 // BM_ConstruirVistaAnchaDeEquipos: from building the view (the list of 100 cards and the chosen
-// team's detail) to the end of its first paint. Goal: at most 16 ms. Counters: tarjetas,
-// ms_mejor (the fastest build).
+// team's detail) to the end of its first paint. Goal: at most 16 ms. Counters:
+// tarjetas, ms_mejor (the fastest build), ms_primera (the process's first build: fonts,
+// style sheet and glyph caches cold, no painted avatar or plate kept yet). The names begin
+// with every letter.
 //
 // Run: build/bench/equipos_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
@@ -37,7 +39,7 @@ struct Organizacion {
             const std::string id = "p" + std::to_string(i);
             secciones.gente.push_back(AvailabilityPerson::fromJson(
                 Json{{"userId", id},
-                     {"name", "Persona " + std::to_string(i)},
+                     {"name", std::string(1, char('A' + i % 26)) + "na " + std::to_string(i)},
                      {"isSelf", i == 0},
                      {"online", i % 3 == 0},
                      {"availability", {{"id", "available"}, {"name", "Disponible"}, {"color", "#43A047"}}}}));
@@ -80,6 +82,7 @@ void BM_ConstruirVistaAnchaDeEquipos(benchmark::State& state) {
     ventana.show();
     QCoreApplication::processEvents();
     double mejor = 1e9;
+    double primera = -1;
     int tarjetas = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -91,6 +94,7 @@ void BM_ConstruirVistaAnchaDeEquipos(benchmark::State& state) {
         const double ms = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
         mejor = std::min(mejor, ms);
+        if (primera < 0) primera = ms;
         benchmark::DoNotOptimize(cuadro.width());
         tarjetas = 0;
         for (const QAbstractButton* b : vista->findChildren<QAbstractButton*>())
@@ -100,6 +104,7 @@ void BM_ConstruirVistaAnchaDeEquipos(benchmark::State& state) {
     }
     state.counters["tarjetas"] = tarjetas;
     state.counters["ms_mejor"] = mejor;
+    state.counters["ms_primera"] = primera;
 }
 BENCHMARK(BM_ConstruirVistaAnchaDeEquipos)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 

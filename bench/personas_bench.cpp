@@ -2,8 +2,11 @@
 // sources, in a 1366 × 820 window, offscreen:
 //
 // BM_ConstruirPanelDePersonas: from building the panel (my status, the counts and the cards in
-// and near the view) to the end of its first paint. Goal: at most 16 ms. Counters: tarjetas
-// (the cards made), ms_mejor (the fastest build).
+// and near the view) to the end of its first paint. Goal: at most 16 ms. Counters:
+// tarjetas (the cards made), ms_mejor (the fastest build), ms_primera (the process's first
+// build: fonts, style sheet and glyph caches cold, no painted avatar or plate kept yet). The
+// names begin with every letter, so that the avatars in view are of many kinds, as in a real
+// organisation.
 //
 // BM_CambioDeEstadoEnElPanel: one person's status changes: from the sections' reload (over the
 // fakes, which answer at once) to the end of the repaint it causes. Goal: one card repainted.
@@ -34,6 +37,10 @@ using namespace tolvan::test;
 
 constexpr int kPersonas = 1000;
 
+const char* const kNombres[] = {"Ana",    "Bruno", "Carla",  "Diego", "Elena",   "Fabián", "Gabriela", "Hugo",   "Inés",
+                                "Julián", "Karen", "Lucas",  "María", "Nicolás", "Olga",   "Pablo",    "Quique", "Rosa",
+                                "Sergio", "Tania", "Ulises", "Vera",  "Walter",  "Ximena", "Yanina",   "Zoe"};
+
 const Json kEstados[] = {{{"id", "available"}, {"name", "Disponible"}, {"color", "#43A047"}},
                          {{"id", "busy"}, {"name", "Ocupado"}, {"color", "#E53935"}},
                          {{"id", "meeting"}, {"name", "En reunión"}, {"color", "#FB8C00"}},
@@ -44,10 +51,11 @@ struct Gente {
         secciones.gente.push_back(persona("yo", true));
         for (int i = 0; i < kPersonas; ++i) {
             const std::string id = "p" + std::to_string(i);
-            secciones.gente.push_back(AvailabilityPerson::fromJson(Json{{"userId", id},
-                                                                        {"name", "Persona " + std::to_string(i)},
-                                                                        {"online", i % 4 != 3},
-                                                                        {"availability", kEstados[i % 4]}}));
+            secciones.gente.push_back(
+                AvailabilityPerson::fromJson(Json{{"userId", id},
+                                                  {"name", std::string(kNombres[i % 26]) + " " + std::to_string(i)},
+                                                  {"online", i % 4 != 3},
+                                                  {"availability", kEstados[i % 4]}}));
         }
         for (const Json& e : kEstados)
             if (e["id"] != "offline") secciones.opciones.push_back(AvailabilityOption::fromJson(e));
@@ -83,6 +91,7 @@ void BM_ConstruirPanelDePersonas(benchmark::State& state) {
     ventana.show();
     QCoreApplication::processEvents();
     double mejor = 1e9;
+    double primera = -1;
     size_t tarjetas = 0;
     for (auto _ : state) {
         QElapsedTimer t;
@@ -94,6 +103,7 @@ void BM_ConstruirPanelDePersonas(benchmark::State& state) {
         const double ms = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
         mejor = std::min(mejor, ms);
+        if (primera < 0) primera = ms;
         benchmark::DoNotOptimize(cuadro.width());
         tarjetas = panel->malla()->tarjetas().size();
         delete panel;
@@ -101,6 +111,7 @@ void BM_ConstruirPanelDePersonas(benchmark::State& state) {
     }
     state.counters["tarjetas"] = double(tarjetas);
     state.counters["ms_mejor"] = mejor;
+    state.counters["ms_primera"] = primera;
 }
 BENCHMARK(BM_ConstruirPanelDePersonas)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 
