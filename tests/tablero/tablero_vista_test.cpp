@@ -282,6 +282,50 @@ TEST_F(TableroEnPantalla, CercaDelBordeElTableroSeDesplazaUnaVezArmado) {
     EXPECT_FALSE(d.autoDesplazando());
 }
 
+// While a card is held at the right edge the board scrolls under its copy: the pixels move,
+// and only what comes in at the edges and what lies under the copy is painted again.
+TEST_F(TableroEnPantalla, BajoUnaTarjetaArrastradaElTableroSeDesplazaSinRepintarLoQueNoCambia) {
+    crear(1200);
+    TableroDesplazable* t = vista->tablero();
+    DesplazadorDeTablero& d = t->desplazador();
+    ASSERT_GT(d.maximo(), 100);
+    levantar("status:pending", "p1");
+    demo->reloj.advance(16);
+    const QPoint enElBorde(t->width() - 1, t->height() / 2);
+    moverA(t, enElBorde);
+    for (int i = 0; i < 30 && d.desplazamiento() == 0; ++i) {
+        demo->reloj.advance(16);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(d.desplazamiento(), 0);
+    QCoreApplication::processEvents();
+    const QWidget* copia = vista->arrastre().copia();
+    ASSERT_NE(copia, nullptr);
+    for (int paso = 0; paso < 5 && d.desplazamiento() < d.maximo(); ++paso) {
+        std::vector<int> antes;
+        for (VistaDeColumna* c : vista->columnasEnOrden()) antes.push_back(c->cuerpo()->repintados());
+        const double desde = d.desplazamiento();
+        demo->reloj.advance(16);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_GT(d.desplazamiento(), desde);
+        // Clear of the edges (the fades, the strip that comes in) and of the copy.
+        const QRect cubierto(copia->mapTo(ventana.get(), QPoint(0, 0)), copia->size());
+        const QRect libre = QRect(t->mapTo(ventana.get(), QPoint(0, 0)), t->size()).adjusted(60, 0, -60, 0);
+        int vistas = 0;
+        const auto columnas = vista->columnasEnOrden();
+        for (std::size_t i = 0; i < columnas.size(); ++i) {
+            QWidget* v = columnas[i]->cuerpo()->viewport();
+            const QRect caja(v->mapTo(ventana.get(), QPoint(0, 0)), v->size());
+            if (!libre.contains(caja) || caja.intersects(cubierto.adjusted(-40, 0, 40, 0))) continue;
+            ++vistas;
+            EXPECT_EQ(columnas[i]->cuerpo()->repintados(), antes[i]) << columnas[i]->objectName().toStdString();
+        }
+        EXPECT_GE(vistas, 2);
+    }
+    soltarEn(t, enElBorde);
+}
+
 TEST_F(TableroEnPantalla, UnaColumnaArrastradaSobreOtraTomaSuLugar) {
     crear();
     EncabezadoDeColumna* encabezado = vista->columna(QStringLiteral("status:pending"))->encabezado();

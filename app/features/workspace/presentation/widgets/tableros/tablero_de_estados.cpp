@@ -429,6 +429,7 @@ class FilaDeEstados : public QWidget {
 public:
     explicit FilaDeEstados(const QString& prefijo) { setObjectName(prefijo + QStringLiteral("-estados")); }
     void setAncho(double ancho) {
+        if (ancho == ancho_) return;
         ancho_ = ancho;
         updateGeometry();
     }
@@ -647,6 +648,7 @@ void TableroDeEstados::colocar() {
         const int k = std::max(1, int(orden_[i].size()));
         const double anchoGrupo = k * ancho_ + (k - 1) * kEntreColumnas;
         grupos_[i]->setGeometry(int(std::round(x)), 0, int(std::round(anchoGrupo)), int(altoFila));
+        if (velos_[i] && velos_[i]->isVisible()) ponerVelo(i);
         corchetes_[i]->setGeometry(0, 0, int(std::round(anchoGrupo)), int(altoDeCorchete_));
         const double y = altoDeCorchete_ + kBajoElCorchete;
         int indice = 0;

@@ -180,6 +180,24 @@ private:
     QVariantAnimation animacion_;
 };
 
+// The page background laid over a state's group while another state's column is dragged,
+// so that the group shows dimmed. Deaf to the pointer.
+class VeloDeEstado : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit VeloDeEstado(QWidget* grupo);
+    // How much of the background covers the group: 0 (none) to 1.
+    void cubrir(double alfa);
+    double alfa() const { return alfa_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double alfa_ = 0;
+};
+
 class TableroDeEstados : public QWidget, public DestinoDeArrastre {
     Q_OBJECT
 
@@ -254,6 +272,7 @@ private:
     void volar();
     void aterrizar();
     void atenuar(std::optional<TaskWorkflow> salvo);
+    void ponerVelo(std::size_t estado);
     void ubicarAviso();
 
     AnfitrionDeColumnas& anfitrion_;
@@ -293,6 +312,7 @@ private:
     double finDelVuelo_ = 0;
     std::optional<TaskWorkflow> atenuadosSalvo_;
     std::array<double, 3> opacidades_{1, 1, 1};
+    std::array<QPointer<QWidget>, 3> velos_;
     std::array<double, 3> opacidadesDesde_{1, 1, 1};
     QVariantAnimation atenuacion_;
 };

@@ -10,8 +10,9 @@
 #include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -79,13 +80,12 @@ void TableroDeEstados::empezarArrastreDeColumna(const QString& columnaId, QPoint
     ranura->setLevantada(true);
     atenuar(estado);
 
-    // The controller holds the pointer and carries nothing it draws: the piece is ours.
-    QPixmap nada(1, 1);
-    nada.fill(Qt::transparent);
+    // The controller holds the pointer and carries nothing it draws: the piece is ours. Its
+    // copy is empty, so that following the pointer repaints nothing under it.
     ControlDeArrastre::Inicio inicio;
     inicio.origen = ranura->cabecera();
     inicio.carga = {kCargaDeColumna, columnaId, origen};
-    inicio.copia = nada;
+    inicio.copia = QPixmap();
     inicio.soloHorizontal = true;
     anfitrion_.arrastre().empezar(std::move(inicio), global);
 }
@@ -228,17 +228,7 @@ void TableroDeEstados::atenuar(std::optional<TaskWorkflow> salvo) {
             const std::size_t i = std::size_t(estado.index());
             const double meta = !atenuadosSalvo_ || *atenuadosSalvo_ == estado ? 1.0 : kOpacidadAtenuada;
             opacidades_[i] = opacidadesDesde_[i] + (meta - opacidadesDesde_[i]) * t;
-            QWidget* grupo = grupos_[i];
-            if (opacidades_[i] >= 0.999) {
-                grupo->setGraphicsEffect(nullptr);
-                continue;
-            }
-            auto* efecto = qobject_cast<QGraphicsOpacityEffect*>(grupo->graphicsEffect());
-            if (!efecto) {
-                efecto = new QGraphicsOpacityEffect(grupo);
-                grupo->setGraphicsEffect(efecto);
-            }
-            efecto->setOpacity(opacidades_[i]);
+            ponerVelo(i);
         }
     };
     atenuacion_.stop();
@@ -253,6 +243,45 @@ void TableroDeEstados::atenuar(std::optional<TaskWorkflow> salvo) {
     connect(&atenuacion_, &QVariantAnimation::valueChanged, this,
             [aplicar](const QVariant& v) { aplicar(v.toDouble()); });
     atenuacion_.start();
+}
+
+// A group at opacity o over the board's plain background looks as the group under that
+// background at 1 − o. The veil is drawn over the group instead of an opacity effect, which
+// would paint the whole group again whenever anything in it or over it changed (the piece
+// passing by, a scroll of the board).
+void TableroDeEstados::ponerVelo(std::size_t i) {
+    QWidget* grupo = grupos_[i];
+    const double opacidad = opacidades_[i];
+    if (opacidad >= 0.999) {
+        if (velos_[i]) velos_[i]->hide();
+        return;
+    }
+    if (!velos_[i]) velos_[i] = new VeloDeEstado(grupo);
+    auto* velo = static_cast<VeloDeEstado*>(velos_[i].data());
+    velo->setGeometry(grupo->rect());
+    velo->cubrir(1 - opacidad);
+    velo->raise();
+    velo->show();
+}
+
+VeloDeEstado::VeloDeEstado(QWidget* grupo) : QWidget(grupo) {
+    setObjectName(grupo->objectName() + QStringLiteral("-velo"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void VeloDeEstado::cubrir(double alfa) {
+    if (alfa == alfa_) return;
+    alfa_ = alfa;
+    update();
+}
+
+void VeloDeEstado::paintEvent(QPaintEvent* event) {
+    QColor fondo = TolvanColorsX::colors(this).fondo;
+    fondo.setAlphaF(float(std::clamp(alfa_, 0.0, 1.0)));
+    QPainter p(this);
+    p.fillRect(event->rect(), fondo);
 }
 
 }  // namespace tolvan

@@ -394,7 +394,7 @@ void TableroDesplazable::desplazarContenido() {
     }
     // The area paints its whole background, so its pixels (and its children's) can move.
     xDelHijo_ = x;
-    area_->scroll(dx, 0);
+    desplazarBajoLoQueFlota(dx);
     colocarBordes();
     colocando_ = true;
     barra_->setValue(int(std::lround(desplazador_->desplazamiento_)));
@@ -402,9 +402,62 @@ void TableroDesplazable::desplazarContenido() {
     actualizarBordes();
 }
 
+namespace {
+
+// The widgets stacked above `w` (siblings after it and after each of its ancestors, up to the
+// window) that overlap it: what floats over the board, as a drag's copy does.
+std::vector<QWidget*> flotantesSobre(QWidget* w) {
+    std::vector<QWidget*> r;
+    QRect caja(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (QWidget* hijo = w; !hijo->isWindow() && hijo->parentWidget(); hijo = hijo->parentWidget()) {
+        QWidget* padre = hijo->parentWidget();
+        const QRect enElPadre(padre->mapFrom(padre->window(), caja.topLeft()), caja.size());
+        const QObjectList& hermanos = padre->children();
+        for (qsizetype i = hermanos.indexOf(hijo) + 1; i > 0 && i < hermanos.size(); ++i) {
+            auto* otro = qobject_cast<QWidget*>(hermanos[i]);
+            if (otro && otro->isVisible() && !otro->isWindow() && otro->geometry().intersects(enElPadre))
+                r.push_back(otro);
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+void TableroDesplazable::desplazarBajoLoQueFlota(int dx) {
+    // With a widget floating over it, Qt paints the whole area again instead of moving its
+    // pixels. For the step, each one is masked down to a point outside the area; then the
+    // strip its pixels were carried to and the place it covers are painted again.
+    struct Flotante {
+        QPointer<QWidget> w;
+        QRegion mascara;
+        QRect enElArea;
+    };
+    std::vector<Flotante> flotantes;
+    for (QWidget* w : flotantesSobre(area_)) {
+        const QRect enElArea(area_->mapFrom(w->parentWidget(), w->pos()), w->size());
+        flotantes.push_back({w, w->mask(), enElArea});
+        // A point just above and left of the area, in the widget's own coordinates.
+        w->setMask(QRegion(-enElArea.left() - 2, -enElArea.top() - 2, 1, 1));
+    }
+    area_->scroll(dx, 0);
+    for (const Flotante& f : flotantes) {
+        if (!f.w) continue;
+        if (f.mascara.isEmpty())
+            f.w->clearMask();
+        else
+            f.w->setMask(f.mascara);
+        area_->update(f.enElArea.translated(dx, 0));
+    }
+}
+
 void TableroDesplazable::colocarBordes() {
     izquierda_->setGeometry(0, 0, 28, area_->height());
     derecha_->setGeometry(area_->width() - 28, 0, 28, area_->height());
+    // Raising repaints a fade and what lies under it: only when something came over them.
+    const QObjectList& hijos = area_->children();
+    const qsizetype n = hijos.size();
+    if (n >= 2 && hijos[n - 2] == izquierda_ && hijos[n - 1] == derecha_) return;
     izquierda_->raise();
     derecha_->raise();
 }

@@ -166,6 +166,8 @@ private:
     // The content moved sideways by a change of offset: its pixels scroll (only the
     // uncovered strip is painted), or it is placed again when that cannot be.
     void desplazarContenido();
+    // `area_->scroll(dx, 0)`, its pixels moved even under a widget floating over the board.
+    void desplazarBajoLoQueFlota(int dx);
     void colocarBordes();
     void actualizarBordes();
     bool alAgarrar(QEvent* evento);
