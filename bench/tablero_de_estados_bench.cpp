@@ -9,7 +9,11 @@
 // state and back, 8 px a frame; each frame is the pointer move and the repaint it causes.
 // Counters: cuadro_mas_lento_ms (goal ≤ 16 ms), repintados_de_columnas_por_movimiento (paint
 // events of column slots and column bodies per pointer move; goal 0) and the same over the
-// moves that changed no slot (repintados_sin_cambio_de_lugar).
+// moves that changed no slot (repintados_sin_cambio_de_lugar). Each step jumps between the
+// two ends of the state, and the state lies beyond the window's right edge.
+// BM_ArrastrarUnaColumnaALaVista: the same column with Activa scrolled into view, carried to
+// its state's end, back to its start and home, 8 px a frame; the same counters (the columns
+// the piece passes over are painted again under it).
 // BM_CorrimientoDeRanuras: the order of Activa's columns reversed, so that every slot slides
 // to its new place (180 ms); each frame is one step of the slide and its repaint. Counter:
 // cuadro_mas_lento_ms (goal ≤ 16 ms).
@@ -22,6 +26,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 #include "support/por_dentro.h"
 #include "support/cuadros_de_banco.h"
 
@@ -36,6 +41,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,7 +174,11 @@ void BM_AbrirHastaElPrimerPintado(benchmark::State& state) {
 }
 BENCHMARK(BM_AbrirHastaElPrimerPintado)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ArrastrarUnaColumna(benchmark::State& state) {
+// One column drag of Activa's first column of its own, 8 px a frame over the width of its
+// state. `alaVista`: the board scrolled first so that Activa shows (else it lies beyond the
+// right edge and only the other states show). `vaivenes`: each step jumps between the two
+// ends (nearly every move changes the slot); otherwise it goes there and back in order.
+void arrastrarUnaColumna(benchmark::State& state, bool alaVista, bool vaivenes) {
     Cuadros cuadros;
     double porMovimiento = 0, sinCambio = 0;
     for (auto _ : state) {
@@ -178,7 +188,11 @@ void BM_ArrastrarUnaColumna(benchmark::State& state) {
         Banco::cuadro();
         TableroDeEstados* estados = banco.estados();
         const auto activas = estados->ranurasDe(TaskWorkflow::active);
-        // The first column of its own in Activa, carried to the group's end and back.
+        if (alaVista) {
+            TableroDesplazable* t = estados->desplazable();
+            t->desplazador().irA(activas.front()->parentWidget()->mapTo(t->hijo(), QPoint(0, 0)).x());
+            Banco::cuadro();
+        }
         RanuraDeColumnaDeEstado* ranura = activas[1];
         QWidget* cabecera = ranura->cabecera();
         const QPoint en(cabecera->width() / 2, cabecera->height() / 2);
@@ -191,23 +205,33 @@ void BM_ArrastrarUnaColumna(benchmark::State& state) {
         Banco::cuadro();
         QWidget* v = banco.ventana.get();
         const QPoint inicio = v->mapFromGlobal(cabecera->mapToGlobal(en));
+        std::vector<int> recorrido;
+        if (vaivenes) {
+            for (int dx = 0; dx <= anchoDelGrupo; dx += 8) {
+                recorrido.push_back(dx);
+                if (dx > 0) recorrido.push_back(anchoDelGrupo - dx);
+            }
+        } else {
+            // From the column's place to the group's end, back to its start, and home.
+            const int izquierda = -int(ranura->width() + 8);
+            for (int dx = 0; dx <= anchoDelGrupo; dx += 8) recorrido.push_back(dx);
+            for (int dx = anchoDelGrupo; dx >= izquierda; dx -= 8) recorrido.push_back(dx);
+            for (int dx = izquierda; dx <= 0; dx += 8) recorrido.push_back(dx);
+        }
         int movimientos = 0, quietos = 0, pintadasQuietas = 0;
         const int pintadasAntes = contador.pintadas;
-        for (int dx = 0; dx <= anchoDelGrupo; dx += 8) {
-            for (int signo : {1, -1}) {
-                if (signo < 0 && dx == 0) continue;
-                const int destinoAntes = estados->destinoDelArrastre();
-                const int antes = contador.pintadas;
-                QElapsedTimer t;
-                t.start();
-                QTest::mouseMove(v, inicio + QPoint(signo > 0 ? dx : anchoDelGrupo - dx, 0));
-                Banco::cuadro();
-                cuadros.ms.push_back(ms(t));
-                ++movimientos;
-                if (estados->destinoDelArrastre() == destinoAntes) {
-                    ++quietos;
-                    pintadasQuietas += contador.pintadas - antes;
-                }
+        for (int dx : recorrido) {
+            const int destinoAntes = estados->destinoDelArrastre();
+            const int antes = contador.pintadas;
+            QElapsedTimer t;
+            t.start();
+            QTest::mouseMove(v, inicio + QPoint(dx, 0));
+            Banco::cuadro();
+            cuadros.ms.push_back(ms(t));
+            ++movimientos;
+            if (estados->destinoDelArrastre() == destinoAntes) {
+                ++quietos;
+                pintadasQuietas += contador.pintadas - antes;
             }
         }
         porMovimiento = double(contador.pintadas - pintadasAntes) / std::max(1, movimientos);
@@ -219,7 +243,12 @@ void BM_ArrastrarUnaColumna(benchmark::State& state) {
     state.counters["repintados_de_columnas_por_movimiento"] = porMovimiento;
     state.counters["repintados_sin_cambio_de_lugar"] = sinCambio;
 }
+
+void BM_ArrastrarUnaColumna(benchmark::State& state) { arrastrarUnaColumna(state, false, true); }
 BENCHMARK(BM_ArrastrarUnaColumna)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ArrastrarUnaColumnaALaVista(benchmark::State& state) { arrastrarUnaColumna(state, true, false); }
+BENCHMARK(BM_ArrastrarUnaColumnaALaVista)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CorrimientoDeRanuras(benchmark::State& state) {
     Banco banco;

@@ -72,15 +72,32 @@ void PiezaDeColumna::ubicar(QPointF esquina) {
 }
 
 void PiezaDeColumna::setAterrizaje(double t) {
-    t_ = std::clamp(t, 0.0, 1.0);
+    const double nuevo = std::clamp(t, 0.0, 1.0);
+    if (nuevo == t_) return;
+    t_ = nuevo;
     update();
 }
 
 void PiezaDeColumna::paintEvent(QPaintEvent*) {
     ++repintados_;
+    // The piece is drawn once for its landing progress and then only copied: while it is
+    // dragged that is a single picture for every move.
+    const qreal dpr = devicePixelRatioF();
+    if (imagen_.isNull() || imagenT_ != t_ || imagen_.devicePixelRatio() != dpr) {
+        imagen_ = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        imagen_.setDevicePixelRatio(dpr);
+        imagen_.fill(Qt::transparent);
+        QPainter p(&imagen_);
+        dibujar(p);
+        imagenT_ = t_;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, imagen_);
+}
+
+void PiezaDeColumna::dibujar(QPainter& p) const {
     const double m = 1 - t_;
     const QSizeF s = contenido_.deviceIndependentSize();
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Scaled about the column's top centre.

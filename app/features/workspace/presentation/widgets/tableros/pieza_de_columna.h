@@ -7,10 +7,13 @@
 
 #include "features/workspace/domain/models/task_workflow.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+class QPainter;
 
 namespace tolvan {
 
@@ -59,11 +62,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void dibujar(QPainter& p) const;
+
     QPixmap contenido_;
     double ancho_;
     QPointF esquina_;
     double t_ = 0;
     int repintados_ = 0;
+    // The piece as last drawn, at the landing progress `imagenT_`.
+    QImage imagen_;
+    double imagenT_ = -1;
 };
 
 }  // namespace tolvan
