@@ -170,17 +170,17 @@ void CorcheteDeEstado::paintEvent(QPaintEvent*) {
     const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double W = width();
-    const double H = height();
+    const double anchoTotal = width();
+    const double alto = height();
     // The bracket: up from the bottom left, a curve into the middle line, along it, and down
     // at the right.
     QPainterPath camino;
-    camino.moveTo(1, H);
-    camino.lineTo(1, H / 2 + 6);
-    camino.quadTo(1, H / 2, 7, H / 2);
-    camino.lineTo(W - 7, H / 2);
-    camino.quadTo(W - 1, H / 2, W - 1, H / 2 + 6);
-    camino.lineTo(W - 1, H);
+    camino.moveTo(1, alto);
+    camino.lineTo(1, alto / 2 + 6);
+    camino.quadTo(1, alto / 2, 7, alto / 2);
+    camino.lineTo(anchoTotal - 7, alto / 2);
+    camino.quadTo(anchoTotal - 1, alto / 2, anchoTotal - 1, alto / 2 + 6);
+    camino.lineTo(anchoTotal - 1, alto);
     QPen trazo(colorDe(this, estado_), 2);
     trazo.setCapStyle(Qt::RoundCap);
     p.setPen(trazo);
@@ -200,15 +200,15 @@ void CorcheteDeEstado::paintEvent(QPaintEvent*) {
                               QFontMetricsF(cuenta).horizontalAdvance(tCuenta) +
                               QFontMetricsF(columnas).horizontalAdvance(tColumnas);
     const double botones = (mas_->isHidden() ? 0 : 32) + (menu_->isHidden() ? 0 : 32);
-    const double maximo = std::max(0.0, W - 24 - 12 - 14 - botones);
+    const double maximo = std::max(0.0, anchoTotal - 24 - 12 - 14 - botones);
     const double ancho = std::min(anchoTexto, maximo);
-    const QRectF etiqueta(12, 0, 6 + 8 + 6 + ancho + 6, H);
+    const QRectF etiqueta(12, 0, 6 + 8 + 6 + ancho + 6, alto);
     p.setPen(Qt::NoPen);
     p.setBrush(c.fondo);
     p.drawRect(etiqueta);
     const QColor tinta = legibleDe(this, estado_);
     p.setBrush(tinta);
-    p.drawEllipse(QRectF(etiqueta.left() + 6, H / 2 - 4, 8, 8));
+    p.drawEllipse(QRectF(etiqueta.left() + 6, alto / 2 - 4, 8, 8));
     double x = etiqueta.left() + 20;
     const double fin = etiqueta.right() - 6;
     auto escribir = [&](const QFont& f, const QColor& color, const QString& texto) {
@@ -217,7 +217,7 @@ void CorcheteDeEstado::paintEvent(QPaintEvent*) {
         const QString visible = m.elidedText(texto, Qt::ElideRight, fin - x);
         p.setFont(f);
         p.setPen(color);
-        p.drawText(QRectF(x, 0, fin - x, H), Qt::AlignVCenter | Qt::AlignLeft, visible);
+        p.drawText(QRectF(x, 0, fin - x, alto), Qt::AlignVCenter | Qt::AlignLeft, visible);
         x += m.horizontalAdvance(visible);
     };
     escribir(nombre, tinta, tNombre);
