@@ -12,12 +12,14 @@
 #include "features/workspace/presentation/widgets/secciones/menu_del_boton_mas.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -284,6 +286,56 @@ TEST_F(MenuDelBoton, ConMovimientoReducidoAbreYCierraDeUnaVezSinDesenfoque) {
     EXPECT_DOUBLE_EQ(velo->valor(), 1.0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(boton_->rutaDelMenu(), nullptr);
+}
+
+// Counts the paints of the widgets it watches, only while `contando`.
+class ContadorDePintados final : public QObject {
+public:
+    int pintados = 0;
+    bool contando = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override {
+        if (contando && evento->type() == QEvent::Paint) ++pintados;
+        return false;
+    }
+};
+
+TEST_F(MenuDelBoton, MientrasElMenuSeMueveNadaBajoElVeloSePintaDeNuevo) {
+    // A few widgets under the veil, and the menu driven frame by frame through its opening
+    // and its closing: the layer repaints, what lies under it does not.
+    std::vector<QLabel*> debajo;
+    for (int i = 0; i < 6; ++i) {
+        auto* etiqueta = new QLabel(QStringLiteral("Fila %1").arg(i), ventana_.get());
+        etiqueta->setGeometry(10, 10 + 110 * i, 400, 100);
+        etiqueta->setAutoFillBackground(i % 2 == 0);
+        etiqueta->show();
+        debajo.push_back(etiqueta);
+    }
+    ContadorDePintados bajo;
+    ContadorDePintados encima;
+    for (QLabel* e : debajo) e->installEventFilter(&bajo);
+    ventana_->installEventFilter(&bajo);
+    QTest::qWait(20);
+
+    tocar(boton_);
+    ASSERT_NE(boton_->rutaDelMenu(), nullptr);
+    for (QWidget* w : boton_->rutaDelMenu()->findChildren<QWidget*>()) w->installEventFilter(&encima);
+    QCoreApplication::processEvents();  // the layer's first paint
+    bajo.contando = encima.contando = true;
+    auto cuadros = [&](int64_t ms) {
+        for (int64_t t = 0; t < ms; t += 16) {
+            reloj_.advance(16);
+            QCoreApplication::processEvents();
+        }
+    };
+    cuadros(BotonMasConOpciones::kMsAbrir);
+    ASSERT_EQ(boton_->animacionDelMenu().estado(), AnimacionDeAvance::Estado::completa);
+    boton_->_cerrar();
+    cuadros(BotonMasConOpciones::kMsCerrar - 16);
+    ASSERT_NE(boton_->rutaDelMenu(), nullptr);
+    EXPECT_GT(encima.pintados, 10);  // the veil and the pills did move
+    EXPECT_EQ(bajo.pintados, 0);
 }
 
 TEST_F(MenuDelBoton, ElVeloMuestraLaVentanaDesenfocadaYOscurecida) {

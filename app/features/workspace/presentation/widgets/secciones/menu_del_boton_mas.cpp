@@ -306,6 +306,10 @@ void _Rotulo::pintar(QPainter& p, const QRectF& caja) {
 _RutaDelMenu::_RutaDelMenu(BotonMasConOpciones& boton, const MenuDelBotonMas& menu, QPixmap foto, bool desenfocar)
     : QWidget(boton.window()), boton_(&boton) {
     setObjectName(QStringLiteral("ruta-del-menu"));
+    // The veil covers the whole layer and paints every pixel of it, so the layer is opaque:
+    // a frame of the menu repaints the layer's children only, never the widgets beneath it
+    // (Qt skips the siblings under an opaque widget, not under an opaque grandchild).
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
     velo_ = new _Velo(this);
