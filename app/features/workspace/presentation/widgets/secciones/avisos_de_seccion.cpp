@@ -1,7 +1,11 @@
 #include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
 
+#include "core/ui/controles/tirar_para_actualizar.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -47,5 +51,16 @@ _ErrorNotice::_ErrorNotice(QWidget* parent)
 void _ErrorNotice::setTexto(const QString& texto) { texto_->setText(texto); }
 
 QString _ErrorNotice::texto() const { return texto_->text(); }
+
+namespace {
+QCoro::Task<void> sinNada() { co_return; }
+}  // namespace
+
+TirarParaActualizar* tirarParaActualizarSecciones(QWidget& zona, MobileWorkspaceController& controller) {
+    QPointer<MobileWorkspaceController> c(&controller);
+    // Not a coroutine: it hands out the controller's own load, so nothing of this lambda is
+    // needed once it returned.
+    return new TirarParaActualizar(zona, [c]() -> QCoro::Task<void> { return c ? c->refresh() : sinNada(); });
+}
 
 }  // namespace tolvan

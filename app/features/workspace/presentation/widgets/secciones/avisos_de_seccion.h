@@ -3,7 +3,8 @@
 // The two notices every section screen puts above its content: `_InitialLoadBar`, a strip 2
 // px high that holds a running progress bar in the accent only during the sections' first
 // load (it keeps its height otherwise, so nothing moves), and `_ErrorNotice`, the failure
-// text in the secondary colour with a "Reintentar" text button at the end of the row.
+// text in the secondary colour with a "Reintentar" text button at the end of the row. And
+// `tirarParaActualizarSecciones`, the pull to refresh of every section list.
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,9 @@ class QProgressBar;
 class QPushButton;
 
 namespace tolvan {
+
+class MobileWorkspaceController;
+class TirarParaActualizar;
 
 class _InitialLoadBar final : public QWidget {
     Q_OBJECT
@@ -46,5 +50,10 @@ private:
     QLabel* texto_;
     QPushButton* reintentar_;
 };
+
+// Pull to refresh over `zona` (a section's list, or a board of lists) whose action is the
+// sections controller's refresh; the indicator spins until that load has finished. Lives as
+// long as `zona`; a controller gone by then makes the pull do nothing.
+TirarParaActualizar* tirarParaActualizarSecciones(QWidget& zona, MobileWorkspaceController& controller);
 
 }  // namespace tolvan

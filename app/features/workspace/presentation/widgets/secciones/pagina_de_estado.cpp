@@ -28,6 +28,7 @@ _TaskGroupScreen::_TaskGroupScreen(MobileWorkspaceController& controller, TaskWo
     columna->addWidget(barra);
     desplazable_ = piezas::desplazable(this);
     columna->addWidget(desplazable_, 1);
+    tirarParaActualizarSecciones(*desplazable_, controller);
     connect(&controller, &MobileWorkspaceController::cambiado, this, [this] {
         if (pendiente_) return;
         pendiente_ = true;

@@ -6,6 +6,7 @@
 #include "features/workspace/presentation/widgets/mi_tablero/mi_tablero_por_estado_escritorio.h"
 #include "features/workspace/presentation/widgets/mi_tablero/mi_tablero_por_estado_movil.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_deslizable.h"
+#include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
 #include "features/workspace/presentation/widgets/secciones/barra_de_vista.h"
 #include "features/workspace/presentation/widgets/secciones/mi_tablero_con_boton.h"
 
@@ -18,6 +19,7 @@ VistasDeMiTablero::VistasDeMiTablero(_MiTableroConBoton& marco, MobileWorkspaceC
     lista_->setAccionDeCabecera(marco.barraDeLaLista());
     connect(lista_, &ListaDeMiTablero::alAbrir, this, &VistasDeMiTablero::alAbrir);
     connect(lista_, &ListaDeMiTablero::alPaginaDeEstado, this, &VistasDeMiTablero::alPaginaDeEstado);
+    tirarParaActualizarSecciones(*lista_, controller);
     marco.setVista(LugarDeMiTablero::lista, lista_);
     telefono_ = !marco.telefono();
     seguirForma();
@@ -36,6 +38,7 @@ void VistasDeMiTablero::ponerPorEstado() {
     connect(movil, &_MiTableroPorEstadoMovil::alAbrir, this, &VistasDeMiTablero::alAbrir);
     connect(movil, &_MiTableroPorEstadoMovil::estadoVisible, this,
             [this](TaskWorkflow estado) { marco_.estadoVisible().fijar(estado); });
+    tirarParaActualizarSecciones(*movil, *controller_);
     marco_.setVista(LugarDeMiTablero::porEstadoTelefono, movil);
     // From 600 px up the board of states, within the home's margin of 16.
     auto* ancho = new _MiTableroPorEstadoEscritorio(*controller_, {16, false});
@@ -63,6 +66,7 @@ void VistasDeMiTablero::seguirForma() {
     }
     deslizable_ = new TableroDeslizable(*controller_, telefono_, nullptr, &orden_);
     connect(deslizable_, &TableroDeslizable::alAbrir, this, &VistasDeMiTablero::alAbrir);
+    tirarParaActualizarSecciones(*deslizable_, *controller_);
     connect(deslizable_, &TableroDeslizable::estadoVisible, this,
             [this](TaskWorkflow estado) { marco_.estadoVisible().fijar(estado); });
     marco_.setVista(LugarDeMiTablero::deslizable, deslizable_);
