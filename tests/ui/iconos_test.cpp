@@ -120,6 +120,33 @@ TEST(IconoDibujo, AGlyphIsCentredInItsBoxAndFillsItAsTheSetDrawsIt) {
     }
 }
 
+// Paints one glyph over its whole area, in the widget's own font as painters start with.
+class LienzoDeIcono final : public QWidget {
+public:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        pintarIcono(p, "check", QRectF(rect()), Qt::black);
+    }
+};
+
+TEST(IconoDibujo, UnTextoTachadoOSubrayadoNoMarcaElGlifo) {
+    // A struck-through label (a done subtask's check box) paints its box's tick in the same
+    // widget font: the tick must come out as without the decoration.
+    auto pintado = [](auto decorar) {
+        LienzoDeIcono lienzo;
+        lienzo.resize(40, 40);
+        QFont f = lienzo.font();
+        decorar(f);
+        lienzo.setFont(f);
+        return lienzo.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage liso = pintado([](QFont&) {});
+    ASSERT_FALSE(tinta(liso).isNull());
+    EXPECT_EQ(pintado([](QFont& f) { f.setStrikeOut(true); }), liso);
+    EXPECT_EQ(pintado([](QFont& f) { f.setUnderline(true); }), liso);
+    EXPECT_EQ(pintado([](QFont& f) { f.setOverline(true); }), liso);
+}
+
 // The colour of the most opaque pixel of the icon drawn at 32 px.
 QColor colorPintado(const QIcon& i, QIcon::Mode modo = QIcon::Normal) {
     const QImage imagen = i.pixmap(QSize(32, 32), modo).toImage().convertToFormat(QImage::Format_ARGB32);

@@ -121,6 +121,11 @@ QFont fuenteDeIconos(double pixeles) {
     f.setPixelSize(qMax(1, qRound(pixeles)));
     f.setStyleStrategy(QFont::NoFontMerging);
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Set, not left to the painter: unset, they come from the widget's font, and a struck-out
+    // label would strike its icons through too.
+    f.setStrikeOut(false);
+    f.setUnderline(false);
+    f.setOverline(false);
     return f;
 }
 
