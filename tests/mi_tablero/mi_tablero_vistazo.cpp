@@ -5,11 +5,13 @@
 // an own column, "nueva_columna" its new-column page, "deslizable_ancho" on a wider window,
 // "ordenar" the column-ordering sheet, "menu" an own column's menu, "escritorio" the desktop
 // board, "arrastrando" a card held over another column of it, "tarea" the task page of a
-// personal task with subtasks and notes, "tarea_pregunta" that of an open question, with its
-// answer field.
+// personal task with subtasks and notes, overdue, "tarea_pregunta" that of an open question,
+// with its answer field, "tarea_grupo" that of a group's task, "tirando" the list on a phone
+// pulled down past the point where it refreshes.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
+#include "core/ui/controles/tirar_para_actualizar.h"
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/vistas/vista_paginada.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -96,8 +99,9 @@ int main(int argc, char** argv) {
     OrdenMiTablero orden(nullptr);
 
     const bool telefono = estado == QLatin1String("lista") || estado == QLatin1String("lista_vacia") ||
-                          estado.startsWith(QLatin1String("deslizable")) || estado == QLatin1String("nueva_columna") ||
-                          estado == QLatin1String("ordenar") || estado == QLatin1String("menu");
+                          estado == QLatin1String("tirando") || estado.startsWith(QLatin1String("deslizable")) ||
+                          estado == QLatin1String("nueva_columna") || estado == QLatin1String("ordenar") ||
+                          estado == QLatin1String("menu");
     const bool ancho = estado.endsWith(QLatin1String("_ancho")) || estado == QLatin1String("lista_ancha");
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
@@ -106,12 +110,16 @@ int main(int argc, char** argv) {
     TableroDeslizable* deslizable = nullptr;
     TableroDeEscritorio* escritorio = nullptr;
     ListaDeMiTablero* lista = nullptr;
-    if (estado == QLatin1String("tarea") || estado == QLatin1String("tarea_pregunta")) {
-        const QString id = estado == QLatin1String("tarea") ? QStringLiteral("p3") : QStringLiteral("q1");
+    if (estado.startsWith(QLatin1String("tarea"))) {
+        const QString id = estado == QLatin1String("tarea")            ? QStringLiteral("p3")
+                           : estado == QLatin1String("tarea_pregunta") ? QStringLiteral("q1")
+                                                                       : QStringLiteral("a1");
         capas->addWidget(new _TaskDetail(controller, *controller.currentTask(id), true, &window));
         window.resize(420, 860);
-    } else if (estado.startsWith(QLatin1String("lista"))) {
+    } else if (estado.startsWith(QLatin1String("lista")) || estado == QLatin1String("tirando")) {
         lista = new ListaDeMiTablero(controller, {telefono && !ancho, !vacia}, &window, &orden);
+        new TirarParaActualizar(
+            *lista, [&controller] { return controller.refresh(); }, reloj);
         capas->addWidget(lista);
         window.resize(ancho ? 820 : 390, 860);
     } else if (estado == QLatin1String("escritorio") || estado == QLatin1String("arrastrando")) {
@@ -136,6 +144,19 @@ int main(int argc, char** argv) {
             QTimer::singleShot(100, &window, [&window] {
                 if (auto* boton = window.findChild<QToolButton*>(QStringLiteral("mi-columna-menu-c1"))) boton->click();
             });
+        }
+        if (lista && estado == QLatin1String("tirando")) {
+            // Held 130 px down from a row: past the threshold, not let go yet.
+            QWidget* vista = lista->viewport();
+            const QPoint desde(vista->width() / 2, 120);
+            auto enviar = [vista, desde](QEvent::Type tipo, QPoint en) {
+                QMouseEvent e(tipo, QPointF(en), vista->mapToGlobal(QPointF(en)),
+                              tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(vista->childAt(desde) ? vista->childAt(desde) : vista, &e);
+            };
+            enviar(QEvent::MouseButtonPress, desde);
+            for (int y = 10; y <= 130; y += 10) enviar(QEvent::MouseMove, desde + QPoint(0, y));
         }
         if (escritorio && estado == QLatin1String("arrastrando")) {
             auto* fila = escritorio->findChild<TaskRow*>(QStringLiteral("task-p4"));
