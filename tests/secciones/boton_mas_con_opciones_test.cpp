@@ -124,19 +124,19 @@ class MenuDelBoton : public ::testing::Test {
 public:
     void SetUp() override {
         setAnimacionesActivas(true);
-        ventana_ = std::make_unique<QWidget>();
-        ventana_->resize(420, 760);
-        boton_ = new BotonMasConOpciones(fuente_, {"mas", "mas-cerrar", "mas-menu"}, QStringLiteral("Nueva tarea"),
-                                         reloj_, ventana_.get());
-        boton_->move(420 - 16 - _BotonCircular::kLado, 760 - 16 - _BotonCircular::kLado);
-        ventana_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_.get()));
-        ventana_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana_.get()));
-        reloj_.advance(BotonMasConOpciones::kMsEntrada);
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(420, 760);
+        boton = new BotonMasConOpciones(fuente, {"mas", "mas-cerrar", "mas-menu"}, QStringLiteral("Nueva tarea"), reloj,
+                                        ventana.get());
+        boton->move(420 - 16 - _BotonCircular::kLado, 760 - 16 - _BotonCircular::kLado);
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        reloj.advance(BotonMasConOpciones::kMsEntrada);
     }
     void TearDown() override {
-        ventana_.reset();
+        ventana.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setAnimacionesActivas(false);
     }
@@ -144,82 +144,82 @@ public:
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
     }
     QAbstractButton* hijo(const char* clave) {
-        return ventana_->findChild<QAbstractButton*>(QString::fromLatin1(clave));
+        return ventana->findChild<QAbstractButton*>(QString::fromLatin1(clave));
     }
-    int rutas() { return static_cast<int>(ventana_->findChildren<_RutaDelMenu*>().size()); }
+    int rutas() { return static_cast<int>(ventana->findChildren<_RutaDelMenu*>().size()); }
     void limpiar() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    ManualClock reloj_;
-    FuenteDePrueba fuente_;
-    std::unique_ptr<QWidget> ventana_;
-    BotonMasConOpciones* boton_ = nullptr;
+    ManualClock reloj;
+    FuenteDePrueba fuente;
+    std::unique_ptr<QWidget> ventana;
+    BotonMasConOpciones* boton = nullptr;
 };
 
 TEST_F(MenuDelBoton, AbreArmaSusElementosYCierraDesdeDondeEstaEnA180ms) {
     QSignalSpy tactil(&RespuestaTactil::instancia(), &RespuestaTactil::pedida);
-    EXPECT_DOUBLE_EQ(boton_->opacidadDeEntrada(), 1.0);
-    tocar(boton_);
-    ASSERT_NE(boton_->rutaDelMenu(), nullptr);
-    EXPECT_EQ(boton_->cantidadDeElementos(), 3u);
+    EXPECT_DOUBLE_EQ(boton->opacidadDeEntrada(), 1.0);
+    tocar(boton);
+    ASSERT_NE(boton->rutaDelMenu(), nullptr);
+    EXPECT_EQ(boton->cantidadDeElementos(), 3u);
     EXPECT_EQ(tactil.count(), 1);
-    EXPECT_EQ(boton_->accessibleName(), QStringLiteral("Nueva tarea, cerrar"));
+    EXPECT_EQ(boton->accessibleName(), QStringLiteral("Nueva tarea, cerrar"));
     // The first option has the focus; the pills are 296 wide at this window.
     ASSERT_NE(hijo("op-a"), nullptr);
     EXPECT_TRUE(hijo("op-a")->hasFocus());
     EXPECT_EQ(static_cast<_Pildora*>(hijo("op-a"))->caja().width(), 296);
-    EXPECT_NE(ventana_->findChild<QWidget*>(QStringLiteral("mas-menu")), nullptr);
+    EXPECT_NE(ventana->findChild<QWidget*>(QStringLiteral("mas-menu")), nullptr);
 
-    reloj_.advance(BotonMasConOpciones::kMsAbrir);
-    EXPECT_EQ(boton_->animacionDelMenu().estado(), AnimacionDeAvance::Estado::completa);
+    reloj.advance(BotonMasConOpciones::kMsAbrir);
+    EXPECT_EQ(boton->animacionDelMenu().estado(), AnimacionDeAvance::Estado::completa);
     // Pressing the copy closes it: in 180 ms at most, the layer staying until the end.
     tocar(hijo("mas-cerrar"));
-    reloj_.advance(179);
-    EXPECT_NE(boton_->rutaDelMenu(), nullptr);
-    reloj_.advance(1);
-    EXPECT_EQ(boton_->rutaDelMenu(), nullptr);
-    EXPECT_EQ(boton_->cantidadDeElementos(), 0u);
+    reloj.advance(179);
+    EXPECT_NE(boton->rutaDelMenu(), nullptr);
+    reloj.advance(1);
+    EXPECT_EQ(boton->rutaDelMenu(), nullptr);
+    EXPECT_EQ(boton->cantidadDeElementos(), 0u);
     limpiar();
     EXPECT_EQ(rutas(), 0);
-    EXPECT_EQ(boton_->accessibleName(), QStringLiteral("Nueva tarea, abrir"));
+    EXPECT_EQ(boton->accessibleName(), QStringLiteral("Nueva tarea, abrir"));
 
     // Pressed again at once, from a third of the way: a third of the 180 ms.
-    tocar(boton_);
-    reloj_.advance(100);
+    tocar(boton);
+    reloj.advance(100);
     tocar(hijo("mas-cerrar"));
-    reloj_.advance(60);
-    EXPECT_EQ(boton_->rutaDelMenu(), nullptr);
+    reloj.advance(60);
+    EXPECT_EQ(boton->rutaDelMenu(), nullptr);
 }
 
 TEST_F(MenuDelBoton, UnToqueMientrasCierraReabreSinOtraRutaNiOtroImpacto) {
     QSignalSpy tactil(&RespuestaTactil::instancia(), &RespuestaTactil::pedida);
-    tocar(boton_);
-    reloj_.advance(BotonMasConOpciones::kMsAbrir);
-    QWidget* ruta = boton_->rutaDelMenu();
+    tocar(boton);
+    reloj.advance(BotonMasConOpciones::kMsAbrir);
+    QWidget* ruta = boton->rutaDelMenu();
     tocar(hijo("mas-cerrar"));
-    reloj_.advance(60);
+    reloj.advance(60);
     tocar(hijo("mas-cerrar"));
-    EXPECT_EQ(boton_->animacionDelMenu().estado(), AnimacionDeAvance::Estado::avanzando);
-    reloj_.advance(300);
-    EXPECT_EQ(boton_->rutaDelMenu(), ruta);
+    EXPECT_EQ(boton->animacionDelMenu().estado(), AnimacionDeAvance::Estado::avanzando);
+    reloj.advance(300);
+    EXPECT_EQ(boton->rutaDelMenu(), ruta);
     EXPECT_EQ(rutas(), 1);
     EXPECT_EQ(tactil.count(), 1);
-    EXPECT_EQ(fuente_.toques, 1);  // the source is asked only with the menu closed
+    EXPECT_EQ(fuente.toques, 1);  // the source is asked only with the menu closed
 }
 
 TEST_F(MenuDelBoton, ElegirLlamaUnaVezYUnSegundoToqueAlCerrarNoHaceNada) {
-    QSignalSpy elegido(boton_, &BotonMasConOpciones::alElegir);
+    QSignalSpy elegido(boton, &BotonMasConOpciones::alElegir);
     QSignalSpy tactil(&RespuestaTactil::instancia(), &RespuestaTactil::pedida);
-    tocar(boton_);
-    reloj_.advance(BotonMasConOpciones::kMsAbrir);
+    tocar(boton);
+    reloj.advance(BotonMasConOpciones::kMsAbrir);
     tocar(hijo("op-b"));
     ASSERT_EQ(elegido.count(), 1);  // at the tap, before the closing ends
     EXPECT_EQ(elegido.at(0).at(0).toInt(), 2);
     EXPECT_EQ(tactil.count(), 2);
-    reloj_.advance(40);
+    reloj.advance(40);
     tocar(hijo("op-a"));
     EXPECT_EQ(elegido.count(), 1);
-    reloj_.advance(BotonMasConOpciones::kMsCerrar);
-    EXPECT_EQ(boton_->rutaDelMenu(), nullptr);
+    reloj.advance(BotonMasConOpciones::kMsCerrar);
+    EXPECT_EQ(boton->rutaDelMenu(), nullptr);
 }
 
 TEST_F(MenuDelBoton, EscapeAtrasYElVeloCierranConSuAnimacion) {
@@ -232,22 +232,22 @@ TEST_F(MenuDelBoton, EscapeAtrasYElVeloCierranConSuAnimacion) {
         {"tecla atrás", [](MenuDelBoton&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Back); }},
         {"velo",
          [](MenuDelBoton& t) {
-             auto* velo = t.ventana_->findChild<_Velo*>();
+             auto* velo = t.ventana->findChild<_Velo*>();
              QTest::mouseClick(velo, Qt::LeftButton, {}, QPoint(20, 20));
          }},
         {"botón atrás del ratón",
-         [](MenuDelBoton& t) { QTest::mouseClick(t.boton_->rutaDelMenu(), Qt::BackButton, {}, QPoint(20, 20)); }},
+         [](MenuDelBoton& t) { QTest::mouseClick(t.boton->rutaDelMenu(), Qt::BackButton, {}, QPoint(20, 20)); }},
     };
     for (const Salida& s : salidas) {
         SCOPED_TRACE(s.nombre);
-        tocar(boton_);
-        reloj_.advance(BotonMasConOpciones::kMsAbrir);
+        tocar(boton);
+        reloj.advance(BotonMasConOpciones::kMsAbrir);
         ASSERT_TRUE(hijo("op-a")->hasFocus());
         s.salir(*this);
-        EXPECT_EQ(boton_->animacionDelMenu().estado(), AnimacionDeAvance::Estado::volviendo);
+        EXPECT_EQ(boton->animacionDelMenu().estado(), AnimacionDeAvance::Estado::volviendo);
         limpiar();
         EXPECT_EQ(rutas(), 1);  // none takes the layer away at once
-        reloj_.advance(BotonMasConOpciones::kMsCerrar);
+        reloj.advance(BotonMasConOpciones::kMsCerrar);
         limpiar();
         EXPECT_EQ(rutas(), 0);
     }
@@ -255,37 +255,37 @@ TEST_F(MenuDelBoton, EscapeAtrasYElVeloCierranConSuAnimacion) {
 
 TEST_F(MenuDelBoton, SinMenuNoPasaNadaYAlIrseElBotonElMenuSeVaDespues) {
     QSignalSpy tactil(&RespuestaTactil::instancia(), &RespuestaTactil::pedida);
-    auto menu = fuente_.menu;
-    fuente_.menu.reset();
-    tocar(boton_);
-    EXPECT_EQ(fuente_.toques, 1);
-    EXPECT_EQ(boton_->rutaDelMenu(), nullptr);
+    auto menu = fuente.menu;
+    fuente.menu.reset();
+    tocar(boton);
+    EXPECT_EQ(fuente.toques, 1);
+    EXPECT_EQ(boton->rutaDelMenu(), nullptr);
     EXPECT_EQ(tactil.count(), 0);
 
-    fuente_.menu = menu;
-    tocar(boton_);
-    reloj_.advance(BotonMasConOpciones::kMsAbrir);
-    delete boton_;
-    boton_ = nullptr;
+    fuente.menu = menu;
+    tocar(boton);
+    reloj.advance(BotonMasConOpciones::kMsAbrir);
+    delete boton;
+    boton = nullptr;
     EXPECT_EQ(rutas(), 1);  // still there during the current frame
     QTest::qWait(0);
     limpiar();
     EXPECT_EQ(rutas(), 0);
-    reloj_.advance(1000);  // nothing runs on the gone button
+    reloj.advance(1000);  // nothing runs on the gone button
 }
 
 TEST_F(MenuDelBoton, ConMovimientoReducidoAbreYCierraDeUnaVezSinDesenfoque) {
     setAnimacionesActivas(false);
-    boton_->_reaparecer();
-    EXPECT_DOUBLE_EQ(boton_->escalaDeEntrada(), 1.0);
-    tocar(boton_);
-    EXPECT_EQ(boton_->animacionDelMenu().estado(), AnimacionDeAvance::Estado::completa);
-    auto* velo = ventana_->findChild<_Velo*>();
+    boton->_reaparecer();
+    EXPECT_DOUBLE_EQ(boton->escalaDeEntrada(), 1.0);
+    tocar(boton);
+    EXPECT_EQ(boton->animacionDelMenu().estado(), AnimacionDeAvance::Estado::completa);
+    auto* velo = ventana->findChild<_Velo*>();
     ASSERT_NE(velo, nullptr);
     EXPECT_FALSE(velo->desenfocado());
     EXPECT_DOUBLE_EQ(velo->valor(), 1.0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_EQ(boton_->rutaDelMenu(), nullptr);
+    EXPECT_EQ(boton->rutaDelMenu(), nullptr);
 }
 
 // Counts the paints of the widgets it watches, only while `contando`.
@@ -306,7 +306,7 @@ TEST_F(MenuDelBoton, MientrasElMenuSeMueveNadaBajoElVeloSePintaDeNuevo) {
     // and its closing: the layer repaints, what lies under it does not.
     std::vector<QLabel*> debajo;
     for (int i = 0; i < 6; ++i) {
-        auto* etiqueta = new QLabel(QStringLiteral("Fila %1").arg(i), ventana_.get());
+        auto* etiqueta = new QLabel(QStringLiteral("Fila %1").arg(i), ventana.get());
         etiqueta->setGeometry(10, 10 + 110 * i, 400, 100);
         etiqueta->setAutoFillBackground(i % 2 == 0);
         etiqueta->show();
@@ -315,25 +315,25 @@ TEST_F(MenuDelBoton, MientrasElMenuSeMueveNadaBajoElVeloSePintaDeNuevo) {
     ContadorDePintados bajo;
     ContadorDePintados encima;
     for (QLabel* e : debajo) e->installEventFilter(&bajo);
-    ventana_->installEventFilter(&bajo);
+    ventana->installEventFilter(&bajo);
     QTest::qWait(20);
 
-    tocar(boton_);
-    ASSERT_NE(boton_->rutaDelMenu(), nullptr);
-    for (QWidget* w : boton_->rutaDelMenu()->findChildren<QWidget*>()) w->installEventFilter(&encima);
+    tocar(boton);
+    ASSERT_NE(boton->rutaDelMenu(), nullptr);
+    for (QWidget* w : boton->rutaDelMenu()->findChildren<QWidget*>()) w->installEventFilter(&encima);
     QCoreApplication::processEvents();  // the layer's first paint
     bajo.contando = encima.contando = true;
     auto cuadros = [&](int64_t ms) {
         for (int64_t t = 0; t < ms; t += 16) {
-            reloj_.advance(16);
+            reloj.advance(16);
             QCoreApplication::processEvents();
         }
     };
     cuadros(BotonMasConOpciones::kMsAbrir);
-    ASSERT_EQ(boton_->animacionDelMenu().estado(), AnimacionDeAvance::Estado::completa);
-    boton_->_cerrar();
+    ASSERT_EQ(boton->animacionDelMenu().estado(), AnimacionDeAvance::Estado::completa);
+    boton->_cerrar();
     cuadros(BotonMasConOpciones::kMsCerrar - 16);
-    ASSERT_NE(boton_->rutaDelMenu(), nullptr);
+    ASSERT_NE(boton->rutaDelMenu(), nullptr);
     EXPECT_GT(encima.pintados, 10);  // the veil and the pills did move
     EXPECT_EQ(bajo.pintados, 0);
 }
