@@ -25,11 +25,11 @@
 #include "features/workspace/presentation/widgets/tareas_de_seccion/detalle_de_tarea.h"
 #include "muestras_de_mi_tablero.h"
 #include "secciones_fakes.h"
+#include "support/arrastrar_con_el_raton.h"
 #include "support/revision_de_iconos.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -149,14 +149,8 @@ int main(int argc, char** argv) {
             // Held 130 px down from a row: past the threshold, not let go yet.
             QWidget* vista = lista->viewport();
             const QPoint desde(vista->width() / 2, 120);
-            auto enviar = [vista, desde](QEvent::Type tipo, QPoint en) {
-                QMouseEvent e(tipo, QPointF(en), vista->mapToGlobal(QPointF(en)),
-                              tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-                QApplication::sendEvent(vista->childAt(desde) ? vista->childAt(desde) : vista, &e);
-            };
-            enviar(QEvent::MouseButtonPress, desde);
-            for (int y = 10; y <= 130; y += 10) enviar(QEvent::MouseMove, desde + QPoint(0, y));
+            QWidget* fila = vista->childAt(desde) ? vista->childAt(desde) : vista;
+            arrastrarConElRaton(fila, fila->mapFrom(vista, desde), haciaAbajo(130), false);
         }
         if (escritorio && estado == QLatin1String("arrastrando")) {
             auto* fila = escritorio->findChild<TaskRow*>(QStringLiteral("task-p4"));

@@ -12,10 +12,10 @@
 #include "features/workspace/presentation/widgets/secciones/mi_tablero_con_boton.h"
 #include "features/workspace/presentation/widgets/secciones/vistas_de_mi_tablero.h"
 #include "secciones_con_servidor.h"
+#include "support/arrastrar_con_el_raton.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -56,18 +56,9 @@ protected:
     }
     // The pull of the area `zona` (one of the frame's views).
     static TirarParaActualizar* tirarDe(QWidget* zona) { return zona->findChild<TirarParaActualizar*>(); }
-    // A mouse drag straight down by `dy` on `w`, as the window sends it: to `w`, climbing to
-    // its parents while nobody takes it.
+    // A mouse drag straight down by `dy` on `w`, from near its top.
     static void arrastrar(QWidget* w, int dy) {
-        const QPoint inicio(w->width() / 2, std::min(20, w->height() / 2));
-        enviar(w, QEvent::MouseButtonPress, inicio, Qt::LeftButton);
-        for (int y = 10; y <= dy; y += 10) enviar(w, QEvent::MouseMove, inicio + QPoint(0, y), Qt::LeftButton);
-        enviar(w, QEvent::MouseButtonRelease, inicio + QPoint(0, dy), {});
-    }
-    static void enviar(QWidget* w, QEvent::Type tipo, QPoint local, Qt::MouseButtons botones) {
-        QMouseEvent e(tipo, QPointF(local), w->mapToGlobal(QPointF(local)),
-                      tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, botones, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
+        arrastrarConElRaton(w, QPoint(w->width() / 2, std::min(20, w->height() / 2)), haciaAbajo(dy));
     }
     // The server changes the task's title behind the controller's back.
     void renombrarEnElServidor(const QString& titulo) {
@@ -127,17 +118,19 @@ TEST_F(TirarConServidor, UnTironCortoOLaListaBajadaNoPidenNada) {
 
 TEST_F(TirarConServidor, ElTableroDeslizableTambienRecargaAlTirarDeUnaColumna) {
     // The sliding board: a pull that starts on a column's list refreshes the same way.
+    renombrarEnElServidor(QStringLiteral("Revisar el tablero"));
+    server.reset();
     vista.elegir(VistaMiTablero::tablero);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TableroDeslizable* tablero = vistas->deslizable();
     ASSERT_NE(tablero, nullptr);
     ASSERT_TRUE(tablero->isVisible());
+    // The board builds its pages again on every change: the column is looked up right before.
     QScrollArea* columna = nullptr;
     for (QScrollArea* a : tablero->findChildren<QScrollArea*>())
         if (a->objectName().startsWith(QStringLiteral("mi-tablero-lista-"))) columna = a;
     ASSERT_NE(columna, nullptr);
-    renombrarEnElServidor(QStringLiteral("Revisar el tablero"));
-    server.reset();
     arrastrar(columna->viewport(), 200);
     ASSERT_TRUE(tirarDe(tablero)->actualizando());
     ASSERT_TRUE(esperarHasta([&] { return !tirarDe(tablero)->actualizando(); }, 5000));

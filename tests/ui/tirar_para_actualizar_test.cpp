@@ -6,10 +6,10 @@
 #include "core/clock.h"
 #include "core/ui/animaciones.h"
 #include "core/ui/controles/tirar_para_actualizar.h"
+#include "support/arrastrar_con_el_raton.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -63,25 +63,11 @@ protected:
         setAnimacionesActivas(false);
     }
 
-    // A drag on `w` from its middle through the given moves (each relative to the start),
-    // sent as the window would: to `w`, climbing to its parents while nobody takes it.
-    void arrastrar(QWidget* w, const std::vector<QPoint>& pasos, bool soltar = true) {
-        const QPoint inicio(w->width() / 2, w->height() / 2);
-        enviar(w, QEvent::MouseButtonPress, inicio, Qt::LeftButton);
-        for (const QPoint& d : pasos) enviar(w, QEvent::MouseMove, inicio + d, Qt::LeftButton);
-        if (soltar) enviar(w, QEvent::MouseButtonRelease, inicio + (pasos.empty() ? QPoint() : pasos.back()), {});
+    // A drag on `w` from its middle through the given moves (each relative to the start).
+    static void arrastrar(QWidget* w, const std::vector<QPoint>& pasos, bool soltar = true) {
+        arrastrarConElRaton(w, QPoint(w->width() / 2, w->height() / 2), pasos, soltar);
     }
-    static void enviar(QWidget* w, QEvent::Type tipo, QPoint local, Qt::MouseButtons botones) {
-        QMouseEvent e(tipo, QPointF(local), w->mapToGlobal(QPointF(local)),
-                      tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, botones, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-    // Straight down by `dy`, in steps of 10.
-    static std::vector<QPoint> abajo(int dy, int dx = 0) {
-        std::vector<QPoint> out;
-        for (int y = 10; y <= dy; y += 10) out.emplace_back(dx, y);
-        return out;
-    }
+    static void soltarEn(QWidget* w, QPoint local) { eventoDeRaton(w, QEvent::MouseButtonRelease, local); }
 
     ManualClock reloj;
     Puerta puerta;
@@ -93,14 +79,14 @@ protected:
 TEST_F(TirarParaActualizarTest, PasadoElUmbralActualizaUnaVezGiraHastaTerminarYVuelve) {
     QSignalSpy clics(botones[1], &QPushButton::clicked);
     QSignalSpy terminada(tirar, &TirarParaActualizar::actualizacionTerminada);
-    arrastrar(botones[1], abajo(200), false);
+    arrastrar(botones[1], haciaAbajo(200), false);
     // Held: the indicator follows, resisting, up to its limit; nothing has run yet.
     EXPECT_TRUE(tirar->tirando());
     EXPECT_DOUBLE_EQ(tirar->tirado(), TirarParaActualizar::kMaximo);
     EXPECT_TRUE(tirar->indicador()->isVisible());
     EXPECT_EQ(puerta.entradas, 0);
     EXPECT_FALSE(botones[1]->isDown());  // the row's press was ended when the pull took over
-    enviar(botones[1], QEvent::MouseButtonRelease, QPoint(160, 220), {});
+    soltarEn(botones[1], QPoint(160, 220));
 
     EXPECT_EQ(puerta.entradas, 1);
     EXPECT_TRUE(tirar->actualizando());
@@ -133,10 +119,10 @@ TEST_F(TirarParaActualizarTest, LosTironesQueNoActualizan) {
         bool tira;  // the indicator follows the drag
     };
     std::vector<QPoint> costado = {{12, 2}, {30, 4}};
-    for (const QPoint& p : abajo(200, 30)) costado.push_back(p);
+    for (const QPoint& p : haciaAbajo(200, 30)) costado.push_back(p);
     const Caso casos[] = {
-        {"corto", 0, abajo(100), true},  // (100 − 8) × 0.6 < 64
-        {"la lista bajada", 120, abajo(200), false},
+        {"corto", 0, haciaAbajo(100), true},  // (100 − 8) × 0.6 < 64
+        {"la lista bajada", 120, haciaAbajo(200), false},
         {"de costado primero", 0, costado, false},
         {"hacia arriba primero", 0, {{0, -20}, {0, 60}, {0, 200}}, false},
     };
@@ -145,7 +131,7 @@ TEST_F(TirarParaActualizarTest, LosTironesQueNoActualizan) {
         lista->verticalScrollBar()->setValue(c.desplazado);
         arrastrar(botones[2], c.pasos, false);
         EXPECT_EQ(tirar->tirando(), c.tira);
-        enviar(botones[2], QEvent::MouseButtonRelease, QPoint(10, 10), {});
+        soltarEn(botones[2], QPoint(10, 10));
         reloj.advance(TirarParaActualizar::kMsVuelta);
         EXPECT_EQ(puerta.entradas, 0);
         EXPECT_FALSE(tirar->actualizando());
@@ -161,9 +147,9 @@ TEST_F(TirarParaActualizarTest, LosTironesQueNoActualizan) {
 }
 
 TEST_F(TirarParaActualizarTest, DuranteUnaActualizacionOtroTironNoHaceNadaYLasFilasNuevasTiran) {
-    arrastrar(botones[0], abajo(200));
+    arrastrar(botones[0], haciaAbajo(200));
     ASSERT_TRUE(tirar->actualizando());
-    arrastrar(botones[3], abajo(200));
+    arrastrar(botones[3], haciaAbajo(200));
     EXPECT_EQ(puerta.entradas, 1);
     puerta.abrir();
     QCoreApplication::processEvents();
@@ -174,7 +160,7 @@ TEST_F(TirarParaActualizarTest, DuranteUnaActualizacionOtroTironNoHaceNadaYLasFi
     lista->widget()->layout()->addWidget(nueva);
     nueva->show();
     lista->verticalScrollBar()->setValue(0);
-    arrastrar(nueva, abajo(200));
+    arrastrar(nueva, haciaAbajo(200));
     EXPECT_EQ(puerta.entradas, 2);
     EXPECT_TRUE(tirar->actualizando());
     puerta.abrir();
