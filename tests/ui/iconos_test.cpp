@@ -86,8 +86,8 @@ TEST(IconoTabla, TheDesignsSpellingFindsTheSameIconAndUnknownNamesFindNone) {
             EXPECT_EQ(n->codigo(), *c.codigo) << c.nombre;
         }
     }
-    constexpr NombreDeIcono literal("check-circle");
-    EXPECT_EQ(literal.codigo(), char32_t(0xE86C));
+    constexpr NombreDeIcono kLiteral("check-circle");
+    EXPECT_EQ(kLiteral.codigo(), char32_t(0xE86C));
 }
 
 // The bounding box of the pixels painted (alpha above a trace).
