@@ -2,7 +2,8 @@
 // offscreen, with real task cards:
 //
 // BM_ConstruirConQuinientas: a rebuild with the 500 tasks of Activa on its one page, from the
-// call to the end of the first paint. Goal: at most 16 ms. Counter: ms_mejor (the fastest).
+// call to the end of the first paint. Goal: at most 16 ms. Counters: ms_mejor (the fastest),
+// filas_hechas (the rows made: only those near the view are).
 // BM_PasarPagina: the pages turned from Activa to Pendiente and back along their 260 ms
 // animation, 16 ms a frame; each frame is the clock's step and the repaint it causes.
 // Counter: cuadro_mas_lento_ms (goal ≤ 16 ms).
@@ -12,6 +13,7 @@
 #include "core/clock.h"
 #include "core/ui/animaciones.h"
 #include "features/workspace/presentation/viewmodels/task_card_data.h"
+#include "features/workspace/presentation/widgets/navegador/fila_del_navegador.h"
 #include "features/workspace/presentation/widgets/navegador/vista_por_estado.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "support/cuadros_de_banco.h"
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -28,18 +31,26 @@ using namespace tolvan;
 
 constexpr int kTareas = 500;
 
+TaskCardData datosDe(const QString& clave) {
+    TaskCardData d;
+    d.title = QStringLiteral("Tarea ") + clave + QStringLiteral(" con un título de dos líneas para medir");
+    d.notes = QStringLiteral("Notas breves");
+    d.progress = 0.4;
+    d.subtasksDone = 1;
+    d.subtasksTotal = 3;
+    return d;
+}
+
+// As the boards do: the cards' data are at hand, and their heights are estimated from them.
 class Anfitrion final : public AnfitrionDelNavegador {
 public:
     QWidget* tarjeta(const QString& clave, QWidget* padre) override {
-        TaskCardData d;
-        d.title = QStringLiteral("Tarea ") + clave + QStringLiteral(" con un título de dos líneas para medir");
-        d.notes = QStringLiteral("Notas breves");
-        d.progress = 0.4;
-        d.subtasksDone = 1;
-        d.subtasksTotal = 3;
         TaskCard::Opciones o;
         o.taskId = clave;
-        return new TaskCard(d, o, padre);
+        return new TaskCard(datosDe(clave), o, padre);
+    }
+    std::optional<int> altoEstimado(const QString& clave, int ancho) const override {
+        return int(std::ceil(altoDeTarjeta(datosDe(clave), ancho, fuentes_)));
     }
     std::pair<QString, QString> vacio(TaskWorkflow, const ColumnaNav<QString>*) const override {
         return {QStringLiteral("No hay tareas"), QString()};
@@ -47,6 +58,9 @@ public:
     bool puedeMover(const QString&) const override { return true; }
     bool puedeSoltar(const QString&, TaskWorkflow, const std::optional<QString>&) const override { return true; }
     QCoro::Task<bool> moverAlDeslizar(QString, TaskWorkflow, std::optional<QString>) override { co_return true; }
+
+private:
+    FuentesDeTarjeta fuentes_ = FuentesDeTarjeta::de(QApplication::font());
 };
 
 std::vector<EstadoPorClaves> estados(int n) {
@@ -71,6 +85,7 @@ struct Ventana {
 
 void BM_ConstruirConQuinientas(benchmark::State& state) {
     double mejor = 1e9;
+    double filas = 0;
     for (auto _ : state) {
         Ventana v;
         QElapsedTimer t;
@@ -81,8 +96,10 @@ void BM_ConstruirConQuinientas(benchmark::State& state) {
         const double ms = banco::ms(t);
         mejor = std::min(mejor, ms);
         state.SetIterationTime(ms / 1000.0);
+        filas = double(v.vista->findChildren<FilaDelNavegador*>().size());
     }
     state.counters["ms_mejor"] = mejor;
+    state.counters["filas_hechas"] = filas;
 }
 BENCHMARK(BM_ConstruirConQuinientas)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -6,11 +6,13 @@
 #include "core/ui/vistas/empty_state.h"
 #include "core/ui/vistas/vista_paginada.h"
 #include "features/workspace/presentation/widgets/navegador/fila_del_navegador.h"
+#include "features/workspace/presentation/widgets/navegador/lista_del_navegador.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,10 +69,12 @@ public:
         movidas.push_back({clave, estado, columna});
         co_return exito;
     }
+    std::optional<int> altoEstimado(const QString&, int) const override { return estimado; }
 
     std::map<QString, std::pair<TaskWorkflow, std::optional<QString>>> ubicacion;
     std::vector<Movida> movidas;
     bool exito = true;
+    std::optional<int> estimado;  // the cards are 60 high
 };
 
 ColumnaNav<QString> col(QString id, QString nombre, QStringList claves) {
@@ -362,6 +366,72 @@ TEST_F(VistaPorEstadoTest, LaCabeceraAbreElEstadoActualYSusPestanas) {
     EXPECT_EQ(menu.at(0).at(1).toString(), "p1");
     EXPECT_EQ(vista->pagina(), (PaginaNav{P, QString("p2")}));  // the long press chose no tab
 }
+
+// A page of many tasks makes only the rows near what it shows, whatever the estimate of
+// their height (none, too low, too high): the rows made stand one under the other at their
+// true height, the page scrolls to its very last row, and the dragged row outlives a scroll.
+class UnaPaginaLarga : public VistaPorEstadoTest, public ::testing::WithParamInterface<std::optional<int>> {};
+
+TEST_P(UnaPaginaLarga, HaceSoloLasFilasCercanasYLasPoneEnSuLugar) {
+    anfitrion->estimado = GetParam();
+    std::vector<QString> claves;
+    for (int i = 0; i < 300; ++i) claves.push_back(QString("a%1").arg(i));
+    vista->reconstruir({{P, {col("p1", "Pendiente", {})}, false},
+                        {A, {{"a1", "Activa", claves, false}}, false},
+                        {R, {col("r1", "Realizada", {})}, false}},
+                       QString("otro"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the former pages
+    ASSERT_EQ(vista->pagina(), (PaginaNav{A, std::nullopt}));
+    auto* pagina = vista->findChild<QScrollArea*>("lista-active-todas");
+    ASSERT_TRUE(pagina);
+    auto* lista = pagina->findChild<ListaDelNavegador*>();
+    ASSERT_TRUE(lista);
+    const auto enSuLugar = [&] {
+        const std::vector<FilaDelNavegador*> hechas = lista->filasHechas();
+        ASSERT_FALSE(hechas.empty());
+        // Half a view above and below what shows: about 1,400 px of 68 px rows.
+        EXPECT_LE(hechas.size(), 30u);
+        // One run of rows one under the other (and the dragged one, wherever it is).
+        int anterior = -1;
+        for (FilaDelNavegador* f : hechas) {
+            const int i = f->clave().mid(1).toInt();
+            EXPECT_EQ(f->height(), 60 + FilaDelNavegador::kEspacio);
+            EXPECT_EQ(f->y(), lista->arribaDe(i));
+            if (anterior >= 0 && f->clave() != vista->arrastrada() &&
+                QString("a%1").arg(anterior) != vista->arrastrada())
+                EXPECT_EQ(i, anterior + 1);
+            anterior = i;
+        }
+    };
+    enSuLugar();
+    EXPECT_NE(fila("a0"), nullptr);
+    EXPECT_EQ(fila("a299"), nullptr);
+
+    FilaDelNavegador* arrastrada = fila("a1");
+    ASSERT_TRUE(mantener("a1"));
+    ASSERT_EQ(vista->arrastrada(), QString("a1"));
+    // Scrolled to the end (as far as the bar reaches once the rows there are measured).
+    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+        pagina->verticalScrollBar()->setValue(pagina->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    enSuLugar();
+    FilaDelNavegador* ultima = fila("a299");
+    ASSERT_TRUE(ultima);
+    EXPECT_EQ(lista->height(), lista->arribaDe(299) + lista->altoDe(299));
+    const QRect enVista(ultima->mapTo(pagina->viewport(), QPoint(0, 0)), ultima->size());
+    EXPECT_TRUE(pagina->viewport()->rect().contains(enVista)) << enVista.y() << " " << pagina->viewport()->height();
+    EXPECT_EQ(fila("a0"), nullptr);
+    EXPECT_EQ(fila("a1"), arrastrada);  // the drag holds on to its row
+    soltarEn(QPoint(vista->width() / 2, 300));
+    EXPECT_FALSE(vista->arrastrada());
+    pagina->verticalScrollBar()->setValue(pagina->verticalScrollBar()->maximum() - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fila("a1"), nullptr);  // once the drag is over it goes
+}
+
+INSTANTIATE_TEST_SUITE_P(Estimaciones, UnaPaginaLarga, ::testing::Values(std::nullopt, 40, 120));
 
 TEST(CabeceraPorEstado, SingularSoloParaUna) {
     EXPECT_EQ(CabeceraPorEstado::_tareas(0), "0 tareas");

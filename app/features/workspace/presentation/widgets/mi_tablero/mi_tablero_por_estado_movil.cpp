@@ -12,7 +12,11 @@
 #include "features/workspace/presentation/widgets/navegador/vista_por_estado.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 
+#include "features/workspace/presentation/widgets/tableros/task_card.h"
+
 #include <QVBoxLayout>
+
+#include <unordered_map>
 
 namespace tolvan {
 
@@ -37,9 +41,19 @@ public:
         return &foto->tableroPorEstado->entrada(estado);
     }
 
-    QWidget* tarjeta(const QString& clave, QWidget* padre) override {
+    // A new snapshot: the cards' data are made again as they are asked for.
+    void ponerFoto(std::shared_ptr<const FotoDeSecciones> nueva) {
+        foto = std::move(nueva);
+        columnas = columnasDeMiTableroPorEstado(*foto);
+        datos_.clear();
+    }
+
+    // The card's data of the task, made once per snapshot (the estimate and the card share it).
+    const _TarjetaMiTableroPorEstado::Datos* datosDe(const QString& clave) const {
         const MobileTask* t = tarea(clave);
-        if (!t) return new QWidget(padre);
+        if (!t) return nullptr;
+        auto it = datos_.find(clave);
+        if (it != datos_.end()) return &it->second;
         _TarjetaMiTableroPorEstado::Datos datos;
         datos.taskId = t->id;
         datos.tarjeta = _taskCardData(*t, foto.get());
@@ -48,7 +62,24 @@ public:
             if (const ColumnaDeEstado* c = foto->tableroPorEstado->columna(*id)) mia = *c;
         datos.notaDelEquipo = _columnaDelEquipoQueDifiere(*t, mia);
         datos.ocupada = foto->tareasOcupadas.count(t->id) > 0;
-        auto* card = new _TarjetaMiTableroPorEstado(std::move(datos), padre);
+        return &datos_.emplace(clave, std::move(datos)).first->second;
+    }
+
+    std::optional<int> altoEstimado(const QString& clave, int ancho) const override {
+        const _TarjetaMiTableroPorEstado::Datos* datos = datosDe(clave);
+        if (!datos || !vista_) return std::nullopt;
+        if (vista_->font() != fuenteDeLasFuentes_) {
+            fuenteDeLasFuentes_ = vista_->font();
+            fuentes_ = FuentesDeTarjeta::de(fuenteDeLasFuentes_);
+        }
+        return _TarjetaMiTableroPorEstado::altoEstimado(*datos, ancho, fuentes_);
+    }
+
+    QWidget* tarjeta(const QString& clave, QWidget* padre) override {
+        const _TarjetaMiTableroPorEstado::Datos* datos = datosDe(clave);
+        if (!datos) return new QWidget(padre);
+        const MobileTask* t = tarea(clave);
+        auto* card = new _TarjetaMiTableroPorEstado(*datos, padre);
         QPointer<_MiTableroPorEstadoMovil> vista = vista_;
         const QString id = t->id;
         QObject::connect(card, &_TarjetaMiTableroPorEstado::alAbrir, card, [vista, id] {
@@ -87,6 +118,9 @@ public:
 private:
     QPointer<MobileWorkspaceController> controller_;
     QPointer<_MiTableroPorEstadoMovil> vista_;
+    mutable std::unordered_map<QString, _TarjetaMiTableroPorEstado::Datos> datos_;
+    mutable QFont fuenteDeLasFuentes_;
+    mutable FuentesDeTarjeta fuentes_ = FuentesDeTarjeta::de(QFont());
 };
 
 _MiTableroPorEstadoMovil::_MiTableroPorEstadoMovil(MobileWorkspaceController& controller, QWidget* parent, Clock* reloj)
@@ -119,8 +153,7 @@ void _MiTableroPorEstadoMovil::reconstruir() {
     std::shared_ptr<const FotoDeSecciones> foto = controller_->foto();
     // The snapshot is made once per change: the same one shows nothing new.
     if (foto == anfitrion_->foto || !foto->tableroPorEstado) return;
-    anfitrion_->columnas = columnasDeMiTableroPorEstado(*foto);
-    anfitrion_->foto = foto;
+    anfitrion_->ponerFoto(foto);
     const ColumnasDeMiTableroPorEstado& columnas = anfitrion_->columnas;
     std::vector<EstadoPorClaves> estados =
         estadosDelTablero<QString>(*foto->tableroPorEstado, [&columnas](const ColumnaDeEstado& c) {

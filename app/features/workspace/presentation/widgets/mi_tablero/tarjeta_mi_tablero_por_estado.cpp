@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace tolvan {
 namespace {
 
@@ -68,8 +70,16 @@ _TarjetaMiTableroPorEstado::_TarjetaMiTableroPorEstado(Datos datos, QWidget* par
     setSizePolicy(politica);
 }
 
+namespace {
+int altoDeNota(bool conNota) { return conNota ? _NotaColumnaDelEquipo::kAlto + 4 : 0; }
+}  // namespace
+
 int _TarjetaMiTableroPorEstado::heightForWidth(int ancho) const {
-    return tarjeta_->heightForWidth(ancho) + (nota_ ? _NotaColumnaDelEquipo::kAlto + 4 : 0);
+    return tarjeta_->heightForWidth(ancho) + altoDeNota(nota_);
+}
+
+int _TarjetaMiTableroPorEstado::altoEstimado(const Datos& datos, int ancho, const FuentesDeTarjeta& fuentes) {
+    return int(std::ceil(altoDeTarjeta(datos.tarjeta, ancho, fuentes))) + altoDeNota(datos.notaDelEquipo.has_value());
 }
 
 QSize _TarjetaMiTableroPorEstado::sizeHint() const {

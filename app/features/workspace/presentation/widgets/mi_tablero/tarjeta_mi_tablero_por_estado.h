@@ -17,6 +17,7 @@
 namespace tolvan {
 
 class TaskCard;
+struct FuentesDeTarjeta;
 
 // One line: a small square and "En <board>: <column>", cut with an ellipsis.
 class _NotaColumnaDelEquipo final : public QWidget {
@@ -48,6 +49,10 @@ public:
     };
 
     explicit _TarjetaMiTableroPorEstado(Datos datos, QWidget* parent = nullptr);
+
+    // The piece's height at that width from the card's cheap estimate (the note adds its
+    // line), without making it.
+    static int altoEstimado(const Datos& datos, int ancho, const FuentesDeTarjeta& fuentes);
 
     TaskCard* tarjeta() const { return tarjeta_; }
     _NotaColumnaDelEquipo* nota() const { return nota_; }

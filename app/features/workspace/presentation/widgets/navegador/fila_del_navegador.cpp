@@ -11,10 +11,6 @@
 
 namespace tolvan {
 
-namespace {
-constexpr int kEspacio = 8;  // the gap under a row
-}  // namespace
-
 FilaDelNavegador::FilaDelNavegador(VistaPorEstado& vista, Datos datos, Clock& reloj, QWidget* parent)
     : QWidget(parent),
       vista_(vista),

@@ -25,6 +25,8 @@ class FilaDelNavegador final : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kEspacio = 8;  // the gap under a row
+
     struct Objetivo {
         DestinoNav destino;
         TaskSwipeToMove::Destino vista;

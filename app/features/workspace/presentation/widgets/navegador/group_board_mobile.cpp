@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tolvan {
 
 // The board's side of the navigator: cards from the board's snapshots, and its moves.
@@ -50,6 +52,15 @@ public:
                     QStringLiteral("Creá una con \"Nueva tarea\" o mové una desde otro estado.")};
         return {QStringLiteral("No hay tareas en ") + (columna ? columna->nombre : estado.etiqueta()),
                 QStringLiteral("Creá una con \"Nueva tarea\" o mové una desde otra columna.")};
+    }
+    std::optional<int> altoEstimado(const QString& clave, int ancho) const override {
+        const auto t = modelo_ ? modelo_->foto()->tarjeta(clave) : nullptr;
+        if (!t) return std::nullopt;
+        if (contexto_ && contexto_->font() != fuenteDeLasFuentes_) {
+            fuenteDeLasFuentes_ = contexto_->font();
+            fuentes_ = FuentesDeTarjeta::de(fuenteDeLasFuentes_);
+        }
+        return int(std::ceil(altoDeTarjeta(t->datos, ancho, fuentes_)));
     }
     bool puedeMover(const QString& clave) const override {
         const auto t = modelo_ ? modelo_->foto()->tarjeta(clave) : nullptr;
@@ -102,6 +113,9 @@ private:
     QPointer<ModeloDelTablero> modelo_;
     QPointer<WorkspaceController> controller_;
     QPointer<QWidget> contexto_;
+    // The cards' fonts, made again when the board's font changes.
+    mutable QFont fuenteDeLasFuentes_;
+    mutable FuentesDeTarjeta fuentes_ = FuentesDeTarjeta::de(QFont());
 };
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/ui/vistas/empty_state.h"
 #include "core/ui/vistas/vista_paginada.h"
 #include "features/workspace/presentation/widgets/navegador/fila_del_navegador.h"
+#include "features/workspace/presentation/widgets/navegador/lista_del_navegador.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
 
@@ -240,12 +241,13 @@ QWidget* VistaPorEstado::_pagina(const PaginaNav& p, PaginaDelNavegador* marco) 
     lista->setContentsMargins(16, 4, 16, opciones_.espacioInferior);
     lista->setSpacing(0);
     if (total > 0) {
-        for (const auto* c : mostradas) {
-            if (enSecciones) {
-                lista->addWidget(_seccion(*e, *c, contenido));
-            } else {
-                for (const auto& t : c->tareas) lista->addWidget(_fila(t, contenido));
-            }
+        if (enSecciones) {
+            for (const auto* c : mostradas) lista->addWidget(_seccion(*e, *c, marco, contenido));
+        } else {
+            std::vector<QString> claves;
+            claves.reserve(std::size_t(total));
+            for (const auto* c : mostradas) claves.insert(claves.end(), c->tareas.begin(), c->tareas.end());
+            lista->addWidget(new ListaDelNavegador(*this, std::move(claves), marco, contenido));
         }
         lista->addStretch(1);
     } else {
@@ -270,7 +272,8 @@ QWidget* VistaPorEstado::_pagina(const PaginaNav& p, PaginaDelNavegador* marco) 
     return contenido;
 }
 
-QWidget* VistaPorEstado::_seccion(const EstadoPorClaves& e, const ColumnaNav<QString>& c, QWidget* padre) {
+QWidget* VistaPorEstado::_seccion(const EstadoPorClaves& e, const ColumnaNav<QString>& c, PaginaDelNavegador* marco,
+                                  QWidget* padre) {
     auto* seccion = new QWidget(padre);
     seccion->setObjectName(clave(QStringLiteral("seccion-") + c.id));
     auto* pila = new QVBoxLayout(seccion);
@@ -281,7 +284,7 @@ QWidget* VistaPorEstado::_seccion(const EstadoPorClaves& e, const ColumnaNav<QSt
         new SubrotuloDeColumna(c.nombre, int(c.tareas.size()), workflowColor(colores, e.estado.name()), seccion);
     sub->setObjectName(clave(QStringLiteral("subrotulo-") + c.id));
     pila->addWidget(sub);
-    for (const auto& t : c.tareas) pila->addWidget(_fila(t, seccion));
+    if (!c.tareas.empty()) pila->addWidget(new ListaDelNavegador(*this, c.tareas, marco, seccion));
     if (e.porColumnas) new MarcoDeSoltar(*this, e.estado, c.id, seccion);
     return seccion;
 }

@@ -50,6 +50,9 @@ public:
     virtual std::optional<QString> notaDeDeslizar(const QString&, const DestinoNav&) const { return std::nullopt; }
     // `envolverPagina`: what a page's content is shown in.
     virtual QWidget* envolverPagina(QWidget* contenido) { return contenido; }
+    // The height of the task's card at that width, worked out without making it (the rows
+    // out of view are laid out from it); none when the screen cannot tell.
+    virtual std::optional<int> altoEstimado(const QString&, int) const { return std::nullopt; }
 };
 
 class VistaPorEstado final : public QWidget {
@@ -98,6 +101,7 @@ public:
     void empezarArrastre(FilaDelNavegador* fila, QPoint global, QPoint agarre);
     void pedirDestino(const QString& clave) { Q_EMIT alElegirDestino(clave); }
     QCoro::Task<void> _deslizarA(QString clave, DestinoNav destino);
+    FilaDelNavegador* _fila(const QString& clave, QWidget* padre);
     AnfitrionDelNavegador& anfitrion() { return *anfitrion_; }
     const Opciones& opciones() const { return opciones_; }
 
@@ -122,8 +126,8 @@ private:
 
     void construirPaginas();
     QWidget* _pagina(const PaginaNav& p, PaginaDelNavegador* marco);
-    QWidget* _seccion(const EstadoPorClaves& e, const ColumnaNav<QString>& c, QWidget* padre);
-    FilaDelNavegador* _fila(const QString& clave, QWidget* padre);
+    QWidget* _seccion(const EstadoPorClaves& e, const ColumnaNav<QString>& c, PaginaDelNavegador* marco,
+                      QWidget* padre);
     void _alDeslizarPosicion(double posicion);
     void paginaHecha();
     void _alMoverPuntero(QPoint global);

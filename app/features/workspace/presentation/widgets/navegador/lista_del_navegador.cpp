@@ -1,0 +1,140 @@
+#include "features/workspace/presentation/widgets/navegador/lista_del_navegador.h"
+
+#include "features/workspace/presentation/widgets/navegador/fila_del_navegador.h"
+#include "features/workspace/presentation/widgets/navegador/vista_por_estado.h"
+#include "features/workspace/presentation/widgets/secciones/cerca_de_la_vista.h"
+
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <set>
+
+namespace tolvan {
+
+ListaDelNavegador::ListaDelNavegador(VistaPorEstado& vista, std::vector<QString> claves, QScrollArea* area,
+                                     QWidget* parent)
+    : QWidget(parent), vista_(vista), claves_(std::move(claves)), area_(area) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    estimar(anchoDeFila());
+    setFixedHeight(arribas_.back());
+    if (area) {
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar(); });
+        area->viewport()->installEventFilter(this);
+    }
+    // The rows at the top are there at once, before the page is laid out.
+    colocar();
+}
+
+QSize ListaDelNavegador::sizeHint() const { return {width() > 0 ? width() : 320, arribas_.back()}; }
+
+// Before the page is laid out the list has no width yet: the view's, less the page's insets.
+int ListaDelNavegador::anchoDeFila() const {
+    if (width() > 0) return width();
+    return std::max(100, (area_ ? area_->viewport()->width() : vista_.width()) - 32);
+}
+
+void ListaDelNavegador::estimar(int ancho) {
+    ancho_ = ancho;
+    const std::size_t n = claves_.size();
+    altos_.assign(n, 0);
+    exactos_.assign(n, 0);
+    int supuesto = kAltoSupuesto;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::optional<int> alto = vista_.anfitrion().altoEstimado(claves_[i], ancho);
+        altos_[i] = alto ? *alto + FilaDelNavegador::kEspacio : supuesto;
+    }
+    // The rows already made are measured again at the new width.
+    for (auto& [indice, fila] : filas_) {
+        const std::size_t i = std::size_t(indice.toInt());
+        altos_[i] = fila->heightForWidth(ancho);
+        exactos_[i] = 1;
+        supuesto = altos_[i];
+    }
+    arribas_.assign(n + 1, 0);
+    sumarDesde(0);
+}
+
+void ListaDelNavegador::sumarDesde(std::size_t i) {
+    for (; i < altos_.size(); ++i) arribas_[i + 1] = arribas_[i] + altos_[i];
+}
+
+void ListaDelNavegador::colocar() {
+    if (colocando_) return;
+    colocando_ = true;
+    const int ancho = anchoDeFila();
+    if (ancho != ancho_) estimar(ancho);
+    const QWidget* visor = area_ ? area_->viewport() : nullptr;
+    // Until the page is in its window, the rows from the top.
+    const bool conVista = visor && visor->height() > 0 && visor->window() == window();
+    const auto [desde, hasta] = conVista ? franjaCercaDeLaVista(*this, visor, {0, kSinVista}) : std::pair{0, kSinVista};
+    std::set<QString> quedan;
+    bool hizoAlguna = false;
+    // The first row whose bottom lies below the band's top, then on to the band's bottom.
+    std::size_t i = std::size_t(std::upper_bound(arribas_.begin() + 1, arribas_.end(), desde) - arribas_.begin() - 1);
+    for (; i < claves_.size() && arribas_[i] <= hasta; ++i) {
+        const QString indice = QString::number(i);
+        FilaDelNavegador*& fila = filas_[indice];
+        if (!fila) {
+            fila = vista_._fila(claves_[i], this);
+            hizoAlguna = true;
+        }
+        if (!exactos_[i]) {
+            const int alto = fila->heightForWidth(ancho);
+            exactos_[i] = 1;
+            if (alto != altos_[i]) {
+                altos_[i] = alto;
+                sumarDesde(i);
+            }
+        }
+        quedan.insert(indice);
+    }
+    // The row being dragged stays until the drag ends (the drag holds on to it).
+    if (const std::optional<QString>& arrastrada = vista_.arrastrada())
+        for (const auto& [indice, fila] : filas_)
+            if (fila->clave() == *arrastrada) quedan.insert(indice);
+    soltarLasDemas(filas_, quedan);
+    std::vector<FilaDelNavegador*> hechas;
+    for (const auto& [indice, fila] : filas_) {
+        const std::size_t k = std::size_t(indice.toInt());
+        const QRect caja(0, arribas_[k], ancho, altos_[k]);
+        if (fila->geometry() != caja) fila->setGeometry(caja);
+        if (!fila->isVisible()) fila->show();
+        hechas.push_back(fila);
+    }
+    if (hizoAlguna) ordenarFoco(hechas);
+    if (height() != arribas_.back()) setFixedHeight(arribas_.back());
+    colocando_ = false;
+}
+
+// The keys go through the rows in the list's order, whatever order they were made in.
+void ListaDelNavegador::ordenarFoco(const std::vector<FilaDelNavegador*>& hechas) {
+    std::vector<FilaDelNavegador*> enOrden = hechas;
+    std::sort(enOrden.begin(), enOrden.end(),
+              [](const FilaDelNavegador* a, const FilaDelNavegador* b) { return a->y() < b->y(); });
+    for (std::size_t k = 1; k < enOrden.size(); ++k) QWidget::setTabOrder(enOrden[k - 1], enOrden[k]);
+}
+
+std::vector<FilaDelNavegador*> ListaDelNavegador::filasHechas() const {
+    std::vector<FilaDelNavegador*> hechas;
+    for (const auto& [indice, fila] : filas_) hechas.push_back(fila);
+    std::sort(hechas.begin(), hechas.end(),
+              [](const FilaDelNavegador* a, const FilaDelNavegador* b) { return a->y() < b->y(); });
+    return hechas;
+}
+
+FilaDelNavegador* ListaDelNavegador::fila(const QString& clave) const {
+    for (const auto& [indice, fila] : filas_)
+        if (fila->clave() == clave) return fila;
+    return nullptr;
+}
+
+void ListaDelNavegador::resizeEvent(QResizeEvent*) { colocar(); }
+
+bool ListaDelNavegador::eventFilter(QObject* objeto, QEvent* evento) {
+    if (area_ && objeto == area_->viewport() && evento->type() == QEvent::Resize) colocar();
+    return QWidget::eventFilter(objeto, evento);
+}
+
+}  // namespace tolvan
