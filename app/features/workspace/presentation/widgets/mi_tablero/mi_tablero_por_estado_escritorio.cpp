@@ -16,12 +16,28 @@
 
 namespace tolvan {
 
+namespace {
+
+// The cards' fonts of the last font asked for: a board made again in the same font (each
+// time My board is shown) measures no fonts.
+const FuentesDeTarjeta& fuentesPara(const QFont& fuente) {
+    static QFont ultima;
+    static std::optional<FuentesDeTarjeta> fuentes;
+    if (!fuentes || fuente != ultima) {
+        ultima = fuente;
+        fuentes = FuentesDeTarjeta::de(fuente);
+    }
+    return *fuentes;
+}
+
+}  // namespace
+
 _MiTableroPorEstadoEscritorio::_MiTableroPorEstadoEscritorio(MobileWorkspaceController& controller, Opciones opciones,
                                                              QWidget* parent)
     : QWidget(parent),
       controller_(&controller),
       reloj_(opciones.reloj ? *opciones.reloj : Clock::system()),
-      fuentes_(FuentesDeTarjeta::de(font())),
+      fuentes_(fuentesPara(font())),
       foto_(std::make_shared<const FotoDelTablero>()) {
     setObjectName(QStringLiteral("mi-tablero-por-estado-escritorio"));
     AccesibilidadDeColumna::instalar();
@@ -105,7 +121,7 @@ void _MiTableroPorEstadoEscritorio::abrirMenuDeColumna(const QString& columna, Q
 
 void _MiTableroPorEstadoEscritorio::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) fuentes_ = FuentesDeTarjeta::de(font());
+    if (event->type() == QEvent::FontChange) fuentes_ = fuentesPara(font());
 }
 
 }  // namespace tolvan
