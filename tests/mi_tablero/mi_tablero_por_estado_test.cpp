@@ -162,6 +162,39 @@ TEST(NotaColumnaDelEquipo, SoloCuandoElGrupoLaTieneEnOtraColumna) {
     }
 }
 
+// The wide board's cards carry the note and the busy look. Both depend on more than the
+// task's record, so a card kept for an unchanged record must still follow them.
+TEST(FotoDelTableroDeMiTablero, LaNotaDelGrupoYElAspectoOcupadoSiguenAlTablero) {
+    FotoDeSecciones f = fotoConTablero();
+    const Json enPruebas{
+        {"columna", {{"id", "g"}, {"nombre", "Probar"}, {"estado", "active"}, {"tablero", {{"nombre", "Obra"}}}}}};
+    Json personal = enPruebas;
+    personal["personal"] = true;
+    f.tasks = {tarea("a", TaskWorkflow::active, enPruebas), tarea("p", TaskWorkflow::active, personal),
+               tarea("s", TaskWorkflow::active)};
+    f.colocacion = {{"a", "x1"}, {"p", "x1"}};
+    const FotoDelTablero antes = fotoDelTableroDeMiTablero(f, columnasDeMiTableroPorEstado(f));
+    const struct {
+        const char* id;
+        std::optional<QString> nota;
+    } casos[] = {{"a", QStringLiteral("En Obra: Probar")}, {"p", std::nullopt}, {"s", std::nullopt}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(antes.tarjetas.value(c.id)->datos.notaDelEquipo, c.nota);
+        EXPECT_FALSE(antes.tarjetas.value(c.id)->datos.ocupada);
+    }
+
+    // The same records: a placed in the column named like its group's, and s busy.
+    FotoDeSecciones despues = f;
+    despues.colocacion = {{"a", "x2"}, {"p", "x1"}};
+    despues.tareasOcupadas = {"s"};
+    const FotoDelTablero ahora = fotoDelTableroDeMiTablero(despues, columnasDeMiTableroPorEstado(despues), &antes, &f);
+    EXPECT_EQ(ahora.tarjetas.value("a")->datos.notaDelEquipo, std::nullopt);
+    EXPECT_TRUE(ahora.tarjetas.value("s")->datos.ocupada);
+    EXPECT_EQ(ahora.tarjetas.value("p"), antes.tarjetas.value("p"));  // nothing of it changed
+    EXPECT_EQ(cambioDelTablero(antes, ahora).tarjetas, (QSet<QString>{"a", "s"}));
+}
+
 TEST(PasaA, SoloBajoLasColumnasDeOtroEstado) {
     EXPECT_EQ(textoDePasaA(TaskWorkflow::active, TaskWorkflow::pending), QStringLiteral("Pasa a Pendiente para todos"));
     EXPECT_EQ(textoDePasaA(TaskWorkflow::active, TaskWorkflow::completed),

@@ -17,6 +17,8 @@
 #include "secciones_fakes.h"
 #include "support/run_task.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QSignalSpy>
@@ -275,6 +277,37 @@ TEST_F(MiTableroPorEstadoVistas, ElTableroAnchoMuestraLasColumnasYSoltarCambiaEl
     ancho->crearTareaEn(base(TaskWorkflow::completed));
     ancho->crearTareaEn("x1");
     EXPECT_EQ(nuevas, (std::vector<TaskWorkflow>{TaskWorkflow::pending, TaskWorkflow::active}));
+}
+
+// A wide card with the group board's note keeps it inside its surface, under the card, in
+// its layout and in the estimate the columns place it by; a busy card is drawn faded.
+TEST(TarjetaAnchaDeMiTablero, LaNotaVaAlPieYLaOcupadaSePintaTenue) {
+    const FuentesDeTarjeta fuentes = FuentesDeTarjeta::de(QFont());
+    const TolvanColors c = TolvanColors::light();
+    TaskCardData datos;
+    datos.title = QStringLiteral("Pedir presupuesto");
+    const DisposicionDeTarjeta sin = disponerTarjeta(datos, 280, fuentes);
+    datos.notaDelEquipo = QStringLiteral("En Obra: Probar");
+    const DisposicionDeTarjeta con = disponerTarjeta(datos, 280, fuentes);
+    ASSERT_TRUE(con.nota);
+    EXPECT_FALSE(sin.nota);
+    EXPECT_DOUBLE_EQ(con.nota->top(), sin.alto);
+    EXPECT_DOUBLE_EQ(con.alto, sin.alto + DisposicionDeTarjeta::kAltoDeNota + 4);
+    EXPECT_DOUBLE_EQ(altoDeTarjeta(datos, 280, fuentes), con.alto);
+
+    // The note's square, in the secondary text colour, and faded on a busy card.
+    const auto pintada = [&](bool ocupada) {
+        TaskCardData d = datos;
+        d.ocupada = ocupada;
+        QImage imagen(280, int(std::ceil(con.alto)), QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::white);
+        QPainter p(&imagen);
+        pintarTarjeta(p, QPointF(0, 0), d, con, fuentes, c, {});
+        p.end();
+        return imagen.pixelColor(15, int(con.nota->center().y()));
+    };
+    EXPECT_EQ(pintada(false).rgb(), c.textoSecundario.rgb());
+    EXPECT_NE(pintada(true).rgb(), c.textoSecundario.rgb());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Shows one state of My board kept by state in one theme, to look at it by eye:
 //   mi_tablero_por_estado_vistazo <state> light|dark|high_contrast
-// "escritorio" the board of states on a wide window, "escritorio_angosto" on a window of
-// 720 px, "movil" the navigator on a phone on the active state (a card with the group-column
-// note among them), "movil_columna" on one column's page, "movil_vacia" on an empty column,
+// "escritorio" the board of states on a wide window (a card with the group-column note, and
+// one busy while its change is under way), "escritorio_angosto" on a window of 720 px,
+// "movil" the navigator on a phone on the active state (a card with the group-column note
+// among them), "movil_columna" on one column's page, "movil_vacia" on an empty column,
 // "mover_a" the "Mover a…" sheet of an active task.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <optional>
 
 using namespace tolvan;
 using namespace tolvan::test;
@@ -41,7 +43,7 @@ std::vector<MobileTask> tareas() {
                        {{"status", "critical"}}),
         tareaDeMuestra("a1", "Corregir el cálculo de impuestos en el carrito", TaskWorkflow::active, "Tienda web",
                        {{"checklist", lista}, {"columna", columnaDelGrupo("En pruebas", "active")["columna"]}}),
-        tareaDeMuestra("a2", "Diseñar la nueva etiqueta", TaskWorkflow::active, "Diseño"),
+        tareaDeMuestra("a2", "Diseñar la nueva etiqueta", TaskWorkflow::active, "Diseño", {{"checklist", lista}}),
         tareaDeMuestra("a3", "Revisar la traducción del sitio", TaskWorkflow::active, "Tienda web",
                        {{"notes", "Faltan las páginas de ayuda."}}),
         tareaDeMuestra("c1", "Enviar las facturas de marzo", TaskWorkflow::completed, "Administración",
@@ -95,7 +97,12 @@ int main(int argc, char** argv) {
     auto* capas = new QVBoxLayout(&window);
     capas->setContentsMargins(0, 0, 0, 0);
     _MiTableroPorEstadoMovil* movil = nullptr;
+    // On the wide board a change of a2 stays under way: its card shows busy.
+    std::optional<QCoro::Task<bool>> cambio;
     if (estado.startsWith(QLatin1String("escritorio"))) {
+        secciones.guion.siguiente(QStringLiteral("setSubtaskDone"), true);
+        if (const auto t = controller.currentTask(QStringLiteral("a2")))
+            cambio.emplace(controller.setSubtaskDone(*t, QStringLiteral("s2"), true));
         capas->addWidget(new _MiTableroPorEstadoEscritorio(controller, {24, false, &reloj}, &window));
         window.resize(estado == QLatin1String("escritorio") ? 1366 : 720, 820);
     } else {

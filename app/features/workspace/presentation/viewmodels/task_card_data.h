@@ -51,6 +51,10 @@ struct TaskCardData {
     bool important = false;
     bool isQuestion = false;
     bool answered = false;
+    // A line under the card, on its surface: where the task stands on its group's board when
+    // that is not where this board shows it ("En <board>: <column>"). My board sets it.
+    std::optional<QString> notaDelEquipo;
+    bool ocupada = false;  // a change of the task is under way: the card is drawn faded
 
     // "40%" without subtasks (the progress in whole per cent), else "2/5".
     QString progressLabel() const;

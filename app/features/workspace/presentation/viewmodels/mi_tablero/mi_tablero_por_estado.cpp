@@ -3,6 +3,8 @@
 #include "features/workspace/presentation/controllers/secciones/foto_de_secciones.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/datos_de_mi_tablero.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tolvan {
 
 const QStringList& ColumnasDeMiTableroPorEstado::tareasDe(const QString& columnaId) const {
@@ -53,6 +55,18 @@ bool mismaGente(const FotoDeSecciones& a, const FotoDeSecciones& b) {
     return true;
 }
 
+// The card's note: the task's column on its group's board when it differs from its own.
+std::optional<QString> notaDeLaTarjeta(const MobileTask& t, const TableroPorEstado& tablero,
+                                       const ColumnasDeMiTableroPorEstado& columnas) {
+    if (t.personal || !t.raw().contains("columna")) return std::nullopt;
+    std::optional<ColumnaDeEstado> mia;
+    if (const auto id = columnas.columnaDeTarea(t.id))
+        if (const ColumnaDeEstado* c = tablero.columna(*id)) mia = *c;
+    const std::optional<ColumnaDeTarea> delEquipo = _columnaDelEquipoQueDifiere(t, mia);
+    if (!delEquipo) return std::nullopt;
+    return textoDeNotaDelEquipo(*delEquipo);
+}
+
 }  // namespace
 
 FotoDelTablero fotoDelTableroDeMiTablero(const FotoDeSecciones& foto, const ColumnasDeMiTableroPorEstado& columnas,
@@ -75,12 +89,19 @@ FotoDelTablero fotoDelTableroDeMiTablero(const FotoDeSecciones& foto, const Colu
     r.tarjetas.reserve(columnas.indice.size());
     for (auto it = columnas.indice.constBegin(); it != columnas.indice.constEnd(); ++it) {
         const MobileTask& t = foto.tasks[std::size_t(it.value())];
+        // The note and the busy look depend on more than the record: on where My board has
+        // the task, and on the changes under way.
+        const std::optional<QString> nota = notaDeLaTarjeta(t, r.estados, columnas);
+        const bool ocupada = foto.tareasOcupadas.count(t.id) > 0;
         std::shared_ptr<const TarjetaDelTablero> previa = antes ? antes->tarjetas.value(t.id) : nullptr;
-        if (previa && registros.value(t.id) == &t.raw()) {
+        if (previa && registros.value(t.id) == &t.raw() && previa->datos.notaDelEquipo == nota &&
+            previa->datos.ocupada == ocupada) {
             r.tarjetas.insert(t.id, std::move(previa));
             continue;
         }
         TarjetaDelTablero tarjeta{t.id, t.id, _taskCardData(t, &foto), t.workflowState};
+        tarjeta.datos.notaDelEquipo = nota;
+        tarjeta.datos.ocupada = ocupada;
         if (previa && *previa == tarjeta) {
             r.tarjetas.insert(t.id, std::move(previa));
             continue;

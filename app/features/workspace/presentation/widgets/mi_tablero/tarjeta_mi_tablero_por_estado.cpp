@@ -15,7 +15,6 @@ namespace tolvan {
 namespace {
 
 constexpr double kRadio = 12;
-constexpr int kMargenDeNota = 12;
 
 // 11.5 px, rounded as the card's own fonts are.
 QFont fuenteDeNota(const QFont& base) {
@@ -37,20 +36,8 @@ _NotaColumnaDelEquipo::_NotaColumnaDelEquipo(ColumnaDeTarea columna, QWidget* pa
 QSize _NotaColumnaDelEquipo::sizeHint() const { return {200, kAlto}; }
 
 void _NotaColumnaDelEquipo::paintEvent(QPaintEvent*) {
-    const TolvanColors c = TolvanColorsX::colors(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double cy = height() / 2.0;
-    p.setPen(Qt::NoPen);
-    p.setBrush(c.textoSecundario);
-    p.drawRoundedRect(QRectF(kMargenDeNota, cy - 3, 6, 6), 1, 1);
-    const QFont f = fuenteDeNota(font());
-    p.setFont(f);
-    p.setPen(c.textoSecundario);
-    const double x = kMargenDeNota + 6 + 6;
-    const double ancho = std::max(0.0, width() - x - kMargenDeNota);
-    p.drawText(QRectF(x, 0, ancho, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(f).elidedText(texto_, Qt::ElideRight, ancho));
+    pintarNotaDelEquipo(p, QRectF(rect()), texto_, fuenteDeNota(font()), TolvanColorsX::colors(this));
 }
 
 _TarjetaMiTableroPorEstado::_TarjetaMiTableroPorEstado(Datos datos, QWidget* parent) : QWidget(parent) {

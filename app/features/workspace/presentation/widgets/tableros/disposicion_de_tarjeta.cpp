@@ -293,6 +293,10 @@ DisposicionDeTarjeta disponer(const TaskCardData& datos, double ancho, const Fue
         d.chip = QRectF(x0, d.altoDeTarjeta, w, DisposicionDeTarjeta::kAltoDeChip);
         d.alto = d.altoDeTarjeta + DisposicionDeTarjeta::kAltoDeChip + 10;
     }
+    if (datos.notaDelEquipo) {
+        d.nota = QRectF(0, d.alto, ancho, DisposicionDeTarjeta::kAltoDeNota);
+        d.alto += DisposicionDeTarjeta::kAltoDeNota + 4;
+    }
     return d;
 }
 

@@ -426,13 +426,31 @@ void pintarPie(QPainter& p, const TaskCardData& datos, const DisposicionDeTarjet
 
 }  // namespace
 
+void pintarNotaDelEquipo(QPainter& p, const QRectF& caja, const QString& texto, const QFont& fuente,
+                         const TolvanColors& c) {
+    constexpr double kMargen = 12;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double cy = caja.center().y();
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.textoSecundario);
+    p.drawRoundedRect(QRectF(caja.left() + kMargen, cy - 3, 6, 6), 1, 1);
+    p.setFont(fuente);
+    p.setPen(c.textoSecundario);
+    const double x = caja.left() + kMargen + 6 + 6;
+    const double ancho = std::max(0.0, caja.right() - x - kMargen);
+    p.drawText(QRectF(x, caja.top(), ancho, caja.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetricsF(fuente).elidedText(texto, Qt::ElideRight, ancho));
+    p.restore();
+}
+
 void pintarTarjeta(QPainter& p, QPointF origen, const TaskCardData& datos, const DisposicionDeTarjeta& d,
                    const FuentesDeTarjeta& fuentes, const TolvanColors& c, const FotosDeTarjeta& fotos,
                    const EstadoDePintura& estado) {
     p.save();
     p.translate(origen);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(p.opacity() * estado.opacidad * (estado.ocupada ? 0.6 : 1.0));
+    p.setOpacity(p.opacity() * estado.opacidad * (estado.ocupada || datos.ocupada ? 0.6 : 1.0));
     const QRectF todo(0, 0, d.ancho, d.alto);
     const double radio = DisposicionDeTarjeta::kRadio;
     // Hovered or pressed, the surface is veiled with the text colour.
@@ -460,6 +478,8 @@ void pintarTarjeta(QPainter& p, QPointF origen, const TaskCardData& datos, const
         pintarChipDeEstado(p, QRectF(d.chip->left(), d.chip->top(), w, d.chip->height()), *estado.chip, true,
                            fuentes.meta, c);
     }
+    if (d.nota && datos.notaDelEquipo)
+        pintarNotaDelEquipo(p, *d.nota, *datos.notaDelEquipo, fuentes.columnaDeUbicacion, c);
     if (estado.anilloDeMovida > 0) {
         QColor anillo = c.acento;
         anillo.setAlphaF(std::clamp(estado.anilloDeMovida, 0.0, 1.0));
@@ -475,6 +495,7 @@ QString descripcionDeTarjeta(const TaskCardData& datos) {
     if (datos.important) partes.push_back(QStringLiteral("Importante"));
     if (datos.isQuestion) partes.push_back(textoDePregunta(datos.answered));
     if (datos.location) partes.push_back(datos.location->descripcion());
+    if (datos.notaDelEquipo) partes.push_back(*datos.notaDelEquipo);
     if (!datos.dueLabel.isEmpty()) partes.push_back(datos.dueLabel);
     if (datos.subtasksTotal > 0 || datos.progress > 0) partes.push_back(etiquetaDeAvance(datos.progress));
     if (!datos.people.empty()) partes.push_back(etiquetaDeResponsables(datos.people));

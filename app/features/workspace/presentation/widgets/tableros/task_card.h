@@ -71,6 +71,7 @@ struct DisposicionDeTarjeta {
     static constexpr double kAltoDeChip = 22;
     static constexpr double kLadoDeAvatar = 22;
     static constexpr double kPasoDeAvatar = kLadoDeAvatar * 0.8;
+    static constexpr double kAltoDeNota = 22;
 
     double ancho = 0;
     double alto = kMinimo;  // the whole card, with the state chip under it when it has one
@@ -100,6 +101,7 @@ struct DisposicionDeTarjeta {
     int responsablesVisibles = 0;
     int responsablesDeMas = 0;
     std::optional<QRectF> chip;  // the state chip, under the card
+    std::optional<QRectF> nota;  // the group board's column, at the foot
     // The short texts, elided to their boxes and ready to draw.
     QStaticText textoDeChat;
     QStaticText textoDeFecha;
@@ -162,6 +164,10 @@ double anchoDeInsigniaDeImportante(const QFont& fuente);
 // An avatar: the photo when given, else the name's initials on the fallback gradient.
 void pintarAvatar(QPainter& p, const QRectF& caja, const QString& nombre, const std::optional<QImage>& foto,
                   const TolvanColors& c);
+// The note of the task's column on its group's board: a small square and one line of
+// secondary text, cut with an ellipsis, across the box.
+void pintarNotaDelEquipo(QPainter& p, const QRectF& caja, const QString& texto, const QFont& fuente,
+                         const TolvanColors& c);
 // "Responsables: " and the names joined by ", ".
 QString etiquetaDeResponsables(const std::vector<TaskCardPerson>& personas);
 // `MilestoneStateChip`: a pill in the state's colour with its icon (or a dot) and text.
