@@ -463,6 +463,8 @@ QWidget* CabeceraPorEstado::_abierto(const EstadoPorClaves& e, const PaginaNav& 
     pestanas->addWidget(_botonNueva(e.estado, contenido));
     pestanas->addStretch(1);
     fila_->setWidget(contenido);
+    // A scroll area fills its content with the window's colour: the tabs lie on the strip's.
+    contenido->setAutoFillBackground(false);
     fila->addWidget(fila_, 1);
     return bloque;
 }
