@@ -24,9 +24,9 @@ inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << text
 namespace tolvan {
 namespace {
 
-constexpr auto P = TaskWorkflow::pending;
-constexpr auto A = TaskWorkflow::active;
-constexpr auto R = TaskWorkflow::completed;
+constexpr auto kP = TaskWorkflow::pending;
+constexpr auto kA = TaskWorkflow::active;
+constexpr auto kR = TaskWorkflow::completed;
 
 struct Movida {
     QString clave;
@@ -34,7 +34,7 @@ struct Movida {
     std::optional<QString> columna;
 };
 
-// A card takes its presses, as the task cards do.
+// kA card takes its presses, as the task cards do.
 class Tarjeta final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -83,20 +83,20 @@ ColumnaNav<QString> col(QString id, QString nombre, QStringList claves) {
 
 // Pages: pending/todas 0, pending/p1 1, pending/p2 2, active 3, completed 4.
 std::vector<EstadoPorClaves> tablero() {
-    return {{P, {col("p1", "Primera", {"t1", "t2"}), col("p2", "Segunda", {})}, true},
-            {A, {col("a1", "Activa", {"t3", "fija"})}, false},
-            {R, {col("r1", "Realizada", {"t4"})}, false}};
+    return {{kP, {col("p1", "Primera", {"t1", "t2"}), col("p2", "Segunda", {})}, true},
+            {kA, {col("a1", "Activa", {"t3", "fija"})}, false},
+            {kR, {col("r1", "Realizada", {"t4"})}, false}};
 }
 
 class VistaPorEstadoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         anfitrion = std::make_shared<Anfitrion>();
-        anfitrion->ubicacion = {{"t1", {P, QString("p1")}},
-                                {"t2", {P, QString("p1")}},
-                                {"t3", {A, std::nullopt}},
-                                {"fija", {A, std::nullopt}},
-                                {"t4", {R, std::nullopt}}};
+        anfitrion->ubicacion = {{"t1", {kP, QString("p1")}},
+                                {"t2", {kP, QString("p1")}},
+                                {"t3", {kA, std::nullopt}},
+                                {"fija", {kA, std::nullopt}},
+                                {"t4", {kR, std::nullopt}}};
         ventana = std::make_unique<QWidget>();
         ventana->resize(420, 700);
         vista = new VistaPorEstado(anfitrion, {"", 96, true, true}, ventana.get(), &reloj);
@@ -203,21 +203,21 @@ TEST_F(VistaPorEstadoTest, SostenidaEnElBordeIzquierdoPasaPaginasYSeSueltaEnLaCo
     moverA(borde);
     EXPECT_TRUE(vista->giraEnElBorde());
     reloj.advance(649);
-    EXPECT_EQ(vista->pagina(), (PaginaNav{A, std::nullopt}));
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kA, std::nullopt}));
     reloj.advance(1);  // the first turn, 650 ms after entering the zone
     QCoreApplication::processEvents();
-    EXPECT_EQ(vista->pagina(), (PaginaNav{P, QString("p2")}));
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kP, QString("p2")}));
     moverA(borde + QPoint(2, 0));
     soltarEn(borde + QPoint(2, 0));
     ASSERT_EQ(soltar->size(), 1u);
     EXPECT_EQ(soltar->at(0).clave, "t3");
-    EXPECT_EQ(soltar->at(0).estado, P);
+    EXPECT_EQ(soltar->at(0).estado, kP);
     EXPECT_EQ(soltar->at(0).columna, QString("p2"));
     EXPECT_FALSE(vista->giraEnElBorde());
 }
 
 TEST_F(VistaPorEstadoTest, SostenidaEnElBordeDerechoDeLaUltimaPaginaNoPasaNada) {
-    vista->irAEstado(R);
+    vista->irAEstado(kR);
     QCoreApplication::processEvents();
     QWidget* t = mantener("t4");
     ASSERT_TRUE(t);
@@ -227,7 +227,7 @@ TEST_F(VistaPorEstadoTest, SostenidaEnElBordeDerechoDeLaUltimaPaginaNoPasaNada) 
     EXPECT_TRUE(vista->giraEnElBorde());  // the timer runs
     reloj.advance(650 * 3);
     QCoreApplication::processEvents();
-    EXPECT_EQ(vista->pagina(), (PaginaNav{R, std::nullopt}));
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kR, std::nullopt}));
     moverA(QPoint(vista->width() / 2, donde.y()));  // back to the middle: the turning stops
     EXPECT_FALSE(vista->giraEnElBorde());
     soltarEn(QPoint(vista->width() / 2, donde.y()));
@@ -250,25 +250,25 @@ TEST_F(VistaPorEstadoTest, UnDeslizamientoLogradoDiceMovidaYDeshacerLaDevuelve) 
     EXPECT_EQ(f->deslizador()->acciones(), (QStringList{"Avanzar a Realizada", "Volver a Pendiente · Segunda"}));
     deslizar(f->tarjeta(), 250);
     ASSERT_EQ(anfitrion->movidas.size(), 1u);
-    EXPECT_EQ(anfitrion->movidas[0].estado, R);
+    EXPECT_EQ(anfitrion->movidas[0].estado, kR);
     EXPECT_EQ(anfitrion->movidas[0].columna, std::nullopt);
     ToastView* aviso = Toaster::enPantalla();
     ASSERT_NE(aviso, nullptr);
     EXPECT_EQ(aviso->texto(), "Movida a Realizada");
     ASSERT_NE(aviso->botonDeAccion(), nullptr);
     EXPECT_EQ(aviso->botonDeAccion()->text(), "Deshacer");
-    EXPECT_EQ(vista->pagina(), (PaginaNav{A, std::nullopt}));  // the swipe turned no page
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kA, std::nullopt}));  // the swipe turned no page
 
     aviso->botonDeAccion()->click();
     ASSERT_EQ(anfitrion->movidas.size(), 2u);
     EXPECT_EQ(anfitrion->movidas[1].clave, "t3");
-    EXPECT_EQ(anfitrion->movidas[1].estado, A);  // back to its state, without a column
+    EXPECT_EQ(anfitrion->movidas[1].estado, kA);  // back to its state, without a column
     EXPECT_EQ(anfitrion->movidas[1].columna, std::nullopt);
 }
 
 TEST_F(VistaPorEstadoTest, UnDeslizamientoFallidoNoDiceNadaYDeshacerVuelveASuColumna) {
     anfitrion->exito = false;
-    vista->irA({P, QString("p1")});
+    vista->irA({kP, QString("p1")});
     QCoreApplication::processEvents();
     FilaDelNavegador* f = fila("t1");
     ASSERT_TRUE(f);
@@ -277,7 +277,7 @@ TEST_F(VistaPorEstadoTest, UnDeslizamientoFallidoNoDiceNadaYDeshacerVuelveASuCol
     EXPECT_EQ(anfitrion->movidas[0].columna, QString("p2"));
     EXPECT_EQ(Toaster::enPantalla(), nullptr);
 
-    // A successful one's undo goes back to the former column of a state paged by column.
+    // kA successful one's undo goes back to the former column of a state paged by column.
     anfitrion->exito = true;
     f = fila("t1");
     ASSERT_TRUE(f);
@@ -286,23 +286,23 @@ TEST_F(VistaPorEstadoTest, UnDeslizamientoFallidoNoDiceNadaYDeshacerVuelveASuCol
     EXPECT_EQ(Toaster::enPantalla()->texto(), "Movida a Segunda");
     Toaster::enPantalla()->botonDeAccion()->click();
     ASSERT_EQ(anfitrion->movidas.size(), 3u);
-    EXPECT_EQ(anfitrion->movidas[2].estado, P);
+    EXPECT_EQ(anfitrion->movidas[2].estado, kP);
     EXPECT_EQ(anfitrion->movidas[2].columna, QString("p1"));
 }
 
 TEST_F(VistaPorEstadoTest, SinDestinoHaciaEseLadoElDeslizamientoPasaLaPagina) {
-    vista->irA({P, QString("p1")});
+    vista->irA({kP, QString("p1")});
     QCoreApplication::processEvents();
     FilaDelNavegador* f = fila("t1");
     ASSERT_TRUE(f && f->deslizador());
     EXPECT_FALSE(f->datos().atras);  // nothing lies back of pending's first column
     deslizar(f->tarjeta(), -250);
     EXPECT_TRUE(anfitrion->movidas.empty());
-    EXPECT_EQ(vista->pagina(), (PaginaNav{P, QString("p2")}));
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kP, QString("p2")}));
 }
 
 TEST_F(VistaPorEstadoTest, LasSeccionesLasPaginasDeUnaColumnaYLasVacias) {
-    vista->irAEstado(P);
+    vista->irAEstado(kP);
     QCoreApplication::processEvents();
     auto* todas = vista->findChild<QWidget*>("lista-pending-todas");
     ASSERT_TRUE(todas);
@@ -313,14 +313,14 @@ TEST_F(VistaPorEstadoTest, LasSeccionesLasPaginasDeUnaColumnaYLasVacias) {
     EXPECT_EQ(sub->accessibleName(), "Segunda, 0 tareas");
     EXPECT_EQ(todas->findChild<QWidget*>("subrotulo-p1")->accessibleName(), "Primera, 2 tareas");
 
-    vista->irA({P, QString("p1")});
+    vista->irA({kP, QString("p1")});
     QCoreApplication::processEvents();
     auto* unaColumna = vista->findChild<QWidget*>("lista-pending-p1");
     ASSERT_TRUE(unaColumna);
     EXPECT_EQ(unaColumna->findChild<SubrotuloDeColumna*>(), nullptr);
     EXPECT_NE(unaColumna->findChild<QWidget*>("tarea-t2"), nullptr);
 
-    vista->irA({P, QString("p2")});
+    vista->irA({kP, QString("p2")});
     QCoreApplication::processEvents();
     auto* sinTareas = vista->findChild<QWidget*>("lista-pending-p2");
     ASSERT_TRUE(sinTareas);
@@ -341,7 +341,7 @@ TEST_F(VistaPorEstadoTest, LaCabeceraAbreElEstadoActualYSusPestanas) {
     QSignalSpy cambio(vista, &VistaPorEstado::alCambiarPagina);
     cerrado->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(vista->pagina(), (PaginaNav{P, std::nullopt}));
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kP, std::nullopt}));
     ASSERT_GE(cambio.count(), 1);
     auto* todas = c->findChild<QAbstractButton*>("nav-columna-todas");
     ASSERT_TRUE(todas);
@@ -353,7 +353,7 @@ TEST_F(VistaPorEstadoTest, LaCabeceraAbreElEstadoActualYSusPestanas) {
     EXPECT_EQ(segunda->accessibleDescription(), "Mantener apretado para las opciones de la columna");
     segunda->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(vista->pagina(), (PaginaNav{P, QString("p2")}));
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kP, QString("p2")}));
     EXPECT_NE(c->findChild<QWidget*>("nav-subrayado"), nullptr);
 
     QSignalSpy menu(vista, &VistaPorEstado::alMenuDeColumna);
@@ -364,10 +364,10 @@ TEST_F(VistaPorEstadoTest, LaCabeceraAbreElEstadoActualYSusPestanas) {
     QTest::mouseRelease(primera, Qt::LeftButton, Qt::NoModifier, primera->rect().center());
     ASSERT_EQ(menu.count(), 1);
     EXPECT_EQ(menu.at(0).at(1).toString(), "p1");
-    EXPECT_EQ(vista->pagina(), (PaginaNav{P, QString("p2")}));  // the long press chose no tab
+    EXPECT_EQ(vista->pagina(), (PaginaNav{kP, QString("p2")}));  // the long press chose no tab
 }
 
-// A page of many tasks makes only the rows near what it shows, whatever the estimate of
+// kA page of many tasks makes only the rows near what it shows, whatever the estimate of
 // their height (none, too low, too high): the rows made stand one under the other at their
 // true height, the page scrolls to its very last row, and the dragged row outlives a scroll.
 class UnaPaginaLarga : public VistaPorEstadoTest, public ::testing::WithParamInterface<std::optional<int>> {};
@@ -376,13 +376,13 @@ TEST_P(UnaPaginaLarga, HaceSoloLasFilasCercanasYLasPoneEnSuLugar) {
     anfitrion->estimado = GetParam();
     std::vector<QString> claves;
     for (int i = 0; i < 300; ++i) claves.push_back(QString("a%1").arg(i));
-    vista->reconstruir({{P, {col("p1", "Pendiente", {})}, false},
-                        {A, {{"a1", "Activa", claves, false}}, false},
-                        {R, {col("r1", "Realizada", {})}, false}},
+    vista->reconstruir({{kP, {col("p1", "Pendiente", {})}, false},
+                        {kA, {{"a1", "Activa", claves, false}}, false},
+                        {kR, {col("r1", "Realizada", {})}, false}},
                        QString("otro"));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the former pages
-    ASSERT_EQ(vista->pagina(), (PaginaNav{A, std::nullopt}));
+    ASSERT_EQ(vista->pagina(), (PaginaNav{kA, std::nullopt}));
     auto* pagina = vista->findChild<QScrollArea*>("lista-active-todas");
     ASSERT_TRUE(pagina);
     auto* lista = pagina->findChild<ListaDelNavegador*>();
@@ -456,10 +456,10 @@ TEST_F(VistaPorEstadoTest, ElFinalDeLaFilaDePestanasSeDesvaneceMientrasHayMas) {
     EXPECT_LE(larga->width(), CabeceraPorEstado::kAnchoMaximoDeRotulo + 16 + 4 + 20);  // the name is cut
 
     // Choosing a tab beyond the edge brings it to the centre.
-    vista->irA({A, QString("a5")});
+    vista->irA({kA, QString("a5")});
     QCoreApplication::processEvents();
     fila = vista->cabecera()->fila();
-    auto* elegida = vista->cabecera()->pestana({A, QString("a5")});
+    auto* elegida = vista->cabecera()->pestana({kA, QString("a5")});
     ASSERT_TRUE(fila && elegida);
     const int centro = elegida->mapTo(fila->viewport(), elegida->rect().center()).x();
     EXPECT_NEAR(centro, fila->viewport()->width() / 2, 1);

@@ -389,7 +389,7 @@ void VistaPorEstado::_alMoverPuntero(QPoint global) {
     _borde = zona;
     pararBorde();
     if (zona == 0) return;
-    _temporizadorDeBorde.activo_ = true;
+    _temporizadorDeBorde.encendido = true;
     _temporizadorDeBorde.timer = reloj_.repeating(kMsDeBorde, [this] {
         if (const auto vecina = modelo_.vecina(_borde)) {
             irA(*vecina);
@@ -400,7 +400,7 @@ void VistaPorEstado::_alMoverPuntero(QPoint global) {
 
 void VistaPorEstado::pararBorde() {
     _temporizadorDeBorde.timer = Timer();
-    _temporizadorDeBorde.activo_ = false;
+    _temporizadorDeBorde.encendido = false;
 }
 
 void VistaPorEstado::_terminarArrastre() {

@@ -120,8 +120,8 @@ protected:
 private:
     struct TemporizadorDeBorde {
         Timer timer;
-        bool activo() const { return activo_; }
-        bool activo_ = false;
+        bool activo() const { return encendido; }
+        bool encendido = false;
     };
 
     void construirPaginas();
