@@ -1,12 +1,14 @@
 // My board kept by state on the wide main screen, signed in to tolvan-devserver with group
 // boards by state, beside a second member's client: a task dropped into a column of another
 // state changes its state on the group's board for the other member, and "Deshacer" puts it
-// back for both.
+// back for both; its column operations outlast a restart.
 
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/secciones/fuentes_de_secciones.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
+#include "features/workspace/presentation/viewmodels/mi_tablero/acciones_de_mi_tablero.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/mi_tablero/mi_tablero_por_estado_escritorio.h"
 #include "support/pantalla_con_servidor.h"
@@ -77,6 +79,48 @@ TEST_F(MiTableroPorEstadoConServidor, MoverAOtroEstadoLlegaAlTableroDelOtroYDesh
     EXPECT_TRUE(waitUntil([&] { return columnaEnElTablero(*tablero, "t2") == pendiente; }, 5000));
     runTask(vista->mobile().refresh());
     EXPECT_EQ(vista->mobile().currentTask("t2")->workflowState, TaskWorkflow::pending);
+}
+
+// The column operations of My board reach the server: after a restart (a new screen and
+// controller over the same session) the board has the columns as they were left.
+TEST_F(MiTableroPorEstadoConServidor, LasOperacionesDeColumnasSiguenTrasReiniciar) {
+    // The user's board by state starts with a first column.
+    runTask(repo.miTablero().crearEnEstado(QStringLiteral("Uno"), TaskWorkflow::active));
+    crearPantalla(1366);
+    if (HasFatalFailure()) return;
+    vista->_selectWorkspaceSection(1);
+    ASSERT_NE(esperarVisible<_MiTableroPorEstadoEscritorio>(QStringLiteral("mi-tablero-por-estado-escritorio"), 8000),
+              nullptr);
+    std::unique_ptr<AccionesDeColumnas> acciones = _accionesDeMiTablero(vista->mobile());
+    ASSERT_EQ(runTask(acciones->crear(QStringLiteral("Dos"), TaskWorkflow::active)), std::nullopt);
+    const auto activas = [this] {
+        QStringList nombres;
+        if (const auto& t = vista->mobile().tableroPorEstado())
+            for (const ColumnaDeEstado& c : t->de(TaskWorkflow::active)) nombres.push_back(c.nombre);
+        return nombres;
+    };
+    const auto idDe = [this](const QString& nombre) {
+        for (const ColumnaDeEstado& c : vista->mobile().tableroPorEstado()->de(TaskWorkflow::active))
+            if (c.nombre == nombre) return c.id;
+        return QString();
+    };
+    const QString uno = idDe(QStringLiteral("Uno"));
+    const QString dos = idDe(QStringLiteral("Dos"));
+    ASSERT_FALSE(uno.isEmpty() || dos.isEmpty()) << activas().join(u',').toStdString();
+    EXPECT_EQ(runTask(acciones->renombrar(uno, QStringLiteral("Uno bis"))), std::nullopt);
+    EXPECT_EQ(runTask(acciones->mover(dos, -1)), std::nullopt);
+    const QStringList esperadas{TaskWorkflow(TaskWorkflow::active).etiqueta(), QStringLiteral("Dos"),
+                                QStringLiteral("Uno bis")};
+    EXPECT_EQ(activas(), esperadas);
+
+    cerrarPantalla();
+    crearPantalla(1366);
+    if (HasFatalFailure()) return;
+    vista->_selectWorkspaceSection(1);
+    ASSERT_NE(esperarVisible<_MiTableroPorEstadoEscritorio>(QStringLiteral("mi-tablero-por-estado-escritorio"), 8000),
+              nullptr);
+    EXPECT_TRUE(waitUntil([&] { return activas() == esperadas; }, 8000)) << activas().join(u',').toStdString();
+    EXPECT_NE(esperarVisible(QStringLiteral("mi-tablero-columna-") + uno), nullptr);
 }
 
 }  // namespace
