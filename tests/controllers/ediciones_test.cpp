@@ -230,7 +230,7 @@ TEST_F(EdicionesTest, CamposPrimeroYLuegoSubtareasEnOrden) {
     editada["title"] = "Descargar";
     editada["checklist"] = Json{{{"id", "s2"}, {"title", "dos"}, {"isDone", true}}, {{"title", "tres"}}};
     EXPECT_TRUE(runTask(c->updateSelectedMilestone(editada)));
-    EXPECT_EQ(ops(), (std::vector<std::string>{"cambiarCamposDeTarea:t1", "marcarSubtarea:s2", "agregarSubtarea:t1",
+    EXPECT_EQ(ops(), (std::vector<std::string>{"cambiarCamposDeTarea:t1", "marcarSubtarea:s2", "addChecklistItem:t1",
                                                "quitarSubtarea:s1"}));
     EXPECT_EQ(servidor->pedidosDeTareas[0]["body"], (Json{{"title", "Descargar"}}));
     // The held task is the server's last copy: the removed subtask is gone there too.

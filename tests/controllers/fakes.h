@@ -111,7 +111,6 @@ public:
     QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> openSelfChat() override;
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
-    QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
     QCoro::Task<Json> quitarSubtarea(QString itemId) override;
     QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;

@@ -46,17 +46,6 @@ QCoro::Task<Json> ServidorFalso::moverTareaAColumna(QString taskId, QString colu
     co_return copia;
 }
 
-QCoro::Task<Json> ServidorFalso::addChecklistItem(QString taskId, QString title, std::optional<QString>) {
-    anotar("addChecklistItem", taskId);
-    subtareasPedidas.emplace_back(taskId, title);
-    quizasFallar("addChecklistItem");
-    if (subtareasQueFallan.count(title)) throw ApiException(500, QStringLiteral("fallo 500"));
-    Json& t = tareasDelServidor[taskId];
-    t["checklist"].push_back({{"id", "st-" + title.toStdString()}, {"title", title.toStdString()}});
-    auto copia = t;
-    co_return copia;
-}
-
 QCoro::Task<Json> ServidorFalso::openSelfChat() {
     anotar("openSelfChat");
     quizasFallar("openSelfChat");
@@ -90,18 +79,21 @@ QCoro::Task<Json> ServidorFalso::cambiarCamposDeTarea(QString taskId, Json campo
     co_return co_await pedido;
 }
 
-QCoro::Task<Json> ServidorFalso::agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) {
+QCoro::Task<Json> ServidorFalso::addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) {
+    subtareasPedidas.emplace_back(taskId, title);
     Json body = {{"title", title.toStdString()}};
     if (assignee) body["assignee"] = assignee->toStdString();
-    const int n = cuantas("agregarSubtarea") + 1;
-    auto cambio = [body, n](Json& t) {
+    const int n = cuantas("addChecklistItem") + 1;
+    const bool falla = subtareasQueFallan.count(title) > 0;
+    auto cambio = [body, n, falla](Json& t) {
+        if (falla) throw ApiException(500, QStringLiteral("fallo 500"));
         if (!t["checklist"].is_array()) t["checklist"] = Json::array();
         t["checklist"].push_back(Json{{"id", "st-nueva-" + std::to_string(n)},
                                       {"title", body["title"]},
                                       {"isDone", false},
                                       {"assignee", body.value("assignee", Json())}});
     };
-    auto pedido = editarTarea("agregarSubtarea", taskId, body, cambio);
+    auto pedido = editarTarea("addChecklistItem", taskId, body, cambio);
     co_return co_await pedido;
 }
 

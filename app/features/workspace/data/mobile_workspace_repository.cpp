@@ -4,6 +4,7 @@
 #include "core/net/api_client.h"
 #include "core/net/request_error.h"
 #include "features/workspace/data/rest_call.h"
+#include "features/workspace/data/workspace_repository.h"
 #include "features/workspace/domain/models/lectura_estricta.h"
 
 #include <nlohmann/json.hpp>
@@ -105,14 +106,18 @@ QCoro::Task<void> MobileWorkspaceRepository::salirDeVisita(QString equipoId) {
     co_await convertido(client_->del(equipoPath(equipoId, "/visita")));
 }
 
+// The task calls are the chat side's (WorkspaceRepository): the sections drop the task they
+// answer.
 QCoro::Task<void> MobileWorkspaceRepository::setSubtaskDone(QString itemId, bool done) {
-    Json cuerpo{{"isDone", done}};
-    co_await convertido(client_->patch(QStringLiteral("/api/checklist/") + segmento(itemId), std::move(cuerpo)));
+    WorkspaceRepository tareas(*client_);
+    auto pedido = tareas.setChecklistDone(std::move(itemId), done);
+    co_await pedido;
 }
 
 QCoro::Task<void> MobileWorkspaceRepository::moveTask(QString taskId, TaskWorkflow estado) {
-    Json cuerpo{{"workflowState", estado.name().toStdString()}};
-    co_await convertido(client_->patch(QStringLiteral("/api/milestones/") + segmento(taskId), std::move(cuerpo)));
+    WorkspaceRepository tareas(*client_);
+    auto pedido = tareas.patchMilestone(std::move(taskId), Json{{"workflowState", estado.name().toStdString()}});
+    co_await pedido;
 }
 
 QCoro::Task<void> MobileWorkspaceRepository::createAvailability(QString name, QString color) {
@@ -134,12 +139,11 @@ QCoro::Task<void> MobileWorkspaceRepository::selectAvailability(QString optionId
     co_await client_->patch(QStringLiteral("/api/me/availability"), std::move(cuerpo));
 }
 
-QCoro::Task<void> RespuestasDePregunta::answerQuestion(MobileWorkspaceRepository repository, QString taskId,
-                                                       QString text, bool createTask) {
-    Json body = {{"text", text.toStdString()}};
-    if (createTask) body["createTask"] = true;
-    co_await convertido(repository.client().post(
-        QStringLiteral("/api/milestones/") + segmento(taskId) + QStringLiteral("/answer"), std::move(body)));
+QCoro::Task<void> respuestas_de_pregunta::answerQuestion(MobileWorkspaceRepository repository, QString taskId,
+                                                         QString text, bool createTask) {
+    WorkspaceRepository tareas(repository.client());
+    auto pedido = tareas.answerQuestion(std::move(taskId), std::move(text), createTask);
+    co_await pedido;
 }
 
 }  // namespace tolvan

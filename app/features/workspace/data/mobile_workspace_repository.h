@@ -62,9 +62,10 @@ private:
 };
 
 // Extra operations on the sections repository.
-namespace RespuestasDePregunta {
-// POST "/api/milestones/<taskId>/answer"; the answer is not read.
+namespace respuestas_de_pregunta {
+// POST "/api/milestones/<taskId>/answer", through the chat side's call; its answer (a map)
+// is dropped.
 QCoro::Task<void> answerQuestion(MobileWorkspaceRepository repository, QString taskId, QString text, bool createTask);
-}  // namespace RespuestasDePregunta
+}  // namespace respuestas_de_pregunta
 
 }  // namespace tolvan

@@ -161,12 +161,6 @@ QCoro::Task<Json> AccesoPorRest::cambiarCamposDeTarea(QString taskId, Json campo
     co_return tareaSinClavesLocales(std::move(tarea));
 }
 
-QCoro::Task<Json> AccesoPorRest::agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) {
-    auto pedido = repository_.addChecklistItem(taskId, title, std::move(assignee));
-    Json tarea = co_await pedido;
-    co_return tareaSinClavesLocales(std::move(tarea));
-}
-
 QCoro::Task<Json> AccesoPorRest::marcarSubtarea(QString itemId, bool isDone) {
     auto pedido = repository_.setChecklistDone(itemId, isDone);
     Json tarea = co_await pedido;

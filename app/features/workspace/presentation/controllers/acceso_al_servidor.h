@@ -107,9 +107,9 @@ public:
     virtual QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) = 0;
     virtual QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) = 0;
     virtual QCoro::Task<Json> openSelfChat() = 0;
-    // Task edits; each answers the task as the server now holds it.
+    // Task edits; each answers the task as the server now holds it (a new subtask goes
+    // through addChecklistItem, as at creation).
     virtual QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) = 0;
-    virtual QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) = 0;
     virtual QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) = 0;
     virtual QCoro::Task<Json> quitarSubtarea(QString itemId) = 0;
     virtual QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) = 0;
@@ -237,7 +237,6 @@ public:
     QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> openSelfChat() override;
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
-    QCoro::Task<Json> agregarSubtarea(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
     QCoro::Task<Json> quitarSubtarea(QString itemId) override;
     QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;

@@ -264,11 +264,6 @@ QCoro::Task<Json> AccesoDeMuestra::cambiarCamposDeTarea(QString, Json) {
     co_return Json();
 }
 
-QCoro::Task<Json> AccesoDeMuestra::agregarSubtarea(QString, QString, std::optional<QString>) {
-    throw sinConexion("Editar tareas necesita el server");
-    co_return Json();
-}
-
 QCoro::Task<Json> AccesoDeMuestra::marcarSubtarea(QString, bool) {
     throw sinConexion("Editar tareas necesita el server");
     co_return Json();

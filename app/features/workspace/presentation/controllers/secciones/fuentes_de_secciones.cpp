@@ -34,7 +34,7 @@ QCoro::Task<void> SeccionesPorRest::moveTask(QString taskId, TaskWorkflow estado
     return repository_.moveTask(std::move(taskId), estado);
 }
 QCoro::Task<void> SeccionesPorRest::answerQuestion(QString taskId, QString text, bool createTask) {
-    return RespuestasDePregunta::answerQuestion(repository_, std::move(taskId), std::move(text), createTask);
+    return respuestas_de_pregunta::answerQuestion(repository_, std::move(taskId), std::move(text), createTask);
 }
 QCoro::Task<void> SeccionesPorRest::createAvailability(QString name, QString color) {
     return repository_.createAvailability(std::move(name), std::move(color));

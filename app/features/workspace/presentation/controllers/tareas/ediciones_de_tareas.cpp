@@ -138,7 +138,7 @@ QCoro::Task<bool> EdicionesDeTareas::_syncMilestoneChanges(QString chatId, Json 
             using Tipo = OperacionDeSubtarea::Tipo;
             std::optional<QCoro::Task<Json>> pedido;
             if (op.tipo == Tipo::agregar)
-                pedido.emplace(servidor->agregarSubtarea(*id, op.title, op.assignee));
+                pedido.emplace(servidor->addChecklistItem(*id, op.title, op.assignee));
             else if (op.tipo == Tipo::marcar)
                 pedido.emplace(servidor->marcarSubtarea(op.id, op.isDone));
             else
