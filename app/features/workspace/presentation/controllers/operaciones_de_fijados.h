@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "features/workspace/domain/models/mensaje_destacado.h"
 #include "features/workspace/domain/models/mensaje_fijado.h"
 
 #include <QString>
@@ -26,6 +27,11 @@ public:
     QCoro::Task<std::optional<QString>> desfijarMensaje(QString chatId);
     QCoro::Task<std::optional<QString>> alternarDestacado(QString chatId, Json message);
     QCoro::Task<std::optional<QString>> quitarDestacado(QString chatId, QString messageId);
+    // The starred list, newest star first, as the server gave it and the changes since.
+    const std::vector<MensajeDestacado>& listaDeDestacados() const;
+    bool destacadosListos() const;
+    bool cargandoDestacados() const;
+    QCoro::Task<void> cargarDestacados();
     // The direct chat with a person (mensajes/apertura_de_chat_directo.h).
     QCoro::Task<bool> openDirectChatWith(QString name, QString userId);
     const std::optional<QString>& errorDeChatDirecto() const;

@@ -38,6 +38,16 @@ public:
     QCoro::Task<std::optional<QString>> borrarFiltroDeChats(QString id);
     QCoro::Task<std::optional<QString>> guardarBarraDeFiltros(QStringList orden, QStringList borrar = {});
     const JsonList& chatFilters() const;
+    const JsonList& filtrosDeChats() const { return chatFilters(); }
+    // The key of the filter the chat list shows ("todos", "no_leidos", "grupos",
+    // "filtro:<id>"); setting it notifies.
+    const QString& chatFilter() const;
+    void setChatFilter(const QString& key);
+    // The order the user gave the bar (nothing when never saved), and the keys it shows now.
+    const std::optional<QStringList>& ordenDeLaBarra() const;
+    QStringList clavesDeLaBarra() const;
+    // The own filters and the bar's order as the server holds them.
+    QCoro::Task<void> refreshChatFilters();
     QString nombreDeFiltro(const QString& clave) const;
     static QString idDeContacto(const Json& contacto);
     // Wallpapers: the chat's own, else the default of all chats.

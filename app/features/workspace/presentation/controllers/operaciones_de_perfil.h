@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tolvan {
@@ -21,6 +22,11 @@ class WorkspaceController;
 class OperacionesDePerfil {
 public:
     // The profile panel.
+    const QString& profileName() const;
+    const QString& profilePhone() const;
+    const QString& profileUsername() const;
+    const std::optional<QString>& profileAvatarUrl() const;
+    const QString& profileAvatarLetter() const;
     QCoro::Task<std::optional<QString>> updateProfileInfo(std::optional<QString> name = std::nullopt,
                                                           std::optional<QString> phone = std::nullopt);
     QCoro::Task<std::optional<QString>> pickAndUploadAvatar(bool desdeLaCamara);
@@ -48,6 +54,10 @@ public:
     std::optional<QColor> availabilityColorOf(const std::optional<QString>& userId) const;
     std::optional<QColor> availabilityColorForChat(const Json& chat) const;
     // Blocking hides the person's messages and reactions; unblocking brings them back.
+    const std::set<QString>& bloqueados() const;
+    bool estaBloqueado(const std::optional<QString>& userId) const;
+    // The server's list of blocked users.
+    QCoro::Task<void> cargarBloqueados();
     QCoro::Task<std::optional<QString>> bloquear(QString userId);
     QCoro::Task<std::optional<QString>> desbloquear(QString userId);
     void _ocultarMensajesDe(const QString& userId);

@@ -11,6 +11,7 @@
 #include "features/workspace/data/local/noop_local_store.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/acceso_de_muestra.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "features/workspace/data/live/reparto_por_turnos.h"
@@ -104,6 +105,22 @@ QCoro::Task<void> WorkspaceController::_tomarWorkspaceDelAcceso() {
         if (contacto.is_object()) _contacts.push_back(std::move(contacto));
     notifyListeners();
     _initWebSocket();
+}
+
+// The one context every companion shares: the controller's life, disposal and notification.
+class WorkspaceController::EnlaceDeContexto final : public Enlace, public ContextoDelControlador {
+    WorkspaceController& c_;
+
+public:
+    explicit EnlaceDeContexto(WorkspaceController& c) : c_(c) {}
+    bool descartado() const override { return c_.disposed_; }
+    std::weak_ptr<int> vida() const override { return c_.vida_; }
+    void notificar() override { c_.notifyListeners(); }
+};
+
+ContextoDelControlador& WorkspaceController::contexto() const {
+    if (!contexto_) contexto_.reset(new EnlaceDeContexto(const_cast<WorkspaceController&>(*this)));
+    return static_cast<EnlaceDeContexto&>(*contexto_);
 }
 
 WorkspaceController::~WorkspaceController() {

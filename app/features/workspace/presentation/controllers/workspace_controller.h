@@ -1,8 +1,9 @@
 #pragma once
 
-// Why this file is long: the facade still holds the state of several of its companions (the
-// chat filters, the blocks, the starred list, the send road's parts); each area's state moves
-// into its companion, as the wallpapers did into FondosDeChats, until it is under 800 lines.
+// Why this file is long: the facade still holds the state of some of its companions (the send
+// road's parts, the write-throughs of a loop turn, the voice notes' wiring); each area's state
+// moves into its companion, as the wallpapers, the chat filters, the blocks, the starred list
+// and the profile did, until it is under 800 lines.
 
 // The one change-notifying object of a signed-in session (or of the demo workspace): it
 // holds the chats as JSON maps (in an AlmacenDeChats, each chat's messages in its
@@ -122,6 +123,11 @@ class WebSocketClient;
 class WorkspaceRepository;
 
 class EventosDelControlador;
+class ContextoDelControlador;
+class FiltrosDeChats;
+class Bloqueos;
+class FijadosYDestacados;
+class PerfilYContactos;
 class Message;
 class RepartoPorTurnos;
 class PantallaDelWorkspace;
@@ -209,7 +215,6 @@ public:
     int noLeidosAlAbrir() const { return noLeidosAlAbrir_; }
     const std::optional<QString>& primerNoLeidoId() const { return primerNoLeidoId_; }
     const JsonList& enlacesDelChat() const { return enlacesDelChat_; }
-    const std::set<QString>& bloqueados() const { return bloqueados_; }
 
     // The active chat; the first chat when none has `activeChatId`; the shared read-only
     // empty chat when there are no chats.
@@ -223,11 +228,7 @@ public:
     // ---- Profile and policies ----
     const std::optional<QString>& myUserId() const { return myUserId_; }
     const std::optional<QString>& miIdPorDisponibilidad() const { return miIdPorDisponibilidad_; }
-    const QString& profileName() const { return profileName_; }
-    const QString& profilePhone() const { return profilePhone_; }
-    const QString& profileUsername() const { return profileUsername_; }
-    const std::optional<QString>& profileAvatarUrl() const { return profileAvatarUrl_; }
-    const QString& profileAvatarLetter() const { return profileAvatarLetter_; }
+    // (the profile's own fields in OperacionesDePerfil)
     int64_t ventanaBorrarParaTodosMs() const { return ventanaBorrarParaTodosMs_; }
     int64_t ventanaDeEdicionMs() const { return ventanaDeEdicionMs_; }
     int64_t maxUploadBytes() const { return maxUploadBytes_; }
@@ -265,12 +266,9 @@ public:
     static std::optional<int64_t> masViejoDe(const JsonList& mensajes);
 
     // ---- Chat list order, filters and availability ----
-    const QString& chatFilter() const { return chatFilter_; }
-    void setChatFilter(const QString& key);
+    // (the filter bar's in OperacionesDeLista)
     const QString& chatSearchQuery() const { return chatSearchQuery_; }
     void setChatSearchQuery(const QString& query);
-    const JsonList& filtrosDeChats() const { return filtrosDeChats_; }
-    const std::optional<QStringList>& ordenDeLaBarra() const { return ordenDeLaBarra_; }
 
     // Pinned first (newest pin first), then activity order; without archived chats unless a
     // search is typed; then through the filter and the search.
@@ -281,8 +279,6 @@ public:
     std::vector<const Json*> chatsVisiblesEnSitio() const;
     bool chatPasaFiltro(const Json& chat) const;
     const Json* filtroPropioActivo() const;
-    QStringList clavesDeLaBarra() const;
-    QCoro::Task<void> refreshChatFilters();
     static bool tieneNoLeidos(const Json& chat);
     static bool esFijado(const Json& chat);
     static bool esArchivado(const Json& chat);
@@ -303,12 +299,7 @@ public:
     const std::optional<QString>& chatEscribiendo() const { return escrituraPropia_.chatEscribiendo(); }
 
     // ---- Starred, pinned and blocked; groups and mute ----
-    const std::vector<MensajeDestacado>& listaDeDestacados() const { return listaDeDestacados_; }
-    bool destacadosListos() const { return destacadosListos_; }
-    bool cargandoDestacados() const { return cargandoDestacados_; }
-    QCoro::Task<void> cargarDestacados();
     static bool esDestacado(const Json& message);
-    QCoro::Task<void> cargarBloqueados();
     // Nothing on success, else a Spanish text for a toast.
     // The group with the chosen contacts (maps with "id" and "name"; those without an id are
     // named in the demo only).
@@ -317,7 +308,6 @@ public:
     bool chatSilenciado(const QString& chatId) const;
     static int openTasksIn(const Json& chat);
     static TaskWorkflow workflowOfMilestone(const Json& task);
-    bool estaBloqueado(const std::optional<QString>& userId) const;
 
     // ---- Session load and shutdown ----
     QCoro::Task<void> loadFromBackend();
@@ -596,8 +586,14 @@ private:
     void _iniciarVoz();
     void _cerrarVoz();
 
-    // The controller's sides of its companions' interfaces, defined where they are wired;
-    // BorrarEnlace deletes them there, so that this header needs only their names.
+    // The controller's sides of its companions' interfaces, defined where they are wired; each
+    // is an Enlace, deleted through its virtual destructor, so that this header needs only
+    // their names.
+    class Enlace {
+    public:
+        virtual ~Enlace() = default;
+    };
+    class EnlaceDeContexto;
     class EnlaceDeEnvios;
     class EnlaceDeVoz;
     class EnlaceDeRespuestas;
@@ -612,22 +608,6 @@ private:
     class EnlaceDeGrupos;
     class EnlaceDePerfil;
     class EnlaceDeAccesos;
-    struct BorrarEnlace {
-        void operator()(EnlaceDeEnvios* enlace) const;
-        void operator()(EnlaceDeVoz* enlace) const;
-        void operator()(EnlaceDeRespuestas* enlace) const;
-        void operator()(EnlaceDeFijados* enlace) const;
-        void operator()(EnlaceDeMensajes* enlace) const;
-        void operator()(EnlaceDeAnteriores* enlace) const;
-        void operator()(EnlaceDeColumnas* enlace) const;
-        void operator()(EnlaceDeTablero* enlace) const;
-        void operator()(EnlaceDeEdiciones* enlace) const;
-        void operator()(EnlaceDeCreacion* enlace) const;
-        void operator()(EnlaceDeLista* enlace) const;
-        void operator()(EnlaceDeGrupos* enlace) const;
-        void operator()(EnlaceDePerfil* enlace) const;
-        void operator()(EnlaceDeAccesos* enlace) const;
-    };
 
     void _reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message);
     QString _yoEnHistorial() const;
@@ -645,6 +625,16 @@ private:
     EnlaceDeGrupos& _grupos() const;
     EnlaceDePerfil& _perfil() const;
     EnlaceDeAccesos& _accesos() const;
+    // What every companion asks of the controller beside its area's (made on first use).
+    ContextoDelControlador& contexto() const;
+    // The own filters, the bar's order and the active filter (the list's companion).
+    FiltrosDeChats& filtros() const;
+    // The blocked users (the profile's companion).
+    Bloqueos& bloqueos() const;
+    // The pins and the starred list (the pins' companion).
+    FijadosYDestacados& fijadosYDestacados() const;
+    // The own profile and the contacts' operations (the profile's companion).
+    PerfilYContactos& perfilYContactos() const;
 
     // ---- The send road: private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
@@ -653,7 +643,7 @@ private:
     // Built by _iniciarEnvios() (they need the clock, which is set up after this block).
     // What the companions below may ask of the controller (workspace_controller_send.cpp);
     // declared first, so that it outlives them.
-    std::unique_ptr<EnlaceDeEnvios, BorrarEnlace> enlaceDeEnvios_;
+    std::unique_ptr<Enlace> enlaceDeEnvios_;
     std::unique_ptr<IdsTemporales> idsTemporales_;
     std::unique_ptr<RelojMonotono> relojDeActividad_;
     std::unique_ptr<ColaDeEnvios> colaDeEnvios_;
@@ -697,7 +687,7 @@ private:
     // What the voice notes and the sticker collection may ask of the controller: an
     // AnfitrionDeNotas and a ColeccionDeStickers::Anfitrion over it. Declared before the
     // services that hold it, so that it outlives them.
-    std::unique_ptr<EnlaceDeVoz, BorrarEnlace> enlaceDeVoz_;
+    std::unique_ptr<Enlace> enlaceDeVoz_;
     std::unique_ptr<NotasDeVoz> notas_;
     std::unique_ptr<ColeccionDeStickers> stickers_;
 
@@ -794,15 +784,9 @@ private:
     int noLeidosAlAbrir_ = 0;
     std::optional<QString> primerNoLeidoId_;
     JsonList enlacesDelChat_;
-    std::set<QString> bloqueados_;
 
     std::optional<QString> myUserId_;
     std::optional<QString> miIdPorDisponibilidad_;
-    QString profileName_ = QStringLiteral("Renata P.");
-    QString profilePhone_;
-    QString profileUsername_;
-    std::optional<QString> profileAvatarUrl_;
-    QString profileAvatarLetter_ = QStringLiteral("R");
     int64_t ventanaBorrarParaTodosMs_ = 48LL * 3600 * 1000;
     int64_t ventanaDeEdicionMs_ = 15LL * 60 * 1000;
     int64_t maxUploadBytes_ = 62'914'560;
@@ -810,9 +794,6 @@ private:
     bool registrarTrabajoActivo_ = false;
 
     PantallaDelWorkspace* pantalla_ = nullptr;
-    QString chatFilter_ = QStringLiteral("todos");
-    JsonList filtrosDeChats_;
-    std::optional<QStringList> ordenDeLaBarra_;
     QString chatSearchQuery_;
 
     EscrituraRemota escritura_;
@@ -842,29 +823,27 @@ private:
     Timer vaciado_;
     bool vaciadoProgramado_ = false;
 
-    std::vector<MensajeDestacado> listaDeDestacados_;
-    bool destacadosListos_ = false;
-    bool cargandoDestacados_ = false;
-
-    // Last, so that they go before the state their companions reach.
-    mutable std::unique_ptr<EnlaceDeRespuestas, BorrarEnlace> respuestas_;
-    mutable std::unique_ptr<EnlaceDeFijados, BorrarEnlace> fijados_;
-    mutable std::unique_ptr<EnlaceDeMensajes, BorrarEnlace> mensajes_;
-    mutable std::unique_ptr<EnlaceDeAnteriores, BorrarEnlace> anteriores_;
-    mutable std::unique_ptr<EnlaceDeColumnas, BorrarEnlace> columnas_;
-    mutable std::unique_ptr<EnlaceDeTablero, BorrarEnlace> tablero_;
-    mutable std::unique_ptr<EnlaceDeEdiciones, BorrarEnlace> ediciones_;
-    mutable std::unique_ptr<EnlaceDeCreacion, BorrarEnlace> creacion_;
+    // Last, so that they go before the state their companions reach; the shared context first,
+    // so that it outlives them.
+    mutable std::unique_ptr<Enlace> contexto_;
+    mutable std::unique_ptr<Enlace> respuestas_;
+    mutable std::unique_ptr<Enlace> fijados_;
+    mutable std::unique_ptr<Enlace> mensajes_;
+    mutable std::unique_ptr<Enlace> anteriores_;
+    mutable std::unique_ptr<Enlace> columnas_;
+    mutable std::unique_ptr<Enlace> tablero_;
+    mutable std::unique_ptr<Enlace> ediciones_;
+    mutable std::unique_ptr<Enlace> creacion_;
     // Asks the user for pictures (nullptr: none is ever picked); before the links that use it.
     std::shared_ptr<ElegidorDeImagenes> elegidorDeImagenes_;
     // Fetches a medium ahead of use; empty: nothing is fetched ahead.
     std::function<void(const QString&)> precargarMedio_;
     std::function<void(bool)> alCambiarPrimerPlano_;
     bool enPrimerPlano_ = true;
-    mutable std::unique_ptr<EnlaceDeLista, BorrarEnlace> lista_;
-    mutable std::unique_ptr<EnlaceDeGrupos, BorrarEnlace> grupos_;
-    mutable std::unique_ptr<EnlaceDePerfil, BorrarEnlace> perfil_;
-    mutable std::unique_ptr<EnlaceDeAccesos, BorrarEnlace> accesos_;
+    mutable std::unique_ptr<Enlace> lista_;
+    mutable std::unique_ptr<Enlace> grupos_;
+    mutable std::unique_ptr<Enlace> perfil_;
+    mutable std::unique_ptr<Enlace> accesos_;
 };
 
 // Removes the keys only this device may set (local file paths, in-memory bytes, upload

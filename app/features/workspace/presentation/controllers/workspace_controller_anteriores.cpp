@@ -2,6 +2,7 @@
 // PaginasAnteriores, and the operations forwarded to it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "features/workspace/presentation/controllers/mensajes/paginas_anteriores.h"
 
 #include "features/workspace/data/local/local_store.h"
@@ -24,12 +25,11 @@ QCoro::Task<JsonList> pedirPagina(std::shared_ptr<AccesoAlServidor> servidor, QS
 
 }  // namespace
 
-class WorkspaceController::EnlaceDeAnteriores final : public PaginasAnteriores::Anfitrion {
+class WorkspaceController::EnlaceDeAnteriores final : public Enlace, public PaginasAnteriores::Anfitrion {
 public:
-    explicit EnlaceDeAnteriores(WorkspaceController& c) : c_(c), paginas(*this) {}
+    explicit EnlaceDeAnteriores(WorkspaceController& c) : c_(c), paginas(c.contexto(), *this) {}
 
     bool traePaginas() const override { return c_.conducta_.sincroniza; }
-    bool descartado() const override { return c_.disposed_; }
     const CronologiaDelChat* mensajesDe(const QString& chatId) const override { return c_.mensajesDe(chatId); }
     bool mensajeEnMemoria(const QString& chatId, const QString& messageId) const override {
         return c_._mensajeEnMemoria(chatId, messageId).has_value();
@@ -66,10 +66,8 @@ public:
 
 WorkspaceController::EnlaceDeAnteriores& WorkspaceController::_anteriores() const {
     if (!anteriores_) anteriores_.reset(new EnlaceDeAnteriores(const_cast<WorkspaceController&>(*this)));
-    return *anteriores_;
+    return static_cast<EnlaceDeAnteriores&>(*anteriores_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeAnteriores* enlace) const { delete enlace; }
 
 QCoro::Task<bool> OperacionesDeAnteriores::cargarAnteriores(QString chatId) {
     return controlador()._anteriores().paginas.cargarAnteriores(std::move(chatId));

@@ -2,6 +2,7 @@
 // companions EdicionYBorrado and Reenvios, and the operations it forwards to them.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/data/local/local_store.h"
@@ -14,22 +15,25 @@
 
 namespace tolvan {
 
-class WorkspaceController::EnlaceDeMensajes final : public EdicionYBorrado::Anfitrion, public Reenvios::Anfitrion {
+class WorkspaceController::EnlaceDeMensajes final : public Enlace,
+                                                    public EdicionYBorrado::Anfitrion,
+                                                    public Reenvios::Anfitrion {
 public:
-    explicit EnlaceDeMensajes(WorkspaceController& c) : c_(c) {}
+    // The companions are declared before the reference: they take the context from `c`.
+    explicit EnlaceDeMensajes(WorkspaceController& c)
+        : edicion(c.contexto(), static_cast<EdicionYBorrado::Anfitrion&>(*this)),
+          reenvios(c.contexto(), static_cast<Reenvios::Anfitrion&>(*this)),
+          c_(c) {}
 
-    EdicionYBorrado edicion{static_cast<EdicionYBorrado::Anfitrion&>(*this)};
-    Reenvios reenvios{static_cast<Reenvios::Anfitrion&>(*this)};
+    EdicionYBorrado edicion;
+    Reenvios reenvios;
 
     // Shared by both.
     bool cambiaEnElServidor() const override { return c_.conducta_.cambiaEnElServidor; }
     JsonList seleccionadosEnOrden() const override { return c_.seleccionadosEnOrden(); }
     void limpiarSeleccion() override { c_.seleccion.limpiar(); }
-    void notificar() override { c_.notifyListeners(); }
 
     // EdicionYBorrado.
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
-    bool descartado() const override { return c_.disposed_; }
     std::shared_ptr<AccesoAlServidor> servidor() const override { return c_.servidor_; }
     int64_t ahora() const override { return c_.clock_.now(); }
     int64_t ventanaDeBorradoMs() const override { return c_.ventanaBorrarParaTodosMs_; }
@@ -130,10 +134,8 @@ private:
 
 WorkspaceController::EnlaceDeMensajes& WorkspaceController::_mensajes() const {
     if (!mensajes_) mensajes_.reset(new EnlaceDeMensajes(const_cast<WorkspaceController&>(*this)));
-    return *mensajes_;
+    return static_cast<EnlaceDeMensajes&>(*mensajes_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeMensajes* enlace) const { delete enlace; }
 
 // ---- Rights ----
 

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,12 +28,6 @@ QString textoDelValor(const Json* v) {
     if (v->is_null()) return {};
     return QString::fromStdString(v->dump());
 }
-
-struct FiltroFijo {
-    const char* clave;
-    const char* etiqueta;
-};
-constexpr FiltroFijo kFiltrosFijos[] = {{"no_leidos", "No leídos"}, {"grupos", "Grupos"}};
 
 }  // namespace
 
@@ -109,20 +104,13 @@ JsonList WorkspaceController::chatsVisibles() const {
     return r;
 }
 
-const Json* WorkspaceController::filtroPropioActivo() const {
-    if (!chatFilter_.startsWith(QStringLiteral("filtro:"))) return nullptr;
-    const std::string id = chatFilter_.mid(7).toStdString();
-    for (const auto& f : filtrosDeChats_) {
-        const Json* fid = campo(f, "id");
-        if (fid && fid->is_string() && fid->get_ref<const std::string&>() == id) return &f;
-    }
-    return nullptr;
-}
+const Json* WorkspaceController::filtroPropioActivo() const { return filtros().filtroPropioActivo(); }
 
 bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
-    if (chatFilter_ == QLatin1String("todos")) return true;
-    if (chatFilter_ == QLatin1String("no_leidos")) return tieneNoLeidos(chat);
-    if (chatFilter_ == QLatin1String("grupos")) return esVerdadero(chat, "isGroup");
+    const QString& activo = filtros().activo();
+    if (activo == QLatin1String("todos")) return true;
+    if (activo == QLatin1String("no_leidos")) return tieneNoLeidos(chat);
+    if (activo == QLatin1String("grupos")) return esVerdadero(chat, "isGroup");
     const Json* filtro = filtroPropioActivo();
     if (!filtro) return true;
     if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast") || esVerdadero(chat, "isSelf")) return false;
@@ -134,56 +122,8 @@ bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
     return miembros.count(textoDelValor(campo(chat, "name"))) > 0;
 }
 
-QStringList WorkspaceController::clavesDeLaBarra() const {
-    QStringList propias;
-    for (const auto& f : filtrosDeChats_) propias << QStringLiteral("filtro:") + textoDelValor(campo(f, "id"));
-    auto esFija = [](const QString& k) {
-        return std::any_of(std::begin(kFiltrosFijos), std::end(kFiltrosFijos),
-                           [&](const FiltroFijo& f) { return k == QLatin1String(f.clave); });
-    };
-    QStringList r;
-    if (!ordenDeLaBarra_) {
-        for (const auto& f : kFiltrosFijos) r << QString::fromLatin1(f.clave);
-        r << propias;
-        return r;
-    }
-    for (const auto& k : *ordenDeLaBarra_)
-        if ((esFija(k) || propias.contains(k)) && !r.contains(k)) r << k;
-    for (const auto& k : propias)
-        if (!r.contains(k)) r << k;
-    return r;
-}
-
-void WorkspaceController::setChatFilter(const QString& key) {
-    chatFilter_ = key;
-    notifyListeners();
-}
-
 void WorkspaceController::setChatSearchQuery(const QString& query) {
     chatSearchQuery_ = query;
-    notifyListeners();
-}
-
-QCoro::Task<void> WorkspaceController::refreshChatFilters() {
-    std::weak_ptr<int> vivo = vida_;
-    auto servidor = servidor_;
-    JsonList filtros;
-    try {
-        filtros = co_await servidor->fetchChatFilters();
-    } catch (...) {
-        co_return;
-    }
-    if (vivo.expired() || disposed_) co_return;
-    filtrosDeChats_ = std::move(filtros);
-    try {
-        auto orden = co_await servidor->fetchChatFilterOrder();
-        if (vivo.expired() || disposed_) co_return;
-        ordenDeLaBarra_ = std::move(orden);
-    } catch (...) {
-        if (vivo.expired() || disposed_) co_return;
-    }
-    if (chatFilter_ != QLatin1String("todos") && !clavesDeLaBarra().contains(chatFilter_))
-        chatFilter_ = QStringLiteral("todos");
     notifyListeners();
 }
 

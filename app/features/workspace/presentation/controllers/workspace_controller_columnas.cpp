@@ -6,25 +6,25 @@
 #include "features/workspace/presentation/controllers/tareas/prestamo_de_tareas.h"
 #include "features/workspace/presentation/controllers/tareas/seguimiento_de_tareas.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 
 #include <nlohmann/json.hpp>
 
 namespace tolvan {
 
 // The controller's side of the companions' interfaces.
-class WorkspaceController::EnlaceDeColumnas final : public ColumnasPorEstadoDelGrupo::Anfitrion,
+class WorkspaceController::EnlaceDeColumnas final : public Enlace,
+                                                    public ColumnasPorEstadoDelGrupo::Anfitrion,
                                                     public SeguimientoDeTareas::Anfitrion,
                                                     public PrestamoDeTareas::Anfitrion {
 public:
-    explicit EnlaceDeColumnas(WorkspaceController& c) : c_(c), columnas(*this), seguimiento(*this), prestamo(*this) {}
+    explicit EnlaceDeColumnas(WorkspaceController& c)
+        : c_(c), columnas(c.contexto(), *this), seguimiento(*this), prestamo(c.contexto(), *this) {}
 
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
     int64_t ahoraMs() const override { return c_.clock_.now(); }
-    void notificar() override { c_.notifyListeners(); }
 
     std::optional<Json> chatActivo() const override {
         if (c_.chats().empty()) return std::nullopt;
@@ -80,10 +80,8 @@ public:
 
 WorkspaceController::EnlaceDeColumnas& WorkspaceController::_columnas() const {
     if (!columnas_) columnas_.reset(new EnlaceDeColumnas(const_cast<WorkspaceController&>(*this)));
-    return *columnas_;
+    return static_cast<EnlaceDeColumnas&>(*columnas_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeColumnas* enlace) const { delete enlace; }
 
 WorkspaceController& OperacionesDeColumnasYTrabajo::controlador() { return static_cast<WorkspaceController&>(*this); }
 
@@ -178,7 +176,7 @@ void OperacionesDeColumnasYTrabajo::selectChat(const QString& chatId) {
 
 JsonList OperacionesDeColumnasYTrabajo::misTareasDeMuestra() const {
     const WorkspaceController& c = controlador();
-    return tareasPropiasDeLosChats(c.chats(), c.profileName_);
+    return tareasPropiasDeLosChats(c.chats(), c.profileName());
 }
 
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 // operations forwarded to them.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "features/workspace/presentation/controllers/tareas/creacion_de_tareas.h"
 
 #include "core/net/websocket_client.h"
@@ -11,12 +12,11 @@
 namespace tolvan {
 
 // The controller's side of the companions' interfaces.
-class WorkspaceController::EnlaceDeCreacion final : public CreacionDeTareas::Anfitrion {
+class WorkspaceController::EnlaceDeCreacion final : public Enlace, public CreacionDeTareas::Anfitrion {
 public:
-    explicit EnlaceDeCreacion(WorkspaceController& c) : c_(c) {}
+    // The companion is declared before the reference: it takes the context from `c`.
+    explicit EnlaceDeCreacion(WorkspaceController& c) : creacion(c.contexto(), *this), c_(c) {}
 
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
@@ -55,7 +55,6 @@ public:
         c_._avisarMensajeDe(chatId);
         return true;
     }
-    void notificar() override { c_.notifyListeners(); }
     void irAlFinal() override { Q_EMIT c_.alBajarAlFinal(); }
     void enviarTextoAlSocket(const QString& text) override {
         if (!c_.socket_ || !c_.conectado_) return;
@@ -65,12 +64,12 @@ public:
             // A local demo server that went away: the task stays created.
         }
     }
-    QString miNombre() const override { return c_.profileName_; }
+    QString miNombre() const override { return c_.profileName(); }
     QString yoEnHistorial() const override { return c_._yoEnHistorial(); }
     bool columnasPorEstado() const override { return c_.columnasPorEstadoActivas_; }
 
     // Built after the controller's reference, which it reaches through this link.
-    CreacionDeTareas creacion{*this};
+    CreacionDeTareas creacion;
 
 private:
     WorkspaceController& c_;
@@ -78,10 +77,8 @@ private:
 
 WorkspaceController::EnlaceDeCreacion& WorkspaceController::_creacion() const {
     if (!creacion_) creacion_.reset(new EnlaceDeCreacion(const_cast<WorkspaceController&>(*this)));
-    return *creacion_;
+    return static_cast<EnlaceDeCreacion&>(*creacion_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeCreacion* enlace) const { delete enlace; }
 
 QCoro::Task<QString> WorkspaceController::_chatPropioParaTareas() {
     auto propio = _creacion().creacion.chatPropio();

@@ -3,6 +3,7 @@
 // EdicionesDeTareas (tareas/), and EnlaceDeEdiciones is what it may ask of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "features/workspace/presentation/controllers/tareas/ediciones_de_tareas.h"
 
@@ -11,20 +12,18 @@
 namespace tolvan {
 
 // The controller's side of the companions' interfaces.
-class WorkspaceController::EnlaceDeEdiciones final : public EdicionesDeTareas::Anfitrion {
+class WorkspaceController::EnlaceDeEdiciones final : public Enlace, public EdicionesDeTareas::Anfitrion {
     WorkspaceController& c_;
 
 public:
     explicit EnlaceDeEdiciones(WorkspaceController& c) : c_(c) {}
 
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
     bool cargadoDelServer() const override { return c_.chatsDelServidor_; }
     std::optional<QString> miUserId() const override { return c_.myUserId_; }
-    QString miNombre() const override { return c_.profileName_; }
+    QString miNombre() const override { return c_.profileName(); }
     int64_t ahora() const override { return c_.clock_.now(); }
     QString chatActivoId() const override {
         const Json& chat = c_.activeChat();
@@ -61,21 +60,18 @@ public:
         (*mensaje)["milestoneClosed"] = cerrado;
         c_._reemplazarMensaje(chatId, messageId, *mensaje);
     }
-    void notificar() override { c_.notifyListeners(); }
     std::optional<int> indiceDeTareaElegida() const override {
         return c_.pantalla_ ? c_.pantalla_->indiceDeTareaElegida() : std::nullopt;
     }
 
     // Built after the controller's reference, which it reaches through this link.
-    EdicionesDeTareas ediciones{*this};
+    EdicionesDeTareas ediciones{c_.contexto(), *this};
 };
 
 WorkspaceController::EnlaceDeEdiciones& WorkspaceController::_ediciones() const {
     if (!ediciones_) ediciones_.reset(new EnlaceDeEdiciones(const_cast<WorkspaceController&>(*this)));
-    return *ediciones_;
+    return static_cast<EnlaceDeEdiciones&>(*ediciones_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeEdiciones* enlace) const { delete enlace; }
 
 WorkspaceController& OperacionesDeEdicionDeTareas::controlador() { return static_cast<WorkspaceController&>(*this); }
 

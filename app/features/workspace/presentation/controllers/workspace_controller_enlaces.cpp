@@ -2,6 +2,7 @@
 // lista/enlaces_de_acceso.h, and EnlaceDeAccesos is what it may ask of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/net/api_exception.h"
@@ -12,31 +13,26 @@
 
 namespace tolvan {
 
-class WorkspaceController::EnlaceDeAccesos final : public EnlacesDeAcceso::Anfitrion {
+class WorkspaceController::EnlaceDeAccesos final : public Enlace, public EnlacesDeAcceso::Anfitrion {
     WorkspaceController& c_;
 
 public:
     explicit EnlaceDeAccesos(WorkspaceController& c) : c_(c) {}
 
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
-    void notificar() override { c_.notifyListeners(); }
     QString idDelChatActivo() const override { return c_.activeChatId_; }
     void ponerUltimoError(const QString& texto) override { c_.ultimoError_ = texto; }
     QCoro::Task<void> recargarEnlaces() override { return c_.loadChatLinks(); }
 
-    EnlacesDeAcceso enlaces{*this};
+    EnlacesDeAcceso enlaces{c_.contexto(), *this};
 };
 
 WorkspaceController::EnlaceDeAccesos& WorkspaceController::_accesos() const {
     if (!accesos_) accesos_.reset(new EnlaceDeAccesos(const_cast<WorkspaceController&>(*this)));
-    return *accesos_;
+    return static_cast<EnlaceDeAccesos&>(*accesos_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeAccesos* enlace) const { delete enlace; }
 
 WorkspaceController& OperacionesDeEnlaces::controlador() { return static_cast<WorkspaceController&>(*this); }
 
@@ -124,7 +120,7 @@ bool OperacionesDeEnlaces::esStickerAnimado(const QString& mediaUrl) const {
 
 std::vector<MensajeDestacado> OperacionesDeEnlaces::destacados() const {
     std::vector<MensajeDestacado> r;
-    for (const auto& d : controlador().listaDeDestacados_)
+    for (const auto& d : controlador().listaDeDestacados())
         if (controlador()._chatPorId(d.chatId)) r.push_back(d);
     return r;
 }

@@ -3,6 +3,7 @@
 // companions may ask of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "features/workspace/presentation/controllers/lista/derechos_en_el_grupo.h"
@@ -12,11 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
+#include "core/log.h"
+#include "core/texto_de_error.h"
+
+#include <exception>
 
 namespace tolvan {
 
-class WorkspaceController::EnlaceDeFijados final : public FijadosYDestacados::Anfitrion,
+class WorkspaceController::EnlaceDeFijados final : public Enlace,
+                                                   public FijadosYDestacados::Anfitrion,
                                                    public AperturaDeChatDirecto::Anfitrion,
                                                    public BusquedaEnElChat::Anfitrion {
     WorkspaceController& c_;
@@ -25,13 +30,10 @@ public:
     explicit EnlaceDeFijados(WorkspaceController& c) : c_(c) {}
 
     // Shared by the three.
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
     std::optional<QString> miUserId() const override { return c_.myUserId_; }
-    void notificar() override { c_.notifyListeners(); }
 
     // FijadosYDestacados.
     int64_t ahora() const override { return c_.clock_.now(); }
@@ -56,21 +58,6 @@ public:
     }
     bool ponerDestacado(const QString& chatId, const QString& messageId, bool destacado, const Json* message) override {
         return c_._ponerDestacado(chatId, messageId, destacado, message);
-    }
-    std::optional<std::pair<size_t, MensajeDestacado>> entradaDestacada(const QString& messageId) const override {
-        const auto& lista = c_.listaDeDestacados_;
-        const auto it = std::find_if(lista.begin(), lista.end(),
-                                     [&](const MensajeDestacado& d) { return d.messageId == messageId; });
-        if (it == lista.end()) return std::nullopt;
-        return std::make_pair(static_cast<size_t>(it - lista.begin()), *it);
-    }
-    void devolverEntrada(size_t posicion, MensajeDestacado entrada) override {
-        auto& lista = c_.listaDeDestacados_;
-        lista.insert(lista.begin() + static_cast<std::ptrdiff_t>(std::min(posicion, lista.size())), std::move(entrada));
-    }
-    void fecharDestacado(const QString& messageId, int64_t starredAt) override {
-        for (auto& d : c_.listaDeDestacados_)
-            if (d.messageId == messageId) d.starredAt = starredAt;
     }
 
     // AperturaDeChatDirecto.
@@ -99,17 +86,17 @@ public:
     const CronologiaDelChat* mensajesDelChatActivo() const override { return c_.mensajesDelChatActivo(); }
 
     // Built after the controller's reference, which they reach through this link.
-    FijadosYDestacados fijados{*this};
-    AperturaDeChatDirecto directo{*this};
-    BusquedaEnElChat busqueda{*this};
+    FijadosYDestacados fijados{c_.contexto(), *this};
+    AperturaDeChatDirecto directo{c_.contexto(), *this};
+    BusquedaEnElChat busqueda{c_.contexto(), *this};
 };
 
 WorkspaceController::EnlaceDeFijados& WorkspaceController::_fijados() const {
     if (!fijados_) fijados_.reset(new EnlaceDeFijados(const_cast<WorkspaceController&>(*this)));
-    return *fijados_;
+    return static_cast<EnlaceDeFijados&>(*fijados_);
 }
 
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeFijados* enlace) const { delete enlace; }
+FijadosYDestacados& WorkspaceController::fijadosYDestacados() const { return _fijados().fijados; }
 
 WorkspaceController& OperacionesDeFijados::controlador() { return static_cast<WorkspaceController&>(*this); }
 
@@ -132,24 +119,61 @@ bool OperacionesDeFijados::puedoFijarMensajes(const Json& chat) const {
 }
 
 std::optional<MensajeFijado> OperacionesDeFijados::mensajeFijadoDe(const QString& chatId) const {
-    return controlador()._fijados().fijados.mensajeFijadoDe(chatId);
+    return controlador().fijadosYDestacados().mensajeFijadoDe(chatId);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::fijarMensaje(QString chatId, Json message,
                                                                        PlazoDeFijado plazo) {
-    return controlador()._fijados().fijados.fijarMensaje(std::move(chatId), std::move(message), plazo);
+    return controlador().fijadosYDestacados().fijarMensaje(std::move(chatId), std::move(message), plazo);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::desfijarMensaje(QString chatId) {
-    return controlador()._fijados().fijados.desfijarMensaje(std::move(chatId));
+    return controlador().fijadosYDestacados().desfijarMensaje(std::move(chatId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::alternarDestacado(QString chatId, Json message) {
-    return controlador()._fijados().fijados.alternarDestacado(std::move(chatId), std::move(message));
+    return controlador().fijadosYDestacados().alternarDestacado(std::move(chatId), std::move(message));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeFijados::quitarDestacado(QString chatId, QString messageId) {
-    return controlador()._fijados().fijados.quitarDestacado(std::move(chatId), std::move(messageId));
+    return controlador().fijadosYDestacados().quitarDestacado(std::move(chatId), std::move(messageId));
+}
+
+const std::vector<MensajeDestacado>& OperacionesDeFijados::listaDeDestacados() const {
+    return controlador().fijadosYDestacados().destacados();
+}
+
+bool OperacionesDeFijados::destacadosListos() const { return controlador().fijadosYDestacados().destacadosListos(); }
+
+bool OperacionesDeFijados::cargandoDestacados() const {
+    return controlador().fijadosYDestacados().cargandoDestacados();
+}
+
+QCoro::Task<void> OperacionesDeFijados::cargarDestacados() {
+    WorkspaceController& c = controlador();
+    FijadosYDestacados& destacados = c.fijadosYDestacados();
+    if (!destacados.empezarCarga()) co_return;
+    std::weak_ptr<int> vivo = c.vida_;
+    auto servidor = c.servidor_;
+    c.notifyListeners();
+    try {
+        auto pedido = servidor->misDestacados();
+        JsonList items = co_await pedido;
+        if (vivo.expired()) co_return;
+        std::vector<MensajeDestacado> lista;
+        for (auto& item : items) {
+            if (item.is_object() && item.contains("message")) sinClavesLocales(item["message"]);
+            try {
+                if (auto d = MensajeDestacado::fromMap(item)) lista.push_back(std::move(*d));
+            } catch (const std::exception&) {}
+        }
+        destacados.tomarDestacados(std::move(lista));
+    } catch (...) {
+        if (vivo.expired()) co_return;
+        logLine("destacados", QStringLiteral("falló traer la lista: %1").arg(textoDeError(std::current_exception())));
+    }
+    destacados.terminarCarga();
+    if (!c.disposed_) c.notifyListeners();
 }
 
 // ---- The direct chat with a person ----

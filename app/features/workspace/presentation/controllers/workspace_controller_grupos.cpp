@@ -2,6 +2,7 @@
 // EnlaceDeGrupos is what it may ask of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/controllers/lista/administracion_de_grupos.h"
 #include "features/workspace/presentation/controllers/lista/derechos_en_el_grupo.h"
@@ -10,19 +11,16 @@
 
 namespace tolvan {
 
-class WorkspaceController::EnlaceDeGrupos final : public AdministracionDeGrupos::Anfitrion {
+class WorkspaceController::EnlaceDeGrupos final : public Enlace, public AdministracionDeGrupos::Anfitrion {
     WorkspaceController& c_;
 
 public:
     explicit EnlaceDeGrupos(WorkspaceController& c) : c_(c) {}
 
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
     std::optional<QString> miUserId() const override { return c_.myUserId_; }
-    void notificar() override { c_.notifyListeners(); }
     QString idDelChatActivo() const override { return textoDe(c_.activeChat(), "id").value_or(QString()); }
     std::optional<Json> grupo(const QString& chatId) const override {
         const Json* chat = c_._chatPorId(chatId);
@@ -39,15 +37,13 @@ public:
     QCoro::Task<void> recargarEnlaces() override { return c_.loadChatLinks(); }
     ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
 
-    AdministracionDeGrupos grupos{*this};
+    AdministracionDeGrupos grupos{c_.contexto(), *this};
 };
 
 WorkspaceController::EnlaceDeGrupos& WorkspaceController::_grupos() const {
     if (!grupos_) grupos_.reset(new EnlaceDeGrupos(const_cast<WorkspaceController&>(*this)));
-    return *grupos_;
+    return static_cast<EnlaceDeGrupos&>(*grupos_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeGrupos* enlace) const { delete enlace; }
 
 WorkspaceController& OperacionesDeGrupos::controlador() { return static_cast<WorkspaceController&>(*this); }
 

@@ -3,8 +3,10 @@
 // ask of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
+#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/presentation/controllers/lista/chats_de_la_lista.h"
 #include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"
@@ -15,7 +17,8 @@
 
 namespace tolvan {
 
-class WorkspaceController::EnlaceDeLista final : public ChatsDeLaLista::Anfitrion,
+class WorkspaceController::EnlaceDeLista final : public Enlace,
+                                                 public ChatsDeLaLista::Anfitrion,
                                                  public FiltrosDeChats::Anfitrion,
                                                  public FondosDeChats::Anfitrion {
     WorkspaceController& c_;
@@ -24,12 +27,9 @@ public:
     explicit EnlaceDeLista(WorkspaceController& c) : c_(c) {}
 
     // Shared.
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
-    void notificar() override { c_.notifyListeners(); }
 
     // ChatsDeLaLista.
     int64_t ahora() const override { return c_.clock_.now(); }
@@ -59,12 +59,6 @@ public:
 
     // FiltrosDeChats.
     int64_t ahoraEnMicrosegundos() const override { return c_.clock_.now() * 1000; }
-    const JsonList& filtros() const override { return c_.filtrosDeChats_; }
-    void ponerFiltros(JsonList filtros) override { c_.filtrosDeChats_ = std::move(filtros); }
-    void ponerOrdenDeLaBarra(QStringList orden) override { c_.ordenDeLaBarra_ = std::move(orden); }
-    QStringList clavesDeLaBarra() const override { return c_.clavesDeLaBarra(); }
-    const QString& filtroActivo() const override { return c_.chatFilter_; }
-    void ponerFiltroActivo(const QString& clave) override { c_.chatFilter_ = clave; }
 
     // FondosDeChats.
     void guardarFondo(const QString& clave, std::optional<Json> fondo) override {
@@ -76,17 +70,17 @@ public:
     QString baseDelServidor() const override { return ApiConfig::apiBase(); }
 
     // Built after the controller's reference, which they reach through this link.
-    ChatsDeLaLista chatsDeLaLista{*this};
-    FiltrosDeChats filtrosDeChats{*this};
-    FondosDeChats fondosDeChats{*this};
+    ChatsDeLaLista chatsDeLaLista{c_.contexto(), *this};
+    FiltrosDeChats filtrosDeChats{c_.contexto(), *this};
+    FondosDeChats fondosDeChats{c_.contexto(), *this};
 };
 
 WorkspaceController::EnlaceDeLista& WorkspaceController::_lista() const {
     if (!lista_) lista_.reset(new EnlaceDeLista(const_cast<WorkspaceController&>(*this)));
-    return *lista_;
+    return static_cast<EnlaceDeLista&>(*lista_);
 }
 
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeLista* enlace) const { delete enlace; }
+FiltrosDeChats& WorkspaceController::filtros() const { return _lista().filtrosDeChats; }
 
 const std::map<QString, Json>& WorkspaceController::fondosPorChat() const { return _lista().fondosDeChats.fondos(); }
 
@@ -141,26 +135,64 @@ int OperacionesDeLista::chatsSinLeerParaAvisar() const {
 // ---- Own filters and the filter bar ----
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::crearFiltroDeChats(QString nombre, QStringList miembros) {
-    return controlador()._lista().filtrosDeChats.crear(std::move(nombre), std::move(miembros));
+    return controlador().filtros().crear(std::move(nombre), std::move(miembros));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::editarFiltroDeChats(QString id, QString nombre,
                                                                             QStringList miembros) {
-    return controlador()._lista().filtrosDeChats.editar(std::move(id), std::move(nombre), std::move(miembros));
+    return controlador().filtros().editar(std::move(id), std::move(nombre), std::move(miembros));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::borrarFiltroDeChats(QString id) {
-    return controlador()._lista().filtrosDeChats.borrar(std::move(id));
+    return controlador().filtros().borrar(std::move(id));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::guardarBarraDeFiltros(QStringList orden, QStringList borrar) {
-    return controlador()._lista().filtrosDeChats.guardarBarra(std::move(orden), std::move(borrar));
+    return controlador().filtros().guardarBarra(std::move(orden), std::move(borrar));
 }
 
-const JsonList& OperacionesDeLista::chatFilters() const { return controlador().filtrosDeChats_; }
+const JsonList& OperacionesDeLista::chatFilters() const { return controlador().filtros().filtros(); }
 
 QString OperacionesDeLista::nombreDeFiltro(const QString& clave) const {
-    return tolvan::nombreDeFiltro(clave, controlador().filtrosDeChats_);
+    return tolvan::nombreDeFiltro(clave, chatFilters());
+}
+
+const QString& OperacionesDeLista::chatFilter() const { return controlador().filtros().activo(); }
+
+void OperacionesDeLista::setChatFilter(const QString& key) {
+    controlador().filtros().elegir(key);
+    controlador().notifyListeners();
+}
+
+const std::optional<QStringList>& OperacionesDeLista::ordenDeLaBarra() const {
+    return controlador().filtros().ordenDeLaBarra();
+}
+
+QStringList OperacionesDeLista::clavesDeLaBarra() const { return controlador().filtros().clavesDeLaBarra(); }
+
+QCoro::Task<void> OperacionesDeLista::refreshChatFilters() {
+    WorkspaceController& c = controlador();
+    std::weak_ptr<int> vivo = c.vida_;
+    auto servidor = c.servidor_;
+    JsonList filtros;
+    try {
+        auto pedido = servidor->fetchChatFilters();
+        filtros = co_await pedido;
+    } catch (...) {
+        co_return;
+    }
+    if (vivo.expired() || c.disposed_) co_return;
+    c.filtros().tomarFiltros(std::move(filtros));
+    try {
+        auto pedido = servidor->fetchChatFilterOrder();
+        auto orden = co_await pedido;
+        if (vivo.expired() || c.disposed_) co_return;
+        c.filtros().tomarOrden(std::move(orden));
+    } catch (...) {
+        if (vivo.expired() || c.disposed_) co_return;
+    }
+    c.filtros().volverATodosSiNoEsta();
+    c.notifyListeners();
 }
 
 QString OperacionesDeLista::idDeContacto(const Json& contacto) { return tolvan::idDeContacto(contacto); }

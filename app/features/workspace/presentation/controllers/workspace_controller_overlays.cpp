@@ -11,6 +11,8 @@
 #include "core/net/api_exception.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/lista/bloqueos.h"
+#include "features/workspace/presentation/controllers/mensajes/fijados_y_destacados.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,9 +51,7 @@ bool WorkspaceController::_desfijarSiEsElFijado(const QString& chatId, const QSt
 }
 
 bool WorkspaceController::_sacarDeDestacados(const QString& messageId) {
-    const size_t antes = listaDeDestacados_.size();
-    std::erase_if(listaDeDestacados_, [&](const MensajeDestacado& d) { return d.messageId == messageId; });
-    return listaDeDestacados_.size() != antes;
+    return fijadosYDestacados().sacarDeLaLista(messageId);
 }
 
 bool WorkspaceController::_filtraReaccionesPorBloqueo(const Json& chat) {
@@ -59,11 +59,12 @@ bool WorkspaceController::_filtraReaccionesPorBloqueo(const Json& chat) {
 }
 
 bool WorkspaceController::_sinReaccionesDeBloqueados(Json& message, const Json& chat) const {
-    if (bloqueados_.empty() || !_filtraReaccionesPorBloqueo(chat) || !message.is_object()) return false;
+    const auto& bloqueados = bloqueos().bloqueados();
+    if (bloqueados.empty() || !_filtraReaccionesPorBloqueo(chat) || !message.is_object()) return false;
     const auto it = message.find("reactions");
     if (it == message.end() || !it->is_array() || it->empty()) return false;
     QSet<QString> ids;
-    for (const auto& id : bloqueados_) ids.insert(id);
+    for (const auto& id : bloqueados) ids.insert(id);
     const auto sin = ReaccionesDeMensaje::sinLasDe(*it, ids);
     if (!sin) return false;
     if (sin->empty())
@@ -71,10 +72,6 @@ bool WorkspaceController::_sinReaccionesDeBloqueados(Json& message, const Json& 
     else
         message["reactions"] = *sin;
     return true;
-}
-
-bool WorkspaceController::estaBloqueado(const std::optional<QString>& userId) const {
-    return userId && bloqueados_.count(*userId) > 0;
 }
 
 // ---- Starred messages ----
@@ -109,17 +106,12 @@ bool WorkspaceController::_ponerDestacado(const QString& chatId, const QString& 
         _reemplazarMensaje(chatId, messageId, *enMemoria);
         cambio = true;
     }
-    const auto it = std::find_if(listaDeDestacados_.begin(), listaDeDestacados_.end(),
-                                 [&](const MensajeDestacado& d) { return d.messageId == messageId; });
-    if (!destacado) {
-        if (it == listaDeDestacados_.end()) return cambio;
-        listaDeDestacados_.erase(it);
-        return true;
-    }
-    if (it != listaDeDestacados_.end()) return cambio;
+    FijadosYDestacados& lista = fijadosYDestacados();
+    if (!destacado) return lista.sacarDeLaLista(messageId) || cambio;
+    if (lista.enLaLista(messageId)) return cambio;
     const Json* fuente = message ? message : (enMemoria ? &*enMemoria : nullptr);
     if (!fuente) {
-        if (destacadosListos_) auto t = cargarDestacados();
+        if (lista.destacadosListos()) auto t = cargarDestacados();
         return cambio;
     }
     const Json* chat = _chatPorId(chatId);
@@ -134,7 +126,7 @@ bool WorkspaceController::_ponerDestacado(const QString& chatId, const QString& 
                           {"message", copia}};
     try {
         if (auto nueva = MensajeDestacado::fromMap(entrada)) {
-            listaDeDestacados_.insert(listaDeDestacados_.begin(), std::move(*nueva));
+            lista.ponerAlFrente(std::move(*nueva));
             return true;
         }
     } catch (const std::exception& e) {
@@ -157,36 +149,10 @@ void WorkspaceController::_aplicarDestacadoRemoto(const Json& payload) {
         notifyListeners();
 }
 
-QCoro::Task<void> WorkspaceController::cargarDestacados() {
-    if (cargandoDestacados_) co_return;
-    std::weak_ptr<int> vivo = vida_;
-    auto servidor = servidor_;
-    cargandoDestacados_ = true;
-    notifyListeners();
-    try {
-        JsonList items = co_await servidor->misDestacados();
-        if (vivo.expired()) co_return;
-        std::vector<MensajeDestacado> lista;
-        for (auto& item : items) {
-            if (item.is_object() && item.contains("message")) sinClavesLocales(item["message"]);
-            try {
-                if (auto d = MensajeDestacado::fromMap(item)) lista.push_back(std::move(*d));
-            } catch (const std::exception&) {}
-        }
-        listaDeDestacados_ = std::move(lista);
-        destacadosListos_ = true;
-    } catch (...) {
-        if (vivo.expired()) co_return;
-        logLine("destacados", QStringLiteral("falló traer la lista: %1").arg(textoDeError(std::current_exception())));
-    }
-    cargandoDestacados_ = false;
-    if (!disposed_) notifyListeners();
-}
-
 // ---- Blocked users ----
 
 void WorkspaceController::_ocultarReaccionesDeBloqueados() {
-    if (bloqueados_.empty()) return;
+    if (bloqueos().bloqueados().empty()) return;
     for (size_t c = 0; c < _chats.size(); ++c) {
         const Json& chat = _chats.chatEn(c);
         if (!_filtraReaccionesPorBloqueo(chat)) continue;
@@ -209,23 +175,6 @@ void WorkspaceController::_ocultarReaccionesDeBloqueados() {
         }
         if (!cambiados.empty()) _avisarMensajeDe(chatId);
     }
-}
-
-QCoro::Task<void> WorkspaceController::cargarBloqueados() {
-    std::weak_ptr<int> vivo = vida_;
-    auto servidor = servidor_;
-    try {
-        JsonList usuarios = co_await servidor->blockedUsers();
-        if (vivo.expired() || disposed_) co_return;
-        std::set<QString> ids;
-        for (const auto& u : usuarios)
-            if (const Json* id = campo(u, "id"); id && id->is_string())
-                ids.insert(QString::fromStdString(id->get<std::string>()));
-        if (ids == bloqueados_) co_return;
-        bloqueados_ = std::move(ids);
-        _ocultarReaccionesDeBloqueados();
-        notifyListeners();
-    } catch (...) {}
 }
 
 // ---- Groups and mute ----

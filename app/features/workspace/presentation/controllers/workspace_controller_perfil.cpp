@@ -3,6 +3,7 @@
 // controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
 #include "features/workspace/data/local/local_store.h"
@@ -14,31 +15,20 @@
 
 namespace tolvan {
 
-class WorkspaceController::EnlaceDePerfil final : public PerfilYContactos::Anfitrion, public Bloqueos::Anfitrion {
+class WorkspaceController::EnlaceDePerfil final : public Enlace,
+                                                  public PerfilYContactos::Anfitrion,
+                                                  public Bloqueos::Anfitrion {
     WorkspaceController& c_;
 
 public:
     explicit EnlaceDePerfil(WorkspaceController& c) : c_(c) {}
 
     // Shared.
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
-    void notificar() override { c_.notifyListeners(); }
 
     // PerfilYContactos.
-    PerfilPropio perfil() const override {
-        return {c_.profileName_, c_.profilePhone_, c_.profileUsername_, c_.profileAvatarUrl_, c_.profileAvatarLetter_};
-    }
-    void ponerPerfil(const PerfilPropio& p) override {
-        c_.profileName_ = p.nombre;
-        c_.profilePhone_ = p.telefono;
-        c_.profileUsername_ = p.usuario;
-        c_.profileAvatarUrl_ = p.avatarUrl;
-        c_.profileAvatarLetter_ = p.inicial;
-    }
     void ponerContactos(JsonList contactos) override {
         c_._tomarContactos(contactos);
         JsonList copia = c_._contacts;
@@ -67,12 +57,6 @@ public:
     ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }
 
     // Bloqueos.
-    void ponerBloqueado(const QString& userId, bool bloqueado) override {
-        if (bloqueado)
-            c_.bloqueados_.insert(userId);
-        else
-            c_.bloqueados_.erase(userId);
-    }
     std::vector<Bloqueos::MensajeEnChat> sacarMensajes(const std::function<bool(const Json&)>& es) override {
         std::vector<Bloqueos::MensajeEnChat> sacados;
         for (size_t i = 0; i < c_._chats.size(); ++i) {
@@ -107,16 +91,18 @@ public:
         auto refresco = c_.refreshChats();
     }
 
-    PerfilYContactos perfilYContactos{*this};
-    Bloqueos bloqueos{*this};
+    PerfilYContactos perfilYContactos{c_.contexto(), *this};
+    Bloqueos bloqueos{c_.contexto(), *this};
 };
 
 WorkspaceController::EnlaceDePerfil& WorkspaceController::_perfil() const {
     if (!perfil_) perfil_.reset(new EnlaceDePerfil(const_cast<WorkspaceController&>(*this)));
-    return *perfil_;
+    return static_cast<EnlaceDePerfil&>(*perfil_);
 }
 
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDePerfil* enlace) const { delete enlace; }
+Bloqueos& WorkspaceController::bloqueos() const { return _perfil().bloqueos; }
+
+PerfilYContactos& WorkspaceController::perfilYContactos() const { return _perfil().perfilYContactos; }
 
 WorkspaceController& OperacionesDePerfil::controlador() { return static_cast<WorkspaceController&>(*this); }
 
@@ -126,60 +112,72 @@ const WorkspaceController& OperacionesDePerfil::controlador() const {
 
 // ---- Profile ----
 
+const QString& OperacionesDePerfil::profileName() const { return controlador().perfilYContactos().perfil().nombre; }
+
+const QString& OperacionesDePerfil::profilePhone() const { return controlador().perfilYContactos().perfil().telefono; }
+
+const QString& OperacionesDePerfil::profileUsername() const {
+    return controlador().perfilYContactos().perfil().usuario;
+}
+
+const std::optional<QString>& OperacionesDePerfil::profileAvatarUrl() const {
+    return controlador().perfilYContactos().perfil().avatarUrl;
+}
+
+const QString& OperacionesDePerfil::profileAvatarLetter() const {
+    return controlador().perfilYContactos().perfil().inicial;
+}
+
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::updateProfileInfo(std::optional<QString> name,
                                                                            std::optional<QString> phone) {
-    return controlador()._perfil().perfilYContactos.guardarPerfil(std::move(name), std::move(phone));
+    return controlador().perfilYContactos().guardarPerfil(std::move(name), std::move(phone));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::pickAndUploadAvatar(bool desdeLaCamara) {
-    return controlador()._perfil().perfilYContactos.subirFoto(desdeLaCamara);
+    return controlador().perfilYContactos().subirFoto(desdeLaCamara);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::removeAvatar() {
-    return controlador()._perfil().perfilYContactos.quitarFoto();
+    return controlador().perfilYContactos().quitarFoto();
 }
 
 void OperacionesDePerfil::_applyMeUpdate(const Json& usuario) {
-    controlador()._perfil().perfilYContactos.aplicarUsuario(usuario);
+    controlador().perfilYContactos().aplicarUsuario(usuario);
 }
 
 std::optional<QString> OperacionesDePerfil::profileAvatarFullUrl() const {
-    return direccionDeFoto(controlador().profileAvatarUrl_, ApiConfig::apiBase());
+    return direccionDeFoto(controlador().profileAvatarUrl(), ApiConfig::apiBase());
 }
 
-const QString& OperacionesDePerfil::profileInfo() const { return controlador()._perfil().perfilYContactos.info(); }
+const QString& OperacionesDePerfil::profileInfo() const { return controlador().perfilYContactos().info(); }
 
-void OperacionesDePerfil::setProfileInfo(const QString& info) {
-    controlador()._perfil().perfilYContactos.ponerInfo(info);
-}
+void OperacionesDePerfil::setProfileInfo(const QString& info) { controlador().perfilYContactos().ponerInfo(info); }
 
-bool OperacionesDePerfil::perfilOcupado() const { return controlador()._perfil().perfilYContactos.ocupado(); }
+bool OperacionesDePerfil::perfilOcupado() const { return controlador().perfilYContactos().ocupado(); }
 
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::eliminarMiCuenta() {
-    return controlador()._perfil().perfilYContactos.eliminarCuenta();
+    return controlador().perfilYContactos().eliminarCuenta();
 }
 
 // ---- Contacts and the own notes chat ----
 
 QCoro::Task<void> OperacionesDePerfil::refreshContacts() {
-    return controlador()._perfil().perfilYContactos.refrescarContactos();
+    return controlador().perfilYContactos().refrescarContactos();
 }
 
 QCoro::Task<JsonList> OperacionesDePerfil::searchUsers(QString query) {
-    return controlador()._perfil().perfilYContactos.buscarPersonas(std::move(query));
+    return controlador().perfilYContactos().buscarPersonas(std::move(query));
 }
 
 const QString& OperacionesDePerfil::searchContactQuery() const {
-    return controlador()._perfil().perfilYContactos.busquedaDeContactos();
+    return controlador().perfilYContactos().busquedaDeContactos();
 }
 
 void OperacionesDePerfil::setSearchContactQuery(const QString& query) {
-    controlador()._perfil().perfilYContactos.ponerBusquedaDeContactos(query);
+    controlador().perfilYContactos().ponerBusquedaDeContactos(query);
 }
 
-QCoro::Task<void> OperacionesDePerfil::openSelfChat() {
-    return controlador()._perfil().perfilYContactos.abrirChatPropio();
-}
+QCoro::Task<void> OperacionesDePerfil::openSelfChat() { return controlador().perfilYContactos().abrirChatPropio(); }
 
 // ---- Availability ----
 
@@ -229,16 +227,40 @@ std::optional<QColor> OperacionesDePerfil::availabilityColorForChat(const Json& 
 
 // ---- Blocking and mentions ----
 
+const std::set<QString>& OperacionesDePerfil::bloqueados() const { return controlador().bloqueos().bloqueados(); }
+
+bool OperacionesDePerfil::estaBloqueado(const std::optional<QString>& userId) const {
+    return userId && controlador().bloqueos().estaBloqueado(*userId);
+}
+
+QCoro::Task<void> OperacionesDePerfil::cargarBloqueados() {
+    WorkspaceController& c = controlador();
+    std::weak_ptr<int> vivo = c.vida_;
+    auto servidor = c.servidor_;
+    try {
+        auto pedido = servidor->blockedUsers();
+        JsonList usuarios = co_await pedido;
+        if (vivo.expired() || c.disposed_) co_return;
+        std::set<QString> ids;
+        for (const auto& u : usuarios)
+            if (const Json* id = campo(u, "id"); id && id->is_string())
+                ids.insert(QString::fromStdString(id->get<std::string>()));
+        if (!c.bloqueos().tomar(std::move(ids))) co_return;
+        c._ocultarReaccionesDeBloqueados();
+        c.notifyListeners();
+    } catch (...) {}
+}
+
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::bloquear(QString userId) {
-    return controlador()._perfil().bloqueos.bloquear(std::move(userId));
+    return controlador().bloqueos().bloquear(std::move(userId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDePerfil::desbloquear(QString userId) {
-    return controlador()._perfil().bloqueos.desbloquear(std::move(userId));
+    return controlador().bloqueos().desbloquear(std::move(userId));
 }
 
 void OperacionesDePerfil::_ocultarMensajesDe(const QString& userId) {
-    controlador()._perfil().bloqueos.ocultarMensajesDe(userId);
+    controlador().bloqueos().ocultarMensajesDe(userId);
 }
 
 bool OperacionesDePerfil::mensajeMeMenciona(const Json& message) const {

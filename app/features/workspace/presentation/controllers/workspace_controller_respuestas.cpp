@@ -2,6 +2,7 @@
 // side of InteraccionesDeMensajes, which holds the rules, and the operations forwarded to it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 
 #include "core/clock.h"
 #include "features/workspace/data/local/local_store.h"
@@ -13,11 +14,10 @@
 
 namespace tolvan {
 
-class WorkspaceController::EnlaceDeRespuestas final : public InteraccionesDeMensajes::Anfitrion {
+class WorkspaceController::EnlaceDeRespuestas final : public Enlace, public InteraccionesDeMensajes::Anfitrion {
 public:
-    explicit EnlaceDeRespuestas(WorkspaceController& c) : c_(c), interacciones(*this, c.seleccion) {}
+    explicit EnlaceDeRespuestas(WorkspaceController& c) : c_(c), interacciones(c.contexto(), *this, c.seleccion) {}
 
-    bool descartado() const override { return c_.disposed_; }
     bool cambiaEnElServidor() const override { return c_.conducta_.cambiaEnElServidor; }
     std::shared_ptr<AccesoAlServidor> servidor() const override { return c_.servidor_; }
     const Clock& reloj() const override { return c_.clock_; }
@@ -64,7 +64,7 @@ public:
     bool bloqueado(const std::optional<QString>& userId) const override { return c_.estaBloqueado(userId); }
     std::optional<QString> miId() const override { return c_._miIdParaEnviar(); }
     QString miNombre() const override { return c_._yoEnHistorial(); }
-    std::optional<QString> miAvatar() const override { return c_.profileAvatarUrl_; }
+    std::optional<QString> miAvatar() const override { return c_.profileAvatarUrl(); }
 
 private:
     WorkspaceController& c_;
@@ -75,13 +75,11 @@ public:
 
 WorkspaceController::EnlaceDeRespuestas& WorkspaceController::_respuestas() const {
     if (!respuestas_) respuestas_.reset(new EnlaceDeRespuestas(const_cast<WorkspaceController&>(*this)));
-    return *respuestas_;
+    return static_cast<EnlaceDeRespuestas&>(*respuestas_);
 }
 
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeRespuestas* enlace) const { delete enlace; }
-
 QString WorkspaceController::_yoEnHistorial() const {
-    return profileName_.trimmed().isEmpty() ? QStringLiteral("Vos") : profileName_;
+    return profileName().trimmed().isEmpty() ? QStringLiteral("Vos") : profileName();
 }
 
 void WorkspaceController::_reemplazarMensajeFino(const QString& chatId, const QString& messageId, const Json& message) {

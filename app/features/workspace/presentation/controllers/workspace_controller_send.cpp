@@ -56,7 +56,8 @@ QCoro::Task<void> escribirLote(std::shared_ptr<LocalStore> store, QString chatId
 
 // The controller's side of the send road's companions. Messages are looked up by chat and id
 // on every call, so that no companion holds a pointer into the chats.
-class WorkspaceController::EnlaceDeEnvios final : public ColaDeEnvios::Anfitrion,
+class WorkspaceController::EnlaceDeEnvios final : public Enlace,
+                                                  public ColaDeEnvios::Anfitrion,
                                                   public EnviosDeAdjuntos::Anfitrion,
                                                   public AnuncioDeFallos::Anfitrion,
                                                   public VerificacionDeReenvios::Anfitrion,
@@ -154,15 +155,14 @@ private:
     WorkspaceController& c_;
 };
 
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeEnvios* enlace) const { delete enlace; }
-
 void WorkspaceController::_iniciarEnvios() {
-    enlaceDeEnvios_.reset(new EnlaceDeEnvios(*this));
+    auto* enlace = new EnlaceDeEnvios(*this);
+    enlaceDeEnvios_.reset(enlace);
     idsTemporales_ = std::make_unique<IdsTemporales>(clock_);
     relojDeActividad_ = std::make_unique<RelojMonotono>(clock_);
 
     bandejaDeSalida_ = std::make_unique<BandejaDeSalida>(clock_, [this] { return socket_.get(); });
-    colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, *enlaceDeEnvios_);
+    colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, *enlace);
 
     guardadoAnticipado_ = std::make_unique<GuardadoAnticipado>(
         [this](QString chatId, std::vector<Json> mensajes) {
@@ -177,10 +177,10 @@ void WorkspaceController::_iniciarEnvios() {
             for (const QString& id : ids) colaDeEnvios_->guardado(chatId, id);
         });
 
-    enviosDeAdjuntos_ = std::make_unique<EnviosDeAdjuntos>(*colaDeEnvios_, progresoDeSubidas_, *enlaceDeEnvios_);
-    anuncioDeFallos_ = std::make_unique<AnuncioDeFallos>(*enlaceDeEnvios_);
-    verificacion_ = std::make_unique<VerificacionDeReenvios>(*enlaceDeEnvios_);
-    if (!conducta_.enviaAlServidor) muestra_ = std::make_unique<EnviosDeMuestra>(clock_, *enlaceDeEnvios_);
+    enviosDeAdjuntos_ = std::make_unique<EnviosDeAdjuntos>(*colaDeEnvios_, progresoDeSubidas_, *enlace);
+    anuncioDeFallos_ = std::make_unique<AnuncioDeFallos>(*enlace);
+    verificacion_ = std::make_unique<VerificacionDeReenvios>(*enlace);
+    if (!conducta_.enviaAlServidor) muestra_ = std::make_unique<EnviosDeMuestra>(clock_, *enlace);
 }
 
 void WorkspaceController::_enlazarSalida(WebSocketClient& socket) { bandejaDeSalida_->enlazar(socket); }

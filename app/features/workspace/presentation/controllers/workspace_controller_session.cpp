@@ -1,6 +1,7 @@
 // The start-up load of a session, disconnection and disposal.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/lista/perfil_y_contactos.h"
 #include "features/workspace/data/live/reparto_por_turnos.h"
 #include "core/lectura_de_mapas.h"
 
@@ -50,13 +51,14 @@ void WorkspaceController::_tomarContactos(const JsonList& contactos) {
 void WorkspaceController::_aplicarPerfil(Json me) {
     if (const Json* user = campo(me, "user"); user && user->is_object()) me = Json(*user);
     if (const auto id = textoDe(me, "id")) myUserId_ = id;
+    PerfilPropio perfil = perfilYContactos().perfil();
     if (const auto n = textoDe(me, "name"))
-        profileName_ = *n;
+        perfil.nombre = *n;
     else if (const auto u = textoDe(me, "username"))
-        profileName_ = *u;
-    profilePhone_ = textoDe(me, "phone").value_or(QString());
-    profileUsername_ = textoDe(me, "username").value_or(QString());
-    profileAvatarUrl_ = textoDe(me, "avatarUrl");
+        perfil.nombre = *u;
+    perfil.telefono = textoDe(me, "phone").value_or(QString());
+    perfil.usuario = textoDe(me, "username").value_or(QString());
+    perfil.avatarUrl = textoDe(me, "avatarUrl");
     if (const Json* p = campo(me, "policies"); p && p->is_object()) {
         if (const Json* v = campo(*p, "deleteForEveryoneMs"); v && v->is_number())
             ventanaBorrarParaTodosMs_ = v->get<int64_t>();
@@ -72,7 +74,8 @@ void WorkspaceController::_aplicarPerfil(Json me) {
     columnasPorEstadoActivas_ = capacidad("columnasPorEstado");
     registrarTrabajoActivo_ = capacidad("registrarTrabajo");
     const auto letra = textoDe(me, "avatarChar");
-    profileAvatarLetter_ = letra && !letra->isEmpty() ? *letra : primerCaracter(profileName_).toUpper();
+    perfil.inicial = letra && !letra->isEmpty() ? *letra : primerCaracter(perfil.nombre).toUpper();
+    perfilYContactos().ponerPerfil(std::move(perfil));
 }
 
 void WorkspaceController::_aplicarChatsDelServidor(JsonList servidos) {

@@ -4,6 +4,7 @@
 // to it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "features/workspace/presentation/controllers/tareas/tablero_del_grupo.h"
 
@@ -30,14 +31,12 @@ bool mismasTareas(const Json& a, const Json& b) {
 
 }  // namespace
 
-class WorkspaceController::EnlaceDeTablero final : public TableroDelGrupo::Anfitrion {
+class WorkspaceController::EnlaceDeTablero final : public Enlace, public TableroDelGrupo::Anfitrion {
     WorkspaceController& c_;
 
 public:
     explicit EnlaceDeTablero(WorkspaceController& c) : c_(c) {}
 
-    bool descartado() const override { return c_.disposed_; }
-    std::weak_ptr<int> vida() const override { return c_.vida_; }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
@@ -75,18 +74,15 @@ public:
         (*chat)["milestones"] = std::move(tareas);
         c_._guardarChatTalCual(chatId);
     }
-    void notificar() override { c_.notifyListeners(); }
 
     // Built after the controller's reference, which it reaches through this link.
-    TableroDelGrupo tablero{*this};
+    TableroDelGrupo tablero{c_.contexto(), *this};
 };
 
 WorkspaceController::EnlaceDeTablero& WorkspaceController::_tablero() const {
     if (!tablero_) tablero_.reset(new EnlaceDeTablero(const_cast<WorkspaceController&>(*this)));
-    return *tablero_;
+    return static_cast<EnlaceDeTablero&>(*tablero_);
 }
-
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeTablero* enlace) const { delete enlace; }
 
 WorkspaceController& OperacionesDeTablero::controlador() { return static_cast<WorkspaceController&>(*this); }
 

@@ -39,7 +39,9 @@ QString idDeLaNota(const Json& map) { return textoDe(map, "id").value_or(QString
 
 }  // namespace
 
-class WorkspaceController::EnlaceDeVoz final : public AnfitrionDeNotas, public ColeccionDeStickers::Anfitrion {
+class WorkspaceController::EnlaceDeVoz final : public Enlace,
+                                               public AnfitrionDeNotas,
+                                               public ColeccionDeStickers::Anfitrion {
 public:
     explicit EnlaceDeVoz(WorkspaceController& c) : c_(c) {}
 
@@ -62,21 +64,20 @@ private:
     WorkspaceController& c_;
 };
 
-void WorkspaceController::BorrarEnlace::operator()(EnlaceDeVoz* enlace) const { delete enlace; }
-
 // ---- Set-up and tear-down ----
 
 void WorkspaceController::_tomarOpcionesDeVoz(Opciones& opciones) {
-    enlaceDeVoz_.reset(new EnlaceDeVoz(*this));
+    auto* enlace = new EnlaceDeVoz(*this);
+    enlaceDeVoz_.reset(enlace);
     NotasDeVoz::Servicios servicios;
     servicios.audio = std::move(opciones.audio);
     servicios.sonidoDeTransicion = std::move(opciones.sonidoDeTransicion);
     servicios.velocidadDeAudio = opciones.velocidadDeAudio;
-    notas_ = std::make_unique<NotasDeVoz>(clock_, conducta_.enviaAlServidor, std::move(servicios), *enlaceDeVoz_);
+    notas_ = std::make_unique<NotasDeVoz>(clock_, conducta_.enviaAlServidor, std::move(servicios), *enlace);
     std::unique_ptr<AccesoAStickers> acceso;
     if (conducta_.enviaAlServidor) acceso = std::make_unique<StickersDelServidor>(servidor_);
     stickers_ =
-        std::make_unique<ColeccionDeStickers>(std::move(acceso), std::move(opciones.fabricaDeStickers), *enlaceDeVoz_);
+        std::make_unique<ColeccionDeStickers>(std::move(acceso), std::move(opciones.fabricaDeStickers), *enlace);
 }
 
 void WorkspaceController::_iniciarVoz() { notas_->iniciar(); }

@@ -29,7 +29,7 @@ void AdministracionDeGrupos::fallo(const QString& texto, const std::exception_pt
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::confirmar(QCoro::Task<Json> pedido,
                                                                       std::function<void()> deshacer, QString texto) {
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         const Json respuesta = co_await pedido;
         if (vivo(vida)) aplicarCambioDelChat(respuesta);
@@ -38,14 +38,14 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::confirmar(QCoro::Tas
         if (!vivo(vida)) co_return std::nullopt;
         fallo(texto, std::current_exception());
         deshacer();
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return EdicionesDeTareas::textoDeFallo(e, texto);
     }
 }
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::confirmar(QCoro::Task<void> pedido,
                                                                       std::function<void()> deshacer, QString texto) {
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         co_await pedido;
         co_return std::nullopt;
@@ -53,7 +53,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::confirmar(QCoro::Tas
         if (!vivo(vida)) co_return std::nullopt;
         fallo(texto, std::current_exception());
         deshacer();
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return EdicionesDeTareas::textoDeFallo(e, texto);
     }
 }
@@ -65,7 +65,7 @@ std::optional<std::function<void()>> AdministracionDeGrupos::ponerClave(const QS
     const Json* v = campo(*chat, clave);
     const std::optional<Json> antes = v ? std::optional<Json>(*v) : std::nullopt;
     anfitrion_.cambiarGrupo(chatId, [&](Json& c) { c[clave] = std::move(valor); });
-    anfitrion_.notificar();
+    contexto_.notificar();
     return [this, chatId, clave, antes] {
         anfitrion_.cambiarGrupo(chatId, [&](Json& c) {
             if (antes)
@@ -83,7 +83,7 @@ std::function<void()> AdministracionDeGrupos::cambiarMiembros(const QString& cha
     Json nuevos = antes;
     if (chat && cambio(nuevos)) {
         anfitrion_.cambiarGrupo(chatId, [&](Json& c) { c["members"] = nuevos; });
-        anfitrion_.notificar();
+        contexto_.notificar();
     }
     return [this, chatId, antes] { anfitrion_.cambiarGrupo(chatId, [&](Json& c) { c["members"] = antes; }); };
 }
@@ -119,7 +119,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::permitirAsistentes(b
     const auto deshacer = ponerClave(chatId, "agentesPermitidos", permitidos);
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor || !deshacer) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     auto pedido = servidor->permitirAsistentes(chatId, permitidos);
     auto confirmacion =
         confirmar(std::move(pedido), *deshacer, QStringLiteral("No se pudo cambiar si el grupo acepta asistentes"));
@@ -194,13 +194,13 @@ void AdministracionDeGrupos::aplicarCambioDelChat(const Json& respuesta) {
         for (const char* clave : {"name", "avatarUrl", "members", "ownerId", "adminsOnlyManage", "agentesPermitidos"})
             if (const auto it = respuesta.find(clave); it != respuesta.end()) c[clave] = *it;
     });
-    if (cambio) anfitrion_.notificar();
+    if (cambio) contexto_.notificar();
 }
 
 // ---- Photo, assistants, leaving and deleting ----
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::ponerFoto(QString chatId, QCoro::Task<QString> subida) {
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     auto servidor = anfitrion_.servidorParaCambios();
     try {
         const QString url = co_await subida;
@@ -221,7 +221,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFoto(bool desd
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
     const QString chatId = anfitrion_.idDelChatActivo();
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     auto eleccion =
         elegidor->elegirImagen(desdeLaCamara ? ElegidorDeImagenes::Origen::camara : ElegidorDeImagenes::Origen::galeria,
                                720, std::nullopt, 85);
@@ -237,7 +237,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFotoDeArchivo(
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
     const QString chatId = anfitrion_.idDelChatActivo();
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     auto eleccion = elegidor->elegirArchivo({"svg", "png", "jpg", "jpeg", "webp", "gif"});
     auto archivo = co_await eleccion;
     if (!archivo || !vivo(vida)) co_return std::nullopt;
@@ -250,7 +250,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFotoDeArchivo(
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::quitarFoto() {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         auto pedido = servidor->patchChat(anfitrion_.idDelChatActivo(), Json{{"avatarUrl", nullptr}});
         const Json respuesta = co_await pedido;
@@ -267,7 +267,7 @@ QCoro::Task<bool> AdministracionDeGrupos::sacarAgente(Json enlace) {
     auto servidor = anfitrion_.servidorParaCambios();
     const auto id = textoDe(enlace, "id");
     if (!servidor || !id) co_return false;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         // An assistant's link is the chat's even when I made it.
         if (textoDe(enlace, "tipo") != QLatin1String("asistente") && esVerdadero(enlace, "mine")) {
@@ -293,7 +293,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::salir() {
         // Leaving needs the own id: without it the request would name no member.
         const auto yo = anfitrion_.miUserId();
         if (!yo || yo->isEmpty()) co_return propio;
-        const auto vida = anfitrion_.vida();
+        const auto vida = contexto_.vida();
         std::exception_ptr error;
         try {
             auto pedido = servidor->removeMember(chatId, *yo);
@@ -311,7 +311,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::salir() {
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::eliminar() {
     const QString chatId = anfitrion_.idDelChatActivo();
     if (auto servidor = anfitrion_.servidorParaCambios()) {
-        const auto vida = anfitrion_.vida();
+        const auto vida = contexto_.vida();
         std::exception_ptr error;
         try {
             auto pedido = servidor->deleteChat(chatId);

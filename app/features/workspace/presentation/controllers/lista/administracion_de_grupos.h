@@ -5,6 +5,7 @@
 // links, leaving it and deleting it. Settings and members change at once and are put back
 // when the server refuses; leaving, deleting and the photo wait for the server.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -24,12 +25,9 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // nullptr when changes stay local (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual std::optional<QString> miUserId() const = 0;
-        virtual void notificar() = 0;
         // The chat the dialog acts on, taken at the start of each operation.
         virtual QString idDelChatActivo() const = 0;
         // A copy of the held chat.
@@ -44,7 +42,8 @@ public:
         virtual ElegidorDeImagenes* elegidor() const = 0;
     };
 
-    explicit AdministracionDeGrupos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    AdministracionDeGrupos(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> renombrar(QString nombre);
@@ -83,8 +82,9 @@ private:
     void fallo(const QString& texto, const std::exception_ptr& error) const;
     // Puts the uploaded photo on the group: the upload's relative URL, then the change.
     QCoro::Task<std::optional<QString>> ponerFoto(QString chatId, QCoro::Task<QString> subida);
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
 };
 

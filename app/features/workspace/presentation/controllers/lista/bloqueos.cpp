@@ -12,9 +12,16 @@ namespace {
 const QString kSinConexion = QStringLiteral("Sin conexión con el servidor");
 }  // namespace
 
-Bloqueos::Bloqueos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+Bloqueos::Bloqueos(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    : contexto_(contexto), anfitrion_(anfitrion) {}
 
 Bloqueos::~Bloqueos() = default;
+
+bool Bloqueos::tomar(std::set<QString> bloqueados) {
+    if (bloqueados == bloqueados_) return false;
+    bloqueados_ = std::move(bloqueados);
+    return true;
+}
 
 bool Bloqueos::esMensajeDe(const Json& message, const QString& userId) {
     return message.is_object() && textoDe(message, "senderId") == userId && !esVerdadero(message, "isMe");
@@ -29,7 +36,7 @@ void Bloqueos::ocultarMensajesDe(const QString& userId) {
 QCoro::Task<std::optional<QString>> Bloqueos::bloquear(QString userId) {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return kSinConexion;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     std::exception_ptr error;
     try {
         auto pedido = servidor->blockUser(userId);
@@ -39,17 +46,17 @@ QCoro::Task<std::optional<QString>> Bloqueos::bloquear(QString userId) {
     }
     if (!vivo(vida)) co_return std::nullopt;
     if (error) co_return textoDeFalloDelServidor(error, QStringLiteral("No se pudo bloquear"));
-    anfitrion_.ponerBloqueado(userId, true);
+    bloqueados_.insert(userId);
     ocultarMensajesDe(userId);
     anfitrion_.ocultarReaccionesDeBloqueados();
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> Bloqueos::desbloquear(QString userId) {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return kSinConexion;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     std::exception_ptr error;
     try {
         auto pedido = servidor->unblockUser(userId);
@@ -59,12 +66,12 @@ QCoro::Task<std::optional<QString>> Bloqueos::desbloquear(QString userId) {
     }
     if (!vivo(vida)) co_return std::nullopt;
     if (error) co_return textoDeFalloDelServidor(error, QStringLiteral("No se pudo desbloquear"));
-    anfitrion_.ponerBloqueado(userId, false);
+    bloqueados_.erase(userId);
     if (const auto it = ocultos_.find(userId); it != ocultos_.end()) {
         anfitrion_.devolverMensajes(std::move(it->second));
         ocultos_.erase(it);
     }
-    anfitrion_.notificar();
+    contexto_.notificar();
     anfitrion_.recargarTrasDesbloquear();
     co_return std::nullopt;
 }

@@ -4,6 +4,7 @@
 // chat (never mine) and their reactions in direct chats, in memory only: the local store
 // keeps the history it holds, so that unblocking brings the messages back.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -28,12 +30,8 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // nullptr in the demo workspace, which cannot block.
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual void notificar() = 0;
-        virtual void ponerBloqueado(const QString& userId, bool bloqueado) = 0;
         // Takes out of memory, in every held chat, the messages for which `es` holds; the store
         // is left as it is.
         virtual std::vector<MensajeEnChat> sacarMensajes(const std::function<bool(const Json&)>& es) = 0;
@@ -44,8 +42,14 @@ public:
         virtual void recargarTrasDesbloquear() = 0;
     };
 
-    explicit Bloqueos(Anfitrion& anfitrion);
+    Bloqueos(ContextoDelControlador& contexto, Anfitrion& anfitrion);
     ~Bloqueos();
+
+    // The users this user blocked, by id.
+    const std::set<QString>& bloqueados() const { return bloqueados_; }
+    bool estaBloqueado(const QString& userId) const { return bloqueados_.count(userId) > 0; }
+    // The server's list replaces the held one; false when it is the same.
+    bool tomar(std::set<QString> bloqueados);
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> bloquear(QString userId);
@@ -57,9 +61,11 @@ public:
     static bool esMensajeDe(const Json& message, const QString& userId);
 
 private:
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
+    std::set<QString> bloqueados_;
     // The messages each block hid, to put back when it ends.
     std::map<QString, std::vector<MensajeEnChat>> ocultos_;
 };

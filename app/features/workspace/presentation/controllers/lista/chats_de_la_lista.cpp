@@ -66,25 +66,25 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::fijarChat(QString chatId, bo
     const std::optional<Json> nuevo =
         fijar ? std::optional<Json>(marcaDeNuevoFijado(anfitrion_.ahora(), anfitrion_.chats())) : std::nullopt;
     poner(chatId, "pinnedAt", nuevo);
-    anfitrion_.notificar();
+    contexto_.notificar();
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     std::exception_ptr fallo;
     try {
         auto pedido = servidor->pinChat(chatId, fijar);
         const std::optional<int64_t> respuesta = co_await pedido;
-        if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+        if (vida.expired() || contexto_.descartado()) co_return std::nullopt;
         poner(chatId, "pinnedAt", marca(respuesta));
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return std::nullopt;
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (vida.expired() || contexto_.descartado()) co_return std::nullopt;
     logLine("chat", QStringLiteral("falló fijar %1: %2").arg(chatId, textoDeError(fallo)));
     poner(chatId, "pinnedAt", antes);
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeFalloDelServidor(
         fallo, fijar ? QStringLiteral("No se pudo fijar el chat") : QStringLiteral("No se pudo desfijar el chat"));
 }
@@ -107,10 +107,10 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::marcarNoLeido(QString chatId
             c.erase("markedUnread");
         }
     });
-    anfitrion_.notificar();
+    contexto_.notificar();
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     std::exception_ptr fallo;
     try {
         if (noLeido) {
@@ -124,7 +124,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::marcarNoLeido(QString chatId
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (vida.expired() || contexto_.descartado()) co_return std::nullopt;
     logLine("chat", QStringLiteral("falló marcar %1leído %2: %3")
                         .arg(noLeido ? QStringLiteral("no ") : QString(), chatId, textoDeError(fallo)));
     anfitrion_.cambiarChat(chatId, [&](Json& c) {
@@ -139,7 +139,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::marcarNoLeido(QString chatId
                 c.erase("markedUnread");
         }
     });
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeFalloDelServidor(fallo, QStringLiteral("No se pudo marcar el chat"));
 }
 
@@ -160,22 +160,22 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::archivarChat(QString chatId,
             c.erase("archivedAt");
         }
     });
-    anfitrion_.notificar();
+    contexto_.notificar();
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     std::exception_ptr fallo;
     try {
         auto pedido = servidor->archiveChat(chatId, archivar);
         const std::optional<int64_t> respuesta = co_await pedido;
-        if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+        if (vida.expired() || contexto_.descartado()) co_return std::nullopt;
         poner(chatId, "archivedAt", marca(respuesta));
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return std::nullopt;
     } catch (...) {
         fallo = std::current_exception();
     }
-    if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (vida.expired() || contexto_.descartado()) co_return std::nullopt;
     logLine("chat", QStringLiteral("falló archivar %1: %2").arg(chatId, textoDeError(fallo)));
     anfitrion_.cambiarChat(chatId, [&](Json& c) {
         if (archivadoAntes)
@@ -184,7 +184,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::archivarChat(QString chatId,
             c.erase("archivedAt");
         if (fijadoAntes) c["pinnedAt"] = *fijadoAntes;
     });
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeFalloDelServidor(fallo, archivar ? QStringLiteral("No se pudo archivar el chat")
                                                       : QStringLiteral("No se pudo desarchivar el chat"));
 }
@@ -196,7 +196,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::quitarDeLaLista(QString chat
     const bool esGrupo = chat && esVerdadero(*chat, "isGroup");
     auto servidor = anfitrion_.servidorParaCambios();
     if (servidor) {
-        const auto vida = anfitrion_.vida();
+        const auto vida = contexto_.vida();
         const QString propio =
             esGrupo ? QStringLiteral("No se pudo salir del grupo") : QStringLiteral("No se pudo eliminar el chat");
         // Leaving needs the own id: without it the request would name no member.
@@ -214,7 +214,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::quitarDeLaLista(QString chat
         } catch (...) {
             fallo = std::current_exception();
         }
-        if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+        if (vida.expired() || contexto_.descartado()) co_return std::nullopt;
         if (fallo) co_return textoDeFalloDelServidor(fallo, propio);
     }
     quitarLocalmente(chatId);
@@ -223,7 +223,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::quitarDeLaLista(QString chat
 
 void ChatsDeLaLista::quitarLocalmente(const QString& chatId) {
     anfitrion_.quitarChat(chatId);
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 // ---- Counts ----

@@ -5,6 +5,7 @@
 // direct chat). The one-chat changes show at once and are put back when the server refuses
 // them; the removal waits for the server.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -27,14 +28,10 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        // Expires when the controller is gone.
-        virtual std::weak_ptr<int> vida() const = 0;
         // The server to tell; nullptr when changes stay local (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual int64_t ahora() const = 0;
         virtual std::optional<QString> miUserId() const = 0;
-        virtual void notificar() = 0;
         // The held chats, read within one call.
         virtual const JsonList& chats() const = 0;
         // Applies `cambio` to the held chat and stores it; false when it is not held.
@@ -44,7 +41,8 @@ public:
         virtual void quitarChat(const QString& chatId) = 0;
     };
 
-    explicit ChatsDeLaLista(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    ChatsDeLaLista(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> fijarChat(QString chatId, bool fijar);
@@ -65,6 +63,7 @@ private:
     // Sets (or, given nothing, removes) the key of the held chat; false when it is gone.
     bool poner(const QString& chatId, const char* clave, const std::optional<Json>& valor);
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
 };
 

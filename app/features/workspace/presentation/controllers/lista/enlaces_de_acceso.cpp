@@ -26,7 +26,7 @@ QString EnlacesDeAcceso::formaDeTexto(const std::exception_ptr& error) {
 QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearPersonal(QString etiqueta, QString nombreDelChat) {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     std::exception_ptr error;
     try {
         auto pedido = servidor->createSoloLink(etiqueta, nombreDelChat);
@@ -37,7 +37,7 @@ QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearPersonal(QString etiqueta
     }
     if (!vivo(vida)) co_return std::nullopt;
     anfitrion_.ponerUltimoError(textoDeFalloDelServidor(error, QStringLiteral("No se pudo crear el link")));
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return std::nullopt;
 }
 
@@ -57,7 +57,7 @@ QCoro::Task<std::optional<Json>> EnlacesDeAcceso::misEnlaces() {
 QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearDelChat(QString etiqueta) {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     Json enlace;
     try {
         auto pedido = servidor->createChatLink(anfitrion_.idDelChatActivo(), etiqueta);
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearDelChat(QString etiqueta)
 QCoro::Task<bool> EnlacesDeAcceso::revocarDelChat(QString linkId) {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return false;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         auto pedido = servidor->revokeChatLink(anfitrion_.idDelChatActivo(), linkId);
         co_await pedido;

@@ -3,6 +3,7 @@
 // Access links through which outside programs reach chats on the user's behalf: personal
 // links and the active chat's, each one REST call with its own way of reporting failure.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -21,18 +22,16 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // nullptr in the demo workspace.
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual void notificar() = 0;
         virtual QString idDelChatActivo() const = 0;
         virtual void ponerUltimoError(const QString& texto) = 0;
         // Reloads the active chat's links.
         virtual QCoro::Task<void> recargarEnlaces() = 0;
     };
 
-    explicit EnlacesDeAcceso(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    EnlacesDeAcceso(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // The link, or nothing (the failure's text then in ultimoError).
     QCoro::Task<std::optional<Json>> crearPersonal(QString etiqueta, QString nombreDelChat);
@@ -52,8 +51,9 @@ public:
     static QString formaDeTexto(const std::exception_ptr& error);
 
 private:
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
 };
 

@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
+
 namespace tolvan {
 
 namespace {
@@ -20,20 +23,72 @@ Json comoLista(const QStringList& ids) {
 
 const QString kFiltroPropio = QStringLiteral("filtro:");
 
+QString textoDelValor(const Json* v) {
+    if (!v) return {};
+    if (v->is_string()) return QString::fromStdString(v->get<std::string>());
+    if (v->is_null()) return {};
+    return QString::fromStdString(v->dump());
+}
+
+// The bar's fixed filters, in their default order ("todos" always comes first, outside it).
+constexpr const char* kFiltrosFijos[] = {"no_leidos", "grupos"};
+
+bool esFija(const QString& clave) {
+    return std::any_of(std::begin(kFiltrosFijos), std::end(kFiltrosFijos),
+                       [&](const char* f) { return clave == QLatin1String(f); });
+}
+
 }  // namespace
+
+FiltrosDeChats::FiltrosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    : contexto_(contexto), anfitrion_(anfitrion) {}
+
+FiltrosDeChats::~FiltrosDeChats() = default;
 
 JsonList FiltrosDeChats::sin(const QString& id) const {
     JsonList r;
-    for (const auto& f : anfitrion_.filtros())
+    for (const auto& f : filtros_)
         if (textoDe(f, "id") != id) r.push_back(f);
     return r;
 }
+
+QStringList FiltrosDeChats::clavesDeLaBarra() const {
+    QStringList propias;
+    for (const auto& f : filtros_) propias << kFiltroPropio + textoDelValor(campo(f, "id"));
+    QStringList r;
+    if (!orden_) {
+        for (const char* f : kFiltrosFijos) r << QString::fromLatin1(f);
+        r << propias;
+        return r;
+    }
+    for (const auto& k : *orden_)
+        if ((esFija(k) || propias.contains(k)) && !r.contains(k)) r << k;
+    for (const auto& k : propias)
+        if (!r.contains(k)) r << k;
+    return r;
+}
+
+const Json* FiltrosDeChats::filtroPropioActivo() const {
+    if (!activo_.startsWith(kFiltroPropio)) return nullptr;
+    const std::string id = activo_.mid(kFiltroPropio.size()).toStdString();
+    for (const auto& f : filtros_) {
+        const Json* fid = campo(f, "id");
+        if (fid && fid->is_string() && fid->get_ref<const std::string&>() == id) return &f;
+    }
+    return nullptr;
+}
+
+void FiltrosDeChats::volverATodosSiNoEsta() {
+    if (activo_ != QLatin1String("todos") && !clavesDeLaBarra().contains(activo_)) activo_ = QStringLiteral("todos");
+}
+
+void FiltrosDeChats::tomarFiltros(JsonList filtros) { filtros_ = std::move(filtros); }
 
 QCoro::Task<std::optional<QString>> FiltrosDeChats::crear(QString nombre, QStringList miembros) {
     nombre = nombre.trimmed();
     Json filtro;
     if (auto servidor = anfitrion_.servidorParaCambios()) {
-        const auto vida = anfitrion_.vida();
+        const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->createChatFilter(nombre, miembros);
             filtro = co_await pedido;
@@ -50,9 +105,9 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::crear(QString nombre, QStrin
     const QString id = textoDe(filtro, "id").value_or(QString());
     JsonList filtros = sin(id);
     filtros.push_back(std::move(filtro));
-    anfitrion_.ponerFiltros(std::move(filtros));
-    anfitrion_.ponerFiltroActivo(kFiltroPropio + id);
-    anfitrion_.notificar();
+    filtros_ = std::move(filtros);
+    activo_ = kFiltroPropio + id;
+    contexto_.notificar();
     co_return std::nullopt;
 }
 
@@ -60,7 +115,7 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::editar(QString id, QString n
     nombre = nombre.trimmed();
     Json filtro;
     if (auto servidor = anfitrion_.servidorParaCambios()) {
-        const auto vida = anfitrion_.vida();
+        const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->updateChatFilter(id, nombre, miembros);
             filtro = co_await pedido;
@@ -72,23 +127,21 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::editar(QString id, QString n
     } else {
         filtro = Json{{"id", id.toStdString()}, {"name", nombre.toStdString()}, {"memberIds", comoLista(miembros)}};
     }
-    JsonList filtros = anfitrion_.filtros();
     bool reemplazado = false;
-    for (auto& f : filtros) {
+    for (auto& f : filtros_) {
         if (textoDe(f, "id") != id) continue;
         f = filtro;
         reemplazado = true;
         break;
     }
-    if (!reemplazado) filtros.push_back(std::move(filtro));
-    anfitrion_.ponerFiltros(std::move(filtros));
-    anfitrion_.notificar();
+    if (!reemplazado) filtros_.push_back(std::move(filtro));
+    contexto_.notificar();
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> FiltrosDeChats::borrar(QString id) {
     if (auto servidor = anfitrion_.servidorParaCambios()) {
-        const auto vida = anfitrion_.vida();
+        const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->deleteChatFilter(id);
             co_await pedido;
@@ -99,15 +152,15 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::borrar(QString id) {
         }
         if (!vivo(vida)) co_return std::nullopt;
     }
-    anfitrion_.ponerFiltros(sin(id));
-    if (anfitrion_.filtroActivo() == kFiltroPropio + id) anfitrion_.ponerFiltroActivo(QStringLiteral("todos"));
-    anfitrion_.notificar();
+    filtros_ = sin(id);
+    if (activo_ == kFiltroPropio + id) activo_ = QStringLiteral("todos");
+    contexto_.notificar();
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> FiltrosDeChats::guardarBarra(QStringList orden, QStringList borrar) {
     auto servidor = anfitrion_.servidorParaCambios();
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         for (const auto& id : borrar) {
             if (servidor) {
@@ -115,9 +168,9 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::guardarBarra(QStringList ord
                 co_await pedido;
                 if (!vivo(vida)) co_return std::nullopt;
             }
-            anfitrion_.ponerFiltros(sin(id));
+            filtros_ = sin(id);
             // The active filter falls back to all chats as soon as its filter is gone.
-            if (anfitrion_.filtroActivo() == kFiltroPropio + id) anfitrion_.ponerFiltroActivo(QStringLiteral("todos"));
+            if (activo_ == kFiltroPropio + id) activo_ = QStringLiteral("todos");
         }
         const QStringList nuevo = ordenSinBorrados(orden, borrar);
         if (servidor) {
@@ -125,16 +178,14 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::guardarBarra(QStringList ord
             co_await pedido;
             if (!vivo(vida)) co_return std::nullopt;
         }
-        anfitrion_.ponerOrdenDeLaBarra(nuevo);
-        const QString activo = anfitrion_.filtroActivo();
-        if (activo != QLatin1String("todos") && !anfitrion_.clavesDeLaBarra().contains(activo))
-            anfitrion_.ponerFiltroActivo(QStringLiteral("todos"));
-        anfitrion_.notificar();
+        orden_ = nuevo;
+        volverATodosSiNoEsta();
+        contexto_.notificar();
         co_return std::nullopt;
     } catch (...) {
         if (!vivo(vida)) co_return std::nullopt;
         const auto fallo = std::current_exception();
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return textoDeFalloDelServidor(fallo,
                                           QStringLiteral("No se pudieron guardar los filtros. Revisá la conexión."));
     }

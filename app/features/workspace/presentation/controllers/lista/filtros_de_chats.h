@@ -1,8 +1,10 @@
 #pragma once
 
-// The user's own chat filters and the order of the filter bar. Not optimistic: the list
-// changes only after the server accepted the change; without a server they live in memory.
+// The user's own chat filters, the order of the filter bar and the filter the chat list
+// shows. Not optimistic: the list changes only after the server accepted the change; without
+// a server they live in memory.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -23,24 +26,36 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // nullptr when the filters stay in memory (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Epoch microseconds, for the ids of filters made without a server.
         virtual int64_t ahoraEnMicrosegundos() const = 0;
-        virtual void notificar() = 0;
-        virtual const JsonList& filtros() const = 0;
-        virtual void ponerFiltros(JsonList filtros) = 0;
-        virtual void ponerOrdenDeLaBarra(QStringList orden) = 0;
-        // The keys the bar shows now.
-        virtual QStringList clavesDeLaBarra() const = 0;
-        virtual const QString& filtroActivo() const = 0;
-        // Without notifying.
-        virtual void ponerFiltroActivo(const QString& clave) = 0;
     };
 
-    explicit FiltrosDeChats(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    // Out of line: the list of `Json` needs the whole type, which this header leaves out.
+    FiltrosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion);
+    ~FiltrosDeChats();
+
+    // The own filters, as the server gives them ("id", "name", "memberIds").
+    const JsonList& filtros() const { return filtros_; }
+    // The order the user gave the bar; nothing when never saved.
+    const std::optional<QStringList>& ordenDeLaBarra() const { return orden_; }
+    // The key of the filter the chat list shows: "todos", "no_leidos", "grupos" or
+    // "filtro:<id>".
+    const QString& activo() const { return activo_; }
+    // Without notifying.
+    void elegir(const QString& clave) { activo_ = clave; }
+    // The keys the bar shows now: the saved order, without keys that are gone, then the own
+    // filters it does not name yet.
+    QStringList clavesDeLaBarra() const;
+    // The own filter that is active, or nullptr.
+    const Json* filtroPropioActivo() const;
+    // What the server holds replaces what is held: the filters, the bar's order (nothing when
+    // the server keeps none). Neither notifies.
+    void tomarFiltros(JsonList filtros);
+    void tomarOrden(std::optional<QStringList> orden) { orden_ = std::move(orden); }
+    // The active filter falls back to all chats when the bar no longer shows it.
+    void volverATodosSiNoEsta();
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> crear(QString nombre, QStringList miembros);
@@ -53,9 +68,13 @@ public:
 private:
     // The own filters without the one with that id.
     JsonList sin(const QString& id) const;
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
+    JsonList filtros_;
+    std::optional<QStringList> orden_;
+    QString activo_ = QStringLiteral("todos");
 };
 
 }  // namespace tolvan

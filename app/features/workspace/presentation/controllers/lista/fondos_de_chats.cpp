@@ -10,7 +10,8 @@
 
 namespace tolvan {
 
-FondosDeChats::FondosDeChats(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+FondosDeChats::FondosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    : contexto_(contexto), anfitrion_(anfitrion) {}
 
 FondosDeChats::~FondosDeChats() = default;
 
@@ -33,7 +34,7 @@ void FondosDeChats::poner(const QString& chatId, bool paraTodos, std::optional<J
         fondos_[clave] = *fondo;
     else
         fondos_.erase(clave);
-    anfitrion_.notificar();
+    contexto_.notificar();
     anfitrion_.guardarFondo(clave, std::move(fondo));
     for (const auto& k : descartados) anfitrion_.guardarFondo(k, std::nullopt);
 }
@@ -42,10 +43,10 @@ QCoro::Task<std::optional<QString>> FondosDeChats::elegirImagen(QString chatId, 
     auto servidor = anfitrion_.servidorParaCambios();
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     auto eleccion = elegidor->elegirImagen(ElegidorDeImagenes::Origen::galeria, 1440, std::nullopt, 85);
     auto imagen = co_await eleccion;
-    if (!imagen || vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (!imagen || vida.expired() || contexto_.descartado()) co_return std::nullopt;
     QString url;
     try {
         auto subida = servidor->subirBytes(imagen->bytes, imagen->nombre, {}, nullptr);
@@ -53,7 +54,7 @@ QCoro::Task<std::optional<QString>> FondosDeChats::elegirImagen(QString chatId, 
     } catch (...) {
         co_return textoDeFalloDelServidor(std::current_exception(), QStringLiteral("No se pudo subir el fondo"));
     }
-    if (vida.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (vida.expired() || contexto_.descartado()) co_return std::nullopt;
     // The wallpaper keeps the absolute address.
     if (!url.startsWith(QLatin1String("http"))) url = anfitrion_.baseDelServidor() + url;
     poner(chatId, paraTodos, Json{{"type", "image"}, {"value", url.toStdString()}});

@@ -3,6 +3,7 @@
 // Chat wallpapers: one per chat, and a default for every chat under "*" that replaces all
 // per-chat choices when it is set. Held here and written through to the local store.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -25,10 +26,7 @@ public:
         // Writes the key's entry to the local store without waiting (nothing clears it);
         // failures are ignored.
         virtual void guardarFondo(const QString& clave, std::optional<Json> fondo) = 0;
-        virtual void notificar() = 0;
         // For pictures as wallpapers (server mode only).
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual ElegidorDeImagenes* elegidor() const = 0;
         // The API server's base address, before a relative media path.
@@ -37,7 +35,7 @@ public:
 
     // Out of line, like everything that destroys the wallpapers' map: a map of `Json` needs
     // the whole type, which this header leaves out.
-    explicit FondosDeChats(Anfitrion& anfitrion);
+    FondosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion);
     ~FondosDeChats();
 
     // The wallpapers by chat id, the default under "*".
@@ -53,6 +51,7 @@ public:
     QCoro::Task<std::optional<QString>> elegirImagen(QString chatId, bool paraTodos);
 
 private:
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::map<QString, Json> fondos_;
 };

@@ -13,22 +13,20 @@ namespace tolvan {
 
 void PerfilYContactos::ponerOcupado(bool ocupado) {
     ocupado_ = ocupado;
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 void PerfilYContactos::ponerInfo(const QString& info) {
     info_ = info;
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 void PerfilYContactos::ponerBusquedaDeContactos(const QString& texto) {
     busqueda_ = texto;
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
-void PerfilYContactos::aplicarUsuario(const Json& usuario) {
-    anfitrion_.ponerPerfil(conUsuario(anfitrion_.perfil(), usuario));
-}
+void PerfilYContactos::aplicarUsuario(const Json& usuario) { ponerPerfil(conUsuario(perfil_, usuario)); }
 
 QCoro::Task<std::optional<QString>> PerfilYContactos::guardarPerfil(std::optional<QString> nombre,
                                                                     std::optional<QString> telefono) {
@@ -36,11 +34,11 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::guardarPerfil(std::optiona
     if (telefono) telefono = telefono->trimmed();
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) {
-        PerfilPropio perfil = anfitrion_.perfil();
+        PerfilPropio perfil = perfil_;
         if (nombre && !nombre->isEmpty()) perfil.nombre = *nombre;
         if (telefono) perfil.telefono = *telefono;
-        anfitrion_.ponerPerfil(perfil);
-        anfitrion_.notificar();
+        ponerPerfil(perfil);
+        contexto_.notificar();
         co_return std::nullopt;
     }
     CambioDePerfil cambio;
@@ -54,7 +52,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::subirFoto(bool desdeLaCama
     auto servidor = anfitrion_.servidorParaCambios();
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     auto eleccion = elegidor->elegirImagen(
         desdeLaCamara ? ElegidorDeImagenes::Origen::camara : ElegidorDeImagenes::Origen::galeria, 1024, 1024, 85);
     auto imagen = co_await eleccion;
@@ -68,10 +66,10 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::subirFoto(bool desdeLaCama
 QCoro::Task<std::optional<QString>> PerfilYContactos::quitarFoto() {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) {
-        PerfilPropio perfil = anfitrion_.perfil();
+        PerfilPropio perfil = perfil_;
         perfil.avatarUrl.reset();
-        anfitrion_.ponerPerfil(perfil);
-        anfitrion_.notificar();
+        ponerPerfil(perfil);
+        contexto_.notificar();
         co_return std::nullopt;
     }
     // An empty address is sent as nothing: the photo is removed.
@@ -83,7 +81,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::quitarFoto() {
 
 QCoro::Task<std::optional<QString>> PerfilYContactos::enviarPerfil(std::shared_ptr<AccesoAlServidor> servidor,
                                                                    CambioDePerfil cambio, QString textoDeFallo) {
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     ponerOcupado(true);
     std::exception_ptr error;
     try {
@@ -121,13 +119,13 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::eliminarCuenta() {
 QCoro::Task<void> PerfilYContactos::refrescarContactos() {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         auto pedido = servidor->fetchContacts();
         JsonList contactos = co_await pedido;
         if (!vivo(vida)) co_return;
         anfitrion_.ponerContactos(std::move(contactos));
-        anfitrion_.notificar();
+        contexto_.notificar();
     } catch (...) {}  // the list stays as it was
 }
 
@@ -145,7 +143,7 @@ QCoro::Task<JsonList> PerfilYContactos::buscarPersonas(QString consulta) {
 QCoro::Task<void> PerfilYContactos::abrirChatPropio() {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         auto pedido = servidor->openSelfChat();
         Json chat = co_await pedido;
@@ -156,7 +154,7 @@ QCoro::Task<void> PerfilYContactos::abrirChatPropio() {
         if (!vivo(vida)) co_return;
         logLine("chat propio", QStringLiteral("no se pudo abrir: ") + textoDeError(std::current_exception()));
         anfitrion_.ponerUltimoError(QStringLiteral("No se pudo abrir tu chat"));
-        anfitrion_.notificar();
+        contexto_.notificar();
     }
 }
 

@@ -3,6 +3,7 @@
 // The profile panel's changes (name, phone, photo removal, account deletion), the contact
 // list and the people search, and the own notes chat.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/workspace/presentation/controllers/lista/elegidor_de_imagenes.h"
 #include "features/workspace/presentation/controllers/lista/perfil_propio.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -24,13 +26,8 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // nullptr in the demo workspace.
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual void notificar() = 0;
-        virtual PerfilPropio perfil() const = 0;
-        virtual void ponerPerfil(const PerfilPropio& perfil) = 0;
         // Replaces the contacts and writes copies to the store without waiting.
         virtual void ponerContactos(JsonList contactos) = 0;
         // Puts the own notes chat in the list (replacing a held copy, whose loaded messages
@@ -41,7 +38,8 @@ public:
         virtual ElegidorDeImagenes* elegidor() const = 0;
     };
 
-    explicit PerfilYContactos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    PerfilYContactos(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> guardarPerfil(std::optional<QString> nombre, std::optional<QString> telefono);
@@ -54,6 +52,10 @@ public:
     QCoro::Task<void> refrescarContactos();
     QCoro::Task<JsonList> buscarPersonas(QString consulta);
     QCoro::Task<void> abrirChatPropio();
+
+    // The signed-in user's profile; set without notifying.
+    const PerfilPropio& perfil() const { return perfil_; }
+    void ponerPerfil(PerfilPropio perfil) { perfil_ = std::move(perfil); }
 
     // True while a profile change is being saved (server mode).
     bool ocupado() const { return ocupado_; }
@@ -76,9 +78,12 @@ private:
     QCoro::Task<std::optional<QString>> enviarPerfil(std::shared_ptr<AccesoAlServidor> servidor, CambioDePerfil cambio,
                                                      QString textoDeFallo);
     void ponerOcupado(bool ocupado);
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
+    // The demo workspace's user until a server's profile arrives.
+    PerfilPropio perfil_{QStringLiteral("Renata P."), {}, {}, std::nullopt, QStringLiteral("R")};
     bool ocupado_ = false;
     QString info_;
     QString busqueda_;

@@ -67,13 +67,13 @@ QCoro::Task<bool> AperturaDeChatDirecto::abrir(QString nombre, QString userId) {
     error_.reset();
     if (const auto hallado = buscar(anfitrion_.chatsEnLista(), nombre, userId, anfitrion_.miUserId())) {
         anfitrion_.abrirChatDirecto(*hallado);
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return true;
     }
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return false;
 
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     QString texto = QStringLiteral("No se pudo abrir el chat");
     // Without the person's id there is nobody to ask the server about.
     if (userId.trimmed().isEmpty()) {
@@ -83,21 +83,21 @@ QCoro::Task<bool> AperturaDeChatDirecto::abrir(QString nombre, QString userId) {
     try {
         auto pedido = servidor->createChat(nombre, false, QStringList{userId.trimmed()}, true);
         Json chat = co_await pedido;
-        if (vivo.expired() || anfitrion_.descartado()) co_return false;
+        if (vivo.expired() || contexto_.descartado()) co_return false;
         if (idDelChatDirecto(chat)) {
             if (!chat.contains("messages") || !chat["messages"].is_array()) chat["messages"] = Json::array();
             if (!chat.contains("milestones") || !chat["milestones"].is_array()) chat["milestones"] = Json::array();
             anfitrion_.agregarYElegir(std::move(chat));
-            anfitrion_.notificar();
+            contexto_.notificar();
             co_return true;
         }
         logLine("chat", QStringLiteral("el chat directo con %1 llegó sin id").arg(userId));
     } catch (const ApiException& e) {
-        if (vivo.expired() || anfitrion_.descartado()) co_return false;
+        if (vivo.expired() || contexto_.descartado()) co_return false;
         logLine("chat", QStringLiteral("no se pudo abrir el chat con %1: %2").arg(userId, e.toString()));
         texto = e.message;
     } catch (...) {
-        if (vivo.expired() || anfitrion_.descartado()) co_return false;
+        if (vivo.expired() || contexto_.descartado()) co_return false;
         logLine(
             "chat",
             QStringLiteral("no se pudo abrir el chat con %1: %2").arg(userId, textoDeError(std::current_exception())));
@@ -109,7 +109,7 @@ QCoro::Task<bool> AperturaDeChatDirecto::abrir(QString nombre, QString userId) {
 void AperturaDeChatDirecto::fallar(const QString& texto) {
     error_ = texto;
     anfitrion_.ponerUltimoError(texto);
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 
 // Opening the direct chat with a person: the one held, else the one the server has or makes.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -20,8 +21,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // The server to ask; nullptr when changes stay local (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual std::optional<QString> miUserId() const = 0;
@@ -34,10 +33,10 @@ public:
         virtual void agregarYElegir(Json chat) = 0;
         // The controller's general error text.
         virtual void ponerUltimoError(const QString& texto) = 0;
-        virtual void notificar() = 0;
     };
 
-    explicit AperturaDeChatDirecto(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    AperturaDeChatDirecto(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // The text of the last failure, cleared by every call.
     const std::optional<QString>& error() const { return error_; }
@@ -56,6 +55,7 @@ private:
     // Keeps the failure's text here and as the controller's error, and notifies.
     void fallar(const QString& texto);
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::optional<QString> error_;
 };

@@ -25,7 +25,7 @@ void BusquedaEnElChat::vaciar(bool abierta) {
     consulta_.clear();
     coincidencias_.clear();
     foco_ = -1;
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 void BusquedaEnElChat::abrir() { vaciar(true); }
@@ -45,14 +45,14 @@ void BusquedaEnElChat::actualizar(const QString& texto) {
         }
     }
     foco_ = static_cast<int>(coincidencias_.size()) - 1;
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 void BusquedaEnElChat::avanzar(int paso) {
     if (coincidencias_.empty()) return;
     const int n = static_cast<int>(coincidencias_.size());
     foco_ = ((foco_ + paso) % n + n) % n;
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 std::optional<int> BusquedaEnElChat::indiceEnFoco() const {

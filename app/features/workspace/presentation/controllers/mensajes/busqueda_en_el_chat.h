@@ -3,6 +3,8 @@
 // The search of the open chat among its loaded messages: the typed text, the positions of
 // the messages that hold it and the one in focus. The server is not asked.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,10 +21,10 @@ public:
         virtual ~Anfitrion() = default;
         // The messages of the active chat, read at once and not kept; nullptr without chats.
         virtual const CronologiaDelChat* mensajesDelChatActivo() const = 0;
-        virtual void notificar() = 0;
     };
 
-    explicit BusquedaEnElChat(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    BusquedaEnElChat(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     bool abierta() const { return abierta_; }
     const QString& consulta() const { return consulta_; }
@@ -45,6 +47,7 @@ public:
 private:
     void vaciar(bool abierta);
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     bool abierta_ = false;
     QString consulta_;

@@ -114,9 +114,9 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString message
     a_.reemplazarMensaje(chatId, messageId, *m);
     const std::optional<QString> previaAntes = a_.vistaPrevia(chatId);
     const bool previaCambiada = a_.aplicarEdicionAVistaPrevia(chatId, *m);
-    a_.notificar();
+    contexto_.notificar();
 
-    const std::weak_ptr<int> vivo = a_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     try {
         auto pedido = a_.servidor()->editMessage(chatId, messageId, texto);
@@ -128,7 +128,7 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString message
         // Accepted: the cache holds the new text from now on (a restart must not show the
         // old one). The loaded copy may carry what was heard since (reactions, a later edit
         // still on its way): the accepted text goes on it.
-        if (vivo.expired() || a_.descartado()) co_return std::nullopt;
+        if (vivo.expired() || contexto_.descartado()) co_return std::nullopt;
         Json aceptado = a_.mensaje(chatId, messageId).value_or(*m);
         if (aceptado.value("deleted", false)) co_return std::nullopt;
         aceptado["text"] = texto.toStdString();
@@ -137,13 +137,13 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString message
         co_return std::nullopt;
     }
     const QString respuesta = textoDelServidor(error).value_or(QStringLiteral("No se pudo editar el mensaje"));
-    if (vivo.expired() || a_.descartado()) co_return respuesta;
+    if (vivo.expired() || contexto_.descartado()) co_return respuesta;
 
     logLine("editar", QStringLiteral("falló (") + messageId + QStringLiteral("): ") + textoDeError(error));
     if (previaCambiada && a_.vistaPrevia(chatId) == texto) a_.ponerVistaPrevia(chatId, previaAntes.value_or(QString()));
     // A reload brings only newer messages: the server's text of this one is the one it had.
     a_.devolver(chatId, original, *m);
-    a_.notificar();
+    contexto_.notificar();
     try {
         auto recarga = a_.recargar(chatId);
         co_await std::move(recarga);
@@ -176,9 +176,9 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::deleteMessage(QString messa
         a_.quitarMensaje(chatId, messageId);
     }
     a_.deseleccionar(messageId);
-    a_.notificar();
+    contexto_.notificar();
 
-    const std::weak_ptr<int> vivo = a_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     try {
         auto pedido = a_.servidor()->deleteMessage(chatId, messageId, paraTodos);
@@ -187,7 +187,7 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::deleteMessage(QString messa
         error = std::current_exception();
     }
     const QString motivo = error ? motivoDeBorradoFallido(error) : QString();
-    if (vivo.expired() || a_.descartado()) co_return error ? std::optional<QString>(motivo) : std::nullopt;
+    if (vivo.expired() || contexto_.descartado()) co_return error ? std::optional<QString>(motivo) : std::nullopt;
     if (!error) {
         a_.borrarDelAlmacen(chatId, messageId);
         co_return std::nullopt;
@@ -258,12 +258,12 @@ QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) 
         a_.aplicarBorradoAVistaPrevia(chatId, tumba);
         lote->antes[id] = {*m, tumba};
     }
-    a_.notificar();
+    contexto_.notificar();
     if (!a_.cambiaEnElServidor()) co_return resultado;
 
     // The workers share the queue: each takes the next id when its request is answered, so
     // every id is asked once and never more than kBorradosALaVez at a time.
-    const std::weak_ptr<int> vivo = a_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     const auto servidor = a_.servidor();
     std::vector<QCoro::Task<void>> trabajadores;
     const size_t cuantos = std::min(kBorradosALaVez, lote->cola.size());
@@ -272,7 +272,7 @@ QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) 
 
     resultado.fallidos = static_cast<int>(lote->fallidos.size());
     resultado.motivo = lote->motivo;
-    if (vivo.expired() || a_.descartado()) co_return resultado;
+    if (vivo.expired() || contexto_.descartado()) co_return resultado;
 
     if (!lote->idos.empty()) {
         for (const QString& id : lote->idos) a_.quitarMensaje(chatId, id);
@@ -287,7 +287,7 @@ QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) 
             auto recarga = a_.recargar(chatId);
             co_await std::move(recarga);
         } catch (...) {}
-        if (vivo.expired() || a_.descartado()) co_return resultado;
+        if (vivo.expired() || contexto_.descartado()) co_return resultado;
         // The user can try them again.
         if (a_.chatActivoId() == chatId) a_.volverASeleccionar(chatId, lote->fallidos);
     }

@@ -6,6 +6,7 @@
 // the server, or drops locally a message the server no longer has. A bulk delete asks the
 // server for at most four messages at a time.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/workspace/presentation/controllers/mensajes/resultado_de_borrado.h"
 
@@ -29,9 +30,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // Expires with the controller: a continuation that finds it expired stops at once.
-        virtual std::weak_ptr<int> vida() const = 0;
-        virtual bool descartado() const = 0;
         // False in the demo workspace: nothing is asked of the server.
         virtual bool cambiaEnElServidor() const = 0;
         virtual std::shared_ptr<AccesoAlServidor> servidor() const = 0;
@@ -66,7 +64,6 @@ public:
         virtual bool aplicarBorradoAVistaPrevia(const QString& chatId, const Json& mensaje) = 0;
         // Sets the preview text and stores the chat.
         virtual void ponerVistaPrevia(const QString& chatId, const QString& texto) = 0;
-        virtual void notificar() = 0;
         virtual void avisarMensajesDe(const QString& chatId) = 0;
         // Puts `original` back when the loaded message with its id is still `puesto` (with no
         // `puesto`: when none with its id is loaded, where its time puts it). A change heard
@@ -76,7 +73,7 @@ public:
         virtual QCoro::Task<void> recargar(QString chatId) = 0;
     };
 
-    explicit EdicionYBorrado(Anfitrion& anfitrion) : a_(anfitrion) {}
+    EdicionYBorrado(ContextoDelControlador& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
 
     // Mine, not deleted, sent (neither "failed" nor "pending"), with a numeric "createdAtMs"
     // and younger than the window (strictly).
@@ -107,6 +104,7 @@ private:
     QCoro::Task<void> trabajar(std::shared_ptr<Lote> lote, QString chatId, std::shared_ptr<AccesoAlServidor> servidor,
                                std::weak_ptr<int> vivo);
 
+    ContextoDelControlador& contexto_;
     Anfitrion& a_;
 };
 

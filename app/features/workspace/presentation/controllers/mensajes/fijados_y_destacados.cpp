@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 
 namespace tolvan {
@@ -41,6 +43,45 @@ QString textoDeFallo(const std::exception_ptr& error, const QString& propio) {
 }
 
 }  // namespace
+
+FijadosYDestacados::FijadosYDestacados(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    : contexto_(contexto), anfitrion_(anfitrion) {}
+
+FijadosYDestacados::~FijadosYDestacados() = default;
+
+std::optional<std::pair<size_t, MensajeDestacado>> FijadosYDestacados::entradaDestacada(
+    const QString& messageId) const {
+    const auto it = std::find_if(destacados_.begin(), destacados_.end(),
+                                 [&](const MensajeDestacado& d) { return d.messageId == messageId; });
+    if (it == destacados_.end()) return std::nullopt;
+    return std::make_pair(static_cast<size_t>(it - destacados_.begin()), *it);
+}
+
+void FijadosYDestacados::devolverEntrada(size_t posicion, MensajeDestacado entrada) {
+    destacados_.insert(destacados_.begin() + static_cast<std::ptrdiff_t>(std::min(posicion, destacados_.size())),
+                       std::move(entrada));
+}
+
+bool FijadosYDestacados::sacarDeLaLista(const QString& messageId) {
+    const size_t antes = destacados_.size();
+    std::erase_if(destacados_, [&](const MensajeDestacado& d) { return d.messageId == messageId; });
+    return destacados_.size() != antes;
+}
+
+void FijadosYDestacados::ponerAlFrente(MensajeDestacado entrada) {
+    destacados_.insert(destacados_.begin(), std::move(entrada));
+}
+
+bool FijadosYDestacados::empezarCarga() {
+    if (cargandoDestacados_) return false;
+    cargandoDestacados_ = true;
+    return true;
+}
+
+void FijadosYDestacados::tomarDestacados(std::vector<MensajeDestacado> lista) {
+    destacados_ = std::move(lista);
+    destacadosListos_ = true;
+}
 
 bool FijadosYDestacados::sePuedeFijar(const Json& message) {
     if (!idDelMensaje(message)) return false;
@@ -112,11 +153,11 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
     optimista["pinnedAt"] = ahora;
     anfitrion_.ponerFijado(chatId, &optimista);
     const int cambiosAlPoner = anfitrion_.cambiosDelFijado(chatId);
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     std::optional<Json> respuesta;
     try {
@@ -125,19 +166,19 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
     } catch (...) {
         error = std::current_exception();
     }
-    if (vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (vivo.expired() || contexto_.descartado()) co_return std::nullopt;
     // What the server or a live event put in place of the optimistic pin meanwhile stays; a
     // reload of the chat list that came in meanwhile was asked before this answer.
     const bool sigueElOptimista = anfitrion_.fijadoDelChat(chatId) == std::optional<Json>(optimista) ||
                                   anfitrion_.cambiosDelFijado(chatId) == cambiosAlPoner;
     if (!error) {
         if (respuesta && respuesta->is_object() && sigueElOptimista) anfitrion_.ponerFijado(chatId, &*respuesta);
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return std::nullopt;
     }
     logLine("chat", QStringLiteral("falló fijar el mensaje %1: %2").arg(messageId, textoDeError(error)));
     if (sigueElOptimista) anfitrion_.ponerFijado(chatId, previo ? &*previo : nullptr);
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeFallo(error, QStringLiteral("No se pudo fijar el mensaje"));
 }
 
@@ -146,11 +187,11 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::desfijarMensaje(QString 
     const std::optional<Json> previo = anfitrion_.fijadoDelChat(chatId);
     if (!previo) co_return std::nullopt;
     anfitrion_.ponerFijado(chatId, nullptr);
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     try {
         auto pedido = servidor->desfijarMensaje(chatId);
@@ -158,11 +199,11 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::desfijarMensaje(QString 
     } catch (...) {
         error = std::current_exception();
     }
-    if (vivo.expired() || anfitrion_.descartado() || !error) co_return std::nullopt;
+    if (vivo.expired() || contexto_.descartado() || !error) co_return std::nullopt;
     logLine("chat", QStringLiteral("falló desfijar el mensaje de %1: %2").arg(chatId, textoDeError(error)));
     // A pin that arrived meanwhile is newer than the one taken away.
     if (!anfitrion_.fijadoDelChat(chatId)) anfitrion_.ponerFijado(chatId, &*previo);
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeFallo(error, QStringLiteral("No se pudo desfijar el mensaje"));
 }
 
@@ -175,11 +216,11 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::alternarDestacado(QStrin
     }
     if (!sePuedeFijar(message)) co_return QStringLiteral("Ese mensaje no se puede destacar");
     anfitrion_.ponerDestacado(chatId, *messageId, true, &message);
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     std::optional<int64_t> cuando;
     try {
@@ -188,28 +229,30 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::alternarDestacado(QStrin
     } catch (...) {
         error = std::current_exception();
     }
-    if (vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (vivo.expired() || contexto_.descartado()) co_return std::nullopt;
     if (!error) {
-        if (cuando) anfitrion_.fecharDestacado(*messageId, *cuando);
+        if (cuando)
+            for (auto& d : destacados_)
+                if (d.messageId == *messageId) d.starredAt = *cuando;
         co_return std::nullopt;
     }
     logLine("destacados", QStringLiteral("falló destacar %1: %2").arg(*messageId, textoDeError(error)));
     anfitrion_.ponerDestacado(chatId, *messageId, false, nullptr);
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeFallo(error, QStringLiteral("No se pudo destacar el mensaje"));
 }
 
 QCoro::Task<std::optional<QString>> FijadosYDestacados::quitarDestacado(QString chatId, QString messageId) {
-    const auto entrada = anfitrion_.entradaDestacada(messageId);
+    const auto entrada = entradaDestacada(messageId);
     const Json enMemoria = anfitrion_.mensaje(chatId, messageId).value_or(Json::object());
     const bool estabaDestacado = esVerdadero(enMemoria, "starred");
     if (!entrada && !estabaDestacado) co_return std::nullopt;
     anfitrion_.ponerDestacado(chatId, messageId, false, nullptr);
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     try {
         auto pedido = servidor->quitarDestacado(chatId, messageId);
@@ -217,17 +260,17 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::quitarDestacado(QString 
     } catch (...) {
         error = std::current_exception();
     }
-    if (vivo.expired() || anfitrion_.descartado() || !error) co_return std::nullopt;
+    if (vivo.expired() || contexto_.descartado() || !error) co_return std::nullopt;
     logLine("destacados", QStringLiteral("falló quitar %1: %2").arg(messageId, textoDeError(error)));
     // A star that came back meanwhile (from another device) already holds its entry.
-    if (entrada && !anfitrion_.entradaDestacada(messageId)) anfitrion_.devolverEntrada(entrada->first, entrada->second);
+    if (entrada && !entradaDestacada(messageId)) devolverEntrada(entrada->first, entrada->second);
     if (estabaDestacado) {
         if (auto ahora = anfitrion_.mensaje(chatId, messageId); ahora && !esVerdadero(*ahora, "starred")) {
             (*ahora)["starred"] = true;
             anfitrion_.reemplazarMensaje(chatId, messageId, *ahora);
         }
     }
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeFallo(error, QStringLiteral("No se pudo quitar el destacado"));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// Pins and stars: the rules of who may pin what, the pin in force, and the four operations
-// that change a pin or a star at once, tell the server and put back what they changed when
-// the server refuses.
+// Pins and stars: the rules of who may pin what, the pin in force, the starred list, and the
+// four operations that change a pin or a star at once, tell the server and put back what they
+// changed when the server refuses.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/workspace/domain/models/mensaje_destacado.h"
 #include "features/workspace/domain/models/mensaje_fijado.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tolvan {
 
@@ -27,14 +29,10 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        // Expires when the controller is gone.
-        virtual std::weak_ptr<int> vida() const = 0;
         // The server to tell; nullptr when changes stay local (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual int64_t ahora() const = 0;
         virtual std::optional<QString> miUserId() const = 0;
-        virtual void notificar() = 0;
 
         virtual bool tieneChat(const QString& chatId) const = 0;
         // A copy of the chat's "pinnedMessage", whatever its shape; nothing when it has none.
@@ -51,15 +49,10 @@ public:
         // Brings the loaded message and the starred list in line with `destacado`.
         virtual bool ponerDestacado(const QString& chatId, const QString& messageId, bool destacado,
                                     const Json* message) = 0;
-        // The starred-list entry of that message id and its position.
-        virtual std::optional<std::pair<size_t, MensajeDestacado>> entradaDestacada(const QString& messageId) const = 0;
-        // Inserts an entry at that position, or at the end when the list is shorter.
-        virtual void devolverEntrada(size_t posicion, MensajeDestacado entrada) = 0;
-        // The entry of that message id gets this starredAt.
-        virtual void fecharDestacado(const QString& messageId, int64_t starredAt) = 0;
     };
 
-    explicit FijadosYDestacados(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    FijadosYDestacados(ContextoDelControlador& contexto, Anfitrion& anfitrion);
+    ~FijadosYDestacados();
 
     // A message may be pinned or starred: a text id, not deleted, not a system message, not
     // pending or failed.
@@ -72,6 +65,21 @@ public:
     // kind of message.
     static QString textoParaFijado(const Json& message);
 
+    // The starred list, newest star first; whether the server's list was read once, and
+    // whether it is being read now.
+    const std::vector<MensajeDestacado>& destacados() const { return destacados_; }
+    bool destacadosListos() const { return destacadosListos_; }
+    bool cargandoDestacados() const { return cargandoDestacados_; }
+    bool enLaLista(const QString& messageId) const { return entradaDestacada(messageId).has_value(); }
+    // Takes the entry of that message id out of the list; false when it held none.
+    bool sacarDeLaLista(const QString& messageId);
+    void ponerAlFrente(MensajeDestacado entrada);
+    // A read of the server's list: false when one is running already; the list it brought
+    // (which marks the list read); its end, whatever came of it.
+    bool empezarCarga();
+    void tomarDestacados(std::vector<MensajeDestacado> lista);
+    void terminarCarga() { cargandoDestacados_ = false; }
+
     // The chat's pin while it is in force.
     std::optional<MensajeFijado> mensajeFijadoDe(const QString& chatId) const;
 
@@ -83,7 +91,16 @@ public:
     QCoro::Task<std::optional<QString>> quitarDestacado(QString chatId, QString messageId);
 
 private:
+    // The starred-list entry of that message id and its position.
+    std::optional<std::pair<size_t, MensajeDestacado>> entradaDestacada(const QString& messageId) const;
+    // Inserts an entry at that position, or at the end when the list is shorter.
+    void devolverEntrada(size_t posicion, MensajeDestacado entrada);
+
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
+    std::vector<MensajeDestacado> destacados_;
+    bool destacadosListos_ = false;
+    bool cargandoDestacados_ = false;
 };
 
 }  // namespace tolvan

@@ -116,8 +116,9 @@ QString textoDeRechazo(const std::exception_ptr& error, const QString& si404, co
 
 }  // namespace
 
-InteraccionesDeMensajes::InteraccionesDeMensajes(Anfitrion& anfitrion, SeleccionDeMensajes& seleccion)
-    : anfitrion_(anfitrion), seleccion_(seleccion) {}
+InteraccionesDeMensajes::InteraccionesDeMensajes(ContextoDelControlador& contexto, Anfitrion& anfitrion,
+                                                 SeleccionDeMensajes& seleccion)
+    : contexto_(contexto), anfitrion_(anfitrion), seleccion_(seleccion) {}
 
 InteraccionesDeMensajes::~InteraccionesDeMensajes() = default;
 
@@ -163,7 +164,7 @@ QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::responderEvento(
     try {
         auto pedido = servidor->responderEvento(chatId, messageId, valor);
         Json delServidor = co_await pedido;
-        if (vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
+        if (vivo.expired() || contexto_.descartado()) co_return std::nullopt;
         anfitrion_.tomarDelServidor(chatId, messageId, std::move(delServidor), true);
         co_return std::nullopt;
     } catch (...) {
@@ -171,7 +172,7 @@ QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::responderEvento(
     }
     const QString texto = textoDeRechazo(error, QStringLiteral("Este servidor todavía no acepta respuestas a eventos"),
                                          QStringLiteral("No se pudo guardar tu respuesta"));
-    if (vivo.expired() || anfitrion_.descartado()) co_return texto;
+    if (vivo.expired() || contexto_.descartado()) co_return texto;
     logLine("evento", QStringLiteral("no se pudo responder: ") + textoDeError(error));
 
     std::optional<Json> ahora = anfitrion_.mensaje(chatId, messageId);
@@ -208,13 +209,13 @@ QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::cambiarEvento(QStri
     try {
         auto pedido = servidor->cambiarEvento(chatId, messageId, cancelar, std::move(cuerpo));
         Json delServidor = co_await pedido;
-        if (vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
+        if (vivo.expired() || contexto_.descartado()) co_return std::nullopt;
         anfitrion_.tomarDelServidor(chatId, messageId, std::move(delServidor), false);
         co_return std::nullopt;
     } catch (...) {
         error = std::current_exception();
     }
-    if (!vivo.expired() && !anfitrion_.descartado())
+    if (!vivo.expired() && !contexto_.descartado())
         logLine("evento", QStringLiteral("no se pudo cambiar: ") + textoDeError(error));
     co_return textoDeRechazo(error, QStringLiteral("Este servidor todavía no permite cambiar eventos"),
                              QStringLiteral("No se pudo guardar el cambio"));
@@ -243,13 +244,13 @@ QCoro::Task<bool> InteraccionesDeMensajes::votarEncuesta(QString messageId, QStr
     try {
         auto pedido = servidor->votarEncuesta(chatId, messageId, nueva);
         Json delServidor = co_await pedido;
-        if (vivo.expired() || anfitrion_.descartado()) co_return false;
+        if (vivo.expired() || contexto_.descartado()) co_return false;
         anfitrion_.tomarDelServidor(chatId, messageId, std::move(delServidor), false);
         co_return true;
     } catch (...) {
         error = std::current_exception();
     }
-    if (vivo.expired() || anfitrion_.descartado()) co_return false;
+    if (vivo.expired() || contexto_.descartado()) co_return false;
     logLine("encuesta", QStringLiteral("no se pudo votar: ") + textoDeError(error));
 
     std::optional<Json> ahora = anfitrion_.mensaje(chatId, messageId);
@@ -311,7 +312,7 @@ QCoro::Task<void> InteraccionesDeMensajes::mandarReaccion(QString chatId, QStrin
     } catch (...) {
         error = std::current_exception();
     }
-    if (vivo.expired() || anfitrion_.descartado()) co_return;
+    if (vivo.expired() || contexto_.descartado()) co_return;
     logLine("chat", QStringLiteral("falló la reacción ") + emoji + QStringLiteral(": ") + textoDeError(error));
     if (antes && puestas) deshacerReaccion(chatId, messageId, *antes, *puestas);
 }

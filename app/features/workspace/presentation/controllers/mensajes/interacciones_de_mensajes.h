@@ -4,6 +4,7 @@
 // event invitation, changing or cancelling an own event, voting in a poll, tapping an emoji
 // reaction, and ticking messages for the bulk operations.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -40,8 +41,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // The owner was disposed: late answers are dropped.
-        virtual bool descartado() const = 0;
         // Changes to existing messages are asked of the server (false in the demo workspace).
         virtual bool cambiaEnElServidor() const = 0;
         virtual std::shared_ptr<AccesoAlServidor> servidor() const = 0;
@@ -75,7 +74,7 @@ public:
     };
 
     // The owner and the selection outlive this object.
-    InteraccionesDeMensajes(Anfitrion& anfitrion, SeleccionDeMensajes& seleccion);
+    InteraccionesDeMensajes(ContextoDelControlador& contexto, Anfitrion& anfitrion, SeleccionDeMensajes& seleccion);
     ~InteraccionesDeMensajes();
     InteraccionesDeMensajes(const InteraccionesDeMensajes&) = delete;
     InteraccionesDeMensajes& operator=(const InteraccionesDeMensajes&) = delete;
@@ -128,6 +127,7 @@ private:
     // The user's id for answers and votes: "yo" when none is known.
     QString miIdOYo() const;
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     SeleccionDeMensajes& seleccion_;
     // Late continuations check it: this object may be gone when an answer comes.

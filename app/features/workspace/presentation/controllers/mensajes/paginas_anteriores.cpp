@@ -46,7 +46,7 @@ QCoro::Task<bool> PaginasAnteriores::_cargarAnteriores(QString chatId, int inten
         auto tanda = _unaTandaAnterior(chatId);
         const Tanda r = co_await tanda;
         if (vivo.expired()) co_return false;
-        if (r.agrego || !r.avanzo || intentos <= 0 || anfitrion_.descartado()) co_return r.agrego;
+        if (r.agrego || !r.avanzo || intentos <= 0 || contexto_.descartado()) co_return r.agrego;
         --intentos;
     }
 }
@@ -58,7 +58,7 @@ QCoro::Task<bool> PaginasAnteriores::traerHastaMensaje(QString chatId, QString m
     co_await carga;
     if (vivo.expired()) co_return false;
     for (int paso = 0; paso < kPasos; ++paso) {
-        if (anfitrion_.descartado() || anfitrion_.mensajeEnMemoria(chatId, messageId)) break;
+        if (contexto_.descartado() || anfitrion_.mensajeEnMemoria(chatId, messageId)) break;
         auto pasoAnterior = _cargarAnteriores(chatId, kReintentos);
         const bool agrego = co_await pasoAnterior;
         if (vivo.expired()) co_return false;
@@ -87,7 +87,7 @@ QCoro::Task<PaginasAnteriores::Tanda> PaginasAnteriores::_unaTandaAnterior(QStri
                             .arg(chatId, textoDeError(std::current_exception())));
     }
     if (vivo.expired()) co_return Tanda{};
-    if (anfitrion_.descartado()) {
+    if (contexto_.descartado()) {
         cargando_.erase(chatId);
         co_return Tanda{};
     }
@@ -104,7 +104,7 @@ QCoro::Task<PaginasAnteriores::Tanda> PaginasAnteriores::_unaTandaAnterior(QStri
 
 QCoro::Task<std::optional<PaginasAnteriores::Traido>> PaginasAnteriores::traerTanda(QString chatId) {
     std::weak_ptr<int> vivo = vida_;
-    auto muerto = [&] { return vivo.expired() || anfitrion_.descartado(); };
+    auto muerto = [&] { return vivo.expired() || contexto_.descartado(); };
     auto store = anfitrion_.almacen();
 
     std::optional<int64_t> inicio;

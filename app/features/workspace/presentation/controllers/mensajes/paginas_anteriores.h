@@ -3,6 +3,7 @@
 // Older history of a chat, page by page: from the local store while its contiguous stretch
 // covers the page, otherwise from the server, whose pages then extend that stretch.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -43,7 +44,6 @@ public:
         virtual ~Anfitrion() = default;
         // Older pages are brought in (a server keeps the workspace).
         virtual bool traePaginas() const = 0;
-        virtual bool descartado() const = 0;
         // The loaded messages of the held chat, or nullptr when it is not held.
         virtual const CronologiaDelChat* mensajesDe(const QString& chatId) const = 0;
         virtual bool mensajeEnMemoria(const QString& chatId, const QString& messageId) const = 0;
@@ -79,7 +79,8 @@ public:
     };
 
     // The owner outlives the pages' work or destroys this object first.
-    explicit PaginasAnteriores(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    PaginasAnteriores(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
     PaginasAnteriores(const PaginasAnteriores&) = delete;
     PaginasAnteriores& operator=(const PaginasAnteriores&) = delete;
 
@@ -122,6 +123,7 @@ private:
     QCoro::Task<std::optional<Traido>> traerTanda(QString chatId);
     void terminar(const QString& chatId);
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::set<QString> cargando_;
     // Tells a batch that resumes after this object is gone to touch nothing.

@@ -144,7 +144,7 @@ int Reenvios::forwardMessageTo(const QString& chatId, const Json& mensaje) {
     copia["status"] = "pending";
     copia["forwarded"] = true;
     a_.mandar(chatId, tempId, copia, vistaPreviaDe(payload), sobreDeMensaje(chatId, tempId, payloadDelSobre(payload)));
-    a_.notificar();
+    contexto_.notificar();
     return 1;
 }
 

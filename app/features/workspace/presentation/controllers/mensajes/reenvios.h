@@ -5,6 +5,7 @@
 // bubble in the target chat, stored before its envelope leaves in the chat's turn, then
 // confirmed, timed out or failed like any sent message.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -32,10 +33,9 @@ public:
         // before `sobre` leaves in the chat's turn; a chat that is not held only gets its turn.
         virtual void mandar(const QString& chatId, const QString& tempId, const Json& copia, const QString& vistaPrevia,
                             const Json& sobre) = 0;
-        virtual void notificar() = 0;
     };
 
-    explicit Reenvios(Anfitrion& anfitrion) : a_(anfitrion) {}
+    Reenvios(ContextoDelControlador& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
 
     // The content of a message rebuilt as a send payload: a fresh open poll, a plain event,
     // a location, a contact card, or the text with its media.
@@ -52,6 +52,7 @@ public:
     int forwardSelectedToMany(const QStringList& chatIds);
 
 private:
+    ContextoDelControlador& contexto_;
     Anfitrion& a_;
 };
 

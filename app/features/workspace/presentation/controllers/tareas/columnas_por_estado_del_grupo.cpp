@@ -112,10 +112,10 @@ QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> ColumnasP
         nueva.estado = estado;
         anfitrion_.ponerTablero(chatId,
                                 tablero.con([&](TableroPorEstado::PorEstado& p) { p[estado].push_back(nueva); }));
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return Resultado{std::nullopt, id};
     }
-    const std::weak_ptr<int> vida = anfitrion_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     Json respuesta;
     try {
         auto pedido = servidor->crearColumnaDeTablero(chatId, nombre, estado);
@@ -149,7 +149,7 @@ QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::renombrarColumnaP
         for (auto& c : p[estado])
             if (c.id == columnaId) c = c.copyWith({.nombre = nombre});
     }));
-    anfitrion_.notificar();
+    contexto_.notificar();
     const auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     auto pedido = servidor->cambiarColumnaDeTablero(columnaId, nombre, std::nullopt);
@@ -191,7 +191,7 @@ QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::ordenarColumnasDe
             if (const ColumnaDeEstado* c = tablero.columna(id)) ordenadas.push_back(*c);
         p[estado] = std::move(ordenadas);
     }));
-    anfitrion_.notificar();
+    contexto_.notificar();
     const auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     auto pedido = servidor->ordenarColumnasDeTablero(chatId, estado, nuevo);
@@ -222,7 +222,7 @@ QCoro::Task<PasoDeColumna> ColumnasPorEstadoDelGrupo::pasarColumnaAEstado(QStrin
         p[estado].push_back(pasada);
     }));
     anfitrion_.ponerTareas(chatId, tareasPuestas(tareasDe(*chat), tareas, estado, columnaId));
-    anfitrion_.notificar();
+    contexto_.notificar();
     const auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return PasoDeColumna{columnaId, anterior, ordenAntes, std::nullopt};
     auto pedido = servidor->cambiarColumnaDeTablero(columnaId, std::nullopt, estado);
@@ -233,7 +233,7 @@ QCoro::Task<PasoDeColumna> ColumnasPorEstadoDelGrupo::pasarColumnaAEstado(QStrin
 }
 
 QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::deshacerPasoDeColumna(PasoDeColumna paso) {
-    const std::weak_ptr<int> vida = anfitrion_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     auto vuelta = pasarColumnaAEstado(paso.columnaId, paso.estadoAnterior);
     const PasoDeColumna hecho = co_await vuelta;
     if (hecho.error) co_return hecho.error;
@@ -273,7 +273,7 @@ QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::borrarColumnaPorE
     }));
     anfitrion_.ponerTareas(chatId, tareasPuestas(tareasDe(*chat), tareas, destino->estado,
                                                  destino->base ? std::nullopt : std::optional<QString>(destino->id)));
-    anfitrion_.notificar();
+    contexto_.notificar();
     const auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     // The destination the tasks were moved to here is always named, so that the server puts
@@ -310,11 +310,11 @@ QCoro::Task<bool> ColumnasPorEstadoDelGrupo::moverTareaAColumnaPorEstado(QString
                     break;
                 }
     anfitrion_.ponerTareas(chatId, std::move(lista));
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     const auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return true;
-    const std::weak_ptr<int> vida = anfitrion_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     if (cambiada) {
         std::optional<int> posicion;
         if (orden && orden->contains(taskId)) posicion = static_cast<int>(orden->indexOf(taskId));
@@ -326,7 +326,7 @@ QCoro::Task<bool> ColumnasPorEstadoDelGrupo::moverTareaAColumnaPorEstado(QString
             logLine("ws", QStringLiteral("[tablero] no se pudo mover %1 a %2: %3")
                               .arg(taskId, columna.id, QString::fromUtf8(e.what())));
             _volverALaFoto(chatId, foto);
-                    anfitrion_.notificar();
+            contexto_.notificar();
             co_return false;
         }
         if (!vivo(vida)) co_return true;
@@ -372,7 +372,7 @@ void ColumnasPorEstadoDelGrupo::_volverALaFoto(const QString& chatId, const Foto
 QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::_cambioDeTablero(QString chatId, Foto foto,
                                                                                 QCoro::Task<Json> pedido,
                                                                                 QString texto) {
-    const std::weak_ptr<int> vida = anfitrion_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     Json respuesta;
     std::optional<QString> motivo;
     try {
@@ -385,7 +385,7 @@ QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::_cambioDeTablero(
     if (!vivo(vida)) co_return std::nullopt;
     if (motivo) {
         _volverALaFoto(chatId, foto);
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return motivo;
     }
     _aplicarRespuestaDeTablero(chatId, respuesta);
@@ -407,7 +407,7 @@ void ColumnasPorEstadoDelGrupo::_aplicarRespuestaDeTablero(const QString& chatId
         logLine("ws", QStringLiteral("[tablero] tablero ilegible: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 }  // namespace tolvan

@@ -5,6 +5,7 @@
 // column. Each change is applied to the chat at once, confirmed on the server and undone
 // from a snapshot when the server refuses; without a server the local change is final.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
 #include "features/workspace/domain/models/task_workflow.h"
@@ -53,13 +54,9 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        // Expires when the controller is gone.
-        virtual std::weak_ptr<int> vida() const = 0;
         // The server to tell; nullptr when changes stay local (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual int64_t ahoraMs() const = 0;
-        virtual void notificar() = 0;
         // A copy of the active chat map; nothing without chats.
         virtual std::optional<Json> chatActivo() const = 0;
         // A copy of the held chat with that id.
@@ -72,7 +69,8 @@ public:
         virtual void ponerListas(const QString& chatId, Json labels, std::optional<Json> orden, Json tareas) = 0;
     };
 
-    explicit ColumnasPorEstadoDelGrupo(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    ColumnasPorEstadoDelGrupo(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> crearColumnaPorEstado(QString nombre,
                                                                                                  TaskWorkflow estado);
@@ -96,8 +94,9 @@ private:
     QCoro::Task<std::optional<QString>> _cambioDeTablero(QString chatId, Foto foto, QCoro::Task<Json> pedido,
                                                          QString texto);
     void _aplicarRespuestaDeTablero(const QString& chatId, const Json& respuesta);
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
 };
 

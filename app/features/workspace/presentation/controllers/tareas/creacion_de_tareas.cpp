@@ -18,7 +18,7 @@ namespace tolvan {
 // the controller went away meanwhile.
 class CreacionDeTareas::Turno {
 public:
-    Turno(CreacionDeTareas& c, QString clave) : c_(c), clave_(std::move(clave)), vida_(c.a_.vida()) {}
+    Turno(CreacionDeTareas& c, QString clave) : c_(c), clave_(std::move(clave)), vida_(c.contexto_.vida()) {}
     ~Turno() {
         if (!vida_.expired()) c_.enCurso_.erase(clave_);
     }
@@ -72,12 +72,12 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearEn(QString chatId, Pedid
         if (avisarEnElChat)
             avisoLocal(chatId, titulo);
         else
-            a_.notificar();
+            contexto_.notificar();
         co_return tarea;
     }
 
     pedido.copyFromMessageId = destino.origenMessageId;
-    const std::weak_ptr<int> vida = a_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     auto creacion = servidor->createMilestone(nuevaTareaParaElServidor(pedido));
     Json tarea = co_await creacion;
     if (!vivo(vida)) co_return std::nullopt;
@@ -86,7 +86,7 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearEn(QString chatId, Pedid
     if (!vivo(vida)) co_return std::nullopt;
     if (colocada) tarea = std::move(*colocada);
     insertar(chatId, tarea, colocada.has_value());
-    a_.notificar();
+    contexto_.notificar();
     auto subtareas = asegurarSubtareas(servidor, chatId, std::move(tarea), pedido.subtareas);
     co_return co_await subtareas;
 }
@@ -122,7 +122,7 @@ QCoro::Task<Json> CreacionDeTareas::asegurarSubtareas(std::shared_ptr<AccesoAlSe
     const auto tiene = lista && lista->is_array() ? lista->size() : size_t{0};
     if (deseadas.isEmpty() || !id || tiene >= static_cast<size_t>(deseadas.size())) co_return tarea;
 
-    const std::weak_ptr<int> vida = a_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     int fallidas = 0;
     bool alguna = false;
     for (const QString& titulo : deseadas) {
@@ -143,7 +143,7 @@ QCoro::Task<Json> CreacionDeTareas::asegurarSubtareas(std::shared_ptr<AccesoAlSe
             Json tareas = tareasDe(chat);
             reemplazarTarea(tareas, tarea);
             a_.ponerTareas(chatId, std::move(tareas));
-            a_.notificar();
+            contexto_.notificar();
         }
     }
     if (fallidas > 0) {
@@ -186,13 +186,13 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearDesdeMensaje(Json messag
 
     pedido.fromMessageId = messageId;
     pedido.copyFromMessageId.reset();
-    const std::weak_ptr<int> vida = a_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     auto creacion = servidor->createMilestone(nuevaTareaParaElServidor(pedido));
     Json tarea = co_await creacion;
     if (!vivo(vida)) co_return std::nullopt;
     insertar(chatId, tarea);
     if (messageId) a_.marcarMensajeComoTarea(chatId, *messageId);
-    a_.notificar();
+    contexto_.notificar();
     auto subtareas = asegurarSubtareas(servidor, chatId, std::move(tarea), pedido.subtareas);
     co_return co_await subtareas;
 }
@@ -201,7 +201,7 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearDesdeMensaje(Json messag
 
 QCoro::Task<std::optional<Json>> CreacionDeTareas::crearPersonal(PedidoDeTarea pedido,
                                                                  std::optional<TaskWorkflow> workflow) {
-    const std::weak_ptr<int> vida = a_.vida();
+    const std::weak_ptr<int> vida = contexto_.vida();
     auto propio = chatPropio();
     const QString chatId = co_await propio;
     if (!vivo(vida)) co_return std::nullopt;
@@ -227,7 +227,7 @@ QCoro::Task<QString> CreacionDeTareas::chatPropio() {
                  {"lastMessageTime", ""},      {"members", Json::array()},
                  {"milestones", Json::array()}};
     } else {
-        const std::weak_ptr<int> vida = a_.vida();
+        const std::weak_ptr<int> vida = contexto_.vida();
         auto abrir = servidor->openSelfChat();
         chat = co_await abrir;
         if (!vivo(vida)) co_return QString();
@@ -237,7 +237,7 @@ QCoro::Task<QString> CreacionDeTareas::chatPropio() {
     if (a_.chat(*id)) co_return *id;
     if (!chat.contains("messages") || !chat["messages"].is_array()) chat["messages"] = Json::array();
     a_.agregarChat(std::move(chat));
-    a_.notificar();
+    contexto_.notificar();
     co_return *id;
 }
 
@@ -333,7 +333,7 @@ void CreacionDeTareas::avisoLocal(const QString& chatId, const QString& titulo) 
                                    {"text", utf8DeTexto(texto)},
                                    {"type", "system"},
                                    {"time", "Ahora"}});
-    a_.notificar();
+    contexto_.notificar();
     a_.irAlFinal();
     a_.enviarTextoAlSocket(QStringLiteral("[Sistema] ") + texto);
 }

@@ -6,6 +6,7 @@
 // workspace the task is built here and stays local. A running creation holds a key, so that
 // a double submit creates one task.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/workspace/domain/models/task_workflow.h"
 #include "features/workspace/domain/models/ticket.h"
@@ -40,8 +41,6 @@ public:
     // never kept across a wait.
     class Anfitrion {
     public:
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // The server, when changes go to one; nothing in the demo workspace.
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual int64_t ahora() const = 0;
@@ -58,7 +57,6 @@ public:
         virtual void agregarChat(Json chat) = 0;
         // Appends a message to the chat's loaded messages; false when the chat has none.
         virtual bool agregarMensaje(const QString& chatId, const Json& message) = 0;
-        virtual void notificar() = 0;
         virtual void irAlFinal() = 0;
         // Sends a plain text frame when the socket is connected; failures are ignored.
         virtual void enviarTextoAlSocket(const QString& text) = 0;
@@ -70,7 +68,7 @@ public:
         ~Anfitrion() = default;
     };
 
-    explicit CreacionDeTareas(Anfitrion& anfitrion) : a_(anfitrion) {}
+    CreacionDeTareas(ContextoDelControlador& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
 
     // The created task; nothing for a blank title or while the same creation runs. Throws
     // std::logic_error("El grupo ya no está disponible") for a chat missing or without
@@ -114,8 +112,9 @@ private:
     void insertar(const QString& chatId, const Json& tarea, bool reemplazar = false);
     void avisoLocal(const QString& chatId, const QString& titulo);
     Json tareaDemo(const QString& chatId, const PedidoDeTarea& pedido, const DestinoDeTarea& destino);
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !a_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& a_;
     std::set<QString> enCurso_;
     int64_t contadorDeIdsLocales_ = 0;

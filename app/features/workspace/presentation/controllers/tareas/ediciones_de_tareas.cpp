@@ -46,7 +46,7 @@ bool EdicionesDeTareas::_replaceMilestone(const QString& chatId, const Json& tas
         if (textoDe(t, "id") == id) {
             t = task;
             anfitrion_.ponerTareas(chatId, std::move(*tareas));
-            anfitrion_.notificar();
+            contexto_.notificar();
             return true;
         }
     return false;
@@ -72,7 +72,7 @@ bool EdicionesDeTareas::guardarTareaSinId(Json editada) {
     editada.erase("id");
     lugar = std::move(editada);
     anfitrion_.ponerTareas(chatId, std::move(*tareas));
-    anfitrion_.notificar();
+    contexto_.notificar();
     return true;
 }
 
@@ -91,7 +91,7 @@ QCoro::Task<bool> EdicionesDeTareas::updateSelectedMilestone(Json editada) {
         *it = editada;
     }
     anfitrion_.ponerTareas(chatId, std::move(*tareas));
-    anfitrion_.notificar();
+    contexto_.notificar();
     if (!anfitrion_.servidorParaCambios()) co_return true;
     auto sync = _syncMilestoneChanges(chatId, std::move(antes), std::move(editada));
     co_return co_await sync;
@@ -103,7 +103,7 @@ QCoro::Task<bool> EdicionesDeTareas::_syncMilestoneChanges(QString chatId, Json 
     auto servidor = anfitrion_.servidorParaCambios();
     const auto id = textoDe(despues, "id");
     if (!servidor || !id) co_return false;
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     const std::vector<std::string> claves = clavesCambiadas(antes, despues);
     std::optional<Json> ultima;
     const auto deshacer = [&] { revertir(chatId, *id, ultima ? *ultima : antes, claves); };
@@ -205,7 +205,7 @@ QCoro::Task<bool> EdicionesDeTareas::agregarFotoATarea(QString taskId, QByteArra
                 {"type", tipo.toStdString()}, {"name", fileName.toStdString()}, {"date", "Ahora"}, {"bytes", datos}});
         });
     }
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         auto subida = servidor->subirBytes(bytes, fileName, {}, nullptr);
         const QString url = co_await subida;
@@ -234,7 +234,7 @@ QCoro::Task<bool> EdicionesDeTareas::quitarAdjuntoDeTarea(QString taskId, Json a
             if (it != lista.end()) lista.erase(it);
         });
     }
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         auto pedido = servidor->quitarAdjuntoDeTarea(taskId, *adjuntoId);
         const Json r = co_await pedido;
@@ -260,7 +260,7 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
     std::optional<Json> pregunta;
     std::optional<Json> nueva;
     if (auto servidor = anfitrion_.servidorParaCambios()) {
-        const auto vida = anfitrion_.vida();
+        const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->responderPregunta(taskId, respuesta, crearTarea);
             const Json r = co_await pedido;
@@ -305,7 +305,7 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
             std::none_of(tareas->begin(), tareas->end(), [&](const Json& t) { return textoDe(t, "id") == nuevaId; }))
             tareas->insert(tareas->begin(), *nueva);
         anfitrion_.ponerTareas(*chatId, std::move(*tareas));
-        anfitrion_.notificar();
+        contexto_.notificar();
     }
     co_return nueva ? nueva : pregunta;
 }
@@ -338,7 +338,7 @@ QCoro::Task<std::optional<QString>> EdicionesDeTareas::closeMilestone(QString ta
     const bool estabaCerrada = esVerdadero(*antes, "closed");
     _replaceMilestone(chatId, nueva);
     if (messageId) anfitrion_.marcarMensajeCerrado(chatId, *messageId, resolution.has_value());
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
@@ -359,7 +359,7 @@ QCoro::Task<std::optional<QString>> EdicionesDeTareas::closeMilestone(QString ta
 QCoro::Task<std::optional<QString>> EdicionesDeTareas::_confirmarEnServer(QCoro::Task<Json> pedido,
                                                                           std::function<void()> deshacer,
                                                                           QString texto) {
-    const auto vida = anfitrion_.vida();
+    const auto vida = contexto_.vida();
     try {
         co_await pedido;
         co_return std::nullopt;
@@ -367,7 +367,7 @@ QCoro::Task<std::optional<QString>> EdicionesDeTareas::_confirmarEnServer(QCoro:
         if (!vivo(vida)) co_return std::nullopt;
         logLine("server", texto + QStringLiteral(": ") + error(e));
         deshacer();
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return textoDeFallo(e, texto);
     }
 }

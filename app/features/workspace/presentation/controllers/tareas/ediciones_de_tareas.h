@@ -5,6 +5,7 @@
 // closing, completing, deleting or reopening. Every change shows at once; a refusal puts
 // back only the keys the change wrote, so a change that arrived meanwhile survives.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QByteArray>
@@ -30,9 +31,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        // Expires when the controller is gone.
-        virtual std::weak_ptr<int> vida() const = 0;
         // The server to tell; nullptr when changes stay local (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Whether the chats now held are the server's (the start-up load has finished).
@@ -49,12 +47,12 @@ public:
         virtual std::optional<QString> chatDeTarea(const QString& taskId) const = 0;
         // The message's "milestoneClosed" becomes `cerrado`, when the message is loaded.
         virtual void marcarMensajeCerrado(const QString& chatId, const QString& messageId, bool cerrado) = 0;
-        virtual void notificar() = 0;
         // The position in the active chat's tasks of the task whose details show.
         virtual std::optional<int> indiceDeTareaElegida() const { return std::nullopt; }
     };
 
-    explicit EdicionesDeTareas(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    EdicionesDeTareas(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Puts the edited copy in place of the held task with its id in the active chat (at the
     // front when none has it) and sends the differences. False when the server refused: the
@@ -92,8 +90,9 @@ private:
                   const std::vector<std::string>& claves);
     // Edits the attachment list of the held task locally.
     bool _editarAdjuntosLocal(const QString& chatId, const QString& taskId, const std::function<void(Json&)>& edicion);
-    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !anfitrion_.descartado(); }
+    bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
 };
 

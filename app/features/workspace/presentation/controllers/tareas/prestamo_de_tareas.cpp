@@ -79,17 +79,17 @@ QCoro::Task<bool> PrestamoDeTareas::prestarTareaASuChat(Json tarea) {
     if (!taskId || taskId->isEmpty() || !chatId) co_return false;
     std::optional<Json> chat = anfitrion_.chat(*chatId);
     if (!chat && esVerdadero(tarea, "personal")) {
-        const std::weak_ptr<int> vida = anfitrion_.vida();
+        const std::weak_ptr<int> vida = contexto_.vida();
         std::optional<QString> propio;
         try {
             auto pedido = anfitrion_.chatPropioParaTareas();
             propio = co_await pedido;
         } catch (const std::exception& e) {
-            if (vida.expired() || anfitrion_.descartado()) co_return false;
+            if (vida.expired() || contexto_.descartado()) co_return false;
             logLine("ws", QStringLiteral("[tarea] no se pudo traer el chat propio para abrir %1: %2")
                               .arg(*taskId, QString::fromUtf8(e.what())));
         }
-        if (vida.expired() || anfitrion_.descartado()) co_return false;
+        if (vida.expired() || contexto_.descartado()) co_return false;
         if (propio && *propio == *chatId) chat = anfitrion_.chat(*chatId);
     }
     if (!chat) co_return false;
@@ -101,7 +101,7 @@ QCoro::Task<bool> PrestamoDeTareas::prestarTareaASuChat(Json tarea) {
     if (const Json* previas = campo(*chat, "milestones"); previas && previas->is_array())
         for (const auto& t : *previas) tareas.push_back(t);
     anfitrion_.ponerTareas(*chatId, std::move(tareas));
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return true;
 }
 
@@ -112,7 +112,7 @@ void PrestamoDeTareas::devolverTareaPrestada(const QString& chatId, const QStrin
     for (const auto& t : (*chat)["milestones"])
         if (!esLaTarea(t, taskId)) tareas.push_back(t);
     anfitrion_.ponerTareas(chatId, std::move(tareas));
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 }  // namespace tolvan

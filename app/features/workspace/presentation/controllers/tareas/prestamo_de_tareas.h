@@ -4,6 +4,7 @@
 // it opens as a task of that chat, and taking it back; and the user's open tasks gathered
 // from the chats in memory, which feed "Mi tablero" without a server.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -28,23 +29,22 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        virtual std::weak_ptr<int> vida() const = 0;
         // A copy of the held chat with that id.
         virtual std::optional<Json> chat(const QString& chatId) const = 0;
         // The own chat's id, found, fetched or made; throws when it cannot be had.
         virtual QCoro::Task<QString> chatPropioParaTareas() = 0;
         // Stores the chat's task list without notifying.
         virtual void ponerTareas(const QString& chatId, Json tareas) = 0;
-        virtual void notificar() = 0;
     };
 
-    explicit PrestamoDeTareas(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    PrestamoDeTareas(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     QCoro::Task<bool> prestarTareaASuChat(Json tarea);
     void devolverTareaPrestada(const QString& chatId, const QString& taskId);
 
 private:
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
 };
 

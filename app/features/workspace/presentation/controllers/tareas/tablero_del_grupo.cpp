@@ -42,7 +42,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::confirmar(
     std::function<QCoro::Task<void>(AccesoAlServidor&)> pedido, std::function<void()> deshacer, QString propio) {
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     try {
         auto t = pedido(*servidor);
@@ -50,10 +50,10 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::confirmar(
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error || vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (!error || vivo.expired() || contexto_.descartado()) co_return std::nullopt;
     logLine("server", QStringLiteral("%1: %2").arg(propio, textoDeError(error)));
     deshacer();
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return textoDeRechazo(error, propio);
 }
 
@@ -88,12 +88,12 @@ QCoro::Task<bool> TableroDelGrupo::mover(QString taskId, PedidoDeMovimiento pedi
     QStringList cambiadas{taskId};
     for (const auto& [id, p] : puestas) cambiadas.push_back(QString::fromStdString(id));
     anfitrion_.ponerTareas(*chatId, std::move(tareas), cambiadas);
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
     if (!servidor) co_return true;
     if (!campos.empty()) {
-        const std::weak_ptr<int> vivo = anfitrion_.vida();
+        const std::weak_ptr<int> vivo = contexto_.vida();
         const Json envio = conColumnas ? envioConColumnasPorEstado(campos) : campos;
         std::exception_ptr error;
         try {
@@ -102,7 +102,7 @@ QCoro::Task<bool> TableroDelGrupo::mover(QString taskId, PedidoDeMovimiento pedi
         } catch (...) {
             error = std::current_exception();
         }
-        if (vivo.expired() || anfitrion_.descartado()) co_return false;
+        if (vivo.expired() || contexto_.descartado()) co_return false;
         if (error) {
             logLine("tablero", QStringLiteral("no se pudo cambiar el hito %1: %2").arg(taskId, textoDeError(error)));
             deshacerMovimiento(*chatId, taskId, anterior, aplicados, posicionesPrevias, puestas);
@@ -142,14 +142,14 @@ void TableroDelGrupo::deshacerMovimiento(const QString& chatId, const QString& t
     }
     if (cambiadas.isEmpty()) return;
     anfitrion_.ponerTareas(chatId, std::move(tareas), cambiadas);
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 QCoro::Task<void> TableroDelGrupo::enviarPosiciones(QString chatId, QStringList orden) {
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     for (int i = 0; i < orden.size(); ++i) {
         auto servidor = anfitrion_.servidorParaCambios();
-        if (!servidor || vivo.expired() || anfitrion_.descartado()) co_return;
+        if (!servidor || vivo.expired() || contexto_.descartado()) co_return;
         try {
             auto t = servidor->ponerPosicionDeHito(orden[i], i);
             co_await t;
@@ -178,10 +178,10 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::crearEtiqueta(QString nombr
                                  {"color", color.toStdString()},
                                  {"position", etiquetas.size()}});
         anfitrion_.ponerEnElChat(*chatId, "labels", std::move(etiquetas));
-        anfitrion_.notificar();
+        contexto_.notificar();
         co_return id;
     }
-    const std::weak_ptr<int> vivo = anfitrion_.vida();
+    const std::weak_ptr<int> vivo = contexto_.vida();
     Json creada;
     try {
         auto t = servidor->crearEtiquetaDeChat(*chatId, nombre, color);
@@ -191,7 +191,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::crearEtiqueta(QString nombr
                 QStringLiteral("no se pudo crear la columna: %1").arg(textoDeError(std::current_exception())));
         co_return std::nullopt;
     }
-    if (vivo.expired() || anfitrion_.descartado()) co_return std::nullopt;
+    if (vivo.expired() || contexto_.descartado()) co_return std::nullopt;
     const auto id = idDelMapa(creada);
     if (!id) co_return std::nullopt;
     Json etiquetas = lista(anfitrion_.delChat(*chatId, "labels"));
@@ -200,7 +200,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::crearEtiqueta(QString nombr
         etiquetas.push_back(creada);
         anfitrion_.ponerEnElChat(*chatId, "labels", std::move(etiquetas));
     }
-    anfitrion_.notificar();
+    contexto_.notificar();
     co_return id;
 }
 
@@ -225,7 +225,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::renombrarEtiqueta(QString l
         previo = l.value("name", Json());
         l["name"] = nuevo;
     });
-    anfitrion_.notificar();
+    contexto_.notificar();
     // Only the name goes back, and only while it is still the one written here.
     auto deshacer = [this, id = *chatId, labelId, previo, nuevo] {
         if (!previo) return;
@@ -249,7 +249,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::colorearEtiqueta(QString la
         previo = l.value("color", Json());
         l["color"] = nuevo;
     });
-    anfitrion_.notificar();
+    contexto_.notificar();
     auto deshacer = [this, id = *chatId, labelId, previo, nuevo] {
         if (!previo) return;
         cambiarEtiquetaLocal(id, labelId, [&](Json& l) {
@@ -287,7 +287,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::borrarEtiqueta(QString labe
     }
     anfitrion_.ponerEnElChat(*chatId, "labels", std::move(etiquetas));
     anfitrion_.ponerEnElChat(*chatId, "milestones", std::move(tareas));
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     // The label goes back to its place unless it came back meanwhile; its tasks go back to it
     // unless they were moved elsewhere meanwhile.
@@ -322,7 +322,7 @@ QCoro::Task<std::optional<QString>> TableroDelGrupo::ordenarColumnas(QStringList
     // The same order again changes nothing and sends nothing.
     if (previo && *previo == nuevo) co_return std::nullopt;
     anfitrion_.ponerEnElChat(*chatId, "boardColumnOrder", nuevo);
-    anfitrion_.notificar();
+    contexto_.notificar();
     // An order that arrived meanwhile is newer than the one put back.
     auto deshacer = [this, id = *chatId, previo, nuevo] {
         if (anfitrion_.delChat(id, "boardColumnOrder") == std::optional<Json>(nuevo))

@@ -5,6 +5,7 @@
 // goes into the active chat's maps at once and is then confirmed on the server; a refusal
 // puts back only what the change wrote, so changes that arrived meanwhile stay.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/workspace/domain/models/milestone_label.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
@@ -31,9 +32,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
-        // Expires when the controller is gone.
-        virtual std::weak_ptr<int> vida() const = 0;
         // The server to tell; nullptr when changes stay local (the demo workspace).
         virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Whether the server offers per-state columns.
@@ -49,10 +47,10 @@ public:
         // may differ from those it holds (none added, removed or moved in the list), so that
         // the chat says which tasks changed.
         virtual void ponerTareas(const QString& chatId, Json tareas, const QStringList& cambiadas) = 0;
-        virtual void notificar() = 0;
     };
 
-    explicit TableroDelGrupo(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    TableroDelGrupo(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Moves a task of the active chat; true when the move stands. `orden` is the new order of
     // the target column (positions 0, 1, …).
@@ -92,6 +90,7 @@ private:
                             const std::map<std::string, int>& puestas);
     QCoro::Task<void> enviarPosiciones(QString chatId, QStringList orden);
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
 };
 
