@@ -23,7 +23,7 @@ Json comoLista(const QStringList& ids) {
 
 const QString kFiltroPropio = QStringLiteral("filtro:");
 
-QString textoDelValor(const Json* v) {
+QString textoDelIdDeFiltro(const Json* v) {
     if (!v) return {};
     if (v->is_string()) return QString::fromStdString(v->get<std::string>());
     if (v->is_null()) return {};
@@ -33,7 +33,7 @@ QString textoDelValor(const Json* v) {
 // The bar's fixed filters, in their default order ("todos" always comes first, outside it).
 constexpr const char* kFiltrosFijos[] = {"no_leidos", "grupos"};
 
-bool esFija(const QString& clave) {
+bool esClaveFija(const QString& clave) {
     return std::any_of(std::begin(kFiltrosFijos), std::end(kFiltrosFijos),
                        [&](const char* f) { return clave == QLatin1String(f); });
 }
@@ -54,7 +54,7 @@ JsonList FiltrosDeChats::sin(const QString& id) const {
 
 QStringList FiltrosDeChats::clavesDeLaBarra() const {
     QStringList propias;
-    for (const auto& f : filtros_) propias << kFiltroPropio + textoDelValor(campo(f, "id"));
+    for (const auto& f : filtros_) propias << kFiltroPropio + textoDelIdDeFiltro(campo(f, "id"));
     QStringList r;
     if (!orden_) {
         for (const char* f : kFiltrosFijos) r << QString::fromLatin1(f);
@@ -62,7 +62,7 @@ QStringList FiltrosDeChats::clavesDeLaBarra() const {
         return r;
     }
     for (const auto& k : *orden_)
-        if ((esFija(k) || propias.contains(k)) && !r.contains(k)) r << k;
+        if ((esClaveFija(k) || propias.contains(k)) && !r.contains(k)) r << k;
     for (const auto& k : propias)
         if (!r.contains(k)) r << k;
     return r;
