@@ -73,6 +73,38 @@ TEST(DatosDeMiTablero, TheCardNamesPersonalTasksAndCountsSubtasks) {
     EXPECT_EQ(personal.subtasksTotal, 0);
 }
 
+TEST(DatosDeMiTablero, TheLocationLineShowsTheGroupBoardColumnOfTheTasksState) {
+    const Json enRevision{{"id", "k7"}, {"nombre", "En revisión"}, {"estado", "active"}};
+    struct Caso {
+        const char* nombre;
+        Json extra;
+        bool conUbicacion;
+        std::optional<QString> columna;  // the expected column's id; nothing: no location
+    };
+    const std::vector<Caso> casos{
+        {"sin columna", {{"workflowState", "active"}}, true, std::nullopt},
+        {"columna del estado", {{"workflowState", "active"}, {"columna", enRevision}}, true, QString("k7")},
+        {"pedida sin ubicación", {{"workflowState", "active"}, {"columna", enRevision}}, false, std::nullopt},
+        {"columna de otro estado", {{"workflowState", "pending"}, {"columna", enRevision}}, true, std::nullopt},
+        {"columna que no es un mapa", {{"workflowState", "active"}, {"columna", "k7"}}, true, std::nullopt},
+        {"tablero mal escrito",
+         {{"workflowState", "active"},
+          {"columna", {{"id", "k7"}, {"nombre", "En revisión"}, {"tablero", {{"nombre", 12}}}}}},
+         true,
+         std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        const TaskCardData d = _taskCardData(tarea(c.extra), nullptr, c.conUbicacion);
+        ASSERT_EQ(d.location.has_value(), c.columna.has_value()) << c.nombre;
+        if (!c.columna) continue;
+        EXPECT_EQ(d.location->estado, TaskWorkflow::active) << c.nombre;
+        ASSERT_TRUE(d.location->columna) << c.nombre;
+        EXPECT_EQ(d.location->columna->id, *c.columna) << c.nombre;
+        EXPECT_EQ(d.location->columna->nombre, QString::fromUtf8("En revisión")) << c.nombre;
+        EXPECT_FALSE(d.location->eliminada) << c.nombre;
+    }
+}
+
 TEST(DatosDeMiTablero, SwipesHaveNoTargetPastEitherEnd) {
     EXPECT_EQ(estadoSiguiente(TaskWorkflow::pending), TaskWorkflow::active);
     EXPECT_EQ(estadoSiguiente(TaskWorkflow::active), TaskWorkflow::completed);

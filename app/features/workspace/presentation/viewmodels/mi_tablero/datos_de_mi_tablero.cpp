@@ -29,7 +29,8 @@ std::vector<TaskCardPerson> _taskPeople(const MobileTask& task, const FotoDeSecc
     return out;
 }
 
-TaskCardData _taskCardData(const MobileTask& task, const FotoDeSecciones* foto, const RelojLocal& reloj) {
+TaskCardData _taskCardData(const MobileTask& task, const FotoDeSecciones* foto, bool conUbicacion,
+                           const RelojLocal& reloj) {
     // The fields a group card reads of its task map (due date, marks, notes, photos, creator,
     // team) are read the same way; the rest comes from the row.
     TaskCardData d = milestoneCardData(task.raw(), {}, reloj);
@@ -40,6 +41,13 @@ TaskCardData _taskCardData(const MobileTask& task, const FotoDeSecciones* foto, 
     d.subtasksDone = task.subtasksDone();
     d.subtasksTotal = int(task.checklist.size());
     d.important = task.critical;
+    if (conUbicacion) {
+        // A column map with a mistyped board name reads as no column: the card still shows.
+        try {
+            if (auto columna = task.columnaDelEquipo())
+                d.location = UbicacionDeTarea{task.workflowState, std::move(columna), false};
+        } catch (const std::exception&) {}
+    }
     return d;
 }
 

@@ -24,8 +24,10 @@ namespace tolvan {
 std::vector<TaskCardPerson> _taskPeople(const MobileTask& task, const FotoDeSecciones* foto);
 
 // The card of a My-board task: its title, "Personal" or its chat's name, due date, people,
-// progress and subtasks, marks, notes, photos, creator and team.
-TaskCardData _taskCardData(const MobileTask& task, const FotoDeSecciones* foto,
+// progress and subtasks, marks, notes, photos, creator and team; with `conUbicacion`, the
+// location line of a task that sits in a column of its group's board (its state and that
+// column), none otherwise.
+TaskCardData _taskCardData(const MobileTask& task, const FotoDeSecciones* foto, bool conUbicacion = true,
                            const RelojLocal& reloj = RelojLocal::delSistema());
 
 // The states a swipe moves to: the next one forward and the previous one back.

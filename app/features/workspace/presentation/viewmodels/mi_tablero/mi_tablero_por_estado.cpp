@@ -99,7 +99,7 @@ FotoDelTablero fotoDelTableroDeMiTablero(const FotoDeSecciones& foto, const Colu
             r.tarjetas.insert(t.id, std::move(previa));
             continue;
         }
-        TarjetaDelTablero tarjeta{t.id, t.id, _taskCardData(t, &foto), t.workflowState};
+        TarjetaDelTablero tarjeta{t.id, t.id, _taskCardData(t, &foto, false), t.workflowState};
         tarjeta.datos.notaDelEquipo = nota;
         tarjeta.datos.ocupada = ocupada;
         if (previa && *previa == tarjeta) {

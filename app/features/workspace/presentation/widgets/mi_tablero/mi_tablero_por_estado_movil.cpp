@@ -56,7 +56,7 @@ public:
         if (it != datos_.end()) return &it->second;
         _TarjetaMiTableroPorEstado::Datos datos;
         datos.taskId = t->id;
-        datos.tarjeta = _taskCardData(*t, foto.get());
+        datos.tarjeta = _taskCardData(*t, foto.get(), false);
         std::optional<ColumnaDeEstado> mia;
         if (const auto id = columnas.columnaDeTarea(t->id))
             if (const ColumnaDeEstado* c = foto->tableroPorEstado->columna(*id)) mia = *c;
