@@ -9,8 +9,8 @@
 // BM_PrimeraPinturaDelTablero: the desktop board made in a 1600 × 900 window, shown, laid
 // out and painted once. Goal: ≤ 50 ms. Counters: ms_mejor, columnas.
 // BM_UnaMovidaEnElTablero: one task moved to another state (the controller notifies), the
-// board rebuilt and painted. Goal: ≤ 16 ms, and only the two columns the task left and
-// entered painted again. Counters: ms_mejor, columnas_pintadas.
+// board rebuilt and what changed painted (not the whole window). Goal: ≤ 16 ms, and only the
+// two columns the task left and entered painted again. Counters: ms_mejor, columnas_pintadas.
 //
 // Run: build/bench/mi_tablero_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
@@ -80,6 +80,13 @@ Escenario& escenario() {
 void alCuadro(QWidget& w) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     w.repaint();
+}
+
+// Lays the widget out and paints what changed, as the next frame would: the updates asked
+// for are delivered at once (the main function sets no idle time for them).
+void alCuadroDeLoCambiado() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 double msDesde(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
@@ -190,7 +197,7 @@ void BM_UnaMovidaEnElTablero(benchmark::State& state) {
         runTask(e.controller->moveTask(tarea, destino));
         QCoreApplication::processEvents();
         pinturas.seguir();  // columns made again by the move
-        alCuadro(tablero);
+        alCuadroDeLoCambiado();
         const double ms = msDesde(t);
         mejor = std::min(mejor, ms);
         pintadas = std::max(pintadas, pinturas.pintadas.size());
@@ -205,6 +212,8 @@ BENCHMARK(BM_UnaMovidaEnElTablero)->UseManualTime()->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A window's asked-for update is painted on the next turn of the loop, not 5 ms later.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -157,6 +159,7 @@ TEST_F(FilasDeMiTablero, ACompactSectionShowsThreeRowsTheCountAndTheWayToAll) {
     o.gesto = TaskGesture::swipe;
     auto* s = new TaskSection(TaskWorkflow::active, cinco, foto, nullptr, o, ventana.get());
     ventana->layout()->addWidget(s);
+    QCoreApplication::processEvents();  // the rows are made once the section shows
     std::vector<TaskWorkflow> paginas;
     QObject::connect(s, &TaskSection::alPaginaDeEstado, [&](TaskWorkflow e) { paginas.push_back(e); });
     EXPECT_EQ(s->filas().size(), 3u);
@@ -169,6 +172,62 @@ TEST_F(FilasDeMiTablero, ACompactSectionShowsThreeRowsTheCountAndTheWayToAll) {
     EXPECT_EQ(paginas.front(), TaskWorkflow::active);
     // Without a controller the rows are read-only cards.
     EXPECT_EQ(s->filas().front()->deslizador(), nullptr);
+}
+
+TEST_F(FilasDeMiTablero, ALongSectionMakesTheRowsNearTheViewAndTabWalksThemAllInOrder) {
+    constexpr int kTareas = 300;
+    std::vector<MobileTask> muchas;
+    for (int i = 0; i < kTareas; ++i)
+        muchas.push_back(tarea(QStringLiteral("t%1").arg(i).toLatin1().constData(), TaskWorkflow::pending));
+    auto* area = new QScrollArea(ventana.get());
+    area->setWidgetResizable(true);
+    ventana->layout()->addWidget(area);
+    auto* s = new TaskSection(TaskWorkflow::pending, muchas, foto, nullptr, TaskSection::Opciones{});
+    area->setWidget(s);
+    QCoreApplication::processEvents();
+    auto hecha = [s](int i) { return s->findChild<TaskRow*>(QStringLiteral("task-t%1").arg(i)); };
+    auto enVista = [area](QWidget* w) {
+        const QRect caja(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().intersects(caja);
+    };
+
+    // The scroll range is the whole section's; only the rows near the view exist.
+    QScrollBar* barra = area->verticalScrollBar();
+    EXPECT_GT(barra->maximum(), kTareas * (44 + 8) - area->viewport()->height());
+    EXPECT_GT(s->filas().size(), 3u);
+    EXPECT_LT(s->filas().size(), 40u);
+    ASSERT_NE(hecha(0), nullptr);
+    EXPECT_EQ(hecha(kTareas - 1), nullptr);
+
+    barra->setValue(barra->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_NE(hecha(kTareas - 1), nullptr);
+    EXPECT_TRUE(enVista(hecha(kTareas - 1)));
+    EXPECT_EQ(hecha(0), nullptr);
+    EXPECT_LT(s->filas().size(), 40u);
+    // Every row made sits below the one above it.
+    for (std::size_t i = 1; i < s->filas().size(); ++i)
+        EXPECT_GE(s->filas()[i]->y(), s->filas()[i - 1]->geometry().bottom() + 8);
+
+    // Tab goes row by row past the ones made at first, each brought into view.
+    barra->setValue(0);
+    QCoreApplication::processEvents();
+    ventana->activateWindow();
+    hecha(0)->tarjeta()->setFocus(Qt::TabFocusReason);
+    auto conFoco = [] {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto* r = qobject_cast<TaskRow*>(w)) return r->task().id;
+        return QString();
+    };
+    for (int i = 1; i <= 60; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(conFoco(), QStringLiteral("t%1").arg(i));
+        EXPECT_TRUE(enVista(QApplication::focusWidget())) << i;
+    }
+    for (int i = 59; i >= 55; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(conFoco(), QStringLiteral("t%1").arg(i));
+    }
 }
 
 TEST_F(FilasDeMiTablero, EmptySectionsSayWhatTheGestureAllows) {

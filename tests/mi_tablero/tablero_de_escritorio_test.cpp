@@ -9,7 +9,12 @@
 #include "secciones_fakes.h"
 #include "support/run_task.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QTest>
+
+#include <map>
+#include <set>
 
 namespace tolvan::test {
 namespace {
@@ -93,6 +98,53 @@ TEST_F(TableroDeEscritorioTest, AStateColumnRefusesATaskAlreadyThereAndAnotherSt
     // Into an own column.
     EXPECT_TRUE(arrastrar("t2", "propia-c2"));
     EXPECT_EQ(miTablero.guion.log.filter("ubicar"), QStringList({"ubicar t2 c2"}));
+}
+
+// Notes the columns of the board that paint (a column's own painting or any of its parts').
+class PinturasDeColumnas final : public QObject {
+public:
+    void seguir(TableroDeEscritorio& tablero) {
+        for (ColumnaResaltable* c : tablero.columnas()) {
+            c->installEventFilter(this);
+            for (QWidget* w : c->findChildren<QWidget*>()) w->installEventFilter(this);
+        }
+    }
+    QSet<QString> pintadas;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            for (QObject* p = o; p; p = p->parent())
+                if (auto* c = qobject_cast<ColumnaResaltable*>(p)) pintadas.insert(c->columna().clave());
+        return false;
+    }
+};
+
+TEST_F(TableroDeEscritorioTest, AMoveMakesAndPaintsAgainOnlyTheColumnsTheTaskLeftAndEntered) {
+    std::map<QString, QPointer<ColumnaResaltable>> antes;
+    for (ColumnaResaltable* c : tablero->columnas()) antes[c->columna().clave()] = c;
+    ASSERT_EQ(antes.size(), 5u);
+    PinturasDeColumnas pinturas;
+    pinturas.seguir(*tablero);
+
+    const MobileTask t2 = mia("t2");
+    ASSERT_EQ(t2.workflowState, TaskWorkflow::active);
+    runTask(controller->moveTask(t2, TaskWorkflow::completed));
+    QCoreApplication::processEvents();
+    ASSERT_NE(tarjeta("t2"), nullptr);
+    pinturas.seguir(*tablero);
+    // The frame after the move: the column the task entered paints.
+    for (int i = 0; i < 100 && !pinturas.pintadas.contains(QStringLiteral("estado-completed")); ++i) QTest::qWait(10);
+    QTest::qWait(30);
+
+    const std::set<QString> movidas{QStringLiteral("estado-active"), QStringLiteral("estado-completed")};
+    for (const auto& [clave, columna] : antes) {
+        EXPECT_EQ(columna.isNull(), movidas.contains(clave)) << clave.toStdString();
+        EXPECT_EQ(pinturas.pintadas.contains(clave), movidas.contains(clave)) << clave.toStdString();
+    }
+    ASSERT_EQ(tablero->columnas().size(), 5u);
+    EXPECT_EQ(tablero->columnas()[2]->columna().clave(), QString("estado-completed"));
+    EXPECT_EQ(tablero->columnas()[2]->x(), 2 * (257 + 16));
 }
 
 }  // namespace

@@ -162,6 +162,7 @@ TEST_F(VistasEnElMarco, LaPaginaDeUnEstadoMuestraTodasSusTareasYElAvisoDeError) 
         secciones.misTareas.push_back(tarea(qPrintable(QString("a%1").arg(i)), TaskWorkflow::active));
     runTask(controller->refresh());
     abrir(420);
+    QCoreApplication::processEvents();  // the list is laid out and its rows made
     // The list's section shows three and leads to the page.
     std::vector<TaskWorkflow> paginas;
     QObject::connect(vistas, &VistasDeMiTablero::alPaginaDeEstado, vistas,
@@ -178,6 +179,8 @@ TEST_F(VistasEnElMarco, LaPaginaDeUnEstadoMuestraTodasSusTareasYElAvisoDeError) 
 
     _TaskGroupScreen screen(*controller, TaskWorkflow::active);
     screen.resize(420, 760);
+    screen.show();
+    QCoreApplication::processEvents();
     QSignalSpy abiertas(&screen, &_TaskGroupScreen::alAbrir);
     auto* seccion = screen.findChild<TaskSection*>();
     ASSERT_NE(seccion, nullptr);

@@ -147,6 +147,7 @@ QCoro::Task<void> MobileWorkspaceController::_load() {
     const std::weak_ptr<int> vida = vida_;
     if (!repository_) {
         tasks_ = enlace_.localTasks();
+        idsDeTareas_.reset();
         loaded_ = true;
         _notify();
         co_return;
@@ -166,6 +167,7 @@ QCoro::Task<void> MobileWorkspaceController::_load() {
         if (!_disposed) {
             auto equipos = _cargarEquipos();
             tasks_ = _patched(misTareas, g);
+            idsDeTareas_.reset();
             const LecturaDeMiTablero lectura = co_await std::move(tablero);
             if (vida.expired()) co_return;
             if (!_disposed) {

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -213,6 +214,8 @@ private:
 
     std::optional<QString> mensajeAlAbrirChat_;
     std::vector<MobileTask> tasks_;
+    // The ids of tasks_, made on the first canMove after they change.
+    mutable std::optional<std::set<QString>> idsDeTareas_;
     std::vector<AvailabilityPerson> people_;
     std::vector<AvailabilityOption> options_;
     EquiposEstado equipos_ = EquiposEstado::desactivado();

@@ -18,7 +18,11 @@ const char* const kFalloAlGuardar = "No se pudo guardar el cambio. Tu informaciÃ
 }  // namespace
 
 bool MobileWorkspaceController::canMove(const MobileTask& task) const {
-    if (std::any_of(tasks_.begin(), tasks_.end(), [&](const MobileTask& t) { return t.id == task.id; })) return true;
+    if (!idsDeTareas_) {
+        idsDeTareas_.emplace();
+        for (const MobileTask& t : tasks_) idsDeTareas_->insert(t.id);
+    }
+    if (idsDeTareas_->count(task.id) > 0) return true;
     const auto yo = me();
     return yo && task.assigneeIds.contains(yo->userId);
 }
@@ -42,6 +46,7 @@ void MobileWorkspaceController::_replaceTask(const QString& taskId, const Cambio
         return out;
     };
     tasks_ = reemplazar(tasks_);
+    idsDeTareas_.reset();
     for (auto& [personId, lista] : personTasks_) lista = reemplazar(lista);
 }
 

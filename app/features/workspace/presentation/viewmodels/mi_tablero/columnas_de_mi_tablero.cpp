@@ -32,18 +32,43 @@ std::optional<ColumnaPropia> columnaDe(const FotoDeSecciones& foto, const QStrin
     return std::nullopt;
 }
 
+namespace {
+
+// The own column a task is placed in, by id (none when the placement names no present one).
+const QString* idDeColumnaDe(const FotoDeSecciones& foto, const QString& taskId) {
+    if (!foto.columnas) return nullptr;
+    const auto it = foto.ubicaciones.find(taskId);
+    if (it == foto.ubicaciones.end()) return nullptr;
+    const bool existe = std::any_of(foto.columnas->begin(), foto.columnas->end(),
+                                    [&](const ColumnaPropia& c) { return c.id == it->second; });
+    return existe ? &it->second : nullptr;
+}
+
+}  // namespace
+
 std::vector<MobileTask> tareasDeEstado(const FotoDeSecciones& foto, TaskWorkflow estado) {
     std::vector<MobileTask> out;
     for (const MobileTask& t : foto.tasks)
-        if (t.workflowState == estado && !columnaDe(foto, t.id)) out.push_back(t);
+        if (t.workflowState == estado && !idDeColumnaDe(foto, t.id)) out.push_back(t);
     return out;
 }
 
 std::vector<MobileTask> tareasDeColumna(const FotoDeSecciones& foto, const QString& columnaId) {
     std::vector<MobileTask> out;
     for (const MobileTask& t : foto.tasks) {
-        const auto c = columnaDe(foto, t.id);
-        if (c && c->id == columnaId) out.push_back(t);
+        const QString* c = idDeColumnaDe(foto, t.id);
+        if (c && *c == columnaId) out.push_back(t);
+    }
+    return out;
+}
+
+std::map<QString, std::vector<MobileTask>> tareasPorColumna(const FotoDeSecciones& foto) {
+    std::map<QString, std::vector<MobileTask>> out;
+    for (const MobileTask& t : foto.tasks) {
+        const QString* c = idDeColumnaDe(foto, t.id);
+        const QString clave = c ? ColumnaDeMiTablero::dePropia(ColumnaPropia{*c, {}, {}}).clave()
+                                : ColumnaDeMiTablero::deEstado(t.workflowState).clave();
+        out[clave].push_back(t);
     }
     return out;
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct ColumnaDeMiTablero {
 std::optional<ColumnaPropia> columnaDe(const FotoDeSecciones& foto, const QString& taskId);
 std::vector<MobileTask> tareasDeEstado(const FotoDeSecciones& foto, TaskWorkflow estado);
 std::vector<MobileTask> tareasDeColumna(const FotoDeSecciones& foto, const QString& columnaId);
+// Every column's tasks at once (one pass over the snapshot), by the column's `clave`, each
+// as `ColumnaDeMiTablero::tareas` gives them; a column without tasks is absent.
+std::map<QString, std::vector<MobileTask>> tareasPorColumna(const FotoDeSecciones& foto);
 
 // The columns in natural order (pending, active, completed, then the own columns in the
 // server's order; none without a personal board).

@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <map>
+#include <vector>
+
 namespace tolvan {
 
 ListaDeMiTablero::ListaDeMiTablero(MobileWorkspaceController& controller, Opciones opciones, QWidget* parent,
@@ -129,9 +132,11 @@ void ListaDeMiTablero::reconstruir() {
         v->addWidget(vacio);
     }
     const MobileWorkspaceController* c = controller_;
+    std::map<QString, std::vector<MobileTask>> porColumna = tareasPorColumna(*foto);
     for (const ColumnaDeMiTablero& col : _columnasDeMiTablero(*foto, orden_)) {
+        std::vector<MobileTask> tareas = std::move(porColumna[col.clave()]);
         if (col.propia) {
-            auto* s = new SeccionColumnaPropia(*col.propia, foto, c, TaskGesture::swipe, contenido);
+            auto* s = new SeccionColumnaPropia(*col.propia, std::move(tareas), foto, c, TaskGesture::swipe, contenido);
             reenviarMovidas(s, this);
             connect(s, &SeccionColumnaPropia::menuPedido, this, [this, s](const QString&, QWidget* ancla) {
                 auto t = mostrarMenuColumnaPropia(this, controller_, s->columna(), true, ancla, orden_);
@@ -143,7 +148,7 @@ void ListaDeMiTablero::reconstruir() {
         o.compacta = true;
         o.conPaginaDeEstado = true;
         o.gesto = TaskGesture::swipe;
-        auto* s = new TaskSection(*col.estado, tareasDeEstado(*foto, *col.estado), foto, c, o, contenido);
+        auto* s = new TaskSection(*col.estado, std::move(tareas), foto, c, o, contenido);
         reenviarMovidas(s, this);
         connect(s, &TaskSection::alPaginaDeEstado, this, &ListaDeMiTablero::alPaginaDeEstado);
         v->addWidget(s);

@@ -4,6 +4,7 @@
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/columnas_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/acciones_de_columnas_propias.h"
+#include "features/workspace/presentation/widgets/mi_tablero/filas_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
@@ -15,7 +16,8 @@
 
 namespace tolvan {
 
-SeccionColumnaPropia::SeccionColumnaPropia(ColumnaPropia columna, std::shared_ptr<const FotoDeSecciones> foto,
+SeccionColumnaPropia::SeccionColumnaPropia(ColumnaPropia columna, std::vector<MobileTask> tareas,
+                                           std::shared_ptr<const FotoDeSecciones> foto,
                                            const MobileWorkspaceController* controller, TaskGesture gesto,
                                            QWidget* parent, ControlDeArrastre* arrastre)
     : QWidget(parent), columna_(std::move(columna)) {
@@ -25,7 +27,6 @@ SeccionColumnaPropia::SeccionColumnaPropia(ColumnaPropia columna, std::shared_pt
     capas->setSpacing(8);
 
     const TolvanColors c = TolvanColorsX::colors(parent ? parent : this);
-    const std::vector<MobileTask> tareas = tareasDeColumna(*foto, columna_.id);
     encabezado_ = new EncabezadoDeColumna(columna_.id, true, this);
     encabezado_->setObjectName(QStringLiteral("mi-columna-header-") + columna_.id);
     encabezado_->setCursor(Qt::ArrowCursor);
@@ -49,12 +50,16 @@ SeccionColumnaPropia::SeccionColumnaPropia(ColumnaPropia columna, std::shared_pt
                               QStringLiteral("vacio-columna-") + columna_.id, this);
         cuerpo->addWidget(vacio_);
     }
-    for (const MobileTask& t : tareas) {
-        auto* fila = filaDeSeccion(t, foto, controller, gesto, true, arrastre, this);
-        reenviarMovidas(fila, this);
-        filas_.push_back(fila);
-        cuerpo->addWidget(fila);
+    if (!tareas.empty()) {
+        filas_ = filasDeSeccion(std::move(tareas), foto, controller, gesto, true, arrastre, this);
+        connect(filas_, &FilasDeTareas::filaHecha, this, [this](TaskRow* fila) { reenviarMovidas(fila, this); });
+        cuerpo->addWidget(filas_);
     }
+}
+
+const std::vector<TaskRow*>& SeccionColumnaPropia::filas() const {
+    static const std::vector<TaskRow*> kNinguna;
+    return filas_ ? filas_->filas() : kNinguna;
 }
 
 void SeccionColumnaPropia::paintEvent(QPaintEvent*) {

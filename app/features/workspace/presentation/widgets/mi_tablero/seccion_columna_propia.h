@@ -21,19 +21,23 @@ namespace tolvan {
 
 class ControlDeArrastre;
 class EncabezadoDeColumna;
+class FilasDeTareas;
 class MobileWorkspaceController;
 
 class SeccionColumnaPropia final : public QWidget {
     Q_OBJECT
 
 public:
-    SeccionColumnaPropia(ColumnaPropia columna, std::shared_ptr<const FotoDeSecciones> foto,
-                         const MobileWorkspaceController* controller, TaskGesture gesto, QWidget* parent = nullptr,
-                         ControlDeArrastre* arrastre = nullptr);
+    // `tareas`: the column's tasks (`tareasDeColumna`).
+    SeccionColumnaPropia(ColumnaPropia columna, std::vector<MobileTask> tareas,
+                         std::shared_ptr<const FotoDeSecciones> foto, const MobileWorkspaceController* controller,
+                         TaskGesture gesto, QWidget* parent = nullptr, ControlDeArrastre* arrastre = nullptr);
 
     const ColumnaPropia& columna() const { return columna_; }
     EncabezadoDeColumna* encabezado() const { return encabezado_; }
-    const std::vector<TaskRow*>& filas() const { return filas_; }
+    // The rows made now (only those near the view in a long column).
+    const std::vector<TaskRow*>& filas() const;
+    FilasDeTareas* filasDeTareas() const { return filas_; }
     QLabel* vacio() const { return vacio_; }
 
 Q_SIGNALS:
@@ -50,7 +54,7 @@ protected:
 private:
     ColumnaPropia columna_;
     EncabezadoDeColumna* encabezado_;
-    std::vector<TaskRow*> filas_;
+    FilasDeTareas* filas_ = nullptr;
     QLabel* vacio_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/widgets/mi_tablero/filas_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
@@ -66,11 +67,11 @@ TaskSection::TaskSection(TaskWorkflow estado, std::vector<MobileTask> tareas,
     }
     const std::size_t mostradas =
         opciones_.compacta ? std::min<std::size_t>(tareas.size(), kFilasCompactas) : tareas.size();
-    for (std::size_t i = 0; i < mostradas; ++i) {
-        auto* fila = filaDeSeccion(tareas[i], foto, controller, opciones_.gesto, false, arrastre, this);
-        reenviarMovidas(fila, this);
-        filas_.push_back(fila);
-        cuerpo->addWidget(fila);
+    if (mostradas > 0) {
+        std::vector<MobileTask> filas(tareas.begin(), tareas.begin() + std::ptrdiff_t(mostradas));
+        filas_ = filasDeSeccion(std::move(filas), foto, controller, opciones_.gesto, false, arrastre, this);
+        connect(filas_, &FilasDeTareas::filaHecha, this, [this](TaskRow* fila) { reenviarMovidas(fila, this); });
+        cuerpo->addWidget(filas_);
     }
     if (opciones_.compacta && tareas.size() > std::size_t(kFilasCompactas)) {
         verTodas_ = new QPushButton(QStringLiteral("Ver las %1 tareas").arg(tareas.size()), this);
@@ -94,6 +95,11 @@ TaskSection::TaskSection(TaskWorkflow estado, std::vector<MobileTask> tareas,
         connect(nueva_, &QPushButton::clicked, this, [this] { Q_EMIT alNuevaTarea(estado_); });
         cuerpo->addWidget(nueva_);
     }
+}
+
+const std::vector<TaskRow*>& TaskSection::filas() const {
+    static const std::vector<TaskRow*> kNinguna;
+    return filas_ ? filas_->filas() : kNinguna;
 }
 
 void TaskSection::paintEvent(QPaintEvent*) {

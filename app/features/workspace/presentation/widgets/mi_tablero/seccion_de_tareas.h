@@ -24,6 +24,7 @@ namespace tolvan {
 
 class ControlDeArrastre;
 class EncabezadoDeColumna;
+class FilasDeTareas;
 class MobileWorkspaceController;
 
 // What an empty section says (`none` shortens the texts that ask the user to move a task).
@@ -50,7 +51,9 @@ public:
 
     TaskWorkflow estado() const { return estado_; }
     EncabezadoDeColumna* encabezado() const { return encabezado_; }
-    const std::vector<TaskRow*>& filas() const { return filas_; }
+    // The rows made now (only those near the view in a long section).
+    const std::vector<TaskRow*>& filas() const;
+    FilasDeTareas* filasDeTareas() const { return filas_; }
     QPushButton* verTodas() const { return verTodas_; }
     QPushButton* nuevaTarea() const { return nueva_; }
     QLabel* vacio() const { return vacio_; }
@@ -71,7 +74,7 @@ private:
     TaskWorkflow estado_;
     Opciones opciones_;
     EncabezadoDeColumna* encabezado_;
-    std::vector<TaskRow*> filas_;
+    FilasDeTareas* filas_ = nullptr;
     QLabel* vacio_ = nullptr;
     QPushButton* verTodas_ = nullptr;
     QPushButton* nueva_ = nullptr;

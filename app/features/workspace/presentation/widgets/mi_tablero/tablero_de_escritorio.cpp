@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace tolvan {
 namespace {
@@ -28,14 +30,17 @@ namespace {
 class FilaDeColumnas final : public QWidget {
 public:
     using QWidget::QWidget;
-    void fijar(int anchoDeColumna, int columnas) {
+    void fijar(int anchoDeColumna, std::vector<QWidget*> columnas) {
+        // The board around is laid out again only when the row's width changes.
+        const bool otroAncho = anchoDeColumna != anchoDeColumna_ || columnas.size() != columnas_.size();
         anchoDeColumna_ = anchoDeColumna;
-        columnas_ = columnas;
-        updateGeometry();
+        columnas_ = std::move(columnas);
+        if (otroAncho) updateGeometry();
         colocar();
     }
     QSize sizeHint() const override {
-        return {std::max(0, columnas_ * anchoDeColumna_ + (columnas_ - 1) * kSeparacion), 200};
+        const int n = int(columnas_.size());
+        return {std::max(0, n * anchoDeColumna_ + (n - 1) * kSeparacion), 200};
     }
 
 protected:
@@ -43,15 +48,28 @@ protected:
 
 private:
     static constexpr int kSeparacion = 16;
+    // In the board's order (a column made again is the newest child, not the last one).
     void colocar() {
         int i = 0;
-        for (QObject* o : children())
-            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isHidden())
-                w->setGeometry(i++ * (anchoDeColumna_ + kSeparacion), 0, anchoDeColumna_, height());
+        for (QWidget* w : columnas_) {
+            const QRect caja(i++ * (anchoDeColumna_ + kSeparacion), 0, anchoDeColumna_, height());
+            if (w->geometry() != caja) w->setGeometry(caja);
+        }
     }
     int anchoDeColumna_ = 240;
-    int columnas_ = 0;
+    std::vector<QWidget*> columnas_;
 };
+
+// What the board's columns share: the own columns (each row's chooser offers them) and the
+// people (the cards' avatars). When it changes every column is made again.
+QString firmaComun(const FotoDeSecciones& foto) {
+    QStringList partes;
+    if (foto.columnas)
+        for (const ColumnaPropia& c : *foto.columnas) partes << c.id << c.nombre << c.color;
+    partes << QStringLiteral("|");
+    for (const AvailabilityPerson& p : foto.people) partes << p.userId << p.name << p.avatarUrl.value_or(QString());
+    return partes.join(QChar(0x1f));
+}
 
 }  // namespace
 
@@ -125,46 +143,87 @@ ColumnaResaltable* TableroDeEscritorio::columna(const QString& clave) const {
     return nullptr;
 }
 
+TableroDeEscritorio::FirmaDeColumna TableroDeEscritorio::firmaDe(const ColumnaDeMiTablero& columna, QColor color,
+                                                                 const std::vector<MobileTask>& tareas) const {
+    FirmaDeColumna f;
+    f.clave = columna.clave();
+    if (columna.propia) f.nombre = columna.propia->nombre;
+    f.color = color.name(QColor::HexArgb);
+    f.tareas.reserve(tareas.size());
+    for (const MobileTask& t : tareas)
+        f.tareas.push_back(
+            {t.id, &t.raw(), t.workflowState.name(), controller_->canMove(t), controller_->isTaskBusy(t.id)});
+    return f;
+}
+
+ColumnaResaltable* TableroDeEscritorio::hacerColumna(const ColumnaDeMiTablero& col, QColor color,
+                                                     std::vector<MobileTask> tareas,
+                                                     const std::shared_ptr<const FotoDeSecciones>& foto) {
+    QWidget* contenido = nullptr;
+    if (col.propia) {
+        auto* s = new SeccionColumnaPropia(*col.propia, std::move(tareas), foto, controller_, TaskGesture::drag,
+                                           nullptr, arrastre_);
+        connect(s, &SeccionColumnaPropia::alAbrir, this, &TableroDeEscritorio::alAbrir);
+        const ColumnaPropia propia = *col.propia;
+        connect(s, &SeccionColumnaPropia::menuPedido, this, [this, propia](const QString&, QWidget* ancla) {
+            auto t = mostrarMenuColumnaPropia(this, controller_, propia, false, ancla, OrdenMiTablero::instancia());
+        });
+        contenido = s;
+    } else {
+        TaskSection::Opciones o;
+        o.gesto = TaskGesture::drag;
+        o.conNuevaTarea = true;
+        auto* s = new TaskSection(*col.estado, std::move(tareas), foto, controller_, o, nullptr, arrastre_);
+        connect(s, &TaskSection::alAbrir, this, &TableroDeEscritorio::alAbrir);
+        connect(s, &TaskSection::alNuevaTarea, this, &TableroDeEscritorio::alNuevaTarea);
+        contenido = s;
+    }
+    // Shown once placed: a new column at its first place would paint over its neighbour.
+    return new ColumnaResaltable(*this, col, color, contenido, fila_);
+}
+
+// Only the columns whose tasks (or look) changed are made again: a move repaints the column
+// the task left and the one it entered.
 void TableroDeEscritorio::reconstruir() {
     if (!controller_) return;
-    qDeleteAll(columnas_);
-    columnas_.clear();
     const auto foto = controller_->foto();
     const TolvanColors c = TolvanColorsX::colors(this);
+    if (QString comun = firmaComun(*foto); comun != firmaComun_) {
+        qDeleteAll(columnas_);
+        columnas_.clear();
+        firmas_.clear();
+        firmaComun_ = std::move(comun);
+    }
+    std::vector<ColumnaResaltable*> columnas;
+    std::vector<FirmaDeColumna> firmas;
+    std::map<QString, std::vector<MobileTask>> porColumna = tareasPorColumna(*foto);
     // The server's order: the saved display order is not applied on this board.
     for (const ColumnaDeMiTablero& col : columnasNaturales(*foto)) {
-        QWidget* contenido = nullptr;
-        QColor color;
-        if (col.propia) {
-            auto* s = new SeccionColumnaPropia(*col.propia, foto, controller_, TaskGesture::drag, nullptr, arrastre_);
-            connect(s, &SeccionColumnaPropia::alAbrir, this, &TableroDeEscritorio::alAbrir);
-            const ColumnaPropia propia = *col.propia;
-            connect(s, &SeccionColumnaPropia::menuPedido, this, [this, propia](const QString&, QWidget* ancla) {
-                auto t = mostrarMenuColumnaPropia(this, controller_, propia, false, ancla, OrdenMiTablero::instancia());
-            });
-            contenido = s;
-            color = _colorDeColumna(c, *col.propia);
-        } else {
-            TaskSection::Opciones o;
-            o.gesto = TaskGesture::drag;
-            o.conNuevaTarea = true;
-            auto* s = new TaskSection(*col.estado, tareasDeEstado(*foto, *col.estado), foto, controller_, o, nullptr,
-                                      arrastre_);
-            connect(s, &TaskSection::alAbrir, this, &TableroDeEscritorio::alAbrir);
-            connect(s, &TaskSection::alNuevaTarea, this, &TableroDeEscritorio::alNuevaTarea);
-            contenido = s;
-            color = MilestoneState::base(c, *col.estado).colour;
-        }
-        columnas_.push_back(new ColumnaResaltable(*this, col, color, contenido, fila_));
-        columnas_.back()->show();
+        std::vector<MobileTask> tareas = std::move(porColumna[col.clave()]);
+        const QColor color = col.propia ? _colorDeColumna(c, *col.propia) : MilestoneState::base(c, *col.estado).colour;
+        FirmaDeColumna firma = firmaDe(col, color, tareas);
+        ColumnaResaltable* hecha = nullptr;
+        for (std::size_t i = 0; i < columnas_.size(); ++i)
+            if (columnas_[i] && firmas_[i] == firma) {
+                hecha = std::exchange(columnas_[i], nullptr);
+                break;
+            }
+        columnas.push_back(hecha ? hecha : hacerColumna(col, color, std::move(tareas), foto));
+        firmas.push_back(std::move(firma));
     }
+    qDeleteAll(columnas_);
+    columnas_ = std::move(columnas);
+    firmas_ = std::move(firmas);
     colocarColumnas();
+    for (ColumnaResaltable* c : columnas_)
+        if (c->isHidden()) c->show();
 }
 
 void TableroDeEscritorio::colocarColumnas() {
     const int n = int(columnas_.size());
     anchoDeColumna_ = anchoDeColumnaDeEscritorio(width(), opciones_.margen, n, opciones_.panoramico);
-    static_cast<FilaDeColumnas*>(fila_)->fijar(int(std::floor(anchoDeColumna_)), n);
+    static_cast<FilaDeColumnas*>(fila_)->fijar(int(std::floor(anchoDeColumna_)),
+                                               std::vector<QWidget*>(columnas_.begin(), columnas_.end()));
 }
 
 void TableroDeEscritorio::resizeEvent(QResizeEvent* event) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What a column shows: its key, name and colour, and each task's row as the controller
+    // says of it (the task's record is shared while it does not change).
+    struct FirmaDeColumna {
+        struct Tarea {
+            QString id;
+            const void* registro = nullptr;
+            QString estado;
+            bool puedeMover = false;
+            bool ocupada = false;
+            bool operator==(const Tarea&) const = default;
+        };
+        QString clave;
+        QString nombre;
+        QString color;
+        std::vector<Tarea> tareas;
+        bool operator==(const FirmaDeColumna&) const = default;
+    };
+    FirmaDeColumna firmaDe(const ColumnaDeMiTablero& columna, QColor color,
+                           const std::vector<MobileTask>& tareas) const;
+    ColumnaResaltable* hacerColumna(const ColumnaDeMiTablero& columna, QColor color, std::vector<MobileTask> tareas,
+                                    const std::shared_ptr<const FotoDeSecciones>& foto);
     void colocarColumnas();
     std::optional<MobileTask> tareaActual(const QString& id) const;
 
@@ -73,6 +95,8 @@ private:
     QWidget* fila_;
     TableroDesplazable* desplazable_ = nullptr;
     std::vector<ColumnaResaltable*> columnas_;
+    std::vector<FirmaDeColumna> firmas_;  // of columnas_, one each
+    QString firmaComun_;
     double anchoDeColumna_ = 240;
     bool pendiente_ = false;
 };

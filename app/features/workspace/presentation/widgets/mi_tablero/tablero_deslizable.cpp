@@ -8,6 +8,7 @@
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/acciones_de_columnas_propias.h"
 #include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
+#include "features/workspace/presentation/widgets/mi_tablero/filas_de_tareas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/hoja_ordenar_columnas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/movidas_con_aviso.h"
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
@@ -313,11 +314,10 @@ QWidget* TableroDeslizable::pagina(const ColumnaDeMiTablero& col, int indice) {
     } else {
         filas->setContentsMargins(8, 8, 8, fin);
         filas->setSpacing(8);
-        for (const MobileTask& t : tareas) {
-            auto* fila = filaDeSeccion(t, foto, controller_, TaskGesture::none, col.esPropia(), nullptr, cuerpo);
-            conectarFila(fila);
-            filas->addWidget(fila);
-        }
+        // A long column makes only the rows near the view.
+        auto* hechas = filasDeSeccion(tareas, foto, controller_, TaskGesture::none, col.esPropia(), nullptr, cuerpo);
+        connect(hechas, &FilasDeTareas::filaHecha, this, [this](TaskRow* fila) { conectarFila(fila); });
+        filas->addWidget(hechas);
     }
     filas->addStretch(1);
     lista->setWidget(cuerpo);
