@@ -2,6 +2,7 @@
 // grid's pages; the panel, the person screen and a team member's row over a controller with
 // fake sections.
 
+#include "features/workspace/presentation/widgets/mi_tablero/filas_de_tareas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_detalle.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_views.h"
@@ -345,7 +346,9 @@ TEST_F(Personas, LaPantallaDeUnaPersonaMuestraSusTareasPorEstadoYReintentaUnaCar
     EXPECT_EQ(mostradas,
               (QStringList{QStringLiteral("persona-tareas-pending"), QStringLiteral("persona-tareas-completed")}));
     auto* realizadas = en<TaskSection>(&pantalla, QStringLiteral("persona-tareas-completed"));
-    ASSERT_EQ(realizadas->filas().size(), 2u);
+    // Its two rows (made as they come near the view).
+    ASSERT_NE(realizadas->filasDeTareas(), nullptr);
+    ASSERT_EQ(realizadas->filasDeTareas()->cantidad(), 2u);
     QSignalSpy abrir(&pantalla, &_PersonScreen::alAbrirTarea);
     Q_EMIT realizadas->alAbrir(QStringLiteral("t2"));
     ASSERT_EQ(abrir.size(), 1);

@@ -78,16 +78,13 @@ std::vector<int> FilasDeTareas::arribas() const {
 }
 
 int FilasDeTareas::heightForWidth(int ancho) const {
-    if (ancho == ancho_ || ancho_ < 0) {
-        medir(ancho);
-        return arribas().back();
-    }
-    // Asked at another width: answered without moving the rows to it.
-    const int antes = ancho_;
-    medir(ancho);
-    const int alto = arribas().back();
-    medir(antes);
-    return alto;
+    if (ancho_ < 0) medir(ancho);
+    if (ancho == ancho_) return arribas().back();
+    // Asked at another width: from the estimates there (the rows are not laid out at it).
+    const std::vector<int>& alto = altos(ancho);
+    int total = 0;
+    for (int h : alto) total += h + kEspacio;
+    return alto.empty() ? 0 : total - kEspacio;
 }
 
 // Before its first layout the hint is a guess (the layout asks for the height at its width).
