@@ -8,6 +8,8 @@
 // frame. Goal: ≤ 16 ms. Counters: ms_peor, ms_mejor.
 // BM_PrimeraPinturaDelTablero: the desktop board made in a 1600 × 900 window, shown, laid
 // out and painted once. Goal: ≤ 50 ms. Counters: ms_mejor, columnas.
+// BM_ArrastrarEnElTablero: a card held and carried across the desktop board's columns in
+// view, 24 px a frame, each frame painted. Goal: ≤ 16 ms. Counters: ms_peor, ms_mejor.
 // BM_UnaMovidaEnElTablero: one task moved to another state (the controller notifies), the
 // board rebuilt and what changed painted (not the whole window). Goal: ≤ 16 ms, and only the
 // two columns the task left and entered painted again. Counters: ms_mejor, columnas_pintadas
@@ -16,9 +18,12 @@
 // Run: build/bench/mi_tablero_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
+#include "core/ui/arrastre/control_de_arrastre.h"
 #include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
+#include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
 #include "features/workspace/presentation/widgets/mi_tablero/lista_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
+#include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "secciones_fakes.h"
 #include "support/run_task.h"
 
@@ -26,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -226,6 +232,60 @@ void BM_UnaMovidaEnElTablero(benchmark::State& state) {
     state.counters["pintadas_en_la_primera"] = double(primera);
 }
 BENCHMARK(BM_UnaMovidaEnElTablero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A card of the pending column held and carried across the columns in view, 24 px a frame.
+void BM_ArrastrarEnElTablero(benchmark::State& state) {
+    Escenario& e = escenario();
+    TableroDeEscritorio tablero(*e.controller, {24, false});
+    tablero.resize(1600, 900);
+    tablero.show();
+    alCuadro(tablero);
+    auto* fila = tablero.columnas().front()->findChild<TaskRow*>();
+    if (!fila) {
+        state.SkipWithError("the pending column made no row");
+        return;
+    }
+    TaskCard* tarjeta = fila->tarjeta();
+    const QPoint centro = tarjeta->rect().center();
+    QTest::mousePress(tarjeta, Qt::LeftButton, Qt::NoModifier, centro);
+    QTest::mouseMove(tarjeta, centro + QPoint(0, 16));
+    QCoreApplication::processEvents();  // the drag starts on the next turn
+    if (!tablero.arrastre().activo()) {
+        state.SkipWithError("the drag did not start");
+        return;
+    }
+    // Over the board, between the first column's middle and the sixth's, there and back.
+    const int desde = 140;
+    const int hasta = 1400;
+    int x = desde;
+    int paso = 24;
+    double mejor = 1e9;
+    double peor = 0;
+    for (auto _ : state) {
+        x += paso;
+        if (x > hasta || x < desde) {
+            paso = -paso;
+            x += 2 * paso;
+        }
+        const QPoint punto(x, 300);
+        QWidget* debajo = tablero.childAt(punto);
+        QWidget* destino = debajo ? debajo : &tablero;
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseMove(destino, destino->mapFrom(&tablero, punto));
+        alCuadroDeLoCambiado();
+        const double ms = msDesde(t);
+        mejor = std::min(mejor, ms);
+        peor = std::max(peor, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    // Dropped on the column it came from: refused, nothing moves.
+    QTest::mouseRelease(tarjeta, Qt::LeftButton, Qt::NoModifier, centro);
+    QCoreApplication::processEvents();
+    state.counters["ms_mejor"] = mejor;
+    state.counters["ms_peor"] = peor;
+}
+BENCHMARK(BM_ArrastrarEnElTablero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
 

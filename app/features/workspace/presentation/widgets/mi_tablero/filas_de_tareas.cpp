@@ -19,7 +19,7 @@ namespace tolvan {
 namespace {
 
 // What the state chip adds under a card (TaskRow's gap and chip).
-constexpr int kAltoDelChip = 4 + 24;
+constexpr int kChipYSuSeparacion = 4 + 24;
 
 bool tomaElFoco(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled(); }
 
@@ -51,7 +51,7 @@ std::vector<int>& FilasDeTareas::altos(int ancho) const {
             r.push_back(filas_[i].hecha->heightForWidth(ancho));
             continue;
         }
-        r.push_back(int(std::ceil(altoDeTarjeta(datos_[i], ancho, fuentes_))) + (conChip_ ? kAltoDelChip : 0));
+        r.push_back(int(std::ceil(altoDeTarjeta(datos_[i], ancho, fuentes_))) + (conChip_ ? kChipYSuSeparacion : 0));
     }
     return r;
 }
