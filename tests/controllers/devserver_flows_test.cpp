@@ -8,15 +8,19 @@
 #include "devserver/devserver_process.h"
 #include "features/workspace/data/local/sqlite_local_store.h"
 #include "features/workspace/data/workspace_repository.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "net/support/memory_token_storage.h"
 #include "support/run_task.h"
 #include "support/por_dentro.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <optional>
 
 namespace tolvan::test {
 namespace {
@@ -94,6 +98,28 @@ TEST_F(ControladorConServidor, SessionLoadsFromWarmCacheThenFromServer) {
     bool conAlpha = false;
     for (const auto& g : guardados) conAlpha = conAlpha || g.value("name", "") == "Workspace Alpha";
     EXPECT_TRUE(conAlpha);
+}
+
+// A second load of the session starts from the cache, whose chats hold no messages yet,
+// while the first load is still storing the open chat's page: the chat's messages come
+// back, to the load and to a later open, instead of the chat staying empty.
+TEST_F(ControladorConServidor, ASecondLoadWhileAChatsPageIsStoredBringsItsMessagesBack) {
+    crear();
+    std::optional<QCoro::Task<void>> segunda;
+    // Once the page is in the chat's timeline and its writes to the cache are on their way.
+    QObject::connect(c.get(), &WorkspaceController::mensajesCambiados, c.get(),
+                     [&](const QString& chatId, const QStringList& insertadas) {
+                         if (!segunda && chatId == QStringLiteral("1") && !insertadas.isEmpty())
+                             segunda.emplace(c->loadFromBackend());
+                     });
+    runTask(c->loadFromBackend());
+    ASSERT_EQ(c->activeChatId(), QStringLiteral("1"));
+    ASSERT_TRUE(waitUntil([&] { return segunda && segunda->isReady(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return c->mensajesDe("1") && c->mensajesDe("1")->size() > 0; }, 3000))
+        << "the second load left chat 1 without messages";
+    c->openChat("1");
+    EXPECT_TRUE(waitUntil([&] { return c->mensajesDe("1") && c->mensajesDe("1")->size() > 0; }, 3000))
+        << "opening chat 1 did not bring its messages";
 }
 
 TEST_F(ControladorConServidor, MessageFromAnotherMemberArrivesInOrderAndCountsUnread) {

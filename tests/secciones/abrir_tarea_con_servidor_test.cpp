@@ -12,7 +12,9 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/feed_navigator.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 #include "features/workspace/presentation/widgets/tareas/pagina_de_ticket.h"
 #include "support/pantalla_con_servidor.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -122,6 +125,33 @@ TEST_F(AbrirTareaConServidor, ElChatActivoSeConservaOSeCambiaPorLosDetallesYVuel
     cerrarPagina();
     EXPECT_EQ(c->activeChatId(), QStringLiteral("1"));
     EXPECT_FALSE(c->chatCerrado());
+}
+
+// The open group's task shown and closed, then a click on another chat's row: each chat's
+// feed shows its messages within moments (the screen's own load of the session runs while
+// the group's first page is still being stored).
+TEST_F(AbrirTareaConServidor, TrasLosDetallesDelGrupoAbiertoOtroChatMuestraSusMensajes) {
+    const auto conFilas = [this] {
+        return waitUntil(
+            [&] { return feed() && feed()->isVisible() && feed()->modelo() && feed()->modelo()->rowCount() > 0; },
+            3000);
+    };
+    const auto clicEnLaFila = [&](const QString& chatId) {
+        for (ListaDeChatsView* l : vista->findChildren<ListaDeChatsView*>())
+            for (int r = 0; l->isVisible() && l->model() && r < l->model()->rowCount(); ++r)
+                if (const QModelIndex i = l->model()->index(r, 0); l->idEn(i) == chatId) {
+                    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualRect(i).center());
+                    return waitUntil([&] { return c->activeChatId() == chatId && !c->chatCerrado(); }, 3000);
+                }
+        return false;
+    };
+    ASSERT_TRUE(clicEnLaFila(kGrupo));
+    EXPECT_TRUE(conFilas()) << "the group's feed stayed empty";
+    ASSERT_TRUE(abrirComoEnElGrupo(*vista->mobile().currentTask(QStringLiteral("t2")), kTitulo));
+    cerrarPagina();
+    ASSERT_EQ(c->activeChatId(), kGrupo);
+    ASSERT_TRUE(clicEnLaFila(QStringLiteral("3")));
+    EXPECT_TRUE(conFilas()) << "the other chat's feed stayed empty";
 }
 
 TEST_F(AbrirTareaConServidor, IrAlChatLlegaAlMensajeDeLaTareaYUnEnlaceDeTareaLaAbre) {

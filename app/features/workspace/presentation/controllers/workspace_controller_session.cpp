@@ -107,8 +107,13 @@ QCoro::Task<bool> WorkspaceController::_cargarDelDisco() {
         JsonList guardados = co_await store->loadChats();
         if (muerto()) co_return false;
         if (!guardados.empty()) {
-            // The cache's chats start with no loaded messages.
+            // The cache's chats start with no loaded messages: a chat loaded before is loaded
+            // again, and a load still on its way fills a timeline that goes now, so it is not
+            // joined by the next one.
             _chats.reemplazarTodos(std::move(guardados), false);
+            mensajesCargados_.clear();
+            sinMasAnteriores_.clear();
+            cargasEnCurso_.clear();
             _sortChats();
             _autoSeleccionarPrimerChat();
             auto t = loadMessages(activeChatId_);
