@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The tree checks of scripts/ (check-layers, check-file-length) on small trees built here: each
-case plants a file and expects the check's exit code and the file it names."""
+"""The tree checks of scripts/ (check-layers, check-file-length, check-view-boundary) on small
+trees built here: each case plants a file and expects the check's exit code and the file it
+names."""
 import os
 import subprocess
 import sys
@@ -78,6 +79,32 @@ class LargoTest(unittest.TestCase):
                 self.assertEqual(status, code, out)
                 if code:
                     self.assertIn("app/" + path, out)
+
+
+class FronteraDeVistasTest(unittest.TestCase):
+    VIEW = "app/features/workspace/presentation/views/pantalla.cpp"
+    LISTA = "scripts/vistas-por-mudar.txt"
+    CASES = [
+        # (what, files, exit code, the text named in the output or None)
+        ("a widget including the JSON library", {WIDGET: "#pragma once\n#include <nlohmann/json.hpp>\n"}, 1,
+         WIDGET + ":2"),
+        ("a view including the project's JSON header", {VIEW: '#include "core/json.h"\n'}, 1, VIEW + ":1"),
+        ("a view naming Json", {VIEW: "void f(const tolvan::Json& m);\n"}, 1, VIEW + ":1"),
+        ("Json in a comment only", {VIEW: "// Reads no Json.\n/* Json */ int x;\n"}, 0, None),
+        ("a view-model naming Json", {VIEWMODEL: "#include <nlohmann/json.hpp>\nJson j;\n"}, 0, None),
+        ("a listed file that reaches JSON", {VIEW: "Json j;\n", LISTA: VIEW + "\n"}, 0, None),
+        ("a listed file that reaches no JSON", {VIEW: "int j;\n", LISTA: VIEW + "\n"}, 1, VIEW),
+    ]
+
+    def test_cases(self):
+        for what, files, code, named in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                plant(root, {WIDGET: "#pragma once\n"})
+                plant(root, files)
+                status, out = run("check-view-boundary", root)
+                self.assertEqual(status, code, out)
+                if named:
+                    self.assertIn(named, out)
 
 
 if __name__ == "__main__":
