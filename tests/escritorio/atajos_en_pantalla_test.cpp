@@ -41,12 +41,7 @@ protected:
         vista_->show();
         QCoreApplication::processEvents();
     }
-    QStringList visibles() const {
-        QStringList ids;
-        for (const Json* chat : vista_->controller().chatsVisiblesEnSitio())
-            ids << QString::fromStdString(chat->value("id", std::string()));
-        return ids;
-    }
+    QStringList visibles() const { return vista_->controller().idsDeChatsVisibles(); }
     // A key press on the screen; true when the screen took it.
     bool tecla(int key, Qt::KeyboardModifiers mods = Qt::ControlModifier, bool repetida = false) {
         QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repetida);

@@ -341,9 +341,7 @@ TEST_P(ListaComoLaDelControlador, SameChatsInTheSameOrder) {
     QStringList delControlador;
     for (const Json& ch : c->chatsVisibles()) delControlador << QString::fromStdString(ch.value("id", ""));
     terminarTurno();
-    QStringList enSitio;
-    for (const Json* ch : c->chatsVisiblesEnSitio()) enSitio << QString::fromStdString(ch->value("id", ""));
-    EXPECT_EQ(enSitio, delControlador);
+    EXPECT_EQ(c->idsDeChatsVisibles(), delControlador);
     EXPECT_EQ(lista.ids(), delControlador);
     EXPECT_FALSE(delControlador.isEmpty());
 }

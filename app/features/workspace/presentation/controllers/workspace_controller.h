@@ -275,10 +275,12 @@ public:
     JsonList chatsEnOrden() const;
     JsonList chatsDeLaLista() const;
     JsonList chatsVisibles() const;
-    // The maps chatsVisibles() copies, read in place: valid until the chats change.
-    std::vector<const Json*> chatsVisiblesEnSitio() const;
+    // The ids of the chats chatsVisibles() lists, in its order: an id that is a number as its
+    // digits; a chat whose id is neither text nor a number is left out.
+    QStringList idsDeChatsVisibles() const;
     bool chatPasaFiltro(const Json& chat) const;
-    const Json* filtroPropioActivo() const;
+    // The name of the user's own filter in use (empty when it has none); nothing when none is.
+    std::optional<QString> nombreDelFiltroPropio() const;
     static bool tieneNoLeidos(const Json& chat);
     static bool esFijado(const Json& chat);
     static bool esArchivado(const Json& chat);
@@ -721,6 +723,10 @@ private:
     // controller went away meanwhile.
     QCoro::Task<bool> _cargarDelDisco();
     std::vector<const Json*> chatsEnOrdenEnSitio() const;
+    // The maps chatsVisibles() copies, read in place: valid until the chats change.
+    std::vector<const Json*> chatsVisiblesEnSitio() const;
+    // The user's own filter in use, when one is.
+    const Json* filtroPropioActivo() const;
     // Whether the chat's name or preview holds the search (in lower case).
     static bool coincideConLaBusqueda(const Json& chat, const QString& buscado);
     void _aplicarTableroAlChat(Json& chat, const Json& estados);

@@ -5,6 +5,7 @@
 #include "features/workspace/presentation/controllers/entero_de_numero.h"
 
 #include "core/log.h"
+#include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/vista_previa.h"
 #include "features/workspace/presentation/controllers/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"
@@ -104,7 +105,20 @@ JsonList WorkspaceController::chatsVisibles() const {
     return r;
 }
 
+QStringList WorkspaceController::idsDeChatsVisibles() const {
+    QStringList ids;
+    for (const Json* c : chatsVisiblesEnSitio())
+        if (std::optional<QString> id = textoOValor(campo(*c, "id"))) ids.append(std::move(*id));
+    return ids;
+}
+
 const Json* WorkspaceController::filtroPropioActivo() const { return filtros().filtroPropioActivo(); }
+
+std::optional<QString> WorkspaceController::nombreDelFiltroPropio() const {
+    const Json* propio = filtroPropioActivo();
+    if (!propio) return std::nullopt;
+    return textoDe(*propio, "name").value_or(QString());
+}
 
 bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
     const QString& activo = filtros().activo();

@@ -41,7 +41,17 @@ void ModeloDeListaDeChats::actualizar() {
         for (const Json& chat : controlador_->chats())
             if (WorkspaceController::esArchivado(chat)) fuente.push_back(&chat);
     } else {
-        fuente = controlador_->chatsVisiblesEnSitio();
+        // The listed chats by id, each the first chat that holds it, as the controller's
+        // lookups find them.
+        QHash<QString, const Json*> porId;
+        porId.reserve(static_cast<qsizetype>(controlador_->chats().size()));
+        for (const Json& chat : controlador_->chats())
+            if (const std::optional<QString> id = textoOValor(campo(chat, "id")); id && !porId.contains(*id))
+                porId.insert(*id, &chat);
+        const QStringList ids = controlador_->idsDeChatsVisibles();
+        fuente.reserve(static_cast<size_t>(ids.size()));
+        for (const QString& id : ids)
+            if (const auto it = porId.constFind(id); it != porId.constEnd()) fuente.push_back(*it);
     }
     for (const Json* visible : fuente) {
         const Json& map = *visible;

@@ -27,7 +27,7 @@ struct ExtrasDeFila {
     bool operator==(const ExtrasDeFila&) const = default;
 };
 
-// The chat list as the controller shows it (its chatsVisiblesEnSitio(): pinned first, the filter
+// The chat list as the controller shows it (its idsDeChatsVisibles(): pinned first, the filter
 // and the search applied), one row per chat: an immutable `Chat` row (Chat::resumen, without
 // tasks or messages), shared and rebuilt only when what the row shows changed (its
 // FirmaDeFila or its tick). It follows the controller's `cambiado`, new messages

@@ -24,18 +24,9 @@ bool hayArchivadosSinLeer(const WorkspaceController& controller) {
 }
 
 std::optional<QString> nombreDelFiltroPropio(const WorkspaceController& controller) {
-    const Json* propio = controller.filtroPropioActivo();
-    if (!propio) return std::nullopt;
-    return textoDe(*propio, "name").value_or(QString());
+    return controller.nombreDelFiltroPropio();
 }
 
-QStringList idsDeChatsVisibles(const WorkspaceController& controller) {
-    QStringList ids;
-    for (const Json* chat : controller.chatsVisiblesEnSitio()) {
-        const auto id = chat->find("id");
-        if (id != chat->end() && id->is_string()) ids.append(QString::fromStdString(id->get<std::string>()));
-    }
-    return ids;
-}
+QStringList idsDeChatsVisibles(const WorkspaceController& controller) { return controller.idsDeChatsVisibles(); }
 
 }  // namespace tolvan

@@ -23,7 +23,7 @@ bool hayArchivadosSinLeer(const WorkspaceController& controller);
 // The name of the user's own filter in use (empty when it has none); nothing when none is.
 std::optional<QString> nombreDelFiltroPropio(const WorkspaceController& controller);
 // The ids of the chats the list shows (pinned first, the filter and the search applied), in
-// its order; a chat whose id is not text is left out.
+// its order; an id that is a number as its digits, a chat whose id is neither left out.
 QStringList idsDeChatsVisibles(const WorkspaceController& controller);
 
 }  // namespace tolvan
