@@ -7,7 +7,9 @@
 // 10,000 and 100,000 plain text messages: one "message.updated" frame for a message in view (its text
 // edited to another of the same length), with the message snapshots the feed's model rebuilt,
 // the rows the next frame repainted and the time from the frame's arrival to the model and
-// the feed being up to date (the paint apart); and the same for a frame of another chat.
+// the feed being up to date (the paint apart), with the slowest frame's CPU time, page faults
+// and involuntary context switches (what tells work of ours from the machine's hiccups);
+// and the same for a frame of another chat.
 //
 // The chat opens the way the main screen opens one (its settings in one batch), in a
 // process that has done what the program has done by then: drawn text in the faces the
@@ -37,6 +39,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QSslConfiguration>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include <nlohmann/json.hpp>
 
@@ -206,6 +211,28 @@ struct Medida {
     double repintadas = 0;    // per frame
     double msMediana = 0;
     double msPeor = 0;
+    // The slowest frame: which one it was (from 1), and the page faults, the involuntary
+    // context switches and the CPU time of the thread while it was handled.
+    int vueltaPeor = 0;
+    long fallosPeor = 0;
+    long desalojosPeor = 0;
+    double msDeCpuPeor = 0;
+};
+
+// This thread's page faults, involuntary context switches and CPU time so far: a slow frame
+// whose CPU time is far below its wall time waited for the processor.
+struct Contadores {
+    long fallos = 0;
+    long desalojos = 0;
+    double msDeCpu = 0;
+    static Contadores ahora() {
+        rusage uso{};
+        getrusage(RUSAGE_THREAD, &uso);
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return {uso.ru_minflt + uso.ru_majflt, uso.ru_nivcsw,
+                static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6};
+    }
 };
 
 // Counts the paints of a widget.
@@ -222,7 +249,10 @@ protected:
 };
 
 // One frame at a time, each followed by the event-loop turn that updates the model and the
-// feed, then the paint; `otroChat`: the frames edit the message of chat c1.
+// feed, then the paint; `otroChat`: the frames edit the message of chat c1. The time counts
+// the frame and the model's queued update (the feed follows it at once), not the other work
+// queued in the process meanwhile: the pictures of the first chat are still being asked of
+// the closed port then, one after the other, and their failures would land in a frame's time.
 Medida medirEdiciones(Banco& banco, tolvan::ModeloDelFeed& modelo, tolvan::ChatFeed& feed, bool otroChat) {
     // The newest messages, in view.
     std::vector<int> enVista;
@@ -238,24 +268,32 @@ Medida medirEdiciones(Banco& banco, tolvan::ModeloDelFeed& modelo, tolvan::ChatF
     std::vector<double> tiempos;
     int repintadas = 0;
     const int antes = modelo.instantaneasHechas();
+    Medida m;
     for (int vuelta = 1; vuelta <= kVueltas; ++vuelta) {
         const QString frame = otroChat ? edicion(1, vuelta, "c1") : edicion(enVista[vuelta % 4], vuelta);
+        const Contadores previos = Contadores::ahora();
         QElapsedTimer t;
         t.start();
         banco.canal->recibir(frame);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(&modelo, QEvent::MetaCall);
         tiempos.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        const Contadores despues = Contadores::ahora();
+        if (tiempos.back() > m.msPeor) {
+            m.msPeor = tiempos.back();
+            m.vueltaPeor = vuelta;
+            m.fallosPeor = despues.fallos - previos.fallos;
+            m.desalojosPeor = despues.desalojos - previos.desalojos;
+            m.msDeCpuPeor = despues.msDeCpu - previos.msDeCpu;
+        }
         // The frame that follows paints only what the update asked for (nothing: no paint).
         const int antesDePintar = pinturas.veces;
         QCoreApplication::processEvents();
         if (pinturas.veces > antesDePintar) repintadas += feed.estadisticas().filasPintadas;
     }
     std::sort(tiempos.begin(), tiempos.end());
-    Medida m;
     m.instantaneas = static_cast<double>(modelo.instantaneasHechas() - antes) / kVueltas;
     m.repintadas = static_cast<double>(repintadas) / kVueltas;
     m.msMediana = tiempos[tiempos.size() / 2];
-    m.msPeor = tiempos.back();
     return m;
 }
 
@@ -271,8 +309,10 @@ void medirUnaEdicionEn(int cantidad) {
     const Medida propia = medirEdiciones(banco, modelo, feed, false);
     std::printf(
         "one message.updated in the open chat of %d messages: %.2f snapshots rebuilt (goal 1), %.2f rows repainted "
-        "(goal 1), %.3f ms median, %.3f ms slowest (goal <= 0.2, flat)\n",
-        modelo.rowCount(), propia.instantaneas, propia.repintadas, propia.msMediana, propia.msPeor);
+        "(goal 1), %.3f ms median, %.3f ms slowest (goal <= 0.2, flat)\n"
+        "  the slowest was frame %d of 100: %.3f ms of CPU, %ld page faults, %ld involuntary context switches\n",
+        modelo.rowCount(), propia.instantaneas, propia.repintadas, propia.msMediana, propia.msPeor, propia.vueltaPeor,
+        propia.msDeCpuPeor, propia.fallosPeor, propia.desalojosPeor);
     const Medida otra = medirEdiciones(banco, modelo, feed, true);
     std::printf(
         "  a message.updated of another chat: %.2f of the open chat's snapshots rebuilt, %.2f rows repainted, "
