@@ -2,8 +2,8 @@
 // board picker) takes the narrow layout to its right-panel page, which shows the group's
 // phone board in list mode, with the board's options in the page's bar.
 
-#include "core/lectura_de_mapas.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/chat_activo.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/navegador/group_board_mobile.h"
@@ -15,7 +15,7 @@ namespace tolvan {
 
 bool WorkspaceView::tableroMovilEnVista() const {
     return disposicion_ == Disposicion::angosta && estado_->showRightPanelOnMobile() &&
-           estado_->rightPanelMode() == QLatin1String("list") && esVerdadero(_controller->activeChat(), "isGroup") &&
+           estado_->rightPanelMode() == QLatin1String("list") && chatActivoEsGrupo(*_controller) &&
            !_controller->chatCerrado();
 }
 

@@ -8,6 +8,7 @@
 #include "features/workspace/domain/models/nueva_encuesta.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
+#include "features/workspace/presentation/viewmodels/mensajes_seleccionados.h"
 #include "features/workspace/presentation/widgets/contenido/archivo_de_calendario.h"
 #include "features/workspace/presentation/widgets/contenido/asistencia_sheet.h"
 #include "features/workspace/presentation/widgets/contenido/burbuja_de_encuesta.h"
@@ -206,7 +207,7 @@ QCoro::Task<void> AccionesDeContenido::crearEvento() {
 
 QCoro::Task<void> AccionesDeContenido::verReacciones(QString messageId, QRectF ancla) {
     if (!controller_ || !pantalla_) co_return;
-    const bool puede = controller_->puedoReaccionarEn(controller_->activeChat());
+    const bool puede = chatActivoAdmiteReacciones(*controller_);
     auto* enVivo =
         new ReaccionesEnVivo(*controller_, buscarReacciones(*controller_, controller_->activeChatId(), messageId));
     if (!enVivo->valor()) {
