@@ -1,4 +1,4 @@
-// Pulling My board's views down with the mouse, against tolvan-devserver: the sections
+// Pulling My board's views and the teams home down with the mouse, against tolvan-devserver: the sections
 // controller loads again from the server (a change made there meanwhile shows up), the
 // indicator spins for as long as that load takes, and a list scrolled down or a short pull
 // asks the server for nothing.
@@ -9,6 +9,7 @@
 #include "features/workspace/presentation/viewmodels/mi_tablero/preferencias_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/lista_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_deslizable.h"
+#include "features/workspace/presentation/widgets/secciones/equipo_views.h"
 #include "features/workspace/presentation/widgets/secciones/mi_tablero_con_boton.h"
 #include "features/workspace/presentation/widgets/secciones/vistas_de_mi_tablero.h"
 #include "secciones_con_servidor.h"
@@ -136,6 +137,33 @@ TEST_F(TirarConServidor, ElTableroDeslizableTambienRecargaAlTirarDeUnaColumna) {
     ASSERT_TRUE(esperarHasta([&] { return !tirarDe(tablero)->actualizando(); }, 5000));
     EXPECT_EQ(tarea(kTarea)->title, QStringLiteral("Revisar el tablero"));
     EXPECT_EQ(cargasDeMisTareas(), 1);
+}
+
+// The teams home: a pull on its list of teams loads the sections again, and the list built
+// anew by that load still pulls.
+TEST_F(TirarConServidor, ElInicioDeEquiposRecargaAlTirarDeSuLista) {
+    auto* inicio = new EquipoInicio(*controller, nullptr, ventana.get());
+    inicio->setGeometry(ventana->rect());
+    inicio->show();
+    inicio->raise();
+    ASSERT_TRUE(esperarHasta([&] { return !controller->equipos().equipos.empty(); }));
+    QCoreApplication::processEvents();
+    TirarParaActualizar* tirar = tirarDe(inicio);
+    ASSERT_NE(tirar, nullptr);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        renombrarEnElServidor(QStringLiteral("Título %1").arg(vez));
+        server.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* lista = inicio->findChild<QScrollArea*>(QStringLiteral("equipo-inicio"));
+        ASSERT_NE(lista, nullptr);
+        arrastrar(lista->viewport(), 200);
+        ASSERT_TRUE(tirar->actualizando());
+        ASSERT_TRUE(esperarHasta([&] { return !tirar->actualizando(); }, 5000));
+        EXPECT_EQ(tarea(kTarea)->title, QStringLiteral("Título %1").arg(vez));
+        EXPECT_EQ(cargasDeMisTareas(), 1);
+        EXPECT_EQ(tirarDe(inicio), tirar);
+    }
 }
 
 }  // namespace

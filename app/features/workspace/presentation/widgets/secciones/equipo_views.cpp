@@ -1,11 +1,13 @@
 #include "features/workspace/presentation/widgets/secciones/equipo_views.h"
 
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/widgets/secciones/avisos_de_seccion.h"
 #include "features/workspace/presentation/widgets/secciones/columna_de_equipos.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_detalle.h"
 #include "features/workspace/presentation/widgets/secciones/piezas_de_equipos.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
 
+#include "core/ui/controles/tirar_para_actualizar.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
@@ -147,6 +149,13 @@ void EquipoInicio::reconstruir() {
     auto* v = new QVBoxLayout(nuevo);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
+    // The pull watches the whole home, the rows built later included, so it outlives each
+    // rebuild; it goes while the home shows no list, unless a refresh of it is still running.
+    if (!estado.equipos.empty() && !tirar_) {
+        tirar_ = tirarParaActualizarSecciones(*this, controller_);
+    } else if (estado.equipos.empty() && tirar_ && !tirar_->actualizando()) {
+        delete tirar_.data();
+    }
     if (estado.equipos.empty()) {
         auto* sin = new _SinEquipos(estado.soyAdmin, nuevo);
         connect(sin, &_SinEquipos::alAbrirPanel, this, &VistaDeEquipos::alAbrirPanel);

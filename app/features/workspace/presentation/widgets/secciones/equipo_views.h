@@ -25,6 +25,7 @@ namespace tolvan {
 
 class MobileWorkspaceController;
 class EquipoDetalle;
+class TirarParaActualizar;
 struct MemoriaDeEquipos;
 
 // What every teams view hands out, and the actions of a team's detail that outlive it.
@@ -78,6 +79,8 @@ private:
     bool personasPrestadas_ = false;
     QVBoxLayout* raiz_;
     QWidget* contenido_ = nullptr;
+    // The list of teams is pulled down to refresh; the no-teams notice over the grid is not.
+    QPointer<TirarParaActualizar> tirar_;
 };
 
 class EquipoPagina final : public VistaDeEquipos {
