@@ -6,7 +6,6 @@
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/tareas/piezas_de_ticket.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -79,8 +78,8 @@ protected:
     }
 };
 
-// The crumb: a label (its rich text is the whole crumb, for whoever reads it) that paints
-// itself on one line, cut with an ellipsis where the header is too narrow for it.
+// The crumb: a label holding the whole crumb as its text that paints itself on one line, in
+// its two colours, cut with an ellipsis where the header is too narrow for it.
 class MigaDeTicket final : public QLabel {
 public:
     MigaDeTicket(std::optional<QString> tablero, QWidget* parent) : QLabel(parent), tablero_(std::move(tablero)) {}
@@ -125,13 +124,6 @@ std::optional<QString> CabeceraDeTicket::tableroQueCuenta(const std::optional<QS
     return tablero->trimmed();
 }
 
-QString CabeceraDeTicket::textoDeMiga(const std::optional<QString>& tablero, const QColor& principal) {
-    const auto nombre = tableroQueCuenta(tablero);
-    if (!nombre) return QStringLiteral("Detalle de la tarea");
-    return QStringLiteral("Tablero de <b style=\"color:%1\">%2</b>")
-        .arg(principal.name(QColor::HexArgb), nombre->toHtmlEscaped());
-}
-
 CabeceraDeTicket::CabeceraDeTicket(bool editando, std::optional<QString> tablero, QWidget* menu, QWidget* parent)
     : QWidget(parent), editando_(editando), tablero_(tableroQueCuenta(tablero)) {
     setObjectName(QStringLiteral("ticket-cabecera"));
@@ -156,14 +148,13 @@ CabeceraDeTicket::CabeceraDeTicket(bool editando, std::optional<QString> tablero
     }
     miga_ = new MigaDeTicket(tablero_, fila);
     miga_->setObjectName(QStringLiteral("ticket-miga"));
-    miga_->setTextFormat(Qt::RichText);
+    miga_->setTextFormat(Qt::PlainText);
     QFont f = miga_->font();
     f.setPixelSize(13);
     miga_->setFont(f);
     miga_->setProperty("estilo", QStringLiteral("secundario"));
-    miga_->setText(textoDeMiga(tablero_, TolvanColorsX::colors(parent).texto));
-    miga_->setAccessibleName(tablero_ ? QStringLiteral("Tablero de ") + *tablero_
-                                      : QStringLiteral("Detalle de la tarea"));
+    miga_->setText(tablero_ ? QStringLiteral("Tablero de ") + *tablero_ : QStringLiteral("Detalle de la tarea"));
+    miga_->setAccessibleName(miga_->text());
     miga_->setAccessibleDescription(QStringLiteral("Encabezado"));
     miga_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     r->addWidget(miga_, 1);
@@ -205,12 +196,6 @@ void CabeceraDeTicket::paintEvent(QPaintEvent*) {
 void CabeceraDeTicket::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     insignia_->setVisible(muestraInsignia(editando_, width()));
-}
-
-void CabeceraDeTicket::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && miga_)
-        miga_->setText(textoDeMiga(tablero_, TolvanColorsX::colors(this).texto));
 }
 
 }  // namespace tolvan

@@ -27,8 +27,6 @@ public:
 
     // Whether the "Editando" badge shows at that width of the header.
     static bool muestraInsignia(bool editando, int ancho) { return editando && ancho >= kAnchoDeInsignia; }
-    // The crumb's rich text, for the given main text colour.
-    static QString textoDeMiga(const std::optional<QString>& tablero, const QColor& principal);
     // The board name that counts, trimmed; none for a blank one.
     static std::optional<QString> tableroQueCuenta(const std::optional<QString>& tablero);
     // The crumb as it fits in `ancho` pixels, on one line: its muted start ("Tablero de " or
@@ -53,7 +51,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     bool editando_;
