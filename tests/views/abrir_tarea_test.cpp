@@ -524,10 +524,11 @@ TEST_F(AbrirTarea, IrAlChatDesdeUnaTareaDeMiTableroAbreSuChatEnSuMensaje) {
     ASSERT_TRUE(waitUntil([this] { return pagina() == nullptr; }, 2000));
     ASSERT_TRUE(waitUntil([this] { return vista->workspaceSection() == 0 && c->activeChatId() == "yo"; }, 2000));
     EXPECT_FALSE(c->chatCerrado());
-    for (const Json& chat : c->chats())
-        if (chat.value("id", std::string()) == "yo")
-            for (const Json& t : chat.value("milestones", Json::array()))
-                EXPECT_NE(t.value("id", std::string()), "prestada") << "the lent task went back";
+    for (const Json& chat : c->chats()) {
+        if (chat.value("id", std::string()) != "yo") continue;
+        for (const Json& t : chat.value("milestones", Json::array()))
+            EXPECT_NE(t.value("id", std::string()), "prestada") << "the lent task went back";
+    }
     // The feed is brought to the message the task came from, lit up.
     auto* feed = vista->findChild<ChatFeed*>();
     ASSERT_NE(feed, nullptr);
