@@ -1,7 +1,9 @@
 #include "core/clock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,6 +50,77 @@ bool Timer::isActive() const { return state_ && state_->active; }
 
 namespace {
 
+// A Qt timer with its one connection, kept for the next timer of its thread once it fired or
+// was cancelled: an animation that asks for a frame at a time costs no new object, connection
+// and deferred deletion per frame.
+class Ranura final : public QTimer {
+public:
+    explicit Ranura(QObject* parent) : QTimer(parent) {
+        connect(this, &QTimer::timeout, this, [this] { disparar(); });
+    }
+
+    std::weak_ptr<TimerState> estado;
+    bool repetir = false;
+
+    // Takes a free one of this thread, or makes one.
+    static Ranura* tomar();
+    // Stops it and keeps it for later (at most a few; the rest are deleted).
+    static void soltar(Ranura* r);
+
+private:
+    void disparar() {
+        auto keep = estado.lock();
+        if (!keep || !keep->active) {
+            soltar(this);
+            return;
+        }
+        if (!repetir) {
+            keep->active = false;
+            // Free before the callback runs: a timer it starts may take this one again, so
+            // nothing of it is touched after the call.
+            soltar(this);
+        }
+        keep->callback();
+    }
+};
+
+// The free ones of the application's thread; they are children of the application and go
+// with it. Timers of other threads are made and deleted one by one.
+constexpr size_t kRanurasLibres = 16;
+std::vector<QPointer<Ranura>>& libres() {
+    static std::vector<QPointer<Ranura>> r;
+    return r;
+}
+
+bool enElHiloDeLaAplicacion() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+Ranura* Ranura::tomar() {
+    if (enElHiloDeLaAplicacion()) {
+        auto& lista = libres();
+        while (!lista.empty()) {
+            QPointer<Ranura> r = lista.back();
+            lista.pop_back();
+            if (r) return r;
+        }
+        return new Ranura(QCoreApplication::instance());
+    }
+    return new Ranura(nullptr);
+}
+
+void Ranura::soltar(Ranura* r) {
+    r->stop();
+    r->estado.reset();
+    if (r->parent() == QCoreApplication::instance() && r->parent() && enElHiloDeLaAplicacion() &&
+        libres().size() < kRanurasLibres) {
+        libres().emplace_back(r);
+        return;
+    }
+    r->deleteLater();
+}
+
 class SystemClock final : public Clock {
 public:
     int64_t now() const override { return QDateTime::currentMSecsSinceEpoch(); }
@@ -64,26 +137,17 @@ private:
     static Timer start(int64_t ms, bool repeat, std::function<void()> callback) {
         auto state = std::make_shared<TimerState>();
         state->callback = std::move(callback);
-        auto* timer = new QTimer();
+        Ranura* timer = Ranura::tomar();
+        // The timer holds the state only weakly: the handle owns it.
+        timer->estado = state;
+        timer->repetir = repeat;
         timer->setSingleShot(!repeat);
         timer->setTimerType(ms < 2000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-        QPointer<QTimer> guard(timer);
-        // The connection holds the state only weakly: the handle owns it.
-        std::weak_ptr<TimerState> weak = state;
-        QObject::connect(timer, &QTimer::timeout, timer, [weak, guard, repeat] {
-            auto keep = weak.lock();
-            if (!keep || !keep->active) return;
-            if (!repeat) {
-                keep->active = false;
-                if (guard) guard->deleteLater();
-            }
-            keep->callback();
-        });
+        QPointer<Ranura> guard(timer);
+        // A handle is cancelled only while its timer is still its own (`active`): a timer
+        // that fired has been freed, and may already serve another handle.
         state->onCancel = [guard] {
-            if (guard) {
-                guard->stop();
-                guard->deleteLater();
-            }
+            if (guard) Ranura::soltar(guard);
         };
         timer->start(static_cast<int>(std::clamp<int64_t>(ms, 0, INT32_MAX)));
         return Timer(state);

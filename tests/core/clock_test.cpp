@@ -3,9 +3,13 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,78 @@ TEST(SystemClock, SingleShotAndRepeatingRunOnTheEventLoop) {
     const int after = ticks;
     tolvan::test::waitUntil([] { return false; }, 30);
     EXPECT_EQ(ticks, after);
+}
+
+// Timers that fired or were cancelled serve the next ones: a frame that asks for the next
+// from its own callback, a handle kept after its timer fired, and a repeating timer stopped
+// before a single shot must each still behave as a timer of their own.
+TEST(SystemClock, TimersThatEndedServeLaterOnesAsTheirOwn) {
+    Clock& clock = Clock::system();
+
+    // Twenty frames, each asked from the previous one's callback, each once.
+    int cuadros = 0;
+    Timer actual;
+    std::function<void()> siguiente = [&] {
+        ++cuadros;
+        if (cuadros < 20) actual = clock.singleShot(1, siguiente);
+    };
+    actual = clock.singleShot(1, siguiente);
+    ASSERT_TRUE(tolvan::test::waitUntil([&] { return cuadros >= 20; }));
+    tolvan::test::waitUntil([] { return false; }, 20);
+    EXPECT_EQ(cuadros, 20);
+    EXPECT_FALSE(actual.isActive());
+
+    // The old handle of a timer that fired cancels nothing of the timer after it.
+    bool primero = false;
+    bool segundo = false;
+    Timer viejo = clock.singleShot(1, [&] { primero = true; });
+    ASSERT_TRUE(tolvan::test::waitUntil([&] { return primero; }));
+    Timer nuevo = clock.singleShot(10, [&] { segundo = true; });
+    viejo.cancel();
+    viejo = Timer();
+    EXPECT_TRUE(nuevo.isActive());
+    EXPECT_TRUE(tolvan::test::waitUntil([&] { return segundo; }));
+
+    // A single shot after a stopped repeating timer fires once.
+    int vueltas = 0;
+    Timer repetido = clock.repeating(2, [&] { ++vueltas; });
+    ASSERT_TRUE(tolvan::test::waitUntil([&] { return vueltas >= 2; }));
+    repetido.cancel();
+    int unaVez = 0;
+    Timer despues = clock.singleShot(1, [&] { ++unaVez; });
+    tolvan::test::waitUntil([] { return false; }, 40);
+    EXPECT_EQ(unaVez, 1);
+    EXPECT_FALSE(despues.isActive());
+
+    // A timer dropped by its own callback does not fire again.
+    int propio = 0;
+    Timer mismo;
+    mismo = clock.repeating(2, [&] {
+        ++propio;
+        mismo = Timer();
+    });
+    tolvan::test::waitUntil([] { return false; }, 40);
+    EXPECT_EQ(propio, 1);
+}
+
+// A thread with its own event loop has timers of its own, run on it.
+TEST(SystemClock, TimersOfAnotherThreadRunOnThatThread) {
+    QThread* enQueHilo = nullptr;
+    bool disparado = false;
+    std::unique_ptr<QThread> hilo(QThread::create([&] {
+        QEventLoop bucle;
+        Timer t = Clock::system().singleShot(5, [&] {
+            enQueHilo = QThread::currentThread();
+            disparado = true;
+            bucle.quit();
+        });
+        Timer limite = Clock::system().singleShot(5000, [&] { bucle.quit(); });
+        bucle.exec();
+    }));
+    hilo->start();
+    ASSERT_TRUE(hilo->wait(10000));
+    EXPECT_TRUE(disparado);
+    EXPECT_EQ(enQueHilo, hilo.get());
 }
 
 TEST(SystemClock, SleepInsideTaskRunsToCompletion) {
