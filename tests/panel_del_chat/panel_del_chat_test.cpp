@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -311,6 +312,86 @@ TEST(FondoDelPanel, LoPintadoSigueAlFondoAlTemaYAlTamano) {
     EXPECT_EQ(colorEn({10, 10}), TolvanColors::light().fondo);
     panel.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::dark()));
     EXPECT_EQ(colorEn({10, 10}), TolvanColors::dark().fondo);
+}
+
+// What the pane paints behind a widget inside it, even one inside another, is what the pane
+// alone shows at that place; a zone past the pane's edge is cut there.
+TEST(FondoDelPanel, LoQuePintaDetrasDeUnHijoEsLoQueMuestraAhi) {
+    FondoDelPanel panel;
+    panel.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(TolvanColors::light()));
+    panel.resize(300, 200);
+    QWidget contenedor(&panel);
+    contenedor.setGeometry(10, 20, 250, 170);
+    QWidget hijo(&contenedor);
+    hijo.setGeometry(47, 21, 120, 90);
+    const QRect enPanel(57, 41, 120, 90);
+    const QImage entero = panel.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The default wallpaper is a picture: another place of it looks otherwise.
+    ASSERT_NE(entero.copy(enPanel), entero.copy(enPanel.translated(5, 3)));
+
+    QImage detras(hijo.size(), QImage::Format_ARGB32);
+    detras.fill(Qt::magenta);
+    {
+        QPainter p(&detras);
+        panel.pintarDetras(p, hijo, QRect(QPoint(0, 0), hijo.size()));
+    }
+    EXPECT_EQ(detras, entero.copy(enPanel));
+
+    // A zone that reaches past the pane's right edge: painted up to it, the rest untouched.
+    hijo.setGeometry(240, 21, 120, 90);  // 250 to 370 in the pane, which ends at 300
+    QImage alBorde(hijo.size(), QImage::Format_ARGB32);
+    alBorde.fill(Qt::magenta);
+    {
+        QPainter p(&alBorde);
+        panel.pintarDetras(p, hijo, QRect(QPoint(0, 0), hijo.size()));
+    }
+    EXPECT_EQ(alBorde.copy(0, 0, 50, 90), entero.copy(250, 41, 50, 90));
+    EXPECT_EQ(alBorde.pixelColor(50, 0), QColor(Qt::magenta));
+    EXPECT_EQ(alBorde.pixelColor(119, 89), QColor(Qt::magenta));
+}
+
+// The open chat's feed paints the wallpaper under its rows itself: the pane shows the same
+// picture, and a frame of something small in the feed repaints the feed alone.
+TEST_F(PanelDelChat, UnCuadroDeAlgoChicoEnElFeedNoRepintaElPanelDebajo) {
+    abrir("g1");
+    auto* panel = vista->findChild<FondoDelPanel*>();
+    ChatFeed* f = feed();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(f, nullptr);
+    struct Pinturas : QObject {
+        QObject* panel = nullptr;
+        QObject* vista = nullptr;
+        int delPanel = 0;
+        int delFeed = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                if (o == panel) ++delPanel;
+                if (o == vista) ++delFeed;
+            }
+            return false;
+        }
+    } pinturas;
+    pinturas.panel = panel;
+    pinturas.vista = f->viewport();
+    panel->installEventFilter(&pinturas);
+    f->viewport()->installEventFilter(&pinturas);
+
+    f->viewport()->update(QRect(20, 20, 30, 12));
+    girar();
+    EXPECT_EQ(pinturas.delFeed, 1);
+    EXPECT_EQ(pinturas.delPanel, 0);
+
+    // The whole window painted: the feed's corners show the pane's wallpaper as the pane has
+    // it there (the rows leave the left edge free).
+    const QImage ventana = vista->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage soloElPanel(panel->size(), QImage::Format_ARGB32);
+    {
+        QPainter p(&soloElPanel);
+        panel->pintarDetras(p, *panel, panel->rect());
+    }
+    const QPoint enPanel = f->viewport()->mapTo(panel, QPoint(2, f->viewport()->height() / 2));
+    const QPoint enVentana = f->viewport()->mapTo(vista.get(), QPoint(2, f->viewport()->height() / 2));
+    EXPECT_EQ(ventana.pixelColor(enVentana), soloElPanel.pixelColor(enPanel));
 }
 
 TEST_F(PanelDelChat, ElPanelTomaElFondoDelChatOElDeTodos) {

@@ -242,7 +242,8 @@ void WorkspaceView::construirChat() {
     centro_->addWidget(sinChat_);
     construirResumen();
 
-    columnaChat_ = new FondoDelPanel(centro_);  // [panel del chat] on the chat's wallpaper
+    auto* panel = new FondoDelPanel(centro_);  // [panel del chat] on the chat's wallpaper
+    columnaChat_ = panel;
     columnaChat_->setObjectName(QStringLiteral("chat_feed"));
     auto* columna = new QVBoxLayout(columnaChat_);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -256,6 +257,11 @@ void WorkspaceView::construirChat() {
     construirPanelDelChat(columna);  // [panel del chat] pinned bar's slot, search bar
 
     feed_ = new ChatFeed(columnaChat_);
+    // The feed paints the wallpaper under its rows itself: a frame of the typing dots or of a
+    // sticker repaints the feed alone, not the pane and the feed's frame under it.
+    feed_->setFondo([panel, vista = feed_->viewport()](QPainter& p, const QRect& zona) {
+        panel->pintarDetras(p, *vista, zona);
+    });
     connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
         OpcionesDeToast opciones;
         opciones.icono = icono("info", RanuraDeColor::texto, this);

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tolvan {
 
@@ -379,8 +381,15 @@ void ChatFeed::construirVisibles() {
     });
 }
 
+void ChatFeed::setFondo(PintorDelFondo pintor) {
+    fondo_ = std::move(pintor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, static_cast<bool>(fondo_));
+    viewport()->update();
+}
+
 void ChatFeed::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    if (fondo_) fondo_(painter, event->rect());
     const TolvanColors colores = TolvanColorsX::colors(this);
     filasPintadas_ = 0;
     ++pinturas_;

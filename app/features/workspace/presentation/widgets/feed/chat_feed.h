@@ -25,9 +25,12 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QPainter;
+class QRect;
 class QVariantAnimation;
 
 namespace tolvan {
@@ -75,6 +78,12 @@ public:
     // The photos shown beside voice notes: the members' by user id (absolute addresses), and
     // the user's own for their notes.
     void setFotosDeAutores(QHash<QString, QString> deMiembros, std::optional<QString> mia);
+    // What shows behind the rows (the pane's wallpaper), painted by the feed itself into the
+    // zone asked (viewport coordinates) before anything else: the viewport is then opaque, so
+    // a frame of something small in it repaints none of the widgets under it. Without one the
+    // rows are painted over whatever is behind the feed.
+    using PintorDelFondo = std::function<void(QPainter&, const QRect&)>;
+    void setFondo(PintorDelFondo pintor);
     // Someone is typing in the open chat (none: nobody); the label shows in groups only.
     void setEscritura(std::optional<QString> etiqueta);
     // The position of the in-chat search's focused hit (none while the search is closed): a
@@ -349,6 +358,7 @@ private:
     int filasPintadas_ = 0;
     int pinturas_ = 0;
     int recargas_ = 0;
+    PintorDelFondo fondo_;
     // Extras around the rows.
     BotonAlFondo* botonAlFondo_ = nullptr;
     FotosDelFeed* fotos_ = nullptr;

@@ -4,7 +4,11 @@
 #include "core/ui/colores/fondo_de_chat.h"
 
 #include <QPainter>
+#include <QPoint>
+#include <QPointF>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 
 namespace tolvan {
 
@@ -63,7 +67,7 @@ QCoro::Task<void> FondoDelPanel::traerImagen(QString url) {
     update();
 }
 
-void FondoDelPanel::paintEvent(QPaintEvent*) {
+const QPixmap* FondoDelPanel::compuesto() {
     const DecoracionDelFondo d = decoracion();
     if (d.forma == DecoracionDelFondo::Forma::imagen && urlCargada_ != d.imagen) {
         urlCargada_ = d.imagen;
@@ -77,7 +81,7 @@ void FondoDelPanel::paintEvent(QPaintEvent*) {
     }
     // The pane is composed once for its size and decoration; a repaint of part of it (a frame
     // of something moving in the feed above it) copies that part.
-    if (size().isEmpty()) return;
+    if (size().isEmpty()) return nullptr;
     const Compuesto clave{d, size(), devicePixelRatioF(), imagen_.cacheKey(), tesela_.cacheKey()};
     if (!compuestoDe_ || *compuestoDe_ != clave) {
         compuesto_ = QPixmap(size() * devicePixelRatioF());
@@ -86,8 +90,25 @@ void FondoDelPanel::paintEvent(QPaintEvent*) {
         componer(enCompuesto, d);
         compuestoDe_ = clave;
     }
+    return &compuesto_;
+}
+
+void FondoDelPanel::paintEvent(QPaintEvent*) {
+    const QPixmap* todo = compuesto();
+    if (!todo) return;
     QPainter p(this);
-    p.drawPixmap(0, 0, compuesto_);
+    p.drawPixmap(0, 0, *todo);
+}
+
+void FondoDelPanel::pintarDetras(QPainter& p, const QWidget& hijo, const QRect& zona) {
+    const QPixmap* todo = compuesto();
+    if (!todo) return;
+    const QPoint origen = hijo.mapTo(this, QPoint(0, 0));
+    const QRect enPanel = zona.translated(origen) & rect();
+    if (enPanel.isEmpty()) return;
+    const double escala = todo->devicePixelRatio();
+    p.drawPixmap(QRectF(enPanel.translated(-origen)), *todo,
+                 QRectF(QPointF(enPanel.topLeft()) * escala, QSizeF(enPanel.size()) * escala));
 }
 
 void FondoDelPanel::componer(QPainter& p, const DecoracionDelFondo& d) const {

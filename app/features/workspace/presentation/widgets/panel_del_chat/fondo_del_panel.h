@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -53,12 +54,17 @@ public:
     void setFondo(std::optional<FondoElegido> fondo);
     // What the pane paints with the theme it is shown with.
     DecoracionDelFondo decoracion() const;
+    // Paints the pane's wallpaper under `zona` of a widget inside the pane (in that widget's
+    // coordinates), for a child that paints its own background.
+    void pintarDetras(QPainter& p, const QWidget& hijo, const QRect& zona);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QCoro::Task<void> traerImagen(QString url);
+    // The whole pane painted for its size and decoration (null while it has no size).
+    const QPixmap* compuesto();
     // Paints the whole pane with that decoration.
     void componer(QPainter& p, const DecoracionDelFondo& d) const;
 
