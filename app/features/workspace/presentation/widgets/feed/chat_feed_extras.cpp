@@ -14,11 +14,15 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace tolvan {
 
@@ -41,6 +45,35 @@ QFont fuenteDeEscritura(QFont f) {
     f.setPixelSize(12);
     f.setWeight(QFont::DemiBold);
     return f;
+}
+
+// One dot of the typing bubble in its colour, opaque, drawn `fraccion` device pixels into a
+// picture of whole pixels (kept while the colour, the scale and the fraction stay).
+const QImage& puntoPintado(const QColor& color, double dpr, QPointF fraccion) {
+    struct Hecho {
+        QColor color;
+        double dpr = 0;
+        QPointF fraccion;
+        QImage imagen;
+    };
+    static Hecho hecho;
+    QColor opaco = color;
+    opaco.setAlpha(255);
+    if (hecho.imagen.isNull() || hecho.color != opaco || hecho.dpr != dpr || hecho.fraccion != fraccion) {
+        const int lado = static_cast<int>(std::ceil(kLadoDelPunto * dpr)) + 2;
+        QImage imagen(lado, lado, QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::transparent);
+        {
+            QPainter p(&imagen);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(opaco);
+            p.drawEllipse(QRectF(fraccion, QSizeF(kLadoDelPunto, kLadoDelPunto) * dpr));
+        }
+        imagen.setDevicePixelRatio(dpr);
+        hecho = {opaco, dpr, fraccion, std::move(imagen)};
+    }
+    return hecho.imagen;
 }
 
 // The typing bubble: rounded, its top left corner tighter.
@@ -132,13 +165,15 @@ void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c, const QRegion
     }
     const bool animado = animacionesActivas();
     const double t = static_cast<double>(reloj_.elapsed() % PuntitosAnimados::kCicloMs) / PuntitosAnimados::kCicloMs;
-    p.setPen(Qt::NoPen);
+    // The three dots stand at the same fraction of a pixel: one dot drawn there once is
+    // blended at each dot's opacity.
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPointF enPixeles = QPointF(x + 2, caja.center().y() - kLadoDelPunto / 2) * dpr;
+    const QPointF entero(std::floor(enPixeles.x()), std::floor(enPixeles.y()));
+    const QImage& punto = puntoPintado(c.textoSecundario, dpr, enPixeles - entero);
     for (int i = 0; i < 3; ++i) {
-        QColor punto = c.textoSecundario;
-        punto.setAlphaF(static_cast<float>(animado ? PuntitosAnimados::opacidad(i, t) : kOpacidadDePuntoQuieto));
-        p.setBrush(punto);
-        p.drawEllipse(
-            QRectF(x + 2 + i * kPasoDelPunto, caja.center().y() - kLadoDelPunto / 2, kLadoDelPunto, kLadoDelPunto));
+        p.setOpacity(animado ? PuntitosAnimados::opacidad(i, t) : kOpacidadDePuntoQuieto);
+        p.drawImage(entero / dpr + QPointF(i * kPasoDelPunto, 0), punto);
     }
     p.restore();
     // The dots' next frame, only while they show.
