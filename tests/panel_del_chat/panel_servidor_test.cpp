@@ -8,7 +8,11 @@
 #include "support/pantalla_con_servidor.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
@@ -137,6 +141,56 @@ TEST_F(PanelConServidor, UnChatConNoLeidosAbreEnElPrimeroUnaSolaVez) {
     c->notifyListeners();
     QTest::qWait(100);
     EXPECT_EQ(feed->desdeAbajo(), 0);
+}
+
+// A flood of messages into a chat that opens while they come: the chat's first page and the
+// frames that wait for later turns of the loop meet in the feed. The feed ends with the
+// flood's messages it shows as one run of consecutive numbers up to the last one sent: none
+// lost, none twice, none out of order.
+TEST_F(PanelConServidor, UnaRafagaMientrasElChatAbreLlegaEnteraYEnOrden) {
+    crearPantalla();
+    ASSERT_EQ(server.flood(QStringLiteral("1"), QString::fromLatin1(DevServer::kPeerUserId), 4000, 1.5).status, 200);
+    QTest::qWait(300);
+    vista->_handleChatSelected(QStringLiteral("1"));
+    // The window is held up now and then, as slow work would hold it: the frames pile up on
+    // the socket and come in at once, more of them than one turn of the loop handles.
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(250);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !server.floodState().value("running", true); }, 20000));
+    const int enviados = server.floodState().value("sent", 0);
+    ASSERT_GT(enviados, 1000);
+    const QString ultimo = QStringLiteral("Mensaje %1 de la ráfaga").arg(enviados);
+    ChatFeed* feed = this->feed();
+    const auto filas = [feed] { return feed->modelo() ? feed->modelo()->rowCount() : 0; };
+    ASSERT_TRUE(waitUntil([&] { return filas() > 0 && feed->modelo()->mensajeEn(filas() - 1)->text == ultimo; },
+                          30000));
+    QTest::qWait(200);  // anything still on its way
+
+    static const QRegularExpression deLaRafaga(QStringLiteral("^Mensaje (\\d+) de la ráfaga$"));
+    std::vector<int> numeros;
+    QSet<QString> ids;
+    QStringList delModelo;
+    for (int i = 0; i < filas(); ++i) {
+        const auto m = feed->modelo()->mensajeEn(i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_FALSE(ids.contains(m->id)) << "shown twice: " << m->id.toStdString();
+        ids.insert(m->id);
+        delModelo << m->id;
+        const QRegularExpressionMatch hallado = deLaRafaga.match(m->text);
+        if (hallado.hasMatch()) numeros.push_back(hallado.captured(1).toInt());
+    }
+    ASSERT_FALSE(numeros.empty());
+    EXPECT_EQ(numeros.back(), enviados);
+    size_t saltos = 0;
+    for (size_t i = 1; i < numeros.size(); ++i) {
+        if (numeros[i] == numeros[i - 1] + 1) continue;
+        if (saltos++ < 3) ADD_FAILURE() << "after " << numeros[i - 1] << " comes " << numeros[i];
+    }
+    EXPECT_EQ(saltos, 0u);
+    // The feed's rows are the chat's, in its order.
+    EXPECT_TRUE(feed->ids() == delModelo);
 }
 
 }  // namespace
