@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace tolvan::test {
 namespace {
 
@@ -317,16 +320,99 @@ TEST_F(HojaDeHito, DosFilasSeReordenanYSeQuitan) {
         QTest::keyClicks(nueva, QString::fromLatin1(t));
         QTest::keyClick(nueva, Qt::Key_Return);
     }
-    // Two rows: both have handles; a click on the second one's moves it up.
+    // Two rows: both have handles; a click on one moves nothing.
     ASSERT_NE(w("nueva-subtarea-mover-0"), nullptr);
     auto* asa = w<QWidget>("nueva-subtarea-mover-1");
     ASSERT_NE(asa, nullptr);
     QTest::mouseClick(asa, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(sheet->estado()._subtareasFinales(), (QStringList{QStringLiteral("dos"), QStringLiteral("uno")}));
+    EXPECT_EQ(sheet->estado()._subtareasFinales(), (QStringList{QStringLiteral("uno"), QStringLiteral("dos")}));
     ASSERT_TRUE(clic("nueva-subtarea-quitar-0"));
-    EXPECT_EQ(sheet->estado()._subtareasFinales(), QStringList{QStringLiteral("uno")});
+    EXPECT_EQ(sheet->estado()._subtareasFinales(), QStringList{QStringLiteral("dos")});
     EXPECT_NE(w("nueva-subtarea-casilla"), nullptr);
+    EXPECT_EQ(w("nueva-subtarea-mover-0"), nullptr);
+}
+
+// A row dragged by its handle follows the pointer while the others open a gap where it would
+// land; the state changes only when it is let go, and the press takes the keyboard away.
+TEST_F(HojaDeHito, UnaSubtareaArrastradaPorSuAsaSeMueveEnVivoYQuedaDondeSeSuelta) {
+    const struct {
+        int ancho;
+        int desde;
+        std::vector<double> pasos;  // the pointer's way, in rows from the press
+        int hueco;                  // where the gap is at the end, among the other rows
+        const char* orden;
+    } casos[] = {
+        {1200, 0, {0.3, 0.7, 1.0}, 1, "b a c d"},
+        {1200, 0, {0.5, 1.2, 2.0}, 2, "b c a d"},
+        {1200, 3, {-1.0, -2.0, -3.0}, 0, "d a b c"},
+        {1200, 1, {0.1, 0.3}, 1, "a b c d"},
+        {1200, 0, {3.0, 12.0}, 3, "b c d a"},
+        {1200, 2, {-1.0, -2.0, -1.0, 0.0}, 2, "a b c d"},
+        {420, 1, {0.6, 1.4, 2.0}, 3, "a c d b"},
+    };
+    for (const auto& c : casos) {
+        abrir(c.ancho, conUnGrupo());
+        auto* nueva = w<QPlainTextEdit>("nueva-subtarea-campo");
+        ASSERT_NE(nueva, nullptr);
+        for (const char* t : {"a", "b", "c", "d"}) {
+            QTest::keyClicks(nueva, QString::fromLatin1(t));
+            QTest::keyClick(nueva, Qt::Key_Return);
+        }
+        ASSERT_TRUE(nueva->hasFocus());
+        const QByteArray clave = "nueva-subtarea-mover-" + QByteArray::number(c.desde);
+        auto* asa = w<QWidget>(clave.constData());
+        ASSERT_NE(asa, nullptr) << c.desde;
+        QWidget* fila = asa->parentWidget();
+        // Where each row rests before the drag, once laid out.
+        std::vector<int> reposos;
+        std::vector<QWidget*> filas;
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray otra = "nueva-subtarea-mover-" + QByteArray::number(i);
+            QWidget* f = w<QWidget>(otra.constData())->parentWidget();
+            filas.push_back(f);
+            reposos.push_back(f->y());
+        }
+        const int alto = fila->height();
+        ASSERT_EQ(reposos[1] - reposos[0], alto);
+        const QPoint inicio = asa->mapToGlobal(asa->rect().center());
+        QTest::mousePress(asa, Qt::LeftButton, {}, asa->mapFromGlobal(inicio));
+        EXPECT_FALSE(nueva->hasFocus()) << c.desde;
+        QPoint ultimo = inicio;
+        for (double paso : c.pasos) {
+            ultimo = inicio + QPoint(0, static_cast<int>(paso * alto));
+            QTest::mouseMove(asa, asa->mapFromGlobal(ultimo), 20);
+            // The row follows the pointer, kept between the first and the last place.
+            const int esperado = std::clamp(reposos[static_cast<size_t>(c.desde)] + static_cast<int>(paso * alto),
+                                            reposos.front(), reposos.back());
+            EXPECT_EQ(fila->y(), esperado) << c.ancho << " " << c.desde << " at " << paso;
+        }
+        // Live: the other rows stand where they would after the drop, the state as it was.
+        QCoreApplication::processEvents();
+        std::vector<QWidget*> otras;
+        for (QWidget* f : filas)
+            if (f != fila) otras.push_back(f);
+        for (int i = 0; i < 3; ++i) {
+            const int lugar = i < c.hueco ? i : i + 1;
+            EXPECT_EQ(otras[static_cast<size_t>(i)]->y(), reposos[static_cast<size_t>(lugar)])
+                << c.ancho << " " << c.desde << " other row " << i;
+        }
+        EXPECT_EQ(sheet->estado()._subtareasFinales().join(' '), QStringLiteral("a b c d"));
+        QTest::mouseRelease(asa, Qt::LeftButton, {}, asa->mapFromGlobal(ultimo));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet->estado()._subtareasFinales().join(' '), QString::fromLatin1(c.orden))
+            << c.ancho << " " << c.desde;
+        // The rows are made again in the new order, each with its text.
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray texto = "nueva-subtarea-texto-" + QByteArray::number(i);
+            auto* campo = w<QPlainTextEdit>(texto.constData());
+            ASSERT_NE(campo, nullptr) << i;
+            EXPECT_EQ(campo->toPlainText(), QString::fromLatin1(c.orden).split(' ')[i]) << c.ancho << " " << c.desde;
+        }
+        TearDown();
+        cerrada = false;
+        sheet = nullptr;
+    }
 }
 
 TEST_F(HojaDeHito, PegarUnaImagenEnLaDescripcionAgregaUnaFoto) {

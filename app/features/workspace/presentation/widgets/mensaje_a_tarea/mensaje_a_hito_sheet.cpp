@@ -10,15 +10,14 @@
 #include "core/ui/selectores/custom_calendar_dialog.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/contenido/hoja_de_detalle.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/arrastre_de_filas.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/campo_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/iconos_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/piezas_de_hito.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/vistas_del_pedido.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QCursor>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
@@ -401,6 +400,13 @@ QWidget* MensajeAHitoSheet::construirSubtareas(QWidget* padre) {
     filasDeSubtareas_ = new QVBoxLayout;
     filasDeSubtareas_->setSpacing(0);
     v->addLayout(filasDeSubtareas_);
+    // A row dragged by its handle follows the pointer; dropped, it moves in the state.
+    arrastre_ = new ArrastreDeFilas(filasDeSubtareas_, c.superficie, this);
+    connect(arrastre_, &ArrastreDeFilas::soltada, this, [this](int desde, int hacia) {
+        estado_._moverSubtarea(desde, hacia);
+        reconstruirFilasDeSubtareas();
+        refrescar();
+    });
     auto* nueva = new QWidget(caja);
     auto* h = new QHBoxLayout(nueva);
     h->setContentsMargins(0, 0, 0, 0);
@@ -452,14 +458,12 @@ void MensajeAHitoSheet::reconstruirFilasDeSubtareas() {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(4);
         if (n > 1) {
-            // Moves the row one place up; the handle's drag moves it as far as it is dragged.
             auto* asa = botonDeIconoDeHito(IconoDeHito::arrastre, c.textoSecundario, 18,
                                            QStringLiteral("nueva-subtarea-mover-") + QString::number(i),
                                            QStringLiteral("Arrastrá para reordenar"), fila);
             asa->setFixedSize(28, 44);
             asa->setCursor(Qt::OpenHandCursor);
-            asa->setProperty("indice", i);
-            asa->installEventFilter(this);
+            arrastre_->agregarAsa(asa, fila);
             h->addWidget(asa);
         } else {
             auto* casilla = new QLabel(fila);
@@ -627,26 +631,6 @@ void MensajeAHitoSheet::resizeEvent(QResizeEvent* event) {
 bool MensajeAHitoSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && cuerpo_ && watched == cuerpo_) disponerColumnas();
     if (event->type() == QEvent::Resize && watched == crear_) ajustarTextoDeCrear();
-    // A subtask's handle: a drag moves the row by as many rows as it went; a click, one up.
-    auto* asa = qobject_cast<QToolButton*>(watched);
-    if (asa && asa->property("indice").isValid()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-            asa->setProperty("desde", QCursor::pos().y());
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const int i = asa->property("indice").toInt();
-            const int dy = QCursor::pos().y() - asa->property("desde").toInt();
-            const int pasos = dy / 44;
-            int destino = pasos == 0 ? std::max(0, i - 1) : i + pasos + (pasos > 0 ? 1 : 0);
-            destino = std::clamp(destino, 0, static_cast<int>(estado_._subtareas.size()));
-            estado_._moverSubtarea(i, destino);
-            reconstruirFilasDeSubtareas();
-            refrescar();
-            return true;
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 

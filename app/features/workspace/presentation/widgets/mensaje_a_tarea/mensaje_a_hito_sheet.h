@@ -26,6 +26,7 @@ class QVBoxLayout;
 
 namespace tolvan {
 
+class ArrastreDeFilas;
 class CampoDeHito;
 class ProtegerCambiosSinGuardar;
 
@@ -105,6 +106,7 @@ private:
     QWidget* iconoNuevaSubtarea_ = nullptr;
     QWidget* agregarSubtarea_ = nullptr;
     QVBoxLayout* filasDeSubtareas_ = nullptr;
+    ArrastreDeFilas* arrastre_ = nullptr;
     QVBoxLayout* fotos_ = nullptr;
     QPointer<TareaFotos> tira_;
     QPushButton* crear_ = nullptr;
