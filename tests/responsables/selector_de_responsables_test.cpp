@@ -1,6 +1,6 @@
 // The assignee picker: which members a search lists, what a tap changes and reports, the
 // count of chosen names, the avatars of the rows, the rows made only near the viewport, and
-// the sheet opened over a window.
+// the sheet opened over a window and dragged down.
 
 #include "support/run_task.h"
 
@@ -19,8 +19,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace tolvan;
 
@@ -265,6 +268,61 @@ TEST(SelectorDeResponsables, SeAbreComoHojaSobreLaVentanaYTerminaAlCerrarse) {
     EXPECT_EQ(reportados, QStringList{QStringLiteral("Beto Sosa")});
     QApplication::processEvents();
     EXPECT_EQ(CapaModal::arriba(&ventana), nullptr);
+}
+
+// The picker dragged down by its header: it follows the pointer, and closes when let go past
+// half its height or flung down; otherwise it goes back to its place and stays open.
+TEST(SelectorDeResponsables, ArrastradaHaciaAbajoSeCierraSoloPasadaLaMitadOArrojada) {
+    const struct {
+        const char* caso;
+        std::vector<std::pair<int, int>> pasos;  // pointer's height from the press, ms since the last step
+        bool cierra;
+    } casos[] = {
+        {"a little, slowly", {{20, 100}, {40, 100}, {60, 100}}, false},
+        {"past half, slowly", {{80, 100}, {160, 100}, {230, 100}}, true},
+        {"short and fast", {{20, 10}, {40, 10}, {60, 10}}, true},
+        {"fast, then held still", {{20, 10}, {40, 10}, {60, 10}, {60, 300}}, false},
+        {"upward", {{-40, 50}, {-80, 50}}, false},
+        {"past half and back", {{120, 100}, {240, 100}, {160, 100}, {80, 100}, {40, 100}}, false},
+    };
+    for (const auto& c : casos) {
+        QWidget ventana;
+        ventana.resize(800, 700);
+        ventana.show();
+        QStringList reportados;
+        auto tarea = showAssigneePicker(
+            &ventana, {}, [](const QString&) { return std::optional<QString>(); }, kGrupo,
+            [&reportados](const QString& n) { reportados << n; });
+        QApplication::processEvents();
+        CapaModal* capa = CapaModal::arriba(&ventana);
+        ASSERT_NE(capa, nullptr) << c.caso;
+        auto* hoja = capa->tarjeta()->findChild<AssigneePickerSheet*>();
+        ASSERT_NE(hoja, nullptr) << c.caso;
+        QWidget* tarjeta = capa->tarjeta();
+        const int reposo = tarjeta->y();
+        // The press on the drag handle, above the header.
+        const QPoint inicio = hoja->mapToGlobal(QPoint(hoja->width() / 2, 10));
+        QTest::mousePress(hoja, Qt::LeftButton, {}, hoja->mapFromGlobal(inicio));
+        QPoint ultimo = inicio;
+        for (const auto& [dy, ms] : c.pasos) {
+            ultimo = inicio + QPoint(0, dy);
+            QTest::mouseMove(hoja, hoja->mapFromGlobal(ultimo), ms);
+            EXPECT_EQ(tarjeta->y(), reposo + std::max(0, dy)) << c.caso << " at " << dy;
+        }
+        QTest::mouseRelease(hoja, Qt::LeftButton, {}, hoja->mapFromGlobal(ultimo), 10);
+        QApplication::processEvents();
+        if (c.cierra) {
+            test::runTask(std::move(tarea), 2000);
+            EXPECT_EQ(CapaModal::arriba(&ventana), nullptr) << c.caso;
+        } else {
+            EXPECT_FALSE(tarea.isReady()) << c.caso;
+            ASSERT_EQ(CapaModal::arriba(&ventana), capa) << c.caso;
+            EXPECT_EQ(tarjeta->y(), reposo) << c.caso;
+            capa->cerrar();
+            test::runTask(std::move(tarea), 2000);
+        }
+        EXPECT_TRUE(reportados.isEmpty()) << c.caso;
+    }
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tolvan {
@@ -206,6 +209,55 @@ void AssigneePickerSheet::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(c.divisor);
     p.drawRoundedRect(QRectF((width() - 40) / 2.0, 8, 40, 4), 2, 2);
+}
+
+void AssigneePickerSheet::mousePressEvent(QMouseEvent* event) {
+    CapaModal* capa = CapaModal::de(this);
+    if (event->button() != Qt::LeftButton || !capa) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const double y = event->globalPosition().y();
+    arrastre_ = Arrastre{capa->tarjeta()->y(), y, {{event->timestamp(), y}}};
+    event->accept();
+}
+
+void AssigneePickerSheet::mouseMoveEvent(QMouseEvent* event) {
+    CapaModal* capa = CapaModal::de(this);
+    if (!arrastre_ || !capa) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const double y = event->globalPosition().y();
+    auto& muestras = arrastre_->muestras;
+    muestras.emplace_back(event->timestamp(), y);
+    // The speed is read over the last tenth of a second.
+    while (muestras.size() > 2 && muestras.back().first - muestras.front().first > 100)
+        muestras.erase(muestras.begin());
+    QWidget* tarjeta = capa->tarjeta();
+    const int bajada = std::max(0, static_cast<int>(std::lround(y - arrastre_->inicio)));
+    tarjeta->move(tarjeta->x(), arrastre_->reposo + bajada);
+    event->accept();
+}
+
+void AssigneePickerSheet::mouseReleaseEvent(QMouseEvent* event) {
+    CapaModal* capa = CapaModal::de(this);
+    if (!arrastre_ || !capa || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Arrastre a = *arrastre_;
+    arrastre_.reset();
+    event->accept();
+    const double y = event->globalPosition().y();
+    double velocidad = 0;
+    const auto& [t0, y0] = a.muestras.front();
+    if (event->timestamp() > t0) velocidad = (y - y0) * 1000.0 / static_cast<double>(event->timestamp() - t0);
+    QWidget* tarjeta = capa->tarjeta();
+    const bool cierra = y - a.inicio > tarjeta->height() / 2.0 || velocidad >= kVelocidadParaCerrar;
+    // Back in place first: a layer that does not close (a guarded one) shows the sheet where it was.
+    tarjeta->move(tarjeta->x(), a.reposo);
+    if (cierra) capa->intentarSalir();
 }
 
 QCoro::Task<void> showAssigneePicker(QWidget* contexto, QStringList seleccionados,

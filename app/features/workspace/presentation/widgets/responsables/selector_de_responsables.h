@@ -15,9 +15,12 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QToolButton;
 
 namespace tolvan {
@@ -61,11 +64,27 @@ public:
     QLabel* vacio() const { return vacio_; }
     ListaDeResponsables* lista() const { return lista_; }
 
+    // Dragged down from anywhere that is not a field or the list, the sheet follows the
+    // pointer; let go past half its height, or flung down faster than this, it closes as a
+    // click beside it does, otherwise it goes back up.
+    static constexpr double kVelocidadParaCerrar = 700;  // px/s
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void _redibujar();
+    // Where the card rests and where the pointer took it.
+    struct Arrastre {
+        int reposo = 0;
+        double inicio = 0;
+        // The pointer's recent heights with their times (ms), for the speed at the release.
+        std::vector<std::pair<quint64, double>> muestras;
+    };
+    std::optional<Arrastre> arrastre_;
 
     const QStringList seleccionados_;
     const FotoDe fotoDe_;
