@@ -39,6 +39,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -478,6 +483,88 @@ TEST_F(Ticket, LaTiraDeFotosAgregaArchivosYCapturas) {
     girar();
     EXPECT_EQ(fotos.pendientes(), 0);
     EXPECT_EQ(toastEnPantalla(), QStringLiteral("No se pudo agregar la foto"));
+}
+
+// The compact strip in a narrow host: its thumbnails keep 12 px free at both ends of their
+// row and 8 px under them, a line parts them from the action row, and "Agregar foto" fills
+// that row's free width with its icon and label at the start.
+TEST(TiraCompacta, LasMiniaturasDejanSusMargenesYAgregarFotoEmpiezaALaIzquierda) {
+    QImage imagen(8, 8, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        imagen.save(&buffer, "PNG");
+    }
+    for (const int n : {1, 6}) {
+        SCOPED_TRACE(n);
+        std::vector<FotoVisible> fotos;
+        for (int i = 0; i < n; ++i) {
+            FotoVisible f;
+            f.type = QStringLiteral("foto");
+            f.name = QStringLiteral("f%1.png").arg(i);
+            f.bytes = png;
+            fotos.push_back(f);
+        }
+        DestinoDePrueba destino;
+        QWidget anfitrion;
+        auto* columna = new QVBoxLayout(&anfitrion);
+        columna->setContentsMargins(0, 0, 0, 0);
+        auto* tira = new TareaFotos(fotos, &destino, true, &anfitrion);
+        columna->addWidget(tira);
+        columna->addStretch(1);
+        anfitrion.resize(420, 300);
+        anfitrion.show();
+        QApplication::processEvents();
+
+        auto* fila = tira->findChild<QScrollArea*>(QStringLiteral("tarea-fotos-fila"));
+        ASSERT_NE(fila, nullptr);
+        EXPECT_EQ(fila->height(), 88);
+        std::vector<QWidget*> miniaturas;
+        for (QWidget* m : fila->widget()->findChildren<QWidget*>(QStringLiteral("tarea-foto"), Qt::FindDirectChildrenOnly))
+            miniaturas.push_back(m);
+        ASSERT_EQ(static_cast<int>(miniaturas.size()), n);
+        std::sort(miniaturas.begin(), miniaturas.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        EXPECT_EQ(miniaturas.front()->x(), 12);
+        EXPECT_EQ(miniaturas.front()->y(), 0);
+        EXPECT_EQ(miniaturas.front()->height(), 80);
+        if (n == 6) {
+            // Wider than the host: the row scrolls, and its end keeps 12 px after the last one.
+            EXPECT_EQ(fila->widget()->width() - miniaturas.back()->geometry().right() - 1, 12);
+            EXPECT_EQ(miniaturas[1]->x() - miniaturas[0]->geometry().right() - 1, 8);
+        }
+
+        // A 1 px line between the thumbnails and the action row.
+        auto* linea = tira->findChild<QWidget*>(QStringLiteral("tarea-fotos-linea"));
+        auto* acciones = tira->findChild<QWidget*>(QStringLiteral("tarea-fotos-acciones"));
+        ASSERT_NE(linea, nullptr);
+        ASSERT_NE(acciones, nullptr);
+        EXPECT_EQ(linea->height(), 1);
+        EXPECT_GE(linea->y(), fila->geometry().bottom());
+        EXPECT_LE(linea->geometry().bottom(), acciones->y());
+
+        auto* elegir = tira->findChild<QPushButton*>(QStringLiteral("tarea-foto-elegir"));
+        auto* pegar = tira->findChild<QWidget*>(QStringLiteral("tarea-foto-pegar"));
+        ASSERT_NE(elegir, nullptr);
+        ASSERT_NE(pegar, nullptr);
+        EXPECT_EQ(elegir->x(), 0);
+        EXPECT_GT(elegir->width(), 420 - 3 * 44 - 40);
+        // The icon (in the accent colour, the only saturated pixels of the button) stands at
+        // the start, past the padding, not half of what is left over.
+        const QImage cuadro = elegir->grab().toImage();
+        int icono = -1;
+        for (int x = 0; x < cuadro.width() && icono < 0; ++x)
+            for (int y = 0; y < cuadro.height(); ++y) {
+                const QColor p = cuadro.pixelColor(x, y);
+                if (p.hsvSaturation() > 120 && p.value() > 60) {
+                    icono = x;
+                    break;
+                }
+            }
+        ASSERT_GE(icono, 0) << "no icon painted";
+        EXPECT_LE(icono, 28);
+    }
 }
 
 // In edit mode a photo added to the strip waits for the save: the save uploads it with no

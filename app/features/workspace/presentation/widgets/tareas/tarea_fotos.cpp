@@ -13,10 +13,12 @@
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/piezas_de_hito.h"
 #include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -169,7 +171,12 @@ void TareaFotos::construir() {
     miniaturas->setObjectName(QStringLiteral("tarea-fotos-miniaturas"));
     QLayout* fila = compacta_ ? static_cast<QLayout*>(new QHBoxLayout(miniaturas))
                               : static_cast<QLayout*>(new DisposicionQueSeParte(8, 8, miniaturas));
-    fila->setContentsMargins(0, 0, 0, 0);
+    // The compact row keeps 12 px free at its sides and 8 px under its 80 px thumbnails.
+    if (compacta_) {
+        fila->setContentsMargins(12, 0, 12, 8);
+    } else {
+        fila->setContentsMargins(0, 0, 0, 0);
+    }
     fila->setSpacing(8);
     for (const FotoVisible& f : fotos_) fila->addWidget(miniatura(f, false, lado, miniaturas));
     for (const QByteArray& b : enCurso_) {
@@ -192,7 +199,12 @@ void TareaFotos::construir() {
         } else {
             delete miniaturas;
         }
-        if (destino_) col->addWidget(botonesCompactos(this));
+        if (destino_) {
+            QFrame* linea = lineaDeHito(this);
+            linea->setObjectName(QStringLiteral("tarea-fotos-linea"));
+            col->addWidget(linea);
+            col->addWidget(botonesCompactos(this));
+        }
         Q_EMIT construida();
         return;
     }
@@ -281,6 +293,8 @@ QWidget* TareaFotos::botonesCompactos(QWidget* padre) {
     elegirB->setProperty("estilo", QStringLiteral("texto"));
     elegirB->setIconSize(QSize(20, 20));
     elegirB->setMinimumHeight(44);
+    // It fills the row's free width with its icon and label at the start.
+    elegirB->setStyleSheet(QStringLiteral("QPushButton { text-align: left; font-size: 13px; }"));
     connect(elegirB, &QPushButton::clicked, this, &TareaFotos::elegir);
     fila->addWidget(elegirB, 1);
     const auto icono44 = [&](NombreDeIcono i, const char* clave, const QString& ayuda, std::function<void()> accion) {
