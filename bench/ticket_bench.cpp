@@ -16,7 +16,8 @@
 // once per turn of the UI thread's event loop; between two beats `parada_max_ms` is the longest
 // the UI thread worked (its own CPU time: what the program made it do), `hueco_max_ms` the
 // longest wall-clock gap (that work plus any time the system gave its core to other threads,
-// the decoders among them). `miniaturas` is how many thumbnails the page shows.
+// the decoders among them). `miniaturas` is how many thumbnails the page shows, and
+// `llegadas_por_turno_max` the most of them that arrived between two beats.
 
 #include "core/clock.h"
 #include "core/json.h"
@@ -287,6 +288,7 @@ void BM_MiniaturasSinTrabarLaInterfaz(benchmark::State& state) {
     auto host = std::make_shared<AnfitrionQuieto>();
     double paradaMaxima = 0;
     double huecoMaximo = 0;
+    int llegadasMaximas = 0;
     int miniaturas = 0;
     for (auto _ : state) {
         tolvan::vaciarImagenesEnMemoria();  // every thumbnail decodes again, from disk
@@ -308,11 +310,16 @@ void BM_MiniaturasSinTrabarLaInterfaz(benchmark::State& state) {
         double cpuAntes = cpuDelHilo();
         QTimer pulso;
         pulso.setInterval(0);
+        int listasAntes = 0;
         QObject::connect(&pulso, &QTimer::timeout, &bucle, [&] {
             const double cpu = cpuDelHilo();
             paradaMaxima = std::max(paradaMaxima, cpu - cpuAntes);
             huecoMaximo = std::max(huecoMaximo, static_cast<double>(latido.nsecsElapsed()) / 1e6);
-            cpuAntes = cpu;
+            const int listas = static_cast<int>(
+                std::count_if(imagenes.begin(), imagenes.end(), [](auto* i) { return !i->imagen().isNull(); }));
+            llegadasMaximas = std::max(llegadasMaximas, listas - listasAntes);
+            listasAntes = listas;
+            cpuAntes = cpuDelHilo();  // the count above is not the program's work
             latido.restart();
             if (todas() || t.elapsed() > 20000) bucle.quit();
         });
@@ -332,6 +339,7 @@ void BM_MiniaturasSinTrabarLaInterfaz(benchmark::State& state) {
     state.counters["parada_max_ms"] = paradaMaxima;
     state.counters["hueco_max_ms"] = huecoMaximo;
     state.counters["miniaturas"] = miniaturas;
+    state.counters["llegadas_por_turno_max"] = llegadasMaximas;
     tolvan::vaciarImagenesEnMemoria();
 }
 BENCHMARK(BM_MiniaturasSinTrabarLaInterfaz)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -5,13 +5,19 @@
 #include "support/run_task.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <limits>
 
 namespace tolvan::test {
@@ -133,6 +139,38 @@ TEST(DecodificarATamano, DecodesStraightAtTheBucketAndKeepsTheFullSize) {
     EXPECT_EQ(decodificada->imagen.size(), QSize(342, 256));
     EXPECT_EQ(decodificada->original, QSize(4000, 3000));
     EXPECT_FALSE(decodificarATamano("nada", 64).has_value());
+}
+
+// Decodes that finished while the UI thread was busy come back one per turn of its loop, not
+// all in the first turn, and none is lost.
+TEST(DecodificarEnSegundoPlano, DecodesFinishedTogetherComeBackOnePerTurn) {
+    const QByteArray bytes = codificar(foto(300, 200), "png");
+    constexpr int kDecodes = 6;
+    int turno = 0;
+    std::vector<int> turnos;
+    std::vector<QSize> tamanos;
+    std::vector<QCoro::Task<void>> tareas;
+    for (int i = 0; i < kDecodes; ++i) {
+        tareas.push_back([](QByteArray b, const int& turno, std::vector<int>& turnos,
+                            std::vector<QSize>& tamanos) -> QCoro::Task<void> {
+            auto decodificacion = decodificarEnSegundoPlano(b, 64);
+            const std::optional<ImagenDecodificada> d = co_await std::move(decodificacion);
+            turnos.push_back(turno);
+            tamanos.push_back(d ? d->imagen.size() : QSize());
+        }(bytes, turno, turnos, tamanos));
+    }
+    // Every decode ends before the loop turns again.
+    hilosDeImagenes()->waitForDone();
+    while (static_cast<int>(turnos.size()) < kDecodes && turno < 500) {
+        QCoreApplication::processEvents();
+        ++turno;
+    }
+    ASSERT_EQ(static_cast<int>(turnos.size()), kDecodes);
+    EXPECT_EQ(std::adjacent_find(turnos.begin(), turnos.end(), std::greater_equal<int>()), turnos.end())
+        << "two decodes came back in one turn";
+    const QSize esperado = decodificarATamano(bytes, 64)->imagen.size();
+    for (const QSize& t : tamanos) EXPECT_EQ(t, esperado);
+    EXPECT_EQ(entregasEnEspera(), 0);
 }
 
 TEST(CargarImagenDeRed, LocalBytesAreDecodedAtTheirBucketAndRemembered) {

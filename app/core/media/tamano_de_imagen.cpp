@@ -1,18 +1,23 @@
 #include "core/media/tamano_de_imagen.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <cmath>
+#include <coroutine>
+#include <deque>
 #include <stdexcept>
 
 namespace tolvan {
@@ -24,7 +29,56 @@ struct PoolDeImagenes : QThreadPool {
 };
 Q_GLOBAL_STATIC(PoolDeImagenes, poolDeImagenes)
 
+// The finished pieces waiting for their turn, and the timer that hands one back per turn: a
+// timer of 0 ms fires at most once per turn of the loop.
+class Entregas : public QObject {
+public:
+    Entregas() {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, &Entregas::una);
+    }
+    void poner(std::coroutine_handle<> continuacion) {
+        cola_.push_back(continuacion);
+        if (!timer_.isActive()) timer_.start();
+    }
+    int cuantas() const { return static_cast<int>(cola_.size()); }
+
+private:
+    void una() {
+        if (cola_.empty()) {
+            timer_.stop();
+            return;
+        }
+        const std::coroutine_handle<> siguiente = cola_.front();
+        cola_.pop_front();
+        if (cola_.empty()) timer_.stop();
+        siguiente.resume();
+    }
+
+    std::deque<std::coroutine_handle<>> cola_;
+    QTimer timer_;
+};
+
+// One queue per thread, gone with the application (the UI thread's) or with its thread.
+Entregas& entregas() {
+    thread_local QPointer<Entregas> e;
+    if (!e) {
+        e = new Entregas;
+        QThread* hilo = QThread::currentThread();
+        if (QCoreApplication::instance() && hilo == QCoreApplication::instance()->thread()) {
+            e->setParent(QCoreApplication::instance());
+        } else {
+            QObject::connect(hilo, &QThread::finished, e, &QObject::deleteLater);
+        }
+    }
+    return *e;
+}
+
 }  // namespace
+
+void TurnoDeEntrega::await_suspend(std::coroutine_handle<> continuacion) const { entregas().poner(continuacion); }
+
+int entregasEnEspera() { return entregas().cuantas(); }
 
 QThreadPool* hilosDeImagenes() { return poolDeImagenes(); }
 
@@ -79,6 +133,8 @@ QCoro::Task<std::optional<ImagenDecodificada>> decodificarEnSegundoPlano(QByteAr
     auto futuro =
         QtConcurrent::run(hilosDeImagenes(), [bytes, ancho, alto] { return decodificarATamano(bytes, ancho, alto); });
     std::optional<ImagenDecodificada> resultado = co_await futuro;
+    auto turno = turnoDeEntrega();
+    co_await turno;
     co_return resultado;
 }
 

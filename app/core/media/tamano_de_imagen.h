@@ -3,7 +3,7 @@
 // Decode sizes: a drawing width becomes one of six width buckets, and a picture is decoded
 // at the smallest size that still covers its box, never larger than its source. The
 // decoding, measuring and re-encoding of pictures run on a worker thread and hand their
-// result back to the UI thread.
+// result back to the UI thread; finished decodes are handed back one per turn of its loop.
 
 #include <QByteArray>
 #include <QImage>
@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <array>
+#include <coroutine>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,20 @@ namespace tolvan {
 // pool (the raster engine fills a large area in parallel while a window paints, and waits for
 // it): behind a queue of decodes there, painting would stall for as long as the queue lasts.
 QThreadPool* hilosDeImagenes();
+
+// The turn of the calling thread's event loop in which a finished piece of the pictures'
+// work is handed back: one piece per turn, in the order they finished, so that many decodes
+// that finish together are not all handled (and painted) in a single turn.
+//     auto turno = turnoDeEntrega();
+//     co_await turno;
+struct TurnoDeEntrega {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> continuacion) const;
+    void await_resume() const noexcept {}
+};
+inline TurnoDeEntrega turnoDeEntrega() { return {}; }
+// How many finished pieces of this thread wait for their turn.
+int entregasEnEspera();
 
 // Decode-width buckets in physical pixels, ascending.
 inline constexpr std::array<int, 6> kAnchosDeDecodificacion = {64, 128, 256, 512, 1024, 2048};
@@ -48,7 +63,8 @@ struct ImagenDecodificada {
 };
 std::optional<ImagenDecodificada> decodificarATamano(const QByteArray& bytes, int ancho,
                                                      std::optional<int> alto = std::nullopt);
-// The same on a worker thread; the UI thread never decodes a picture.
+// The same on a worker thread; the UI thread never decodes a picture. The result comes back
+// in its own turn (turnoDeEntrega).
 QCoro::Task<std::optional<ImagenDecodificada>> decodificarEnSegundoPlano(QByteArray bytes, int ancho,
                                                                          std::optional<int> alto = std::nullopt);
 
