@@ -4,7 +4,8 @@
 // 420 wide): vacia (a new task from a chat, nothing chosen yet), cita (a message converted,
 // with its text as title and description and its photo), fotos (the same with two photos
 // added, scrolled to the photo strip), opciones (the same with the
-// destination list open, options chosen and two subtasks) and descartar (the question before
+// destination list open, options chosen and two subtasks), arrastre (four subtasks, the first
+// held by its handle and dragged down a row and a half) and descartar (the question before
 // discarding what was written); and the form that asks another team for a task from a message:
 // equipo (another team chosen), lista (the list of teams unfolded) and persona (a person of two
 // teams chosen, asked in which). Prints the window's size on stdout once it is shown. Not a
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -164,6 +166,35 @@ int main(int argc, char** argv) {
             sheet->estado()._importante = true;
             sheet->estado()._gruposAbiertos = true;
             sheet->refrescar();
+        }
+        if (estado.startsWith(QLatin1String("arrastre"))) {
+            for (const char* t : {"Pedir los números a Contaduría", "Armar la planilla", "Sumar la vidriera",
+                                  "Mandarlo a dirección"}) {
+                sheet->estado()._nuevaSubtarea = QString::fromUtf8(t);
+                sheet->estado()._agregarSubtarea();
+            }
+            auto* nueva = sheet->findChild<QPlainTextEdit*>(QStringLiteral("nueva-subtarea-campo"));
+            if (nueva) nueva->setPlainText({});
+            sheet->refrescar();
+            // Once laid out: the subtasks in view, the first row's handle pressed and the
+            // pointer taken down a row and a half, still held.
+            QTimer::singleShot(200, sheet, [sheet] {
+                QWidget* asa = nullptr;
+                for (auto* w : sheet->findChildren<QWidget*>(QStringLiteral("nueva-subtarea-mover-0")))
+                    if (w->isVisible()) asa = w;
+                if (!asa) return;
+                for (auto* area : sheet->findChildren<QScrollArea*>())
+                    if (area->isAncestorOf(asa)) area->ensureWidgetVisible(asa->parentWidget(), 0, 200);
+                const QPointF dentro = QRectF(asa->rect()).center();
+                const QPointF fuera = asa->mapToGlobal(dentro);
+                QMouseEvent presion(QEvent::MouseButtonPress, dentro, fuera, Qt::LeftButton, Qt::LeftButton,
+                                    Qt::NoModifier);
+                QCoreApplication::sendEvent(asa, &presion);
+                const QPointF destino = fuera + QPointF(0, asa->parentWidget()->height() * 1.5);
+                QMouseEvent movida(QEvent::MouseMove, asa->mapFromGlobal(destino), destino, Qt::NoButton,
+                                   Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(asa, &movida);
+            });
         }
         if (estado.startsWith(QLatin1String("fotos"))) {
             // Two photos added to the message's one (a capture among them), the body scrolled
