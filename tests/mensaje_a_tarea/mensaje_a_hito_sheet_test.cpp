@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
@@ -408,6 +409,65 @@ TEST_F(HojaDeHito, UnaSubtareaArrastradaPorSuAsaSeMueveEnVivoYQuedaDondeSeSuelta
             auto* campo = w<QPlainTextEdit>(texto.constData());
             ASSERT_NE(campo, nullptr) << i;
             EXPECT_EQ(campo->toPlainText(), QString::fromLatin1(c.orden).split(' ')[i]) << c.ancho << " " << c.desde;
+        }
+        TearDown();
+        cerrada = false;
+        sheet = nullptr;
+    }
+}
+
+// Held halfway between two places, the dragged row covers its whole rect with its own paint
+// (nothing of the row it passes over shows through it), is the size of a resting row
+// and casts a shadow below itself; let go, the shadow goes.
+TEST_F(HojaDeHito, UnaSubtareaSostenidaTapaSuLugarYProyectaSombra) {
+    for (int ancho : {1200, 420}) {
+        abrir(ancho, conUnGrupo());
+        auto* nueva = w<QPlainTextEdit>("nueva-subtarea-campo");
+        ASSERT_NE(nueva, nullptr);
+        for (const char* t : {"Pedir los numeros", "Armar la planilla", "Sumar la vidriera"}) {
+            QTest::keyClicks(nueva, QString::fromLatin1(t));
+            QTest::keyClick(nueva, Qt::Key_Return);
+        }
+        auto* asa = w<QWidget>("nueva-subtarea-mover-0");
+        ASSERT_NE(asa, nullptr);
+        QWidget* fila = asa->parentWidget();
+        QWidget* tercera = w<QWidget>("nueva-subtarea-mover-2")->parentWidget();
+        const QSize enReposo = tercera->size();
+        const QPoint inicio = asa->mapToGlobal(asa->rect().center());
+        QTest::mousePress(asa, Qt::LeftButton, {}, asa->mapFromGlobal(inicio));
+        const QPoint mitad = inicio + QPoint(0, fila->height() * 3 / 2);
+        QTest::mouseMove(asa, asa->mapFromGlobal(mitad), 20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fila->size(), enReposo) << ancho;
+        // Held halfway between the second place and the third, it overlaps the third row.
+        ASSERT_TRUE(fila->geometry().intersects(tercera->geometry())) << ancho;
+        QWidget* padre = fila->parentWidget();
+        const QRect lugar = fila->geometry();
+        const QImage conOtras = padre->grab().toImage();
+        std::vector<QWidget*> otras;
+        for (QWidget* f : padre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (f != fila && f->isVisible()) otras.push_back(f);
+        for (QWidget* f : otras) f->hide();
+        ASSERT_EQ(fila->geometry(), lugar) << ancho;
+        const QImage sola = padre->grab().toImage();
+        for (QWidget* f : otras) f->show();
+        const qreal dpr = conOtras.devicePixelRatio();
+        const QRect px(QPoint(qRound(lugar.x() * dpr), qRound(lugar.y() * dpr)), lugar.size() * dpr);
+        EXPECT_EQ(conOtras.copy(px), sola.copy(px)) << ancho << ": another row shows through the dragged one";
+        // Just under the row, over nothing, the ground is darker than beyond the shadow's reach.
+        const int x = qRound(lugar.center().x() * dpr);
+        const int lejos = lugar.bottom() + 32;
+        ASSERT_LT(lejos, padre->height()) << ancho;
+        const QColor bajo = sola.pixelColor(x, qRound((lugar.bottom() + 3) * dpr));
+        const QColor suelo = sola.pixelColor(x, qRound(lejos * dpr));
+        EXPECT_LT(qGray(bajo.rgb()) + 4, qGray(suelo.rgb())) << ancho << ": no shadow under the dragged row";
+        QTest::mouseRelease(asa, Qt::LeftButton, {}, asa->mapFromGlobal(mitad));
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            const QByteArray clave = "nueva-subtarea-mover-" + QByteArray::number(i);
+            auto* otra = w<QWidget>(clave.constData());
+            ASSERT_NE(otra, nullptr) << i;
+            EXPECT_EQ(otra->parentWidget()->graphicsEffect(), nullptr) << ancho << " row " << i;
         }
         TearDown();
         cerrada = false;

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QLayoutItem>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +16,8 @@
 
 namespace tolvan {
 
-ArrastreDeFilas::ArrastreDeFilas(QVBoxLayout* filas, QColor fondo, QObject* parent)
-    : QObject(parent), filas_(filas), fondo_(fondo) {}
+ArrastreDeFilas::ArrastreDeFilas(QVBoxLayout* filas, QColor fondo, QColor borde, QObject* parent)
+    : QObject(parent), filas_(filas), fondo_(fondo), borde_(borde) {}
 
 void ArrastreDeFilas::agregarAsa(QWidget* asa, QWidget* fila) {
     asas_.insert(asa, fila);
@@ -25,6 +28,15 @@ void ArrastreDeFilas::agregarAsa(QWidget* asa, QWidget* fila) {
 int ArrastreDeFilas::lugarDelHueco() const { return hueco_ ? filas_->indexOf(hueco_) : -1; }
 
 bool ArrastreDeFilas::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == fila_.data()) {
+        // Under the row's own children: its ground and its outline.
+        QPainter p(fila_);
+        const QRect r = fila_->rect();
+        p.fillRect(r, fondo_);
+        p.setPen(QPen(borde_, 1));
+        p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        return false;
+    }
     const auto it = asas_.constFind(watched);
     if (it == asas_.constEnd()) return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -66,6 +78,14 @@ void ArrastreDeFilas::empezar(QWidget* fila, int yGlobal) {
     paleta.setColor(QPalette::Window, fondo_);
     fila->setPalette(paleta);
     fila->setAutoFillBackground(true);
+    fila->installEventFilter(this);
+    fila->update();
+    // Lifted: a soft shadow around it parts it from the rows it passes over.
+    auto* sombra = new QGraphicsDropShadowEffect(fila);
+    sombra->setBlurRadius(kDifuminado);
+    sombra->setOffset(0, kCaida);
+    sombra->setColor(QColor(0, 0, 0, 90));
+    fila->setGraphicsEffect(sombra);
     fila->raise();
     for (auto a = asas_.cbegin(); a != asas_.cend(); ++a)
         if (a.value() == fila) static_cast<QWidget*>(a.key())->setCursor(Qt::ClosedHandCursor);
@@ -129,6 +149,8 @@ void ArrastreDeFilas::soltar() {
     }
     if (!fila) return;
     fila->setAutoFillBackground(false);
+    fila->removeEventFilter(this);
+    fila->setGraphicsEffect(nullptr);
     for (auto a = asas_.cbegin(); a != asas_.cend(); ++a)
         if (a.value() == fila) static_cast<QWidget*>(a.key())->setCursor(Qt::OpenHandCursor);
     if (desde < 0 || lugar < 0) return;

@@ -19,12 +19,17 @@ namespace tolvan {
 class ArrastreDeFilas : public QObject {
     Q_OBJECT
 public:
-    // `filas` holds only the rows, one widget each; a dragged row is filled with `fondo`, so
-    // that the rows it passes over do not show through it.
-    ArrastreDeFilas(QVBoxLayout* filas, QColor fondo, QObject* parent = nullptr);
+    // `filas` holds only the rows, one widget each. A dragged row is lifted: filled with
+    // `fondo`, so that the rows it passes over do not show through it, outlined by a 1 px
+    // line of `borde` (what tells it apart where a shadow does not show, on a black ground),
+    // and casting a shadow of `kDifuminado` px blur, `kCaida` px down.
+    ArrastreDeFilas(QVBoxLayout* filas, QColor fondo, QColor borde, QObject* parent = nullptr);
 
     // Makes `asa` (a widget inside `fila`) the handle that drags `fila`.
     void agregarAsa(QWidget* asa, QWidget* fila);
+
+    static constexpr int kDifuminado = 14;
+    static constexpr int kCaida = 3;
 
     bool arrastrando() const { return !fila_.isNull(); }
     // While dragging: the dragged row, and the place of the gap among the rows left.
@@ -48,6 +53,7 @@ private:
 
     QVBoxLayout* filas_;
     const QColor fondo_;
+    const QColor borde_;
     QHash<QObject*, QPointer<QWidget>> asas_;
     QPointer<QWidget> fila_;
     QPointer<QWidget> hueco_;

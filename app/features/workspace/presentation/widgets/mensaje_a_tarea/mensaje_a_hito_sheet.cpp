@@ -401,7 +401,7 @@ QWidget* MensajeAHitoSheet::construirSubtareas(QWidget* padre) {
     filasDeSubtareas_->setSpacing(0);
     v->addLayout(filasDeSubtareas_);
     // A row dragged by its handle follows the pointer; dropped, it moves in the state.
-    arrastre_ = new ArrastreDeFilas(filasDeSubtareas_, c.superficie, this);
+    arrastre_ = new ArrastreDeFilas(filasDeSubtareas_, c.superficie, c.divisor, this);
     connect(arrastre_, &ArrastreDeFilas::soltada, this, [this](int desde, int hacia) {
         estado_._moverSubtarea(desde, hacia);
         reconstruirFilasDeSubtareas();
