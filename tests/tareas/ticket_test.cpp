@@ -567,6 +567,55 @@ TEST(TiraCompacta, LasMiniaturasDejanSusMargenesYAgregarFotoEmpiezaALaIzquierda)
     }
 }
 
+// The compact strip's "Agregar foto" at a few host widths: whole while its label fits, cut
+// with an ellipsis when it does not (a shorter cut the narrower), and never pushing the three
+// icon buttons out of the row or overlapping them.
+TEST(TiraCompacta, AgregarFotoSeAcortaConPuntosSuspensivosCuandoNoCabe) {
+    const QString completo = QStringLiteral("Agregar foto");
+    const struct {
+        int ancho;
+        bool entero;
+    } casos[] = {{420, true}, {300, true}, {250, false}, {225, false}};
+    int anterior = completo.size() + 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ancho);
+        DestinoDePrueba destino;
+        QWidget anfitrion;
+        auto* columna = new QVBoxLayout(&anfitrion);
+        columna->setContentsMargins(0, 0, 0, 0);
+        auto* tira = new TareaFotos({}, &destino, true, &anfitrion);
+        columna->addWidget(tira);
+        columna->addStretch(1);
+        anfitrion.resize(c.ancho, 200);
+        anfitrion.show();
+        QApplication::processEvents();
+        ASSERT_EQ(anfitrion.width(), c.ancho) << "the strip does not let its host narrow";
+
+        auto* acciones = tira->findChild<QWidget*>(QStringLiteral("tarea-fotos-acciones"));
+        auto* elegir = tira->findChild<QPushButton*>(QStringLiteral("tarea-foto-elegir"));
+        ASSERT_NE(acciones, nullptr);
+        ASSERT_NE(elegir, nullptr);
+        const QString texto = elegir->text();
+        if (c.entero) {
+            EXPECT_EQ(texto, completo);
+        } else {
+            ASSERT_TRUE(texto.endsWith(QChar(0x2026))) << texto.toStdString();
+            EXPECT_TRUE(completo.startsWith(texto.chopped(1))) << texto.toStdString();
+            EXPECT_LT(texto.size(), anterior) << texto.toStdString();
+            anterior = static_cast<int>(texto.size());
+        }
+        int derecha = elegir->geometry().right();
+        for (const char* clave : {"tarea-foto-pegar", "tarea-foto-camara", "tarea-foto-captura"}) {
+            auto* b = tira->findChild<QWidget*>(QString::fromLatin1(clave));
+            ASSERT_NE(b, nullptr) << clave;
+            EXPECT_EQ(b->size(), QSize(44, 44)) << clave;
+            EXPECT_GT(b->x(), derecha) << clave;
+            derecha = b->geometry().right();
+        }
+        EXPECT_LT(derecha, acciones->width());
+    }
+}
+
 // In edit mode a photo added to the strip waits for the save: the save uploads it with no
 // task update and says "Cambios guardados".
 TEST_F(Ticket, UnaFotoAgregadaEsperaAlGuardado) {

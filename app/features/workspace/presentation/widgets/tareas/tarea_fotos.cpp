@@ -16,6 +16,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/piezas_de_hito.h"
 #include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -28,10 +29,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace tolvan {
@@ -48,6 +52,51 @@ void avisoDeError(QWidget* w, const QString& texto, const QString& descripcion =
     Toaster toaster = *t;
     toaster.mostrar(texto, o);
 }
+
+// A button whose one-line label is cut with an ellipsis to the room its width leaves after
+// the padding and the icon; it may be narrowed down to its icon.
+class BotonQueSeAcorta : public QPushButton {
+public:
+    BotonQueSeAcorta(const QIcon& icono, const QString& texto, QWidget* padre)
+        : QPushButton(icono, texto, padre), completo_(texto) {
+        setSizePolicy(QSizePolicy::Expanding, sizePolicy().verticalPolicy());
+    }
+    QSize sizeHint() const override {
+        // As wide as the whole label wants, whatever it shows now.
+        QSize s = QPushButton::sizeHint();
+        s.rwidth() += fontMetrics().horizontalAdvance(completo_) - fontMetrics().horizontalAdvance(text());
+        return s;
+    }
+    QSize minimumSizeHint() const override { return {alrededor(), QPushButton::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        acortar();
+    }
+    void changeEvent(QEvent* event) override {
+        QPushButton::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) acortar();
+    }
+
+private:
+    // What the button takes beside its label: padding, frame, the icon and its spacing.
+    int alrededor() const {
+        QStyleOptionButton opcion;
+        initStyleOption(&opcion);
+        opcion.text.clear();
+        const QSize icono = icon().isNull() ? QSize() : iconSize();
+        const QSize contenido(icono.isValid() ? icono.width() + 4 : 0, std::max(icono.height(), fontMetrics().height()));
+        return style()->sizeFromContents(QStyle::CT_PushButton, &opcion, contenido, this).width();
+    }
+    void acortar() {
+        const int lugar = std::max(0, width() - alrededor());
+        const QString visible = fontMetrics().elidedText(completo_, Qt::ElideRight, lugar);
+        if (visible != text()) setText(visible);
+    }
+
+    const QString completo_;
+};
 
 AdjuntoDeImagen adjuntoDe(const FotoVisible& f) {
     AdjuntoDeImagen a;
@@ -288,12 +337,13 @@ QWidget* TareaFotos::botonesCompactos(QWidget* padre) {
     caja->setObjectName(QStringLiteral("tarea-fotos-acciones"));
     auto* fila = new QHBoxLayout(caja);
     fila->setContentsMargins(0, 0, 0, 0);
-    auto* elegirB = new QPushButton(icono("photo", RanuraDeColor::acento, caja), QStringLiteral("Agregar foto"), caja);
+    auto* elegirB = new BotonQueSeAcorta(icono("photo", RanuraDeColor::acento, caja), QStringLiteral("Agregar foto"), caja);
     elegirB->setObjectName(QStringLiteral("tarea-foto-elegir"));
     elegirB->setProperty("estilo", QStringLiteral("texto"));
     elegirB->setIconSize(QSize(20, 20));
     elegirB->setMinimumHeight(44);
-    // It fills the row's free width with its icon and label at the start.
+    // It fills the row's free width with its icon and label at the start; narrow, the label
+    // is cut with an ellipsis.
     elegirB->setStyleSheet(QStringLiteral("QPushButton { text-align: left; font-size: 13px; }"));
     connect(elegirB, &QPushButton::clicked, this, &TareaFotos::elegir);
     fila->addWidget(elegirB, 1);
