@@ -8,7 +8,10 @@
 // The images load on their own afterwards; the thumbnails are only asked for here.
 // BM_DesplazarHistorial: the same page scrolled 60 px a frame to its end; each frame is the
 // change and the repaint it causes. Counter: cuadro_mas_lento_ms. Goal: at most 16 ms.
+// Both run under the light theme, as the program does: its style sheet is what every new widget
+// is polished against.
 
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/domain/models/entrada_de_historial.h"
 #include "features/workspace/presentation/widgets/seguimiento/historial_de_trabajo.h"
 #include "support/cuadros_de_banco.h"
@@ -163,6 +166,7 @@ BENCHMARK(BM_DesplazarHistorial)->Unit(benchmark::kMillisecond)->Iterations(2);
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tolvan::AppTheme::light().aplicar(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
