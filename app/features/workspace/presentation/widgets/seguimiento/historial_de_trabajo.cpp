@@ -56,7 +56,10 @@ public:
         return kMargen * 2 +
                std::max(kLadoDeInsignia, kArriba + static_cast<int>(std::ceil(d.boundingRect().height())));
     }
-    QSize sizeHint() const override { return {400, heightForWidth(400)}; }
+    QSize sizeHint() const override {
+        const int ancho = width() > 0 ? width() : 400;
+        return {ancho, heightForWidth(ancho)};
+    }
     QSize minimumSizeHint() const override { return {kLadoDeInsignia + 60, kMargen * 2 + kLadoDeInsignia}; }
 
 protected:
@@ -83,6 +86,8 @@ protected:
         QWidget::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
             medirHora();
+            unaLinea_.reset();
+            anchoNatural_ = kSinLimite;
             porAncho_.clear();
             updateGeometry();
         }
@@ -99,9 +104,17 @@ private:
     }
     int anchoDeHora() const { return anchoDeHora_; }
     int anchoDeTexto(int ancho) const { return std::max(1, ancho - kLadoDeInsignia - kHueco - 8 - anchoDeHora()); }
+    // The text on one line when it fits in that width, else broken into lines at it. The one
+    // line is laid out once and serves every width it fits in: the layouts around ask about
+    // several widths before settling, and each new one would shape the text again.
     const QTextLayout& disposicion(int ancho) const {
+        if (!unaLinea_) unaLinea_ = disponer(kSinLimite);
+        if (ancho >= anchoNatural_) return *unaLinea_;
         if (auto it = porAncho_.find(ancho); it != porAncho_.end()) return **it;
         if (porAncho_.size() > 4) porAncho_.clear();
+        return **porAncho_.insert(ancho, disponer(ancho));
+    }
+    std::shared_ptr<QTextLayout> disponer(int ancho) const {
         auto d = std::make_shared<QTextLayout>(texto_, font());
         QTextLayout::FormatRange negrita;
         negrita.start = 0;
@@ -112,15 +125,17 @@ private:
         o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         d->setTextOption(o);
         double y = 0;
+        double natural = 0;
         d->beginLayout();
         for (QTextLine l = d->createLine(); l.isValid(); l = d->createLine()) {
             l.setLineWidth(ancho);
             l.setPosition(QPointF(0, y));
             y += l.height();
+            natural = std::max(natural, l.naturalTextWidth());
         }
         d->endLayout();
-        porAncho_.insert(ancho, d);
-        return *d;
+        if (ancho == kSinLimite) anchoNatural_ = static_cast<int>(std::ceil(natural));
+        return d;
     }
 
     NombreDeIcono icono_;
@@ -129,6 +144,9 @@ private:
     QString hora_;
     QFont fuenteDeHora_;
     int anchoDeHora_ = 0;
+    static constexpr int kSinLimite = 1 << 20;
+    mutable std::shared_ptr<QTextLayout> unaLinea_;
+    mutable int anchoNatural_ = kSinLimite;
     mutable QHash<int, std::shared_ptr<QTextLayout>> porAncho_;
 };
 
@@ -292,14 +310,55 @@ QWidget* vistaQueDesplaza(const QWidget* w) {
 
 }  // namespace
 
-// The column of rows over the vertical line through the badges.
+// The column of rows over the vertical line through the badges. It places its rows itself,
+// one under the other at its width: a box layout would be laid out again, over every row, for
+// each row shown while the history is on screen, and it asks its rows about widths the column
+// never takes (each one a text layout for an event row).
 class HistorialDeTrabajo::Linea : public QWidget {
 public:
-    explicit Linea(QWidget* parent) : QWidget(parent) {}
+    explicit Linea(QWidget* parent) : QWidget(parent) {
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
     bool hastaAbajo = false;
     std::function<void(const QRect&)> alPintar;  // the region painted, in its coordinates
 
+    const std::vector<QPointer<QWidget>>& filas() const { return filas_; }
+    void ponerFilas(std::vector<QPointer<QWidget>> filas) {
+        filas_ = std::move(filas);
+        cambiaron();
+    }
+    static int altoDe(QWidget* fila, int ancho) {
+        return fila->hasHeightForWidth() ? fila->heightForWidth(ancho) : fila->sizeHint().height();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override {
+        if (alto_.first != ancho) {
+            int y = 0;
+            for (const QPointer<QWidget>& f : filas_)
+                if (f) y += altoDe(f, ancho);
+            alto_ = {ancho, y};
+        }
+        return alto_.second;
+    }
+    QSize sizeHint() const override {
+        const int ancho = width() > 0 ? width() : 400;
+        return {ancho, heightForWidth(ancho)};
+    }
+    QSize minimumSizeHint() const override { return {minimo_, 0}; }
+
 protected:
+    bool event(QEvent* event) override {
+        // A row was shown, built or changed its height.
+        if (event->type() == QEvent::LayoutRequest) {
+            cambiaron();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent*) override { colocar(); }
     void paintEvent(QPaintEvent* event) override {
         if (alPintar) alPintar(event->rect());
         QPainter p(this);
@@ -308,6 +367,35 @@ protected:
         if (abajo <= arriba) return;
         p.fillRect(QRectF(13, arriba, 2, abajo - arriba), TolvanColorsX::colors(this).divisor);
     }
+
+private:
+    // Heights are asked again, the history lays the column out at its width (which places the
+    // rows when that width changes), and the rows are placed at the width it has.
+    void cambiaron() {
+        alto_ = {-1, 0};
+        int minimo = kLadoDeInsignia + 60;
+        for (const QPointer<QWidget>& f : filas_)
+            if (f && f->layout()) minimo = std::max({minimo, f->minimumSizeHint().width(), f->minimumWidth()});
+        minimo_ = minimo;
+        updateGeometry();
+        if (parentWidget() && parentWidget()->layout()) parentWidget()->layout()->activate();
+        colocar();
+    }
+    void colocar() {
+        const int ancho = width();
+        if (ancho <= 0) return;
+        int y = 0;
+        for (const QPointer<QWidget>& f : filas_) {
+            if (!f) continue;
+            const QRect caja(0, y, ancho, altoDe(f, ancho));
+            if (f->geometry() != caja) f->setGeometry(caja);
+            y += caja.height();
+        }
+    }
+
+    std::vector<QPointer<QWidget>> filas_;
+    mutable std::pair<int, int> alto_{-1, 0};  // width, height
+    int minimo_ = kLadoDeInsignia + 60;
 };
 
 // ---- What decides what shows ----
@@ -449,9 +537,6 @@ void HistorialDeTrabajo::construir() {
     revision_.setSingleShot(true);
     revision_.setInterval(0);
     connect(&revision_, &QTimer::timeout, this, &HistorialDeTrabajo::hacerLasCercanas);
-    filas_ = new QVBoxLayout(linea_);
-    filas_->setContentsMargins(0, 0, 0, 0);
-    filas_->setSpacing(0);
     columna->addWidget(linea_);
 
     vacio_ = new QLabel(this);
@@ -510,7 +595,7 @@ void HistorialDeTrabajo::reconstruir() {
     // Rows are kept by entry id, so that a card being edited survives entries arriving above.
     QHash<QString, QPointer<QWidget>> antes = std::move(porId_);
     porId_.clear();
-    while (filas_->count() > 0) delete filas_->takeAt(0);
+    std::vector<QPointer<QWidget>> orden;
     for (const EntradaDeHistorial& e : entradas_) {
         if (!pasa(filtro_, e) || porId_.contains(e.id)) continue;
         const bool esTrabajo = e.kind == QLatin1String("trabajo");
@@ -528,11 +613,15 @@ void HistorialDeTrabajo::reconstruir() {
                 fila = new FilaDeEvento(e, linea_);
             }
         }
-        filas_->addWidget(fila);
+        orden.push_back(fila);
+        // A new row gets its width before it shows, else showing it asks for its size hint
+        // (the column places it right after).
+        if (!fila->isVisibleTo(linea_)) fila->resize(std::max(1, linea_->width()), fila->height());
         fila->show();
         porId_.insert(e.id, fila);
         mostradas_.insert(e.id, e);
     }
+    linea_->ponerFilas(std::move(orden));
     for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
         mostradas_.remove(it.key());
         if (it.value()) retirar(it.value());
@@ -587,11 +676,11 @@ void HistorialDeTrabajo::hacerLasCercanas() {
     }
     const int ancho = std::max(1, linea_->width());
     int y = 0;
-    for (int i = 0; i < filas_->count() && y <= abajo; ++i) {
-        QWidget* fila = filas_->itemAt(i)->widget();
+    for (const QPointer<QWidget>& fila : linea_->filas()) {
+        if (y > abajo) break;
         if (!fila) continue;
-        const int alto = fila->hasHeightForWidth() ? fila->heightForWidth(ancho) : fila->sizeHint().height();
-        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila);
+        const int alto = Linea::altoDe(fila, ancho);
+        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila.data());
         if (trabajo && !trabajo->hecha() && y + alto >= arriba) trabajo->hacer();
         y += alto;
     }
@@ -600,8 +689,8 @@ void HistorialDeTrabajo::hacerLasCercanas() {
 void HistorialDeTrabajo::revisarPintado(const QRect& region) {
     // A row not built yet in what is painted (a jump the scroll bar did not tell): built on
     // the next turn of the loop, since nothing may be made during a paint.
-    for (int i = 0; i < filas_->count(); ++i) {
-        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(filas_->itemAt(i)->widget());
+    for (const QPointer<QWidget>& fila : linea_->filas()) {
+        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila.data());
         if (trabajo && !trabajo->hecha() && trabajo->geometry().intersects(region)) {
             revision_.start();
             return;

@@ -109,7 +109,6 @@ private:
     QWidget* segmentos_ = nullptr;
     std::vector<QPushButton*> botonesDeFiltro_;
     Linea* linea_ = nullptr;
-    QVBoxLayout* filas_ = nullptr;
     QLabel* vacio_ = nullptr;
     QPushButton* anteriores_ = nullptr;
     QLabel* iconoDeAnteriores_ = nullptr;
