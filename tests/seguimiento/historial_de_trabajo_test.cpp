@@ -377,6 +377,69 @@ TEST(HistorialLargo, SoloLasFilasCercaDeLaVistaTienenSuTarjeta) {
     revisarLaVista("back at the top");
 }
 
+// A work row's height before its card is built is the height the built card takes, for real
+// text that wraps (sentences, line breaks, a long address, a word longer than the line) and
+// attachments that flow onto more lines, wide and narrow, with and without the author's menu.
+TEST(HistorialEstimado, ElAltoEstimadoEsElDeLaTarjetaHecha) {
+    const QString parrafo = QStringLiteral(
+        "Revisé con el equipo de soporte los tres casos que quedaban abiertos: dos eran el mismo error de "
+        "sincronización y el tercero una configuración vieja del cliente. Dejé las notas en el documento "
+        "compartido y avisé por el chat del grupo.");
+    const QString conSaltos = QStringLiteral(
+        "Pasos de hoy:\n- migré la tabla de pagos\n- corrí las pruebas de carga, que tardaron más de lo "
+        "previsto por el servidor de staging\n\nMañana sigo con los informes.");
+    const QString conDireccion = QStringLiteral(
+        "Subí el acta a https://ejemplo.org/proyectos/tolvan/actas/2026/diciembre/reunion-de-planificacion"
+        "?version=3&formato=pdf para que la revisen antes del viernes.");
+    const QString palabraLarga = QStringLiteral("Referencia: ") + QString(QStringLiteral("ABCDEFGHIJ")).repeated(14);
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        int imagenes;
+        bool conArchivo;
+    };
+    const std::vector<Caso> casos = {
+        {"short", QStringLiteral("Listo."), 0, false},
+        {"paragraph", parrafo, 0, false},
+        {"line breaks", conSaltos, 0, false},
+        {"address", conDireccion, 0, false},
+        {"long word", palabraLarga, 0, false},
+        {"paragraph and images", parrafo, 3, false},
+        {"images and a file", QStringLiteral("Adjunto las capturas y el informe."), 2, true},
+        {"only a file", QString(), 0, true},
+    };
+    for (const int ancho : {720, 420}) {
+        AccionesFalsas acciones;
+        HistorialDeTrabajo historial(acciones);
+        historial.resize(ancho, 600);
+        historial.show();
+        std::vector<EntradaDeHistorial> entradas;
+        for (std::size_t i = 0; i < casos.size(); ++i) {
+            // Every other entry is one's own, so half have the menu.
+            EntradaDeHistorial e = trabajo(QStringLiteral("c%1").arg(i), casos[i].texto, 1'000'000 - int64_t(i),
+                                           i % 2 ? "u-yo" : "u-otro");
+            for (int k = 0; k < casos[i].imagenes; ++k)
+                e.adjuntos.push_back(adjunto(QStringLiteral("i%1-%2").arg(i).arg(k), "captura.png", "foto",
+                                             "/uploads/captura.png"));
+            if (casos[i].conArchivo)
+                e.adjuntos.push_back(
+                    adjunto(QStringLiteral("f%1").arg(i), "informe-trimestral.pdf", "archivo", "/uploads/i.pdf", 48'213));
+            entradas.push_back(e);
+        }
+        historial.mostrar(entradas, false, false, std::nullopt);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        for (std::size_t i = 0; i < casos.size(); ++i) {
+            SCOPED_TRACE(std::string(casos[i].nombre) + " at " + std::to_string(ancho) + " px");
+            auto* fila = historial.findChild<QWidget*>(QStringLiteral("entrada-c%1").arg(i));
+            ASSERT_TRUE(fila);
+            ASSERT_TRUE(fila->findChild<TarjetaDeTrabajo*>()) << "outside a scrolling page every card is built";
+            EXPECT_EQ(HistorialDeTrabajo::altoEstimado(entradas[i], i % 2 == 1, fila->width(), fila->font()),
+                      fila->height());
+        }
+    }
+}
+
 TEST_F(LogDeTrabajo, TheFormShowsOnlyWhereWorkMayBeLogged) {
     struct Caso {
         bool puedeRegistrar, cerrada, capacidad, conFormulario;

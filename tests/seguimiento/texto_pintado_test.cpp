@@ -33,6 +33,29 @@ TEST(TextoPintado, CadaAnchoSeDisponeUnaSolaVez) {
     EXPECT_EQ(dos.heightForWidth(300), 2 * una.heightForWidth(300));
 }
 
+// The estimate of a text's height breaks lines where the layout does: spaces, hyphens,
+// slashes, explicit breaks and words longer than the line, at widths from narrow to wide.
+TEST(TextoPintado, ElAltoEstimadoEsElDeLasLineasDispuestas) {
+    const std::vector<QString> textos = {
+        QStringLiteral("Listo."),
+        QStringLiteral("Revisé con el equipo de soporte los tres casos que quedaban abiertos: dos eran el mismo error "
+                       "de sincronización y el tercero una configuración vieja del cliente."),
+        QStringLiteral("Pasos:\n- migré la tabla\n\n- corrí las pruebas de carga de staging"),
+        QStringLiteral("Ver https://ejemplo.org/proyectos/tolvan/actas/2026/reunion-de-planificacion?version=3 hoy"),
+        QStringLiteral("Código ") + QString(QStringLiteral("XYZ0123456")).repeated(12) + QStringLiteral(" fin"),
+        QStringLiteral("co-autoría de la puesta-a-punto del sistema de pagos y de la guía/manual"),
+    };
+    for (const int ancho : {140, 230, 310, 480, 700}) {
+        for (const QString& texto : textos) {
+            SCOPED_TRACE(texto.left(24).toStdString() + " at " + std::to_string(ancho) + " px");
+            TextoPintado t;
+            t.setAlturaDeLinea(1.45);
+            t.setTexto(texto);
+            EXPECT_EQ(altoEstimadoDeTexto(texto, t.font(), ancho, 1.45), t.heightForWidth(ancho));
+        }
+    }
+}
+
 TEST(TextoPintado, UnClicSobreUnaDireccionLaAbre) {
     std::vector<QUrl> abiertas;
     auto previo = abridorDeLinks();

@@ -5,8 +5,11 @@
 #include "core/ui/deferred/indicador_de_carga.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/viewmodels/tarea/textos_del_trabajo.h"
+#include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/widgets/seguimiento/tarjeta_de_trabajo.h"
+#include "features/workspace/presentation/widgets/seguimiento/texto_pintado.h"
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
@@ -217,33 +220,71 @@ void retirar(QWidget* fila) {
     fila->deleteLater();
 }
 
-// A work entry's height before its row is built, cheaply: the row's margins, the card's
-// header, and its box with the text's lines, the images' rows and one line per file.
-int estimarAlto(const EntradaDeHistorial& e, bool conMenu, int ancho, const QFontMetrics& fm) {
+// A font of that size and weight on the row's.
+QFont fuenteDe(const QFont& base, int px, int peso) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(peso));
+    return f;
+}
+
+}  // namespace
+
+// The card's parts as it builds them: the row's margins, the header (as tall as the menu's
+// button, or as its tallest text), the box's padding, the text's lines as `TextoPintado` breaks
+// them, and the attachments' group flowing images and file plates by their sizes.
+int HistorialDeTrabajo::altoEstimado(const EntradaDeHistorial& e, bool conMenu, int ancho, const QFont& fuente) {
     const int interior = std::max(60, ancho - kLadoDeInsignia - 12 - 28);
+    const QFontMetrics autor(fuenteDe(fuente, 13, QFont::Bold));
+    const QFontMetrics chica(fuenteDe(fuente, 11, QFont::Normal));
+    const QFontMetrics chip(fuenteDe(fuente, 11, QFont::DemiBold));
+    const int cabecera = std::max({conMenu ? 32 : 0, autor.height(), chip.height() + 4, chica.height()});
     int cuerpo = 24;
     int partes = 0;
     if (const QString texto = e.cuerpo(); !texto.isEmpty()) {
-        // By the font's average advance: shaping every entry's text would cost what building
-        // its row does.
-        const int lineas =
-            int(texto.count(QLatin1Char('\n'))) + 1 + int(texto.size()) * fm.averageCharWidth() / interior;
-        cuerpo += int(std::ceil(lineas * fm.lineSpacing() * 1.45));
+        cuerpo += altoEstimadoDeTexto(texto, fuente, interior, 1.45);
         ++partes;
     }
-    int imagenes = 0;
-    int archivos = 0;
-    for (const AdjuntoDeEntrada& a : e.adjuntos) (a.esImagen() ? imagenes : archivos) += 1;
-    if (imagenes || archivos) {
-        const int porFila = std::max(1, (interior + 8) / (HistorialDeTrabajo::kLadoDeMiniatura + 8));
-        const int filasDeImagenes = (imagenes + porFila - 1) / porFila;
-        cuerpo += filasDeImagenes * (HistorialDeTrabajo::kLadoDeMiniatura + 8) + archivos * 56 - 8;
+    if (!e.adjuntos.empty()) {
+        // Images first, then the files, each group in the entry's order, 8 px apart.
+        std::vector<QSize> piezas;
+        for (const AdjuntoDeEntrada& a : e.adjuntos)
+            if (a.esImagen()) piezas.emplace_back(kLadoDeMiniatura, kLadoDeMiniatura);
+        const QFontMetrics nombre(fuenteDe(fuente, 13, 600));
+        for (const AdjuntoDeEntrada& a : e.adjuntos) {
+            if (a.esImagen()) continue;
+            const QString visible = a.name.isEmpty() ? QStringLiteral("Archivo adjunto") : a.name;
+            int textos = std::min(nombre.horizontalAdvance(visible), int(std::ceil(TarjetaDeDocumento::kAnchoDeNombre)));
+            int altoDeTextos = nombre.height();
+            if (a.size) {
+                textos = std::max(textos, chica.horizontalAdvance(tamanoLegible(*a.size)));
+                altoDeTextos += chica.height();
+            }
+            const bool boton = !a.mediaUrl.isEmpty();
+            piezas.emplace_back(8 + 28 + 8 + textos + (boton ? 8 + 36 : 0) + 4,
+                                std::max({28, altoDeTextos, boton ? 36 : 0}) + 12);
+        }
+        int x = 0;
+        int y = 0;
+        int altoDeLinea = 0;
+        for (const QSize& pieza : piezas) {
+            const int w = std::min(pieza.width(), interior);
+            if (x > 0 && x + w > interior) {
+                x = 0;
+                y += altoDeLinea + 8;
+                altoDeLinea = 0;
+            }
+            x += w + 8;
+            altoDeLinea = std::max(altoDeLinea, pieza.height());
+        }
+        cuerpo += y + altoDeLinea;
         ++partes;
     }
     if (partes == 2) cuerpo += 12;
-    // The header is as tall as the menu's button, or as the author's line without it.
-    return 8 + (conMenu ? 32 : 17) + 8 + cuerpo + 8;
+    return 8 + cabecera + 8 + cuerpo + 8;
 }
+
+namespace {
 
 // A work entry's row, built once it comes near the view: until then it holds its entry and
 // answers with an estimate of its height, so a long history costs what shows of it.
@@ -286,7 +327,8 @@ public:
     bool hasHeightForWidth() const override { return layout() ? QWidget::hasHeightForWidth() : true; }
     int heightForWidth(int ancho) const override {
         if (layout()) return QWidget::heightForWidth(ancho);
-        if (estimada_.first != ancho) estimada_ = {ancho, estimarAlto(entrada_, puedeEditar_, ancho, fontMetrics())};
+        if (estimada_.first != ancho)
+            estimada_ = {ancho, HistorialDeTrabajo::altoEstimado(entrada_, puedeEditar_, ancho, font())};
         return estimada_.second;
     }
     QSize sizeHint() const override { return layout() ? QWidget::sizeHint() : QSize(400, heightForWidth(400)); }

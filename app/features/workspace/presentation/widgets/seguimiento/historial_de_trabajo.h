@@ -22,6 +22,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QFont;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -74,6 +75,9 @@ public:
     static NombreDeIcono iconoPara(const QString& details);
     // The time label: the moment of `createdAt`, else the server's `time`, else "Ahora".
     static QString hora(const EntradaDeHistorial& entrada, const RelojLocal& reloj);
+    // A work entry's row height at that width before its card is built, in that font (the
+    // row's); `conMenu`: its author may edit it.
+    static int altoEstimado(const EntradaDeHistorial& entrada, bool conMenu, int ancho, const QFont& fuente);
     // The viewer on the tapped image with every image of the entry as the gallery.
     static DatosDelVisor datosDelVisor(const EntradaDeHistorial& entrada, const AdjuntoDeEntrada& tocado);
 

@@ -8,8 +8,13 @@
 #include <QPainter>
 #include <QTextLine>
 
+#include <QFontMetricsF>
+#include <QHash>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace tolvan {
 
@@ -18,7 +23,101 @@ namespace {
 // Widths kept at once: the few a layout asks about on its way to the final one.
 constexpr int kAnchosGuardados = 6;
 
+// Each letter's advance in one font, asked of the font once: the Latin ones in a table, the
+// rest by code point.
+class AnchosDeLetras {
+public:
+    explicit AnchosDeLetras(const QFont& fuente) : medida_(fuente) { latinas_.fill(-1); }
+    double de(char32_t letra) {
+        if (letra < latinas_.size()) {
+            double& a = latinas_[letra];
+            if (a < 0) a = medida_.horizontalAdvance(QChar(char16_t(letra)));
+            return a;
+        }
+        auto it = otras_.find(letra);
+        if (it == otras_.end()) it = otras_.insert(letra, medida_.horizontalAdvance(QString::fromUcs4(&letra, 1)));
+        return *it;
+    }
+    double lineSpacing() const { return medida_.lineSpacing(); }
+
+private:
+    QFontMetricsF medida_;
+    std::array<double, 0x250> latinas_{};
+    QHash<char32_t, double> otras_;
+};
+
+AnchosDeLetras& anchosDe(const QFont& fuente) {
+    static QHash<QString, std::shared_ptr<AnchosDeLetras>> porFuente;
+    const QString clave = fuente.key();
+    auto it = porFuente.find(clave);
+    if (it == porFuente.end()) {
+        if (porFuente.size() > 16) porFuente.clear();
+        it = porFuente.insert(clave, std::make_shared<AnchosDeLetras>(fuente));
+    }
+    return **it;
+}
+
+// The lines of one paragraph (no line breaks in it), filled word by word.
+int lineasDelParrafo(QStringView parrafo, AnchosDeLetras& anchos, double ancho) {
+    int lineas = 1;
+    double enLinea = 0;   // what the line holds, without its trailing spaces
+    double espacios = 0;  // the spaces after it, which count only when a word follows
+    double palabra = 0;
+    bool lineaVacia = true;
+    const auto ponerPalabra = [&] {
+        if (palabra <= 0) return;
+        if (!lineaVacia && enLinea + espacios + palabra > ancho) {
+            ++lineas;
+            enLinea = 0;
+            lineaVacia = true;
+        }
+        if (lineaVacia) {
+            // A word longer than the line is cut anywhere.
+            while (palabra > ancho) {
+                ++lineas;
+                palabra -= ancho;
+            }
+            enLinea = palabra;
+        } else {
+            enLinea += espacios + palabra;
+        }
+        lineaVacia = false;
+        espacios = 0;
+        palabra = 0;
+    };
+    for (char32_t letra : parrafo.toUcs4()) {
+        const double a = anchos.de(letra);
+        if (letra == U' ' || letra == U'\t') {
+            ponerPalabra();
+            if (!lineaVacia) espacios += a;
+            continue;
+        }
+        palabra += a;
+        if (letra == U'-' || letra == U'/') ponerPalabra();
+    }
+    ponerPalabra();
+    return lineas;
+}
+
 }  // namespace
+
+int lineasEstimadas(const QString& texto, const QFont& fuente, int ancho) {
+    AnchosDeLetras& anchos = anchosDe(fuente);
+    const double disponible = std::max(1, ancho);
+    int lineas = 0;
+    for (QStringView parrafo : QStringView(texto).split(QLatin1Char('\n')))
+        lineas += lineasDelParrafo(parrafo, anchos, disponible);
+    return lineas;
+}
+
+int altoEstimadoDeTexto(const QString& texto, const QFont& fuente, int ancho, double alturaDeLinea) {
+    if (texto.isEmpty()) return 0;
+    const double paso = anchosDe(fuente).lineSpacing() * std::max(1.0, alturaDeLinea);
+    // Summed line by line, as the layout places them.
+    double y = 0;
+    for (int i = lineasEstimadas(texto, fuente, ancho); i > 0; --i) y += paso;
+    return static_cast<int>(std::ceil(y));
+}
 
 TextoPintado::TextoPintado(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);

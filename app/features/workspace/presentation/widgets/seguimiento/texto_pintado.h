@@ -14,7 +14,17 @@
 #include <memory>
 #include <vector>
 
+class QFont;
+
 namespace tolvan {
+
+// The height `TextoPintado` takes for that text at that width, without laying it out: the
+// lines are broken as its layout breaks them (after spaces, hyphens and slashes; a word longer
+// than the line anywhere), measured by each letter's advance. Kerning can make a line that
+// only just fits come out one line apart.
+int altoEstimadoDeTexto(const QString& texto, const QFont& fuente, int ancho, double alturaDeLinea);
+// The lines of that estimate.
+int lineasEstimadas(const QString& texto, const QFont& fuente, int ancho);
 
 class TextoPintado : public QWidget {
 public:
