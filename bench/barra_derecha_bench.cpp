@@ -7,9 +7,12 @@
 // causes. Counters: ms_mejor, tarjetas_repintadas (the most cards one such paint drew; goal 1) and
 // listas_rehechas (whole-list rebuilds it caused; goal 0).
 //
+// Both run under the light theme, as the program does.
+//
 // Run: build/bench/barra_derecha_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
 #include "core/clock.h"
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/barra_derecha/modelo_de_barra_derecha.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
@@ -136,6 +139,7 @@ BENCHMARK(BM_CambioEnVivo)->UseManualTime()->Iterations(20)->Unit(benchmark::kMi
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppTheme::light().aplicar(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
