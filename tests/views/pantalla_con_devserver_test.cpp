@@ -71,7 +71,6 @@ TEST_F(PantallaConServidor, LasAccionesDelPanelDeGrupoSegunElRol) {
     ASSERT_EQ(admin.status, 200) << admin.body.toStdString();
     const QString propio = crearGrupo(session.token, "Grupo propio", Json::array({DevServer::kPeerUserId}));
     crearEnNavegador();
-    vista->estado().setShowRightSidebar(true);
 
     const struct {
         const char* rol;
@@ -82,9 +81,11 @@ TEST_F(PantallaConServidor, LasAccionesDelPanelDeGrupoSegunElRol) {
     for (const auto& k : casos) {
         SCOPED_TRACE(k.rol);
         vista->_handleChatSelected(k.chatId);
+        // The group's information panel, as "Info del grupo" opens it.
+        vista->estado().openWorkspaceInfo();
         ASSERT_TRUE(waitUntil(
             [&] {
-                return c->activeChatId() == k.chatId &&
+                return c->activeChatId() == k.chatId && panelDeGrupo() &&
                        panelDeGrupo()->findChild<QWidget*>(QStringLiteral("info-salir"));
             },
             3000));
@@ -133,12 +134,11 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
         navegador->resize(k.ancho, 800);
         QCoreApplication::processEvents();
         vista->_handleChatSelected(k.grupo);
-        if (k.ancho > 900) {
-            vista->estado().setShowRightSidebar(true);
-        } else {
-            vista->_navigateToMobileLevel(2);
-        }
-        ASSERT_TRUE(waitUntil([&] { return c->activeChatId() == k.grupo; }, 2000));
+        // The group's information panel, as "Info del grupo" opens it (on a narrow window from
+        // the right-panel page).
+        if (k.ancho <= 900) vista->_navigateToMobileLevel(2);
+        vista->estado().openWorkspaceInfo();
+        ASSERT_TRUE(waitUntil([&] { return c->activeChatId() == k.grupo && panelDeGrupo(); }, 2000));
         QCoreApplication::processEvents();
         auto salida = panelDeGrupo()->_leaveFlow();
         auto* confirmar = esperar<QPushButton>(QStringLiteral("confirmar-salir"));
@@ -164,8 +164,8 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
 TEST_F(PantallaConServidor, ElPerfilDeUnMiembroAbreSuChatDirecto) {
     crearEnNavegador();
     vista->_handleChatSelected(QStringLiteral("1"));
-    vista->estado().setShowRightSidebar(true);
-    QCoreApplication::processEvents();
+    vista->estado().openWorkspaceInfo();
+    ASSERT_TRUE(waitUntil([&] { return panelDeGrupo() != nullptr; }, 2000));
     Q_EMIT panelDeGrupo()->alTocarMiembro(QStringLiteral("u-contacto-h"));
     auto* nombre = esperar<QLabel>(QStringLiteral("perfil-nombre"));
     ASSERT_NE(nombre, nullptr);

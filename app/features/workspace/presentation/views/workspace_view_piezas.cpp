@@ -345,7 +345,7 @@ void WorkspaceView::construirPanelDerecho() {
 // The right sidebar with the main screen's actions: choosing a card's task for the details, the group's board, and closing (the wide layout hides the panel).
 RightSidebar* WorkspaceView::construirBarraDerecha(QWidget* padre, std::function<void()> alCerrar) {
     auto* barra = new RightSidebar(*_controller, *estado_, this, padre);
-    conectarPanelDeGrupo(barra->panelDeGrupo());
+    if (GroupInfoDialog* grupo = barra->panelDeGrupo()) conectarPanelDeGrupo(grupo);
     connect(barra, &RightSidebar::panelDeGrupoHecho, this, &WorkspaceView::conectarPanelDeGrupo);
     QPointer<RightSidebar> vivo(barra);
     connect(barra, &RightSidebar::onSelectMilestone, this, [this, vivo](int fila, bool abrir) {

@@ -214,21 +214,39 @@ QWidget* RightSidebar::construirTarjetaDelGrupo(QWidget* padre) {
 
 // ---- Following the view-model ----
 
+// The contact and group panels are made when their mode first shows: most sidebars show only
+// the list, and every page of the stack is laid out for its size.
 void RightSidebar::reconstruirPaneles() {
     for (QWidget* viejo : {static_cast<QWidget*>(contacto_), static_cast<QWidget*>(grupo_)}) {
         if (!viejo) continue;
         paginas_->removeWidget(viejo);
+        viejo->hide();
+        viejo->setParent(nullptr);
         viejo->deleteLater();
     }
-    contacto_ = new ContactInfoSidebar(controller_, escritorio_, paginas_);
-    connect(contacto_, &ContactInfoSidebar::onClose, this, &RightSidebar::onClose);
-    paginas_->addWidget(contacto_);
-    grupo_ = new GroupInfoDialog(controller_, escritorio_, escritorio_, paginas_);
-    connect(grupo_, &GroupInfoDialog::onBack, this, [this] { estado_.closeWorkspaceInfo(); });
-    connect(grupo_, &GroupInfoDialog::onOpenTasks, this, [this] { estado_.closeWorkspaceInfo(); });
-    paginas_->addWidget(grupo_);
-    // Its board, member and access actions are the host's.
-    Q_EMIT panelDeGrupoHecho(grupo_);
+    contacto_ = nullptr;
+    grupo_ = nullptr;
+}
+
+ContactInfoSidebar* RightSidebar::hacerPanelDeContacto() {
+    if (!contacto_) {
+        contacto_ = new ContactInfoSidebar(controller_, escritorio_, paginas_);
+        connect(contacto_, &ContactInfoSidebar::onClose, this, &RightSidebar::onClose);
+        paginas_->addWidget(contacto_);
+    }
+    return contacto_;
+}
+
+GroupInfoDialog* RightSidebar::hacerPanelDeGrupo() {
+    if (!grupo_) {
+        grupo_ = new GroupInfoDialog(controller_, escritorio_, escritorio_, paginas_);
+        connect(grupo_, &GroupInfoDialog::onBack, this, [this] { estado_.closeWorkspaceInfo(); });
+        connect(grupo_, &GroupInfoDialog::onOpenTasks, this, [this] { estado_.closeWorkspaceInfo(); });
+        paginas_->addWidget(grupo_);
+        // Its board, member and access actions are the host's.
+        Q_EMIT panelDeGrupoHecho(grupo_);
+    }
+    return grupo_;
 }
 
 void RightSidebar::seguirModelo() {
@@ -241,10 +259,10 @@ void RightSidebar::seguirModelo() {
     }
     switch (foto.modo) {
         case ModoDeBarraDerecha::contacto:
-            paginas_->setCurrentWidget(contacto_);
+            paginas_->setCurrentWidget(hacerPanelDeContacto());
             return;
         case ModoDeBarraDerecha::info:
-            paginas_->setCurrentWidget(grupo_);
+            paginas_->setCurrentWidget(hacerPanelDeGrupo());
             return;
         case ModoDeBarraDerecha::detalles:
             if (!detalles_) {

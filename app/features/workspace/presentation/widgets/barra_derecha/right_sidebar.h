@@ -55,6 +55,7 @@ public:
     QLabel* tituloDeTareas() const { return tituloDeTareas_; }
     EmptyState* vacio() const { return vacio_; }
     DetallesDeLaBarra* detalles() const;
+    // The group and contact panels, once their mode has shown (none before).
     GroupInfoDialog* panelDeGrupo() const { return grupo_; }
     ContactInfoSidebar* panelDeContacto() const { return contacto_; }
     // The page in view.
@@ -66,7 +67,7 @@ Q_SIGNALS:
     void onSelectMilestone(int fila, bool abrir);
     void onClose();
     void onOpenBoard();
-    // The group information panel was built again (its host connects its board, member and
+    // The group information panel was built (its host connects its board, member and
     // access actions).
     void panelDeGrupoHecho(tolvan::GroupInfoDialog* panel);
 
@@ -75,6 +76,8 @@ private:
     QWidget* construirCabecera(QWidget* padre);
     QWidget* construirTarjetaDelGrupo(QWidget* padre);
     void reconstruirPaneles();
+    ContactInfoSidebar* hacerPanelDeContacto();
+    GroupInfoDialog* hacerPanelDeGrupo();
     void seguirModelo();
     void seguirTarjetas(const std::vector<int>& filas);
     void tocarTarjeta(int fila);
