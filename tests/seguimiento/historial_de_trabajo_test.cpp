@@ -304,7 +304,7 @@ protected:
 };
 
 // In a scrolling page a long history makes only the work rows near the view: the rows in view
-// always have their card, the far ones have none yet, scrolling makes those it reaches, and an
+// always show with their card, the far ones are neither built nor shown yet, scrolling makes those it reaches, and an
 // edit under way survives new entries arriving while its row is far off.
 TEST(HistorialLargo, SoloLasFilasCercaDeLaVistaTienenSuTarjeta) {
     AccionesFalsas acciones;
@@ -343,6 +343,7 @@ TEST(HistorialLargo, SoloLasFilasCercaDeLaVistaTienenSuTarjeta) {
             const QRect caja(fila->mapTo(vista, QPoint(0, 0)), fila->size());
             if (!caja.intersects(vista->rect())) continue;
             ++enVista;
+            EXPECT_TRUE(fila->isVisible()) << "row " << i << " is in view but not shown";
             EXPECT_TRUE(tarjetaDe(i)) << "row " << i << " shows without its card";
         }
         EXPECT_GT(enVista, 0);
@@ -352,6 +353,7 @@ TEST(HistorialLargo, SoloLasFilasCercaDeLaVistaTienenSuTarjeta) {
     EXPECT_GT(hechas, 0);
     EXPECT_LT(hechas, 40) << "the far rows wait";
     EXPECT_FALSE(tarjetaDe(119));
+    EXPECT_FALSE(historial->findChild<QWidget*>(QStringLiteral("entrada-t119"))->isVisible()) << "nor are they shown";
 
     // An edit under way near the top.
     ASSERT_TRUE(tarjetaDe(1));

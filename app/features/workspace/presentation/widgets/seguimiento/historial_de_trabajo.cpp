@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -53,8 +54,21 @@ public:
         setSizePolicy(p);
         medirHora();
     }
+    // Until the row comes near the view its height is estimated from its text's lines, without
+    // laying the text out; then it is laid out (and says so when its height changes).
+    bool medida() const { return medida_; }
+    void medir() {
+        if (medida_) return;
+        const int antes = heightForWidth(width());
+        medida_ = true;
+        if (heightForWidth(width()) != antes) updateGeometry();
+    }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override {
+        if (!medida_) {
+            const double alto = lineasEstimadas(texto_, font(), anchoDeTexto(ancho)) * QFontMetricsF(font()).height();
+            return kMargen * 2 + std::max(kLadoDeInsignia, kArriba + static_cast<int>(std::ceil(alto)));
+        }
         const QTextLayout& d = disposicion(anchoDeTexto(ancho));
         return kMargen * 2 +
                std::max(kLadoDeInsignia, kArriba + static_cast<int>(std::ceil(d.boundingRect().height())));
@@ -141,6 +155,7 @@ private:
         return d;
     }
 
+    bool medida_ = false;
     NombreDeIcono icono_;
     QString autor_;
     QString texto_;
@@ -642,6 +657,7 @@ void HistorialDeTrabajo::reconstruir() {
         if (!pasa(filtro_, e) || porId_.contains(e.id)) continue;
         const bool esTrabajo = e.kind == QLatin1String("trabajo");
         QPointer<QWidget> fila = antes.take(e.id);
+        bool nueva = false;
         auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila.data());
         if (fila && esTrabajo && trabajo) {
             trabajo->poner(e, acciones_.puedeEditar(e));
@@ -649,6 +665,7 @@ void HistorialDeTrabajo::reconstruir() {
             // The same event as before: its row stays.
         } else {
             if (fila) retirar(fila);
+            nueva = true;
             if (esTrabajo) {
                 fila = new FilaDeTrabajo(e, acciones_.puedeEditar(e), acciones_, linea_);
             } else {
@@ -656,10 +673,14 @@ void HistorialDeTrabajo::reconstruir() {
             }
         }
         orden.push_back(fila);
-        // A new row gets its width before it shows, else showing it asks for its size hint
-        // (the column places it right after).
-        if (!fila->isVisibleTo(linea_)) fila->resize(std::max(1, linea_->width()), fila->height());
-        fila->show();
+        // A new row waits hidden until it comes near the view (each shown widget is polished
+        // against the style sheet), explicitly, or the column's own showing would show it. It
+        // gets its width now, or showing it would ask for its size hint (the column places it
+        // right after).
+        if (nueva) {
+            fila->resize(std::max(1, linea_->width()), fila->height());
+            fila->hide();
+        }
         porId_.insert(e.id, fila);
         mostradas_.insert(e.id, e);
     }
@@ -722,18 +743,23 @@ void HistorialDeTrabajo::hacerLasCercanas() {
         if (y > abajo) break;
         if (!fila) continue;
         const int alto = Linea::altoDe(fila, ancho);
-        auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila.data());
-        if (trabajo && !trabajo->hecha() && y + alto >= arriba) trabajo->hacer();
+        if (y + alto >= arriba) {
+            if (auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila.data()); trabajo && !trabajo->hecha()) trabajo->hacer();
+            if (auto* evento = dynamic_cast<FilaDeEvento*>(fila.data())) evento->medir();
+            if (fila->isHidden()) fila->show();
+        }
         y += alto;
     }
 }
 
 void HistorialDeTrabajo::revisarPintado(const QRect& region) {
-    // A row not built yet in what is painted (a jump the scroll bar did not tell): built on
-    // the next turn of the loop, since nothing may be made during a paint.
+    // A row not built or not shown yet in what is painted (a jump the scroll bar did not
+    // tell): built on the next turn of the loop, since nothing may be made during a paint.
     for (const QPointer<QWidget>& fila : linea_->filas()) {
+        if (!fila) continue;
         auto* trabajo = dynamic_cast<FilaDeTrabajo*>(fila.data());
-        if (trabajo && !trabajo->hecha() && trabajo->geometry().intersects(region)) {
+        const bool pendiente = fila->isHidden() || (trabajo && !trabajo->hecha());
+        if (pendiente && fila->geometry().intersects(region)) {
             revision_.start();
             return;
         }
