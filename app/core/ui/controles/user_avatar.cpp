@@ -283,44 +283,42 @@ bool UserAvatar::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void UserAvatar::pintarRespaldo(QPainter& p, const QRectF& area) const {
-    const TolvanColors colores = TolvanColorsX::colors(this);
+UserAvatar::Contexto UserAvatar::Contexto::de(const QWidget* widget) {
+    return {TolvanColorsX::colors(widget), widget->font(), widget->devicePixelRatioF()};
+}
+
+void UserAvatar::pintarRespaldoDe(QPainter& p, const DatosDeAvatar& datos, const QRectF& area, const Contexto& ctx) {
+    const TolvanColors& colores = ctx.colores;
     const double r = area.width() / 2;
-    if (!vacio(datos_.inicial)) {
-        const ColoresDeRespaldo c = coloresDeRespaldo(datos_, colores.superficie);
+    if (!vacio(datos.inicial)) {
+        const ColoresDeRespaldo c = coloresDeRespaldo(datos, colores.superficie);
         QColor tono = c.segundo;
         tono.setAlphaF(0.28f);
-        const qreal dpr = devicePixelRatioF();
-        const auto clave = std::make_tuple(2 * datos_.radius, area, tono.rgba(), dpr);
-        if (sombra_.isNull() || clave != claveDeSombra_) {
-            sombra_ = sombraDe(2 * datos_.radius, area, tono, dpr);
-            claveDeSombra_ = clave;
-        }
-        p.drawImage(QPointF(0, 0), sombra_);
+        const qreal dpr = ctx.dpr;
+        p.drawImage(QPointF(0, 0), sombraDe(2 * datos.radius, area, tono, dpr));
         QLinearGradient gradiente(area.topLeft(), area.bottomRight());
         gradiente.setColorAt(0, c.primero);
         gradiente.setColorAt(1, c.segundo);
         p.setPen(Qt::NoPen);
         p.setBrush(gradiente);
         p.drawEllipse(area);
-        QFont fuente = font();
+        QFont fuente = ctx.fuente;
         fuente.setPixelSize(std::max(1, static_cast<int>(std::lround(0.86 * r))));
         fuente.setWeight(QFont::Bold);
         p.setFont(fuente);
         p.setPen(c.tinta);
-        p.drawText(area, Qt::AlignCenter, *datos_.inicial);
+        p.drawText(area, Qt::AlignCenter, *datos.inicial);
         return;
     }
-    QColor fondo = datos_.backgroundColor.value_or(colores.acento);
-    if (!datos_.backgroundColor) fondo.setAlphaF(0.15f);
-    const QColor tinta = datos_.foregroundColor.value_or(colores.acento);
+    QColor fondo = datos.backgroundColor.value_or(colores.acento);
+    if (!datos.backgroundColor) fondo.setAlphaF(0.15f);
+    const QColor tinta = datos.foregroundColor.value_or(colores.acento);
     p.setPen(Qt::NoPen);
     p.setBrush(fondo);
     p.drawEllipse(area);
     const QRectF caja(area.center().x() - r / 2, area.center().y() - r / 2, r, r);
-    if (datos_.icono && !datos_.icono->isNull()) {
-        const double dpr = devicePixelRatioF();
-        QPixmap pix = datos_.icono->pixmap(caja.size().toSize(), dpr);
+    if (datos.icono && !datos.icono->isNull()) {
+        QPixmap pix = datos.icono->pixmap(caja.size().toSize(), ctx.dpr);
         QPainter tenir(&pix);
         tenir.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tenir.fillRect(pix.rect(), tinta);
@@ -331,63 +329,73 @@ void UserAvatar::pintarRespaldo(QPainter& p, const QRectF& area) const {
     }
 }
 
-QImage UserAvatar::imagenDeRespaldo() const {
+QImage UserAvatar::imagenDeRespaldo() const { return imagenDeRespaldo(datos_, Contexto::de(this)); }
+
+QImage UserAvatar::imagenDeRespaldo(const DatosDeAvatar& datos, const Contexto& ctx) {
     // A list of people paints dozens of avatars at once; most share their look, and an
     // antialiased ring, gradient disc and glyph cost far more than copying an image.
-    const TolvanColors colores = TolvanColorsX::colors(this);
-    const ColoresDeRespaldo c = coloresDeRespaldo(datos_, colores.superficie);
+    const TolvanColors& colores = ctx.colores;
+    const ColoresDeRespaldo c = coloresDeRespaldo(datos, colores.superficie);
     const QRgb anillo =
-        datos_.statusColor ? colores.legible(*datos_.statusColor, colores.superficie, 3).rgba() : QRgb(0);
-    const qreal dpr = devicePixelRatioF();
+        datos.statusColor ? colores.legible(*datos.statusColor, colores.superficie, 3).rgba() : QRgb(0);
+    const qreal dpr = ctx.dpr;
     using Clave = std::tuple<double, double, double, bool, QRgb, QRgb, QRgb, QRgb, QString, QString, qreal>;
     static std::map<Clave, QImage> hechas;
-    const Clave clave{datos_.radius,
-                      datos_.anchoDeAnillo,
-                      datos_.espacioDeAnillo,
-                      datos_.statusColor.has_value(),
+    const Clave clave{datos.radius,
+                      datos.anchoDeAnillo,
+                      datos.espacioDeAnillo,
+                      datos.statusColor.has_value(),
                       anillo,
                       c.primero.rgba(),
                       c.segundo.rgba(),
                       c.tinta.rgba(),
-                      *datos_.inicial,
-                      font().key(),
+                      datos.inicial.value_or(QString()),
+                      ctx.fuente.key(),
                       dpr};
     if (const auto it = hechas.find(clave); it != hechas.end()) return it->second;
     constexpr size_t kGuardadas = 256;
     if (hechas.size() >= kGuardadas) hechas.clear();
-    const int pixeles = static_cast<int>(std::ceil(2 * datos_.radius * dpr));
+    const int pixeles = static_cast<int>(std::ceil(2 * datos.radius * dpr));
     QImage imagen(pixeles, pixeles, QImage::Format_ARGB32_Premultiplied);
     imagen.fill(Qt::transparent);
     imagen.setDevicePixelRatio(dpr);
     QPainter p(&imagen);
-    pintarTodo(p);
+    // Only a fallback is painted here: the photo, if any, is the caller's.
+    DatosDeAvatar respaldo = datos;
+    respaldo.imageUrl.reset();
+    pintarTodoDe(p, respaldo, ctx, false);
     p.end();
     return hechas.emplace(clave, std::move(imagen)).first->second;
 }
 
-void UserAvatar::pintarTodo(QPainter& p) const {
+void UserAvatar::pintarTodo(QPainter& p) const { pintarTodoDe(p, datos_, Contexto::de(this), fotoVisible()); }
+
+void UserAvatar::pintarTodoDe(QPainter& p, const DatosDeAvatar& datos, const Contexto& ctx, bool fotoVisible) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const TolvanColors colores = TolvanColorsX::colors(this);
-    const QRectF interior = areaInterior(datos_);
-    if (datos_.statusColor) {
-        QPen anillo(colores.legible(*datos_.statusColor, colores.superficie, 3), datos_.anchoDeAnillo);
+    const TolvanColors& colores = ctx.colores;
+    const QRectF interior = areaInterior(datos);
+    const double lado = std::lround(2 * datos.radius);
+    if (datos.statusColor) {
+        QPen anillo(colores.legible(*datos.statusColor, colores.superficie, 3), datos.anchoDeAnillo);
         p.setPen(anillo);
         p.setBrush(Qt::NoBrush);
-        const double m = datos_.anchoDeAnillo / 2;
-        p.drawEllipse(QRectF(rect()).adjusted(m, m, -m, -m));
+        const double m = datos.anchoDeAnillo / 2;
+        p.drawEllipse(QRectF(0, 0, lado, lado).adjusted(m, m, -m, -m));
     }
-    switch (contenido()) {
+    const Contenido que =
+        vacio(datos.imageUrl) ? Contenido::respaldo : (_isSvg(*datos.imageUrl) ? Contenido::svg : Contenido::foto);
+    switch (que) {
         case Contenido::svg:
             p.setPen(Qt::NoPen);
             p.setBrush(colores.superficieAlta);
             p.drawEllipse(interior);
             break;
         case Contenido::foto:
-            if (!fotoVisible()) pintarRespaldo(p, interior);
+            if (!fotoVisible) pintarRespaldoDe(p, datos, interior, ctx);
             break;
         case Contenido::respaldo:
-            pintarRespaldo(p, interior);
+            pintarRespaldoDe(p, datos, interior, ctx);
             break;
     }
 }

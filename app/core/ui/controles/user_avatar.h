@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/ui/theme/tolvan_colors.h"
+
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
@@ -10,6 +13,8 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+
+class QPainter;
 
 namespace tolvan {
 
@@ -90,6 +95,18 @@ public:
     // Whole in the gap of a ring; without one, it shows in the square's corners.
     static QImage sombraDe(double lado, const QRectF& area, const QColor& color, qreal dpr);
 
+    // What painting an avatar takes from the widget it shows in.
+    struct Contexto {
+        TolvanColors colores;
+        QFont fuente;
+        qreal dpr = 1;
+        static Contexto de(const QWidget* widget);
+    };
+    // The avatar's fallback (ring, disc and initial or icon; never the photo) painted once
+    // into an image shared by every avatar that looks the same: for views that paint many
+    // avatars themselves instead of holding an avatar widget for each.
+    static QImage imagenDeRespaldo(const DatosDeAvatar& datos, const Contexto& ctx);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -99,8 +116,9 @@ private:
     static QImage hacerSombra(double lado, const QRectF& area, const QColor& color, qreal dpr);
     void reconstruir();
     // The ring and what shows inside it, as `paintEvent` draws them.
-    void pintarTodo(class QPainter& p) const;
-    void pintarRespaldo(class QPainter& p, const QRectF& area) const;
+    void pintarTodo(QPainter& p) const;
+    static void pintarTodoDe(QPainter& p, const DatosDeAvatar& datos, const Contexto& ctx, bool fotoVisible);
+    static void pintarRespaldoDe(QPainter& p, const DatosDeAvatar& datos, const QRectF& area, const Contexto& ctx);
     // An initial's avatar painted once into an image shared by every avatar that looks the
     // same (size, ring, colours, initial, font and pixel ratio).
     QImage imagenDeRespaldo() const;
@@ -109,9 +127,6 @@ private:
     FuenteDeImagenes* fuente_;
     QPointer<FotoSobreRespaldo> foto_;
     QPointer<AvatarSvg> svg_;
-    // The last shadow painted and what it was made for.
-    mutable QImage sombra_;
-    mutable std::tuple<double, QRectF, QRgb, qreal> claveDeSombra_;
 };
 
 }  // namespace tolvan

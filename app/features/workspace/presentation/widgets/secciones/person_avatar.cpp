@@ -12,15 +12,21 @@ QColor colorDeAnillo(const TolvanColors& colores, const AvailabilityOption& opci
     return colores.legible(argb ? QColor::fromRgba(*argb) : colores.textoSecundario, sobre.value_or(colores.fondo));
 }
 
-UserAvatar* avatarConAnillo(const AvailabilityPerson& persona, const AvailabilityOption& opcion, double radio,
-                            AnilloDeAvatar anillo, QWidget* parent) {
+DatosDeAvatar datosConAnillo(const AvailabilityPerson& persona, const AvailabilityOption& opcion, double radio,
+                             AnilloDeAvatar anillo, const TolvanColors& colores) {
     DatosDeAvatar datos;
     datos.imageUrl = ApiConfig::mediaUrl(persona.avatarUrl);
+    datos.inicial = UserAvatar::inicialDe(persona.name);
     datos.radius = radio + anillo.espacio + anillo.ancho;
     datos.anchoDeAnillo = anillo.ancho;
     datos.espacioDeAnillo = anillo.espacio;
-    datos.statusColor = colorDeAnillo(TolvanColorsX::colors(parent), opcion);
-    return UserAvatar::fromName(persona.name, datos, parent);
+    datos.statusColor = colorDeAnillo(colores, opcion);
+    return datos;
+}
+
+UserAvatar* avatarConAnillo(const AvailabilityPerson& persona, const AvailabilityOption& opcion, double radio,
+                            AnilloDeAvatar anillo, QWidget* parent) {
+    return new UserAvatar(datosConAnillo(persona, opcion, radio, anillo, TolvanColorsX::colors(parent)), parent);
 }
 
 UserAvatar* _PersonAvatar(const AvailabilityPerson& persona, const AvailabilityOption& opcion, double radio,

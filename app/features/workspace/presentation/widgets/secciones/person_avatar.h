@@ -15,6 +15,7 @@ class QWidget;
 namespace tolvan {
 
 class UserAvatar;
+struct DatosDeAvatar;
 struct TolvanColors;
 
 struct AnilloDeAvatar {
@@ -27,6 +28,10 @@ struct AnilloDeAvatar {
 QColor colorDeAnillo(const TolvanColors& colores, const AvailabilityOption& opcion,
                      const std::optional<QColor>& sobre = std::nullopt);
 
+// What such an avatar shows: `persona`'s photo or initial with a ring of `opcion`'s colour,
+// the picture at `radio`.
+DatosDeAvatar datosConAnillo(const AvailabilityPerson& persona, const AvailabilityOption& opcion, double radio,
+                             AnilloDeAvatar anillo, const TolvanColors& colores);
 // The avatar of `persona` with a ring of `opcion`'s colour, the picture at `radio`.
 UserAvatar* avatarConAnillo(const AvailabilityPerson& persona, const AvailabilityOption& opcion, double radio,
                             AnilloDeAvatar anillo, QWidget* parent);
