@@ -6,20 +6,27 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_detalle.h"
 #include "features/workspace/presentation/widgets/secciones/equipo_views.h"
+#include "features/workspace/presentation/widgets/secciones/piezas_de_equipos.h"
+#include "core/ui/controles/user_avatar.h"
 #include "support/run_task.h"
 #include "secciones_fakes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -235,6 +242,72 @@ TEST_F(Equipos, LaVistaAnchaEligeElPrimeroDeLosMiosUnaVezDespuesDelPrimerCuadro)
     EXPECT_TRUE(en(vista, QStringLiteral("equipo-detalle-abierto")));
     en<QAbstractButton>(vista, QStringLiteral("equipo-tarjeta-abierto"))->click();
     EXPECT_EQ(secciones.guion.veces("tareasDeEquipo"), 3);
+}
+
+TEST_F(Equipos, UnaTarjetaPintaSusPiezasSinPisarseYCadaAvatarDiceDeQuienEs) {
+    // A reserved team of mine (both pills) with eight people: five avatars and "+3"; the
+    // responsible one, first, has a photo.
+    secciones.gente = {persona("yo", true)};
+    Json miembros = Json::array({{{"userId", "yo"}, {"rol", "integrante"}}});
+    for (int i = 0; i < 7; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        Json p{{"userId", id},
+               {"name", "Persona " + std::to_string(i)},
+               {"availability", {{"id", "busy"}, {"name", "Ocupado"}, {"color", "#E53935"}}}};
+        if (i == 0) p["avatarUrl"] = "/media/p0.png";
+        secciones.gente.push_back(AvailabilityPerson::fromJson(p));
+        miembros.push_back({{"userId", id}, {"rol", i == 0 ? "responsable" : "integrante"}});
+    }
+    secciones.estadoDeEquipos = EquiposEstado::fromJson(
+        {{"habilitado", true},
+         {"equipos", Json::array({equipoJson("r", "Un equipo de nombre bastante largo para la tarjeta",
+                                             {{"soyMiembro", true},
+                                              {"chatId", "g-r"},
+                                              {"visibilidad", "reservado"},
+                                              {"tareasAbiertas", 1},
+                                              {"miembros", miembros}})})}});
+    runTask(controller->refresh());
+    recargarEquipos();
+    const Equipo* equipo = controller->equipos().porId(QStringLiteral("r"));
+    ASSERT_TRUE(equipo);
+    for (const int ancho : {388, 308}) {
+        SCOPED_TRACE(ancho);
+        _TarjetaEquipo tarjeta(*equipo, *controller, false, ventana.get());
+        const _TarjetaEquipo::Disposicion d = tarjeta.disposicion(ancho);
+        tarjeta.setGeometry(0, 0, ancho, tarjeta.sizeHint().height());
+        tarjeta.show();
+        EXPECT_EQ(d.alto, tarjeta.height());
+        const QRect caja(0, 0, ancho, d.alto);
+        ASSERT_EQ(d.pastillas.size(), 2u);
+        ASSERT_EQ(d.avatares.size(), 5u);
+        EXPECT_EQ(tarjeta.contenido().mas, QStringLiteral("+3"));
+        std::vector<QRect> enOrden{d.cuadrado, d.nombre, d.pastillas[0], d.pastillas[1]};
+        enOrden.insert(enOrden.end(), d.avatares.begin(), d.avatares.end());
+        enOrden.insert(enOrden.end(), {d.mas, d.conteo, d.informacion});
+        for (size_t i = 0; i < enOrden.size(); ++i) {
+            EXPECT_FALSE(enOrden[i].isEmpty()) << i;
+            EXPECT_TRUE(caja.contains(enOrden[i])) << i;
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(enOrden[i].intersects(enOrden[j])) << i << " " << j;
+        }
+        // Line by line, left to right.
+        EXPECT_LT(d.nombre.right(), d.pastillas[0].left());
+        EXPECT_LT(d.cuadrado.bottom(), d.avatares[0].top());
+        EXPECT_LT(d.avatares[4].right(), d.mas.left());
+        EXPECT_LT(d.mas.right(), d.conteo.left());
+        EXPECT_LT(d.conteo.bottom(), d.informacion.top());
+        // Only the photo is a widget, where its avatar goes.
+        const QList<UserAvatar*> fotos = tarjeta.findChildren<UserAvatar*>();
+        ASSERT_EQ(fotos.size(), 1);
+        EXPECT_EQ(fotos.front()->geometry(), d.avatares[0]);
+        EXPECT_EQ(fotos.front()->datos().imageUrl.value_or(QString()).endsWith(QStringLiteral("/media/p0.png")), true);
+        // The pointer over an avatar: whose it is and what the others see.
+        for (const auto& [indice, quien] : {std::pair{0, "Persona 0"}, std::pair{2, "Persona 2"}}) {
+            QHelpEvent ayuda(QEvent::ToolTip, d.avatares[indice].center(),
+                             tarjeta.mapToGlobal(d.avatares[indice].center()));
+            QApplication::sendEvent(&tarjeta, &ayuda);
+            EXPECT_EQ(QToolTip::text(), QString::fromUtf8(quien) + QStringLiteral(" · Ocupado"));
+        }
+    }
 }
 
 TEST_F(Equipos, UnaListaLargaHaceSoloLasTarjetasCercaDeLaVistaYLlegaHastaLaUltima) {

@@ -9,10 +9,20 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QToolTip>
+#include <QVariant>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace tolvan {
 
@@ -199,6 +209,68 @@ _MiEstado* _MiEstado::de(const MobileWorkspaceController& controller, QWidget* p
     return new _MiEstado(*yo, controller.shown(*yo), parent);
 }
 
+namespace {
+
+// The card's lines, as its layout of labels placed them: 14 at the sides, 12 above and below,
+// 8 between lines; 8 between the pieces of the first line and 4 between those of the second.
+constexpr int kLadoDeTarjeta = 14;
+constexpr int kArribaDeTarjeta = 12;
+constexpr int kEntreLineas = 8;
+constexpr int kEntrePrimera = 8;
+constexpr int kEntreSegunda = 4;
+constexpr int kAntesDelConteo = 4;
+constexpr int kLadoDelCuadrado = 12;
+constexpr double kRadioDeAvatar = 12;
+constexpr int kAlineacion = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs;
+
+QFont fuenteDe(const QFont& base, int px, QFont::Weight peso) {
+    QFont f = base;
+    f.setPixelSize(px);
+    f.setWeight(peso);
+    return f;
+}
+QFont fuenteDelNombre(const QFont& base) { return fuenteDe(base, 15, QFont::Bold); }
+QFont fuenteDelMas(const QFont& base) { return fuenteDe(base, 12, QFont::DemiBold); }
+QFont fuenteDelTexto(const QFont& base) { return fuenteDe(base, 13, QFont::Normal); }
+
+// A one-line label's size: its text's box, as a label measures it.
+QSize tamanoDeTexto(const QFont& fuente, const QString& texto) {
+    return QFontMetrics(fuente).boundingRect(0, 0, 2000, 2000, kAlineacion, texto).size();
+}
+
+// A pill as its label draws it (the style sheet's rounded ground and padding), painted once
+// per text and look and copied.
+const QPixmap& pinturaDePastilla(const QString& texto, bool destacada, QWidget* en) {
+    const TolvanColors c = TolvanColorsX::colors(en);
+    using Clave = std::tuple<QString, bool, QRgb, QRgb, QRgb, QString, qreal>;
+    static std::map<Clave, QPixmap> hechas;
+    const Clave clave{texto,           destacada,         c.acento.rgba(), c.superficieAlta.rgba(), c.textoSecundario.rgba(),
+                      en->font().key(), en->devicePixelRatioF()};
+    if (const auto it = hechas.find(clave); it != hechas.end()) return it->second;
+    constexpr size_t kGuardadas = 32;
+    if (hechas.size() >= kGuardadas) hechas.clear();
+    // Made apart from the card, with its colours and font: painting a child would lay the
+    // card out again from inside its own layout.
+    QWidget aparte;
+    aparte.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(c));
+    aparte.setFont(en->font());
+    _Pastilla pastilla(texto, destacada, &aparte);
+    pastilla.ensurePolished();
+    pastilla.resize(pastilla.sizeHint());
+    QPixmap pintura(pastilla.size() * en->devicePixelRatioF());
+    pintura.setDevicePixelRatio(en->devicePixelRatioF());
+    pintura.fill(Qt::transparent);
+    pastilla.render(&pintura, QPoint(), QRegion(), QWidget::DrawChildren);
+    return hechas.emplace(clave, std::move(pintura)).first->second;
+}
+
+// `caja` centred on the line from `y`, `alto` high, as a layout centres a fixed widget.
+QRect centrada(int x, int y, int alto, QSize caja) {
+    return {x, y + (alto - caja.height()) / 2, caja.width(), caja.height()};
+}
+
+}  // namespace
+
 _TarjetaEquipo::_TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceController& controller, bool seleccionada,
                                QWidget* parent)
     : PlacaDeEquipos({.elevada = seleccionada, .destacada = seleccionada, .tocable = true}, parent) {
@@ -206,48 +278,174 @@ _TarjetaEquipo::_TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceContro
     setObjectName(QStringLiteral("equipo-tarjeta-") + equipo.id);
     const std::vector<_Integrante> gente = _personasDe(controller.people(), equipo);
     const std::optional<AvailabilityPerson> yo = controller.me();
-    const QString informacion = informacionDeTarjeta(equipo, yo ? std::optional(yo->userId) : std::nullopt);
-    const QString conteo = conteoDeTarjeta(equipo, gente);
-    QStringList rotulo{equipo.nombre, conteo};
-    if (!informacion.isEmpty()) rotulo << informacion;
-    setAccessibleName(rotulo.join(QStringLiteral(", ")));
-
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(14, 12, 14, 12);
-    v->setSpacing(8);
-    auto* primera = new QHBoxLayout;
-    primera->setSpacing(8);
-    primera->addWidget(new CuadradoDeEquipo(equipo.color, 12, this));
-    auto* nombre = etiquetaDeSeccion(equipo.nombre, 15, QFont::Bold, c.texto, this);
-    nombre->setObjectName(QStringLiteral("equipo-tarjeta-nombre"));
-    nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    primera->addWidget(nombre, 1);
-    if (equipo.soyMiembro) primera->addWidget(new _Pastilla(QStringLiteral("TU EQUIPO"), true, this));
-    if (equipo.reservado && equipo.soyMiembro)
-        primera->addWidget(new _Pastilla(QStringLiteral("RESERVADO"), false, this));
-    v->addLayout(primera);
-
-    auto* segunda = new QHBoxLayout;
-    segunda->setSpacing(4);
+    contenido_.color = equipo.color;
+    contenido_.nombre = equipo.nombre;
+    contenido_.informacion = informacionDeTarjeta(equipo, yo ? std::optional(yo->userId) : std::nullopt);
+    contenido_.conteo = conteoDeTarjeta(equipo, gente);
+    contenido_.mas = masDeTarjeta(gente);
+    if (equipo.soyMiembro) contenido_.pastillas.emplace_back(QStringLiteral("TU EQUIPO"), true);
+    if (equipo.reservado && equipo.soyMiembro) contenido_.pastillas.emplace_back(QStringLiteral("RESERVADO"), false);
     int mostrados = 0;
     for (const _Integrante& i : gente) {
         if (mostrados >= kAvataresDeTarjeta) break;
         ++mostrados;
-        if (i.persona) segunda->addWidget(_avatarConAro(*i.persona, controller.shown(*i.persona), 12, this));
+        if (!i.persona) continue;
+        const AvailabilityOption estado = controller.shown(*i.persona);
+        contenido_.avatares.push_back(
+            {datosConAnillo(*i.persona, estado, kRadioDeAvatar, anilloDeEquipos(kRadioDeAvatar), c),
+             i.persona->name + QStringLiteral(" · ") + estado.name});
     }
-    if (const QString mas = masDeTarjeta(gente); !mas.isEmpty())
-        segunda->addWidget(etiquetaDeSeccion(mas, 12, QFont::DemiBold, c.textoSecundario, this));
-    auto* cuenta = etiquetaDeSeccion(conteo, 13, QFont::Normal, c.textoSecundario, this);
-    cuenta->setObjectName(QStringLiteral("equipo-tarjeta-conteo"));
-    segunda->addSpacing(4);
-    segunda->addWidget(cuenta, 1);
-    v->addLayout(segunda);
-    if (!informacion.isEmpty()) {
-        auto* linea = etiquetaDeSeccion(informacion, 13, QFont::Normal, c.textoSecundario, this);
-        linea->setObjectName(QStringLiteral("equipo-tarjeta-informacion"));
-        v->addWidget(linea);
+    QStringList rotulo{contenido_.nombre, contenido_.conteo};
+    if (!contenido_.informacion.isEmpty()) rotulo << contenido_.informacion;
+    setAccessibleName(rotulo.join(QStringLiteral(", ")));
+    // A photo arrives later and is the avatar's own business.
+    for (size_t i = 0; i < contenido_.avatares.size(); ++i) {
+        const DatosDeAvatar& datos = contenido_.avatares[i].datos;
+        if (!datos.imageUrl || datos.imageUrl->isEmpty()) continue;
+        auto* avatar = new UserAvatar(datos, this);
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fotos_.emplace_back(i, avatar);
     }
-    for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    colocarFotos();
+}
+
+_TarjetaEquipo::~_TarjetaEquipo() = default;
+
+_TarjetaEquipo::Disposicion _TarjetaEquipo::disposicion(int ancho) const {
+    const QFont base = font();
+    Disposicion d;
+    const int izquierda = kLadoDeTarjeta;
+    const int derecha = ancho - kLadoDeTarjeta;
+
+    // First line: the square, the name taking what is left, the pills at its end.
+    const QSize nombre = tamanoDeTexto(fuenteDelNombre(base), contenido_.nombre);
+    std::vector<QSize> pastillas;
+    int alto1 = std::max(kLadoDelCuadrado, nombre.height());
+    int anchoDePastillas = 0;
+    for (const auto& [texto, destacada] : contenido_.pastillas) {
+        const QPixmap& pintura = pinturaDePastilla(texto, destacada, const_cast<_TarjetaEquipo*>(this));
+        const QSize tamano = (QSizeF(pintura.size()) / pintura.devicePixelRatio()).toSize();
+        pastillas.push_back(tamano);
+        alto1 = std::max(alto1, tamano.height());
+        anchoDePastillas += kEntrePrimera + tamano.width();
+    }
+    int y = kArribaDeTarjeta;
+    d.cuadrado = centrada(izquierda, y, alto1, {kLadoDelCuadrado, kLadoDelCuadrado});
+    const int xNombre = izquierda + kLadoDelCuadrado + kEntrePrimera;
+    d.nombre = QRect(xNombre, y, std::max(0, derecha - xNombre - anchoDePastillas), alto1);
+    int x = d.nombre.right() + 1;
+    for (const QSize& tamano : pastillas) {
+        x += kEntrePrimera;
+        d.pastillas.push_back(centrada(x, y, alto1, tamano));
+        x += tamano.width();
+    }
+    y += alto1 + kEntreLineas;
+
+    // Second line: the avatars, "+N", then the count taking the rest.
+    const int ladoDeAvatar = static_cast<int>(
+        std::lround(2 * (kRadioDeAvatar + anilloDeEquipos(kRadioDeAvatar).espacio + anilloDeEquipos(kRadioDeAvatar).ancho)));
+    const QSize mas = contenido_.mas.isEmpty() ? QSize() : tamanoDeTexto(fuenteDelMas(base), contenido_.mas);
+    const QSize conteo = tamanoDeTexto(fuenteDelTexto(base), contenido_.conteo);
+    int alto2 = std::max(mas.height(), conteo.height());
+    if (!contenido_.avatares.empty()) alto2 = std::max(alto2, ladoDeAvatar);
+    x = izquierda;
+    bool algo = false;
+    for (size_t i = 0; i < contenido_.avatares.size(); ++i) {
+        if (algo) x += kEntreSegunda;
+        d.avatares.push_back(centrada(x, y, alto2, {ladoDeAvatar, ladoDeAvatar}));
+        x += ladoDeAvatar;
+        algo = true;
+    }
+    if (!contenido_.mas.isEmpty()) {
+        if (algo) x += kEntreSegunda;
+        d.mas = QRect(x, y, mas.width(), alto2);
+        x += mas.width();
+        algo = true;
+    }
+    if (algo) x += kEntreSegunda;
+    x += kAntesDelConteo;
+    d.conteo = QRect(x, y, std::max(0, derecha - x), alto2);
+    y += alto2;
+
+    // Third line, when there is something to say.
+    if (!contenido_.informacion.isEmpty()) {
+        y += kEntreLineas;
+        const int alto3 = tamanoDeTexto(fuenteDelTexto(base), contenido_.informacion).height();
+        d.informacion = QRect(izquierda, y, std::max(0, derecha - izquierda), alto3);
+        y += alto3;
+    }
+    d.alto = y + kArribaDeTarjeta;
+    return d;
+}
+
+QSize _TarjetaEquipo::sizeHint() const {
+    const QFont base = font();
+    const int ancho = 2 * kLadoDeTarjeta + kLadoDelCuadrado + kEntrePrimera +
+                      tamanoDeTexto(fuenteDelNombre(base), contenido_.nombre).width();
+    return {ancho, disposicion(ancho).alto};
+}
+
+QSize _TarjetaEquipo::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void _TarjetaEquipo::colocarFotos() {
+    if (fotos_.empty()) return;
+    const Disposicion d = disposicion(width());
+    for (const auto& [i, avatar] : fotos_) avatar->setGeometry(d.avatares[i]);
+}
+
+void _TarjetaEquipo::resizeEvent(QResizeEvent* event) {
+    PlacaDeEquipos::resizeEvent(event);
+    colocarFotos();
+}
+
+void _TarjetaEquipo::paintEvent(QPaintEvent* event) {
+    PlacaDeEquipos::paintEvent(event);
+    const TolvanColors c = TolvanColorsX::colors(this);
+    const Disposicion d = disposicion(width());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    pintarCuadradoDeEquipo(p, QRectF(d.cuadrado), colorDeEquipo(c, contenido_.color));
+    const QFont base = font();
+    const auto texto = [&p](const QRect& caja, const QFont& fuente, const QColor& color, const QString& t) {
+        if (caja.isEmpty() || t.isEmpty()) return;
+        p.setFont(fuente);
+        p.setPen(color);
+        p.drawText(caja, kAlineacion, QFontMetrics(fuente).elidedText(t, Qt::ElideRight, caja.width()));
+    };
+    texto(d.nombre, fuenteDelNombre(base), c.texto, contenido_.nombre);
+    for (size_t i = 0; i < d.pastillas.size(); ++i) {
+        const auto& [t, destacada] = contenido_.pastillas[i];
+        p.drawPixmap(d.pastillas[i].topLeft(), pinturaDePastilla(t, destacada, this));
+    }
+    const UserAvatar::Contexto ctx = UserAvatar::Contexto::de(this);
+    for (size_t i = 0; i < contenido_.avatares.size(); ++i) {
+        const DatosDeAvatar& datos = contenido_.avatares[i].datos;
+        const bool conFoto = datos.imageUrl && !datos.imageUrl->isEmpty();
+        if (!conFoto) p.drawImage(d.avatares[i].topLeft(), UserAvatar::imagenDeRespaldo(datos, ctx));
+    }
+    texto(d.mas, fuenteDelMas(base), c.textoSecundario, contenido_.mas);
+    texto(d.conteo, fuenteDelTexto(base), c.textoSecundario, contenido_.conteo);
+    texto(d.informacion, fuenteDelTexto(base), c.textoSecundario, contenido_.informacion);
+}
+
+bool _TarjetaEquipo::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* ayuda = static_cast<QHelpEvent*>(event);
+        const Disposicion d = disposicion(width());
+        for (size_t i = 0; i < d.avatares.size(); ++i) {
+            if (!d.avatares[i].contains(ayuda->pos())) continue;
+            QToolTip::showText(ayuda->globalPos(), contenido_.avatares[i].ayuda, this, d.avatares[i]);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
+        colocarFotos();
+    }
+    return PlacaDeEquipos::event(event);
 }
 
 }  // namespace tolvan

@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/secciones/person_avatar.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
 
+#include "core/ui/controles/user_avatar.h"
 #include "core/ui/iconos/icono.h"
 
 #include <QAbstractButton>
@@ -20,13 +21,14 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPushButton;
 
 namespace tolvan {
 
 class MobileWorkspaceController;
-class UserAvatar;
 struct TolvanColors;
 
 // A button of the teams views: filled in the accent, or outlined; 44 high.
@@ -115,12 +117,61 @@ public:
     static _MiEstado* de(const MobileWorkspaceController& controller, QWidget* parent);
 };
 
-// `_TarjetaEquipo`: one team in a list of teams; a tap is its `clicked`.
+// `_TarjetaEquipo`: one team in a list of teams; a tap is its `clicked`. A list holds many of
+// them, so the card paints its lines itself (the square, the name, the pills, the avatars and
+// the texts) rather than holding a widget for each; only an avatar with a photo is a widget
+// of its own, as the photo arrives later. Each avatar tells its name and availability as a
+// tooltip.
 class _TarjetaEquipo final : public PlacaDeEquipos {
     Q_OBJECT
 public:
     _TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceController& controller, bool seleccionada,
                    QWidget* parent = nullptr);
+    ~_TarjetaEquipo() override;
+
+    // What the card shows, as it was built.
+    struct Contenido {
+        QString color;
+        QString nombre;
+        std::vector<std::pair<QString, bool>> pastillas;  // text, highlighted
+        struct Avatar {
+            DatosDeAvatar datos;
+            QString ayuda;  // the tooltip
+        };
+        std::vector<Avatar> avatares;
+        QString mas;  // "+3", or empty
+        QString conteo;
+        QString informacion;  // empty: no third line
+    };
+    const Contenido& contenido() const { return contenido_; }
+
+    // Where each piece goes at the card's width.
+    struct Disposicion {
+        QRect cuadrado;
+        QRect nombre;
+        std::vector<QRect> pastillas;
+        std::vector<QRect> avatares;
+        QRect mas;
+        QRect conteo;
+        QRect informacion;
+        int alto = 0;
+    };
+    Disposicion disposicion(int ancho) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void colocarFotos();
+
+    Contenido contenido_;
+    // The avatars with a photo, by their place in `contenido_.avatares`.
+    std::vector<std::pair<size_t, UserAvatar*>> fotos_;
 };
 
 }  // namespace tolvan
