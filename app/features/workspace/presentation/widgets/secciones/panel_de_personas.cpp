@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <set>
 
 namespace tolvan {
@@ -147,9 +148,31 @@ _PersonaEscritorio::_PersonaEscritorio(const PersonaMostrada& persona, QWidget* 
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(etiquetaDePersona(persona_.persona.name, persona_.opcion));
-    avatar_ = _PersonAvatar(persona_.persona, persona_.opcion, kRadioDeTarjeta, this);
-    avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    avatar_->move(14, (MallaDelPanel::kAltoDeTarjeta - avatar_->height()) / 2);
+    mostrarAvatar();
+}
+
+void _PersonaEscritorio::mostrarAvatar() {
+    datosDeAvatar_ =
+        datosConAnillo(persona_.persona, persona_.opcion, kRadioDeTarjeta, AnilloDeAvatar{}, TolvanColorsX::colors(this));
+    // The card paints an initial itself; a photo, which arrives later, is an avatar's own.
+    const bool conFoto = datosDeAvatar_.imageUrl && !datosDeAvatar_.imageUrl->isEmpty();
+    if (!conFoto) {
+        delete avatar_;
+        return;
+    }
+    if (avatar_) {
+        avatar_->setDatos(datosDeAvatar_);
+    } else {
+        avatar_ = new UserAvatar(datosDeAvatar_, this);
+        avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        avatar_->show();
+    }
+    avatar_->setGeometry(cajaDelAvatar());
+}
+
+QRect _PersonaEscritorio::cajaDelAvatar() const {
+    const int lado = static_cast<int>(std::lround(2 * datosDeAvatar_.radius));
+    return {14, (MallaDelPanel::kAltoDeTarjeta - lado) / 2, lado, lado};
 }
 
 bool _PersonaEscritorio::setPersona(const PersonaMostrada& persona) {
@@ -160,9 +183,7 @@ bool _PersonaEscritorio::setPersona(const PersonaMostrada& persona) {
         return false;
     persona_ = persona;
     setAccessibleName(etiquetaDePersona(b.name, persona_.opcion));
-    UserAvatar* nuevo = _PersonAvatar(b, persona_.opcion, kRadioDeTarjeta, this);
-    avatar_->setDatos(nuevo->datos());
-    delete nuevo;
+    mostrarAvatar();
     update();
     return true;
 }
@@ -173,7 +194,9 @@ void _PersonaEscritorio::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     pintarPlacaGuardada(p, rect().adjusted(0, 0, -1, -1), c.divisor, underMouse() ? c.superficieAlta : c.superficie, 14,
                         devicePixelRatioF());
-    const int x = avatar_->geometry().right() + 12;
+    const QRect avatar = cajaDelAvatar();
+    if (!avatar_) p.drawImage(avatar.topLeft(), UserAvatar::imagenDeRespaldo(datosDeAvatar_, UserAvatar::Contexto::de(this)));
+    const int x = avatar.right() + 12;
     const int chevron = 24;
     const int ancho = width() - x - chevron - 16;
     QFont nombre = font();

@@ -10,8 +10,11 @@
 #include "features/workspace/domain/models/mobile_task.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_personas.h"
 
+#include "core/ui/controles/user_avatar.h"
+
 #include <QAbstractButton>
 #include <QPointer>
+#include <QRect>
 #include <QScrollArea>
 #include <QString>
 
@@ -28,7 +31,8 @@ class UserAvatar;
 class _PeopleEmpty;
 
 // `_PersonaEscritorio`: one person's card: the avatar, the name, the shown option and a
-// chevron; one button for assistive technology ("Ana, Ocupada").
+// chevron; one button for assistive technology ("Ana, Ocupada"). A grid shows dozens: the
+// card paints an initial's avatar itself, and holds an avatar widget only for a photo.
 class _PersonaEscritorio final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -41,8 +45,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The avatar as the card paints it, or, with a photo, as a widget of its own.
+    void mostrarAvatar();
+    QRect cajaDelAvatar() const;
+
     PersonaMostrada persona_;
-    UserAvatar* avatar_;
+    DatosDeAvatar datosDeAvatar_;
+    QPointer<UserAvatar> avatar_;
 };
 
 // The grid of cards, as high as all of them; it makes the cards of the rows near `vista`.
