@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,9 +129,9 @@ protected:
         ventana.reset();
         controller->dispose();
     }
-    void abrirVentana(int ancho) {
+    void abrirVentana(int ancho, int alto = 800) {
         ventana = std::make_unique<QWidget>();
-        ventana->resize(ancho, 800);
+        ventana->resize(ancho, alto);
         ventana->show();
     }
     // The shown one of that key (a closed layer lingers until the loop deletes it).
@@ -198,6 +200,50 @@ TEST_F(Estados, UnCodigoTecleadoMueveLaRuedaYElEstadoSeEnviaEnMayusculas) {
     ASSERT_TRUE(waitUntil([&] { return !editorAbierto(); }, 3000));
     EXPECT_EQ(secciones.guion.log.filter(QStringLiteral("Availability")),
               QStringList{QStringLiteral("createAvailability Almuerzo #53F745")});
+}
+
+TEST_F(Estados, EnUnaVentanaAnchaElEditorCabeEnSuCajaYGuardarSeVeSinDesplazar) {
+    struct Caso {
+        int alto;
+        bool conErrores;  // the three texts a save can bring: both fields' checks and the controller's
+        bool todoALaVista;
+    } const casos[] = {{820, false, true}, {820, true, false}, {768, false, false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.alto) + (c.conErrores ? " con errores" : ""));
+        abrirVentana(1366, c.alto);
+        abrirEditor();
+        CapaModal* capa = CapaModal::de(editor());
+        ASSERT_TRUE(capa);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(capa->tarjeta()->height() - 0.86 * c.alto) <= 2; }, 2000));
+        if (c.conErrores) {
+            secciones.guion.siguiente("createAvailability", false, 500);
+            escribir("estado-nombre", QStringLiteral("Almuerzo"));
+            guardar();
+            ASSERT_TRUE(waitUntil([&] { return !textoVisible("estado-editor-error").isEmpty(); }, 2000));
+            escribir("estado-nombre", QStringLiteral("  "));
+            escribir("estado-codigo", QStringLiteral("53F745"));
+            guardar();
+            QApplication::processEvents();
+            ASSERT_FALSE(textoVisible("estado-nombre-error").isEmpty());
+            ASSERT_FALSE(textoVisible("estado-codigo-error").isEmpty());
+        }
+        QApplication::processEvents();
+        // Nothing clips the button: no scroll area's edge, no edge of the dialog.
+        auto* boton = hijo<QPushButton>(QStringLiteral("estado-guardar"));
+        ASSERT_TRUE(boton);
+        EXPECT_EQ(boton->visibleRegion().boundingRect(), boton->rect());
+        const QRect enTarjeta(boton->mapTo(capa->tarjeta(), QPoint()), boton->size());
+        EXPECT_TRUE(capa->tarjeta()->rect().contains(enTarjeta)) << enTarjeta.bottom();
+        if (c.todoALaVista) {
+            // The whole page shows: there is nothing to scroll to.
+            auto* desplazable = hijo<QScrollArea>(QStringLiteral("estado-editor-desplazable"));
+            ASSERT_TRUE(desplazable);
+            EXPECT_EQ(desplazable->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(hijo<ColorWheel>(QStringLiteral("estado-ruleta"))->width(), 232);
+        }
+        ventana.reset();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(Estados, UnaEntradaMalaNoEnviaNadaYLoDiceBajoCadaCampo) {

@@ -72,6 +72,10 @@ namespace {
 
 constexpr int kMargen = 20;
 constexpr int kRuedaMaxima = 232;
+// The page is laid out to fit, unscrolled, in the dialog of a window 820 high.
+constexpr int kEntreBloques = 8;
+constexpr int kLadoDeMuestra = 40;
+constexpr int kAltoDeBrillo = 32;
 
 QLabel* texto(const QString& contenido, int px, QFont::Weight peso, const QColor& color, QWidget* parent) {
     auto* l = new QLabel(contenido, parent);
@@ -114,7 +118,7 @@ public:
     Muestra(const QColor& color, QWidget* parent) : QAbstractButton(parent), color_(color) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
-        setFixedSize(44, 44);
+        setFixedSize(kLadoDeMuestra, kLadoDeMuestra);
         setToolTip(colorToHex(color));
         setAccessibleName(colorToHex(color));
         setCheckable(true);
@@ -164,17 +168,29 @@ _CreateStatus::_CreateStatus(MobileWorkspaceController& controller, std::optiona
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     desplazable->viewport()->setAutoFillBackground(false);
     auto* cuerpo = new QWidget(desplazable);
-    cuerpo->setAutoFillBackground(false);
     auto* columna = new QVBoxLayout(cuerpo);
-    columna->setContentsMargins(kMargen, 8, kMargen, kMargen);
-    columna->setSpacing(12);
+    columna->setContentsMargins(kMargen, 4, kMargen, 12);
+    columna->setSpacing(kEntreBloques);
     columna->addWidget(construirNombre());
     columna->addWidget(construirMuestra());
     columna->addWidget(construirColores());
     columna->addWidget(construirCodigo());
-    error_ = errorDeCampo(cuerpo, QStringLiteral("estado-editor-error"));
-    columna->addWidget(error_);
-    guardar_ = new QPushButton(cuerpo);
+    columna->addStretch(1);
+    desplazable->setWidget(cuerpo);
+    // The scroll area turns on background filling for the widget put in it: the page shows the
+    // card's ground, as its bar and foot do.
+    cuerpo->setAutoFillBackground(false);
+    v->addWidget(desplazable, 1);
+    // The controller's error and the save button stay under the page, in view however far
+    // it is scrolled or whatever checks it shows.
+    auto* pie = new QWidget(this);
+    pie->setObjectName(QStringLiteral("estado-editor-pie"));
+    auto* abajo = new QVBoxLayout(pie);
+    abajo->setContentsMargins(kMargen, 8, kMargen, 16);
+    abajo->setSpacing(8);
+    error_ = errorDeCampo(pie, QStringLiteral("estado-editor-error"));
+    abajo->addWidget(error_);
+    guardar_ = new QPushButton(pie);
     guardar_->setObjectName(QStringLiteral("estado-guardar"));
     guardar_->setMinimumHeight(48);
     guardar_->setCursor(Qt::PointingHandCursor);
@@ -185,10 +201,8 @@ _CreateStatus::_CreateStatus(MobileWorkspaceController& controller, std::optiona
                                 .arg(c.acento.name(), c.sobreAcento.name(), c.superficieAlta.name(),
                                      c.textoSecundario.name(), c.texto.name()));
     connect(guardar_, &QPushButton::clicked, this, [this] { guardar(); });
-    columna->addWidget(guardar_);
-    columna->addStretch(1);
-    desplazable->setWidget(cuerpo);
-    v->addWidget(desplazable, 1);
+    abajo->addWidget(guardar_);
+    v->addWidget(pie);
 
     connect(_name, &QLineEdit::textChanged, this, &_CreateStatus::_onNameChanged);
     connect(_hex, &QLineEdit::textEdited, this, &_CreateStatus::_onHexChanged);
@@ -209,7 +223,7 @@ QWidget* _CreateStatus::construirBarra(bool esPagina) {
     auto* barra = new QWidget(this);
     barra->setObjectName(QStringLiteral("estado-editor-barra"));
     auto* h = new QHBoxLayout(barra);
-    h->setContentsMargins(8, 8, 16, 4);
+    h->setContentsMargins(8, 6, 16, 0);
     h->setSpacing(8);
     auto* cerrar = new QToolButton(barra);
     cerrar->setObjectName(QStringLiteral("estado-editor-cerrar"));
@@ -236,8 +250,15 @@ QWidget* _CreateStatus::construirNombre() {
     auto* v = new QVBoxLayout(caja);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
+    // The label, with the count of characters at its end.
+    auto* cabeza = new QHBoxLayout;
     auto* etiqueta = texto(QStringLiteral("Nombre del estado"), 13, QFont::DemiBold, c.textoSecundario, caja);
-    v->addWidget(etiqueta);
+    cabeza->addWidget(etiqueta, 1);
+    contador_ = texto(QString(), 11, QFont::Normal, c.textoSecundario, caja);
+    contador_->setObjectName(QStringLiteral("estado-nombre-contador"));
+    contador_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cabeza->addWidget(contador_, 0, Qt::AlignRight | Qt::AlignVCenter);
+    v->addLayout(cabeza);
     _name = new QLineEdit(caja);
     _name->setObjectName(QStringLiteral("estado-nombre"));
     _name->setAccessibleName(QStringLiteral("Nombre del estado"));
@@ -247,14 +268,8 @@ QWidget* _CreateStatus::construirNombre() {
     decorarCampo(_name);
     etiqueta->setBuddy(_name);
     v->addWidget(_name);
-    auto* pie = new QHBoxLayout;
     errorDeNombre_ = errorDeCampo(caja, QStringLiteral("estado-nombre-error"));
-    pie->addWidget(errorDeNombre_, 1);
-    contador_ = texto(QString(), 11, QFont::Normal, c.textoSecundario, caja);
-    contador_->setObjectName(QStringLiteral("estado-nombre-contador"));
-    contador_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    pie->addWidget(contador_, 0, Qt::AlignRight | Qt::AlignTop);
-    v->addLayout(pie);
+    v->addWidget(errorDeNombre_);
     return caja;
 }
 
@@ -266,7 +281,7 @@ QWidget* _CreateStatus::construirMuestra() {
     muestra_->setStyleSheet(
         QStringLiteral("#estado-muestra { background: %1; border-radius: 16px; }").arg(c.superficieAlta.name()));
     auto* h = new QHBoxLayout(muestra_);
-    h->setContentsMargins(14, 12, 14, 12);
+    h->setContentsMargins(14, 8, 14, 8);
     h->setSpacing(12);
     DatosDeAvatar datos;
     datos.radius = 24;
@@ -294,7 +309,7 @@ QWidget* _CreateStatus::construirColores() {
     auto* caja = new QWidget(this);
     auto* v = new QVBoxLayout(caja);
     v->setContentsMargins(0, 4, 0, 0);
-    v->setSpacing(8);
+    v->setSpacing(6);
     v->addWidget(texto(QStringLiteral("Color del estado"), 14, QFont::Bold, c.texto, caja));
     auto* fila = new QHBoxLayout;
     fila->setSpacing(2);
@@ -323,7 +338,7 @@ QWidget* _CreateStatus::construirColores() {
     brillo_->setObjectName(QStringLiteral("estado-brillo"));
     brillo_->setAccessibleName(QStringLiteral("Brillo"));
     brillo_->setRange(static_cast<int>(kBrilloMinimo * 100), 100);
-    brillo_->setMinimumHeight(44);
+    brillo_->setFixedHeight(kAltoDeBrillo);
     connect(brillo_, &QSlider::valueChanged, this, [this](int valor) {
         ColorHsv nuevo = hsv();
         nuevo.v = valor / 100.0;
