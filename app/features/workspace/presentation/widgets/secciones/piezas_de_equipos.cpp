@@ -13,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QPixmap>
+#include <QImage>
 #include <QPushButton>
 #include <QToolTip>
 #include <QVariant>
@@ -240,12 +240,13 @@ QSize tamanoDeTexto(const QFont& fuente, const QString& texto) {
 
 // A pill as its label draws it (the style sheet's rounded ground and padding), painted once
 // per text and look and copied.
-const QPixmap& pinturaDePastilla(const QString& texto, bool destacada, QWidget* en) {
+const QImage& pinturaDePastilla(const QString& texto, bool destacada, const QWidget* en) {
     const TolvanColors c = TolvanColorsX::colors(en);
+    const qreal dpr = en->devicePixelRatioF();
     using Clave = std::tuple<QString, bool, QRgb, QRgb, QRgb, QString, qreal>;
-    static std::map<Clave, QPixmap> hechas;
+    static std::map<Clave, QImage> hechas;
     const Clave clave{texto,           destacada,         c.acento.rgba(), c.superficieAlta.rgba(), c.textoSecundario.rgba(),
-                      en->font().key(), en->devicePixelRatioF()};
+                      en->font().key(), dpr};
     if (const auto it = hechas.find(clave); it != hechas.end()) return it->second;
     constexpr size_t kGuardadas = 32;
     if (hechas.size() >= kGuardadas) hechas.clear();
@@ -257,8 +258,8 @@ const QPixmap& pinturaDePastilla(const QString& texto, bool destacada, QWidget* 
     _Pastilla pastilla(texto, destacada, &aparte);
     pastilla.ensurePolished();
     pastilla.resize(pastilla.sizeHint());
-    QPixmap pintura(pastilla.size() * en->devicePixelRatioF());
-    pintura.setDevicePixelRatio(en->devicePixelRatioF());
+    QImage pintura((QSizeF(pastilla.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    pintura.setDevicePixelRatio(dpr);
     pintura.fill(Qt::transparent);
     pastilla.render(&pintura, QPoint(), QRegion(), QWidget::DrawChildren);
     return hechas.emplace(clave, std::move(pintura)).first->second;
@@ -323,7 +324,7 @@ _TarjetaEquipo::Disposicion _TarjetaEquipo::disposicion(int ancho) const {
     int alto1 = std::max(kLadoDelCuadrado, nombre.height());
     int anchoDePastillas = 0;
     for (const auto& [texto, destacada] : contenido_.pastillas) {
-        const QPixmap& pintura = pinturaDePastilla(texto, destacada, const_cast<_TarjetaEquipo*>(this));
+        const QImage& pintura = pinturaDePastilla(texto, destacada, this);
         const QSize tamano = (QSizeF(pintura.size()) / pintura.devicePixelRatio()).toSize();
         pastillas.push_back(tamano);
         alto1 = std::max(alto1, tamano.height());
@@ -415,7 +416,7 @@ void _TarjetaEquipo::paintEvent(QPaintEvent* event) {
     texto(d.nombre, fuenteDelNombre(base), c.texto, contenido_.nombre);
     for (size_t i = 0; i < d.pastillas.size(); ++i) {
         const auto& [t, destacada] = contenido_.pastillas[i];
-        p.drawPixmap(d.pastillas[i].topLeft(), pinturaDePastilla(t, destacada, this));
+        p.drawImage(d.pastillas[i].topLeft(), pinturaDePastilla(t, destacada, this));
     }
     const UserAvatar::Contexto ctx = UserAvatar::Contexto::de(this);
     for (size_t i = 0; i < contenido_.avatares.size(); ++i) {
