@@ -312,14 +312,37 @@ _TarjetaEquipo::_TarjetaEquipo(const Equipo& equipo, const MobileWorkspaceContro
 
 _TarjetaEquipo::~_TarjetaEquipo() = default;
 
-_TarjetaEquipo::Disposicion _TarjetaEquipo::disposicion(int ancho) const {
+const _TarjetaEquipo::Medidas& _TarjetaEquipo::medidas() const {
     const QFont base = font();
+    const QString clave = base.key();
+    if (!medidas_ || medidas_->fuente != clave) {
+        Medidas m;
+        m.fuente = clave;
+        m.nombre = tamanoDeTexto(fuenteDelNombre(base), contenido_.nombre);
+        if (!contenido_.mas.isEmpty()) m.mas = tamanoDeTexto(fuenteDelMas(base), contenido_.mas);
+        m.conteo = tamanoDeTexto(fuenteDelTexto(base), contenido_.conteo);
+        if (!contenido_.informacion.isEmpty())
+            m.informacion = tamanoDeTexto(fuenteDelTexto(base), contenido_.informacion);
+        medidas_ = std::move(m);
+        disposicion_.reset();
+    }
+    return *medidas_;
+}
+
+const _TarjetaEquipo::Disposicion& _TarjetaEquipo::disposicionActual() const {
+    medidas();  // a new font drops the layout
+    if (!disposicion_ || disposicion_->first != width()) disposicion_.emplace(width(), disposicion(width()));
+    return disposicion_->second;
+}
+
+_TarjetaEquipo::Disposicion _TarjetaEquipo::disposicion(int ancho) const {
+    const Medidas& m = medidas();
     Disposicion d;
     const int izquierda = kLadoDeTarjeta;
     const int derecha = ancho - kLadoDeTarjeta;
 
     // First line: the square, the name taking what is left, the pills at its end.
-    const QSize nombre = tamanoDeTexto(fuenteDelNombre(base), contenido_.nombre);
+    const QSize nombre = m.nombre;
     std::vector<QSize> pastillas;
     int alto1 = std::max(kLadoDelCuadrado, nombre.height());
     int anchoDePastillas = 0;
@@ -345,8 +368,8 @@ _TarjetaEquipo::Disposicion _TarjetaEquipo::disposicion(int ancho) const {
     // Second line: the avatars, "+N", then the count taking the rest.
     const int ladoDeAvatar = static_cast<int>(
         std::lround(2 * (kRadioDeAvatar + anilloDeEquipos(kRadioDeAvatar).espacio + anilloDeEquipos(kRadioDeAvatar).ancho)));
-    const QSize mas = contenido_.mas.isEmpty() ? QSize() : tamanoDeTexto(fuenteDelMas(base), contenido_.mas);
-    const QSize conteo = tamanoDeTexto(fuenteDelTexto(base), contenido_.conteo);
+    const QSize mas = m.mas;
+    const QSize conteo = m.conteo;
     int alto2 = std::max(mas.height(), conteo.height());
     if (!contenido_.avatares.empty()) alto2 = std::max(alto2, ladoDeAvatar);
     x = izquierda;
@@ -371,7 +394,7 @@ _TarjetaEquipo::Disposicion _TarjetaEquipo::disposicion(int ancho) const {
     // Third line, when there is something to say.
     if (!contenido_.informacion.isEmpty()) {
         y += kEntreLineas;
-        const int alto3 = tamanoDeTexto(fuenteDelTexto(base), contenido_.informacion).height();
+        const int alto3 = m.informacion.height();
         d.informacion = QRect(izquierda, y, std::max(0, derecha - izquierda), alto3);
         y += alto3;
     }
@@ -380,9 +403,7 @@ _TarjetaEquipo::Disposicion _TarjetaEquipo::disposicion(int ancho) const {
 }
 
 QSize _TarjetaEquipo::sizeHint() const {
-    const QFont base = font();
-    const int ancho = 2 * kLadoDeTarjeta + kLadoDelCuadrado + kEntrePrimera +
-                      tamanoDeTexto(fuenteDelNombre(base), contenido_.nombre).width();
+    const int ancho = 2 * kLadoDeTarjeta + kLadoDelCuadrado + kEntrePrimera + medidas().nombre.width();
     return {ancho, disposicion(ancho).alto};
 }
 
@@ -390,7 +411,7 @@ QSize _TarjetaEquipo::minimumSizeHint() const { return {0, sizeHint().height()};
 
 void _TarjetaEquipo::colocarFotos() {
     if (fotos_.empty()) return;
-    const Disposicion d = disposicion(width());
+    const Disposicion& d = disposicionActual();
     for (const auto& [i, avatar] : fotos_) avatar->setGeometry(d.avatares[i]);
 }
 
@@ -402,18 +423,23 @@ void _TarjetaEquipo::resizeEvent(QResizeEvent* event) {
 void _TarjetaEquipo::paintEvent(QPaintEvent* event) {
     PlacaDeEquipos::paintEvent(event);
     const TolvanColors c = TolvanColorsX::colors(this);
-    const Disposicion d = disposicion(width());
+    const Disposicion& d = disposicionActual();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     pintarCuadradoDeEquipo(p, QRectF(d.cuadrado), colorDeEquipo(c, contenido_.color));
     const QFont base = font();
-    const auto texto = [&p](const QRect& caja, const QFont& fuente, const QColor& color, const QString& t) {
+    const Medidas& m = medidas();
+    const auto texto = [&p](const QRect& caja, const QFont& fuente, const QColor& color, const QString& t,
+                            QSize medido) {
         if (caja.isEmpty() || t.isEmpty()) return;
         p.setFont(fuente);
         p.setPen(color);
-        p.drawText(caja, kAlineacion, QFontMetrics(fuente).elidedText(t, Qt::ElideRight, caja.width()));
+        // Cut with an ellipsis only what does not fit.
+        p.drawText(caja, kAlineacion,
+                   medido.width() <= caja.width() ? t
+                                                  : QFontMetrics(fuente).elidedText(t, Qt::ElideRight, caja.width()));
     };
-    texto(d.nombre, fuenteDelNombre(base), c.texto, contenido_.nombre);
+    texto(d.nombre, fuenteDelNombre(base), c.texto, contenido_.nombre, m.nombre);
     for (size_t i = 0; i < d.pastillas.size(); ++i) {
         const auto& [t, destacada] = contenido_.pastillas[i];
         p.drawImage(d.pastillas[i].topLeft(), pinturaDePastilla(t, destacada, this));
@@ -424,15 +450,15 @@ void _TarjetaEquipo::paintEvent(QPaintEvent* event) {
         const bool conFoto = datos.imageUrl && !datos.imageUrl->isEmpty();
         if (!conFoto) p.drawImage(d.avatares[i].topLeft(), UserAvatar::imagenDeRespaldo(datos, ctx));
     }
-    texto(d.mas, fuenteDelMas(base), c.textoSecundario, contenido_.mas);
-    texto(d.conteo, fuenteDelTexto(base), c.textoSecundario, contenido_.conteo);
-    texto(d.informacion, fuenteDelTexto(base), c.textoSecundario, contenido_.informacion);
+    texto(d.mas, fuenteDelMas(base), c.textoSecundario, contenido_.mas, m.mas);
+    texto(d.conteo, fuenteDelTexto(base), c.textoSecundario, contenido_.conteo, m.conteo);
+    texto(d.informacion, fuenteDelTexto(base), c.textoSecundario, contenido_.informacion, m.informacion);
 }
 
 bool _TarjetaEquipo::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* ayuda = static_cast<QHelpEvent*>(event);
-        const Disposicion d = disposicion(width());
+        const Disposicion& d = disposicionActual();
         for (size_t i = 0; i < d.avatares.size(); ++i) {
             if (!d.avatares[i].contains(ayuda->pos())) continue;
             QToolTip::showText(ayuda->globalPos(), contenido_.avatares[i].ayuda, this, d.avatares[i]);

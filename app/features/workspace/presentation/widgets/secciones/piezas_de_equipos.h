@@ -167,9 +167,19 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The texts' sizes in the card's font, measured once per font.
+    struct Medidas {
+        QString fuente;
+        QSize nombre, mas, conteo, informacion;
+    };
+    const Medidas& medidas() const;
+    // The layout at the card's width, made again only when the width or the font changes.
+    const Disposicion& disposicionActual() const;
     void colocarFotos();
 
     Contenido contenido_;
+    mutable std::optional<Medidas> medidas_;
+    mutable std::optional<std::pair<int, Disposicion>> disposicion_;
     // The avatars with a photo, by their place in `contenido_.avatares`.
     std::vector<std::pair<size_t, UserAvatar*>> fotos_;
 };
