@@ -310,6 +310,39 @@ TEST_F(Equipos, UnaTarjetaPintaSusPiezasSinPisarseYCadaAvatarDiceDeQuienEs) {
     }
 }
 
+TEST_F(Equipos, LaFilaDeUnIntegranteEsUnSoloBotonQueDiceQuienEsYAbreSuPersona) {
+    EquipoDetalle* d = detalle("mio");
+    ASSERT_TRUE(d);
+    d->resize(700, 900);
+    QApplication::processEvents();
+    QStringList abiertas;
+    QObject::connect(d, &EquipoDetalle::onOpenPerson, d,
+                     [&abiertas](const AvailabilityPerson& p) { abiertas << p.userId; });
+    struct Caso {
+        const char* clave;
+        const char* rotulo;
+        const char* ayuda;  // over the avatar
+    } const casos[] = {
+        {"equipo-integrante-ana", "ana, Responsable", "ana · Ocupado"},
+        {"equipo-integrante-yo", "yo, Integrante · Vos", "yo · Ocupado"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clave);
+        auto* fila = en<QAbstractButton>(d, QString::fromLatin1(c.clave));
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(fila->accessibleName(), QString::fromUtf8(c.rotulo));
+        // Painted in one: no widget inside (no member here has a photo).
+        EXPECT_TRUE(fila->findChildren<QWidget*>().isEmpty());
+        EXPECT_GE(fila->height(), 44 + 16);
+        const QPoint avatar(4 + 22, 8 + 22);
+        QHelpEvent ayuda(QEvent::ToolTip, avatar, fila->mapToGlobal(avatar));
+        QApplication::sendEvent(fila, &ayuda);
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.ayuda));
+        fila->click();
+    }
+    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("ana"), QStringLiteral("yo")}));
+}
+
 TEST_F(Equipos, UnaListaLargaHaceSoloLasTarjetasCercaDeLaVistaYLlegaHastaLaUltima) {
     Json equipos = Json::array();
     for (int i = 0; i < 60; ++i) {

@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/tarea_de_equipo.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/vistas_del_pedido.h"
+#include "features/workspace/presentation/widgets/secciones/person_avatar.h"
 #include "features/workspace/presentation/widgets/secciones/piezas_de_equipos.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
 
@@ -12,12 +13,17 @@
 #include "core/ui/theme/tolvan_colors.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvan {
 
@@ -76,6 +82,153 @@ protected:
 private:
     bool tocable_;
     QVBoxLayout* columna_;
+};
+
+// `_FilaIntegrante`: a member's row, painted in one widget as the list row of labels laid it
+// out: the avatar at the top left, the name (up to two lines) over "Responsable" or
+// "Integrante", and, for a member with a person, the availability the others see at the end
+// (one line, at most a third of the row) and a chevron. Only a photo is a widget of its own.
+class _FilaIntegrante final : public QAbstractButton {
+public:
+    static constexpr int kLado = 4;
+    static constexpr int kArriba = 8;
+    static constexpr int kEntre = 12;
+    static constexpr int kChevron = 20;
+
+    _FilaIntegrante(const _Integrante& integrante, const MobileWorkspaceController& controller, QWidget* parent)
+        : QAbstractButton(parent), tocable_(integrante.persona.has_value()) {
+        const TolvanColors c = TolvanColorsX::colors(parent);
+        setObjectName(QStringLiteral("equipo-integrante-") + integrante.userId);
+        setFocusPolicy(tocable_ ? Qt::StrongFocus : Qt::NoFocus);
+        if (tocable_) setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        titulo_ = integrante.persona ? integrante.persona->name : QStringLiteral("Persona");
+        subtitulo_ = subtituloDeIntegrante(integrante);
+        if (integrante.persona) {
+            const AvailabilityOption estado = controller.shown(*integrante.persona);
+            estado_ = estado.name;
+            avatar_ = datosConAnillo(*integrante.persona, estado, 17, anilloDeEquipos(17), c);
+            ayuda_ = integrante.persona->name + QStringLiteral(" · ") + estado.name;
+        } else {
+            avatar_.radius = 18;
+        }
+        setAccessibleName(titulo_ + QStringLiteral(", ") + subtitulo_);
+        if (avatar_.imageUrl && !avatar_.imageUrl->isEmpty()) {
+            foto_ = new UserAvatar(avatar_, this);
+            foto_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            foto_->move(kLado, kArriba);
+        }
+    }
+
+    QSize sizeHint() const override { return {200, altoPara(width() > 0 ? width() : 400)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override { return altoPara(ancho); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (tocable_ && (underMouse() || hasFocus())) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.superficieAlta);
+            p.drawRoundedRect(QRectF(rect()), 10, 10);
+        }
+        const Cajas k = cajas(width());
+        if (!foto_) {
+            // Without a person: the plain disc with a person drawn on it.
+            p.drawImage(k.avatar.topLeft(), UserAvatar::imagenDeRespaldo(avatar_, UserAvatar::Contexto::de(this)));
+        }
+        p.setPen(c.texto);
+        p.setFont(fuenteDelTitulo());
+        p.drawText(k.titulo, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, titulo_);
+        p.setPen(c.textoSecundario);
+        p.setFont(fuenteMenor());
+        const QFontMetrics menor(fuenteMenor());
+        p.drawText(k.subtitulo, Qt::AlignLeft | Qt::AlignVCenter, subtitulo_);
+        if (!k.estado.isEmpty())
+            p.drawText(k.estado, Qt::AlignRight | Qt::AlignVCenter,
+                       menor.elidedText(estado_, Qt::ElideRight, k.estado.width()));
+        if (tocable_) pintarIcono(p, "chevron_right", QRectF(k.chevron), c.textoSecundario);
+    }
+    bool event(QEvent* evento) override {
+        if (evento->type() == QEvent::ToolTip && !ayuda_.isEmpty()) {
+            auto* ayuda = static_cast<QHelpEvent*>(evento);
+            const QRect avatar = cajas(width()).avatar;
+            if (avatar.contains(ayuda->pos())) {
+                QToolTip::showText(ayuda->globalPos(), ayuda_, this, avatar);
+            } else {
+                QToolTip::hideText();
+                evento->ignore();
+            }
+            return true;
+        }
+        return QAbstractButton::event(evento);
+    }
+
+private:
+    struct Cajas {
+        QRect avatar, titulo, subtitulo, estado, chevron;
+        int alto = 0;
+    };
+    QFont fuenteDelTitulo() const {
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }
+    QFont fuenteMenor() const {
+        QFont f = font();
+        f.setPixelSize(12);
+        return f;
+    }
+    int altoPara(int ancho) const { return cajas(ancho).alto; }
+    Cajas cajas(int ancho) const {
+        Cajas k;
+        const int lado = static_cast<int>(std::lround(2 * avatar_.radius));
+        const QFontMetrics titulo(fuenteDelTitulo());
+        const QFontMetrics menor(fuenteMenor());
+        int derecha = ancho - kLado;
+        if (tocable_) {
+            derecha -= kChevron;
+            k.chevron = QRect(derecha, 0, kChevron, 0);
+            derecha -= kEntre;
+        }
+        if (!estado_.isEmpty()) {
+            const int anchoDeEstado = std::min(menor.horizontalAdvance(estado_), ancho / 3);
+            k.estado = QRect(derecha - anchoDeEstado, 0, anchoDeEstado, 0);
+            derecha -= anchoDeEstado + kEntre;
+        }
+        const int x = kLado + lado + kEntre;
+        const int anchoDeTexto = std::max(1, derecha - x);
+        // The name wraps to two lines at most.
+        const int altoDelTitulo = std::min(
+            titulo.boundingRect(0, 0, anchoDeTexto, 2000, Qt::TextWordWrap, titulo_).height(),
+            titulo.lineSpacing() * 2 + 2);
+        const int altoDelSubtitulo = menor.height();
+        const int textos = altoDelTitulo + 2 + altoDelSubtitulo;
+        const int contenido = std::max(lado, textos);
+        k.alto = contenido + 2 * kArriba;
+        k.avatar = QRect(kLado, kArriba, lado, lado);
+        // What the texts do not fill is shared between them, as the column of labels shared it
+        // (the name takes a little less).
+        const int sobra = contenido - textos;
+        const int alTitulo = std::max(0, sobra / 2 - 2);
+        k.titulo = QRect(x, kArriba, anchoDeTexto, altoDelTitulo + alTitulo);
+        const int arribaDelSubtitulo = k.titulo.bottom() + 1 + 2;
+        k.subtitulo = QRect(x, arribaDelSubtitulo, anchoDeTexto, kArriba + contenido - arribaDelSubtitulo + 2);
+        if (!k.estado.isEmpty()) k.estado = QRect(k.estado.x(), kArriba, k.estado.width(), contenido);
+        if (tocable_) k.chevron = QRect(k.chevron.x(), kArriba + (contenido - kChevron) / 2, kChevron, kChevron);
+        return k;
+    }
+
+    bool tocable_;
+    QString titulo_;
+    QString subtitulo_;
+    QString estado_;
+    QString ayuda_;
+    DatosDeAvatar avatar_;
+    UserAvatar* foto_ = nullptr;
 };
 
 QWidget* iconoSuelto(NombreDeIcono nombre, QWidget* parent) {
@@ -217,27 +370,9 @@ void EquipoDetalle::construirIntegrantes(QVBoxLayout* columna) {
         return;
     }
     for (const _Integrante& i : gente) {
-        QWidget* avatar = nullptr;
-        if (i.persona) {
-            avatar = _avatarConAro(*i.persona, controller_.shown(*i.persona), 17, this);
-        } else {
-            DatosDeAvatar datos;
-            datos.radius = 18;
-            avatar = new UserAvatar(datos, this);
-        }
-        const QString nombre = i.persona ? i.persona->name : QStringLiteral("Persona");
-        auto* fila = new FilaDeLista(avatar, nombre, subtituloDeIntegrante(i), i.persona.has_value(), this);
-        fila->setObjectName(QStringLiteral("equipo-integrante-") + i.userId);
+        auto* fila = new _FilaIntegrante(i, controller_, this);
         if (i.persona)
             connect(fila, &QAbstractButton::clicked, this, [this, p = *i.persona] { Q_EMIT onOpenPerson(p); });
-        if (i.persona) {
-            const AvailabilityOption estado = controller_.shown(*i.persona);
-            auto* texto = etiquetaDeSeccion(estado.name, 12, QFont::Normal, c.textoSecundario, fila);
-            texto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            texto->setMaximumWidth(220);
-            static_cast<QHBoxLayout*>(fila->layout())->insertWidget(2, texto);
-        }
-        fila->quietos();
         columna->addWidget(fila);
     }
 }
