@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QScrollBar>
@@ -338,6 +339,13 @@ TEST_F(Equipos, LaFilaDeUnIntegranteEsUnSoloBotonQueDiceQuienEsYAbreSuPersona) {
         QHelpEvent ayuda(QEvent::ToolTip, avatar, fila->mapToGlobal(avatar));
         QApplication::sendEvent(fila, &ayuda);
         EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.ayuda));
+        // The availability is painted at the row's end, in its last third before the chevron.
+        const QImage foto = fila->grab().toImage();
+        const QRgb fondo = foto.pixel(foto.width() * 2 / 3, 1);
+        int tinta = 0;
+        for (int y = 0; y < foto.height(); ++y)
+            for (int x = foto.width() * 2 / 3; x < foto.width() - 40; ++x) tinta += foto.pixel(x, y) != fondo;
+        EXPECT_GT(tinta, 20);
         fila->click();
     }
     EXPECT_EQ(abiertas, (QStringList{QStringLiteral("ana"), QStringLiteral("yo")}));

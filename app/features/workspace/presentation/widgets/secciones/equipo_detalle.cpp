@@ -217,7 +217,7 @@ private:
         k.titulo = QRect(x, kArriba, anchoDeTexto, altoDelTitulo + alTitulo);
         const int arribaDelSubtitulo = k.titulo.bottom() + 1 + 2;
         k.subtitulo = QRect(x, arribaDelSubtitulo, anchoDeTexto, kArriba + contenido - arribaDelSubtitulo + 2);
-        if (!k.estado.isEmpty()) k.estado = QRect(k.estado.x(), kArriba, k.estado.width(), contenido);
+        if (!estado_.isEmpty()) k.estado = QRect(k.estado.x(), kArriba, k.estado.width(), contenido);
         if (tocable_) k.chevron = QRect(k.chevron.x(), kArriba + (contenido - kChevron) / 2, kChevron, kChevron);
         return k;
     }
