@@ -148,7 +148,9 @@ protected:
         p.drawText(k.subtitulo, Qt::AlignLeft | Qt::AlignVCenter, subtitulo_);
         if (!k.estado.isEmpty())
             p.drawText(k.estado, Qt::AlignRight | Qt::AlignVCenter,
-                       menor.elidedText(estado_, Qt::ElideRight, k.estado.width()));
+                       menor.horizontalAdvance(estado_) < k.estado.width()
+                           ? estado_
+                           : menor.elidedText(estado_, Qt::ElideRight, k.estado.width()));
         if (tocable_) pintarIcono(p, "chevron_right", QRectF(k.chevron), c.textoSecundario);
     }
     bool event(QEvent* evento) override {
@@ -195,7 +197,8 @@ private:
             derecha -= kEntre;
         }
         if (!estado_.isEmpty()) {
-            const int anchoDeEstado = std::min(menor.horizontalAdvance(estado_), ancho / 3);
+            // The advance is rounded down: one pixel more, or the whole word would be cut.
+            const int anchoDeEstado = std::min(menor.horizontalAdvance(estado_) + 1, ancho / 3);
             k.estado = QRect(derecha - anchoDeEstado, 0, anchoDeEstado, 0);
             derecha -= anchoDeEstado + kEntre;
         }
