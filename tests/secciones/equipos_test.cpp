@@ -393,14 +393,18 @@ TEST_F(Equipos, UnaListaLargaHaceSoloLasTarjetasCercaDeLaVistaYLlegaHastaLaUltim
             // Inside the list's width, with its side margins.
             EXPECT_GE(caja.left(), 16) << b->objectName().toStdString();
             EXPECT_LE(caja.right(), enVista.right() - 15) << b->objectName().toStdString();
-            if (cubierto >= 0) EXPECT_GE(caja.top(), cubierto) << b->objectName().toStdString();
-            if (b->parentWidget() == seccion && cubierto >= enVista.top() && caja.top() < enVista.bottom())
+            if (cubierto >= 0) {
+                EXPECT_GE(caja.top(), cubierto) << b->objectName().toStdString();
+            }
+            if (b->parentWidget() == seccion && cubierto >= enVista.top() && caja.top() < enVista.bottom()) {
                 EXPECT_LE(caja.top() - cubierto, 12) << b->objectName().toStdString();
+            }
             cubierto = caja.bottom() + 1;
             seccion = b->parentWidget();
         }
-        if (lista->verticalScrollBar()->value() < lista->verticalScrollBar()->maximum())
+        if (lista->verticalScrollBar()->value() < lista->verticalScrollBar()->maximum()) {
             EXPECT_GE(cubierto, enVista.bottom()) << "the last card made ends inside the view";
+        }
     };
     revisar("al abrir");
     EXPECT_TRUE(en(vista, QStringLiteral("equipo-tarjeta-e0")));
