@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace tolvan {
 
@@ -134,7 +136,7 @@ protected:
             p.setBrush(c.superficieAlta);
             p.drawRoundedRect(QRectF(rect()), 10, 10);
         }
-        const Cajas k = cajas(width());
+        const Cajas& k = cajas(width());
         if (!foto_) {
             // Without a person: the plain disc with a person drawn on it.
             p.drawImage(k.avatar.topLeft(), UserAvatar::imagenDeRespaldo(avatar_, UserAvatar::Contexto::de(this)));
@@ -165,6 +167,7 @@ protected:
             }
             return true;
         }
+        if (evento->type() == QEvent::FontChange) cajas_.reset();
         return QAbstractButton::event(evento);
     }
 
@@ -185,7 +188,12 @@ private:
         return f;
     }
     int altoPara(int ancho) const { return cajas(ancho).alto; }
-    Cajas cajas(int ancho) const {
+    // The layout asks for the height at a width many times: the boxes are kept per width.
+    const Cajas& cajas(int ancho) const {
+        if (!cajas_ || cajas_->first != ancho) cajas_.emplace(ancho, calcular(ancho));
+        return cajas_->second;
+    }
+    Cajas calcular(int ancho) const {
         Cajas k;
         const int lado = static_cast<int>(std::lround(2 * avatar_.radius));
         const QFontMetrics titulo(fuenteDelTitulo());
@@ -232,6 +240,7 @@ private:
     QString ayuda_;
     DatosDeAvatar avatar_;
     UserAvatar* foto_ = nullptr;
+    mutable std::optional<std::pair<int, Cajas>> cajas_;
 };
 
 QWidget* iconoSuelto(NombreDeIcono nombre, QWidget* parent) {
