@@ -184,6 +184,7 @@ bool _PersonaEscritorio::setPersona(const PersonaMostrada& persona) {
     persona_ = persona;
     setAccessibleName(etiquetaDePersona(b.name, persona_.opcion));
     mostrarAvatar();
+    textos_ = {};
     update();
     return true;
 }
@@ -195,7 +196,8 @@ void _PersonaEscritorio::paintEvent(QPaintEvent*) {
     pintarPlacaGuardada(p, rect().adjusted(0, 0, -1, -1), c.divisor, underMouse() ? c.superficieAlta : c.superficie, 14,
                         devicePixelRatioF());
     const QRect avatar = cajaDelAvatar();
-    if (!avatar_) p.drawImage(avatar.topLeft(), UserAvatar::imagenDeRespaldo(datosDeAvatar_, UserAvatar::Contexto::de(this)));
+    if (!avatar_)
+        p.drawImage(avatar.topLeft(), UserAvatar::imagenDeRespaldo(datosDeAvatar_, UserAvatar::Contexto::de(this)));
     const int x = avatar.right() + 12;
     const int chevron = 24;
     const int ancho = width() - x - chevron - 16;
@@ -208,14 +210,17 @@ void _PersonaEscritorio::paintEvent(QPaintEvent*) {
     const QFontMetrics me(estado);
     const int alto = mn.height() + 2 + me.height();
     const int y = (height() - alto) / 2;
+    // The texts are cut once per width and font, not at every paint.
+    if (textos_.ancho != ancho || textos_.fuente != nombre.key()) {
+        textos_ = {ancho, nombre.key(), mn.elidedText(persona_.persona.name, Qt::ElideRight, ancho),
+                   me.elidedText(persona_.opcion.name, Qt::ElideRight, ancho)};
+    }
     p.setFont(nombre);
     p.setPen(c.texto);
-    p.drawText(QRect(x, y, ancho, mn.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               mn.elidedText(persona_.persona.name, Qt::ElideRight, ancho));
+    p.drawText(QRect(x, y, ancho, mn.height()), Qt::AlignLeft | Qt::AlignVCenter, textos_.nombre);
     p.setFont(estado);
     p.setPen(c.textoSecundario);
-    p.drawText(QRect(x, y + mn.height() + 2, ancho, me.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               me.elidedText(persona_.opcion.name, Qt::ElideRight, ancho));
+    p.drawText(QRect(x, y + mn.height() + 2, ancho, me.height()), Qt::AlignLeft | Qt::AlignVCenter, textos_.estado);
     pintarIcono(p, "chevron_right", QRectF(width() - chevron - 12, (height() - chevron) / 2.0, chevron, chevron),
                 c.textoSecundario);
 }

@@ -52,6 +52,14 @@ private:
     PersonaMostrada persona_;
     DatosDeAvatar datosDeAvatar_;
     QPointer<UserAvatar> avatar_;
+    // The name and the option as painted, cut to a width in a font.
+    struct Textos {
+        int ancho = -1;
+        QString fuente;
+        QString nombre;
+        QString estado;
+    };
+    Textos textos_;
 };
 
 // The grid of cards, as high as all of them; it makes the cards of the rows near `vista`.
