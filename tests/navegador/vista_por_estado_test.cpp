@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <ostream>
+#include <set>
 
 inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
 
@@ -69,12 +70,16 @@ public:
         movidas.push_back({clave, estado, columna});
         co_return exito;
     }
-    std::optional<int> altoEstimado(const QString&, int) const override { return estimado; }
+    std::optional<int> altoEstimado(const QString&, int ancho) const override {
+        anchosPedidos.insert(ancho);
+        return estimado;
+    }
 
     std::map<QString, std::pair<TaskWorkflow, std::optional<QString>>> ubicacion;
     std::vector<Movida> movidas;
     bool exito = true;
     std::optional<int> estimado;  // the cards are 60 high
+    mutable std::set<int> anchosPedidos;
 };
 
 ColumnaNav<QString> col(QString id, QString nombre, QStringList claves) {
@@ -368,14 +373,17 @@ TEST_F(VistaPorEstadoTest, LaCabeceraAbreElEstadoActualYSusPestanas) {
 }
 
 // kA page of many tasks makes only the rows near what it shows, whatever the estimate of
-// their height (none, too low, too high): the rows made stand one under the other at their
-// true height, the page scrolls to its very last row, and the dragged row outlives a scroll.
+// their height (none, too low, too high): the rows are estimated at the width they get (the
+// page's less its scroll bar, not a width the page passes through while it is laid out), the
+// rows made stand one under the other at their true height, the page scrolls to its very last
+// row, and the dragged row outlives a scroll.
 class UnaPaginaLarga : public VistaPorEstadoTest, public ::testing::WithParamInterface<std::optional<int>> {};
 
 TEST_P(UnaPaginaLarga, HaceSoloLasFilasCercanasYLasPoneEnSuLugar) {
     anfitrion->estimado = GetParam();
     std::vector<QString> claves;
     for (int i = 0; i < 300; ++i) claves.push_back(QString("a%1").arg(i));
+    anfitrion->anchosPedidos.clear();
     vista->reconstruir({{kP, {col("p1", "Pendiente", {})}, false},
                         {kA, {{"a1", "Activa", claves, false}}, false},
                         {kR, {col("r1", "Realizada", {})}, false}},
@@ -387,6 +395,8 @@ TEST_P(UnaPaginaLarga, HaceSoloLasFilasCercanasYLasPoneEnSuLugar) {
     ASSERT_TRUE(pagina);
     auto* lista = pagina->findChild<ListaDelNavegador*>();
     ASSERT_TRUE(lista);
+    EXPECT_LT(lista->width(), pagina->width() - 32);  // the scroll bar takes its share
+    EXPECT_EQ(anfitrion->anchosPedidos, std::set<int>{lista->width()});
     const auto enSuLugar = [&] {
         const std::vector<FilaDelNavegador*> hechas = lista->filasHechas();
         ASSERT_FALSE(hechas.empty());

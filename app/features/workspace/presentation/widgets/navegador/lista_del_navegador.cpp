@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -29,14 +31,27 @@ ListaDelNavegador::ListaDelNavegador(VistaPorEstado& vista, std::vector<QString>
 
 QSize ListaDelNavegador::sizeHint() const { return {width() > 0 ? width() : 320, arribas_.back()}; }
 
-// Before the page is laid out the list has no width yet: the view's, less the page's insets.
+// Before the page is laid out the list has no width yet, nor has the page's viewport: the
+// page's own width, less its frame, the scroll bar that a list taller than the page will
+// bring, and the page's insets. Every row is estimated at that width, so a wrong guess costs
+// a second pass over all of them when the list gets its width.
 int ListaDelNavegador::anchoDeFila() const {
-    if (width() > 0) return width();
-    return std::max(100, (area_ ? area_->viewport()->width() : vista_.width()) - 32);
+    // (A widget never resized has Qt's default width, not the layout's.)
+    if (testAttribute(Qt::WA_Resized)) return width();
+    if (!area_) return std::max(100, vista_.width() - 32);
+    int ancho = area_->width() - 2 * area_->frameWidth();
+    const QScrollBar* barra = area_->verticalScrollBar();
+    const bool barraAparte = area_->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                             !barra->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, barra);
+    const bool masAltaQueLaPagina = area_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                                    qint64(claves_.size()) * kAltoSupuesto > area_->height();
+    if (barraAparte && masAltaQueLaPagina) ancho -= barra->sizeHint().width();
+    return std::max(100, ancho - 32);
 }
 
 void ListaDelNavegador::estimar(int ancho) {
     ancho_ = ancho;
+    anchoEstimado_ = ancho;
     const std::size_t n = claves_.size();
     altos_.assign(n, 0);
     exactos_.assign(n, 0);
@@ -56,6 +71,28 @@ void ListaDelNavegador::estimar(int ancho) {
     sumarDesde(0);
 }
 
+// The rows made are measured at the new width at once; the others keep their estimates until
+// the next turn of the event loop, and are estimated again then if the width is still not
+// theirs: a page being laid out passes through its width without the scroll bar first.
+void ListaDelNavegador::cambiarAncho(int ancho) {
+    ancho_ = ancho;
+    std::fill(exactos_.begin(), exactos_.end(), 0);
+    for (auto& [indice, fila] : filas_) {
+        const std::size_t i = std::size_t(indice.toInt());
+        altos_[i] = fila->heightForWidth(ancho);
+        exactos_[i] = 1;
+    }
+    sumarDesde(0);
+    if (ancho == anchoEstimado_ || estimacionPendiente_) return;
+    estimacionPendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        estimacionPendiente_ = false;
+        if (ancho_ == anchoEstimado_) return;
+        estimar(ancho_);
+        colocar();
+    });
+}
+
 void ListaDelNavegador::sumarDesde(std::size_t i) {
     for (; i < altos_.size(); ++i) arribas_[i + 1] = arribas_[i] + altos_[i];
 }
@@ -64,7 +101,7 @@ void ListaDelNavegador::colocar() {
     if (colocando_) return;
     colocando_ = true;
     const int ancho = anchoDeFila();
-    if (ancho != ancho_) estimar(ancho);
+    if (ancho != ancho_) cambiarAncho(ancho);
     const QWidget* visor = area_ ? area_->viewport() : nullptr;
     // Until the page is in its window, the rows from the top.
     const bool conVista = visor && visor->height() > 0 && visor->window() == window();
