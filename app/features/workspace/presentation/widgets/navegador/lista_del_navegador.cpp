@@ -51,7 +51,6 @@ int ListaDelNavegador::anchoDeFila() const {
 
 void ListaDelNavegador::estimar(int ancho) {
     ancho_ = ancho;
-    anchoEstimado_ = ancho;
     const std::size_t n = claves_.size();
     altos_.assign(n, 0);
     exactos_.assign(n, 0);
@@ -71,24 +70,18 @@ void ListaDelNavegador::estimar(int ancho) {
     sumarDesde(0);
 }
 
-// The rows made are measured at the new width at once; the others keep their estimates until
-// the next turn of the event loop, and are estimated again then if the width is still not
-// theirs: a page being laid out passes through its width without the scroll bar first.
-void ListaDelNavegador::cambiarAncho(int ancho) {
-    ancho_ = ancho;
-    std::fill(exactos_.begin(), exactos_.end(), 0);
-    for (auto& [indice, fila] : filas_) {
-        const std::size_t i = std::size_t(indice.toInt());
-        altos_[i] = fila->heightForWidth(ancho);
-        exactos_[i] = 1;
-    }
-    sumarDesde(0);
-    if (ancho == anchoEstimado_ || estimacionPendiente_) return;
-    estimacionPendiente_ = true;
+// A new width is taken on the next turn of the event loop, the rows made measured and the
+// others estimated again then, if the width is still new: a page being laid out passes
+// through its width without the scroll bar first, and its rows keep the width they had
+// meanwhile.
+void ListaDelNavegador::pedirAncho() {
+    if (anchoPendiente_) return;
+    anchoPendiente_ = true;
     QTimer::singleShot(0, this, [this] {
-        estimacionPendiente_ = false;
-        if (ancho_ == anchoEstimado_) return;
-        estimar(ancho_);
+        anchoPendiente_ = false;
+        const int ancho = anchoDeFila();
+        if (ancho == ancho_) return;
+        estimar(ancho);
         colocar();
     });
 }
@@ -100,8 +93,8 @@ void ListaDelNavegador::sumarDesde(std::size_t i) {
 void ListaDelNavegador::colocar() {
     if (colocando_) return;
     colocando_ = true;
-    const int ancho = anchoDeFila();
-    if (ancho != ancho_) cambiarAncho(ancho);
+    if (anchoDeFila() != ancho_) pedirAncho();
+    const int ancho = ancho_;
     const QWidget* visor = area_ ? area_->viewport() : nullptr;
     // Until the page is in its window, the rows from the top.
     const bool conVista = visor && visor->height() > 0 && visor->window() == window();

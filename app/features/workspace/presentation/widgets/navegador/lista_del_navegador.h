@@ -53,7 +53,7 @@ protected:
 private:
     int anchoDeFila() const;
     void estimar(int ancho);
-    void cambiarAncho(int ancho);
+    void pedirAncho();
     void sumarDesde(std::size_t i);
     void ordenarFoco(const std::vector<FilaDelNavegador*>& hechas);
 
@@ -63,9 +63,8 @@ private:
     std::vector<int> altos_;     // each row with its gap
     std::vector<char> exactos_;  // the row was measured at this width
     std::vector<int> arribas_;   // where each row starts; one more: the total
-    int ancho_ = -1;             // the rows' width now
-    int anchoEstimado_ = -1;     // the width the rows not made were estimated at
-    bool estimacionPendiente_ = false;
+    int ancho_ = -1;             // the width the rows are laid out and estimated at
+    bool anchoPendiente_ = false;
     std::map<QString, FilaDelNavegador*> filas_;  // by the row's index (a key may be in two columns)
     bool colocando_ = false;
 };
