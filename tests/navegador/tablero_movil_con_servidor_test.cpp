@@ -127,6 +127,10 @@ TEST_F(TableroMovilConServidor, ConColumnasPorEstadoMuestraElTableroDeEstadosYSu
     ASSERT_TRUE(clic(columnas));
     auto* fila = esperarVisible(QStringLiteral("hoja-columna-l-bloqueadas"));
     ASSERT_NE(fila, nullptr);
+    // The sheet opens at 70% of the window's height.
+    auto* hoja = esperarVisible(QStringLiteral("hoja-columnas"));
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_NEAR(hoja->height(), hoja->window()->height() * 0.7, 2);
     QStringList textos;
     for (auto* l : fila->findChildren<QLabel*>()) textos << l->text();
     EXPECT_TRUE(textos.contains(QStringLiteral("Bloqueadas"))) << textos.join("|").toStdString();

@@ -15,6 +15,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tolvan {
 namespace {
 
@@ -140,6 +143,10 @@ QCoro::Task<void> ListaColumnasDelTablero::menuDe(QPointer<QWidget> boton, QStri
     co_await correr;
 }
 
+namespace {
+constexpr int kAltoDelAsa = 22;  // what the layer's drag handle takes above the content
+}  // namespace
+
 QCoro::Task<void> mostrarColumnasDelTablero(QWidget* context, QPointer<ModeloDelTablero> modelo) {
     if (!modelo || !context) co_return;
     CapaModal::Opciones o;
@@ -147,13 +154,15 @@ QCoro::Task<void> mostrarColumnasDelTablero(QWidget* context, QPointer<ModeloDel
     o.asa = true;
     o.altoCompleto = true;
     o.clave = QStringLiteral("hoja-columnas");
-    auto contenido = [modelo](QWidget* tarjeta) -> QWidget* {
+    // The sheet opens at 70% of the window's height, its drag handle's room included.
+    const int alto = int(std::lround(context->window()->height() * 0.7)) - kAltoDelAsa;
+    auto contenido = [modelo, alto](QWidget* tarjeta) -> QWidget* {
         auto* desplazable = new QScrollArea(tarjeta);
         desplazable->setFrameShape(QFrame::NoFrame);
         desplazable->setWidgetResizable(true);
         desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         if (modelo) desplazable->setWidget(new ListaColumnasDelTablero(*modelo));
-        desplazable->setMinimumHeight(360);
+        desplazable->setMinimumHeight(std::max(0, alto));
         return desplazable;
     };
     CapaModal* capa = CapaModal::abrir(context, o, contenido);
