@@ -60,13 +60,14 @@ private:
     QHash<QString, QString> valores_;
 };
 
-// When the open chat's feed settled: its first page in, the scroll offset, the selection
-// and the message menu applied (milliseconds since the seam started); none before.
+// When what TOLVAN_PRUEBA_CHAT opened settled (milliseconds since the seam started); none
+// before: a chat once its feed holds its first page with the scroll offset, the selection and
+// the message menu applied; a group's board once it had a moment to lay itself out.
 QElapsedTimer& relojDeArranque() {
     static QElapsedTimer reloj;
     return reloj;
 }
-std::optional<qint64>& feedAsentadoEn() {
+std::optional<qint64>& asentadoEn() {
     static std::optional<qint64> en;
     return en;
 }
@@ -128,7 +129,7 @@ void asentarFeed(WorkspaceView* vista, int intentos) {
         seleccionarDePrueba(vista);
         QTimer::singleShot(200, vista, [vista, vivo] {
             if (vivo) abrirMenuDePrueba(vista, vivo);
-            feedAsentadoEn() = relojDeArranque().elapsed();
+            asentadoEn() = relojDeArranque().elapsed();
         });
     });
 }
@@ -146,6 +147,8 @@ void abrirChatCuandoEste(QWidget* root, const QString& pedido, int intentos) {
                 if (tablero) {
                     vista->_abrirTableroDeGrupo(chatId);
                     if (panoramico) vista->panoramico().fijar(true);
+                    // A board shows no feed: the clicks wait only for its first layout.
+                    QTimer::singleShot(300, vista, [] { asentadoEn() = relojDeArranque().elapsed(); });
                     return;
                 }
                 vista->_handleChatSelected(chatId);
@@ -212,11 +215,11 @@ bool clicDePrueba(QWidget* root, const QString& clave) {
     return false;
 }
 
-// The clicks wait for the screen to settle: 2.5 s after start, and, with a chat to open,
-// until its feed settled. Several keys, separated by commas, are clicked in turn (a menu's
+// The clicks wait for the screen to settle: 2.5 s after start, and, with a chat or a board to
+// open, until it settled. Several keys, separated by commas, are clicked in turn (a menu's
 // button, then one of its entries).
 void clicCuandoSeAsiente(QWidget* root, QStringList claves, bool conChat, int intentos) {
-    const bool listo = !conChat || (feedAsentadoEn() && relojDeArranque().elapsed() >= *feedAsentadoEn() + 300);
+    const bool listo = !conChat || (asentadoEn() && relojDeArranque().elapsed() >= *asentadoEn() + 300);
     if (!listo && intentos > 0) {
         QTimer::singleShot(
             100, root, [root, claves, conChat, intentos] { clicCuandoSeAsiente(root, claves, conChat, intentos - 1); });
