@@ -121,7 +121,10 @@ TEST_F(TableroMovilConServidor, ConColumnasPorEstadoMuestraElTableroDeEstadosYSu
 
     // The bar menu's "Columnas del tablero": each state's columns with their counts.
     ASSERT_TRUE(clic(menu));
-    auto* columnas = esperarVisible<QPushButton>(QStringLiteral("accion-1"));
+    auto* nueva = esperarVisible<QPushButton>(QStringLiteral("menu-tablero-nueva-columna"));
+    ASSERT_NE(nueva, nullptr);
+    EXPECT_EQ(nueva->text(), QStringLiteral("Nueva columna"));
+    auto* columnas = esperarVisible<QPushButton>(QStringLiteral("menu-tablero-columnas"));
     ASSERT_NE(columnas, nullptr);
     EXPECT_EQ(columnas->text(), QStringLiteral("Columnas del tablero"));
     ASSERT_TRUE(clic(columnas));

@@ -15,12 +15,12 @@ namespace tolvan {
 namespace {
 
 // A row of the action sheet: icon and label, the whole row clickable.
-QPushButton* filaDeAccion(QWidget* parent, const AccionAdaptativa& accion, int indice) {
+QPushButton* filaDeAccion(QWidget* parent, const AccionAdaptativa& accion, const QString& clave) {
     const TolvanColors c = TolvanColorsX::colors(parent);
     const QColor tinta = accion.accionDestructiva ? c.peligro : c.texto;
     const QColor icono = accion.accionDestructiva ? c.peligro : c.acento;
     auto* fila = new QPushButton(accion.rotuloDeAccion, parent);
-    fila->setObjectName(QStringLiteral("accion-") + QString::number(indice));
+    fila->setObjectName(clave);
     fila->setAccessibleName(accion.rotuloDeAccion);
     fila->setMinimumHeight(52);
     fila->setCursor(Qt::PointingHandCursor);
@@ -101,11 +101,11 @@ QCoro::Task<bool> confirmarAdaptativo(QWidget* context, QString confirmar, QStri
 }
 
 QCoro::Task<std::optional<QVariant>> elegirAccionAdaptativa(QWidget* context, std::vector<AccionAdaptativa> acciones,
-                                                            QString titulo) {
+                                                            QString titulo, QStringList claves) {
     CapaModal::Opciones o;
     o.forma = CapaModal::Forma::hoja;
     o.clave = QStringLiteral("hoja-de-acciones");
-    auto constructor = [acciones, titulo](QWidget* tarjeta) -> QWidget* {
+    auto constructor = [acciones, titulo, claves](QWidget* tarjeta) -> QWidget* {
         auto* cuerpo = new QWidget(tarjeta);
         auto* v = new QVBoxLayout(cuerpo);
         v->setContentsMargins(0, titulo.isEmpty() ? 8 : 0, 0, 8);
@@ -122,8 +122,11 @@ QCoro::Task<std::optional<QVariant>> elegirAccionAdaptativa(QWidget* context, st
             v->addWidget(t);
         }
         for (size_t i = 0; i < acciones.size(); ++i) {
-            QPushButton* fila = filaDeAccion(cuerpo, acciones[i], static_cast<int>(i));
             const int indice = static_cast<int>(i);
+            const QString clave = indice < claves.size() && !claves[indice].isEmpty()
+                                      ? claves[indice]
+                                      : QStringLiteral("accion-") + QString::number(indice);
+            QPushButton* fila = filaDeAccion(cuerpo, acciones[i], clave);
             QObject::connect(fila, &QPushButton::clicked, cuerpo, [cuerpo, indice] {
                 if (CapaModal* capa = CapaModal::de(cuerpo)) capa->cerrar(indice);
             });

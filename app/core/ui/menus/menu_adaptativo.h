@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <qcoro/qcorotask.h>
 
@@ -52,8 +53,9 @@ std::optional<QRectF> rectDe(const QWidget* ancla, const QWidget* context);
 QCoro::Task<bool> confirmarAdaptativo(QWidget* context, QString confirmar, QString texto, QString titulo,
                                       OpcionesDeConfirmacion opciones = {});
 
-// A short list of actions in a sheet; the chosen action's value, or nothing.
+// A short list of actions in a sheet; the chosen action's value, or nothing. `claves`: the
+// rows' keys in the actions' order; a row without one is "accion-" and its index.
 QCoro::Task<std::optional<QVariant>> elegirAccionAdaptativa(QWidget* context, std::vector<AccionAdaptativa> acciones,
-                                                            QString titulo = {});
+                                                            QString titulo = {}, QStringList claves = {});
 
 }  // namespace tolvan

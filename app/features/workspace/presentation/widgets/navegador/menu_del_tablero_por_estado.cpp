@@ -45,7 +45,9 @@ QCoro::Task<void> MenuDelTableroPorEstado::abrir() {
         {QStringLiteral("nueva"), QStringLiteral("Nueva columna"), icono("add", RanuraDeColor::texto, this), false});
     entradas.push_back({QStringLiteral("columnas"), QStringLiteral("Columnas del tablero"),
                         icono("view_column", RanuraDeColor::texto, this), false});
-    auto menu = elegirAccionAdaptativa(this, std::move(entradas), QStringLiteral("Opciones del tablero"));
+    auto menu =
+        elegirAccionAdaptativa(this, std::move(entradas), QStringLiteral("Opciones del tablero"),
+                               {QStringLiteral("menu-tablero-nueva-columna"), QStringLiteral("menu-tablero-columnas")});
     const std::optional<QVariant> valor = co_await menu;
     if (!yo || !valor || !yo->modelo_) co_return;
     // Any value but "nueva" opens the columns sheet.
