@@ -334,6 +334,33 @@ TEST_F(VistaPorEstadoTest, LasSeccionesLasPaginasDeUnaColumnaYLasVacias) {
     EXPECT_EQ(texto->datos().titulo, "No hay tareas en Segunda");
 }
 
+// An empty column's texts wrap inside the page and show whole, however long its name.
+TEST_F(VistaPorEstadoTest, LosTextosDeUnaColumnaVaciaSeVenEnteros) {
+    for (const QString nombre :
+         {QString("Ideas"), QString("Para probar"), QString("Para probar con el equipo de ventas"),
+          QString("Esperando la respuesta del proveedor de envases del sur del país")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        vista->reconstruir({{kP, {col("p1", "Primera", {"t1"}), col("p2", nombre, {})}, true},
+                            {kA, {col("a1", "Activa", {"t3"})}, false},
+                            {kR, {col("r1", "Realizada", {})}, false}},
+                           QString("g1"));
+        vista->irA({kP, QString("p2")});
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the former pages
+        auto* pagina = vista->findChild<QScrollArea*>("lista-pending-p2");
+        ASSERT_TRUE(pagina);
+        auto* texto = pagina->findChild<EmptyState*>("vacio-columna");
+        ASSERT_TRUE(texto);
+        const QList<QLabel*> etiquetas = texto->findChildren<QLabel*>();
+        ASSERT_EQ(etiquetas.size(), 2);
+        for (QLabel* l : etiquetas) {
+            SCOPED_TRACE(l->text().toStdString());
+            EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+            EXPECT_LE(l->mapTo(pagina->viewport(), QPoint(l->width(), 0)).x(), pagina->viewport()->width());
+        }
+    }
+}
+
 TEST_F(VistaPorEstadoTest, LaCabeceraAbreElEstadoActualYSusPestanas) {
     CabeceraPorEstado* c = vista->cabecera();
     auto* cerrado = c->findChild<QAbstractButton*>("nav-estado-pending");

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -263,7 +264,14 @@ QWidget* VistaPorEstado::_pagina(const PaginaNav& p, PaginaDelNavegador* marco) 
         d.compacto = true;
         auto* vacio = new EmptyState(d, caja);
         vacio->setObjectName(clave(QStringLiteral("vacio-columna")));
-        centro->addWidget(vacio, 0, Qt::AlignHCenter);
+        // Centred between stretches, not by alignment: an aligned item of wrapping text is
+        // given the height for the row's whole width but only its own width, and its second
+        // line is cut.
+        auto* fila = new QHBoxLayout;
+        fila->addStretch(1);
+        fila->addWidget(vacio);
+        fila->addStretch(1);
+        centro->addLayout(fila);
         centro->addStretch(1);
         lista->addWidget(caja);
     }
