@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
             movil->navegador()->irA({TaskWorkflow::active, QStringLiteral("x1")});
         if (movil && estado == QLatin1String("movil_vacia"))
             movil->navegador()->irA({TaskWorkflow::active, QStringLiteral("x2")});
+        // The pages turn on the board's clock, which this program moves by hand.
+        reloj.advance(NavegadorPorEstado<QString>::kMsDeAnimacion + 50);
         if (movil && estado == QLatin1String("mover_a"))
             if (const auto t = controller.currentTask(QStringLiteral("a1")))
                 auto hoja = _moverAEnMiTablero(&window, &controller, *t);
