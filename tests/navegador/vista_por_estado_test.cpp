@@ -470,6 +470,35 @@ TEST_P(UnaPaginaLarga, HaceSoloLasFilasCercanasYLasPoneEnSuLugar) {
 
 INSTANTIATE_TEST_SUITE_P(Estimaciones, UnaPaginaLarga, ::testing::Values(std::nullopt, 40, 120));
 
+// With no estimate from the embedding screen, a new width measures the rows made again and
+// gives the rows not made their height, not the first guess: the page is as tall as its rows.
+TEST_F(VistaPorEstadoTest, SinEstimacionUnNuevoAnchoDaALasFilasPorHacerElAltoDeLasHechas) {
+    std::vector<QString> claves;
+    for (int i = 0; i < 300; ++i) claves.push_back(QString("a%1").arg(i));
+    vista->reconstruir({{kP, {col("p1", "Pendiente", {})}, false},
+                        {kA, {{"a1", "Activa", claves, false}}, false},
+                        {kR, {col("r1", "Realizada", {})}, false}},
+                       QString("otro"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the former pages
+    auto* pagina = vista->findChild<QScrollArea*>("lista-active-todas");
+    ASSERT_TRUE(pagina);
+    auto* lista = pagina->findChild<ListaDelNavegador*>();
+    ASSERT_TRUE(lista);
+    ASSERT_FALSE(lista->filasHechas().empty());
+    ASSERT_EQ(fila("a299"), nullptr);
+    const int antes = lista->width();
+
+    vista->resize(360, vista->height());
+    for (int vuelta = 0; vuelta < 3; ++vuelta) QCoreApplication::processEvents();
+    ASSERT_NE(lista->width(), antes);
+    ASSERT_EQ(fila("a299"), nullptr);
+    const int alto = 60 + FilaDelNavegador::kEspacio;
+    EXPECT_EQ(lista->altoDe(299), alto);
+    EXPECT_EQ(lista->arribaDe(299), 299 * alto);
+    EXPECT_EQ(lista->height(), 300 * alto);
+}
+
 TEST(CabeceraPorEstado, SingularSoloParaUna) {
     EXPECT_EQ(CabeceraPorEstado::_tareas(0), "0 tareas");
     EXPECT_EQ(CabeceraPorEstado::_tareas(1), "1 tarea");

@@ -54,17 +54,21 @@ void ListaDelNavegador::estimar(int ancho) {
     const std::size_t n = claves_.size();
     altos_.assign(n, 0);
     exactos_.assign(n, 0);
-    int supuesto = kAltoSupuesto;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::optional<int> alto = vista_.anfitrion().altoEstimado(claves_[i], ancho);
-        altos_[i] = alto ? *alto + FilaDelNavegador::kEspacio : supuesto;
-    }
-    // The rows already made are measured again at the new width.
+    // The rows already made are measured again at the new width; their mean height stands
+    // in for the rows the embedding screen gives no estimate of.
+    qint64 medidos = 0;
     for (auto& [indice, fila] : filas_) {
         const std::size_t i = std::size_t(indice.toInt());
         altos_[i] = fila->heightForWidth(ancho);
         exactos_[i] = 1;
-        supuesto = altos_[i];
+        medidos += altos_[i];
+    }
+    const auto hechas = qint64(filas_.size());
+    const int supuesto = hechas == 0 ? kAltoSupuesto : int((medidos + hechas / 2) / hechas);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (exactos_[i]) continue;
+        const std::optional<int> alto = vista_.anfitrion().altoEstimado(claves_[i], ancho);
+        altos_[i] = alto ? *alto + FilaDelNavegador::kEspacio : supuesto;
     }
     arribas_.assign(n + 1, 0);
     sumarDesde(0);

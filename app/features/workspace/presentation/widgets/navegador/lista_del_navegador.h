@@ -24,7 +24,8 @@ class ListaDelNavegador final : public QWidget {
     Q_OBJECT
 
 public:
-    // A row's height with its gap when the embedding screen gives no estimate.
+    // A row's height with its gap when the embedding screen gives no estimate and no row is
+    // made yet to measure.
     static constexpr int kAltoSupuesto = 96;
     // The band of rows made when the page has no view to measure against.
     static constexpr int kSinVista = 1200;
