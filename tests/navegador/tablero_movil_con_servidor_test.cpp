@@ -127,6 +127,9 @@ TEST_F(TableroMovilConServidor, ConColumnasPorEstadoMuestraElTableroDeEstadosYSu
     auto* columnas = esperarVisible<QPushButton>(QStringLiteral("menu-tablero-columnas"));
     ASSERT_NE(columnas, nullptr);
     EXPECT_EQ(columnas->text(), QStringLiteral("Columnas del tablero"));
+    // Its rows are 48 px high, not the 52 of the other action sheets.
+    EXPECT_EQ(nueva->height(), 48);
+    EXPECT_EQ(columnas->height(), 48);
     ASSERT_TRUE(clic(columnas));
     auto* fila = esperarVisible(QStringLiteral("hoja-columna-l-bloqueadas"));
     ASSERT_NE(fila, nullptr);

@@ -15,14 +15,15 @@ namespace tolvan {
 namespace {
 
 // A row of the action sheet: icon and label, the whole row clickable.
-QPushButton* filaDeAccion(QWidget* parent, const AccionAdaptativa& accion, const QString& clave) {
+QPushButton* filaDeAccion(QWidget* parent, const AccionAdaptativa& accion, const QString& clave,
+                          const FilasDeAcciones& filas) {
     const TolvanColors c = TolvanColorsX::colors(parent);
     const QColor tinta = accion.accionDestructiva ? c.peligro : c.texto;
     const QColor icono = accion.accionDestructiva ? c.peligro : c.acento;
     auto* fila = new QPushButton(accion.rotuloDeAccion, parent);
     fila->setObjectName(clave);
     fila->setAccessibleName(accion.rotuloDeAccion);
-    fila->setMinimumHeight(52);
+    fila->setMinimumHeight(filas.alto);
     fila->setCursor(Qt::PointingHandCursor);
     if (!accion.iconoDeAccion.isNull()) {
         QPixmap pix = accion.iconoDeAccion.pixmap(QSize(24, 24), fila->devicePixelRatioF());
@@ -33,10 +34,11 @@ QPushButton* filaDeAccion(QWidget* parent, const AccionAdaptativa& accion, const
         fila->setIcon(QIcon(pix));
         fila->setIconSize(QSize(24, 24));
     }
-    fila->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 20px; border: none;"
+    fila->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 %3px; border: none;"
                                        " background: transparent; color: %1; font-size: 15px; }"
                                        "QPushButton:hover, QPushButton:focus { background: %2; }")
-                            .arg(tinta.name(QColor::HexArgb), c.superficieAlta.name(QColor::HexArgb)));
+                            .arg(tinta.name(QColor::HexArgb), c.superficieAlta.name(QColor::HexArgb))
+                            .arg(filas.sangria));
     return fila;
 }
 
@@ -101,11 +103,12 @@ QCoro::Task<bool> confirmarAdaptativo(QWidget* context, QString confirmar, QStri
 }
 
 QCoro::Task<std::optional<QVariant>> elegirAccionAdaptativa(QWidget* context, std::vector<AccionAdaptativa> acciones,
-                                                            QString titulo, QStringList claves) {
+                                                            QString titulo, QStringList claves,
+                                                            FilasDeAcciones filas) {
     CapaModal::Opciones o;
     o.forma = CapaModal::Forma::hoja;
     o.clave = QStringLiteral("hoja-de-acciones");
-    auto constructor = [acciones, titulo, claves](QWidget* tarjeta) -> QWidget* {
+    auto constructor = [acciones, titulo, claves, filas](QWidget* tarjeta) -> QWidget* {
         auto* cuerpo = new QWidget(tarjeta);
         auto* v = new QVBoxLayout(cuerpo);
         v->setContentsMargins(0, titulo.isEmpty() ? 8 : 0, 0, 8);
@@ -126,7 +129,7 @@ QCoro::Task<std::optional<QVariant>> elegirAccionAdaptativa(QWidget* context, st
             const QString clave = indice < claves.size() && !claves[indice].isEmpty()
                                       ? claves[indice]
                                       : QStringLiteral("accion-") + QString::number(indice);
-            QPushButton* fila = filaDeAccion(cuerpo, acciones[i], clave);
+            QPushButton* fila = filaDeAccion(cuerpo, acciones[i], clave, filas);
             QObject::connect(fila, &QPushButton::clicked, cuerpo, [cuerpo, indice] {
                 if (CapaModal* capa = CapaModal::de(cuerpo)) capa->cerrar(indice);
             });

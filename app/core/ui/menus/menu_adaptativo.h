@@ -53,9 +53,16 @@ std::optional<QRectF> rectDe(const QWidget* ancla, const QWidget* context);
 QCoro::Task<bool> confirmarAdaptativo(QWidget* context, QString confirmar, QString texto, QString titulo,
                                       OpcionesDeConfirmacion opciones = {});
 
+// The rows of `elegirAccionAdaptativa`'s sheet.
+struct FilasDeAcciones {
+    int alto = 52;     // each row's least height
+    int sangria = 20;  // inside the row, left and right of its icon and label
+};
+
 // A short list of actions in a sheet; the chosen action's value, or nothing. `claves`: the
 // rows' keys in the actions' order; a row without one is "accion-" and its index.
 QCoro::Task<std::optional<QVariant>> elegirAccionAdaptativa(QWidget* context, std::vector<AccionAdaptativa> acciones,
-                                                            QString titulo = {}, QStringList claves = {});
+                                                            QString titulo = {}, QStringList claves = {},
+                                                            FilasDeAcciones filas = {});
 
 }  // namespace tolvan

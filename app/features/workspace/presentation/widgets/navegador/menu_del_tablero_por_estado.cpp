@@ -45,9 +45,11 @@ QCoro::Task<void> MenuDelTableroPorEstado::abrir() {
         {QStringLiteral("nueva"), QStringLiteral("Nueva columna"), icono("add", RanuraDeColor::texto, this), false});
     entradas.push_back({QStringLiteral("columnas"), QStringLiteral("Columnas del tablero"),
                         icono("view_column", RanuraDeColor::texto, this), false});
+    // Rows 48 px high with no inset of their own.
     auto menu =
         elegirAccionAdaptativa(this, std::move(entradas), QStringLiteral("Opciones del tablero"),
-                               {QStringLiteral("menu-tablero-nueva-columna"), QStringLiteral("menu-tablero-columnas")});
+                               {QStringLiteral("menu-tablero-nueva-columna"), QStringLiteral("menu-tablero-columnas")},
+                               FilasDeAcciones{.alto = 48, .sangria = 0});
     const std::optional<QVariant> valor = co_await menu;
     if (!yo || !valor || !yo->modelo_) co_return;
     // Any value but "nueva" opens the columns sheet.
