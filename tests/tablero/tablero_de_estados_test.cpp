@@ -95,6 +95,46 @@ TEST(ReglasDelTableroDeEstados, HeaderTextsForAssistiveTools) {
               QStringLiteral("Entrada de Pendiente: acá caen las tareas que llegan a este estado"));
 }
 
+// The header's name is cut with an ellipsis at the width the header leaves it, with the whole
+// name as tooltip, and shows whole again once there is room.
+TEST(ReglasDelTableroDeEstados, TheHeadersNameIsCutWithAnEllipsisToItsWidth) {
+    struct Caso {
+        const char* nombre;
+        int ancho;
+        bool cortado;
+    };
+    const Caso casos[] = {{"Esperando respuesta del cliente", 180, true},
+                          {"Esperando respuesta del cliente", 600, false},
+                          {"Hoy", 180, false}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.ancho);
+        QWidget ventana;
+        auto* cabecera = new CabeceraDeColumnaDeEstado(QStringLiteral("board"), QStringLiteral("c1"), &ventana);
+        ColumnaDeEstado columna;
+        columna.id = QStringLiteral("c1");
+        columna.nombre = QString::fromUtf8(caso.nombre);
+        columna.estado = TaskWorkflow::pending;
+        cabecera->mostrar(columna, 12, false, true);
+        cabecera->setGeometry(0, 0, caso.ancho, 40);
+        ventana.resize(caso.ancho, 40);
+        ventana.show();
+        QCoreApplication::processEvents();
+        const QLabel* nombre = cabecera->nombre();
+        EXPECT_LE(nombre->fontMetrics().horizontalAdvance(nombre->text()), nombre->contentsRect().width())
+            << nombre->text().toStdString();
+        EXPECT_EQ(nombre->text().endsWith(QChar(0x2026)), caso.cortado) << nombre->text().toStdString();
+        EXPECT_EQ(nombre->text() == columna.nombre, !caso.cortado);
+        EXPECT_EQ(nombre->toolTip(), caso.cortado ? columna.nombre : QString());
+        if (caso.cortado) {
+            // Given room, the whole name again.
+            cabecera->setGeometry(0, 0, 600, 40);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(nombre->text(), columna.nombre);
+            EXPECT_TRUE(nombre->toolTip().isEmpty());
+        }
+    }
+}
+
 // The seed's group "1": pending has its base column and "Bloqueadas" (t2); active (t1) and
 // completed (t3) only their base columns.
 class TableroDeEstadosDeDos : public ConServidorDePrueba {

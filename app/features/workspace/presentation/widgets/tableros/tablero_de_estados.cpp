@@ -227,6 +227,46 @@ void CorcheteDeEstado::paintEvent(QPaintEvent*) {
 
 // ---- The column header ----
 
+namespace {
+
+// The column's name on one line, cut with an ellipsis at the width it is given; the whole
+// name is its tooltip while it is cut. It asks for the whole name's width, so what it shows
+// does not change the width it gets.
+class NombreDeColumna final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void ponerNombre(const QString& nombre) {
+        nombre_ = nombre;
+        setAccessibleName(nombre);
+        updateGeometry();
+        recortar();
+    }
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(nombre_) + m.left() + m.right() + 2 * margin(),
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        recortar();
+    }
+
+private:
+    void recortar() {
+        const QString visible = fontMetrics().elidedText(nombre_, Qt::ElideRight, contentsRect().width());
+        if (text() != visible) setText(visible);
+        setToolTip(visible != nombre_ ? nombre_ : QString());
+    }
+
+    QString nombre_;
+};
+
+}  // namespace
+
 CabeceraDeColumnaDeEstado::CabeceraDeColumnaDeEstado(const QString& prefijo, const QString& columnaId, QWidget* parent)
     : QWidget(parent) {
     setObjectName(prefijo + QStringLiteral("-cabecera-") + columnaId);
@@ -241,7 +281,7 @@ CabeceraDeColumnaDeEstado::CabeceraDeColumnaDeEstado(const QString& prefijo, con
     fila->addWidget(asa_);
     entrada_ = new QLabel(this);
     entrada_->setObjectName(prefijo + QStringLiteral("-entrada-") + columnaId);
-    nombre_ = new QLabel(this);
+    nombre_ = new NombreDeColumna(this);
     nombre_->setFont(fuente(this, 13, 700));
     nombre_->setTextFormat(Qt::PlainText);
     nombre_->setMinimumWidth(20);
@@ -272,9 +312,7 @@ void CabeceraDeColumnaDeEstado::mostrar(const ColumnaDeEstado& columna, int tare
         entrada_->setPixmap(glifoDeTablero(GlifoDeTablero::entrada, legibleDe(this, columna.estado)).pixmap(15, 15));
         entrada_->setToolTip(ayudaDeEntrada(columna.estado));
     }
-    const QString nombre = QFontMetricsF(nombre_->font()).elidedText(columna.nombre, Qt::ElideRight, 400);
-    nombre_->setText(columna.nombre);
-    nombre_->setToolTip(nombre != columna.nombre ? columna.nombre : QString());
+    static_cast<NombreDeColumna*>(nombre_)->ponerNombre(columna.nombre);  // made as one in the constructor
     QPalette pal = nombre_->palette();
     pal.setColor(QPalette::WindowText, c.texto);
     nombre_->setPalette(pal);
