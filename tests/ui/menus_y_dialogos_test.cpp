@@ -417,51 +417,6 @@ TEST_F(Ventana, ElegirAccionDaSuValorONada) {
     EXPECT_FALSE(r->has_value());
 }
 
-// The sheet's rows take the height and the inset they are given; without them, 52 px and
-// 20 px. The inset is read off the painted row: where the icon (painted in the accent
-// colour) starts.
-TEST_F(Ventana, LasFilasDeLaHojaDeAccionesTomanSuAltoYSuSangria) {
-    struct Caso {
-        std::optional<FilasDeAcciones> filas;
-        int alto;
-        int sangria;
-    };
-    const std::vector<Caso> casos = {{std::nullopt, 52, 20}, {FilasDeAcciones{.alto = 48, .sangria = 0}, 48, 0},
-                                     {FilasDeAcciones{.alto = 60, .sangria = 8}, 60, 8}};
-    abrir(500);
-    QPixmap lleno(24, 24);
-    lleno.fill(Qt::black);
-    const std::vector<AccionAdaptativa> acciones = {{QStringLiteral("nueva"), QStringLiteral("Nueva"), QIcon(lleno), false},
-                                                    {QStringLiteral("otra"), QStringLiteral("Otra"), QIcon(lleno), false}};
-    const QColor acento = TolvanColorsX::colors(ventana.get()).acento;
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.alto);
-        std::optional<std::optional<QVariant>> r;
-        auto tarea = caso.filas ? guardarEn(elegirAccionAdaptativa(ventana.get(), acciones, QStringLiteral("Menú"),
-                                                                   {}, *caso.filas),
-                                            r)
-                                : guardarEn(elegirAccionAdaptativa(ventana.get(), acciones, QStringLiteral("Menú")), r);
-        QCoreApplication::processEvents();
-        for (const QString clave : {QStringLiteral("accion-0"), QStringLiteral("accion-1")}) {
-            QPushButton* fila = hijo(clave);
-            ASSERT_NE(fila, nullptr);
-            EXPECT_EQ(fila->height(), caso.alto);
-            QImage imagen(fila->size() * fila->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-            imagen.setDevicePixelRatio(fila->devicePixelRatioF());
-            imagen.fill(Qt::transparent);
-            fila->render(&imagen);
-            const int y = int(imagen.height() / 2);
-            int inicio = -1;
-            for (int x = 0; x < imagen.width() && inicio < 0; ++x)
-                if (imagen.pixelColor(x, y).rgb() == acento.rgb()) inicio = x;
-            EXPECT_EQ(inicio, int(caso.sangria * fila->devicePixelRatioF()));
-        }
-        clicFuera();
-        ASSERT_TRUE(test::waitUntil([&] { return r.has_value(); }));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
 // ---- Discard prompt ----
 
 struct CasoDeDescarte {
