@@ -39,15 +39,19 @@ std::optional<MobileTask> MobileWorkspaceController::currentTask(const QString& 
 }
 
 void MobileWorkspaceController::_replaceTask(const QString& taskId, const Cambio& change) {
-    auto reemplazar = [&](const std::vector<MobileTask>& lista) {
-        std::vector<MobileTask> out;
-        out.reserve(lista.size());
-        for (const MobileTask& t : lista) out.push_back(t.id == taskId ? change(t) : t);
-        return out;
+    // In place: the snapshots hold copies of the lists, and the other tasks stay as they are.
+    bool otroId = false;
+    auto reemplazar = [&](std::vector<MobileTask>& lista) {
+        for (MobileTask& t : lista) {
+            if (t.id != taskId) continue;
+            t = change(t);
+            otroId = otroId || t.id != taskId;
+        }
     };
-    tasks_ = reemplazar(tasks_);
-    idsDeTareas_.reset();
-    for (auto& [personId, lista] : personTasks_) lista = reemplazar(lista);
+    reemplazar(tasks_);
+    // The set of my tasks' ids holds while no id changed.
+    if (otroId) idsDeTareas_.reset();
+    for (auto& [personId, lista] : personTasks_) reemplazar(lista);
 }
 
 // One optimistic change of a task, chained after the task's previous change. A failure
