@@ -54,6 +54,31 @@ TEST(ColumnasDeMiTablero, APlacedTaskShowsInItsOwnColumnAndAMissingColumnLeavesI
     EXPECT_EQ(ids(tareasDeEstado(sinTablero, TaskWorkflow::pending)), QStringList({"t1", "t2"}));
 }
 
+// The board shares the tasks out in one pass; each column must hold what it holds alone,
+// and a column without tasks is absent.
+TEST(ColumnasDeMiTablero, TheOnePassShareGivesEveryColumnItsOwnTasks) {
+    FotoDeSecciones sinTablero = fotoConPropias();
+    sinTablero.columnas.reset();
+    FotoDeSecciones vacia = fotoConPropias();
+    vacia.tasks.clear();
+    OrdenMiTablero sinOrden(nullptr);
+    for (const FotoDeSecciones& f : {fotoConPropias(), sinTablero, vacia}) {
+        const auto porColumna = tareasPorColumna(f);
+        std::size_t conTareas = 0;
+        for (const ColumnaDeMiTablero& c : _columnasDeMiTablero(f, sinOrden)) {
+            const auto esperadas = ids(c.tareas(f));
+            const auto it = porColumna.find(c.clave());
+            EXPECT_EQ(it == porColumna.end(), esperadas.isEmpty()) << c.clave().toStdString();
+            if (it == porColumna.end()) continue;
+            EXPECT_EQ(ids(it->second), esperadas) << c.clave().toStdString();
+            ++conTareas;
+        }
+        EXPECT_EQ(porColumna.size(), conTareas);
+    }
+    EXPECT_EQ(ids(tareasPorColumna(sinTablero).at("estado-pending")), QStringList({"t1", "t2"}));
+    EXPECT_EQ(ids(tareasPorColumna(fotoConPropias()).at("estado-active")), QStringList({"t3"}));
+}
+
 TEST(ColumnasDeMiTablero, TheNextOwnColumnTakesThePaletteEntryAfterTheCount) {
     const std::vector<std::pair<int, const char*>> casos{
         {0, "#45ACF7"}, {1, "#F79045"}, {4, "#F74553"}, {5, "#53F745"}, {6, "#45ACF7"}};

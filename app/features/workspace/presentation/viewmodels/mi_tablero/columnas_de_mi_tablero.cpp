@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace tolvan {
@@ -63,13 +64,22 @@ std::vector<MobileTask> tareasDeColumna(const FotoDeSecciones& foto, const QStri
 }
 
 std::map<QString, std::vector<MobileTask>> tareasPorColumna(const FotoDeSecciones& foto) {
+    // Each column's list is looked up once, not once per task (the board has thousands).
     std::map<QString, std::vector<MobileTask>> out;
+    std::array<std::vector<MobileTask>*, 3> deEstado{};
+    for (TaskWorkflow e : TaskWorkflow::values())
+        deEstado[std::size_t(e.index())] = &out[ColumnaDeMiTablero::deEstado(e).clave()];
+    std::map<QString, std::vector<MobileTask>*> dePropia;
+    if (foto.columnas)
+        for (const ColumnaPropia& c : *foto.columnas)
+            dePropia.emplace(c.id, &out[ColumnaDeMiTablero::dePropia(c).clave()]);
     for (const MobileTask& t : foto.tasks) {
-        const QString* c = idDeColumnaDe(foto, t.id);
-        const QString clave = c ? ColumnaDeMiTablero::dePropia(ColumnaPropia{*c, {}, {}}).clave()
-                                : ColumnaDeMiTablero::deEstado(t.workflowState).clave();
-        out[clave].push_back(t);
+        std::vector<MobileTask>* lista = deEstado[std::size_t(t.workflowState.index())];
+        if (const auto u = foto.ubicaciones.find(t.id); u != foto.ubicaciones.end())
+            if (const auto p = dePropia.find(u->second); p != dePropia.end()) lista = p->second;
+        lista->push_back(t);
     }
+    std::erase_if(out, [](const auto& par) { return par.second.empty(); });
     return out;
 }
 
