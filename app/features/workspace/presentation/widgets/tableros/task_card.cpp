@@ -548,7 +548,7 @@ bool TaskCard::pulsando() const { return pulso_ && pulso_->animando(); }
 
 void TaskCard::setData(TaskCardData data) {
     data_ = std::move(data);
-    altoMedido_ = {-1, 0};
+    medida_.reset();
     setAccessibleName(data_.title);
     setAccessibleDescription(descripcionDeTarjeta(data_));
     disposicion_ = disponerTarjeta(data_, width(), fuentes_);
@@ -564,13 +564,22 @@ void TaskCard::setBusy(bool busy) {
 // The laid-out height, not the estimate: a single card has no column to correct it, and a
 // title or description that wraps once more than estimated would be cut off.
 int TaskCard::heightForWidth(int ancho) const {
-    if (ancho != altoMedido_.first) altoMedido_ = {ancho, int(std::ceil(disponerTarjeta(data_, ancho, fuentes_).alto))};
-    return altoMedido_.second;
+    // The layout in use already answers for its own width.
+    if (ancho > 0 && disposicion_.ancho == ancho) return int(std::ceil(disposicion_.alto));
+    if (!medida_ || medida_->ancho != ancho) medida_ = disponerTarjeta(data_, ancho, fuentes_);
+    return int(std::ceil(medida_->alto));
 }
 
 QSize TaskCard::sizeHint() const { return {264, heightForWidth(264)}; }
 
-void TaskCard::resizeEvent(QResizeEvent*) { disposicion_ = disponerTarjeta(data_, width(), fuentes_); }
+void TaskCard::resizeEvent(QResizeEvent*) {
+    if (medida_ && medida_->ancho == width()) {
+        disposicion_ = std::move(*medida_);
+        medida_.reset();
+        return;
+    }
+    disposicion_ = disponerTarjeta(data_, width(), fuentes_);
+}
 
 void TaskCard::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -231,7 +231,9 @@ private:
     Opciones opciones_;
     FuentesDeTarjeta fuentes_;
     DisposicionDeTarjeta disposicion_;
-    mutable std::pair<int, int> altoMedido_{-1, 0};  // width, height
+    // The layout the last height question made, kept for the resize to that width that
+    // usually follows (laying a card out shapes its text: the costly part of a new card).
+    mutable std::optional<DisposicionDeTarjeta> medida_;
     PulsacionLarga* pulsacion_;
     std::unique_ptr<TaskMovedPulse> pulso_;
     bool sobre_ = false;
