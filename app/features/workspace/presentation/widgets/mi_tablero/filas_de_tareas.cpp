@@ -25,18 +25,22 @@ bool tomaElFoco(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) && 
 
 }  // namespace
 
-FilasDeTareas::FilasDeTareas(std::vector<MobileTask> tareas, std::vector<TaskCardData> datos, bool conChip,
-                             Hacedora hacer, QWidget* parent)
-    : QWidget(parent),
-      conChip_(conChip),
-      hacer_(std::move(hacer)),
-      fuentes_(FuentesDeTarjeta::de(font())),
-      datos_(std::move(datos)) {
+FilasDeTareas::FilasDeTareas(std::vector<MobileTask> tareas, const Datos& datos, bool conChip, Hacedora hacer,
+                             QWidget* parent)
+    : QWidget(parent), conChip_(conChip), hacer_(std::move(hacer)), fuentes_(FuentesDeTarjeta::de(font())) {
     setObjectName(QStringLiteral("filas-de-tareas"));
     // A stop of the tab chain that hands the focus to the first (or last) row.
     setFocusPolicy(Qt::TabFocus);
     filas_.reserve(tareas.size());
-    for (MobileTask& t : tareas) filas_.push_back(Fila{std::move(t), nullptr});
+    for (MobileTask& t : tareas) filas_.push_back(Fila{std::move(t), nullptr, std::nullopt});
+    // The sample: every row of a short section, else rows spread evenly from the first to
+    // the last.
+    const std::size_t n = filas_.size();
+    const std::size_t k = std::min(n, kMuestra);
+    for (std::size_t j = 0; j < k; ++j) {
+        Fila& f = filas_[k < 2 ? j : j * (n - 1) / (k - 1)];
+        f.datos = datos(f.tarea);
+    }
 }
 
 std::vector<int>& FilasDeTareas::altos(int ancho) const {
@@ -45,13 +49,22 @@ std::vector<int>& FilasDeTareas::altos(int ancho) const {
     // A few widths are kept: those of the layout's passes.
     if (altos_.size() >= 4) altos_.erase(altos_.begin()->first == ancho_ ? std::next(altos_.begin()) : altos_.begin());
     std::vector<int>& r = altos_[ancho];
-    r.reserve(filas_.size());
+    r.assign(filas_.size(), 0);
+    // The sample's rows from their cards; the others as high as the sample's mean.
+    long suma = 0;
+    int muestras = 0;
     for (std::size_t i = 0; i < filas_.size(); ++i) {
-        if (filas_[i].hecha) {
-            r.push_back(filas_[i].hecha->heightForWidth(ancho));
-            continue;
-        }
-        r.push_back(int(std::ceil(altoDeTarjeta(datos_[i], ancho, fuentes_))) + (conChip_ ? kChipYSuSeparacion : 0));
+        if (!filas_[i].datos) continue;
+        r[i] = int(std::ceil(altoDeTarjeta(*filas_[i].datos, ancho, fuentes_))) + (conChip_ ? kChipYSuSeparacion : 0);
+        suma += r[i];
+        ++muestras;
+    }
+    const int medio = muestras > 0 ? int((suma + muestras - 1) / muestras) : int(DisposicionDeTarjeta::kMinimo);
+    for (std::size_t i = 0; i < filas_.size(); ++i) {
+        if (filas_[i].hecha)
+            r[i] = filas_[i].hecha->heightForWidth(ancho);
+        else if (!filas_[i].datos)
+            r[i] = medio;
     }
     return r;
 }
@@ -283,15 +296,14 @@ bool FilasDeTareas::focusNextPrevChild(bool next) {
 FilasDeTareas* filasDeSeccion(std::vector<MobileTask> tareas, std::shared_ptr<const FotoDeSecciones> foto,
                               const MobileWorkspaceController* controller, TaskGesture gesto, bool conChip,
                               ControlDeArrastre* arrastre, QWidget* parent) {
-    std::vector<TaskCardData> datos;
-    datos.reserve(tareas.size());
-    for (const MobileTask& t : tareas) datos.push_back(_taskCardData(t, foto.get()));
+    const FotoDeSecciones* f = foto.get();
+    const auto datos = [f](const MobileTask& t) { return _taskCardData(t, f); };
     QPointer<const MobileWorkspaceController> c(controller);
     QPointer<ControlDeArrastre> a(arrastre);
     auto hacer = [foto, c, gesto, conChip, a](const MobileTask& t, QWidget* padre) {
         return filaDeSeccion(t, foto, c.data(), gesto, conChip, a.data(), padre);
     };
-    return new FilasDeTareas(std::move(tareas), std::move(datos), conChip, std::move(hacer), parent);
+    return new FilasDeTareas(std::move(tareas), datos, conChip, std::move(hacer), parent);
 }
 
 }  // namespace tolvan

@@ -3,8 +3,10 @@
 // The task rows of a section, made only near the view: a long section (hundreds of tasks in
 // a column of the desktop board or a state's page) costs what shows of it. Its height is the
 // whole section's from the start, from an estimate of each card's height (exact once its row
-// was made), so the scroll range is right; the rows near what the scroll areas around it
-// show are made and placed, the others dropped. Tab and Shift+Tab walk the rows in order,
+// was made), so the scroll range is close to right; the rows near what the scroll areas
+// around it show are made and placed, the others dropped. Only a few cards are looked at for
+// the estimate: a sample spread over the section, each estimated from its card, and every
+// other row as high as the sample's mean. Tab and Shift+Tab walk the rows in order,
 // making the next one when it is not there yet; a row that holds the focus or is being
 // dragged stays.
 
@@ -33,11 +35,16 @@ class FilasDeTareas final : public QWidget {
 public:
     static constexpr int kEspacio = 8;
 
+    // The rows of the sample the estimate looks at.
+    static constexpr std::size_t kMuestra = 8;
+
     // Makes the row of a task as a child of `parent`.
     using Hacedora = std::function<TaskRow*(const MobileTask& tarea, QWidget* parent)>;
-    // `datos`: the cards the rows will show, for the estimate of their heights; `conChip`:
-    // the rows carry the state chip under the card.
-    FilasDeTareas(std::vector<MobileTask> tareas, std::vector<TaskCardData> datos, bool conChip, Hacedora hacer,
+    // The card a row will show, for the estimate of its height.
+    using Datos = std::function<TaskCardData(const MobileTask& tarea)>;
+    // `datos` is asked for the sample's cards only; `conChip`: the rows carry the state chip
+    // under the card.
+    FilasDeTareas(std::vector<MobileTask> tareas, const Datos& datos, bool conChip, Hacedora hacer,
                   QWidget* parent = nullptr);
 
     std::size_t cantidad() const { return filas_.size(); }
@@ -68,6 +75,7 @@ private:
     struct Fila {
         MobileTask tarea;
         TaskRow* hecha = nullptr;
+        std::optional<TaskCardData> datos;  // for the rows of the sample
     };
 
     // The rows' heights at `ancho`: estimated, exact for the rows made at that width.
@@ -94,7 +102,6 @@ private:
     bool conChip_;
     Hacedora hacer_;
     FuentesDeTarjeta fuentes_;
-    std::vector<TaskCardData> datos_;
     std::vector<TaskRow*> hechas_;
     std::vector<QPointer<QWidget>> seguidas_;  // the parents whose moves are followed
     int altoAnunciado_ = -1;
