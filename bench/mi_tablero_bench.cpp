@@ -2,18 +2,23 @@
 // the tasks spread over the 15 columns), over the sections controller with fakes of its
 // sources, offscreen in software rendering.
 //
+// A new window paints when the platform shows it, on a turn of the loop after show(): every
+// first frame below waits for that (a repaint() before it paints nothing) and counts the
+// paints it got, and fails when there were none.
+//
 // BM_AbrirLaLista: the list view made from the controller's snapshot in a 420 × 800 window,
-// shown, laid out and painted once. Goal: ≤ 50 ms. Counter: ms_mejor.
+// shown, laid out and painted once. Goal: ≤ 50 ms. Counters: ms_mejor, filas_pintadas.
 // BM_DesplazarLaLista: the list scrolled down by 120 px a frame and painted; the slowest
 // frame. Goal: ≤ 16 ms. Counters: ms_peor, ms_mejor.
 // BM_PrimeraPinturaDelTablero: the desktop board made in a 1600 × 900 window, shown, laid
-// out and painted once. Goal: ≤ 50 ms. Counters: ms_mejor, columnas.
+// out and painted once. Goal: ≤ 50 ms. Counters: ms_mejor, columnas, columnas_pintadas.
 // BM_ArrastrarEnElTablero: a card held and carried across the desktop board's columns in
 // view, 24 px a frame, each frame painted. Goal: ≤ 16 ms. Counters: ms_peor, ms_mejor.
 // BM_UnaMovidaEnElTablero: one task moved to another state (the controller notifies), the
 // board rebuilt and what changed painted (not the whole window). Goal: ≤ 16 ms, and only the
 // two columns the task left and entered painted again. Counters: ms_mejor, columnas_pintadas
-// (the most in one move), pintadas_en_la_primera (the untimed first move).
+// (the most in one move), pintadas_en_la_primera (the untimed first move, while the edge
+// fades of the new board still fade in).
 //
 // Run: build/bench/mi_tablero_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
@@ -32,6 +37,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,21 +104,64 @@ void alCuadroDeLoCambiado() {
 
 double msDesde(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// Notes the widgets of type T inside `raiz` that paint (themselves or a part of them), for
+// as long as it lives.
+template <typename T>
+class Pinturas final : public QObject {
+public:
+    explicit Pinturas(QWidget& raiz) : raiz_(raiz) { QCoreApplication::instance()->installEventFilter(this); }
+    std::set<const QObject*> pintados;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() != QEvent::Paint || !o->isWidgetType() || !raiz_.isAncestorOf(static_cast<QWidget*>(o)))
+            return false;
+        for (QObject* p = o; p && p != &raiz_; p = p->parent())
+            if (qobject_cast<T*>(p)) pintados.insert(p);
+        return false;
+    }
+
+private:
+    QWidget& raiz_;
+};
+
+// Shows the window and lets its first frame happen: laid out, then painted once the platform
+// has shown it. False when it was not shown within 5 s.
+bool mostrarYPintar(QWidget& w) {
+    w.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QElapsedTimer espera;
+    espera.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed())) {
+        if (espera.elapsed() > 5000) return false;
+        QCoreApplication::processEvents();
+    }
+    alCuadroDeLoCambiado();
+    return true;
+}
+
 void BM_AbrirLaLista(benchmark::State& state) {
     Escenario& e = escenario();
     double mejor = 1e9;
+    std::size_t filas = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         ListaDeMiTablero lista(*e.controller, {true, true}, nullptr, &e.orden);
         lista.resize(420, 800);
-        lista.show();
-        alCuadro(lista);
+        Pinturas<TaskRow> pinturas(lista);
+        const bool mostrada = mostrarYPintar(lista);
         const double ms = msDesde(t);
+        filas = pinturas.pintados.size();
+        if (!mostrada || filas == 0) {
+            state.SkipWithError("the list's first frame painted no row");
+            return;
+        }
         mejor = std::min(mejor, ms);
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["ms_mejor"] = mejor;
+    state.counters["filas_pintadas"] = double(filas);
 }
 BENCHMARK(BM_AbrirLaLista)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -120,8 +169,10 @@ void BM_DesplazarLaLista(benchmark::State& state) {
     Escenario& e = escenario();
     ListaDeMiTablero lista(*e.controller, {true, true}, nullptr, &e.orden);
     lista.resize(420, 800);
-    lista.show();
-    alCuadro(lista);
+    if (!mostrarYPintar(lista)) {
+        state.SkipWithError("the list was not shown");
+        return;
+    }
     QScrollBar* barra = lista.verticalScrollBar();
     double mejor = 1e9;
     double peor = 0;
@@ -145,20 +196,27 @@ void BM_PrimeraPinturaDelTablero(benchmark::State& state) {
     Escenario& e = escenario();
     double mejor = 1e9;
     int columnas = 0;
+    std::size_t pintadas = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         TableroDeEscritorio tablero(*e.controller, {24, false});
         tablero.resize(1600, 900);
-        tablero.show();
-        alCuadro(tablero);
+        Pinturas<ColumnaResaltable> pinturas(tablero);
+        const bool mostrado = mostrarYPintar(tablero);
         const double ms = msDesde(t);
+        pintadas = pinturas.pintados.size();
+        if (!mostrado || pintadas == 0) {
+            state.SkipWithError("the board's first frame painted no column");
+            return;
+        }
         mejor = std::min(mejor, ms);
         columnas = int(tablero.columnas().size());
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["ms_mejor"] = mejor;
     state.counters["columnas"] = columnas;
+    state.counters["columnas_pintadas"] = double(pintadas);
 }
 BENCHMARK(BM_PrimeraPinturaDelTablero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -188,11 +246,13 @@ void BM_UnaMovidaEnElTablero(benchmark::State& state) {
     Escenario& e = escenario();
     TableroDeEscritorio tablero(*e.controller, {24, false});
     tablero.resize(1600, 900);
-    tablero.show();
-    alCuadro(tablero);
-    // The first move, untimed: the board lays itself out once more after its first frame
-    // (its scroll bar and edge fades settle, the fades fading for 160 ms), which repaints
-    // every column in view; it is counted apart.
+    if (!mostrarYPintar(tablero)) {
+        state.SkipWithError("the board was not shown");
+        return;
+    }
+    // The first move, untimed, comes while the new board's edge fades still fade in (for
+    // 160 ms): the fade over the last column in view repaints that column too. It is counted
+    // apart.
     std::size_t primera = 0;
     {
         PinturasDeColumnas pinturas(tablero);
@@ -238,8 +298,10 @@ void BM_ArrastrarEnElTablero(benchmark::State& state) {
     Escenario& e = escenario();
     TableroDeEscritorio tablero(*e.controller, {24, false});
     tablero.resize(1600, 900);
-    tablero.show();
-    alCuadro(tablero);
+    if (!mostrarYPintar(tablero)) {
+        state.SkipWithError("the board was not shown");
+        return;
+    }
     auto* fila = tablero.columnas().front()->findChild<TaskRow*>();
     if (!fila) {
         state.SkipWithError("the pending column made no row");
