@@ -61,8 +61,13 @@ std::vector<int>& FilasDeTareas::altos(int ancho) const {
     }
     const int medio = muestras > 0 ? int((suma + muestras - 1) / muestras) : int(DisposicionDeTarjeta::kMinimo);
     for (std::size_t i = 0; i < filas_.size(); ++i) {
-        if (filas_[i].hecha)
-            r[i] = filas_[i].hecha->heightForWidth(ancho);
+        // A row made is exact at the width it is laid out at (medir makes it so); at another
+        // width its card is estimated, not laid out again.
+        if (const TaskRow* hecha = filas_[i].hecha; hecha && ancho == ancho_)
+            r[i] = hecha->heightForWidth(ancho);
+        else if (hecha)
+            r[i] = int(std::ceil(altoDeTarjeta(hecha->tarjeta()->data(), ancho, fuentes_))) +
+                   (conChip_ ? kChipYSuSeparacion : 0);
         else if (!filas_[i].datos)
             r[i] = medio;
     }
