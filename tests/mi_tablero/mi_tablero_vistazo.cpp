@@ -7,7 +7,8 @@
 // board, "arrastrando" a card held over another column of it, "tarea" the task page of a
 // personal task with subtasks and notes, overdue, "tarea_pregunta" that of an open question,
 // with its answer field, "tarea_grupo" that of a group's task, "tirando" the list on a phone
-// pulled down past the point where it refreshes.
+// pulled down past the point where it refreshes, "pagina" the page of every pending task
+// (what "Ver las 5 tareas" opens) on a phone and "pagina_ancha" on a wider window.
 // Prints the window's size on stdout once it is shown. Not a test; run it under Xvfb and take
 // a screenshot (scripts/screens does both).
 
@@ -21,6 +22,7 @@
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_de_escritorio.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_deslizable.h"
 #include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
+#include "features/workspace/presentation/widgets/secciones/pagina_de_estado.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "features/workspace/presentation/widgets/tareas_de_seccion/detalle_de_tarea.h"
 #include "muestras_de_mi_tablero.h"
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
                           estado == QLatin1String("tirando") || estado.startsWith(QLatin1String("deslizable")) ||
                           estado == QLatin1String("nueva_columna") || estado == QLatin1String("ordenar") ||
                           estado == QLatin1String("menu");
-    const bool ancho = estado.endsWith(QLatin1String("_ancho")) || estado == QLatin1String("lista_ancha");
+    const bool ancho = estado.endsWith(QLatin1String("_ancho")) || estado == QLatin1String("lista_ancha") ||
+                       estado == QLatin1String("pagina_ancha");
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tolvan"));
     auto* capas = new QVBoxLayout(&window);
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
         new TirarParaActualizar(
             *lista, [&controller] { return controller.refresh(); }, reloj);
         capas->addWidget(lista);
+        window.resize(ancho ? 820 : 390, 860);
+    } else if (estado.startsWith(QLatin1String("pagina"))) {
+        capas->addWidget(new _TaskGroupScreen(controller, TaskWorkflow::pending, &window));
         window.resize(ancho ? 820 : 390, 860);
     } else if (estado == QLatin1String("escritorio") || estado == QLatin1String("arrastrando")) {
         escritorio = new TableroDeEscritorio(controller, {24, false}, &window);
