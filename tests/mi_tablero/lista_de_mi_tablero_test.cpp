@@ -84,6 +84,38 @@ TEST_F(ListaDeMiTableroTest, WithNoTasksItSaysSoAndShowsThreeEmptySectionsWithou
     EXPECT_EQ(pieza<QPushButton>("mi-tablero-nueva-columna"), nullptr);
 }
 
+// "No tasks" is said only once a load has told so: not before any load, not while the first
+// one runs, not after it failed.
+TEST_F(ListaDeMiTableroTest, TheNoTasksLineWaitsForALoadThatFinished) {
+    SeccionesTest::SetUp();
+    secciones.misTareas = {};
+    crearLista({true, false});
+    EXPECT_EQ(pieza<QLabel>("vacio-mi-tablero"), nullptr) << "before any load";
+
+    const auto puerta = secciones.guion.siguiente("tasks", true);
+    auto carga = controller->refresh();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->foto()->loading);
+    crearLista({true, false});
+    EXPECT_EQ(pieza<QLabel>("vacio-mi-tablero"), nullptr) << "during the first load";
+    puerta->terminar();
+    runTask(std::move(carga));
+    crearLista({true, false});
+    EXPECT_NE(pieza<QLabel>("vacio-mi-tablero"), nullptr) << "after it";
+}
+
+TEST_F(ListaDeMiTableroTest, AFailedFirstLoadDoesNotSayThereAreNoTasks) {
+    SeccionesTest::SetUp();
+    secciones.misTareas = {};
+    secciones.guion.siguiente("tasks", false, 500);
+    runTask(controller->refresh());
+    ASSERT_TRUE(controller->foto()->error.has_value());
+    crearLista({true, false});
+    EXPECT_EQ(pieza<QLabel>("vacio-mi-tablero"), nullptr);
+    // The three sections still show.
+    EXPECT_EQ(secciones_(), (QStringList{"pending", "active", "completed"}));
+}
+
 TEST_F(ListaDeMiTableroTest, SectionsFollowTheSavedOrderAndAPlacedTaskShowsInItsColumnWithItsState) {
     MiTablero t;
     t.columnas = {{"c1", "Hoy", "#45ACF7"}, {"c2", "Luego", "#zz"}};

@@ -115,7 +115,9 @@ void ListaDeMiTablero::reconstruir() {
     v->setSpacing(16);
     const bool conTareas = !foto->tasks.empty();
     v->addWidget(cabecera(conTareas, contenido));
-    if (!conTareas) {
+    // Until a load has finished the tasks are not known: the first load's bar and a failed
+    // load's notice above the list say so, and the list does not claim there are none.
+    if (!conTareas && foto->loaded) {
         auto* vacio = new QLabel(
             opciones_.tieneTableros
                 ? QString::fromUtf8("Todavía no tenés tareas asignadas. Abrí el tablero de un grupo y tocá \"Yo me "
