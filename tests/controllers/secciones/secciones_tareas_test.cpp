@@ -4,6 +4,8 @@
 #include "secciones_fakes.h"
 #include "support/run_task.h"
 
+#include <algorithm>
+
 namespace tolvan::test {
 namespace {
 
@@ -107,6 +109,29 @@ TEST_F(TareasTest, PuedeMoverLasSuyasYLasQueLeAsignaron) {
     EXPECT_TRUE(controller->canMove(tarea("t1")));
     EXPECT_TRUE(controller->canMove(tarea("x", TaskWorkflow::pending, {"yo"})));
     EXPECT_FALSE(controller->canMove(tarea("x", TaskWorkflow::pending, {"ana"})));
+}
+
+// What canMove knows of my tasks follows the loads and the changes: a task a reload drops is
+// no longer mine to move (unless it is assigned to me), one it brings is.
+TEST_F(TareasTest, LoQuePuedeMoverSigueALasRecargasYALosCambios) {
+    const MobileTask t1 = mia("t1");
+    EXPECT_TRUE(controller->canMove(t1));
+    runTask(controller->moveTask(t1, TaskWorkflow::completed));
+    EXPECT_TRUE(controller->canMove(mia("t1")));
+
+    const std::vector<MobileTask> antes = secciones.misTareas;
+    secciones.misTareas.erase(std::remove_if(secciones.misTareas.begin(), secciones.misTareas.end(),
+                                             [](const MobileTask& t) { return t.id == "t1"; }),
+                              secciones.misTareas.end());
+    secciones.misTareas.push_back(tarea("nueva"));
+    runTask(controller->refresh());
+    EXPECT_FALSE(controller->canMove(t1));
+    EXPECT_TRUE(controller->canMove(tarea("nueva")));
+
+    secciones.misTareas = antes;
+    runTask(controller->refresh());
+    EXPECT_TRUE(controller->canMove(t1));
+    EXPECT_FALSE(controller->canMove(tarea("nueva")));
 }
 
 TEST_F(TareasTest, UnaSegundaEscrituraDeDisponibilidadSeRechazaSinTocarElError) {

@@ -166,8 +166,13 @@ QCoro::Task<void> MobileWorkspaceController::_load() {
         if (vida.expired()) co_return;
         if (!_disposed) {
             auto equipos = _cargarEquipos();
-            tasks_ = _patched(misTareas, g);
-            idsDeTareas_.reset();
+            std::vector<MobileTask> nuevas = _patched(misTareas, g);
+            // The set of my tasks' ids is made again only when they changed (a reload after
+            // each task change usually brings the same tasks).
+            const auto mismoId = [](const MobileTask& a, const MobileTask& b) { return a.id == b.id; };
+            if (!std::equal(tasks_.begin(), tasks_.end(), nuevas.begin(), nuevas.end(), mismoId))
+                idsDeTareas_.reset();
+            tasks_ = std::move(nuevas);
             const LecturaDeMiTablero lectura = co_await std::move(tablero);
             if (vida.expired()) co_return;
             if (!_disposed) {
