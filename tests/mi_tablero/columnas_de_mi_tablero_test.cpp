@@ -24,6 +24,8 @@ QStringList ids(const std::vector<MobileTask>& tareas) {
     return out;
 }
 
+QStringList ids(const std::vector<const MobileTask*>& tareas) { return ids(copiasDe(tareas)); }
+
 // Own columns Hoy (c1) and Luego (c2); t1 is in Hoy, t3 names a column that is gone.
 FotoDeSecciones fotoConPropias() {
     FotoDeSecciones f;

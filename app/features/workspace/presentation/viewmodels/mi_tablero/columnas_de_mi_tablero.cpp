@@ -63,23 +63,30 @@ std::vector<MobileTask> tareasDeColumna(const FotoDeSecciones& foto, const QStri
     return out;
 }
 
-std::map<QString, std::vector<MobileTask>> tareasPorColumna(const FotoDeSecciones& foto) {
+std::map<QString, std::vector<const MobileTask*>> tareasPorColumna(const FotoDeSecciones& foto) {
     // Each column's list is looked up once, not once per task (the board has thousands).
-    std::map<QString, std::vector<MobileTask>> out;
-    std::array<std::vector<MobileTask>*, 3> deEstado{};
+    std::map<QString, std::vector<const MobileTask*>> out;
+    std::array<std::vector<const MobileTask*>*, 3> deEstado{};
     for (TaskWorkflow e : TaskWorkflow::values())
         deEstado[std::size_t(e.index())] = &out[ColumnaDeMiTablero::deEstado(e).clave()];
-    std::map<QString, std::vector<MobileTask>*> dePropia;
+    std::map<QString, std::vector<const MobileTask*>*> dePropia;
     if (foto.columnas)
         for (const ColumnaPropia& c : *foto.columnas)
             dePropia.emplace(c.id, &out[ColumnaDeMiTablero::dePropia(c).clave()]);
     for (const MobileTask& t : foto.tasks) {
-        std::vector<MobileTask>* lista = deEstado[std::size_t(t.workflowState.index())];
+        std::vector<const MobileTask*>* lista = deEstado[std::size_t(t.workflowState.index())];
         if (const auto u = foto.ubicaciones.find(t.id); u != foto.ubicaciones.end())
             if (const auto p = dePropia.find(u->second); p != dePropia.end()) lista = p->second;
-        lista->push_back(t);
+        lista->push_back(&t);
     }
     std::erase_if(out, [](const auto& par) { return par.second.empty(); });
+    return out;
+}
+
+std::vector<MobileTask> copiasDe(const std::vector<const MobileTask*>& tareas) {
+    std::vector<MobileTask> out;
+    out.reserve(tareas.size());
+    for (const MobileTask* t : tareas) out.push_back(*t);
     return out;
 }
 

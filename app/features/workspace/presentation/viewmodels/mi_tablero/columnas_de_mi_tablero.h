@@ -47,8 +47,11 @@ std::optional<ColumnaPropia> columnaDe(const FotoDeSecciones& foto, const QStrin
 std::vector<MobileTask> tareasDeEstado(const FotoDeSecciones& foto, TaskWorkflow estado);
 std::vector<MobileTask> tareasDeColumna(const FotoDeSecciones& foto, const QString& columnaId);
 // Every column's tasks at once (one pass over the snapshot), by the column's `clave`, each
-// as `ColumnaDeMiTablero::tareas` gives them; a column without tasks is absent.
-std::map<QString, std::vector<MobileTask>> tareasPorColumna(const FotoDeSecciones& foto);
+// as `ColumnaDeMiTablero::tareas` gives them but as pointers into `foto.tasks` (valid while
+// the snapshot lives); a column without tasks is absent.
+std::map<QString, std::vector<const MobileTask*>> tareasPorColumna(const FotoDeSecciones& foto);
+// Copies of the tasks pointed at, in order.
+std::vector<MobileTask> copiasDe(const std::vector<const MobileTask*>& tareas);
 
 // The columns in natural order (pending, active, completed, then the own columns in the
 // server's order; none without a personal board).

@@ -134,9 +134,11 @@ void ListaDeMiTablero::reconstruir() {
         v->addWidget(vacio);
     }
     const MobileWorkspaceController* c = controller_;
-    std::map<QString, std::vector<MobileTask>> porColumna = tareasPorColumna(*foto);
+    const std::map<QString, std::vector<const MobileTask*>> porColumna = tareasPorColumna(*foto);
     for (const ColumnaDeMiTablero& col : _columnasDeMiTablero(*foto, orden_)) {
-        std::vector<MobileTask> tareas = std::move(porColumna[col.clave()]);
+        const auto suyas = porColumna.find(col.clave());
+        std::vector<MobileTask> tareas =
+            suyas == porColumna.end() ? std::vector<MobileTask>{} : copiasDe(suyas->second);
         if (col.propia) {
             auto* s = new SeccionColumnaPropia(*col.propia, std::move(tareas), foto, c, TaskGesture::swipe, contenido);
             reenviarMovidas(s, this);

@@ -144,15 +144,15 @@ ColumnaResaltable* TableroDeEscritorio::columna(const QString& clave) const {
 }
 
 TableroDeEscritorio::FirmaDeColumna TableroDeEscritorio::firmaDe(const ColumnaDeMiTablero& columna, QColor color,
-                                                                 const std::vector<MobileTask>& tareas) const {
+                                                                 const std::vector<const MobileTask*>& tareas) const {
     FirmaDeColumna f;
     f.clave = columna.clave();
     if (columna.propia) f.nombre = columna.propia->nombre;
     f.color = color.name(QColor::HexArgb);
     f.tareas.reserve(tareas.size());
-    for (const MobileTask& t : tareas)
+    for (const MobileTask* t : tareas)
         f.tareas.push_back(
-            {t.id, &t.raw(), t.workflowState.name(), controller_->canMove(t), controller_->isTaskBusy(t.id)});
+            {t->id, &t->raw(), t->workflowState.name(), controller_->canMove(*t), controller_->isTaskBusy(t->id)});
     return f;
 }
 
@@ -196,10 +196,13 @@ void TableroDeEscritorio::reconstruir() {
     }
     std::vector<ColumnaResaltable*> columnas;
     std::vector<FirmaDeColumna> firmas;
-    std::map<QString, std::vector<MobileTask>> porColumna = tareasPorColumna(*foto);
+    // Only the columns made again copy their tasks.
+    const std::map<QString, std::vector<const MobileTask*>> porColumna = tareasPorColumna(*foto);
+    const std::vector<const MobileTask*> ninguna;
     // The server's order: the saved display order is not applied on this board.
     for (const ColumnaDeMiTablero& col : columnasNaturales(*foto)) {
-        std::vector<MobileTask> tareas = std::move(porColumna[col.clave()]);
+        const auto suyas = porColumna.find(col.clave());
+        const std::vector<const MobileTask*>& tareas = suyas == porColumna.end() ? ninguna : suyas->second;
         const QColor color = col.propia ? _colorDeColumna(c, *col.propia) : MilestoneState::base(c, *col.estado).colour;
         FirmaDeColumna firma = firmaDe(col, color, tareas);
         ColumnaResaltable* hecha = nullptr;
@@ -208,7 +211,7 @@ void TableroDeEscritorio::reconstruir() {
                 hecha = std::exchange(columnas_[i], nullptr);
                 break;
             }
-        columnas.push_back(hecha ? hecha : hacerColumna(col, color, std::move(tareas), foto));
+        columnas.push_back(hecha ? hecha : hacerColumna(col, color, copiasDe(tareas), foto));
         firmas.push_back(std::move(firma));
     }
     qDeleteAll(columnas_);

@@ -83,7 +83,7 @@ private:
         bool operator==(const FirmaDeColumna&) const = default;
     };
     FirmaDeColumna firmaDe(const ColumnaDeMiTablero& columna, QColor color,
-                           const std::vector<MobileTask>& tareas) const;
+                           const std::vector<const MobileTask*>& tareas) const;
     ColumnaResaltable* hacerColumna(const ColumnaDeMiTablero& columna, QColor color, std::vector<MobileTask> tareas,
                                     const std::shared_ptr<const FotoDeSecciones>& foto);
     void colocarColumnas();
