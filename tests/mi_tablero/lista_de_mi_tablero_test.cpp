@@ -47,7 +47,7 @@ protected:
         return lista->findChild<T*>(clave);
     }
     // The sections' keys, top to bottom.
-    QStringList secciones_() const {
+    QStringList clavesDeSecciones() const {
         QStringList out;
         auto* v = static_cast<QVBoxLayout*>(lista->widget()->layout());
         for (int i = 0; i < v->count(); ++i) {
@@ -76,7 +76,7 @@ TEST_F(ListaDeMiTableroTest, WithNoTasksItSaysSoAndShowsThreeEmptySectionsWithou
     EXPECT_EQ(pieza<QLabel>("vacio-mi-tablero")->text(),
               QString::fromUtf8(
                   "Todavía no tenés tareas asignadas. Cuando te asignen una en un grupo de trabajo, aparece acá."));
-    EXPECT_EQ(secciones_(), (QStringList{"pending", "active", "completed"}));
+    EXPECT_EQ(clavesDeSecciones(), (QStringList{"pending", "active", "completed"}));
     for (const char* e : {"vacio-pending", "vacio-active", "vacio-completed"})
         EXPECT_NE(pieza<QLabel>(QString::fromLatin1(e)), nullptr) << e;
     EXPECT_EQ(pieza("ayuda-mi_tablero_ayuda_lista_cerrada"), nullptr);
@@ -113,7 +113,7 @@ TEST_F(ListaDeMiTableroTest, AFailedFirstLoadDoesNotSayThereAreNoTasks) {
     crearLista({true, false});
     EXPECT_EQ(pieza<QLabel>("vacio-mi-tablero"), nullptr);
     // The three sections still show.
-    EXPECT_EQ(secciones_(), (QStringList{"pending", "active", "completed"}));
+    EXPECT_EQ(clavesDeSecciones(), (QStringList{"pending", "active", "completed"}));
 }
 
 TEST_F(ListaDeMiTableroTest, SectionsFollowTheSavedOrderAndAPlacedTaskShowsInItsColumnWithItsState) {
@@ -123,7 +123,7 @@ TEST_F(ListaDeMiTableroTest, SectionsFollowTheSavedOrderAndAPlacedTaskShowsInIts
     miTablero.tablero = t;
     orden->guardar({"propia-c2", "estado-active", "estado-pending", "propia-c1", "estado-completed"});
     armar({false, true});
-    EXPECT_EQ(secciones_(), (QStringList{"mi-columna-c1", "active", "pending", "mi-columna-c2", "completed"}));
+    EXPECT_EQ(clavesDeSecciones(), (QStringList{"mi-columna-c1", "active", "pending", "mi-columna-c2", "completed"}));
     auto* hoy = pieza<SeccionColumnaPropia>("mi-columna-c1");
     ASSERT_NE(hoy, nullptr);
     ASSERT_EQ(hoy->filas().size(), 1u);
