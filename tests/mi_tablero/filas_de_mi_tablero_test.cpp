@@ -6,7 +6,9 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/preferencias_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/ayuda_descartable.h"
+#include "features/workspace/presentation/viewmodels/mi_tablero/datos_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
+#include "features/workspace/presentation/widgets/mi_tablero/filas_de_tareas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
@@ -28,7 +30,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tolvan {
 namespace {
@@ -228,6 +233,40 @@ TEST_F(FilasDeMiTablero, ALongSectionMakesTheRowsNearTheViewAndTabWalksThemAllIn
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_EQ(conFoco(), QStringLiteral("t%1").arg(i));
     }
+}
+
+// A long section's height comes from a sample of its cards, before any row below the view is
+// made: with short cards at the top and tall ones at the bottom it must still be close to
+// the height of every card laid out.
+TEST_F(FilasDeMiTablero, ALongSectionsEstimateLooksAtCardsFromTopToBottom) {
+    constexpr int kTareas = 200;
+    const std::string nota = "Una nota larga que ocupa dos líneas en la tarjeta de la tarea, con más texto del "
+                             "que entra en una sola línea.";
+    std::vector<MobileTask> tareas;
+    for (int i = 0; i < kTareas; ++i) {
+        Json m{{"id", "t" + std::to_string(i)}, {"title", "Tarea " + std::to_string(i)}, {"chatId", "g1"},
+               {"workflowState", "pending"}};
+        if (i >= kTareas / 2) m["notes"] = nota;
+        tareas.push_back(MobileTask::fromJson(m));
+    }
+    auto* area = new QScrollArea(ventana.get());
+    area->setWidgetResizable(true);
+    ventana->layout()->addWidget(area);
+    auto* s = new TaskSection(TaskWorkflow::pending, tareas, foto, nullptr, TaskSection::Opciones{});
+    area->setWidget(s);
+    QCoreApplication::processEvents();
+    FilasDeTareas* filas = s->filasDeTareas();
+    ASSERT_NE(filas, nullptr);
+    ASSERT_LT(filas->filas().size(), 40u);
+
+    const int ancho = filas->width();
+    const FuentesDeTarjeta fuentes = FuentesDeTarjeta::de(filas->font());
+    int exacto = -FilasDeTareas::kEspacio;
+    for (const MobileTask& t : tareas)
+        exacto += int(std::ceil(disponerTarjeta(_taskCardData(t, foto.get()), ancho, fuentes).alto)) +
+                  FilasDeTareas::kEspacio;
+    const int estimado = filas->heightForWidth(ancho);
+    EXPECT_NEAR(estimado, exacto, exacto * 0.05) << "estimated " << estimado << ", laid out " << exacto;
 }
 
 TEST_F(FilasDeMiTablero, EmptySectionsSayWhatTheGestureAllows) {
