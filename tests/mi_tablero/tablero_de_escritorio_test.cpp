@@ -147,5 +147,49 @@ TEST_F(TableroDeEscritorioTest, AMoveMakesAndPaintsAgainOnlyTheColumnsTheTaskLef
     EXPECT_EQ(tablero->columnas()[2]->x(), 2 * (257 + 16));
 }
 
+// Counts the paints of one widget.
+class PinturasDe final : public QObject {
+public:
+    explicit PinturasDe(QWidget* w) { w->installEventFilter(this); }
+    int veces = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++veces;
+        return false;
+    }
+};
+
+// A column lights its border under a held card that it takes; the border lies over the
+// whole column, and its fade must not paint the cards under it again.
+TEST_F(TableroDeEscritorioTest, AColumnsBorderLightingUpPaintsNoneOfItsCards) {
+    TaskCard* llevada = tarjeta("t2");
+    TaskCard* debajo = tarjeta("t1");
+    ASSERT_NE(llevada, nullptr);
+    ASSERT_NE(debajo, nullptr);
+    const QPoint centro = llevada->rect().center();
+    QTest::mousePress(llevada, Qt::LeftButton, Qt::NoModifier, centro);
+    QTest::mouseMove(llevada, centro + QPoint(0, 16));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tablero->arrastre().activo());
+    ColumnaResaltable* destino = tablero->columna(QStringLiteral("propia-c1"));
+    ASSERT_NE(destino, nullptr);
+    QTest::qWait(50);
+
+    // Held low in the column, away from its only card.
+    PinturasDe pinturas(debajo);
+    const QPoint en(destino->width() / 2, destino->height() - 120);
+    QTest::mouseMove(destino, en);
+    QTest::mouseMove(destino, en + QPoint(4, 4));
+    ASSERT_TRUE(destino->resaltada());
+    for (int i = 0; i < 50 && destino->opacidadDelBorde() < 1; ++i) QTest::qWait(10);
+    QTest::qWait(30);
+    EXPECT_DOUBLE_EQ(destino->opacidadDelBorde(), 1.0);
+    EXPECT_EQ(pinturas.veces, 0);
+
+    QTest::mouseRelease(destino, Qt::LeftButton, Qt::NoModifier, en + QPoint(4, 4));
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace tolvan::test

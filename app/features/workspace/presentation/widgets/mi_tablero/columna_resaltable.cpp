@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -24,6 +25,15 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }
+    // Paints again only the ring the border covers: the widget lies over the whole column,
+    // and an update of all of it would paint every card under it on each frame of the fade.
+    void actualizarElAnillo() {
+        const QRect r = rect();
+        QRegion anillo(r);
+        anillo -= QRegion(r.adjusted(kAncho, kEsquina, -kAncho, -kEsquina));
+        anillo -= QRegion(r.adjusted(kEsquina, kAncho, -kEsquina, -kAncho));
+        update(anillo);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -38,6 +48,9 @@ protected:
     }
 
 private:
+    // The 2-px line inset by 1 (and its antialiasing), and the corners of radius 16 with it.
+    static constexpr int kAncho = 3;
+    static constexpr int kEsquina = 18;
     QColor color_;
     const double& opacidad_;
 };
@@ -91,7 +104,7 @@ ColumnaResaltable::ColumnaResaltable(TableroDeEscritorio& tablero, ColumnaDeMiTa
     fundido_->setDuration(kFundidoMs);
     connect(fundido_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         opacidad_ = v.toDouble();
-        borde_->update();
+        static_cast<BordeDeColumna*>(borde_)->actualizarElAnillo();
     });
     tablero_.arrastre().registrar(this);
 }
@@ -124,7 +137,7 @@ void ColumnaResaltable::resaltar(bool si) {
     const double destino = si ? 1.0 : 0.0;
     if (!animacionesActivas()) {
         opacidad_ = destino;
-        borde_->update();
+        static_cast<BordeDeColumna*>(borde_)->actualizarElAnillo();
         return;
     }
     fundido_->setStartValue(opacidad_);
