@@ -115,6 +115,24 @@ TaskCardData conTitulo(const char* titulo) {
     return d;
 }
 
+// The fonts of a card follow the font they are made from, whatever was asked before.
+TEST(FuentesDeTarjeta, SiguenALaFuenteDeLaQueSalen) {
+    QFont sans(QStringLiteral("DejaVu Sans"));
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    QFont cursiva = sans;
+    cursiva.setItalic(true);
+    const FuentesDeTarjeta primera = FuentesDeTarjeta::de(sans);
+    for (const QFont& base : {serif, cursiva, sans, serif}) {
+        const FuentesDeTarjeta f = FuentesDeTarjeta::de(base);
+        EXPECT_EQ(f.titulo.family(), base.family());
+        EXPECT_EQ(f.notas.italic(), base.italic());
+        EXPECT_EQ(f.titulo.pixelSize(), 14);
+        const QString muestra = QStringLiteral("Revisar la lista de precios del catálogo nuevo");
+        EXPECT_DOUBLE_EQ(f.medioNotas, QFontMetricsF(f.notas).horizontalAdvance(muestra) / muestra.size());
+    }
+    EXPECT_EQ(FuentesDeTarjeta::de(sans).titulo, primera.titulo);
+}
+
 TEST(DisposicionDeTarjeta, QueMuestraCadaTarjeta) {
     const FuentesDeTarjeta fuentes = FuentesDeTarjeta::de(QApplication::font());
     const double ancho = 256;

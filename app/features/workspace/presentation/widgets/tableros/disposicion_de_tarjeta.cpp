@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace tolvan {
 
@@ -151,6 +153,10 @@ void disponerPie(DisposicionDeTarjeta& d, const TaskCardData& datos, const Fuent
 }  // namespace
 
 FuentesDeTarjeta FuentesDeTarjeta::de(const QFont& base) {
+    // Every card is made from its widget's font, nearly always the same one: the fonts and
+    // their measures are kept for the last font asked (the views live on one thread).
+    static std::optional<std::pair<QFont, FuentesDeTarjeta>> ultimas;
+    if (ultimas && ultimas->first == base) return ultimas->second;
     FuentesDeTarjeta f{fuenteDe(base, 14, 600),  fuenteDe(base, 12.5, 400), fuenteDe(base, 12, 400),
                        fuenteDe(base, 11, 700),  fuenteDe(base, 11.5, 600), fuenteDe(base, 12, 700),
                        fuenteDe(base, 11.5, 400)};
@@ -160,6 +166,7 @@ FuentesDeTarjeta FuentesDeTarjeta::de(const QFont& base) {
     f.medioTitulo = QFontMetricsF(f.titulo).horizontalAdvance(muestra) / muestra.size();
     f.medioNotas = QFontMetricsF(f.notas).horizontalAdvance(muestra) / muestra.size();
     f.anchoImportante = anchoDeInsigniaDeImportante(f.insignia);
+    ultimas.emplace(base, f);
     return f;
 }
 
