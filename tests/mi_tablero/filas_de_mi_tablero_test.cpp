@@ -6,6 +6,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/preferencias_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/ayuda_descartable.h"
+#include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/datos_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
 #include "features/workspace/presentation/widgets/mi_tablero/filas_de_tareas.h"
@@ -31,8 +32,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -267,6 +270,72 @@ TEST_F(FilasDeMiTablero, ALongSectionsEstimateLooksAtCardsFromTopToBottom) {
                   FilasDeTareas::kEspacio;
     const int estimado = filas->heightForWidth(ancho);
     EXPECT_NEAR(estimado, exacto, exacto * 0.05) << "estimated " << estimado << ", laid out " << exacto;
+}
+
+// After a jump far down a long section, scrolling up makes the rows above the view at their
+// real height, not the estimate's: the rows in view must not move but by the scroll itself.
+TEST_F(FilasDeMiTablero, RowsMadeAboveTheViewDoNotMoveTheRowsInView) {
+    constexpr int kTareas = 300;
+    const std::string nota = "Una nota larga que ocupa dos líneas en la tarjeta de la tarea, con más texto del "
+                             "que entra en una sola línea.";
+    std::vector<MobileTask> tareas;
+    for (int i = 0; i < kTareas; ++i) {
+        Json m{{"id", "t" + std::to_string(i)}, {"title", "Tarea " + std::to_string(i)}, {"chatId", "g1"},
+               {"workflowState", "pending"}};
+        // Short and tall cards mixed, so that no made row is as tall as the estimate.
+        if (i % 3 == 0) m["notes"] = nota;
+        tareas.push_back(MobileTask::fromJson(m));
+    }
+    // The scrollers that hold long sections: a state's page and a desktop board's column.
+    const std::vector<std::pair<const char*, std::function<QAbstractScrollArea*(TaskSection*)>>> desplazadores{
+        {"scroll area",
+         [this](TaskSection* s) {
+             auto* a = new QScrollArea(ventana.get());
+             a->setWidgetResizable(true);
+             a->setWidget(s);
+             return a;
+         }},
+        {"column scroller", [this](TaskSection* s) { return new ScrollDeSeccion(s, ventana.get()); }},
+    };
+    for (const auto& [nombre, hacer] : desplazadores) {
+        SCOPED_TRACE(nombre);
+        auto* s = new TaskSection(TaskWorkflow::pending, tareas, foto, nullptr, TaskSection::Opciones{});
+        QAbstractScrollArea* area = hacer(s);
+        ventana->layout()->addWidget(area);
+        area->show();
+        QCoreApplication::processEvents();
+        QScrollBar* barra = area->verticalScrollBar();
+        ASSERT_GT(barra->maximum(), 0);
+        // The jump: to somewhere in the lower part, not the very end (the range may not clamp).
+        barra->setValue(barra->maximum() * 3 / 4);
+        QCoreApplication::processEvents();
+
+        auto enLaVista = [area](const TaskRow* r) { return r->mapTo(area->viewport(), QPoint(0, 0)).y(); };
+        constexpr int kPaso = 60;
+        int movidas = 0;
+        for (int paso = 0; paso < 40; ++paso) {
+            // A row wholly in view, and where it shows.
+            const TaskRow* vista = nullptr;
+            for (const TaskRow* r : s->filasDeTareas()->filas())
+                if (enLaVista(r) >= 0 && enLaVista(r) + r->height() <= area->viewport()->height()) {
+                    vista = r;
+                    break;
+                }
+            ASSERT_NE(vista, nullptr) << paso;
+            const QString id = vista->task().id;
+            const int antes = enLaVista(vista);
+            const int valor = barra->value();
+            barra->setValue(valor - kPaso);
+            QCoreApplication::processEvents();
+            const auto* despues = s->findChild<TaskRow*>(QStringLiteral("task-") + id);
+            ASSERT_NE(despues, nullptr) << paso;
+            EXPECT_EQ(enLaVista(despues), antes + kPaso) << "step " << paso << ", row " << id.toStdString();
+            if (barra->value() != valor - kPaso) ++movidas;
+        }
+        // The scroll position did follow the rows made above the view.
+        EXPECT_GT(movidas, 0);
+        delete area;
+    }
 }
 
 TEST_F(FilasDeMiTablero, EmptySectionsSayWhatTheGestureAllows) {

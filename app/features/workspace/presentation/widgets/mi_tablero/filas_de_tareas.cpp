@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace tolvan {
 namespace {
@@ -111,20 +112,24 @@ QSize FilasDeTareas::sizeHint() const {
     return {320, arribas().back()};
 }
 
-QRect FilasDeTareas::cercaDeLaVista() const {
+QRect FilasDeTareas::cercaDeLaVista(QRect* enVista, QAbstractScrollArea** desplazador) const {
     // Every parent clips its children: what shows of this widget is within each of them.
     QRect cerca(QPoint(INT_MIN / 4, INT_MIN / 4), QPoint(INT_MAX / 4, INT_MAX / 4));
     QSize margen;
+    QAbstractScrollArea* cercano = nullptr;
     for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         cerca &= QRect(mapFrom(w, QPoint(0, 0)), w->size());
         // What the nearest scroll area shows is widened by half of it each way.
-        const QWidget* arriba = w->parentWidget();
-        const auto* area = qobject_cast<const QAbstractScrollArea*>(arriba);
+        QWidget* arriba = w->parentWidget();
+        auto* area = qobject_cast<QAbstractScrollArea*>(arriba);
         const auto* tablero = qobject_cast<const TableroDesplazable*>(arriba);
         if (margen.isEmpty() && ((area && area->viewport() == w) || (tablero && tablero->area() == w)))
             margen = w->size() / 2;
+        if (!cercano && area && area->viewport() == w) cercano = area;
         if (w->isWindow()) break;
     }
+    if (enVista) *enVista = cerca;
+    if (desplazador) *desplazador = cercano;
     if (!cerca.isValid()) return cerca;
     return cerca.adjusted(-margen.width(), -margen.height(), margen.width(), margen.height());
 }
@@ -216,7 +221,17 @@ void FilasDeTareas::colocar() {
     if (colocando_ || !isVisible() || filas_.empty()) return;
     colocando_ = true;
     medir(width());
-    const QRect cerca = cercaDeLaVista();
+    QRect enVista;
+    QAbstractScrollArea* desplazador = nullptr;
+    const QRect cerca = cercaDeLaVista(&enVista, &desplazador);
+    // The anchor: the first row that begins in view, and where it begins before rows are
+    // made or dropped. Rows made above it at their real height would move it.
+    std::optional<std::pair<std::size_t, int>> ancla;
+    if (desplazador && enVista.isValid() && enVista.intersects(rect())) {
+        const std::vector<int> y = arribas();
+        const auto i = std::size_t(std::lower_bound(y.begin(), y.end() - 1, enVista.top()) - y.begin());
+        ancla.emplace(i, y[i]);
+    }
     if (cerca.isValid() && cerca.intersects(rect())) hacerLasCercanas(cerca);
     soltarLasLejanas(cerca.isValid() ? cerca : QRect());
     const std::vector<int> y = arribas();
@@ -232,7 +247,23 @@ void FilasDeTareas::colocar() {
         altoAnunciado_ = y.back();
         updateGeometry();
     }
+    const int corrimiento = ancla ? y[ancla->first] - ancla->second : 0;
+    if (corrimiento != 0) anclar(desplazador, corrimiento);
     colocando_ = false;
+    // The view moved with the rows: what is near it now.
+    if (corrimiento != 0) colocar();
+}
+
+// The rows above the view changed height by `corrimiento`: the scroll position follows in
+// the same turn, so what shows stays where it was. The scroll range must first take the
+// new height, so the layouts between this widget and the scroll area run now.
+void FilasDeTareas::anclar(QAbstractScrollArea* desplazador, int corrimiento) {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
+        if (w == desplazador) break;
+    }
+    QScrollBar* barra = desplazador->verticalScrollBar();
+    barra->setValue(barra->value() + corrimiento);
 }
 
 void FilasDeTareas::resizeEvent(QResizeEvent*) { colocar(); }

@@ -24,6 +24,8 @@
 #include <optional>
 #include <vector>
 
+class QAbstractScrollArea;
+
 namespace tolvan {
 
 class ControlDeArrastre;
@@ -84,8 +86,10 @@ private:
     // Where each row begins, and the end of the last one.
     std::vector<int> arribas() const;
     // The part of this widget (its own coordinates) near what the scroll areas around it
-    // show: half a view beyond each side.
-    QRect cercaDeLaVista() const;
+    // show: half a view beyond each side. `enVista`: what they show, unwidened;
+    // `desplazador`: the nearest of them.
+    QRect cercaDeLaVista(QRect* enVista = nullptr, QAbstractScrollArea** desplazador = nullptr) const;
+    void anclar(QAbstractScrollArea* desplazador, int corrimiento);
     void seguirLaVista();
     // Makes the rows in `cerca` until no height changes move others into it.
     void hacerLasCercanas(const QRect& cerca);
