@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -145,6 +146,70 @@ TEST_F(TableroDeEscritorioTest, AMoveMakesAndPaintsAgainOnlyTheColumnsTheTaskLef
     ASSERT_EQ(tablero->columnas().size(), 5u);
     EXPECT_EQ(tablero->columnas()[2]->columna().clave(), QString("estado-completed"));
     EXPECT_EQ(tablero->columnas()[2]->x(), 2 * (257 + 16));
+}
+
+// A move changes the tasks of two columns; the rows of the tasks that stay where they were
+// are kept, so only the moved task's row is made.
+TEST_F(TableroDeEscritorioTest, AMoveMakesOnlyTheMovedTasksRow) {
+    struct Caso {
+        const char* nombre;
+        const char* tarea;
+        std::function<QCoro::Task<bool>(MobileWorkspaceController&, MobileTask)> mover;
+        std::vector<QString> columnas;  // the two whose tasks change
+    };
+    const std::vector<Caso> casos{
+        {"to another state", "t4",
+         [](MobileWorkspaceController& c, MobileTask t) { return c.moveTask(std::move(t), TaskWorkflow::active); },
+         {QStringLiteral("estado-pending"), QStringLiteral("estado-active")}},
+        {"into an own column", "t5",
+         [](MobileWorkspaceController& c, MobileTask t) { return c.ubicarTarea(std::move(t), QStringLiteral("c1")); },
+         {QStringLiteral("estado-pending"), QStringLiteral("propia-c1")}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        secciones.misTareas = {tarea("t1"), tarea("t2", TaskWorkflow::active), tarea("t3", TaskWorkflow::active),
+                               tarea("t4"), tarea("t5"), tarea("t6")};
+        MiTablero t;
+        t.columnas = {{"c1", "Hoy", "#45ACF7"}, {"c2", "Luego", "#zzzzzz"}};
+        t.ubicaciones = {{"t1", "c1"}};
+        miTablero.tablero = t;
+        runTask(controller->refresh());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Both columns hold other rows before and after the move.
+        for (const QString& clave : caso.columnas) {
+            ColumnaResaltable* c = tablero->columna(clave);
+            ASSERT_NE(c, nullptr) << clave.toStdString();
+            EXPECT_GE(c->findChildren<TaskRow*>().size(), 1) << clave.toStdString();
+        }
+        const QList<TaskRow*> antes = tablero->findChildren<TaskRow*>();
+        ASSERT_GE(antes.size(), 6);
+        for (TaskRow* r : antes) r->setProperty("hecha-antes", true);
+
+        runTask(caso.mover(*controller, mia(caso.tarea)));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QStringList nuevas;
+        int vistas = 0;
+        for (TaskRow* r : tablero->findChildren<TaskRow*>()) {
+            if (!r->isVisible()) continue;
+            ++vistas;
+            if (!r->property("hecha-antes").toBool()) nuevas << r->task().id;
+        }
+        EXPECT_EQ(nuevas, QStringList({QString::fromLatin1(caso.tarea)}));
+        EXPECT_EQ(vistas, 6);
+        // The moved task shows in the column it entered only; the kept rows stay in theirs.
+        const auto ids = [this](const QString& clave) {
+            QStringList r;
+            for (TaskRow* f : tablero->columna(clave)->findChildren<TaskRow*>())
+                if (f->isVisible()) r << f->task().id;
+            r.sort();
+            return r;
+        };
+        EXPECT_FALSE(ids(caso.columnas[0]).contains(QString::fromLatin1(caso.tarea)));
+        EXPECT_TRUE(ids(caso.columnas[1]).contains(QString::fromLatin1(caso.tarea)));
+    }
 }
 
 // Counts the paints of one widget.

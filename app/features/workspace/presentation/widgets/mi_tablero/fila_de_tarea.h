@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tolvan {
 
@@ -62,6 +63,9 @@ public:
     TaskRow(MobileTask task, std::shared_ptr<const FotoDeSecciones> foto, Opciones opciones, QWidget* parent = nullptr);
 
     const MobileTask& task() const { return task_; }
+    // A row kept across a rebuild of its section reads the new snapshot (its task did not
+    // change).
+    void ponerFoto(std::shared_ptr<const FotoDeSecciones> foto) { foto_ = std::move(foto); }
     TaskCard* tarjeta() const { return tarjeta_; }
     // The swipe around the card; null unless the row can be swiped.
     TaskSwipeToMove* deslizador() const { return deslizador_; }

@@ -34,14 +34,52 @@ FilasDeTareas::FilasDeTareas(std::vector<MobileTask> tareas, const Datos& datos,
     setFocusPolicy(Qt::TabFocus);
     filas_.reserve(tareas.size());
     for (MobileTask& t : tareas) filas_.push_back(Fila{std::move(t), nullptr, std::nullopt});
-    // The sample: every row of a short section, else rows spread evenly from the first to
-    // the last.
+    muestrear(datos);
+}
+
+// The sample: every row of a short section, else rows spread evenly from the first to the
+// last.
+void FilasDeTareas::muestrear(const Datos& datos) {
     const std::size_t n = filas_.size();
     const std::size_t k = std::min(n, kMuestra);
     for (std::size_t j = 0; j < k; ++j) {
         Fila& f = filas_[k < 2 ? j : j * (n - 1) / (k - 1)];
         f.datos = datos(f.tarea);
     }
+}
+
+void FilasDeTareas::reemplazar(std::vector<MobileTask> tareas, const Datos& datos, Hacedora hacer,
+                               const std::set<QString>& iguales, const std::shared_ptr<const FotoDeSecciones>& foto) {
+    std::map<QString, TaskRow*> hechas;
+    for (Fila& f : filas_)
+        if (f.hecha) hechas.emplace(f.tarea.id, std::exchange(f.hecha, nullptr));
+    std::vector<Fila> nuevas;
+    nuevas.reserve(tareas.size());
+    for (MobileTask& t : tareas) {
+        Fila f{std::move(t), nullptr, std::nullopt};
+        if (iguales.contains(f.tarea.id))
+            if (auto it = hechas.find(f.tarea.id); it != hechas.end()) {
+                f.hecha = it->second;
+                f.hecha->ponerFoto(foto);
+                hechas.erase(it);
+            }
+        nuevas.push_back(std::move(f));
+    }
+    for (auto& [id, r] : hechas) {
+        // Hidden now, deleted on a later turn (a tap on it may be under way).
+        r->hide();
+        r->setObjectName(QString());
+        r->deleteLater();
+    }
+    filas_ = std::move(nuevas);
+    hacer_ = std::move(hacer);
+    muestrear(datos);
+    altos_.clear();
+    ancho_ = -1;
+    for (std::size_t i = 0; i < filas_.size(); ++i)
+        if (filas_[i].hecha) ponerEnOrden(i);
+    updateGeometry();
+    colocar();
 }
 
 std::vector<int>& FilasDeTareas::altos(int ancho) const {
@@ -340,6 +378,20 @@ FilasDeTareas* filasDeSeccion(std::vector<MobileTask> tareas, std::shared_ptr<co
         return filaDeSeccion(t, foto, c.data(), gesto, conChip, a.data(), padre);
     };
     return new FilasDeTareas(std::move(tareas), datos, conChip, std::move(hacer), parent);
+}
+
+void reemplazarFilasDeSeccion(FilasDeTareas& filas, std::vector<MobileTask> tareas,
+                              std::shared_ptr<const FotoDeSecciones> foto, const MobileWorkspaceController* controller,
+                              TaskGesture gesto, bool conChip, ControlDeArrastre* arrastre,
+                              const std::set<QString>& iguales) {
+    const FotoDeSecciones* f = foto.get();
+    const auto datos = [f](const MobileTask& t) { return _taskCardData(t, f); };
+    QPointer<const MobileWorkspaceController> c(controller);
+    QPointer<ControlDeArrastre> a(arrastre);
+    auto hacer = [foto, c, gesto, conChip, a](const MobileTask& t, QWidget* padre) {
+        return filaDeSeccion(t, foto, c.data(), gesto, conChip, a.data(), padre);
+    };
+    filas.reemplazar(std::move(tareas), datos, std::move(hacer), iguales, foto);
 }
 
 }  // namespace tolvan

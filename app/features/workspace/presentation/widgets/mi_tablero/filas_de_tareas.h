@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -48,6 +49,12 @@ public:
     // under the card.
     FilasDeTareas(std::vector<MobileTask> tareas, const Datos& datos, bool conChip, Hacedora hacer,
                   QWidget* parent = nullptr);
+
+    // The section's tasks are now `tareas`: the rows made of a task in `iguales` (its
+    // record and look did not change) are kept as they are, the others dropped; the rows near
+    // the view are made again.
+    void reemplazar(std::vector<MobileTask> tareas, const Datos& datos, Hacedora hacer,
+                    const std::set<QString>& iguales, const std::shared_ptr<const FotoDeSecciones>& foto);
 
     std::size_t cantidad() const { return filas_.size(); }
     // The rows made now, top to bottom.
@@ -80,6 +87,7 @@ private:
         std::optional<TaskCardData> datos;  // for the rows of the sample
     };
 
+    void muestrear(const Datos& datos);
     // The rows' heights at `ancho`: estimated, exact for the rows made at that width.
     std::vector<int>& altos(int ancho) const;
     void medir(int ancho) const;
@@ -116,5 +124,10 @@ private:
 FilasDeTareas* filasDeSeccion(std::vector<MobileTask> tareas, std::shared_ptr<const FotoDeSecciones> foto,
                               const MobileWorkspaceController* controller, TaskGesture gesto, bool conChip,
                               ControlDeArrastre* arrastre, QWidget* parent);
+// The same rows over new tasks, keeping the rows of the tasks in `iguales` (reemplazar).
+void reemplazarFilasDeSeccion(FilasDeTareas& filas, std::vector<MobileTask> tareas,
+                              std::shared_ptr<const FotoDeSecciones> foto, const MobileWorkspaceController* controller,
+                              TaskGesture gesto, bool conChip, ControlDeArrastre* arrastre,
+                              const std::set<QString>& iguales);
 
 }  // namespace tolvan

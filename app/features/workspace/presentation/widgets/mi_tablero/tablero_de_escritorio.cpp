@@ -7,9 +7,11 @@
 #include "features/workspace/presentation/viewmodels/mi_tablero/medidas_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/acciones_de_columnas_propias.h"
 #include "features/workspace/presentation/widgets/mi_tablero/columna_resaltable.h"
+#include "features/workspace/presentation/widgets/mi_tablero/filas_de_tareas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/movidas_con_aviso.h"
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_columna_propia.h"
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
+#include "features/workspace/presentation/widgets/tableros/columna_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace tolvan {
@@ -182,6 +185,42 @@ ColumnaResaltable* TableroDeEscritorio::hacerColumna(const ColumnaDeMiTablero& c
     return new ColumnaResaltable(*this, col, color, contenido, fila_);
 }
 
+// A column whose tasks changed, but not its name or colour, keeps its widgets: its header
+// counts the new tasks and its rows keep those of the tasks whose record and look did not
+// change, so a move makes only the moved task's row. Null when no column can be kept so
+// (a column empty before or after shows its empty line instead of rows).
+ColumnaResaltable* TableroDeEscritorio::renovarColumna(const ColumnaDeMiTablero& col, const FirmaDeColumna& firma,
+                                                      const std::vector<const MobileTask*>& tareas,
+                                                      const std::shared_ptr<const FotoDeSecciones>& foto) {
+    if (tareas.empty()) return nullptr;
+    for (std::size_t i = 0; i < columnas_.size(); ++i) {
+        const FirmaDeColumna& antes = firmas_[i];
+        if (!columnas_[i] || antes.clave != firma.clave || antes.nombre != firma.nombre || antes.color != firma.color ||
+            antes.tareas.empty())
+            continue;
+        QWidget* contenido = columnas_[i]->scroll()->contenido();
+        auto* estado = qobject_cast<TaskSection*>(contenido);
+        auto* propia = qobject_cast<SeccionColumnaPropia*>(contenido);
+        FilasDeTareas* filas = estado ? estado->filasDeTareas() : propia ? propia->filasDeTareas() : nullptr;
+        if (!filas) return nullptr;
+        std::map<QString, const FirmaDeColumna::Tarea*> previas;
+        for (const FirmaDeColumna::Tarea& t : antes.tareas) previas.emplace(t.id, &t);
+        std::set<QString> iguales;
+        for (const FirmaDeColumna::Tarea& t : firma.tareas)
+            if (auto it = previas.find(t.id); it != previas.end() && *it->second == t) iguales.insert(t.id);
+        const TolvanColors c = TolvanColorsX::colors(this);
+        if (estado)
+            estado->encabezado()->mostrar(MilestoneState::base(c, *col.estado), int(tareas.size()));
+        else
+            propia->encabezado()->mostrar(MilestoneState{col.propia->nombre, _colorDeColumna(c, *col.propia), std::nullopt},
+                                          int(tareas.size()));
+        reemplazarFilasDeSeccion(*filas, copiasDe(tareas), foto, controller_, TaskGesture::drag, propia != nullptr,
+                                 arrastre_, iguales);
+        return std::exchange(columnas_[i], nullptr);
+    }
+    return nullptr;
+}
+
 // Only the columns whose tasks (or look) changed are made again: a move repaints the column
 // the task left and the one it entered.
 void TableroDeEscritorio::reconstruir() {
@@ -211,6 +250,7 @@ void TableroDeEscritorio::reconstruir() {
                 hecha = std::exchange(columnas_[i], nullptr);
                 break;
             }
+        if (!hecha) hecha = renovarColumna(col, firma, tareas, foto);
         columnas.push_back(hecha ? hecha : hacerColumna(col, color, copiasDe(tareas), foto));
         firmas.push_back(std::move(firma));
     }

@@ -84,6 +84,9 @@ private:
     };
     FirmaDeColumna firmaDe(const ColumnaDeMiTablero& columna, QColor color,
                            const std::vector<const MobileTask*>& tareas) const;
+    ColumnaResaltable* renovarColumna(const ColumnaDeMiTablero& columna, const FirmaDeColumna& firma,
+                                      const std::vector<const MobileTask*>& tareas,
+                                      const std::shared_ptr<const FotoDeSecciones>& foto);
     ColumnaResaltable* hacerColumna(const ColumnaDeMiTablero& columna, QColor color, std::vector<MobileTask> tareas,
                                     const std::shared_ptr<const FotoDeSecciones>& foto);
     void colocarColumnas();
