@@ -16,9 +16,12 @@
 // view, 24 px a frame, each frame painted. Goal: ≤ 16 ms. Counters: ms_peor, ms_mejor.
 // BM_UnaMovidaEnElTablero: one task moved to another state (the controller notifies), the
 // board rebuilt and what changed painted (not the whole window). Goal: ≤ 16 ms, and only the
-// two columns the task left and entered painted again. Counters: ms_mejor, columnas_pintadas
-// (the most in one move), pintadas_en_la_primera (the untimed first move, while the edge
-// fades of the new board still fade in).
+// two columns the task left and entered painted again. The fake server answers the move on a
+// later turn, as the real one does; the reload after its answer is timed apart. Counters:
+// ms_mejor, columnas_pintadas (the most in one move), pintadas_en_la_primera (the untimed
+// first move, while the edge fades of the new board still fade in), recarga_ms_mediana and
+// recarga_ms_peor (the answer, the controller's reload and its frame),
+// columnas_pintadas_en_la_recarga.
 //
 // Run: build/bench/mi_tablero_bench (QT_QPA_PLATFORM=offscreen is set when absent).
 
@@ -43,6 +46,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -268,17 +272,22 @@ void BM_UnaMovidaEnElTablero(benchmark::State& state) {
         while (espera.elapsed() < 250) QCoreApplication::processEvents();
     }
     double mejor = 1e9;
+    std::vector<double> recargas;
     std::size_t pintadas = 0;
+    std::size_t pintadasEnLaRecarga = 0;
     int i = 1;
-    // t0 (pending, in no own column) goes back to pending and to active again.
+    // t0 (pending, in no own column) goes back to pending and to active again. The server
+    // answers on a later turn, as the real one does: the move's frame (the change shown at
+    // once) is timed, then the reply's reload and its frame, apart.
     for (auto _ : state) {
         const TaskWorkflow destino = (i++ % 2 == 0) ? TaskWorkflow::active : TaskWorkflow::pending;
         const MobileTask tarea = *e.controller->currentTask(QStringLiteral("t0"));
+        const auto respuesta = e.secciones.guion.siguiente(QStringLiteral("moveTask"), true);
         PinturasDeColumnas pinturas(tablero);
         pinturas.seguir();
         QElapsedTimer t;
         t.start();
-        runTask(e.controller->moveTask(tarea, destino));
+        auto movida = e.controller->moveTask(tarea, destino);
         QCoreApplication::processEvents();
         pinturas.seguir();  // columns made again by the move
         alCuadroDeLoCambiado();
@@ -286,9 +295,28 @@ void BM_UnaMovidaEnElTablero(benchmark::State& state) {
         mejor = std::min(mejor, ms);
         pintadas = std::max(pintadas, pinturas.pintadas.size());
         state.SetIterationTime(ms / 1000.0);
+
+        state.PauseTiming();
+        PinturasDeColumnas enLaRecarga(tablero);
+        enLaRecarga.seguir();
+        QElapsedTimer r;
+        r.start();
+        respuesta->terminar();
+        runTask(std::move(movida));
+        QCoreApplication::processEvents();
+        enLaRecarga.seguir();
+        alCuadroDeLoCambiado();
+        recargas.push_back(msDesde(r));
+        pintadasEnLaRecarga = std::max(pintadasEnLaRecarga, enLaRecarga.pintadas.size());
+        state.ResumeTiming();
     }
+    std::sort(recargas.begin(), recargas.end());
     state.counters["ms_mejor"] = mejor;
     state.counters["columnas_pintadas"] = double(pintadas);
+    // The reply's reload, not in the move's time.
+    state.counters["recarga_ms_mediana"] = recargas.empty() ? 0.0 : recargas[recargas.size() / 2];
+    state.counters["recarga_ms_peor"] = recargas.empty() ? 0.0 : recargas.back();
+    state.counters["columnas_pintadas_en_la_recarga"] = double(pintadasEnLaRecarga);
     state.counters["pintadas_en_la_primera"] = double(primera);
 }
 BENCHMARK(BM_UnaMovidaEnElTablero)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
