@@ -12,8 +12,9 @@
 // moves that changed no slot (repintados_sin_cambio_de_lugar). Each step jumps between the
 // two ends of the state, and the state lies beyond the window's right edge.
 // BM_ArrastrarUnaColumnaALaVista: the same column with Activa scrolled into view, carried to
-// its state's end, back to its start and home, 8 px a frame; the same counters (the columns
-// the piece passes over are painted again under it).
+// its state's end, back to its start and home, 8 px a frame; the same counters (under the
+// piece a picture of the board stands, so only the slots that make room paint: 0 on the
+// moves that change no slot).
 // BM_CorrimientoDeRanuras: the order of Activa's columns reversed, so that every slot slides
 // to its new place (180 ms); each frame is one step of the slide and its repaint. Counter:
 // cuadro_mas_lento_ms (goal ≤ 16 ms).

@@ -2,8 +2,10 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +124,46 @@ void PiezaDeColumna::dibujar(QPainter& p) const {
     p.setClipPath(forma);
     p.setOpacity(1 - 0.06 * m);
     p.drawPixmap(caja.topLeft(), contenido_);
+}
+
+FondoDePieza::FondoDePieza(QWidget* raiz, QWidget* ventana) : QWidget(ventana), raiz_(raiz) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It paints every pixel it covers, so Qt paints nothing under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void FondoDePieza::tomar(QRect caja) {
+    const qreal dpr = devicePixelRatioF();
+    cuadro_ = QPixmap((QSizeF(caja.size()) * dpr).toSize());
+    cuadro_.setDevicePixelRatio(dpr);
+    setGeometry(caja);
+    copiar(QRegion(caja));
+    update();
+    show();
+}
+
+void FondoDePieza::refrescar(const QRegion& region) {
+    const QRegion dentro = region & geometry();
+    if (dentro.isEmpty() || cuadro_.isNull()) return;
+    copiar(dentro);
+    update(dentro.translated(-pos()));
+}
+
+void FondoDePieza::copiar(const QRegion& enLaVentana) {
+    if (!raiz_ || !parentWidget()) return;
+    const QPoint origen = raiz_->mapTo(parentWidget(), QPoint(0, 0));
+    // The region's top left corner lands at the offset given, the rest follows it.
+    const QPoint destino = enLaVentana.boundingRect().topLeft() - pos();
+    raiz_->render(&cuadro_, destino, enLaVentana.translated(-origen),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
+void FondoDePieza::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    p.drawPixmap(0, 0, cuadro_);
 }
 
 }  // namespace tolvan

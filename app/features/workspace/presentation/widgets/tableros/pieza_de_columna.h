@@ -9,11 +9,14 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 class QPainter;
+class QRegion;
 
 namespace tolvan {
 
@@ -72,6 +75,31 @@ private:
     // The piece as last drawn, at the landing progress `imagenT_`.
     QImage imagen_;
     double imagenT_ = -1;
+};
+
+// What lies under a dragged piece, as one still picture laid just under the piece: while it
+// shows, a move of the piece paints this picture and the piece, and nothing beneath them. It
+// pictures `raiz` (the window's child that holds what it covers); its owner pictures again
+// what changes under it. Deaf to the pointer.
+class FondoDePieza : public QWidget {
+    Q_OBJECT
+
+public:
+    FondoDePieza(QWidget* raiz, QWidget* ventana);
+    // Pictures `caja` (window coordinates) as it shows now and covers it.
+    void tomar(QRect caja);
+    // Pictures again what `region` (window coordinates) holds now.
+    void refrescar(const QRegion& region);
+    const QPixmap& cuadro() const { return cuadro_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void copiar(const QRegion& enLaVentana);
+
+    QPointer<QWidget> raiz_;
+    QPixmap cuadro_;
 };
 
 }  // namespace tolvan

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegion>
 #include <QTimer>
 #include <QToolButton>
 
@@ -36,6 +37,9 @@ constexpr double kEntreColumnas = 8;
 constexpr double kEntreEstados = 16;
 constexpr double kBajoElCorchete = 8;
 constexpr double kRadio = 14;
+// How long the board stays still after a scroll or a new size before a held column's way is
+// pictured again.
+constexpr int kEsperaTrasMoverse = 120;
 
 QColor colorDe(const QWidget* w, TaskWorkflow estado) { return workflowColor(w, estado.name()); }
 
@@ -528,6 +532,20 @@ TableroDeEstados::TableroDeEstados(AnfitrionDeColumnas& anfitrion, Opciones opci
         pieza_->setAterrizaje(t);
     });
     connect(&aterrizaje_, &QVariantAnimation::finished, this, &TableroDeEstados::aterrizar);
+    esperaDelFondo_.setSingleShot(true);
+    connect(&esperaDelFondo_, &QTimer::timeout, this, [this] {
+        if (fondo_)
+            fondo_->refrescar(fondo_->geometry());
+        else
+            tomarFondo();
+    });
+    connect(&atenuacion_, &QVariantAnimation::finished, this, [this] { programarFondo(0); });
+    // The board scrolled under a held column: its picture waits until it is still.
+    connect(&desplazable_->desplazador(), &DesplazadorDeTablero::desplazado, this, [this] {
+        if (!arrastre_) return;
+        soltarFondo();
+        programarFondo(kEsperaTrasMoverse);
+    });
 }
 
 TableroDeEstados::~TableroDeEstados() {
@@ -535,6 +553,7 @@ TableroDeEstados::~TableroDeEstados() {
     disconnect(&anfitrion_.arrastre(), nullptr, this, nullptr);
     if (arrastre_) anfitrion_.arrastre().cancelar();
     aterrizaje_.stop();
+    delete fondo_;
     delete pieza_;
     delete aviso_;
     // The bodies unregister from the drag before the host goes.
@@ -563,6 +582,7 @@ void TableroDeEstados::mostrar(const FotoDelTablero& foto, const CambioDelTabler
     if (cambio.columnas || ranuras_.size() != qsizetype(foto.columnasPorEstado.size()) ||
         foto.puedeArmarColumnas != puedeArmar_) {
         sincronizar(foto);
+        if (fondo_) programarFondo(0);
         return;
     }
     for (const ColumnaDeEstadoDelTablero& col : foto.columnasPorEstado) {
@@ -575,6 +595,8 @@ void TableroDeEstados::mostrar(const FotoDelTablero& foto, const CambioDelTabler
     }
     // The counts of the brackets follow the cards.
     for (TaskWorkflow estado : TaskWorkflow::values()) mostrarCorchete(foto, estado);
+    // Under a held column the picture shows the new cards once they are laid out.
+    if (fondo_) programarFondo(0);
 }
 
 void TableroDeEstados::mostrarCorchete(const FotoDelTablero& foto, TaskWorkflow estado) {
@@ -675,6 +697,17 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
 }
 
 void TableroDeEstados::colocar() {
+    // What moves under the picture of a held column's way is pictured again.
+    QRegion movido;
+    const bool conFondo = fondo_ && fondo_->isVisible();
+    auto ponerEn = [&](QWidget* w, QRect caja) {
+        const QRect antes = w->geometry();
+        w->setGeometry(caja);
+        if (!conFondo || antes == w->geometry()) return;
+        const QPoint origen = w->parentWidget()->mapTo(window(), QPoint(0, 0));
+        movido += antes.translated(origen);
+        movido += w->geometry().translated(origen);
+    };
     int n = 0;
     for (const QStringList& orden : orden_) n += int(orden.size());
     ancho_ = anchoDeColumnaDeEstados(panoramico_, desplazable_->width(), opciones_.margen, n);
@@ -685,9 +718,9 @@ void TableroDeEstados::colocar() {
         const std::size_t i = std::size_t(estado.index());
         const int k = std::max(1, int(orden_[i].size()));
         const double anchoGrupo = k * ancho_ + (k - 1) * kEntreColumnas;
-        grupos_[i]->setGeometry(int(std::round(x)), 0, int(std::round(anchoGrupo)), int(altoFila));
+        ponerEn(grupos_[i], QRect(int(std::round(x)), 0, int(std::round(anchoGrupo)), int(altoFila)));
         if (velos_[i] && velos_[i]->isVisible()) ponerVelo(i);
-        corchetes_[i]->setGeometry(0, 0, int(std::round(anchoGrupo)), int(altoDeCorchete_));
+        ponerEn(corchetes_[i], QRect(0, 0, int(std::round(anchoGrupo)), int(altoDeCorchete_)));
         const double y = altoDeCorchete_ + kBajoElCorchete;
         int indice = 0;
         for (const QString& id : orden_[i]) {
@@ -695,13 +728,14 @@ void TableroDeEstados::colocar() {
             if (!ranura) continue;
             ranura->ubicar(indice, paso);
             const double izquierda = indice * paso + ranura->corrimiento();
-            ranura->setGeometry(int(std::round(izquierda)), int(y), int(std::round(ancho_)),
-                                std::max(0, int(altoFila - y)));
+            ponerEn(ranura, QRect(int(std::round(izquierda)), int(y), int(std::round(ancho_)),
+                                  std::max(0, int(altoFila - y))));
             ++indice;
         }
         x += anchoGrupo + kEntreEstados;
     }
     static_cast<FilaDeEstados*>(fila_)->setAncho(std::max(0.0, x - kEntreEstados));
+    if (!movido.isEmpty() && fondo_) fondo_->refrescar(movido);
 }
 
 void TableroDeEstados::alCambiarLoVisible() {
@@ -714,6 +748,10 @@ void TableroDeEstados::showEvent(QShowEvent*) {
 }
 
 void TableroDeEstados::resizeEvent(QResizeEvent*) {
+    if (arrastre_) {
+        soltarFondo();
+        programarFondo(kEsperaTrasMoverse);
+    }
     desplazable_->setGeometry(rect());
     colocar();
 }

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 #ifndef Q_MOC_RUN  // moc cannot parse the C++20 headers QCoro pulls in
@@ -242,6 +243,8 @@ public:
     // The slot the dragged column would land in now (-1: no drag).
     int destinoDelArrastre() const { return arrastre_ ? arrastre_->destino : -1; }
     PiezaDeColumna* pieza() const { return pieza_; }
+    // The still picture under the piece while the drag is held; null while none shows.
+    FondoDePieza* fondoDePieza() const { return fondo_; }
     QWidget* avisoDePieza() const { return aviso_; }
     // The opacity a state's group shows at (other states dim while a column is dragged).
     double opacidadDe(TaskWorkflow estado) const;
@@ -274,6 +277,10 @@ private:
     void atenuar(std::optional<TaskWorkflow> salvo);
     void ponerVelo(std::size_t estado);
     void ubicarAviso();
+    // What lies under the piece's way, pictured once the drag settles, and put away.
+    void tomarFondo();
+    void soltarFondo();
+    void programarFondo(int ms);
 
     AnfitrionDeColumnas& anfitrion_;
     Opciones opciones_;
@@ -307,6 +314,8 @@ private:
     std::array<std::shared_ptr<const QStringList>, 3> pendientes_;
     QPointer<PiezaDeColumna> pieza_;
     QPointer<QWidget> aviso_;
+    QPointer<FondoDePieza> fondo_;
+    QTimer esperaDelFondo_;
     QVariantAnimation aterrizaje_;
     double inicioDelVuelo_ = 0;
     double finDelVuelo_ = 0;

@@ -9,6 +9,7 @@
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
+#include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
 
 #include <QLabel>
 #include <QPaintEvent>
@@ -88,6 +89,7 @@ void TableroDeEstados::empezarArrastreDeColumna(const QString& columnaId, QPoint
     inicio.copia = QPixmap();
     inicio.soloHorizontal = true;
     anfitrion_.arrastre().empezar(std::move(inicio), global);
+    programarFondo(0);
 }
 
 void TableroDeEstados::recalcularArrastre(QPoint global) {
@@ -139,6 +141,7 @@ void TableroDeEstados::terminarArrastre(bool cancelar) {
     if (!arrastre_) return;
     const ArrastreDeColumna a = *arrastre_;
     arrastre_.reset();
+    soltarFondo();
     const std::size_t i = std::size_t(a.columna.estado.index());
     const QStringList ids = ordenMostrado(delTablero_[i], pendientes_[i].get(), a.columna.id, a.destino);
     const bool guardar = !cancelar && a.destino != a.origen;
@@ -218,6 +221,48 @@ void TableroDeEstados::aterrizar() {
         }
     }
     reordenar();
+}
+
+// The piece only moves sideways, within reach of its group: under that strip of the board
+// one picture stands while the drag is held, so that the piece's moves paint no column. It
+// waits for the other states to dim; a scroll or a new size takes it away until the board is
+// still again, and whatever moves under it (a slot making room) is pictured again.
+void TableroDeEstados::tomarFondo() {
+    if (!arrastre_ || arrastre_->soltada || !pieza_ || atenuacion_.state() == QAbstractAnimation::Running) return;
+    QWidget* ventana = window();
+    QWidget* raiz = this;
+    while (raiz->parentWidget() && raiz->parentWidget() != ventana) raiz = raiz->parentWidget();
+    if (raiz == ventana) return;
+    const ArrastreDeColumna& a = *arrastre_;
+    const std::size_t i = std::size_t(a.columna.estado.index());
+    QWidget* grupo = grupos_[i];
+    if (!grupo->isVisible() || grupo->width() <= 0) return;
+    const double gx = grupo->mapToGlobal(QPoint(0, 0)).x();
+    const int columnas = int(delTablero_[i].size());
+    const double desde = ubicarPieza(-1e9, 0, gx, grupo->width(), a.ranura.width(), columnas).x;
+    const double hasta = ubicarPieza(1e9, 0, gx, grupo->width(), a.ranura.width(), columnas).x;
+    const QPoint esquina = ventana->mapFromGlobal(QPoint(int(std::floor(desde)), a.ranura.top()));
+    QRect caja(esquina - QPoint(PiezaDeColumna::kMargen, PiezaDeColumna::kMargen),
+               QSize(int(std::ceil(hasta - desde)) + pieza_->width() + 1, pieza_->height() + 1));
+    QWidget* area = desplazable_->area();
+    caja &= QRect(area->mapTo(ventana, QPoint(0, 0)), area->size());
+    if (caja.isEmpty()) return;
+    if (!fondo_) {
+        fondo_ = new FondoDePieza(raiz, ventana);
+        fondo_->setObjectName(opciones_.prefijo + QStringLiteral("-fondo-de-pieza"));
+    }
+    fondo_->tomar(caja);
+    fondo_->stackUnder(pieza_);
+}
+
+void TableroDeEstados::soltarFondo() {
+    esperaDelFondo_.stop();
+    delete fondo_;
+}
+
+void TableroDeEstados::programarFondo(int ms) {
+    if (!arrastre_) return;
+    esperaDelFondo_.start(ms);
 }
 
 void TableroDeEstados::atenuar(std::optional<TaskWorkflow> salvo) {
