@@ -3,7 +3,8 @@
 // moving a task (a drop on a column, a state or label chosen in the selector) ends as the
 // design says, with the moved mark only when the task changed its place; and that, left to
 // follow the controller, it looks only at the task maps the controller names, yet sees
-// every other change of the chat.
+// every other change of the chat. And the card table snapshots share: a copy written to
+// leaves the table it came from as it was.
 
 #include "tablero/grupo_de_prueba.h"
 
@@ -18,9 +19,57 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace tolvan::test {
 namespace {
+
+std::shared_ptr<const TarjetaDelTablero> tarjetaDePrueba(const QString& clave) {
+    auto t = std::make_shared<TarjetaDelTablero>();
+    t->id = t->clave = clave;
+    return t;
+}
+
+// Every key of the table by what iterating it met, so that a key met twice or missed shows.
+std::map<QString, int> vistasAlRecorrer(const TablaDeTarjetas& tabla) {
+    std::map<QString, int> r;
+    for (auto it = tabla.constBegin(); it != tabla.constEnd(); ++it) {
+        ++r[it.key()];
+        EXPECT_EQ(it.value()->clave, it.key());
+    }
+    return r;
+}
+
+TEST(TablaDeTarjetas, UnaCopiaEscritaDejaComoEstabaLaTablaDeLaQueSalio) {
+    TablaDeTarjetas tabla;
+    EXPECT_TRUE(tabla.isEmpty());
+    EXPECT_TRUE(vistasAlRecorrer(tabla).empty());
+    for (int i = 0; i < 500; ++i) tabla.insert(QStringLiteral("t%1").arg(i), tarjetaDePrueba(QStringLiteral("t%1").arg(i)));
+    ASSERT_EQ(tabla.size(), 500);
+
+    TablaDeTarjetas copia = tabla;
+    const auto t7 = tabla.value(QStringLiteral("t7"));
+    copia.insert(QStringLiteral("t7"), tarjetaDePrueba(QStringLiteral("t7")));  // the same key again
+    copia.insert(QStringLiteral("nueva"), tarjetaDePrueba(QStringLiteral("nueva")));
+    copia.remove(QStringLiteral("t8"));
+    copia.remove(QStringLiteral("no-está"));
+
+    EXPECT_EQ(tabla.size(), 500);
+    EXPECT_EQ(tabla.value(QStringLiteral("t7")), t7);
+    EXPECT_TRUE(tabla.contains(QStringLiteral("t8")));
+    EXPECT_FALSE(tabla.contains(QStringLiteral("nueva")));
+    EXPECT_EQ(copia.size(), 500);
+    EXPECT_NE(copia.value(QStringLiteral("t7")), t7);
+    EXPECT_FALSE(copia.contains(QStringLiteral("t8")));
+    EXPECT_EQ(copia.value(QStringLiteral("t8")), nullptr);
+    EXPECT_EQ(copia.value(QStringLiteral("t9")), tabla.value(QStringLiteral("t9")));
+
+    const std::map<QString, int> vistas = vistasAlRecorrer(copia);
+    EXPECT_EQ(vistas.size(), 500u);
+    for (const auto& [clave, veces] : vistas) EXPECT_EQ(veces, 1) << clave.toStdString();
+    EXPECT_EQ(vistas.count(QStringLiteral("nueva")), 1u);
+    EXPECT_EQ(vistas.count(QStringLiteral("t8")), 0u);
+}
 
 class ModeloDelTableroTest : public ::testing::Test {
 protected:

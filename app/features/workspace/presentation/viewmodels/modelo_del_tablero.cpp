@@ -24,6 +24,46 @@ QString groupBoardTitle(const std::optional<QString>& nombre) {
     return QStringLiteral("Tablero de ") + limpio;
 }
 
+TablaDeTarjetas::Iterador::Iterador(const TablaDeTarjetas* tabla, std::size_t parte)
+    : tabla_(tabla), parte_(parte) {
+    if (parte_ < kPartes) {
+        it_ = tabla_->partes_[parte_].constBegin();
+        saltarVacias();
+    }
+}
+
+void TablaDeTarjetas::Iterador::saltarVacias() {
+    while (parte_ < kPartes && it_ == tabla_->partes_[parte_].constEnd()) {
+        if (++parte_ < kPartes)
+            it_ = tabla_->partes_[parte_].constBegin();
+        else
+            it_ = {};
+    }
+}
+
+TablaDeTarjetas::Iterador& TablaDeTarjetas::Iterador::operator++() {
+    ++it_;
+    saltarVacias();
+    return *this;
+}
+
+void TablaDeTarjetas::insert(const QString& clave, Tarjeta tarjeta) {
+    QHash<QString, Tarjeta>& p = partes_[indiceDe(clave)];
+    const qsizetype antes = p.size();
+    p.insert(clave, std::move(tarjeta));
+    tamano_ += p.size() - antes;
+}
+
+void TablaDeTarjetas::remove(const QString& clave) {
+    QHash<QString, Tarjeta>& p = partes_[indiceDe(clave)];
+    // Looked up first: a part is copied only when it holds the card.
+    if (p.contains(clave) && p.remove(clave)) --tamano_;
+}
+
+void TablaDeTarjetas::reserve(qsizetype n) {
+    for (QHash<QString, Tarjeta>& p : partes_) p.reserve(n / qsizetype(kPartes) + 1);
+}
+
 std::shared_ptr<const TarjetaDelTablero> FotoDelTablero::tarjeta(const QString& clave) const {
     return tarjetas.value(clave);
 }

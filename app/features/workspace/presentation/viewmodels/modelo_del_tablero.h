@@ -27,6 +27,8 @@
 #include <qcoro/qcorotask.h>
 #endif
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +61,52 @@ struct TarjetaDelTablero {
     bool operator==(const TarjetaDelTablero&) const = default;
 };
 
+// The cards of a board by key. The table is cut into parts that snapshots share until one is
+// written, so a snapshot made from another with a few cards changed copies only the parts
+// that hold them, not the whole table.
+class TablaDeTarjetas {
+public:
+    using Tarjeta = std::shared_ptr<const TarjetaDelTablero>;
+    static constexpr std::size_t kPartes = 64;
+
+    class Iterador {
+    public:
+        const QString& key() const { return it_.key(); }
+        const Tarjeta& value() const { return it_.value(); }
+        const Tarjeta& operator*() const { return it_.value(); }
+        Iterador& operator++();
+        bool operator==(const Iterador& otro) const { return parte_ == otro.parte_ && it_ == otro.it_; }
+
+    private:
+        friend class TablaDeTarjetas;
+        Iterador(const TablaDeTarjetas* tabla, std::size_t parte);
+        void saltarVacias();
+        const TablaDeTarjetas* tabla_;
+        std::size_t parte_;
+        QHash<QString, Tarjeta>::const_iterator it_;
+    };
+
+    Tarjeta value(const QString& clave) const { return parte(clave).value(clave); }
+    bool contains(const QString& clave) const { return parte(clave).contains(clave); }
+    void insert(const QString& clave, Tarjeta tarjeta);
+    void remove(const QString& clave);
+    // Room for about `n` cards.
+    void reserve(qsizetype n);
+    qsizetype size() const { return tamano_; }
+    bool isEmpty() const { return tamano_ == 0; }
+    Iterador constBegin() const { return Iterador(this, 0); }
+    Iterador constEnd() const { return Iterador(this, kPartes); }
+    Iterador begin() const { return constBegin(); }
+    Iterador end() const { return constEnd(); }
+
+private:
+    static std::size_t indiceDe(const QString& clave) { return std::size_t(qHash(clave, 0)) % kPartes; }
+    const QHash<QString, Tarjeta>& parte(const QString& clave) const { return partes_[indiceDe(clave)]; }
+
+    std::array<QHash<QString, Tarjeta>, kPartes> partes_;
+    qsizetype tamano_ = 0;
+};
+
 // One column: what it is, what its header says and its cards in order.
 struct ColumnaDelTablero {
     BoardColumn columna;
@@ -84,7 +132,7 @@ struct FotoDelTablero {
     bool porEstado = false;  // the server offers boards by state: this board is not shown
     std::vector<ColumnaDelTablero> columnas;
     std::vector<EtiquetaDelTablero> etiquetas;
-    QHash<QString, std::shared_ptr<const TarjetaDelTablero>> tarjetas;
+    TablaDeTarjetas tarjetas;
     // With boards by state: the board, its columns in board order (state by state) and
     // whether they may be edited (not in a chat opened as a visit).
     TableroPorEstado estados;
