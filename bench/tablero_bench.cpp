@@ -26,6 +26,7 @@
 
 #include "core/clock.h"
 #include "core/ui/animaciones.h"
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
@@ -342,6 +343,9 @@ BENCHMARK(BM_UnMovimientoEnVivo)->Unit(benchmark::kMicrosecond)->Iterations(50)-
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own look (its style sheet, its palette), as the window shows it: Qt's bare
+    // style paints the board's scroll bar at several times the cost of the program's.
+    tolvan::AppTheme::light().aplicar(app);
     tolvan::setAnimacionesActivas(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,7 @@
 
 #include "core/clock.h"
 #include "core/ui/animaciones.h"
+#include "core/ui/theme/app_theme.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
@@ -289,6 +290,9 @@ BENCHMARK(BM_CorrimientoDeRanuras)->Unit(benchmark::kMillisecond)->Iterations(3)
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own look (its style sheet, its palette), as the window shows it: Qt's bare
+    // style paints the board's scroll bar at several times the cost of the program's.
+    tolvan::AppTheme::light().aplicar(app);
     tolvan::setAnimacionesActivas(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
