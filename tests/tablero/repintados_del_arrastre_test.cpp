@@ -163,6 +163,48 @@ TEST(RepintadosDelArrastreDeColumna, LaPiezaPasaSobreLasColumnasDeSuEstadoSinQue
     EXPECT_EQ(estados->fondoDePieza(), nullptr);
 }
 
+TEST(RepintadosDelArrastreDeColumna, ConAnimacionesLaRanuraQueSeCorreSeVeEnElFondoDurantePasoAPaso) {
+    struct ConAnimaciones {
+        ConAnimaciones() { setAnimacionesActivas(true); }
+        ~ConAnimaciones() { setAnimacionesActivas(false); }
+    } conAnimaciones;
+    TableroALaVista t;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.ventana));
+    QCoreApplication::processEvents();
+    TableroDeEstados* estados = t.estados();
+    const auto activas = estados->ranurasDe(TaskWorkflow::active);
+    ASSERT_EQ(activas.size(), 3u);
+    QWidget* cabecera = activas[1]->cabecera();
+    const QPoint en(cabecera->width() / 2, cabecera->height() / 2);
+    QTest::mousePress(cabecera, Qt::LeftButton, Qt::NoModifier, en);
+    QTest::mouseMove(cabecera, en + QPoint(QApplication::startDragDistance() + 2, 0));
+    ASSERT_TRUE(estados->arrastrandoColumna());
+    // The picture is taken once the other states have dimmed.
+    for (int i = 0; i < 300 && !(estados->fondoDePieza() && estados->fondoDePieza()->isVisible()); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(fondoFiel(t.ventana, estados));
+
+    // The neighbour makes room, sliding over several frames: each frame is pictured.
+    const QPoint inicio = t.ventana.mapFromGlobal(cabecera->mapToGlobal(en));
+    QTest::mouseMove(&t.ventana, inicio + QPoint(activas[1]->width() + 8, 0));
+    ASSERT_EQ(estados->destinoDelArrastre(), 2);
+    ASSERT_TRUE(activas[2]->corriendo());
+    int vistos = 0;
+    for (int i = 0; i < 200 && activas[2]->corriendo(); ++i) {
+        QTest::qWait(10);
+        if (activas[2]->corriendo()) {
+            EXPECT_TRUE(fondoFiel(t.ventana, estados)) << "mid-slide, step " << i;
+            ++vistos;
+        }
+    }
+    EXPECT_FALSE(activas[2]->corriendo());
+    EXPECT_GT(vistos, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fondoFiel(t.ventana, estados));
+    QTest::keyClick(&t.ventana, Qt::Key_Escape);
+    EXPECT_EQ(estados->fondoDePieza(), nullptr);
+}
+
 TEST(RepintadosDelArrastreDeColumna, LosEstadosAtenuadosNoSePintanDeNuevoMientrasLaColumnaPasaDeLugar) {
     ControladorDeMuestra demo(grupoPorEstados());
     dentro(*demo.c)._columnasPorEstadoActivas() = true;

@@ -539,7 +539,6 @@ TableroDeEstados::TableroDeEstados(AnfitrionDeColumnas& anfitrion, Opciones opci
         else
             tomarFondo();
     });
-    connect(&atenuacion_, &QVariantAnimation::finished, this, [this] { programarFondo(0); });
     // The board scrolled under a held column: its picture waits until it is still.
     connect(&desplazable_->desplazador(), &DesplazadorDeTablero::desplazado, this, [this] {
         if (!arrastre_) return;

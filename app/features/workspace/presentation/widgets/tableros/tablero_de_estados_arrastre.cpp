@@ -287,6 +287,8 @@ void TableroDeEstados::atenuar(std::optional<TaskWorkflow> salvo) {
     atenuacion_.setEndValue(1.0);
     connect(&atenuacion_, &QVariantAnimation::valueChanged, this,
             [aplicar](const QVariant& v) { aplicar(v.toDouble()); });
+    // A held column's way is pictured once the states have dimmed.
+    connect(&atenuacion_, &QVariantAnimation::finished, this, [this] { programarFondo(0); });
     atenuacion_.start();
 }
 
