@@ -9,7 +9,8 @@
 // subtasks, two people).
 // BM_DesplazarTablero / BM_DesplazarColumna: the board scrolled sideways 40 px a frame across
 // its width, and the longest column scrolled 60 px a frame to its end; each frame is the
-// change and the repaint it causes. Counter: cuadro_mas_lento_ms. Goal: at most 16 ms.
+// change and the repaint it causes. Counter: cuadro_mas_lento_ms. Goal: at most 16 ms. The
+// same frames in CPU time: cpu_cuadro_mas_lento_ms, cpu_cuadro_p95_ms (below).
 // BM_ArrastrarConAutoDesplazamiento: a card dragged from the first column to the right edge
 // and held there while the board auto-scrolls across ten columns (a tick of 16 ms a frame),
 // then dropped. Counter: cuadro_mas_lento_ms (goal ≤ 16 ms), columnas_recorridas.
@@ -210,18 +211,22 @@ void BM_DesplazarTablero(benchmark::State& state) {
     banco.abrir();
     DesplazadorDeTablero& d = banco.vista->tablero()->desplazador();
     Cuadros cuadros;
+    std::vector<double> cpu;
     for (auto _ : state) {
         d.irA(0);
         Banco::cuadro();
         while (d.desplazamiento() < d.maximo()) {
             QElapsedTimer t;
             t.start();
+            const double cpu0 = msDeCpu();
             d.desplazarDirecto(40);
             Banco::cuadro();
+            cpu.push_back(msDeCpu() - cpu0);
             cuadros.ms.push_back(ms(t));
         }
     }
     cuadros.poner(state);
+    ponerCpu(state, std::move(cpu));
 }
 BENCHMARK(BM_DesplazarTablero)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -235,18 +240,22 @@ void BM_DesplazarColumna(benchmark::State& state) {
     banco.vista->tablero()->desplazador().irA(mas->parentWidget()->x());
     Banco::cuadro();
     Cuadros cuadros;
+    std::vector<double> cpu;
     for (auto _ : state) {
         mas->verticalScrollBar()->setValue(0);
         Banco::cuadro();
         while (mas->desplazamiento() < mas->maximo()) {
             QElapsedTimer t;
             t.start();
+            const double cpu0 = msDeCpu();
             mas->desplazarPor(60);
             Banco::cuadro();
+            cpu.push_back(msDeCpu() - cpu0);
             cuadros.ms.push_back(ms(t));
         }
     }
     cuadros.poner(state);
+    ponerCpu(state, std::move(cpu));
     state.counters["alto_px"] = mas->altoDelContenido();
 }
 BENCHMARK(BM_DesplazarColumna)->Unit(benchmark::kMillisecond)->Iterations(2);
