@@ -90,7 +90,6 @@ public:
     void tomar(QRect caja);
     // Pictures again what `region` (window coordinates) holds now.
     void refrescar(const QRegion& region);
-    const QPixmap& cuadro() const { return cuadro_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
