@@ -354,6 +354,28 @@ TEST(DisposicionDeTarjeta, ElAltoEstimadoEsElDispuestoLejosDelLimite) {
     TaskCardData ubicada = completa;
     ubicada.location = ubicacion(TaskWorkflow::active, columnaRevision(QStringLiteral("Producto")));
     tarjetas.push_back(ubicada);
+    // The parts the cards above lack: the question badge, the chat, the footer's progress
+    // and creator, the team's note, a location without a column.
+    TaskCardData pregunta = conTitulo("Pregunta");
+    pregunta.isQuestion = true;
+    pregunta.chatName = QStringLiteral("Grupo");
+    pregunta.subtasksTotal = 4;
+    pregunta.creator = TaskCardPerson{QStringLiteral("Bea"), {}};
+    pregunta.notaDelEquipo = QStringLiteral("En Producto: Revisión");
+    pregunta.location = ubicacion(TaskWorkflow::pending, std::nullopt);
+    tarjetas.push_back(pregunta);
+    TaskCardData avance = conTitulo("Avance");
+    avance.progress = 0.4;
+    avance.location = ubicacion(TaskWorkflow::active, columnaRevision(), true);
+    tarjetas.push_back(avance);
+    // Blanks around the texts go: a break at a description's end or a title's start makes no
+    // second line, and a description of blanks none at all.
+    TaskCardData blancos = conTitulo("\n Blancos ");
+    blancos.notes = QStringLiteral("Una sola línea\n");
+    tarjetas.push_back(blancos);
+    TaskCardData vacia = conTitulo("Nota en blanco");
+    vacia.notes = QStringLiteral(" \n ");
+    tarjetas.push_back(vacia);
     // Only texts clearly shorter or longer than their line: near the limit the estimate may
     // be one line off, and the column corrects it when it lays the card out.
     const auto lejos = [&](const QString& texto, const QFont& f, double ancho) {

@@ -314,8 +314,53 @@ DisposicionDeTarjeta disponerTarjeta(const TaskCardData& datos, double ancho, co
     return disponer(datos, ancho, fuentes, conChip, true);
 }
 
+namespace {
+
+// How many of at most two lines `texto` takes once trimmed, as lineasEstimadas counts them
+// (a line break inside it, else its length at the average advance), without copying it.
+// `unaLinea`: line breaks count as spaces (the title's).
+int lineasSinCopia(const QString& texto, double medio, double ancho, bool unaLinea) {
+    qsizetype inicio = 0;
+    qsizetype fin = texto.size();
+    while (inicio < fin && texto.at(inicio).isSpace()) ++inicio;
+    while (fin > inicio && texto.at(fin - 1).isSpace()) --fin;
+    if (inicio == fin || ancho <= 0) return 0;
+    if (!unaLinea)
+        for (qsizetype i = inicio; i < fin; ++i)
+            if (texto.at(i) == QLatin1Char('\n')) return 2;
+    return double(fin - inicio) * medio <= ancho ? 1 : 2;
+}
+
+}  // namespace
+
+// The same walk down the card as disponer's without text, adding heights only: a column
+// estimates every card it holds, so no layout is built for it.
 double altoDeTarjeta(const TaskCardData& datos, double ancho, const FuentesDeTarjeta& fuentes, bool conChip) {
-    return disponer(datos, ancho, fuentes, conChip, false).alto;
+    const double pad = DisposicionDeTarjeta::kRelleno;
+    const double w = std::max(0.0, ancho - 2 * pad);
+    double y = datos.cover ? DisposicionDeTarjeta::kAltoDePortada + 10 : pad;
+    double borde = pad + w;
+    if (datos.important) borde -= fuentes.anchoImportante + 6;
+    if (datos.isQuestion) borde -= kAltoDeInsignia + 6;
+    const double lhTitulo = altoDeLinea(fuentes.titulo, 1.3);
+    const int lineasDeTitulo = lineasSinCopia(datos.title, fuentes.medioTitulo, std::max(40.0, borde - pad), true);
+    const bool conInsignias = datos.important || datos.isQuestion;
+    y += std::max(std::max(1, lineasDeTitulo) * lhTitulo, conInsignias ? kAltoDeInsignia : 0.0);
+    if (std::any_of(datos.notes.cbegin(), datos.notes.cend(), [](QChar c) { return !c.isSpace(); })) {
+        y += 6 + lineasSinCopia(datos.notes, fuentes.medioNotas, w, false) * altoDeLinea(fuentes.notas, 1.35);
+    }
+    if (datos.location) {
+        const bool conColumna = datos.location->linea(!datos.chatName.has_value()).has_value();
+        y += 8 + kAltoDeEstadoDeUbicacion + (conColumna ? 2 + kAltoDeColumnaDeUbicacion : 0);
+    }
+    if (datos.fromTeam) y += 8 + kAltoDeEquipo;
+    if (datos.chatName || !datos.dueLabel.isEmpty()) y += 8 + kAltoDeMeta;
+    if (datos.subtasksTotal > 0 || datos.progress > 0 || !datos.people.empty() || datos.creator)
+        y += 10 + kLadoDeAvatar;
+    double alto = std::max(DisposicionDeTarjeta::kMinimo, y + pad);
+    if (conChip) alto += DisposicionDeTarjeta::kAltoDeChip + 10;
+    if (datos.notaDelEquipo) alto += DisposicionDeTarjeta::kAltoDeNota + 4;
+    return alto;
 }
 
 }  // namespace tolvan
