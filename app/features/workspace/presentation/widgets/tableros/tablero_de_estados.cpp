@@ -378,10 +378,6 @@ RanuraDeColumnaDeEstado::RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion,
     cuerpo_ = new CuerpoDeColumna(anfitrion, columna.id, this);
     cuerpo_->setAyudaVacia(QStringLiteral("Sin tareas"));
     cuerpo_->botonNuevaTarea()->setObjectName(prefijo + QStringLiteral("-nueva-tarea-") + columna.id);
-    hueco_ = new QWidget(this);
-    hueco_->setObjectName(prefijo + QStringLiteral("-hueco-") + columna.id);
-    hueco_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    hueco_->hide();
     animacion_.setStartValue(0.0);
     animacion_.setEndValue(1.0);
     animacion_.setEasingCurve(QEasingCurve::Linear);
@@ -428,7 +424,14 @@ void RanuraDeColumnaDeEstado::setLevantada(bool levantada) {
     // The box keeps its place and shows nothing of itself: the hole is drawn instead.
     cabecera_->setVisible(!levantada && !solo_);
     cuerpo_->setVisible(!levantada);
-    hueco_->setVisible(levantada);
+    // The hole is made the first time the column is lifted: most columns never are.
+    if (levantada && !hueco_) {
+        hueco_ = new QWidget(this);
+        hueco_->setObjectName(prefijo_ + QStringLiteral("-hueco-") + columna_.id);
+        hueco_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        hueco_->setGeometry(rect());
+    }
+    if (hueco_) hueco_->setVisible(levantada);
     update();
 }
 
@@ -451,7 +454,7 @@ void RanuraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
 
 void RanuraDeColumnaDeEstado::resizeEvent(QResizeEvent*) {
     colocarPartes();
-    hueco_->setGeometry(rect());
+    if (hueco_) hueco_->setGeometry(rect());
 }
 
 void RanuraDeColumnaDeEstado::colocarPartes() {

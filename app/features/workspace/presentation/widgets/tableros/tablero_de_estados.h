@@ -156,6 +156,7 @@ public:
     // While its column is dragged or landing, the slot keeps its place and shows a hole.
     void setLevantada(bool levantada);
     bool levantada() const { return levantada_; }
+    // What shows in its place while it is lifted (none before its first lift).
     QWidget* hueco() const { return hueco_; }
 
 Q_SIGNALS:
@@ -172,7 +173,7 @@ private:
     ColumnaDeEstado columna_;
     CabeceraDeColumnaDeEstado* cabecera_;
     CuerpoDeColumna* cuerpo_;
-    QWidget* hueco_;
+    QWidget* hueco_ = nullptr;
     bool solo_ = false;
     bool levantada_ = false;
     int indice_ = -1;
