@@ -18,6 +18,7 @@
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/chips_de_estado.h"
 #include "features/workspace/presentation/widgets/tableros/estado_y_columna.h"
+#include "features/workspace/presentation/widgets/tableros/imagenes_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_de_estados.h"
@@ -28,6 +29,8 @@
 #include "features/workspace/presentation/viewmodels/tarea/detalle_de_tarea.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +276,52 @@ protected:
     MilestoneBoardView* vista = nullptr;
     TableroDeEstados* estados = nullptr;
 };
+
+TEST_F(TableroDeEstadosDeDos, APictureArrivingUnderAHeldColumnShowsInItsStillPicture) {
+    // A card beside the held column gets a photo no one has decoded yet; it arrives while the
+    // column is held, and the still picture under the piece shows the card as the board does.
+    levantar(QStringLiteral("l-bloqueadas"));
+    ASSERT_TRUE(waitUntil([&] { return estados->fondoDePieza() && estados->fondoDePieza()->isVisible(); }));
+    const QRect bajoLaPieza = estados->fondoDePieza()->geometry();
+    QString cubierta;
+    for (TaskWorkflow estado : TaskWorkflow::values())
+        for (RanuraDeColumnaDeEstado* r : estados->ranurasDe(estado)) {
+            if (r->levantada() || !cubierta.isEmpty()) continue;
+            for (const auto& f : r->cuerpo()->filas()) {
+                const QRect caja = r->cuerpo()->cajaDe(f.clave)->toRect();
+                const QRect enLaVentana(r->cuerpo()->viewport()->mapTo(ventana.get(), caja.topLeft()), caja.size());
+                if (bajoLaPieza.intersects(enLaVentana)) cubierta = f.clave;
+            }
+        }
+    ASSERT_FALSE(cubierta.isEmpty()) << "no card lies under the piece";
+    QImage roja(64, 64, QImage::Format_RGB32);
+    roja.fill(QColor(210, 30, 40));
+    QByteArray png;
+    QBuffer salida(&png);
+    ASSERT_TRUE(salida.open(QIODevice::WriteOnly) && roja.save(&salida, "PNG"));
+    const std::string id = modelo->foto()->tarjeta(cubierta)->id.toStdString();
+    Json tarea;
+    for (const auto& t : c->activeMilestones())
+        if (t.value("id", "") == id) tarea = t;
+    ASSERT_TRUE(tarea.is_object());
+    tarea["attachments"] = Json::array(
+        {{{"id", "f-roja"}, {"type", "foto"}, {"name", "roja.png"}, {"bytes", png.toBase64().toStdString()}}});
+    const int antes = vista->imagenes().generacion();
+    ASSERT_EQ(server.push({{"type", "milestone.updated"}, {"chatId", "1"}, {"payload", tarea}}, session.userId).status,
+              200);
+    ASSERT_TRUE(waitUntil([&] { return vista->imagenes().generacion() > antes; }, 5000));
+    QTest::qWait(50);
+    ASSERT_TRUE(estados->arrastrandoColumna());
+    FondoDePieza* fondo = estados->fondoDePieza();
+    ASSERT_TRUE(fondo && fondo->isVisible());
+    const QRect caja = fondo->geometry();
+    const QImage con = ventana->grab(caja).toImage();
+    fondo->hide();
+    const QImage sin = ventana->grab(caja).toImage();
+    fondo->show();
+    EXPECT_TRUE(con == sin) << "the picture under the piece differs from the board";
+    QTest::keyClick(ventana.get(), Qt::Key_Escape);
+}
 
 TEST_F(TableroDeEstadosDeDos, StatesAndColumnsInTheBoardsOrderWithTheirHeaders) {
     ASSERT_TRUE(estados->isVisible());

@@ -6,6 +6,7 @@
 #include "features/workspace/presentation/viewmodels/acciones_de_columnas.h"
 #include "features/workspace/presentation/widgets/tableros/accion_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
+#include "features/workspace/presentation/widgets/tableros/imagenes_del_tablero.h"
 #include "features/workspace/presentation/widgets/tableros/pieza_de_columna.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "features/workspace/presentation/widgets/tableros/tablero_desplazable.h"
@@ -541,6 +542,10 @@ TableroDeEstados::TableroDeEstados(AnfitrionDeColumnas& anfitrion, Opciones opci
             fondo_->refrescar(fondo_->geometry());
         else
             tomarFondo();
+    });
+    // Pictures that arrive repaint cards the still picture may cover: it is taken again.
+    connect(&anfitrion_.imagenes(), &ImagenesDelTablero::llegaron, this, [this] {
+        if (fondo_) programarFondo(0);
     });
     // The board scrolled under a held column: its picture waits until it is still.
     connect(&desplazable_->desplazador(), &DesplazadorDeTablero::desplazado, this, [this] {
