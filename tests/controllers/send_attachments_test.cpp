@@ -17,6 +17,7 @@
 #include "features/workspace/domain/models/nueva_encuesta.h"
 #include "features/workspace/domain/models/ubicacion.h"
 #include "net/support/memory_token_storage.h"
+#include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -10,6 +10,7 @@
 #include "features/workspace/domain/models/nueva_encuesta.h"
 #include "support/run_task.h"
 #include "support/por_dentro.h"
+#include "features/workspace/presentation/controllers/send/cola_de_envios.h"
 
 #include <QCoreApplication>
 

@@ -2,6 +2,7 @@
 // file reaches the server and is served back, later messages of its chat wait for it, and
 // the server's size refusal becomes "muy_grande" with the server's limit.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "core/net/api_client.h"
 #include "core/net/api_config.h"
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tolvan {
@@ -37,7 +39,7 @@ protected:
     void TearDown() override { ApiConfig::setApiBaseForTesting(QString()); }
 
     // The owner's side of the queue and of the sends, over the fixture's chats.
-    struct Dueno final : ColaDeEnvios::Anfitrion, EnviosDeAdjuntos::Anfitrion {
+    struct Dueno final : ColaDeEnvios::Anfitrion, EnviosDeAdjuntos::Anfitrion, ContextoDelControlador {
         explicit Dueno(EnviosContraElServidor& t) : t(t) {}
         void escribir(const Json& s, bool) override {
             t.escritos.push_back(s.at("clientTempId").get<std::string>());
@@ -62,6 +64,9 @@ protected:
         }
         void notificar() override {}
         bool descartado() const override { return false; }
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         int64_t maxUploadBytes() const override { return 62'914'560; }
         EnviosContraElServidor& t;
     };
@@ -103,8 +108,8 @@ protected:
     Json ultimo;
     std::vector<std::optional<FalloDeEnvio>> fallos;
     Dueno dueno{*this};
-    ColaDeEnvios cola{clock, dueno};
-    EnviosDeAdjuntos envios{cola, progreso, dueno};
+    ColaDeEnvios cola{clock, dueno, dueno};
+    EnviosDeAdjuntos envios{cola, progreso, dueno, dueno};
 };
 
 TEST_F(EnviosContraElServidor, PhotoLeavesFirstThenTheTextsQueuedBehindIt) {

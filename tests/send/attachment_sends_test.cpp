@@ -1,6 +1,7 @@
 // Attachment sends in their chat's turn: uploads with progress, the size limit, cuts,
 // upload failures and retries, against a manual clock and fake uploads.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "core/net/api_exception.h"
 #include "core/net/corte_de_subida.h"
@@ -46,22 +47,27 @@ QCoro::Task<QString> subidaFalsa(Clock* clock, GuionDeSubida guion, EnvioDeAdjun
 
 class EnviosDeAdjuntosTest : public ::testing::Test {
 protected:
-    EnviosDeAdjuntosTest() : cola(clock, enlacesDeCola()), envios(cola, progreso, enlaces()) {}
+    EnviosDeAdjuntosTest()
+        : cola(clock, enlacesDeCola(), enlacesDeCola()), envios(cola, progreso, enlaces(), enlaces()) {}
 
     // The owner's side of the queue: keeps what is written.
-    struct DuenoDeCola final : ColaDeEnvios::Anfitrion {
+    struct DuenoDeCola final : ColaDeEnvios::Anfitrion, ContextoDelControlador {
         explicit DuenoDeCola(EnviosDeAdjuntosTest& t) : t(t) {}
         void escribir(const Json& s, bool) override { t.escritos.push_back(s); }
         bool peerBloqueado(const QString&) const override { return false; }
         void alVencer(const QString&, const QString&) override {}
         void alBloqueado(const QString&, const QString&) override {}
         bool descartado() const override { return t.descartado; }
+        void notificar() override {}
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         void sinGuardar(const QString&, const QString&) override {}
         EnviosDeAdjuntosTest& t;
     };
 
     // The owner's side of the sends, over the fixture's chats.
-    struct Dueno final : EnviosDeAdjuntos::Anfitrion {
+    struct Dueno final : EnviosDeAdjuntos::Anfitrion, ContextoDelControlador {
         explicit Dueno(EnviosDeAdjuntosTest& t) : t(t) {}
         Json* mensaje(const QString& chatId, const QString& id) {
             auto& lista = t.chats[chatId];
@@ -85,6 +91,9 @@ protected:
         }
         void notificar() override { ++t.notificaciones; }
         bool descartado() const override { return t.descartado; }
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         int64_t maxUploadBytes() const override { return t.maxUploadBytes; }
         EnviosDeAdjuntosTest& t;
     };
@@ -313,8 +322,8 @@ TEST_F(EnviosDeAdjuntosTest, DisposalDuringUploadQueuesNothingAndMarksNothing) {
 
 TEST_F(EnviosDeAdjuntosTest, OwnerDestroyedDuringUploadIsNotTouched) {
     agregar("A", "foto", "image");
-    auto otraCola = std::make_unique<ColaDeEnvios>(clock, enlacesDeCola());
-    auto otros = std::make_unique<EnviosDeAdjuntos>(*otraCola, progreso, enlaces());
+    auto otraCola = std::make_unique<ColaDeEnvios>(clock, enlacesDeCola(), enlacesDeCola());
+    auto otros = std::make_unique<EnviosDeAdjuntos>(*otraCola, progreso, enlaces(), enlaces());
     auto tarea = otros->enviar(envio("A", "foto"));
     clock.advance(1000);
     otros.reset();

@@ -1,11 +1,13 @@
 // The demo workspace's simulated upload.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "features/workspace/presentation/controllers/send/subidas_simuladas.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace tolvan {
@@ -14,7 +16,7 @@ namespace {
 class SubidaSimuladaTest : public ::testing::Test {
 protected:
     // The owner's side: one message, "n1", in the active chat "A".
-    struct Dueno final : SubidasSimuladas::Anfitrion {
+    struct Dueno final : SubidasSimuladas::Anfitrion, ContextoDelControlador {
         explicit Dueno(SubidaSimuladaTest& t) : t(t) {}
         QString chatActivoId() const override { return QStringLiteral("A"); }
         bool cambiarMensaje(const QString& chatId, const QString& id,
@@ -25,11 +27,14 @@ protected:
         }
         void notificar() override { ++t.notificaciones; }
         bool descartado() const override { return t.descartado; }
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         void escribirTexto(const QString& texto) override { t.frames.push_back(texto); }
         SubidaSimuladaTest& t;
     };
 
-    SubidaSimuladaTest() : subidas(clock, dueno) {}
+    SubidaSimuladaTest() : subidas(clock, dueno, dueno) {}
 
     ManualClock clock;
     Json mensaje = {{"id", "n1"}, {"type", "audio"}, {"uploadProgress", 0.1}};

@@ -1,6 +1,7 @@
 // Announcing a failed send: when it is shown, and the internet probe that turns a silent
 // server into "no internet".
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
 #include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tolvan {
@@ -21,16 +23,20 @@ QCoro::Task<std::optional<bool>> sondaFalsa(Clock* clock, std::optional<bool> re
 
 class AnuncioTest : public ::testing::Test {
 protected:
-    AnuncioTest() : anuncio(dueno) {}
+    AnuncioTest() : anuncio(dueno, dueno) {}
 
     // The owner's side: one message, "1" in chat "A", while `existe`.
-    struct Dueno final : AnuncioDeFallos::Anfitrion {
+    struct Dueno final : AnuncioDeFallos::Anfitrion, ContextoDelControlador {
         explicit Dueno(AnuncioTest& t) : t(t) {}
         Json* mensaje(const QString& chatId, const QString& id) const {
             if (chatId != QStringLiteral("A") || id != QStringLiteral("1") || !t.existe) return nullptr;
             return &t.mensaje;
         }
         bool descartado() const override { return t.descartado; }
+        void notificar() override {}
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         bool conectado() const override { return t.conectado; }
         bool verMensaje(const QString& chatId, const QString& id,
                         const std::function<void(const Json&)>& ver) const override {

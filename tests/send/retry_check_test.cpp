@@ -1,6 +1,7 @@
 // The server check before a retry: a message that did arrive is not sent again, one that
 // did not is re-sent once while its chat is open, and goes back to failed otherwise.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
 
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace tolvan {
@@ -15,12 +17,16 @@ namespace {
 
 class VerificacionTest : public ::testing::Test {
 protected:
-    VerificacionTest() : verificacion(dueno) {}
+    VerificacionTest() : verificacion(dueno, dueno) {}
 
     // The owner's side: chat "A" holds `lista`.
-    struct Dueno final : VerificacionDeReenvios::Anfitrion {
+    struct Dueno final : VerificacionDeReenvios::Anfitrion, ContextoDelControlador {
         explicit Dueno(VerificacionTest& t) : t(t) {}
         bool descartado() const override { return false; }
+        void notificar() override {}
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         bool verAnteriores(const QString& chatId, const QString& id,
                            const std::function<bool(const Json&)>& ver) const override {
             if (chatId != QStringLiteral("A")) return false;

@@ -1,6 +1,7 @@
 // Temporary ids, the per-chat ordered send queue with its confirmation timers, and the
 // upload-progress registry.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
 #include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
@@ -12,6 +13,7 @@
 
 #include <coroutine>
 #include <deque>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -67,7 +69,7 @@ class ColaDeEnviosTest : public ::testing::Test {
 protected:
     // The owner's side, over the fixture's fields; without a socket the envelopes go
     // nowhere.
-    struct Dueno final : ColaDeEnvios::Anfitrion {
+    struct Dueno final : ColaDeEnvios::Anfitrion, ContextoDelControlador {
         Dueno(ColaDeEnviosTest& t, bool conSocket) : t(t), conSocket(conSocket) {}
         void escribir(const Json& s, bool bloqueado) override {
             if (!conSocket) return;
@@ -84,13 +86,17 @@ protected:
             t.fallidosPorBloqueo.emplace_back(chatId, id);
         }
         bool descartado() const override { return t.descartado; }
+        void notificar() override {}
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         void sinGuardar(const QString&, const QString& id) override { t.sinGuardar.push_back(id); }
 
         ColaDeEnviosTest& t;
         bool conSocket;
     };
 
-    ColaDeEnviosTest() : cola(clock, dueno) {}
+    ColaDeEnviosTest() : cola(clock, dueno, dueno) {}
 
     void mandar(const QString& chat, const QString& id) { cola.mandarEnOrden(chat, id, sobre(chat, id)); }
 
@@ -226,7 +232,7 @@ TEST_F(ColaDeEnviosTest, DisposedOwnerWritesNothingAndTimersStaySilent) {
 
 TEST_F(ColaDeEnviosTest, WithoutSocketTheTimerStillRuns) {
     Dueno sinSocketNiEscritura(*this, false);
-    ColaDeEnvios sinSocket(clock, sinSocketNiEscritura);
+    ColaDeEnvios sinSocket(clock, sinSocketNiEscritura, sinSocketNiEscritura);
     sinSocket.mandarEnOrden("A", "t1", sobre("A", "t1"));
     EXPECT_TRUE(escritos.empty());
     clock.advance(12'000);

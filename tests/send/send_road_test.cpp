@@ -2,6 +2,7 @@
 // goes through the queue to the socket, and then is confirmed, times out, is rejected or
 // fails at once for a blocked peer, with its failure stored and announced.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
 #include "features/workspace/presentation/controllers/send/cola_de_envios.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -24,7 +26,7 @@ class CaminoDeEnvio : public ::testing::Test {
 protected:
     // The owner's side of the queue and of the notice, over the fixture's chats; the socket
     // stays connected, so no internet probe is asked for.
-    struct Dueno final : ColaDeEnvios::Anfitrion, AnuncioDeFallos::Anfitrion {
+    struct Dueno final : ColaDeEnvios::Anfitrion, AnuncioDeFallos::Anfitrion, ContextoDelControlador {
         explicit Dueno(CaminoDeEnvio& t) : t(t) {}
         void escribir(const Json& s, bool bloqueado) override {
             if (!bloqueado) t.socket.push_back(s);
@@ -35,6 +37,10 @@ protected:
             t.fallar(chatId, id, CausaDeFallo::bloqueo, std::nullopt, std::nullopt);
         }
         bool descartado() const override { return false; }
+        void notificar() override {}
+        // Alive as long as the fake.
+        std::weak_ptr<int> vida() const override { return vivo; }
+        std::shared_ptr<int> vivo = std::make_shared<int>(0);
         void sinGuardar(const QString&, const QString&) override {}
         bool conectado() const override { return true; }
         bool verMensaje(const QString& chatId, const QString& id,
@@ -60,7 +66,7 @@ protected:
         CaminoDeEnvio& t;
     };
 
-    CaminoDeEnvio() : ids(clock), cola(clock, dueno), anuncio(dueno) {}
+    CaminoDeEnvio() : ids(clock), cola(clock, dueno, dueno), anuncio(dueno, dueno) {}
 
     Json* mensaje(const QString& chatId, const QString& id) {
         for (auto& m : chats[chatId])

@@ -1,6 +1,7 @@
 // The user's sticker collection: loading, uploads, adoption and favourites against fake
 // server access.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/net/api_exception.h"
 #include "features/workspace/presentation/controllers/send/coleccion_de_stickers.h"
 #include "support/run_task.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace tolvan {
@@ -45,7 +47,7 @@ QCoro::Task<std::optional<StickerHecho>> fabricaFalsa(QByteArray bytes, std::opt
     co_return StickerHecho{bytes + "-sticker", bytes.startsWith("gif")};
 }
 
-class ColeccionTest : public ::testing::Test, public ColeccionDeStickers::Anfitrion {
+class ColeccionTest : public ::testing::Test, public ContextoDelControlador {
 protected:
     ColeccionTest() : coleccion(std::move(accesoPropio), fabricaFalsa, *this) {
         acceso.coleccion = {Json{{"mediaUrl", "/u/a.png"}, {"favorite", true}}, Json{{"favorite", true}},
@@ -53,6 +55,10 @@ protected:
     }
 
     void notificar() override { ++notificaciones; }
+    bool descartado() const override { return false; }
+    // Alive as long as the fixture.
+    std::weak_ptr<int> vida() const override { return vivo; }
+    std::shared_ptr<int> vivo = std::make_shared<int>(0);
 
     // The collection owns its access; the test keeps a reference to look into it.
     std::unique_ptr<FakeAccesoAStickers> accesoPropio = std::make_unique<FakeAccesoAStickers>();
@@ -145,8 +151,12 @@ TEST_F(ColeccionTest, AdoptionSucceedsEvenWhenTheReloadFails) {
 }
 
 // Counts the collection's notifications.
-struct Avisos : ColeccionDeStickers::Anfitrion {
+struct Avisos : ContextoDelControlador {
     void notificar() override { ++cuenta; }
+    bool descartado() const override { return false; }
+    // Alive as long as the fixture.
+    std::weak_ptr<int> vida() const override { return vivo; }
+    std::shared_ptr<int> vivo = std::make_shared<int>(0);
     int cuenta = 0;
 };
 

@@ -5,6 +5,7 @@
 // test reads as it would against the step itself: dentro(c)._chatPorId(id).
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,10 +41,10 @@ public:
     }
     std::optional<Json> _tomarRespuesta() { return c_._tomarRespuesta(); }
     void _devolverRespuesta(std::optional<Json> reply) { c_._devolverRespuesta(std::move(reply)); }
-    QString _nuevoIdDeAdjunto() { return c_._nuevoIdDeAdjunto(); }
-    bool _tienePlazoDeEnvio(const QString& tempId) const { return c_._tienePlazoDeEnvio(tempId); }
+    QString _nuevoIdDeAdjunto() { return c_.envio_->ids.paraAdjunto(); }
+    bool _tienePlazoDeEnvio(const QString& tempId) const { return c_.envio_->cola.tienePlazo(tempId); }
     QCoro::Task<void> _enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio) {
-        return c_._enviarAdjunto(std::move(envio));
+        return c_.envio_->adjuntos.enviar(std::move(envio));
     }
     const std::set<QString>& _stickersAnimados() const { return c_._stickersAnimados(); }
 

@@ -136,7 +136,7 @@ bool EventosDelControlador::chatQuitado(const EventoEnVivo& e) {
     }
     c_._olvidarEstadoDelChat(chatId);
     const QString quitado = chatId;
-    c_._guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
+    c_.escrituras_.guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
     c_.notifyListeners();
     return false;
 }

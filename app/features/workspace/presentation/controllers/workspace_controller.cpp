@@ -1,6 +1,7 @@
 // Construction, state, batched notification, accessors and view state of the controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
@@ -47,6 +48,7 @@ WorkspaceController::WorkspaceController(Opciones opciones)
       conducta_(servidor_->conducta()),
       deviceToken_(std::move(opciones.deviceToken)),
       localStore_(opciones.localStore ? std::move(opciones.localStore) : std::make_shared<NoopLocalStore>()),
+      escrituras_(clock_, localStore_, [this](const QString& id) { return std::as_const(*this)._chatPorId(id); }),
       fabricaDeSocket_(fabricaDe(opciones)),
       agrupador_(
           [this] {
@@ -77,7 +79,6 @@ WorkspaceController::WorkspaceController(Opciones opciones)
     reparto_ = std::make_unique<RepartoPorTurnos>(clock_, [this](const QString& frame) { _despacharFrame(frame); });
     _iniciarEnvios();
     _tomarOpcionesDeVoz(opciones);
-    _iniciarVoz();
     elegidorDeImagenes_ = std::move(opciones.elegidorDeImagenes);
     precargarMedio_ = std::move(opciones.precargarMedio);
     alCambiarPrimerPlano_ = std::move(opciones.alCambiarPrimerPlano);

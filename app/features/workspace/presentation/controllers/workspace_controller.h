@@ -1,10 +1,5 @@
 #pragma once
 
-// Why this file is long: the facade still holds the state of some of its companions (the send
-// road's parts, the write-throughs of a loop turn, the voice notes' wiring); each area's state
-// moves into its companion, as the wallpapers, the chat filters, the blocks, the starred list
-// and the profile did, until it is under 800 lines.
-
 // The one change-notifying object of a signed-in session (or of the demo workspace): it
 // holds the chats as JSON maps (in an AlmacenDeChats, each chat's messages in its
 // CronologiaDelChat), the contacts, the profile and the live state pushed by the server,
@@ -35,9 +30,10 @@
 //   workspace_controller_perfil.cpp     own profile, contacts, availability, blocking
 //   workspace_controller_enlaces.cpp    access links and the lookups of sheets and views
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
-// LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, the send road's under send/, and
-// the voice notes, NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there;
-// the message operations' under mensajes/, the tasks' under tareas/). The operations of some areas are declared in
+// LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, EscriturasDelTurno for the store
+// writes of a loop turn, the send road, CaminoDeEnvio, under send/, and the voice notes,
+// NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there; the message
+// operations' under mensajes/, the tasks' under tareas/). The operations of some areas are declared in
 // bases of their own (Operaciones…: one header per area, a base of this class only), so
 // that this header stays readable; callers see them as the controller's.
 
@@ -72,16 +68,7 @@
 #include "features/workspace/presentation/controllers/operaciones_de_enlaces.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
-#include "features/workspace/presentation/controllers/send/anuncio_de_fallos.h"
-#include "features/workspace/presentation/controllers/send/bandeja_de_salida.h"
-#include "features/workspace/presentation/controllers/send/cola_de_envios.h"
-#include "features/workspace/presentation/controllers/send/envios_de_adjuntos.h"
-#include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
-#include "features/workspace/presentation/controllers/send/ids_temporales.h"
-#include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
-#include "features/workspace/presentation/controllers/send/reloj_monotono.h"
-#include "features/workspace/presentation/controllers/send/envios_de_muestra.h"
-#include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
+#include "features/workspace/presentation/controllers/escrituras_del_turno.h"
 #include "features/workspace/presentation/controllers/send/adjuntos_nuevos.h"
 #include "features/workspace/presentation/controllers/send/envios_sin_subida.h"
 #include "features/workspace/presentation/controllers/send/registro_de_trabajo.h"
@@ -117,7 +104,11 @@ class PorDentro;
 }  // namespace test
 
 class AccesoAlServidor;
+class BandejaDeSalida;
+class CaminoDeEnvio;
+class ColaDeEnvios;
 struct EnvioDeAdjunto;
+class ProgresoDeSubidas;
 class LocalStore;
 class WebSocketClient;
 class WorkspaceRepository;
@@ -333,9 +324,9 @@ public:
 
     // The outbox of the frames that wait for the socket; it follows this socket's opening
     // and stopping.
-    BandejaDeSalida& bandejaDeSalida() { return *bandejaDeSalida_; }
+    BandejaDeSalida& bandejaDeSalida();
 
-    ProgresoDeSubidas& progresoDeSubidas() { return progresoDeSubidas_; }
+    ProgresoDeSubidas& progresoDeSubidas();
     // Cuts the running upload of that message; the send then fails as "cancelado".
     void cancelarEnvio(const QString& tempId);
 
@@ -349,7 +340,7 @@ public:
     // Whether the device has internet (true, false, or nothing when undecided); the API
     // host's name lookup when unset. Tests put a fake here.
     std::function<QCoro::Task<std::optional<bool>>()> sondaDeInternet;
-    const ColaDeEnvios& colaDeEnvios() const { return *colaDeEnvios_; }
+    const ColaDeEnvios& colaDeEnvios() const;
 
     // ---- Attachment sends; sticker, poll, event, location and contact sends ----
     // (workspace_controller_attachments.cpp)
@@ -455,9 +446,6 @@ private:
     void _olvidarEstadoDelChat(const QString& chatId);
     bool _isViewingChat(const std::optional<QString>& chatId) const;
     void _persistChat(const QString& chatId);
-    // Queues the chat for the local store as it is (no preview mark written first): for
-    // writes that changed only its tasks.
-    void _guardarChatTalCual(const QString& chatId);
     QCoro::Task<void> _fetchAvailability();
     void _fijarPrimerNoLeido(const QString& chatId);
     static int _ajenosCargados(const CronologiaDelChat& mensajes);
@@ -483,18 +471,9 @@ private:
     bool _sacarDeDestacados(const QString& messageId);
     bool _sinReaccionesDeBloqueados(Json& message, const Json& chat) const;
     static bool _filtraReaccionesPorBloqueo(const Json& chat);
-    // Temporary ids: unique, strictly increasing epoch-millisecond texts; attachments add
-    // "-" and the counter.
-    QString _nuevoIdDeTexto();
-    int64_t _ahoraMonotono();
-    // The per-chat ordered send queue.
-    void _mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre);
     // Write-ahead: stores `copia` (the message as the cache keeps it) and queues the
     // envelope in the chat's turn, to leave once the store has committed the message.
     void _mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia, const Json& sobre);
-    void _enlazarSalida(WebSocketClient& socket);
-    // The registered attachment send of a temporary id, or nullptr.
-    std::shared_ptr<EnvioDeAdjunto> _envioDeAdjunto(const QString& tempId) const;
     // Failure marks, storage of unsent messages and the user's notice.
     void _marcarFallido(const QString& chatId, const QString& tempId, std::optional<CausaDeFallo> causa = std::nullopt,
                         std::optional<FalloDeEnvio> fallo = std::nullopt, std::optional<QString> motivo = std::nullopt);
@@ -505,15 +484,8 @@ private:
     // The chat's preview becomes `preview` ("Ahora", now) and the chat moves to its place in
     // the list: a chat map looked up before points elsewhere afterwards.
     void _marcarActividad(const QString& chatId, const QString& preview);
-    // The server confirmed the send of that temporary id: its time-out is cancelled, its
-    // attachment send dropped and its progress entry ended.
-    void _envioConfirmado(const QString& tempId);
     // The server refused the send of that temporary id ("message.rejected" with its payload).
     void _envioRechazado(const QString& chatId, const QString& tempId, const Json& payload);
-    // The file's length in bytes, or nothing when it cannot be read.
-    static std::optional<int64_t> _pesoDelArchivo(const QString& path);
-    // Moves the playing note back by that many milliseconds.
-    void _retrocederNota(int64_t ms);
 
 private:
     friend class EventosDelControlador;
@@ -564,11 +536,6 @@ private:
     std::optional<Json> _tomarRespuesta();
     // Gives a taken reply target back unless another one was set meanwhile.
     void _devolverRespuesta(std::optional<Json> reply);
-    QString _nuevoIdDeAdjunto();
-    bool _tienePlazoDeEnvio(const QString& tempId) const;
-    // Runs one attachment send in its turn of the chat's queue; completes when the envelope
-    // is queued or the send failed.
-    QCoro::Task<void> _enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio);
     // The message with that id (text, or any other value by its JSON text) in that chat, or
     // nullptr. Changes go through cambiarMensaje.
     const Json* _mensajeDelChat(const QString& chatId, const QString& id) const;
@@ -581,12 +548,8 @@ private:
     // Applies one frame of the socket as one batch.
     void _despacharFrame(const QString& frame);
 
-    // Set-up and tear-down of the send road's companions, called by the constructor and by
-    // dispose().
+    // Builds the send road (the constructor).
     void _iniciarEnvios();
-    void _cerrarEnvios();
-    void _iniciarVoz();
-    void _cerrarVoz();
 
     // The controller's sides of its companions' interfaces, defined where they are wired; each
     // is an Enlace, deleted through its virtual destructor, so that this header needs only
@@ -641,21 +604,12 @@ private:
     // ---- The send road: private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
     std::shared_ptr<const Json> respondiendoA_;
-    ProgresoDeSubidas progresoDeSubidas_;
-    // Built by _iniciarEnvios() (they need the clock, which is set up after this block).
-    // What the companions below may ask of the controller (workspace_controller_send.cpp);
-    // declared first, so that it outlives them.
+    // The context every companion shares, first, so that it outlives them all (made on first use).
+    mutable std::unique_ptr<Enlace> contexto_;
+    // Built by _iniciarEnvios(): what the send road may ask of the controller
+    // (workspace_controller_send.cpp), declared first so that it outlives the road; the road.
     std::unique_ptr<Enlace> enlaceDeEnvios_;
-    std::unique_ptr<IdsTemporales> idsTemporales_;
-    std::unique_ptr<RelojMonotono> relojDeActividad_;
-    std::unique_ptr<ColaDeEnvios> colaDeEnvios_;
-    std::unique_ptr<BandejaDeSalida> bandejaDeSalida_;
-    std::unique_ptr<GuardadoAnticipado> guardadoAnticipado_;
-    std::unique_ptr<EnviosDeAdjuntos> enviosDeAdjuntos_;
-    std::unique_ptr<AnuncioDeFallos> anuncioDeFallos_;
-    std::unique_ptr<VerificacionDeReenvios> verificacion_;
-    // Demo mode only (null in server mode): the attachment sends that only show.
-    std::unique_ptr<EnviosDeMuestra> muestra_;
+    std::unique_ptr<CaminoDeEnvio> envio_;
     // ---- Attachment sends: private ----
     // The active chat as activeChat() finds it, for changing; nullptr without chats.
     Json* _chatActivoParaEnviar();
@@ -678,32 +632,17 @@ private:
     // gives nothing when it is not valid); then it is shown, queued and the feed scrolled.
     void _enviarUnoSinSubida(const std::function<std::optional<EnvioSinSubida>(const QString& chatId)>& armar);
     // ---- Voice notes and stickers: private ----
-    // Builds the voice notes and the sticker collection over the services of the options;
-    // the constructor calls it before _iniciarVoz().
+    // Builds the voice notes and the sticker collection over the services of the options,
+    // and starts the notes (the constructor).
     void _tomarOpcionesDeVoz(Opciones& opciones);
-    // A chat is being opened: the chain stops when its note is of another chat, and the
-    // speed grace of another chat ends.
-    void _abrirChatVoz(const QString& chatId);
     QString _idDelChatActivo() const;
 
-    // What the voice notes and the sticker collection may ask of the controller: an
-    // AnfitrionDeNotas and a ColeccionDeStickers::Anfitrion over it. Declared before the
-    // services that hold it, so that it outlives them.
+    // What the voice notes may ask of the controller (an AnfitrionDeNotas over it), which
+    // holds the notes and the sticker collection (workspace_controller_voice.cpp).
     std::unique_ptr<Enlace> enlaceDeVoz_;
-    std::unique_ptr<NotasDeVoz> notas_;
-    std::unique_ptr<ColeccionDeStickers> stickers_;
+    NotasDeVoz& notasDeVoz() const;
+    ColeccionDeStickers& coleccionDeStickers() const;
 
-    // Starts a store write without waiting; its failure is ignored. Write-throughs still
-    // waiting for the end of the loop turn are started first, so the store sees every
-    // write in the order it was asked for.
-    void _guardarSinEsperar(std::function<QCoro::Task<void>(LocalStore&)> escritura);
-    void _empezarEscritura(std::function<QCoro::Task<void>(LocalStore&)> escritura);
-    // Queues a message for the batched write-through of this loop turn.
-    void _guardarMensaje(const QString& chatId, Json message);
-    void _programarVaciado();
-    // Starts the queued write-throughs now: the chats in one batch, the messages in one
-    // batch per chat.
-    void _vaciarEscrituras();
     // Changes the message _mensajeDelChat finds, through its timeline; false when none.
     bool cambiarMensaje(const QString& chatId, const QString& id, const std::function<void(Json&)>& cambio);
     // The timeline of the chat activeChat() gives, or nullptr without chats.
@@ -766,6 +705,8 @@ private:
     const AccesoAlServidor::Conducta conducta_;
     std::optional<QString> deviceToken_;
     std::shared_ptr<LocalStore> localStore_;
+    // The store writes of this loop turn, and those that start at once after them.
+    EscriturasDelTurno escrituras_;
     FabricaDeSocket fabricaDeSocket_;
 
     Agrupador agrupador_;
@@ -820,18 +761,7 @@ private:
     // chat-list answer asked for before a change does not undo it.
     std::map<QString, int> cambiosDeFijado_;
 
-    // Write-throughs of this loop turn: the chats to store (copied once, when the turn's
-    // writes start) and the last copy of each message, by id.
-    std::vector<QString> chatsPorGuardar_;
-    std::set<QString> chatsAnotados_;
-    std::vector<std::pair<QString, Json>> mensajesPorGuardar_;
-    std::map<std::string, size_t> indiceDeMensajePorGuardar_;
-    Timer vaciado_;
-    bool vaciadoProgramado_ = false;
-
-    // Last, so that they go before the state their companions reach; the shared context first,
-    // so that it outlives them.
-    mutable std::unique_ptr<Enlace> contexto_;
+    // Last, so that they go before the state their companions reach.
     mutable std::unique_ptr<Enlace> respuestas_;
     mutable std::unique_ptr<Enlace> fijados_;
     mutable std::unique_ptr<Enlace> mensajes_;

@@ -38,7 +38,7 @@ public:
     void anotarSinMasAnteriores(const QString& chatId) override { c_.sinMasAnteriores_.insert(chatId); }
     void avisarMensajesDe(const QString& chatId) override { c_._avisarMensajeDe(chatId); }
     std::shared_ptr<LocalStore> almacen() override {
-        c_._vaciarEscrituras();
+        c_.escrituras_.vaciar();
         return c_.localStore_;
     }
     QCoro::Task<JsonList> paginaDelServidor(QString chatId, int limite, int64_t antesDe) override {
@@ -51,7 +51,7 @@ public:
         return c_._guardarTandaSincronizada(std::move(chatId), std::move(tanda), std::nullopt, inicio);
     }
     void guardarSinEsperar(const QString& chatId, JsonList tanda) override {
-        c_._guardarSinEsperar(
+        c_.escrituras_.guardarSinEsperar(
             [chatId, tanda = std::move(tanda)](LocalStore& s) { return s.upsertMessages(chatId, tanda); });
     }
     QCoro::Task<void> cargarMensajes(QString chatId) override { return c_.loadMessages(std::move(chatId)); }

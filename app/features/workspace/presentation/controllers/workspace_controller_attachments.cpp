@@ -2,6 +2,7 @@
 // contacts) of the workspace controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 
 #include "core/log.h"
 #include "features/workspace/domain/models/evento.h"
@@ -28,6 +29,14 @@ namespace {
 std::string utf8(const QString& s) { return s.toStdString(); }
 
 QString idDelChatDeAdjuntos(const Json& chat) { return textoDe(chat, "id").value_or(QString()); }
+
+// The file's length in bytes, or nothing when it cannot be read.
+std::optional<int64_t> pesoDelArchivo(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.size();
+}
 
 // Waits for a send that its caller does not wait for. Its failures are recorded on the
 // message by the send itself; anything that still escapes is only logged.
@@ -111,24 +120,17 @@ bool WorkspaceController::_mostrarAdjunto(const QString& chatId, const Json& men
     return true;
 }
 
-std::optional<int64_t> WorkspaceController::_pesoDelArchivo(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.size();
-}
-
 // ---- Images, screenshots and files ----
 
 void WorkspaceController::sendImageMessage(const QByteArray& bytes, const QString& fileName, const QString& caption) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChatDeAdjuntos(*chat);
-    if (muestra_) {
-        muestra_->imagen(chatId, bytes, fileName, caption);
+    if (envio_->muestra) {
+        envio_->muestra->imagen(chatId, bytes, fileName, caption);
         return;
     }
-    const QString tempId = _nuevoIdDeAdjunto();
+    const QString tempId = envio_->ids.paraAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     auto medidas = std::make_shared<MedidasDeImagen>();
     AdjuntoNuevo adjunto = adjuntoDeImagen(chatId, tempId, bytes, fileName, caption, reply, medidas, _subidor());
@@ -139,11 +141,11 @@ void WorkspaceController::addScreenshotMessage(const QByteArray& png) {
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChatDeAdjuntos(*chat);
-    if (muestra_) {
-        muestra_->captura(chatId, png);
+    if (envio_->muestra) {
+        envio_->muestra->captura(chatId, png);
         return;
     }
-    const QString tempId = _nuevoIdDeAdjunto();
+    const QString tempId = envio_->ids.paraAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     auto medidas = std::make_shared<MedidasDeImagen>();
     AdjuntoNuevo adjunto = adjuntoDeCaptura(chatId, tempId, png, reply, medidas, _subidor());
@@ -156,7 +158,7 @@ void WorkspaceController::_sendImageFromBytes(const QString& chatId, const QByte
     const QString tempId = adjunto.envio->id;
     // Measuring runs beside the upload; the envelope carries what it found by then.
     auto medicion = _medirYAnotar(chatId, tempId, bytes, std::move(medidas));
-    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto envio = envio_->adjuntos.enviar(std::move(adjunto.envio));
     auto enCurso = hastaElFinal(std::move(envio), tempId);
 }
 
@@ -187,15 +189,15 @@ void WorkspaceController::sendFileMessage(const QString& fileName, const QString
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return;
     const QString chatId = idDelChatDeAdjuntos(*chat);
-    if (muestra_) {
-        muestra_->archivo(chatId, fileName, sizeLabel);
+    if (envio_->muestra) {
+        envio_->muestra->archivo(chatId, fileName, sizeLabel);
         return;
     }
-    const QString tempId = _nuevoIdDeAdjunto();
+    const QString tempId = envio_->ids.paraAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     AdjuntoNuevo adjunto = adjuntoDeArchivo(chatId, tempId, fileName, sizeLabel, bytes, reply, _subidor());
     if (!_mostrarAdjunto(chatId, *adjunto.mensaje, adjunto.vistaPrevia)) return;
-    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto envio = envio_->adjuntos.enviar(std::move(adjunto.envio));
     auto enCurso = hastaElFinal(std::move(envio), tempId);
 }
 
@@ -207,16 +209,16 @@ QCoro::Task<void> WorkspaceController::sendVideoFile(QString path, QString fileN
     Json* chat = _chatActivoParaEnviar();
     if (!chat) co_return;
     const QString chatId = idDelChatDeAdjuntos(*chat);
-    if (muestra_) {
-        muestra_->video(chatId, path, fileName, caption, recorteDesdeMs, recorteHastaMs);
+    if (envio_->muestra) {
+        envio_->muestra->video(chatId, path, fileName, caption, recorteDesdeMs, recorteHastaMs);
         co_return;
     }
-    const QString tempId = _nuevoIdDeAdjunto();
+    const QString tempId = envio_->ids.paraAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     AdjuntoNuevo adjunto = adjuntoDeVideo(chatId, tempId, path, fileName, caption, recorteDesdeMs, recorteHastaMs,
-                                          _pesoDelArchivo(path), reply, _subidor());
+                                          pesoDelArchivo(path), reply, _subidor());
     if (!_mostrarAdjunto(chatId, *adjunto.mensaje, adjunto.vistaPrevia)) co_return;
-    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto envio = envio_->adjuntos.enviar(std::move(adjunto.envio));
     auto hasta = hastaElFinal(std::move(envio), tempId);
     co_await hasta;
 }
@@ -226,11 +228,11 @@ QCoro::Task<void> WorkspaceController::enviarArchivoDeAudio(QString fileName, QS
     Json* chat = _chatActivoParaEnviar();
     if (!chat) co_return;
     const QString chatId = idDelChatDeAdjuntos(*chat);
-    const QString tempId = _nuevoIdDeAdjunto();
+    const QString tempId = envio_->ids.paraAdjunto();
     const std::optional<Json> reply = _tomarRespuesta();
     AdjuntoNuevo adjunto = adjuntoDeAudio(chatId, tempId, fileName, path, seconds, reply, _subidor());
     if (!_mostrarAdjunto(chatId, *adjunto.mensaje, adjunto.vistaPrevia)) co_return;
-    auto envio = _enviarAdjunto(std::move(adjunto.envio));
+    auto envio = envio_->adjuntos.enviar(std::move(adjunto.envio));
     auto hasta = hastaElFinal(std::move(envio), tempId);
     co_await hasta;
 }
@@ -242,7 +244,7 @@ bool WorkspaceController::avisarSiNoEntra(const QString& fileName, int64_t size)
     Json* chat = _chatActivoParaEnviar();
     if (!chat) return true;
     const QString chatId = idDelChatDeAdjuntos(*chat);
-    const QString id = _nuevoIdDeAdjunto();
+    const QString id = envio_->ids.paraAdjunto();
     _mensajesParaCambiar(chatId)->agregar(mensajeDeArchivoMuyGrande(id, fileName, size));
     notifyListeners();
     Q_EMIT alBajarAlFinal();
@@ -270,7 +272,7 @@ void WorkspaceController::sendSticker(const QString& mediaUrl) {
     if (!chat) return;
     const QString chatId = idDelChatDeAdjuntos(*chat);
     const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
-    const auto envio = envioDeSticker(chatId, _nuevoIdDeAdjunto(), mediaUrl, tomar);
+    const auto envio = envioDeSticker(chatId, envio_->ids.paraAdjunto(), mediaUrl, tomar);
     if (!envio) return;
     _mensajesParaCambiar(chatId)->agregar(*envio->mensaje);
     // A sticker moves the chat by the plain clock and leaves the time label alone.
@@ -298,7 +300,7 @@ void WorkspaceController::enviarEvento(const Evento& evento) {
     if (!evento.valido()) return;
     _enviarUnoSinSubida([&](const QString& chatId) {
         const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
-        return envioDeEvento(chatId, _nuevoIdDeAdjunto(), evento, tomar, _miIdParaEnviar(), clock_.now(),
+        return envioDeEvento(chatId, envio_->ids.paraAdjunto(), evento, tomar, _miIdParaEnviar(), clock_.now(),
                              conducta_.enviaAlServidor);
     });
 }
@@ -307,7 +309,7 @@ void WorkspaceController::sendPoll(const NuevaEncuesta& encuesta) {
     if (!encuesta.valida()) return;
     _enviarUnoSinSubida([&](const QString& chatId) {
         const bool alServidor = conducta_.enviaAlServidor;
-        const QString tempId = alServidor ? _nuevoIdDeAdjunto() : QStringLiteral("poll-") + _nuevoIdDeAdjunto();
+        const QString tempId = alServidor ? envio_->ids.paraAdjunto() : QStringLiteral("poll-") + envio_->ids.paraAdjunto();
         return envioDeEncuesta(chatId, tempId, encuesta, _miIdParaEnviar(), clock_.now(), alServidor);
     });
 }
@@ -316,7 +318,7 @@ void WorkspaceController::enviarUbicacion(const Ubicacion& ubicacion) {
     if (!ubicacion.valida()) return;
     _enviarUnoSinSubida([&](const QString& chatId) {
         const TomarRespuesta tomar = [this] { return _tomarRespuesta(); };
-        return envioDeUbicacion(chatId, _nuevoIdDeAdjunto(), ubicacion, tomar, _miIdParaEnviar(), clock_.now(),
+        return envioDeUbicacion(chatId, envio_->ids.paraAdjunto(), ubicacion, tomar, _miIdParaEnviar(), clock_.now(),
                                 conducta_.enviaAlServidor);
     });
 }
@@ -331,7 +333,7 @@ void WorkspaceController::compartirContactos(const JsonList& contactos) {
     for (const Json& entrada : contactos) {
         // Only the first card sent takes the reply: taking it clears the target.
         const auto envio =
-            envioDeContacto(chatId, _nuevoIdDeAdjunto(), entrada, tomar, yo, clock_.now(), conducta_.enviaAlServidor);
+            envioDeContacto(chatId, envio_->ids.paraAdjunto(), entrada, tomar, yo, clock_.now(), conducta_.enviaAlServidor);
         if (!envio) continue;
         _agregarEnvioSinSubida(chatId, *envio);
         alguno = true;

@@ -2,6 +2,7 @@
 // companions EdicionYBorrado and Reenvios, and the operations it forwards to them.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 
 #include "core/lectura_de_mapas.h"
@@ -56,10 +57,10 @@ public:
         for (auto it = posiciones.rbegin(); it != posiciones.rend(); ++it) lista->quitarEn(*it);
     }
     void borrarDelAlmacen(const QString& chatId, const QString& id) override {
-        c_._guardarSinEsperar([chatId, id](LocalStore& s) { return s.deleteMessage(chatId, id); });
+        c_.escrituras_.guardarSinEsperar([chatId, id](LocalStore& s) { return s.deleteMessage(chatId, id); });
     }
     void guardarEnElAlmacen(const QString& chatId, const Json& mensaje) override {
-        c_._guardarSinEsperar([chatId, copia = mensaje](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+        c_.escrituras_.guardarSinEsperar([chatId, copia = mensaje](LocalStore& s) { return s.upsertMessage(chatId, copia); });
     }
     void quitarNoEnviado(const QString& id) override { c_.quitarMensajeNoEnviado(id); }
     void sacarDeDestacados(const QString& id) override { c_._sacarDeDestacados(id); }
@@ -113,12 +114,12 @@ public:
     QCoro::Task<void> recargar(QString chatId) override { return c_.loadMessages(std::move(chatId)); }
 
     // Reenvios.
-    QString nuevoIdTemporal() override { return c_._nuevoIdDeAdjunto(); }
+    QString nuevoIdTemporal() override { return c_.envio_->ids.paraAdjunto(); }
     void mandar(const QString& chatId, const QString& tempId, const Json& copia, const QString& vistaPrevia,
                 const Json& sobre) override {
         CronologiaDelChat* lista = c_._chatPorId(chatId) ? c_._mensajesParaCambiar(chatId) : nullptr;
         if (!lista) {
-            c_._mandarEnOrden(chatId, tempId, sobre);
+            c_.envio_->cola.mandarEnOrden(chatId, tempId, sobre);
             return;
         }
         lista->agregar(copia);

@@ -167,7 +167,7 @@ void OperacionesDeColumnasYTrabajo::selectChat(const QString& chatId) {
     WorkspaceController& c = controlador();
     // The voice chain and the speed grace follow the chat (the earpiece mode learns that
     // the chat was left there too); the selection belongs to the chat left.
-    c._abrirChatVoz(chatId);
+    c.notasDeVoz().abrirChat(chatId);
     if (chatId != c.activeChatId_) c.seleccion.limpiar();
     c.activeChatId_ = chatId;
     c.chatCerrado_ = false;

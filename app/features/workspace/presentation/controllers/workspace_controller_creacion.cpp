@@ -38,7 +38,7 @@ public:
     void marcarMensajeComoTarea(const QString& chatId, const QString& messageId) override {
         const bool cambiado = c_.cambiarMensaje(chatId, messageId, [](Json& m) { m["isMilestone"] = true; });
         if (!cambiado) return;
-        if (const Json* m = c_._mensajeDelChat(chatId, messageId)) c_._guardarMensaje(chatId, *m);
+        if (const Json* m = c_._mensajeDelChat(chatId, messageId)) c_.escrituras_.guardarMensaje(chatId, *m);
         c_._avisarMensajeDe(chatId);
     }
     void agregarChat(Json chat) override {

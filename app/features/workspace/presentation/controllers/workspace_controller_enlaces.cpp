@@ -90,7 +90,7 @@ QCoro::Task<Json> OperacionesDeEnlaces::acusesDeMensaje(QString chatId, QString 
 }
 
 QStringList OperacionesDeEnlaces::stickersFavoritos() const {
-    const auto& favoritos = controlador().stickers_->favoritos();
+    const auto& favoritos = controlador().coleccionDeStickers().favoritos();
     QStringList r;
     for (const auto& url : controlador().misStickers())
         if (favoritos.count(url)) r << url;

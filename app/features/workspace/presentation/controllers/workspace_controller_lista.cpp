@@ -54,7 +54,7 @@ public:
         }
         c_._olvidarEstadoDelChat(chatId);
         const QString quitado = chatId;
-        c_._guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
+        c_.escrituras_.guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
     }
 
     // FiltrosDeChats.
@@ -63,7 +63,7 @@ public:
     // FondosDeChats.
     void guardarFondo(const QString& clave, std::optional<Json> fondo) override {
         const QString k = clave;
-        c_._guardarSinEsperar([k, fondo](LocalStore& s) { return s.setWallpaper(k, fondo); });
+        c_.escrituras_.guardarSinEsperar([k, fondo](LocalStore& s) { return s.setWallpaper(k, fondo); });
     }
 
     ElegidorDeImagenes* elegidor() const override { return c_.elegidorDeImagenes_.get(); }

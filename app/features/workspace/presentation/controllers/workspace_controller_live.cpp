@@ -1,6 +1,7 @@
 // The live socket and the events the server pushes over it.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "features/workspace/presentation/controllers/entero_de_numero.h"
 #include "core/lectura_de_mapas.h"
 
@@ -43,7 +44,7 @@ void WorkspaceController::_initWebSocket() {
     }
     const QString address = deviceToken_ ? ApiConfig::wsUrl(*deviceToken_) : QStringLiteral("ws://127.0.0.1:8080/ws");
     socket_ = fabricaDeSocket_(address);
-    _enlazarSalida(*socket_);
+    envio_->bandeja.enlazar(*socket_);
     std::weak_ptr<int> vivo = vida_;
     socket_->onReconnected = [this, vivo] {
         if (vivo.expired() || disposed_) return;
@@ -118,7 +119,7 @@ bool WorkspaceController::_reemplazarTemporal(const QString& chatId, const QStri
     const auto iTemp = mensajes.posicionDe(tempId.toStdString());
     if (!iTemp) return false;
     const std::string mid = m.value("id", Json()).is_string() ? m["id"].get<std::string>() : std::string();
-    _envioConfirmado(tempId);
+    envio_->confirmado(tempId);
     _anotarConfirmado(tempId, QString::fromStdString(mid));
     const auto iServer = mid.empty() ? std::nullopt : mensajes.posicionDe(mid);
     if (iServer && *iServer != *iTemp) {
@@ -132,8 +133,8 @@ bool WorkspaceController::_reemplazarTemporal(const QString& chatId, const QStri
     // The stored copy names the temporary id it replaces: a process that ends between this
     // write and the deletion leaves both, and a load drops the other.
     m["clientTempId"] = tempId.toStdString();
-    _guardarMensaje(chatId, std::move(m));
-    _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
+    escrituras_.guardarMensaje(chatId, std::move(m));
+    escrituras_.guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
     _persistChat(chatId);
     Q_EMIT alBajarAlFinal();
     _avisarMensajeDe(chatId);
@@ -169,7 +170,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
                 return;
             }
             mensajes.reemplazarEn(*i, m);
-            _guardarMensaje(chatId, std::move(m));
+            escrituras_.guardarMensaje(chatId, std::move(m));
             return;
         }
     }
@@ -186,7 +187,7 @@ void WorkspaceController::_mensajeNuevo(const QString& chatId, const std::option
     // The chat may have moved in the list; find it again.
     Json* chat = _chatPorId(chatId);
     const bool ajeno = !esVerdadero(m, "isMe") && !sistema;
-    _guardarMensaje(chatId, std::move(m));
+    escrituras_.guardarMensaje(chatId, std::move(m));
 
     if (ajeno) {
         if (_isViewingChat(chatId)) {
@@ -257,7 +258,7 @@ void WorkspaceController::_mensajeActualizado(const QString& chatId, const Json&
     }
     if (i) {
         lista.reemplazarEn(*i, m);
-        _guardarMensaje(chatId, m);
+        escrituras_.guardarMensaje(chatId, m);
     }
     if (soloDetalle) _avisarMensajeDe(chatId);
 }
@@ -355,7 +356,7 @@ void WorkspaceController::_tareaActualizada(const QString& chatId, const Json& p
         copia["milestoneEstado"] = std::move(estado);
     }
     mensajes.reemplazarEn(*i, copia);
-    _guardarMensaje(chatId, copia);
+    escrituras_.guardarMensaje(chatId, copia);
 }
 
 void WorkspaceController::_aplicarArchivoOMarcaRemota(const std::string& type, const QString& chatId,
@@ -394,7 +395,7 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
             if (rangoDeEstado(mensajes.en(i)) >= rango) continue;
             mensajes.cambiarEn(i, [nuevo](Json& m) { m["status"] = nuevo; });
             cambio = true;
-            _guardarMensaje(chatId, mensajes.en(i));
+            escrituras_.guardarMensaje(chatId, mensajes.en(i));
         }
     const Json* ultimo = campo(*chat, "lastMessageId");
     if (esVerdadero(*chat, "lastMessageIsMine") && ultimo && ultimo->is_string() &&

@@ -52,7 +52,7 @@ int WorkspaceController::_ajenosCargados(const CronologiaDelChat& mensajes) {
 void WorkspaceController::openChat(const QString& chatId) {
     agrupar([&] {
         stopTyping();
-        _abrirChatVoz(chatId);
+        notasDeVoz().abrirChat(chatId);
         if (chatId != activeChatId_) seleccion.limpiar();
         activeChatId_ = chatId;
         chatElegido_ = true;

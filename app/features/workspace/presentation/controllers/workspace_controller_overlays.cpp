@@ -90,7 +90,7 @@ void WorkspaceController::_reemplazarMensaje(const QString& chatId, const QStrin
     const auto i = mensajes ? mensajes->posicionDe(messageId.toStdString()) : std::nullopt;
     if (!i) return;
     mensajes->reemplazarEn(*i, message);
-    _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
+    escrituras_.guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
     notifyListeners();
 }
 
@@ -171,7 +171,7 @@ void WorkspaceController::_ocultarReaccionesDeBloqueados() {
         }
         for (auto& [posicion, copia] : cambiados) {
             mensajes.reemplazarEn(posicion, copia);
-            _guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
+            escrituras_.guardarSinEsperar([chatId, copia](LocalStore& s) { return s.upsertMessage(chatId, copia); });
         }
         if (!cambiados.empty()) _avisarMensajeDe(chatId);
     }

@@ -32,7 +32,7 @@ public:
     void ponerContactos(JsonList contactos) override {
         c_._tomarContactos(contactos);
         JsonList copia = c_._contacts;
-        c_._guardarSinEsperar([copia](LocalStore& s) { return s.upsertContacts(copia); });
+        c_.escrituras_.guardarSinEsperar([copia](LocalStore& s) { return s.upsertContacts(copia); });
     }
     void abrirChatPropio(Json chat) override {
         sinClavesLocalesDeChat(chat);

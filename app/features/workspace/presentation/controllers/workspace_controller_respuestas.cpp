@@ -88,7 +88,7 @@ void WorkspaceController::_reemplazarMensajeFino(const QString& chatId, const QS
     if (!i) return;
     mensajes->reemplazarEn(*i, message);
     if (conducta_.cambiaEnElServidor)
-        _guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
+        escrituras_.guardarSinEsperar([chatId, message](LocalStore& s) { return s.upsertMessage(chatId, message); });
     _avisarMensajeDe(chatId);
 }
 

@@ -1,6 +1,7 @@
 // Texts, the ordered send queue, failures and retries of the workspace controller.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "core/lectura_de_mapas.h"
 #include "core/texto_de_error.h"
 
@@ -56,18 +57,11 @@ QCoro::Task<void> escribirLote(std::shared_ptr<LocalStore> store, QString chatId
 
 // The controller's side of the send road's companions. Messages are looked up by chat and id
 // on every call, so that no companion holds a pointer into the chats.
-class WorkspaceController::EnlaceDeEnvios final : public Enlace,
-                                                  public ColaDeEnvios::Anfitrion,
-                                                  public EnviosDeAdjuntos::Anfitrion,
-                                                  public AnuncioDeFallos::Anfitrion,
-                                                  public VerificacionDeReenvios::Anfitrion,
-                                                  public EnviosDeMuestra::Anfitrion {
+class WorkspaceController::EnlaceDeEnvios final : public Enlace, public CaminoDeEnvio::Anfitrion {
 public:
     explicit EnlaceDeEnvios(WorkspaceController& c) : c_(c) {}
 
     // Shared by several companions.
-    bool descartado() const override { return c_.disposed_; }
-    void notificar() override { c_.notifyListeners(); }
     QString chatActivoId() const override { return c_._idDelChatActivo(); }
     bool verMensaje(const QString& chatId, const QString& id,
                     const std::function<void(const Json&)>& ver) const override {
@@ -86,7 +80,7 @@ public:
     // ColaDeEnvios.
     void escribir(const Json& sobre, bool bloqueado) override {
         // Nothing goes to a peer the user blocked: the message fails at once instead.
-        if (!bloqueado) c_.bandejaDeSalida_->enviar(sobre);
+        if (!bloqueado) c_.envio_->bandeja.enviar(sobre);
     }
     bool peerBloqueado(const QString& chatId) const override { return peerBloqueadoEn(c_, c_._chatPorId(chatId)); }
     void alVencer(const QString& chatId, const QString& id) override {
@@ -142,8 +136,8 @@ public:
     bool mostrar(const QString& chatId, const Json& mensaje, const QString& vistaPrevia) override {
         return c_._mostrarAdjunto(chatId, mensaje, vistaPrevia);
     }
-    QString nuevoIdDeTexto() override { return c_._nuevoIdDeTexto(); }
-    QString nuevoIdDeAdjunto() override { return c_._nuevoIdDeAdjunto(); }
+    QString nuevoIdDeTexto() override { return c_.envio_->ids.paraTexto(); }
+    QString nuevoIdDeAdjunto() override { return c_.envio_->ids.paraAdjunto(); }
     void escribirTexto(const QString& texto) override {
         if (!c_.conectado_ || !c_.socket_) return;
         try {
@@ -158,41 +152,19 @@ private:
 void WorkspaceController::_iniciarEnvios() {
     auto* enlace = new EnlaceDeEnvios(*this);
     enlaceDeEnvios_.reset(enlace);
-    idsTemporales_ = std::make_unique<IdsTemporales>(clock_);
-    relojDeActividad_ = std::make_unique<RelojMonotono>(clock_);
-
-    bandejaDeSalida_ = std::make_unique<BandejaDeSalida>(clock_, [this] { return socket_.get(); });
-    colaDeEnvios_ = std::make_unique<ColaDeEnvios>(clock_, *enlace);
-
-    guardadoAnticipado_ = std::make_unique<GuardadoAnticipado>(
+    envio_ = std::make_unique<CaminoDeEnvio>(
+        clock_, contexto(), *enlace, [this] { return socket_.get(); },
         [this](QString chatId, std::vector<Json> mensajes) {
             return escribirLote(localStore_, std::move(chatId), std::move(mensajes));
         },
-        [this](const QString& chatId, const QStringList& ids, std::exception_ptr error) {
-            // Sent anyway: holding them would hold every later message of the chat behind a
-            // broken cache, and the server's copies reach the cache through the live events.
-            if (error)
-                logLine("envio", QStringLiteral("no se guardó ") + ids.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" antes de mandarlo: ") + textoDeError(error));
-            for (const QString& id : ids) colaDeEnvios_->guardado(chatId, id);
-        });
-
-    enviosDeAdjuntos_ = std::make_unique<EnviosDeAdjuntos>(*colaDeEnvios_, progresoDeSubidas_, *enlace);
-    anuncioDeFallos_ = std::make_unique<AnuncioDeFallos>(*enlace);
-    verificacion_ = std::make_unique<VerificacionDeReenvios>(*enlace);
-    if (!conducta_.enviaAlServidor) muestra_ = std::make_unique<EnviosDeMuestra>(clock_, *enlace);
+        !conducta_.enviaAlServidor);
 }
 
-void WorkspaceController::_enlazarSalida(WebSocketClient& socket) { bandejaDeSalida_->enlazar(socket); }
+BandejaDeSalida& WorkspaceController::bandejaDeSalida() { return envio_->bandeja; }
 
-void WorkspaceController::_cerrarEnvios() {
-    colaDeEnvios_->cerrar();
-    guardadoAnticipado_->cerrar();
-    bandejaDeSalida_->vaciar();
-    enviosDeAdjuntos_->cerrar();  // cuts running uploads ("cancelado por el usuario")
-    progresoDeSubidas_.cerrar();
-    if (muestra_) muestra_->cerrar();
-}
+ProgresoDeSubidas& WorkspaceController::progresoDeSubidas() { return envio_->progreso; }
+
+const ColaDeEnvios& WorkspaceController::colaDeEnvios() const { return envio_->cola; }
 
 // ---- Lookup ----
 
@@ -246,18 +218,12 @@ void WorkspaceController::_devolverRespuesta(std::optional<Json> reply) {
 
 // ---- Sending a text ----
 
-QString WorkspaceController::_nuevoIdDeTexto() { return idsTemporales_->paraTexto(); }
-
-QString WorkspaceController::_nuevoIdDeAdjunto() { return idsTemporales_->paraAdjunto(); }
-
-int64_t WorkspaceController::_ahoraMonotono() { return relojDeActividad_->ahora(); }
-
 void WorkspaceController::_marcarActividad(const QString& chatId, const QString& preview) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return;
     (*chat)["lastMessage"] = preview.toStdString();
     (*chat)["lastMessageTime"] = "Ahora";
-    (*chat)["lastMessageAtMs"] = _ahoraMonotono();
+    (*chat)["lastMessageAtMs"] = envio_->reloj.ahora();
     ponerEnSuLugar(chatId);
 }
 
@@ -269,7 +235,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
     if (!mensajes) return;
     const QString chatId = *chatIdActivo;
 
-    const QString tempId = _nuevoIdDeTexto();
+    const QString tempId = envio_->ids.paraTexto();
     const std::optional<Json> reply = _tomarRespuesta();
     std::optional<QString> replyToId;
     if (reply) replyToId = textoDe(*reply, "id");
@@ -299,7 +265,7 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
                     continue;
                 // Ids of their own: two copies into one chat within a millisecond must not
                 // share one.
-                _chats.mensajesEn(i).agregar(Json{{"id", _nuevoIdDeTexto().toStdString()},
+                _chats.mensajesEn(i).agregar(Json{{"id", envio_->ids.paraTexto().toStdString()},
                                                   {"sender", "Tú"},
                                                   {"text", text.toStdString()},
                                                   {"type", "user"},
@@ -322,46 +288,26 @@ void WorkspaceController::sendMessage(const QString& text, const QStringList& me
 
 // ---- The per-chat queue ----
 
-void WorkspaceController::_mandarEnOrden(const QString& chatId, const QString& tempId, const Json& sobre) {
-    colaDeEnvios_->mandarEnOrden(chatId, tempId, sobre);
-}
-
-bool WorkspaceController::_tienePlazoDeEnvio(const QString& tempId) const { return colaDeEnvios_->tienePlazo(tempId); }
-
 void WorkspaceController::_mandarTrasGuardar(const QString& chatId, const QString& tempId, Json copia,
                                              const Json& sobre) {
-    colaDeEnvios_->esperarGuardado(chatId, tempId);
+    envio_->cola.esperarGuardado(chatId, tempId);
     // The write-throughs asked for earlier go first: the store sees every write in order.
-    _vaciarEscrituras();
-    guardadoAnticipado_->guardar(chatId, tempId, std::move(copia));
-    _mandarEnOrden(chatId, tempId, sobre);
+    escrituras_.vaciar();
+    envio_->guardado.guardar(chatId, tempId, std::move(copia));
+    envio_->cola.mandarEnOrden(chatId, tempId, sobre);
 }
 
 // ---- Attachment sends ----
 
-QCoro::Task<void> WorkspaceController::_enviarAdjunto(std::shared_ptr<EnvioDeAdjunto> envio) {
-    return enviosDeAdjuntos_->enviar(std::move(envio));
-}
-
-std::shared_ptr<EnvioDeAdjunto> WorkspaceController::_envioDeAdjunto(const QString& tempId) const {
-    return enviosDeAdjuntos_->de(tempId);
-}
-
 void WorkspaceController::cancelarEnvio(const QString& tempId) {
-    const auto envio = enviosDeAdjuntos_->de(tempId);
+    const auto envio = envio_->adjuntos.de(tempId);
     if (envio && envio->corte) envio->corte->cortar();
 }
 
 // ---- Confirmation and rejection ----
 
-void WorkspaceController::_envioConfirmado(const QString& tempId) {
-    colaDeEnvios_->cancelarPlazo(tempId);
-    enviosDeAdjuntos_->olvidar(tempId);
-    progresoDeSubidas_.terminar(tempId);
-}
-
 void WorkspaceController::_envioRechazado(const QString& chatId, const QString& tempId, const Json& payload) {
-    colaDeEnvios_->cancelarPlazo(tempId);
+    envio_->cola.cancelarPlazo(tempId);
     if (!mensajesDe(chatId)) return;
     const RechazoDelServidor rechazo = rechazoDelServidor(payload);
     _marcarFallido(chatId, tempId, rechazo.causa, rechazo.fallo, rechazo.motivo);
@@ -383,7 +329,7 @@ void WorkspaceController::_marcarFallido(const QString& chatId, const QString& t
 
 void WorkspaceController::_anunciarFallo(const QString& chatId, const QString& messageId) {
     if (disposed_) return;
-    auto t = anuncioDeFallos_->anunciar(chatId, messageId);
+    auto t = envio_->anuncio.anunciar(chatId, messageId);
 }
 
 Json WorkspaceController::_copiaNoEnviada(const Json& message) const {
@@ -395,7 +341,7 @@ Json WorkspaceController::_copiaNoEnviada(const Json& message) const {
 void WorkspaceController::_guardarNoEnviado(const QString& chatId, const Json& message) {
     // Handed to the store's worker now (after the writes asked for before it), not at the
     // next turn of the loop: an unsent message must survive a crash right after it shows.
-    _guardarSinEsperar(
+    escrituras_.guardarSinEsperar(
         [chatId, copia = _copiaNoEnviada(message)](LocalStore& s) { return s.upsertMessage(chatId, copia); });
 }
 
@@ -440,13 +386,13 @@ void WorkspaceController::retrySend(const QString& tempId) {
         return;
     }
 
-    if (!verificacion_->tomarVerificado(tempId)) {
+    if (!envio_->verificacion.tomarVerificado(tempId)) {
         // The user's retry: ask the server first, so that a message that did arrive is
         // matched instead of sent twice.
-        if (verificacion_->verificando(tempId)) return;
+        if (envio_->verificacion.verificando(tempId)) return;
         cambiarMensaje(chatId, tempId, &VerificacionDeReenvios::marcarReintentando);
         _avisarMensajeDe(chatId);
-        auto t = verificacion_->verificarYReintentar(chatId, tempId);
+        auto t = envio_->verificacion.verificarYReintentar(chatId, tempId);
         return;
     }
 
@@ -466,9 +412,9 @@ void WorkspaceController::retrySend(const QString& tempId) {
 QCoro::Task<void> WorkspaceController::_reintentarAdjunto(QString chatId, QString id) {
     const Json* m = _mensajeDelChat(chatId, id);
     if (!m || textoDe(*m, "status") != QStringLiteral("failed")) co_return;
-    colaDeEnvios_->cancelarPlazo(id);
+    envio_->cola.cancelarPlazo(id);
 
-    auto envio = enviosDeAdjuntos_->de(id);
+    auto envio = envio_->adjuntos.de(id);
     if (!envio) {
         FuentesDeArchivo fuentes;
         fuentes.pesoDelArchivo = [](const QString& path) -> std::optional<int64_t> {
@@ -487,7 +433,7 @@ QCoro::Task<void> WorkspaceController::_reintentarAdjunto(QString chatId, QStrin
 
     std::weak_ptr<int> vivo = vida_;
     try {
-        auto envioEnCurso = _enviarAdjunto(envio);
+        auto envioEnCurso = envio_->adjuntos.enviar(envio);
         co_await std::move(envioEnCurso);
     } catch (...) {
         if (vivo.expired()) co_return;
@@ -503,12 +449,12 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     const Json* m = _mensajeDelChat(chatId, messageId);
     if (!m || !esNoEnviado(*m)) return;
 
-    enviosDeAdjuntos_->quitar(messageId);
+    envio_->adjuntos.quitar(messageId);
     // Its timer, and its turn when it still waits behind an upload: it must never leave.
-    colaDeEnvios_->quitar(chatId, messageId);
-    bandejaDeSalida_->descartar(messageId);
+    envio_->cola.quitar(chatId, messageId);
+    envio_->bandeja.descartar(messageId);
     quitados_.insert(messageId);
-    verificacion_->anotarQuitado(messageId);
+    envio_->verificacion.anotarQuitado(messageId);
     seleccion.quitar(messageId);
 
     Json* chat = _chatPorId(chatId);
@@ -522,7 +468,7 @@ void WorkspaceController::quitarMensajeNoEnviado(const QString& messageId) {
     if (eraElUltimo) quita = vistaPreviaSinElUltimo(*chat, mensajes->ultimo());
     if (quita.reordenar) ponerEnSuLugar(chatId);
     if (quita.vistaPreviaCambiada) _persistChat(chatId);
-    _guardarSinEsperar([chatId, messageId](LocalStore& s) { return s.deleteMessage(chatId, messageId); });
+    escrituras_.guardarSinEsperar([chatId, messageId](LocalStore& s) { return s.deleteMessage(chatId, messageId); });
     _avisarMensajeDe(chatId);
 }
 

@@ -1,6 +1,7 @@
 // The start-up load of a session, disconnection and disposal.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "features/workspace/presentation/controllers/lista/perfil_y_contactos.h"
 #include "features/workspace/data/live/reparto_por_turnos.h"
 #include "core/lectura_de_mapas.h"
@@ -134,7 +135,7 @@ QCoro::Task<bool> WorkspaceController::_cargarDelDisco() {
 QCoro::Task<void> WorkspaceController::loadFromBackend() {
     if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
-    _vaciarEscrituras();
+    escrituras_.vaciar();
     auto servidor = servidor_;
     auto muerto = [&] { return vivo.expired() || disposed_; };
 
@@ -166,7 +167,7 @@ QCoro::Task<void> WorkspaceController::loadFromBackend() {
             if (muerto()) co_return;
             _tomarContactos(contactos);
             JsonList copiaContactos = _contacts;
-            _guardarSinEsperar([copiaContactos](LocalStore& s) { return s.upsertContacts(copiaContactos); });
+            escrituras_.guardarSinEsperar([copiaContactos](LocalStore& s) { return s.upsertContacts(copiaContactos); });
         } catch (...) {
             if (muerto()) co_return;
         }
@@ -238,11 +239,10 @@ void WorkspaceController::dispose() {
     if (socket_) socket_->disconnect();
     // Send timers, running uploads and their progress; then playback, recording, the
     // chain and the audio service.
-    _cerrarEnvios();
-    _cerrarVoz();
+    envio_->cerrar();
+    notasDeVoz().cerrar();
     // Nothing queued for the store may be lost with the controller.
-    _vaciarEscrituras();
-    vaciado_.cancel();
+    escrituras_.cerrar();
 }
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 // Keeping the chat list and the message lists in step with the server and the local store.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "features/workspace/presentation/controllers/entero_de_numero.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "core/lectura_de_mapas.h"
@@ -72,79 +73,9 @@ struct WorkspaceController::CargaEnCurso {
 
 // ---- Store helpers ----
 
-void WorkspaceController::_guardarSinEsperar(std::function<QCoro::Task<void>(LocalStore&)> escritura) {
-    _vaciarEscrituras();
-    _empezarEscritura(std::move(escritura));
-}
-
 LocalStore& WorkspaceController::localStore() const {
-    const_cast<WorkspaceController*>(this)->_vaciarEscrituras();
+    const_cast<WorkspaceController*>(this)->escrituras_.vaciar();
     return *localStore_;
-}
-
-void WorkspaceController::_programarVaciado() {
-    if (vaciadoProgramado_) return;
-    vaciadoProgramado_ = true;
-    vaciado_ = clock_.singleShot(0, [this] {
-        vaciadoProgramado_ = false;
-        _vaciarEscrituras();
-    });
-}
-
-void WorkspaceController::_guardarMensaje(const QString& chatId, Json message) {
-    // The store skips a message without an id; the key is the id's text, as the store's.
-    if (!message.is_object()) return;
-    const auto it = message.find("id");
-    if (it == message.end() || it->is_null()) return;
-    std::string clave = it->is_string() ? it->get<std::string>() : it->dump();
-    if (clave.empty()) return;
-    const auto [pos, nuevo] = indiceDeMensajePorGuardar_.emplace(std::move(clave), mensajesPorGuardar_.size());
-    if (nuevo)
-        mensajesPorGuardar_.emplace_back(chatId, std::move(message));
-    else
-        mensajesPorGuardar_[pos->second] = {chatId, std::move(message)};
-    _programarVaciado();
-}
-
-void WorkspaceController::_vaciarEscrituras() {
-    if (!chatsPorGuardar_.empty()) {
-        // One copy of each chat map per turn, as it is now (a chat removed since is not
-        // stored again).
-        JsonList chats;
-        chats.reserve(chatsPorGuardar_.size());
-        for (const QString& id : chatsPorGuardar_)
-            if (const Json* chat = std::as_const(*this)._chatPorId(id)) chats.push_back(*chat);
-        chatsPorGuardar_.clear();
-        chatsAnotados_.clear();
-        _empezarEscritura(
-            [chats = std::move(chats)](LocalStore& s) mutable { return s.upsertChats(std::move(chats)); });
-    }
-    if (!mensajesPorGuardar_.empty()) {
-        // Each id is queued once, so grouping by chat changes no outcome.
-        std::vector<std::pair<QString, JsonList>> porChat;
-        std::map<QString, size_t> indice;
-        for (auto& [chatId, m] : mensajesPorGuardar_) {
-            const auto [pos, nuevo] = indice.emplace(chatId, porChat.size());
-            if (nuevo) porChat.emplace_back(chatId, JsonList{});
-            porChat[pos->second].second.push_back(std::move(m));
-        }
-        mensajesPorGuardar_.clear();
-        indiceDeMensajePorGuardar_.clear();
-        for (auto& [chatId, lista] : porChat)
-            _empezarEscritura([chatId = chatId, lista = std::move(lista)](LocalStore& s) mutable {
-                return s.upsertMessages(chatId, std::move(lista));
-            });
-    }
-}
-
-void WorkspaceController::_empezarEscritura(std::function<QCoro::Task<void>(LocalStore&)> escritura) {
-    auto tarea = [](std::shared_ptr<LocalStore> store,
-                    std::function<QCoro::Task<void>(LocalStore&)> f) -> QCoro::Task<void> {
-        try {
-            co_await f(*store);
-        } catch (...) {}
-    };
-    auto t = tarea(localStore_, std::move(escritura));
 }
 
 void WorkspaceController::_persistChat(const QString& chatId) {
@@ -153,14 +84,7 @@ void WorkspaceController::_persistChat(const QString& chatId) {
     // Written (and so marked as changed) only when the preview's tick is not up to date.
     const Json* ultimo = mensajesDe(chatId)->ultimo();
     if (!tildeDeVistaPreviaAlDia(*visto, ultimo)) anotarTildeDeVistaPrevia(*_chatPorId(chatId), ultimo);
-    _guardarChatTalCual(chatId);
-}
-
-void WorkspaceController::_guardarChatTalCual(const QString& chatId) {
-    if (!std::as_const(*this)._chatPorId(chatId)) return;
-    // Only the id now: the copy is made once, when the turn's writes start.
-    if (chatsAnotados_.insert(chatId).second) chatsPorGuardar_.push_back(chatId);
-    _programarVaciado();
+    escrituras_.guardarChat(chatId);
 }
 
 bool WorkspaceController::_isViewingChat(const std::optional<QString>& chatId) const {
@@ -247,7 +171,7 @@ bool WorkspaceController::_esAdjunto(const Json& m) {
 void WorkspaceController::_explicarAdjuntoDelDisco(Json& m) const {
     if (!tieneElEstado(m, "failed") || !_esAdjunto(m)) return;
     // A send of this run explains its own failure.
-    if (const auto id = idDelElemento(m); id && _envioDeAdjunto(*id)) return;
+    if (const auto id = idDelElemento(m); id && envio_->adjuntos.de(*id)) return;
     m.erase("uploadProgress");
     const Json* codigo = campo(m, "falloCodigo");
     if (codigo && codigo->is_string() && *codigo == "muy_grande") return;
@@ -319,7 +243,7 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
                 _anotarConfirmado(tempId, servidor != reemplazadosEnLaTanda.end()
                                               ? QString::fromStdString(servidor->second)
                                               : QString());
-                _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
+                escrituras_.guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
                 continue;
             }
             if (tieneElEstado(m, "pending")) m["status"] = "failed";
@@ -390,12 +314,12 @@ bool WorkspaceController::_reconciliarPendientes(const QString& chatId, const Js
             const Json* hid = campo(held, "id");
             const QString tempId = hid && hid->is_string() ? QString::fromStdString(hid->get<std::string>())
                                                            : QString::fromStdString(hid ? hid->dump() : "");
-            _envioConfirmado(tempId);
+            envio_->confirmado(tempId);
             _anotarConfirmado(tempId, mid.value_or(QString()));
             Json m = original;
             sinClavesLocales(m);
             lista->reemplazarEn(i, std::move(m));
-            _guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
+            escrituras_.guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
             cambio = true;
             break;
         }
@@ -458,7 +382,7 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
         if (!id || ids.count(*id)) continue;
         _olvidarEstadoDelChat(*id);
         const QString quitado = *id;
-        _guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
+        escrituras_.guardarSinEsperar([quitado](LocalStore& s) { return s.removeChat(quitado); });
     }
     // A chat with loaded messages keeps them; the others take what the server sent, in the
     // list's order of activity (the server's order is not the list's).
@@ -475,10 +399,10 @@ void WorkspaceController::_guardarChatsYRecargar(const std::vector<std::pair<QSt
     // their new reload marks.
     for (const auto& [id, desde] : recargas) {
         const int64_t t = desde - 1;
-        _guardarSinEsperar([id = id, t](LocalStore& s) { return s.retrocederCursorDeSync(id, t); });
+        escrituras_.guardarSinEsperar([id = id, t](LocalStore& s) { return s.retrocederCursorDeSync(id, t); });
     }
     JsonList copia = _chats.chats();
-    _guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
+    escrituras_.guardarSinEsperar([copia](LocalStore& s) { return s.upsertChats(copia); });
     for (const auto& [id, desde] : recargas) auto t = _recargarRetenidos(id, desde);
 }
 
@@ -525,7 +449,7 @@ QCoro::Task<void> WorkspaceController::loadMessages(QString chatId) {
 
 QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
     std::weak_ptr<int> vivo = vida_;
-    _vaciarEscrituras();
+    escrituras_.vaciar();
     auto store = localStore_;
     auto servidor = servidor_;
     auto muerto = [&] { return vivo.expired() || disposed_; };
@@ -565,13 +489,13 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
         if (const auto it = recargasRetenidas_.find(chatId); it != recargasRetenidas_.end() && it->second != retenida)
             llegoDespues = it->second;
         recargasRetenidas_.erase(chatId);
-        if (!synced) _guardarSinEsperar([chatId](LocalStore& s) { return s.markHistorySynced(chatId); });
+        if (!synced) escrituras_.guardarSinEsperar([chatId](LocalStore& s) { return s.markHistorySynced(chatId); });
         std::optional<int64_t> inicio = cursor;
         if (!cursor) inicio = tanda.size() >= static_cast<size_t>(kPagina) ? masViejoDe(tanda) : 0;
         if (tanda.empty()) {
             if (inicio) {
                 const int64_t t = *inicio;
-                _guardarSinEsperar([chatId, t](LocalStore& s) { return s.bajarInicioContiguo(chatId, t); });
+                escrituras_.guardarSinEsperar([chatId, t](LocalStore& s) { return s.bajarInicioContiguo(chatId, t); });
             }
         } else {
             // The store gets its own copy; the page then moves into the timeline.
@@ -590,7 +514,7 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
             // Back in the store too, so that a program killed before the fetch ends still
             // fetches at its next start.
             const int64_t desde = *llegoDespues;
-            _guardarSinEsperar([chatId, desde](LocalStore& s) { return s.retrocederCursorDeSync(chatId, desde); });
+            escrituras_.guardarSinEsperar([chatId, desde](LocalStore& s) { return s.retrocederCursorDeSync(chatId, desde); });
             co_await _traerNuevos(chatId, llegoDespues);
         }
     } catch (...) {
@@ -602,7 +526,7 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
 QCoro::Task<void> WorkspaceController::_guardarTandaSincronizada(QString chatId, JsonList tanda,
                                                                  std::optional<int64_t> nuevo,
                                                                  std::optional<int64_t> inicio) {
-    _vaciarEscrituras();
+    escrituras_.vaciar();
     auto store = localStore_;
     try {
         if (!tanda.empty()) co_await store->upsertMessages(chatId, tanda);
@@ -646,7 +570,7 @@ QCoro::Task<JsonList> WorkspaceController::_pedirDesde(QString chatId, std::opti
 
 QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optional<int64_t> desde) {
     std::weak_ptr<int> vivo = vida_;
-    _vaciarEscrituras();
+    escrituras_.vaciar();
     auto store = localStore_;
     try {
         std::optional<int64_t> cursor;
@@ -669,7 +593,7 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
 
 QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_t desde) {
     std::weak_ptr<int> vivo = vida_;
-    _vaciarEscrituras();
+    escrituras_.vaciar();
     auto store = localStore_;
     const int64_t t = desde - 1;
     try {

@@ -72,7 +72,7 @@ public:
         }
         Json* chat = c_._chatParaTareas(chatId, cambiadas);
         (*chat)["milestones"] = std::move(tareas);
-        c_._guardarChatTalCual(chatId);
+        c_.escrituras_.guardarChat(chatId);
     }
 
     // Built after the controller's reference, which it reaches through this link.

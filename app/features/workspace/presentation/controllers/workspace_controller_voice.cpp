@@ -3,6 +3,7 @@
 // the demo note.
 
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "core/lectura_de_mapas.h"
 
 #include "core/log.h"
@@ -39,9 +40,7 @@ QString idDeLaNota(const Json& map) { return textoDe(map, "id").value_or(QString
 
 }  // namespace
 
-class WorkspaceController::EnlaceDeVoz final : public Enlace,
-                                               public AnfitrionDeNotas,
-                                               public ColeccionDeStickers::Anfitrion {
+class WorkspaceController::EnlaceDeVoz final : public Enlace, public AnfitrionDeNotas {
 public:
     explicit EnlaceDeVoz(WorkspaceController& c) : c_(c) {}
 
@@ -49,8 +48,6 @@ public:
     bool chatCerrado() const override { return c_.chatCerrado_; }
     std::optional<Json> mensajeActivo(int index) const override;
     Json mensajesActivos() const override;
-    bool descartado() const override { return c_.disposed_; }
-    void notificar() override { c_.notifyListeners(); }
     void agrupar(const std::function<void()>& cambio) override { c_.agrupar(cambio); }
     void avisarAudio() override { c_.avisoDeAudio.avisar(); }
     void alFallarGrabacion(const QString& texto) override { Q_EMIT c_.alFallarGrabacion(texto); }
@@ -59,6 +56,10 @@ public:
     void devolverRespuesta(std::optional<Json> reply) override { c_._devolverRespuesta(std::move(reply)); }
     QCoro::Task<void> enviarNotaGrabada(QString chatId, NotaGrabada nota, QString extension,
                                         std::optional<Json> reply) override;
+
+    // Built by _tomarOpcionesDeVoz(); they go before this side that they ask.
+    std::unique_ptr<NotasDeVoz> notas;
+    std::unique_ptr<ColeccionDeStickers> stickers;
 
 private:
     WorkspaceController& c_;
@@ -73,16 +74,20 @@ void WorkspaceController::_tomarOpcionesDeVoz(Opciones& opciones) {
     servicios.audio = std::move(opciones.audio);
     servicios.sonidoDeTransicion = std::move(opciones.sonidoDeTransicion);
     servicios.velocidadDeAudio = opciones.velocidadDeAudio;
-    notas_ = std::make_unique<NotasDeVoz>(clock_, conducta_.enviaAlServidor, std::move(servicios), *enlace);
+    enlace->notas = std::make_unique<NotasDeVoz>(clock_, conducta_.enviaAlServidor, std::move(servicios),
+                                                contexto(), *enlace);
     std::unique_ptr<AccesoAStickers> acceso;
     if (conducta_.enviaAlServidor) acceso = std::make_unique<StickersDelServidor>(servidor_);
-    stickers_ =
-        std::make_unique<ColeccionDeStickers>(std::move(acceso), std::move(opciones.fabricaDeStickers), *enlace);
+    enlace->stickers =
+        std::make_unique<ColeccionDeStickers>(std::move(acceso), std::move(opciones.fabricaDeStickers), contexto());
+    enlace->notas->iniciar();
 }
 
-void WorkspaceController::_iniciarVoz() { notas_->iniciar(); }
+NotasDeVoz& WorkspaceController::notasDeVoz() const { return *static_cast<EnlaceDeVoz&>(*enlaceDeVoz_).notas; }
 
-void WorkspaceController::_cerrarVoz() { notas_->cerrar(); }
+ColeccionDeStickers& WorkspaceController::coleccionDeStickers() const {
+    return *static_cast<EnlaceDeVoz&>(*enlaceDeVoz_).stickers;
+}
 
 QString WorkspaceController::_idDelChatActivo() const { return idDeLaNota(activeChat()); }
 
@@ -109,7 +114,7 @@ QCoro::Task<void> WorkspaceController::EnlaceDeVoz::enviarNotaGrabada(QString ch
         logLine("VOZ", QStringLiteral("el chat %1 ya no está → no se envía").arg(chatId));
         co_return;
     }
-    const QString tempId = c._nuevoIdDeAdjunto();
+    const QString tempId = c.envio_->ids.paraAdjunto();
     mensajes->agregar(mensajeDeNotaGrabada(tempId, nota.segundos, nota.ruta, reply));
     c._marcarActividad(chatId, vistaPreviaDeNotaDeVoz(std::optional<double>(nota.segundos)));
     c.notifyListeners();
@@ -123,125 +128,121 @@ QCoro::Task<void> WorkspaceController::EnlaceDeVoz::enviarNotaGrabada(QString ch
                                       std::nullopt, std::nullopt);
     };
     auto envio = envioDeNotaGrabada(chatId, tempId, nota.segundos, nota.ruta, extension, replyToId, std::move(subir));
-    auto tarea = c._enviarAdjunto(std::move(envio));
+    auto tarea = c.envio_->adjuntos.enviar(std::move(envio));
     co_await std::move(tarea);
 }
 
 // ---- Recording ----
 
-void OperacionesDeVozYStickers::startInlineRecording() { controlador().notas_->startInlineRecording(); }
+void OperacionesDeVozYStickers::startInlineRecording() { controlador().notasDeVoz().startInlineRecording(); }
 
 void OperacionesDeVozYStickers::updateInlineRecordingDrag(double dx) {
-    controlador().notas_->updateInlineRecordingDrag(dx);
+    controlador().notasDeVoz().updateInlineRecordingDrag(dx);
 }
 
 void OperacionesDeVozYStickers::updateInlineRecordingDragY(double dy) {
-    controlador().notas_->updateInlineRecordingDragY(dy);
+    controlador().notasDeVoz().updateInlineRecordingDragY(dy);
 }
 
 ResultadoDeSoltar OperacionesDeVozYStickers::stopInlineRecording() {
-    return controlador().notas_->stopInlineRecording();
+    return controlador().notasDeVoz().stopInlineRecording();
 }
 
 ResultadoDeSoltar OperacionesDeVozYStickers::cancelInlineRecording() {
-    return controlador().notas_->cancelInlineRecording();
+    return controlador().notasDeVoz().cancelInlineRecording();
 }
 
 QCoro::Task<void> OperacionesDeVozYStickers::sendRecordedAudio(int seconds) {
-    return controlador().notas_->sendRecordedAudio(seconds);
+    return controlador().notasDeVoz().sendRecordedAudio(seconds);
 }
 
-QCoro::Task<void> OperacionesDeVozYStickers::discardRecording() { return controlador().notas_->discardRecording(); }
+QCoro::Task<void> OperacionesDeVozYStickers::discardRecording() { return controlador().notasDeVoz().discardRecording(); }
 
 QCoro::Task<void> OperacionesDeVozYStickers::stopLockedToPreview() {
-    return controlador().notas_->stopLockedToPreview();
+    return controlador().notasDeVoz().stopLockedToPreview();
 }
 
 QCoro::Task<void> OperacionesDeVozYStickers::cancelLockedRecording() {
-    return controlador().notas_->cancelLockedRecording();
+    return controlador().notasDeVoz().cancelLockedRecording();
 }
 
-void OperacionesDeVozYStickers::playPreview() { controlador().notas_->playPreview(); }
+void OperacionesDeVozYStickers::playPreview() { controlador().notasDeVoz().playPreview(); }
 
-QCoro::Task<void> OperacionesDeVozYStickers::sendPreview() { return controlador().notas_->sendPreview(); }
+QCoro::Task<void> OperacionesDeVozYStickers::sendPreview() { return controlador().notasDeVoz().sendPreview(); }
 
-QCoro::Task<void> OperacionesDeVozYStickers::discardPreview() { return controlador().notas_->discardPreview(); }
+QCoro::Task<void> OperacionesDeVozYStickers::discardPreview() { return controlador().notasDeVoz().discardPreview(); }
 
-std::vector<double> OperacionesDeVozYStickers::liveAmplitudes() const { return controlador().notas_->liveAmplitudes(); }
+std::vector<double> OperacionesDeVozYStickers::liveAmplitudes() const { return controlador().notasDeVoz().liveAmplitudes(); }
 
-std::optional<QString> OperacionesDeVozYStickers::previewPath() const { return controlador().notas_->previewPath(); }
+std::optional<QString> OperacionesDeVozYStickers::previewPath() const { return controlador().notasDeVoz().previewPath(); }
 
-std::optional<int> OperacionesDeVozYStickers::previewSeconds() const { return controlador().notas_->previewSeconds(); }
+std::optional<int> OperacionesDeVozYStickers::previewSeconds() const { return controlador().notasDeVoz().previewSeconds(); }
 
 std::optional<QString> OperacionesDeVozYStickers::rutaDeGrabacion() const {
-    return controlador().notas_->rutaDeGrabacion();
+    return controlador().notasDeVoz().rutaDeGrabacion();
 }
 
 void OperacionesDeVozYStickers::sendAudioMessage(int seconds, const QString& label) {
-    if (controlador().disposed_ || !controlador().muestra_) return;
-    controlador().muestra_->notaDeVoz(controlador()._idDelChatActivo(), seconds, label);
+    if (controlador().disposed_ || !controlador().envio_->muestra) return;
+    controlador().envio_->muestra->notaDeVoz(controlador()._idDelChatActivo(), seconds, label);
 }
 
-bool OperacionesDeVozYStickers::isRecordingInline() const { return controlador().notas_->isRecordingInline(); }
+bool OperacionesDeVozYStickers::isRecordingInline() const { return controlador().notasDeVoz().isRecordingInline(); }
 
-bool OperacionesDeVozYStickers::isRecordingLocked() const { return controlador().notas_->isRecordingLocked(); }
+bool OperacionesDeVozYStickers::isRecordingLocked() const { return controlador().notasDeVoz().isRecordingLocked(); }
 
-bool OperacionesDeVozYStickers::recordingCancelled() const { return controlador().notas_->recordingCancelled(); }
+bool OperacionesDeVozYStickers::recordingCancelled() const { return controlador().notasDeVoz().recordingCancelled(); }
 
-bool OperacionesDeVozYStickers::isRecordingPreview() const { return controlador().notas_->isRecordingPreview(); }
+bool OperacionesDeVozYStickers::isRecordingPreview() const { return controlador().notasDeVoz().isRecordingPreview(); }
 
-int OperacionesDeVozYStickers::inlineRecordingSeconds() const { return controlador().notas_->inlineRecordingSeconds(); }
+int OperacionesDeVozYStickers::inlineRecordingSeconds() const { return controlador().notasDeVoz().inlineRecordingSeconds(); }
 
-double OperacionesDeVozYStickers::recordingDragX() const { return controlador().notas_->recordingDragX(); }
+double OperacionesDeVozYStickers::recordingDragX() const { return controlador().notasDeVoz().recordingDragX(); }
 
-double OperacionesDeVozYStickers::recordingDragY() const { return controlador().notas_->recordingDragY(); }
+double OperacionesDeVozYStickers::recordingDragY() const { return controlador().notasDeVoz().recordingDragY(); }
 
 // ---- Playback ----
 
 void OperacionesDeVozYStickers::playChatAudio(int index, int seconds) {
-    controlador().notas_->playChatAudio(index, seconds);
+    controlador().notasDeVoz().playChatAudio(index, seconds);
 }
 
-void OperacionesDeVozYStickers::stopChatAudio() { controlador().notas_->stopChatAudio(); }
+void OperacionesDeVozYStickers::stopChatAudio() { controlador().notasDeVoz().stopChatAudio(); }
 
-void OperacionesDeVozYStickers::pauseChatAudio() { controlador().notas_->pauseChatAudio(); }
+void OperacionesDeVozYStickers::pauseChatAudio() { controlador().notasDeVoz().pauseChatAudio(); }
 
 void OperacionesDeVozYStickers::seekChatAudio(int index, double fraction, int noteSeconds) {
-    controlador().notas_->seekChatAudio(index, fraction, noteSeconds);
+    controlador().notasDeVoz().seekChatAudio(index, fraction, noteSeconds);
 }
 
-void WorkspaceController::_retrocederNota(int64_t ms) { notas_->_retrocederNota(ms); }
-
 std::optional<int> OperacionesDeVozYStickers::playingChatAudioIndex() const {
-    return controlador().notas_->playingChatAudioIndex();
+    return controlador().notasDeVoz().playingChatAudioIndex();
 }
 
 std::optional<int> OperacionesDeVozYStickers::loadingChatAudioIndex() const {
-    return controlador().notas_->loadingChatAudioIndex();
+    return controlador().notasDeVoz().loadingChatAudioIndex();
 }
 
-int OperacionesDeVozYStickers::chatPlaybackSeconds() const { return controlador().notas_->chatPlaybackSeconds(); }
+int OperacionesDeVozYStickers::chatPlaybackSeconds() const { return controlador().notasDeVoz().chatPlaybackSeconds(); }
 
-double OperacionesDeVozYStickers::chatPlaybackProgress() const { return controlador().notas_->chatPlaybackProgress(); }
+double OperacionesDeVozYStickers::chatPlaybackProgress() const { return controlador().notasDeVoz().chatPlaybackProgress(); }
 
-int OperacionesDeVozYStickers::duracionDeNota() const { return controlador().notas_->duracionDeNota(); }
+int OperacionesDeVozYStickers::duracionDeNota() const { return controlador().notasDeVoz().duracionDeNota(); }
 
 std::optional<int> OperacionesDeVozYStickers::audioEnPausaIndex() const {
-    return controlador().notas_->audioEnPausaIndex();
+    return controlador().notasDeVoz().audioEnPausaIndex();
 }
 
 std::optional<int> OperacionesDeVozYStickers::velocidadEnGraciaIndex() const {
-    return controlador().notas_->velocidadEnGraciaIndex();
+    return controlador().notasDeVoz().velocidadEnGraciaIndex();
 }
 
 // ---- Chat switches ----
 
-void WorkspaceController::_abrirChatVoz(const QString& chatId) { notas_->abrirChat(chatId); }
-
 void WorkspaceController::cerrarChat() {
     if (chatCerrado_ || disposed_) return;
     agrupar([&] {
-        notas_->cerrarChat();
+        notasDeVoz().cerrarChat();
         stopTyping();
         chatCerrado_ = true;
         notifyListeners();
@@ -250,35 +251,35 @@ void WorkspaceController::cerrarChat() {
 
 // ---- Sticker collection ----
 
-const QStringList& OperacionesDeVozYStickers::misStickers() const { return controlador().stickers_->misStickers(); }
+const QStringList& OperacionesDeVozYStickers::misStickers() const { return controlador().coleccionDeStickers().misStickers(); }
 
-const std::set<QString>& WorkspaceController::_stickersAnimados() const { return stickers_->animados(); }
+const std::set<QString>& WorkspaceController::_stickersAnimados() const { return coleccionDeStickers().animados(); }
 
-bool OperacionesDeVozYStickers::stickersCargados() const { return controlador().stickers_->stickersCargados(); }
+bool OperacionesDeVozYStickers::stickersCargados() const { return controlador().coleccionDeStickers().stickersCargados(); }
 
 QCoro::Task<void> OperacionesDeVozYStickers::loadStickers(bool forzar) {
-    return controlador().stickers_->loadStickers(forzar);
+    return controlador().coleccionDeStickers().loadStickers(forzar);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeVozYStickers::uploadSticker(QByteArray bytes,
                                                                              std::optional<QRect> recorte) {
-    return controlador().stickers_->uploadSticker(std::move(bytes), recorte);
+    return controlador().coleccionDeStickers().uploadSticker(std::move(bytes), recorte);
 }
 
 bool OperacionesDeVozYStickers::tengoSticker(const std::optional<QString>& mediaUrl) const {
-    return controlador().stickers_->tengoSticker(mediaUrl);
+    return controlador().coleccionDeStickers().tengoSticker(mediaUrl);
 }
 
 bool OperacionesDeVozYStickers::esStickerFavorito(const std::optional<QString>& mediaUrl) const {
-    return controlador().stickers_->esStickerFavorito(mediaUrl);
+    return controlador().coleccionDeStickers().esStickerFavorito(mediaUrl);
 }
 
 QCoro::Task<bool> OperacionesDeVozYStickers::adoptSticker(QString mediaUrl) {
-    return controlador().stickers_->adoptSticker(std::move(mediaUrl));
+    return controlador().coleccionDeStickers().adoptSticker(std::move(mediaUrl));
 }
 
 QCoro::Task<bool> OperacionesDeVozYStickers::marcarStickerFavorito(QString mediaUrl, bool favorito) {
-    return controlador().stickers_->marcarStickerFavorito(std::move(mediaUrl), favorito);
+    return controlador().coleccionDeStickers().marcarStickerFavorito(std::move(mediaUrl), favorito);
 }
 
 WorkspaceController& OperacionesDeVozYStickers::controlador() { return static_cast<WorkspaceController&>(*this); }

@@ -12,8 +12,9 @@
 namespace tolvan {
 
 // What the voice notes need of the workspace controller that owns them: the open chat and
-// its messages (as copies), the reply target, the send of a recorded file through the
-// attachment road, and notification. The controller outlives its voice notes.
+// its messages (as copies), the reply target and the send of a recorded file through the
+// attachment road (disposal and notification are the controller's shared context). The
+// controller outlives its voice notes.
 class AnfitrionDeNotas {
 public:
     virtual ~AnfitrionDeNotas() = default;
@@ -26,10 +27,6 @@ public:
     virtual std::optional<Json> mensajeActivo(int index) const = 0;
     // The active chat's message list; an empty array when it has none.
     virtual Json mensajesActivos() const = 0;
-    // The controller was disposed: nothing more is reported or sent.
-    virtual bool descartado() const = 0;
-
-    virtual void notificar() = 0;
     // Runs `cambio` with notifications batched: one at most at its end.
     virtual void agrupar(const std::function<void()>& cambio) = 0;
     // The fine audio signal: every playback position change.

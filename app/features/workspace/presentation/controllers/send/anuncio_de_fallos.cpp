@@ -16,7 +16,8 @@ bool sigueFallido(const Json& m) {
 
 }  // namespace
 
-AnuncioDeFallos::AnuncioDeFallos(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+AnuncioDeFallos::AnuncioDeFallos(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    : contexto_(contexto), anfitrion_(anfitrion) {}
 
 AnuncioDeFallos::~AnuncioDeFallos() = default;
 

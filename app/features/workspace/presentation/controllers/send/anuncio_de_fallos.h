@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -22,7 +23,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
         virtual bool conectado() const = 0;
         // Runs `ver` on the message with that id in that chat; false when there is none.
         virtual bool verMensaje(const QString& chatId, const QString& id,
@@ -40,7 +40,7 @@ public:
     };
 
     // The owner outlives the notice.
-    explicit AnuncioDeFallos(Anfitrion& anfitrion);
+    AnuncioDeFallos(ContextoDelControlador& contexto, Anfitrion& anfitrion);
     ~AnuncioDeFallos();
     AnuncioDeFallos(const AnuncioDeFallos&) = delete;
     AnuncioDeFallos& operator=(const AnuncioDeFallos&) = delete;
@@ -48,8 +48,9 @@ public:
     QCoro::Task<void> anunciar(QString chatId, QString messageId);
 
 private:
-    bool descartado() const { return anfitrion_.descartado(); }
+    bool descartado() const { return contexto_.descartado(); }
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };

@@ -6,7 +6,8 @@
 
 namespace tolvan {
 
-ColaDeEnvios::ColaDeEnvios(Clock& clock, Anfitrion& anfitrion) : clock_(clock), anfitrion_(anfitrion) {}
+ColaDeEnvios::ColaDeEnvios(Clock& clock, ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    : clock_(clock), contexto_(contexto), anfitrion_(anfitrion) {}
 
 ColaDeEnvios::~ColaDeEnvios() { cerrar(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "core/json.h"
 
@@ -53,14 +54,12 @@ public:
         virtual void alVencer(const QString& chatId, const QString& id) = 0;
         // A send to a blocked peer: called on the next turn of the loop instead of a timer.
         virtual void alBloqueado(const QString& chatId, const QString& id) = 0;
-        // The owner was disposed: nothing more is written.
-        virtual bool descartado() const = 0;
         // A turn stopped waiting for its store write after kEsperaDeGuardadoMs.
         virtual void sinGuardar(const QString& chatId, const QString& id) = 0;
     };
 
     // The owner outlives the queue.
-    ColaDeEnvios(Clock& clock, Anfitrion& anfitrion);
+    ColaDeEnvios(Clock& clock, ContextoDelControlador& contexto, Anfitrion& anfitrion);
     ~ColaDeEnvios();
     ColaDeEnvios(const ColaDeEnvios&) = delete;
     ColaDeEnvios& operator=(const ColaDeEnvios&) = delete;
@@ -102,11 +101,13 @@ public:
     void cerrar();
 
 private:
-    bool descartado() const { return anfitrion_.descartado(); }
+    // The owner was disposed: nothing more is written.
+    bool descartado() const { return contexto_.descartado(); }
     void armarPlazo(const QString& chatId, const QString& id, bool bloqueado);
     void soltarGuardado(const QString& chatId, const QString& id, bool porPlazo);
 
     Clock& clock_;
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::map<QString, std::vector<TurnoDeEnvio>> turnosPorChat_;
     std::map<QString, Timer> plazos_;

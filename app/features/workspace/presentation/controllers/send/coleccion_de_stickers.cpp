@@ -11,8 +11,8 @@
 namespace tolvan {
 
 ColeccionDeStickers::ColeccionDeStickers(std::unique_ptr<AccesoAStickers> acceso, FabricaDeStickers fabrica,
-                                         Anfitrion& anfitrion)
-    : acceso_(std::move(acceso)), fabrica_(std::move(fabrica)), anfitrion_(anfitrion) {}
+                                         ContextoDelControlador& contexto)
+    : acceso_(std::move(acceso)), fabrica_(std::move(fabrica)), contexto_(contexto) {}
 
 ColeccionDeStickers::~ColeccionDeStickers() = default;
 

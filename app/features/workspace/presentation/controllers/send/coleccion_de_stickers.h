@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/multimedia/services/fabrica_de_stickers.h"
 
@@ -36,17 +37,10 @@ public:
 // is not disturbed) and is followed by one notification.
 class ColeccionDeStickers {
 public:
-    // What the collection needs of its owner.
-    class Anfitrion {
-    public:
-        virtual ~Anfitrion() = default;
-        // The collection changed.
-        virtual void notificar() = 0;
-    };
-
     // Without access (demo mode) nothing is loaded and every change gives false. The owner
-    // outlives the collection.
-    ColeccionDeStickers(std::unique_ptr<AccesoAStickers> acceso, FabricaDeStickers fabrica, Anfitrion& anfitrion);
+    // (notified when the collection changed) outlives the collection.
+    ColeccionDeStickers(std::unique_ptr<AccesoAStickers> acceso, FabricaDeStickers fabrica,
+                        ContextoDelControlador& contexto);
     ~ColeccionDeStickers();
     ColeccionDeStickers(const ColeccionDeStickers&) = delete;
     ColeccionDeStickers& operator=(const ColeccionDeStickers&) = delete;
@@ -72,11 +66,11 @@ public:
     QCoro::Task<bool> marcarStickerFavorito(QString mediaUrl, bool favorito);
 
 private:
-    void notificar() { anfitrion_.notificar(); }
+    void notificar() { contexto_.notificar(); }
 
     std::unique_ptr<AccesoAStickers> acceso_;
     FabricaDeStickers fabrica_;
-    Anfitrion& anfitrion_;
+    ContextoDelControlador& contexto_;
     QStringList misStickers_;
     std::set<QString> favoritos_;
     std::set<QString> animados_;

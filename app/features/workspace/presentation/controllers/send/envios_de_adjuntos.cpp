@@ -15,8 +15,9 @@
 #include <stdexcept>
 
 namespace tolvan {
-EnviosDeAdjuntos::EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Anfitrion& anfitrion)
-    : cola_(cola), progreso_(progreso), anfitrion_(anfitrion) {}
+EnviosDeAdjuntos::EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, ContextoDelControlador& contexto,
+                                   Anfitrion& anfitrion)
+    : cola_(cola), progreso_(progreso), contexto_(contexto), anfitrion_(anfitrion) {}
 
 EnviosDeAdjuntos::~EnviosDeAdjuntos() { cerrar(); }
 
@@ -68,7 +69,7 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
             envio->corte = corte;
             envio->progreso = 0;
             progreso_.poner(id, 0);
-            anfitrion_.notificar();
+            contexto_.notificar();
             std::weak_ptr<EnvioDeAdjunto> debil = envio;
             EnvioDeAdjunto::AlAvanzar alAvanzar = [this, vida, debil, corte](double x) {
                 auto e = debil.lock();
@@ -81,7 +82,7 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
             envio->mediaUrl = url;
         }
         if (!vida.lock()) co_return false;
-        if (!anfitrion_.descartado()) {
+        if (!contexto_.descartado()) {
             const QString url = *envio->mediaUrl;
             const bool sigue = anfitrion_.cambiarMensaje(chatId, id, [&](Json& message) {
                 message["uploadProgress"] = 1.0;
@@ -90,7 +91,7 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
             if (sigue) {
                 anfitrion_.guardarNoEnviado(chatId, id);
                 cola_.mandarEnOrden(chatId, id, envio->armarSobre(url));
-                anfitrion_.notificar();
+                contexto_.notificar();
                 enCola = true;
             }
         }
@@ -100,7 +101,7 @@ QCoro::Task<bool> EnviosDeAdjuntos::subirYMandar(std::shared_ptr<EnvioDeAdjunto>
     if (!vida.lock()) co_return false;
     if (error) {
         logLine("adjunto", QStringLiteral("no salió ") + id + QStringLiteral(": ") + textoDeError(error));
-        if (!anfitrion_.descartado())
+        if (!contexto_.descartado())
             anfitrion_.marcarFallido(chatId, id,
                                      falloDeSubida(error, corte->cortadoPorUsuario(), anfitrion_.maxUploadBytes(),
                                                    envio->tamanio, envio->progreso));

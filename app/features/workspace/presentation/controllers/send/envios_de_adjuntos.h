@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 
@@ -56,14 +57,13 @@ public:
         virtual void guardarNoEnviado(const QString& chatId, const QString& id) = 0;
         // Marks the message failed (and stores, signals and announces it).
         virtual void marcarFallido(const QString& chatId, const QString& id, std::optional<FalloDeEnvio> fallo) = 0;
-        virtual void notificar() = 0;
-        virtual bool descartado() const = 0;
         // The largest upload allowed, in bytes (equal passes).
         virtual int64_t maxUploadBytes() const = 0;
     };
 
     // The queue, the progress and the owner outlive the sends.
-    EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, Anfitrion& anfitrion);
+    EnviosDeAdjuntos(ColaDeEnvios& cola, ProgresoDeSubidas& progreso, ContextoDelControlador& contexto,
+                     Anfitrion& anfitrion);
     ~EnviosDeAdjuntos();
     EnviosDeAdjuntos(const EnviosDeAdjuntos&) = delete;
     EnviosDeAdjuntos& operator=(const EnviosDeAdjuntos&) = delete;
@@ -90,6 +90,7 @@ public:
 private:
     ColaDeEnvios& cola_;
     ProgresoDeSubidas& progreso_;
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::map<QString, std::shared_ptr<EnvioDeAdjunto>> envios_;
     // Weak copies tell continuations that resume after this object is gone.

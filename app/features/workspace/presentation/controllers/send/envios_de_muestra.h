@@ -28,7 +28,8 @@ public:
     };
 
     // The owner outlives the sends.
-    EnviosDeMuestra(Clock& clock, Anfitrion& anfitrion) : anfitrion_(anfitrion), subidas_(clock, anfitrion) {}
+    EnviosDeMuestra(Clock& clock, ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : anfitrion_(anfitrion), subidas_(clock, contexto, anfitrion) {}
 
     void imagen(const QString& chatId, const QByteArray& bytes, const QString& fileName, const QString& caption);
     void captura(const QString& chatId, const QByteArray& png);

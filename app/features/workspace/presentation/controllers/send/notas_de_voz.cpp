@@ -49,9 +49,11 @@ private:
 
 // ---- Set-up and tear-down ----
 
-NotasDeVoz::NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, AnfitrionDeNotas& anfitrion)
+NotasDeVoz::NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, ContextoDelControlador& contexto,
+                       AnfitrionDeNotas& anfitrion)
     : clock_(clock),
       conServidor_(conServidor),
+      contexto_(contexto),
       anfitrion_(anfitrion),
       audio_(std::move(servicios.audio)),
       sonidoDeTransicion_(std::move(servicios.sonidoDeTransicion)),
@@ -86,7 +88,7 @@ void NotasDeVoz::cerrar() {
 }
 
 void NotasDeVoz::alFallarGrabacion(const QString& texto) {
-    if (!anfitrion_.descartado()) anfitrion_.alFallarGrabacion(texto);
+    if (!contexto_.descartado()) anfitrion_.alFallarGrabacion(texto);
 }
 
 std::optional<Json> NotasDeVoz::mensajeActivo(int index) const { return anfitrion_.mensajeActivo(index); }
@@ -103,29 +105,29 @@ std::optional<QString> NotasDeVoz::direccionDeMedio(const QString& path) const {
 // ---- Recording ----
 
 void NotasDeVoz::startInlineRecording() {
-    if (anfitrion_.descartado() || !grabacion_) return;
+    if (contexto_.descartado() || !grabacion_) return;
     anfitrion_.agrupar([&] { grabacion_->startInlineRecording(); });
 }
 
 void NotasDeVoz::updateInlineRecordingDrag(double dx) {
-    if (anfitrion_.descartado() || !grabacion_) return;
+    if (contexto_.descartado() || !grabacion_) return;
     grabacion_->updateInlineRecordingDrag(dx);
 }
 
 void NotasDeVoz::updateInlineRecordingDragY(double dy) {
-    if (anfitrion_.descartado() || !grabacion_) return;
+    if (contexto_.descartado() || !grabacion_) return;
     grabacion_->updateInlineRecordingDragY(dy);
 }
 
 ResultadoDeSoltar NotasDeVoz::stopInlineRecording() {
-    if (anfitrion_.descartado() || !grabacion_) return {};
+    if (contexto_.descartado() || !grabacion_) return {};
     ResultadoDeSoltar resultado;
     anfitrion_.agrupar([&] { resultado = grabacion_->stopInlineRecording(); });
     return resultado;
 }
 
 ResultadoDeSoltar NotasDeVoz::cancelInlineRecording() {
-    if (anfitrion_.descartado() || !grabacion_) return {};
+    if (contexto_.descartado() || !grabacion_) return {};
     ResultadoDeSoltar resultado;
     anfitrion_.agrupar([&] { resultado = grabacion_->cancelInlineRecording(); });
     return resultado;
@@ -135,17 +137,17 @@ QCoro::Task<void> NotasDeVoz::sendRecordedAudio(int seconds) {
     logLine("VOZ", QStringLiteral("sendRecordedAudio(seconds=%1) isBackendMode=%2")
                        .arg(seconds)
                        .arg(conServidor_ ? QStringLiteral("true") : QStringLiteral("false")));
-    if (!conServidor_ || anfitrion_.descartado() || !grabacion_) co_return;
+    if (!conServidor_ || contexto_.descartado() || !grabacion_) co_return;
     std::weak_ptr<int> vivo = vida_;
     // The note goes to the chat active now, even when the user moves on while the
     // recorder stops.
     const QString chatId = anfitrion_.chatActivoId();
     std::optional<Json> reply = anfitrion_.tomarRespuesta();
-    anfitrion_.notificar();
+    contexto_.notificar();
 
     auto terminar = grabacion_->terminarParaEnviar(seconds);
     const std::optional<NotaGrabada> nota = co_await std::move(terminar);
-    if (vivo.expired() || anfitrion_.descartado()) co_return;
+    if (vivo.expired() || contexto_.descartado()) co_return;
     if (nota) {
         auto envio = _sendAudioFromFile(nota->ruta, nota->segundos, chatId, std::move(reply));
         co_await std::move(envio);
@@ -155,31 +157,31 @@ QCoro::Task<void> NotasDeVoz::sendRecordedAudio(int seconds) {
 }
 
 QCoro::Task<void> NotasDeVoz::discardRecording() {
-    if (anfitrion_.descartado() || !grabacion_) co_return;
+    if (contexto_.descartado() || !grabacion_) co_return;
     auto descarte = grabacion_->discardRecording();
     co_await std::move(descarte);
 }
 
 QCoro::Task<void> NotasDeVoz::stopLockedToPreview() {
-    if (anfitrion_.descartado() || !grabacion_) co_return;
+    if (contexto_.descartado() || !grabacion_) co_return;
     auto parada = grabacion_->stopLockedToPreview();
     co_await std::move(parada);
 }
 
 QCoro::Task<void> NotasDeVoz::cancelLockedRecording() {
-    if (anfitrion_.descartado() || !grabacion_) co_return;
+    if (contexto_.descartado() || !grabacion_) co_return;
     auto cancelacion = grabacion_->cancelLockedRecording();
     co_await std::move(cancelacion);
 }
 
 void NotasDeVoz::playPreview() {
-    if (anfitrion_.descartado() || !grabacion_) return;
+    if (contexto_.descartado() || !grabacion_) return;
     auto tarea = grabacion_->playPreview();
     Q_UNUSED(tarea);
 }
 
 QCoro::Task<void> NotasDeVoz::sendPreview() {
-    if (anfitrion_.descartado() || !grabacion_) co_return;
+    if (contexto_.descartado() || !grabacion_) co_return;
     const QString chatId = anfitrion_.chatActivoId();
     const bool conRuta = grabacion_->previewPath().has_value();
     std::optional<Json> reply;
@@ -192,7 +194,7 @@ QCoro::Task<void> NotasDeVoz::sendPreview() {
 }
 
 QCoro::Task<void> NotasDeVoz::discardPreview() {
-    if (anfitrion_.descartado() || !grabacion_) co_return;
+    if (contexto_.descartado() || !grabacion_) co_return;
     auto descarte = grabacion_->discardPreview();
     co_await std::move(descarte);
 }
@@ -215,7 +217,7 @@ std::optional<QString> NotasDeVoz::rutaDeGrabacion() const {
 }
 
 QCoro::Task<void> NotasDeVoz::_sendAudioFromFile(QString path, int seconds, QString chatId, std::optional<Json> reply) {
-    if (anfitrion_.descartado()) co_return;
+    if (contexto_.descartado()) co_return;
     const QString extension = audio_ ? audio_->extensionDeGrabacion() : QStringLiteral("m4a");
     auto envio = anfitrion_.enviarNotaGrabada(std::move(chatId), NotaGrabada{std::move(path), seconds}, extension,
                                               std::move(reply));
@@ -225,7 +227,7 @@ QCoro::Task<void> NotasDeVoz::_sendAudioFromFile(QString path, int seconds, QStr
 // ---- Playback ----
 
 void NotasDeVoz::playChatAudio(int index, int seconds) {
-    if (anfitrion_.descartado() || !reproduccion_) return;
+    if (contexto_.descartado() || !reproduccion_) return;
     anfitrion_.agrupar([&] {
         _empezarGraciaDeVelocidad();
         reproduccion_->playChatAudio(index, seconds);
@@ -233,12 +235,12 @@ void NotasDeVoz::playChatAudio(int index, int seconds) {
 }
 
 void NotasDeVoz::stopChatAudio() {
-    if (anfitrion_.descartado() || !reproduccion_) return;
+    if (contexto_.descartado() || !reproduccion_) return;
     reproduccion_->stopChatAudio();
 }
 
 void NotasDeVoz::pauseChatAudio() {
-    if (anfitrion_.descartado() || !reproduccion_) return;
+    if (contexto_.descartado() || !reproduccion_) return;
     anfitrion_.agrupar([&] {
         const std::optional<int> sonando = reproduccion_->playingChatAudioIndex();
         if (sonando) _empezarGraciaDeVelocidad();
@@ -250,12 +252,12 @@ void NotasDeVoz::pauseChatAudio() {
 }
 
 void NotasDeVoz::seekChatAudio(int index, double fraction, int noteSeconds) {
-    if (anfitrion_.descartado() || !reproduccion_) return;
+    if (contexto_.descartado() || !reproduccion_) return;
     reproduccion_->seekChatAudio(index, fraction, noteSeconds);
 }
 
 void NotasDeVoz::_retrocederNota(int64_t ms) {
-    if (anfitrion_.descartado() || !reproduccion_) return;
+    if (contexto_.descartado() || !reproduccion_) return;
     reproduccion_->_retrocederNota(ms);
 }
 
@@ -297,16 +299,16 @@ void NotasDeVoz::_darGraciaDeVelocidad(int index) {
 }
 
 void NotasDeVoz::_reiniciarGraciaDeVelocidad() {
-    if (anfitrion_.descartado() || !graciaIndex_ || !temporizadorDeGracia_.isActive()) return;
+    if (contexto_.descartado() || !graciaIndex_ || !temporizadorDeGracia_.isActive()) return;
     temporizadorDeGracia_ = clock_.singleShot(kGraciaDeVelocidadMs, [this] { _vencioGraciaDeVelocidad(); });
 }
 
 void NotasDeVoz::_vencioGraciaDeVelocidad() {
     temporizadorDeGracia_ = Timer();
-    if (anfitrion_.descartado() || !graciaIndex_) return;
+    if (contexto_.descartado() || !graciaIndex_) return;
     graciaIndex_.reset();
     graciaChatId_.clear();
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 // ---- Chat switches ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/net/broadcast.h"
@@ -43,7 +44,8 @@ public:
 
     // `conServidor`: recorded notes are uploaded; without it (demo mode) the recording is
     // only shown. Nothing records or plays before iniciar().
-    NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, AnfitrionDeNotas& anfitrion);
+    NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, ContextoDelControlador& contexto,
+               AnfitrionDeNotas& anfitrion);
     ~NotasDeVoz() override;
     NotasDeVoz(const NotasDeVoz&) = delete;
     NotasDeVoz& operator=(const NotasDeVoz&) = delete;
@@ -112,14 +114,14 @@ public:
 
 private:
     // GrabacionDeNota::Anfitrion and ReproduccionDeNotas::Anfitrion, over the controller's.
-    void notificar() override { anfitrion_.notificar(); }
+    void notificar() override { contexto_.notificar(); }
     void alFallarGrabacion(const QString& texto) override;
     QString chatActivoId() const override { return anfitrion_.chatActivoId(); }
     std::optional<Json> mensajeActivo(int index) const override;
     Json mensajesActivos() const override;
     bool chatCerrado() const override { return anfitrion_.chatCerrado(); }
     bool conReproductor() const override;
-    bool descartado() const override { return anfitrion_.descartado(); }
+    bool descartado() const override { return contexto_.descartado(); }
     std::optional<QString> direccionDeMedio(const QString& path) const override;
     void avisarAudio() override { anfitrion_.avisarAudio(); }
     void alEncadenarNota(const QString& messageId) override { anfitrion_.alEncadenarNota(messageId); }
@@ -132,6 +134,7 @@ private:
 
     Clock& clock_;
     const bool conServidor_;
+    ContextoDelControlador& contexto_;
     AnfitrionDeNotas& anfitrion_;
     std::shared_ptr<AudioService> audio_;
     // Stands in for the recorder (and the player) where there is none: in demo mode, and

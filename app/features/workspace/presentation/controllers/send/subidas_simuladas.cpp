@@ -15,7 +15,7 @@ void SubidasSimuladas::simular(int64_t periodoMs, const QString& id, const QStri
 void SubidasSimuladas::tic(const QString& id, const QString& textoFinal, double paso) {
     const auto it = timers_.find(id);
     if (it == timers_.end()) return;
-    if (anfitrion_.descartado()) {
+    if (contexto_.descartado()) {
         terminar(id);
         return;
     }
@@ -24,14 +24,14 @@ void SubidasSimuladas::tic(const QString& id, const QString& textoFinal, double 
     if (it->second.valor >= 1.0) {
         terminar(id);
         anfitrion_.cambiarMensaje(chatId, id, [](Json& m) { m["uploadProgress"] = 1.0; });
-        anfitrion_.notificar();
+        contexto_.notificar();
         anfitrion_.escribirTexto(textoFinal);
         return;
     }
     it->second.valor += paso;
     const double valor = std::clamp(it->second.valor, 0.0, 1.0);
     anfitrion_.cambiarMensaje(chatId, id, [valor](Json& m) { m["uploadProgress"] = valor; });
-    anfitrion_.notificar();
+    contexto_.notificar();
 }
 
 }  // namespace tolvan

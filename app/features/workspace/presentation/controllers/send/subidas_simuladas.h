@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "core/json.h"
 
@@ -24,14 +25,13 @@ public:
         // Runs `cambio` on the message with that id in that chat; false when there is none.
         virtual bool cambiarMensaje(const QString& chatId, const QString& id,
                                     const std::function<void(Json&)>& cambio) = 0;
-        virtual void notificar() = 0;
-        virtual bool descartado() const = 0;
         // Writes the legacy text as a raw frame when the demo socket is connected.
         virtual void escribirTexto(const QString& texto) = 0;
     };
 
     // The owner outlives the simulation.
-    SubidasSimuladas(Clock& clock, Anfitrion& anfitrion) : clock_(clock), anfitrion_(anfitrion) {}
+    SubidasSimuladas(Clock& clock, ContextoDelControlador& contexto, Anfitrion& anfitrion)
+        : clock_(clock), contexto_(contexto), anfitrion_(anfitrion) {}
 
     void simular(int64_t periodoMs, const QString& id, const QString& textoFinal, double paso);
     size_t activas() const { return timers_.size(); }
@@ -46,6 +46,7 @@ private:
     void terminar(const QString& id) { timers_.erase(id); }
 
     Clock& clock_;
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::map<QString, Simulada> timers_;
 };

@@ -24,7 +24,8 @@ bool sinEnviar(const Json& m) {
 
 }  // namespace
 
-VerificacionDeReenvios::VerificacionDeReenvios(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+VerificacionDeReenvios::VerificacionDeReenvios(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    : contexto_(contexto), anfitrion_(anfitrion) {}
 
 VerificacionDeReenvios::~VerificacionDeReenvios() = default;
 
@@ -80,7 +81,7 @@ void VerificacionDeReenvios::concluirRespondidos(const QString& chatId) {
 }
 
 void VerificacionDeReenvios::concluir(const QString& chatId, const QString& id) {
-    if (anfitrion_.descartado()) return;
+    if (contexto_.descartado()) return;
 
     bool sinEnviarAun = false;
     anfitrion_.verMensaje(chatId, id, [&](const Json& m) { sinEnviarAun = m.is_object() && sinEnviar(m); });

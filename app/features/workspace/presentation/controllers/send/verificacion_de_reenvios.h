@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/json.h"
 
 #include <QString>
@@ -27,7 +28,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual bool descartado() const = 0;
         // Runs `ver` on the messages before the one with that text id, nearest first, while
         // it returns true (on none when that message is not held); false when the chat is
         // not held.
@@ -51,7 +51,7 @@ public:
     };
 
     // The owner outlives the check.
-    explicit VerificacionDeReenvios(Anfitrion& anfitrion);
+    VerificacionDeReenvios(ContextoDelControlador& contexto, Anfitrion& anfitrion);
     ~VerificacionDeReenvios();
     VerificacionDeReenvios(const VerificacionDeReenvios&) = delete;
     VerificacionDeReenvios& operator=(const VerificacionDeReenvios&) = delete;
@@ -84,6 +84,7 @@ private:
     // again when another chat was opened meanwhile.
     void concluir(const QString& chatId, const QString& id);
 
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::map<QString, std::deque<Turno>> turnos_;  // chat id -> checks in the order started
     std::set<QString> verificando_;

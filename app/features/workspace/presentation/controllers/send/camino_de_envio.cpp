@@ -1,0 +1,51 @@
+#include "features/workspace/presentation/controllers/send/camino_de_envio.h"
+
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/texto_de_error.h"
+
+#include <QStringList>
+
+#include <exception>
+#include <utility>
+
+namespace tolvan {
+
+CaminoDeEnvio::CaminoDeEnvio(Clock& clock, ContextoDelControlador& contexto, Anfitrion& anfitrion,
+                             std::function<WebSocketClient*()> socket, GuardadoAnticipado::Escribir escribir,
+                             bool deMuestra)
+    : ids(clock),
+      reloj(clock),
+      cola(clock, contexto, anfitrion),
+      bandeja(clock, std::move(socket)),
+      guardado(std::move(escribir),
+               [this](const QString& chatId, const QStringList& idsGuardados, std::exception_ptr error) {
+                   // Sent anyway: holding them would hold every later message of the chat
+                   // behind a broken cache, and the server's copies reach the cache through
+                   // the live events.
+                   if (error)
+                       logLine("envio", QStringLiteral("no se guardó ") + idsGuardados.join(QStringLiteral(", ")) +
+                                            QStringLiteral(" antes de mandarlo: ") + textoDeError(error));
+                   for (const QString& id : idsGuardados) cola.guardado(chatId, id);
+               }),
+      adjuntos(cola, progreso, contexto, anfitrion),
+      anuncio(contexto, anfitrion),
+      verificacion(contexto, anfitrion),
+      muestra(deMuestra ? std::make_unique<EnviosDeMuestra>(clock, contexto, anfitrion) : nullptr) {}
+
+void CaminoDeEnvio::confirmado(const QString& tempId) {
+    cola.cancelarPlazo(tempId);
+    adjuntos.olvidar(tempId);
+    progreso.terminar(tempId);
+}
+
+void CaminoDeEnvio::cerrar() {
+    cola.cerrar();
+    guardado.cerrar();
+    bandeja.vaciar();
+    adjuntos.cerrar();
+    progreso.cerrar();
+    if (muestra) muestra->cerrar();
+}
+
+}  // namespace tolvan
