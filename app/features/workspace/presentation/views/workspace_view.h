@@ -153,7 +153,6 @@ public:
     void _handleChatSelected(const QString& id);
     void _selectWorkspaceSection(int section);
     void _navigateToMobileLevel(int level);
-    void _irANuevoChat();
     // One Escape of the wide layout's chats section.
     void _alApretarEsc();
     // A system back press: undoes one step and answers true, or answers false when the
@@ -163,39 +162,18 @@ public:
     void arrastrarDivisorDeLista(double d);
     void soltarDivisorDeLista();
     void reiniciarDivisorDeLista();
-    void arrastrarDivisorDerecho(double d);
-    void setNavigationWidth(double ancho);
-    void _persistNavigationWidth();
-
-    // The state the Escape and back rules read, from the controller and the screen.
-    EstadoDeNavegacion estadoDeNavegacion() const;
 
     // ---- The application's lifecycle (workspace_view_ciclo.cpp) ----
     // Back in front: refreshes the list (server mode) and withdraws read chats'
     // notifications; hidden or suspended: sends the owed read marks at once.
     void _alCambiarCicloDeVida(Qt::ApplicationState estado);
-    // Withdraws the desktop notifications of the chats without unread messages.
-    QCoro::Task<void> _barrerAvisosLeidos();
 
     // The emoji chooser (a 340 px sheet) to react to a message (workspace_view_feed.cpp).
     void _elegirReaccion(const QString& messageId);
-    // The viewer on a photo of the open chat, with the chat's pictures as its gallery.
-    void _abrirFoto(const QString& messageId);
-    // Plays a video message of the open chat in the video player.
-    void _abrirVideo(const QString& messageId);
-    // The sheet of a sticker message; its forward button forwards the message.
-    QCoro::Task<void> _abrirSticker(QString messageId);
-    // The feed's secondary action on a message (a right click or a long press at a point of
-    // the screen): its menu there on wide windows, else the start of a selection.
-    void _accionSecundaria(const QString& messageId, const QPoint& global);
-    // Selects a message that is not selected yet, taking the keyboard focus away first.
-    void _empezarSeleccion(const QString& messageId);
 
     // ---- Outside destinations (workspace_view_destinos.cpp) ----
     // Opens the chat a task came from, or says the group is not the user's.
     void _openTaskSourceChat(const QString& chatId);
-    // Takes the pending board or task destination (once) and goes to my board.
-    void _abrirDestinoDelWidget();
 
 Q_SIGNALS:
     // The layout was rebuilt.
@@ -207,6 +185,33 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* event) override;
 
 private:
+    // ---- Steps that only the screen's own files take ----
+    void _irANuevoChat();
+    // The right divider's drag step; the rail's width, kept.
+    void arrastrarDivisorDerecho(double d);
+    void setNavigationWidth(double ancho);
+    void _persistNavigationWidth();
+    // The state the Escape and back rules read, from the controller and the screen.
+    EstadoDeNavegacion estadoDeNavegacion() const;
+    // Withdraws the desktop notifications of the chats without unread messages
+    // (workspace_view_ciclo.cpp).
+    QCoro::Task<void> _barrerAvisosLeidos();
+    // The viewer on a photo of the open chat, with the chat's pictures as its gallery
+    // (workspace_view_feed.cpp).
+    void _abrirFoto(const QString& messageId);
+    // Plays a video message of the open chat in the video player.
+    void _abrirVideo(const QString& messageId);
+    // The sheet of a sticker message; its forward button forwards the message.
+    QCoro::Task<void> _abrirSticker(QString messageId);
+    // The feed's secondary action on a message (a right click or a long press at a point of
+    // the screen): its menu there on wide windows, else the start of a selection.
+    void _accionSecundaria(const QString& messageId, const QPoint& global);
+    // Selects a message that is not selected yet, taking the keyboard focus away first.
+    void _empezarSeleccion(const QString& messageId);
+    // Takes the pending board or task destination (once) and goes to my board
+    // (workspace_view_destinos.cpp).
+    void _abrirDestinoDelWidget();
+
     void construirPiezas();
     void construirRiel();
     void construirLista();
@@ -397,7 +402,6 @@ private:
     AccionesDeMensaje* accionesDeMensaje_ = nullptr;
     // The group panel's host actions, the composer's emoji sheet, the new-chat page and
     // items shared into the program (workspace_view_info.cpp).
-public:
     // `_openNewChatScreen`: refreshes the contacts and pushes the new-chat page.
     void _openNewChatScreen();
     // `_elegirChatParaCompartido`: the share page for the items (replacing an earlier one on
@@ -420,7 +424,6 @@ private:
     QPointer<Ruta> rutaCompartir_;
 
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
-public:
     void _alApretarAtajo(const ResultadoDeAtajo& atajo);
 
     // [seleccion] Selection mode (workspace_view_seleccion.cpp): the bar in place of the chat
@@ -527,12 +530,12 @@ public:
     FlujosDeAdjuntos& flujosDeAdjuntos() const { return *flujos_; }
     BarraDeBusqueda* barraDeBusqueda() const { return barraDeBusqueda_; }
     ZonaParaSoltar* zonaParaSoltar() const { return zona_; }
+
+private:
     // Where the pinned-message bar goes, between the header and the search bar.
     QVBoxLayout* ranuraDeFijado() const { return ranuraDeFijado_; }
     void _scrollToSearchFocus();
     void _cargarAnterioresSiHaceFalta();
-
-private:
     void construirPanelDelChat(QVBoxLayout* columna);
     void conectarPanelDelChat();
     void actualizarPanelDelChat();
