@@ -1,6 +1,7 @@
 // Inline playback of voice notes: the player and the simulated clock, pause and resume,
 // seeking, the playback speed and the chain into the next note.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "fake_audio_service.h"
 
 #include "core/clock.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace tolvan {
@@ -20,12 +22,14 @@ Json nota(const char* id, int duracion = 20) {
         {"id", id}, {"type", "audio"}, {"mediaUrl", std::string("/uploads/") + id + ".m4a"}, {"duration", duracion}};
 }
 
-class ReproduccionTest : public test::TempPreferencesTest, public ReproduccionDeNotas::Anfitrion {
+class ReproduccionTest : public test::TempPreferencesTest,
+                         public ReproduccionDeNotas::Anfitrion,
+                         public ContextoDelControlador {
 protected:
     void SetUp() override {
         test::TempPreferencesTest::SetUp();
         velocidad = std::make_unique<VelocidadDeAudio>(prefs());
-        reproduccion = std::make_unique<ReproduccionDeNotas>(clock, audio, &sonido, velocidad.get(), *this);
+        reproduccion = std::make_unique<ReproduccionDeNotas>(clock, audio, &sonido, velocidad.get(), *this, *this);
     }
 
     // The owner's side, over the fields below.
@@ -42,6 +46,9 @@ protected:
         return QStringLiteral("https://api.test") + m;
     }
     void notificar() override { ++notificaciones; }
+    // Alive as long as the fixture.
+    std::weak_ptr<int> vida() const override { return vivo; }
+    std::shared_ptr<int> vivo = std::make_shared<int>(0);
     void avisarAudio() override { ++avisos; }
     void alEncadenarNota(const QString& id) override { encadenadas.push_back(id); }
 

@@ -1,6 +1,7 @@
 // The hold-to-record voice note: gestures, the recorder start racing the user's release,
 // the size rule and the preview, against a fake recorder on a manual clock.
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "fake_audio_service.h"
 
 #include "core/clock.h"
@@ -9,14 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace tolvan {
 namespace {
 
 // The owner's side: counts notifications and keeps the failure texts.
-struct AnfitrionFalso : GrabacionDeNota::Anfitrion {
+struct AnfitrionFalso : GrabacionDeNota::Anfitrion, ContextoDelControlador {
     void notificar() override { ++notificaciones; }
+    bool descartado() const override { return false; }
+    // Alive as long as the fake.
+    std::weak_ptr<int> vida() const override { return vivo; }
+    std::shared_ptr<int> vivo = std::make_shared<int>(0);
     void alFallarGrabacion(const QString& texto) override { fallos.push_back(texto); }
 
     int notificaciones = 0;
@@ -25,7 +31,7 @@ struct AnfitrionFalso : GrabacionDeNota::Anfitrion {
 
 class GrabacionTest : public ::testing::Test {
 protected:
-    GrabacionTest() : grabacion(clock, audio, anfitrion) { audio.tamanios[audio.rutaDeGrabacion] = 4096; }
+    GrabacionTest() : grabacion(clock, audio, anfitrion, anfitrion) { audio.tamanios[audio.rutaDeGrabacion] = 4096; }
 
     // Runs a task that completes without the clock moving.
     template <typename T>

@@ -28,8 +28,9 @@ void GrabacionDeNota::Inicio::resolver(std::optional<QString> r) {
     for (auto h : pendientes) h.resume();
 }
 
-GrabacionDeNota::GrabacionDeNota(Clock& clock, AudioService& audio, Anfitrion& anfitrion)
-    : clock_(clock), audio_(audio), anfitrion_(anfitrion) {}
+GrabacionDeNota::GrabacionDeNota(Clock& clock, AudioService& audio, ContextoDelControlador& contexto,
+                                 Anfitrion& anfitrion)
+    : clock_(clock), audio_(audio), contexto_(contexto), anfitrion_(anfitrion) {}
 
 GrabacionDeNota::~GrabacionDeNota() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "core/net/broadcast.h"
 
@@ -46,14 +47,14 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // Something shown changed: the state, the seconds, the levels or the preview.
-        virtual void notificar() = 0;
         // A recording failed (no permission, recorder busy); the text is for a toast.
         virtual void alFallarGrabacion(const QString& texto) = 0;
     };
 
     // The owner outlives the recording.
-    GrabacionDeNota(Clock& clock, AudioService& audio, Anfitrion& anfitrion);
+    // The context hears when something shown changed: the state, the seconds, the levels or
+    // the preview.
+    GrabacionDeNota(Clock& clock, AudioService& audio, ContextoDelControlador& contexto, Anfitrion& anfitrion);
     ~GrabacionDeNota();
     GrabacionDeNota(const GrabacionDeNota&) = delete;
     GrabacionDeNota& operator=(const GrabacionDeNota&) = delete;
@@ -115,10 +116,11 @@ private:
     // Waits for the pending start, if any, and forgets it.
     QCoro::Task<void> esperarInicio();
     void _abortarGrabacion(const QString& texto);
-    void notificar() { anfitrion_.notificar(); }
+    void notificar() { contexto_.notificar(); }
 
     Clock& clock_;
     AudioService& audio_;
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     bool grabando_ = false;
     bool bloqueada_ = false;

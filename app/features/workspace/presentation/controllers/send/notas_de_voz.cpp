@@ -67,11 +67,12 @@ void NotasDeVoz::iniciar() {
     AudioService& grabadora = conServidor_ && audio_ ? *audio_ : *audioAusente_;
     AudioService& reproductor = audio_ ? *audio_ : *audioAusente_;
 
-    grabacion_ = std::make_unique<GrabacionDeNota>(clock_, grabadora, static_cast<GrabacionDeNota::Anfitrion&>(*this));
+    grabacion_ =
+        std::make_unique<GrabacionDeNota>(clock_, grabadora, contexto_, static_cast<GrabacionDeNota::Anfitrion&>(*this));
     // The desktop has no earpiece switch: whether a note plays is not reported anywhere.
     reproduccion_ =
         std::make_unique<ReproduccionDeNotas>(clock_, reproductor, sonidoDeTransicion_.get(), velocidadDeAudio_,
-                                              static_cast<ReproduccionDeNotas::Anfitrion&>(*this));
+                                              contexto_, static_cast<ReproduccionDeNotas::Anfitrion&>(*this));
     if (velocidadDeAudio_)
         subVelocidadDeGracia_ = velocidadDeAudio_->escuchar([this](double) { _reiniciarGraciaDeVelocidad(); });
 }

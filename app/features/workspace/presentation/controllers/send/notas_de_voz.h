@@ -114,14 +114,12 @@ public:
 
 private:
     // GrabacionDeNota::Anfitrion and ReproduccionDeNotas::Anfitrion, over the controller's.
-    void notificar() override { contexto_.notificar(); }
     void alFallarGrabacion(const QString& texto) override;
     QString chatActivoId() const override { return anfitrion_.chatActivoId(); }
     std::optional<Json> mensajeActivo(int index) const override;
     Json mensajesActivos() const override;
     bool chatCerrado() const override { return anfitrion_.chatCerrado(); }
     bool conReproductor() const override;
-    bool descartado() const override { return contexto_.descartado(); }
     std::optional<QString> direccionDeMedio(const QString& path) const override;
     void avisarAudio() override { anfitrion_.avisarAudio(); }
     void alEncadenarNota(const QString& messageId) override { anfitrion_.alEncadenarNota(messageId); }

@@ -33,8 +33,14 @@ QCoro::Task<void> sinErrores(QCoro::Task<void> tarea) {
 }  // namespace
 
 ReproduccionDeNotas::ReproduccionDeNotas(Clock& clock, AudioService& audio, SonidoDeTransicion* sonido,
-                                         VelocidadDeAudio* velocidad, Anfitrion& anfitrion)
-    : clock_(clock), audio_(audio), velocidad_(velocidad), anfitrion_(anfitrion), cadena_(sonido) {
+                                         VelocidadDeAudio* velocidad, ContextoDelControlador& contexto,
+                                         Anfitrion& anfitrion)
+    : clock_(clock),
+      audio_(audio),
+      velocidad_(velocidad),
+      contexto_(contexto),
+      anfitrion_(anfitrion),
+      cadena_(sonido) {
     if (velocidad_) subVelocidad_ = velocidad_->escuchar([this](double) { aplicarVelocidad(); });
 }
 

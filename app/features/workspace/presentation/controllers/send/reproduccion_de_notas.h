@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/net/broadcast.h"
@@ -40,12 +41,8 @@ public:
         // Whether a note with a media address plays through the player (else every note
         // plays on the simulated clock, as in demo mode).
         virtual bool conReproductor() const = 0;
-        // The owner was disposed: nothing more is reported.
-        virtual bool descartado() const = 0;
         // A relative media path made absolute; none for an empty value.
         virtual std::optional<QString> direccionDeMedio(const QString& path) const = 0;
-        // General change notification (playing, loading, paused notes).
-        virtual void notificar() = 0;
         // The fine audio signal: every position change.
         virtual void avisarAudio() = 0;
         // The chain moved on to the note with that id.
@@ -53,8 +50,10 @@ public:
     };
 
     // The speed setting and the sound may be null; the owner outlives the playback.
+    // The context's notification hears of every change of the playing, loading and paused
+    // notes; once it is disposed nothing more is reported.
     ReproduccionDeNotas(Clock& clock, AudioService& audio, SonidoDeTransicion* sonido, VelocidadDeAudio* velocidad,
-                        Anfitrion& anfitrion);
+                        ContextoDelControlador& contexto, Anfitrion& anfitrion);
     ~ReproduccionDeNotas();
     ReproduccionDeNotas(const ReproduccionDeNotas&) = delete;
     ReproduccionDeNotas& operator=(const ReproduccionDeNotas&) = delete;
@@ -94,8 +93,8 @@ private:
     void cancelarSeguimiento();
     QString chatActivo() const { return anfitrion_.chatActivoId(); }
     bool chatCerrado() const { return anfitrion_.chatCerrado(); }
-    bool descartado() const { return cerrado_ || anfitrion_.descartado(); }
-    void notificar() { anfitrion_.notificar(); }
+    bool descartado() const { return cerrado_ || contexto_.descartado(); }
+    void notificar() { contexto_.notificar(); }
     void avisarAudio() { anfitrion_.avisarAudio(); }
     QCoro::Task<void> reproducir(uint64_t generacion, QString url, std::optional<QString> localPath,
                                  std::optional<double> desde);
@@ -104,6 +103,7 @@ private:
     Clock& clock_;
     AudioService& audio_;
     VelocidadDeAudio* velocidad_;
+    ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     CadenaDeNotas cadena_;
 
