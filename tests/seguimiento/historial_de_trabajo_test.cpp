@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -377,6 +378,62 @@ TEST(HistorialLargo, SoloLasFilasCercaDeLaVistaTienenSuTarjeta) {
               QStringLiteral("a medio escribir"));
     barra->setValue(0);
     revisarLaVista("back at the top");
+}
+
+// Editing a card at the foot of the page: the page scrolls so the field and its buttons are in
+// view, the text being edited stands where the card's text stood, and the field is as tall as
+// its text, from 2 to 10 lines.
+TEST(HistorialLargo, UnaEdicionSeVeEnteraConSuTextoEnSuLugar) {
+    AccionesFalsas acciones;
+    QScrollArea pagina;
+    pagina.setWidgetResizable(true);
+    pagina.resize(640, 420);
+    auto* contenido = new QWidget;
+    auto* columna = new QVBoxLayout(contenido);
+    columna->addSpacing(300);
+    auto* historial = new HistorialDeTrabajo(acciones, contenido);
+    columna->addWidget(historial);
+    columna->addStretch(1);
+    pagina.setWidget(contenido);
+    pagina.show();
+    historial->mostrar({trabajo("t0", "Primero", 3000), trabajo("t1", "Segundo", 2000),
+                        trabajo("t2", "Probé el flujo de pago en staging", 1000)},
+                       false, false, std::nullopt);
+    QCoreApplication::processEvents();
+    auto* fila = historial->findChild<QWidget*>(QStringLiteral("entrada-t2"));
+    ASSERT_TRUE(fila);
+    auto* tarjeta = fila->findChild<TarjetaDeTrabajo*>();
+    ASSERT_TRUE(tarjeta);
+    auto* texto = tarjeta->findChild<QWidget*>(QStringLiteral("entrada-texto"));
+    ASSERT_TRUE(texto);
+    const int xDelTexto = texto->mapTo(tarjeta, QPoint(0, 0)).x();
+
+    tarjeta->empezarEdicion();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* campo = tarjeta->findChild<QPlainTextEdit*>(QStringLiteral("entrada-edicion"));
+    auto* guardar = tarjeta->findChild<QPushButton*>(QStringLiteral("entrada-guardar"));
+    ASSERT_TRUE(campo);
+    ASSERT_TRUE(guardar);
+    EXPECT_TRUE(campo->hasFocus());
+    const QRect botonEnVista(guardar->mapTo(pagina.viewport(), QPoint(0, 0)), guardar->size());
+    EXPECT_TRUE(pagina.viewport()->rect().contains(botonEnVista)) << "the save button is out of view";
+    const QRect caret = campo->cursorRect(QTextCursor(campo->document()));
+    EXPECT_NEAR(campo->viewport()->mapTo(tarjeta, caret.topLeft()).x(), xDelTexto, 2);
+
+    const int linea = campo->fontMetrics().lineSpacing();
+    const struct {
+        int lineasEscritas;
+        int lineasDelCampo;
+    } casos[] = {{1, 2}, {2, 2}, {6, 6}, {10, 10}, {15, 10}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.lineasEscritas);
+        QStringList lineas;
+        for (int i = 0; i < k.lineasEscritas; ++i) lineas << QStringLiteral("línea %1").arg(i);
+        campo->setPlainText(lineas.join(QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(campo->height(), k.lineasDelCampo * linea, 6);
+    }
 }
 
 // A work row's height before its card is built is the height the built card takes, for real

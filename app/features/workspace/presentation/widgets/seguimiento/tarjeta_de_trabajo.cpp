@@ -17,6 +17,8 @@
 #include "features/workspace/presentation/widgets/seguimiento/texto_pintado.h"
 #include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,8 +27,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +46,49 @@ namespace tolvan {
 namespace {
 
 constexpr int kLado = HistorialDeTrabajo::kLadoDeMiniatura;
+
+// The edit field is as tall as its text wrapped at its width, from 2 to 10 lines.
+class CampoDeEdicion : public QPlainTextEdit {
+public:
+    explicit CampoDeEdicion(QWidget* parent) : QPlainTextEdit(parent) {
+        connect(this, &QPlainTextEdit::textChanged, this, &CampoDeEdicion::ajustarAlto);
+    }
+    void ajustarAlto() {
+        const QFontMetrics fm = fontMetrics();
+        const int ancho = std::max(1, viewport()->width() - 2);
+        QString texto = toPlainText();
+        // A last empty line counts.
+        if (texto.isEmpty() || texto.endsWith(QLatin1Char('\n'))) texto += QLatin1Char(' ');
+        const int alto = fm.boundingRect(QRect(0, 0, ancho, 1 << 20), Qt::TextWordWrap, texto).height();
+        const int lineas = std::clamp((alto + fm.lineSpacing() - 1) / fm.lineSpacing(), 2, 10);
+        const int fijo = lineas * fm.lineSpacing() + 4;
+        if (minimumHeight() != fijo || maximumHeight() != fijo) setFixedHeight(fijo);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        if (event->oldSize().width() != width()) ajustarAlto();
+    }
+};
+
+// Once the card has laid out its edit mode, the page scrolls so that the field and its
+// buttons are in view.
+void mostrarEdicionEntera(QPlainTextEdit* campo) {
+    QPointer<QWidget> edicion(campo->parentWidget());
+    QTimer::singleShot(0, campo, [edicion] {
+        if (!edicion) return;
+        // The card's new height reaches the rows around it one posted layout request at a time.
+        for (int i = 0; i < 6; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (!edicion) return;
+        for (QWidget* w = edicion->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                area->ensureWidgetVisible(edicion, 0, 24);
+                return;
+            }
+        }
+    });
+}
 
 // An image of the entry: 88 px, rounded, opening the viewer when tapped.
 class MiniaturaDeEntrada : public ImagenDeAdjunto {
@@ -319,16 +369,19 @@ QWidget* TarjetaDeTrabajo::cuerpo(QWidget* padre) {
         auto* e = new QVBoxLayout(edicion);
         e->setContentsMargins(0, 0, 0, 0);
         e->setSpacing(8);
-        campo_ = new QPlainTextEdit(edicion);
+        auto* campo = new CampoDeEdicion(edicion);
+        campo_ = campo;
         campo_->setObjectName(QStringLiteral("entrada-edicion"));
         campo_->setAccessibleName(QStringLiteral("Editar la entrada"));
         campo_->setFrameShape(QFrame::NoFrame);
-        campo_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; }"));
+        // No padding and no document margin: the text being edited stands where the card's
+        // text stood.
+        campo_->setStyleSheet(QStringLiteral(
+            "QPlainTextEdit, QPlainTextEdit:focus { border: none; padding: 0px; background: transparent; }"));
+        campo_->document()->setDocumentMargin(0);
         campo_->setTabChangesFocus(true);
         campo_->setPlainText(*edicion_);
-        const int linea = campo_->fontMetrics().lineSpacing();
-        campo_->setMinimumHeight(2 * linea + 10);
-        campo_->setMaximumHeight(10 * linea + 10);
+        campo->ajustarAlto();
         campo_->setEnabled(!guardando_);
         connect(campo_, &QPlainTextEdit::textChanged, this, [this] {
             const QString t = campo_->toPlainText();
@@ -424,6 +477,7 @@ void TarjetaDeTrabajo::empezarEdicion() {
     if (campo_) {
         campo_->setFocus(Qt::OtherFocusReason);
         campo_->moveCursor(QTextCursor::End);
+        mostrarEdicionEntera(campo_);
     }
 }
 
