@@ -4,6 +4,7 @@
 #include "features/multimedia/services/codificador_gif.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/dialogs/editor_de_sticker.h"
+#include "support/run_task.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -38,7 +39,8 @@ QByteArray gif(int cuadros) {
 }
 
 void esperarLectura(const EditorDeSticker& editor) {
-    QTRY_VERIFY_WITH_TIMEOUT(editor.tamano() || editor.error(), 5000);
+    // QTest's QTRY_ macros report to QTest's log, not to this test: a time-out must fail here.
+    EXPECT_TRUE(waitUntil([&] { return editor.tamano() || editor.error(); }, 5000)) << "the editor never finished reading";
 }
 
 void esperarCuadro(const QRectF& r, double izquierda, double arriba, double derecha, double abajo,
