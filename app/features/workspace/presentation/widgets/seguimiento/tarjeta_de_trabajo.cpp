@@ -73,21 +73,24 @@ protected:
 };
 
 // Once the card has laid out its edit mode, the page scrolls so that the field and its
-// buttons are in view.
+// buttons are in view. The new height reaches the rows and pages around the card over a few
+// turns (their layouts run on posted requests), so the check is made again as they settle,
+// while the field still has the keyboard.
 void mostrarEdicionEntera(QPlainTextEdit* campo) {
-    QPointer<QWidget> edicion(campo->parentWidget());
-    QTimer::singleShot(0, campo, [edicion] {
-        if (!edicion) return;
-        // The card's new height reaches the rows around it one posted layout request at a time.
+    QPointer<QPlainTextEdit> vigilado(campo);
+    const auto asegurar = [vigilado] {
+        if (!vigilado || !vigilado->hasFocus()) return;
         for (int i = 0; i < 6; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (!edicion) return;
+        if (!vigilado) return;
+        QWidget* edicion = vigilado->parentWidget();
         for (QWidget* w = edicion->parentWidget(); w; w = w->parentWidget()) {
             if (auto* area = qobject_cast<QScrollArea*>(w)) {
                 area->ensureWidgetVisible(edicion, 0, 24);
                 return;
             }
         }
-    });
+    };
+    for (const int ms : {0, 60, 200}) QTimer::singleShot(ms, campo, asegurar);
 }
 
 // An image of the entry: 88 px, rounded, opening the viewer when tapped.
