@@ -211,7 +211,8 @@ QRectF CapaModal::geometriaDeTarjeta() const {
             const double w = std::min(kAnchoMaximoDeHoja, ventana.width());
             const double maximo = opciones_.altoCompleto ? ventana.height() : ventana.height() * 9 / 16;
             const int alto = tarjeta_->heightForWidth(static_cast<int>(w));
-            const double h = std::min<double>(alto > 0 ? alto : pista.height(), maximo);
+            double h = std::min<double>(alto > 0 ? alto : pista.height(), maximo);
+            if (altoArrastrado_) h = std::clamp(*altoArrastrado_, h, maximo);
             return {(ventana.width() - w) / 2, ventana.height() - h, w, h};
         }
         case Forma::pagina:
@@ -245,8 +246,37 @@ bool CapaModal::eventFilter(QObject* watched, QEvent* event) {
         colocar();
     } else if (watched == tarjeta_ && event->type() == QEvent::LayoutRequest) {
         colocar();
+    } else if (watched == tarjeta_ && arrastreDelAsa(event)) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool CapaModal::arrastreDelAsa(QEvent* event) {
+    if (opciones_.forma != Forma::hoja || !opciones_.asa || !opciones_.crecerHasta) return false;
+    const auto* raton = dynamic_cast<QMouseEvent*>(event);
+    if (!raton) return false;
+    const double y = raton->globalPosition().y();
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (raton->button() != Qt::LeftButton || raton->position().y() >= kAsa) return false;
+            inicioDelArrastre_ = std::make_pair(y, static_cast<double>(tarjeta_->height()));
+            return true;
+        case QEvent::MouseMove: {
+            if (!inicioDelArrastre_) return false;
+            const double tope = height() * *opciones_.crecerHasta;
+            // Up makes it taller; the card never goes below the height its content opened at.
+            altoArrastrado_ = std::min(inicioDelArrastre_->second + (inicioDelArrastre_->first - y), tope);
+            colocar();
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (!inicioDelArrastre_) return false;
+            inicioDelArrastre_.reset();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void CapaModal::paintEvent(QPaintEvent*) {

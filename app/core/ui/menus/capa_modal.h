@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tolvan {
 
@@ -45,6 +46,9 @@ public:
         QColor barrera = QColor(0, 0, 0, 138);
         bool altoCompleto = false;  // sheets: may take the full height
         bool asa = false;           // sheets: draw a drag handle
+        // Sheets with a handle: dragged up by it, the card grows up to this share of the
+        // window's height, and back down to the height it opened at; none: it does not grow.
+        std::optional<double> crecerHasta;
         QString clave;              // objectName of the card
         QString etiquetaDeBarrera = QStringLiteral("Cerrar");
         double radio = 24;        // corner radius of a centred dialog
@@ -93,6 +97,8 @@ private:
     CapaModal(QWidget* ventana, Opciones opciones);
     void colocar();
     void enfocarTarjeta();
+    // A drag of the handle of a sheet that may grow; true when the event was one.
+    bool arrastreDelAsa(QEvent* event);
 
     Opciones opciones_;
     QWidget* tarjeta_ = nullptr;
@@ -101,6 +107,8 @@ private:
     std::shared_ptr<AvisoDeCierre> aviso_ = std::make_shared<AvisoDeCierre>();
     bool terminada_ = false;
     bool bloqueada_ = false;
+    std::optional<double> altoArrastrado_;  // the height the handle was dragged to
+    std::optional<std::pair<double, double>> inicioDelArrastre_;  // pointer y, card height
 };
 
 }  // namespace tolvan

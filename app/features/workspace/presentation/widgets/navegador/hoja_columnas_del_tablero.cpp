@@ -153,6 +153,7 @@ QCoro::Task<void> mostrarColumnasDelTablero(QWidget* context, QPointer<ModeloDel
     o.forma = CapaModal::Forma::hoja;
     o.asa = true;
     o.altoCompleto = true;
+    o.crecerHasta = 0.95;  // dragged up by its handle, it grows to 95% of the window
     o.clave = QStringLiteral("hoja-columnas");
     // The sheet opens at 70% of the window's height, its drag handle's room included.
     const int alto = int(std::lround(context->window()->height() * 0.7)) - kAltoDelAsa;
