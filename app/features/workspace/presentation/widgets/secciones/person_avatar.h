@@ -37,6 +37,7 @@ UserAvatar* avatarConAnillo(const AvailabilityPerson& persona, const Availabilit
                             AnilloDeAvatar anillo, QWidget* parent);
 
 // `_PersonAvatar`: the ring 2.5 wide with a gap of 3.
+// NOLINTNEXTLINE(readability-identifier-naming): named as the avatar it builds
 UserAvatar* _PersonAvatar(const AvailabilityPerson& persona, const AvailabilityOption& opcion, double radio,
                           QWidget* parent);
 
