@@ -367,16 +367,28 @@ bool FilasDeTareas::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
+namespace {
+
+// What a section's rows are made from: each task's card data and the row for a task.
+std::pair<FilasDeTareas::Datos, FilasDeTareas::Hacedora> fabricasDeFilas(
+    const std::shared_ptr<const FotoDeSecciones>& foto, const MobileWorkspaceController* controller,
+    TaskGesture gesto, bool conChip, ControlDeArrastre* arrastre) {
+    const FotoDeSecciones* f = foto.get();
+    FilasDeTareas::Datos datos = [f](const MobileTask& t) { return _taskCardData(t, f); };
+    QPointer<const MobileWorkspaceController> c(controller);
+    QPointer<ControlDeArrastre> a(arrastre);
+    FilasDeTareas::Hacedora hacer = [foto, c, gesto, conChip, a](const MobileTask& t, QWidget* padre) {
+        return filaDeSeccion(t, foto, c.data(), gesto, conChip, a.data(), padre);
+    };
+    return {std::move(datos), std::move(hacer)};
+}
+
+}  // namespace
+
 FilasDeTareas* filasDeSeccion(std::vector<MobileTask> tareas, std::shared_ptr<const FotoDeSecciones> foto,
                               const MobileWorkspaceController* controller, TaskGesture gesto, bool conChip,
                               ControlDeArrastre* arrastre, QWidget* parent) {
-    const FotoDeSecciones* f = foto.get();
-    const auto datos = [f](const MobileTask& t) { return _taskCardData(t, f); };
-    QPointer<const MobileWorkspaceController> c(controller);
-    QPointer<ControlDeArrastre> a(arrastre);
-    auto hacer = [foto, c, gesto, conChip, a](const MobileTask& t, QWidget* padre) {
-        return filaDeSeccion(t, foto, c.data(), gesto, conChip, a.data(), padre);
-    };
+    auto [datos, hacer] = fabricasDeFilas(foto, controller, gesto, conChip, arrastre);
     return new FilasDeTareas(std::move(tareas), datos, conChip, std::move(hacer), parent);
 }
 
@@ -384,13 +396,7 @@ void reemplazarFilasDeSeccion(FilasDeTareas& filas, std::vector<MobileTask> tare
                               std::shared_ptr<const FotoDeSecciones> foto, const MobileWorkspaceController* controller,
                               TaskGesture gesto, bool conChip, ControlDeArrastre* arrastre,
                               const std::set<QString>& iguales) {
-    const FotoDeSecciones* f = foto.get();
-    const auto datos = [f](const MobileTask& t) { return _taskCardData(t, f); };
-    QPointer<const MobileWorkspaceController> c(controller);
-    QPointer<ControlDeArrastre> a(arrastre);
-    auto hacer = [foto, c, gesto, conChip, a](const MobileTask& t, QWidget* padre) {
-        return filaDeSeccion(t, foto, c.data(), gesto, conChip, a.data(), padre);
-    };
+    auto [datos, hacer] = fabricasDeFilas(foto, controller, gesto, conChip, arrastre);
     filas.reemplazar(std::move(tareas), datos, std::move(hacer), iguales, foto);
 }
 
