@@ -16,8 +16,8 @@
 namespace tolvan {
 namespace {
 
-struct Hoja {
-    explicit Hoja(std::optional<double> crecerHasta) {
+struct HojaQueCreceAbierta {
+    explicit HojaQueCreceAbierta(std::optional<double> crecerHasta) {
         ventana.resize(400, 800);
         ventana.show();
         CapaModal::Opciones o;
@@ -32,7 +32,7 @@ struct Hoja {
         });
         QCoreApplication::processEvents();
     }
-    ~Hoja() {
+    ~HojaQueCreceAbierta() {
         if (capa) capa->cerrar();
         QCoreApplication::processEvents();
     }
@@ -56,7 +56,7 @@ struct Hoja {
 };
 
 TEST(HojaQueCrece, SuAsaLaEstiraHastaSuTopeYLaDevuelveASuAltoDeApertura) {
-    Hoja hoja(0.95);
+    HojaQueCreceAbierta hoja(0.95);
     ASSERT_TRUE(hoja.capa);
     EXPECT_EQ(hoja.alto(), 560);
     const QPoint asa(hoja.capa->tarjeta()->width() / 2, 10);
@@ -80,12 +80,12 @@ TEST(HojaQueCrece, SuAsaLaEstiraHastaSuTopeYLaDevuelveASuAltoDeApertura) {
 
 TEST(HojaQueCrece, UnArrastreFueraDelAsaOEnUnaHojaFijaNoCambiaElAlto) {
     {
-        Hoja hoja(0.95);
+        HojaQueCreceAbierta hoja(0.95);
         hoja.arrastrar(QPoint(hoja.capa->tarjeta()->width() / 2, 200), -200);
         EXPECT_EQ(hoja.alto(), 560) << "a drag on the content";
     }
     {
-        Hoja hoja(std::nullopt);
+        HojaQueCreceAbierta hoja(std::nullopt);
         hoja.arrastrar(QPoint(hoja.capa->tarjeta()->width() / 2, 10), -200);
         EXPECT_EQ(hoja.alto(), 560) << "a sheet that may not grow";
     }

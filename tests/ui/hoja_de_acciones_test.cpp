@@ -19,7 +19,7 @@ namespace tolvan {
 namespace {
 
 template <typename T>
-QCoro::Task<void> guardarEn(QCoro::Task<T> tarea, std::optional<T>& destino) {
+QCoro::Task<void> guardarLaEleccion(QCoro::Task<T> tarea, std::optional<T>& destino) {
     destino = co_await tarea;
 }
 
@@ -68,12 +68,12 @@ TEST_F(HojaDeAcciones, LasFilasTomanSuAltoYSuSangria) {
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.alto);
         std::optional<std::optional<QVariant>> r;
-        auto tarea = caso.filas ? guardarEn(elegirAccionAdaptativa(ventana.get(), acciones, QStringLiteral("Menú"),
-                                                                   {}, *caso.filas),
-                                            r)
-                                : guardarEn(elegirAccionAdaptativa(ventana.get(), acciones, QStringLiteral("Menú")), r);
+        const QString titulo = QStringLiteral("Menú");
+        auto tarea = caso.filas
+                         ? guardarLaEleccion(elegirAccionAdaptativa(ventana.get(), acciones, titulo, {}, *caso.filas), r)
+                         : guardarLaEleccion(elegirAccionAdaptativa(ventana.get(), acciones, titulo), r);
         QCoreApplication::processEvents();
-        for (const QString clave : {QStringLiteral("accion-0"), QStringLiteral("accion-1")}) {
+        for (const QString& clave : {QStringLiteral("accion-0"), QStringLiteral("accion-1")}) {
             QPushButton* fila = hijo(clave);
             ASSERT_NE(fila, nullptr);
             EXPECT_EQ(fila->height(), caso.alto);
