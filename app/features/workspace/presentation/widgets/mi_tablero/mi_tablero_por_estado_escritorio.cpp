@@ -59,7 +59,7 @@ _MiTableroPorEstadoEscritorio::_MiTableroPorEstadoEscritorio(MobileWorkspaceCont
             &ControlDeArrastre::reevaluar);
     connect(imagenes_, &ImagenesDelTablero::llegaron, this, [this] {
         for (TaskWorkflow estado : TaskWorkflow::values())
-            for (RanuraDeColumnaDeEstado* r : estados_->ranurasDe(estado)) r->cuerpo()->viewport()->update();
+            for (RanuraDeColumnaDeEstado* r : estados_->ranurasDe(estado)) r->repintarTarjetas();
     });
     connect(&controller, &MobileWorkspaceController::cambiado, this, &_MiTableroPorEstadoEscritorio::reconstruir);
     reconstruir();

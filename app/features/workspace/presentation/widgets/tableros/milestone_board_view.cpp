@@ -143,7 +143,7 @@ MilestoneBoardView::MilestoneBoardView(ModeloDelTablero& modelo, ValorObservable
     connect(imagenes_, &ImagenesDelTablero::llegaron, this, [this] {
         for (VistaDeColumna* c : columnas_) c->cuerpo()->viewport()->update();
         for (TaskWorkflow estado : TaskWorkflow::values())
-            for (RanuraDeColumnaDeEstado* r : estados_->ranurasDe(estado)) r->cuerpo()->viewport()->update();
+            for (RanuraDeColumnaDeEstado* r : estados_->ranurasDe(estado)) r->repintarTarjetas();
     });
     panoramico_.alCambiar(this, [this](const bool& si) {
         colocarColumnas();

@@ -369,103 +369,6 @@ void CabeceraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
     p.drawPath(forma);
 }
 
-// ---- A column slot ----
-
-RanuraDeColumnaDeEstado::RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion, const QString& prefijo,
-                                                 const ColumnaDeEstado& columna, QWidget* parent)
-    : QWidget(parent), prefijo_(prefijo), columna_(columna) {
-    setObjectName(prefijo + QStringLiteral("-columna-") + columna.id);
-    cabecera_ = new CabeceraDeColumnaDeEstado(prefijo, columna.id, this);
-    cuerpo_ = new CuerpoDeColumna(anfitrion, columna.id, this);
-    cuerpo_->setAyudaVacia(QStringLiteral("Sin tareas"));
-    cuerpo_->botonNuevaTarea()->setObjectName(prefijo + QStringLiteral("-nueva-tarea-") + columna.id);
-    animacion_.setStartValue(0.0);
-    animacion_.setEndValue(1.0);
-    animacion_.setEasingCurve(QEasingCurve::Linear);
-    connect(&animacion_, &QVariantAnimation::valueChanged, this, [this] { Q_EMIT corrida(); });
-}
-
-void RanuraDeColumnaDeEstado::mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada,
-                                      bool puedeArmar, const QSet<QString>& cambiadas) {
-    columna_ = columna.columna;
-    solo_ = solo;
-    cabecera_->setVisible(!solo && !levantada_);
-    cabecera_->mostrar(columna.columna, int(columna.tarjetas.size()), conEntrada, puedeArmar);
-    // A state alone carries its column's menu on its bracket, under the same key.
-    cabecera_->botonDeMenu()->setObjectName(solo ? QString()
-                                                 : prefijo_ + QStringLiteral("-menu-columna-") + columna.columna.id);
-    cuerpo_->mostrar(columna.tarjetas, false, cambiadas);
-    colocarPartes();
-}
-
-double RanuraDeColumnaDeEstado::corrimiento() const {
-    if (animacion_.state() != QAbstractAnimation::Running) return 0;
-    const double t = animacion_.currentValue().toDouble();
-    return inicio_ * (1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
-}
-
-void RanuraDeColumnaDeEstado::ubicar(int indice, double paso) {
-    const bool mismoPaso = std::abs(paso - paso_) < 0.5;
-    if (indice_ >= 0 && mismoPaso && indice != indice_ && animacionesActivas()) {
-        inicio_ = corrimiento() + (indice_ - indice) * paso;
-        animacion_.stop();
-        animacion_.setDuration(kCorrimientoMs);
-        animacion_.start();
-    } else if (!mismoPaso || indice != indice_) {
-        animacion_.stop();
-        inicio_ = 0;
-    }
-    indice_ = indice;
-    paso_ = paso;
-}
-
-void RanuraDeColumnaDeEstado::setLevantada(bool levantada) {
-    if (levantada == levantada_) return;
-    levantada_ = levantada;
-    // The box keeps its place and shows nothing of itself: the hole is drawn instead.
-    cabecera_->setVisible(!levantada && !solo_);
-    cuerpo_->setVisible(!levantada);
-    // The hole is made the first time the column is lifted: most columns never are.
-    if (levantada && !hueco_) {
-        hueco_ = new QWidget(this);
-        hueco_->setObjectName(prefijo_ + QStringLiteral("-hueco-") + columna_.id);
-        hueco_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        hueco_->setGeometry(rect());
-    }
-    if (hueco_) hueco_->setVisible(levantada);
-    update();
-}
-
-void RanuraDeColumnaDeEstado::paintEvent(QPaintEvent*) {
-    const TolvanColors c = TolvanColorsX::colors(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!levantada_) {
-        pintarMarcoRedondeado(p, rect(), kRadio, c.superficie, c.divisor);
-        return;
-    }
-    QColor relleno = colorDe(this, columna_.estado);
-    relleno.setAlphaF(0.07);
-    QColor borde = colorDe(this, columna_.estado);
-    borde.setAlphaF(0.55);
-    p.setPen(QPen(borde, 1.5));
-    p.setBrush(relleno);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kRadio, kRadio);
-}
-
-void RanuraDeColumnaDeEstado::resizeEvent(QResizeEvent*) {
-    colocarPartes();
-    if (hueco_) hueco_->setGeometry(rect());
-}
-
-void RanuraDeColumnaDeEstado::colocarPartes() {
-    // Without a header the body keeps clear of the box's rounded top corners too; its square
-    // viewport always stays inside the rounded bottom ones.
-    const int alto = solo_ ? 9 : std::max(40, cabecera_->sizeHint().height());
-    if (!solo_) cabecera_->setGeometry(1, 1, width() - 2, alto);
-    cuerpo_->setGeometry(1, 1 + alto, width() - 2, std::max(0, height() - alto - 1 - 10));
-}
-
 // ---- The board ----
 
 namespace {
@@ -742,11 +645,26 @@ void TableroDeEstados::colocar() {
         x += anchoGrupo + kEntreEstados;
     }
     static_cast<FilaDeEstados*>(fila_)->setAncho(std::max(0.0, x - kEntreEstados));
+    hacerCuerposCerca();
     if (!movido.isEmpty() && fondo_) fondo_->refrescar(movido);
 }
 
 void TableroDeEstados::alCambiarLoVisible() {
-    for (RanuraDeColumnaDeEstado* r : ranuras_) r->cuerpo()->alCambiarLoVisible();
+    hacerCuerposCerca();
+    for (RanuraDeColumnaDeEstado* r : ranuras_)
+        if (CuerpoDeColumna* c = r->cuerpoHecho()) c->alCambiarLoVisible();
+}
+
+void TableroDeEstados::hacerCuerposCerca() {
+    // Most of a large board lies beyond the view: a column's body (its scroller, its button,
+    // its card heights) is made once the column comes within a column's width of the view.
+    QWidget* area = desplazable_->area();
+    const int margen = int(std::ceil(ancho_ + kEntreColumnas));
+    const QRect cerca = area->rect().adjusted(-margen, 0, margen, 0);
+    for (RanuraDeColumnaDeEstado* r : ranuras_) {
+        if (r->cuerpoHecho() || r->width() <= 0 || r->isHidden()) continue;
+        if (QRect(r->mapTo(area, QPoint(0, 0)), r->size()).intersects(cerca)) r->cuerpo();
+    }
 }
 
 void TableroDeEstados::showEvent(QShowEvent*) {

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -131,7 +132,9 @@ private:
 };
 
 // One column slot: the column box (header unless its state is alone, then its cards). It
-// keeps its place index and slides from its old place when the index changes.
+// keeps its place index and slides from its old place when the index changes. Its body is
+// made when the column first comes near the view (or is asked for): until then the slot
+// holds the column's place in the Tab order and hands the focus on to the body it makes.
 class RanuraDeColumnaDeEstado : public QWidget {
     Q_OBJECT
 
@@ -143,9 +146,14 @@ public:
 
     const ColumnaDeEstado& columna() const { return columna_; }
     CabeceraDeColumnaDeEstado* cabecera() const { return cabecera_; }
-    CuerpoDeColumna* cuerpo() const { return cuerpo_; }
+    // The body, made now if it was not yet.
+    CuerpoDeColumna* cuerpo();
+    // The body if it is made, else null.
+    CuerpoDeColumna* cuerpoHecho() const { return cuerpo_; }
     void mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada, bool puedeArmar,
                  const QSet<QString>& cambiadas);
+    // Pictures arrived: the cards shown are painted again.
+    void repintarTarjetas();
     // Its place among its state's columns at `paso` pixels apart; a new place with the same
     // state and pitch starts a slide from where it was drawn.
     void ubicar(int indice, double paso);
@@ -165,14 +173,17 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void colocarPartes();
 
+    AnfitrionDeColumnas& anfitrion_;
     QString prefijo_;
     ColumnaDeEstado columna_;
+    QStringList tarjetas_;  // what the body shows, kept until it is made
     CabeceraDeColumnaDeEstado* cabecera_;
-    CuerpoDeColumna* cuerpo_;
+    CuerpoDeColumna* cuerpo_ = nullptr;
     QWidget* hueco_ = nullptr;
     bool solo_ = false;
     bool levantada_ = false;
@@ -232,7 +243,8 @@ public:
     // The column slots of a state, in the order shown.
     std::vector<RanuraDeColumnaDeEstado*> ranurasDe(TaskWorkflow estado) const;
     double anchoDeColumnas() const { return ancho_; }
-    // The body scrolled or the board moved: columns now in view lay out their cards.
+    // The body scrolled or the board moved: columns near the view get their bodies and those
+    // in view lay out their cards.
     void alCambiarLoVisible();
 
     // A column drag from its header with the pointer at `global`; refused while another
@@ -266,6 +278,8 @@ protected:
 private:
     void sincronizar(const FotoDelTablero& foto);
     void colocar();
+    // Makes the bodies of the columns within a column's width of the view.
+    void hacerCuerposCerca();
     void mostrarCorchete(const FotoDelTablero& foto, TaskWorkflow estado);
     QCoro::Task<void> menuDeColumna(QString columnaId, QPointer<QWidget> ancla);
     // The shown order of every state from the board's, the orders being saved and the drag.
