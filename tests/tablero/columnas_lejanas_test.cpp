@@ -1,6 +1,6 @@
 // The board of states in a window narrower than its columns, offscreen over a demo group: a
-// column far beyond the view has its header but no body until it comes near; then its body
-// shows its cards like the first columns' do and keeps its scroll position when its state's
+// column far beyond the view has neither header nor body until it comes near (its slot bears
+// the header's name); then they show like the first columns' do and keeps its scroll position when its state's
 // columns change order. Tab and Shift+Tab walk every column in the board's order, made or
 // not, and a card carried to the last column by the board's auto-scroll lands in it.
 
@@ -13,6 +13,7 @@
 #include "support/por_dentro.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -118,11 +119,12 @@ std::vector<std::string> recorrer(std::size_t cuantas, bool atras) {
     return r;
 }
 
-// The stops of a column in Tab's order.
-std::vector<std::string> paradasDe(RanuraDeColumnaDeEstado* r) {
+// The stops of a column in Tab's order (no state of `grupoAncho` is alone: every column
+// shows its menu where columns may be edited).
+std::vector<std::string> paradasDe(const TableroAncho& t, RanuraDeColumnaDeEstado* r) {
     const std::string id = r->columna().id.toStdString();
     std::vector<std::string> p;
-    if (r->cabecera()->botonDeMenu()->isVisibleTo(r)) p.push_back("m:" + id);
+    if (t.estados()->puedeArmarColumnas()) p.push_back("m:" + id);
     p.push_back("c:" + id);
     p.push_back("n:" + id);
     return p;
@@ -136,11 +138,10 @@ TEST(ColumnasLejanas, SuCuerpoSeHaceAlAcercarseMuestraSusTarjetasYGuardaSuDespla
     RanuraDeColumnaDeEstado* larga = t.estados()->ranura(QStringLiteral("k10"));
     ASSERT_NE(primera->cuerpoHecho(), nullptr);
     ASSERT_FALSE(t.aLaVista(larga));
-    EXPECT_EQ(larga->cuerpoHecho(), nullptr);
-    // Its header shows and names it all the same.
-    EXPECT_TRUE(larga->cabecera()->isVisible());
-    EXPECT_TRUE(larga->cabecera()->accessibleName().startsWith(QStringLiteral("Columna k10, Activa, 30 tareas")))
-        << larga->cabecera()->accessibleName().toStdString();
+    EXPECT_FALSE(larga->hecha());
+    // The slot bears its header's name meanwhile, and hands it to the header it makes.
+    const QString nombre = QStringLiteral("Columna k10, Activa, 30 tareas");
+    EXPECT_TRUE(larga->accessibleName().startsWith(nombre)) << larga->accessibleName().toStdString();
 
     DesplazadorDeTablero& d = t.estados()->desplazable()->desplazador();
     d.irA(larga->parentWidget()->mapTo(t.estados()->desplazable()->hijo(), larga->pos()).x());
@@ -149,6 +150,11 @@ TEST(ColumnasLejanas, SuCuerpoSeHaceAlAcercarseMuestraSusTarjetasYGuardaSuDespla
     CuerpoDeColumna* c = larga->cuerpoHecho();
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isVisible());
+    EXPECT_TRUE(larga->cabecera()->isVisible());
+    EXPECT_EQ(larga->cabecera()->geometry(), primera->cabecera()->geometry());
+    EXPECT_TRUE(larga->cabecera()->accessibleName().startsWith(nombre));
+    EXPECT_EQ(larga->cabecera()->contador()->text(), QStringLiteral("30"));
+    EXPECT_TRUE(larga->accessibleName().isEmpty());
     EXPECT_EQ(c->geometry(), primera->cuerpoHecho()->geometry());
     const auto* enElModelo = t.modelo->foto()->columnaPorEstado(QStringLiteral("k10"));
     ASSERT_NE(enElModelo, nullptr);
@@ -180,9 +186,9 @@ TEST(ColumnasLejanas, TabYShiftTabRecorrenCadaColumnaEnSuOrden) {
     {
         TableroAncho t;
         const auto todas = t.ranuras();
-        ASSERT_EQ(todas.back()->cuerpoHecho(), nullptr);
+        ASSERT_FALSE(todas.back()->hecha());
         for (RanuraDeColumnaDeEstado* r : todas)
-            for (const std::string& p : paradasDe(r)) esperadas.push_back(p);
+            for (const std::string& p : paradasDe(t, r)) esperadas.push_back(p);
         todas.front()->cuerpo()->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(todas.front()->cuerpo()->hasFocus());
         const auto desde = std::find(esperadas.begin(), esperadas.end(), "c:" + todas.front()->columna().id.toStdString());
@@ -192,7 +198,7 @@ TEST(ColumnasLejanas, TabYShiftTabRecorrenCadaColumnaEnSuOrden) {
     // Backwards from Realizada's first column, on a new board where Activa is not made.
     TableroAncho t;
     const auto realizada = t.estados()->ranurasDe(TaskWorkflow::completed);
-    ASSERT_EQ(t.estados()->ranurasDe(TaskWorkflow::active).back()->cuerpoHecho(), nullptr);
+    ASSERT_FALSE(t.estados()->ranurasDe(TaskWorkflow::active).back()->hecha());
     realizada.front()->cuerpo()->setFocus(Qt::BacktabFocusReason);
     ASSERT_TRUE(realizada.front()->cuerpo()->hasFocus());
     const auto hasta = std::find(esperadas.begin(), esperadas.end(), "c:" + realizada.front()->columna().id.toStdString());
@@ -205,7 +211,7 @@ TEST(ColumnasLejanas, UnaTarjetaLlevadaALaUltimaColumnaConElAutodesplazamientoCa
     TableroAncho t;
     const auto todas = t.ranuras();
     RanuraDeColumnaDeEstado* ultima = todas.back();
-    ASSERT_EQ(ultima->cuerpoHecho(), nullptr);
+    ASSERT_FALSE(ultima->hecha());
     CuerpoDeColumna* origen = t.estados()->ranura(QStringLiteral("k0"))->cuerpo();
     ASSERT_FALSE(origen->filas().empty());
     const QString clave = origen->filas().front().clave;

@@ -31,10 +31,8 @@ RanuraDeColumnaDeEstado::RanuraDeColumnaDeEstado(AnfitrionDeColumnas& anfitrion,
                                                  const ColumnaDeEstado& columna, QWidget* parent)
     : QWidget(parent), anfitrion_(anfitrion), prefijo_(prefijo), columna_(columna) {
     setObjectName(prefijo + QStringLiteral("-columna-") + columna.id);
-    cabecera_ = new CabeceraDeColumnaDeEstado(prefijo, columna.id, this);
-    // Until its body is made, the slot stands in the Tab order where the body will.
+    // Until its header and body are made, the slot stands in the Tab order where they go.
     setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(cabecera_->botonDeMenu(), this);
     animacion_.setStartValue(0.0);
     animacion_.setEndValue(1.0);
     animacion_.setEasingCurve(QEasingCurve::Linear);
@@ -45,28 +43,56 @@ void RanuraDeColumnaDeEstado::mostrar(const ColumnaDeEstadoDelTablero& columna, 
                                       bool puedeArmar, const QSet<QString>& cambiadas) {
     columna_ = columna.columna;
     solo_ = solo;
-    cabecera_->setVisible(!solo && !levantada_);
-    cabecera_->mostrar(columna.columna, int(columna.tarjetas.size()), conEntrada, puedeArmar);
-    // A state alone carries its column's menu on its bracket, under the same key.
-    cabecera_->botonDeMenu()->setObjectName(solo ? QString()
-                                                 : prefijo_ + QStringLiteral("-menu-columna-") + columna.columna.id);
+    conEntrada_ = conEntrada;
+    puedeArmar_ = puedeArmar;
     tarjetas_ = columna.tarjetas;
-    if (cuerpo_) cuerpo_->mostrar(tarjetas_, false, cambiadas);
+    if (!hecha()) {
+        // What assistive tools read of its header, until the header is made.
+        setAccessibleName(etiquetaDeCabeceraDeColumna(columna_, int(tarjetas_.size()), conEntrada));
+        return;
+    }
+    mostrarCabecera();
+    cuerpo_->mostrar(tarjetas_, false, cambiadas);
     colocarPartes();
 }
 
-CuerpoDeColumna* RanuraDeColumnaDeEstado::cuerpo() {
-    if (cuerpo_) return cuerpo_;
+void RanuraDeColumnaDeEstado::mostrarCabecera() {
+    cabecera_->setVisible(!solo_ && !levantada_);
+    cabecera_->mostrar(columna_, int(tarjetas_.size()), conEntrada_, puedeArmar_);
+    // A state alone carries its column's menu on its bracket, under the same key.
+    cabecera_->botonDeMenu()->setObjectName(solo_ ? QString()
+                                                  : prefijo_ + QStringLiteral("-menu-columna-") + columna_.id);
+}
+
+void RanuraDeColumnaDeEstado::hacer() {
+    if (hecha()) return;
+    cabecera_ = new CabeceraDeColumnaDeEstado(prefijo_, columna_.id, this);
+    QToolButton* menu = cabecera_->botonDeMenu();
+    connect(menu, &QToolButton::clicked, this, [this, menu] { Q_EMIT menuPedido(columna_.id, menu); });
+    connect(cabecera_, &CabeceraDeColumnaDeEstado::arrastreEmpezado, this,
+            [this](QPoint global) { Q_EMIT arrastreEmpezado(columna_.id, global); });
     cuerpo_ = new CuerpoDeColumna(anfitrion_, columna_.id, this);
     cuerpo_->setAyudaVacia(QStringLiteral("Sin tareas"));
     cuerpo_->botonNuevaTarea()->setObjectName(prefijo_ + QStringLiteral("-nueva-tarea-") + columna_.id);
-    // A widget made late joins the end of the window's Tab order: it moves to the slot's place.
-    QWidget::setTabOrder(cabecera_->botonDeMenu(), cuerpo_);
+    // Widgets made late join the end of the window's Tab order: they move to the slot's place.
+    QWidget::setTabOrder(this, menu);
+    QWidget::setTabOrder(menu, cuerpo_);
     QWidget::setTabOrder(cuerpo_, cuerpo_->botonNuevaTarea());
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QString());
+    mostrarCabecera();
     cuerpo_->mostrar(tarjetas_, false);
     colocarPartes();
     cuerpo_->setVisible(!levantada_);
+}
+
+CabeceraDeColumnaDeEstado* RanuraDeColumnaDeEstado::cabecera() {
+    hacer();
+    return cabecera_;
+}
+
+CuerpoDeColumna* RanuraDeColumnaDeEstado::cuerpo() {
+    hacer();
     return cuerpo_;
 }
 
@@ -76,14 +102,15 @@ void RanuraDeColumnaDeEstado::repintarTarjetas() {
 
 void RanuraDeColumnaDeEstado::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    // Tab reached a column not yet made: its body is made and takes the focus (its last
-    // stop, "Nueva tarea", when coming back with Shift+Tab).
-    const bool atras = event->reason() == Qt::BacktabFocusReason;
-    CuerpoDeColumna* c = cuerpo();
-    if (atras)
-        c->botonNuevaTarea()->setFocus(Qt::BacktabFocusReason);
+    // Tab reached a column not yet made: it is made and its first stop takes the focus (its
+    // last, "Nueva tarea", when coming back with Shift+Tab).
+    hacer();
+    if (event->reason() == Qt::BacktabFocusReason)
+        cuerpo_->botonNuevaTarea()->setFocus(Qt::BacktabFocusReason);
+    else if (cabecera_->botonDeMenu()->isVisibleTo(this))
+        cabecera_->botonDeMenu()->setFocus(event->reason());
     else
-        c->setFocus(event->reason());
+        cuerpo_->setFocus(event->reason());
 }
 
 double RanuraDeColumnaDeEstado::corrimiento() const {
@@ -111,8 +138,10 @@ void RanuraDeColumnaDeEstado::setLevantada(bool levantada) {
     if (levantada == levantada_) return;
     levantada_ = levantada;
     // The box keeps its place and shows nothing of itself: the hole is drawn instead.
-    cabecera_->setVisible(!levantada && !solo_);
-    if (cuerpo_) cuerpo_->setVisible(!levantada);
+    if (hecha()) {
+        cabecera_->setVisible(!levantada && !solo_);
+        cuerpo_->setVisible(!levantada);
+    }
     // The hole is made the first time the column is lifted: most columns never are.
     if (levantada && !hueco_) {
         hueco_ = new QWidget(this);
@@ -149,9 +178,10 @@ void RanuraDeColumnaDeEstado::resizeEvent(QResizeEvent*) {
 void RanuraDeColumnaDeEstado::colocarPartes() {
     // Without a header the body keeps clear of the box's rounded top corners too; its square
     // viewport always stays inside the rounded bottom ones.
+    if (!hecha()) return;
     const int alto = solo_ ? 9 : std::max(40, cabecera_->sizeHint().height());
     if (!solo_) cabecera_->setGeometry(1, 1, width() - 2, alto);
-    if (cuerpo_) cuerpo_->setGeometry(1, 1 + alto, width() - 2, std::max(0, height() - alto - 1 - 10));
+    cuerpo_->setGeometry(1, 1 + alto, width() - 2, std::max(0, height() - alto - 1 - 10));
 }
 
 }  // namespace tolvan

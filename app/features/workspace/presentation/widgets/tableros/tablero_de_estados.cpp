@@ -585,11 +585,9 @@ void TableroDeEstados::sincronizar(const FotoDelTablero& foto) {
             if (!ranura) {
                 ranura = new RanuraDeColumnaDeEstado(anfitrion_, opciones_.prefijo, columna, grupo);
                 connect(ranura, &RanuraDeColumnaDeEstado::corrida, this, &TableroDeEstados::colocar);
-                QToolButton* boton = ranura->cabecera()->botonDeMenu();
-                const QString id = columna.id;
-                connect(boton, &QToolButton::clicked, this, [this, id, boton] { abrirMenuDeColumna(id, boton); });
-                connect(ranura->cabecera(), &CabeceraDeColumnaDeEstado::arrastreEmpezado, this,
-                        [this, id](QPoint global) { empezarArrastreDeColumna(id, global); });
+                connect(ranura, &RanuraDeColumnaDeEstado::menuPedido, this, &TableroDeEstados::abrirMenuDeColumna);
+                connect(ranura, &RanuraDeColumnaDeEstado::arrastreEmpezado, this,
+                        &TableroDeEstados::empezarArrastreDeColumna);
                 ranura->show();
             } else if (ranura->parentWidget() != grupo) {
                 // A column passed to another state starts over in its new group.
@@ -645,25 +643,25 @@ void TableroDeEstados::colocar() {
         x += anchoGrupo + kEntreEstados;
     }
     static_cast<FilaDeEstados*>(fila_)->setAncho(std::max(0.0, x - kEntreEstados));
-    hacerCuerposCerca();
+    hacerColumnasCerca();
     if (!movido.isEmpty() && fondo_) fondo_->refrescar(movido);
 }
 
 void TableroDeEstados::alCambiarLoVisible() {
-    hacerCuerposCerca();
+    hacerColumnasCerca();
     for (RanuraDeColumnaDeEstado* r : ranuras_)
         if (CuerpoDeColumna* c = r->cuerpoHecho()) c->alCambiarLoVisible();
 }
 
-void TableroDeEstados::hacerCuerposCerca() {
-    // Most of a large board lies beyond the view: a column's body (its scroller, its button,
-    // its card heights) is made once the column comes within a column's width of the view.
+void TableroDeEstados::hacerColumnasCerca() {
+    // Most of a large board lies beyond the view: a column's header and body (their widgets,
+    // its card heights) are made once the column comes within a column's width of the view.
     QWidget* area = desplazable_->area();
     const int margen = int(std::ceil(ancho_ + kEntreColumnas));
     const QRect cerca = area->rect().adjusted(-margen, 0, margen, 0);
     for (RanuraDeColumnaDeEstado* r : ranuras_) {
-        if (r->cuerpoHecho() || r->width() <= 0 || r->isHidden()) continue;
-        if (QRect(r->mapTo(area, QPoint(0, 0)), r->size()).intersects(cerca)) r->cuerpo();
+        if (r->hecha() || r->width() <= 0 || r->isHidden()) continue;
+        if (QRect(r->mapTo(area, QPoint(0, 0)), r->size()).intersects(cerca)) r->hacer();
     }
 }
 

@@ -132,9 +132,10 @@ private:
 };
 
 // One column slot: the column box (header unless its state is alone, then its cards). It
-// keeps its place index and slides from its old place when the index changes. Its body is
-// made when the column first comes near the view (or is asked for): until then the slot
-// holds the column's place in the Tab order and hands the focus on to the body it makes.
+// keeps its place index and slides from its old place when the index changes. Its header
+// and body are made when the column first comes near the view (or are asked for): until
+// then the slot bears the header's accessible name, holds the column's place in the Tab
+// order and hands the focus on to what it makes.
 class RanuraDeColumnaDeEstado : public QWidget {
     Q_OBJECT
 
@@ -145,11 +146,13 @@ public:
                             QWidget* parent = nullptr);
 
     const ColumnaDeEstado& columna() const { return columna_; }
-    CabeceraDeColumnaDeEstado* cabecera() const { return cabecera_; }
-    // The body, made now if it was not yet.
+    // The header and the body, made now if they were not yet.
+    CabeceraDeColumnaDeEstado* cabecera();
     CuerpoDeColumna* cuerpo();
     // The body if it is made, else null.
     CuerpoDeColumna* cuerpoHecho() const { return cuerpo_; }
+    bool hecha() const { return cuerpo_ != nullptr; }
+    void hacer();
     void mostrar(const ColumnaDeEstadoDelTablero& columna, bool solo, bool conEntrada, bool puedeArmar,
                  const QSet<QString>& cambiadas);
     // Pictures arrived: the cards shown are painted again.
@@ -169,6 +172,9 @@ public:
 
 Q_SIGNALS:
     void corrida();
+    // The header's menu button was clicked; its header was dragged sideways.
+    void menuPedido(const QString& columnaId, QWidget* ancla);
+    void arrastreEmpezado(const QString& columnaId, QPoint global);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -177,15 +183,18 @@ protected:
 
 private:
     void colocarPartes();
+    void mostrarCabecera();
 
     AnfitrionDeColumnas& anfitrion_;
     QString prefijo_;
     ColumnaDeEstado columna_;
     QStringList tarjetas_;  // what the body shows, kept until it is made
-    CabeceraDeColumnaDeEstado* cabecera_;
+    CabeceraDeColumnaDeEstado* cabecera_ = nullptr;
     CuerpoDeColumna* cuerpo_ = nullptr;
     QWidget* hueco_ = nullptr;
     bool solo_ = false;
+    bool conEntrada_ = false;
+    bool puedeArmar_ = false;
     bool levantada_ = false;
     int indice_ = -1;
     double paso_ = 0;
@@ -278,8 +287,8 @@ protected:
 private:
     void sincronizar(const FotoDelTablero& foto);
     void colocar();
-    // Makes the bodies of the columns within a column's width of the view.
-    void hacerCuerposCerca();
+    // Makes the headers and bodies of the columns within a column's width of the view.
+    void hacerColumnasCerca();
     void mostrarCorchete(const FotoDelTablero& foto, TaskWorkflow estado);
     QCoro::Task<void> menuDeColumna(QString columnaId, QPointer<QWidget> ancla);
     // The shown order of every state from the board's, the orders being saved and the drag.
