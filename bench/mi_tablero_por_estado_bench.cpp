@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -74,9 +75,16 @@ struct Escenario {
     QWidget ventana;
 };
 
-Escenario& escenario() {
-    static Escenario e;
+// Made by the first benchmark that needs it and destroyed by `main` before the application,
+// which its window and controller cannot outlive.
+std::unique_ptr<Escenario>& escenarioVivo() {
+    static std::unique_ptr<Escenario> e;
     return e;
+}
+
+Escenario& escenario() {
+    if (!escenarioVivo()) escenarioVivo() = std::make_unique<Escenario>();
+    return *escenarioVivo();
 }
 
 void BM_PrimeraConstruccion(benchmark::State& state) {
@@ -138,6 +146,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    escenarioVivo().reset();
     benchmark::Shutdown();
     return 0;
 }
