@@ -144,6 +144,7 @@ struct Banco {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
+    // Every column slot and body (those far off screen are made here).
     void vigilarColumnas(ContadorDePintadas& contador) const {
         for (TaskWorkflow e : TaskWorkflow::values())
             for (RanuraDeColumnaDeEstado* r : estados()->ranurasDe(e)) {
@@ -201,6 +202,8 @@ void arrastrarUnaColumna(benchmark::State& state, bool alaVista, bool vaivenes) 
         const int anchoDelGrupo = int(activas.size()) * (ranura->width() + 8);
         ContadorDePintadas contador;
         banco.vigilarColumnas(contador);
+        // Watching a column far off screen makes it: it settles before the drag is timed.
+        Banco::cuadro();
         state.ResumeTiming();
         QTest::mousePress(cabecera, Qt::LeftButton, Qt::NoModifier, en);
         QTest::mouseMove(cabecera, en + QPoint(QApplication::startDragDistance() + 2, 0));
