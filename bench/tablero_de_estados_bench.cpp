@@ -5,6 +5,8 @@
 // BM_AbrirHastaElPrimerPintado: from building the board's view-model and view to the end of
 // the first paint of its first column. Goal: at most 50 ms. Counters: ms_mejor_apertura (the
 // fastest of the five), columnas, tarjetas.
+// BM_LeerElTableroAlAbrir: the view-model's first reading of that board alone (building
+// `ModeloDelTablero`: the label board's cards and the columns by state), without any view.
 // BM_ArrastrarUnaColumna: a column of Activa picked up by its header and carried across its
 // state and back, 8 px a frame; each frame is the pointer move and the repaint it causes.
 // Counters: cuadro_mas_lento_ms (goal ≤ 16 ms), repintados_de_columnas_por_movimiento (paint
@@ -176,6 +178,18 @@ void BM_AbrirHastaElPrimerPintado(benchmark::State& state) {
     state.counters["tarjetas"] = kTareas;
 }
 BENCHMARK(BM_AbrirHastaElPrimerPintado)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LeerElTableroAlAbrir(benchmark::State& state) {
+    Banco banco;
+    for (auto _ : state) {
+        auto modelo = std::make_unique<ModeloDelTablero>(*banco.c);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(modelo->foto());
+        modelo.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LeerElTableroAlAbrir)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // One column drag of Activa's first column of its own, 8 px a frame over the width of its
 // state. `alaVista`: the board scrolled first so that Activa shows (else it lies beyond the
