@@ -26,16 +26,6 @@ namespace {
 
 QString nombreComparable(const QString& nombre) { return nombre.trimmed().toLower(); }
 
-// The photo of the first member whose name is the assignee's.
-std::optional<QString> fotoDeResponsable(const QString& nombre, const std::vector<Member>& miembros) {
-    const QString buscado = nombreComparable(nombre);
-    const auto m = std::find_if(miembros.begin(), miembros.end(),
-                                [&](const Member& x) { return nombreComparable(x.name) == buscado; });
-    if (m == miembros.end()) return std::nullopt;
-    // A relative photo is the server's: its address, as every other media path.
-    return ApiConfig::mediaUrl(m->avatarUrl);
-}
-
 void llenarSubtareas(TaskCardData& d, const Json& tarea) {
     const Json* lista = campo(tarea, "checklist");
     if (!lista || !lista->is_array()) return;
@@ -48,18 +38,38 @@ void llenarSubtareas(TaskCardData& d, const Json& tarea) {
 
 }  // namespace
 
+FotosDeResponsables::FotosDeResponsables(const std::vector<Member>& miembros) {
+    porNombre_.reserve(qsizetype(miembros.size()));
+    // The first member of a name keeps it; a relative photo is the server's: its address, as
+    // every other media path.
+    for (const Member& m : miembros) {
+        const QString nombre = nombreComparable(m.name);
+        if (!porNombre_.contains(nombre)) porNombre_.insert(nombre, ApiConfig::mediaUrl(m.avatarUrl));
+    }
+}
+
+std::optional<QString> FotosDeResponsables::de(const QString& nombre) const {
+    return porNombre_.value(nombreComparable(nombre));
+}
+
 TaskCardData milestoneCardData(const Json& tarea, const std::vector<Member>& miembros, const RelojLocal& reloj) {
+    return milestoneCardData(tarea, FotosDeResponsables(miembros), reloj);
+}
+
+TaskCardData milestoneCardData(const Json& tarea, const FotosDeResponsables& deResponsables, const RelojLocal& reloj) {
     TaskCardData d;
     d.title = soloTexto(campo(tarea, "title")).value_or(QString());
     const FechaLimiteVista fecha = fechaLimiteDeTarea(tarea, reloj);
     d.dueLabel = fecha.texto;
     d.overdue = fecha.vencida;
-    if (const Json* responsables = campo(tarea, "assignees"); responsables && responsables->is_array())
+    if (const Json* responsables = campo(tarea, "assignees"); responsables && responsables->is_array()) {
+        d.people.reserve(responsables->size());
         for (const Json& r : *responsables) {
             const auto nombre = textoOValor(&r);
             if (!nombre) continue;
-            d.people.push_back({*nombre, fotoDeResponsable(*nombre, miembros)});
+            d.people.push_back({*nombre, deResponsables.de(*nombre)});
         }
+    }
     d.progress = numeroFinito(campo(tarea, "progress")).value_or(0);
     llenarSubtareas(d, tarea);
     d.important = esTexto(campo(tarea, "status"), "critical");

@@ -6,6 +6,9 @@
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/viewmodels/task_card_data.h"
 
+#include <QHash>
+#include <QString>
+
 #include <optional>
 #include <vector>
 
@@ -18,10 +21,23 @@ class WorkspaceController;
 // photo through ApiConfig::mediaUrl.
 std::optional<TaskCardPerson> creadorDeTarea(const Json& tarea);
 
+// The photos of a group's members as the cards look them up by an assignee's name: the
+// first member whose name is the same (trimmed, case ignored), a relative photo through
+// ApiConfig::mediaUrl. Made once for the cards of many tasks.
+class FotosDeResponsables {
+public:
+    explicit FotosDeResponsables(const std::vector<Member>& miembros);
+    std::optional<QString> de(const QString& nombre) const;
+
+private:
+    QHash<QString, std::optional<QString>> porNombre_;
+};
+
 // The card of a group task: title, due date, assignees with the photo of the group member
 // of the same name (trimmed, case ignored; a relative photo through ApiConfig::mediaUrl),
 // progress and subtasks, marks, notes, the first photo and their count, creator and team.
 TaskCardData milestoneCardData(const Json& tarea, const std::vector<Member>& miembros, const RelojLocal& reloj);
+TaskCardData milestoneCardData(const Json& tarea, const FotosDeResponsables& deResponsables, const RelojLocal& reloj);
 // The same with the active group's members and the system clock.
 TaskCardData milestoneCardData(const WorkspaceController& controller, const Json& tarea);
 

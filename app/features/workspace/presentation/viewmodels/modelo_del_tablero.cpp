@@ -303,7 +303,7 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
     ponerClaves(previo, tareas, cambiadas);
     auto foto = std::make_shared<FotoDelTablero>(*l.foto);
     const QSet<QString> existentes = idsDeEtiquetas(etiquetasDe(campo(chat, "labels")));
-    const std::vector<Member> tipados = miembrosDe(campo(chat, "members"));
+    const FotosDeResponsables fotos(miembrosDe(campo(chat, "members")));
     const RelojLocal reloj = RelojLocal::delSistema();
     CambioDelTablero& cambio = l.cambio;
     QSet<QString> tocadas;
@@ -319,7 +319,7 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
         auto nueva = std::make_shared<TarjetaDelTablero>();
         nueva->id = soloTexto(campo(t, "id")).value_or(QString());
         nueva->clave = clave;
-        nueva->datos = milestoneCardData(t, tipados, reloj);
+        nueva->datos = milestoneCardData(t, fotos, reloj);
         nueva->workflow = workflowDeTarea(t);
         ++l.construidas;
         const auto anterior = foto->tarjetas.value(clave);
@@ -373,7 +373,7 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
     const Json* miembrosJson = campo(chat, "members");
     const std::size_t miembros = huellaDe(miembrosJson);
     const bool miembrosCambiaron = otroChat || miembros != previo.miembros;
-    const std::vector<Member> tipados = miembrosDe(miembrosJson);
+    const FotosDeResponsables fotos(miembrosDe(miembrosJson));
     const RelojLocal reloj = RelojLocal::delSistema();
 
     CambioDelTablero& cambio = l.cambio;
@@ -417,7 +417,7 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
             auto nueva = std::make_shared<TarjetaDelTablero>();
             nueva->id = id;
             nueva->clave = clave;
-            nueva->datos = milestoneCardData(t, tipados, reloj);
+            nueva->datos = milestoneCardData(t, fotos, reloj);
             nueva->workflow = workflowDeTarea(t);
             ++l.construidas;
             if (anterior && *anterior == *nueva) {
