@@ -239,6 +239,8 @@ struct Lectura {
     // The only tasks that may have changed, by id; none: any of them.
     const QSet<QString>* soloEstas = nullptr;
     CambioDelTablero cambio;
+    // After a whole reading: each task's id as text by index (empty for a task without one).
+    std::vector<QString> ids;
 };
 
 // The indexes of the tasks that may have changed: those named, or all of them; none when the
@@ -379,6 +381,8 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
     CambioDelTablero& cambio = l.cambio;
     QHash<QString, std::size_t> vistas;
     vistas.reserve(qsizetype(tareas.size()));
+    foto->tarjetas.reserve(qsizetype(tareas.size()));
+    l.ids.assign(tareas.size(), QString());
     l.construidas = 0;
     previo.ids.assign(tareas.size(), std::string());
     previo.huellas.assign(tareas.size(), 0);
@@ -386,15 +390,20 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
     previo.ordenes.clear();
     previo.claves.clear();
     previo.indices.clear();
-    previo.indices.reserve(qsizetype(tareas.size()));
     previo.idsRepetidos = false;
+    // The index by id serves only the readings of a few named tasks, which a board by state
+    // never takes (leerPorTareas).
+    const bool conIndice = !porEstado;
+    if (conIndice) previo.indices.reserve(qsizetype(tareas.size()));
     for (std::size_t i = 0; i < tareas.size(); ++i) {
         previo.ids[i] = idCrudo(tareas[i]);
         previo.huellas[i] = std::hash<Json>{}(tareas[i]);
         if (previo.ids[i].empty()) continue;
-        const QString id = QString::fromStdString(previo.ids[i]);
-        if (previo.indices.contains(id)) previo.idsRepetidos = true;
-        previo.indices.insert(id, i);
+        l.ids[i] = textoDeUtf8(previo.ids[i]);
+        if (!conIndice) continue;
+        const qsizetype antes = previo.indices.size();
+        previo.indices.insert(QString::fromStdString(previo.ids[i]), i);
+        if (previo.indices.size() == antes) previo.idsRepetidos = true;
     }
     l.leidos = int(tareas.size());
     for (const BoardColumn& c : columnas) {
@@ -402,7 +411,7 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
         bool tocada = false;
         for (int i : porColumna.value(c.key())) {
             const Json& t = tareas[std::size_t(i)];
-            const QString id = soloTexto(campo(t, "id")).value_or(QString());
+            const QString& id = l.ids[std::size_t(i)];
             const QString clave = id.isEmpty() ? QStringLiteral("#%1").arg(i) : id;
             col.tarjetas.push_back(clave);
             const std::size_t huella = previo.huellas[std::size_t(i)];
@@ -456,7 +465,7 @@ void leerEstados(Lectura& l, const std::shared_ptr<const FotoDelTablero>& anteri
     for (const ColumnaDeEstado& col : foto->estados.todas()) {
         ColumnaDeEstadoDelTablero columna{col, {}};
         for (std::size_t i : porColumna.value(col.id)) {
-            const QString id = soloTexto(campo(tareas[i], "id")).value_or(QString());
+            const QString& id = l.ids[i];
             if (!id.isEmpty() && foto->tarjetas.contains(id)) columna.tarjetas.push_back(id);
         }
         const ColumnaDeEstadoDelTablero* antes = anterior ? anterior->columnaPorEstado(col.id) : nullptr;
