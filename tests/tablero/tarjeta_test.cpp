@@ -49,6 +49,26 @@ TEST_F(DatosDeTarjeta, FotosDeLosResponsables) {
     EXPECT_EQ(d.people[4].name, QStringLiteral("7"));
 }
 
+// One set of photos serves the cards of many tasks: a name seen before, in the same or
+// another writing, gets the same photo as on its first card.
+TEST_F(DatosDeTarjeta, FotosDeResponsablesParaMuchasTarjetas) {
+    FotosDeResponsables fotos({miembro("Lucía Fernández", QStringLiteral("uploads/lucia.png")),
+                               miembro("Sofía", QString()), miembro("Sofía", QStringLiteral("/otra.png"))});
+    const std::optional<QString> lucia = QStringLiteral("https://api.ejemplo.com/uploads/lucia.png");
+    const struct {
+        const char* nombre;
+        std::optional<QString> foto;
+    } casos[] = {{" lucía fernández ", lucia}, {"Nadie", std::nullopt}, {" lucía fernández ", lucia},
+                 {"LUCÍA FERNÁNDEZ", lucia},   {"Sofía", std::nullopt}, {"Sofía", std::nullopt},
+                 {"Nadie", std::nullopt}};
+    for (const auto& c : casos) {
+        const TaskCardData d = milestoneCardData(Json{{"assignees", {c.nombre}}}, fotos, reloj());
+        ASSERT_EQ(d.people.size(), 1u) << c.nombre;
+        EXPECT_EQ(d.people[0].name, QString::fromUtf8(c.nombre));
+        EXPECT_EQ(d.people[0].avatarUrl, c.foto) << c.nombre;
+    }
+}
+
 TEST_F(DatosDeTarjeta, CreadorMarcasFotosYSubtareas) {
     const Json tarea = {
         {"title", "Revisar"},

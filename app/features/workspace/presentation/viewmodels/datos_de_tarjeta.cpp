@@ -48,15 +48,20 @@ FotosDeResponsables::FotosDeResponsables(const std::vector<Member>& miembros) {
     }
 }
 
-std::optional<QString> FotosDeResponsables::de(const QString& nombre) const {
-    return porNombre_.value(nombreComparable(nombre));
+std::optional<QString> FotosDeResponsables::de(const QString& nombre) {
+    const auto visto = vistos_.constFind(nombre);
+    if (visto != vistos_.cend()) return *visto;
+    const std::optional<QString> foto = porNombre_.value(nombreComparable(nombre));
+    vistos_.insert(nombre, foto);
+    return foto;
 }
 
 TaskCardData milestoneCardData(const Json& tarea, const std::vector<Member>& miembros, const RelojLocal& reloj) {
-    return milestoneCardData(tarea, FotosDeResponsables(miembros), reloj);
+    FotosDeResponsables fotos(miembros);
+    return milestoneCardData(tarea, fotos, reloj);
 }
 
-TaskCardData milestoneCardData(const Json& tarea, const FotosDeResponsables& deResponsables, const RelojLocal& reloj) {
+TaskCardData milestoneCardData(const Json& tarea, FotosDeResponsables& deResponsables, const RelojLocal& reloj) {
     TaskCardData d;
     d.title = soloTexto(campo(tarea, "title")).value_or(QString());
     const FechaLimiteVista fecha = fechaLimiteDeTarea(tarea, reloj);

@@ -305,7 +305,7 @@ bool leerPorTareas(Lectura& l, const Json& chat, const Json& tareas, bool porEst
     ponerClaves(previo, tareas, cambiadas);
     auto foto = std::make_shared<FotoDelTablero>(*l.foto);
     const QSet<QString> existentes = idsDeEtiquetas(etiquetasDe(campo(chat, "labels")));
-    const FotosDeResponsables fotos(miembrosDe(campo(chat, "members")));
+    FotosDeResponsables fotos(miembrosDe(campo(chat, "members")));
     const RelojLocal reloj = RelojLocal::delSistema();
     CambioDelTablero& cambio = l.cambio;
     QSet<QString> tocadas;
@@ -375,7 +375,7 @@ void leerTodo(Lectura& l, const Json& chat, const Json& tareas, bool porEstado) 
     const Json* miembrosJson = campo(chat, "members");
     const std::size_t miembros = huellaDe(miembrosJson);
     const bool miembrosCambiaron = otroChat || miembros != previo.miembros;
-    const FotosDeResponsables fotos(miembrosDe(miembrosJson));
+    FotosDeResponsables fotos(miembrosDe(miembrosJson));
     const RelojLocal reloj = RelojLocal::delSistema();
 
     CambioDelTablero& cambio = l.cambio;
