@@ -14,7 +14,10 @@
 //
 // Both are measured on Qt's offscreen platform, and also on the X display when there is one
 // (DISPLAY set, e.g. under xvfb-run): there the windows are really mapped and exposed, as on a
-// desktop. QT_QPA_PLATFORM, when set, chooses the one platform measured.
+// desktop, and the time each window was mapped is printed too, as the display server told this
+// benchmark (it watches the root window for windows being mapped; only one program runs at a
+// time, so the first map after a start is that program's window, or its frame under a window
+// manager). QT_QPA_PLATFORM, when set, chooses the one platform measured.
 //
 // Run: build/bench/primera_ventana_bench [path of build/bin/tolvan]
 //      xvfb-run -a build/bench/primera_ventana_bench
@@ -29,14 +32,86 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kVueltas = 15;
 constexpr int kPausaMs = 500;
+
+using Reloj = std::chrono::steady_clock;
+
+// The moments the display server reported a window mapped on the root window, on a thread of
+// its own so that a map is timed when it comes, not when the measuring loop next looks.
+class MapasDeVentanas {
+public:
+    // False when there is no display to watch.
+    bool empezar() {
+        conexion_ = xcb_connect(nullptr, nullptr);
+        if (!conexion_ || xcb_connection_has_error(conexion_)) return false;
+        const xcb_screen_t* pantalla = xcb_setup_roots_iterator(xcb_get_setup(conexion_)).data;
+        if (!pantalla) return false;
+        const uint32_t mascara = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_void_cookie_t pedido =
+            xcb_change_window_attributes_checked(conexion_, pantalla->root, XCB_CW_EVENT_MASK, &mascara);
+        if (xcb_generic_error_t* error = xcb_request_check(conexion_, pedido)) {
+            std::free(error);
+            return false;
+        }
+        hilo_ = std::thread([this] { escuchar(); });
+        return true;
+    }
+
+    ~MapasDeVentanas() {
+        parar_ = true;
+        if (hilo_.joinable()) hilo_.join();
+        if (conexion_) xcb_disconnect(conexion_);
+    }
+
+    // The first map at or after `desde`, in milliseconds after it; -1 when none came.
+    double primeroDesde(Reloj::time_point desde) const {
+        std::lock_guard<std::mutex> cerrojo(mutex_);
+        for (const Reloj::time_point t : mapas_) {
+            if (t >= desde) return std::chrono::duration<double, std::milli>(t - desde).count();
+        }
+        return -1;
+    }
+
+private:
+    void escuchar() {
+        pollfd fd{xcb_get_file_descriptor(conexion_), POLLIN, 0};
+        while (!parar_) {
+            while (xcb_generic_event_t* evento = xcb_poll_for_event(conexion_)) {
+                if ((evento->response_type & ~0x80) == XCB_MAP_NOTIFY) {
+                    const Reloj::time_point ahora = Reloj::now();
+                    std::lock_guard<std::mutex> cerrojo(mutex_);
+                    mapas_.push_back(ahora);
+                }
+                std::free(evento);
+            }
+            if (xcb_connection_has_error(conexion_)) return;
+            poll(&fd, 1, 50);
+        }
+    }
+
+    xcb_connection_t* conexion_ = nullptr;
+    std::thread hilo_;
+    std::atomic<bool> parar_{false};
+    mutable std::mutex mutex_;
+    std::vector<Reloj::time_point> mapas_;
+};
 
 class AvisoDePintura : public QObject {
 protected:
@@ -76,18 +151,22 @@ int ventanaVacia(int argc, char** argv, bool conTexto) {
     return app.exec();
 }
 
-// Milliseconds from the start of the process to its event loop and to its first frame; -1
-// for a line that never came. Returns once the process has ended.
+// Milliseconds from the start of the process to its event loop, to its window being mapped
+// (on a display) and to its first frame; -1 for what never came. Returns once the process has
+// ended.
 struct Arranque {
     double bucle = -1;
+    double mapa = -1;
     double cuadro = -1;
 };
 
-Arranque medir(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno) {
+Arranque medir(const QString& programa, const QStringList& argumentos, const QProcessEnvironment& entorno,
+               const MapasDeVentanas* mapas) {
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer reloj;
+    const Reloj::time_point inicio = Reloj::now();
     reloj.start();
     proceso.start(programa, argumentos);
     Arranque r;
@@ -104,6 +183,7 @@ Arranque medir(const QString& programa, const QStringList& argumentos, const QPr
     }
     proceso.kill();
     proceso.waitForFinished(5000);
+    if (mapas) r.mapa = mapas->primeroDesde(inicio);
     return r;
 }
 
@@ -135,6 +215,16 @@ int main(int argc, char** argv) {
     entorno.insert(QStringLiteral("TOLVAN_PRUEBA_PRIMER_CUADRO"), QStringLiteral("1"));
     for (const QString& plataforma : plataformas) {
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), plataforma);
+        // Only a display maps windows.
+        std::unique_ptr<MapasDeVentanas> mapas;
+        if (plataforma == QLatin1String("xcb")) {
+            mapas = std::make_unique<MapasDeVentanas>();
+            if (!mapas->empezar()) {
+                std::printf("%s: no se pudo mirar la pantalla %s\n", qPrintable(plataforma),
+                            qPrintable(entorno.value(QStringLiteral("DISPLAY"))));
+                return 1;
+            }
+        }
         std::vector<Arranque> programa, vacia, conTexto;
         for (int i = 0; i < kVueltas; ++i) {
             // Each round starts the three in another order.
@@ -142,25 +232,31 @@ int main(int argc, char** argv) {
                 QThread::msleep(kPausaMs);
                 switch ((i + j) % 3) {
                     case 0:
-                        programa.push_back(medir(tolvan, {}, entorno));
+                        programa.push_back(medir(tolvan, {}, entorno, mapas.get()));
                         break;
                     case 1:
                         vacia.push_back(medir(QCoreApplication::applicationFilePath(),
-                                              {QStringLiteral("--ventana-vacia")}, entorno));
+                                              {QStringLiteral("--ventana-vacia")}, entorno, mapas.get()));
                         break;
                     default:
                         conTexto.push_back(medir(QCoreApplication::applicationFilePath(),
-                                                 {QStringLiteral("--ventana-con-texto")}, entorno));
+                                                 {QStringLiteral("--ventana-con-texto")}, entorno, mapas.get()));
                 }
             }
         }
         const auto falta = [](const std::vector<Arranque>& v, double Arranque::*campo) {
             return std::any_of(v.begin(), v.end(), [campo](const Arranque& a) { return a.*campo < 0; });
         };
-        if (falta(programa, &Arranque::cuadro) || falta(vacia, &Arranque::cuadro) ||
-            falta(conTexto, &Arranque::cuadro)) {
+        const auto faltaEnAlguna = [&](double Arranque::*campo) {
+            return falta(programa, campo) || falta(vacia, campo) || falta(conTexto, campo);
+        };
+        if (faltaEnAlguna(&Arranque::cuadro)) {
             std::printf("%s: una ventana no avisó su primer cuadro (programa %s)\n", qPrintable(plataforma),
                         qPrintable(tolvan));
+            return 1;
+        }
+        if (mapas && faltaEnAlguna(&Arranque::mapa)) {
+            std::printf("%s: la pantalla no avisó que una ventana se mostrara\n", qPrintable(plataforma));
             return 1;
         }
         const auto de = [](const std::vector<Arranque>& v, double Arranque::*campo) {
@@ -168,20 +264,23 @@ int main(int argc, char** argv) {
             for (const Arranque& a : v) r.push_back(a.*campo);
             return mediana(r);
         };
-        const double pb = de(programa, &Arranque::bucle), vb = de(vacia, &Arranque::bucle);
-        const double p = de(programa, &Arranque::cuadro), v = de(vacia, &Arranque::cuadro);
+        // One line per moment: the program, the empty window, the window with one line of
+        // text, and the program's ratio to each.
+        const auto linea = [&](const char* momento, double Arranque::*campo) {
+            const double p = de(programa, campo), v = de(vacia, campo), t = de(conTexto, campo);
+            std::printf("  %s: programa %.1f ms, ventana vacía %.1f ms, con una línea de texto %.1f ms (razón %.2f; "
+                        "frente a la de texto %.2f)\n",
+                        momento, p, v, t, p / v, p / t);
+        };
         std::printf("primera ventana (%s, medianas de %d, %d ms de pausa entre arranques):\n", qPrintable(plataforma),
                     kVueltas, kPausaMs);
         // A build of the program that does not say when its loop runs gives no figure.
-        if (!falta(programa, &Arranque::bucle))
-            std::printf("  bucle de eventos en marcha: programa %.1f ms, ventana vacía %.1f ms (razón %.2f)\n", pb, vb,
-                        pb / vb);
-        const double t = de(conTexto, &Arranque::cuadro);
-        std::printf("  primer cuadro: programa %.1f ms, ventana vacía %.1f ms\n", p, v);
-        std::printf(
-            "  primer cuadro de la ventana vacía con una línea de texto: %.1f ms (razón del programa frente a "
-            "ella %.2f; ella frente a la vacía %.2f)\n",
-            t, p / t, t / v);
+        if (!faltaEnAlguna(&Arranque::bucle)) linea("bucle de eventos en marcha", &Arranque::bucle);
+        if (mapas) linea("ventana mostrada", &Arranque::mapa);
+        linea("primer cuadro", &Arranque::cuadro);
+        const double p = de(programa, &Arranque::cuadro), v = de(vacia, &Arranque::cuadro),
+                     t = de(conTexto, &Arranque::cuadro);
+        std::printf("  la ventana con una línea de texto frente a la vacía: %.2f\n", t / v);
         std::printf("razón %.2f (meta: a lo sumo 1.3)\n", p / v);
     }
     return 0;
