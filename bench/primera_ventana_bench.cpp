@@ -1,6 +1,6 @@
 // The first window of the program against an empty Qt Widgets window started the same
 // way in the same run: each is started as a new process and timed from the start until its
-// event loop runs and until it says it painted its window for the first time. The program (a
+// event loop runs and until it says its window's first frame was painted whole. The program (a
 // test build) prints those lines with TOLVAN_PRUEBA_PRIMER_CUADRO set; the empty window is
 // this same executable run with --ventana-vacia. 15 starts of each, interleaved (each round
 // starts them in another order) and each after the previous process has ended and a pause, so
@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -80,13 +81,21 @@ public:
         if (conexion_) xcb_disconnect(conexion_);
     }
 
-    // The first map at or after `desde`, in milliseconds after it; -1 when none came.
+    // The first map at or after `desde`, in milliseconds after it; -1 when none came. On a
+    // loaded machine this thread may read the map after the program has already said it
+    // painted, so it is given half a second to catch up.
     double primeroDesde(Reloj::time_point desde) const {
-        std::lock_guard<std::mutex> cerrojo(mutex_);
-        for (const Reloj::time_point t : mapas_) {
-            if (t >= desde) return std::chrono::duration<double, std::milli>(t - desde).count();
+        const Reloj::time_point limite = Reloj::now() + std::chrono::milliseconds(500);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> cerrojo(mutex_);
+                for (const Reloj::time_point t : mapas_) {
+                    if (t >= desde) return std::chrono::duration<double, std::milli>(t - desde).count();
+                }
+            }
+            if (Reloj::now() >= limite) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return -1;
     }
 
 private:
@@ -113,19 +122,39 @@ private:
     std::vector<Reloj::time_point> mapas_;
 };
 
+// Prints "primer-cuadro" once the window's first frame with the watched widget in it has been
+// painted whole and handed to the platform, the point the program reports too: the window's
+// frame events (an exposure or an update request) are handled here, so that the line can
+// follow the painting they do, and the widget's paint event tells a frame with it in it.
 class AvisoDePintura : public QObject {
+public:
+    AvisoDePintura(QWidget& pintado, QWindow& ventana) : pintado_(pintado), ventana_(ventana) {
+        pintado_.installEventFilter(this);
+        ventana_.installEventFilter(this);
+    }
+
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !avisado_) {
+    bool eventFilter(QObject* observado, QEvent* e) override {
+        if (observado == &pintado_) {
+            if (e->type() == QEvent::Paint) visto_ = true;
+            return false;
+        }
+        if (observado != &ventana_ || avisado_ || (e->type() != QEvent::Expose && e->type() != QEvent::UpdateRequest))
+            return false;
+        static_cast<QObject&>(ventana_).event(e);
+        if (visto_) {
             avisado_ = true;
             std::fputs("primer-cuadro\n", stdout);
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
-        return false;
+        return true;
     }
 
 private:
+    QWidget& pintado_;
+    QWindow& ventana_;
+    bool visto_ = false;
     bool avisado_ = false;
 };
 
@@ -138,15 +167,16 @@ int ventanaVacia(int argc, char** argv, bool conTexto) {
     QWidget ventana;
     ventana.setWindowTitle(QStringLiteral("Vacía"));
     ventana.resize(1280, 720);
-    AvisoDePintura aviso;
-    ventana.installEventFilter(&aviso);
+    QWidget* pintado = &ventana;
     if (conTexto) {
         // Painted after its parent, so the first frame is the one with the text in it.
         auto* linea = new QLabel(QStringLiteral("Bienvenido a la ventana vacía"), &ventana);
         linea->move(24, 24);
-        ventana.removeEventFilter(&aviso);
-        linea->installEventFilter(&aviso);
+        pintado = linea;
     }
+    // Its surface, made before it shows so that the first frame event finds the notice.
+    ventana.winId();
+    AvisoDePintura aviso(*pintado, *ventana.windowHandle());
     ventana.show();
     return app.exec();
 }

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <optional>
@@ -287,28 +288,55 @@ void aplicarEstadoDePrueba(QWidget* root) {
 
 namespace {
 
-// Prints the line when the window's first paint event with the program in it arrives, before
-// it paints and before the work the program schedules after its first frame: the same point
-// the benchmark's empty window reports.
+// Prints the line once the window's first frame with the program in it has been painted
+// whole and handed to the platform, before the work the program schedules after its first
+// frame: the same point the benchmark's windows report. The frame events of the window the
+// root view is shown in (an exposure or an update request) are handled here, so that the
+// line can follow the painting they do; the root view's paint event tells a frame with the
+// program in it. The root view is painted before its pages, so its paint event alone would
+// leave the page's own drawing out.
 class AvisoDePrimerCuadro final : public QObject {
 public:
-    explicit AvisoDePrimerCuadro(QWidget* root) : QObject(root->window()), root_(root) {
-        root->window()->installEventFilter(this);
+    explicit AvisoDePrimerCuadro(QWidget* root) : QObject(root), root_(root) {
+        root->installEventFilter(this);
+        seguirVentana();
     }
 
 protected:
     bool eventFilter(QObject* observado, QEvent* evento) override {
-        if (evento->type() == QEvent::Paint && root_ && root_->findChild<MyApp*>()) {
-            observado->removeEventFilter(this);
-            std::fputs("primer-cuadro\n", stdout);
-            std::fflush(stdout);
-            deleteLater();
+        if (observado == root_) {
+            // The host puts the root view in its window, which has its surface by the time
+            // the view is shown in it.
+            if (evento->type() == QEvent::Show) seguirVentana();
+            if (evento->type() == QEvent::Paint && root_->findChild<MyApp*>()) pintado_ = true;
+            return false;
+        }
+        if (observado == ventana_ && (evento->type() == QEvent::Expose || evento->type() == QEvent::UpdateRequest)) {
+            static_cast<QObject*>(ventana_)->event(evento);
+            if (pintado_) {
+                std::fputs("primer-cuadro\n", stdout);
+                std::fflush(stdout);
+                ventana_->removeEventFilter(this);
+                if (root_) root_->removeEventFilter(this);
+                deleteLater();
+            }
+            return true;
         }
         return false;
     }
 
 private:
+    void seguirVentana() {
+        QWindow* ventana = root_ ? root_->window()->windowHandle() : nullptr;
+        if (!ventana || ventana == ventana_) return;
+        if (ventana_) ventana_->removeEventFilter(this);
+        ventana_ = ventana;
+        ventana_->installEventFilter(this);
+    }
+
     QPointer<QWidget> root_;
+    QPointer<QWindow> ventana_;
+    bool pintado_ = false;
 };
 
 }  // namespace

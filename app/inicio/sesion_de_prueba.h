@@ -13,8 +13,8 @@
 //   TOLVAN_PRUEBA_SELECCION  ids of that chat's messages to select, separated by commas
 //   TOLVAN_PRUEBA_MENU     the id of a message of that chat whose context menu opens
 //   TOLVAN_PRUEBA_CLIC     keys of buttons, or of entries of the open menu, to click in turn
-//   TOLVAN_PRUEBA_PRIMER_CUADRO  print a line when the event loop runs and when the window
-//                          first painted
+//   TOLVAN_PRUEBA_PRIMER_CUADRO  print a line when the event loop runs and when the window's
+//                          first frame is painted whole
 //   TOLVAN_PRUEBA_ORDENES  read a benchmark's commands on standard input (ordenes_de_prueba.h)
 // A production build has none of this.
 
@@ -38,8 +38,8 @@ void prepararArranqueDePrueba();
 // The window size and the chat to open, once the root view exists.
 void aplicarEstadoDePrueba(QWidget* root);
 // With TOLVAN_PRUEBA_PRIMER_CUADRO set: prints "bucle" on standard output on the event loop's
-// first turn, and "primer-cuadro" when the window's first paint event arrives (the start-up
-// benchmark waits for them).
+// first turn, and "primer-cuadro" once the window's first frame with the program in it has
+// been painted whole (the start-up benchmark waits for them).
 void avisarPrimerCuadroDePrueba(QWidget* root);
 
 }  // namespace tolvan
