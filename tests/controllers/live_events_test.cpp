@@ -318,6 +318,68 @@ INSTANTIATE_TEST_SUITE_P(Estados, AcusesTest,
                                     (std::string(info.param.evento) == "message.read" ? "read" : "delivered");
                          });
 
+// A receipt names a chat as changed only when it changed the chat's map (its preview's tick),
+// and a message as changed only when it raised that message's status: a reading of the
+// chat's tasks follows every chat named as a whole.
+struct CasoDeMarca {
+    const char* nombre;
+    const char* estado;  // m1's status, the only loaded message
+    bool vistaPrevia;    // the chat's preview is m1, mine, "sent"
+    const char* evento;
+    const char* id;         // the id the receipt names
+    QStringList cambiados;  // messages named as changed
+    bool chatEntero;        // the chat named as changed as a whole
+};
+
+class MarcasDeAcuses : public ControladorTest, public ::testing::WithParamInterface<CasoDeMarca> {};
+
+TEST_P(MarcasDeAcuses, OnlyWhatChangedIsNamed) {
+    const CasoDeMarca& caso = GetParam();
+    Json a = chatA();
+    a["messages"] = {msg("m1", 100, {{"isMe", true}, {"status", caso.estado}})};
+    if (caso.vistaPrevia) {
+        a["lastMessageIsMine"] = true;
+        a["lastMessageId"] = "m1";
+        a["lastMessageStatus"] = "sent";
+    }
+    conChats({a, chatB()});
+    QCoreApplication::processEvents();
+    std::vector<QStringList> nombrados;
+    QStringList tareas, cambiados;
+    QObject::connect(c.get(), &WorkspaceController::chatsCambiados,
+                     [&](const QStringList& ids) { nombrados.push_back(ids); });
+    QObject::connect(c.get(), &WorkspaceController::tareasCambiadas,
+                     [&](const QString& chatId, const QStringList&) { tareas << chatId; });
+    QObject::connect(c.get(), &WorkspaceController::mensajesCambiados,
+                     [&](const QString& chatId, const QStringList& insertadas, const QStringList& camb,
+                         const QStringList& quitadas) {
+                         EXPECT_EQ(chatId, "a");
+                         EXPECT_TRUE(insertadas.isEmpty() && quitadas.isEmpty());
+                         cambiados << camb;
+                     });
+    frame({{"type", caso.evento}, {"chatId", "a"}, {"payload", {{"messageIds", {caso.id}}}}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cambiados, caso.cambiados);
+    const bool nombrado = std::any_of(nombrados.begin(), nombrados.end(),
+                                      [](const QStringList& ids) { return ids.contains(QStringLiteral("a")); });
+    EXPECT_EQ(nombrado, caso.chatEntero);
+    EXPECT_FALSE(tareas.contains(QStringLiteral("a")));
+    for (const QStringList& ids : nombrados) EXPECT_FALSE(ids.contains(QStringLiteral("b")));
+    if (caso.vistaPrevia)
+        EXPECT_EQ(dentro(c)._chatPorId(QStringLiteral("a"))->value("lastMessageStatus", ""),
+                  std::string(caso.evento) == "message.read" ? "read" : "delivered");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acuses, MarcasDeAcuses,
+    ::testing::Values(CasoDeMarca{"yaLeido", "read", false, "message.read", "m1", {}, false},
+                      CasoDeMarca{"idDesconocido", "sent", false, "message.read", "zz", {}, false},
+                      CasoDeMarca{"entregadoTrasLeido", "read", false, "message.delivered", "m1", {}, false},
+                      CasoDeMarca{"subeElMensaje", "sent", false, "message.delivered", "m1", {"m1"}, false},
+                      CasoDeMarca{"subeElMensajeYLaVistaPrevia", "sent", true, "message.read", "m1", {"m1"}, true},
+                      CasoDeMarca{"subeSoloLaVistaPrevia", "read", true, "message.read", "m1", {}, true}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
 // ---- Chat events ----
 
 TEST_F(ControladorTest, RemovingTheActiveChatSelectsTheFirstAndClosesIt) {

@@ -382,7 +382,9 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
     if (!payload.is_object()) return;
     const Json* ids = campo(payload, "messageIds");
     if (!ids || !ids->is_array() || ids->empty()) return;
-    Json* chat = _chatPorId(chatId);
+    // Looked up read-only: a receipt that changes nothing leaves the chat unmarked, and one
+    // that raises only messages' statuses names those messages, not the chat map.
+    const Json* chat = std::as_const(*this)._chatPorId(chatId);
     if (!chat) return;
     std::set<std::string> conjunto;
     for (const auto& id : *ids) conjunto.insert(id.is_string() ? id.get<std::string>() : id.dump());
@@ -403,7 +405,7 @@ void WorkspaceController::_applyReceipt(const QString& chatId, const Json& paylo
         const Json* st = campo(*chat, "lastMessageStatus");
         const int actual = rangoDeEstado(Json{{"status", st ? *st : Json()}});
         if (actual < rango) {
-            (*chat)["lastMessageStatus"] = nuevo;
+            (*_chatPorId(chatId))["lastMessageStatus"] = nuevo;
             cambio = true;
         }
     }
