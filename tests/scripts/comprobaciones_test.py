@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The tree checks of scripts/ (check-layers, check-file-length, check-view-boundary) on small
-trees built here: each case plants a file and expects the check's exit code and the file it
+"""The tree checks of scripts/ (check-layers, check-file-length, check-view-boundary,
+check-exports) on small trees built here: each case plants a file and expects the check's exit code and the file it
 names."""
 import os
 import subprocess
@@ -105,6 +105,71 @@ class FronteraDeVistasTest(unittest.TestCase):
                 self.assertEqual(status, code, out)
                 if named:
                     self.assertIn(named, out)
+
+
+class ExportesTest(unittest.TestCase):
+    """Two widget folders, each a library, a lower library under core/ and an interface
+    library owning one header; each case gives the link lines and plants the includes."""
+    FEED = "app/features/workspace/presentation/widgets/feed/"
+    MAPA = "app/features/workspace/presentation/widgets/mapa/"
+    FILES = {
+        FEED + "fila.h": "#pragma once\n", FEED + "fila.cpp": '#include "features/workspace/presentation/widgets/feed/fila.h"\n',
+        MAPA + "mapa.h": "#pragma once\n", MAPA + "mapa.cpp": "",
+        "app/core/base.h": "#pragma once\n", "app/core/base.cpp": "",
+        "app/core/puerto.h": "#pragma once\n",
+    }
+    CASES = [
+        # (what, {target: (links, interface links)}, planted files, exit code, text in the output)
+        ("a linked library's header", {"feed": ("mapa", "mapa")},
+         {FEED + "fila.cpp": '#include "features/workspace/presentation/widgets/mapa/mapa.h"\n'}, 0, None),
+        ("a header of a library not linked", {},
+         {FEED + "fila.cpp": '#include "features/workspace/presentation/widgets/mapa/mapa.h"\n'}, 1,
+         "feed: includes mapa without linking it"),
+        ("reached through a header of its own", {},
+         {FEED + "fila.h": '#include "features/workspace/presentation/widgets/mapa/mapa.h"\n'}, 1,
+         "feed/fila.cpp -> app/features/workspace/presentation/widgets/feed/fila.h"),
+        ("what a PUBLIC link exports", {"feed": ("mapa", "mapa"), "mapa": ("base", "base")},
+         {FEED + "fila.cpp": '#include "core/base.h"\n'}, 0, None),
+        ("what a PRIVATE link of a link does not export", {"feed": ("mapa", "mapa"), "mapa": ("base", "$<LINK_ONLY:base>")},
+         {FEED + "fila.cpp": '#include "core/base.h"\n'}, 1, "feed: includes base without linking it"),
+        ("a header-only interface, linked", {"feed": ("puerto", "puerto")},
+         {FEED + "fila.cpp": '#include "core/puerto.h"\n'}, 0, None),
+        ("a header-only interface, not linked (its folder's library does not own it)", {"feed": ("base", "base")},
+         {FEED + "fila.cpp": '#include "core/puerto.h"\n'}, 1, "feed: includes puerto without linking it"),
+        ("a test helper's include", {"prueba": ("feed", "")},
+         {"tests/apoyo.h": '#include "features/workspace/presentation/widgets/mapa/mapa.h"\n',
+          "tests/prueba.cpp": '#include "apoyo.h"\n'}, 1, "prueba: includes mapa without linking it"),
+        ("two widget folders including each other", {"feed": ("mapa", "mapa")},
+         {FEED + "fila.cpp": '#include "features/workspace/presentation/widgets/mapa/mapa.h"\n',
+          MAPA + "mapa.cpp": '#include "features/workspace/presentation/widgets/feed/fila.h"\n'}, 1,
+         "folders feed <-> mapa"),
+        ("two libraries linking each other", {"feed": ("mapa", "mapa"), "mapa": ("feed", "feed")}, {}, 1,
+         "libraries feed <-> mapa"),
+    ]
+    TARGETS = {
+        "feed": ("STATIC_LIBRARY", FEED, "fila.cpp"),
+        "mapa": ("STATIC_LIBRARY", MAPA, "mapa.cpp"),
+        "base": ("STATIC_LIBRARY", "app/core/", "base.cpp"),
+        "puerto": ("INTERFACE_LIBRARY", "app/core/", "puerto.h"),
+        "prueba": ("EXECUTABLE", "tests/", "prueba.cpp"),
+    }
+
+    def test_cases(self):
+        for what, links, files, code, named in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                plant(root, self.FILES)
+                plant(root, files)
+                lines = []
+                for name, (kind, folder, source) in self.TARGETS.items():
+                    own, interface = links.get(name, ("", ""))
+                    lines.append("\t".join([name, kind, os.path.join(root, folder), source, own, interface]))
+                plant(root, {"build/exportes.txt": "\n".join(lines) + "\n"})
+                done = subprocess.run([sys.executable, os.path.join(SCRIPTS, "check-exports"),
+                                       os.path.join(root, "build"), "--root=" + root],
+                                      capture_output=True, text=True)
+                self.assertEqual(done.returncode, code, done.stdout + done.stderr)
+                if named:
+                    self.assertIn(named, done.stdout)
 
 
 if __name__ == "__main__":
