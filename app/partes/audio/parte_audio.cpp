@@ -1,7 +1,7 @@
 // The audio part: the Qt Multimedia port of voice notes and the transition sound, handed to
-// the program through its makers (features/multimedia/services/modulo_de_audio.h).
+// the program through its makers (features/multimedia/services/fabricas_de_audio.h).
 
-#include "features/multimedia/services/modulo_de_audio.h"
+#include "features/multimedia/services/fabricas_de_audio.h"
 #include "partes/audio/audio_qt.h"
 
 namespace {

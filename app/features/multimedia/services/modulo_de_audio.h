@@ -6,6 +6,7 @@
 // the start does not load Qt Multimedia and the sound libraries behind it.
 
 #include "features/multimedia/services/audio_service.h"
+#include "features/multimedia/services/fabricas_de_audio.h"
 #include "features/multimedia/services/puerto_de_audio.h"
 
 #include <QString>
@@ -15,14 +16,6 @@
 #include <optional>
 
 namespace tolvan {
-
-// What the audio part hands over when it starts.
-struct FabricasDeAudio {
-    std::unique_ptr<PuertoDeAudio> (*puerto)() = nullptr;
-    std::unique_ptr<SonidoDeTransicion> (*sonido)() = nullptr;
-    // The length of an audio file in whole seconds (at least 1), or none.
-    QCoro::Task<std::optional<int>> (*duracion)(QString ruta, int limiteMs) = nullptr;
-};
 
 // Loads the audio part from a folder; its makers are empty when it is missing or refuses.
 FabricasDeAudio cargarModuloDeAudio(const QString& carpeta);
@@ -42,7 +35,3 @@ std::shared_ptr<SonidoDeTransicion> crearSonidoDeTransicion();
 QCoro::Task<std::optional<int>> medirAudio(QString ruta, int limiteMs = 5000);
 
 }  // namespace tolvan
-
-extern "C" {
-typedef int (*tolvan_audio_iniciar_fn)(tolvan::FabricasDeAudio* fabricas);
-}
