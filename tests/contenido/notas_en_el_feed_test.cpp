@@ -15,7 +15,7 @@
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "core/media/guardar_medio.h"
-#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/burbuja_de_respaldo.h"
 #include "controller_fixture.h"
 #include "support/menu_del_programa.h"
 

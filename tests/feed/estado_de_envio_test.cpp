@@ -1,7 +1,7 @@
 // The send-status pieces and the fallback views: what each shows for a message's progress,
 // failure and type.
 
-#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/burbuja_de_respaldo.h"
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 
 #include "core/json.h"

@@ -2,7 +2,7 @@
 // bubble column, and the flags that choose a bubble's parts.
 
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
-#include "features/workspace/presentation/widgets/feed/columna_de_burbuja.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/columna_de_burbuja.h"
 #include "features/workspace/presentation/widgets/feed/texto_con_hora.h"
 
 #include "core/json.h"

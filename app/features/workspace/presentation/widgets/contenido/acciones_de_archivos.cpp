@@ -15,7 +15,7 @@
 #include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/dialogs/visor_pdf_dialog.h"
-#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/burbuja_de_respaldo.h"
 
 #include <QWidget>
 

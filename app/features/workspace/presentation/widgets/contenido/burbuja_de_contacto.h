@@ -6,7 +6,7 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/contacto_compartido.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 
 #include <QFont>
 

@@ -6,7 +6,7 @@
 // vote (only while voting is possible) and the button opens the votes sheet.
 
 #include "features/workspace/domain/models/encuesta.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 
 #include "core/ui/theme/tolvan_colors.h"
 

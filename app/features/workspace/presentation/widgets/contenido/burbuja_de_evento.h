@@ -8,7 +8,7 @@
 
 #include "features/workspace/domain/models/evento.h"
 #include "features/workspace/presentation/widgets/contenido/reglas_de_evento.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 
 #include "core/ui/theme/tolvan_colors.h"
 

@@ -13,7 +13,7 @@
 // at once when animations are off.
 
 #include "core/ui/theme/tolvan_colors.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 
 #include <QFont>
 #include <QHash>

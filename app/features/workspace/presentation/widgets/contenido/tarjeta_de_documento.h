@@ -8,7 +8,7 @@
 
 #include "core/media/tipos_de_archivo.h"
 #include "core/ui/theme/tolvan_colors.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 
 #include <QFont>
 #include <QString>

@@ -7,7 +7,7 @@
 
 #include "features/workspace/domain/models/message.h"
 #include "features/workspace/presentation/widgets/feed/chat_message_bubble.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/ranura_de_envio.h"
 
 #include <QColor>

@@ -8,7 +8,7 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/feed/cache_de_formato.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 #include "features/workspace/presentation/widgets/feed/reglas_del_feed.h"
 
 #include <QHash>

@@ -6,7 +6,7 @@
 // message id; the feed hands them to the main screen.
 
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 
 #include <QRectF>
 #include <QString>

@@ -5,7 +5,7 @@
 // right. Pure geometry: the caller measures both parts and says where the last line ends; the
 // painter places them at the offsets given here.
 
-#include "features/workspace/presentation/widgets/feed/restricciones.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/restricciones.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -5,7 +5,7 @@
 // reply quote) count towards the widest part like any other and are then laid out again at
 // the column's final width. Pure geometry: each part is a function from constraints to size.
 
-#include "features/workspace/presentation/widgets/feed/restricciones.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/restricciones.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -6,7 +6,7 @@
 
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/domain/models/message.h"
-#include "features/workspace/presentation/widgets/feed/parte_de_fila.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/parte_de_fila.h"
 
 #include <QFont>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/feed/burbuja_de_respaldo.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/burbuja_de_respaldo.h"
 
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
 #include "core/ui/controles/icono_pintado.h"

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/feed/columna_de_burbuja.h"
+#include "features/workspace/presentation/widgets/partes_de_burbuja/columna_de_burbuja.h"
 
 #include <algorithm>
 #include <cmath>
