@@ -26,7 +26,7 @@
 #include "core/net/api_config.h"
 #include "features/workspace/presentation/viewmodels/tarea/anfitrion_de_tarea.h"
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
-#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
+#include "features/workspace/presentation/widgets/tableros/imagen_de_adjunto.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/seccion_de_subtareas.h"
 #include "support/tarea_grande.h"

@@ -8,7 +8,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/responsables/lista_de_responsables.h"
 #include "features/workspace/presentation/widgets/responsables/selector_de_responsables.h"
-#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_fotos.h"
 #include "support/run_task.h"
 
 #include <QAbstractButton>

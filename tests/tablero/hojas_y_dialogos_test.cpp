@@ -17,7 +17,7 @@
 #include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
-#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
+#include "features/workspace/presentation/widgets/tableros/imagen_de_adjunto.h"
 #include "support/run_task.h"
 #include "support/deslizar_fila.h"
 

@@ -16,7 +16,7 @@
 #include "features/workspace/presentation/widgets/tableros/milestone_board_view.h"
 #include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
 #include "features/workspace/presentation/widgets/tableros/selector_de_estado.h"
-#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
+#include "features/workspace/presentation/widgets/tableros/imagen_de_adjunto.h"
 #include "support/por_dentro.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "features/workspace/presentation/widgets/tareas/milestone_details_widget.h"
 #include "features/workspace/presentation/widgets/tareas/ruta_de_ticket.h"
 #include "features/workspace/presentation/widgets/tareas/seccion_de_pregunta.h"
-#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_fotos.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // close button asks first whether to discard; "Cancelar" leaves at once.
 
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/estado_de_mensaje_a_hito.h"
-#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_fotos.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -15,7 +15,7 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
 #include "features/workspace/presentation/widgets/seguimiento/historial_de_trabajo.h"
 #include "features/workspace/presentation/widgets/seguimiento/texto_pintado.h"
-#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
+#include "features/workspace/presentation/widgets/tableros/imagen_de_adjunto.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/imagen_de_red.h"
 #include "core/media/tamano_de_imagen.h"
-#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
+#include "features/workspace/presentation/widgets/tableros/imagen_de_adjunto.h"
 
 #include <QCryptographicHash>
 #include <QPointer>

@@ -10,7 +10,7 @@
 #include "core/ui/colores/colores_de_autor.h"
 #include "core/ui/controles/user_avatar.h"
 #include "features/workspace/domain/models/text_helpers.h"
-#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
+#include "features/workspace/presentation/widgets/tableros/imagen_de_adjunto.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -10,7 +10,7 @@
 #include "features/workspace/presentation/viewmodels/tarea/ficha_de_ticket.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 #include "features/workspace/presentation/widgets/tareas/seccion_de_pregunta.h"
-#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_fotos.h"
 
 #include <QPointer>
 #include <QString>

@@ -16,7 +16,7 @@
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 #include "features/workspace/presentation/widgets/tableros/task_card.h"
 #include "features/workspace/presentation/widgets/tareas/seccion_de_pregunta.h"
-#include "features/workspace/presentation/widgets/tareas/tarea_fotos.h"
+#include "features/workspace/presentation/widgets/mensaje_a_tarea/tarea_fotos.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/tareas/imagen_de_adjunto.h"
+#include "features/workspace/presentation/widgets/tableros/imagen_de_adjunto.h"
 
 #include "core/media/almacen_de_imagenes.h"
 #include "core/media/imagen_de_red.h"
