@@ -5,7 +5,7 @@
 
 #include "con_agentes.h"
 
-#include "features/workspace/presentation/widgets/agentes/agentes_del_grupo.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/agentes_del_grupo.h"
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 
 #include <QLabel>

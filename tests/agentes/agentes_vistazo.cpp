@@ -13,7 +13,7 @@
 #include "core/ui/theme/app_theme.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
-#include "features/workspace/presentation/widgets/agentes/agentes_del_grupo.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/agentes_del_grupo.h"
 #include "features/workspace/presentation/widgets/agentes/agentes_sheet.h"
 #include "features/workspace/presentation/widgets/agentes/aprobar_conexion_dialog.h"
 #include "features/workspace/presentation/widgets/agentes/conectar_agente_sheet.h"

@@ -3,7 +3,7 @@
 // grant's chats and chips, the lines of my accesses, the group's agents, and the chat
 // chooser's search, filters and counts.
 
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

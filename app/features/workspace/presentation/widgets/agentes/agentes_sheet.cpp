@@ -14,7 +14,7 @@
 #include "features/workspace/presentation/widgets/agentes/mis_accesos_sheet.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
 #include "features/workspace/presentation/widgets/agentes/pregunta_chats.h"
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 
 #include <QAbstractButton>

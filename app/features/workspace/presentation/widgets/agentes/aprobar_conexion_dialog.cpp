@@ -5,7 +5,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 #include "features/workspace/presentation/widgets/agentes/detalle_de_agente.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
 #include "features/workspace/presentation/widgets/agentes/pregunta_chats.h"
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 #include "features/workspace/presentation/widgets/agentes/tarjetas_de_conexion.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 

@@ -6,7 +6,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/agentes/elegir_chats_page.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 #include "features/workspace/presentation/widgets/agentes/tarjeta_de_link.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 

@@ -9,7 +9,7 @@
 #include "core/clock.h"
 #endif
 #include "features/workspace/data/agentes_repository.h"
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

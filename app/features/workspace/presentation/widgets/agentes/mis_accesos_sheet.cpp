@@ -7,7 +7,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
 #include "features/workspace/presentation/widgets/agentes/piezas_de_agentes.h"
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "core/ui/menus/menu_con_peligro.h"
 

@@ -7,7 +7,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
-#include "features/workspace/presentation/widgets/agentes/agentes_del_grupo.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/agentes_del_grupo.h"
 #include "features/workspace/presentation/widgets/dialogs/image_viewer_dialog.h"
 #include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/viewmodels/reglas_de_info.h"

@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>

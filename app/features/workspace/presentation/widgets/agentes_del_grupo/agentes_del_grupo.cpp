@@ -1,11 +1,11 @@
-#include "features/workspace/presentation/widgets/agentes/agentes_del_grupo.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/agentes_del_grupo.h"
 
 #include "core/ui/iconos/icono.h"
 #include "core/ui/menus/menu_adaptativo.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
-#include "features/workspace/presentation/widgets/agentes/reglas_de_agentes.h"
+#include "features/workspace/presentation/widgets/agentes_del_grupo/reglas_de_agentes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
