@@ -2,7 +2,7 @@
 
 #include "features/workspace/presentation/widgets/navegador/fila_del_navegador.h"
 #include "features/workspace/presentation/widgets/navegador/vista_por_estado.h"
-#include "features/workspace/presentation/widgets/secciones/cerca_de_la_vista.h"
+#include "core/ui/vistas/cerca_de_la_vista.h"
 
 #include <QEvent>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #include "features/workspace/presentation/widgets/secciones/columna_de_equipos.h"
 
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
-#include "features/workspace/presentation/widgets/secciones/cerca_de_la_vista.h"
+#include "core/ui/vistas/cerca_de_la_vista.h"
 #include "features/workspace/presentation/widgets/secciones/piezas_de_equipos.h"
 #include "features/workspace/presentation/widgets/secciones/reglas_de_equipos.h"
 

@@ -2,7 +2,7 @@
 
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/opciones_de_hito.h"
-#include "features/workspace/presentation/widgets/secciones/cerca_de_la_vista.h"
+#include "core/ui/vistas/cerca_de_la_vista.h"
 #include "features/workspace/presentation/widgets/secciones/etiqueta_de_seccion.h"
 #include "features/workspace/presentation/widgets/secciones/pantalla_de_persona.h"
 #include "features/workspace/presentation/widgets/secciones/person_avatar.h"
