@@ -10,6 +10,7 @@ std::unique_ptr<tolvan::SonidoDeTransicion> crearSonido() { return std::make_uni
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the C entry the program looks up by this name
 extern "C" __attribute__((visibility("default"))) int tolvan_audio_iniciar(tolvan::FabricasDeAudio* fabricas) {
     if (!fabricas) return 1;
     fabricas->puerto = &tolvan::crearPuertoDeAudioQt;

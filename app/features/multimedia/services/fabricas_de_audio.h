@@ -25,5 +25,6 @@ struct FabricasDeAudio {
 }  // namespace tolvan
 
 extern "C" {
+// NOLINTNEXTLINE(readability-identifier-naming): a C type, named as the C entry it points at
 typedef int (*tolvan_audio_iniciar_fn)(tolvan::FabricasDeAudio* fabricas);
 }

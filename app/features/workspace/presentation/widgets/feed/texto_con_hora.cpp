@@ -6,7 +6,7 @@ namespace tolvan {
 
 TextoConHora::Resultado TextoConHora::layout(const Restricciones& c, const Medidas& m) {
     const double fin = m.finDelUltimoRenglon.value_or(m.texto.width());
-    const double alLado = fin + separacion + m.hora.width();
+    const double alLado = fin + kSeparacion + m.hora.width();
     // A comparison with a value that is not a number is false: it counts as not fitting.
     const bool cabe = alLado <= c.maxAncho;
     Resultado r;

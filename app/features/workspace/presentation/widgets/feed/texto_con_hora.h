@@ -17,7 +17,7 @@ namespace tolvan {
 class TextoConHora {
 public:
     // Gap between the end of the last line and the footer.
-    static constexpr double separacion = 6;
+    static constexpr double kSeparacion = 6;
 
     struct Medidas {
         // Both laid out with Restricciones::sueltas(max width).
@@ -43,7 +43,7 @@ public:
 
     // Intrinsic sizes from the children's own at the same height or width.
     static double anchoMinimo(double textoMin, double horaMin) { return textoMin > horaMin ? textoMin : horaMin; }
-    static double anchoMaximo(double textoMax, double horaMax) { return textoMax + separacion + horaMax; }
+    static double anchoMaximo(double textoMax, double horaMax) { return textoMax + kSeparacion + horaMax; }
     static double altoIntrinseco(double texto, double hora) { return texto + hora; }
 };
 
