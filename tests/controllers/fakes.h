@@ -9,7 +9,7 @@
 #include "core/net/ws_channel.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/data/workspace_repository.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 namespace tolvan {
 

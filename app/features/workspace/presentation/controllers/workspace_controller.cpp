@@ -10,7 +10,7 @@
 #include "features/workspace/data/demo/mock_workspace_data.h"
 #include "features/workspace/domain/models/fotos_de_tarea.h"
 #include "features/workspace/data/local/noop_local_store.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/acceso_por_rest.h"
 #include "features/workspace/presentation/controllers/acceso_de_muestra.h"
 #include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"

@@ -44,7 +44,7 @@
 #include "features/workspace/domain/models/availability.h"
 #include "features/workspace/domain/models/mensaje_destacado.h"
 #include "features/workspace/domain/models/task_workflow.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/agrupador.h"
 #include "features/workspace/presentation/controllers/almacen_de_chats.h"
 #include "features/workspace/presentation/controllers/aviso_fino.h"

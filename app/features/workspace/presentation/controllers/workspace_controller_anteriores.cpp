@@ -6,7 +6,7 @@
 #include "features/workspace/presentation/controllers/mensajes/paginas_anteriores.h"
 
 #include "features/workspace/data/local/local_store.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 

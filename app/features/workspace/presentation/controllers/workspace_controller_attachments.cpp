@@ -10,7 +10,7 @@
 #include "features/workspace/domain/models/nueva_encuesta.h"
 #include "features/workspace/domain/models/ubicacion.h"
 #include "features/workspace/data/workspace_repository.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "core/lectura_de_mapas.h"
 #include "core/texto_de_error.h"
 

@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/vista_previa.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"
 
 #include <nlohmann/json.hpp>

@@ -6,7 +6,7 @@
 #include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "core/lectura_de_mapas.h"
 #include "core/net/api_config.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/presentation/controllers/lista/chats_de_la_lista.h"
 #include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"

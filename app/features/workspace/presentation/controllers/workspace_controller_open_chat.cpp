@@ -7,7 +7,7 @@
 
 #include "core/log.h"
 #include "core/net/websocket_client.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 

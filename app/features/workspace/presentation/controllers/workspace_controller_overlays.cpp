@@ -10,7 +10,7 @@
 #include "features/workspace/domain/models/reacciones_de_mensaje.h"
 #include "core/net/api_exception.h"
 #include "features/workspace/data/local/local_store.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/lista/bloqueos.h"
 #include "features/workspace/presentation/controllers/mensajes/fijados_y_destacados.h"
 

@@ -12,7 +12,7 @@
 #include "core/net/websocket_client.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/domain/models/message.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/send/marcas_de_fallo.h"
 #include "features/workspace/presentation/controllers/send/mensajes_propios.h"
 #include "features/workspace/presentation/controllers/send/reenvio.h"

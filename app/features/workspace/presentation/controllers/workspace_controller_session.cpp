@@ -11,7 +11,7 @@
 #include "core/net/websocket_client.h"
 #include "features/workspace/data/local/local_store.h"
 #include "features/workspace/domain/models/text_helpers.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 

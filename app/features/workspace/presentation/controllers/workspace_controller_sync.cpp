@@ -12,7 +12,7 @@
 #include "features/workspace/domain/models/chat.h"
 #include "features/workspace/domain/models/fallo_de_envio.h"
 #include "features/workspace/domain/models/tipo_de_mensaje.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 

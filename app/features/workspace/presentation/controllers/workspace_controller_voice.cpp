@@ -10,7 +10,7 @@
 #include "core/net/api_config.h"
 #include "core/net/corte_de_subida.h"
 #include "features/workspace/domain/models/vista_previa.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/send/mensajes_propios.h"
 
 #include <nlohmann/json.hpp>

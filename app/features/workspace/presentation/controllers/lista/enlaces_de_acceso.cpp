@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/net/api_exception.h"
 #include "core/texto_de_error.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
 
 #include <nlohmann/json.hpp>

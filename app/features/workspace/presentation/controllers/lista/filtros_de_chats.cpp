@@ -1,7 +1,7 @@
 #include "features/workspace/presentation/controllers/lista/filtros_de_chats.h"
 
 #include "core/lectura_de_mapas.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "features/workspace/presentation/controllers/lista/fondos_de_chats.h"
 
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/lista/elegidor_de_imagenes.h"
 #include "features/workspace/presentation/controllers/lista/reglas_de_la_lista.h"
 

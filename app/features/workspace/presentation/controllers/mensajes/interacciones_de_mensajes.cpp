@@ -9,7 +9,7 @@
 #include "features/workspace/domain/models/encuesta.h"
 #include "features/workspace/domain/models/evento.h"
 #include "features/workspace/domain/models/reacciones_de_mensaje.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 
 #include <nlohmann/json.hpp>

@@ -6,7 +6,7 @@
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "core/net/api_exception.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include "core/texto_de_error.h"
 #include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/tablero_por_estado.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/net/api_exception.h"
 #include "features/workspace/domain/models/cambios_de_tarea.h"
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/data/acceso_al_servidor.h"
 #include "features/workspace/presentation/controllers/tareas/reglas_de_creacion.h"
 
 #include "core/lectura_de_mapas.h"

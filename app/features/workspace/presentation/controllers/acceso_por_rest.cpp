@@ -1,4 +1,4 @@
-#include "features/workspace/presentation/controllers/acceso_al_servidor.h"
+#include "features/workspace/presentation/controllers/acceso_por_rest.h"
 
 #include "features/workspace/data/mobile_workspace_repository.h"
 #include "features/workspace/data/workspace_repository.h"
