@@ -40,7 +40,7 @@ QCoro::Task<QString> makeQuestion(Repo& r) {
     co_return QString::fromStdString((co_await r.createMilestone(t))["id"].get<std::string>());
 }
 QCoro::Task<QString> makeAttachment(Repo& r) {
-    const Json task = co_await r.addMilestoneAttachment("/uploads/a.pdf", "t1", "a.pdf", "file");
+    const Json task = co_await r.agregarAdjuntoATarea("t1", "/uploads/a.pdf", "a.pdf", "file");
     co_return QString::fromStdString(task["attachments"][0]["id"].get<std::string>());
 }
 QCoro::Task<QString> makeColumn(Repo& r) {
@@ -104,7 +104,7 @@ const TaskCase kCases[] = {
      [](const Json& r) { EXPECT_EQ(r["workflowState"], "active"); }},
     {"addAttachment",
      {},
-     CALL(co_return co_await r.addMilestoneAttachment("/uploads/a.pdf", "t1", "a.pdf", "file")),
+     CALL(co_return co_await r.agregarAdjuntoATarea("t1", "/uploads/a.pdf", "a.pdf", "file")),
      {"POST", "/api/milestones/t1/attachments", "", R"({"mediaUrl":"/uploads/a.pdf","name":"a.pdf","type":"file"})"},
      [](const Json& r) {
          ASSERT_EQ(r["attachments"].size(), 1u);
@@ -112,7 +112,7 @@ const TaskCase kCases[] = {
      }},
     {"removeAttachment",
      makeAttachment,
-     CALL(co_return co_await r.removeMilestoneAttachment(id, "t1")),
+     CALL(co_return co_await r.quitarAdjuntoDeTarea("t1", id)),
      {"DELETE", "/api/milestones/t1/attachments/{id}", "", nullptr},
      [](const Json& r) { EXPECT_TRUE(r["attachments"].empty()); }},
     {"addChecklistItem",
@@ -127,12 +127,12 @@ const TaskCase kCases[] = {
      [](const Json& r) { EXPECT_EQ(r["checklist"][3]["assignee"], "Contacto A."); }},
     {"setChecklistDone",
      {},
-     CALL(co_return co_await r.setChecklistDone("t1-s3", true)),
+     CALL(co_return co_await r.marcarSubtarea("t1-s3", true)),
      {"PATCH", "/api/checklist/t1-s3", "", R"({"isDone":true})"},
      [](const Json& r) { EXPECT_EQ(r["progress"], 1.0); }},
     {"answerCreatingTask",
      makeQuestion,
-     CALL(co_return co_await r.answerQuestion(id, "El nuevo", true)),
+     CALL(co_return co_await r.responderPregunta(id, "El nuevo", true)),
      {"POST", "/api/milestones/{id}/answer", "", R"({"text":"El nuevo","createTask":true})"},
      [](const Json& r) {
          EXPECT_EQ(r["question"]["answer"]["text"], "El nuevo");
@@ -140,12 +140,12 @@ const TaskCase kCases[] = {
      }},
     {"answerOnly",
      makeQuestion,
-     CALL(co_return co_await r.answerQuestion(id, "No", false)),
+     CALL(co_return co_await r.responderPregunta(id, "No", false)),
      {"POST", "/api/milestones/{id}/answer", "", R"({"text":"No"})"},
      [](const Json& r) { EXPECT_FALSE(r.contains("task")); }},
     {"createLabel",
      {},
-     CALL(co_return co_await r.createLabel("1", "Urgente", "#FF0000")),
+     CALL(co_return co_await r.crearEtiquetaDeChat("1", "Urgente", "#FF0000")),
      {"POST", "/api/chats/1/labels", "", R"({"name":"Urgente","color":"#FF0000"})"},
      [](const Json& r) {
          EXPECT_EQ(r["name"], "Urgente");
@@ -156,11 +156,15 @@ const TaskCase kCases[] = {
      CALL(Json f{{"name", "Trabadas"}}; co_return co_await r.patchLabel("l-bloqueadas", f)),
      {"PATCH", "/api/labels/l-bloqueadas", "", R"({"name":"Trabadas"})"},
      [](const Json& r) { EXPECT_EQ(r["name"], "Trabadas"); }},
-    {"deleteLabel", {}, VOID(r.deleteLabel("l-bloqueadas")), {"DELETE", "/api/labels/l-bloqueadas", "", nullptr}, {}},
+    {"deleteLabel",
+     {},
+     VOID(r.borrarEtiquetaDeChat("l-bloqueadas")),
+     {"DELETE", "/api/labels/l-bloqueadas", "", nullptr},
+     {}},
     {"setBoardColumnOrder",
      {},
-     CALL(const QStringList keys{"status:pending", "label:l-bloqueadas"}; co_await r.setBoardColumnOrder("1", keys);
-          co_return Json()),
+     CALL(const QStringList keys{"status:pending", "label:l-bloqueadas"};
+          co_await r.guardarOrdenDeColumnasDelTablero("1", keys); co_return Json()),
      {"PUT", "/api/chats/1/board-order", "", R"({"columnKeys":["status:pending","label:l-bloqueadas"]})"},
      {}},
     {"crearColumna",
@@ -223,7 +227,7 @@ const TaskCase kCases[] = {
      {}},
     {"historialSinCursor",
      makeEntry,
-     CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))),
+     CALL(co_return page(co_await r.paginaDeHistorial("t1", std::nullopt))),
      {"GET", "/api/milestones/t1/historial", "limite=30", nullptr},
      [](const Json& r) {
          ASSERT_EQ(r["entradas"].size(), 1u);
@@ -232,7 +236,7 @@ const TaskCase kCases[] = {
      }},
     {"historialConCursor",
      makeEntry,
-     CALL(co_return page(co_await r.cargarHistorial("t1", 1000))),
+     CALL(co_return page(co_await r.paginaDeHistorial("t1", 1000))),
      {"GET", "/api/milestones/t1/historial", "antes=1000&limite=30", nullptr},
      [](const Json& r) { EXPECT_TRUE(r["entradas"].empty()); }},
 };
@@ -266,12 +270,12 @@ INSTANTIATE_TEST_SUITE_P(, TasksWire, ::testing::ValuesIn(kCases),
 
 TEST_F(RepoWireTest, HistoryPagesGoBackInTime) {
     for (int i = 0; i < 32; ++i) runTask(repo.registrarTrabajo("t1", JsonList{}, QString::number(i)));
-    const auto first = runTask(repo.cargarHistorial("t1", std::nullopt));
+    const auto first = runTask(repo.paginaDeHistorial("t1", std::nullopt));
     ASSERT_EQ(first.entradas.size(), 30u);
     EXPECT_TRUE(first.hayMas);
     EXPECT_EQ(first.entradas[0]["text"], "31");
     const auto cursor = first.entradas.back()["createdAt"].get<int64_t>();
-    const auto second = runTask(repo.cargarHistorial("t1", cursor));
+    const auto second = runTask(repo.paginaDeHistorial("t1", cursor));
     ASSERT_EQ(second.entradas.size(), 2u);
     EXPECT_FALSE(second.hayMas);
     EXPECT_EQ(second.entradas[1]["text"], "0");
@@ -302,16 +306,16 @@ const ShapeCase kShapes[] = {
     {"edicionSinEntrada", "/api/milestones/t1/trabajo/e", 200, "[]",
      CALL(co_return co_await r.editarTrabajo("t1", "e", "x")), "{}"},
     {"historialHayMasTexto", "/api/milestones/t1/historial", 200, R"({"entradas":[{"id":"a"},1],"hayMas":"true"})",
-     CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))),
+     CALL(co_return page(co_await r.paginaDeHistorial("t1", std::nullopt))),
      R"({"entradas":[{"id":"a"}],"hayMas":false})"},
     {"historialDeUnaLista", "/api/milestones/t1/historial", 200, "[]",
-     CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))), R"({"entradas":[],"hayMas":false})"},
+     CALL(co_return page(co_await r.paginaDeHistorial("t1", std::nullopt))), R"({"entradas":[],"hayMas":false})"},
     {"historialHayMas", "/api/milestones/t1/historial", 200, R"({"entradas":3,"hayMas":true})",
-     CALL(co_return page(co_await r.cargarHistorial("t1", std::nullopt))), R"({"entradas":[],"hayMas":true})"},
+     CALL(co_return page(co_await r.paginaDeHistorial("t1", std::nullopt))), R"({"entradas":[],"hayMas":true})"},
     {"createMilestoneOfAnArrayFails", "/api/chats/1/milestones", 200, "[]",
      CALL(co_return co_await r.createMilestone(tarea("1", "x"))), nullptr},
-    {"checklistOfATextFails", "/api/checklist/i", 200, R"("ok")",
-     CALL(co_return co_await r.setChecklistDone("i", true)), nullptr},
+    {"checklistOfATextFails", "/api/checklist/i", 200, R"("ok")", CALL(co_return co_await r.marcarSubtarea("i", true)),
+     nullptr},
 };
 
 class TasksShapes : public RepoWireTest, public ::testing::WithParamInterface<ShapeCase> {};

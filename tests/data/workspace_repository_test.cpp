@@ -474,8 +474,7 @@ TEST_F(RepoWireTest, SearchWithFewerThanTwoCharactersMakesNoRequest) {
 
 TEST_F(RepoWireTest, UploadsGoToTheUploadEndpoint) {
     double last = 0;
-    const QString relative =
-        runTask(repo.uploadBytesRelative(QByteArray("hola"), "nota.txt", [&](double f) { last = f; }));
+    const QString relative = runTask(repo.subirBytes(QByteArray("hola"), "nota.txt", [&](double f) { last = f; }));
     EXPECT_TRUE(relative.startsWith(QStringLiteral("/uploads/"))) << relative.toStdString();
     EXPECT_DOUBLE_EQ(last, 1.0);
     const Json log = requests();

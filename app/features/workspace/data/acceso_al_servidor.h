@@ -22,7 +22,7 @@ class WorkspaceRepository;
 struct NuevaTareaEnGrupo;
 
 // The server calls the workspace controller makes, one per endpoint. The program uses the
-// REST form over a WorkspaceRepository (AccesoPorRest), or without a server the demo
+// REST repository (WorkspaceRepository implements this port), or without a server the demo
 // workspace in memory (AccesoDeMuestra); tests give a fake. Failures are thrown as by the
 // repository (ApiException).
 class AccesoAlServidor {

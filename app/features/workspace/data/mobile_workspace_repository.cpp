@@ -110,7 +110,7 @@ QCoro::Task<void> MobileWorkspaceRepository::salirDeVisita(QString equipoId) {
 // answer.
 QCoro::Task<void> MobileWorkspaceRepository::setSubtaskDone(QString itemId, bool done) {
     WorkspaceRepository tareas(*client_);
-    auto pedido = tareas.setChecklistDone(std::move(itemId), done);
+    auto pedido = tareas.marcarSubtarea(std::move(itemId), done);
     co_await pedido;
 }
 
@@ -142,7 +142,7 @@ QCoro::Task<void> MobileWorkspaceRepository::selectAvailability(QString optionId
 QCoro::Task<void> respuestas_de_pregunta::answerQuestion(MobileWorkspaceRepository repository, QString taskId,
                                                          QString text, bool createTask) {
     WorkspaceRepository tareas(repository.client());
-    auto pedido = tareas.answerQuestion(std::move(taskId), std::move(text), createTask);
+    auto pedido = tareas.responderPregunta(std::move(taskId), std::move(text), createTask);
     co_await pedido;
 }
 

@@ -260,6 +260,11 @@ QCoro::Task<JsonList> WorkspaceRepository::fetchAgents() {
     co_return rest::listaDeMapas(answer, "agents");
 }
 
+QCoro::Task<std::vector<AvailabilityPerson>> WorkspaceRepository::people() {
+    auto secciones = mobile();
+    co_return co_await secciones.people();
+}
+
 // ---- Stickers ----
 
 QCoro::Task<JsonList> WorkspaceRepository::stickers() {
@@ -316,22 +321,22 @@ QCoro::Task<void> WorkspaceRepository::cancelarAcceso(QString claimId) {
 
 // ---- Uploads ----
 
-static_assert(WorkspaceRepository::esperaSinAvance == Uploader::kEsperaSinAvanceMs,
+static_assert(WorkspaceRepository::kEsperaSinAvance == Uploader::kEsperaSinAvanceMs,
               "the repository's no-progress limit is the uploader's");
 
-QCoro::Task<QString> WorkspaceRepository::uploadBytesRelative(QByteArray bytes, QString fileName,
-                                                              std::function<void(double)> onProgress,
-                                                              std::shared_ptr<CorteDeSubida> corte) {
+QCoro::Task<QString> WorkspaceRepository::subirBytes(QByteArray bytes, QString fileName,
+                                                     std::function<void(double)> onProgress,
+                                                     std::shared_ptr<CorteDeSubida> corte) {
     Uploader uploader(client_);
     co_return co_await uploader.uploadBytesRelative(std::move(bytes), std::move(fileName), std::move(onProgress),
                                                     std::move(corte));
 }
 
-QCoro::Task<QString> WorkspaceRepository::uploadFileRelative(QString filePath, QString fileName,
-                                                             std::function<void(double)> onProgress,
-                                                             std::shared_ptr<CorteDeSubida> corte,
-                                                             std::optional<int64_t> recorteDesdeMs,
-                                                             std::optional<int64_t> recorteHastaMs) {
+QCoro::Task<QString> WorkspaceRepository::subirArchivo(QString filePath, QString fileName,
+                                                       std::function<void(double)> onProgress,
+                                                       std::shared_ptr<CorteDeSubida> corte,
+                                                       std::optional<int64_t> recorteDesdeMs,
+                                                       std::optional<int64_t> recorteHastaMs) {
     Uploader uploader(client_);
     co_return co_await uploader.uploadFileRelative(std::move(filePath), std::move(fileName), std::move(onProgress),
                                                    std::move(corte), recorteDesdeMs, recorteHastaMs);

@@ -1,12 +1,15 @@
 #pragma once
 
 // The REST face of a signed-in workspace: one asynchronous operation per server endpoint,
-// over the process's one ApiClient. It keeps no state besides the client: no cache, no
-// retries, no notifications. Failed requests raise ApiException (unless an operation says
-// otherwise); an answer of the wrong shape raises ErrorDeFormato. Every id inserted into a
-// path is percent-encoded as one segment.
+// over the process's one ApiClient; it is the REST implementation of the controller's server
+// port (AccesoAlServidor). It keeps no state besides the client: no cache, no retries, no
+// notifications. Failed requests raise ApiException (unless an operation says otherwise); an
+// answer of the wrong shape raises ErrorDeFormato. Every id inserted into a path is
+// percent-encoded as one segment.
 
 #include "core/json.h"
+#include "features/workspace/data/acceso_al_servidor.h"
+#include "features/workspace/domain/models/availability.h"
 #include "features/workspace/domain/models/task_workflow.h"
 #include "features/workspace/domain/models/ticket.h"
 
@@ -51,137 +54,161 @@ struct PaginaDeHistorialCruda {
     bool hayMas = false;
 };
 
-class WorkspaceRepository {
+class WorkspaceRepository : public AccesoAlServidor {
 public:
     explicit WorkspaceRepository(ApiClient& client);
+
+    // The repository holds nothing but its client, so its calls are the same whether it is
+    // reached through a constant port or not.
+    WorkspaceRepository* repositorio() const override { return const_cast<WorkspaceRepository*>(this); }
 
     ApiClient& client() const { return client_; }
     MobileWorkspaceRepository mobile() const;
     MiTableroRepository miTablero() const;
 
     // ---- Chats ----
-    QCoro::Task<JsonList> fetchChats();
-    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto = false);
-    QCoro::Task<Json> patchChat(QString chatId, Json fields);
-    QCoro::Task<void> deleteChat(QString chatId);
+    QCoro::Task<JsonList> fetchChats() override;
+    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds,
+                                 bool reusarDirecto = false) override;
+    QCoro::Task<Json> patchChat(QString chatId, Json fields) override;
+    QCoro::Task<void> deleteChat(QString chatId) override;
     // Request errors reach the caller unconverted (RequestError).
-    QCoro::Task<Json> openSelfChat();
-    QCoro::Task<void> markRead(QString chatId);
-    QCoro::Task<void> muteChat(QString chatId, bool muted);
-    QCoro::Task<void> hideChat(QString chatId);
-    QCoro::Task<void> mostrarChat(QString chatId);
-    QCoro::Task<std::optional<int64_t>> pinChat(QString chatId, bool pinned);
-    QCoro::Task<std::optional<int64_t>> archiveChat(QString chatId, bool archived);
-    QCoro::Task<void> markChatUnread(QString chatId);
-    QCoro::Task<void> permitirAsistentes(QString chatId, bool permitidos);
+    QCoro::Task<Json> openSelfChat() override;
+    QCoro::Task<void> markRead(QString chatId) override;
+    QCoro::Task<void> muteChat(QString chatId, bool muted) override;
+    QCoro::Task<void> hideChat(QString chatId) override;
+    QCoro::Task<void> mostrarChat(QString chatId) override;
+    QCoro::Task<std::optional<int64_t>> pinChat(QString chatId, bool pinned) override;
+    QCoro::Task<std::optional<int64_t>> archiveChat(QString chatId, bool archived) override;
+    QCoro::Task<void> markChatUnread(QString chatId) override;
+    QCoro::Task<void> permitirAsistentes(QString chatId, bool permitidos) override;
 
     // ---- Chat access links and members ----
-    QCoro::Task<JsonList> fetchChatLinks(QString chatId);
-    QCoro::Task<Json> createChatLink(QString chatId, QString label);
-    QCoro::Task<void> revokeChatLink(QString chatId, QString linkId);
-    QCoro::Task<Json> addMember(QString chatId, QString userId);
-    QCoro::Task<Json> setMemberAdmin(QString chatId, QString userId, bool isAdmin);
-    QCoro::Task<void> removeMember(QString chatId, QString userId);
+    QCoro::Task<JsonList> fetchChatLinks(QString chatId) override;
+    QCoro::Task<Json> createChatLink(QString chatId, QString label) override;
+    QCoro::Task<void> revokeChatLink(QString chatId, QString linkId) override;
+    QCoro::Task<Json> addMember(QString chatId, QString userId) override;
+    QCoro::Task<Json> setMemberAdmin(QString chatId, QString userId, bool isAdmin) override;
+    QCoro::Task<void> removeMember(QString chatId, QString userId) override;
 
     // ---- Profile, account, blocks and starred messages ----
-    QCoro::Task<Json> fetchMe();
+    QCoro::Task<Json> fetchMe() override;
     // Only the given fields are sent; an empty avatarUrl is sent as null.
     QCoro::Task<Json> patchMe(std::optional<QString> name = std::nullopt, std::optional<QString> phone = std::nullopt,
-                              std::optional<QString> avatarUrl = std::nullopt);
-    QCoro::Task<void> deleteAccount();
-    QCoro::Task<JsonList> blockedUsers();
-    QCoro::Task<void> blockUser(QString userId);
-    QCoro::Task<void> unblockUser(QString userId);
-    QCoro::Task<JsonList> misDestacados();
+                              std::optional<QString> avatarUrl = std::nullopt) override;
+    QCoro::Task<void> deleteAccount() override;
+    QCoro::Task<JsonList> blockedUsers() override;
+    QCoro::Task<void> blockUser(QString userId) override;
+    QCoro::Task<void> unblockUser(QString userId) override;
+    QCoro::Task<JsonList> misDestacados() override;
 
     // ---- Chat filters ----
-    QCoro::Task<JsonList> fetchChatFilters();
-    QCoro::Task<Json> createChatFilter(QString name, QStringList memberIds);
-    QCoro::Task<Json> updateChatFilter(QString filterId, QString name, QStringList memberIds);
-    QCoro::Task<void> deleteChatFilter(QString filterId);
-    QCoro::Task<std::optional<QStringList>> fetchChatFilterOrder();
-    QCoro::Task<void> saveChatFilterOrder(QStringList orden);
+    QCoro::Task<JsonList> fetchChatFilters() override;
+    QCoro::Task<Json> createChatFilter(QString name, QStringList memberIds) override;
+    QCoro::Task<Json> updateChatFilter(QString filterId, QString name, QStringList memberIds) override;
+    QCoro::Task<void> deleteChatFilter(QString filterId) override;
+    QCoro::Task<std::optional<QStringList>> fetchChatFilterOrder() override;
+    QCoro::Task<void> saveChatFilterOrder(QStringList orden) override;
 
     // ---- Contacts, users and agents ----
     // Each contact as an object whose values are all texts (null as the empty text).
-    QCoro::Task<JsonList> fetchContacts();
+    QCoro::Task<JsonList> fetchContacts() override;
     // No request (and an empty list) when the trimmed query is shorter than 2 units.
-    QCoro::Task<JsonList> searchUsers(QString query);
-    QCoro::Task<JsonList> fetchAgents();
+    QCoro::Task<JsonList> searchUsers(QString query) override;
+    QCoro::Task<JsonList> fetchAgents() override;
+    // The people of the workspace with their availability (the sections' call).
+    QCoro::Task<std::vector<AvailabilityPerson>> people() override;
 
     // ---- Stickers ----
-    QCoro::Task<JsonList> stickers();
-    QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito = std::nullopt);
-    QCoro::Task<void> removeSticker(QString mediaUrl);
+    QCoro::Task<JsonList> stickers() override;
+    QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito = std::nullopt) override;
+    QCoro::Task<void> removeSticker(QString mediaUrl) override;
 
     // ---- The user's own access links ----
-    QCoro::Task<Json> createSoloLink(QString label, QString chatName);
-    QCoro::Task<Json> misEnlaces();
-    QCoro::Task<void> revocarEnlace(QString linkId);
-    QCoro::Task<void> reasignarEnlace(QString linkId, QString chatId);
-    QCoro::Task<QString> rotarEnlace(QString linkId);
-    QCoro::Task<void> cancelarAcceso(QString claimId);
+    QCoro::Task<Json> createSoloLink(QString label, QString chatName) override;
+    QCoro::Task<Json> misEnlaces() override;
+    QCoro::Task<void> revocarEnlace(QString linkId) override;
+    QCoro::Task<void> reasignarEnlace(QString linkId, QString chatId) override;
+    QCoro::Task<QString> rotarEnlace(QString linkId) override;
+    QCoro::Task<void> cancelarAcceso(QString claimId) override;
 
     // ---- Messages ----
     QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before = std::nullopt,
-                                        std::optional<int64_t> after = std::nullopt);
-    QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text);
-    QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos);
-    QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details);
-    QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji);
-    QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId);
-    QCoro::Task<void> quitarDestacado(QString chatId, QString messageId);
-    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration);
-    QCoro::Task<void> desfijarMensaje(QString chatId);
-    QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId);
-    QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds);
-    QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response);
-    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event);
+                                        std::optional<int64_t> after = std::nullopt) override;
+    QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
+    QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
+    QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
+    QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
+    QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
+    QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
+    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
+    QCoro::Task<void> desfijarMensaje(QString chatId) override;
+    QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId) override;
+    QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
+    QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
+    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
 
     // ---- Tasks, subtasks, attachments and answers ----
-    QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea);
-    QCoro::Task<Json> patchMilestone(QString taskId, Json fields);
-    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position = std::nullopt);
-    QCoro::Task<Json> addMilestoneAttachment(QString mediaUrl, QString taskId, QString name, QString type);
-    QCoro::Task<Json> removeMilestoneAttachment(QString attachmentId, QString taskId);
-    QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee = std::nullopt);
-    QCoro::Task<Json> setChecklistDone(QString itemId, bool done);
-    QCoro::Task<Json> answerQuestion(QString taskId, QString text, bool createTask);
+    // Each answers the task as the server now holds it, without what only this device sets
+    // on a task (sinClavesLocalesDeTarea); an answer to a question is {"question", "task"},
+    // both without those keys.
+    QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
+    QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
+    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId,
+                                         std::optional<int> position = std::nullopt) override;
+    QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
+    QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
+    QCoro::Task<Json> addChecklistItem(QString taskId, QString title,
+                                       std::optional<QString> assignee = std::nullopt) override;
+    QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
+    // DELETE /api/checklist/{itemId}.
+    QCoro::Task<Json> quitarSubtarea(QString itemId) override;
+    QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
+    // The same PATCH of the task under the names the board and the task page use: the
+    // fields of an edit, the fields of a board move, a task's order in its column.
+    QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
+    QCoro::Task<void> moverHito(QString taskId, Json campos) override;
+    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
+    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override;
 
     // ---- Labels and the board's column order ----
-    QCoro::Task<Json> createLabel(QString chatId, QString name, QString color);
+    QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
     QCoro::Task<Json> patchLabel(QString labelId, Json fields);
-    QCoro::Task<void> deleteLabel(QString labelId);
-    QCoro::Task<void> setBoardColumnOrder(QString chatId, QStringList columnKeys);
+    // patchLabel without its answer.
+    QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
+    QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
+    QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
 
     // ---- Per-state board columns (answers through _pedirMapa) ----
-    QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado);
+    QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;
     QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre = std::nullopt,
-                                              std::optional<TaskWorkflow> estado = std::nullopt);
-    QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino);
-    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids);
+                                              std::optional<TaskWorkflow> estado = std::nullopt) override;
+    QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) override;
+    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) override;
+    // moverTareaAColumna, for a per-state column ("base:" ids included).
+    QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                 std::optional<int> position) override;
 
     // ---- Work log and history ----
-    QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString text);
-    // DELETE /api/checklist/{itemId}: the task as it now stands.
-    QCoro::Task<Json> deleteChecklistItem(QString itemId);
-    QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString text);
-    QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId);
-    QCoro::Task<PaginaDeHistorialCruda> cargarHistorial(QString taskId, std::optional<int64_t> antes);
+    QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString text) override;
+    QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString text) override;
+    QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
+    QCoro::Task<PaginaDeHistorialCruda> paginaDeHistorial(QString taskId, std::optional<int64_t> antes);
+    // The same page as {"entradas": [maps], "hayMas": bool}.
+    QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
 
     // ---- Uploads (POST "/api/upload") ----
     // Streamed multipart uploads with progress, the cut handle and the no-progress
-    // watchdog: esperaSinAvance, or 240 s for a trimmed upload once every byte is sent.
+    // watchdog: kEsperaSinAvance, or 240 s for a trimmed upload once every byte is sent.
     // Bytes held in memory go out in 64 KiB pieces, files are read from disk as a stream.
-    static constexpr int64_t esperaSinAvance = 60'000;
-    QCoro::Task<QString> uploadBytesRelative(QByteArray bytes, QString fileName,
-                                             std::function<void(double)> onProgress = {},
-                                             std::shared_ptr<CorteDeSubida> corte = nullptr);
-    QCoro::Task<QString> uploadFileRelative(QString filePath, QString fileName,
-                                            std::function<void(double)> onProgress = {},
-                                            std::shared_ptr<CorteDeSubida> corte = nullptr,
-                                            std::optional<int64_t> recorteDesdeMs = std::nullopt,
-                                            std::optional<int64_t> recorteHastaMs = std::nullopt);
+    static constexpr int64_t kEsperaSinAvance = 60'000;
+    // The media URL relative to the API origin.
+    QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, std::function<void(double)> onProgress = {},
+                                    std::shared_ptr<CorteDeSubida> corte = nullptr) override;
+    QCoro::Task<QString> subirArchivo(QString filePath, QString fileName, std::function<void(double)> onProgress = {},
+                                      std::shared_ptr<CorteDeSubida> corte = nullptr,
+                                      std::optional<int64_t> recorteDesdeMs = std::nullopt,
+                                      std::optional<int64_t> recorteHastaMs = std::nullopt) override;
     QCoro::Task<QString> uploadFile(QString filePath, QString fileName);
 
 private:

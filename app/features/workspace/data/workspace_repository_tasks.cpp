@@ -4,6 +4,7 @@
 #include "core/net/api_client.h"
 #include "features/workspace/data/rest_call.h"
 #include "features/workspace/data/workspace_repository.h"
+#include "features/workspace/domain/models/fotos_de_tarea.h"
 #include "features/workspace/domain/models/lectura_estricta.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,22 @@ namespace {
 
 QString taskPath(const QString& taskId, const char* tail = "") {
     return QStringLiteral("/api/milestones/") + segmento(taskId) + QLatin1String(tail);
+}
+
+// The task under `clave` of an answer, without what only this device sets on it.
+Json tareaDe(const Json& answer, const char* clave) {
+    Json tarea = rest::mapa(answer, clave);
+    sinClavesLocalesDeTarea(tarea);
+    return tarea;
+}
+
+// The answer to a question: the question and the task it may have created, both without what
+// only this device sets on a task.
+Json respuestaDe(const Json& answer) {
+    Json respuesta = rest::mapa(answer, "answer");
+    for (const char* clave : {"question", "task"})
+        if (auto it = respuesta.find(clave); it != respuesta.end()) sinClavesLocalesDeTarea(*it);
+    return respuesta;
 }
 
 // The answer's `entrada`: an object, or missing/null (an empty map); another kind fails.
@@ -44,31 +61,55 @@ QCoro::Task<Json> WorkspaceRepository::createMilestone(NuevaTareaEnGrupo tarea) 
     if (!tarea.assignees.isEmpty()) body["assignees"] = rest::textos(tarea.assignees);
     if (!tarea.subtasks.isEmpty()) body["subtasks"] = rest::textos(tarea.subtasks);
     const Json answer = co_await convertido(client_.post(chatPath(tarea.chatId, "/milestones"), std::move(body)));
-    co_return rest::mapa(answer, "milestone");
+    co_return tareaDe(answer, "milestone");
 }
 
 QCoro::Task<Json> WorkspaceRepository::patchMilestone(QString taskId, Json fields) {
     const Json answer = co_await convertido(client_.patch(taskPath(taskId), std::move(fields)));
-    co_return rest::mapa(answer, "milestone");
+    co_return tareaDe(answer, "milestone");
+}
+
+QCoro::Task<Json> WorkspaceRepository::cambiarCamposDeTarea(QString taskId, Json campos) {
+    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
+    co_return co_await pedido;
+}
+
+QCoro::Task<void> WorkspaceRepository::moverHito(QString taskId, Json campos) {
+    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
+    co_await pedido;
+}
+
+QCoro::Task<void> WorkspaceRepository::ponerPosicionDeHito(QString taskId, int posicion) {
+    Json campos{{"position", posicion}};
+    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
+    co_await pedido;
+}
+
+QCoro::Task<void> WorkspaceRepository::ponerPosicionDeTarea(QString taskId, int position) {
+    Json campos{{"position", position}};
+    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
+    co_await pedido;
 }
 
 QCoro::Task<Json> WorkspaceRepository::moverTareaAColumna(QString taskId, QString columnaId,
                                                           std::optional<int> position) {
     Json body = {{"columnaId", columnaId.toStdString()}};
     if (position) body["position"] = *position;
-    co_return co_await _pedirMapa(client_.put(taskPath(taskId, "/columna"), std::move(body)));
+    Json tarea = co_await _pedirMapa(client_.put(taskPath(taskId, "/columna"), std::move(body)));
+    sinClavesLocalesDeTarea(tarea);
+    co_return tarea;
 }
 
-QCoro::Task<Json> WorkspaceRepository::addMilestoneAttachment(QString mediaUrl, QString taskId, QString name,
-                                                              QString type) {
-    Json cuerpo{{"mediaUrl", mediaUrl.toStdString()}, {"name", name.toStdString()}, {"type", type.toStdString()}};
+QCoro::Task<Json> WorkspaceRepository::agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name,
+                                                            QString tipo) {
+    Json cuerpo{{"mediaUrl", mediaUrl.toStdString()}, {"name", name.toStdString()}, {"type", tipo.toStdString()}};
     const Json answer = co_await convertido(client_.post(taskPath(taskId, "/attachments"), std::move(cuerpo)));
-    co_return rest::mapa(answer, "milestone");
+    co_return tareaDe(answer, "milestone");
 }
 
-QCoro::Task<Json> WorkspaceRepository::removeMilestoneAttachment(QString attachmentId, QString taskId) {
+QCoro::Task<Json> WorkspaceRepository::quitarAdjuntoDeTarea(QString taskId, QString attachmentId) {
     const Json answer = co_await convertido(client_.del(taskPath(taskId, "/attachments/") + segmento(attachmentId)));
-    co_return rest::mapa(answer, "milestone");
+    co_return tareaDe(answer, "milestone");
 }
 
 QCoro::Task<Json> WorkspaceRepository::addChecklistItem(QString taskId, QString title,
@@ -76,27 +117,32 @@ QCoro::Task<Json> WorkspaceRepository::addChecklistItem(QString taskId, QString 
     Json body = {{"title", title.toStdString()}};
     if (assignee) body["assignee"] = assignee->toStdString();
     const Json answer = co_await convertido(client_.post(taskPath(taskId, "/checklist"), std::move(body)));
-    co_return rest::mapa(answer, "milestone");
+    co_return tareaDe(answer, "milestone");
 }
 
-QCoro::Task<Json> WorkspaceRepository::setChecklistDone(QString itemId, bool done) {
-    Json cuerpo{{"isDone", done}};
+QCoro::Task<Json> WorkspaceRepository::marcarSubtarea(QString itemId, bool isDone) {
+    Json cuerpo{{"isDone", isDone}};
     const Json answer =
         co_await convertido(client_.patch(QStringLiteral("/api/checklist/") + segmento(itemId), std::move(cuerpo)));
-    co_return rest::mapa(answer, "milestone");
+    co_return tareaDe(answer, "milestone");
 }
 
-QCoro::Task<Json> WorkspaceRepository::answerQuestion(QString taskId, QString text, bool createTask) {
+QCoro::Task<Json> WorkspaceRepository::quitarSubtarea(QString itemId) {
+    const Json answer = co_await convertido(client_.del(QStringLiteral("/api/checklist/") + segmento(itemId)));
+    co_return tareaDe(answer, "milestone");
+}
+
+QCoro::Task<Json> WorkspaceRepository::responderPregunta(QString taskId, QString text, bool crearTarea) {
     Json body = {{"text", text.toStdString()}};
-    if (createTask) body["createTask"] = true;
+    if (crearTarea) body["createTask"] = true;
     const Json answer = co_await convertido(client_.post(taskPath(taskId, "/answer"), std::move(body)));
-    co_return rest::mapa(answer, "answer");
+    co_return respuestaDe(answer);
 }
 
 // ---- Labels and the board's column order ----
 
-QCoro::Task<Json> WorkspaceRepository::createLabel(QString chatId, QString name, QString color) {
-    Json cuerpo{{"name", name.toStdString()}, {"color", color.toStdString()}};
+QCoro::Task<Json> WorkspaceRepository::crearEtiquetaDeChat(QString chatId, QString nombre, QString color) {
+    Json cuerpo{{"name", nombre.toStdString()}, {"color", color.toStdString()}};
     const Json answer = co_await convertido(client_.post(chatPath(chatId, "/labels"), std::move(cuerpo)));
     co_return rest::mapa(answer, "label");
 }
@@ -107,12 +153,17 @@ QCoro::Task<Json> WorkspaceRepository::patchLabel(QString labelId, Json fields) 
     co_return rest::mapa(answer, "label");
 }
 
-QCoro::Task<void> WorkspaceRepository::deleteLabel(QString labelId) {
+QCoro::Task<void> WorkspaceRepository::cambiarEtiquetaDeChat(QString labelId, Json campos) {
+    auto pedido = patchLabel(std::move(labelId), std::move(campos));
+    co_await pedido;
+}
+
+QCoro::Task<void> WorkspaceRepository::borrarEtiquetaDeChat(QString labelId) {
     co_await convertido(client_.del(QStringLiteral("/api/labels/") + segmento(labelId)));
 }
 
-QCoro::Task<void> WorkspaceRepository::setBoardColumnOrder(QString chatId, QStringList columnKeys) {
-    Json cuerpo{{"columnKeys", rest::textos(columnKeys)}};
+QCoro::Task<void> WorkspaceRepository::guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) {
+    Json cuerpo{{"columnKeys", rest::textos(claves)}};
     co_await convertido(client_.put(chatPath(chatId, "/board-order"), std::move(cuerpo)));
 }
 
@@ -143,6 +194,12 @@ QCoro::Task<Json> WorkspaceRepository::ordenarColumnasDeTablero(QString chatId, 
     co_return co_await _pedirMapa(client_.put(chatPath(chatId, "/tablero/orden"), std::move(cuerpo)));
 }
 
+QCoro::Task<Json> WorkspaceRepository::moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                                  std::optional<int> position) {
+    auto pedido = moverTareaAColumna(std::move(taskId), std::move(columnaId), position);
+    co_return co_await pedido;
+}
+
 // ---- Work log and history ----
 
 QCoro::Task<Json> WorkspaceRepository::registrarTrabajo(QString taskId, JsonList adjuntos, QString text) {
@@ -164,7 +221,8 @@ QCoro::Task<void> WorkspaceRepository::borrarTrabajo(QString taskId, QString ent
     co_await convertido(client_.del(taskPath(taskId, "/trabajo/") + segmento(entryId)));
 }
 
-QCoro::Task<PaginaDeHistorialCruda> WorkspaceRepository::cargarHistorial(QString taskId, std::optional<int64_t> antes) {
+QCoro::Task<PaginaDeHistorialCruda> WorkspaceRepository::paginaDeHistorial(QString taskId,
+                                                                           std::optional<int64_t> antes) {
     QueryParams query;
     if (antes) query.emplace_back(QStringLiteral("antes"), QString::number(*antes));
     query.emplace_back(QStringLiteral("limite"), QStringLiteral("30"));
@@ -175,9 +233,12 @@ QCoro::Task<PaginaDeHistorialCruda> WorkspaceRepository::cargarHistorial(QString
     co_return page;
 }
 
-QCoro::Task<Json> WorkspaceRepository::deleteChecklistItem(QString itemId) {
-    const Json answer = co_await convertido(client_.del(QStringLiteral("/api/checklist/") + segmento(itemId)));
-    co_return rest::mapa(answer, "milestone");
+QCoro::Task<Json> WorkspaceRepository::cargarHistorial(QString taskId, std::optional<int64_t> antes) {
+    auto pedido = paginaDeHistorial(std::move(taskId), antes);
+    const PaginaDeHistorialCruda pagina = co_await pedido;
+    Json entradas = Json::array();
+    for (const auto& e : pagina.entradas) entradas.push_back(e);
+    co_return Json{{"entradas", std::move(entradas)}, {"hayMas", pagina.hayMas}};
 }
 
 }  // namespace tolvan

@@ -32,7 +32,7 @@ struct OpcionesDelWorkspace {
     // REST access; absent (and no `servidor`) selects demo mode. Must outlive the
     // controller.
     WorkspaceRepository* repository = nullptr;
-    // The server calls; built over `repository` when absent, and without either the
+    // The server calls; `repository` itself when absent, and without either the
     // demo workspace in memory (AccesoDeMuestra), whose conducta() makes demo mode.
     std::shared_ptr<AccesoAlServidor> servidor;
     // Time and timers; the system clock when absent. Must outlive the controller.

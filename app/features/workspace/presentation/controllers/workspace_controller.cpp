@@ -10,7 +10,8 @@
 #include "features/workspace/data/demo/mock_workspace_data.h"
 #include "features/workspace/domain/models/fotos_de_tarea.h"
 #include "features/workspace/data/local/noop_local_store.h"
-#include "features/workspace/presentation/controllers/acceso_por_rest.h"
+#include "features/workspace/data/acceso_al_servidor.h"
+#include "features/workspace/data/workspace_repository.h"
 #include "features/workspace/presentation/controllers/acceso_de_muestra.h"
 #include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 #include "features/workspace/presentation/controllers/eventos_del_controlador.h"
@@ -27,7 +28,8 @@ namespace {
 
 std::shared_ptr<AccesoAlServidor> accesoDe(WorkspaceController::Opciones& o) {
     if (o.servidor) return std::move(o.servidor);
-    if (o.repository) return std::make_shared<AccesoPorRest>(*o.repository);
+    // The repository is the REST form of the port; it outlives the controller.
+    if (o.repository) return std::shared_ptr<AccesoAlServidor>(std::shared_ptr<void>(), o.repository);
     JsonList chats = o.chatsDeMuestra ? std::move(*o.chatsDeMuestra) : MockWorkspaceData::chats();
     JsonList contactos = o.contactosDeMuestra ? std::move(*o.contactosDeMuestra) : MockWorkspaceData::contacts();
     return std::make_shared<AccesoDeMuestra>(std::move(chats), std::move(contactos));
