@@ -33,8 +33,8 @@ protected:
         if (HasFatalFailure()) return;
         abrirChat(QStringLiteral("1"));
     }
-    QString contador() const { return vista->barraDeBusqueda()->contador()->text(); }
-    bool contadorVisible() const { return vista->barraDeBusqueda()->contador()->isVisible(); }
+    QString contador() const { return vista->panelDelChat().barraDeBusqueda()->contador()->text(); }
+    bool contadorVisible() const { return vista->panelDelChat().barraDeBusqueda()->contador()->isVisible(); }
     // The id of the message the search focuses now.
     QString idEnFoco() const {
         const std::optional<int> p = c->searchFocusedIndex();
@@ -62,7 +62,7 @@ TEST_F(BusquedaEnElChat, LaBusquedaRecorreLosMensajesQueLaContienen) {
     ASSERT_FALSE(filaALaVista(conLaPalabra.front())) << "the oldest hit starts out of view";
 
     ASSERT_TRUE(clic(esperarVisible(QStringLiteral("chat-header-buscar"))));
-    BarraDeBusqueda* barra = vista->barraDeBusqueda();
+    BarraDeBusqueda* barra = vista->panelDelChat().barraDeBusqueda();
     ASSERT_TRUE(waitUntil([&] { return barra->isVisible() && barra->campo()->hasFocus(); }, 2000));
     EXPECT_FALSE(contadorVisible());
     escribir(barra->campo(), QStringLiteral("Sprint"));

@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return c->selectedMessageCount() == ids.size(); }, 2000));
         QCoreApplication::processEvents();
     }
-    BarraDeSeleccion* barra() const { return vista->barraDeSeleccion(); }
+    BarraDeSeleccion* barra() const { return vista->panelDelChat().barraDeSeleccion(); }
     bool destacadoEnElServidor(const QString& id) {
         const auto r = server.get(QStringLiteral("/api/me/destacados"), session.token);
         return r.status == 200 && r.body.contains(QStringLiteral("\"messageId\":\"%1\"").arg(id).toUtf8());

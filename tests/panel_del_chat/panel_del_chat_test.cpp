@@ -126,7 +126,7 @@ protected:
 
 TEST_F(PanelDelChat, ElContadorYLasFlechasRecorrenLosResultadosDandoLaVuelta) {
     abrir("g1");
-    BarraDeBusqueda* barra = vista->barraDeBusqueda();
+    BarraDeBusqueda* barra = vista->panelDelChat().barraDeBusqueda();
     EXPECT_FALSE(barra->isVisible());
     c->openSearch();
     girar();
@@ -175,7 +175,7 @@ TEST_F(PanelDelChat, ArrastrarSinChatAbiertoPideAbrirUnoYNoEnviaNada) {
     const QString ruta = escribirArchivo(QStringLiteral("notas.txt"), 300);
     c->cerrarChat();
     girar();
-    ZonaParaSoltar* zona = vista->zonaParaSoltar();
+    ZonaParaSoltar* zona = vista->panelDelChat().zonaParaSoltar();
     ASSERT_FALSE(zona->isVisible());
     // Over any widget of the screen, the empty state included.
     auto* centro = vista->findChild<QStackedWidget*>(QStringLiteral("centro"));
@@ -195,7 +195,7 @@ TEST_F(PanelDelChat, ArrastrarSinChatAbiertoPideAbrirUnoYNoEnviaNada) {
 TEST_F(PanelDelChat, SoltarSobreElChatAbiertoLoEnviaYLaZonaNoTapaElChat) {
     const QString ruta = escribirArchivo(QStringLiteral("informe.PDF"), 2'621'440);
     abrir("s1");
-    ZonaParaSoltar* zona = vista->zonaParaSoltar();
+    ZonaParaSoltar* zona = vista->panelDelChat().zonaParaSoltar();
     arrastrar(feed()->viewport(), QEvent::DragEnter, ruta);
     ASSERT_TRUE(zona->isVisible());
     EXPECT_EQ(zona->titulo(), QStringLiteral("Soltá los archivos para enviarlos a este chat"));
@@ -223,7 +223,7 @@ TEST_F(PanelDelChat, SoltarSobreElChatAbiertoLoEnviaYLaZonaNoTapaElChat) {
 
 TEST_F(PanelDelChat, UnArchivoElegidoSaleComoArchivoOAbreElCompositorDeFotos) {
     abrir("s1");
-    FlujosDeAdjuntos& flujos = vista->flujosDeAdjuntos();
+    FlujosDeAdjuntos& flujos = vista->panelDelChat().flujosDeAdjuntos();
     runTask(flujos._enviarArchivoElegido(ArchivoElegido::deRuta(escribirArchivo(QStringLiteral("notas.txt"), 300))));
     ASSERT_NE(ultimo("s1"), nullptr);
     EXPECT_EQ(ultimo("s1")->value("type", ""), "file");

@@ -50,7 +50,7 @@ TEST_F(PanelConServidor, UnArchivoAdjuntadoLlegaAlServidorConSuNombreYSusBytes) 
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(contenido);
     }
-    runTask(vista->flujosDeAdjuntos()._enviarArchivoElegido(ArchivoElegido::deRuta(ruta)));
+    runTask(vista->panelDelChat().flujosDeAdjuntos()._enviarArchivoElegido(ArchivoElegido::deRuta(ruta)));
 
     Json enServidor;
     ASSERT_TRUE(waitUntil(

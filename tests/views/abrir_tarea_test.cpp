@@ -405,8 +405,8 @@ TEST_F(AbrirTarea, UnBorradoQueEsTareaLaAbreDesdeElMenuReducido) {
     mostrar();
     c->toggleMessageSelection(QStringLiteral("borrada"));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(vista->_eliminadoTieneMas(QStringLiteral("borrada")));
-    EXPECT_TRUE(vista->barraDeSeleccion()->configuracion().mas);
+    EXPECT_TRUE(vista->panelDelChat()._eliminadoTieneMas(QStringLiteral("borrada")));
+    EXPECT_TRUE(vista->panelDelChat().barraDeSeleccion()->configuracion().mas);
     auto* acciones = vista->findChild<AccionesDeMensaje*>();
     ASSERT_NE(acciones, nullptr);
     PopupDeMensaje* menu = acciones->_showContextNotificationMenu(QPoint(200, 200), QStringLiteral("borrada"), true);

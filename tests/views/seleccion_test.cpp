@@ -83,10 +83,11 @@ protected:
     }
     // The screens the bar's edit, forward and more buttons go to, standing in.
     void conPantallasDeOtros() {
-        QObject::connect(vista.get(), &WorkspaceView::edicionPedida, vista.get(),
+        QObject::connect(&vista->panelDelChat(), &PanelDelChatAbierto::edicionPedida, vista.get(),
                          [this](const QString& id) { editados << id; });
-        QObject::connect(vista.get(), &WorkspaceView::reenvioDeSeleccionPedido, vista.get(), [] {});
-        QObject::connect(vista.get(), &WorkspaceView::menuRestantePedido, vista.get(), [](const QString&) {});
+        QObject::connect(&vista->panelDelChat(), &PanelDelChatAbierto::reenvioDeSeleccionPedido, vista.get(), [] {});
+        QObject::connect(&vista->panelDelChat(), &PanelDelChatAbierto::menuRestantePedido, vista.get(),
+                         [](const QString&) {});
     }
     void pintar() {
         QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -159,15 +160,15 @@ TEST_F(Seleccion, LaBarraOfreceLoQueLaSeleccionPermite) {
     };
     for (const Caso& caso : casos) {
         seleccionar(caso.ids);
-        EXPECT_EQ(vista->_buildSelectionBar(true), caso.esperada) << caso.nombre;
+        EXPECT_EQ(vista->panelDelChat()._buildSelectionBar(true), caso.esperada) << caso.nombre;
     }
     // After the edit window the same message of mine offers no edit.
     clock.advance(16 * 60'000);
     seleccionar({QStringLiteral("mio")});
-    EXPECT_FALSE(vista->_buildSelectionBar(true).editar);
-    EXPECT_TRUE(vista->_buildSelectionBar(false).enTelefono);
+    EXPECT_FALSE(vista->panelDelChat()._buildSelectionBar(true).editar);
+    EXPECT_TRUE(vista->panelDelChat()._buildSelectionBar(false).enTelefono);
     // The newest message that may be selected (the notice is not one).
-    EXPECT_EQ(vista->_ultimoMensajeSeleccionable(), QStringLiteral("mio"));
+    EXPECT_EQ(vista->panelDelChat()._ultimoMensajeSeleccionable(), QStringLiteral("mio"));
 }
 
 // The message menu's screens answer the bar's edit, forward and "more" buttons; with
@@ -175,15 +176,15 @@ TEST_F(Seleccion, LaBarraOfreceLoQueLaSeleccionPermite) {
 TEST_F(Seleccion, LosBotonesQueAbrenOtrasPantallasSoloSiAlguienLasAtiende) {
     mostrar();
     seleccionar({QStringLiteral("mio")});
-    const auto b = vista->_buildSelectionBar(true);
+    const auto b = vista->panelDelChat()._buildSelectionBar(true);
     EXPECT_TRUE(b.responder);
     EXPECT_TRUE(b.editar);
     EXPECT_TRUE(b.reenviar);
     EXPECT_TRUE(b.mas);
-    QObject::disconnect(vista.get(), &WorkspaceView::edicionPedida, nullptr, nullptr);
-    QObject::disconnect(vista.get(), &WorkspaceView::reenvioDeSeleccionPedido, nullptr, nullptr);
-    QObject::disconnect(vista.get(), &WorkspaceView::menuRestantePedido, nullptr, nullptr);
-    const auto sin = vista->_buildSelectionBar(true);
+    QObject::disconnect(&vista->panelDelChat(), &PanelDelChatAbierto::edicionPedida, nullptr, nullptr);
+    QObject::disconnect(&vista->panelDelChat(), &PanelDelChatAbierto::reenvioDeSeleccionPedido, nullptr, nullptr);
+    QObject::disconnect(&vista->panelDelChat(), &PanelDelChatAbierto::menuRestantePedido, nullptr, nullptr);
+    const auto sin = vista->panelDelChat()._buildSelectionBar(true);
     EXPECT_TRUE(sin.responder);
     EXPECT_FALSE(sin.editar);
     EXPECT_FALSE(sin.reenviar);
@@ -194,7 +195,7 @@ TEST_F(Seleccion, LaBarraReemplazaLaCabeceraHastaEscapeYElFeedAlternaFilas) {
     mostrar();
     QWidget* cabecera = enVentana("chat.cabecera");
     ASSERT_NE(cabecera, nullptr);
-    BarraDeSeleccion* barra = vista->barraDeSeleccion();
+    BarraDeSeleccion* barra = vista->panelDelChat().barraDeSeleccion();
     EXPECT_TRUE(barra->isHidden());
     c->toggleMessageSelection(QStringLiteral("ajeno"));
     EXPECT_FALSE(barra->isHidden());
@@ -248,7 +249,7 @@ TEST_F(Seleccion, EnLaVentanaAngostaLaPulsacionLargaYElClicDerechoEmpiezanLaSele
     EXPECT_TRUE(c->isMessageSelected(QStringLiteral("ajeno")));
     EXPECT_EQ(QApplication::focusWidget(), nullptr) << "el teclado se va";
     EXPECT_EQ(vista->findChild<PopupDeMensaje*>(), nullptr) << "sin menú en la ventana angosta";
-    EXPECT_FALSE(vista->barraDeSeleccion()->isHidden());
+    EXPECT_FALSE(vista->panelDelChat().barraDeSeleccion()->isHidden());
     // Selecting now: a long press on a selected row takes it out again.
     pintar();
     pulsacionLarga(filaDe(QStringLiteral("ajeno")).center());
@@ -278,7 +279,7 @@ TEST_F(Seleccion, DestacarCuatroConUnoYaDestacadoDestacaLosOtrosTres) {
     mostrar();
     const int antes = servidor->cuantas("destacarMensaje");
     seleccionar({QStringLiteral("ajeno"), QStringLiteral("foto"), QStringLiteral("estrella"), QStringLiteral("mio")});
-    ASSERT_FALSE(vista->barraDeSeleccion()->configuracion().todosDestacados);
+    ASSERT_FALSE(vista->panelDelChat().barraDeSeleccion()->configuracion().todosDestacados);
     qobject_cast<QToolButton*>(enVentana("seleccion-destacar"))->click();
     EXPECT_EQ(c->selectedMessageCount(), 0) << "la selección se vacía primero";
     ASSERT_TRUE(waitUntil([] { return Toaster::enPantalla() != nullptr; }, 2000));

@@ -103,7 +103,7 @@ TEST_F(VisitaConServidor, LaBarraSeVeEnAnchaYAngostaYSalirTerminaLaVisita) {
     EXPECT_EQ(enElServidor.value("equipoColor", ""), "#00897B");
     EXPECT_EQ(enElServidor["visitaDesde"].value("nombre", ""), "Producto");
 
-    BarraDeVisita* barra = vista->barraDeVisita();
+    BarraDeVisita* barra = vista->panelDelChat().barraDeVisita();
     ASSERT_TRUE(waitUntil([&] { return aLaVista(barra); }, 3000));
     EXPECT_EQ(barra->textoMostrado(), QStringLiteral("Estás de visita desde Producto. El equipo ve que entraste."));
     // Over the feed, under the header.
@@ -148,7 +148,7 @@ TEST_F(VisitaConServidor, LaBarraSeVeEnAnchaYAngostaYSalirTerminaLaVisita) {
 TEST_F(VisitaConServidor, SiElServidorNoTerminaLaVisitaLoDiceYLaBarraQueda) {
     crear();
     entrarDeVisitaDesdeUnLink();
-    BarraDeVisita* barra = vista->barraDeVisita();
+    BarraDeVisita* barra = vista->panelDelChat().barraDeVisita();
     ASSERT_TRUE(waitUntil([&] { return aLaVista(barra); }, 3000));
     Toaster::ocultar();
     ASSERT_EQ(server.failNext(kSalida, 500, 1, nullptr, QStringLiteral("DELETE")).status, 200);

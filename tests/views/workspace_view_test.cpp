@@ -120,17 +120,17 @@ TEST_F(PantallaDeMuestra, ElBorradorVuelveAlVolverAlChat) {
     const QStringList ids = idsDeChats();
     ASSERT_GE(ids.size(), 2);
     vista->_handleChatSelected(ids[0]);
-    vista->setTextoDelCompositor(QStringLiteral("hola "));
+    vista->panelDelChat().setTextoDelCompositor(QStringLiteral("hola "));
     vista->_handleChatSelected(ids[1]);
-    EXPECT_EQ(vista->textoDelCompositor(), QString());
-    vista->setTextoDelCompositor(QStringLiteral("   "));
+    EXPECT_EQ(vista->panelDelChat().textoDelCompositor(), QString());
+    vista->panelDelChat().setTextoDelCompositor(QStringLiteral("   "));
     vista->_handleChatSelected(ids[0]);
-    EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("hola "));
+    EXPECT_EQ(vista->panelDelChat().textoDelCompositor(), QStringLiteral("hola "));
     auto* compositor = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
     ASSERT_NE(compositor, nullptr);
     EXPECT_EQ(compositor->textCursor().position(), 5);
     // Only blanks were left in the second chat: nothing is kept for it.
-    EXPECT_FALSE(vista->borradores().tiene(ids[1]));
+    EXPECT_FALSE(vista->panelDelChat().borradores().tiene(ids[1]));
 }
 
 TEST_F(PantallaDeMuestra, EscapeSigueLaCadena) {
@@ -583,7 +583,7 @@ TEST_F(PantallaDeMuestra, ElBotonDeEmojisDelCompositorEscribeEnElCursor) {
     ASSERT_NE(area->botonEmojis(), nullptr);
     EXPECT_EQ(area->botonEmojis()->objectName(), QStringLiteral("boton-emojis"));
     EXPECT_EQ(area->botonEmojis()->accessibleName(), QStringLiteral("Emojis"));
-    vista->setTextoDelCompositor(QStringLiteral("nos vemos mañana"));
+    vista->panelDelChat().setTextoDelCompositor(QStringLiteral("nos vemos mañana"));
     QTextCursor cursor = area->campo()->textCursor();
     cursor.setPosition(9);
     area->campo()->setTextCursor(cursor);
@@ -594,14 +594,14 @@ TEST_F(PantallaDeMuestra, ElBotonDeEmojisDelCompositorEscribeEnElCursor) {
         [&] { return (hoja = vista->window()->findChild<HojaDeEmojis*>()) && hoja->selector()->vista(); }, 10000));
     hoja->selector()->elegir(QStringLiteral("👋"));
     hoja->selector()->elegir(QStringLiteral("🙂"));
-    EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("nos vemos👋🙂 mañana"));
+    EXPECT_EQ(vista->panelDelChat().textoDelCompositor(), QStringLiteral("nos vemos👋🙂 mañana"));
     EXPECT_TRUE(hoja->isVisible());
 
     // A sticker closes the sheet (the demo workspace sends nothing; the server test sends).
     Q_EMIT hoja->stickerElegido(QStringLiteral("/uploads/sticker-de-prueba.webp"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(waitUntil([&] { return vista->window()->findChild<HojaDeEmojis*>() == nullptr; }, 2000));
-    EXPECT_EQ(vista->textoDelCompositor(), QStringLiteral("nos vemos👋🙂 mañana"));
+    EXPECT_EQ(vista->panelDelChat().textoDelCompositor(), QStringLiteral("nos vemos👋🙂 mañana"));
 }
 
 // The screen lays its panes out again at every change of the controller (a letter of the

@@ -19,7 +19,6 @@
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
-#include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 
@@ -71,6 +70,12 @@ MobileWorkspaceController& WorkspaceView::mobile() {
     }
     return *_mobile;
 }
+
+bool WorkspaceView::enSeccionDeChats() const { return _workspaceSection == 0; }
+
+bool WorkspaceView::enDisposicionAncha() const { return disposicion_ == Disposicion::ancha; }
+
+QCoro::Task<bool> WorkspaceView::salirDeVisita(QString equipoId) { return mobile().salirDeVisita(std::move(equipoId)); }
 
 // ---- Set-up and tear-down ----
 
@@ -168,7 +173,7 @@ QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optiona
     }
     if (_workspaceSection != 0) _selectWorkspaceSection(0);
     _handleChatSelected(chatId);
-    if (messageId) mensajePendiente_ = messageId;
+    if (messageId) panelDelChat_->setMensajePendiente(messageId);
 }
 
 void WorkspaceView::_dispose() {
@@ -183,6 +188,7 @@ void WorkspaceView::_dispose() {
     dejarDeEscucharCompartidos();
     if (_controller) {
         disconnect(_controller, nullptr, this, nullptr);
+        if (panelDelChat_) disconnect(_controller, nullptr, panelDelChat_, nullptr);
         disconnect(&_controller->avisoDePresencia, nullptr, this, nullptr);
         disconnect(&_controller->avisoDeCualquierMensaje, nullptr, this, nullptr);
         disconnect(&_controller->avisoDeEscritura, nullptr, this, nullptr);
@@ -261,20 +267,20 @@ void WorkspaceView::arrastrarDivisorDerecho(double d) {
 
 void WorkspaceView::_handleChatSelected(const QString& id) {
     WorkspaceController& c = *_controller;
-    mensajePendiente_.reset();
+    panelDelChat_->setMensajePendiente(std::nullopt);
     const QString actual = c.activeChatId();
-    const QString texto = _borradores.alCambiarDeChat(actual, id, compositor_->texto());
+    const QString texto = panelDelChat_->borradorAlCambiarDeChat(actual, id);
     c.agrupar([&] {
         if (estado_->showBoard()) estado_->setShowBoard(false);
         c.openChat(id);
         _navigateToMobileLevel(1);
     });
     if (id != actual) {
-        compositor_->setTextoYCaret(texto, static_cast<int>(texto.size()));
+        panelDelChat_->ponerBorrador(texto);
     }
     abrirFeedDe(id);
     bajarAlFinal();
-    if (estado_->isDesktopLayout() && !c.chatCerrado()) compositor_->enfocar();
+    if (estado_->isDesktopLayout() && !c.chatCerrado()) panelDelChat_->compositor()->enfocar();
 }
 
 void WorkspaceView::_navigateToMobileLevel(int level) {
@@ -470,31 +476,20 @@ void WorkspaceView::abrirFeedDe(const QString& chatId) {
     delete modeloFeed_;
     modeloFeed_ = new ModeloDelFeed(*_controller, chatId, this);
     // The rows are laid out once, for the model with all of its settings.
-    ChatFeed::Lote lote(*feed_);
-    feed_->setEsGrupo(chatActivoEsGrupo(*_controller));
-    feed_->setModelo(modeloFeed_);
+    ChatFeed::Lote lote(*panelDelChat_->feed());
+    panelDelChat_->feed()->setEsGrupo(chatActivoEsGrupo(*_controller));
+    panelDelChat_->feed()->setModelo(modeloFeed_);
     if (archivos_) archivos_->setModelo(modeloFeed_);
     actualizarExtrasDelFeed();
     connect(modeloFeed_, &QAbstractItemModel::rowsInserted, this, [this] {
         // A new message keeps the feed at the bottom when it was near it.
-        if (feed_->desdeAbajo() < 120) QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
+        if (panelDelChat_->feed()->desdeAbajo() < 120) QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
     });
     QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
 }
 
 void WorkspaceView::bajarAlFinal() {
-    if (feed_ && feed_->modelo()) feed_->irAlFinal();
-}
-
-QString WorkspaceView::textoDelCompositor() const { return compositor_->texto(); }
-
-void WorkspaceView::setTextoDelCompositor(const QString& texto) {
-    compositor_->setTextoYCaret(texto, static_cast<int>(texto.size()));
-}
-
-void WorkspaceView::enviar() {
-    _borradores.guardar(_controller->activeChatId(), QString());
-    bajarAlFinal();
+    if (panelDelChat_ && panelDelChat_->feed()->modelo()) panelDelChat_->feed()->irAlFinal();
 }
 
 }  // namespace tolvan

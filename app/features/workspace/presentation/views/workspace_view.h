@@ -10,9 +10,8 @@
 #include "features/workspace/presentation/views/reglas_de_paneles.h"
 // The narrow swipe back.
 #include "features/workspace/presentation/views/gesto_de_volver.h"
-// [seleccion] The selection bar and the islands beside a selected message.
-#include "features/workspace/presentation/widgets/feed/barra_de_seleccion.h"
-#include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
+// The open chat's pane.
+#include "features/workspace/presentation/views/panel_del_chat_abierto.h"
 // [escritorio] Keyboard shortcuts.
 #include "features/escritorio/atajos.h"
 
@@ -77,33 +76,21 @@ class ListaDeChatsView;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
-class ChatFeed;
-// [cabecera] The chat header and the actions on one message.
+// [cabecera] The actions on one message.
 class AccionesDeMensaje;
-class CabeceraDelChat;
 class Preferences;
 class WorkspaceController;
-struct MensajeSeleccionado;
-// [compositor] The composer of the open chat.
-class CompositorDelChat;
 class GroupInfoDialog;
 class GroupBoardMobile;
 class MenuDelTableroPorEstado;
 class Ruta;
-// [panel del chat] The open chat's pane.
-class ArrastreDeArchivos;
-class BarraDeBusqueda;
-class FlujosDeAdjuntos;
-class ZonaParaSoltar;
-// The visitor bar and the folding side panels.
-class BarraDeVisita;
+// The folding side panels.
 class PanelPlegable;
-class SalidaDeVisita;
 class MilestoneBoardView;
 class ModeloDelTablero;
 class TituloSelectorDeTablero;
 
-class WorkspaceView : public QWidget, public AnfitrionDeVolver {
+class WorkspaceView : public QWidget, public AnfitrionDeVolver, public AnfitrionDelPanelDelChat {
     Q_OBJECT
 
 public:
@@ -143,9 +130,8 @@ public:
     double anchoPanelDerecho() const { return _anchoPanelDerecho; }
     // The chat-list width in use on the wide layout (after the rules).
     double anchoDeListaEnUso() const;
-    const Borradores& borradores() const { return _borradores; }
-    QString textoDelCompositor() const;
-    void setTextoDelCompositor(const QString& texto);
+    // The open chat's pane: its header, feed, composer and selection mode.
+    PanelDelChatAbierto& panelDelChat() const { return *panelDelChat_; }
     // How many times the layout was rebuilt (a live burst repaints rows, not the screen).
     int reconstrucciones() const { return reconstrucciones_; }
 
@@ -256,8 +242,6 @@ private:
     // The feed's extras and answers (workspace_view_feed.cpp).
     void conectarFeed();
     void actualizarExtrasDelFeed();
-    // A text left the composer: the chat's draft is forgotten and the feed goes down.
-    void enviar();
     void bajarAlFinal();
     Preferences& preferencias() const;
     // [lista] The bar above the sidebar on windows that are not wide.
@@ -291,10 +275,7 @@ private:
     bool _navigationWidthTouched = false;
     std::optional<double> _anchoListaChats;
     double _anchoPanelDerecho = kAnchoDePanelDerechoInicial;
-    Borradores _borradores;
     std::optional<QString> _ultimoMensajeVisto;
-    // A message to bring into view once the feed is built.
-    std::optional<QString> mensajePendiente_;
     Disposicion disposicion_ = Disposicion::ancha;
     int reconstrucciones_ = 0;
     // The panes the layout being built placed (mostrarPieza).
@@ -368,11 +349,7 @@ private:
     QStackedWidget* centro_ = nullptr;
     EmptyState* sinChat_ = nullptr;
     DesktopWorkspaceOverview* resumen_ = nullptr;
-    QWidget* columnaChat_ = nullptr;
-    QToolButton* atrasChat_ = nullptr;
-    CabeceraDelChat* cabecera_ = nullptr;
-    ChatFeed* feed_ = nullptr;
-    CompositorDelChat* compositor_ = nullptr;
+    PanelDelChatAbierto* panelDelChat_ = nullptr;
     DivisorRedimensionable* divisorDerecho_ = nullptr;
     QWidget* panelDerecho_ = nullptr;
     QWidget* barraPanelDerecho_ = nullptr;
@@ -425,36 +402,6 @@ private:
 
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
     void _alApretarAtajo(const ResultadoDeAtajo& atajo);
-
-    // [seleccion] Selection mode (workspace_view_seleccion.cpp): the bar in place of the chat
-    // header, the actions it offers for the selected messages and the islands beside one.
-public:
-    BarraDeSeleccion* barraDeSeleccion() const { return barraDeSeleccion_; }
-    BarraDeSeleccion::Configuracion _buildSelectionBar(bool desktop) const;
-    // Whether the deleted message with that id of the active chat still offers the task entries.
-    bool _eliminadoTieneMas(const QString& messageId) const;
-    void _copiarSeleccionados(const std::vector<MensajeSeleccionado>& seleccionados);
-    QCoro::Task<void> _destacarSeleccionados(bool todosDestacados);
-    QCoro::Task<void> _confirmarEliminarSeleccion();
-    std::optional<QString> _ultimoMensajeSeleccionable() const;
-    std::optional<OpcionesDeIslas> _islasDelMensaje() const;
-Q_SIGNALS:
-    // What the bar asks of screens that live elsewhere (the edit dialog, the forward sheet,
-    // the message menu reduced to the remaining items at a global point); the bar offers
-    // each only while something answers it.
-    void edicionPedida(const QString& messageId);
-    void reenvioDeSeleccionPedido();
-    void menuRestantePedido(const QString& messageId, const QPoint& global);
-
-private:
-    // Builds the bar and routes the feed rows' selection, islands, hover and send-status taps.
-    void conectarFilasDelFeed(QVBoxLayout* columna, QWidget* cabecera);
-    void alCambiarSeleccion();
-    // A tap on a send-status piece of a row (workspace_view_envio.cpp); false: not one.
-    bool tocarEstadoDeEnvio(const QString& messageId, const QString& accion);
-    QCoro::Task<void> mostrarDetalleDelFallo(QString messageId);
-    BarraDeSeleccion* barraDeSeleccion_ = nullptr;
-    QPointer<QWidget> cabeceraDelChat_;
 
     // [escritorio] The rail follows the sections controller's teams once it is first shown.
 private:
@@ -517,53 +464,16 @@ public:
     int _misAbiertas();
 
 private:
+    // The open chat pane's questions to the screen.
+    bool enSeccionDeChats() const override;
+    bool enDisposicionAncha() const override;
+    QCoro::Task<bool> salirDeVisita(QString equipoId) override;
     // Section 0 with the board switched on and a group open.
     bool tableroEnVista() const;
     // The board the picker marks as shown: none for my board, empty for none.
     std::optional<QString> tableroActual() const;
     // Pops every page pushed above the first.
     void volverALaPrimeraRuta();
-    // [panel del chat] The open chat's pane: the pinned bar's slot, the search bar, the older
-    // pages, the attachment menu and flows, the wallpaper and the drop zone
-    // (workspace_view_panel.cpp).
-public:
-    FlujosDeAdjuntos& flujosDeAdjuntos() const { return *flujos_; }
-    BarraDeBusqueda* barraDeBusqueda() const { return barraDeBusqueda_; }
-    ZonaParaSoltar* zonaParaSoltar() const { return zona_; }
-
-private:
-    // Where the pinned-message bar goes, between the header and the search bar.
-    QVBoxLayout* ranuraDeFijado() const { return ranuraDeFijado_; }
-    void _scrollToSearchFocus();
-    void _cargarAnterioresSiHaceFalta();
-    void construirPanelDelChat(QVBoxLayout* columna);
-    void conectarPanelDelChat();
-    void actualizarPanelDelChat();
-    void actualizarBusqueda();
-    void actualizarZona();
-    bool chatAbiertoParaLaZona() const;
-    QCoro::Task<void> cargarAnterioresDe(QString chatId);
-    // The feed's automatic jumps: to a pending message, else to the first unread one.
-    void saltosDelFeed();
-    void irAlMensajeCuandoEste(const QString& id, bool resaltar, int duracion, int intentos = 20);
-    QStringList idsDelChatActivo() const;
-    std::optional<QString> ultimoPrimerNoLeido_;
-    QVBoxLayout* ranuraDeFijado_ = nullptr;
-    BarraDeBusqueda* barraDeBusqueda_ = nullptr;
-    FlujosDeAdjuntos* flujos_ = nullptr;
-    ZonaParaSoltar* zona_ = nullptr;
-    ArrastreDeArchivos* arrastre_ = nullptr;
-
-    // The visitor bar over the feed of a group entered as visitor (workspace_view_visita.cpp).
-public:
-    BarraDeVisita* barraDeVisita() const { return barraDeVisita_; }
-
-private:
-    void construirBarraDeVisita(QVBoxLayout* columna);
-    void actualizarBarraDeVisita();
-    std::unique_ptr<SalidaDeVisita> salidaDeVisita_;
-    BarraDeVisita* barraDeVisita_ = nullptr;
-
     // The group board's slot and panoramic mode (workspace_view_tableros.cpp).
 public:
     // `_panoramico`: the board takes the whole width while it shows on the wide layout; the

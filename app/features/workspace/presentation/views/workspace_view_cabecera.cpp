@@ -30,8 +30,8 @@
 namespace tolvan {
 
 void WorkspaceView::conectarCabecera() {
-    ChatHeaderDesktop* ancha = cabecera_->escritorio();
-    ChatHeaderMobile* angosta = cabecera_->telefono();
+    ChatHeaderDesktop* ancha = panelDelChat_->cabecera()->escritorio();
+    ChatHeaderMobile* angosta = panelDelChat_->cabecera()->telefono();
     connect(angosta, &ChatHeaderMobile::onBack, this, [this] { alApretarAtras(); });
     connect(angosta, &ChatHeaderMobile::onTitleTap, this, &WorkspaceView::_openChatInfo);
     connect(angosta, &ChatHeaderMobile::onSelect, this, [this] {
@@ -57,10 +57,10 @@ void WorkspaceView::conectarCabecera() {
 }
 
 void WorkspaceView::actualizarCabeceraDelChat() {
-    cabecera_->setAngosta(disposicion_ == Disposicion::angosta);
-    cabecera_->telefono()->setPuedeSeleccionar(ultimoMensajeSeleccionable(*_controller).has_value());
-    cabecera_->escritorio()->setHideInfo(panelDerechoCabe() && estado_->showRightSidebar());
-    cabecera_->actualizar();
+    panelDelChat_->cabecera()->setAngosta(disposicion_ == Disposicion::angosta);
+    panelDelChat_->cabecera()->telefono()->setPuedeSeleccionar(ultimoMensajeSeleccionable(*_controller).has_value());
+    panelDelChat_->cabecera()->escritorio()->setHideInfo(panelDerechoCabe() && estado_->showRightSidebar());
+    panelDelChat_->cabecera()->actualizar();
 }
 
 bool WorkspaceView::panelDerechoCabe() const {
@@ -148,30 +148,34 @@ QCoro::Task<void> WorkspaceView::_confirmarEliminarChatActivo() {
 
 void WorkspaceView::conectarMenuDeMensaje() {
     accionesDeMensaje_ = new AccionesDeMensaje(this, *_controller);
-    accionesDeMensaje_->mensajeConMenu().alCambiar(
-        feed_, [this](const std::optional<QString>& id) { feed_->setMensajeConMenu(id.value_or(QString())); });
-    connect(accionesDeMensaje_, &AccionesDeMensaje::pedirReaccion, this, &WorkspaceView::_elegirReaccion);
-    connect(accionesDeMensaje_, &AccionesDeMensaje::enfocarCompositor, compositor_, &CompositorDelChat::enfocar);
-    // The hover options button and the selection bar's edit, forward and "more" buttons.
-    connect(feed_, &ChatFeed::opcionesPedidas, accionesDeMensaje_, [this](const QString& id, const QPoint& donde) {
-        accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
-        accionesDeMensaje_->setSecciones(&mobile());
-        accionesDeMensaje_->_showContextNotificationMenu(donde, id);
+    accionesDeMensaje_->mensajeConMenu().alCambiar(panelDelChat_->feed(), [this](const std::optional<QString>& id) {
+        panelDelChat_->feed()->setMensajeConMenu(id.value_or(QString()));
     });
-    connect(this, &WorkspaceView::menuRestantePedido, accionesDeMensaje_,
+    connect(accionesDeMensaje_, &AccionesDeMensaje::pedirReaccion, this, &WorkspaceView::_elegirReaccion);
+    connect(accionesDeMensaje_, &AccionesDeMensaje::enfocarCompositor, panelDelChat_->compositor(),
+            &CompositorDelChat::enfocar);
+    // The hover options button and the selection bar's edit, forward and "more" buttons.
+    connect(panelDelChat_->feed(), &ChatFeed::opcionesPedidas, accionesDeMensaje_,
+            [this](const QString& id, const QPoint& donde) {
+                accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
+                accionesDeMensaje_->setSecciones(&mobile());
+                accionesDeMensaje_->_showContextNotificationMenu(donde, id);
+            });
+    connect(panelDelChat_, &PanelDelChatAbierto::menuRestantePedido, accionesDeMensaje_,
             [this](const QString& id, const QPoint& donde) {
                 accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
                 accionesDeMensaje_->setSecciones(&mobile());
                 accionesDeMensaje_->_showContextNotificationMenu(donde, id, true);
             });
     // The task island beside a selected message, and the board a created task offers.
-    connect(feed_, &ChatFeed::tareaDeIslaPedida, accionesDeMensaje_, &AccionesDeMensaje::crearTareaDeIsla);
+    connect(panelDelChat_->feed(), &ChatFeed::tareaDeIslaPedida, accionesDeMensaje_,
+            &AccionesDeMensaje::crearTareaDeIsla);
     connect(accionesDeMensaje_, &AccionesDeMensaje::verTableroPedido, this, &WorkspaceView::_abrirTableroDeGrupo);
     // "Abrir tarea" of the menu and of the island.
     connect(accionesDeMensaje_, &AccionesDeMensaje::tareaDeMensajePedida, this, &WorkspaceView::_abrirHitoDeMensaje);
-    connect(this, &WorkspaceView::reenvioDeSeleccionPedido, accionesDeMensaje_,
+    connect(panelDelChat_, &PanelDelChatAbierto::reenvioDeSeleccionPedido, accionesDeMensaje_,
             [this] { accionesDeMensaje_->_showForwardSheet(std::nullopt); });
-    connect(this, &WorkspaceView::edicionPedida, accionesDeMensaje_,
+    connect(panelDelChat_, &PanelDelChatAbierto::edicionPedida, accionesDeMensaje_,
             [this](const QString& id) { accionesDeMensaje_->_iniciarEdicion(_controller->activeChatId(), id); });
 }
 

@@ -38,7 +38,8 @@ void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
     volverALaPrimeraRuta();
     if (_workspaceSection != 0) _selectWorkspaceSection(0);
     _handleChatSelected(chatId);
-    if (const std::optional<QString> mensaje = mobile().tomarMensajeAlAbrirChat()) mensajePendiente_ = mensaje;
+    if (const std::optional<QString> mensaje = mobile().tomarMensajeAlAbrirChat())
+        panelDelChat_->setMensajePendiente(mensaje);
 }
 
 QCoro::Task<bool> WorkspaceView::_abrirTareaComoEnElGrupo(MobileTask task) {

@@ -38,13 +38,13 @@ void WorkspaceView::conectarFeed() {
     // [cabecera] The message menu; a right click or a long press on a message opens it on
     // wide windows and starts a selection on the others.
     conectarMenuDeMensaje();
-    connect(feed_, &ChatFeed::menuPedido, this, &WorkspaceView::_accionSecundaria);
+    connect(panelDelChat_->feed(), &ChatFeed::menuPedido, this, &WorkspaceView::_accionSecundaria);
     // The long press and the voice notes' drags and icon morphs count on the session's clock.
-    feed_->setReloj(_controller->clock());
+    panelDelChat_->feed()->setReloj(_controller->clock());
     // Taps on bubble content (votes, answers, sheets, the reactions pill).
     auto* acciones = new AccionesDeContenido(this, *_controller);
-    connect(feed_, &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
-    connect(feed_, &ChatFeed::toqueEnContenido, this,
+    connect(panelDelChat_->feed(), &ChatFeed::toqueEnContenido, acciones, &AccionesDeContenido::tocar);
+    connect(panelDelChat_->feed(), &ChatFeed::toqueEnContenido, this,
             [this](const QString& id, const QString& accion, const QString& dato) {
                 if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
                 if (accion == QLatin1String(kAccionAbrirVideo)) _abrirVideo(id);
@@ -53,28 +53,29 @@ void WorkspaceView::conectarFeed() {
             });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
     // Taps on voice notes, file cards and contact cards; playback repaints only its rows.
-    archivos_ = new AccionesDeArchivos(this, *_controller, *feed_->notas());
+    archivos_ = new AccionesDeArchivos(this, *_controller, *panelDelChat_->feed()->notas());
     archivos_->setModelo(modeloFeed_);
-    connect(feed_, &ChatFeed::toqueEnContenido, archivos_, &AccionesDeArchivos::tocar);
-    connect(archivos_, &AccionesDeArchivos::repintar, feed_, &ChatFeed::actualizarFila);
+    connect(panelDelChat_->feed(), &ChatFeed::toqueEnContenido, archivos_, &AccionesDeArchivos::tocar);
+    connect(archivos_, &AccionesDeArchivos::repintar, panelDelChat_->feed(), &ChatFeed::actualizarFila);
     // Taps on location cards and link previews.
-    connect(feed_, &ChatFeed::toqueEnContenido, new AccionesDeMapasYEnlaces(this, *_controller),
+    connect(panelDelChat_->feed(), &ChatFeed::toqueEnContenido, new AccionesDeMapasYEnlaces(this, *_controller),
             &AccionesDeMapasYEnlaces::tocar);
     // Typing repaints the feed's typing slot only.
     connect(&_controller->avisoDeEscritura, &AvisoFino::avisado, this, [this] {
-        if (feed_ && feed_->modelo()) feed_->setEscritura(_controller->activeTypingLabel());
+        if (panelDelChat_->feed()->modelo()) panelDelChat_->feed()->setEscritura(_controller->activeTypingLabel());
     });
-    connect(feed_, &ChatFeed::responderA, this, [this](const QString& id) {
-        if (!feed_->modelo()) return;
-        if (!destinos::responderA(*_controller, feed_->modelo()->chatId(), id)) return;
+    connect(panelDelChat_->feed(), &ChatFeed::responderA, this, [this](const QString& id) {
+        if (!panelDelChat_->feed()->modelo()) return;
+        if (!destinos::responderA(*_controller, panelDelChat_->feed()->modelo()->chatId(), id)) return;
         // The answer is typed next, as after the menu's "Responder".
-        compositor_->enfocar();
+        panelDelChat_->compositor()->enfocar();
     });
 }
 
 void WorkspaceView::_abrirTareaCreada(const QString& messageId, const QString& tareaId) {
     // The tasks as the feed read them from the message for its lines.
-    const std::vector<TareaCreada> tareas = feed_->tareasCreadas(feed_->posicionDe(messageId));
+    const std::vector<TareaCreada> tareas =
+        panelDelChat_->feed()->tareasCreadas(panelDelChat_->feed()->posicionDe(messageId));
     const auto tarea =
         std::find_if(tareas.begin(), tareas.end(), [&](const TareaCreada& t) { return t.id == tareaId; });
     if (tarea == tareas.end()) return;
@@ -92,7 +93,8 @@ void WorkspaceView::_accionSecundaria(const QString& messageId, const QPoint& gl
         accionesDeMensaje_->_showContextNotificationMenu(global, messageId);
         return;
     }
-    if (feed_->modelo() && sePuedeSeleccionar(*_controller, feed_->modelo()->chatId(), messageId))
+    if (panelDelChat_->feed()->modelo() &&
+        sePuedeSeleccionar(*_controller, panelDelChat_->feed()->modelo()->chatId(), messageId))
         _empezarSeleccion(messageId);
 }
 
@@ -142,7 +144,7 @@ std::optional<ImagenDeGaleria> imagenDeGaleria(const Message& m) {
 }  // namespace
 
 void WorkspaceView::_abrirFoto(const QString& messageId) {
-    const ModeloDelFeed* modelo = feed_->modelo();
+    const ModeloDelFeed* modelo = panelDelChat_->feed()->modelo();
     if (!modelo) return;
     DatosDelVisor datos;
     for (int fila = 0; fila < modelo->rowCount(); ++fila) {
@@ -163,7 +165,7 @@ void WorkspaceView::_abrirFoto(const QString& messageId) {
 }
 
 void WorkspaceView::_abrirVideo(const QString& messageId) {
-    const ModeloDelFeed* modelo = feed_->modelo();
+    const ModeloDelFeed* modelo = panelDelChat_->feed()->modelo();
     if (!modelo) return;
     const std::shared_ptr<const Message> m = modelo->mensajeEn(modelo->filaDe(messageId));
     if (!m || m->type != MessageType::video || !m->mediaUrl) return;
@@ -178,7 +180,7 @@ void WorkspaceView::_abrirVideo(const QString& messageId) {
 }
 
 QCoro::Task<void> WorkspaceView::_abrirSticker(QString messageId) {
-    const ModeloDelFeed* modelo = feed_->modelo();
+    const ModeloDelFeed* modelo = panelDelChat_->feed()->modelo();
     if (!modelo) co_return;
     const std::shared_ptr<const Message> m = modelo->mensajeEn(modelo->filaDe(messageId));
     if (!m || m->type != MessageType::sticker) co_return;
@@ -193,16 +195,16 @@ QCoro::Task<void> WorkspaceView::_abrirSticker(QString messageId) {
 }
 
 void WorkspaceView::actualizarExtrasDelFeed() {
-    feed_->setEscritura(_controller->activeTypingLabel());
-    feed_->setNoLeidos(_controller->primerNoLeidoId(), _controller->noLeidosAlAbrir());
+    panelDelChat_->feed()->setEscritura(_controller->activeTypingLabel());
+    panelDelChat_->feed()->setNoLeidos(_controller->primerNoLeidoId(), _controller->noLeidosAlAbrir());
     QStringList nombres;
     QHash<QString, QString> fotos;
     for (const Member& m : _controller->activeMembersTyped()) {
         nombres << m.name;
         if (const auto foto = ApiConfig::mediaUrl(m.avatarUrl); foto && !m.id.isEmpty()) fotos.insert(m.id, *foto);
     }
-    feed_->setNombresDeMiembros(nombres);
-    feed_->setFotosDeAutores(std::move(fotos), _controller->profileAvatarFullUrl());
+    panelDelChat_->feed()->setNombresDeMiembros(nombres);
+    panelDelChat_->feed()->setFotosDeAutores(std::move(fotos), _controller->profileAvatarFullUrl());
 }
 
 }  // namespace tolvan

@@ -64,7 +64,7 @@ void WorkspaceView::cerrarPanelDeInfo() {
 
 QCoro::Task<void> WorkspaceView::_showEmojiPicker(QWidget* ancla) {
     QPointer<WorkspaceView> yo(this);
-    auto hoja = showEmojiPicker(this, compositor_->area()->campo(), ancla, *_controller);
+    auto hoja = showEmojiPicker(this, panelDelChat_->compositor()->area()->campo(), ancla, *_controller);
     const std::optional<QString> sticker = co_await hoja;
     // The sheet closed before the sticker goes.
     if (yo && sticker) _controller->sendSticker(*sticker);

@@ -36,9 +36,6 @@
 #include "features/workspace/presentation/widgets/lista/paneles_de_ajustes.h"
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
-#include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"  // [fijado]
-// [panel del chat] The pane on the chat's wallpaper.
-#include "features/workspace/presentation/widgets/panel_del_chat/fondo_del_panel.h"
 #include "features/workspace/presentation/widgets/secciones/desktop_workspace_overview.h"
 #include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"  // [info]
@@ -47,8 +44,6 @@
 #include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
-#include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"   // [cabecera]
-#include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"  // [cabecera]
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -242,57 +237,14 @@ void WorkspaceView::construirChat() {
     centro_->addWidget(sinChat_);
     construirResumen();
 
-    auto* panel = new FondoDelPanel(centro_);  // [panel del chat] on the chat's wallpaper
-    columnaChat_ = panel;
-    columnaChat_->setObjectName(QStringLiteral("chat_feed"));
-    auto* columna = new QVBoxLayout(columnaChat_);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->setSpacing(0);
-    // [cabecera] The wide or narrow chat header.
-    cabecera_ = new CabeceraDelChat(*_controller, columnaChat_);
-    atrasChat_ = cabecera_->telefono()->botonAtras();
+    // The open chat's pane: its header, pinned bar, visitor and search bars, feed, selection
+    // bar and composer, as a page of the centre.
+    panelDelChat_ = new PanelDelChatAbierto(*_controller, *this, *this, *centro_);
     conectarCabecera();
-    columna->addWidget(cabecera_);
-
-    construirPanelDelChat(columna);  // [panel del chat] pinned bar's slot, search bar
-
-    feed_ = new ChatFeed(columnaChat_);
-    // The feed paints the wallpaper under its rows itself: a frame of the typing dots or of a
-    // sticker repaints the feed alone, not the pane and the feed's frame under it.
-    feed_->setFondo([panel, vista = feed_->viewport()](QPainter& p, const QRect& zona) {
-        panel->pintarDetras(p, *vista, zona);
-    });
-    connect(feed_, &ChatFeed::citaNoEncontrada, this, [this] {
-        OpcionesDeToast opciones;
-        opciones.icono = icono("info", RanuraDeColor::texto, this);
-        if (auto t = Toaster::maybeOf(this))
-            t->mostrar(QStringLiteral("El mensaje citado no está en esta conversación"), opciones);
-    });
-    columna->addWidget(feed_, 1);
-    // [seleccion] The selection bar takes the header's place while messages are selected.
-    conectarFilasDelFeed(columna, cabecera_);
-
-    // [fijado] The open chat's pinned message, in its slot under the header.
-    auto* fijado = new BarraDeMensajeFijado(*_controller, Clock::system(), columnaChat_);
-    ranuraDeFijado_->addWidget(fijado);
-    connect(_controller, &WorkspaceController::cambiado, fijado,
-            [this, fijado] { fijado->setChatId(_controller->activeChatId()); });
-    connect(fijado, &BarraDeMensajeFijado::irAlMensaje, this, [this](const QString& id) {
-        if (feed_->navegador().irA(id, feed_->ids())) return;
-        OpcionesDeToast opciones;
-        opciones.error = true;
-        if (auto t = Toaster::maybeOf(this))
-            t->mostrar(QStringLiteral("No se encontró el mensaje en el chat"), opciones);
-    });
-
-    // [compositor] The composer; its attach button opens the attachment menu.
-    compositor_ = new CompositorDelChat(*_controller, columnaChat_);
-    compositor_->setAdjuntarDisponible(true);
-    connect(compositor_, &CompositorDelChat::enviado, this, &WorkspaceView::enviar);
-    connect(compositor_, &CompositorDelChat::emojisPedidos, this, [this](QWidget* ancla) { _showEmojiPicker(ancla); });
-    columna->addWidget(compositor_);
-    centro_->addWidget(columnaChat_);
-    conectarPanelDelChat();  // [panel del chat] attachments, older pages, drop zone
+    connect(panelDelChat_, &PanelDelChatAbierto::reaccionPedida, this, &WorkspaceView::_elegirReaccion);
+    connect(panelDelChat_->compositor(), &CompositorDelChat::emojisPedidos, this,
+            [this](QWidget* ancla) { _showEmojiPicker(ancla); });
+    connect(this, &WorkspaceView::reconstruida, panelDelChat_, &PanelDelChatAbierto::actualizar);
 }
 
 void WorkspaceView::construirPanelDerecho() {
@@ -414,7 +366,7 @@ QCoro::Task<void> WorkspaceView::_abrirDestacado(QString chatId, QString message
         if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se encontró el mensaje en el chat"), info);
         co_return;
     }
-    mensajePendiente_ = messageId;
+    panelDelChat_->setMensajePendiente(messageId);
     pedirReconstruccion();
 }
 
@@ -491,9 +443,9 @@ void WorkspaceView::reconstruir() {
     }
     actualizarCabecera();
     actualizarCentro();
-    actualizarBarraDeVisita();
+    panelDelChat_->actualizarBarraDeVisita();
     actualizarNoLeidos();
-    if (feed_->modelo()) actualizarExtrasDelFeed();
+    if (panelDelChat_->feed()->modelo()) actualizarExtrasDelFeed();
     const QRect area = rect();
     switch (disposicion_) {
         case Disposicion::ancha:
@@ -530,7 +482,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     navegacionInferior_->hide();
     barraDeLista_->hide();
     mostrarBotonFlotante(false);
-    atrasChat_->hide();
+    panelDelChat_->botonAtras()->hide();
     int x = area.left() + riel;
     if (_workspaceSection != 0) {
         centro_->setGeometry(x, area.top(), area.right() + 1 - x, area.height());
@@ -568,7 +520,7 @@ void WorkspaceView::colocarTableta(const QRect& area) {
     const int lista = static_cast<int>(anchoListaTablet(area.width()));
     navegacionInferior_->show();
     actualizarBarraDeLista(_workspaceSection == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
-    atrasChat_->hide();
+    panelDelChat_->botonAtras()->hide();
     seguirEquiposEnLaBarra();
     if (_workspaceSection != 0) {
         // One section at a time on windows this narrow: its page takes the whole width.
@@ -589,7 +541,7 @@ void WorkspaceView::colocarTableta(const QRect& area) {
 
 void WorkspaceView::colocarAngosta(const QRect& area) {
     actualizarBarraDeLista(_workspaceSection == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
-    atrasChat_->show();
+    panelDelChat_->botonAtras()->show();
     QWidget* pagina = columnaLista_;
     if (_mobileLevel == 1) {
         pagina = centro_;
@@ -628,7 +580,7 @@ void WorkspaceView::actualizarCentro() {
     const bool abierto =
         !c.chatCerrado() && hayChats && (disposicion_ == Disposicion::ancha || estado_->showChatOnMobile());
     if (abierto) {
-        centro_->setCurrentWidget(columnaChat_);
+        centro_->setCurrentWidget(panelDelChat_->columna());
         return;
     }
     auto nuevo = [this] { _irANuevoChat(); };

@@ -1,0 +1,162 @@
+#pragma once
+
+// The open chat's pane of the main screen: the column on the chat's wallpaper holding the
+// chat header, the pinned-message bar's slot, the visitor bar, the search bar, the feed, the
+// selection bar (in the header's place while messages are selected) and the composer, with
+// the drop zone over the chat area and the attachment flows. It owns the pane's state (the
+// composer's drafts per chat, the message to bring into view, the last first-unread jump)
+// and answers the selection bar and the feed rows' selection and send-status taps itself;
+// what belongs to other parts of the screen leaves as signals.
+
+#include "features/workspace/presentation/views/reglas_de_paneles.h"
+#include "features/workspace/presentation/widgets/feed/barra_de_seleccion.h"
+#include "features/workspace/presentation/widgets/feed/islas_del_mensaje.h"
+#include "features/workspace/presentation/widgets/panel_del_chat/barra_de_visita.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <optional>
+#include <vector>
+
+class QPoint;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace tolvan {
+
+class ArrastreDeArchivos;
+class BarraDeBusqueda;
+class CabeceraDelChat;
+class ChatFeed;
+class CompositorDelChat;
+class FlujosDeAdjuntos;
+class WorkspaceController;
+class ZonaParaSoltar;
+struct MensajeSeleccionado;
+
+// What the pane asks of the screen around it; the visit's "Salir" goes through it too.
+class AnfitrionDelPanelDelChat : public SalidaDeVisita {
+public:
+    // The chats section shows: only there does a drop send to the open chat.
+    virtual bool enSeccionDeChats() const = 0;
+    // The wide layout is in use (the selection bar's form, no islands).
+    virtual bool enDisposicionAncha() const = 0;
+};
+
+class PanelDelChatAbierto final : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the pane's column as a page of `centro`; `pantalla` is the
+    // screen its sheets, toasts and drags belong to, and the pane's parent.
+    PanelDelChatAbierto(WorkspaceController& controller, AnfitrionDelPanelDelChat& anfitrion, QWidget& pantalla,
+                        QStackedWidget& centro);
+    ~PanelDelChatAbierto() override;
+
+    QWidget* columna() const { return columna_; }
+    CabeceraDelChat* cabecera() const { return cabecera_; }
+    // The narrow header's back button.
+    QToolButton* botonAtras() const;
+    ChatFeed* feed() const { return feed_; }
+    CompositorDelChat* compositor() const { return compositor_; }
+    FlujosDeAdjuntos& flujosDeAdjuntos() const { return *flujos_; }
+    BarraDeBusqueda* barraDeBusqueda() const { return barraDeBusqueda_; }
+    ZonaParaSoltar* zonaParaSoltar() const { return zona_; }
+    BarraDeVisita* barraDeVisita() const { return barraDeVisita_; }
+    BarraDeSeleccion* barraDeSeleccion() const { return barraDeSeleccion_; }
+
+    // ---- The composer and its drafts ----
+    const Borradores& borradores() const { return borradores_; }
+    QString textoDelCompositor() const;
+    void setTextoDelCompositor(const QString& texto);
+    // The active chat changes from `actual` to `nuevo`: the composer's text is kept as the
+    // old chat's draft and the new chat's is answered (the composer takes it in
+    // `ponerBorrador`, after the chat opened).
+    QString borradorAlCambiarDeChat(const QString& actual, const QString& nuevo);
+    void ponerBorrador(const QString& texto);
+
+    // ---- Jumps in the feed ----
+    // A message to bring into view once the feed holds it (with a highlight), or none.
+    void setMensajePendiente(std::optional<QString> messageId);
+
+    // ---- Following the screen ----
+    // After each layout: the search bar, the drop zone, the wallpaper, the older pages'
+    // spinner and the feed's automatic jumps.
+    void actualizar();
+    void actualizarBarraDeVisita();
+
+    // ---- Selection mode ----
+    BarraDeSeleccion::Configuracion _buildSelectionBar(bool desktop) const;
+    // Whether the deleted message with that id of the active chat still offers the task entries.
+    bool _eliminadoTieneMas(const QString& messageId) const;
+    std::optional<QString> _ultimoMensajeSeleccionable() const;
+
+Q_SIGNALS:
+    // What the bar asks of screens that live elsewhere (the edit dialog, the forward sheet,
+    // the message menu reduced to the remaining items at a global point); the bar offers
+    // each only while something answers it.
+    void edicionPedida(const QString& messageId);
+    void reenvioDeSeleccionPedido();
+    void menuRestantePedido(const QString& messageId, const QPoint& global);
+    // The emoji chooser to react to a message (the feed's hover button or "more emojis").
+    void reaccionPedida(const QString& messageId);
+
+private:
+    void construirColumna();
+    void construirBarraDeBusqueda(QVBoxLayout* columna);
+    void conectarFilasDelFeed(QVBoxLayout* columna);
+    void conectarAdjuntosYCarga();
+    // A text left the composer: the chat's draft is forgotten and the feed goes down.
+    void enviar();
+    // Selection mode follows the controller's selection.
+    void alCambiarSeleccion();
+    // A tap on a send-status piece of a row; false: not one.
+    bool tocarEstadoDeEnvio(const QString& messageId, const QString& accion);
+    void _copiarSeleccionados(const std::vector<MensajeSeleccionado>& seleccionados);
+    QCoro::Task<void> _destacarSeleccionados(bool todosDestacados);
+    QCoro::Task<void> _confirmarEliminarSeleccion();
+    std::optional<OpcionesDeIslas> _islasDelMensaje() const;
+    QCoro::Task<void> mostrarDetalleDelFallo(QString messageId);
+    void _scrollToSearchFocus();
+    void _cargarAnterioresSiHaceFalta();
+    QCoro::Task<void> cargarAnterioresDe(QString chatId);
+    void actualizarBusqueda();
+    void actualizarZona();
+    bool chatAbiertoParaLaZona() const;
+    // The feed's automatic jumps: to a pending message, else to the first unread one.
+    void saltosDelFeed();
+    void irAlMensajeCuandoEste(const QString& id, bool resaltar, int duracion, int intentos = 20);
+    QStringList idsDelChatActivo() const;
+
+    WorkspaceController& controller_;
+    AnfitrionDelPanelDelChat& anfitrion_;
+    QWidget& pantalla_;
+    QStackedWidget& centro_;
+    QWidget* columna_ = nullptr;
+    CabeceraDelChat* cabecera_ = nullptr;
+    // Where the pinned-message bar goes, between the header and the search bar.
+    QVBoxLayout* ranuraDeFijado_ = nullptr;
+    BarraDeVisita* barraDeVisita_ = nullptr;
+    BarraDeBusqueda* barraDeBusqueda_ = nullptr;
+    ChatFeed* feed_ = nullptr;
+    BarraDeSeleccion* barraDeSeleccion_ = nullptr;
+    QPointer<QWidget> cabeceraDelChat_;
+    CompositorDelChat* compositor_ = nullptr;
+    FlujosDeAdjuntos* flujos_ = nullptr;
+    ZonaParaSoltar* zona_ = nullptr;
+    ArrastreDeArchivos* arrastre_ = nullptr;
+    Borradores borradores_;
+    // A message to bring into view once the feed is built.
+    std::optional<QString> mensajePendiente_;
+    std::optional<QString> ultimoPrimerNoLeido_;
+};
+
+}  // namespace tolvan
