@@ -12,6 +12,8 @@
 #include "features/workspace/presentation/views/gesto_de_volver.h"
 // The open chat's pane.
 #include "features/workspace/presentation/views/panel_del_chat_abierto.h"
+// The right panel.
+#include "features/workspace/presentation/views/panel_derecho.h"
 // [escritorio] Keyboard shortcuts.
 #include "features/escritorio/atajos.h"
 
@@ -64,8 +66,6 @@ class _DesktopPeoplePanel;
 class _PeopleGrid;
 class DivisorRedimensionable;
 class EmptyState;
-class MilestoneActionsMenu;
-class RightSidebar;
 class EstadoDePantallaPrincipal;
 class EnlaceConElWorkspace;
 class FuenteDeMiTablero;
@@ -81,8 +81,6 @@ class AccionesDeMensaje;
 class Preferences;
 class WorkspaceController;
 class GroupInfoDialog;
-class GroupBoardMobile;
-class MenuDelTableroPorEstado;
 class Ruta;
 // The folding side panels.
 class PanelPlegable;
@@ -90,7 +88,10 @@ class MilestoneBoardView;
 class ModeloDelTablero;
 class TituloSelectorDeTablero;
 
-class WorkspaceView : public QWidget, public AnfitrionDeVolver, public AnfitrionDelPanelDelChat {
+class WorkspaceView : public QWidget,
+                      public AnfitrionDeVolver,
+                      public AnfitrionDelPanelDelChat,
+                      public AnfitrionDelPanelDerecho {
     Q_OBJECT
 
 public:
@@ -203,9 +204,6 @@ private:
     void construirLista();
     void construirChat();
     void construirPanelDerecho();
-    RightSidebar* construirBarraDerecha(QWidget* padre, std::function<void()> alCerrar = {});
-    void cerrarPanelDerecho();
-    QCoro::Task<void> resolverTareaDelPanel(QString resolution);
     void _setUp();
     QCoro::Task<void> cargarDelServidor();
     QCoro::Task<void> alReanudar();
@@ -228,14 +226,6 @@ private:
     void actualizarCentro();
     void actualizarCabecera();
     void actualizarNoLeidos();
-    // The right panel shows a chosen task's summary ("details" mode with a task).
-    bool enDetallesDeTarea() const;
-    void actualizarTituloDelPanelDerecho();
-    // The group's phone board in the narrow right-panel page, in place of the group panel
-    // while that page is in list mode.
-    bool tableroMovilEnVista() const;
-    void mostrarTableroMovil(QStackedWidget* info);
-    void soltarTableroMovil();
     void abrirFeedDe(const QString& chatId);
     // The main menu's dialogs and pages (workspace_view_dialogos.cpp).
     void conectarDialogosDelMenu();
@@ -351,13 +341,7 @@ private:
     DesktopWorkspaceOverview* resumen_ = nullptr;
     PanelDelChatAbierto* panelDelChat_ = nullptr;
     DivisorRedimensionable* divisorDerecho_ = nullptr;
-    QWidget* panelDerecho_ = nullptr;
-    QWidget* barraPanelDerecho_ = nullptr;
-    QLabel* tituloPanelDerecho_ = nullptr;
-    RightSidebar* barraDerecha_ = nullptr;
-    MilestoneActionsMenu* accionesDeTarea_ = nullptr;
-    GroupBoardMobile* tableroMovil_ = nullptr;
-    MenuDelTableroPorEstado* menuDelTablero_ = nullptr;
+    PanelDerecho* panelDerecho_ = nullptr;
     ModeloDeListaDeChats* modeloLista_ = nullptr;
     ModeloDelFeed* modeloFeed_ = nullptr;
     // What the taps on voice notes, file cards and contact cards do; it reads the feed's model.
@@ -393,7 +377,9 @@ private:
     QCoro::Task<void> _handleOpenSelfChat();
 
 private:
-    void conectarPanelDeGrupo(GroupInfoDialog* grupo);
+    // The right panel's questions to the screen.
+    Disposicion disposicionEnUso() const override { return disposicion_; }
+    void conectarPanelDeGrupo(GroupInfoDialog* grupo) override;
     QCoro::Task<void> _showEmojiPicker(QWidget* ancla);
     void escucharCompartidos();
     void dejarDeEscucharCompartidos();

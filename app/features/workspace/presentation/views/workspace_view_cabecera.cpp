@@ -92,7 +92,7 @@ void WorkspaceView::_showDesktopInfoDialog() {
         auto cerrar = [tarjeta] {
             if (CapaModal* capa = CapaModal::de(tarjeta)) capa->cerrar();
         };
-        RightSidebar* barra = yo->construirBarraDerecha(tarjeta, cerrar);
+        RightSidebar* barra = yo->panelDerecho_->construirBarraDerecha(tarjeta, cerrar);
         barra->setEscritorio(true);
         barra->setFixedHeight(alto);
         return barra;

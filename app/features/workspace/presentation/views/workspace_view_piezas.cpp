@@ -24,6 +24,7 @@
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 #include "features/workspace/presentation/views/deslizamiento_de_nivel.h"
 #include "features/workspace/presentation/views/panel_plegable.h"
+#include "features/workspace/presentation/views/piezas_de_la_pantalla.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/lista/acceso_externo.h"
 #include "features/workspace/presentation/viewmodels/fuente_de_agentes.h"
@@ -64,42 +65,6 @@ namespace tolvan {
 namespace {
 
 constexpr int kAnchoDivisor = 8;
-
-// A plain surface in one of the theme's slots.
-class Superficie : public QWidget {
-public:
-    Superficie(QColor TolvanColors::*slot, QWidget* parent) : QWidget(parent), slot_(slot) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), TolvanColorsX::colors(this).*slot_);
-    }
-
-private:
-    QColor TolvanColors::*slot_;
-};
-
-QToolButton* botonDeIcono(NombreDeIcono nombre, const QString& clave, const QString& etiqueta, QWidget* padre) {
-    auto* b = new QToolButton(padre);
-    b->setIcon(icono(nombre, RanuraDeColor::texto, b));
-    b->setIconSize(QSize(22, 22));
-    b->setObjectName(clave);
-    b->setAccessibleName(etiqueta);
-    b->setToolTip(etiqueta);
-    b->setProperty("estilo", QStringLiteral("icono"));
-    b->setMinimumSize(44, 44);
-    return b;
-}
-
-QLabel* titulo(const QString& texto, int px, QWidget* padre) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setPixelSize(px);
-    f.setWeight(QFont::ExtraBold);
-    l->setFont(f);
-    return l;
-}
 
 }  // namespace
 
@@ -167,7 +132,7 @@ int WorkspaceView::colocarRiel(const QRect& area) {
 }
 
 void WorkspaceView::construirLista() {
-    columnaLista_ = new Superficie(&TolvanColors::superficie, this);
+    columnaLista_ = new pantalla::Superficie(&TolvanColors::superficie, this);
     columnaLista_->setObjectName(QStringLiteral("chats_list"));
     auto* columna = new QVBoxLayout(columnaLista_);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -178,13 +143,15 @@ void WorkspaceView::construirLista() {
     barraDeLista_->setObjectName(QStringLiteral("lista.barra"));
     auto* cabecera = new QHBoxLayout(barraDeLista_);
     cabecera->setContentsMargins(8, 8, 8, 6);
-    atrasLista_ = botonDeIcono("arrow_back", QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barraDeLista_);
+    atrasLista_ =
+        pantalla::botonDeIcono("arrow_back", QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barraDeLista_);
     connect(atrasLista_, &QToolButton::clicked, this, [this] { estado_->setLeftPanelMode(QStringLiteral("chats")); });
     cabecera->addWidget(atrasLista_);
-    tituloLista_ = titulo(QStringLiteral("Chats"), 20, barraDeLista_);
+    tituloLista_ = pantalla::titulo(QStringLiteral("Chats"), 20, barraDeLista_);
     tituloLista_->setObjectName(QStringLiteral("lista.titulo"));
     cabecera->addWidget(tituloLista_, 1);
-    menuLista_ = botonDeIcono("more_vert", QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
+    menuLista_ =
+        pantalla::botonDeIcono("more_vert", QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
     connect(menuLista_, &QToolButton::clicked, this, [this] { sidebar_->showMainMenu(menuLista_); });
     // My status, the menu, then a small gap; the new-chat button floats over the list.
     construirAccionesDeInicio(cabecera);
@@ -248,87 +215,11 @@ void WorkspaceView::construirChat() {
 }
 
 void WorkspaceView::construirPanelDerecho() {
-    panelDerecho_ = new Superficie(&TolvanColors::superficie, this);
-    panelDerecho_->setObjectName(QStringLiteral("right_panel_screen"));
-    auto* columna = new QVBoxLayout(panelDerecho_);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->setSpacing(0);
-    // [angosta] The right-panel page's bar: back, the title and the mode's actions. The wide
-    // layout's sidebar brings its own headers.
-    barraPanelDerecho_ = new QWidget(panelDerecho_);
-    auto* fila = new QHBoxLayout(barraPanelDerecho_);
-    fila->setContentsMargins(8, 6, 8, 6);
-    auto* cerrar =
-        botonDeIcono("arrow_back", QStringLiteral("panel-derecho.atras"), QStringLiteral("Atrás"), barraPanelDerecho_);
-    connect(cerrar, &QToolButton::clicked, this, [this] { cerrarPanelDerecho(); });
-    fila->addWidget(cerrar);
-    tituloPanelDerecho_ = titulo(QString(), 16, barraPanelDerecho_);
-    fila->addWidget(tituloPanelDerecho_, 1);
-    menuDelTablero_ = new MenuDelTableroPorEstado(barraPanelDerecho_);
-    fila->addWidget(menuDelTablero_);
-    accionesDeTarea_ = new MilestoneActionsMenu(false, false, nullptr, barraPanelDerecho_);
-    connect(accionesDeTarea_, &MilestoneActionsMenu::onSelected, this,
-            [this](const QString& resolution) { resolverTareaDelPanel(resolution); });
-    fila->addWidget(accionesDeTarea_);
-    columna->addWidget(barraPanelDerecho_);
-    auto* info = new QStackedWidget(panelDerecho_);
-    info->setObjectName(QStringLiteral("panel-derecho-info"));
-    barraDerecha_ = construirBarraDerecha(info);
-    info->addWidget(barraDerecha_);
-    auto mostrarInfo = [this, info] {
-        const bool ancha = disposicion_ == Disposicion::ancha;
-        if (tableroMovilEnVista()) {
-            mostrarTableroMovil(info);
-        } else {
-            soltarTableroMovil();
-            info->setCurrentWidget(barraDerecha_);
-        }
-        barraDerecha_->setEscritorio(ancha);
-        barraPanelDerecho_->setVisible(!ancha);
-        accionesDeTarea_->setVisible(!ancha && enDetallesDeTarea());
-        actualizarTituloDelPanelDerecho();
-    };
-    connect(_controller, &WorkspaceController::cambiado, info, mostrarInfo);
-    connect(estado_, &EstadoDePantallaPrincipal::cambiado, info, mostrarInfo);
-    mostrarInfo();
-    columna->addWidget(info, 1);
-}
-
-// The right sidebar with the main screen's actions: choosing a card's task for the details, the group's board, and closing (the wide layout hides the panel).
-RightSidebar* WorkspaceView::construirBarraDerecha(QWidget* padre, std::function<void()> alCerrar) {
-    auto* barra = new RightSidebar(*_controller, *estado_, this, padre);
-    if (GroupInfoDialog* grupo = barra->panelDeGrupo()) conectarPanelDeGrupo(grupo);
-    connect(barra, &RightSidebar::panelDeGrupoHecho, this, &WorkspaceView::conectarPanelDeGrupo);
-    QPointer<RightSidebar> vivo(barra);
-    connect(barra, &RightSidebar::onSelectMilestone, this, [this, vivo](int fila, bool abrir) {
-        if (!vivo) return;
-        if (vivo->modelo().elegirTarea(fila, abrir)) _mostrarTareaElegida(abrir);
-    });
-    connect(barra, &RightSidebar::onOpenBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
-    if (alCerrar) {
-        connect(barra, &RightSidebar::onClose, this, alCerrar);
-    } else {
-        connect(barra, &RightSidebar::onClose, this, [this] { cerrarPanelDerecho(); });
-    }
-    return barra;
-}
-
-void WorkspaceView::cerrarPanelDerecho() {
-    if (disposicion_ == Disposicion::ancha) {
-        estado_->setShowRightSidebar(false);
-    } else {
-        alApretarAtras();
-    }
-}
-
-// The narrow bar's task menu: the open details may be left first, then the task resolves.
-QCoro::Task<void> WorkspaceView::resolverTareaDelPanel(QString resolution) {
-    QPointer<WorkspaceView> yo(this);
-    auto salida = SesionDeTarea::confirmarSalidaDeTarea();
-    const bool puede = co_await salida;
-    if (!yo || !puede) co_return;
-    resolveSelectedMilestone(this, *_controller,
-                             resolution.isEmpty() ? std::nullopt : std::optional<QString>(resolution));
+    panelDerecho_ = new PanelDerecho(*_controller, *estado_, *this, *this);
+    connect(panelDerecho_, &PanelDerecho::tareaElegida, this, [this](bool abrir) { _mostrarTareaElegida(abrir); });
+    connect(panelDerecho_, &PanelDerecho::tableroPedido, this,
+            [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
+    connect(panelDerecho_, &PanelDerecho::atrasPedido, this, [this] { alApretarAtras(); });
 }
 
 // ---- [lista] A contact of the new-chat panel ----
@@ -460,8 +351,9 @@ void WorkspaceView::reconstruir() {
     }
     // The panes this layout does not place leave only now: hiding one that stays, even for a
     // moment, would take the keyboard focus out of it (the search field, the composer).
-    for (QWidget* pieza : {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
-                           static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_}) {
+    for (QWidget* pieza :
+         {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
+          static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_->pagina()}) {
         if (!piezasColocadas_.contains(pieza)) pieza->hide();
     }
     if (deslizar && !saliente.isNull())
@@ -504,8 +396,8 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     int fin = area.right() + 1;
     if (panel) {
         const int ancho = static_cast<int>(_anchoPanelDerecho);
-        panelDerecho_->setGeometry(fin - ancho, area.top(), ancho, area.height());
-        mostrarPieza(panelDerecho_);
+        panelDerecho_->pagina()->setGeometry(fin - ancho, area.top(), ancho, area.height());
+        mostrarPieza(panelDerecho_->pagina());
         fin -= ancho;
         divisorDerecho_->setValor(_anchoPanelDerecho);
         divisorDerecho_->setGeometry(fin - kAnchoDivisor, area.top(), kAnchoDivisor, area.height());
@@ -546,7 +438,7 @@ void WorkspaceView::colocarAngosta(const QRect& area) {
     if (_mobileLevel == 1) {
         pagina = centro_;
     } else if (_mobileLevel == 2) {
-        pagina = panelDerecho_;
+        pagina = panelDerecho_->pagina();
     }
     navegacionInferior_->setVisible(estado_->leftPanelMode() == QLatin1String("chats"));
     navegacionInferior_->setSeccion(_workspaceSection);
@@ -624,30 +516,7 @@ void WorkspaceView::actualizarCabecera() {
     if (lista_->currentIndex() != actual) lista_->setCurrentIndex(actual);
     if (!actual.isValid()) lista_->clearSelection();
     actualizarCabeceraDelChat();
-    actualizarTituloDelPanelDerecho();
-}
-
-bool WorkspaceView::enDetallesDeTarea() const {
-    return estado_->rightPanelMode() == QLatin1String("details") && estado_->selectedMilestone();
-}
-
-void WorkspaceView::actualizarTituloDelPanelDerecho() {
-    if (!tituloPanelDerecho_) return;
-    const Chat activo = resumenDelChatActivo(*_controller);
-    const bool grupo = activo.isGroup;
-    if (tableroMovil_ && !enDetallesDeTarea()) {
-        tituloPanelDerecho_->setText(groupBoardTitle(activo.name));
-        return;
-    }
-    if (!grupo) {
-        tituloPanelDerecho_->setText(QStringLiteral("Info del contacto"));
-    } else if (enDetallesDeTarea()) {
-        tituloPanelDerecho_->setText(QStringLiteral("Detalle de la tarea"));
-    } else if (estado_->rightPanelMode() == QLatin1String("info")) {
-        tituloPanelDerecho_->setText(QStringLiteral("Info del grupo"));
-    } else {
-        tituloPanelDerecho_->setText(groupBoardTitle(activo.name));
-    }
+    if (panelDerecho_) panelDerecho_->actualizarTitulo();
 }
 
 void WorkspaceView::actualizarNoLeidos() {

@@ -21,7 +21,7 @@ QWidget* WorkspaceView::paginaDelGesto() {
         case 1:
             return centro_;
         default:
-            return panelDerecho_;
+            return panelDerecho_->pagina();
     }
 }
 
