@@ -97,12 +97,12 @@ TEST_F(AtajosEnPantalla, RecorrerLosChatsYAbrirPorPosicion) {
 
 TEST_F(AtajosEnPantalla, BuscarVuelveALosChatsYSeleccionaElTexto) {
     crear();
-    vista_->_selectWorkspaceSection(1);
+    vista_->navegacion()._selectWorkspaceSection(1);
     auto* buscar = vista_->findChild<QLineEdit*>(QStringLiteral("buscar-chat"));
     ASSERT_NE(buscar, nullptr);
     buscar->setText(QStringLiteral("ana"));
     EXPECT_TRUE(tecla(Qt::Key_F));
-    EXPECT_EQ(vista_->workspaceSection(), 0);
+    EXPECT_EQ(vista_->navegacion().workspaceSection(), 0);
     EXPECT_EQ(buscar->text(), QStringLiteral("ana"));
     EXPECT_EQ(buscar->selectedText(), QStringLiteral("ana"));
 }

@@ -225,12 +225,12 @@ TEST_F(RielEnPantalla, ElAnchoSeGuardaAlTerminarYNoDuranteElArrastre) {
 TEST_F(RielEnPantalla, SeccionesPerfilAjustesYEquipos) {
     riel->findChild<DestinoDelRiel*>(QStringLiteral("desktop-navigation-board"))->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
     EXPECT_TRUE(riel->findChild<DestinoDelRiel*>(QStringLiteral("desktop-navigation-board"))->isChecked());
     // Settings and profile go back to the chats section first.
     riel->findChild<EntradaDelRiel*>(QStringLiteral("desktop-navigation-settings"))->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(vista->workspaceSection(), 0);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 0);
     EXPECT_EQ(vista->estado().leftPanelMode(), QStringLiteral("settings"));
     riel->findChild<EntradaDelRiel*>(QStringLiteral("desktop-navigation-profile"))->click();
     EXPECT_EQ(vista->estado().leftPanelMode(), QStringLiteral("profile"));

@@ -50,7 +50,7 @@ protected:
     void abrirMiTablero(int ancho) {
         crearPantalla(ancho);
         if (HasFatalFailure()) return;
-        vista->_selectWorkspaceSection(1);
+        vista->navegacion()._selectWorkspaceSection(1);
         ASSERT_TRUE(waitUntil([&] { return vista->mobile().currentTask(kTarea).has_value(); }, 8000));
     }
     TableroDeEscritorio* tableroDeEscritorio() {

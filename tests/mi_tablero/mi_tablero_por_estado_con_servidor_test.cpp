@@ -56,7 +56,7 @@ TEST_F(MiTableroPorEstadoConServidor, MoverAOtroEstadoLlegaAlTableroDelOtroYDesh
     ASSERT_EQ(estadoParaElOtro("1", "t2"), "pending");
     crearPantalla(1366);
     if (HasFatalFailure()) return;
-    vista->_selectWorkspaceSection(1);
+    vista->navegacion()._selectWorkspaceSection(1);
     auto* tablero =
         esperarVisible<_MiTableroPorEstadoEscritorio>(QStringLiteral("mi-tablero-por-estado-escritorio"), 8000);
     ASSERT_NE(tablero, nullptr);
@@ -88,7 +88,7 @@ TEST_F(MiTableroPorEstadoConServidor, LasOperacionesDeColumnasSiguenTrasReinicia
     runTask(repo.miTablero().crearEnEstado(QStringLiteral("Uno"), TaskWorkflow::active));
     crearPantalla(1366);
     if (HasFatalFailure()) return;
-    vista->_selectWorkspaceSection(1);
+    vista->navegacion()._selectWorkspaceSection(1);
     ASSERT_NE(esperarVisible<_MiTableroPorEstadoEscritorio>(QStringLiteral("mi-tablero-por-estado-escritorio"), 8000),
               nullptr);
     std::unique_ptr<AccionesDeColumnas> acciones = _accionesDeMiTablero(vista->mobile());
@@ -116,7 +116,7 @@ TEST_F(MiTableroPorEstadoConServidor, LasOperacionesDeColumnasSiguenTrasReinicia
     cerrarPantalla();
     crearPantalla(1366);
     if (HasFatalFailure()) return;
-    vista->_selectWorkspaceSection(1);
+    vista->navegacion()._selectWorkspaceSection(1);
     ASSERT_NE(esperarVisible<_MiTableroPorEstadoEscritorio>(QStringLiteral("mi-tablero-por-estado-escritorio"), 8000),
               nullptr);
     EXPECT_TRUE(waitUntil([&] { return activas() == esperadas; }, 8000)) << activas().join(u',').toStdString();

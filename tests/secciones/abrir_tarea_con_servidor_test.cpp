@@ -161,14 +161,15 @@ TEST_F(AbrirTareaConServidor, IrAlChatLlegaAlMensajeDeLaTareaYUnEnlaceDeTareaLaA
     ASSERT_FALSE(origen.isEmpty());
 
     abrirChat(QStringLiteral("3"));
-    vista->_selectWorkspaceSection(1);
+    vista->navegacion()._selectWorkspaceSection(1);
     QCoreApplication::processEvents();
     ASSERT_TRUE(abrirComoEnElGrupo(ajena(kGrupo, origen), QStringLiteral("Contar cajas")));
     QAction* accion = irAlChat();
     ASSERT_NE(accion, nullptr);
     accion->trigger();
     ASSERT_TRUE(waitUntil([this] { return pagina() == nullptr; }, 3000));
-    ASSERT_TRUE(waitUntil([this] { return vista->workspaceSection() == 0 && c->activeChatId() == "1"; }, 3000));
+    ASSERT_TRUE(
+        waitUntil([this] { return vista->navegacion().workspaceSection() == 0 && c->activeChatId() == "1"; }, 3000));
     EXPECT_FALSE(c->chatCerrado());
     auto* feed = vista->findChild<ChatFeed*>();
     ASSERT_NE(feed, nullptr);
@@ -181,7 +182,7 @@ TEST_F(AbrirTareaConServidor, IrAlChatLlegaAlMensajeDeLaTareaYUnEnlaceDeTareaLaA
     ASSERT_TRUE(destino.has_value());
     pendingWidgetDestino().fijar(destino);
     ASSERT_TRUE(waitUntil([&] { return tituloDeLaPagina() == kTitulo; }, 5000)) << tituloDeLaPagina().toStdString();
-    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
     EXPECT_EQ(c->activeChatId(), QStringLiteral("1"));
     cerrarPagina();
     EXPECT_EQ(c->activeChatId(), QStringLiteral("3"));

@@ -78,7 +78,7 @@ TEST_F(PantallaYTableros, CtrlKAbreElSelectorYLlevaAlGrupoOAMiTablero) {
     QTest::mouseClick(grupo, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return vista->controller().activeChatId() == kGrupo; }));
     EXPECT_FALSE(pickerAbierto());
-    EXPECT_EQ(vista->workspaceSection(), 0);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 0);
     EXPECT_FALSE(vista->controller().chatCerrado());
     EXPECT_TRUE(vista->estado().showBoard());
     EXPECT_EQ(TablerosRecientes::instancia().valor().value(0), kGrupo);
@@ -88,7 +88,7 @@ TEST_F(PantallaYTableros, CtrlKAbreElSelectorYLlevaAlGrupoOAMiTablero) {
     ASSERT_TRUE(pickerAbierto());
     EXPECT_TRUE(hijo<FilaDeTablero>(QStringLiteral("selector-tablero-") + kGrupo)->isChecked());
     QTest::mouseClick(hijo(QStringLiteral("selector-tablero-mio")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([this] { return vista->workspaceSection() == 1; }));
+    ASSERT_TRUE(waitUntil([this] { return vista->navegacion().workspaceSection() == 1; }));
     EXPECT_EQ(TablerosRecientes::instancia().valor().value(0), kGrupo);
 
     // In section 1 My board is the one shown.
@@ -97,7 +97,7 @@ TEST_F(PantallaYTableros, CtrlKAbreElSelectorYLlevaAlGrupoOAMiTablero) {
     EXPECT_TRUE(hijo<FilaDeTablero>(QStringLiteral("selector-tablero-mio"))->isChecked());
     QTest::mouseClick(CapaModal::arriba(vista.get()), Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_TRUE(waitUntil([this] { return !pickerAbierto(); }));
-    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
 }
 
 TEST_F(PantallaYTableros, ElTableroDeUnGrupoDesdeOtraSeccionYNadaParaUnChatDirecto) {
@@ -110,9 +110,9 @@ TEST_F(PantallaYTableros, ElTableroDeUnGrupoDesdeOtraSeccionYNadaParaUnChatDirec
     EXPECT_FALSE(vista->estado().showBoard());
     EXPECT_EQ(TablerosRecientes::instancia().valor(), antes);
 
-    vista->_selectWorkspaceSection(2);
+    vista->navegacion()._selectWorkspaceSection(2);
     vista->_abrirTableroDeGrupo(kGrupo);
-    EXPECT_EQ(vista->workspaceSection(), 0);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 0);
     EXPECT_EQ(vista->controller().activeChatId(), kGrupo);
     EXPECT_TRUE(vista->estado().showBoard());
     // Escape first takes the board away, the chat stays.
@@ -123,15 +123,15 @@ TEST_F(PantallaYTableros, ElTableroDeUnGrupoDesdeOtraSeccionYNadaParaUnChatDirec
 
     // A narrow window goes to level 2 instead.
     crear(500);
-    vista->_selectWorkspaceSection(2);
+    vista->navegacion()._selectWorkspaceSection(2);
     vista->_abrirTableroDeGrupo(kGrupo);
-    EXPECT_EQ(vista->workspaceSection(), 0);
-    EXPECT_EQ(vista->mobileLevel(), 2);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 0);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 2);
     EXPECT_FALSE(vista->estado().showBoard());
     // My board from a narrow window: section 1 at the list level.
     vista->_irATablero(std::nullopt);
-    EXPECT_EQ(vista->workspaceSection(), 1);
-    EXPECT_EQ(vista->mobileLevel(), 0);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 0);
 }
 
 TEST_F(PantallaYTableros, ElTableroEmbebidoEsperaConUnIndicadorHastaQueSuChatEsElActivo) {
@@ -155,7 +155,7 @@ TEST_F(PantallaYTableros, EnMiTableroUnGrupoElegidoSeMuestraAdentroTrasAbrirSuCh
     crear(1366);
     vista->_handleChatSelected(kDirecto);
     vista->_irATablero(std::nullopt);
-    ASSERT_EQ(vista->workspaceSection(), 1);
+    ASSERT_EQ(vista->navegacion().workspaceSection(), 1);
     QCoreApplication::processEvents();
     DesktopWorkspaceOverview* resumen = vista->resumen();
     ASSERT_TRUE(resumen->isVisible());
@@ -168,13 +168,13 @@ TEST_F(PantallaYTableros, EnMiTableroUnGrupoElegidoSeMuestraAdentroTrasAbrirSuCh
     QTest::mouseClick(hijo(QStringLiteral("selector-tablero-") + kGrupo), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return vista->tableroElegido().valor() == kGrupo; }));
     EXPECT_FALSE(pickerAbierto());
-    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
     EXPECT_FALSE(resumen->cabecera());
     ASSERT_TRUE(resumen->marcoDelTablero());
     EXPECT_EQ(resumen->marcoDelTablero()->objectName(), QStringLiteral("tablero-embebido-") + kGrupo);
     ASSERT_TRUE(waitUntil([this] { return hijo<MilestoneBoardView>(QStringLiteral("tablero-de-") + kGrupo); }));
     EXPECT_EQ(vista->controller().activeChatId(), kGrupo);
-    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
     EXPECT_FALSE(hijo(QStringLiteral("board-volver-al-chat")));
     EXPECT_FALSE(hijo(QStringLiteral("tablero-de-grupo-esperando")));
 
@@ -188,9 +188,9 @@ TEST_F(PantallaYTableros, EnMiTableroUnGrupoElegidoSeMuestraAdentroTrasAbrirSuCh
     EXPECT_FALSE(resumen->marcoDelTablero());
 
     // From the people section a group also goes inside My board.
-    vista->_selectWorkspaceSection(2);
+    vista->navegacion()._selectWorkspaceSection(2);
     vista->_irATablero(kGrupo);
-    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
     EXPECT_EQ(vista->tableroElegido().valor(), kGrupo);
     ASSERT_TRUE(waitUntil([this] { return hijo<MilestoneBoardView>(QStringLiteral("tablero-de-") + kGrupo); }));
 }

@@ -123,7 +123,7 @@ protected:
     }
     void abrir(const char* chatId) {
         vista->_handleChatSelected(QString::fromLatin1(chatId));
-        if (vista->disposicion() == Disposicion::angosta) vista->_navigateToMobileLevel(1);
+        if (vista->disposicion() == Disposicion::angosta) vista->navegacion()._navigateToMobileLevel(1);
         QCoreApplication::processEvents();
     }
     // The id of a message the chat holds.
@@ -374,7 +374,7 @@ TEST_F(AbrirTarea, ElMenuYLaIslaAbrenLaPaginaDeLaTarea) {
     // Narrow: the island beside the selected task message reads "Abrir tarea".
     navegador->resize(420, 800);
     QCoreApplication::processEvents();
-    vista->_navigateToMobileLevel(1);
+    vista->navegacion()._navigateToMobileLevel(1);
     c->toggleMessageSelection(QStringLiteral("con-tarea"));
     QCoreApplication::processEvents();
     auto* islas = vista->findChild<IslasDelMensaje*>();
@@ -480,7 +480,7 @@ TEST_F(AbrirTarea, UnaTareaDeMiTableroSeAbreComoEnSuGrupoYAlCerrarTodoVuelve) {
     pendingWidgetDestino().fijar(DestinoDelWidget{QStringLiteral("t9"), QStringLiteral("h")});
     ASSERT_TRUE(waitUntil([this] { return pagina() != nullptr; }, 2000));
     EXPECT_EQ(textoDe(pagina(), "tarea-titulo"), QStringLiteral("Pedir cajas"));
-    EXPECT_EQ(vista->workspaceSection(), 1);
+    EXPECT_EQ(vista->navegacion().workspaceSection(), 1);
     EXPECT_EQ(c->activeChatId(), QStringLiteral("h"));
     cerrarPagina();
     EXPECT_EQ(c->activeChatId(), QStringLiteral("g"));
@@ -510,9 +510,9 @@ TEST_F(AbrirTarea, IrAlChatDesdeUnaTareaDeMiTableroAbreSuChatEnSuMensaje) {
 
     // From My board with the chat "h" active, a task of "yo" that its chat has to borrow.
     abrir("h");
-    vista->_selectWorkspaceSection(1);
+    vista->navegacion()._selectWorkspaceSection(1);
     QCoreApplication::processEvents();
-    ASSERT_EQ(vista->workspaceSection(), 1);
+    ASSERT_EQ(vista->navegacion().workspaceSection(), 1);
     const MobileTask tarea = MobileTask::fromJson(
         Json{{"id", "prestada"}, {"title", "Contar cajas"}, {"chatId", "yo"}, {"messageId", "nota"}});
     ASSERT_TRUE(runTask(vista->mobile().abrirTareaComoEnElGrupo(tarea)));
@@ -522,7 +522,8 @@ TEST_F(AbrirTarea, IrAlChatDesdeUnaTareaDeMiTableroAbreSuChatEnSuMensaje) {
     ASSERT_NE(irAlChat, nullptr);
     irAlChat->trigger();
     ASSERT_TRUE(waitUntil([this] { return pagina() == nullptr; }, 2000));
-    ASSERT_TRUE(waitUntil([this] { return vista->workspaceSection() == 0 && c->activeChatId() == "yo"; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([this] { return vista->navegacion().workspaceSection() == 0 && c->activeChatId() == "yo"; }, 2000));
     EXPECT_FALSE(c->chatCerrado());
     for (const Json& chat : c->chats()) {
         if (chat.value("id", std::string()) != "yo") continue;

@@ -153,9 +153,9 @@ TEST_F(Destinos, UnDestinoDeTareaVaAMiTableroYAvisaSiLaTareaYaNoEsta) {
     };
     for (const Caso& caso : casos) {
         Toaster::ocultar();
-        vista->_selectWorkspaceSection(0);
+        vista->navegacion()._selectWorkspaceSection(0);
         pendingWidgetDestino().fijar(DestinoDelWidget{caso.tarea, caso.chat});
-        ASSERT_TRUE(waitUntil([&] { return vista->workspaceSection() == 1; }, 2000)) << caso.nombre;
+        ASSERT_TRUE(waitUntil([&] { return vista->navegacion().workspaceSection() == 1; }, 2000)) << caso.nombre;
         QCoreApplication::processEvents();
         EXPECT_EQ(pendingWidgetDestino().valor(), std::nullopt) << caso.nombre;
         const QString aviso = Toaster::enPantalla() ? Toaster::enPantalla()->texto() : QString();

@@ -136,7 +136,7 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
         vista->_handleChatSelected(k.grupo);
         // The group's information panel, as "Info del grupo" opens it (on a narrow window from
         // the right-panel page).
-        if (k.ancho <= 900) vista->_navigateToMobileLevel(2);
+        if (k.ancho <= 900) vista->navegacion()._navigateToMobileLevel(2);
         vista->estado().openWorkspaceInfo();
         ASSERT_TRUE(waitUntil([&] { return c->activeChatId() == k.grupo && panelDeGrupo(); }, 2000));
         QCoreApplication::processEvents();
@@ -148,7 +148,7 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
         if (k.ancho > 900) {
             EXPECT_FALSE(vista->estado().showRightSidebar());
         } else {
-            EXPECT_LT(vista->mobileLevel(), 2);
+            EXPECT_LT(vista->navegacion().mobileLevel(), 2);
         }
         EXPECT_TRUE(waitUntil(
             [&] {
@@ -219,11 +219,11 @@ TEST_F(PantallaConServidor, LaPaginaDeNuevoChatEnLaPantallaAngosta) {
                    c->activeChat().value("peerUserId", std::string()) == DevServer::kPeerUserId;
         },
         3000));
-    EXPECT_EQ(vista->mobileLevel(), 1);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
 
     // "Charlar con un agente": the sheet lists the server's agents, and its last row starts
     // the access-link flow.
-    vista->_navigateToMobileLevel(0);
+    vista->navegacion()._navigateToMobileLevel(0);
     QCoreApplication::processEvents();
     nuevo->click();
     ASSERT_TRUE(waitUntil([&] { return navegador->profundidad() == 2; }, 2000));

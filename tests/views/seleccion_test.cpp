@@ -74,7 +74,7 @@ protected:
         vista->resize(ancho, 800);
         vista->show();
         vista->_handleChatSelected(QStringLiteral("a"));
-        if (!AppBreakpoints::isDesktop(ancho)) vista->_navigateToMobileLevel(1);
+        if (!AppBreakpoints::isDesktop(ancho)) vista->navegacion()._navigateToMobileLevel(1);
         QCoreApplication::processEvents();
         feed = vista->findChild<ChatFeed*>();
         ASSERT_NE(feed, nullptr);

@@ -184,7 +184,7 @@ TEST_F(TableroYPanoramico, ElModoSeApagaTrasElCuadroCuandoNadaSeMuestraALoAncho)
     } casos[] = {
         {"la ventana se angosta", [](WorkspaceView& v) { v.resize(700, 800); }},
         {"el tablero se cierra", [](WorkspaceView& v) { v.estado().setShowBoard(false); }},
-        {"otra sección", [](WorkspaceView& v) { v._selectWorkspaceSection(2); }},
+        {"otra sección", [](WorkspaceView& v) { v.navegacion()._selectWorkspaceSection(2); }},
         {"otro chat",
          [](WorkspaceView& v) {
              v._handleChatSelected(QString::fromStdString(v.controller().chats().back().value("id", "")));
@@ -201,7 +201,7 @@ TEST_F(TableroYPanoramico, ElModoSeApagaTrasElCuadroCuandoNadaSeMuestraALoAncho)
         EXPECT_FALSE(vista->panoramico().valor()) << caso.nombre;
         // The panels are back wherever the layout is wide again.
         vista->resize(1366, 800);
-        vista->_selectWorkspaceSection(0);
+        vista->navegacion()._selectWorkspaceSection(0);
         QCoreApplication::processEvents();
         EXPECT_TRUE(pieza("chats_list")->isVisible()) << caso.nombre;
         vista.reset();
@@ -217,7 +217,7 @@ TEST_F(TableroYPanoramico, ElModoSeApagaTrasElCuadroCuandoNadaSeMuestraALoAncho)
 
 TEST_F(TableroYPanoramico, MiTableroCuentaComoTableroALaVista) {
     crear();
-    vista->_selectWorkspaceSection(1);
+    vista->navegacion()._selectWorkspaceSection(1);
     QCoreApplication::processEvents();
     panoramico(true);
     QCoreApplication::processEvents();

@@ -116,7 +116,7 @@ TEST_F(VisitaConServidor, LaBarraSeVeEnAnchaYAngostaYSalirTerminaLaVisita) {
     vista->resize(420, 800);
     QCoreApplication::processEvents();
     ASSERT_EQ(vista->disposicion(), Disposicion::angosta);
-    ASSERT_EQ(vista->mobileLevel(), 1);
+    ASSERT_EQ(vista->navegacion().mobileLevel(), 1);
     EXPECT_TRUE(aLaVista(barra));
     EXPECT_EQ(barra->width(), vista->width());
     vista->resize(1366, 800);

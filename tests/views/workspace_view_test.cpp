@@ -160,18 +160,18 @@ TEST_F(PantallaDeMuestra, AtrasEnAngostaDeshaceUnPasoPorVez) {
     const QStringList ids = idsDeChats();
     vista->_handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
-    ASSERT_EQ(vista->mobileLevel(), 1);
+    ASSERT_EQ(vista->navegacion().mobileLevel(), 1);
     WorkspaceController& c = vista->controller();
     c.openSearch();
-    vista->_navigateToMobileLevel(2);
+    vista->navegacion()._navigateToMobileLevel(2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(vista->alApretarAtras());
     EXPECT_FALSE(c.messageSearchOpen());
-    EXPECT_EQ(vista->mobileLevel(), 2);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 2);
     EXPECT_TRUE(vista->alApretarAtras());
-    EXPECT_EQ(vista->mobileLevel(), 1);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
     EXPECT_TRUE(vista->alApretarAtras());
-    EXPECT_EQ(vista->mobileLevel(), 0);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 0);
     EXPECT_FALSE(vista->alApretarAtras());
 }
 
@@ -210,24 +210,24 @@ TEST_F(PantallaDeMuestra, DeslizarDesdeElBordeVuelveUnNivel) {
     crear(400);
     vista->_handleChatSelected(idsDeChats()[0]);
     QCoreApplication::processEvents();
-    ASSERT_EQ(vista->mobileLevel(), 1);
+    ASSERT_EQ(vista->navegacion().mobileLevel(), 1);
     const int y = 400;
     // Less than half the width springs back; the chat stays.
     arrastrar(vista.get(), {4, y}, {4 + 150, y});
-    EXPECT_EQ(vista->mobileLevel(), 1);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
     EXPECT_EQ(vista->findChild<QWidget*>(QStringLiteral("gesto-de-volver")), nullptr);
     EXPECT_TRUE(vista->findChild<QWidget*>(QStringLiteral("centro"))->isVisible());
     // A mouse away from the left edge does not swipe.
     arrastrar(vista.get(), {60, y}, {60 + 300, y});
-    EXPECT_EQ(vista->mobileLevel(), 1);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
     // Past half the width from the edge: back to the list, which is shown.
     arrastrar(vista.get(), {4, y}, {4 + 260, y});
-    EXPECT_EQ(vista->mobileLevel(), 0);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 0);
     EXPECT_TRUE(vista->findChild<QWidget*>(QStringLiteral("chats_list"))->isVisible());
     EXPECT_FALSE(vista->findChild<QWidget*>(QStringLiteral("centro"))->isVisible());
     // The list level has nothing to swipe back to.
     arrastrar(vista.get(), {4, y}, {4 + 300, y});
-    EXPECT_EQ(vista->mobileLevel(), 0);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 0);
 }
 
 TEST_F(PantallaDeMuestra, UnDedoDeslizaDesdeCualquierLadoYConSeleccionSoloLaLimpia) {
@@ -245,10 +245,10 @@ TEST_F(PantallaDeMuestra, UnDedoDeslizaDesdeCualquierLadoYConSeleccionSoloLaLimp
     EXPECT_TRUE(c.seleccion.activa());
     arrastrar(vista.get(), {100, 300}, {240, 300}, dedo.get());
     EXPECT_FALSE(c.seleccion.activa());
-    EXPECT_EQ(vista->mobileLevel(), 1);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
     // Without a selection the same finger goes back.
     arrastrar(vista.get(), {100, 300}, {340, 300}, dedo.get());
-    EXPECT_EQ(vista->mobileLevel(), 0);
+    EXPECT_EQ(vista->navegacion().mobileLevel(), 0);
 }
 
 TEST_F(PantallaDeMuestra, LosAnchosGuardadosSeAcotan) {

@@ -51,6 +51,9 @@ WorkspaceView::WorkspaceView(Opciones o, QWidget* parent)
     }
     estado_ = new EstadoDePantallaPrincipal(this);
     _controller->setPantalla(estado_);
+    navegacion_ = new NavegacionDePantalla(*_controller, *estado_, this);
+    connect(navegacion_, &NavegacionDePantalla::nivelCambiado, this, &WorkspaceView::pedirReconstruccion);
+    connect(navegacion_, &NavegacionDePantalla::seccionElegida, this, &WorkspaceView::alElegirSeccion);
     setFocusPolicy(Qt::StrongFocus);
     construirPiezas();
     _setUp();
@@ -71,7 +74,7 @@ MobileWorkspaceController& WorkspaceView::mobile() {
     return *_mobile;
 }
 
-bool WorkspaceView::enSeccionDeChats() const { return _workspaceSection == 0; }
+bool WorkspaceView::enSeccionDeChats() const { return navegacion_->workspaceSection() == 0; }
 
 bool WorkspaceView::enDisposicionAncha() const { return disposicion_ == Disposicion::ancha; }
 
@@ -88,7 +91,7 @@ void WorkspaceView::_setUp() {
     // (The composer drives the own typing signal itself.)
     // Presence rebuilds the screen only while a section other than chats shows.
     connect(&c.avisoDePresencia, &AvisoFino::avisado, this, [this] {
-        if (_workspaceSection != 0) pedirReconstruccion();
+        if (navegacion_->workspaceSection() != 0) pedirReconstruccion();
     });
     connect(&c, &WorkspaceController::alBajarAlFinal, this, &WorkspaceView::bajarAlFinal);
     connect(&c, &WorkspaceController::alExplicarFallo, this,
@@ -171,7 +174,7 @@ QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optiona
         co_await aviso;
         co_return;
     }
-    if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
     _handleChatSelected(chatId);
     if (messageId) panelDelChat_->setMensajePendiente(messageId);
 }
@@ -273,7 +276,7 @@ void WorkspaceView::_handleChatSelected(const QString& id) {
     c.agrupar([&] {
         if (estado_->showBoard()) estado_->setShowBoard(false);
         c.openChat(id);
-        _navigateToMobileLevel(1);
+        navegacion_->_navigateToMobileLevel(1);
     });
     if (id != actual) {
         panelDelChat_->ponerBorrador(texto);
@@ -283,33 +286,9 @@ void WorkspaceView::_handleChatSelected(const QString& id) {
     if (estado_->isDesktopLayout() && !c.chatCerrado()) panelDelChat_->compositor()->enfocar();
 }
 
-void WorkspaceView::_navigateToMobileLevel(int level) {
-    _avanzando = _mobileLevel < level;
-    _mobileLevel = level;
-    if (level == 0) {
-        estado_->setShowChatOnMobile(false);
-        estado_->setShowRightPanelOnMobile(false);
-    } else if (level == 1) {
-        estado_->setShowChatOnMobile(true);
-        estado_->setShowRightPanelOnMobile(false);
-    } else if (level == 2) {
-        estado_->setShowChatOnMobile(true);
-        estado_->setShowRightPanelOnMobile(true);
-    }
-    pedirReconstruccion();
-}
-
-void WorkspaceView::_selectWorkspaceSection(int section) {
-    const int anterior = _workspaceSection;
-    _workspaceSection = section;
-    if (section != 0) {
-        _mobileLevel = 0;
-        estado_->setShowChatOnMobile(false);
-        estado_->setShowRightPanelOnMobile(false);
-    }
-    estado_->setEnSeccionDeChats(section == 0);
-    estado_->setLeftPanelMode(QStringLiteral("chats"));
-    _controller->notifyListeners();
+// A section was chosen: any section but chats refreshes the sections controller; back on
+// the chats of the wide layout, the open chat is opened again (its read marks, its feed).
+void WorkspaceView::alElegirSeccion(int section, int anterior) {
     if (section != 0) {
         if (fuenteSecciones_ || !_controller->repository()) mobile().refresh();
     } else if (anterior != 0 && estado_->isDesktopLayout() && !estado_->showBoard() && hayChats(*_controller) &&
@@ -319,18 +298,12 @@ void WorkspaceView::_selectWorkspaceSection(int section) {
     pedirReconstruccion();
 }
 
-void WorkspaceView::_irANuevoChat() {
-    _workspaceSection = 0;
-    estado_->setEnSeccionDeChats(true);
-    estado_->setLeftPanelMode(QStringLiteral("new_chat"));
-}
-
 EstadoDeNavegacion WorkspaceView::estadoDeNavegacion() const {
     const WorkspaceController& c = *_controller;
     EstadoDeNavegacion e;
     e.ancha = disposicion_ == Disposicion::ancha;
-    e.nivel = _mobileLevel;
-    e.seccion = _workspaceSection;
+    e.nivel = navegacion_->mobileLevel();
+    e.seccion = navegacion_->workspaceSection();
     e.busquedaAbierta = c.messageSearchOpen();
     e.haySeleccion = c.seleccion.activa();
     e.respondiendo = c.respondiendoA() != nullptr;
@@ -414,13 +387,13 @@ bool WorkspaceView::alApretarAtras() {
             break;
         case PasoAtras::cerrarInfoYVolverAlChat:
             if (estado_->rightPanelMode() == QLatin1String("info")) estado_->closeWorkspaceInfo();
-            _navigateToMobileLevel(1);
+            navegacion_->_navigateToMobileLevel(1);
             break;
         case PasoAtras::volverALaListaDeChats:
-            _navigateToMobileLevel(0);
+            navegacion_->_navigateToMobileLevel(0);
             break;
         case PasoAtras::irASeccionDeChats:
-            _selectWorkspaceSection(0);
+            navegacion_->_selectWorkspaceSection(0);
             break;
     }
     return true;
@@ -433,7 +406,7 @@ void WorkspaceView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Escape && disposicion_ == Disposicion::ancha && _workspaceSection == 0) {
+    if (event->key() == Qt::Key_Escape && disposicion_ == Disposicion::ancha && navegacion_->workspaceSection() == 0) {
         _alApretarEsc();
         event->accept();
         return;

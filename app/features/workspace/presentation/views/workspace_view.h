@@ -14,6 +14,8 @@
 #include "features/workspace/presentation/views/panel_del_chat_abierto.h"
 // The right panel.
 #include "features/workspace/presentation/views/panel_derecho.h"
+// The section and the narrow level shown.
+#include "features/workspace/presentation/views/navegacion_de_pantalla.h"
 // [escritorio] Keyboard shortcuts.
 #include "features/escritorio/atajos.h"
 
@@ -123,9 +125,8 @@ public:
     MobileWorkspaceController& mobile();
 
     Disposicion disposicion() const { return disposicion_; }
-    int workspaceSection() const { return _workspaceSection; }
-    int mobileLevel() const { return _mobileLevel; }
-    bool avanzando() const { return _avanzando; }
+    // The section and the narrow level shown, and the steps between them.
+    NavegacionDePantalla& navegacion() const { return *navegacion_; }
     double navigationWidth() const { return _navigationWidth; }
     std::optional<double> anchoListaChats() const { return _anchoListaChats; }
     double anchoPanelDerecho() const { return _anchoPanelDerecho; }
@@ -138,8 +139,6 @@ public:
 
     // ---- Navigation ----
     void _handleChatSelected(const QString& id);
-    void _selectWorkspaceSection(int section);
-    void _navigateToMobileLevel(int level);
     // One Escape of the wide layout's chats section.
     void _alApretarEsc();
     // A system back press: undoes one step and answers true, or answers false when the
@@ -173,7 +172,7 @@ protected:
 
 private:
     // ---- Steps that only the screen's own files take ----
-    void _irANuevoChat();
+    void alElegirSeccion(int section, int anterior);
     // The right divider's drag step; the rail's width, kept.
     void arrastrarDivisorDerecho(double d);
     void setNavigationWidth(double ancho);
@@ -256,11 +255,9 @@ private:
     std::unique_ptr<EnlaceConElWorkspace> enlace_;
     std::unique_ptr<MobileWorkspaceController> _mobile;
 
-    int _workspaceSection = 0;
-    int _mobileLevel = 0;
+    NavegacionDePantalla* navegacion_ = nullptr;
     // The narrow level on screen after the last layout (-1 outside the narrow layout).
     int nivelMostrado_ = -1;
-    bool _avanzando = true;
     double _navigationWidth = kAnchoDelRielMinimo;
     bool _navigationWidthTouched = false;
     std::optional<double> _anchoListaChats;

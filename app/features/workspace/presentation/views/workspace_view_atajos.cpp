@@ -19,7 +19,7 @@ void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
     std::optional<QString> actual;
     if (!_controller->chatCerrado()) actual = _controller->activeChatId();
     const auto volverALosChats = [this] {
-        if (_workspaceSection != 0) _selectWorkspaceSection(0);
+        if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
         if (estado_->leftPanelMode() != QLatin1String("chats")) estado_->setLeftPanelMode(QStringLiteral("chats"));
     };
 
@@ -32,7 +32,7 @@ void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
     }
     switch (std::get<Atajo>(atajo)) {
         case Atajo::nuevoChat:
-            _irANuevoChat();
+            navegacion_->_irANuevoChat();
             break;
         case Atajo::buscarChat:
             volverALosChats();

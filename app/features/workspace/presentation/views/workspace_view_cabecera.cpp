@@ -99,7 +99,7 @@ void WorkspaceView::_showDesktopInfoDialog() {
     });
 }
 
-void WorkspaceView::_openChatInfo() { _navigateToMobileLevel(2); }
+void WorkspaceView::_openChatInfo() { navegacion_->_navigateToMobileLevel(2); }
 
 void WorkspaceView::_nuevaTareaParaUnGrupo() {
     QPointer<WorkspaceView> yo(this);
@@ -143,7 +143,7 @@ QCoro::Task<void> WorkspaceView::_confirmarEliminarChatActivo() {
         if (auto toaster = Toaster::maybeOf(this)) toaster->mostrar(*error, t);
         co_return;
     }
-    if (disposicion_ == Disposicion::angosta) _navigateToMobileLevel(0);
+    if (disposicion_ == Disposicion::angosta) navegacion_->_navigateToMobileLevel(0);
 }
 
 void WorkspaceView::conectarMenuDeMensaje() {

@@ -36,7 +36,7 @@ void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
         return;
     }
     volverALaPrimeraRuta();
-    if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
     _handleChatSelected(chatId);
     if (const std::optional<QString> mensaje = mobile().tomarMensajeAlAbrirChat())
         panelDelChat_->setMensajePendiente(mensaje);
@@ -110,7 +110,7 @@ void WorkspaceView::_abrirDestinoDelWidget() {
     QTimer::singleShot(0, this, [this, yo, d = *destino] {
         if (!yo || disposed_) return;
         volverALaPrimeraRuta();
-        _selectWorkspaceSection(1);
+        navegacion_->_selectWorkspaceSection(1);
         if (!d.taskId || !d.chatId) return;
         if (destinos::tareaEnSuChat(*_controller, *d.chatId, *d.taskId)) {
             auto detalle = _mostrarDetalleDeGrupo(*d.chatId, *d.taskId);

@@ -55,8 +55,8 @@ void WorkspaceView::cerrarPanelDeInfo() {
     estado_->closeWorkspaceInfo();
     if (disposicion_ == Disposicion::ancha) {
         estado_->setShowRightSidebar(false);
-    } else if (_mobileLevel == 2) {
-        _navigateToMobileLevel(_controller->chatCerrado() ? 0 : 1);
+    } else if (navegacion_->mobileLevel() == 2) {
+        navegacion_->_navigateToMobileLevel(_controller->chatCerrado() ? 0 : 1);
     }
 }
 
@@ -75,7 +75,7 @@ QCoro::Task<void> WorkspaceView::_showEmojiPicker(QWidget* ancla) {
 void WorkspaceView::_openNewChatScreen() {
     Navigator* navegador = Navigator::of(this);
     if (!navegador) {
-        _irANuevoChat();
+        navegacion_->_irANuevoChat();
         return;
     }
     _controller->refreshContacts();
@@ -118,7 +118,7 @@ QCoro::Task<void> WorkspaceView::_showAgentsSheet() {
     }
     auto apertura = _controller->openDirectChatWith(eleccion->nombre, eleccion->id);
     co_await apertura;
-    if (yo) yo->_navigateToMobileLevel(1);
+    if (yo) yo->navegacion_->_navigateToMobileLevel(1);
 }
 
 QCoro::Task<void> WorkspaceView::_handleOpenSelfChat() {
@@ -126,7 +126,7 @@ QCoro::Task<void> WorkspaceView::_handleOpenSelfChat() {
     estado_->setLeftPanelMode(QStringLiteral("chats"));
     auto apertura = _controller->openSelfChat();
     co_await apertura;
-    if (yo) yo->_navigateToMobileLevel(1);
+    if (yo) yo->navegacion_->_navigateToMobileLevel(1);
 }
 
 // ---- Items shared into the program ----

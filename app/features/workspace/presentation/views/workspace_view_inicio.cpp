@@ -48,7 +48,7 @@ void WorkspaceView::construirAccionesDeInicio(QHBoxLayout* cabecera) {
         if (disposicion_ == Disposicion::angosta) {
             _openNewChatScreen();
         } else {
-            _irANuevoChat();
+            navegacion_->_irANuevoChat();
         }
     });
     nuevoLista_->hide();
@@ -60,17 +60,17 @@ void WorkspaceView::actualizarAccionesDeInicio() {
     const WorkspaceController& c = *_controller;
     DatosDeMiEstado datos;
     // The status section shows people's states itself: the button keeps only the avatar.
-    if (_workspaceSection != 2) {
+    if (navegacion_->workspaceSection() != 2) {
         if (const std::optional<AvailabilityOption> mio = c.myAvailability()) datos.nombreDelEstado = mio->name;
     }
     datos.avatar.imageUrl = c.profileAvatarFullUrl();
     datos.avatar.inicial = UserAvatar::inicialDe(c.profileName());
     datos.avatar.statusColor = c.myAvailabilityColor();
     estadoLista_->setDatos(std::move(datos));
-    const bool conPanel = _workspaceSection == 0 && estado_->leftPanelMode() != QLatin1String("chats");
+    const bool conPanel = navegacion_->workspaceSection() == 0 && estado_->leftPanelMode() != QLatin1String("chats");
     estadoLista_->setVisible(!conPanel);
 
-    const bool flotante = disposicion_ != Disposicion::ancha && _workspaceSection == 0 &&
+    const bool flotante = disposicion_ != Disposicion::ancha && navegacion_->workspaceSection() == 0 &&
                           estado_->leftPanelMode() == QLatin1String("chats");
     mostrarBotonFlotante(flotante);
 }

@@ -100,11 +100,12 @@ void WorkspaceView::construirPiezas() {
 void WorkspaceView::construirRiel() {
     riel_ = new DesktopWorkspaceNavigation(this);
     riel_->setAncho(_navigationWidth);
-    connect(riel_, &DesktopWorkspaceNavigation::seccionElegida, this, &WorkspaceView::_selectWorkspaceSection);
+    connect(riel_, &DesktopWorkspaceNavigation::seccionElegida, navegacion_,
+            &NavegacionDePantalla::_selectWorkspaceSection);
     connect(riel_, &DesktopWorkspaceNavigation::anchoCambiado, this, &WorkspaceView::setNavigationWidth);
     connect(riel_, &DesktopWorkspaceNavigation::anchoConfirmado, this, &WorkspaceView::_persistNavigationWidth);
     const auto abrirPanel = [this](const QString& modo) {
-        _selectWorkspaceSection(0);
+        navegacion_->_selectWorkspaceSection(0);
         estado_->setLeftPanelMode(modo);
     };
     connect(riel_, &DesktopWorkspaceNavigation::perfilPedido, this,
@@ -125,7 +126,7 @@ int WorkspaceView::colocarRiel(const QRect& area) {
     const WorkspaceController& c = *_controller;
     riel_->setUsuario({c.profileName(), c.profileAvatarFullUrl(), c.myAvailabilityColor()});
     riel_->setAncho(_navigationWidth);
-    riel_->setSeccion(_workspaceSection);
+    riel_->setSeccion(navegacion_->workspaceSection());
     const int ancho = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
     piezasColocadas_.insert(riel_);
     return plegableRiel_->colocar(area.left(), area.top(), area.height(), {{riel_, ancho}});
@@ -178,7 +179,7 @@ void WorkspaceView::construirLista() {
             [this](const QString& id, const QString& nombre) { abrirChatDeContacto(id, nombre); });
     connect(sidebar_, &LeftSidebar::chatPropioPedido, this, [this] { _handleOpenSelfChat(); });
     connect(sidebar_, &LeftSidebar::panelElegidoEnElMenu, this, [this] {
-        if (_workspaceSection != 0) _selectWorkspaceSection(0);
+        if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
     });
     connect(sidebar_, &LeftSidebar::destacadoPedido, this,
             [this](const QString& chatId, const QString& messageId) { _abrirDestacado(chatId, messageId); });
@@ -192,7 +193,8 @@ void WorkspaceView::construirLista() {
     columna->addWidget(cuerpoLista_, 1);
 
     navegacionInferior_ = new MobileHomeNavigation(columnaLista_);
-    connect(navegacionInferior_, &MobileHomeNavigation::onSeccion, this, [this](int s) { _selectWorkspaceSection(s); });
+    connect(navegacionInferior_, &MobileHomeNavigation::onSeccion, this,
+            [this](int s) { navegacion_->_selectWorkspaceSection(s); });
     columna->addWidget(navegacionInferior_);
 }
 
@@ -248,7 +250,7 @@ QCoro::Task<void> WorkspaceView::_abrirDestacado(QString chatId, QString message
         co_return;
     }
     if (!AppBreakpoints::isDesktop(width())) estado_->setLeftPanelMode(QStringLiteral("chats"));
-    if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
     _handleChatSelected(chatId);
     auto busqueda = _controller->traerHastaMensaje(chatId, messageId);
     const bool encontrado = co_await busqueda;
@@ -304,15 +306,15 @@ void WorkspaceView::reconstruir() {
     if (disposed_) return;
     ++reconstrucciones_;
     const double w = width();
-    EntradaDeDisposicion entrada{w, _workspaceSection, estado_->leftPanelMode(), estado_->showChatOnMobile(),
-                                 estado_->showRightPanelOnMobile()};
+    EntradaDeDisposicion entrada{w, navegacion_->workspaceSection(), estado_->leftPanelMode(),
+                                 estado_->showChatOnMobile(), estado_->showRightPanelOnMobile()};
     disposicion_ = disposicionPara(entrada);
     estado_->setIsDesktopLayout(AppBreakpoints::isDesktop(w));
-    estado_->setEnSeccionDeChats(_workspaceSection == 0);
-    _mobileLevel = nivelAngosto(estado_->showChatOnMobile(), estado_->showRightPanelOnMobile());
+    estado_->setEnSeccionDeChats(navegacion_->workspaceSection() == 0);
+    navegacion_->seguirNivel(nivelAngosto(estado_->showChatOnMobile(), estado_->showRightPanelOnMobile()));
     // A narrow level change slides: the page shown so far is kept as a picture first.
-    const bool deslizar =
-        disposicion_ == Disposicion::angosta && nivelMostrado_ >= 0 && nivelMostrado_ != _mobileLevel && isVisible();
+    const bool deslizar = disposicion_ == Disposicion::angosta && nivelMostrado_ >= 0 &&
+                          nivelMostrado_ != navegacion_->mobileLevel() && isVisible();
     QPixmap saliente;
     if (deslizar) {
         for (auto* previo : findChildren<DeslizamientoDeNivel*>(QString(), Qt::FindDirectChildrenOnly)) delete previo;
@@ -357,8 +359,8 @@ void WorkspaceView::reconstruir() {
         if (!piezasColocadas_.contains(pieza)) pieza->hide();
     }
     if (deslizar && !saliente.isNull())
-        new DeslizamientoDeNivel(this, _controller->clock(), saliente, grab(), _avanzando);
-    nivelMostrado_ = disposicion_ == Disposicion::angosta ? _mobileLevel : -1;
+        new DeslizamientoDeNivel(this, _controller->clock(), saliente, grab(), navegacion_->avanzando());
+    nivelMostrado_ = disposicion_ == Disposicion::angosta ? navegacion_->mobileLevel() : -1;
     revisarPanoramico();
     Q_EMIT reconstruida();
 }
@@ -376,7 +378,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     mostrarBotonFlotante(false);
     panelDelChat_->botonAtras()->hide();
     int x = area.left() + riel;
-    if (_workspaceSection != 0) {
+    if (navegacion_->workspaceSection() != 0) {
         centro_->setGeometry(x, area.top(), area.right() + 1 - x, area.height());
         mostrarPieza(centro_);
         return;
@@ -411,10 +413,10 @@ void WorkspaceView::colocarAncha(const QRect& area) {
 void WorkspaceView::colocarTableta(const QRect& area) {
     const int lista = static_cast<int>(anchoListaTablet(area.width()));
     navegacionInferior_->show();
-    actualizarBarraDeLista(_workspaceSection == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
+    actualizarBarraDeLista(navegacion_->workspaceSection() == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
     panelDelChat_->botonAtras()->hide();
     seguirEquiposEnLaBarra();
-    if (_workspaceSection != 0) {
+    if (navegacion_->workspaceSection() != 0) {
         // One section at a time on windows this narrow: its page takes the whole width.
         mostrarSecciones();
         columnaLista_->setGeometry(area);
@@ -432,18 +434,18 @@ void WorkspaceView::colocarTableta(const QRect& area) {
 }
 
 void WorkspaceView::colocarAngosta(const QRect& area) {
-    actualizarBarraDeLista(_workspaceSection == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
+    actualizarBarraDeLista(navegacion_->workspaceSection() == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
     panelDelChat_->botonAtras()->show();
     QWidget* pagina = columnaLista_;
-    if (_mobileLevel == 1) {
+    if (navegacion_->mobileLevel() == 1) {
         pagina = centro_;
-    } else if (_mobileLevel == 2) {
+    } else if (navegacion_->mobileLevel() == 2) {
         pagina = panelDerecho_->pagina();
     }
     navegacionInferior_->setVisible(estado_->leftPanelMode() == QLatin1String("chats"));
-    navegacionInferior_->setSeccion(_workspaceSection);
+    navegacionInferior_->setSeccion(navegacion_->workspaceSection());
     if (navegacionInferior_->isVisible()) seguirEquiposEnLaBarra();
-    if (pagina == columnaLista_ && _workspaceSection != 0) {
+    if (pagina == columnaLista_ && navegacion_->workspaceSection() != 0) {
         // A section other than chats shows its page above the bottom navigation.
         mostrarSecciones();
     }
@@ -456,7 +458,7 @@ void WorkspaceView::actualizarCentro() {
     const bool hayChats = tolvan::hayChats(c);
     sidebar_->setAncha(AppBreakpoints::isDesktop(width()));
     cuerpoLista_->setCurrentWidget(sidebar_);
-    if (_workspaceSection != 0) {
+    if (navegacion_->workspaceSection() != 0) {
         // The sections show on the narrow home's body, or on the wide page in the centre.
         if (disposicion_ == Disposicion::ancha) {
             mostrarResumen();
@@ -475,7 +477,7 @@ void WorkspaceView::actualizarCentro() {
         centro_->setCurrentWidget(panelDelChat_->columna());
         return;
     }
-    auto nuevo = [this] { _irANuevoChat(); };
+    auto nuevo = [this] { navegacion_->_irANuevoChat(); };
     if (!hayChats) {
         sinChat_->setDatos({QStringLiteral("Todavía no tenés chats"),
                             QStringLiteral("Escribile a un contacto o creá un grupo de trabajo. Tus conversaciones "
@@ -501,7 +503,7 @@ void WorkspaceView::actualizarCentro() {
 void WorkspaceView::actualizarBarraDeLista(const QString& tituloDeInicio) {
     // In the chats section a panel other than the list shows its title and a back button.
     const std::optional<QString> panel =
-        _workspaceSection == 0 ? LeftSidebar::panelTitle(estado_->leftPanelMode()) : std::nullopt;
+        navegacion_->workspaceSection() == 0 ? LeftSidebar::panelTitle(estado_->leftPanelMode()) : std::nullopt;
     tituloLista_->setText(panel.value_or(tituloDeInicio));
     atrasLista_->setVisible(panel.has_value());
     menuLista_->setVisible(!panel);

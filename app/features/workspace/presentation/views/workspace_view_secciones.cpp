@@ -178,7 +178,7 @@ void WorkspaceView::_abrirPaginaDeEstado(TaskWorkflow estado) {
 }
 
 void WorkspaceView::seguirPersonas(_DesktopPeoplePanel* panel) {
-    connect(panel, &_DesktopPeoplePanel::onNuevoChat, this, [this] { _irANuevoChat(); });
+    connect(panel, &_DesktopPeoplePanel::onNuevoChat, this, [this] { navegacion_->_irANuevoChat(); });
     connect(panel, &_DesktopPeoplePanel::alNuevoEstado, this, [this, panel] {
         if (!disposed_) auto t = abrirEditorDeEstado(panel, mobile(), std::nullopt);
     });
@@ -189,7 +189,7 @@ void WorkspaceView::seguirPersonas(_DesktopPeoplePanel* panel) {
 }
 
 void WorkspaceView::seguirGrilla(_PeopleGrid* grilla) {
-    connect(grilla, &_PeopleGrid::onNuevoChat, this, [this] { _irANuevoChat(); });
+    connect(grilla, &_PeopleGrid::onNuevoChat, this, [this] { navegacion_->_irANuevoChat(); });
     connect(grilla, &_PeopleGrid::alCambiarMiEstado, this, [this](QWidget* ancla) {
         if (!disposed_) auto t = _chooseStatus(ancla, mobile());
     });
@@ -229,7 +229,7 @@ void WorkspaceView::construirResumen() {
 
 void WorkspaceView::mostrarResumen() {
     seguirSecciones();
-    resumen_->setShowStatus(_workspaceSection == 2);
+    resumen_->setShowStatus(navegacion_->workspaceSection() == 2);
     resumen_->setGroupBoards(tablerosDeGrupo(*_controller));
     // The embedded board follows the active chat: another chat opened meanwhile (in the chats
     // section) brings the chosen group back first.
@@ -285,7 +285,7 @@ QWidget* WorkspaceView::_tableroDeGrupoEnMiTablero(const QString& chatId, QWidge
 
 void WorkspaceView::mostrarSecciones() {
     seguirSecciones();
-    inicioDeSeccion_->setShowStatus(_workspaceSection == 2);
+    inicioDeSeccion_->setShowStatus(navegacion_->workspaceSection() == 2);
     inicioDeSeccion_->setTieneGrupos(!tablerosDeGrupo(*_controller).empty());
     cuerpoLista_->setCurrentWidget(inicioDeSeccion_);
 }
@@ -299,7 +299,7 @@ void WorkspaceView::seguirEquiposEnLaBarra() {
 }
 
 QString WorkspaceView::tituloDeSeccion() {
-    if (_workspaceSection == 1) return QStringLiteral("Mi tablero");
+    if (navegacion_->workspaceSection() == 1) return QStringLiteral("Mi tablero");
     return mobile().tieneEquipos() ? QStringLiteral("Equipo") : QStringLiteral("Estado");
 }
 

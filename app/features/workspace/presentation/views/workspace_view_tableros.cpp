@@ -30,19 +30,19 @@
 namespace tolvan {
 
 bool WorkspaceView::tableroEnVista() const {
-    return _workspaceSection == 0 && estado_->showBoard() && chatActivoEsGrupo(*_controller);
+    return navegacion_->workspaceSection() == 0 && estado_->showBoard() && chatActivoEsGrupo(*_controller);
 }
 
 std::optional<QString> WorkspaceView::tableroActual() const {
     if (disposicion_ == Disposicion::ancha) {
         // Section 1 shows my board, or the group board embedded in it.
-        if (_workspaceSection == 1) {
+        if (navegacion_->workspaceSection() == 1) {
             const auto& embebido = resumen_->plan().embebido;
             return embebido ? std::optional<QString>(embebido->id) : std::nullopt;
         }
         return tableroEnVista() ? _controller->activeChatId() : QString();
     }
-    if (_workspaceSection == 1 && _mobileLevel == 0) return std::nullopt;
+    if (navegacion_->workspaceSection() == 1 && navegacion_->mobileLevel() == 0) return std::nullopt;
     return estado_->showRightPanelOnMobile() ? _controller->activeChatId() : QString();
 }
 
@@ -60,9 +60,9 @@ void WorkspaceView::_irATablero(const std::optional<QString>& id) {
     if (id) {
         // On wide windows a group chosen while a section other than chats shows goes inside
         // My board; otherwise its board shows with its chat.
-        if (disposicion_ == Disposicion::ancha && _workspaceSection != 0) {
+        if (disposicion_ == Disposicion::ancha && navegacion_->workspaceSection() != 0) {
             _tableroElegido.fijar(*id);
-            if (_workspaceSection != 1) _selectWorkspaceSection(1);
+            if (navegacion_->workspaceSection() != 1) navegacion_->_selectWorkspaceSection(1);
             return;
         }
         _abrirTableroDeGrupo(*id);
@@ -72,11 +72,11 @@ void WorkspaceView::_irATablero(const std::optional<QString>& id) {
     if (disposicion_ != Disposicion::ancha) {
         volverALaPrimeraRuta();
         if (estado_->leftPanelMode() != QLatin1String("chats")) estado_->setLeftPanelMode(QStringLiteral("chats"));
-        _selectWorkspaceSection(1);
-        _navigateToMobileLevel(0);
+        navegacion_->_selectWorkspaceSection(1);
+        navegacion_->_navigateToMobileLevel(0);
         return;
     }
-    if (_workspaceSection != 1) _selectWorkspaceSection(1);
+    if (navegacion_->workspaceSection() != 1) navegacion_->_selectWorkspaceSection(1);
 }
 
 void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
@@ -84,7 +84,7 @@ void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
     if (std::none_of(grupos.begin(), grupos.end(), [&](const GroupBoardSummary& g) { return g.id == id; })) return;
     TablerosRecientes::instancia().registrar(id);
     volverALaPrimeraRuta();
-    if (_workspaceSection != 0) _selectWorkspaceSection(0);
+    if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
     if (_controller->activeChatId() != id || _controller->chatCerrado()) _handleChatSelected(id);
     if (estado_->rightPanelMode() == QLatin1String("info")) {
         estado_->closeWorkspaceInfo();
@@ -95,7 +95,7 @@ void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
         estado_->setShowBoard(true);
         _controller->notifyListeners();
     } else {
-        _navigateToMobileLevel(2);
+        navegacion_->_navigateToMobileLevel(2);
     }
 }
 
@@ -119,7 +119,7 @@ void WorkspaceView::_selectMilestone(int index, bool stay) {
 }
 
 void WorkspaceView::_mostrarTareaElegida(bool stay) {
-    if (!stay && _mobileLevel != 2) _navigateToMobileLevel(2);
+    if (!stay && navegacion_->mobileLevel() != 2) navegacion_->_navigateToMobileLevel(2);
 }
 
 int WorkspaceView::_misAbiertas() {
@@ -217,7 +217,7 @@ bool WorkspaceView::mostrarTableroDelGrupo() {
 // ---- Panoramic mode ----
 
 bool WorkspaceView::_hayTableroALaVista() const {
-    return hayTableroALaVista(_workspaceSection, estado_->showBoard(), chatActivoEsGrupo(*_controller));
+    return hayTableroALaVista(navegacion_->workspaceSection(), estado_->showBoard(), chatActivoEsGrupo(*_controller));
 }
 
 bool WorkspaceView::panoramicoEnEfecto() const {

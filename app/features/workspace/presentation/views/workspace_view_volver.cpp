@@ -15,7 +15,7 @@ namespace tolvan {
 
 QWidget* WorkspaceView::paginaDelGesto() {
     if (disposed_ || disposicion_ != Disposicion::angosta) return nullptr;
-    switch (_mobileLevel) {
+    switch (navegacion_->mobileLevel()) {
         case 0:
             return columnaLista_;
         case 1:
@@ -35,14 +35,16 @@ bool WorkspaceView::puedeVolverDeslizandoAhora() {
 
 std::optional<std::function<void()>> WorkspaceView::alternativaDelGesto() {
     // On the chat page a swipe clears a selection instead of leaving the chat.
-    if (disposicion_ != Disposicion::angosta || _mobileLevel != 1 || !_controller->seleccion.activa())
+    if (disposicion_ != Disposicion::angosta || navegacion_->mobileLevel() != 1 || !_controller->seleccion.activa())
         return std::nullopt;
     return [this] { _controller->seleccion.limpiar(); };
 }
 
 QWidget* WorkspaceView::mostrarDebajoDelGesto() {
     QWidget* arriba = paginaDelGesto();
-    QWidget* debajo = _mobileLevel == 1 ? columnaLista_ : _mobileLevel == 2 ? centro_ : nullptr;
+    QWidget* debajo = navegacion_->mobileLevel() == 1   ? columnaLista_
+                      : navegacion_->mobileLevel() == 2 ? centro_
+                                                        : nullptr;
     if (!arriba || !debajo) return nullptr;
     debajo->setGeometry(arriba->geometry());
     debajo->stackUnder(arriba);
@@ -52,18 +54,18 @@ QWidget* WorkspaceView::mostrarDebajoDelGesto() {
 
 void WorkspaceView::volverDeslizando() {
     // The page under the finger is already in place: the level changes without a slide.
-    switch (_mobileLevel) {
+    switch (navegacion_->mobileLevel()) {
         case 0:
             _cerrarPanelDeInicio();
             break;
         case 1:
             nivelMostrado_ = 0;
-            _navigateToMobileLevel(0);
+            navegacion_->_navigateToMobileLevel(0);
             break;
         default:
             if (estado_->rightPanelMode() == QLatin1String("info")) estado_->closeWorkspaceInfo();
             nivelMostrado_ = 1;
-            _navigateToMobileLevel(1);
+            navegacion_->_navigateToMobileLevel(1);
             break;
     }
     reconstruir();
