@@ -42,7 +42,7 @@ protected:
     void volverAlFrente(bool silenciado) {
         ASSERT_EQ(server.post(QStringLiteral("/api/chats/1/mute"), Json{{"muted", silenciado}}, session.token).status,
                   200);
-        vista->_alCambiarCicloDeVida(Qt::ApplicationActive);
+        vista->alCambiarCicloDeVida(Qt::ApplicationActive);
         ASSERT_TRUE(waitUntil([&] {
             const auto fila = enLaLista(QStringLiteral("1"));
             return fila && fila->isMuted.value_or(false) == silenciado;
@@ -221,7 +221,7 @@ TEST_F(AccionesDelMenu, UnFijadoHechoMientrasLaListaSeRecargaSigueFijado) {
     };
     ASSERT_FALSE(silenciado());
     ASSERT_EQ(server.delayNext(QStringLiteral("/api/chats"), 1500).status, 200);
-    vista->_alCambiarCicloDeVida(Qt::ApplicationActive);
+    vista->alCambiarCicloDeVida(Qt::ApplicationActive);
 
     fijarPorSieteDias(id);
     ASSERT_TRUE(waitUntil([&] { return fijadoEnElServidor().value("messageId", "") == id.toStdString(); }, 10000));

@@ -63,15 +63,15 @@ TEST_F(CicloDeVida, AlIrseMandaLosLeidosDebidosYFueraDeFocoNoHaceNada) {
     frame(nuevo("a", msg("x2", 1001)));
     const int antes = servidor->cuantas("markRead");
 
-    vista->_alCambiarCicloDeVida(Qt::ApplicationInactive);
+    vista->alCambiarCicloDeVida(Qt::ApplicationInactive);
     EXPECT_EQ(servidor->cuantas("markRead"), antes);
     EXPECT_TRUE(c->enPrimerPlano());
 
-    vista->_alCambiarCicloDeVida(Qt::ApplicationHidden);
+    vista->alCambiarCicloDeVida(Qt::ApplicationHidden);
     EXPECT_EQ(servidor->cuantas("markRead"), antes + 1);
     EXPECT_FALSE(c->enPrimerPlano());
     // Nothing more is owed.
-    vista->_alCambiarCicloDeVida(Qt::ApplicationSuspended);
+    vista->alCambiarCicloDeVida(Qt::ApplicationSuspended);
     EXPECT_EQ(servidor->cuantas("markRead"), antes + 1);
 }
 
@@ -82,13 +82,13 @@ TEST_F(CicloDeVida, AlVolverRecargaYRetiraLosAvisosDeLoLeido) {
     avisoDe("a");
     avisoDe("b");
     ASSERT_EQ(notificador->chatsMostrados().size(), 2);
-    vista->_alCambiarCicloDeVida(Qt::ApplicationHidden);
+    vista->alCambiarCicloDeVida(Qt::ApplicationHidden);
 
     // Chat a was read on another device while the program was away.
     servidor->chats = {Json{{"id", "a"}, {"name", "A"}, {"unreadCount", 0}},
                        Json{{"id", "b"}, {"name", "B"}, {"unreadCount", 1}}};
     const int recargas = servidor->cuantas("fetchChats");
-    vista->_alCambiarCicloDeVida(Qt::ApplicationActive);
+    vista->alCambiarCicloDeVida(Qt::ApplicationActive);
     ASSERT_TRUE(waitUntil([&] { return !notificador->chatsMostrados().contains("a"); }, 3000));
     EXPECT_EQ(servidor->cuantas("fetchChats"), recargas + 1);
     EXPECT_TRUE(c->enPrimerPlano());

@@ -84,7 +84,7 @@ QCoro::Task<bool> WorkspaceView::salirDeVisita(QString equipoId) { return mobile
 
 void WorkspaceView::_setUp() {
     WorkspaceController& c = *_controller;
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &WorkspaceView::_alCambiarCicloDeVida);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &WorkspaceView::alCambiarCicloDeVida);
     connect(&_panoramico, &AvisoDeValor::cambiado, this, &WorkspaceView::_alCambiarPanoramico);
     _restoreNavigationWidth();
     _restaurarAnchoListaChats();

@@ -152,7 +152,7 @@ public:
     // ---- The application's lifecycle (workspace_view_ciclo.cpp) ----
     // Back in front: refreshes the list (server mode) and withdraws read chats'
     // notifications; hidden or suspended: sends the owed read marks at once.
-    void _alCambiarCicloDeVida(Qt::ApplicationState estado);
+    void alCambiarCicloDeVida(Qt::ApplicationState estado);
 
     // The emoji chooser (a 340 px sheet) to react to a message (workspace_view_feed.cpp).
     void _elegirReaccion(const QString& messageId);
@@ -396,13 +396,27 @@ private:
 public:
     // The key of the board title the picker drops from.
     static constexpr const char* kTituloDelTableroKey = "titulo-del-tablero";
-    // Opens the board picker and goes to the chosen board.
-    QCoro::Task<void> _abrirSelectorDeTableros();
     // Goes to a board: none is the user's own board (section 1).
     void _irATablero(const std::optional<QString>& id);
     // Shows a group's board: records it as recent, opens the group's chat, switches the
     // board on (wide) or goes to level 2 (narrow). Nothing for an unknown or direct chat.
     void _abrirTableroDeGrupo(const QString& id);
+    // A group's board for showing inside My board: a spinner until that chat is the active
+    // one (it is opened after the next frame), then the group's board without a back action.
+    QWidget* _tableroDeGrupoEnMiTablero(const QString& chatId, QWidget* titulo);
+    // A task of My board opened as its group shows it: lent to its chat first when that
+    // chat's list does not hold it; false when it could not be lent.
+    QCoro::Task<bool> _abrirTareaComoEnElGrupo(MobileTask task);
+    DesktopWorkspaceOverview* resumen() const { return resumen_; }
+    ValorObservable<std::optional<QString>>& tableroElegido() { return _tableroElegido; }
+    // Opens the task made from the active chat's message with that id: its page when the task
+    // has an id, else the task in the details panel; an error toast when the active chat
+    // holds no such task.
+    void _abrirHitoDeMensaje(const QString& messageId);
+
+private:
+    // Opens the board picker and goes to the chosen board.
+    QCoro::Task<void> _abrirSelectorDeTableros();
     // The open chat's new task: the message-to-task sheet for it.
     void _nuevaTareaParaUnGrupo();
     // A new task from My board in the given state: the personal board or a group with
@@ -415,13 +429,7 @@ public:
     // A tap on a task of My board's views: `_openTask`, as in its group or its page.
     void abrirTareaDeMiTablero(const QString& taskId);
     // A state's page of My board, pushed over the screen.
-    void _abrirPaginaDeEstado(TaskWorkflow estado);
-    // A group's board for showing inside My board: a spinner until that chat is the active
-    // one (it is opened after the next frame), then the group's board without a back action.
-    QWidget* _tableroDeGrupoEnMiTablero(const QString& chatId, QWidget* titulo);
-    // A task of My board opened as its group shows it: lent to its chat first when that
-    // chat's list does not hold it; false when it could not be lent.
-    QCoro::Task<bool> _abrirTareaComoEnElGrupo(MobileTask task);
+    void abrirPaginaDeEstado(TaskWorkflow estado);
     // The group task's details over its chat (made the active one for them): however they
     // close, the chat active before comes back (closed again when none was open) and a lent
     // task is returned; then the sections reload.
@@ -430,23 +438,16 @@ public:
     QCoro::Task<void> _mostrarDetalleDeGrupo(QString chatId, QString taskId, bool prestada = false,
                                              std::optional<QString> mensajeDeOrigen = std::nullopt,
                                              bool conIrAlChat = false);
-    DesktopWorkspaceOverview* resumen() const { return resumen_; }
-    ValorObservable<std::optional<QString>>& tableroElegido() { return _tableroElegido; }
     // A tap on a line of the trail of tasks under a message.
-    void _abrirTareaCreada(const QString& messageId, const QString& tareaId);
-    // Opens the task made from the active chat's message with that id: its page when the task
-    // has an id, else the task in the details panel; an error toast when the active chat
-    // holds no such task.
-    void _abrirHitoDeMensaje(const QString& messageId);
+    void tocarTareaCreada(const QString& messageId, const QString& tareaId);
     // The active chat's task at that place becomes the one whose details show; `stay` also
     // shows the wide layout's right panel, otherwise the narrow layout goes to level 2.
     void _selectMilestone(int index, bool stay);
     // After a task was chosen for the details: the narrow layout goes to level 2 unless `stay`.
-    void _mostrarTareaElegida(bool stay);
+    void mostrarTareaElegida(bool stay);
     // The user's own tasks that are not done.
     int _misAbiertas();
 
-private:
     // The open chat pane's questions to the screen.
     bool enSeccionDeChats() const override;
     bool enDisposicionAncha() const override;
@@ -462,16 +463,16 @@ public:
     // `_panoramico`: the board takes the whole width while it shows on the wide layout; the
     // board's own button switches it on, Escape and the screen's rules switch it off.
     ValorObservable<bool>& panoramico() { return _panoramico; }
-    // `_hayTableroALaVista`: my board, or a group's board in the chats section.
-    bool _hayTableroALaVista() const;
     // The panoramic board shows: the rail and the chat list are folded away.
     bool panoramicoEnEfecto() const;
-    PanelPlegable& plegableDelRiel() const { return *plegableRiel_; }
     PanelPlegable& plegableDeLaLista() const { return *plegableLista_; }
     // The group's board while it shows, else null.
     MilestoneBoardView* tableroDelGrupo() const { return tableroDelGrupo_; }
 
 private:
+    // `_hayTableroALaVista`: my board, or a group's board in the chats section.
+    bool _hayTableroALaVista() const;
+    PanelPlegable& plegableDelRiel() const { return *plegableRiel_; }
     void construirTableroDelGrupo();
     // The slot shows the open group's board in place of the chat (wide layout); the board and
     // its view-model exist only while it shows.

@@ -14,7 +14,7 @@ namespace tolvan {
 
 DesktopNotifier* WorkspaceView::notificador() const { return notificador_ ? notificador_ : notificadorDeEscritorio(); }
 
-void WorkspaceView::_alCambiarCicloDeVida(Qt::ApplicationState estado) {
+void WorkspaceView::alCambiarCicloDeVida(Qt::ApplicationState estado) {
     if (disposed_ || !_controller) return;
     switch (estado) {
         case Qt::ApplicationActive:

@@ -49,7 +49,7 @@ void WorkspaceView::conectarFeed() {
                 if (accion == QLatin1String(kAccionAbrirFoto)) _abrirFoto(id);
                 if (accion == QLatin1String(kAccionAbrirVideo)) _abrirVideo(id);
                 if (accion == QLatin1String(kAccionAbrirSticker)) _abrirSticker(id);
-                if (accion == QLatin1String(kAccionAbrirTareaCreada)) _abrirTareaCreada(id, dato);
+                if (accion == QLatin1String(kAccionAbrirTareaCreada)) tocarTareaCreada(id, dato);
             });
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
     // Taps on voice notes, file cards and contact cards; playback repaints only its rows.
@@ -72,7 +72,7 @@ void WorkspaceView::conectarFeed() {
     });
 }
 
-void WorkspaceView::_abrirTareaCreada(const QString& messageId, const QString& tareaId) {
+void WorkspaceView::tocarTareaCreada(const QString& messageId, const QString& tareaId) {
     // The tasks as the feed read them from the message for its lines.
     const std::vector<TareaCreada> tareas =
         panelDelChat_->feed()->tareasCreadas(panelDelChat_->feed()->posicionDe(messageId));

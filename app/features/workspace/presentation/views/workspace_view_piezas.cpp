@@ -218,7 +218,7 @@ void WorkspaceView::construirChat() {
 
 void WorkspaceView::construirPanelDerecho() {
     panelDerecho_ = new PanelDerecho(*_controller, *estado_, *this, *this);
-    connect(panelDerecho_, &PanelDerecho::tareaElegida, this, [this](bool abrir) { _mostrarTareaElegida(abrir); });
+    connect(panelDerecho_, &PanelDerecho::tareaElegida, this, [this](bool abrir) { mostrarTareaElegida(abrir); });
     connect(panelDerecho_, &PanelDerecho::tableroPedido, this,
             [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
     connect(panelDerecho_, &PanelDerecho::atrasPedido, this, [this] { alApretarAtras(); });

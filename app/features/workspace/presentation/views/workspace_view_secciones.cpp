@@ -137,7 +137,7 @@ void WorkspaceView::seguirSecciones() {
 void WorkspaceView::ponerVistasDeMiTablero() {
     auto* vistas = new VistasDeMiTablero(*inicioDeSeccion_->miTablero(), mobile(), OrdenMiTablero::instancia());
     connect(vistas, &VistasDeMiTablero::alAbrir, this, [this](const QString& id) { abrirTareaDeMiTablero(id); });
-    connect(vistas, &VistasDeMiTablero::alPaginaDeEstado, this, &WorkspaceView::_abrirPaginaDeEstado);
+    connect(vistas, &VistasDeMiTablero::alPaginaDeEstado, this, &WorkspaceView::abrirPaginaDeEstado);
     ponerTableroDeEscritorio();
     _panoramico.alCambiar(this, [this](bool) { ponerTableroDeEscritorio(); });
 }
@@ -160,7 +160,7 @@ void WorkspaceView::abrirTareaDeMiTablero(const QString& taskId) {
     auto t = _openTask(this, &mobile(), *task, salidasDeTarea_);
 }
 
-void WorkspaceView::_abrirPaginaDeEstado(TaskWorkflow estado) {
+void WorkspaceView::abrirPaginaDeEstado(TaskWorkflow estado) {
     Navigator* navegador = Navigator::of(this);
     if (!navegador || disposed_) return;
     QPointer<WorkspaceView> yo(this);

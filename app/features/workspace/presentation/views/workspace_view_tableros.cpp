@@ -115,10 +115,10 @@ void WorkspaceView::_abrirHitoDeMensaje(const QString& messageId) {
 }
 
 void WorkspaceView::_selectMilestone(int index, bool stay) {
-    if (elegirTareaDelChatActivo(*estado_, *_controller, index, stay)) _mostrarTareaElegida(stay);
+    if (elegirTareaDelChatActivo(*estado_, *_controller, index, stay)) mostrarTareaElegida(stay);
 }
 
-void WorkspaceView::_mostrarTareaElegida(bool stay) {
+void WorkspaceView::mostrarTareaElegida(bool stay) {
     if (!stay && navegacion_->mobileLevel() != 2) navegacion_->_navigateToMobileLevel(2);
 }
 
