@@ -80,7 +80,7 @@ TEST(DesktopWorkspaceNavigation, CambiosDeAncho) {
         const char* nombre;
         double inicial;
         std::vector<std::pair<Gesto, double>> gestos;
-        double final_;
+        double anchoFinal;
         int confirmados;
     } casos[] = {
         {"arrastre por debajo de 64", 100, {{arrastrar, -30}, {arrastrar, -30}}, 64, 0},
@@ -122,7 +122,7 @@ TEST(DesktopWorkspaceNavigation, CambiosDeAncho) {
                 }
             }
         }
-        EXPECT_EQ(r.riel.ancho(), c.final_) << c.nombre;
+        EXPECT_EQ(r.riel.ancho(), c.anchoFinal) << c.nombre;
         EXPECT_EQ(r.confirmados, c.confirmados) << c.nombre;
     }
 }
