@@ -146,7 +146,11 @@ public:
         e.insert(QStringLiteral("XDG_RUNTIME_DIR"), datos_.filePath(QStringLiteral("run")));
         e.insert(QStringLiteral("XDG_DATA_HOME"), datos_.filePath(QStringLiteral("data")));
         e.insert(QStringLiteral("XDG_CONFIG_HOME"), datos_.filePath(QStringLiteral("config")));
+        // The runtime folder must be the user's alone (0700): Qt falls back to a shared one
+        // otherwise, where a program already running elsewhere would take this start over.
         QDir().mkpath(datos_.filePath(QStringLiteral("run")));
+        QFile::setPermissions(datos_.filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         proceso_.setProcessEnvironment(e);
         proceso_.setProcessChannelMode(QProcess::SeparateChannels);
         proceso_.setStandardErrorFile(QProcess::nullDevice());
