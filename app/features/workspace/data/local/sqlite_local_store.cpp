@@ -20,6 +20,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -137,19 +138,23 @@ struct Outcome<void> {
 // Suspends the calling coroutine while the job runs on the worker thread, then resumes it
 // on the application's event loop with the job's result or exception. The outcome is
 // shared with the job, so nothing on the worker points into the coroutine frame.
+// `co_await` takes a copy of the awaiter: the job is held once, behind a pointer that the
+// copies share, so that what it captured (a batch of message maps) is neither copied on the
+// UI thread when the job is posted nor kept in the frame until the job's caller resumes; it
+// leaves with the job and is freed on the worker.
 template <typename T>
 class JobAwaiter {
 public:
     using Fn = std::function<T(SqliteConnection&)>;
 
     JobAwaiter(SqliteStoreThread& thread, Fn fn)
-        : thread_(&thread), fn_(std::move(fn)), outcome_(std::make_shared<Outcome<T>>()) {}
+        : thread_(&thread), fn_(std::make_shared<Fn>(std::move(fn))), outcome_(std::make_shared<Outcome<T>>()) {}
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> handle) {
         SqliteStoreThread* thread = thread_;
-        thread_->post([fn = std::move(fn_), shared = outcome_, handle, thread](SqliteConnection& c) mutable {
+        thread_->post([fn = std::move(*fn_), shared = outcome_, handle, thread](SqliteConnection& c) mutable {
             // The worker lets go of the outcome before the UI thread can resume, so the
             // result (or exception) is only ever released on the UI thread.
             {
@@ -181,7 +186,7 @@ public:
 
 private:
     SqliteStoreThread* thread_;
-    Fn fn_;
+    std::shared_ptr<Fn> fn_;
     std::shared_ptr<Outcome<T>> outcome_;
 };
 
