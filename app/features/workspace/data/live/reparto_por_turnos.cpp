@@ -29,9 +29,14 @@ void RepartoPorTurnos::vaciar() {
     vaciando_ = true;
     while (!cola_.empty()) {
         if (medir_() - inicioDelTurno_ >= presupuestoMs_) {
+            // Two steps: the loop turn after this one runs what these frames asked for
+            // (the views' updates and paint, the store's writes), and only the turn after
+            // that takes more frames, so that one turn does not hold both.
             siguienteTurno_ = clock_.singleShot(0, [this] {
-                empezarTurno();
-                vaciar();
+                siguienteTurno_ = clock_.singleShot(0, [this] {
+                    empezarTurno();
+                    vaciar();
+                });
             });
             break;
         }

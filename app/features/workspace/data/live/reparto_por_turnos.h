@@ -12,11 +12,13 @@
 namespace tolvan {
 
 // Hands the socket's frames to their handler in arrival order, spending at most a time
-// budget of one loop turn on them: a burst that would take longer waits for the next turns,
-// so the loop keeps painting and answering input under a flood.
+// budget of one loop turn on them: a burst that would take longer waits, so the loop keeps
+// painting and answering input under a flood. What waits is taken up two turns later: the
+// turn in between runs what the handled frames asked for (the views' updates and paint, the
+// store's writes), so that no turn holds both.
 class RepartoPorTurnos {
 public:
-    static constexpr int64_t kPresupuestoMs = 30;
+    static constexpr int64_t kPresupuestoMs = 20;
 
     // `medir` gives the time in milliseconds that the budget is measured on; the clock's
     // when absent. The clock also schedules the later turns.
