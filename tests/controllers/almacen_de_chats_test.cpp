@@ -220,6 +220,12 @@ TEST(AlmacenDeChats, WhatMayHaveChangedIsNamedOncePerPublication) {
     a.publicarCambios();
     a.publicarCambios();
     EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"b", "c"}}));
+    // The chat changed last before a publication is named again when it changes after it.
+    (*a.chat("c"))["name"] = "C2";
+    a.publicarCambios();
+    a.chatEn(2)["unreadCount"] = 2;
+    a.publicarCambios();
+    EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"c"}, {"c"}}));
     EXPECT_TRUE(a.quitar("a"));
     a.publicarCambios();
     EXPECT_EQ(p.tomar(), (std::vector<QStringList>{{"a"}}));

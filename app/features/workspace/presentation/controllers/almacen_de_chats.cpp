@@ -77,10 +77,18 @@ void AlmacenDeChats::nombrar(const QString& chatId) {
     QMetaObject::invokeMethod(this, &AlmacenDeChats::publicarCambios, Qt::QueuedConnection);
 }
 
-void AlmacenDeChats::marcar(const Json& chat) { marcar(idComoTexto(chat)); }
+void AlmacenDeChats::marcar(const Json& chat) {
+    // A new message marks its chat several times over; the chat marked last is known by
+    // its id's bytes, without making the id's text and looking it up again.
+    const std::string* id = idDe(chat);
+    if (id && !id->empty() && *id == ultimoMarcado_) return;
+    marcar(idComoTexto(chat));
+    ultimoMarcado_ = id ? *id : std::string();
+}
 
 void AlmacenDeChats::publicarCambios() {
     publicacionPedida_ = false;
+    ultimoMarcado_.clear();
     if (marcados_.isEmpty()) return;
     const QStringList ids = std::move(marcados_);
     const QSet<QString> enteros = std::move(enteros_);

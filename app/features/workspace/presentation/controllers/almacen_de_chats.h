@@ -156,6 +156,8 @@ private:
     // Of those, the chats marked as a whole, and the tasks marked in the others.
     QSet<QString> enteros_;
     QHash<QString, QStringList> tareasMarcadas_;
+    // The id of the chat last marked whole since the last publication (empty: none).
+    std::string ultimoMarcado_;
     bool publicacionPedida_ = false;
 };
 
