@@ -8,6 +8,7 @@
 #include "support/pantalla_con_servidor.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -164,8 +165,8 @@ TEST_F(PanelConServidor, UnaRafagaMientrasElChatAbreLlegaEnteraYEnOrden) {
     const QString ultimo = QStringLiteral("Mensaje %1 de la ráfaga").arg(enviados);
     ChatFeed* feed = this->feed();
     const auto filas = [feed] { return feed->modelo() ? feed->modelo()->rowCount() : 0; };
-    ASSERT_TRUE(waitUntil([&] { return filas() > 0 && feed->modelo()->mensajeEn(filas() - 1)->text == ultimo; },
-                          30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return filas() > 0 && feed->modelo()->mensajeEn(filas() - 1)->text == ultimo; }, 30000));
     QTest::qWait(200);  // anything still on its way
 
     static const QRegularExpression deLaRafaga(QStringLiteral("^Mensaje (\\d+) de la ráfaga$"));
@@ -191,6 +192,20 @@ TEST_F(PanelConServidor, UnaRafagaMientrasElChatAbreLlegaEnteraYEnOrden) {
     EXPECT_EQ(saltos, 0u);
     // The feed's rows are the chat's, in its order.
     EXPECT_TRUE(feed->ids() == delModelo);
+    // The store was handed the flood in one batch per turn: its newest messages are the
+    // feed's newest, each once and as the feed shows it.
+    QHash<QString, QString> guardados;
+    for (const Json& m : runTask(almacen->loadMessages(QStringLiteral("1"), 200))) {
+        const QString id = QString::fromStdString(m.value("id", std::string()));
+        EXPECT_FALSE(guardados.contains(id)) << "stored twice: " << id.toStdString();
+        guardados.insert(id, QString::fromStdString(m.value("text", std::string())));
+    }
+    ASSERT_EQ(guardados.size(), 200);
+    for (int i = filas() - 200; i < filas(); ++i) {
+        const auto m = feed->modelo()->mensajeEn(i);
+        ASSERT_TRUE(guardados.contains(m->id)) << "not stored: " << m->text.toStdString();
+        EXPECT_EQ(guardados.value(m->id), m->text);
+    }
 }
 
 }  // namespace
