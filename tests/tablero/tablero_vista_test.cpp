@@ -21,12 +21,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -235,6 +238,59 @@ TEST_F(TableroEnPantalla, ElHuecoSeAbreDondeCaeriaYLaColaAgrega) {
     soltarEn(activas->viewport(), QPoint(60, int(ultima->bottom()) + 20));
     EXPECT_EQ(enColumna("status:active"), (QStringList{"a1", "a2", "a3", "p1"}));
     EXPECT_FALSE(activas->lugarAbierto());
+}
+
+// The slots a card opened in the column it left close with it: once the column has fewer
+// cards, a slot still kept at its old place stood past the last card, painted as an open slot
+// that nothing closed.
+TEST_F(TableroEnPantalla, LosHuecosDeLaColumnaQueSeVaciaNoQuedanPintados) {
+    struct Caso {
+        const char* nombre;
+        bool sobreLaCola;  // over the tail of the column left, or over a card's slot
+    };
+    for (const Caso& caso : {Caso{"cola", true}, Caso{"hueco", false}}) {
+        SCOPED_TRACE(caso.nombre);
+        crear();
+        CuerpoDeColumna* pendientes = cuerpo("status:pending");
+        CuerpoDeColumna* destino = cuerpo("label:l2");
+        for (const char* tarjeta : {"p1", "p2"}) {
+            SCOPED_TRACE(tarjeta);
+            levantar("status:pending", tarjeta);
+            const QRectF ultima = *pendientes->cajaDe(enColumna("status:pending").constLast());
+            moverA(pendientes->viewport(), caso.sobreLaCola ? QPoint(60, int(ultima.bottom()) + 20)
+                                                            : centroDe("status:pending", tarjeta) - QPoint(0, 10));
+            ASSERT_TRUE(pendientes->lugarAbierto());
+            moverA(destino->viewport(), QPoint(100, 40));
+            soltarEn(destino->viewport(), QPoint(100, 40));
+            const QStringList quedan = enColumna("status:pending");
+            const int n = int(quedan.size());
+            for (int i = 0; i <= n + 2; ++i)
+                EXPECT_DOUBLE_EQ(pendientes->aperturaDe(i),
+                                 i == n ? CuerpoDeColumna::kColaCerrada : CuerpoDeColumna::kHuecoCerrado)
+                    << "slot " << i << " of " << n;
+            // Nothing in the accent colour outside the cards left.
+            const QColor acento = TolvanColorsX::colors(pendientes).acento;
+            const QImage imagen = pendientes->viewport()->grab().toImage();
+            const double escala = imagen.devicePixelRatio();
+            int enAcento = 0;
+            for (int y = 0; y < imagen.height(); ++y)
+                for (int x = 0; x < imagen.width(); ++x) {
+                    const QPointF punto(x / escala, y / escala);
+                    bool enTarjeta = false;
+                    for (const QString& c : quedan)
+                        if (pendientes->cajaDe(c)->adjusted(-4, -4, 4, 4).contains(punto)) enTarjeta = true;
+                    if (enTarjeta) continue;
+                    const QColor px = imagen.pixelColor(x, y);
+                    if (std::abs(px.red() - acento.red()) + std::abs(px.green() - acento.green()) +
+                            std::abs(px.blue() - acento.blue()) <
+                        60)
+                        ++enAcento;
+                }
+            EXPECT_EQ(enAcento, 0);
+        }
+        EXPECT_TRUE(enColumna("status:pending").isEmpty());
+        TearDown();
+    }
 }
 
 TEST_F(TableroEnPantalla, EscapeCancelaSinMoverNada) {

@@ -239,6 +239,7 @@ private:
     bool corregirALaVista();
     const DisposicionDeTarjeta& disposicionDe(const QString& clave);
     void abrirHueco(std::optional<LugarDeSoltar> lugar);
+    void reubicarHuecos(int n);
     void animar();
     LugarDeSoltar lugarEn(QPoint enLaVista) const;
     void pintarTarjetaEn(QPainter& p, const Fila& f, const TolvanColors& c, std::size_t colores);

@@ -90,6 +90,7 @@ void CuerpoDeColumna::mostrar(const QStringList& tarjetas, bool conChip, const Q
             it = ahora.contains(it.key()) ? std::next(it) : pulsos_.erase(it);
     }
     const bool cambioDeChip = conChip != conChip_;
+    if (tarjetas != tarjetas_) reubicarHuecos(int(tarjetas.size()));
     tarjetas_ = tarjetas;
     conChip_ = conChip;
     if (cambioDeChip) {
@@ -291,6 +292,25 @@ void CuerpoDeColumna::abrirHueco(std::optional<LugarDeSoltar> lugar) {
     sobreCuerpo_ = lugar && lugar->tipo == LugarDeSoltar::Tipo::cuerpo;
     if (!cuadros_.isActive()) cuadros_.start();
     colocar();
+}
+
+void CuerpoDeColumna::reubicarHuecos(int n) {
+    // The slots are kept by their place among the cards, and a slot closing (or closed) at
+    // one place would stand at another once the cards change, or past the last one, where it
+    // paints as an open slot that nothing ever closes. Only the slot the pointer is over is
+    // kept, at its place among the new cards, already open.
+    aperturas_.clear();
+    if (!lugar_) return;
+    if (n == 0)
+        lugar_ = LugarDeSoltar{};  // an empty column takes a card on its body
+    else if (lugar_->tipo == LugarDeSoltar::Tipo::cuerpo ||
+             (lugar_->tipo == LugarDeSoltar::Tipo::antesDe && lugar_->indice >= n))
+        lugar_ = {LugarDeSoltar::Tipo::cola, -1};
+    sobreCuerpo_ = lugar_->tipo == LugarDeSoltar::Tipo::cuerpo;
+    if (sobreCuerpo_) return;
+    const int indice = lugar_->tipo == LugarDeSoltar::Tipo::cola ? n : lugar_->indice;
+    const double abierto = indice == n ? kColaAbierta : kHuecoAbierto;
+    aperturas_[indice] = {abierto, abierto, anfitrion_.reloj().now()};
 }
 
 LugarDeSoltar CuerpoDeColumna::lugarEn(QPoint enLaVista) const {
