@@ -24,8 +24,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tolvan::test {
@@ -258,6 +260,52 @@ TEST(UbicacionEnPantalla, StateAndColumnLineInItsColours) {
             ASSERT_NE(linea.columna(), nullptr) << caso.que;
             EXPECT_EQ(linea.columna()->text(), QString::fromUtf8(caso.columna)) << caso.que;
         }
+    }
+}
+
+// Shown in a window: with room every text of the line is as wide as its words (the state
+// names once took no width at all and only the icons showed); squeezed, the line shrinks
+// to its box instead of pushing it wider.
+TEST(UbicacionEnPantalla, TheTextsShowWholeWithRoomAndShrinkWithout) {
+    const ColumnaDeTarea revision{QStringLiteral("c1"), QStringLiteral("Esperando respuesta del cliente"),
+                                  TaskWorkflow::active, false, QStringLiteral("Equipo Producto")};
+    const UbicacionDeTarea u = ubicacion(TaskWorkflow::active, revision);
+    auto enteros = [](QWidget& w, const char* que) {
+        const auto textos = w.findChildren<QLabel*>();
+        int conTexto = 0;
+        for (QLabel* l : textos) {
+            if (l->text().isEmpty()) continue;
+            ++conTexto;
+            EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text()))
+                << que << ": " << l->text().toStdString();
+            EXPECT_TRUE(l->isVisible()) << que;
+        }
+        EXPECT_GE(conTexto, 2) << que;
+    };
+    const struct {
+        const char* que;
+        std::function<QWidget*(QWidget*)> hacer;
+    } casos[] = {
+        {"the three steps", [&](QWidget* p) { return new LineaDeEstados(u, true, p); }},
+        {"state and column, compact",
+         [&](QWidget* p) {
+             return new EstadoYColumna({u, true, true, std::nullopt}, p);
+         }},
+        {"state and column",
+         [&](QWidget* p) {
+             return new EstadoYColumna({u, true, false, std::nullopt}, p);
+         }},
+    };
+    for (const auto& caso : casos) {
+        QWidget ventana;
+        auto* v = new QVBoxLayout(&ventana);
+        QWidget* linea = caso.hacer(&ventana);
+        v->addWidget(linea);
+        ventana.resize(900, 120);
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+        enteros(*linea, caso.que);
+        EXPECT_LE(linea->minimumSizeHint().width(), 160) << caso.que;
     }
 }
 

@@ -29,8 +29,24 @@ GlifoDeTablero glifoDeUbicacion(const UbicacionDeTarea& u) {
 
 namespace {
 
+// One line of text that takes its text's width when there is room and, squeezed, shrinks
+// to nothing with an ellipsis, so a long name never pushes its row wider.
+class LineaConPuntos : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRect r = contentsRect();
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 QLabel* texto(QWidget* parent, const QString& t, const QString& clave, double px, int peso, const QColor& color) {
-    auto* l = new QLabel(parent);
+    auto* l = new LineaConPuntos(parent);
     l->setObjectName(clave);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
@@ -42,7 +58,6 @@ QLabel* texto(QWidget* parent, const QString& t, const QString& clave, double px
     l->setPalette(pal);
     l->setText(t);
     l->setMinimumWidth(0);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setToolTip(t);
     return l;
 }
