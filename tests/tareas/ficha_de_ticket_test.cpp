@@ -128,6 +128,12 @@ TEST(FichaDeTicket, ElCreadorLaCreadaYElEquipoEnLaPagina) {
         {std::nullopt, QStringLiteral("desde un mensaje del chat"), QString(), QString(), QStringLiteral("Hecho"), 600,
          "Desde un mensaje del chat", "Columna Hecho"},
         {std::nullopt, QString(), QString(), QString(), QString(), 1200, nullptr, nullptr},
+        // Wrapped over three lines on a phone: the row is as tall as all of them.
+        {std::nullopt, QString(), QString(), QStringLiteral("Workspace Alpha"), QStringLiteral("Bloqueadas"), 420,
+         nullptr, "Workspace Alpha · columna Bloqueadas"},
+        {std::nullopt, QString(), QString(), QStringLiteral("Equipo de Infraestructura y Operaciones"),
+         QStringLiteral("Esperando respuesta del cliente"), 420, nullptr,
+         "Equipo de Infraestructura y Operaciones · columna Esperando respuesta del cliente"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.ancho);
@@ -160,7 +166,9 @@ TEST(FichaDeTicket, ElCreadorLaCreadaYElEquipoEnLaPagina) {
             QTextDocument d;
             d.setHtml(equipo->text());
             EXPECT_EQ(d.toPlainText(), QString::fromUtf8(caso.equipo));
-            EXPECT_TRUE(equipo->text().contains(QStringLiteral("<b>Hecho</b>")));
+            EXPECT_TRUE(equipo->text().contains(QStringLiteral("<b>") + caso.columna + QStringLiteral("</b>")));
+            EXPECT_GE(equipo->height(), equipo->heightForWidth(equipo->width()));
+            EXPECT_GE(equipo->width(), 100);
         } else {
             EXPECT_EQ(equipo, nullptr);
         }

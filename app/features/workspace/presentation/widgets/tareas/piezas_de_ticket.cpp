@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -109,7 +110,11 @@ FilaDeDatoDeTicket::FilaDeDatoDeTicket(NombreDeIcono icono, const QString& etiqu
     fila->addWidget(rotulo, 0, Qt::AlignVCenter);
     valor->setParent(this);
     colorearValor(valor, vencida ? vencidaColor : c.texto, vencida ? 700 : 500);
-    fila->addWidget(valor, 1, Qt::AlignVCenter | Qt::AlignLeft);
+    // A text that wraps takes the row's whole width: set at the left at its own preferred
+    // width, it wrapped narrower than the width its height was worked out for, and its last
+    // lines were cut off.
+    const auto* texto = qobject_cast<QLabel*>(valor);
+    fila->addWidget(valor, 1, texto && texto->wordWrap() ? Qt::AlignVCenter : Qt::AlignVCenter | Qt::AlignLeft);
 }
 
 void FilaDeDatoDeTicket::paintEvent(QPaintEvent*) {
