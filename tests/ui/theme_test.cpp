@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QListWidget>
 #include <QMenu>
 #include <QLineEdit>
@@ -379,6 +380,11 @@ TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
     button->setGeometry(10, 10, 200, 44);
     auto* field = new QLineEdit(&page);
     field->setGeometry(10, 64, 200, 44);
+    // A divider line: in the divider colour, not the frame's dark text-coloured line.
+    auto* divider = new QFrame(&page);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setProperty("estilo", QStringLiteral("divisor"));
+    divider->setGeometry(10, 114, 200, 1);
     page.show();
     const QImage shot = page.grab().toImage();
     qInstallMessageHandler(previous);
@@ -395,6 +401,8 @@ TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
     EXPECT_TRUE(near(at(110, 32), c.acento)) << at(110, 32).name().toStdString();
     EXPECT_TRUE(near(at(110, 86), c.superficie)) << at(110, 86).name().toStdString();
     EXPECT_TRUE(near(at(240, 110), c.fondo)) << at(240, 110).name().toStdString();
+    EXPECT_TRUE(near(at(110, 114), c.divisor)) << at(110, 114).name().toStdString();
+    EXPECT_EQ(divider->maximumHeight(), 1);
     EXPECT_GE(button->sizeHint().height(), 44);
 }
 

@@ -31,6 +31,7 @@ enum class EstiloDeTexto {
 //   QPushButton  "relleno" (filled, accent), "contorno" (outlined), "texto" (text button)
 //   QToolButton  "icono" (round icon button, 44×44)
 //   QLabel       "secundario" (secondary text), "error" (danger colour)
+//   QFrame       "divisor" (a 1-pixel line in the divider colour)
 class AppTheme {
 public:
     static AppTheme light();
