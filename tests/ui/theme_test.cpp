@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QRegion>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -404,6 +406,42 @@ TEST_P(ThemeRendering, StockControlsTakeThePaletteSlots) {
     EXPECT_TRUE(near(at(110, 114), c.divisor)) << at(110, 114).name().toStdString();
     EXPECT_EQ(divider->maximumHeight(), 1);
     EXPECT_GE(button->sizeHint().height(), 44);
+}
+
+// A text field at the size its own hint gives, focused or not, is a pill: its corners show the
+// page behind it. Shorter than twice its corner radius, its corners were drawn square.
+TEST_P(ThemeRendering, AFieldAtItsOwnHeightIsRounded) {
+    const AppTheme theme = GetParam() == 0   ? AppTheme::light()
+                           : GetParam() == 1 ? AppTheme::dark()
+                                             : AppTheme::altoContraste();
+    theme.aplicar(*qApp);
+    for (bool enfocado : {false, true}) {
+        SCOPED_TRACE(enfocado);
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto* v = new QVBoxLayout(&page);
+        v->setContentsMargins(10, 10, 10, 10);
+        auto* field = new QLineEdit(&page);
+        field->setPlaceholderText(QStringLiteral("¿Cómo se va a llamar este acceso?"));
+        v->addWidget(field);
+        v->addStretch(1);
+        page.resize(300, 120);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        if (enfocado) {
+            QApplication::setActiveWindow(&page);
+            field->setFocus();
+            QApplication::processEvents();
+        }
+        EXPECT_GE(field->height(), 44);
+        const QImage shot = page.grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const QPoint esquina = field->geometry().topLeft() + QPoint(1, 1);
+        const QColor px = shot.pixelColor(int(esquina.x() * dpr), int(esquina.y() * dpr));
+        const QColor fondo = page.palette().color(QPalette::Window);
+        EXPECT_LE(qAbs(px.red() - fondo.red()) + qAbs(px.green() - fondo.green()) + qAbs(px.blue() - fondo.blue()), 9)
+            << px.name().toStdString() << " against " << fondo.name().toStdString();
+    }
 }
 
 // A check box and a checkable row of a list draw one box, outlined in the secondary slot, of

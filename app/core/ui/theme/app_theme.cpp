@@ -122,6 +122,9 @@ QString AppTheme::styleSheet() const {
              " border: 1px solid %3; border-radius: 22px; padding: 11px 16px; font-size: 14px;"
              " selection-background-color: %4; selection-color: %2; }\n"
              "QPlainTextEdit, QTextEdit { border-radius: 16px; }\n"
+             // 20 of text between the padding and the outline: 44 in all, so the 22 of
+             // rounding fits (a shorter field drew its corners square).
+             "QLineEdit { min-height: 20px; }\n"
              "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %5;"
              " padding: 10px 15px; }\n")
              .arg(css(c.superficie), texto, divisor, css(withAlpha(c.acento, 0.3)), acento);
@@ -129,7 +132,7 @@ QString AppTheme::styleSheet() const {
     // parts of other controls, not fields of their own.
     s += QStringLiteral(
         "QAbstractSpinBox QLineEdit, QComboBox QLineEdit, QTextBrowser, QTextBrowser:focus {"
-        " border: none; border-radius: 0px; padding: 0px; background: transparent; }\n");
+        " border: none; border-radius: 0px; padding: 0px; min-height: 0px; background: transparent; }\n");
     s += QStringLiteral(
              "QMenu { background: %1; color: %2; border: 1px solid %3; border-radius: 16px;"
              " padding: 6px 0px; }\n"
