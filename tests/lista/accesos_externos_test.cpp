@@ -5,12 +5,14 @@
 
 #include "con_servidor.h"
 
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/lista/hoja_de_accesos_externos.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +86,23 @@ TEST_F(AccesosConServidor, GenerarMuestraElLinkYRevocarPreguntaAntes) {
     ASSERT_TRUE(hoja->generando());
     auto* nombre = en<QLineEdit>("accesos-nombre");
     ASSERT_NE(nombre, nullptr);
+    // "Cancelar" is written in the secondary text colour: the ink of its letters, the pixel
+    // furthest from the button's ground.
+    {
+        auto* cancelar = en<QPushButton>("accesos-cancelar");
+        ASSERT_NE(cancelar, nullptr);
+        const QImage imagen = cancelar->grab().toImage();
+        const QColor fondo = imagen.pixelColor(2, imagen.height() / 2);
+        auto distancia = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        QColor tinta = fondo;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x)
+                if (distancia(imagen.pixelColor(x, y), fondo) > distancia(tinta, fondo))
+                    tinta = imagen.pixelColor(x, y);
+        EXPECT_LE(distancia(tinta, TolvanColorsX::colors(hoja).textoSecundario), 60) << tinta.name().toStdString();
+    }
 
     // A blank name creates nothing.
     nombre->setText(QStringLiteral("   "));

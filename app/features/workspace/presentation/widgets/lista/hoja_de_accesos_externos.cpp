@@ -192,6 +192,8 @@ void ExternalAccessSheet::construirFormulario() {
     auto* fila = new QHBoxLayout;
     auto* cancelar =
         botonDeAccesos(QStringLiteral("Cancelar"), QStringLiteral("accesos-cancelar"), QStringLiteral("texto"), this);
+    cancelar->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; }").arg(TolvanColorsX::colors(this).textoSecundario.name()));
     connect(cancelar, &QPushButton::clicked, this, [this] { setGenerando(false); });
     fila->addWidget(cancelar);
     fila->addStretch(1);
