@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -243,6 +244,32 @@ TEST_F(Equipos, LaVistaAnchaEligeElPrimeroDeLosMiosUnaVezDespuesDelPrimerCuadro)
     EXPECT_TRUE(en(vista, QStringLiteral("equipo-detalle-abierto")));
     en<QAbstractButton>(vista, QStringLiteral("equipo-tarjeta-abierto"))->click();
     EXPECT_EQ(secciones.guion.veces("tareasDeEquipo"), 3);
+}
+
+// The wide view is made again on every change of the teams; the control that held the focus
+// keeps it in the new view (it fell on the window, ringed whole, after "Pedir tarea").
+TEST_F(Equipos, LaVistaAnchaHechaDeNuevoDejaElFocoDondeEstaba) {
+    auto* vista = new EquipoEscritorio(*controller, nullptr, ventana.get());
+    vista->resize(1000, 800);
+    vista->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+    ASSERT_TRUE(waitUntil([&] { return controller->equipoElegido() == QStringLiteral("mio"); }, 2000));
+    QApplication::processEvents();
+    for (const char* nombre : {"equipo-pedir-tarea", "equipo-tarjeta-abierto"}) {
+        SCOPED_TRACE(nombre);
+        QWidget* antes = en(vista, QString::fromLatin1(nombre));
+        ASSERT_NE(antes, nullptr);
+        antes->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), antes);
+        recargarEquipos();
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        EXPECT_NE(foco, antes);
+        EXPECT_EQ(foco->objectName(), QString::fromLatin1(nombre));
+        EXPECT_TRUE(foco->isVisible());
+        EXPECT_TRUE(vista->isAncestorOf(foco));
+    }
 }
 
 TEST_F(Equipos, UnaTarjetaPintaSusPiezasSinPisarseYCadaAvatarDiceDeQuienEs) {

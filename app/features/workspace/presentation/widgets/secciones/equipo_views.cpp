@@ -14,6 +14,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,9 +38,23 @@ QScrollArea* desplazable(const QString& clave, QWidget* parent) {
     return area;
 }
 
+// The name of the control holding the keyboard focus inside `viejo`, if one does.
+QString nombreDelFoco(const QWidget* viejo) {
+    const QWidget* foco = QApplication::focusWidget();
+    return viejo && foco && viejo->isAncestorOf(foco) ? foco->objectName() : QString();
+}
+
+// A view made again keeps the focus on the control of the same name: the old one goes away
+// with the focus, which otherwise fell on the window itself (its ring around all of it).
+void enfocarDeNuevo(QWidget* nuevo, const QString& nombre) {
+    if (nombre.isEmpty()) return;
+    if (QWidget* igual = nuevo->findChild<QWidget*>(nombre)) igual->setFocus(Qt::OtherFocusReason);
+}
+
 // Replaces `viejo` in `raiz` with `nuevo` (the old one goes on a later turn: one of its
 // buttons may be the one being clicked).
 void reemplazar(QVBoxLayout* raiz, QWidget*& viejo, QWidget* nuevo) {
+    const QString foco = nombreDelFoco(viejo);
     if (viejo) {
         viejo->hide();
         viejo->setObjectName(QString());
@@ -48,6 +63,7 @@ void reemplazar(QVBoxLayout* raiz, QWidget*& viejo, QWidget* nuevo) {
     }
     raiz->addWidget(nuevo, 1);
     viejo = nuevo;
+    enfocarDeNuevo(nuevo, foco);
 }
 
 int posicionDe(QWidget* contenido, const QString& clave) {
@@ -320,6 +336,7 @@ void EquipoPagina::reconstruir() {
     const Equipo* equipo = _equipoPorId(controller_.equipos(), equipoId_);
     titulo_->setText(equipo ? equipo->nombre : QStringLiteral("Equipo"));
     QWidget* viejo = cuerpo_->takeWidget();
+    const QString foco = nombreDelFoco(viejo);
     if (viejo) {
         viejo->hide();
         for (QWidget* w : viejo->findChildren<QWidget*>()) w->setObjectName(QString());
@@ -351,6 +368,7 @@ void EquipoPagina::reconstruir() {
     seguirDetalle(detalle);
     cuerpo_->setWidget(detalle);
     cuerpo_->verticalScrollBar()->setValue(posicion);
+    enfocarDeNuevo(detalle, foco);
 }
 
 // ---- EquipoEscritorio ----
