@@ -21,6 +21,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -435,16 +436,33 @@ TEST_F(TableroEnPantalla, SoloLasColumnasDeEtiquetaTienenMenu) {
     EXPECT_EQ(modelo->foto()->etiqueta(QStringLiteral("l1"))->name, QStringLiteral("Revisión"));
 }
 
-TEST_F(TableroEnPantalla, UnaPulsacionLargaAbreMoverA) {
-    crear();
-    QWidget* v = cuerpo("status:pending")->viewport();
-    QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, centroDe("status:pending", "p1"));
-    demo->reloj.advance(600);
-    QCoreApplication::processEvents();
-    QWidget* hoja = ventana->findChild<QWidget*>(QStringLiteral("selector-de-estado"));
-    ASSERT_NE(hoja, nullptr);
-    EXPECT_NE(ventana->findChild<QWidget*>(QStringLiteral("selector-estado-pending")), nullptr);
-    QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, centroDe("status:pending", "p1"));
+// A long press on a card, or on the desktop its right click, opens "Mover a…"; a right click
+// beside the cards opens nothing.
+TEST_F(TableroEnPantalla, UnaPulsacionLargaOUnClicDerechoAbrenMoverA) {
+    for (const bool clicDerecho : {false, true}) {
+        SCOPED_TRACE(clicDerecho);
+        crear();
+        QWidget* v = cuerpo("status:pending")->viewport();
+        const QPoint en = centroDe("status:pending", "p1");
+        if (clicDerecho) {
+            const QPoint debajo(en.x(), int(cuerpo("status:pending")->cajaDe(QStringLiteral("p2"))->bottom()) + 30);
+            QContextMenuEvent alLado(QContextMenuEvent::Mouse, debajo, v->mapToGlobal(debajo));
+            QApplication::sendEvent(v, &alLado);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ventana->findChild<QWidget*>(QStringLiteral("selector-de-estado")), nullptr);
+            QContextMenuEvent sobre(QContextMenuEvent::Mouse, en, v->mapToGlobal(en));
+            QApplication::sendEvent(v, &sobre);
+        } else {
+            QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, en);
+            demo->reloj.advance(600);
+        }
+        QCoreApplication::processEvents();
+        QWidget* hoja = ventana->findChild<QWidget*>(QStringLiteral("selector-de-estado"));
+        ASSERT_NE(hoja, nullptr);
+        EXPECT_NE(ventana->findChild<QWidget*>(QStringLiteral("selector-estado-pending")), nullptr);
+        if (!clicDerecho) QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, en);
+        TearDown();
+    }
 }
 
 TEST_F(TableroEnPantalla, ConElTecladoYParaLosLectores) {

@@ -8,6 +8,7 @@
 #include "features/workspace/presentation/widgets/tableros/imagenes_del_tablero.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -592,6 +593,19 @@ void CuerpoDeColumna::paintEvent(QPaintEvent* event) {
 }
 
 // ---- Pointer and keys ----
+
+void CuerpoDeColumna::contextMenuEvent(QContextMenuEvent* event) {
+    // On the desktop a right click on a card does what a long press does (the menu key is
+    // taken as a key, with the focused card).
+    const auto clave = event->reason() == QContextMenuEvent::Mouse ? tarjetaEn(event->pos()) : std::nullopt;
+    const auto t = clave ? anfitrion_.foto()->tarjeta(*clave) : nullptr;
+    if (!t || t->id.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    anfitrion_.moverTarjetaA(t->id);
+}
 
 void CuerpoDeColumna::mousePressEvent(QMouseEvent* event) {
     const QPoint en = event->position().toPoint();
