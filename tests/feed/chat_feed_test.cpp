@@ -6,6 +6,8 @@
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 
 #include "controller_fixture.h"
+#include "core/ui/theme/app_theme.h"
+#include "core/ui/theme/tolvan_colors.h"
 
 #include <QImage>
 #include <QApplication>
@@ -146,6 +148,34 @@ double altoDeTexto(const QString& texto, const QSet<QString>* abiertos = nullptr
     ctx.base.setPixelSize(14);
     ctx.abiertos = abiertos;
     return PintorDeFila::disponer(ms, 0, plan[0], 800, ctx)->alto;
+}
+
+// A change of theme while the chat is open repaints its bubbles in the new colours (the rows'
+// layouts kept the old ones: light bubbles stayed on the dark wallpaper).
+TEST_F(FeedVirtual, UnCambioDeTemaPintaLasBurbujasConLosColoresNuevos) {
+    AppTheme::light().aplicar(*qApp);
+    abrir(6);
+    auto cuantos = [&](const QColor& color) {
+        QImage lienzo(feed->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        feed->viewport()->render(&lienzo);
+        int n = 0;
+        for (int y = 0; y < lienzo.height(); ++y)
+            for (int x = 0; x < lienzo.width(); ++x)
+                if (lienzo.pixelColor(x, y).rgb() == color.rgb()) ++n;
+        return n;
+    };
+    const TolvanColors claro = TolvanColors::light();
+    ASSERT_GT(cuantos(claro.burbuja), 500);
+    AppTheme::dark().aplicar(*qApp);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cuantos(claro.burbuja), 0);
+    EXPECT_GT(cuantos(TolvanColors::dark().burbuja), 500);
+    // High contrast outlines its bubbles in white, the light bubbles' fill: only its own fill
+    // is counted.
+    AppTheme::altoContraste().aplicar(*qApp);
+    QCoreApplication::processEvents();
+    EXPECT_GT(cuantos(AppTheme::altoContraste().colors().burbuja), 500);
+    AppTheme::light().aplicar(*qApp);
 }
 
 TEST(PintorDeFila, LosSaltosDeLineaSonRenglonesYUnTextoLargoSePliega) {

@@ -502,6 +502,16 @@ void ChatFeed::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
+void ChatFeed::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    // The rows' layouts hold the theme's colours (bubbles, texts, names): a new theme lays
+    // them out again. Their sizes stay.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        disposiciones_.clear();
+        viewport()->update();
+    }
+}
+
 void ChatFeed::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     botonAlFondo_->setGeometry(BotonAlFondo::geometriaEn(viewport()->size()).translated(viewport()->pos()));
