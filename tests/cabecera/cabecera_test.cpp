@@ -7,6 +7,8 @@
 #include "core/net/api_config.h"
 #include "core/ui/controles/avatar_de_grupo.h"
 #include "core/ui/controles/user_avatar.h"
+#include "core/ui/theme/app_theme.h"
+#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toast_view.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
@@ -181,6 +183,25 @@ TEST_F(Cabeceras, LaAnchaDiceQuienEscribeYLaAngostaNo) {
     QCoreApplication::processEvents();
     EXPECT_EQ(subtitulo(ancha), QStringLiteral("Chat directo"));
     EXPECT_FALSE(ancha->findChild<QLabel*>(QStringLiteral("chat-header-subtitulo"))->property("escribiendo").toBool());
+}
+
+// A change of theme colours the subtitle again, in both headers (it kept the old theme's grey).
+TEST_F(Cabeceras, UnCambioDeTemaColoreaDeNuevoElSubtitulo) {
+    AppTheme::light().aplicar(*qApp);
+    abrir("d");
+    for (const bool angosta : {false, true}) {
+        SCOPED_TRACE(angosta);
+        cabecera->setAngosta(angosta);
+        QWidget* enUso = angosta ? static_cast<QWidget*>(cabecera->telefono()) : cabecera->escritorio();
+        auto* sub = enUso->findChild<QLabel*>(QStringLiteral("chat-header-subtitulo"));
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->palette().color(QPalette::WindowText), TolvanColors::light().textoSecundario);
+        AppTheme::dark().aplicar(*qApp);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sub->palette().color(QPalette::WindowText), TolvanColors::dark().textoSecundario);
+        AppTheme::light().aplicar(*qApp);
+        QCoreApplication::processEvents();
+    }
 }
 
 // A group's header shows the team's square; a direct chat's, the person's avatar with its ring.

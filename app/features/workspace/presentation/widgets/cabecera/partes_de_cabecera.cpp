@@ -117,6 +117,15 @@ void TituloDeCabecera::recortar() {
     corte(subtitulo_, subtituloCompleto_);
 }
 
+void TituloDeCabecera::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The subtitle's colour is the theme's: a new theme colours it again.
+    if (event->type() == QEvent::PaletteChange) {
+        const TolvanColors c = TolvanColorsX::colors(this);
+        piezas::colorearTexto(subtitulo_, subtitulo_->property("escribiendo").toBool() ? c.acento : c.textoSecundario);
+    }
+}
+
 void TituloDeCabecera::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     recortar();
