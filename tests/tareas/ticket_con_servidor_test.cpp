@@ -356,7 +356,15 @@ TEST_F(TicketConServidor, LaRespuestaALaPreguntaLlegaAlOtro) {
         5000))
         << tareaEn(*otro->c, pregunta).dump();
     EXPECT_EQ(tareaEn(*otro->c, pregunta)["closed"], true);
-    EXPECT_EQ(tareaEn(*c, pregunta)["answer"]["text"], "La trae Beto");
+    // The answering client's own copy comes with the server's answer, which under load can
+    // come after the other client's live event.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const Json t = tareaEn(*c, pregunta);
+            return t.contains("answer") && t["answer"].value("text", std::string()) == "La trae Beto";
+        },
+        5000))
+        << tareaEn(*c, pregunta).dump();
 }
 
 }  // namespace
