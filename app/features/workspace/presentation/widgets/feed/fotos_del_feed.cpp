@@ -58,8 +58,9 @@ FotosDelFeed::Vista FotosDelFeed::foto(const Message& m, int ancho) {
     return obtener(pedidoDe(m, ancho), claveDeVista(m, ancho), m.id);
 }
 
-FotosDelFeed::Vista FotosDelFeed::sticker(const Message& m) {
-    std::optional<PedidoDeImagen> pedido;
+FotosDelFeed::FuenteDeSticker FotosDelFeed::fuenteDeSticker(const Message& m) {
+    FuenteDeSticker f;
+    f.id = m.id;
     PedidoDeImagen p;
     p.almacen = &MediaCache::iconos();
     p.ancho = 180;
@@ -67,23 +68,28 @@ FotosDelFeed::Vista FotosDelFeed::sticker(const Message& m) {
         p.bytes = *m.bytes;
         p.clave = QStringLiteral("enviando_stk_") + m.id;
         p.url = p.clave;
-        pedido = p;
+        f.pedido = p;
     } else if (m.mediaUrl && !m.mediaUrl->isEmpty()) {
         if (const std::optional<QString> url = ApiConfig::mediaUrl(*m.mediaUrl); url && !url->isEmpty()) {
             p.url = *url;
             p.clave = QStringLiteral("stk_") + *m.mediaUrl;
-            pedido = p;
+            f.pedido = p;
         }
     }
-    if (pedido && StickersAnimados::esAnimable(m.mediaUrl, m.bytes)) {
-        const StickersAnimados::Cuadro c = animados_->cuadro(*pedido);
+    f.animable = f.pedido && StickersAnimados::esAnimable(m.mediaUrl, m.bytes);
+    return f;
+}
+
+FotosDelFeed::Vista FotosDelFeed::sticker(const FuenteDeSticker& fuente) {
+    if (fuente.animable) {
+        const StickersAnimados::Cuadro c = animados_->cuadro(*fuente.pedido);
         Vista v;
         v.imagen = c.imagen;
         v.fallo = c.fallo;
         v.siguienteCuadroEnMs = c.siguienteEnMs;
         return v;
     }
-    return obtener(pedido, pedido ? pedido->clave : QString(), m.id);
+    return obtener(fuente.pedido, fuente.pedido ? fuente.pedido->clave : QString(), fuente.id);
 }
 
 FotosDelFeed::Vista FotosDelFeed::obtener(const std::optional<PedidoDeImagen>& pedido, const QString& clave,

@@ -46,8 +46,17 @@ public:
     };
     // The photo of the message at that decode width (a bucket), started when needed.
     Vista foto(const Message& m, int anchoDeDecodificacion);
+    // Where a sticker's picture comes from (none without bytes or an address that resolves)
+    // and whether it may move: worked out once for a row, not at every frame it paints.
+    struct FuenteDeSticker {
+        std::optional<PedidoDeImagen> pedido;
+        bool animable = false;
+        QString id;
+    };
+    static FuenteDeSticker fuenteDeSticker(const Message& m);
     // The sticker's picture, decoded at 180 px wide; an animated one, its frame now.
-    Vista sticker(const Message& m);
+    Vista sticker(const FuenteDeSticker& fuente);
+    Vista sticker(const Message& m) { return sticker(fuenteDeSticker(m)); }
     // A photo is still fading in.
     bool fundiendo() const;
     StickersAnimados& animados() { return *animados_; }

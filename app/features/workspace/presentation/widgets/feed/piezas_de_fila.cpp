@@ -330,14 +330,15 @@ Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) 
     const QColor tinta = ctx.colores.textoSecundario;
     FotosDelFeed* fotos = ctx.fotos;
     AnimacionesDelFeed* animaciones = ctx.animaciones;
-    Parte parte{QSizeF(lado, lado), false, {}};
+    Parte parte{QSizeF(lado, lado), false, [](QPainter&, const QRectF&) {}};
     if (m.mediaUrl && !m.mediaUrl->isEmpty())
         parte.zonas.push_back({QRectF(0, 0, lado, lado), QString::fromLatin1(kAccionAbrirSticker), m.id});
-    parte.pintar = [=, mensaje = std::make_shared<const Message>(m)](QPainter& p, const QRectF& r) {
+    const bool sinDireccion = !m.bytes && (!m.mediaUrl || m.mediaUrl->isEmpty());
+    if (!fotos || sinDireccion) return parte;
+    parte.pintar = [=, fuente = std::make_shared<const FotosDelFeed::FuenteDeSticker>(
+                           FotosDelFeed::fuenteDeSticker(m))](QPainter& p, const QRectF& r) {
         const QRectF caja(r.topLeft(), QSizeF(lado, lado));
-        const bool sinDireccion = !mensaje->bytes && (!mensaje->mediaUrl || mensaje->mediaUrl->isEmpty());
-        if (!fotos || sinDireccion) return;
-        const FotosDelFeed::Vista v = fotos->sticker(*mensaje);
+        const FotosDelFeed::Vista v = fotos->sticker(*fuente);
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
