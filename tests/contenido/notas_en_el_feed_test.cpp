@@ -161,6 +161,75 @@ TEST_F(NotasEnElFeed, APlayingNoteRepaintsOnlyWhenWhatItShowsMoves) {
     }
 }
 
+// Playing on repaints only the bars the played part crossed and the thumb where it was and
+// where it is, and the time under them only when its second changes; those repaints drawn
+// over the picture before give the picture a paint of the whole list gives.
+TEST_F(NotasEnElFeed, PlayingOnRepaintsOnlyTheCrossedBarsTheThumbAndAChangedTime) {
+    const auto onda = feed->zonaEn(QStringLiteral("v1"), NotaDeVoz::accionOnda());
+    ASSERT_TRUE(onda.has_value());
+    ASSERT_GT(onda->width(), 150);
+    const double px = 1.0 / onda->width();
+    const QRect etiqueta = QRectF(onda->left(), onda->top() + NotaDeVoz::kLado, onda->width(),
+                                  onda->height() - NotaDeVoz::kLado)
+                               .toAlignedRect();
+    QWidget* vista = feed->viewport();
+    const auto foto = [vista] {
+        QImage imagen(vista->size(), QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::magenta);
+        vista->render(&imagen);
+        return imagen;
+    };
+    NotasDelFeed::Reproduccion r;
+    r.sonando = QStringLiteral("v1");
+    r.progreso = 0.3;
+    r.segundos = 12;
+    feed->notas()->fijar(r);
+    clock.advance(1000);  // the button's morph is over
+    QApplication::processEvents();
+    // Its first move repaints the whole waveform: nothing says yet what the row shows.
+    r.progreso += 2 * px;
+    feed->notas()->fijar(r);
+    QApplication::processEvents();
+    struct Caso {
+        const char* nombre;
+        double pixeles;  // how far the played part moves
+        int segundos;
+        bool conHora;  // the time is repainted
+        double anchoMaximo;
+    };
+    const Caso casos[] = {
+        {"a pixel and a half on", 1.5, 12, false, 24},
+        {"three pixels on, into the next bar", 3, 12, false, 30},
+        {"on into the next second", 2, 13, true, 1e9},
+        {"back by forty pixels (a seek)", -40, 13, false, 70},
+    };
+    for (const Caso& caso : casos) {
+        const QImage antes = foto();
+        Pintadas pintadas(vista);
+        r.progreso += caso.pixeles * px;
+        r.segundos = caso.segundos;
+        feed->notas()->fijar(r);
+        QApplication::processEvents();
+        QRegion todo;
+        for (const QRegion& region : pintadas.regiones) todo += region;
+        ASSERT_FALSE(todo.isEmpty()) << caso.nombre;
+        EXPECT_TRUE(onda->toAlignedRect().adjusted(-1, -1, 1, 1).contains(todo.boundingRect())) << caso.nombre;
+        EXPECT_EQ(todo.intersects(etiqueta.adjusted(0, 2, 0, 0)), caso.conHora) << caso.nombre;
+        if (!caso.conHora) {
+            EXPECT_LE(todo.boundingRect().width(), caso.anchoMaximo) << caso.nombre;
+        }
+        // What the screen shows now: the picture before with the repainted parts drawn anew.
+        QImage ahora = antes;
+        for (const QRect& rect : todo) vista->render(&ahora, rect.topLeft(), QRegion(rect));
+        const QImage entera = foto();
+        int distintos = 0;
+        for (int y = onda->toAlignedRect().top(); y <= onda->toAlignedRect().bottom(); ++y)
+            for (int x = onda->toAlignedRect().left(); x <= onda->toAlignedRect().right(); ++x)
+                distintos += ahora.pixel(x, y) != entera.pixel(x, y);
+        EXPECT_EQ(distintos, 0) << caso.nombre;
+    }
+}
+
 // A frame of the waveform paints, inside its zone, what a paint of the whole list paints
 // there: the bubble's plain fill under it and the waveform, without the face or button.
 TEST_F(NotasEnElFeed, AFrameOfTheWaveformPaintsWhatAWholePaintShows) {

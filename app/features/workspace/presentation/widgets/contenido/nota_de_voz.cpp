@@ -110,6 +110,31 @@ std::pair<double, double> NotaDeVoz::pulgar(double ancho, double f, bool arrastr
     return {x, radio};
 }
 
+QRectF NotaDeVoz::cambioEnLaOnda(double ancho, const EstadoDeNota& antes, const EstadoDeNota& ahora) {
+    const auto mostrada = [](const EstadoDeNota& e) { return e.arrastre.value_or(std::clamp(e.progreso, 0.0, 1.0)); };
+    const double fAntes = mostrada(antes);
+    const double fAhora = mostrada(ahora);
+    // The bars and the thumb stand in the waveform's band, centred in the button's height.
+    const double arriba = (kLado - kAltoDeOnda) / 2;
+    QRectF cambio;
+    const std::vector<Barra> eran = barras(ancho, fAntes);
+    const std::vector<Barra> son = barras(ancho, fAhora);
+    for (size_t i = 0; i < son.size(); ++i)
+        if (eran[i].mezcla != son[i].mezcla) cambio |= son[i].rect.translated(0, arriba);
+    const auto [xAntes, radioAntes] = pulgar(ancho, fAntes, antes.arrastre.has_value());
+    const auto [xAhora, radioAhora] = pulgar(ancho, fAhora, ahora.arrastre.has_value());
+    if (xAntes != xAhora || radioAntes != radioAhora) {
+        const double centro = arriba + kAltoDeOnda / 2;
+        cambio |= QRectF(xAntes - radioAntes, centro - radioAntes, 2 * radioAntes, 2 * radioAntes);
+        cambio |= QRectF(xAhora - radioAhora, centro - radioAhora, 2 * radioAhora, 2 * radioAhora);
+    }
+    // The playing note shows its second; any other state its fraction or its length.
+    const bool otraEtiqueta = antes.reproduciendo != ahora.reproduciendo || antes.arrastre != ahora.arrastre ||
+                              (ahora.reproduciendo ? antes.segundos != ahora.segundos : fAntes != fAhora);
+    if (otraEtiqueta) cambio |= QRectF(0, kLado, ancho, kAltoDeEtiqueta);
+    return cambio;
+}
+
 std::array<QPolygonF, 2> NotaDeVoz::formaDelBoton(double morfo, double lado) {
     // In fractions of the side. The triangle (0.3, 0.18) – (0.82, 0.5) – (0.3, 0.82) is cut
     // at x = 0.56: its left half is a four-cornered piece, its right half a triangle whose
@@ -211,17 +236,20 @@ Parte NotaDeVoz::parte(const Entrada& e) {
         const QPointF origen(onda.left(), onda.top() + (kLado - kAltoDeOnda) / 2);
         p.setPen(Qt::NoPen);
         for (const Barra& b : barras(onda.width(), mostrada)) {
-            if (b.rect.width() <= 0) continue;
+            if (b.rect.width() <= 0 || !toca(b.rect.translated(origen))) continue;
             p.setBrush(mezclar(sinTocar, c.acento, b.mezcla));
             p.drawRoundedRect(b.rect.translated(origen), b.rect.width() / 2, b.rect.width() / 2);
         }
         const auto [x, radio] = pulgar(onda.width(), mostrada, estado.arrastre.has_value());
         p.setBrush(c.acento);
         p.drawEllipse(QPointF(origen.x() + x, origen.y() + kAltoDeOnda / 2), radio, radio);
-        p.setFont(chica);
-        p.setPen(c.textoSecundario);
-        p.drawText(QRectF(onda.left(), onda.top() + kLado, onda.width(), kAltoDeEtiqueta),
-                   Qt::AlignLeft | Qt::AlignVCenter, etiqueta(estado, datos.duracion));
+        // A frame of the bars alone leaves the time as it is.
+        const QRectF rectDeEtiqueta(onda.left(), onda.top() + kLado, onda.width(), kAltoDeEtiqueta);
+        if (toca(rectDeEtiqueta)) {
+            p.setFont(chica);
+            p.setPen(c.textoSecundario);
+            p.drawText(rectDeEtiqueta, Qt::AlignLeft | Qt::AlignVCenter, etiqueta(estado, datos.duracion));
+        }
         if (pie) pie->pintar(p, rectPie);
         p.restore();
     };

@@ -82,6 +82,11 @@ struct NotaDeVoz {
     static std::vector<Barra> barras(double ancho, double fraccion);
     // The thumb's centre x and radius.
     static std::pair<double, double> pulgar(double ancho, double fraccion, bool arrastrando);
+    // What shows something else in a waveform zone `ancho` wide (in the zone's coordinates)
+    // once a note's state went from `antes` to `ahora`: the bars whose colour changed, the
+    // thumb where it was and where it is, and the time label when its text may have changed.
+    // Empty when none of them changed.
+    static QRectF cambioEnLaOnda(double ancho, const EstadoDeNota& antes, const EstadoDeNota& ahora);
     // The play/pause icon at a morph value, `lado` px square at the origin: two four-corner
     // shapes, the play triangle's left and right halves at 0 and the two pause bars at 1,
     // each corner moving in a straight line between them.

@@ -603,10 +603,13 @@ std::optional<QRectF> ChatFeed::zonaEn(const QString& id, const QString& accion,
 void ChatFeed::actualizarZonaDeNota(const QString& id, const QString& accion) {
     // A note out of view paints nothing.
     const auto zona = zonaEn(id, accion);
-    if (!zona) return;
+    if (zona) actualizarEnFilaDeNota(id, *zona);
+}
+
+void ChatFeed::actualizarEnFilaDeNota(const QString& id, const QRectF& rect) {
     // A row being swiped is drawn moved to the right.
     const double corrido = deslizar_.horizontal() && deslizar_.id() == id ? deslizar_.desplazamiento() : 0;
-    const QRect r = zona->translated(corrido, 0).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRect r = rect.translated(corrido, 0).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (r.intersects(viewport()->rect())) viewport()->update(r);
 }
 
@@ -617,12 +620,23 @@ void ChatFeed::alAvanzarNota(const QString& id) {
     const double mostrada = e.arrastre.value_or(std::clamp(e.progreso, 0.0, 1.0));
     // Where the played part of the waveform ends (the thumb follows it).
     const double x = mostrada * onda->width();
-    const AvanceMostrado ahora{id, x, e.segundos};
     if (avanceMostrado_ && avanceMostrado_->id == id && avanceMostrado_->segundos == e.segundos &&
         std::abs(avanceMostrado_->x - x) < 1)
         return;
-    avanceMostrado_ = ahora;
-    actualizarZonaDeNota(id, NotaDeVoz::accionOnda());
+    const std::optional<AvanceMostrado> antes =
+        std::exchange(avanceMostrado_, AvanceMostrado{id, x, e.segundos, e.reproduciendo, e.progreso, e.arrastre});
+    if (!antes || antes->id != id) {
+        actualizarEnFilaDeNota(id, *onda);
+        return;
+    }
+    // Only the bars the played part crossed, the thumb and a time that changed.
+    EstadoDeNota mostrado;
+    mostrado.reproduciendo = antes->reproduciendo;
+    mostrado.progreso = antes->progreso;
+    mostrado.segundos = antes->segundos;
+    mostrado.arrastre = antes->arrastre;
+    const QRectF cambio = NotaDeVoz::cambioEnLaOnda(onda->width(), mostrado, e);
+    if (!cambio.isEmpty()) actualizarEnFilaDeNota(id, cambio.translated(onda->topLeft()));
 }
 
 // ---- Double click, menus ----

@@ -134,6 +134,8 @@ public:
     void actualizarFila(const QString& id);
     // Repaints that zone of the note (its play/pause button, its waveform), when in view.
     void actualizarZonaDeNota(const QString& id, const QString& accion);
+    // Repaints that rect (viewport coordinates) of the note's row, where the row is drawn.
+    void actualizarEnFilaDeNota(const QString& id, const QRectF& rect);
     // The playing note moved on: its waveform and time repaint once what they show changes
     // (its played part by a pixel or more, or its time), not at every position the player
     // reports.
@@ -368,11 +370,14 @@ private:
     // The left edge, in viewport coordinates, of the waveform being pressed or dragged.
     std::optional<double> ondaX_;
     // What the playing note's last repaint showed: where its played part ended in its
-    // waveform, and its time.
+    // waveform, its time, and the part of the note's state it was painted from.
     struct AvanceMostrado {
         QString id;
         double x = 0;
         int segundos = 0;
+        bool reproduciendo = false;
+        double progreso = 0;
+        std::optional<double> arrastre;
     };
     std::optional<AvanceMostrado> avanceMostrado_;
     QVariantAnimation* alFinal_ = nullptr;
