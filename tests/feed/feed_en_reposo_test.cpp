@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace tolvan::test {
@@ -180,6 +182,58 @@ TEST_F(FeedEnReposo, AFrameOfTheDotsPaintsWhatAWholePaintShows) {
     EXPECT_EQ(distintos, 0);
     EXPECT_EQ(parte.pixel(puntos.left() - 2, puntos.top()), QColor(Qt::magenta).rgb()) << "nothing around them";
     EXPECT_NE(todo.pixel(puntos.center()), QColor(Qt::magenta).rgb()) << "the bubble is there";
+}
+
+// A frame of the dots alone lies inside their bubble's opaque fill: the wallpaper under the
+// feed is not painted for it, and the frame still shows there what a whole paint shows. A
+// repaint reaching past the bubble's plain part paints the wallpaper.
+TEST_F(FeedEnReposo, AFrameOfTheDotsAloneLeavesTheWallpaperUnderTheirBubbleUnpainted) {
+    for (const bool grupo : {false, true}) {
+        setAnimacionesActivas(true);
+        abrir(30, false);
+        int fondos = 0;
+        feed->setFondo([&fondos](QPainter& p, const QRect& zona) {
+            ++fondos;
+            p.fillRect(zona, QColor(40, 90, 160));
+        });
+        feed->setEsGrupo(grupo);
+        feed->setEscritura(QStringLiteral("Ana"));
+        QSignalSpy cuadros(&feed->animaciones(), &AnimacionesDelFeed::repintar);
+        pintar();
+        clock.advance(AnimacionesDelFeed::kCuadroMs * 4);
+        ASSERT_FALSE(cuadros.isEmpty()) << "the dots asked for their next frame";
+        const QRect puntos = cuadros.last().at(0).value<QRegion>().boundingRect();
+        const QRectF caja = feed->cajaDeEscritura();
+        // The dots rest from here on: every paint shows them alike.
+        setAnimacionesActivas(false);
+        struct Caso {
+            const char* nombre;
+            QRect zona;
+            bool conFondo;
+        };
+        const Caso casos[] = {
+            {"the dots' frame", puntos, false},
+            {"the whole bubble", caja.toAlignedRect(), true},
+            {"across its corner", QRect(caja.toAlignedRect().topLeft() - QPoint(2, 2), QSize(12, 12)), true},
+            {"a row above", QRect(100, static_cast<int>(caja.top()) - 60, 50, 20), true},
+        };
+        QWidget* vista = feed->viewport();
+        QImage todo(vista->size(), QImage::Format_ARGB32_Premultiplied);
+        todo.fill(Qt::magenta);
+        vista->render(&todo);
+        for (const Caso& caso : casos) {
+            fondos = 0;
+            QImage parte(vista->size(), QImage::Format_ARGB32_Premultiplied);
+            parte.fill(Qt::magenta);
+            vista->render(&parte, caso.zona.topLeft(), QRegion(caso.zona));
+            EXPECT_EQ(fondos > 0, caso.conFondo) << caso.nombre << (grupo ? ", in a group" : "");
+            int distintos = 0;
+            for (int y = caso.zona.top(); y <= caso.zona.bottom(); ++y)
+                for (int x = caso.zona.left(); x <= caso.zona.right(); ++x)
+                    distintos += parte.pixel(x, y) != todo.pixel(x, y);
+            EXPECT_EQ(distintos, 0) << caso.nombre << (grupo ? ", in a group" : "");
+        }
+    }
 }
 
 }  // namespace

@@ -389,8 +389,12 @@ void ChatFeed::setFondo(PintorDelFondo pintor) {
 
 void ChatFeed::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    if (fondo_) fondo_(painter, event->rect());
     const TolvanColors colores = TolvanColorsX::colors(this);
+    // A frame of the typing dots alone lies inside their bubble's opaque fill, which hides
+    // the wallpaper there.
+    const bool soloEscritura = escritura_ && !mensajes_.empty() && colores.burbuja.alpha() == 255 &&
+                               dentroDeCaja(QRectF(event->rect()), cajaDeEscritura(), kRadioDeEscritura, 0);
+    if (fondo_ && !soloEscritura) fondo_(painter, event->rect());
     filasPintadas_ = 0;
     ++pinturas_;
     construidos_.clear();

@@ -47,6 +47,8 @@ public:
     static constexpr double kAltoEstimado = 60;
     static constexpr double kEspacioAbajo = 8;
     static constexpr double kEspacioArriba = 16;
+    // The corners of the typing bubble.
+    static constexpr double kRadioDeEscritura = 18;
 
     explicit ChatFeed(QWidget* parent = nullptr);
     ~ChatFeed() override;

@@ -147,7 +147,7 @@ void ChatFeed::pintarEscritura(QPainter& p, const TolvanColors& c, const QRegion
     if (!expuesta.intersects(caja.toAlignedRect().adjusted(-2, -2, 2, 2))) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const double r = 18, rChico = 6;
+    const double r = kRadioDeEscritura, rChico = 6;
     // A frame of the dots alone fills their part of the bubble; its outline is worked out
     // only when its edge is painted.
     if (!rellenarDentroDeCaja(p, caja, r, 0, c.burbuja)) pintarFormaDeEscritura(p, caja, r, rChico, c.burbuja);

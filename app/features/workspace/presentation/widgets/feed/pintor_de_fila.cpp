@@ -330,9 +330,7 @@ bool enCajaRedondeada(QPointF q, const QRectF& caja, double radio) {
 
 }  // namespace
 
-bool rellenarDentroDeCaja(QPainter& p, const QRectF& caja, double radio, double borde, const QColor& fondo) {
-    if (!p.hasClipping()) return false;
-    const QRectF zona = p.clipBoundingRect();
+bool dentroDeCaja(const QRectF& zona, const QRectF& caja, double radio, double borde) {
     if (zona.isEmpty()) return false;
     // A pixel clear of the edge, where antialiasing blends the box into what is under it. The
     // corners' circles keep their centres: the box drawn `margen` smaller.
@@ -341,6 +339,13 @@ bool rellenarDentroDeCaja(QPainter& p, const QRectF& caja, double radio, double 
     const double r = std::max(0.0, radio - margen);
     for (const QPointF esquina : {zona.topLeft(), zona.topRight(), zona.bottomLeft(), zona.bottomRight()})
         if (!enCajaRedondeada(esquina, dentro, r)) return false;
+    return true;
+}
+
+bool rellenarDentroDeCaja(QPainter& p, const QRectF& caja, double radio, double borde, const QColor& fondo) {
+    if (!p.hasClipping()) return false;
+    const QRectF zona = p.clipBoundingRect();
+    if (!dentroDeCaja(zona, caja, radio, borde)) return false;
     p.fillRect(zona, fondo);
     return true;
 }

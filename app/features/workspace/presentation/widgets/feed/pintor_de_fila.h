@@ -96,6 +96,9 @@ struct DisposicionDeFila {
 // with `fondo` and the answer is true; else nothing is painted and the caller draws the
 // whole outline.
 bool rellenarDentroDeCaja(QPainter& p, const QRectF& caja, double radio, double borde, const QColor& fondo);
+// Whether `zona` lies where that box is a plain rectangle: clear of its corners' radius, of a
+// border `borde` wide and of the pixel where antialiasing blends its edge.
+bool dentroDeCaja(const QRectF& zona, const QRectF& caja, double radio, double borde);
 
 class PintorDeFila {
 public:
