@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -379,6 +381,117 @@ TEST_F(Compositor, UnPegadoEnormeEntraCortadoJustoPasadoElLimite) {
     campo()->undo();
     EXPECT_EQ(campo()->toPlainText().size(), 8001);
     QGuiApplication::clipboard()->clear();
+}
+
+
+// Counts the paint events a widget receives and keeps the largest painted rectangle.
+class ContadorDePintadas : public QObject {
+public:
+    explicit ContadorDePintadas(QWidget* w) { w->installEventFilter(this); }
+    int veces = 0;
+    QRect mayor;
+    void reiniciar() {
+        veces = 0;
+        mayor = {};
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++veces;
+            const QRect r = static_cast<QPaintEvent*>(e)->rect();
+            if (r.width() * r.height() > mayor.width() * mayor.height()) mayor = r;
+        }
+        return false;
+    }
+};
+
+TEST_F(Compositor, ElParpadeoDelCaretRepintaSoloElCaret) {
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    escribir(QStringLiteral("hola"));
+    ContadorDePintadas fondo(&area);
+    ContadorDePintadas caja(hijo<QWidget>("compositor.caja"));
+    ContadorDePintadas vista(campo()->viewport());
+    QTest::qWait(20);
+    fondo.reiniciar();
+    caja.reiniciar();
+    vista.reiniciar();
+    // Two blinks of the caret, on and off.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vista.veces >= 2; }, 3000));
+    EXPECT_EQ(caja.veces, 0);
+    EXPECT_EQ(fondo.veces, 0);
+    EXPECT_LE(vista.mayor.width(), 16);
+    EXPECT_LE(vista.mayor.height(), campo()->fontMetrics().height() + 8);
+}
+
+// What the composer looks like with its field painting the box's fill is what it looked
+// like with a see-through field over the box, in every theme and layout, the text short,
+// filling its line to the box's rounded end, or scrolling; over a wallpaper that shows
+// through wherever the box is not.
+struct CasoDeAspecto {
+    const char* nombre;
+    TolvanColors tema;
+    bool angosto;
+    QString texto;
+};
+
+class FondoACuadros : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (int y = 0; y < height(); y += 4)
+            for (int x = 0; x < width(); x += 4)
+                p.fillRect(x, y, 4, 4, (x + y) % 8 ? QColor(0xC0, 0x30, 0x30) : QColor(0x20, 0x90, 0xD0));
+    }
+};
+
+TEST(CompositorSobreElFondo, ElCampoOpacoSeVeComoElCampoTransparente) {
+    const QString lleno(140, QLatin1Char('M'));
+    QString largo = QStringLiteral("1");
+    for (int i = 2; i <= 9; ++i) largo += QStringLiteral("\n") + QString::number(i);
+    const CasoDeAspecto casos[] = {
+        {"claro ancho", TolvanColors::light(), false, QStringLiteral("hola")},
+        {"claro angosto lleno", TolvanColors::light(), true, lleno},
+        {"oscuro ancho lleno", TolvanColors::dark(), false, lleno},
+        {"oscuro angosto largo", TolvanColors::dark(), true, largo},
+        {"contraste ancho largo", TolvanColors::highContrast(), false, largo},
+        {"contraste angosto", TolvanColors::highContrast(), true, QStringLiteral("hola")},
+    };
+    for (const CasoDeAspecto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        FondoACuadros fondo;
+        fondo.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(caso.tema));
+        auto* area = new ChatInputArea(&fondo);
+        auto* capa = new QHBoxLayout(&fondo);
+        capa->setContentsMargins(10, 10, 10, 10);
+        capa->addWidget(area);
+        area->setNarrow(caso.angosto);
+        area->campo()->setPlainText(caso.texto);
+        fondo.resize(caso.angosto ? 420 : 760, 260);
+        fondo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fondo));
+        QTest::qWait(20);
+        QWidget* vista = area->campo()->viewport();
+        auto* respaldo = area->campo()->findChild<QWidget*>(QStringLiteral("compositor.texto.respaldo"));
+        ASSERT_TRUE(respaldo && respaldo->isVisible());
+        const QImage opaco = fondo.grab().toImage();
+        // As the field was: the text over the box.
+        respaldo->hide();
+        const QImage transparente = fondo.grab().toImage();
+        ASSERT_EQ(opaco.size(), transparente.size());
+        int distintos = 0;
+        for (int y = 0; y < opaco.height(); ++y)
+            for (int x = 0; x < opaco.width(); ++x)
+                if (opaco.pixel(x, y) != transparente.pixel(x, y)) {
+                    if (++distintos <= 4) {
+                        const QPoint enLaVista = vista->mapFrom(&fondo, QPoint(x, y));
+                        ADD_FAILURE() << "(" << x << ", " << y << ") en el campo (" << enLaVista.x() << ", "
+                                      << enLaVista.y() << ") de " << vista->width() << "x" << vista->height();
+                    }
+                }
+        EXPECT_EQ(distintos, 0);
+    }
 }
 
 }  // namespace

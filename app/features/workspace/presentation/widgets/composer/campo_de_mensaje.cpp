@@ -1,14 +1,21 @@
 #include "features/workspace/presentation/widgets/composer/campo_de_mensaje.h"
 
+#include "features/workspace/presentation/widgets/composer/piezas_del_compositor.h"
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
 
 #include "core/ui/emoji/resaltador_de_emojis.h"
+#include "core/ui/theme/tolvan_colors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -68,6 +75,75 @@ void CampoDeMensaje::setTextoYCaret(const QString& texto, int caret) {
 }
 
 int CampoDeMensaje::caret() const { return textCursor().position(); }
+
+namespace {
+
+// Under the text, the box's fill where nothing else of the box lies: opaque, so that the
+// box and what lies under it are not painted again under a repaint of the text.
+class RespaldoDelCampo : public QWidget {
+public:
+    RespaldoDelCampo(const CajaDeEntrada* caja, QWidget* parent) : QWidget(parent), caja_(caja) {
+        setObjectName(QStringLiteral("compositor.texto.respaldo"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!caja_) return;
+        QPainter p(this);
+        const QColor relleno = TolvanColorsX::colors(caja_.data()).superficie;
+        for (const QRect& r : event->region()) p.fillRect(r, relleno);
+    }
+
+private:
+    QPointer<const CajaDeEntrada> caja_;
+};
+
+}  // namespace
+
+void CampoDeMensaje::setCajaDetras(CajaDeEntrada* caja) {
+    caja_ = caja;
+    if (!respaldo_) {
+        respaldo_ = new RespaldoDelCampo(caja, this);
+        // Below the viewport, which paints the text over it.
+        respaldo_->lower();
+    }
+    // Whatever moves or resizes the viewport against the box changes the part over its fill.
+    viewport()->installEventFilter(this);
+    installEventFilter(this);
+    for (QWidget* w = parentWidget(); w && caja; w = w->parentWidget()) {
+        w->installEventFilter(this);
+        if (w == caja) break;
+    }
+    ajustarRespaldo();
+}
+
+bool CampoDeMensaje::eventFilter(QObject* objeto, QEvent* evento) {
+    if (respaldo_ && (evento->type() == QEvent::Resize || evento->type() == QEvent::Move)) ajustarRespaldo();
+    return QPlainTextEdit::eventFilter(objeto, evento);
+}
+
+void CampoDeMensaje::ajustarRespaldo() {
+    const QWidget* vista = viewport();
+    QRegion zona;
+    if (caja_ && caja_->isAncestorOf(vista)) {
+        const QPoint origen = vista->mapTo(caja_.data(), QPoint(0, 0));
+        const QPolygon relleno = caja_->soloRelleno().translated(-origen).toFillPolygon().toPolygon();
+        zona = QRegion(relleno, Qt::WindingFill) & vista->rect();
+    }
+    if (zona.isEmpty()) {
+        respaldo_->hide();
+        return;
+    }
+    respaldo_->setGeometry(vista->geometry());
+    if (zona == QRegion(vista->rect())) {
+        if (!respaldo_->mask().isEmpty()) respaldo_->clearMask();
+    } else if (respaldo_->mask() != zona) {
+        respaldo_->setMask(zona);
+    }
+    respaldo_->show();
+}
 
 void CampoDeMensaje::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);

@@ -4,8 +4,11 @@
 // with no frame and no fill of its own.
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace tolvan {
+
+class CajaDeEntrada;
 
 class CampoDeMensaje : public QPlainTextEdit {
     Q_OBJECT
@@ -21,12 +24,19 @@ public:
     void setTextoYCaret(const QString& texto, int caret);
     int caret() const;
 
+    // The box behind the field (an ancestor). Where only the box's fill lies behind the
+    // text, an opaque backing of the field paints that fill, so that a repaint of the text,
+    // as the caret's blink, repaints neither the box nor what lies under the box. At the
+    // box's rounded ends the text stays over the box itself.
+    void setCajaDetras(CajaDeEntrada* caja);
+
 Q_SIGNALS:
     // The field's height changed with its text.
     void altoCambiado(int alto);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     // An image without text on the clipboard is not pasted as text: the composer looks for
     // it itself. Text goes in as plain text, read from the clipboard itself for a paste, and
     // a long one is cut just past the message limit (pegadoQueCabe).
@@ -35,7 +45,11 @@ protected:
 
 private:
     void ajustarAlto();
+    // The backing takes the viewport's place, cut to the part over the box's fill alone.
+    void ajustarRespaldo();
     int alto_ = 0;
+    QPointer<CajaDeEntrada> caja_;
+    QWidget* respaldo_ = nullptr;
     bool desplaza_ = false;
 };
 

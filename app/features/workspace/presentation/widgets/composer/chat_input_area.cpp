@@ -215,6 +215,7 @@ void ChatInputArea::armarFilaDeEntrada() {
     connect(boton_, &BotonRedondo::presionLargaCancelada, this, &ChatInputArea::onCancelRecording);
     fila->addWidget(boton_, 0, Qt::AlignBottom);
     dentro->setContentsMargins(4, 3, 4, 3);
+    campo_->setCajaDetras(caja_);
 }
 
 void ChatInputArea::armarFilaGrabando() {

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace tolvan {
 
 QColor colorTextoSecundario(const QWidget* w) { return TolvanColorsX::colors(w).textoSecundario; }
@@ -149,9 +151,22 @@ void CajaDeEntrada::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(grabando_ ? c.acento : c.divisor, 1));
     p.setBrush(c.superficie);
-    const QRectF caja = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radio = std::min(28.0, caja.height() / 2);
-    p.drawRoundedRect(caja, radio, radio);
+    const double r = radio();
+    p.drawRoundedRect(contorno(), r, r);
+}
+
+QRectF CajaDeEntrada::contorno() const { return QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5); }
+double CajaDeEntrada::radio() const { return std::min(28.0, contorno().height() / 2); }
+
+QPainterPath CajaDeEntrada::soloRelleno() const {
+    // The outline's line is 1 px wide around the outline's path; two more pixels inside it
+    // are clear of its antialiasing and of the rounding of a region made from this path.
+    constexpr double kDentro = 2.0;
+    QPainterPath camino;
+    const double r = radio();
+    if (r <= kDentro) return camino;
+    camino.addRoundedRect(contorno().adjusted(kDentro, kDentro, -kDentro, -kDentro), r - kDentro, r - kDentro);
+    return camino;
 }
 
 // ---- BotonCircular ----

@@ -8,7 +8,9 @@
 #include "features/workspace/presentation/widgets/composer/reglas_del_compositor.h"
 
 #include <QAbstractButton>
+#include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,11 +75,16 @@ public:
     explicit CajaDeEntrada(QWidget* parent = nullptr);
     void setGrabando(bool grabando);
     bool grabando() const { return grabando_; }
+    // The part of the box painted in its fill colour alone, clear of the outline and of its
+    // antialiased edge, in the box's coordinates.
+    QPainterPath soloRelleno() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF contorno() const;
+    double radio() const;
     bool grabando_ = false;
 };
 
