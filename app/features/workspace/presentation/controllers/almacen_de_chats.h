@@ -114,10 +114,12 @@ Q_SIGNALS:
 
 private:
     struct HashDeTexto {
+        // NOLINTNEXTLINE(readability-identifier-naming): the standard's name for lookup by another key type
         using is_transparent = void;
         size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     struct IgualTexto {
+        // NOLINTNEXTLINE(readability-identifier-naming): the standard's name for lookup by another key type
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
     };
