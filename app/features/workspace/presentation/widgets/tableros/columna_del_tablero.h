@@ -266,7 +266,7 @@ private:
     bool conChip_ = false;
     std::vector<Fila> filas_;
     QHash<QString, double> altos_;  // by card key, at the current width
-    QHash<QString, Disposicion> disposiciones_cache_;
+    QHash<QString, Disposicion> disposicionesGuardadas_;
     QHash<QString, Impresion> impresiones_;
     double alto_ = 0;
     double anchoMedido_ = -1;

@@ -73,7 +73,7 @@ double CuerpoDeColumna::anchoDeTarjeta() const { return std::max(40.0, viewport(
 void CuerpoDeColumna::mostrar(const QStringList& tarjetas, bool conChip, const QSet<QString>& cambiadas) {
     for (const QString& c : cambiadas) {
         altos_.remove(c);
-        disposiciones_cache_.remove(c);
+        disposicionesGuardadas_.remove(c);
         impresiones_.remove(c);
     }
     // A card that shows up here plays its moved pulse when its task was just moved.
@@ -96,7 +96,7 @@ void CuerpoDeColumna::mostrar(const QStringList& tarjetas, bool conChip, const Q
     conChip_ = conChip;
     if (cambioDeChip) {
         altos_.clear();
-        disposiciones_cache_.clear();
+        disposicionesGuardadas_.clear();
         impresiones_.clear();
     }
     if (!pulsos_.isEmpty() && !cuadros_.isActive()) cuadros_.start();
@@ -108,7 +108,7 @@ void CuerpoDeColumna::rehacerAlturas() {
     const double ancho = anchoDeTarjeta();
     if (ancho != anchoMedido_) {
         altos_.clear();
-        disposiciones_cache_.clear();
+        disposicionesGuardadas_.clear();
         impresiones_.clear();
         anchoMedido_ = ancho;
     }
@@ -210,13 +210,13 @@ std::optional<QString> CuerpoDeColumna::tarjetaEn(QPoint enLaVista) const {
 
 const DisposicionDeTarjeta& CuerpoDeColumna::disposicionDe(const QString& clave) {
     const auto t = anfitrion_.foto()->tarjeta(clave);
-    auto it = disposiciones_cache_.find(clave);
-    if (it == disposiciones_cache_.end() || it->tarjeta != t) {
+    auto it = disposicionesGuardadas_.find(clave);
+    if (it == disposicionesGuardadas_.end() || it->tarjeta != t) {
         Disposicion nueva;
         nueva.tarjeta = t;
         if (t) nueva.d = disponerTarjeta(t->datos, anchoDeTarjeta(), anfitrion_.fuentes(), conChip_);
         ++disposiciones_;
-        it = disposiciones_cache_.insert(clave, std::move(nueva));
+        it = disposicionesGuardadas_.insert(clave, std::move(nueva));
     }
     return it->d;
 }
@@ -428,8 +428,8 @@ int CuerpoDeColumna::adelantar(int presupuesto) {
             if (f.y + f.alto < arriba || f.y > abajo) continue;
             const auto t = foto->tarjeta(f.clave);
             if (!t) continue;
-            const auto hecha = disposiciones_cache_.constFind(f.clave);
-            bool trabajo = hecha == disposiciones_cache_.cend() || hecha->tarjeta != t;
+            const auto hecha = disposicionesGuardadas_.constFind(f.clave);
+            bool trabajo = hecha == disposicionesGuardadas_.cend() || hecha->tarjeta != t;
             const DisposicionDeTarjeta& d = disposicionDe(f.clave);
             if (!impresionAlDia(f.clave, t, d, colores, dpr)) {
                 EstadoDePintura estado;
