@@ -1,6 +1,8 @@
 #include "controller_fixture.h"
 #include "support/por_dentro.h"
 
+#include <QCoreApplication>
+
 namespace tolvan::test {
 namespace {
 
@@ -58,6 +60,30 @@ TEST_F(ControladorTest, FirstSyncTakesOnePageAndSetsTheContiguousStart) {
     EXPECT_EQ(almacen->cursores.at("a"), 1059);
     EXPECT_TRUE(almacen->sincronizados.count("a"));
     EXPECT_TRUE(c->mensajesCargados().count("a"));
+}
+
+// A load that brings messages names them, and not their chat as a whole: a chat named whole
+// makes its board read every task again (a load, or a check that the chat still exists,
+// looked the chat up with the accessor that marks it changed).
+TEST_F(ControladorTest, ALoadNamesItsMessagesNotItsChatAsAWhole) {
+    conChats({chatA()});
+    servidor->mensajes["a"] = serie("m", 3, 1000);
+    QCoreApplication::processEvents();
+    QStringList nombrados, insertados;
+    QObject::connect(c.get(), &WorkspaceController::chatsCambiados, [&](const QStringList& ids) { nombrados << ids; });
+    QObject::connect(c.get(), &WorkspaceController::mensajesCambiados,
+                     [&](const QString& chatId, const QStringList& insertadas, const QStringList&, const QStringList&) {
+                         if (chatId == QLatin1String("a")) insertados << insertadas;
+                     });
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        runTask(c->loadMessages("a"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(insertados, vez == 0 ? (QStringList{"m0", "m1", "m2"}) : QStringList{});
+        EXPECT_FALSE(nombrados.contains(QStringLiteral("a"))) << nombrados.join(',').toStdString();
+        insertados.clear();
+        nombrados.clear();
+    }
 }
 
 TEST_F(ControladorTest, ShortFirstSyncMeansTheWholeHistoryIsHeld) {

@@ -192,7 +192,7 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
     const std::string clave = chatId.toStdString();
     const auto posicion = _chats.posicionDe(clave);
     if (!posicion) return false;
-    const Json& chat = _chats.chatEn(*posicion);
+    const Json& chat = std::as_const(_chats).chatEn(*posicion);
     CronologiaDelChat& lista = _chats.mensajesEn(*posicion);
 
     // The temporary ids that stored server copies of the page say they replaced, with the
@@ -414,7 +414,7 @@ void WorkspaceController::_conservarFijadosNuevos(JsonList& servidos, const std:
         const auto antes = alPedir.find(*id);
         if (antes != alPedir.end() && antes->second == ahora->second) continue;
         // Pinned or unpinned here after the list was asked for: this copy is the newer one.
-        const Json* local = _chatPorId(*id);
+        const Json* local = std::as_const(*this)._chatPorId(*id);
         const Json* fijado = local ? campo(*local, "pinnedMessage") : nullptr;
         if (fijado && fijado->is_object())
             chat["pinnedMessage"] = *fijado;
@@ -453,7 +453,7 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
     auto store = localStore_;
     auto servidor = servidor_;
     auto muerto = [&] { return vivo.expired() || disposed_; };
-    if (!_chatPorId(chatId)) co_return;
+    if (!std::as_const(*this)._chatPorId(chatId)) co_return;
 
     try {
         JsonList disco = co_await store->loadMessages(chatId, kPaginaDelDisco);
@@ -500,7 +500,7 @@ QCoro::Task<void> WorkspaceController::_cargarMensajes(QString chatId) {
         } else {
             // The store gets its own copy; the page then moves into the timeline.
             auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), inicio);
-            if (_chatPorId(chatId)) {
+            if (std::as_const(*this)._chatPorId(chatId)) {
                 const bool a = _reconciliarPendientes(chatId, tanda);
                 const bool b = _fusionarMensajes(chatId, std::move(tanda), false);
                 if (a || b) notifyListeners();
@@ -584,7 +584,7 @@ QCoro::Task<void> WorkspaceController::_traerNuevos(QString chatId, std::optiona
         JsonList tanda = co_await _pedirDesde(chatId, inicio);
         if (vivo.expired() || disposed_ || tanda.empty()) co_return;
         auto g = _guardarTandaSincronizada(chatId, tanda, masNuevoDe(tanda), std::nullopt);
-        if (!_chatPorId(chatId)) co_return;
+        if (!std::as_const(*this)._chatPorId(chatId)) co_return;
         const bool a = _reconciliarPendientes(chatId, tanda);
         const bool b = _fusionarMensajes(chatId, std::move(tanda), false);
         if (a || b) notifyListeners();
@@ -599,7 +599,7 @@ QCoro::Task<void> WorkspaceController::_recargarRetenidos(QString chatId, int64_
     try {
         co_await store->retrocederCursorDeSync(chatId, t);
     } catch (...) {}
-    if (vivo.expired() || disposed_ || !_chatPorId(chatId)) co_return;
+    if (vivo.expired() || disposed_ || !std::as_const(*this)._chatPorId(chatId)) co_return;
     if (mensajesCargados_.count(chatId)) {
         co_await _traerNuevos(chatId, t);
         if (vivo.expired() || disposed_) co_return;
@@ -615,7 +615,7 @@ QCoro::Task<void> WorkspaceController::_resincronizarTrasReconectar() {
     std::weak_ptr<int> vivo = vida_;
     std::map<QString, std::optional<int64_t>> desde;
     for (size_t i = 0; i < _chats.size(); ++i) {
-        const Json& chat = _chats.chatEn(i);
+        const Json& chat = std::as_const(_chats).chatEn(i);
         const auto id = idDelElemento(chat);
         if (!id) continue;
         if (!mensajesCargados_.count(*id)) {
@@ -627,7 +627,8 @@ QCoro::Task<void> WorkspaceController::_resincronizarTrasReconectar() {
     }
     co_await refreshChats();
     if (vivo.expired() || disposed_) co_return;
-    if (!desde.count(activeChatId_) && _chatPorId(activeChatId_)) auto t = loadMessages(activeChatId_);
+    if (!desde.count(activeChatId_) && std::as_const(*this)._chatPorId(activeChatId_))
+        auto t = loadMessages(activeChatId_);
     std::vector<QString> orden;
     if (desde.count(activeChatId_)) orden.push_back(activeChatId_);
     for (const auto& [id, ts] : desde)
