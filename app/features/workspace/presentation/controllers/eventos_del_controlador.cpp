@@ -34,7 +34,7 @@ bool EventosDelControlador::mensajeNuevo(const EventoEnVivo& e) {
 }
 
 bool EventosDelControlador::mensajeActualizado(const EventoEnVivo& e) {
-    if (!e.chatId() || !e.payloadEsObjeto() || !c_._chatPorId(*e.chatId())) return false;
+    if (!e.chatId() || !e.payloadEsObjeto() || !std::as_const(c_)._chatPorId(*e.chatId())) return false;
     c_._mensajeActualizado(*e.chatId(), e.payload());
     return true;
 }
@@ -152,13 +152,13 @@ bool EventosDelControlador::chatFijado(const EventoEnVivo& e) {
 }
 
 bool EventosDelControlador::mensajeFijado(const EventoEnVivo& e) {
-    if (!e.chatId() || !e.payloadEsObjeto() || !c_._chatPorId(*e.chatId())) return false;
+    if (!e.chatId() || !e.payloadEsObjeto() || !std::as_const(c_)._chatPorId(*e.chatId())) return false;
     c_._ponerMensajeFijado(*e.chatId(), campo(e.payload(), "pinnedMessage"));
     return true;
 }
 
 bool EventosDelControlador::archivoOMarca(const EventoEnVivo& e) {
-    if (!e.chatId() || !e.payloadEsObjeto() || !c_._chatPorId(*e.chatId())) return false;
+    if (!e.chatId() || !e.payloadEsObjeto() || !std::as_const(c_)._chatPorId(*e.chatId())) return false;
     c_._aplicarArchivoOMarcaRemota(e.tipo(), *e.chatId(), e.payload());
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/net/websocket_client.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace tolvan {
 
@@ -21,7 +22,7 @@ public:
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }
     int64_t ahora() const override { return c_.clock_.now(); }
-    const Json* chat(const QString& chatId) const override { return c_._chatPorId(chatId); }
+    const Json* chat(const QString& chatId) const override { return std::as_const(c_)._chatPorId(chatId); }
     std::optional<QString> idDelChatPropio() const override {
         for (const Json& chat : c_._chats.chats())
             if (chat.value("isSelf", Json()) == true && chat.value("id", Json()).is_string())

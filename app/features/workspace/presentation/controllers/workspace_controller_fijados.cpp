@@ -17,6 +17,7 @@
 #include "core/texto_de_error.h"
 
 #include <exception>
+#include <utility>
 
 namespace tolvan {
 
@@ -37,9 +38,9 @@ public:
 
     // FijadosYDestacados.
     int64_t ahora() const override { return c_.clock_.now(); }
-    bool tieneChat(const QString& chatId) const override { return c_._chatPorId(chatId) != nullptr; }
+    bool tieneChat(const QString& chatId) const override { return std::as_const(c_)._chatPorId(chatId) != nullptr; }
     std::optional<Json> fijadoDelChat(const QString& chatId) const override {
-        const Json* chat = c_._chatPorId(chatId);
+        const Json* chat = std::as_const(c_)._chatPorId(chatId);
         if (!chat || !chat->is_object()) return std::nullopt;
         const auto it = chat->find("pinnedMessage");
         if (it == chat->end() || it->is_null()) return std::nullopt;

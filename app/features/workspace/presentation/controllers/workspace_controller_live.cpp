@@ -207,7 +207,7 @@ QCoro::Task<void> WorkspaceController::_refrescarYCargar(QString chatId) {
     std::weak_ptr<int> vivo = vida_;
     co_await refreshChats();
     if (vivo.expired() || disposed_) co_return;
-    if (_chatPorId(chatId)) co_await loadMessages(chatId);
+    if (std::as_const(*this)._chatPorId(chatId)) co_await loadMessages(chatId);
 }
 
 // ---- Updated messages ----

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <utility>
 
 namespace tolvan {
 
@@ -82,7 +83,9 @@ public:
         // Nothing goes to a peer the user blocked: the message fails at once instead.
         if (!bloqueado) c_.envio_->bandeja.enviar(sobre);
     }
-    bool peerBloqueado(const QString& chatId) const override { return peerBloqueadoEn(c_, c_._chatPorId(chatId)); }
+    bool peerBloqueado(const QString& chatId) const override {
+        return peerBloqueadoEn(c_, std::as_const(c_)._chatPorId(chatId));
+    }
     void alVencer(const QString& chatId, const QString& id) override {
         bool marcado = false;
         if (!c_.cambiarMensaje(chatId, id, [&](Json& m) { marcado = marcarSinConfirmar(m); }) || !marcado) return;
