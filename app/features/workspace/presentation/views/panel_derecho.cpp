@@ -59,8 +59,15 @@ PanelDerecho::PanelDerecho(WorkspaceController& controller, EstadoDePantallaPrin
     info->setObjectName(QStringLiteral("panel-derecho-info"));
     barraDerecha_ = construirBarraDerecha(info);
     info->addWidget(barraDerecha_);
-    connect(&controller_, &WorkspaceController::cambiado, info, [this, info] { mostrarInfo(info); });
-    connect(&estado_, &EstadoDePantallaPrincipal::cambiado, info, [this, info] { mostrarInfo(info); });
+    // Tied to the panel, which the screen deletes before the page that holds `info`; the
+    // page's stack is held weakly.
+    const QPointer<QStackedWidget> pila(info);
+    connect(&controller_, &WorkspaceController::cambiado, this, [this, pila] {
+        if (pila) mostrarInfo(pila);
+    });
+    connect(&estado_, &EstadoDePantallaPrincipal::cambiado, this, [this, pila] {
+        if (pila) mostrarInfo(pila);
+    });
     mostrarInfo(info);
     columna->addWidget(info, 1);
 }
