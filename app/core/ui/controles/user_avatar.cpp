@@ -339,6 +339,22 @@ QImage UserAvatar::imagenDeRespaldo(const DatosDeAvatar& datos, const Contexto& 
     const QRgb anillo =
         datos.statusColor ? colores.legible(*datos.statusColor, colores.superficie, 3).rgba() : QRgb(0);
     const qreal dpr = ctx.dpr;
+    const int pixeles = static_cast<int>(std::ceil(2 * datos.radius * dpr));
+    const auto pintar = [&] {
+        QImage imagen(pixeles, pixeles, QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::transparent);
+        imagen.setDevicePixelRatio(dpr);
+        QPainter p(&imagen);
+        // Only a fallback is painted here: the photo, if any, is the caller's.
+        DatosDeAvatar respaldo = datos;
+        respaldo.imageUrl.reset();
+        pintarTodoDe(p, respaldo, ctx, false);
+        p.end();
+        return imagen;
+    };
+    // Without an initial the fallback is its icon on its own colours, which the key does not
+    // hold: painted, not kept.
+    if (vacio(datos.inicial)) return pintar();
     using Clave = std::tuple<double, double, double, bool, QRgb, QRgb, QRgb, QRgb, QString, QString, qreal>;
     static std::map<Clave, QImage> hechas;
     const Clave clave{datos.radius,
@@ -355,17 +371,7 @@ QImage UserAvatar::imagenDeRespaldo(const DatosDeAvatar& datos, const Contexto& 
     if (const auto it = hechas.find(clave); it != hechas.end()) return it->second;
     constexpr size_t kGuardadas = 256;
     if (hechas.size() >= kGuardadas) hechas.clear();
-    const int pixeles = static_cast<int>(std::ceil(2 * datos.radius * dpr));
-    QImage imagen(pixeles, pixeles, QImage::Format_ARGB32_Premultiplied);
-    imagen.fill(Qt::transparent);
-    imagen.setDevicePixelRatio(dpr);
-    QPainter p(&imagen);
-    // Only a fallback is painted here: the photo, if any, is the caller's.
-    DatosDeAvatar respaldo = datos;
-    respaldo.imageUrl.reset();
-    pintarTodoDe(p, respaldo, ctx, false);
-    p.end();
-    return hechas.emplace(clave, std::move(imagen)).first->second;
+    return hechas.emplace(clave, pintar()).first->second;
 }
 
 void UserAvatar::pintarTodo(QPainter& p) const { pintarTodoDe(p, datos_, Contexto::de(this), fotoVisible()); }
