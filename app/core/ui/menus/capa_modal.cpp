@@ -254,8 +254,11 @@ bool CapaModal::eventFilter(QObject* watched, QEvent* event) {
 
 bool CapaModal::arrastreDelAsa(QEvent* event) {
     if (opciones_.forma != Forma::hoja || !opciones_.asa || !opciones_.crecerHasta) return false;
-    const auto* raton = dynamic_cast<QMouseEvent*>(event);
-    if (!raton) return false;
+    // Only the card's mouse events: every other event of the card passes here too.
+    const QEvent::Type tipo = event->type();
+    if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseMove && tipo != QEvent::MouseButtonRelease)
+        return false;
+    const auto* raton = static_cast<QMouseEvent*>(event);
     const double y = raton->globalPosition().y();
     switch (event->type()) {
         case QEvent::MouseButtonPress:

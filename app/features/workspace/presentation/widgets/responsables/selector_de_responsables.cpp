@@ -7,6 +7,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/responsables/lista_de_responsables.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -254,7 +255,10 @@ void AssigneePickerSheet::mouseReleaseEvent(QMouseEvent* event) {
     const auto& [t0, y0] = a.muestras.front();
     if (event->timestamp() > t0) velocidad = (y - y0) * 1000.0 / static_cast<double>(event->timestamp() - t0);
     QWidget* tarjeta = capa->tarjeta();
-    const bool cierra = y - a.inicio > tarjeta->height() / 2.0 || velocidad >= kVelocidadParaCerrar;
+    // A fling closes it once the sheet has really travelled: a click's few pixels of slip in a
+    // few milliseconds also read as a fast move.
+    const bool lanzada = y - a.inicio >= QApplication::startDragDistance() && velocidad >= kVelocidadParaCerrar;
+    const bool cierra = y - a.inicio > tarjeta->height() / 2.0 || lanzada;
     // Back in place first: a layer that does not close (a guarded one) shows the sheet where it was.
     tarjeta->move(tarjeta->x(), a.reposo);
     if (cierra) capa->intentarSalir();

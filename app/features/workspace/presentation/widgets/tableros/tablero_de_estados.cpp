@@ -242,6 +242,7 @@ public:
     using QLabel::QLabel;
 
     void ponerNombre(const QString& nombre) {
+        if (nombre == nombre_) return;  // every snapshot sets it again
         nombre_ = nombre;
         setAccessibleName(nombre);
         updateGeometry();
