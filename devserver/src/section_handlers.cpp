@@ -46,7 +46,8 @@ Json rowOf(const WorkspaceState::ChatRecord& chat, const Json& task, const std::
     Json row = task;
     row["chatId"] = (*chat.map)["id"];
     row["chatName"] = chat.map->value("name", "Chat");
-    row["personal"] = false;
+    // The tasks of the user's own chat are the personal ones: they belong to no group's board.
+    row["personal"] = chat.map->value("isSelf", false);
     row["critical"] = task.value("status", "") == "critical";
     (void)viewerId;
     return row;

@@ -10,6 +10,7 @@
 #include "workspace_extras.h"
 #include "workspace_state.h"
 
+#include <QString>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -41,6 +42,27 @@ Json newTask(ServerContext& ctx, const std::string& title) {
                 {"position", 0},
                 {"closed", false},
                 {"createdAtMs", now(ctx)}};
+}
+
+// The client names a task's people by display name only ("assignees"); the ids that the lists
+// of a person's own tasks go by are those of the chat's members so named, in the names' order.
+// A name that no member carries keeps its place among the names and adds no id.
+Json idsDeResponsables(const ServerContext& ctx, const WorkspaceState::ChatRecord& chat, const Json& nombres) {
+    Json ids = Json::array();
+    if (!nombres.is_array()) return ids;
+    for (const Json& nombre : nombres) {
+        if (!nombre.is_string()) continue;
+        const QString buscado = QString::fromStdString(nombre.get<std::string>()).trimmed();
+        if (buscado.isEmpty()) continue;
+        for (const std::string& id : chat.memberIds) {
+            const auto* persona = ctx.state.user(id);
+            if (!persona || QString::fromStdString(persona->name).trimmed().compare(buscado, Qt::CaseInsensitive) != 0)
+                continue;
+            if (std::find(ids.begin(), ids.end(), Json(id)) == ids.end()) ids.push_back(id);
+            break;
+        }
+    }
+    return ids;
 }
 
 void addActivity(ServerContext& ctx, Json& task, const std::string& userId, const std::string& details) {
@@ -117,7 +139,10 @@ Reply createTask(ServerContext& ctx, const Request& request) {
     if (auto v = text(*b, "dueDate")) task["dueDate"] = *v;
     for (const char* key : {"fromMessageId", "copyFromMessageId"})
         if (auto v = text(*b, key)) task["messageId"] = *v;
-    if (b->contains("assignees") && (*b)["assignees"].is_array()) task["assignees"] = (*b)["assignees"];
+    if (b->contains("assignees") && (*b)["assignees"].is_array()) {
+        task["assignees"] = (*b)["assignees"];
+        task["assigneeIds"] = idsDeResponsables(ctx, *chat, task["assignees"]);
+    }
     if (b->contains("subtasks") && (*b)["subtasks"].is_array())
         for (const auto& s : (*b)["subtasks"])
             if (s.is_string())
@@ -162,6 +187,8 @@ Reply patchTask(ServerContext& ctx, const Request& request) {
         return badRequest(QStringLiteral("El estado no es válido."));
     tablero::statusConElEstado(*task, *b);
     for (auto it = b->begin(); it != b->end(); ++it) (*task)[it.key()] = *it;
+    if (chat && b->contains("assignees") && !b->contains("assigneeIds"))
+        (*task)["assigneeIds"] = idsDeResponsables(ctx, *chat, (*task)["assignees"]);
     if (b->contains("resolution")) (*task)["closed"] = !(*b)["resolution"].is_null();
     if (chat) {
         if (ctx.columnasPorEstado >= 1) tablero::entradaDelEstado(*task, *b, tablero::tableroDeGrupo(*chat->map));

@@ -5,6 +5,7 @@
 #include "devserver/devserver_process.h"
 
 #include <QTemporaryDir>
+#include <map>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,50 @@ TEST_F(devserverCreacion, OwnChatTakesTasksOnlyItsOwnerHears) {
     EXPECT_FALSE(socketDemo.nextOfType("milestone.updated").is_null());
     EXPECT_TRUE(socketPeer.nextOfType("milestone.updated", 300).is_null());
     EXPECT_EQ(server.post("/api/chats/self-u-demo/milestones", Json{{"title", "  "}}, demo.token).status, 400);
+}
+
+// The client names the people of a task by display name; each person's own task list (My
+// board) goes by member ids, so creating or reassigning by name must move the task between
+// those lists, and the own chat's tasks are the personal ones.
+TEST_F(devserverCreacion, AssigneesNamedByTheClientReachTheirOwnTaskLists) {
+    std::string nombreDelOtro;
+    for (const Json& chat : server.get("/api/chats", demo.token).json())
+        if (chat.value("id", "") == "3")
+            for (const Json& m : chat.value("members", Json::array()))
+                if (m.value("id", "") != "u-demo") nombreDelOtro = m.value("name", "");
+    ASSERT_FALSE(nombreDelOtro.empty());
+    // The ids of the tasks in a person's own list, and whether each is personal.
+    const auto propias = [&](const QString& token) {
+        std::map<std::string, bool> ids;
+        const auto r = server.get("/api/me/tasks", token);
+        EXPECT_EQ(r.status, 200);
+        for (const Json& t : r.json()) ids[t.value("id", "")] = t.value("personal", false);
+        return ids;
+    };
+
+    const auto enElDirecto = server.post(
+        "/api/chats/3/milestones", Json{{"title", "Llamar"}, {"assignees", {" usuario demo ", "Nadie"}}}, demo.token);
+    ASSERT_EQ(enElDirecto.status, 200) << enElDirecto.body.toStdString();
+    const std::string directa = enElDirecto.json()["id"];
+    EXPECT_EQ(enElDirecto.json()["assigneeIds"], Json({"u-demo"}));
+    const auto enElPropio = server.post("/api/chats/self-u-demo/milestones",
+                                        Json{{"title", "Mía"}, {"assignees", {"Usuario Demo"}}}, demo.token);
+    ASSERT_EQ(enElPropio.status, 200) << enElPropio.body.toStdString();
+    const std::string personal = enElPropio.json()["id"];
+
+    auto mias = propias(demo.token);
+    ASSERT_TRUE(mias.count(directa));
+    EXPECT_FALSE(mias[directa]);
+    ASSERT_TRUE(mias.count(personal));
+    EXPECT_TRUE(mias[personal]);
+    EXPECT_FALSE(propias(peer.token).count(directa));
+
+    const auto cambio =
+        server.request("PATCH", QString::fromStdString("/api/milestones/" + directa),
+                       QByteArray::fromStdString(Json{{"assignees", {nombreDelOtro}}}.dump()), demo.token);
+    ASSERT_EQ(cambio.status, 200) << cambio.body.toStdString();
+    EXPECT_FALSE(propias(demo.token).count(directa));
+    EXPECT_TRUE(propias(peer.token).count(directa));
 }
 
 TEST(devserverCreacionConEstado, CreatedTasksOutliveARestart) {
