@@ -34,6 +34,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -335,6 +336,61 @@ TEST_F(FilasDeMiTablero, RowsMadeAboveTheViewDoNotMoveTheRowsInView) {
         // The scroll position did follow the rows made above the view.
         EXPECT_GT(movidas, 0);
         delete area;
+    }
+}
+
+// A live change makes the focused task's row again (or takes its task away): the focus must
+// stay among the rows, not fall down the window's tab chain to whatever comes next.
+TEST_F(FilasDeMiTablero, TheFocusStaysOnATaskWhoseRowIsMadeAgain) {
+    struct Caso {
+        const char* nombre;
+        const char* conFoco;
+        std::vector<const char*> despues;  // a '*' ahead of the id: the task changed
+        const char* espera;
+    };
+    const Caso casos[] = {
+        {"the focused task changed", "t1", {"t0", "*t1", "t2"}, "t1"},
+        {"it changed and moved up", "t2", {"*t2", "t0", "t1"}, "t2"},
+        {"it left the list", "t1", {"t0", "t2"}, "t2"},
+        {"the last one left", "t2", {"t0", "t1"}, "t1"},
+        {"another one changed", "t0", {"t0", "*t1", "t2"}, "t0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto* antes = new QPushButton(QStringLiteral("antes"), ventana.get());
+        ventana->layout()->addWidget(antes);
+        std::vector<MobileTask> tareas;
+        for (const char* id : {"t0", "t1", "t2"}) tareas.push_back(tarea(id, TaskWorkflow::pending));
+        FilasDeTareas* filas = filasDeSeccion(tareas, foto, nullptr, TaskGesture::drag, false, nullptr, ventana.get());
+        ventana->layout()->addWidget(filas);
+        auto* despues = new QPushButton(QStringLiteral("despues"), ventana.get());
+        ventana->layout()->addWidget(despues);
+        QCoreApplication::processEvents();
+        ventana->activateWindow();
+        TaskRow* enfocada = filas->findChild<TaskRow*>(QStringLiteral("task-") + c.conFoco);
+        ASSERT_NE(enfocada, nullptr);
+        enfocada->tarjeta()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(enfocada->tarjeta()->hasFocus());
+
+        std::vector<MobileTask> nuevas;
+        std::set<QString> iguales;
+        for (const char* id : c.despues) {
+            const bool cambio = id[0] == '*';
+            MobileTask t = tarea(id + (cambio ? 1 : 0), TaskWorkflow::pending);
+            if (!cambio) iguales.insert(t.id);
+            nuevas.push_back(std::move(t));
+        }
+        reemplazarFilasDeSeccion(*filas, std::move(nuevas), foto, nullptr, TaskGesture::drag, false, nullptr, iguales);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QString conFoco;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto* r = qobject_cast<TaskRow*>(w)) conFoco = r->task().id;
+        EXPECT_EQ(conFoco, QString::fromLatin1(c.espera));
+        delete antes;
+        delete filas;
+        delete despues;
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <optional>
 #include <cmath>
 #include <utility>
 
@@ -50,6 +52,11 @@ void FilasDeTareas::muestrear(const Datos& datos) {
 
 void FilasDeTareas::reemplazar(std::vector<MobileTask> tareas, const Datos& datos, Hacedora hacer,
                                const std::set<QString>& iguales, const std::shared_ptr<const FotoDeSecciones>& foto) {
+    // A row with the focus that is made again hands it to its new row, or, when its task left
+    // the list, to the row now in its place; meanwhile this widget holds it, so that hiding
+    // the old row does not send it down the window's tab chain.
+    std::optional<std::pair<QString, std::size_t>> conFoco;
+    if (const auto i = filaConFoco()) conFoco.emplace(filas_[*i].tarea.id, *i);
     std::map<QString, TaskRow*> hechas;
     for (Fila& f : filas_)
         if (f.hecha) hechas.emplace(f.tarea.id, std::exchange(f.hecha, nullptr));
@@ -65,6 +72,8 @@ void FilasDeTareas::reemplazar(std::vector<MobileTask> tareas, const Datos& dato
             }
         nuevas.push_back(std::move(f));
     }
+    const bool focoSoltado = conFoco && hechas.contains(conFoco->first);
+    if (focoSoltado) setFocus(Qt::OtherFocusReason);
     for (auto& [id, r] : hechas) {
         // Hidden now, deleted on a later turn (a tap on it may be under way).
         r->hide();
@@ -80,6 +89,11 @@ void FilasDeTareas::reemplazar(std::vector<MobileTask> tareas, const Datos& dato
         if (filas_[i].hecha) ponerEnOrden(i);
     updateGeometry();
     colocar();
+    if (!focoSoltado || !hasFocus() || filas_.empty()) return;
+    std::size_t destino = std::min(conFoco->second, filas_.size() - 1);
+    for (std::size_t i = 0; i < filas_.size(); ++i)
+        if (filas_[i].tarea.id == conFoco->first) destino = i;
+    enfocar(destino, Qt::OtherFocusReason);
 }
 
 std::vector<int>& FilasDeTareas::altos(int ancho) const {
