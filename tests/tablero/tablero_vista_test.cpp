@@ -460,6 +460,29 @@ TEST_F(TableroEnPantalla, UnaPulsacionLargaOUnClicDerechoAbrenMoverA) {
         QWidget* hoja = ventana->findChild<QWidget*>(QStringLiteral("selector-de-estado"));
         ASSERT_NE(hoja, nullptr);
         EXPECT_NE(ventana->findChild<QWidget*>(QStringLiteral("selector-estado-pending")), nullptr);
+        // The focus is on one of its options, for the keys.
+        const QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        EXPECT_TRUE(hoja->isAncestorOf(foco));
+        EXPECT_TRUE(foco->objectName().startsWith(QStringLiteral("selector-estado-")))
+            << foco->objectName().toStdString();
+        if (clicDerecho) {
+            // A change of the board while the sheet is open makes its options again: the
+            // option with the focus keeps it.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* segunda = QApplication::focusWidget();
+            ASSERT_NE(segunda, foco);
+            const QString nombre = segunda->objectName();
+            ASSERT_TRUE(nombre.startsWith(QStringLiteral("selector-"))) << nombre.toStdString();
+            PedidoDeMovimiento p;
+            p.workflow = TaskWorkflow::completed;
+            auto movida = demo->c->setMilestoneState(QStringLiteral("a1"), p);
+            modelo->actualizar();
+            QCoreApplication::processEvents();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), nombre);
+            EXPECT_TRUE(hoja->isAncestorOf(QApplication::focusWidget()));
+        }
         if (!clicDerecho) QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, en);
         TearDown();
     }

@@ -11,6 +11,7 @@
 #include "features/workspace/presentation/widgets/tableros/movimiento_de_tareas.h"
 #include "features/workspace/presentation/widgets/tableros/piezas_de_hoja.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -126,6 +127,8 @@ QWidget* hojaQueSigueAlTablero(QWidget* tarjeta, QPointer<ModeloDelTablero> vivo
     desplazable->setFrameShape(QFrame::NoFrame);
     desplazable->setWidgetResizable(true);
     desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The options take the focus, not the area around them (the keys move among the options).
+    desplazable->setFocusPolicy(Qt::NoFocus);
     desplazable->setMaximumHeight(int(tarjeta->window()->height() * fraccion));
     // On the sheet's own colour, not the window's.
     desplazable->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
@@ -133,8 +136,15 @@ QWidget* hojaQueSigueAlTablero(QWidget* tarjeta, QPointer<ModeloDelTablero> vivo
     desplazable->setWidget(contenido(desplazable));
     v->addWidget(desplazable);
     // The sheet follows the board while it is open.
+    // The option that had the focus keeps it in the new content (found by its name).
     QObject::connect(vivo, &ModeloDelTablero::cambiado, marco, [vivo, desplazable, contenido] {
-        if (vivo) desplazable->setWidget(contenido(desplazable));
+        if (!vivo) return;
+        const QWidget* foco = QApplication::focusWidget();
+        const QString enfocada = foco && desplazable->isAncestorOf(foco) ? foco->objectName() : QString();
+        desplazable->setWidget(contenido(desplazable));
+        if (enfocada.isEmpty()) return;
+        if (auto* w = desplazable->widget()->findChild<QWidget*>(enfocada); w && w->isEnabled())
+            w->setFocus(Qt::OtherFocusReason);
     });
     return marco;
 }
