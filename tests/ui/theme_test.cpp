@@ -16,6 +16,7 @@
 #include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -442,6 +443,51 @@ TEST_P(ThemeRendering, AFieldAtItsOwnHeightIsRounded) {
         EXPECT_LE(qAbs(px.red() - fondo.red()) + qAbs(px.green() - fondo.green()) + qAbs(px.blue() - fondo.blue()), 9)
             << px.name().toStdString() << " against " << fondo.name().toStdString();
     }
+}
+
+// A danger button writes its words in the danger colour on the page (it had no rule and drew
+// the platform's square, outlined button in the text colour); a round button over a picture is
+// an accent circle whose corners show what is under it.
+TEST_P(ThemeRendering, DangerAndRoundButtonsTakeTheirShapesAndColours) {
+    const AppTheme theme = GetParam() == 0   ? AppTheme::light()
+                           : GetParam() == 1 ? AppTheme::dark()
+                                             : AppTheme::altoContraste();
+    theme.aplicar(*qApp);
+    QWidget page;
+    page.setAutoFillBackground(true);
+    page.resize(300, 120);
+    auto* peligro = new QPushButton(QStringLiteral("Eliminar mi cuenta"), &page);
+    peligro->setProperty("estilo", QStringLiteral("peligro"));
+    peligro->setGeometry(10, 10, 200, 44);
+    auto* redondo = new QToolButton(&page);
+    redondo->setProperty("estilo", QStringLiteral("redondo"));
+    redondo->setGeometry(230, 10, 44, 44);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QImage shot = page.grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const TolvanColors& c = theme.colors();
+    auto cerca = [](QColor a, QColor b, int tol) {
+        return qAbs(a.red() - b.red()) <= tol && qAbs(a.green() - b.green()) <= tol && qAbs(a.blue() - b.blue()) <= tol;
+    };
+    auto at = [&](int x, int y) { return shot.pixelColor(int(x * dpr), int(y * dpr)); };
+
+    int deTexto = 0, dePeligro = 0;
+    for (int y = 10; y < 54; ++y)
+        for (int x = 10; x < 210; ++x) {
+            const QColor px = at(x, y);
+            dePeligro += cerca(px, c.peligro, 24) ? 1 : 0;
+            deTexto += cerca(px, c.texto, 24) && !cerca(c.texto, c.peligro, 24) ? 1 : 0;
+        }
+    EXPECT_GT(dePeligro, 20);
+    EXPECT_EQ(deTexto, 0);
+    // No outline or fill: the button's edge is the page.
+    EXPECT_TRUE(cerca(at(12, 32), c.fondo, 3)) << at(12, 32).name().toStdString();
+    EXPECT_TRUE(cerca(at(110, 11), c.fondo, 3)) << at(110, 11).name().toStdString();
+
+    EXPECT_TRUE(cerca(at(252, 32), c.acento, 3)) << at(252, 32).name().toStdString();
+    EXPECT_TRUE(cerca(at(231, 11), c.fondo, 3)) << at(231, 11).name().toStdString();
+    EXPECT_TRUE(cerca(at(272, 52), c.fondo, 3)) << at(272, 52).name().toStdString();
 }
 
 // A check box and a checkable row of a list draw one box, outlined in the secondary slot, of

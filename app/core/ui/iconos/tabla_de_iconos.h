@@ -73,6 +73,7 @@ inline constexpr EntradaDeIcono kTablaDeIconos[] = {
     {"dark_mode", 0xE51C},
     {"dashboard", 0xE871},
     {"delete", 0xE872},
+    {"delete_forever", 0xE92B},
     {"delete_outline", 0xE92E},
     {"description", 0xE873},
     {"done", 0xE876},

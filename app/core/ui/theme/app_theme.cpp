@@ -108,6 +108,27 @@ QString AppTheme::styleSheet() const {
              "QToolButton[estilo=\"icono\"]:hover { background: %2; }\n"
              "QToolButton[estilo=\"icono\"]:pressed { background: %3; }\n")
              .arg(texto, css(withAlpha(c.texto, 0.08)), css(withAlpha(c.acento, 0.12)));
+    // Danger: a text button, or an icon button, in the danger colour (a destructive action).
+    s += QStringLiteral(
+             "QPushButton[estilo=\"peligro\"] { background: transparent; color: %1; border: none;"
+             " border-radius: 22px; padding: 12px 12px; min-height: 20px; font-size: 14px;"
+             " font-weight: 600; }\n"
+             "QToolButton[estilo=\"peligro\"] { background: transparent; color: %1; border: none;"
+             " border-radius: 22px; min-width: 44px; min-height: 44px; }\n"
+             "QPushButton[estilo=\"peligro\"]:hover, QToolButton[estilo=\"peligro\"]:hover { background: %2; }\n"
+             "QPushButton[estilo=\"peligro\"]:pressed, QToolButton[estilo=\"peligro\"]:pressed { background: %3; }\n"
+             "QPushButton[estilo=\"peligro\"]:disabled { color: %4; }\n")
+             .arg(css(c.peligro), css(withAlpha(c.peligro, 0.08)), css(withAlpha(c.peligro, 0.12)),
+                  css(withAlpha(c.texto, 0.38)));
+    // Round accent buttons laid over a picture (the profile photo's camera): a 44 circle.
+    s += QStringLiteral(
+             "QToolButton[estilo=\"redondo\"] { background: %1; color: %2; border: none;"
+             " border-radius: 22px; min-width: 44px; min-height: 44px; max-width: 44px; max-height: 44px; }\n"
+             "QToolButton[estilo=\"redondo\"]:hover { background: %3; }\n"
+             "QToolButton[estilo=\"redondo\"]:pressed { background: %4; }\n"
+             "QToolButton[estilo=\"redondo\"]:disabled { background: %5; }\n")
+             .arg(acento, sobreAcento, css(overlay(c.acento, c.sobreAcento, 0.08)),
+                  css(overlay(c.acento, c.sobreAcento, 0.16)), css(withAlpha(c.texto, 0.12)));
     // Floating action buttons: the accent with its ink, rounded 16.
     s += QStringLiteral(
              "QToolButton[estilo=\"flotante\"] { background: %1; color: %2; border: none;"

@@ -338,7 +338,8 @@ PanelDePerfil::PanelDePerfil(WorkspaceController& controlador, QWidget* parent)
     reloj->addWidget(new VistaDeIcono("hourglass_empty", 24, RanuraDeColor::texto, ocupado_), 0, Qt::AlignCenter);
     camara_ = new QToolButton(foto);
     camara_->setObjectName(QStringLiteral("perfil-cambiar-foto"));
-    camara_->setIcon(icono("photo_camera", RanuraDeColor::texto, camara_));
+    camara_->setIcon(icono("photo_camera", RanuraDeColor::sobreAcento, camara_));
+    camara_->setProperty("estilo", QStringLiteral("redondo"));
     camara_->setIconSize(QSize(18, 18));
     camara_->setToolTip(QStringLiteral("Cambiar foto"));
     camara_->setAccessibleName(QStringLiteral("Cambiar foto"));
@@ -373,7 +374,7 @@ PanelDePerfil::PanelDePerfil(WorkspaceController& controlador, QWidget* parent)
     usuario_->setObjectName(QStringLiteral("perfil-usuario"));
     col->addWidget(usuario_);
     eliminar_ = new QPushButton(QStringLiteral("Eliminar mi cuenta"), this);
-    eliminar_->setIcon(icono("delete", RanuraDeColor::peligro, eliminar_));
+    eliminar_->setIcon(icono("delete_forever", RanuraDeColor::peligro, eliminar_));
     eliminar_->setIconSize(QSize(18, 18));
     eliminar_->setObjectName(QStringLiteral("perfil-eliminar-cuenta"));
     eliminar_->setAccessibleName(QStringLiteral("Eliminar mi cuenta"));
