@@ -211,9 +211,15 @@ TEST_F(MenuDelBoton, ElegirLlamaUnaVezYUnSegundoToqueAlCerrarNoHaceNada) {
     QSignalSpy tactil(&RespuestaTactil::instancia(), &RespuestaTactil::pedida);
     tocar(boton);
     reloj.advance(BotonMasConOpciones::kMsAbrir);
+    hijo("op-b")->setFocus(Qt::TabFocusReason);
+    // What the choice opens records where the focus is as it opens: the button, not the
+    // option, which goes with the menu.
+    QPointer<QWidget> focoAlElegir;
+    QObject::connect(boton, &BotonMasConOpciones::alElegir, boton, [&] { focoAlElegir = QApplication::focusWidget(); });
     tocar(hijo("op-b"));
     ASSERT_EQ(elegido.count(), 1);  // at the tap, before the closing ends
     EXPECT_EQ(elegido.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(focoAlElegir.data(), boton);
     EXPECT_EQ(tactil.count(), 2);
     reloj.advance(40);
     tocar(hijo("op-a"));
@@ -250,6 +256,8 @@ TEST_F(MenuDelBoton, EscapeAtrasYElVeloCierranConSuAnimacion) {
         reloj.advance(BotonMasConOpciones::kMsCerrar);
         limpiar();
         EXPECT_EQ(rutas(), 0);
+        // The keyboard is back where the menu was opened from.
+        EXPECT_EQ(QApplication::focusWidget(), boton);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/ui/theme/tolvan_colors.h"
 #include "features/workspace/presentation/widgets/secciones/menu_del_boton_mas.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -220,6 +221,11 @@ void BotonMasConOpciones::_animarA(bool abierto) {
     actualizarAccesibilidad();
 }
 
+void BotonMasConOpciones::recuperarElFoco() {
+    const QWidget* foco = QApplication::focusWidget();
+    if (ruta_ && foco && (foco == ruta_ || ruta_->isAncestorOf(foco))) setFocus(Qt::OtherFocusReason);
+}
+
 void BotonMasConOpciones::_cerrar() {
     if (ruta_ && _yendoAAbierto()) _animarA(false);
 }
@@ -229,12 +235,16 @@ void BotonMasConOpciones::_elegir(const OpcionDelBotonMas& opcion) {
     const QVariant valor = opcion.valor;
     RespuestaTactil::clicDeSeleccion();
     _animarA(false);
+    // The choice opens what it opens from the button, not from an option that is about to go:
+    // what it opens gives the focus back to the button when it closes.
+    recuperarElFoco();
     Q_EMIT alElegir(valor);
 }
 
 void BotonMasConOpciones::_alCambiarEstado(AnimacionDeAvance::Estado estado) {
     actualizarAccesibilidad();
     if (estado != AnimacionDeAvance::Estado::cerrada) return;
+    recuperarElFoco();
     QPointer<_RutaDelMenu> ruta = ruta_;
     ruta_.clear();
     menuMostrado_.reset();

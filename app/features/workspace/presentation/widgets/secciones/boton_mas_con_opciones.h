@@ -162,6 +162,8 @@ private:
     void alAvanzarElMenu();
     void alAvanzarLaEntrada();
     void actualizarAccesibilidad();
+    // The focus back on the button when it is in the menu that goes.
+    void recuperarElFoco();
 
     FuenteDelBotonMas& fuente_;
     Claves claves_;
