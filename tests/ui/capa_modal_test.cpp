@@ -3,11 +3,16 @@
 // content, or on a sheet that may not grow, leaves the height alone.
 
 #include "core/ui/menus/capa_modal.h"
+#include "core/ui/tactil/anillo_del_foco.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -89,6 +94,54 @@ TEST(HojaQueCrece, UnArrastreFueraDelAsaOEnUnaHojaFijaNoCambiaElAlto) {
         hoja.arrastrar(QPoint(hoja.capa->tarjeta()->width() / 2, 10), -200);
         EXPECT_EQ(hoja.alto(), 560) << "a sheet that may not grow";
     }
+}
+
+// A card's controls disabled while it is busy leave the focus to the layer (Escape still
+// reaches it), which draws no ring around the window; once they are enabled again, the one
+// that had the focus takes it back, so typing goes on where it was.
+TEST(CapaConElFoco, LoQueSeApagaMientrasEsperaRecuperaElFocoAlVolver) {
+    QWidget ventana;
+    ventana.resize(400, 600);
+    auto* fondo = new QPushButton(QStringLiteral("fondo"), &ventana);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    ventana.activateWindow();
+    fondo->setFocus();
+    QLineEdit* campo = nullptr;
+    QPushButton* cancelar = nullptr;
+    QPushButton* continuar = nullptr;
+    CapaModal::Opciones o;
+    CapaModal* capa = CapaModal::abrir(&ventana, o, [&](QWidget* tarjeta) {
+        auto* contenido = new QWidget(tarjeta);
+        auto* v = new QVBoxLayout(contenido);
+        campo = new QLineEdit(contenido);
+        cancelar = new QPushButton(QStringLiteral("Cancelar"), contenido);
+        continuar = new QPushButton(QStringLiteral("Continuar"), contenido);
+        v->addWidget(campo);
+        v->addWidget(cancelar);
+        v->addWidget(continuar);
+        return contenido;
+    });
+    QCoreApplication::processEvents();
+    campo->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(campo->hasFocus());
+
+    // In the order a busy state turns them off: the focus passes down to each in turn.
+    campo->setEnabled(false);
+    cancelar->setEnabled(false);
+    continuar->setEnabled(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), capa);
+    EXPECT_FALSE(AnilloDelFoco::loRodea(capa));
+
+    campo->setEnabled(true);
+    cancelar->setEnabled(true);
+    continuar->setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    capa->cerrar();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), fondo);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvan {
 
@@ -76,7 +77,9 @@ CapaModal::CapaModal(QWidget* ventana, Opciones opciones) : QWidget(ventana), op
     setObjectName(QStringLiteral("capa-modal"));
     setAccessibleName(opciones_.etiquetaDeBarrera);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
+    // The layer takes the focus only when its card has nothing to take it (for Escape); it is
+    // no Tab stop, so the keyboard's ring never goes around the whole window.
+    setFocusPolicy(Qt::ClickFocus);
     ventana->installEventFilter(this);
     tarjeta_ = new Tarjeta(this, opciones_);
     tarjeta_->installEventFilter(this);
@@ -231,6 +234,26 @@ QRectF CapaModal::geometriaDeTarjeta() const {
 void CapaModal::colocar() { tarjeta_->setGeometry(geometriaDeTarjeta().toAlignedRect()); }
 
 bool CapaModal::eventFilter(QObject* watched, QEvent* event) {
+    // A control of the card disabled while it held the focus (a busy state) passes the focus
+    // down the chain, each control disabled in turn, until the layer holds it: the first one
+    // that lost it so is kept, and takes it back once the card can take it again.
+    if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isEnabled() && tarjeta_->isAncestorOf(w) && (!apagadoConElFoco_ || apagadoConElFoco_->isEnabled()))
+            apagadoConElFoco_ = w;
+    }
+    if (event->type() == QEvent::EnabledChange && watched->isWidgetType() && !terminada_ && hasFocus() &&
+        static_cast<QWidget*>(watched)->isEnabled() && tarjeta_->isAncestorOf(static_cast<QWidget*>(watched))) {
+        QPointer<CapaModal> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || self->terminada_ || !self->hasFocus()) return;
+            QWidget* antes = std::exchange(self->apagadoConElFoco_, nullptr);
+            if (antes && antes->isEnabled() && antes->isVisibleTo(self) && (antes->focusPolicy() & Qt::TabFocus))
+                antes->setFocus(Qt::OtherFocusReason);
+            else
+                self->enfocarTarjeta();
+        });
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !terminada_) {
         auto* w = static_cast<QWidget*>(watched);
         // Focus that lands beneath the top layer of this window goes back into the layer.

@@ -103,6 +103,8 @@ private:
     Opciones opciones_;
     QWidget* tarjeta_ = nullptr;
     QPointer<QWidget> focoAnterior_;
+    // The card's control that lost the focus by being disabled (see eventFilter).
+    QPointer<QWidget> apagadoConElFoco_;
     QPointer<TransicionDeMenu> transicion_;  // anchored menus while animations are on
     std::shared_ptr<AvisoDeCierre> aviso_ = std::make_shared<AvisoDeCierre>();
     bool terminada_ = false;
