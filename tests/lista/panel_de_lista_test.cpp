@@ -71,6 +71,22 @@ TEST_F(PanelesDeLaLista, LaFilaDeArchivadosYSuPanel) {
     c->setChatSearchQuery(QString());
     QCoreApplication::processEvents();
     EXPECT_TRUE(filaArchivados()->isVisible());
+    // Changes of the controller that leave the row as it is do not restyle its words (every
+    // new message is one).
+    auto* sinLeer = filaArchivados()->findChild<QLabel*>();
+    struct Cuenta : QObject {
+        int cambios = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            cambios += e->type() == QEvent::StyleChange ? 1 : 0;
+            return false;
+        }
+    } cuenta;
+    QList<QLabel*> etiquetas = filaArchivados()->findChildren<QLabel*>();
+    for (QLabel* l : etiquetas) l->installEventFilter(&cuenta);
+    ASSERT_NE(sinLeer, nullptr);
+    for (int i = 0; i < 3; ++i) chats_->actualizar();
+    EXPECT_EQ(cuenta.cambios, 0);
+    for (QLabel* l : etiquetas) l->removeEventFilter(&cuenta);
     // Read chats: no "Sin leer".
     runTask(c->marcarNoLeido(QStringLiteral("b"), false));
     QCoreApplication::processEvents();

@@ -123,9 +123,10 @@ void PanelDeListaDeChats::actualizar() {
             filaArchivados_->setAccessibleName(textoDeArchivados(n) +
                                                (sinLeer ? QStringLiteral(", sin leer") : QString()));
             sinLeerArchivados_->setVisible(sinLeer);
-            // "Sin leer" in bold accent.
-            sinLeerArchivados_->setStyleSheet(
-                QStringLiteral("color: %1;").arg(TolvanColorsX::colors(this).acento.name()));
+            // "Sin leer" in bold accent. A style sheet set again restyles the label even when it
+            // is the same, and this runs at every change of the controller.
+            const QString estilo = QStringLiteral("color: %1;").arg(TolvanColorsX::colors(this).acento.name());
+            if (sinLeerArchivados_->styleSheet() != estilo) sinLeerArchivados_->setStyleSheet(estilo);
         }
     }
     actualizarVacio();
