@@ -354,6 +354,8 @@ TEST_F(FilasDeMiTablero, TheFocusStaysOnATaskWhoseRowIsMadeAgain) {
         {"it left the list", "t1", {"t0", "t2"}, "t2"},
         {"the last one left", "t2", {"t0", "t1"}, "t1"},
         {"another one changed", "t0", {"t0", "*t1", "t2"}, "t0"},
+        // No row left: on to what follows the rows, not the empty rows' box.
+        {"every task left", "t1", {}, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -387,7 +389,10 @@ TEST_F(FilasDeMiTablero, TheFocusStaysOnATaskWhoseRowIsMadeAgain) {
         QString conFoco;
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (auto* r = qobject_cast<TaskRow*>(w)) conFoco = r->task().id;
-        EXPECT_EQ(conFoco, QString::fromLatin1(c.espera));
+        if (c.espera)
+            EXPECT_EQ(conFoco, QString::fromLatin1(c.espera));
+        else
+            EXPECT_EQ(QApplication::focusWidget(), despues);
         delete antes;
         delete filas;
         delete despues;

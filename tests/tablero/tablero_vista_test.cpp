@@ -482,6 +482,19 @@ TEST_F(TableroEnPantalla, UnaPulsacionLargaOUnClicDerechoAbrenMoverA) {
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget()->objectName(), nombre);
             EXPECT_TRUE(hoja->isAncestorOf(QApplication::focusWidget()));
+            // The option with the focus turned off by the change: another option takes it.
+            auto* importante = hoja->findChild<QWidget*>(QStringLiteral("selector-importante"));
+            ASSERT_NE(importante, nullptr);
+            ASSERT_TRUE(importante->isEnabled());
+            importante->setFocus(Qt::TabFocusReason);
+            PedidoDeMovimiento hecha;
+            hecha.workflow = TaskWorkflow::completed;
+            auto completada = demo->c->setMilestoneState(QStringLiteral("p1"), hecha);
+            modelo->actualizar();
+            QCoreApplication::processEvents();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_TRUE(hoja->isAncestorOf(QApplication::focusWidget()));
+            EXPECT_TRUE(QApplication::focusWidget()->isEnabled());
         }
         if (!clicDerecho) QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, en);
         TearDown();

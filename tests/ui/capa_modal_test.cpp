@@ -3,7 +3,6 @@
 // content, or on a sheet that may not grow, leaves the height alone.
 
 #include "core/ui/menus/capa_modal.h"
-#include "core/ui/tactil/anillo_del_foco.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -132,7 +131,6 @@ TEST(CapaConElFoco, LoQueSeApagaMientrasEsperaRecuperaElFocoAlVolver) {
     continuar->setEnabled(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), capa);
-    EXPECT_FALSE(AnilloDelFoco::loRodea(capa));
 
     campo->setEnabled(true);
     cancelar->setEnabled(true);

@@ -89,7 +89,12 @@ void FilasDeTareas::reemplazar(std::vector<MobileTask> tareas, const Datos& dato
         if (filas_[i].hecha) ponerEnOrden(i);
     updateGeometry();
     colocar();
-    if (!focoSoltado || !hasFocus() || filas_.empty()) return;
+    if (!focoSoltado || !hasFocus()) return;
+    // The last task left: the focus goes on to what follows the rows.
+    if (filas_.empty()) {
+        focusNextChild();
+        return;
+    }
     std::size_t destino = std::min(conFoco->second, filas_.size() - 1);
     for (std::size_t i = 0; i < filas_.size(); ++i)
         if (filas_[i].tarea.id == conFoco->first) destino = i;

@@ -136,15 +136,26 @@ QWidget* hojaQueSigueAlTablero(QWidget* tarjeta, QPointer<ModeloDelTablero> vivo
     desplazable->setWidget(contenido(desplazable));
     v->addWidget(desplazable);
     // The sheet follows the board while it is open.
-    // The option that had the focus keeps it in the new content (found by its name).
+    // The option that had the focus keeps it in the new content (found by its name); when it is
+    // gone or turned off, the first option that can take it does.
     QObject::connect(vivo, &ModeloDelTablero::cambiado, marco, [vivo, desplazable, contenido] {
         if (!vivo) return;
         const QWidget* foco = QApplication::focusWidget();
-        const QString enfocada = foco && desplazable->isAncestorOf(foco) ? foco->objectName() : QString();
+        const bool teniaElFoco = foco && desplazable->isAncestorOf(foco);
+        const QString enfocada = teniaElFoco ? foco->objectName() : QString();
         desplazable->setWidget(contenido(desplazable));
-        if (enfocada.isEmpty()) return;
-        if (auto* w = desplazable->widget()->findChild<QWidget*>(enfocada); w && w->isEnabled())
+        if (!teniaElFoco) return;
+        QWidget* nuevo = desplazable->widget();
+        if (auto* w = enfocada.isEmpty() ? nullptr : nuevo->findChild<QWidget*>(enfocada); w && w->isEnabled()) {
             w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        for (QWidget* w = nuevo->nextInFocusChain(); w && w != nuevo && nuevo->isAncestorOf(w);
+             w = w->nextInFocusChain())
+            if (w->isEnabled() && w->isVisibleTo(nuevo) && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
     });
     return marco;
 }
