@@ -2,8 +2,6 @@
 // connection link, their write permission and chat scope, the exchange of a code for a key,
 // the connection requests an assistant started by itself, and the OAuth metadata probe.
 
-#include "agentes_handlers.h"
-
 #include "handlers.h"
 
 #include "server_context.h"
@@ -90,14 +88,14 @@ Json* solicitudDe(ServerContext& ctx, const std::string& codigo) {
 
 }  // namespace
 
-Reply listAgents(ServerContext& ctx, const Request& request) {
+static Reply listAgents(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& a : accesos(ctx))
         if (a["owner"] == request.userId) list.push_back(publico(a));
     return Reply::json(200, Json{{"accesos", list}});
 }
 
-Reply createAgent(ServerContext& ctx, const Request& request) {
+static Reply createAgent(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto etiqueta = b ? text(*b, "etiqueta") : std::nullopt;
     if (!etiqueta || QString::fromStdString(*etiqueta).trimmed().isEmpty())
@@ -121,7 +119,7 @@ Reply createAgent(ServerContext& ctx, const Request& request) {
     return Reply::json(200, reply);
 }
 
-Reply rotateAgentLink(ServerContext& ctx, const Request& request) {
+static Reply rotateAgentLink(ServerContext& ctx, const Request& request) {
     Json* acceso = accesoDe(ctx, request);
     if (!acceso) return sinAcceso();
     if ((*acceso)["estado"] == "revocado") return Reply::error(409, QStringLiteral("Ese acceso ya fue desconectado."));
@@ -129,7 +127,7 @@ Reply rotateAgentLink(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"acceso", publico(*acceso)}, {"link", link}});
 }
 
-Reply revokeAgent(ServerContext& ctx, const Request& request) {
+static Reply revokeAgent(ServerContext& ctx, const Request& request) {
     Json* acceso = accesoDe(ctx, request);
     if (!acceso) return sinAcceso();
     (*acceso)["estado"] = "revocado";
@@ -139,7 +137,7 @@ Reply revokeAgent(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"acceso", publico(*acceso)}});
 }
 
-Reply patchAgent(ServerContext& ctx, const Request& request) {
+static Reply patchAgent(ServerContext& ctx, const Request& request) {
     Json* acceso = accesoDe(ctx, request);
     if (!acceso) return sinAcceso();
     const auto b = body(request);
@@ -150,7 +148,7 @@ Reply patchAgent(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"acceso", publico(*acceso)}});
 }
 
-Reply agentChats(ServerContext& ctx, const Request& request) {
+static Reply agentChats(ServerContext& ctx, const Request& request) {
     Json* acceso = accesoDe(ctx, request);
     if (!acceso) return sinAcceso();
     const auto& elegidos = (*acceso)["chatIds"];
@@ -182,7 +180,7 @@ Reply agentChats(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"chats", list}});
 }
 
-Reply saveAgentChats(ServerContext& ctx, const Request& request) {
+static Reply saveAgentChats(ServerContext& ctx, const Request& request) {
     Json* acceso = accesoDe(ctx, request);
     if (!acceso) return sinAcceso();
     const auto b = body(request);
@@ -199,7 +197,7 @@ Reply saveAgentChats(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply redeemAgentCode(ServerContext& ctx, const Request& request) {
+static Reply redeemAgentCode(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto codigo = b ? text(*b, "codigo") : std::nullopt;
     if (!codigo || codigo->empty()) return badRequest(QStringLiteral("Falta el código."));
@@ -220,7 +218,7 @@ Reply redeemAgentCode(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Ese código no existe o ya se usó."));
 }
 
-Reply agentRequest(ServerContext& ctx, const Request& request) {
+static Reply agentRequest(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto codigo = b ? text(*b, "codigo") : std::nullopt;
     const Json* solicitud = codigo ? solicitudDe(ctx, *codigo) : nullptr;
@@ -229,7 +227,7 @@ Reply agentRequest(ServerContext& ctx, const Request& request) {
                                                     {"pideEscritura", (*solicitud)["pideEscritura"]}}}});
 }
 
-Reply approveAgent(ServerContext& ctx, const Request& request) {
+static Reply approveAgent(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto codigo = b ? text(*b, "codigo") : std::nullopt;
     const Json* solicitud = codigo ? solicitudDe(ctx, *codigo) : nullptr;
@@ -250,7 +248,7 @@ Reply approveAgent(ServerContext& ctx, const Request& request) {
     return Reply::json(200, reply);
 }
 
-Reply rejectAgent(ServerContext& ctx, const Request& request) {
+static Reply rejectAgent(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto codigo = b ? text(*b, "codigo") : std::nullopt;
     if (!codigo || !solicitudDe(ctx, *codigo))
@@ -262,10 +260,28 @@ Reply rejectAgent(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply oauthMetadata(ServerContext&, const Request&) {
+static Reply oauthMetadata(ServerContext&, const Request&) {
     return Reply::json(200, Json{{"issuer", "http://127.0.0.1"},
                                  {"authorization_endpoint", "http://127.0.0.1/oauth/authorize"},
                                  {"token_endpoint", "http://127.0.0.1/oauth/token"}});
 }
+
+// AI agents: delegated access grants, connection requests, the OAuth metadata probe.
+const Route kRutas[] = {
+    {"GET", "/api/me/agentes", Access::Device, &listAgents},
+    {"POST", "/api/me/agentes", Access::Device, &createAgent},
+    {"POST", "/api/me/agentes/solicitud", Access::Device, &agentRequest},
+    {"POST", "/api/me/agentes/aprobar", Access::Device, &approveAgent},
+    {"POST", "/api/me/agentes/rechazar", Access::Device, &rejectAgent},
+    {"POST", "/api/me/agentes/<accesoId>/link", Access::Device, &rotateAgentLink},
+    {"DELETE", "/api/me/agentes/<accesoId>", Access::Device, &revokeAgent},
+    {"PATCH", "/api/me/agentes/<accesoId>", Access::Device, &patchAgent},
+    {"GET", "/api/me/agentes/<accesoId>/chats", Access::Device, &agentChats},
+    {"PUT", "/api/me/agentes/<accesoId>/chats", Access::Device, &saveAgentChats},
+    {"POST", "/api/agente-delegado/canjear", Access::Device, &redeemAgentCode},
+    {"GET", "/.well-known/oauth-authorization-server", Access::Public, &oauthMetadata},
+};
+
+std::span<const Route> rutasDeAgentes() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

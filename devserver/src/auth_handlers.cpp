@@ -15,7 +15,7 @@ const QString kUnknownInvitation = QStringLiteral("Esta invitación no existe o 
 
 }  // namespace
 
-Reply checkInvite(ServerContext& ctx, const Request& request) {
+static Reply checkInvite(ServerContext& ctx, const Request& request) {
     const auto* invitation = ctx.state.invitation(request.param("code"));
     if (!invitation) return Reply::json(200, Json{{"valid", false}, {"reaccess", false}});
     const auto* user = ctx.state.user(invitation->userId);
@@ -50,7 +50,7 @@ Reply claimInvite(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"token", token}, {"user", {{"id", user->id}, {"username", user->username}}}});
 }
 
-Reply logout(ServerContext& ctx, const Request& request) {
+static Reply logout(ServerContext& ctx, const Request& request) {
     ctx.state.revokeToken(request.token);
     ctx.sockets.closeToken(request.token, SocketHub::kRevokedCloseCode, QStringLiteral("Sesión cerrada"));
     logLine("auth", "sesión cerrada de un dispositivo de " + request.userId);
@@ -58,7 +58,7 @@ Reply logout(ServerContext& ctx, const Request& request) {
 }
 
 // {"timezone": "America/Buenos_Aires"}
-Reply reportTimezone(ServerContext& ctx, const Request& request) {
+static Reply reportTimezone(ServerContext& ctx, const Request& request) {
     const Json body = request.jsonObject().value_or(Json::object());
     const Json zone = body.value("timezone", Json());
     if (!zone.is_string() || QString::fromStdString(zone.get<std::string>()).trimmed().isEmpty()) {
@@ -67,5 +67,14 @@ Reply reportTimezone(ServerContext& ctx, const Request& request) {
     if (auto* user = ctx.state.user(request.userId)) user->timezone = zone.get<std::string>();
     return Reply::json(200, Json{{"ok", true}});
 }
+
+// Invitations, signing out and the device's time zone.
+const Route kRutas[] = {
+    {"GET", "/api/invite/<code>", Access::Public, &checkInvite},
+    {"POST", "/api/auth/logout", Access::Device, &logout},
+    {"POST", "/api/devices/timezone", Access::Device, &reportTimezone},
+};
+
+std::span<const Route> rutasDeSesion() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

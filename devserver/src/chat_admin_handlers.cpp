@@ -3,7 +3,6 @@
 
 #include "acuses.h"
 #include "handlers.h"
-#include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "workspace_extras.h"
@@ -107,7 +106,7 @@ bool withUserFlags(ServerContext& ctx, const std::string& userId, Json& chat) {
     return true;
 }
 
-Reply createChat(ServerContext& ctx, const Request& request) {
+static Reply createChat(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
     const auto isGroup = flag(*b, "isGroup");
@@ -143,7 +142,7 @@ Reply createChat(ServerContext& ctx, const Request& request) {
     return chatReply(ctx, chat, request);
 }
 
-Reply patchChat(ServerContext& ctx, const Request& request) {
+static Reply patchChat(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -163,7 +162,7 @@ Reply patchChat(ServerContext& ctx, const Request& request) {
     return chatReply(ctx, *chat, request);
 }
 
-Reply deleteChat(ServerContext& ctx, const Request& request) {
+static Reply deleteChat(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     // The chat leaves the caller's list; the other members keep it.
@@ -172,7 +171,7 @@ Reply deleteChat(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply openSelfChat(ServerContext& ctx, const Request& request) {
+static Reply openSelfChat(ServerContext& ctx, const Request& request) {
     const std::string id = "self-" + request.userId;
     auto* chat = ctx.state.chat(id);
     if (!chat) {
@@ -183,7 +182,7 @@ Reply openSelfChat(ServerContext& ctx, const Request& request) {
     return chatReply(ctx, *chat, request);
 }
 
-Reply markRead(ServerContext& ctx, const Request& request) {
+static Reply markRead(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     chat->unread[request.userId] = 0;
@@ -193,7 +192,7 @@ Reply markRead(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply markUnread(ServerContext& ctx, const Request& request) {
+static Reply markUnread(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -205,7 +204,7 @@ Reply markUnread(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply muteChat(ServerContext& ctx, const Request& request) {
+static Reply muteChat(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -218,19 +217,19 @@ Reply muteChat(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply hideChat(ServerContext& ctx, const Request& request) {
+static Reply hideChat(ServerContext& ctx, const Request& request) {
     if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
     extras(ctx).hidden[request.userId].insert(request.param("chatId"));
     return ok();
 }
 
-Reply showChat(ServerContext& ctx, const Request& request) {
+static Reply showChat(ServerContext& ctx, const Request& request) {
     if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
     extras(ctx).hidden[request.userId].erase(request.param("chatId"));
     return ok();
 }
 
-Reply pinChat(ServerContext& ctx, const Request& request) {
+static Reply pinChat(ServerContext& ctx, const Request& request) {
     if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
     const auto b = body(request);
     if (!b || !flag(*b, "pinned")) return badRequest(QStringLiteral("Falta \"pinned\"."));
@@ -244,7 +243,7 @@ Reply pinChat(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"pinnedAt", at}});
 }
 
-Reply archiveChat(ServerContext& ctx, const Request& request) {
+static Reply archiveChat(ServerContext& ctx, const Request& request) {
     if (!memberChat(ctx, request, request.param("chatId"))) return noChat();
     const auto b = body(request);
     if (!b || !flag(*b, "archived")) return badRequest(QStringLiteral("Falta \"archived\"."));
@@ -259,7 +258,7 @@ Reply archiveChat(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"archivedAt", at}});
 }
 
-Reply allowAssistants(ServerContext& ctx, const Request& request) {
+static Reply allowAssistants(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -337,7 +336,7 @@ void cerrarEnlace(ServerContext& ctx, Json& link, const char* motivo) {
 
 }  // namespace
 
-Reply chatLinks(ServerContext& ctx, const Request& request) {
+static Reply chatLinks(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     Json list = Json::array();
@@ -354,7 +353,7 @@ Reply chatLinks(ServerContext& ctx, const Request& request) {
     return Reply::json(200, list);
 }
 
-Reply createChatLink(ServerContext& ctx, const Request& request) {
+static Reply createChatLink(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -366,7 +365,7 @@ Reply createChatLink(ServerContext& ctx, const Request& request) {
     return Reply::json(200, link);
 }
 
-Reply revokeChatLink(ServerContext& ctx, const Request& request) {
+static Reply revokeChatLink(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const std::string linkId = request.param("linkId");
@@ -400,7 +399,8 @@ Reply revokeChatLink(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Ese enlace no existe."));
 }
 
-Reply controlLinkPresence(ServerContext& ctx, const Request& request) {
+// Tests: an outside endpoint connects or leaves; its chat's members get "link.presence".
+static Reply controlLinkPresence(ServerContext& ctx, const Request& request) {
     const auto b = request.jsonObject();
     const auto linkId = b ? text(*b, "linkId") : std::nullopt;
     const auto online = b ? flag(*b, "online") : std::nullopt;
@@ -422,7 +422,7 @@ Reply controlLinkPresence(ServerContext& ctx, const Request& request) {
 
 // ---- Members ----
 
-Reply addMember(ServerContext& ctx, const Request& request) {
+static Reply addMember(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -438,7 +438,7 @@ Reply addMember(ServerContext& ctx, const Request& request) {
     return chatReply(ctx, *chat, request);
 }
 
-Reply setMemberAdmin(ServerContext& ctx, const Request& request) {
+static Reply setMemberAdmin(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -453,7 +453,7 @@ Reply setMemberAdmin(ServerContext& ctx, const Request& request) {
     return chatReply(ctx, *chat, request);
 }
 
-Reply removeMember(ServerContext& ctx, const Request& request) {
+static Reply removeMember(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const std::string userId = request.param("userId");
@@ -471,7 +471,7 @@ Reply removeMember(ServerContext& ctx, const Request& request) {
 
 // ---- Own access links ----
 
-Reply createOwnLink(ServerContext& ctx, const Request& request) {
+static Reply createOwnLink(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto label = b ? text(*b, "label") : std::nullopt;
     if (!label || QString::fromStdString(*label).trimmed().isEmpty())
@@ -488,7 +488,7 @@ Reply createOwnLink(ServerContext& ctx, const Request& request) {
     return Reply::json(200, link);
 }
 
-Reply myLinks(ServerContext& ctx, const Request& request) {
+static Reply myLinks(ServerContext& ctx, const Request& request) {
     Json links = Json::array(), pending = Json::array();
     for (const auto& link : extras(ctx).links) {
         if (link.value("ownerId", std::string()) != request.userId) continue;
@@ -514,14 +514,14 @@ Json* ownLink(ServerContext& ctx, const Request& request) {
 }
 }  // namespace
 
-Reply revokeOwnLink(ServerContext& ctx, const Request& request) {
+static Reply revokeOwnLink(ServerContext& ctx, const Request& request) {
     Json* link = ownLink(ctx, request);
     if (!link) return Reply::error(404, QStringLiteral("Ese enlace no existe."));
     cerrarEnlace(ctx, *link, "revoked");
     return ok();
 }
 
-Reply reassignOwnLink(ServerContext& ctx, const Request& request) {
+static Reply reassignOwnLink(ServerContext& ctx, const Request& request) {
     Json* link = ownLink(ctx, request);
     if (!link) return Reply::error(404, QStringLiteral("Ese enlace no existe."));
     const auto b = body(request);
@@ -535,13 +535,13 @@ Reply reassignOwnLink(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply rotateOwnLink(ServerContext& ctx, const Request& request) {
+static Reply rotateOwnLink(ServerContext& ctx, const Request& request) {
     Json* link = ownLink(ctx, request);
     if (!link) return Reply::error(404, QStringLiteral("Ese enlace no existe."));
     return Reply::json(200, Json{{"credential", "cred-" + randomHex(4)}});
 }
 
-Reply cancelClaim(ServerContext& ctx, const Request& request) {
+static Reply cancelClaim(ServerContext& ctx, const Request& request) {
     auto& claims = extras(ctx).claims;
     const auto before = claims.size();
     std::erase_if(claims, [&](const Json& c) {
@@ -552,5 +552,36 @@ Reply cancelClaim(ServerContext& ctx, const Request& request) {
     if (claims.size() == before) return Reply::error(404, QStringLiteral("Ese acceso no existe."));
     return ok();
 }
+
+// Chats, members, access links and the user's own links.
+const Route kRutas[] = {
+    {"POST", "/api/chats", Access::Device, &createChat},
+    {"POST", "/api/chats/self", Access::Device, &openSelfChat},
+    {"PATCH", "/api/chats/<chatId>", Access::Device, &patchChat},
+    {"DELETE", "/api/chats/<chatId>", Access::Device, &deleteChat},
+    {"POST", "/api/chats/<chatId>/read", Access::Device, &markRead},
+    {"POST", "/api/chats/<chatId>/unread", Access::Device, &markUnread},
+    {"POST", "/api/chats/<chatId>/mute", Access::Device, &muteChat},
+    {"POST", "/api/chats/<chatId>/hide", Access::Device, &hideChat},
+    {"POST", "/api/chats/<chatId>/mostrar", Access::Device, &showChat},
+    {"POST", "/api/chats/<chatId>/pin", Access::Device, &pinChat},
+    {"POST", "/api/chats/<chatId>/archive", Access::Device, &archiveChat},
+    {"PATCH", "/api/chats/<chatId>/agentes", Access::Device, &allowAssistants},
+    {"GET", "/api/chats/<chatId>/links", Access::Device, &chatLinks},
+    {"POST", "/api/chats/<chatId>/links", Access::Device, &createChatLink},
+    {"DELETE", "/api/chats/<chatId>/links/<linkId>", Access::Device, &revokeChatLink},
+    {"POST", "/api/chats/<chatId>/members", Access::Device, &addMember},
+    {"PATCH", "/api/chats/<chatId>/members/<userId>", Access::Device, &setMemberAdmin},
+    {"DELETE", "/api/chats/<chatId>/members/<userId>", Access::Device, &removeMember},
+    {"POST", "/api/links", Access::Device, &createOwnLink},
+    {"GET", "/api/links/mine", Access::Device, &myLinks},
+    {"DELETE", "/api/links/claims/<claimId>", Access::Device, &cancelClaim},
+    {"DELETE", "/api/links/<linkId>", Access::Device, &revokeOwnLink},
+    {"POST", "/api/links/<linkId>/reasignar", Access::Device, &reassignOwnLink},
+    {"POST", "/api/links/<linkId>/rotate", Access::Device, &rotateOwnLink},
+    {"POST", "/__control/links/presencia", Access::Control, &controlLinkPresence},
+};
+
+std::span<const Route> rutasDeAdministracionDeChats() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

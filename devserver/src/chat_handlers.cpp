@@ -25,7 +25,7 @@ std::optional<int64_t> queryNumber(const Request& request, const char* key, bool
 
 }  // namespace
 
-Reply me(ServerContext& ctx, const Request& request) {
+static Reply me(ServerContext& ctx, const Request& request) {
     const auto* user = ctx.state.user(request.userId);
     if (!user) return Reply::error(404, QStringLiteral("El usuario ya no existe."));
     Json u = {{"id", user->id}, {"name", user->name}, {"username", user->username}, {"phone", user->phone}};
@@ -36,7 +36,7 @@ Reply me(ServerContext& ctx, const Request& request) {
                    {{"columnasPorEstado", ctx.columnasPorEstado}, {"registrarTrabajo", ctx.registrarTrabajo}}}});
 }
 
-Reply chats(ServerContext& ctx, const Request& request) {
+static Reply chats(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto* chat : ctx.state.chatsOf(request.userId)) {
         Json map = ctx.state.chatFor(*chat, request.userId);
@@ -45,7 +45,7 @@ Reply chats(ServerContext& ctx, const Request& request) {
     return Reply::json(200, list);
 }
 
-Reply chatMessages(ServerContext& ctx, const Request& request) {
+static Reply chatMessages(ServerContext& ctx, const Request& request) {
     auto* chat = ctx.state.chat(request.param("chatId"));
     if (!chat || !WorkspaceState::isMember(*chat, request.userId)) {
         return Reply::error(404, QStringLiteral("No existe ese chat o no sos miembro."));
@@ -87,5 +87,14 @@ Reply chatMessages(ServerContext& ctx, const Request& request) {
                    acuses::anotarEntrega(*chat, picked, request.userId, at), request.userId, "delivered", at);
     return Reply::json(200, list);
 }
+
+// The profile, the chat list and message pages.
+const Route kRutas[] = {
+    {"GET", "/api/me", Access::Device, &me},
+    {"GET", "/api/chats", Access::Device, &chats},
+    {"GET", "/api/chats/<chatId>/messages", Access::Device, &chatMessages},
+};
+
+std::span<const Route> rutasDeChats() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

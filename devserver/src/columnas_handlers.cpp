@@ -5,7 +5,6 @@
 
 #include "columnas_por_estado.h"
 #include "handlers.h"
-#include "repo_handlers.h"
 #include "server_context.h"
 #include "tablero_handlers.h"
 #include "workspace_extras.h"
@@ -94,7 +93,7 @@ Reply storeAndTell(ServerContext& ctx, const Request& request, WorkspaceState::C
 
 }  // namespace
 
-Reply createStateColumn(ServerContext& ctx, const Request& request) {
+static Reply createStateColumn(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -111,7 +110,7 @@ Reply createStateColumn(ServerContext& ctx, const Request& request) {
     return storeAndTell(ctx, request, *chat, board, {}, Json{{"columna", column}});
 }
 
-Reply changeStateColumn(ServerContext& ctx, const Request& request) {
+static Reply changeStateColumn(ServerContext& ctx, const Request& request) {
     const std::string id = request.param("columnaId");
     auto* chat = chatOfColumn(ctx, request, id);
     if (!chat) return noColumn();
@@ -141,7 +140,7 @@ Reply changeStateColumn(ServerContext& ctx, const Request& request) {
     return storeAndTell(ctx, request, *chat, board, moved, Json::object());
 }
 
-Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
+static Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
     const std::string id = request.param("columnaId");
     auto* chat = chatOfColumn(ctx, request, id);
     if (!chat) return noColumn();
@@ -166,7 +165,7 @@ Reply deleteStateColumn(ServerContext& ctx, const Request& request) {
     return storeAndTell(ctx, request, *chat, board, moved, Json::object());
 }
 
-Reply orderStateColumns(ServerContext& ctx, const Request& request) {
+static Reply orderStateColumns(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -187,7 +186,7 @@ Reply orderStateColumns(ServerContext& ctx, const Request& request) {
     return storeAndTell(ctx, request, *chat, board, {}, Json());
 }
 
-Reply moveTaskToColumn(ServerContext& ctx, const Request& request) {
+static Reply moveTaskToColumn(ServerContext& ctx, const Request& request) {
     WorkspaceState::ChatRecord* chat = nullptr;
     Json* task = findTask(ctx, request, request.param("taskId"), &chat);
     if (!task || !chat) return Reply::error(404, QStringLiteral("Esa tarea no existe."));
@@ -203,7 +202,8 @@ Reply moveTaskToColumn(ServerContext& ctx, const Request& request) {
     return Reply::json(200, *task);
 }
 
-Reply controlCapacidades(ServerContext& ctx, const Request& request) {
+// {"columnasPorEstado"?, "registrarTrabajo"?}: the capabilities GET /api/me announces from now on.
+static Reply controlCapacidades(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     if (!b) return badRequest(QStringLiteral("Falta el cuerpo del pedido."));
     for (const auto& [key, value] : b->items()) {
@@ -218,5 +218,17 @@ Reply controlCapacidades(ServerContext& ctx, const Request& request) {
     return Reply::json(200,
                        Json{{"columnasPorEstado", ctx.columnasPorEstado}, {"registrarTrabajo", ctx.registrarTrabajo}});
 }
+
+// Per-state columns of a group's board, and the capabilities tests set.
+const Route kRutas[] = {
+    {"PUT", "/api/milestones/<taskId>/columna", Access::Device, &moveTaskToColumn},
+    {"POST", "/api/chats/<chatId>/tablero/columnas", Access::Device, &createStateColumn},
+    {"PATCH", "/api/tablero/columnas/<columnaId>", Access::Device, &changeStateColumn},
+    {"DELETE", "/api/tablero/columnas/<columnaId>", Access::Device, &deleteStateColumn},
+    {"PUT", "/api/chats/<chatId>/tablero/orden", Access::Device, &orderStateColumns},
+    {"POST", "/__control/capacidades", Access::Control, &controlCapacidades},
+};
+
+std::span<const Route> rutasDeColumnas() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

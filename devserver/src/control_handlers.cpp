@@ -33,7 +33,7 @@ Reply counted(int n) { return Reply::json(200, Json{{"ok", true}, {"count", n}})
 }  // namespace
 
 // {"path": "/api/chats", "method"?: "GET", "count"?: 1, "status"?: 500, "body"?: {...}}
-Reply controlFail(ServerContext& ctx, const Request& request) {
+static Reply controlFail(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     const QString path = textField(body, "path");
     const int count = intField(body, "count", 1);
@@ -48,7 +48,7 @@ Reply controlFail(ServerContext& ctx, const Request& request) {
 }
 
 // {"path": "/api/chats", "method"?: "GET", "count"?: 1, "ms": 3000}
-Reply controlDelay(ServerContext& ctx, const Request& request) {
+static Reply controlDelay(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     const QString path = textField(body, "path");
     const int count = intField(body, "count", 1);
@@ -59,10 +59,10 @@ Reply controlDelay(ServerContext& ctx, const Request& request) {
     return counted(count);
 }
 
-Reply controlDropSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.dropAll()); }
+static Reply controlDropSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.dropAll()); }
 
 // {"refuse": true|false}
-Reply controlRefuseSockets(ServerContext& ctx, const Request& request) {
+static Reply controlRefuseSockets(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     if (!body.contains("refuse") || !body["refuse"].is_boolean())
         return pedidoInvalido("Hace falta \"refuse\" (booleano).");
@@ -71,24 +71,24 @@ Reply controlRefuseSockets(ServerContext& ctx, const Request& request) {
 }
 
 // {"code": 4401, "reason"?: "..."}
-Reply controlCloseSockets(ServerContext& ctx, const Request& request) {
+static Reply controlCloseSockets(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     const int code = intField(body, "code", -1);
     if (code < 1000 || code > 4999) return pedidoInvalido("Hace falta un \"code\" de cierre entre 1000 y 4999.");
     return counted(ctx.sockets.closeAll(code, textField(body, "reason")));
 }
 
-Reply controlStallSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.stallAll()); }
+static Reply controlStallSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.stallAll()); }
 
-Reply controlMuteSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.muteAll()); }
+static Reply controlMuteSockets(ServerContext& ctx, const Request&) { return counted(ctx.sockets.muteAll()); }
 
-Reply controlReleaseSockets(ServerContext& ctx, const Request&) {
+static Reply controlReleaseSockets(ServerContext& ctx, const Request&) {
     ctx.sockets.releaseAll();
     return Reply::json(200, Json{{"ok", true}});
 }
 
 // {"frame": {...}, "userId"?: "u-demo"}
-Reply controlPush(ServerContext& ctx, const Request& request) {
+static Reply controlPush(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     if (!body.contains("frame") || !body["frame"].is_object()) return pedidoInvalido("Hace falta \"frame\" (objeto).");
     return counted(ctx.sockets.push(body["frame"], textField(body, "userId").toStdString()));
@@ -97,7 +97,7 @@ Reply controlPush(ServerContext& ctx, const Request& request) {
 // {"token": "..."}
 // {"chatId": "3", "senderId": "u-contacto-h", "perSecond": 10000, "seconds": 10}: starts a
 // flood of texts from that member (ending one that runs); GET gives how far it got.
-Reply controlStartFlood(ServerContext& ctx, const Request& request) {
+static Reply controlStartFlood(ServerContext& ctx, const Request& request) {
     const Json body = bodyOf(request);
     const auto segundos = body.find("seconds");
     if (segundos == body.end() || !segundos->is_number()) return pedidoInvalido("Hace falta \"seconds\" (número).");
@@ -108,9 +108,9 @@ Reply controlStartFlood(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"ok", true}});
 }
 
-Reply controlFloodState(ServerContext& ctx, const Request&) { return Reply::json(200, ctx.inundacion().estado()); }
+static Reply controlFloodState(ServerContext& ctx, const Request&) { return Reply::json(200, ctx.inundacion().estado()); }
 
-Reply controlRevoke(ServerContext& ctx, const Request& request) {
+static Reply controlRevoke(ServerContext& ctx, const Request& request) {
     const std::string token = textField(bodyOf(request), "token").toStdString();
     if (token.empty()) return pedidoInvalido("Hace falta \"token\".");
     const bool known = ctx.state.revokeToken(token);
@@ -118,9 +118,9 @@ Reply controlRevoke(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"ok", true}, {"revoked", known}, {"count", closed}});
 }
 
-Reply controlReceived(ServerContext& ctx, const Request&) { return Reply::json(200, ctx.control.received()); }
+static Reply controlReceived(ServerContext& ctx, const Request&) { return Reply::json(200, ctx.control.received()); }
 
-Reply controlReset(ServerContext& ctx, const Request&) {
+static Reply controlReset(ServerContext& ctx, const Request&) {
     ctx.control.reset();
     ctx.sockets.releaseAll();
     ctx.inundacion().parar();
@@ -128,5 +128,25 @@ Reply controlReset(ServerContext& ctx, const Request&) {
     resetTeselas();      // map tile counts (teselas_handlers.cpp)
     return Reply::json(200, Json{{"ok", true}});
 }
+
+// The control interface of tests.
+const Route kRutas[] = {
+    {"POST", "/__control/fail", Access::Control, &controlFail},
+    {"POST", "/__control/delay", Access::Control, &controlDelay},
+    {"POST", "/__control/sockets/drop", Access::Control, &controlDropSockets},
+    {"POST", "/__control/sockets/refuse", Access::Control, &controlRefuseSockets},
+    {"POST", "/__control/sockets/close", Access::Control, &controlCloseSockets},
+    {"POST", "/__control/sockets/stall", Access::Control, &controlStallSockets},
+    {"POST", "/__control/sockets/mute", Access::Control, &controlMuteSockets},
+    {"POST", "/__control/sockets/release", Access::Control, &controlReleaseSockets},
+    {"POST", "/__control/push", Access::Control, &controlPush},
+    {"POST", "/__control/flood", Access::Control, &controlStartFlood},
+    {"GET", "/__control/flood", Access::Control, &controlFloodState},
+    {"POST", "/__control/revoke", Access::Control, &controlRevoke},
+    {"GET", "/__control/received", Access::Control, &controlReceived},
+    {"POST", "/__control/reset", Access::Control, &controlReset},
+};
+
+std::span<const Route> rutasDeControl() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

@@ -2,7 +2,6 @@
 // members of a group that one of its tasks changed.
 
 #include "handlers.h"
-#include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "workspace_extras.h"
@@ -26,7 +25,7 @@ void pushTaskUpdate(ServerContext& ctx, const Request& request, const std::strin
         if (member != request.userId) ctx.sockets.push(frame, member);
 }
 
-Reply deleteChecklistItem(ServerContext& ctx, const Request& request) {
+static Reply deleteChecklistItem(ServerContext& ctx, const Request& request) {
     for (auto* chat : ctx.state.chatsOf(request.userId)) {
         Json* tasks = listIn(*chat->map, "milestones");
         if (!tasks) continue;
@@ -52,5 +51,12 @@ Reply deleteChecklistItem(ServerContext& ctx, const Request& request) {
     }
     return Reply::error(404, QStringLiteral("Esa subtarea no existe."));
 }
+
+// Deleting a subtask.
+const Route kRutas[] = {
+    {"DELETE", "/api/checklist/<itemId>", Access::Device, &deleteChecklistItem},
+};
+
+std::span<const Route> rutasDeEdiciones() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

@@ -1,43 +1,36 @@
 #pragma once
 
-// The handlers of the route table in dev_server.cpp, one source file per family.
+// The route families the server joins (dev_server.cpp), and what families share.
 
 #include "route_table.h"
 
+#include <span>
+
 namespace tolvan::devserver::handlers {
 
-// auth_handlers.cpp
-Reply checkInvite(ServerContext& ctx, const Request& request);
+// Each family's routes, in a table beside its handlers, which are static in that file:
+// a new endpoint is one row in its family's table and its handler. The first row whose path
+// and method match answers; no path may match two rows of one method.
+std::span<const Route> rutasDeSesion();  // auth_handlers.cpp
+std::span<const Route> rutasDeEmparejamiento();  // pairing_handlers.cpp
+std::span<const Route> rutasDeSubidas();  // upload_handlers.cpp
+std::span<const Route> rutasDeChats();  // chat_handlers.cpp
+std::span<const Route> rutasDeAdministracionDeChats();  // chat_admin_handlers.cpp
+std::span<const Route> rutasDeMensajes();  // message_handlers.cpp
+std::span<const Route> rutasDeTareas();  // task_handlers.cpp
+std::span<const Route> rutasDeColumnas();  // columnas_handlers.cpp
+std::span<const Route> rutasDeEdiciones();  // ediciones_handlers.cpp
+std::span<const Route> rutasDeSecciones();  // section_handlers.cpp
+std::span<const Route> rutasDePerfil();  // profile_handlers.cpp
+std::span<const Route> rutasDeControl();  // control_handlers.cpp
+std::span<const Route> rutasDeAgentes();  // agentes_handlers.cpp
+std::span<const Route> rutasDeMedios();  // media_handlers.cpp
+std::span<const Route> rutasDeTeselas();  // teselas_handlers.cpp
+std::span<const Route> rutasDelPuente();  // puente_handlers.cpp
+
+// auth_handlers.cpp: an invitation claimed by a device (pairing_handlers.cpp's claim with a
+// profile ends here).
 Reply claimInvite(ServerContext& ctx, const Request& request);
-Reply logout(ServerContext& ctx, const Request& request);
-Reply reportTimezone(ServerContext& ctx, const Request& request);
-
-// upload_handlers.cpp
-Reply upload(ServerContext& ctx, const Request& request);
-Reply serveUpload(ServerContext& ctx, const Request& request);
-
-// chat_handlers.cpp
-Reply me(ServerContext& ctx, const Request& request);
-Reply chats(ServerContext& ctx, const Request& request);
-Reply chatMessages(ServerContext& ctx, const Request& request);
-
-// control_handlers.cpp
-Reply controlFail(ServerContext& ctx, const Request& request);
-Reply controlDelay(ServerContext& ctx, const Request& request);
-Reply controlDropSockets(ServerContext& ctx, const Request& request);
-Reply controlRefuseSockets(ServerContext& ctx, const Request& request);
-Reply controlCloseSockets(ServerContext& ctx, const Request& request);
-Reply controlStallSockets(ServerContext& ctx, const Request& request);
-Reply controlMuteSockets(ServerContext& ctx, const Request& request);
-Reply controlReleaseSockets(ServerContext& ctx, const Request& request);
-Reply controlPush(ServerContext& ctx, const Request& request);
-Reply controlStartFlood(ServerContext& ctx, const Request& request);
-Reply controlFloodState(ServerContext& ctx, const Request& request);
-Reply controlRevoke(ServerContext& ctx, const Request& request);
-Reply controlReceived(ServerContext& ctx, const Request& request);
-Reply controlReset(ServerContext& ctx, const Request& request);
-// {"columnasPorEstado"?, "registrarTrabajo"?}: the capabilities GET /api/me announces from now on.
-Reply controlCapacidades(ServerContext& ctx, const Request& request);
 
 // task_handlers.cpp: a group task as POST /api/chats/<id>/milestones makes it, with "creó la
 // tarea" in its log, and its publication on the group's board ("milestone.updated" to every
@@ -48,7 +41,6 @@ void publishGroupTask(ServerContext& ctx, const std::string& chatId, const Json&
 // ediciones_handlers.cpp
 // Pushes "milestone.updated" with the task as it stands to the other members of its chat.
 void pushTaskUpdate(ServerContext& ctx, const Request& request, const std::string& taskId);
-Reply deleteChecklistItem(ServerContext& ctx, const Request& request);
 
 // chat_admin_handlers.cpp: the chat list's per-user flags.
 // The user's own flags of a chat (pinnedAt, archivedAt, isMuted) put on its map; false when

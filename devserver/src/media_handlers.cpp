@@ -1,4 +1,5 @@
 #include "media_handlers.h"
+#include "handlers.h"
 
 #include "core/json.h"
 #include "core/log.h"
@@ -228,7 +229,8 @@ bool serveMedia(ServerContext& ctx, const QHttpServerRequest& request, QTcpSocke
 
 namespace handlers {
 
-Reply linkPreview(ServerContext&, const Request& request) {
+// GET /api/link-preview?url=…
+static Reply linkPreview(ServerContext&, const Request& request) {
     const QString url = request.query.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
     const QUrl pagina(url);
     if (url.isEmpty() || !pagina.isValid() || pagina.host().isEmpty()) {
@@ -248,7 +250,9 @@ Reply linkPreview(ServerContext&, const Request& request) {
     return Reply::json(200, vista);
 }
 
-Reply controlMediaFault(ServerContext&, const Request& request) {
+// POST /__control/media {"path": "/uploads/*", "fault": "stall"|"cut"|"403"|"404",
+// "count"?: 1, "after"?: bytes sent before a stall or a cut}
+static Reply controlMediaFault(ServerContext&, const Request& request) {
     const auto body = request.jsonObject();
     if (!body) return Reply::error(400, QStringLiteral("Hace falta un objeto JSON."));
     const QString path = QString::fromStdString(body->value("path", std::string()));
@@ -272,11 +276,21 @@ Reply controlMediaFault(ServerContext&, const Request& request) {
     return Reply::json(200, Json{{"ok", true}, {"count", count}});
 }
 
-Reply controlMediaRequests(ServerContext&, const Request&) {
+// GET /__control/media/pedidos: {path: media GETs answered} since the last reset
+static Reply controlMediaRequests(ServerContext&, const Request&) {
     Json cuenta = Json::object();
     for (const auto& [path, n] : pedidos()) cuenta[path.toStdString()] = n;
     return Reply::json(200, cuenta);
 }
+
+// Link previews and the media faults of tests.
+const Route kRutas[] = {
+    {"GET", "/api/link-preview", Access::Device, &linkPreview},
+    {"POST", "/__control/media", Access::Control, &controlMediaFault},
+    {"GET", "/__control/media/pedidos", Access::Control, &controlMediaRequests},
+};
+
+std::span<const Route> rutasDeMedios() { return kRutas; }
 
 }  // namespace handlers
 }  // namespace tolvan::devserver

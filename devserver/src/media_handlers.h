@@ -23,14 +23,4 @@ bool serveMedia(ServerContext& ctx, const QHttpServerRequest& request, QTcpSocke
 // Forgets every injected media fault (the control reset).
 void resetMediaFaults();
 
-namespace handlers {
-// GET /api/link-preview?url=…
-Reply linkPreview(ServerContext& ctx, const Request& request);
-// POST /__control/media {"path": "/uploads/*", "fault": "stall"|"cut"|"403"|"404",
-// "count"?: 1, "after"?: bytes sent before a stall or a cut}
-Reply controlMediaFault(ServerContext& ctx, const Request& request);
-// GET /__control/media/pedidos: {path: media GETs answered} since the last reset
-Reply controlMediaRequests(ServerContext& ctx, const Request& request);
-}  // namespace handlers
-
 }  // namespace tolvan::devserver

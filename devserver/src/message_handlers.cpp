@@ -3,7 +3,7 @@
 
 #include "acuses.h"
 #include "contenido_handlers.h"
-#include "repo_handlers.h"
+#include "handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "workspace_extras.h"
@@ -79,7 +79,7 @@ void pushContentChange(ServerContext& ctx, WorkspaceState::ChatRecord& chat, con
 
 }  // namespace
 
-Reply editMessage(ServerContext& ctx, const Request& request) {
+static Reply editMessage(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     const auto b = body(request);
@@ -94,7 +94,7 @@ Reply editMessage(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply deleteMessage(ServerContext& ctx, const Request& request) {
+static Reply deleteMessage(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     const QString scope = request.query.queryItemValue(QStringLiteral("scope"));
@@ -122,7 +122,7 @@ Reply deleteMessage(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply reportMessage(ServerContext& ctx, const Request& request) {
+static Reply reportMessage(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto reason = b ? text(*b, "reason") : std::nullopt;
     static const char* const reasons[] = {"spam", "acoso", "inapropiado", "otro"};
@@ -139,7 +139,7 @@ Reply reportMessage(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply reactToMessage(ServerContext& ctx, const Request& request) {
+static Reply reactToMessage(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     const auto b = body(request);
@@ -229,7 +229,7 @@ std::string pinPreview(const Json& message) {
 
 }  // namespace
 
-Reply starMessage(ServerContext& ctx, const Request& request) {
+static Reply starMessage(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     const int64_t at = now(ctx);
@@ -238,7 +238,7 @@ Reply starMessage(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"starredAt", at}});
 }
 
-Reply unstarMessage(ServerContext& ctx, const Request& request) {
+static Reply unstarMessage(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     extras(ctx).starredAt[request.userId].erase(request.param("chatId") + "\n" + request.param("messageId"));
@@ -246,7 +246,7 @@ Reply unstarMessage(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply pinMessage(ServerContext& ctx, const Request& request) {
+static Reply pinMessage(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     if (!mayPin(*chat, request.userId)) return pinRefused();
@@ -283,7 +283,7 @@ Reply pinMessage(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"pinnedMessage", pinned}});
 }
 
-Reply unpinMessage(ServerContext& ctx, const Request& request) {
+static Reply unpinMessage(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     if (!mayPin(*chat, request.userId)) return pinRefused();
@@ -295,7 +295,7 @@ Reply unpinMessage(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply messageReceipts(ServerContext& ctx, const Request& request) {
+static Reply messageReceipts(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     return Reply::json(200, acuses::respuesta(ctx, *t.chat, *t.message));
@@ -321,7 +321,7 @@ void pushUpdated(ServerContext& ctx, const WorkspaceState::ChatRecord& chat, con
 
 }  // namespace
 
-Reply votePoll(ServerContext& ctx, const Request& request) {
+static Reply votePoll(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     if (!t.message->contains("poll") || !(*t.message)["poll"].is_object())
@@ -360,7 +360,7 @@ Reply votePoll(ServerContext& ctx, const Request& request) {
     return messageReply(*t.message, request);
 }
 
-Reply answerEvent(ServerContext& ctx, const Request& request) {
+static Reply answerEvent(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     if (!t.message->contains("event") || !(*t.message)["event"].is_object())
@@ -389,7 +389,7 @@ Reply answerEvent(ServerContext& ctx, const Request& request) {
     return messageReply(*t.message, request);
 }
 
-Reply changeEvent(ServerContext& ctx, const Request& request) {
+static Reply changeEvent(ServerContext& ctx, const Request& request) {
     auto t = target(ctx, request);
     if (t.failure) return *t.failure;
     if (!t.message->contains("event") || !(*t.message)["event"].is_object())
@@ -413,5 +413,23 @@ Reply changeEvent(ServerContext& ctx, const Request& request) {
     pushUpdated(ctx, *t.chat, request.param("chatId"), *t.message, request.userId);
     return messageReply(*t.message, request);
 }
+
+// Changes to messages: edits, deletions, reports, reactions, stars, pins, polls and events.
+const Route kRutas[] = {
+    {"PATCH", "/api/chats/<chatId>/messages/<messageId>", Access::Device, &editMessage},
+    {"DELETE", "/api/chats/<chatId>/messages/<messageId>", Access::Device, &deleteMessage},
+    {"POST", "/api/messages/<messageId>/report", Access::Device, &reportMessage},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/react", Access::Device, &reactToMessage},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/star", Access::Device, &starMessage},
+    {"DELETE", "/api/chats/<chatId>/messages/<messageId>/star", Access::Device, &unstarMessage},
+    {"POST", "/api/chats/<chatId>/pinned-message", Access::Device, &pinMessage},
+    {"DELETE", "/api/chats/<chatId>/pinned-message", Access::Device, &unpinMessage},
+    {"GET", "/api/chats/<chatId>/messages/<messageId>/receipts", Access::Device, &messageReceipts},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/poll/vote", Access::Device, &votePoll},
+    {"POST", "/api/chats/<chatId>/messages/<messageId>/event/rsvp", Access::Device, &answerEvent},
+    {"PATCH", "/api/chats/<chatId>/messages/<messageId>/event", Access::Device, &changeEvent},
+};
+
+std::span<const Route> rutasDeMensajes() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

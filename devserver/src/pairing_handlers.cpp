@@ -148,7 +148,8 @@ bool adoptPairingSocket(ServerContext& ctx, std::unique_ptr<QWebSocket>& socket)
 
 namespace handlers {
 
-Reply startPairing(ServerContext& ctx, const Request& request) {
+// POST /api/devices/link/start {"kind"} -> {"pairingToken", "waitSecret", "expiresAt"}
+static Reply startPairing(ServerContext& ctx, const Request& request) {
     const Json body = request.jsonObject().value_or(Json::object());
     const auto kind = body.find("kind");
     if (kind == body.end() || !kind->is_string() || kind->get<std::string>().empty()) {
@@ -169,14 +170,16 @@ Reply startPairing(ServerContext& ctx, const Request& request) {
     return Reply::json(200, answer);
 }
 
-Reply confirmPairing(ServerContext& ctx, const Request& request) {
+// POST /api/devices/link/confirm {"pairingToken"}: the signed-in device approves.
+static Reply confirmPairing(ServerContext& ctx, const Request& request) {
     const Json body = request.jsonObject().value_or(Json::object());
     const std::string token = textOf(body, "pairingToken");
     if (token.empty()) return Reply::error(400, QStringLiteral("Falta el código de vinculación (campo pairingToken)."));
     return linkPairing(ctx, token, request.userId);
 }
 
-Reply claimInviteWithProfile(ServerContext& ctx, const Request& request) {
+// POST /api/invite/<code>/claim: stores a new member's profile, then claims.
+static Reply claimInviteWithProfile(ServerContext& ctx, const Request& request) {
     const auto* invitation = ctx.state.invitation(request.param("code"));
     if (invitation && !invitation->reaccess) {
         const Json body = request.jsonObject().value_or(Json::object());
@@ -210,7 +213,8 @@ Reply claimInviteWithProfile(ServerContext& ctx, const Request& request) {
     return reply;
 }
 
-Reply controlAddInvitation(ServerContext& ctx, const Request& request) {
+// Control: {"code", "displayName"?}: an invitation for a person who is not a member yet.
+static Reply controlAddInvitation(ServerContext& ctx, const Request& request) {
     const Json body = request.jsonObject().value_or(Json::object());
     const std::string code = textOf(body, "code");
     if (code.empty()) return Reply::error(400, QStringLiteral("Hace falta \"code\"."));
@@ -222,7 +226,9 @@ Reply controlAddInvitation(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"ok", true}, {"userId", user.id}});
 }
 
-Reply controlConfirmPairing(ServerContext& ctx, const Request& request) {
+// Control: {"pairingToken", "userId"?}: approves a pairing as that member's phone
+// (the demo user by default).
+static Reply controlConfirmPairing(ServerContext& ctx, const Request& request) {
     const Json body = request.jsonObject().value_or(Json::object());
     const std::string token = textOf(body, "pairingToken");
     std::string userId = textOf(body, "userId");
@@ -232,7 +238,9 @@ Reply controlConfirmPairing(ServerContext& ctx, const Request& request) {
     return linkPairing(ctx, token, userId);
 }
 
-Reply controlPairingFrame(ServerContext& ctx, const Request& request) {
+// Control: {"pairingToken", "text"}: sends a raw text frame (or each of a list of them,
+// back to back) to the pairing's sockets.
+static Reply controlPairingFrame(ServerContext& ctx, const Request& request) {
     const Json body = request.jsonObject().value_or(Json::object());
     const std::string token = textOf(body, "pairingToken");
     PairingBook::Pairing* pairing = PairingBook::of(ctx).find(token, ctx.state.clock().now());
@@ -250,7 +258,9 @@ Reply controlPairingFrame(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"ok", true}, {"count", n}});
 }
 
-Reply controlPairingSettings(ServerContext& ctx, const Request& request) {
+// Control: {"expiresInMs": n or null}: lifetime of later pairings; null leaves
+// "expiresAt" out of the answer.
+static Reply controlPairingSettings(ServerContext& ctx, const Request& request) {
     const Json body = request.jsonObject().value_or(Json::object());
     const auto it = body.find("expiresInMs");
     if (it == body.end()) return Reply::error(400, QStringLiteral("Hace falta \"expiresInMs\" (número o null)."));
@@ -264,6 +274,19 @@ Reply controlPairingSettings(ServerContext& ctx, const Request& request) {
     }
     return Reply::json(200, Json{{"ok", true}});
 }
+
+// Claiming an invitation with a profile, pairing a device, and their test controls.
+const Route kRutas[] = {
+    {"POST", "/api/invite/<code>/claim", Access::Public, &claimInviteWithProfile},
+    {"POST", "/api/devices/link/start", Access::Public, &startPairing},
+    {"POST", "/api/devices/link/confirm", Access::Device, &confirmPairing},
+    {"POST", "/__control/invitations", Access::Control, &controlAddInvitation},
+    {"POST", "/__control/pairing/confirm", Access::Control, &controlConfirmPairing},
+    {"POST", "/__control/pairing/send", Access::Control, &controlPairingFrame},
+    {"POST", "/__control/pairing/settings", Access::Control, &controlPairingSettings},
+};
+
+std::span<const Route> rutasDeEmparejamiento() { return kRutas; }
 
 }  // namespace handlers
 }  // namespace tolvan::devserver

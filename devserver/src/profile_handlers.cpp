@@ -1,7 +1,7 @@
 // The user's profile and account, blocks, starred messages, chat filters, contacts,
 // people search, agents and stickers.
 
-#include "repo_handlers.h"
+#include "handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "workspace_extras.h"
@@ -37,7 +37,7 @@ bool memberIdsValid(ServerContext& ctx, const Json& b) {
 
 }  // namespace
 
-Reply patchMe(ServerContext& ctx, const Request& request) {
+static Reply patchMe(ServerContext& ctx, const Request& request) {
     auto* user = ctx.state.user(request.userId);
     if (!user) return Reply::error(404, QStringLiteral("El usuario ya no existe."));
     const auto b = body(request);
@@ -79,13 +79,13 @@ Reply patchMe(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"user", userMap(ctx, *user)}});
 }
 
-Reply deleteAccount(ServerContext& ctx, const Request& request) {
+static Reply deleteAccount(ServerContext& ctx, const Request& request) {
     // The account's sessions end here: this device's token stops working.
     ctx.state.revokeToken(request.token);
     return ok();
 }
 
-Reply blockedUsers(ServerContext& ctx, const Request& request) {
+static Reply blockedUsers(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& id : extras(ctx).blocked[request.userId])
         if (const auto* u = ctx.state.user(id))
@@ -93,7 +93,7 @@ Reply blockedUsers(ServerContext& ctx, const Request& request) {
     return Reply::json(200, list);
 }
 
-Reply blockUser(ServerContext& ctx, const Request& request) {
+static Reply blockUser(ServerContext& ctx, const Request& request) {
     const std::string id = request.param("userId");
     if (!ctx.state.user(id)) return Reply::error(404, QStringLiteral("Esa persona no existe."));
     if (id == request.userId) return badRequest(QStringLiteral("No podés bloquearte."));
@@ -101,14 +101,14 @@ Reply blockUser(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply unblockUser(ServerContext& ctx, const Request& request) {
+static Reply unblockUser(ServerContext& ctx, const Request& request) {
     const std::string id = request.param("userId");
     if (!ctx.state.user(id)) return Reply::error(404, QStringLiteral("Esa persona no existe."));
     extras(ctx).blocked[request.userId].erase(id);
     return ok();
 }
 
-Reply starredMessages(ServerContext& ctx, const Request& request) {
+static Reply starredMessages(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& [key, at] : extras(ctx).starredAt[request.userId]) {
         const auto cut = key.find('\n');
@@ -128,11 +128,11 @@ Reply starredMessages(ServerContext& ctx, const Request& request) {
 
 // ---- Chat filters ----
 
-Reply chatFilters(ServerContext& ctx, const Request& request) {
+static Reply chatFilters(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json(extras(ctx).filters[request.userId]));
 }
 
-Reply createChatFilter(ServerContext& ctx, const Request& request) {
+static Reply createChatFilter(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
     if (!name || QString::fromStdString(*name).trimmed().isEmpty())
@@ -143,7 +143,7 @@ Reply createChatFilter(ServerContext& ctx, const Request& request) {
     return Reply::json(200, filter);
 }
 
-Reply updateChatFilter(ServerContext& ctx, const Request& request) {
+static Reply updateChatFilter(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
     if (!name || QString::fromStdString(*name).trimmed().isEmpty())
@@ -158,7 +158,7 @@ Reply updateChatFilter(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Ese filtro no existe."));
 }
 
-Reply deleteChatFilter(ServerContext& ctx, const Request& request) {
+static Reply deleteChatFilter(ServerContext& ctx, const Request& request) {
     auto& list = extras(ctx).filters[request.userId];
     const auto before = list.size();
     std::erase_if(list, [&](const Json& f) { return f["id"] == request.param("filterId"); });
@@ -166,12 +166,12 @@ Reply deleteChatFilter(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply chatFilterOrder(ServerContext& ctx, const Request& request) {
+static Reply chatFilterOrder(ServerContext& ctx, const Request& request) {
     const auto& order = extras(ctx).filterOrder[request.userId];
     return Reply::json(200, Json{{"orden", order ? *order : Json()}});
 }
 
-Reply saveChatFilterOrder(ServerContext& ctx, const Request& request) {
+static Reply saveChatFilterOrder(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto it = b ? b->find("orden") : Json::const_iterator();
     if (!b || it == b->end() || !it->is_array()) return badRequest(QStringLiteral("Falta \"orden\"."));
@@ -183,7 +183,7 @@ Reply saveChatFilterOrder(ServerContext& ctx, const Request& request) {
 
 // ---- Contacts, search and agents ----
 
-Reply contacts(ServerContext& ctx, const Request& request) {
+static Reply contacts(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& u : ctx.state.users()) {
         if (u.id == request.userId) continue;
@@ -193,7 +193,7 @@ Reply contacts(ServerContext& ctx, const Request& request) {
     return Reply::json(200, list);
 }
 
-Reply searchUsers(ServerContext& ctx, const Request& request) {
+static Reply searchUsers(ServerContext& ctx, const Request& request) {
     const QString q = request.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed();
     if (q.size() < 2) return badRequest(QStringLiteral("La búsqueda necesita al menos 2 letras."));
     Json list = Json::array();
@@ -206,7 +206,7 @@ Reply searchUsers(ServerContext& ctx, const Request& request) {
     return Reply::json(200, list);
 }
 
-Reply agents(ServerContext& ctx, const Request& request) {
+static Reply agents(ServerContext& ctx, const Request& request) {
     // Personal assistants of the people who share a chat with the caller and allow them.
     Json list = Json::array();
     (void)ctx;
@@ -216,11 +216,11 @@ Reply agents(ServerContext& ctx, const Request& request) {
 
 // ---- Stickers ----
 
-Reply stickers(ServerContext& ctx, const Request& request) {
+static Reply stickers(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json(extras(ctx).stickers[request.userId]));
 }
 
-Reply addSticker(ServerContext& ctx, const Request& request) {
+static Reply addSticker(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto url = b ? text(*b, "mediaUrl") : std::nullopt;
     if (!url || url->empty()) return badRequest(QStringLiteral("Falta \"mediaUrl\"."));
@@ -238,7 +238,7 @@ Reply addSticker(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply removeSticker(ServerContext& ctx, const Request& request) {
+static Reply removeSticker(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto url = b ? text(*b, "mediaUrl") : std::nullopt;
     if (!url) return badRequest(QStringLiteral("Falta \"mediaUrl\"."));
@@ -248,5 +248,29 @@ Reply removeSticker(ServerContext& ctx, const Request& request) {
     if (list.size() == before) return Reply::error(404, QStringLiteral("Ese sticker no está en tu colección."));
     return ok();
 }
+
+// Profile, blocks, starred messages, filters, contacts, agents and stickers.
+const Route kRutas[] = {
+    {"PATCH", "/api/me", Access::Device, &patchMe},
+    {"DELETE", "/api/me", Access::Device, &deleteAccount},
+    {"GET", "/api/me/blocks", Access::Device, &blockedUsers},
+    {"POST", "/api/users/<userId>/block", Access::Device, &blockUser},
+    {"DELETE", "/api/users/<userId>/block", Access::Device, &unblockUser},
+    {"GET", "/api/me/destacados", Access::Device, &starredMessages},
+    {"GET", "/api/me/chat-filters", Access::Device, &chatFilters},
+    {"POST", "/api/me/chat-filters", Access::Device, &createChatFilter},
+    {"GET", "/api/me/chat-filters/orden", Access::Device, &chatFilterOrder},
+    {"PUT", "/api/me/chat-filters/orden", Access::Device, &saveChatFilterOrder},
+    {"PATCH", "/api/me/chat-filters/<filterId>", Access::Device, &updateChatFilter},
+    {"DELETE", "/api/me/chat-filters/<filterId>", Access::Device, &deleteChatFilter},
+    {"GET", "/api/contacts", Access::Device, &contacts},
+    {"GET", "/api/contacts/search", Access::Device, &searchUsers},
+    {"GET", "/api/agents", Access::Device, &agents},
+    {"GET", "/api/stickers", Access::Device, &stickers},
+    {"POST", "/api/stickers", Access::Device, &addSticker},
+    {"DELETE", "/api/stickers", Access::Device, &removeSticker},
+};
+
+std::span<const Route> rutasDePerfil() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

@@ -1,4 +1,8 @@
-#include "puente_handlers.h"
+// The companion programs' link endpoints: a link posts typing signals and messages into its
+// chat and acknowledges what it read, with the link's own bearer credential instead of a
+// device token.
+
+#include "handlers.h"
 
 #include "server_context.h"
 #include "socket_hub.h"
@@ -36,7 +40,7 @@ std::string autorDe(const Json& link) { return "link:" + link.value("id", std::s
 
 }  // namespace
 
-Reply linkTyping(ServerContext& ctx, const Request& request) {
+static Reply linkTyping(ServerContext& ctx, const Request& request) {
     Json* link = linkOf(ctx, request);
     if (!link) return sinEnlace();
     auto* chat = chatOf(ctx, *link);
@@ -52,7 +56,7 @@ Reply linkTyping(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply linkSendMessage(ServerContext& ctx, const Request& request) {
+static Reply linkSendMessage(ServerContext& ctx, const Request& request) {
     Json* link = linkOf(ctx, request);
     if (!link) return sinEnlace();
     auto* chat = chatOf(ctx, *link);
@@ -75,14 +79,16 @@ Reply linkSendMessage(ServerContext& ctx, const Request& request) {
     return Reply::json(200, guardado);
 }
 
-Reply linkRead(ServerContext& ctx, const Request& request) {
+static Reply linkRead(ServerContext& ctx, const Request& request) {
     Json* link = linkOf(ctx, request);
     if (!link) return sinEnlace();
     (*link)["leidoHasta"] = ctx.state.clock().now();
     return ok();
 }
 
-Reply controlLinkCredential(ServerContext& ctx, const Request& request) {
+// Test control: {"linkId"} → {"credential"}: issues a new credential for a link (what the
+// companion would get when it claims the link).
+static Reply controlLinkCredential(ServerContext& ctx, const Request& request) {
     const auto b = request.jsonObject();
     const auto linkId = b ? text(*b, "linkId") : std::nullopt;
     if (!linkId) return badRequest(QStringLiteral("Falta \"linkId\"."));
@@ -94,5 +100,15 @@ Reply controlLinkCredential(ServerContext& ctx, const Request& request) {
     }
     return Reply::error(404, QStringLiteral("Ese enlace no existe."));
 }
+
+// A companion program's link: typing, messages and read marks with the link's own credential.
+const Route kRutas[] = {
+    {"POST", "/api/links/typing", Access::Public, &linkTyping},
+    {"POST", "/api/links/messages", Access::Public, &linkSendMessage},
+    {"POST", "/api/links/read", Access::Public, &linkRead},
+    {"POST", "/__control/links/credencial", Access::Control, &controlLinkCredential},
+};
+
+std::span<const Route> rutasDelPuente() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

@@ -2,7 +2,6 @@
 // people and teams, requests to teams, visits and the personal board.
 
 #include "handlers.h"
-#include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "workspace_extras.h"
@@ -114,7 +113,7 @@ void avisar(ServerContext& ctx, const char* type, const std::string& userId, Jso
 
 // ---- Availability ----
 
-Reply availabilityPeople(ServerContext& ctx, const Request& request) {
+static Reply availabilityPeople(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& u : ctx.state.users()) {
         auto& x = extras(ctx);
@@ -134,13 +133,13 @@ Reply availabilityPeople(ServerContext& ctx, const Request& request) {
     return Reply::json(200, list);
 }
 
-Reply availabilityOptions(ServerContext& ctx, const Request& request) {
+static Reply availabilityOptions(ServerContext& ctx, const Request& request) {
     Json list = fixedOptions();
     for (const auto& o : extras(ctx).customOptions[request.userId]) list.push_back(o);
     return Reply::json(200, list);
 }
 
-Reply createAvailabilityOption(ServerContext& ctx, const Request& request) {
+static Reply createAvailabilityOption(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
     if (!name || QString::fromStdString(*name).trimmed().isEmpty())
@@ -153,7 +152,7 @@ Reply createAvailabilityOption(ServerContext& ctx, const Request& request) {
     return Reply::json(200, option);
 }
 
-Reply updateAvailabilityOption(ServerContext& ctx, const Request& request) {
+static Reply updateAvailabilityOption(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto name = b ? text(*b, "name") : std::nullopt;
     if (!name || QString::fromStdString(*name).trimmed().isEmpty())
@@ -170,7 +169,7 @@ Reply updateAvailabilityOption(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Esa opción no existe o no se puede cambiar."));
 }
 
-Reply deleteAvailabilityOption(ServerContext& ctx, const Request& request) {
+static Reply deleteAvailabilityOption(ServerContext& ctx, const Request& request) {
     auto& list = extras(ctx).customOptions[request.userId];
     const auto before = list.size();
     std::erase_if(list, [&](const Json& o) { return o["id"] == request.param("optionId"); });
@@ -181,7 +180,7 @@ Reply deleteAvailabilityOption(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply selectAvailability(ServerContext& ctx, const Request& request) {
+static Reply selectAvailability(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto id = b ? text(*b, "optionId") : std::nullopt;
     if (!id) return badRequest(QStringLiteral("Falta \"optionId\"."));
@@ -196,11 +195,11 @@ Reply selectAvailability(ServerContext& ctx, const Request& request) {
 
 // ---- Task lists ----
 
-Reply myTasks(ServerContext& ctx, const Request& request) {
+static Reply myTasks(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json(tasksAssignedTo(ctx, request.userId, request.userId)));
 }
 
-Reply userTasks(ServerContext& ctx, const Request& request) {
+static Reply userTasks(ServerContext& ctx, const Request& request) {
     if (!ctx.state.user(request.param("userId"))) return Reply::error(404, QStringLiteral("Esa persona no existe."));
     // Only the tasks of chats that the caller shares.
     return Reply::json(200, Json(tasksAssignedTo(ctx, request.userId, request.param("userId"))));
@@ -208,7 +207,7 @@ Reply userTasks(ServerContext& ctx, const Request& request) {
 
 // ---- Teams ----
 
-Reply teams(ServerContext& ctx, const Request& request) {
+static Reply teams(ServerContext& ctx, const Request& request) {
     Json list = Json::array();
     for (const auto& t : extras(ctx).teams) {
         Json view = t;
@@ -229,7 +228,7 @@ Reply teams(ServerContext& ctx, const Request& request) {
              {"equipos", list}});
 }
 
-Reply teamTasks(ServerContext& ctx, const Request& request) {
+static Reply teamTasks(ServerContext& ctx, const Request& request) {
     Json* team = teamOf(ctx, request.param("equipoId"));
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
     if (request.query.queryItemValue(QStringLiteral("vista")) == QLatin1String("pedidas")) {
@@ -293,7 +292,7 @@ static void noteCreatedTask(ServerContext& ctx, WorkspaceState::ChatRecord& orig
 // A request to a team: a task on the board of the team's group, carrying the teams it goes
 // from and to and, when asked from a message, where that message is (and its photo when asked
 // to copy it). A team without a group keeps its requests apart, listed with its tasks.
-Reply askTeam(ServerContext& ctx, const Request& request) {
+static Reply askTeam(ServerContext& ctx, const Request& request) {
     Json* team = teamOf(ctx, request.param("equipoId"));
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
     const auto b = body(request);
@@ -380,7 +379,7 @@ void withTeamKeys(ServerContext& ctx, const std::string& userId, Json& chat) {
     }
 }
 
-Reply visitTeam(ServerContext& ctx, const Request& request) {
+static Reply visitTeam(ServerContext& ctx, const Request& request) {
     Json* team = teamOf(ctx, request.param("equipoId"));
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
     if (inTeam(*team, request.userId)) return Reply::error(409, QStringLiteral("Ya sos parte de este equipo."));
@@ -391,7 +390,7 @@ Reply visitTeam(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"chatId", (*chat->map)["id"]}});
 }
 
-Reply leaveVisit(ServerContext& ctx, const Request& request) {
+static Reply leaveVisit(ServerContext& ctx, const Request& request) {
     Json* team = teamOf(ctx, request.param("equipoId"));
     if (!team) return Reply::error(404, QStringLiteral("Ese equipo no existe."));
     auto* chat = ctx.state.chat(team->value("chatId", ""));
@@ -407,7 +406,7 @@ Reply leaveVisit(ServerContext& ctx, const Request& request) {
 
 // ---- Personal board ----
 
-Reply myBoard(ServerContext& ctx, const Request& request) {
+static Reply myBoard(ServerContext& ctx, const Request& request) {
     const auto& boards = extras(ctx).personalBoard;
     if (!boards.count(request.userId)) return Reply::error(404, QStringLiteral("Todavía no armaste tu tablero."));
     // Own columns are those without a state; columns with one make the per-state board,
@@ -431,7 +430,7 @@ Reply myBoard(ServerContext& ctx, const Request& request) {
     return Reply::json(200, reply);
 }
 
-Reply createBoardColumn(ServerContext& ctx, const Request& request) {
+static Reply createBoardColumn(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto nombre = b ? text(*b, "nombre") : std::nullopt;
     if (!nombre || QString::fromStdString(*nombre).trimmed().isEmpty())
@@ -456,7 +455,7 @@ Json* ownColumn(ServerContext& ctx, const Request& request) {
 }
 }  // namespace
 
-Reply changeBoardColumn(ServerContext& ctx, const Request& request) {
+static Reply changeBoardColumn(ServerContext& ctx, const Request& request) {
     Json* column = ownColumn(ctx, request);
     if (!column) return Reply::error(404, QStringLiteral("Esa columna no existe."));
     const auto b = body(request);
@@ -474,7 +473,7 @@ Reply changeBoardColumn(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply deleteBoardColumn(ServerContext& ctx, const Request& request) {
+static Reply deleteBoardColumn(ServerContext& ctx, const Request& request) {
     if (!ownColumn(ctx, request)) return Reply::error(404, QStringLiteral("Esa columna no existe."));
     Json& board = boardOf(ctx, request.userId);
     const std::string destino =
@@ -509,7 +508,7 @@ Reply deleteBoardColumn(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply orderBoardColumns(ServerContext& ctx, const Request& request) {
+static Reply orderBoardColumns(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto ids = b ? b->find("ids") : Json::const_iterator();
     if (!b || ids == b->end() || !ids->is_array()) return badRequest(QStringLiteral("Falta \"ids\"."));
@@ -525,7 +524,7 @@ Reply orderBoardColumns(ServerContext& ctx, const Request& request) {
     return ok();
 }
 
-Reply placeTask(ServerContext& ctx, const Request& request) {
+static Reply placeTask(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     if (!b || !b->contains("columnaId")) return badRequest(QStringLiteral("Falta \"columnaId\"."));
     Json& board = boardOf(ctx, request.userId);
@@ -554,5 +553,30 @@ Reply placeTask(ServerContext& ctx, const Request& request) {
     avisar(ctx, "mi_tablero.updated", request.userId);
     return Reply::json(200, Json{{"columna", *columna}});
 }
+
+// Sections: availability, task lists, teams, the personal board.
+const Route kRutas[] = {
+    {"GET", "/api/availability", Access::Device, &availabilityPeople},
+    {"GET", "/api/me/availability-options", Access::Device, &availabilityOptions},
+    {"POST", "/api/me/availability-options", Access::Device, &createAvailabilityOption},
+    {"PATCH", "/api/me/availability-options/<optionId>", Access::Device, &updateAvailabilityOption},
+    {"DELETE", "/api/me/availability-options/<optionId>", Access::Device, &deleteAvailabilityOption},
+    {"PATCH", "/api/me/availability", Access::Device, &selectAvailability},
+    {"GET", "/api/me/tasks", Access::Device, &myTasks},
+    {"GET", "/api/users/<userId>/tasks", Access::Device, &userTasks},
+    {"GET", "/api/equipos", Access::Device, &teams},
+    {"GET", "/api/equipos/<equipoId>/tareas", Access::Device, &teamTasks},
+    {"POST", "/api/equipos/<equipoId>/tareas", Access::Device, &askTeam},
+    {"POST", "/api/equipos/<equipoId>/visita", Access::Device, &visitTeam},
+    {"DELETE", "/api/equipos/<equipoId>/visita", Access::Device, &leaveVisit},
+    {"GET", "/api/me/tablero", Access::Device, &myBoard},
+    {"POST", "/api/me/tablero/columnas", Access::Device, &createBoardColumn},
+    {"PUT", "/api/me/tablero/columnas/orden", Access::Device, &orderBoardColumns},
+    {"PATCH", "/api/me/tablero/columnas/<columnaId>", Access::Device, &changeBoardColumn},
+    {"DELETE", "/api/me/tablero/columnas/<columnaId>", Access::Device, &deleteBoardColumn},
+    {"PUT", "/api/me/tablero/ubicaciones/<taskId>", Access::Device, &placeTask},
+};
+
+std::span<const Route> rutasDeSecciones() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

@@ -2,7 +2,6 @@
 // board's column order; work logs and history.
 
 #include "handlers.h"
-#include "repo_handlers.h"
 #include "server_context.h"
 #include "socket_hub.h"
 #include "columnas_por_estado.h"
@@ -122,7 +121,7 @@ void reflejarEnLaTarea(ServerContext& ctx, const Request& request, const Json& e
 
 }  // namespace
 
-Reply createTask(ServerContext& ctx, const Request& request) {
+static Reply createTask(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     // Groups, direct chats and the own chat hold tasks; broadcast lists do not.
@@ -171,7 +170,7 @@ void publishGroupTask(ServerContext& ctx, const std::string& chatId, const Json&
     for (const auto& member : chat->memberIds) ctx.sockets.push(frame, member);
 }
 
-Reply patchTask(ServerContext& ctx, const Request& request) {
+static Reply patchTask(ServerContext& ctx, const Request& request) {
     WorkspaceState::ChatRecord* chat = nullptr;
     Json* task = findTask(ctx, request, request.param("taskId"), &chat);
     if (!task) return noTask();
@@ -197,7 +196,7 @@ Reply patchTask(ServerContext& ctx, const Request& request) {
     return Reply::json(200, *task);
 }
 
-Reply addTaskAttachment(ServerContext& ctx, const Request& request) {
+static Reply addTaskAttachment(ServerContext& ctx, const Request& request) {
     Json* task = findTask(ctx, request, request.param("taskId"));
     if (!task) return noTask();
     const auto b = body(request);
@@ -212,7 +211,7 @@ Reply addTaskAttachment(ServerContext& ctx, const Request& request) {
     return Reply::json(200, *task);
 }
 
-Reply removeTaskAttachment(ServerContext& ctx, const Request& request) {
+static Reply removeTaskAttachment(ServerContext& ctx, const Request& request) {
     Json* task = findTask(ctx, request, request.param("taskId"));
     if (!task) return noTask();
     auto& list = (*task)["attachments"].get_ref<Json::array_t&>();
@@ -223,7 +222,7 @@ Reply removeTaskAttachment(ServerContext& ctx, const Request& request) {
     return Reply::json(200, *task);
 }
 
-Reply addChecklistItem(ServerContext& ctx, const Request& request) {
+static Reply addChecklistItem(ServerContext& ctx, const Request& request) {
     Json* task = findTask(ctx, request, request.param("taskId"));
     if (!task) return noTask();
     const auto b = body(request);
@@ -240,7 +239,7 @@ Reply addChecklistItem(ServerContext& ctx, const Request& request) {
     return Reply::json(200, *task);
 }
 
-Reply setChecklistDone(ServerContext& ctx, const Request& request) {
+static Reply setChecklistDone(ServerContext& ctx, const Request& request) {
     const auto b = body(request);
     const auto done = b ? flag(*b, "isDone") : std::nullopt;
     if (!done) return badRequest(QStringLiteral("Falta \"isDone\"."));
@@ -259,7 +258,7 @@ Reply setChecklistDone(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Esa subtarea no existe."));
 }
 
-Reply answerQuestion(ServerContext& ctx, const Request& request) {
+static Reply answerQuestion(ServerContext& ctx, const Request& request) {
     WorkspaceState::ChatRecord* chat = nullptr;
     Json* task = findTask(ctx, request, request.param("taskId"), &chat);
     if (!task) return noTask();
@@ -287,7 +286,7 @@ Reply answerQuestion(ServerContext& ctx, const Request& request) {
 
 // ---- Labels and the board's order ----
 
-Reply createLabel(ServerContext& ctx, const Request& request) {
+static Reply createLabel(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -306,7 +305,7 @@ Reply createLabel(ServerContext& ctx, const Request& request) {
     return Reply::json(200, label);
 }
 
-Reply patchLabel(ServerContext& ctx, const Request& request) {
+static Reply patchLabel(ServerContext& ctx, const Request& request) {
     Json* label = labelOf(ctx, request, request.param("labelId"));
     if (!label) return Reply::error(404, QStringLiteral("Esa etiqueta no existe."));
     const auto b = body(request);
@@ -322,7 +321,7 @@ Reply patchLabel(ServerContext& ctx, const Request& request) {
     return Reply::json(200, *label);
 }
 
-Reply deleteLabel(ServerContext& ctx, const Request& request) {
+static Reply deleteLabel(ServerContext& ctx, const Request& request) {
     for (auto* chat : ctx.state.chatsOf(request.userId)) {
         Json* labels = listIn(*chat->map, "labels");
         if (!labels) continue;
@@ -346,7 +345,7 @@ Reply deleteLabel(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Esa etiqueta no existe."));
 }
 
-Reply setBoardOrder(ServerContext& ctx, const Request& request) {
+static Reply setBoardOrder(ServerContext& ctx, const Request& request) {
     auto* chat = memberChat(ctx, request, request.param("chatId"));
     if (!chat) return noChat();
     const auto b = body(request);
@@ -363,7 +362,7 @@ Reply setBoardOrder(ServerContext& ctx, const Request& request) {
 
 // ---- Work log and history ----
 
-Reply addWorkLog(ServerContext& ctx, const Request& request) {
+static Reply addWorkLog(ServerContext& ctx, const Request& request) {
     Reply failure;
     auto* log = workLogOf(ctx, request, &failure);
     if (!log) return failure;
@@ -390,7 +389,7 @@ Reply addWorkLog(ServerContext& ctx, const Request& request) {
     return Reply::json(200, Json{{"entrada", entry}});
 }
 
-Reply editWorkLog(ServerContext& ctx, const Request& request) {
+static Reply editWorkLog(ServerContext& ctx, const Request& request) {
     Reply failure;
     auto* log = workLogOf(ctx, request, &failure);
     if (!log) return failure;
@@ -409,7 +408,7 @@ Reply editWorkLog(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Ese registro no existe."));
 }
 
-Reply deleteWorkLog(ServerContext& ctx, const Request& request) {
+static Reply deleteWorkLog(ServerContext& ctx, const Request& request) {
     Reply failure;
     auto* log = workLogOf(ctx, request, &failure);
     if (!log) return failure;
@@ -425,7 +424,7 @@ Reply deleteWorkLog(ServerContext& ctx, const Request& request) {
     return Reply::error(404, QStringLiteral("Ese registro no existe."));
 }
 
-Reply taskHistory(ServerContext& ctx, const Request& request) {
+static Reply taskHistory(ServerContext& ctx, const Request& request) {
     Reply failure;
     auto* log = workLogOf(ctx, request, &failure);
     if (!log) return failure;
@@ -453,5 +452,26 @@ Reply taskHistory(ServerContext& ctx, const Request& request) {
     }
     return Reply::json(200, Json{{"entradas", entries}, {"hayMas", more}});
 }
+
+// Tasks of groups, their attachments and subtasks, labels, board order and work log.
+const Route kRutas[] = {
+    {"POST", "/api/chats/<chatId>/milestones", Access::Device, &createTask},
+    {"PATCH", "/api/milestones/<taskId>", Access::Device, &patchTask},
+    {"POST", "/api/milestones/<taskId>/attachments", Access::Device, &addTaskAttachment},
+    {"DELETE", "/api/milestones/<taskId>/attachments/<attachmentId>", Access::Device, &removeTaskAttachment},
+    {"POST", "/api/milestones/<taskId>/checklist", Access::Device, &addChecklistItem},
+    {"PATCH", "/api/checklist/<itemId>", Access::Device, &setChecklistDone},
+    {"POST", "/api/milestones/<taskId>/answer", Access::Device, &answerQuestion},
+    {"POST", "/api/chats/<chatId>/labels", Access::Device, &createLabel},
+    {"PATCH", "/api/labels/<labelId>", Access::Device, &patchLabel},
+    {"DELETE", "/api/labels/<labelId>", Access::Device, &deleteLabel},
+    {"PUT", "/api/chats/<chatId>/board-order", Access::Device, &setBoardOrder},
+    {"POST", "/api/milestones/<taskId>/trabajo", Access::Device, &addWorkLog},
+    {"PATCH", "/api/milestones/<taskId>/trabajo/<entryId>", Access::Device, &editWorkLog},
+    {"DELETE", "/api/milestones/<taskId>/trabajo/<entryId>", Access::Device, &deleteWorkLog},
+    {"GET", "/api/milestones/<taskId>/historial", Access::Device, &taskHistory},
+};
+
+std::span<const Route> rutasDeTareas() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

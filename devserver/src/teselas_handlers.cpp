@@ -1,4 +1,5 @@
 #include "teselas_handlers.h"
+#include "handlers.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -101,7 +102,8 @@ QByteArray imagenDeVistaPrevia(const QString& direccion) {
 
 namespace handlers {
 
-Reply tile(ServerContext&, const Request& request) {
+// GET /tiles/<z>/<x>/<y>.png (anyone)
+static Reply tile(ServerContext&, const Request& request) {
     static const QRegularExpression numero(QStringLiteral("^\\d{1,6}$"));
     static const QRegularExpression fila(QStringLiteral("^(\\d{1,6})\\.png$"));
     const QString z = QString::fromStdString(request.param("z"));
@@ -122,13 +124,22 @@ Reply tile(ServerContext&, const Request& request) {
     return reply;
 }
 
-Reply controlTiles(ServerContext&, const Request&) {
+// GET /__control/teselas: {"pedidos": {path: n}, "agentes": {path: last User-Agent}}
+static Reply controlTiles(ServerContext&, const Request&) {
     Json pedidos = Json::object();
     Json agentes = Json::object();
     for (const auto& [path, n] : registro().pedidos) pedidos[path.toStdString()] = n;
     for (const auto& [path, agente] : registro().agentes) agentes[path.toStdString()] = agente.toStdString();
     return Reply::json(200, Json{{"pedidos", pedidos}, {"agentes", agentes}});
 }
+
+// Map tiles drawn on the fly, and what tests read of their requests.
+const Route kRutas[] = {
+    {"GET", "/tiles/<z>/<x>/<y>", Access::Public, &tile},
+    {"GET", "/__control/teselas", Access::Control, &controlTiles},
+};
+
+std::span<const Route> rutasDeTeselas() { return kRutas; }
 
 }  // namespace handlers
 }  // namespace tolvan::devserver

@@ -16,11 +16,4 @@ void resetTeselas();
 // hues come from the address, so that previews of different pages look different.
 QByteArray imagenDeVistaPrevia(const QString& direccion);
 
-namespace handlers {
-// GET /tiles/<z>/<x>/<y>.png (anyone)
-Reply tile(ServerContext& ctx, const Request& request);
-// GET /__control/teselas: {"pedidos": {path: n}, "agentes": {path: last User-Agent}}
-Reply controlTiles(ServerContext& ctx, const Request& request);
-}  // namespace handlers
-
 }  // namespace tolvan::devserver

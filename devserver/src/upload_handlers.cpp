@@ -59,7 +59,7 @@ bool readTrimBound(const MultipartResult& form, const char* field, std::optional
 
 }  // namespace
 
-Reply upload(ServerContext& ctx, const Request& request) {
+static Reply upload(ServerContext& ctx, const Request& request) {
     const auto boundary = multipartBoundary(request.contentType);
     if (!boundary) return Reply::error(400, QStringLiteral("La subida tiene que ser multipart/form-data."));
     const MultipartResult form = parseMultipart(request.body, *boundary);
@@ -96,7 +96,7 @@ Reply upload(ServerContext& ctx, const Request& request) {
     return Reply::json(200, answer);
 }
 
-Reply serveUpload(ServerContext& ctx, const Request& request) {
+static Reply serveUpload(ServerContext& ctx, const Request& request) {
     const QString name = QString::fromStdString(request.param("name"));
     const auto it = ctx.uploads.find(name);
     if (!kStoredName.match(name).hasMatch() || it == ctx.uploads.end()) {
@@ -104,5 +104,13 @@ Reply serveUpload(ServerContext& ctx, const Request& request) {
     }
     return Reply::file(QDir(ctx.uploadsDir).filePath(name), it->second);
 }
+
+// Uploads and the stored files.
+const Route kRutas[] = {
+    {"POST", "/api/upload", Access::Device, &upload},
+    {"GET", "/uploads/<name>", Access::Device, &serveUpload},
+};
+
+std::span<const Route> rutasDeSubidas() { return kRutas; }
 
 }  // namespace tolvan::devserver::handlers

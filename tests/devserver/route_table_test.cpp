@@ -1,10 +1,14 @@
 #include "dev_server.h"
 #include "route_table.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace tolvan::devserver {
 namespace {
@@ -51,6 +55,55 @@ TEST(devserverRoutes, KnownPathWithAnotherMethodIsReported) {
     const RouteMatch nothing = findRoute(DevServer::routes(), "GET", "/api/nowhere");
     EXPECT_EQ(nothing.route, nullptr);
     EXPECT_FALSE(nothing.pathKnown);
+}
+
+// A path that both patterns take, when there is one: segment by segment, a literal of either
+// side (a placeholder takes any), or nothing when two literals differ or the lengths do.
+std::optional<QString> pathTakenByBoth(const QString& a, const QString& b) {
+    const QStringList left = a.split(u'/');
+    const QStringList right = b.split(u'/');
+    if (left.size() != right.size()) return std::nullopt;
+    const auto placeholder = [](const QString& segment) { return segment.startsWith(u'<'); };
+    QStringList path;
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        if (placeholder(left[i]))
+            path << (placeholder(right[i]) ? QStringLiteral("x") : right[i]);
+        else if (placeholder(right[i]) || left[i] == right[i])
+            path << left[i];
+        else
+            return std::nullopt;
+    }
+    return path.join(u'/');
+}
+
+// The server joins its families' tables in a fixed order, and the first row that matches
+// answers. That order must decide nothing: no path may be taken by two rows of one method.
+TEST(devserverRoutes, NoPathIsTakenByTwoRoutesOfOneMethod) {
+    const auto routes = DevServer::routes();
+    for (size_t i = 0; i < routes.size(); ++i) {
+        for (size_t j = i + 1; j < routes.size(); ++j) {
+            if (std::string_view(routes[i].method) != routes[j].method) continue;
+            const QString a = QString::fromLatin1(routes[i].pattern);
+            const QString b = QString::fromLatin1(routes[j].pattern);
+            const auto path = pathTakenByBoth(a, b);
+            if (!path) continue;
+            std::map<std::string, std::string> params;
+            EXPECT_FALSE(matchPattern(a, *path, params) && matchPattern(b, *path, params))
+                << routes[i].method << ' ' << routes[i].pattern << " and " << routes[j].pattern << " both take "
+                << path->toStdString();
+        }
+    }
+}
+
+// Each row answers the paths of its own pattern (none is hidden by an earlier one).
+TEST(devserverRoutes, EveryRouteAnswersItsOwnPaths) {
+    for (const Route& route : DevServer::routes()) {
+        SCOPED_TRACE(std::string(route.method) + " " + route.pattern);
+        QString path = QString::fromLatin1(route.pattern);
+        path.replace(QRegularExpression(QStringLiteral("<[^>]+>")), QStringLiteral("x1"));
+        const RouteMatch match = findRoute(DevServer::routes(), route.method, path);
+        EXPECT_EQ(match.route, &route);
+    }
 }
 
 // Only the invitation endpoints may be reached without a device token, and the control
