@@ -50,7 +50,8 @@ const Json* chatDe(const JsonList& chats, const std::string& id) {
 // ---- The seeded workspace ----
 
 TEST(AccesoDeMuestra, AnswersTheDemoWorkspaceByDefault) {
-    AccesoDeMuestra acceso;
+    const auto demo = crearAccesoDeMuestra();
+    AccesoAlServidor& acceso = *demo;
     EXPECT_EQ(Json(runTask(acceso.fetchChats())), Json(MockWorkspaceData::chats()));
     EXPECT_EQ(Json(runTask(acceso.fetchContacts())), Json(MockWorkspaceData::contacts()));
     EXPECT_EQ(runTask(acceso.fetchMe()), Json::object());
@@ -58,8 +59,10 @@ TEST(AccesoDeMuestra, AnswersTheDemoWorkspaceByDefault) {
 }
 
 TEST(AccesoDeMuestra, KeepsWhatTheCallsChangeAndHandsOutCopies) {
-    AccesoDeMuestra acceso(JsonList{Json("no es un chat"), Json{{"id", "a"}, {"unreadCount", 2}}, Json{{"id", "b"}}},
-                           JsonList{Json{{"name", "Ana"}}, Json(7)});
+    const auto demo =
+        crearAccesoDeMuestra(JsonList{Json("no es un chat"), Json{{"id", "a"}, {"unreadCount", 2}}, Json{{"id", "b"}}},
+                             JsonList{Json{{"name", "Ana"}}, Json(7)});
+    AccesoAlServidor& acceso = *demo;
     JsonList chats = runTask(acceso.fetchChats());
     ASSERT_EQ(ids(chats), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(runTask(acceso.fetchContacts()).size(), 1u);
@@ -88,30 +91,31 @@ TEST(AccesoDeMuestra, KeepsWhatTheCallsChangeAndHandsOutCopies) {
 
 TEST(AccesoDeMuestra, EveryCallHasAnsweredWhenItReturns) {
     // The controller takes the demo workspace in its constructor without an event loop.
-    AccesoDeMuestra acceso(JsonList{chatConHistoria()}, {});
-    const std::vector<std::pair<const char*, std::function<bool(AccesoDeMuestra&)>>> llamadas = {
-        {"fetchMe", [](AccesoDeMuestra& a) { return a.fetchMe().isReady(); }},
-        {"fetchChats", [](AccesoDeMuestra& a) { return a.fetchChats().isReady(); }},
-        {"fetchContacts", [](AccesoDeMuestra& a) { return a.fetchContacts().isReady(); }},
-        {"fetchMessages", [](AccesoDeMuestra& a) { return a.fetchMessages("c", 2, std::nullopt, 100).isReady(); }},
-        {"markRead", [](AccesoDeMuestra& a) { return a.markRead("c").isReady(); }},
-        {"fetchChatLinks", [](AccesoDeMuestra& a) { return a.fetchChatLinks("c").isReady(); }},
-        {"fetchChatFilters", [](AccesoDeMuestra& a) { return a.fetchChatFilters().isReady(); }},
-        {"fetchChatFilterOrder", [](AccesoDeMuestra& a) { return a.fetchChatFilterOrder().isReady(); }},
-        {"people", [](AccesoDeMuestra& a) { return a.people().isReady(); }},
-        {"blockedUsers", [](AccesoDeMuestra& a) { return a.blockedUsers().isReady(); }},
-        {"misDestacados", [](AccesoDeMuestra& a) { return a.misDestacados().isReady(); }},
-        {"createChat", [](AccesoDeMuestra& a) { return a.createChat("g", true, {}, false).isReady(); }},
-        {"muteChat", [](AccesoDeMuestra& a) { return a.muteChat("c", true).isReady(); }},
-        {"mostrarChat", [](AccesoDeMuestra& a) { return a.mostrarChat("c").isReady(); }},
-        {"subirBytes", [](AccesoDeMuestra& a) { return a.subirBytes("x", "f.png", {}, nullptr).isReady(); }},
+    const auto demo = crearAccesoDeMuestra(JsonList{chatConHistoria()}, {});
+    AccesoAlServidor& acceso = *demo;
+    const std::vector<std::pair<const char*, std::function<bool(AccesoAlServidor&)>>> llamadas = {
+        {"fetchMe", [](AccesoAlServidor& a) { return a.fetchMe().isReady(); }},
+        {"fetchChats", [](AccesoAlServidor& a) { return a.fetchChats().isReady(); }},
+        {"fetchContacts", [](AccesoAlServidor& a) { return a.fetchContacts().isReady(); }},
+        {"fetchMessages", [](AccesoAlServidor& a) { return a.fetchMessages("c", 2, std::nullopt, 100).isReady(); }},
+        {"markRead", [](AccesoAlServidor& a) { return a.markRead("c").isReady(); }},
+        {"fetchChatLinks", [](AccesoAlServidor& a) { return a.fetchChatLinks("c").isReady(); }},
+        {"fetchChatFilters", [](AccesoAlServidor& a) { return a.fetchChatFilters().isReady(); }},
+        {"fetchChatFilterOrder", [](AccesoAlServidor& a) { return a.fetchChatFilterOrder().isReady(); }},
+        {"people", [](AccesoAlServidor& a) { return a.people().isReady(); }},
+        {"blockedUsers", [](AccesoAlServidor& a) { return a.blockedUsers().isReady(); }},
+        {"misDestacados", [](AccesoAlServidor& a) { return a.misDestacados().isReady(); }},
+        {"createChat", [](AccesoAlServidor& a) { return a.createChat("g", true, {}, false).isReady(); }},
+        {"muteChat", [](AccesoAlServidor& a) { return a.muteChat("c", true).isReady(); }},
+        {"mostrarChat", [](AccesoAlServidor& a) { return a.mostrarChat("c").isReady(); }},
+        {"subirBytes", [](AccesoAlServidor& a) { return a.subirBytes("x", "f.png", {}, nullptr).isReady(); }},
         {"subirArchivo",
-         [](AccesoDeMuestra& a) {
+         [](AccesoAlServidor& a) {
              return a.subirArchivo("/t/v.mp4", "v.mp4", {}, nullptr, std::nullopt, std::nullopt).isReady();
          }},
-        {"stickers", [](AccesoDeMuestra& a) { return a.stickers().isReady(); }},
-        {"addSticker", [](AccesoDeMuestra& a) { return a.addSticker("/s/a.png", true).isReady(); }},
-        {"registrarTrabajo", [](AccesoDeMuestra& a) { return a.registrarTrabajo("t", {}, "hecho").isReady(); }},
+        {"stickers", [](AccesoAlServidor& a) { return a.stickers().isReady(); }},
+        {"addSticker", [](AccesoAlServidor& a) { return a.addSticker("/s/a.png", true).isReady(); }},
+        {"registrarTrabajo", [](AccesoAlServidor& a) { return a.registrarTrabajo("t", {}, "hecho").isReady(); }},
     };
     for (const auto& [nombre, llamada] : llamadas) EXPECT_TRUE(llamada(acceso)) << nombre;
 }
@@ -129,7 +133,8 @@ class PaginasDeMuestra : public ::testing::TestWithParam<CasoDePagina> {};
 
 TEST_P(PaginasDeMuestra, AnswerThePageBetweenTheBoundsOldestFirst) {
     const CasoDePagina& caso = GetParam();
-    AccesoDeMuestra acceso(JsonList{chatConHistoria()}, {});
+    const auto demo = crearAccesoDeMuestra(JsonList{chatConHistoria()}, {});
+    AccesoAlServidor& acceso = *demo;
     EXPECT_EQ(ids(runTask(acceso.fetchMessages("c", caso.limit, caso.before, caso.after))), caso.esperados);
 }
 
@@ -148,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoDePagina{1, 400, 100, {"m4"}}, CasoDePagina{50, 400, 100, {"m2", "m3", "m4"}}));
 
 TEST(AccesoDeMuestra, ACatchUpThatReincludesItsNewestMillisecondReachesEveryMessageOnce) {
-    AccesoDeMuestra acceso(JsonList{chatConHistoria()}, {});
+    const auto demo = crearAccesoDeMuestra(JsonList{chatConHistoria()}, {});
+    AccesoAlServidor& acceso = *demo;
     std::vector<std::string> vistos;
     std::set<std::string> unicos;
     int64_t cursor = -1;
@@ -170,7 +176,7 @@ TEST(AccesoDeMuestra, ACatchUpThatReincludesItsNewestMillisecondReachesEveryMess
 
 struct CasoDeFallo {
     const char* llamada;
-    std::function<QCoro::Task<void>(AccesoDeMuestra&)> hacer;
+    std::function<QCoro::Task<void>(AccesoAlServidor&)> hacer;
     int status;
     const char* mensaje;
 };
@@ -178,26 +184,27 @@ struct CasoDeFallo {
 TEST(AccesoDeMuestra, FailsWhereTheDemoHasNoAnswer) {
     const std::vector<CasoDeFallo> casos = {
         {"fetchMessages sin límite",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
+         [](AccesoAlServidor& a) -> QCoro::Task<void> {
              auto llamada = a.fetchMessages("c", 0, std::nullopt, std::nullopt);
              co_await std::move(llamada);
          },
          400, "Los parámetros de la página no son válidos."},
         {"createChat",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
+         [](AccesoAlServidor& a) -> QCoro::Task<void> {
              auto llamada = a.createChat("G", true, QStringList{QStringLiteral("u1")}, false);
              co_await std::move(llamada);
          },
          503, "No hay conexión con el servidor"},
         {"registrarTrabajo",
-         [](AccesoDeMuestra& a) -> QCoro::Task<void> {
+         [](AccesoAlServidor& a) -> QCoro::Task<void> {
              auto llamada = a.registrarTrabajo("t1", {}, "hecho");
              co_await std::move(llamada);
          },
          503, "Registrar trabajo necesita el server"},
     };
     for (const auto& caso : casos) {
-        AccesoDeMuestra acceso(JsonList{chatConHistoria()}, {});
+        const auto demo = crearAccesoDeMuestra(JsonList{chatConHistoria()}, {});
+        AccesoAlServidor& acceso = *demo;
         try {
             runTask(caso.hacer(acceso));
             ADD_FAILURE() << caso.llamada << ": no error";
@@ -212,13 +219,14 @@ TEST(AccesoDeMuestra, FailsWhereTheDemoHasNoAnswer) {
 
 TEST(AccesoDeMuestra, StarredListHasTheHeldStarredMessagesNewestFirst) {
     const Json estrella = {{"starred", true}};
-    AccesoDeMuestra acceso(
+    const auto demo = crearAccesoDeMuestra(
         JsonList{Json{{"id", "g"},
                       {"name", "Equipo"},
                       {"isGroup", true},
                       {"messages", {mensaje("s1", 100, estrella), mensaje("n", 150), mensaje("s2", 300, estrella)}}},
                  Json{{"id", "d"}, {"name", "Ana"}, {"messages", {mensaje("s3", 200, estrella)}}}},
         {});
+    AccesoAlServidor& acceso = *demo;
     std::vector<std::string> orden;
     for (const Json& item : runTask(acceso.misDestacados())) {
         const auto d = MensajeDestacado::fromMap(item);
@@ -230,7 +238,8 @@ TEST(AccesoDeMuestra, StarredListHasTheHeldStarredMessagesNewestFirst) {
 }
 
 TEST(AccesoDeMuestra, AddingAStickerTwiceOnlyChangesItsMarkWhenOneIsGiven) {
-    AccesoDeMuestra acceso;
+    const auto demo = crearAccesoDeMuestra();
+    AccesoAlServidor& acceso = *demo;
     runTask(acceso.addSticker("/s/a.png", std::nullopt));
     runTask(acceso.addSticker("/s/b.png", true));
     runTask(acceso.addSticker("/s/a.png", true));
@@ -253,7 +262,8 @@ TEST(AccesoDeMuestra, UploadsAnswerAnUrlOfTheirOwnUnlessTheirCutFired) {
         {"sin avance", [](CorteDeSubida& c) { c._cortarPorFaltaDeAvance(); }, TransportErrorKind::sendTimeout},
     };
     for (const auto& caso : casos) {
-        AccesoDeMuestra acceso;
+        const auto demo = crearAccesoDeMuestra();
+        AccesoAlServidor& acceso = *demo;
         std::vector<double> avances;
         auto alAvanzar = [&](double f) { avances.push_back(f); };
         auto corte = std::make_shared<CorteDeSubida>();

@@ -32,7 +32,7 @@ std::shared_ptr<AccesoAlServidor> accesoDe(WorkspaceController::Opciones& o) {
     if (o.repository) return std::shared_ptr<AccesoAlServidor>(std::shared_ptr<void>(), o.repository);
     JsonList chats = o.chatsDeMuestra ? std::move(*o.chatsDeMuestra) : MockWorkspaceData::chats();
     JsonList contactos = o.contactosDeMuestra ? std::move(*o.contactosDeMuestra) : MockWorkspaceData::contacts();
-    return std::make_shared<AccesoDeMuestra>(std::move(chats), std::move(contactos));
+    return crearAccesoDeMuestra(std::move(chats), std::move(contactos));
 }
 
 WorkspaceController::FabricaDeSocket fabricaDe(WorkspaceController::Opciones& o) {
