@@ -117,7 +117,7 @@ void BM_PaginasDelCache(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tolvan::ManualClock clock(tolvan::banco::kStart + kMensajes);
-        auto servidor = std::make_shared<tolvan::test::ServidorFalso>(clock);
+        auto servidor = tolvan::test::ServidorFalso::crear(clock);
         servidor->chats = {Json{{"id", "c0"}, {"name", "Grupo"}, {"isGroup", true}}};
         tolvan::WorkspaceController::Opciones o;
         o.clock = &clock;

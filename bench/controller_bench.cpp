@@ -67,7 +67,7 @@ void BM_MessageNewFrames(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tolvan::ManualClock clock(kStart + 500);
-        auto servidor = std::make_shared<tolvan::test::ServidorFalso>(clock);
+        auto servidor = tolvan::test::ServidorFalso::crear(clock);
         servidor->chats = iniciales;
         servidor->me = Json{{"id", "u-yo"}, {"displayName", "Yo"}};
         auto store = std::make_shared<tolvan::SqliteLocalStore>(dir.filePath("run" + QString::number(run++)));

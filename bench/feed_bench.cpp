@@ -156,7 +156,7 @@ struct Banco {
     }
 
     tolvan::ManualClock clock{kInicio + 500};
-    std::shared_ptr<tolvan::test::ServidorFalso> servidor = std::make_shared<tolvan::test::ServidorFalso>(clock);
+    std::shared_ptr<tolvan::test::ServidorFalso> servidor = tolvan::test::ServidorFalso::crear(clock);
     std::shared_ptr<tolvan::test::CanalFalso> canal;
     std::unique_ptr<tolvan::WorkspaceController> controller;
 };

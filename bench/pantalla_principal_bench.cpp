@@ -96,7 +96,7 @@ void BM_ListaPintadaDesdeElCache(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer reloj;
         reloj.start();
-        auto servidor = std::make_shared<tolvan::test::ServidorFalso>(tolvan::Clock::system());
+        auto servidor = tolvan::test::ServidorFalso::crear(tolvan::Clock::system());
         servidor->chats = chats;
         tolvan::WorkspaceController::Opciones o;
         o.localStore = store;

@@ -66,7 +66,7 @@ struct Banco {
     }
 
     tolvan::ManualClock clock{kStart + 500};
-    std::shared_ptr<tolvan::test::ServidorFalso> servidor = std::make_shared<tolvan::test::ServidorFalso>(clock);
+    std::shared_ptr<tolvan::test::ServidorFalso> servidor = tolvan::test::ServidorFalso::crear(clock);
     std::shared_ptr<tolvan::test::CanalFalso> canal;
     std::unique_ptr<tolvan::WorkspaceController> controller;
 };

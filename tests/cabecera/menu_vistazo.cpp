@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
                                               : AppTheme::light())
         .aplicar(app);
 
-    auto servidor = std::make_shared<ServidorFalso>(Clock::system());
+    auto servidor = ServidorFalso::crear(Clock::system());
     servidor->me = {{"id", "u-yo"}, {"name", "Yo"}};
     servidor->chats = {chat()};
     servidor->mensajes[QStringLiteral("v")] = chat()["messages"].get<JsonList>();

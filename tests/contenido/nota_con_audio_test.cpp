@@ -39,7 +39,7 @@ TEST_F(NotaConElServicioDeAudio, AShortNotePlaysToItsEndAndTheFeedFollowsIt) {
     ASSERT_FALSE(url.isEmpty());
 
     ManualClock clock;
-    auto servidor = std::make_shared<ServidorFalso>(clock);
+    auto servidor = ServidorFalso::crear(clock);
     WorkspaceController::Opciones o;
     o.clock = &clock;
     o.localStore = std::make_shared<AlmacenFalso>();

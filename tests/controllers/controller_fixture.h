@@ -85,7 +85,7 @@ protected:
     }
 
     ManualClock clock;
-    std::shared_ptr<ServidorFalso> servidor = std::make_shared<ServidorFalso>(clock);
+    std::shared_ptr<ServidorFalso> servidor = ServidorFalso::crear(clock);
     std::shared_ptr<AlmacenFalso> almacen = std::make_shared<AlmacenFalso>();
     std::shared_ptr<CanalFalso> canal;
     // Every channel the socket opened, in order: a socket that hears nothing for 8 s after a

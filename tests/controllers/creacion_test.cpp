@@ -340,7 +340,7 @@ TEST_F(Creacion, PlacementByColumnOrStateAndAFailedMoveKeepsTheTask) {
     ASSERT_EQ(servidor->camposPedidos.size(), 1u);
     EXPECT_EQ(servidor->camposPedidos[0].second, (Json{{"workflowState", "completed"}}));
 
-    servidor->fallar["moverTareaAColumna"] = 500;
+    servidor->fallar["moverTareaAColumnaDeEstado"] = 500;
     const auto creada = enGrupo("g1", "D", {}, enColumna);
     ASSERT_TRUE(creada);
     EXPECT_FALSE(creada->contains("columnaId"));

@@ -57,184 +57,6 @@ std::vector<ServidorFalso::Llamada> ServidorFalso::de(const std::string& op) con
     return r;
 }
 
-QCoro::Task<Json> ServidorFalso::fetchMe() {
-    anotar("fetchMe");
-    quizasFallar("fetchMe");
-    auto copia = me;  // co_return of an lvalue moves it away
-    co_return copia;
-}
-
-QCoro::Task<JsonList> ServidorFalso::fetchChats() {
-    anotar("fetchChats");
-    quizasFallar("fetchChats");
-    auto copia = chats;  // co_return of an lvalue moves it away
-    co_return copia;
-}
-
-QCoro::Task<JsonList> ServidorFalso::fetchContacts() {
-    anotar("fetchContacts");
-    quizasFallar("fetchContacts");
-    auto copia = contactos;  // co_return of an lvalue moves it away
-    co_return copia;
-}
-
-QCoro::Task<JsonList> ServidorFalso::fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
-                                                   std::optional<int64_t> after) {
-    anotar("fetchMessages", chatId, after);
-    if (before) paginasPedidas.push_back({chatId, limit, *before});
-    if (compuertaDeMensajes) co_await *compuertaDeMensajes;
-    quizasFallar("fetchMessages");
-    if (before && !after) {
-        JsonList antes;
-        for (const auto& m : mensajes[chatId])
-            if (m.value("createdAtMs", int64_t{0}) < *before) antes.push_back(m);
-        if (static_cast<int>(antes.size()) > limit) antes.erase(antes.begin(), antes.end() - limit);
-        co_return antes;
-    }
-    JsonList r;
-    for (const auto& m : mensajes[chatId]) {
-        const int64_t t = m.value("createdAtMs", int64_t{0});
-        if (!after || t > *after) r.push_back(m);
-    }
-    if (static_cast<int>(r.size()) > limit) {
-        // The newest page without `after`, the oldest after it.
-        if (after)
-            r.resize(static_cast<size_t>(limit));
-        else
-            r.erase(r.begin(), r.end() - limit);
-    }
-    co_return r;
-}
-
-QCoro::Task<void> ServidorFalso::markRead(QString chatId) {
-    anotar("markRead", chatId);
-    quizasFallar("markRead");
-    co_return;
-}
-
-QCoro::Task<JsonList> ServidorFalso::fetchChatLinks(QString chatId) {
-    anotar("fetchChatLinks", chatId);
-    co_return JsonList{};
-}
-
-QCoro::Task<JsonList> ServidorFalso::fetchChatFilters() {
-    anotar("fetchChatFilters");
-    quizasFallar("fetchChatFilters");
-    auto copia = filtros;  // co_return of an lvalue moves it away
-    co_return copia;
-}
-
-QCoro::Task<std::optional<QStringList>> ServidorFalso::fetchChatFilterOrder() {
-    anotar("fetchChatFilterOrder");
-    quizasFallar("fetchChatFilterOrder");
-    auto copia = ordenDeLaBarra;  // co_return of an lvalue moves it away
-    co_return copia;
-}
-
-QCoro::Task<std::vector<AvailabilityPerson>> ServidorFalso::people() {
-    anotar("people");
-    if (compuertaDePersonas) co_await *compuertaDePersonas;
-    quizasFallar("people");
-    auto copia = personas;  // co_return of an lvalue moves it away
-    co_return copia;
-}
-
-QCoro::Task<JsonList> ServidorFalso::blockedUsers() {
-    anotar("blockedUsers");
-    auto copia = bloqueados;
-    co_return copia;
-}
-
-QCoro::Task<JsonList> ServidorFalso::misDestacados() {
-    anotar("misDestacados");
-    auto copia = destacados;
-    co_return copia;
-}
-
-QCoro::Task<Json> ServidorFalso::createChat(QString name, bool, QStringList memberIds, bool reusarDirecto) {
-    anotar("createChat", name);
-    reusarDirectoPedido = reusarDirecto;
-    quizasFallar("createChat");
-    miembrosCreados = memberIds;
-    auto copia = creado;
-    co_return copia;
-}
-
-QCoro::Task<void> ServidorFalso::muteChat(QString chatId, bool) {
-    anotar("muteChat", chatId);
-    quizasFallar("muteChat");
-    co_return;
-}
-
-QCoro::Task<void> ServidorFalso::mostrarChat(QString chatId) {
-    anotar("mostrarChat", chatId);
-    quizasFallar("mostrarChat");
-    co_return;
-}
-
-namespace {
-
-QCoro::Task<QString> subidaFalsa(ServidorFalso& servidor, QString fileName, ServidorFalso::AlAvanzar alAvanzar,
-                                 std::shared_ptr<CorteDeSubida> corte) {
-    if (servidor.compuertaDeSubidas) co_await *servidor.compuertaDeSubidas;
-    if (corte && corte->disparado())
-        throw ApiException(std::nullopt, QStringLiteral("cancelado por el usuario"), TransportErrorKind::cancelled);
-    if (alAvanzar) alAvanzar(0.5);
-    if (alAvanzar) alAvanzar(1.0);
-    if (servidor.compuertaTrasAvanzar) co_await *servidor.compuertaTrasAvanzar;
-    servidor.subidos.push_back(fileName);
-    co_return QStringLiteral("/uploads/%1-%2").arg(servidor.subidos.size()).arg(fileName);
-}
-
-}  // namespace
-
-QCoro::Task<QString> ServidorFalso::subirBytes(QByteArray, QString fileName, AlAvanzar alAvanzar,
-                                               std::shared_ptr<CorteDeSubida> corte) {
-    anotar("subirBytes");
-    quizasFallar("subirBytes");
-    co_return co_await subidaFalsa(*this, fileName, std::move(alAvanzar), std::move(corte));
-}
-
-QCoro::Task<QString> ServidorFalso::subirArchivo(QString, QString fileName, AlAvanzar alAvanzar,
-                                                 std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t>,
-                                                 std::optional<int64_t>) {
-    anotar("subirArchivo");
-    quizasFallar("subirArchivo");
-    co_return co_await subidaFalsa(*this, fileName, std::move(alAvanzar), std::move(corte));
-}
-
-QCoro::Task<JsonList> ServidorFalso::stickers() {
-    anotar("stickers");
-    quizasFallar("stickers");
-    co_return misStickers;
-}
-
-QCoro::Task<void> ServidorFalso::addSticker(QString mediaUrl, std::optional<bool> favorito) {
-    anotar("addSticker");
-    quizasFallar("addSticker");
-    for (auto& s : misStickers)
-        if (s.value("mediaUrl", "") == mediaUrl.toStdString()) {
-            if (favorito) s["favorite"] = *favorito;
-            co_return;
-        }
-    Json s = Json::object();
-    s["mediaUrl"] = mediaUrl.toStdString();
-    if (favorito) s["favorite"] = *favorito;
-    misStickers.push_back(std::move(s));
-    co_return;
-}
-
-QCoro::Task<Json> ServidorFalso::registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) {
-    anotar("registrarTrabajo", taskId);
-    quizasFallar("registrarTrabajo");
-    adjuntosRegistrados = std::move(adjuntos);
-    Json entrada = Json::object();
-    entrada["id"] = "wl-" + std::to_string(cuantas("registrarTrabajo"));
-    entrada["text"] = texto.toStdString();
-    entrada["atMs"] = clock_.now();
-    co_return entrada;
-}
-
 QCoro::Task<Json> ServidorFalso::interactuar(Json pedido) {
     const std::string op = pedido["op"];
     const QString chatId = QString::fromStdString(pedido["chatId"].get<std::string>());
@@ -253,46 +75,6 @@ QCoro::Task<Json> ServidorFalso::interactuar(Json pedido) {
     co_return respuesta;
 }
 
-QCoro::Task<Json> ServidorFalso::responderEvento(QString chatId, QString messageId, std::optional<QString> response) {
-    Json pedido = {{"op", "responderEvento"},
-                   {"chatId", chatId.toStdString()},
-                   {"messageId", messageId.toStdString()},
-                   {"response", response ? Json(response->toStdString()) : Json()}};
-    auto t = interactuar(std::move(pedido));
-    co_return co_await t;
-}
-
-QCoro::Task<Json> ServidorFalso::cambiarEvento(QString chatId, QString messageId, bool cancel,
-                                               std::optional<Json> event) {
-    Json pedido = {{"op", "cambiarEvento"},
-                   {"chatId", chatId.toStdString()},
-                   {"messageId", messageId.toStdString()},
-                   {"cancel", cancel}};
-    if (event) pedido["event"] = *event;
-    auto t = interactuar(std::move(pedido));
-    co_return co_await t;
-}
-
-QCoro::Task<Json> ServidorFalso::votarEncuesta(QString chatId, QString messageId, QStringList optionIds) {
-    Json ids = Json::array();
-    for (const QString& id : optionIds) ids.push_back(id.toStdString());
-    Json pedido = {{"op", "votarEncuesta"},
-                   {"chatId", chatId.toStdString()},
-                   {"messageId", messageId.toStdString()},
-                   {"optionIds", ids}};
-    auto t = interactuar(std::move(pedido));
-    co_return co_await t;
-}
-
-QCoro::Task<void> ServidorFalso::reactToMessage(QString chatId, QString messageId, QString emoji) {
-    Json pedido = {{"op", "reactToMessage"},
-                   {"chatId", chatId.toStdString()},
-                   {"messageId", messageId.toStdString()},
-                   {"emoji", emoji.toStdString()}};
-    auto t = interactuar(std::move(pedido));
-    co_await t;
-}
-
 // ---- Store ----
 
 // ---- The chat list, group administration, profile and blocking ----
@@ -305,213 +87,44 @@ QCoro::Task<void> ServidorFalso::pedirDeLista(std::string op, QString id, Json b
     if (fallarSinApi.count(op)) throw std::runtime_error("respuesta rota");
 }
 
-QCoro::Task<std::optional<int64_t>> ServidorFalso::pinChat(QString chatId, bool pinned) {
-    auto pedido = pedirDeLista("pinChat", chatId, Json{{"pinned", pinned}});
-    co_await pedido;
-    if (!pinned) co_return std::nullopt;
-    co_return marcaDelServidor ? *marcaDelServidor : clock_.now();
+QCoro::Task<QString> ServidorFalso::subirFalso(QString fileName, AlAvanzar alAvanzar,
+                                              std::shared_ptr<CorteDeSubida> corte) {
+    if (compuertaDeSubidas) co_await *compuertaDeSubidas;
+    if (corte && corte->disparado())
+        throw ApiException(std::nullopt, QStringLiteral("cancelado por el usuario"), TransportErrorKind::cancelled);
+    if (alAvanzar) alAvanzar(0.5);
+    if (alAvanzar) alAvanzar(1.0);
+    if (compuertaTrasAvanzar) co_await *compuertaTrasAvanzar;
+    subidos.push_back(fileName);
+    co_return QStringLiteral("/uploads/%1-%2").arg(subidos.size()).arg(fileName);
 }
 
-QCoro::Task<std::optional<int64_t>> ServidorFalso::archiveChat(QString chatId, bool archived) {
-    auto pedido = pedirDeLista("archiveChat", chatId, Json{{"archived", archived}});
-    co_await pedido;
-    if (!archived) co_return std::nullopt;
-    co_return marcaDelServidor ? *marcaDelServidor : clock_.now();
-}
-
-QCoro::Task<void> ServidorFalso::markChatUnread(QString chatId) {
-    auto pedido = pedirDeLista("markChatUnread", chatId, Json::object());
-    co_await pedido;
-}
-
-QCoro::Task<void> ServidorFalso::hideChat(QString chatId) {
-    auto pedido = pedirDeLista("hideChat", chatId, Json::object());
-    co_await pedido;
-}
-
-QCoro::Task<void> ServidorFalso::deleteChat(QString chatId) {
-    auto pedido = pedirDeLista("deleteChat", chatId, Json::object());
-    co_await pedido;
-}
-
-namespace {
-Json idsComoJson(const QStringList& ids) {
-    Json lista = Json::array();
-    for (const auto& id : ids) lista.push_back(id.toStdString());
-    return lista;
-}
-}  // namespace
-
-QCoro::Task<Json> ServidorFalso::createChatFilter(QString name, QStringList memberIds) {
-    Json filtro{{"name", name.toStdString()}, {"memberIds", idsComoJson(memberIds)}};
-    auto pedido = pedirDeLista("createChatFilter", QString(), filtro);
-    co_await pedido;
-    filtro["id"] = "f" + std::to_string(cuantas("createChatFilter"));
-    co_return filtro;
-}
-
-QCoro::Task<Json> ServidorFalso::updateChatFilter(QString filterId, QString name, QStringList memberIds) {
-    Json filtro{{"name", name.toStdString()}, {"memberIds", idsComoJson(memberIds)}};
-    auto pedido = pedirDeLista("updateChatFilter", filterId, filtro);
-    co_await pedido;
-    filtro["id"] = filterId.toStdString();
-    co_return filtro;
-}
-
-QCoro::Task<void> ServidorFalso::deleteChatFilter(QString filterId) {
-    auto pedido = pedirDeLista("deleteChatFilter", filterId, Json::object());
-    co_await pedido;
-    if (filtrosQueFallan.count(filterId)) throw ApiException(500, QStringLiteral("fallo 500"));
-}
-
-QCoro::Task<void> ServidorFalso::saveChatFilterOrder(QStringList orden) {
-    auto pedido = pedirDeLista("saveChatFilterOrder", QString(), Json{{"orden", idsComoJson(orden)}});
-    co_await pedido;
-}
-
-QCoro::Task<Json> ServidorFalso::patchChat(QString chatId, Json fields) {
-    auto pedido = pedirDeLista("patchChat", chatId, fields);
-    co_await pedido;
-    if (chatRespondido) co_return *chatRespondido;
-    fields["id"] = chatId.toStdString();
-    co_return fields;
-}
-
-QCoro::Task<void> ServidorFalso::permitirAsistentes(QString chatId, bool permitidos) {
-    auto pedido = pedirDeLista("permitirAsistentes", chatId, Json{{"permitidos", permitidos}});
-    co_await pedido;
-}
-
-QCoro::Task<Json> ServidorFalso::addMember(QString chatId, QString userId) {
-    auto pedido = pedirDeLista("addMember", chatId, Json{{"userId", userId.toStdString()}});
-    co_await pedido;
-    if (chatRespondido) co_return *chatRespondido;
-    co_return Json{{"id", chatId.toStdString()}};
-}
-
-QCoro::Task<Json> ServidorFalso::setMemberAdmin(QString chatId, QString userId, bool isAdmin) {
-    auto pedido = pedirDeLista("setMemberAdmin", chatId, Json{{"userId", userId.toStdString()}, {"isAdmin", isAdmin}});
-    co_await pedido;
-    if (chatRespondido) co_return *chatRespondido;
-    co_return Json{{"id", chatId.toStdString()}};
-}
-
-QCoro::Task<void> ServidorFalso::removeMember(QString chatId, QString userId) {
-    auto pedido = pedirDeLista("removeMember", chatId, Json{{"userId", userId.toStdString()}});
-    co_await pedido;
-}
-
-QCoro::Task<Json> ServidorFalso::patchMe(std::optional<QString> name, std::optional<QString> phone,
-                                         std::optional<QString> avatarUrl) {
-    Json body = Json::object();
-    if (name) body["name"] = name->toStdString();
-    if (phone) body["phone"] = phone->toStdString();
-    if (avatarUrl) body["avatarUrl"] = avatarUrl->isEmpty() ? Json() : Json(avatarUrl->toStdString());
-    auto pedido = pedirDeLista("patchMe", QString(), body);
-    co_await pedido;
-    auto copia = usuarioRespondido;
+QCoro::Task<Json> ServidorFalso::editarTarea(std::string op, QString id, Json body, std::function<void(Json&)> cambio) {
+    anotar(op, id);
+    pedidosDeTareas.push_back(Json{{"op", op}, {"id", id.toStdString()}, {"body", body}});
+    if (compuertaDeTareas) co_await *compuertaDeTareas;
+    quizasFallar(op);
+    // A subtask is named by its own id: its task is the one that holds it.
+    QString taskId = id;
+    if (!tareasDelServidor.count(taskId))
+        for (const auto& [tid, t] : tareasDelServidor)
+            for (const auto& item : t.value("checklist", Json::array()))
+                if (item.value("id", std::string()) == id.toStdString()) taskId = tid;
+    Json& tarea = tareasDelServidor[taskId];
+    if (!tarea.is_object()) tarea = Json{{"id", taskId.toStdString()}};
+    cambio(tarea);
+    // A copy: co_return of a reference would move out of the held task.
+    Json copia = tarea;
     co_return copia;
 }
 
-QCoro::Task<void> ServidorFalso::deleteAccount() {
-    auto pedido = pedirDeLista("deleteAccount", QString(), Json::object());
-    co_await pedido;
-}
-
-QCoro::Task<void> ServidorFalso::blockUser(QString userId) {
-    auto pedido = pedirDeLista("blockUser", userId, Json::object());
-    co_await pedido;
-}
-
-QCoro::Task<void> ServidorFalso::unblockUser(QString userId) {
-    auto pedido = pedirDeLista("unblockUser", userId, Json::object());
-    co_await pedido;
-}
-
-QCoro::Task<JsonList> ServidorFalso::searchUsers(QString query) {
-    auto pedido = pedirDeLista("searchUsers", QString(), Json{{"q", query.toStdString()}});
-    co_await pedido;
-    auto copia = usuariosBuscados;
-    co_return copia;
-}
-
-QCoro::Task<Json> ServidorFalso::createSoloLink(QString label, QString chatName) {
-    auto pedido = pedirDeLista("createSoloLink", QString(),
-                               Json{{"label", label.toStdString()}, {"chatName", chatName.toStdString()}});
-    co_await pedido;
-    co_return Json{{"id", "lnk" + std::to_string(cuantas("createSoloLink"))}, {"label", label.toStdString()}};
-}
-
-QCoro::Task<Json> ServidorFalso::misEnlaces() {
-    auto pedido = pedirDeLista("misEnlaces", QString(), Json::object());
-    co_await pedido;
-    auto copia = misEnlacesRespondidos;
-    co_return copia;
-}
-
-QCoro::Task<Json> ServidorFalso::createChatLink(QString chatId, QString label) {
-    auto pedido = pedirDeLista("createChatLink", chatId, Json{{"label", label.toStdString()}});
-    co_await pedido;
-    co_return Json{{"id", "lnk" + std::to_string(cuantas("createChatLink"))}, {"label", label.toStdString()}};
-}
-
-QCoro::Task<void> ServidorFalso::revokeChatLink(QString chatId, QString linkId) {
-    auto pedido = pedirDeLista("revokeChatLink", chatId, Json{{"linkId", linkId.toStdString()}});
-    co_await pedido;
-}
-
-QCoro::Task<void> ServidorFalso::revocarEnlace(QString linkId) {
-    auto pedido = pedirDeLista("revocarEnlace", linkId, Json::object());
-    co_await pedido;
-}
-
-QCoro::Task<void> ServidorFalso::reasignarEnlace(QString linkId, QString chatId) {
-    auto pedido = pedirDeLista("reasignarEnlace", linkId, Json{{"chatId", chatId.toStdString()}});
-    co_await pedido;
-}
-
-QCoro::Task<QString> ServidorFalso::rotarEnlace(QString linkId) {
-    auto pedido = pedirDeLista("rotarEnlace", linkId, Json::object());
-    co_await pedido;
-    co_return QStringLiteral("cred-") + linkId;
-}
-
-QCoro::Task<void> ServidorFalso::cancelarAcceso(QString claimId) {
-    auto pedido = pedirDeLista("cancelarAcceso", claimId, Json::object());
-    co_await pedido;
-}
-
-QCoro::Task<JsonList> ServidorFalso::fetchAgents() {
-    auto pedido = pedirDeLista("fetchAgents", QString(), Json::object());
-    co_await pedido;
-    auto copia = agentes;
-    co_return copia;
-}
-
-QCoro::Task<Json> ServidorFalso::fetchMessageReceipts(QString chatId, QString messageId) {
-    Json respuesta = Json{{"messageId", messageId.toStdString()}};
-    if (!acusesRespondidos.empty()) {
-        respuesta = acusesRespondidos.front();
-        acusesRespondidos.pop_front();
-    }
-    Compuerta* compuerta = nullptr;
-    if (!compuertasDeAcuses.empty()) {
-        compuerta = compuertasDeAcuses.front();
-        compuertasDeAcuses.pop_front();
-    }
-    auto pedido = pedirDeLista("fetchMessageReceipts", chatId, Json{{"messageId", messageId.toStdString()}});
-    co_await pedido;
-    if (compuerta) {
-        co_await *compuerta;
-        // A failure set while the call waited counts too.
-        quizasFallar("fetchMessageReceipts");
-    }
+QCoro::Task<Json> ServidorFalso::pedirColumnas(Json pedido, QString clave, Json respuesta) {
+    const std::string op = pedido.value("op", std::string());
+    anotar(op, clave);
+    pedidosDeColumnas.push_back(std::move(pedido));
+    if (compuertaDeColumnas) co_await *compuertaDeColumnas;
+    quizasFallar(op);
     co_return respuesta;
-}
-
-QCoro::Task<void> ServidorFalso::removeSticker(QString mediaUrl) {
-    auto pedido = pedirDeLista("removeSticker", QString(), Json{{"mediaUrl", mediaUrl.toStdString()}});
-    co_await pedido;
 }
 
 QCoro::Task<void> AlmacenFalso::init() { co_return; }
@@ -634,71 +247,6 @@ QCoro::Task<void> AlmacenFalso::bajarInicioContiguo(QString chatId, int64_t ms) 
     auto it = inicios.find(chatId);
     if (it == inicios.end() || it->second > ms) inicios[chatId] = ms;
     co_return;
-}
-
-QCoro::Task<std::optional<int64_t>> ServidorFalso::destacarMensaje(QString chatId, QString messageId) {
-    anotar("destacarMensaje", chatId);
-    mensajesDestacadosPedidos << messageId;
-    if (compuertaDeFijados) co_await *compuertaDeFijados;
-    quizasFallar("destacarMensaje");
-    co_return destacadoEn;
-}
-
-QCoro::Task<void> ServidorFalso::quitarDestacado(QString chatId, QString messageId) {
-    anotar("quitarDestacado", chatId);
-    mensajesDestacadosPedidos << messageId;
-    if (compuertaDeFijados) co_await *compuertaDeFijados;
-    quizasFallar("quitarDestacado");
-}
-
-QCoro::Task<std::optional<Json>> ServidorFalso::fijarMensaje(QString chatId, QString messageId, QString duration) {
-    anotar("fijarMensaje", chatId);
-    pedidosDeFijar.emplace_back(messageId, duration);
-    if (compuertaDeFijados) co_await *compuertaDeFijados;
-    quizasFallar("fijarMensaje");
-    auto copia = fijadoRespondido;
-    co_return copia;
-}
-
-QCoro::Task<void> ServidorFalso::desfijarMensaje(QString chatId) {
-    anotar("desfijarMensaje", chatId);
-    if (compuertaDeFijados) co_await *compuertaDeFijados;
-    quizasFallar("desfijarMensaje");
-}
-QCoro::Task<void> ServidorFalso::editMessage(QString chatId, QString messageId, QString text) {
-    anotar("editMessage", chatId);
-    cambiosDeMensajes.push_back(Json{{"op", "editMessage"},
-                                     {"chatId", chatId.toStdString()},
-                                     {"messageId", messageId.toStdString()},
-                                     {"text", text.toStdString()}});
-    if (compuertaDeCambios) co_await *compuertaDeCambios;
-    quizasFallar("editMessage");
-}
-
-QCoro::Task<void> ServidorFalso::deleteMessage(QString chatId, QString messageId, bool paraTodos) {
-    anotar("deleteMessage", chatId);
-    cambiosDeMensajes.push_back(Json{{"op", "deleteMessage"},
-                                     {"chatId", chatId.toStdString()},
-                                     {"messageId", messageId.toStdString()},
-                                     {"paraTodos", paraTodos}});
-    maxBorradosEnVuelo = std::max(maxBorradosEnVuelo, ++borradosEnVuelo);
-    if (compuertaDeCambios) co_await *compuertaDeCambios;
-    --borradosEnVuelo;
-    quizasFallar("deleteMessage");
-    const auto it = fallarBorradoDe.find(messageId);
-    if (it == fallarBorradoDe.end()) co_return;
-    if (it->second.first == 0) throw ApiException(std::nullopt, it->second.second);
-    throw ApiException(it->second.first, it->second.second);
-}
-
-QCoro::Task<void> ServidorFalso::reportMessage(QString messageId, QString reason, QString details) {
-    anotar("reportMessage");
-    cambiosDeMensajes.push_back(Json{{"op", "reportMessage"},
-                                     {"messageId", messageId.toStdString()},
-                                     {"reason", reason.toStdString()},
-                                     {"details", details.toStdString()}});
-    if (compuertaDeCambios) co_await *compuertaDeCambios;
-    quizasFallar("reportMessage");
 }
 
 }  // namespace tolvan::test

@@ -72,94 +72,17 @@ public:
         int64_t cuando = 0;
     };
 
-    explicit ServidorFalso(const Clock& clock) : clock_(clock) {}
+    // The fake with its answers to every call of the port (servidor_falso.cpp, where each call
+    // says what it records and answers); this class holds what the tests set and read.
+    static std::shared_ptr<ServidorFalso> crear(const Clock& clock);
 
-    QCoro::Task<Json> fetchMe() override;
-    QCoro::Task<JsonList> fetchChats() override;
-    QCoro::Task<JsonList> fetchContacts() override;
-    QCoro::Task<JsonList> fetchMessages(QString chatId, int limit, std::optional<int64_t> before,
-                                        std::optional<int64_t> after) override;
-    QCoro::Task<void> markRead(QString chatId) override;
-    QCoro::Task<JsonList> fetchChatLinks(QString chatId) override;
-    QCoro::Task<JsonList> fetchChatFilters() override;
-    QCoro::Task<std::optional<QStringList>> fetchChatFilterOrder() override;
-    QCoro::Task<std::vector<AvailabilityPerson>> people() override;
-    QCoro::Task<JsonList> blockedUsers() override;
-    QCoro::Task<JsonList> misDestacados() override;
-    QCoro::Task<Json> createChat(QString name, bool isGroup, QStringList memberIds, bool reusarDirecto) override;
-    QCoro::Task<void> muteChat(QString chatId, bool muted) override;
-    QCoro::Task<void> mostrarChat(QString chatId) override;
-    // Uploads answer "/uploads/<n>-<file name>" after reporting 0.5 and 1.0; with
-    // `compuertaDeSubidas` set they wait there first. A cut handle that is cut by then makes
-    // them fail as the uploader does.
-    QCoro::Task<QString> subirBytes(QByteArray bytes, QString fileName, AlAvanzar alAvanzar,
-                                    std::shared_ptr<CorteDeSubida> corte) override;
-    QCoro::Task<QString> subirArchivo(QString path, QString fileName, AlAvanzar alAvanzar,
-                                      std::shared_ptr<CorteDeSubida> corte, std::optional<int64_t> recorteDesdeMs,
-                                      std::optional<int64_t> recorteHastaMs) override;
-    QCoro::Task<JsonList> stickers() override;
-    QCoro::Task<void> addSticker(QString mediaUrl, std::optional<bool> favorito) override;
-    // Answers `trabajoRegistrado` with `id` and `text` set; the attachments are kept in
-    // `adjuntosRegistrados`.
-    QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
-    // Each is recorded (with the task id as chatId, the chat's for createMilestone) and honours
-    // `fallar`; createMilestone waits at `compuertaDeCreacion` when set. The request bodies are
-    // kept in `tareasPedidas`, `camposPedidos`, `columnasPedidas` and `subtareasPedidas`.
-    QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
-    QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
-    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
-    QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
-    QCoro::Task<Json> openSelfChat() override;
-    QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
-    QCoro::Task<Json> marcarSubtarea(QString itemId, bool isDone) override;
-    QCoro::Task<Json> quitarSubtarea(QString itemId) override;
-    QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
-    QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
-    QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
+    // The common road of the uploads: waits at `compuertaDeSubidas`, fails when the cut
+    // handle fired, reports 0.5 and 1.0, waits at `compuertaTrasAvanzar`, then keeps the name
+    // in `subidos` and answers "/uploads/<n>-<file name>".
+    QCoro::Task<QString> subirFalso(QString fileName, AlAvanzar alAvanzar, std::shared_ptr<CorteDeSubida> corte);
     // The common road of the task edits: records {"op", "id", "body"}, waits at
     // `compuertaDeTareas`, fails as `fallar` says, then applies `cambio` to the held task.
     QCoro::Task<Json> editarTarea(std::string op, QString id, Json body, std::function<void(Json&)> cambio);
-    // Board calls: each waits at `compuertaDeTablero` when set, is kept in `pedidosDeTablero`
-    // as {"op", "id", "body"} and fails as `fallar` says (after the wait).
-    QCoro::Task<void> moverHito(QString taskId, Json campos) override;
-    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
-    // Answers `etiquetaCreada` when set, else a label with id "l-" and the call's count.
-    QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
-    QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
-    QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
-    QCoro::Task<void> guardarOrdenDeColumnasDelTablero(QString chatId, QStringList claves) override;
-    // Each is recorded (`anotar`, with the chat or column id) and in `pedidosDeColumnas`
-    // ({"op", and the arguments by name}); honours `fallar`; with `compuertaDeColumnas` set
-    // it waits there first. The column calls answer `respuestaDeColumnas`, the history
-    // `historial` ({"entradas", "hayMas"}), an edit `trabajoEditado`.
-    QCoro::Task<Json> crearColumnaDeTablero(QString chatId, QString nombre, TaskWorkflow estado) override;
-    QCoro::Task<Json> cambiarColumnaDeTablero(QString columnaId, std::optional<QString> nombre,
-                                              std::optional<TaskWorkflow> estado) override;
-    QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) override;
-    QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) override;
-    QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
-                                                 std::optional<int> position) override;
-    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override;
-    QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
-    QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
-    QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
-    // Each waits at `compuertaDeInteracciones` when set, then fails as `fallar` says or
-    // answers `respondidos[messageId]` (the message as the server has it; {"id": messageId}
-    // when the test set none). The calls are kept in `interacciones`.
-    QCoro::Task<Json> responderEvento(QString chatId, QString messageId, std::optional<QString> response) override;
-    QCoro::Task<Json> cambiarEvento(QString chatId, QString messageId, bool cancel, std::optional<Json> event) override;
-    QCoro::Task<Json> votarEncuesta(QString chatId, QString messageId, QStringList optionIds) override;
-    QCoro::Task<void> reactToMessage(QString chatId, QString messageId, QString emoji) override;
-    // Pins and stars: recorded with the chat id; with `compuertaDeFijados` set they wait
-    // there first.
-    QCoro::Task<std::optional<int64_t>> destacarMensaje(QString chatId, QString messageId) override;
-    QCoro::Task<void> quitarDestacado(QString chatId, QString messageId) override;
-    QCoro::Task<std::optional<Json>> fijarMensaje(QString chatId, QString messageId, QString duration) override;
-    QCoro::Task<void> desfijarMensaje(QString chatId) override;
-    // Each is recorded in `cambiosDeMensajes`; with `compuertaDeCambios` set they wait there.
-    QCoro::Task<void> editMessage(QString chatId, QString messageId, QString text) override;
-    QCoro::Task<void> deleteMessage(QString chatId, QString messageId, bool paraTodos) override;
-    QCoro::Task<void> reportMessage(QString messageId, QString reason, QString details) override;
 
     int cuantas(const std::string& op) const;
     std::vector<Llamada> de(const std::string& op) const;
@@ -218,7 +141,8 @@ public:
     Json historial = Json{{"entradas", Json::array()}, {"hayMas", false}};
     Json trabajoEditado = Json::object();
     Compuerta* compuertaDeColumnas = nullptr;
-    // The common road of the calls above: records, waits, fails or answers `respuesta`.
+    // The common road of the column and work-log calls: records, waits, fails or answers
+    // `respuesta`.
     QCoro::Task<Json> pedirColumnas(Json pedido, QString clave, Json respuesta);
     Compuerta* compuertaDeInteracciones = nullptr;
     std::map<QString, Json> respondidos;
@@ -228,7 +152,7 @@ public:
     bool romperSinApi = false;
     // That many of the next calls are refused with 500, whatever `fallar` says.
     int rechazosPendientes = 0;
-    // The common road of the four calls above.
+    // The common road of the event, poll and reaction calls.
     QCoro::Task<Json> interactuar(Json pedido);
     // What destacarMensaje and fijarMensaje answer.
     std::optional<int64_t> destacadoEn;
@@ -257,56 +181,12 @@ public:
     };
     std::vector<PedidoDePagina> paginasPedidas;
 
-    // ---- The chat list, group administration, profile and blocking ----
-    // Each is recorded (`anotar`, with the chat, filter or user id) and in `pedidosDeLista`
-    // ({"op", "id", "body"}), waits at `compuertaDeLista` when set, then fails as `fallar`
-    // says. pinChat and archiveChat answer `marcaDelServidor` when set, else the clock's now
-    // (nothing when clearing); the filters answer {"id": "f<n>", "name", "memberIds"}; the
-    // group calls answer `chatRespondido` when set, else {"id", and the fields sent};
-    // patchMe answers `usuarioRespondido`.
-    QCoro::Task<std::optional<int64_t>> pinChat(QString chatId, bool pinned) override;
-    QCoro::Task<std::optional<int64_t>> archiveChat(QString chatId, bool archived) override;
-    QCoro::Task<void> markChatUnread(QString chatId) override;
-    QCoro::Task<void> hideChat(QString chatId) override;
-    QCoro::Task<void> deleteChat(QString chatId) override;
-    QCoro::Task<Json> createChatFilter(QString name, QStringList memberIds) override;
-    QCoro::Task<Json> updateChatFilter(QString filterId, QString name, QStringList memberIds) override;
-    QCoro::Task<void> deleteChatFilter(QString filterId) override;
-    QCoro::Task<void> saveChatFilterOrder(QStringList orden) override;
-    QCoro::Task<Json> patchChat(QString chatId, Json fields) override;
-    QCoro::Task<void> permitirAsistentes(QString chatId, bool permitidos) override;
-    QCoro::Task<Json> addMember(QString chatId, QString userId) override;
-    QCoro::Task<Json> setMemberAdmin(QString chatId, QString userId, bool isAdmin) override;
-    QCoro::Task<void> removeMember(QString chatId, QString userId) override;
-    QCoro::Task<Json> patchMe(std::optional<QString> name, std::optional<QString> phone,
-                              std::optional<QString> avatarUrl) override;
-    QCoro::Task<void> deleteAccount() override;
-    QCoro::Task<void> blockUser(QString userId) override;
-    QCoro::Task<void> unblockUser(QString userId) override;
-    // searchUsers answers `usuariosBuscados`, misEnlaces `misEnlacesRespondidos`, the
-    // created links {"id": "lnk<n>", "label"}, rotarEnlace "cred-<id>", fetchAgents
-    // `agentes`, fetchMessageReceipts the first of `acusesRespondidos` (taken when called),
-    // else {"messageId"}, after waiting at the first of `compuertasDeAcuses` when one is
-    // left (taken when called too, so that each call has its own); `fallar` is looked at
-    // again after that wait.
-    QCoro::Task<JsonList> searchUsers(QString query) override;
-    QCoro::Task<Json> createSoloLink(QString label, QString chatName) override;
-    QCoro::Task<Json> misEnlaces() override;
-    QCoro::Task<Json> createChatLink(QString chatId, QString label) override;
-    QCoro::Task<void> revokeChatLink(QString chatId, QString linkId) override;
-    QCoro::Task<void> revocarEnlace(QString linkId) override;
-    QCoro::Task<void> reasignarEnlace(QString linkId, QString chatId) override;
-    QCoro::Task<QString> rotarEnlace(QString linkId) override;
-    QCoro::Task<void> cancelarAcceso(QString claimId) override;
-    QCoro::Task<JsonList> fetchAgents() override;
-    QCoro::Task<Json> fetchMessageReceipts(QString chatId, QString messageId) override;
-    QCoro::Task<void> removeSticker(QString mediaUrl) override;
     JsonList usuariosBuscados;
     Json misEnlacesRespondidos = Json::object();
     JsonList agentes;
     std::deque<Json> acusesRespondidos;
     std::deque<Compuerta*> compuertasDeAcuses;
-    // The common road of the calls above.
+    // The common road of the chat list, group, profile and blocking calls.
     QCoro::Task<void> pedirDeLista(std::string op, QString id, Json body);
     JsonList pedidosDeLista;
     Compuerta* compuertaDeLista = nullptr;
@@ -315,10 +195,12 @@ public:
     Json usuarioRespondido = Json::object();
     // The filter ids whose deletion fails with 500.
     std::set<QString> filtrosQueFallan;
-    // The calls of the block above that fail with an error that is no ApiException.
+    // The chat list, group, profile and blocking calls that fail with an error that is no
+    // ApiException.
     std::set<std::string> fallarSinApi;
 
-private:
+protected:
+    explicit ServidorFalso(const Clock& clock) : clock_(clock) {}
     void anotar(const std::string& op, QString chatId = {}, std::optional<int64_t> after = std::nullopt);
     void quizasFallar(const std::string& op) const;
     const Clock& clock_;

@@ -83,7 +83,7 @@ const TaskCase kCases[] = {
     {"patchMilestone",
      {},
      CALL(Json f{{"resolution", "completed"}, {"status", "completed"}, {"labelId", nullptr}};
-          co_return co_await r.patchMilestone("t2", f)),
+          co_return co_await r.cambiarCamposDeTarea("t2", f)),
      {"PATCH", "/api/milestones/t2", "", R"({"resolution":"completed","status":"completed","labelId":null})"},
      [](const Json& r) {
          EXPECT_EQ(r["closed"], true);
@@ -91,7 +91,7 @@ const TaskCase kCases[] = {
      }},
     {"moverAColumnaConPosicion",
      {},
-     CALL(co_return co_await r.moverTareaAColumna("t1", "base:completed", 2)),
+     CALL(co_return co_await r.moverTareaAColumnaDeEstado("t1", "base:completed", 2)),
      {"PUT", "/api/milestones/t1/columna", "", R"({"columnaId":"base:completed","position":2})"},
      [](const Json& r) {
          EXPECT_EQ(r["workflowState"], "completed");
@@ -99,7 +99,7 @@ const TaskCase kCases[] = {
      }},
     {"moverAColumna",
      {},
-     CALL(co_return co_await r.moverTareaAColumna("t2", "base:active")),
+     CALL(co_return co_await r.moverTareaAColumnaDeEstado("t2", "base:active")),
      {"PUT", "/api/milestones/t2/columna", "", R"({"columnaId":"base:active"})"},
      [](const Json& r) { EXPECT_EQ(r["workflowState"], "active"); }},
     {"addAttachment",
@@ -292,9 +292,9 @@ struct ShapeCase {
 
 const ShapeCase kShapes[] = {
     {"moverEmptyBodyIsEmptyMap", "/api/milestones/t1/columna", 204, "{}",
-     CALL(co_return co_await r.moverTareaAColumna("t1", "c")), "{}"},
+     CALL(co_return co_await r.moverTareaAColumnaDeEstado("t1", "c")), "{}"},
     {"moverArrayIsEmptyMap", "/api/milestones/t1/columna", 200, "[1]",
-     CALL(co_return co_await r.moverTareaAColumna("t1", "c")), "{}"},
+     CALL(co_return co_await r.moverTareaAColumnaDeEstado("t1", "c")), "{}"},
     {"columnaTextIsEmptyMap", "/api/chats/1/tablero/columnas", 200, R"("ok")",
      CALL(co_return co_await r.crearColumnaDeTablero("1", "n", TaskWorkflow::pending)), "{}"},
     {"trabajoSinEntrada", "/api/milestones/t1/trabajo", 200, "{}",
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(, TasksShapes, ::testing::ValuesIn(kShapes),
 
 TEST_F(RepoWireTest, TaskFailuresAreApiExceptions) {
     try {
-        runTask(repo.patchMilestone("no-existe", Json{{"title", "x"}}));
+        runTask(repo.cambiarCamposDeTarea("no-existe", Json{{"title", "x"}}));
         FAIL();
     } catch (const ApiException& e) {
         EXPECT_EQ(e.statusCode, 404);

@@ -100,11 +100,9 @@ public:
 
     // A work-log entry of a task with its uploaded attachments; the created entry.
     virtual QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) = 0;
-    // Task creation: the created task, the task placed in a column or with changed fields,
-    // the task with one more subtask, and the user's own chat.
+    // Task creation: the created task, the task with one more subtask, and the user's own
+    // chat (a new task is placed with cambiarCamposDeTarea or moverTareaAColumnaDeEstado).
     virtual QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) = 0;
-    virtual QCoro::Task<Json> patchMilestone(QString taskId, Json fields) = 0;
-    virtual QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) = 0;
     virtual QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) = 0;
     virtual QCoro::Task<Json> openSelfChat() = 0;
     // Task edits; each answers the task as the server now holds it (a new subtask goes

@@ -116,7 +116,7 @@ QCoro::Task<void> MobileWorkspaceRepository::setSubtaskDone(QString itemId, bool
 
 QCoro::Task<void> MobileWorkspaceRepository::moveTask(QString taskId, TaskWorkflow estado) {
     WorkspaceRepository tareas(*client_);
-    auto pedido = tareas.patchMilestone(std::move(taskId), Json{{"workflowState", estado.name().toStdString()}});
+    auto pedido = tareas.cambiarCamposDeTarea(std::move(taskId), Json{{"workflowState", estado.name().toStdString()}});
     co_await pedido;
 }
 

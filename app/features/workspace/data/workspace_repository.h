@@ -153,9 +153,6 @@ public:
     // on a task (sinClavesLocalesDeTarea); an answer to a question is {"question", "task"},
     // both without those keys.
     QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
-    QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
-    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId,
-                                         std::optional<int> position = std::nullopt) override;
     QCoro::Task<Json> agregarAdjuntoATarea(QString taskId, QString mediaUrl, QString name, QString tipo) override;
     QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
     QCoro::Task<Json> addChecklistItem(QString taskId, QString title,
@@ -164,8 +161,8 @@ public:
     // DELETE /api/checklist/{itemId}.
     QCoro::Task<Json> quitarSubtarea(QString itemId) override;
     QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
-    // The same PATCH of the task under the names the board and the task page use: the
-    // fields of an edit, the fields of a board move, a task's order in its column.
+    // The PATCH of the task: the fields of an edit or of a placement at creation; the board's
+    // names for it (the fields of a board move, a task's order in its column) answer nothing.
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;
     QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
@@ -185,9 +182,9 @@ public:
                                               std::optional<TaskWorkflow> estado = std::nullopt) override;
     QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) override;
     QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) override;
-    // moverTareaAColumna, for a per-state column ("base:" ids included).
+    // A task into a per-state column ("base:" ids included), at a position when given.
     QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
-                                                 std::optional<int> position) override;
+                                                 std::optional<int> position = std::nullopt) override;
 
     // ---- Work log and history ----
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString text) override;

@@ -64,35 +64,30 @@ QCoro::Task<Json> WorkspaceRepository::createMilestone(NuevaTareaEnGrupo tarea) 
     co_return tareaDe(answer, "milestone");
 }
 
-QCoro::Task<Json> WorkspaceRepository::patchMilestone(QString taskId, Json fields) {
-    const Json answer = co_await convertido(client_.patch(taskPath(taskId), std::move(fields)));
+QCoro::Task<Json> WorkspaceRepository::cambiarCamposDeTarea(QString taskId, Json campos) {
+    const Json answer = co_await convertido(client_.patch(taskPath(taskId), std::move(campos)));
     co_return tareaDe(answer, "milestone");
 }
 
-QCoro::Task<Json> WorkspaceRepository::cambiarCamposDeTarea(QString taskId, Json campos) {
-    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
-    co_return co_await pedido;
-}
-
 QCoro::Task<void> WorkspaceRepository::moverHito(QString taskId, Json campos) {
-    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
+    auto pedido = cambiarCamposDeTarea(std::move(taskId), std::move(campos));
     co_await pedido;
 }
 
 QCoro::Task<void> WorkspaceRepository::ponerPosicionDeHito(QString taskId, int posicion) {
     Json campos{{"position", posicion}};
-    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
+    auto pedido = cambiarCamposDeTarea(std::move(taskId), std::move(campos));
     co_await pedido;
 }
 
 QCoro::Task<void> WorkspaceRepository::ponerPosicionDeTarea(QString taskId, int position) {
     Json campos{{"position", position}};
-    auto pedido = patchMilestone(std::move(taskId), std::move(campos));
+    auto pedido = cambiarCamposDeTarea(std::move(taskId), std::move(campos));
     co_await pedido;
 }
 
-QCoro::Task<Json> WorkspaceRepository::moverTareaAColumna(QString taskId, QString columnaId,
-                                                          std::optional<int> position) {
+QCoro::Task<Json> WorkspaceRepository::moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
+                                                                  std::optional<int> position) {
     Json body = {{"columnaId", columnaId.toStdString()}};
     if (position) body["position"] = *position;
     Json tarea = co_await _pedirMapa(client_.put(taskPath(taskId, "/columna"), std::move(body)));
@@ -192,12 +187,6 @@ QCoro::Task<Json> WorkspaceRepository::borrarColumnaDeTablero(QString columnaId,
 QCoro::Task<Json> WorkspaceRepository::ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) {
     Json cuerpo{{"estado", estado.name().toStdString()}, {"ids", rest::textos(ids)}};
     co_return co_await _pedirMapa(client_.put(chatPath(chatId, "/tablero/orden"), std::move(cuerpo)));
-}
-
-QCoro::Task<Json> WorkspaceRepository::moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
-                                                                  std::optional<int> position) {
-    auto pedido = moverTareaAColumna(std::move(taskId), std::move(columnaId), position);
-    co_return co_await pedido;
 }
 
 // ---- Work log and history ----

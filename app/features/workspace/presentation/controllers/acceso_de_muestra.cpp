@@ -81,8 +81,6 @@ public:
     QCoro::Task<Json> registrarTrabajo(QString taskId, JsonList adjuntos, QString texto) override;
     // Task creation stays in memory in the demo workspace: these are never called and throw.
     QCoro::Task<Json> createMilestone(NuevaTareaEnGrupo tarea) override;
-    QCoro::Task<Json> patchMilestone(QString taskId, Json fields) override;
-    QCoro::Task<Json> moverTareaAColumna(QString taskId, QString columnaId, std::optional<int> position) override;
     QCoro::Task<Json> addChecklistItem(QString taskId, QString title, std::optional<QString> assignee) override;
     QCoro::Task<Json> openSelfChat() override;
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
@@ -379,16 +377,6 @@ QCoro::Task<void> AccesoDeMuestra::reportMessage(QString, QString, QString) {
 
 QCoro::Task<Json> AccesoDeMuestra::createMilestone(NuevaTareaEnGrupo) {
     throw sinConexion("Crear tareas en el server necesita el server");
-    co_return Json();
-}
-
-QCoro::Task<Json> AccesoDeMuestra::patchMilestone(QString, Json) {
-    throw sinConexion("Cambiar tareas necesita el server");
-    co_return Json();
-}
-
-QCoro::Task<Json> AccesoDeMuestra::moverTareaAColumna(QString, QString, std::optional<int>) {
-    throw sinConexion("Mover tareas necesita el server");
     co_return Json();
 }
 

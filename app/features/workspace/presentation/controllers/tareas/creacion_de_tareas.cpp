@@ -98,12 +98,12 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::colocar(std::shared_ptr<Acces
     if (!id) co_return std::nullopt;
     try {
         if (a_.columnasPorEstado() && destino.labelId) {
-            auto mover = servidor->moverTareaAColumna(*id, *destino.labelId, std::nullopt);
+            auto mover = servidor->moverTareaAColumnaDeEstado(*id, *destino.labelId, std::nullopt);
             Json movida = co_await mover;
             co_return movida;
         }
         if (!campos.empty()) {
-            auto cambio = servidor->patchMilestone(*id, campos);
+            auto cambio = servidor->cambiarCamposDeTarea(*id, campos);
             Json cambiada = co_await cambio;
             co_return cambiada;
         }
