@@ -9,6 +9,7 @@
 #include "core/ui/emoji/frente_de_emojis.h"
 #include "core/ui/emoji/recientes_de_emojis.h"
 #include "features/workspace/presentation/widgets/lista/filtro_de_chats_dialog.h"
+#include "support/en_un_proceso_nuevo.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -69,27 +70,31 @@ TEST_F(FrenteDeEmojisTest, LaParteCargaConLosRecientesYGuardaLosElegidos) {
     EXPECT_EQ(visibles(otro.vista()), RecientesDeEmojis(*preferencias).lista());
 }
 
+// The picker's part stays loaded once an earlier test of this run has loaded it, so the
+// front is tried in a new run of the program, where the part has not been loaded.
 TEST_F(FrenteDeEmojisTest, SinLaParteQuedaReintentar) {
-    QTemporaryDir vacia;
-    setCarpetaDePartes(vacia.path());
-    FrenteDeEmojis frente(nullptr, preferencias.get());
-    frente.resize(360, FrenteDeEmojis::kAlto);
-    frente.show();
-    ASSERT_TRUE(waitUntil([&] { return frente.carga()->estado() == CargaDiferida::Estado::fallo; }, 10000));
-    EXPECT_EQ(frente.vista(), nullptr);
-    auto* reintentar = frente.findChild<QToolButton*>(QStringLiteral("carga.reintentar"));
-    ASSERT_NE(reintentar, nullptr);
-    EXPECT_EQ(reintentar->accessibleName(), QStringLiteral("Reintentar"));
-    // Choosing does nothing while there is no picker.
-    QSignalSpy elegidos(&frente, &FrenteDeEmojis::emojiElegido);
-    frente.elegir(QStringLiteral("⭐"));
-    EXPECT_EQ(elegidos.count(), 0);
+    enUnProcesoNuevo([this] {
+        QTemporaryDir vacia;
+        setCarpetaDePartes(vacia.path());
+        FrenteDeEmojis frente(nullptr, preferencias.get());
+        frente.resize(360, FrenteDeEmojis::kAlto);
+        frente.show();
+        ASSERT_TRUE(waitUntil([&] { return frente.carga()->estado() == CargaDiferida::Estado::fallo; }, 10000));
+        EXPECT_EQ(frente.vista(), nullptr);
+        auto* reintentar = frente.findChild<QToolButton*>(QStringLiteral("carga.reintentar"));
+        ASSERT_NE(reintentar, nullptr);
+        EXPECT_EQ(reintentar->accessibleName(), QStringLiteral("Reintentar"));
+        // Choosing does nothing while there is no picker.
+        QSignalSpy elegidos(&frente, &FrenteDeEmojis::emojiElegido);
+        frente.elegir(QStringLiteral("⭐"));
+        EXPECT_EQ(elegidos.count(), 0);
 
-    // With the part back in its folder, "Reintentar" loads it.
-    setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
-    reintentar->click();
-    ASSERT_TRUE(waitUntil([&] { return frente.vista() != nullptr; }, 10000));
-    EXPECT_EQ(frente.carga()->estado(), CargaDiferida::Estado::contenido);
+        // With the part back in its folder, "Reintentar" loads it.
+        setCarpetaDePartes(QStringLiteral(TOLVAN_CARPETA_DE_PARTES));
+        reintentar->click();
+        ASSERT_TRUE(waitUntil([&] { return frente.vista() != nullptr; }, 10000));
+        EXPECT_EQ(frente.carga()->estado(), CargaDiferida::Estado::contenido);
+    });
 }
 
 TEST_F(FrenteDeEmojisTest, ElDialogoDeFiltroAbreElSelectorYPoneElEmojiEnElCursor) {

@@ -3,6 +3,7 @@
 #include "core/ui/deferred/carga_diferida.h"
 #include "core/ui/deferred/indicador_de_carga.h"
 #include "core/ui/deferred/partes_diferidas.h"
+#include "support/en_un_proceso_nuevo.h"
 #include "support/fixtures.h"
 #include "support/run_task.h"
 
@@ -222,7 +223,14 @@ TEST(DeferredHandles, EightProcessWideHandlesInPreloadingOrder) {
     EXPECT_EQ(all[0], &bibSelectorDeEmojis());
     EXPECT_EQ(all[2], &bibLectorDeQr());
     EXPECT_EQ(all[7], &bibVisorPdf());
-    for (BibliotecaDiferida* bib : all) EXPECT_FALSE(bib->loaded());
+}
+
+// Nothing loads a part before it is first asked for. Earlier tests of this run may have loaded
+// some (a loaded part stays loaded), so the check runs in a new run of the program.
+TEST(DeferredHandles, NoneIsLoadedBeforeItIsFirstAskedFor) {
+    test::enUnProcesoNuevo([] {
+        for (BibliotecaDiferida* bib : bibliotecasDiferidas()) EXPECT_FALSE(bib->loaded());
+    });
 }
 
 }  // namespace
