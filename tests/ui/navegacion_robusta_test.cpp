@@ -5,6 +5,7 @@
 #include "core/ui/navigation/navigator.h"
 #include "core/ui/navigation/volver_deslizando.h"
 #include "core/ui/vistas/error_amable.h"
+#include "support/en_un_proceso_nuevo.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -129,7 +130,9 @@ TEST_F(GuardiaTest, AnEmptyStackGoesBackHomeUnlessAPageCameInTheSameTurn) {
 TEST(ErrorAmable, AViewThatThrowsShowsThePlaceholderOnceInstalled) {
     const auto falla = [](QWidget*) -> QWidget* { throw std::runtime_error("roto"); };
     QWidget padre;
-    EXPECT_THROW(construirVista(falla, &padre), std::runtime_error);  // not installed yet
+    // Not installed yet: the error passes through. Once installed it stays for the process, so
+    // this is checked in a new run of the program.
+    enUnProcesoNuevo([&] { EXPECT_THROW(construirVista(falla, &padre), std::runtime_error); });
     instalarErrorAmable();
     QWidget* vista = construirVista(falla, &padre);
     ASSERT_NE(vista, nullptr);
