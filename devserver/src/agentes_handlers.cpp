@@ -267,7 +267,7 @@ static Reply oauthMetadata(ServerContext&, const Request&) {
 }
 
 // AI agents: delegated access grants, connection requests, the OAuth metadata probe.
-const Route kRutas[] = {
+const Route kRutasDeAgentes[] = {
     {"GET", "/api/me/agentes", Access::Device, &listAgents},
     {"POST", "/api/me/agentes", Access::Device, &createAgent},
     {"POST", "/api/me/agentes/solicitud", Access::Device, &agentRequest},
@@ -282,6 +282,6 @@ const Route kRutas[] = {
     {"GET", "/.well-known/oauth-authorization-server", Access::Public, &oauthMetadata},
 };
 
-std::span<const Route> rutasDeAgentes() { return kRutas; }
+std::span<const Route> rutasDeAgentes() { return kRutasDeAgentes; }
 
 }  // namespace tolvan::devserver::handlers

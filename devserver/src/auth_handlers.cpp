@@ -69,12 +69,12 @@ static Reply reportTimezone(ServerContext& ctx, const Request& request) {
 }
 
 // Invitations, signing out and the device's time zone.
-const Route kRutas[] = {
+const Route kRutasDeSesion[] = {
     {"GET", "/api/invite/<code>", Access::Public, &checkInvite},
     {"POST", "/api/auth/logout", Access::Device, &logout},
     {"POST", "/api/devices/timezone", Access::Device, &reportTimezone},
 };
 
-std::span<const Route> rutasDeSesion() { return kRutas; }
+std::span<const Route> rutasDeSesion() { return kRutasDeSesion; }
 
 }  // namespace tolvan::devserver::handlers

@@ -554,7 +554,7 @@ static Reply cancelClaim(ServerContext& ctx, const Request& request) {
 }
 
 // Chats, members, access links and the user's own links.
-const Route kRutas[] = {
+const Route kRutasDeAdministracionDeChats[] = {
     {"POST", "/api/chats", Access::Device, &createChat},
     {"POST", "/api/chats/self", Access::Device, &openSelfChat},
     {"PATCH", "/api/chats/<chatId>", Access::Device, &patchChat},
@@ -582,6 +582,6 @@ const Route kRutas[] = {
     {"POST", "/__control/links/presencia", Access::Control, &controlLinkPresence},
 };
 
-std::span<const Route> rutasDeAdministracionDeChats() { return kRutas; }
+std::span<const Route> rutasDeAdministracionDeChats() { return kRutasDeAdministracionDeChats; }
 
 }  // namespace tolvan::devserver::handlers

@@ -89,12 +89,12 @@ static Reply chatMessages(ServerContext& ctx, const Request& request) {
 }
 
 // The profile, the chat list and message pages.
-const Route kRutas[] = {
+const Route kRutasDeChats[] = {
     {"GET", "/api/me", Access::Device, &me},
     {"GET", "/api/chats", Access::Device, &chats},
     {"GET", "/api/chats/<chatId>/messages", Access::Device, &chatMessages},
 };
 
-std::span<const Route> rutasDeChats() { return kRutas; }
+std::span<const Route> rutasDeChats() { return kRutasDeChats; }
 
 }  // namespace tolvan::devserver::handlers

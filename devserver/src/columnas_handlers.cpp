@@ -220,7 +220,7 @@ static Reply controlCapacidades(ServerContext& ctx, const Request& request) {
 }
 
 // Per-state columns of a group's board, and the capabilities tests set.
-const Route kRutas[] = {
+const Route kRutasDeColumnas[] = {
     {"PUT", "/api/milestones/<taskId>/columna", Access::Device, &moveTaskToColumn},
     {"POST", "/api/chats/<chatId>/tablero/columnas", Access::Device, &createStateColumn},
     {"PATCH", "/api/tablero/columnas/<columnaId>", Access::Device, &changeStateColumn},
@@ -229,6 +229,6 @@ const Route kRutas[] = {
     {"POST", "/__control/capacidades", Access::Control, &controlCapacidades},
 };
 
-std::span<const Route> rutasDeColumnas() { return kRutas; }
+std::span<const Route> rutasDeColumnas() { return kRutasDeColumnas; }
 
 }  // namespace tolvan::devserver::handlers

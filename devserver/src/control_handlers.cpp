@@ -130,7 +130,7 @@ static Reply controlReset(ServerContext& ctx, const Request&) {
 }
 
 // The control interface of tests.
-const Route kRutas[] = {
+const Route kRutasDeControl[] = {
     {"POST", "/__control/fail", Access::Control, &controlFail},
     {"POST", "/__control/delay", Access::Control, &controlDelay},
     {"POST", "/__control/sockets/drop", Access::Control, &controlDropSockets},
@@ -147,6 +147,6 @@ const Route kRutas[] = {
     {"POST", "/__control/reset", Access::Control, &controlReset},
 };
 
-std::span<const Route> rutasDeControl() { return kRutas; }
+std::span<const Route> rutasDeControl() { return kRutasDeControl; }
 
 }  // namespace tolvan::devserver::handlers

@@ -53,10 +53,10 @@ static Reply deleteChecklistItem(ServerContext& ctx, const Request& request) {
 }
 
 // Deleting a subtask.
-const Route kRutas[] = {
+const Route kRutasDeEdiciones[] = {
     {"DELETE", "/api/checklist/<itemId>", Access::Device, &deleteChecklistItem},
 };
 
-std::span<const Route> rutasDeEdiciones() { return kRutas; }
+std::span<const Route> rutasDeEdiciones() { return kRutasDeEdiciones; }
 
 }  // namespace tolvan::devserver::handlers

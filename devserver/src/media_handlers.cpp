@@ -284,13 +284,13 @@ static Reply controlMediaRequests(ServerContext&, const Request&) {
 }
 
 // Link previews and the media faults of tests.
-const Route kRutas[] = {
+const Route kRutasDeMedios[] = {
     {"GET", "/api/link-preview", Access::Device, &linkPreview},
     {"POST", "/__control/media", Access::Control, &controlMediaFault},
     {"GET", "/__control/media/pedidos", Access::Control, &controlMediaRequests},
 };
 
-std::span<const Route> rutasDeMedios() { return kRutas; }
+std::span<const Route> rutasDeMedios() { return kRutasDeMedios; }
 
 }  // namespace handlers
 }  // namespace tolvan::devserver

@@ -415,7 +415,7 @@ static Reply changeEvent(ServerContext& ctx, const Request& request) {
 }
 
 // Changes to messages: edits, deletions, reports, reactions, stars, pins, polls and events.
-const Route kRutas[] = {
+const Route kRutasDeMensajes[] = {
     {"PATCH", "/api/chats/<chatId>/messages/<messageId>", Access::Device, &editMessage},
     {"DELETE", "/api/chats/<chatId>/messages/<messageId>", Access::Device, &deleteMessage},
     {"POST", "/api/messages/<messageId>/report", Access::Device, &reportMessage},
@@ -430,6 +430,6 @@ const Route kRutas[] = {
     {"PATCH", "/api/chats/<chatId>/messages/<messageId>/event", Access::Device, &changeEvent},
 };
 
-std::span<const Route> rutasDeMensajes() { return kRutas; }
+std::span<const Route> rutasDeMensajes() { return kRutasDeMensajes; }
 
 }  // namespace tolvan::devserver::handlers

@@ -276,7 +276,7 @@ static Reply controlPairingSettings(ServerContext& ctx, const Request& request) 
 }
 
 // Claiming an invitation with a profile, pairing a device, and their test controls.
-const Route kRutas[] = {
+const Route kRutasDeEmparejamiento[] = {
     {"POST", "/api/invite/<code>/claim", Access::Public, &claimInviteWithProfile},
     {"POST", "/api/devices/link/start", Access::Public, &startPairing},
     {"POST", "/api/devices/link/confirm", Access::Device, &confirmPairing},
@@ -286,7 +286,7 @@ const Route kRutas[] = {
     {"POST", "/__control/pairing/settings", Access::Control, &controlPairingSettings},
 };
 
-std::span<const Route> rutasDeEmparejamiento() { return kRutas; }
+std::span<const Route> rutasDeEmparejamiento() { return kRutasDeEmparejamiento; }
 
 }  // namespace handlers
 }  // namespace tolvan::devserver

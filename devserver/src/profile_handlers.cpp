@@ -250,7 +250,7 @@ static Reply removeSticker(ServerContext& ctx, const Request& request) {
 }
 
 // Profile, blocks, starred messages, filters, contacts, agents and stickers.
-const Route kRutas[] = {
+const Route kRutasDePerfil[] = {
     {"PATCH", "/api/me", Access::Device, &patchMe},
     {"DELETE", "/api/me", Access::Device, &deleteAccount},
     {"GET", "/api/me/blocks", Access::Device, &blockedUsers},
@@ -271,6 +271,6 @@ const Route kRutas[] = {
     {"DELETE", "/api/stickers", Access::Device, &removeSticker},
 };
 
-std::span<const Route> rutasDePerfil() { return kRutas; }
+std::span<const Route> rutasDePerfil() { return kRutasDePerfil; }
 
 }  // namespace tolvan::devserver::handlers

@@ -102,13 +102,13 @@ static Reply controlLinkCredential(ServerContext& ctx, const Request& request) {
 }
 
 // A companion program's link: typing, messages and read marks with the link's own credential.
-const Route kRutas[] = {
+const Route kRutasDelPuente[] = {
     {"POST", "/api/links/typing", Access::Public, &linkTyping},
     {"POST", "/api/links/messages", Access::Public, &linkSendMessage},
     {"POST", "/api/links/read", Access::Public, &linkRead},
     {"POST", "/__control/links/credencial", Access::Control, &controlLinkCredential},
 };
 
-std::span<const Route> rutasDelPuente() { return kRutas; }
+std::span<const Route> rutasDelPuente() { return kRutasDelPuente; }
 
 }  // namespace tolvan::devserver::handlers

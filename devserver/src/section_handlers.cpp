@@ -555,7 +555,7 @@ static Reply placeTask(ServerContext& ctx, const Request& request) {
 }
 
 // Sections: availability, task lists, teams, the personal board.
-const Route kRutas[] = {
+const Route kRutasDeSecciones[] = {
     {"GET", "/api/availability", Access::Device, &availabilityPeople},
     {"GET", "/api/me/availability-options", Access::Device, &availabilityOptions},
     {"POST", "/api/me/availability-options", Access::Device, &createAvailabilityOption},
@@ -577,6 +577,6 @@ const Route kRutas[] = {
     {"PUT", "/api/me/tablero/ubicaciones/<taskId>", Access::Device, &placeTask},
 };
 
-std::span<const Route> rutasDeSecciones() { return kRutas; }
+std::span<const Route> rutasDeSecciones() { return kRutasDeSecciones; }
 
 }  // namespace tolvan::devserver::handlers

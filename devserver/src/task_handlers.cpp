@@ -454,7 +454,7 @@ static Reply taskHistory(ServerContext& ctx, const Request& request) {
 }
 
 // Tasks of groups, their attachments and subtasks, labels, board order and work log.
-const Route kRutas[] = {
+const Route kRutasDeTareas[] = {
     {"POST", "/api/chats/<chatId>/milestones", Access::Device, &createTask},
     {"PATCH", "/api/milestones/<taskId>", Access::Device, &patchTask},
     {"POST", "/api/milestones/<taskId>/attachments", Access::Device, &addTaskAttachment},
@@ -472,6 +472,6 @@ const Route kRutas[] = {
     {"GET", "/api/milestones/<taskId>/historial", Access::Device, &taskHistory},
 };
 
-std::span<const Route> rutasDeTareas() { return kRutas; }
+std::span<const Route> rutasDeTareas() { return kRutasDeTareas; }
 
 }  // namespace tolvan::devserver::handlers

@@ -134,12 +134,12 @@ static Reply controlTiles(ServerContext&, const Request&) {
 }
 
 // Map tiles drawn on the fly, and what tests read of their requests.
-const Route kRutas[] = {
+const Route kRutasDeTeselas[] = {
     {"GET", "/tiles/<z>/<x>/<y>", Access::Public, &tile},
     {"GET", "/__control/teselas", Access::Control, &controlTiles},
 };
 
-std::span<const Route> rutasDeTeselas() { return kRutas; }
+std::span<const Route> rutasDeTeselas() { return kRutasDeTeselas; }
 
 }  // namespace handlers
 }  // namespace tolvan::devserver

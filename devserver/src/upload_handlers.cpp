@@ -106,11 +106,11 @@ static Reply serveUpload(ServerContext& ctx, const Request& request) {
 }
 
 // Uploads and the stored files.
-const Route kRutas[] = {
+const Route kRutasDeSubidas[] = {
     {"POST", "/api/upload", Access::Device, &upload},
     {"GET", "/uploads/<name>", Access::Device, &serveUpload},
 };
 
-std::span<const Route> rutasDeSubidas() { return kRutas; }
+std::span<const Route> rutasDeSubidas() { return kRutasDeSubidas; }
 
 }  // namespace tolvan::devserver::handlers
