@@ -7,6 +7,8 @@
 // run goes through the test up to this call, runs `cuerpo` and exits with 0 when the test
 // has no failure; otherwise its failures are shown here and the test fails.
 
+#include <QDir>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +30,8 @@ namespace detail {
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    // The new run's own home folder (made by the shared main), which the exit below would leave.
+    QDir(qEnvironmentVariable("HOME")).removeRecursively();
     // No teardown of the new run's statics while its application object still lives.
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
