@@ -10,6 +10,7 @@
 
 namespace tolvan {
 
+class PaginasAnteriores;
 class WorkspaceController;
 
 // The operations of WorkspaceController on the older pages of a chat and the jump to a
@@ -26,6 +27,8 @@ public:
 protected:
     OperacionesDeAnteriores() = default;
     ~OperacionesDeAnteriores() = default;
+    // The companion that holds the pages' state (made on first use).
+    PaginasAnteriores& paginasAnteriores() const;
 
 private:
     WorkspaceController& controlador();

@@ -246,7 +246,6 @@ public:
     // ---- Synchronisation ----
     const std::set<QString>& mensajesCargados() const { return mensajesCargados_; }
     const std::map<QString, int64_t>& recargasRetenidas() const { return recargasRetenidas_; }
-    const std::set<QString>& sinMasAnteriores() const { return sinMasAnteriores_; }
     const std::deque<std::pair<QString, QString>>& confirmados() const { return confirmados_; }
     bool confirmado(const QString& tempId) const;
 
@@ -581,7 +580,6 @@ private:
     EnlaceDeRespuestas& _respuestas() const;
     EnlaceDeFijados& _fijados() const;
     EnlaceDeMensajes& _mensajes() const;
-    EnlaceDeAnteriores& _anteriores() const;
     EnlaceDeColumnas& _columnas() const;
     EnlaceDeTablero& _tablero() const;
     EnlaceDeEdiciones& _ediciones() const;
@@ -755,7 +753,6 @@ private:
     std::set<QString> mensajesCargados_;
     std::map<QString, int64_t> recargasRetenidas_;
     std::deque<std::pair<QString, QString>> confirmados_;
-    std::set<QString> sinMasAnteriores_;
     std::set<QString> quitados_;
     // How many times each chat's pin changed here (an action, its answer or a live event): a
     // chat-list answer asked for before a change does not undo it.

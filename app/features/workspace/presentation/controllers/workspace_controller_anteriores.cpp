@@ -34,8 +34,6 @@ public:
     bool mensajeEnMemoria(const QString& chatId, const QString& messageId) const override {
         return c_._mensajeEnMemoria(chatId, messageId).has_value();
     }
-    bool sinMasAnteriores(const QString& chatId) const override { return c_.sinMasAnteriores_.count(chatId) > 0; }
-    void anotarSinMasAnteriores(const QString& chatId) override { c_.sinMasAnteriores_.insert(chatId); }
     void avisarMensajesDe(const QString& chatId) override { c_._avisarMensajeDe(chatId); }
     std::shared_ptr<LocalStore> almacen() override {
         c_.escrituras_.vaciar();
@@ -64,25 +62,26 @@ public:
     PaginasAnteriores paginas;
 };
 
-WorkspaceController::EnlaceDeAnteriores& WorkspaceController::_anteriores() const {
-    if (!anteriores_) anteriores_.reset(new EnlaceDeAnteriores(const_cast<WorkspaceController&>(*this)));
-    return static_cast<EnlaceDeAnteriores&>(*anteriores_);
+PaginasAnteriores& OperacionesDeAnteriores::paginasAnteriores() const {
+    WorkspaceController& c = const_cast<WorkspaceController&>(controlador());
+    if (!c.anteriores_) c.anteriores_.reset(new WorkspaceController::EnlaceDeAnteriores(c));
+    return static_cast<WorkspaceController::EnlaceDeAnteriores&>(*c.anteriores_).paginas;
 }
 
 QCoro::Task<bool> OperacionesDeAnteriores::cargarAnteriores(QString chatId) {
-    return controlador()._anteriores().paginas.cargarAnteriores(std::move(chatId));
+    return paginasAnteriores().cargarAnteriores(std::move(chatId));
 }
 
 QCoro::Task<bool> OperacionesDeAnteriores::traerHastaMensaje(QString chatId, QString messageId) {
-    return controlador()._anteriores().paginas.traerHastaMensaje(std::move(chatId), std::move(messageId));
+    return paginasAnteriores().traerHastaMensaje(std::move(chatId), std::move(messageId));
 }
 
 bool OperacionesDeAnteriores::cargandoAnteriores(const QString& chatId) const {
-    return controlador()._anteriores().paginas.cargandoAnteriores(chatId);
+    return paginasAnteriores().cargandoAnteriores(chatId);
 }
 
 bool OperacionesDeAnteriores::hayMasAnteriores(const QString& chatId) const {
-    return controlador()._anteriores().paginas.hayMasAnteriores(chatId);
+    return paginasAnteriores().hayMasAnteriores(chatId);
 }
 
 WorkspaceController& OperacionesDeAnteriores::controlador() { return static_cast<WorkspaceController&>(*this); }

@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "features/workspace/presentation/controllers/lista/perfil_y_contactos.h"
+#include "features/workspace/presentation/controllers/mensajes/paginas_anteriores.h"
 #include "features/workspace/data/live/reparto_por_turnos.h"
 #include "core/lectura_de_mapas.h"
 
@@ -113,7 +114,7 @@ QCoro::Task<bool> WorkspaceController::_cargarDelDisco() {
             // joined by the next one.
             _chats.reemplazarTodos(std::move(guardados), false);
             mensajesCargados_.clear();
-            sinMasAnteriores_.clear();
+            if (anteriores_) paginasAnteriores().olvidarTodos();
             cargasEnCurso_.clear();
             _sortChats();
             _autoSeleccionarPrimerChat();

@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "features/workspace/presentation/controllers/entero_de_numero.h"
+#include "features/workspace/presentation/controllers/mensajes/paginas_anteriores.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "core/lectura_de_mapas.h"
 #include "core/texto_de_error.h"
@@ -93,7 +94,7 @@ bool WorkspaceController::_isViewingChat(const std::optional<QString>& chatId) c
 }
 
 void WorkspaceController::_olvidarEstadoDelChat(const QString& chatId) {
-    sinMasAnteriores_.erase(chatId);
+    if (anteriores_) paginasAnteriores().olvidar(chatId);
     mensajesCargados_.erase(chatId);
     recargasRetenidas_.erase(chatId);
 }

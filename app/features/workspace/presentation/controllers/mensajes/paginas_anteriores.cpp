@@ -70,7 +70,7 @@ QCoro::Task<bool> PaginasAnteriores::traerHastaMensaje(QString chatId, QString m
 // ---- One batch ----
 
 QCoro::Task<PaginasAnteriores::Tanda> PaginasAnteriores::_unaTandaAnterior(QString chatId) {
-    if (!anfitrion_.traePaginas() || cargando_.count(chatId) || anfitrion_.sinMasAnteriores(chatId)) co_return Tanda{};
+    if (!anfitrion_.traePaginas() || cargando_.count(chatId) || sinMas_.count(chatId)) co_return Tanda{};
     const CronologiaDelChat* mensajes = anfitrion_.mensajesDe(chatId);
     if (!mensajes || !paginaPara(*mensajes, std::nullopt)) co_return Tanda{};
 
@@ -94,7 +94,7 @@ QCoro::Task<PaginasAnteriores::Tanda> PaginasAnteriores::_unaTandaAnterior(QStri
     Tanda r;
     if (traido) {
         // A failed request never ends the history; a short page does.
-        if (traido->corta) anfitrion_.anotarSinMasAnteriores(chatId);
+        if (traido->corta) sinMas_.insert(chatId);
         if (!traido->tanda.empty()) r.agrego = anfitrion_.fusionar(chatId, std::move(traido->tanda), traido->delDisco);
         r.avanzo = traido->avanzo;
     }

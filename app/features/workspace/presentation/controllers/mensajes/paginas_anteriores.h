@@ -47,10 +47,6 @@ public:
         // The loaded messages of the held chat, or nullptr when it is not held.
         virtual const CronologiaDelChat* mensajesDe(const QString& chatId) const = 0;
         virtual bool mensajeEnMemoria(const QString& chatId, const QString& messageId) const = 0;
-        // The set of chats whose history start was reached (kept by the owner, which also
-        // forgets a chat that vanished).
-        virtual bool sinMasAnteriores(const QString& chatId) const = 0;
-        virtual void anotarSinMasAnteriores(const QString& chatId) = 0;
         // The fine notification of one chat's messages.
         virtual void avisarMensajesDe(const QString& chatId) = 0;
         // The store, with the owner's queued writes already started (so that it answers
@@ -96,7 +92,11 @@ public:
     QCoro::Task<bool> traerHastaMensaje(QString chatId, QString messageId);
 
     bool cargandoAnteriores(const QString& chatId) const { return cargando_.count(chatId) > 0; }
-    bool hayMasAnteriores(const QString& chatId) const { return !anfitrion_.sinMasAnteriores(chatId); }
+    bool hayMasAnteriores(const QString& chatId) const { return sinMas_.count(chatId) == 0; }
+    // The owner forgets a chat that vanished, or all of them when the held chats are replaced:
+    // their history start is asked for again.
+    void olvidar(const QString& chatId) { sinMas_.erase(chatId); }
+    void olvidarTodos() { sinMas_.clear(); }
 
     // The messages of `tanda` whose id is not among the loaded ones, in order.
     static JsonList _sinLosQueYaEstan(const CronologiaDelChat& mensajes, JsonList tanda);
@@ -126,6 +126,8 @@ private:
     ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::set<QString> cargando_;
+    // The chats whose history start was reached.
+    std::set<QString> sinMas_;
     // Tells a batch that resumes after this object is gone to touch nothing.
     std::shared_ptr<int> vida_ = std::make_shared<int>(0);
 };
