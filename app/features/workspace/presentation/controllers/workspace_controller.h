@@ -754,9 +754,6 @@ private:
     std::map<QString, int64_t> recargasRetenidas_;
     std::deque<std::pair<QString, QString>> confirmados_;
     std::set<QString> quitados_;
-    // How many times each chat's pin changed here (an action, its answer or a live event): a
-    // chat-list answer asked for before a change does not undo it.
-    std::map<QString, int> cambiosDeFijado_;
 
     // Last, so that they go before the state their companions reach.
     mutable std::unique_ptr<Enlace> respuestas_;

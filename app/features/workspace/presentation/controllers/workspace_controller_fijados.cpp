@@ -47,10 +47,6 @@ public:
         return *it;
     }
     void ponerFijado(const QString& chatId, const Json* fijado) override { c_._ponerMensajeFijado(chatId, fijado); }
-    int cambiosDelFijado(const QString& chatId) const override {
-        const auto it = c_.cambiosDeFijado_.find(chatId);
-        return it == c_.cambiosDeFijado_.end() ? 0 : it->second;
-    }
     std::optional<Json> mensaje(const QString& chatId, const QString& messageId) const override {
         return c_._mensajeEnMemoria(chatId, messageId);
     }

@@ -26,7 +26,7 @@ namespace tolvan {
 void WorkspaceController::_ponerMensajeFijado(const QString& chatId, const Json* pinned) {
     Json* chat = _chatPorId(chatId);
     if (!chat) return;
-    ++cambiosDeFijado_[chatId];
+    fijadosYDestacados().contarCambioDeFijado(chatId);
     if (pinned && pinned->is_object())
         (*chat)["pinnedMessage"] = *pinned;
     else

@@ -3,6 +3,7 @@
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/controllers/send/camino_de_envio.h"
 #include "features/workspace/presentation/controllers/entero_de_numero.h"
+#include "features/workspace/presentation/controllers/mensajes/fijados_y_destacados.h"
 #include "features/workspace/presentation/controllers/mensajes/paginas_anteriores.h"
 #include "features/workspace/presentation/controllers/pantalla_del_workspace.h"
 #include "core/lectura_de_mapas.h"
@@ -361,7 +362,7 @@ QCoro::Task<void> WorkspaceController::refreshChats() {
     if (!conducta_.sincroniza) co_return;
     std::weak_ptr<int> vivo = vida_;
     auto servidor = servidor_;
-    const std::map<QString, int> fijadosAlPedir = cambiosDeFijado_;
+    const std::map<QString, int> fijadosAlPedir = fijadosYDestacados().cambiosDeFijado();
     JsonList servidos;
     try {
         servidos = co_await servidor->fetchChats();
@@ -408,10 +409,11 @@ void WorkspaceController::_guardarChatsYRecargar(const std::vector<std::pair<QSt
 }
 
 void WorkspaceController::_conservarFijadosNuevos(JsonList& servidos, const std::map<QString, int>& alPedir) const {
+    const std::map<QString, int>& cambios = fijadosYDestacados().cambiosDeFijado();
     for (Json& chat : servidos) {
         const auto id = idDelElemento(chat);
-        const auto ahora = id ? cambiosDeFijado_.find(*id) : cambiosDeFijado_.end();
-        if (ahora == cambiosDeFijado_.end()) continue;
+        const auto ahora = id ? cambios.find(*id) : cambios.end();
+        if (ahora == cambios.end()) continue;
         const auto antes = alPedir.find(*id);
         if (antes != alPedir.end() && antes->second == ahora->second) continue;
         // Pinned or unpinned here after the list was asked for: this copy is the newer one.

@@ -49,6 +49,11 @@ FijadosYDestacados::FijadosYDestacados(ContextoDelControlador& contexto, Anfitri
 
 FijadosYDestacados::~FijadosYDestacados() = default;
 
+int FijadosYDestacados::cambiosDelFijado(const QString& chatId) const {
+    const auto it = cambiosDeFijado_.find(chatId);
+    return it == cambiosDeFijado_.end() ? 0 : it->second;
+}
+
 std::optional<std::pair<size_t, MensajeDestacado>> FijadosYDestacados::entradaDestacada(
     const QString& messageId) const {
     const auto it = std::find_if(destacados_.begin(), destacados_.end(),
@@ -152,7 +157,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
     if (const auto yo = anfitrion_.miUserId()) optimista["pinnedBy"] = yo->toStdString();
     optimista["pinnedAt"] = ahora;
     anfitrion_.ponerFijado(chatId, &optimista);
-    const int cambiosAlPoner = anfitrion_.cambiosDelFijado(chatId);
+    const int cambiosAlPoner = cambiosDelFijado(chatId);
     contexto_.notificar();
 
     auto servidor = anfitrion_.servidorParaCambios();
@@ -170,7 +175,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
     // What the server or a live event put in place of the optimistic pin meanwhile stays; a
     // reload of the chat list that came in meanwhile was asked before this answer.
     const bool sigueElOptimista = anfitrion_.fijadoDelChat(chatId) == std::optional<Json>(optimista) ||
-                                  anfitrion_.cambiosDelFijado(chatId) == cambiosAlPoner;
+                                  cambiosDelFijado(chatId) == cambiosAlPoner;
     if (!error) {
         if (respuesta && respuesta->is_object() && sigueElOptimista) anfitrion_.ponerFijado(chatId, &*respuesta);
         contexto_.notificar();

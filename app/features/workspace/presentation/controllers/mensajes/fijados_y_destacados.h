@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,11 +38,9 @@ public:
         virtual bool tieneChat(const QString& chatId) const = 0;
         // A copy of the chat's "pinnedMessage", whatever its shape; nothing when it has none.
         virtual std::optional<Json> fijadoDelChat(const QString& chatId) const = 0;
-        // Sets the chat's pin to a copy of the map (none removes it) and stores the chat.
+        // Sets the chat's pin to a copy of the map (none removes it), stores the chat and
+        // counts the change (contarCambioDeFijado).
         virtual void ponerFijado(const QString& chatId, const Json* fijado) = 0;
-        // How many times the chat's pin was set or removed by ponerFijado (an action, its
-        // answer or a live event); a reload of the chat list does not count.
-        virtual int cambiosDelFijado(const QString& chatId) const = 0;
 
         // A copy of the loaded message.
         virtual std::optional<Json> mensaje(const QString& chatId, const QString& messageId) const = 0;
@@ -82,6 +81,11 @@ public:
 
     // The chat's pin while it is in force.
     std::optional<MensajeFijado> mensajeFijadoDe(const QString& chatId) const;
+    // How many times each chat's pin was set or removed here (an action, its answer or a live
+    // event; a reload of the chat list does not count): a chat-list answer asked for before a
+    // change does not undo it. The owner counts every change it makes to a pin.
+    const std::map<QString, int>& cambiosDeFijado() const { return cambiosDeFijado_; }
+    void contarCambioDeFijado(const QString& chatId) { ++cambiosDeFijado_[chatId]; }
 
     // Each answers nothing on success, else a Spanish text for a toast. A refused change is
     // put back only while nothing else changed the same pin or star meanwhile.
@@ -95,12 +99,14 @@ private:
     std::optional<std::pair<size_t, MensajeDestacado>> entradaDestacada(const QString& messageId) const;
     // Inserts an entry at that position, or at the end when the list is shorter.
     void devolverEntrada(size_t posicion, MensajeDestacado entrada);
+    int cambiosDelFijado(const QString& chatId) const;
 
     ContextoDelControlador& contexto_;
     Anfitrion& anfitrion_;
     std::vector<MensajeDestacado> destacados_;
     bool destacadosListos_ = false;
     bool cargandoDestacados_ = false;
+    std::map<QString, int> cambiosDeFijado_;
 };
 
 }  // namespace tolvan
