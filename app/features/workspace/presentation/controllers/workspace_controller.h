@@ -257,7 +257,7 @@ public:
 
     // ---- Chat list order, filters and availability ----
     // (the filter bar's in OperacionesDeLista)
-    const QString& chatSearchQuery() const { return chatSearchQuery_; }
+    const QString& chatSearchQuery() const;
     void setChatSearchQuery(const QString& query);
 
     // Pinned first (newest pin first), then activity order; without archived chats unless a
@@ -739,7 +739,6 @@ private:
     bool registrarTrabajoActivo_ = false;
 
     PantallaDelWorkspace* pantalla_ = nullptr;
-    QString chatSearchQuery_;
 
     EscrituraRemota escritura_;
     EscrituraPropia escrituraPropia_;

@@ -73,8 +73,9 @@ bool WorkspaceController::coincideConLaBusqueda(const Json& chat, const QString&
 std::vector<const Json*> WorkspaceController::chatsVisiblesEnSitio() const {
     // Archived chats show only while a search is typed; the search itself is the text as
     // typed, blanks included.
-    const bool buscando = !chatSearchQuery_.trimmed().isEmpty();
-    const QString buscado = chatSearchQuery_.toLower();
+    const QString& busqueda = filtros().busqueda();
+    const bool buscando = !busqueda.trimmed().isEmpty();
+    const QString buscado = busqueda.toLower();
     std::vector<const Json*> r;
     for (const Json* c : chatsEnOrdenEnSitio()) {
         if (!buscando && esArchivado(*c)) continue;
@@ -92,7 +93,7 @@ JsonList WorkspaceController::chatsEnOrden() const {
 }
 
 JsonList WorkspaceController::chatsDeLaLista() const {
-    const bool buscando = !chatSearchQuery_.trimmed().isEmpty();
+    const bool buscando = !filtros().busqueda().trimmed().isEmpty();
     JsonList r;
     for (const Json* c : chatsEnOrdenEnSitio())
         if (buscando || !esArchivado(*c)) r.push_back(*c);
@@ -136,8 +137,10 @@ bool WorkspaceController::chatPasaFiltro(const Json& chat) const {
     return miembros.count(textoDelValor(campo(chat, "name"))) > 0;
 }
 
+const QString& WorkspaceController::chatSearchQuery() const { return filtros().busqueda(); }
+
 void WorkspaceController::setChatSearchQuery(const QString& query) {
-    chatSearchQuery_ = query;
+    filtros().buscar(query);
     notifyListeners();
 }
 

@@ -45,6 +45,9 @@ public:
     const QString& activo() const { return activo_; }
     // Without notifying.
     void elegir(const QString& clave) { activo_ = clave; }
+    // The search typed over the chat list, as typed; setting it does not notify.
+    const QString& busqueda() const { return busqueda_; }
+    void buscar(const QString& texto) { busqueda_ = texto; }
     // The keys the bar shows now: the saved order, without keys that are gone, then the own
     // filters it does not name yet.
     QStringList clavesDeLaBarra() const;
@@ -75,6 +78,7 @@ private:
     JsonList filtros_;
     std::optional<QStringList> orden_;
     QString activo_ = QStringLiteral("todos");
+    QString busqueda_;
 };
 
 }  // namespace tolvan
