@@ -12,6 +12,8 @@
 
 namespace tolvan {
 
+class BusquedaEnElChat;
+class AperturaDeChatDirecto;
 class WorkspaceController;
 
 // The operations of WorkspaceController on pins and stars, direct chats and the search of the
@@ -53,6 +55,9 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companions the operations forward to.
+    BusquedaEnElChat& busquedaEnElChat() const;
+    AperturaDeChatDirecto& aperturaDeChatDirecto() const;
 };
 
 }  // namespace tolvan

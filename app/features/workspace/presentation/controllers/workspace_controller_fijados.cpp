@@ -95,6 +95,10 @@ WorkspaceController::EnlaceDeFijados& WorkspaceController::_fijados() const {
 
 FijadosYDestacados& WorkspaceController::fijadosYDestacados() const { return _fijados().fijados; }
 
+BusquedaEnElChat& OperacionesDeFijados::busquedaEnElChat() const { return controlador()._fijados().busqueda; }
+
+AperturaDeChatDirecto& OperacionesDeFijados::aperturaDeChatDirecto() const { return controlador()._fijados().directo; }
+
 WorkspaceController& OperacionesDeFijados::controlador() { return static_cast<WorkspaceController&>(*this); }
 
 const WorkspaceController& OperacionesDeFijados::controlador() const {
@@ -176,35 +180,35 @@ QCoro::Task<void> OperacionesDeFijados::cargarDestacados() {
 // ---- The direct chat with a person ----
 
 QCoro::Task<bool> OperacionesDeFijados::openDirectChatWith(QString name, QString userId) {
-    return controlador()._fijados().directo.abrir(std::move(name), std::move(userId));
+    return aperturaDeChatDirecto().abrir(std::move(name), std::move(userId));
 }
 
 const std::optional<QString>& OperacionesDeFijados::errorDeChatDirecto() const {
-    return controlador()._fijados().directo.error();
+    return aperturaDeChatDirecto().error();
 }
 
 // ---- The search of the open chat ----
 
-void OperacionesDeFijados::openSearch() { controlador()._fijados().busqueda.abrir(); }
+void OperacionesDeFijados::openSearch() { busquedaEnElChat().abrir(); }
 
-void OperacionesDeFijados::updateSearch(const QString& text) { controlador()._fijados().busqueda.actualizar(text); }
+void OperacionesDeFijados::updateSearch(const QString& text) { busquedaEnElChat().actualizar(text); }
 
-void OperacionesDeFijados::stepSearch(int step) { controlador()._fijados().busqueda.avanzar(step); }
+void OperacionesDeFijados::stepSearch(int step) { busquedaEnElChat().avanzar(step); }
 
 std::optional<int> OperacionesDeFijados::searchFocusedIndex() const {
-    return controlador()._fijados().busqueda.indiceEnFoco();
+    return busquedaEnElChat().indiceEnFoco();
 }
 
-void OperacionesDeFijados::closeSearch() { controlador()._fijados().busqueda.cerrar(); }
+void OperacionesDeFijados::closeSearch() { busquedaEnElChat().cerrar(); }
 
-bool OperacionesDeFijados::messageSearchOpen() const { return controlador()._fijados().busqueda.abierta(); }
+bool OperacionesDeFijados::messageSearchOpen() const { return busquedaEnElChat().abierta(); }
 
-const QString& OperacionesDeFijados::messageSearchQuery() const { return controlador()._fijados().busqueda.consulta(); }
+const QString& OperacionesDeFijados::messageSearchQuery() const { return busquedaEnElChat().consulta(); }
 
 const std::vector<int>& OperacionesDeFijados::messageSearchHits() const {
-    return controlador()._fijados().busqueda.coincidencias();
+    return busquedaEnElChat().coincidencias();
 }
 
-int OperacionesDeFijados::messageSearchFocus() const { return controlador()._fijados().busqueda.foco(); }
+int OperacionesDeFijados::messageSearchFocus() const { return busquedaEnElChat().foco(); }
 
 }  // namespace tolvan
