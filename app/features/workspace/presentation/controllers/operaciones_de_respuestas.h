@@ -12,6 +12,7 @@
 
 namespace tolvan {
 
+class InteraccionesDeMensajes;
 class WorkspaceController;
 
 // The operations of WorkspaceController on the messages of the open chat: event answers,
@@ -39,6 +40,8 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companions the operations forward to.
+    InteraccionesDeMensajes& interaccionesDeMensajes() const;
 };
 
 }  // namespace tolvan

@@ -577,7 +577,6 @@ private:
     QString _yoEnHistorial() const;
     // The controller's sides of the message operations' companions (declared with the other
     // links below), each made on first use by its accessor, in its own file.
-    EnlaceDeRespuestas& _respuestas() const;
     EnlaceDeFijados& _fijados() const;
     EnlaceDeMensajes& _mensajes() const;
     EnlaceDeColumnas& _columnas() const;

@@ -73,11 +73,6 @@ public:
     InteraccionesDeMensajes interacciones;
 };
 
-WorkspaceController::EnlaceDeRespuestas& WorkspaceController::_respuestas() const {
-    if (!respuestas_) respuestas_.reset(new EnlaceDeRespuestas(const_cast<WorkspaceController&>(*this)));
-    return static_cast<EnlaceDeRespuestas&>(*respuestas_);
-}
-
 QString WorkspaceController::_yoEnHistorial() const {
     return profileName().trimmed().isEmpty() ? QStringLiteral("Vos") : profileName();
 }
@@ -94,40 +89,46 @@ void WorkspaceController::_reemplazarMensajeFino(const QString& chatId, const QS
 
 QCoro::Task<std::optional<QString>> OperacionesDeRespuestas::responderEvento(
     QString messageId, std::optional<RespuestaDeAsistencia> respuesta) {
-    return controlador()._respuestas().interacciones.responderEvento(std::move(messageId), respuesta);
+    return interaccionesDeMensajes().responderEvento(std::move(messageId), respuesta);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeRespuestas::cambiarEvento(QString messageId,
                                                                            std::optional<Evento> nuevo, bool cancelar) {
-    return controlador()._respuestas().interacciones.cambiarEvento(std::move(messageId), std::move(nuevo), cancelar);
+    return interaccionesDeMensajes().cambiarEvento(std::move(messageId), std::move(nuevo), cancelar);
 }
 
 QCoro::Task<bool> OperacionesDeRespuestas::votarEncuesta(QString messageId, QString optionId) {
-    return controlador()._respuestas().interacciones.votarEncuesta(std::move(messageId), std::move(optionId));
+    return interaccionesDeMensajes().votarEncuesta(std::move(messageId), std::move(optionId));
 }
 
 bool OperacionesDeRespuestas::puedoReaccionarEn(const Json& chat) const {
-    return controlador()._respuestas().interacciones.puedoReaccionarEn(chat);
+    return interaccionesDeMensajes().puedoReaccionarEn(chat);
 }
 
 void OperacionesDeRespuestas::reactToMessage(const QString& messageId, const QString& emoji) {
-    controlador()._respuestas().interacciones.reactToMessage(messageId, emoji);
+    interaccionesDeMensajes().reactToMessage(messageId, emoji);
 }
 
 void OperacionesDeRespuestas::toggleMessageSelection(const QString& messageId) {
-    controlador()._respuestas().interacciones.toggleMessageSelection(messageId);
+    interaccionesDeMensajes().toggleMessageSelection(messageId);
 }
 
 void OperacionesDeRespuestas::clearMessageSelection() {
-    controlador()._respuestas().interacciones.clearMessageSelection();
+    interaccionesDeMensajes().clearMessageSelection();
 }
 
 int OperacionesDeRespuestas::selectedMessageCount() const {
-    return controlador()._respuestas().interacciones.selectedMessageCount();
+    return interaccionesDeMensajes().selectedMessageCount();
 }
 
 JsonList OperacionesDeRespuestas::seleccionadosEnOrden() const {
-    return controlador()._respuestas().interacciones.seleccionadosEnOrden();
+    return interaccionesDeMensajes().seleccionadosEnOrden();
+}
+
+InteraccionesDeMensajes& OperacionesDeRespuestas::interaccionesDeMensajes() const {
+    WorkspaceController& c = const_cast<WorkspaceController&>(controlador());
+    if (!c.respuestas_) c.respuestas_.reset(new WorkspaceController::EnlaceDeRespuestas(c));
+    return static_cast<WorkspaceController::EnlaceDeRespuestas&>(*c.respuestas_).interacciones;
 }
 
 WorkspaceController& OperacionesDeRespuestas::controlador() { return static_cast<WorkspaceController&>(*this); }
