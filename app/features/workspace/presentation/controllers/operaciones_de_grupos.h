@@ -13,6 +13,7 @@
 
 namespace tolvan {
 
+class AdministracionDeGrupos;
 class WorkspaceController;
 
 // The operations of WorkspaceController on the active work group (the group information
@@ -61,6 +62,8 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companions the operations forward to.
+    AdministracionDeGrupos& administracionDeGrupos() const;
 };
 
 }  // namespace tolvan

@@ -584,7 +584,6 @@ private:
     EnlaceDeEdiciones& _ediciones() const;
     EnlaceDeCreacion& _creacion() const;
     EnlaceDeLista& _lista() const;
-    EnlaceDeGrupos& _grupos() const;
     EnlaceDePerfil& _perfil() const;
     EnlaceDeAccesos& _accesos() const;
     // What every companion asks of the controller beside its area's (made on first use).

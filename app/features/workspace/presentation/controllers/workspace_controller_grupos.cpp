@@ -40,9 +40,10 @@ public:
     AdministracionDeGrupos grupos{c_.contexto(), *this};
 };
 
-WorkspaceController::EnlaceDeGrupos& WorkspaceController::_grupos() const {
-    if (!grupos_) grupos_.reset(new EnlaceDeGrupos(const_cast<WorkspaceController&>(*this)));
-    return static_cast<EnlaceDeGrupos&>(*grupos_);
+AdministracionDeGrupos& OperacionesDeGrupos::administracionDeGrupos() const {
+    WorkspaceController& c = const_cast<WorkspaceController&>(controlador());
+    if (!c.grupos_) c.grupos_.reset(new WorkspaceController::EnlaceDeGrupos(c));
+    return static_cast<WorkspaceController::EnlaceDeGrupos&>(*c.grupos_).grupos;
 }
 
 WorkspaceController& OperacionesDeGrupos::controlador() { return static_cast<WorkspaceController&>(*this); }
@@ -85,56 +86,56 @@ bool OperacionesDeGrupos::esMiembroProtegido(const Member& miembro) const {
 // ---- Changes ----
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::renameGroup(QString nombre) {
-    return controlador()._grupos().grupos.renombrar(std::move(nombre));
+    return administracionDeGrupos().renombrar(std::move(nombre));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::setManagePolicy(bool soloAdmins) {
-    return controlador()._grupos().grupos.soloAdministradores(soloAdmins);
+    return administracionDeGrupos().soloAdministradores(soloAdmins);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::setAgentesPermitidos(bool permitidos) {
-    return controlador()._grupos().grupos.permitirAsistentes(permitidos);
+    return administracionDeGrupos().permitirAsistentes(permitidos);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::addMember(QString userId, QString nombre) {
-    return controlador()._grupos().grupos.agregarMiembro(std::move(userId), std::move(nombre));
+    return administracionDeGrupos().agregarMiembro(std::move(userId), std::move(nombre));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::removeMember(QString userId) {
-    return controlador()._grupos().grupos.quitarMiembro(std::move(userId));
+    return administracionDeGrupos().quitarMiembro(std::move(userId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::setMemberAdmin(QString userId, bool esAdmin) {
-    return controlador()._grupos().grupos.hacerAdministrador(std::move(userId), esAdmin);
+    return administracionDeGrupos().hacerAdministrador(std::move(userId), esAdmin);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::pickGroupAvatar(bool desdeLaCamara) {
-    return controlador()._grupos().grupos.elegirFoto(desdeLaCamara);
+    return administracionDeGrupos().elegirFoto(desdeLaCamara);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::pickGroupAvatarFile() {
-    return controlador()._grupos().grupos.elegirFotoDeArchivo();
+    return administracionDeGrupos().elegirFotoDeArchivo();
 }
 
 QCoro::Task<void> OperacionesDeGrupos::removeGroupAvatar() {
-    auto quitar = controlador()._grupos().grupos.quitarFoto();
+    auto quitar = administracionDeGrupos().quitarFoto();
     co_await quitar;
 }
 
 QCoro::Task<bool> OperacionesDeGrupos::sacarAgenteDelGrupo(Json enlace) {
-    return controlador()._grupos().grupos.sacarAgente(std::move(enlace));
+    return administracionDeGrupos().sacarAgente(std::move(enlace));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::leaveWorkspace() {
-    return controlador()._grupos().grupos.salir();
+    return administracionDeGrupos().salir();
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::deleteWorkspace() {
-    return controlador()._grupos().grupos.eliminar();
+    return administracionDeGrupos().eliminar();
 }
 
 void OperacionesDeGrupos::_applyChatUpdate(const Json& chat) {
-    controlador()._grupos().grupos.aplicarCambioDelChat(chat);
+    administracionDeGrupos().aplicarCambioDelChat(chat);
 }
 
 // ---- Readings ----
@@ -186,7 +187,7 @@ JsonList OperacionesDeGrupos::visibleMilestones() const {
 
 // [info] The group panel's photo removal, which tells its failure.
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::quitarFotoDelGrupo() {
-    return controlador()._grupos().grupos.quitarFoto();
+    return administracionDeGrupos().quitarFoto();
 }
 
 }  // namespace tolvan
