@@ -13,6 +13,8 @@
 
 namespace tolvan {
 
+class EdicionYBorrado;
+class Reenvios;
 class WorkspaceController;
 
 // The operations of WorkspaceController that change or remove messages of the open chat
@@ -41,6 +43,9 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companions the operations forward to.
+    EdicionYBorrado& edicionYBorrado() const;
+    Reenvios& reenviosDeMensajes() const;
 };
 
 }  // namespace tolvan

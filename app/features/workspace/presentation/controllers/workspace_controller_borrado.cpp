@@ -162,20 +162,20 @@ QString OperacionesDeEdicion::motivoDeBorradoFallido(std::exception_ptr error) {
 // ---- Edit, delete, report ----
 
 QCoro::Task<std::optional<QString>> OperacionesDeEdicion::editMessage(QString messageId, QString text) {
-    return controlador()._mensajes().edicion.editMessage(std::move(messageId), std::move(text));
+    return edicionYBorrado().editMessage(std::move(messageId), std::move(text));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeEdicion::deleteMessage(QString messageId, bool paraTodos) {
-    return controlador()._mensajes().edicion.deleteMessage(std::move(messageId), paraTodos);
+    return edicionYBorrado().deleteMessage(std::move(messageId), paraTodos);
 }
 
 QCoro::Task<ResultadoDeBorrado> OperacionesDeEdicion::eliminarVarios(bool paraTodos) {
-    return controlador()._mensajes().edicion.eliminarVarios(paraTodos);
+    return edicionYBorrado().eliminarVarios(paraTodos);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeEdicion::denunciarMensaje(QString messageId, QString reason,
                                                                            QString details) {
-    return controlador()._mensajes().edicion.denunciarMensaje(std::move(messageId), std::move(reason),
+    return edicionYBorrado().denunciarMensaje(std::move(messageId), std::move(reason),
                                                               std::move(details));
 }
 
@@ -184,12 +184,16 @@ QCoro::Task<std::optional<QString>> OperacionesDeEdicion::denunciarMensaje(QStri
 Json OperacionesDeEdicion::forwardContent(const Json& message) { return Reenvios::forwardContent(message); }
 
 int OperacionesDeEdicion::forwardMessageTo(const QString& chatId, const Json& message) {
-    return controlador()._mensajes().reenvios.forwardMessageTo(chatId, message);
+    return reenviosDeMensajes().forwardMessageTo(chatId, message);
 }
 
 int OperacionesDeEdicion::forwardSelectedToMany(const QStringList& chatIds) {
-    return controlador()._mensajes().reenvios.forwardSelectedToMany(chatIds);
+    return reenviosDeMensajes().forwardSelectedToMany(chatIds);
 }
+
+EdicionYBorrado& OperacionesDeEdicion::edicionYBorrado() const { return controlador()._mensajes().edicion; }
+
+Reenvios& OperacionesDeEdicion::reenviosDeMensajes() const { return controlador()._mensajes().reenvios; }
 
 WorkspaceController& OperacionesDeEdicion::controlador() { return static_cast<WorkspaceController&>(*this); }
 
