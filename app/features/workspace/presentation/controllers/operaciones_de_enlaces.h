@@ -12,6 +12,7 @@
 
 namespace tolvan {
 
+class EnlacesDeAcceso;
 class WorkspaceController;
 
 // The operations of WorkspaceController on access links and the lookups of sheets and views
@@ -47,6 +48,8 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companions the operations forward to.
+    EnlacesDeAcceso& enlacesDeAcceso() const;
 };
 
 }  // namespace tolvan

@@ -34,6 +34,8 @@ WorkspaceController::EnlaceDeAccesos& WorkspaceController::_accesos() const {
     return static_cast<EnlaceDeAccesos&>(*accesos_);
 }
 
+EnlacesDeAcceso& OperacionesDeEnlaces::enlacesDeAcceso() const { return controlador()._accesos().enlaces; }
+
 WorkspaceController& OperacionesDeEnlaces::controlador() { return static_cast<WorkspaceController&>(*this); }
 
 const WorkspaceController& OperacionesDeEnlaces::controlador() const {
@@ -43,39 +45,39 @@ const WorkspaceController& OperacionesDeEnlaces::controlador() const {
 // ---- Access links ----
 
 QCoro::Task<std::optional<Json>> OperacionesDeEnlaces::createSoloAccessLink(QString label, QString chatName) {
-    return controlador()._accesos().enlaces.crearPersonal(std::move(label), std::move(chatName));
+    return enlacesDeAcceso().crearPersonal(std::move(label), std::move(chatName));
 }
 
 QCoro::Task<std::optional<Json>> OperacionesDeEnlaces::cargarMisEnlaces() {
-    return controlador()._accesos().enlaces.misEnlaces();
+    return enlacesDeAcceso().misEnlaces();
 }
 
 QCoro::Task<std::optional<Json>> OperacionesDeEnlaces::createChatAccessLink(QString label) {
-    return controlador()._accesos().enlaces.crearDelChat(std::move(label));
+    return enlacesDeAcceso().crearDelChat(std::move(label));
 }
 
 QCoro::Task<bool> OperacionesDeEnlaces::revokeChatLink(QString linkId) {
-    return controlador()._accesos().enlaces.revocarDelChat(std::move(linkId));
+    return enlacesDeAcceso().revocarDelChat(std::move(linkId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeEnlaces::revocarEnlace(QString linkId) {
-    return controlador()._accesos().enlaces.revocar(std::move(linkId));
+    return enlacesDeAcceso().revocar(std::move(linkId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeEnlaces::reasignarEnlace(QString linkId, QString chatId) {
-    return controlador()._accesos().enlaces.reasignar(std::move(linkId), std::move(chatId));
+    return enlacesDeAcceso().reasignar(std::move(linkId), std::move(chatId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeEnlaces::rotarEnlace(QString linkId) {
-    return controlador()._accesos().enlaces.rotar(std::move(linkId));
+    return enlacesDeAcceso().rotar(std::move(linkId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeEnlaces::cancelarAcceso(QString claimId) {
-    return controlador()._accesos().enlaces.cancelarAcceso(std::move(claimId));
+    return enlacesDeAcceso().cancelarAcceso(std::move(claimId));
 }
 
 QCoro::Task<JsonList> OperacionesDeEnlaces::fetchAvailableAgents() {
-    return controlador()._accesos().enlaces.agentes();
+    return enlacesDeAcceso().agentes();
 }
 
 // ---- Lookups ----
