@@ -11,6 +11,8 @@
 
 namespace tolvan {
 
+class ChatsDeLaLista;
+class FondosDeChats;
 class WorkspaceController;
 
 // The operations of WorkspaceController on whole chats of the chat list, the own chat
@@ -68,6 +70,9 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companions the operations forward to.
+    ChatsDeLaLista& chatsListados() const;
+    FondosDeChats& fondosDeChats() const;
 };
 
 }  // namespace tolvan

@@ -88,6 +88,10 @@ void WorkspaceController::_tomarFondos(std::map<QString, Json> guardados) {
     _lista().fondosDeChats.tomar(std::move(guardados));
 }
 
+ChatsDeLaLista& OperacionesDeLista::chatsListados() const { return controlador()._lista().chatsDeLaLista; }
+
+FondosDeChats& OperacionesDeLista::fondosDeChats() const { return controlador()._lista().fondosDeChats; }
+
 WorkspaceController& OperacionesDeLista::controlador() { return static_cast<WorkspaceController&>(*this); }
 
 const WorkspaceController& OperacionesDeLista::controlador() const {
@@ -97,31 +101,31 @@ const WorkspaceController& OperacionesDeLista::controlador() const {
 // ---- Whole chats ----
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::fijarChat(QString chatId, bool fijar) {
-    return controlador()._lista().chatsDeLaLista.fijarChat(std::move(chatId), fijar);
+    return chatsListados().fijarChat(std::move(chatId), fijar);
 }
 
-int OperacionesDeLista::cantidadDeFijados() const { return controlador()._lista().chatsDeLaLista.cantidadDeFijados(); }
+int OperacionesDeLista::cantidadDeFijados() const { return chatsListados().cantidadDeFijados(); }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::marcarNoLeido(QString chatId, bool noLeido) {
-    return controlador()._lista().chatsDeLaLista.marcarNoLeido(std::move(chatId), noLeido);
+    return chatsListados().marcarNoLeido(std::move(chatId), noLeido);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::archivarChat(QString chatId, bool archivar) {
-    return controlador()._lista().chatsDeLaLista.archivarChat(std::move(chatId), archivar);
+    return chatsListados().archivarChat(std::move(chatId), archivar);
 }
 
-JsonList OperacionesDeLista::chatsArchivados() const { return controlador()._lista().chatsDeLaLista.chatsArchivados(); }
+JsonList OperacionesDeLista::chatsArchivados() const { return chatsListados().chatsArchivados(); }
 
 int OperacionesDeLista::cantidadDeArchivados() const {
-    return controlador()._lista().chatsDeLaLista.cantidadDeArchivados();
+    return chatsListados().cantidadDeArchivados();
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::deleteChatFromList(QString chatId) {
-    return controlador()._lista().chatsDeLaLista.quitarDeLaLista(std::move(chatId));
+    return chatsListados().quitarDeLaLista(std::move(chatId));
 }
 
 void OperacionesDeLista::_removeChatLocally(const QString& chatId) {
-    controlador()._lista().chatsDeLaLista.quitarLocalmente(chatId);
+    chatsListados().quitarLocalmente(chatId);
 }
 
 QCoro::Task<void> OperacionesDeLista::setActiveChatMuted(bool muted) {
@@ -129,7 +133,7 @@ QCoro::Task<void> OperacionesDeLista::setActiveChatMuted(bool muted) {
 }
 
 int OperacionesDeLista::chatsSinLeerParaAvisar() const {
-    return controlador()._lista().chatsDeLaLista.chatsSinLeerParaAvisar();
+    return chatsListados().chatsSinLeerParaAvisar();
 }
 
 // ---- Own filters and the filter bar ----
@@ -200,19 +204,19 @@ QString OperacionesDeLista::idDeContacto(const Json& contacto) { return tolvan::
 // ---- Wallpapers ----
 
 std::optional<Json> OperacionesDeLista::wallpaperFor(const QString& chatId) const {
-    return controlador()._lista().fondosDeChats.fondoPara(chatId);
+    return fondosDeChats().fondoPara(chatId);
 }
 
 std::optional<Json> OperacionesDeLista::activeWallpaper() const { return wallpaperFor(controlador().activeChatId_); }
 
-QString OperacionesDeLista::chatWallpaperType() const { return controlador()._lista().fondosDeChats.tipo(); }
+QString OperacionesDeLista::chatWallpaperType() const { return fondosDeChats().tipo(); }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::pickWallpaperImage(QString chatId, bool paraTodos) {
-    return controlador()._lista().fondosDeChats.elegirImagen(std::move(chatId), paraTodos);
+    return fondosDeChats().elegirImagen(std::move(chatId), paraTodos);
 }
 
 QCoro::Task<void> OperacionesDeLista::setChatWallpaper(QString chatId, bool paraTodos, std::optional<Json> fondo) {
-    controlador()._lista().fondosDeChats.poner(chatId, paraTodos, std::move(fondo));
+    fondosDeChats().poner(chatId, paraTodos, std::move(fondo));
     co_return;
 }
 
