@@ -2,11 +2,18 @@
 
 // What every companion of WorkspaceController may ask of it beside what its own area needs:
 // whether the controller was disposed, the life token that late continuations check, and its
-// batched change notification. The controller holds one and hands it to each companion.
+// batched change notification; and, for the companions that change the workspace, the server,
+// the time and the own id. The controller holds one and hands it to each companion.
 
+#include <QString>
+
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace tolvan {
+
+class AccesoAlServidor;
 
 class ContextoDelControlador {
 public:
@@ -18,6 +25,18 @@ public:
 
     // Whether a continuation that took `vida` before waiting may still touch the controller.
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !descartado(); }
+};
+
+// What the companions that change the workspace share beside it: the server to tell, the
+// time and the own user id.
+class ContextoDeLaSesion : public ContextoDelControlador {
+public:
+    // nullptr when changes stay local (the demo workspace).
+    virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
+    // Epoch milliseconds of the controller's clock.
+    virtual int64_t ahora() const = 0;
+    // Nothing until the profile is known.
+    virtual std::optional<QString> miUserId() const = 0;
 };
 
 }  // namespace tolvan

@@ -111,7 +111,7 @@ QCoro::Task<void> WorkspaceController::_tomarWorkspaceDelAcceso() {
 }
 
 // The one context every companion shares: the controller's life, disposal and notification.
-class WorkspaceController::EnlaceDeContexto final : public Enlace, public ContextoDelControlador {
+class WorkspaceController::EnlaceDeContexto final : public Enlace, public ContextoDeLaSesion {
     WorkspaceController& c_;
 
 public:
@@ -119,9 +119,14 @@ public:
     bool descartado() const override { return c_.disposed_; }
     std::weak_ptr<int> vida() const override { return c_.vida_; }
     void notificar() override { c_.notifyListeners(); }
+    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
+        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
+    }
+    int64_t ahora() const override { return c_.clock_.now(); }
+    std::optional<QString> miUserId() const override { return c_.myUserId_; }
 };
 
-ContextoDelControlador& WorkspaceController::contexto() const {
+ContextoDeLaSesion& WorkspaceController::contexto() const {
     if (!contexto_) contexto_.reset(new EnlaceDeContexto(const_cast<WorkspaceController&>(*this)));
     return static_cast<EnlaceDeContexto&>(*contexto_);
 }

@@ -114,7 +114,7 @@ class WebSocketClient;
 class WorkspaceRepository;
 
 class EventosDelControlador;
-class ContextoDelControlador;
+class ContextoDeLaSesion;
 class FiltrosDeChats;
 class Bloqueos;
 class FijadosYDestacados;
@@ -587,7 +587,7 @@ private:
     EnlaceDePerfil& _perfil() const;
     EnlaceDeAccesos& _accesos() const;
     // What every companion asks of the controller beside its area's (made on first use).
-    ContextoDelControlador& contexto() const;
+    ContextoDeLaSesion& contexto() const;
     // The own filters, the bar's order and the active filter (the list's companion).
     FiltrosDeChats& filtros() const;
     // The blocked users (the profile's companion).

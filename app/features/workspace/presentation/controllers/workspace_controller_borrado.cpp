@@ -36,7 +36,6 @@ public:
 
     // EdicionYBorrado.
     std::shared_ptr<AccesoAlServidor> servidor() const override { return c_.servidor_; }
-    int64_t ahora() const override { return c_.clock_.now(); }
     int64_t ventanaDeBorradoMs() const override { return c_.ventanaBorrarParaTodosMs_; }
     std::optional<QString> chatActivoId() const override { return textoDe(c_.activeChat(), "id"); }
     std::optional<Json> mensaje(const QString& chatId, const QString& id) const override {

@@ -19,9 +19,6 @@ class WorkspaceController::EnlaceDeAccesos final : public Enlace, public Enlaces
 public:
     explicit EnlaceDeAccesos(WorkspaceController& c) : c_(c) {}
 
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
     QString idDelChatActivo() const override { return c_.activeChatId_; }
     void ponerUltimoError(const QString& texto) override { c_.ultimoError_ = texto; }
     QCoro::Task<void> recargarEnlaces() override { return c_.loadChatLinks(); }
@@ -83,7 +80,7 @@ QCoro::Task<JsonList> OperacionesDeEnlaces::fetchAvailableAgents() {
 // ---- Lookups ----
 
 QCoro::Task<Json> OperacionesDeEnlaces::acusesDeMensaje(QString chatId, QString messageId) {
-    auto servidor = controlador()._accesos().servidorParaCambios();
+    auto servidor = controlador().contexto().servidorParaCambios();
     if (!servidor)
         throw ApiException(std::nullopt, QStringLiteral("La info del mensaje necesita conexión con el server"));
     auto pedido = servidor->fetchMessageReceipts(chatId, messageId);
@@ -101,7 +98,7 @@ QStringList OperacionesDeEnlaces::stickersFavoritos() const {
 
 QCoro::Task<void> OperacionesDeEnlaces::removeSticker(QString mediaUrl) {
     auto& c = controlador();
-    auto servidor = c._accesos().servidorParaCambios();
+    auto servidor = c.contexto().servidorParaCambios();
     if (!servidor) co_return;
     const std::weak_ptr<int> vida = c.vida_;
     try {

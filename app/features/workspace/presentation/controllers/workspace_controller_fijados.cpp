@@ -30,14 +30,7 @@ class WorkspaceController::EnlaceDeFijados final : public Enlace,
 public:
     explicit EnlaceDeFijados(WorkspaceController& c) : c_(c) {}
 
-    // Shared by the three.
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
-    std::optional<QString> miUserId() const override { return c_.myUserId_; }
-
     // FijadosYDestacados.
-    int64_t ahora() const override { return c_.clock_.now(); }
     bool tieneChat(const QString& chatId) const override { return std::as_const(c_)._chatPorId(chatId) != nullptr; }
     std::optional<Json> fijadoDelChat(const QString& chatId) const override {
         const Json* chat = std::as_const(c_)._chatPorId(chatId);

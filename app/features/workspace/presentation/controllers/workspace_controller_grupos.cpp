@@ -17,10 +17,6 @@ class WorkspaceController::EnlaceDeGrupos final : public Enlace, public Administ
 public:
     explicit EnlaceDeGrupos(WorkspaceController& c) : c_(c) {}
 
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
-    std::optional<QString> miUserId() const override { return c_.myUserId_; }
     QString idDelChatActivo() const override { return textoDe(c_.activeChat(), "id").value_or(QString()); }
     std::optional<Json> grupo(const QString& chatId) const override {
         const Json* chat = c_._chatPorId(chatId);

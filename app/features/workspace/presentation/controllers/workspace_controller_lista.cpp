@@ -26,14 +26,7 @@ class WorkspaceController::EnlaceDeLista final : public Enlace,
 public:
     explicit EnlaceDeLista(WorkspaceController& c) : c_(c) {}
 
-    // Shared.
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
-
     // ChatsDeLaLista.
-    int64_t ahora() const override { return c_.clock_.now(); }
-    std::optional<QString> miUserId() const override { return c_.myUserId_; }
     const JsonList& chats() const override { return c_._chats.chats(); }
     bool cambiarChat(const QString& chatId, const std::function<void(Json&)>& cambio) override {
         Json* chat = c_._chatPorId(chatId);

@@ -23,11 +23,6 @@ class WorkspaceController::EnlaceDePerfil final : public Enlace,
 public:
     explicit EnlaceDePerfil(WorkspaceController& c) : c_(c) {}
 
-    // Shared.
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
-
     // PerfilYContactos.
     void ponerContactos(JsonList contactos) override {
         c_._tomarContactos(contactos);

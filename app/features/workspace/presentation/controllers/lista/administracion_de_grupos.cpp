@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::renombrar(QString no
     if (nombre.isEmpty()) co_return std::nullopt;
     const QString chatId = anfitrion_.idDelChatActivo();
     const auto deshacer = ponerClave(chatId, "name", nombre.toStdString());
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor || !deshacer) co_return std::nullopt;
     auto pedido = servidor->patchChat(chatId, Json{{"name", nombre.toStdString()}});
     auto confirmacion =
@@ -106,7 +106,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::renombrar(QString no
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::soloAdministradores(bool soloAdmins) {
     const QString chatId = anfitrion_.idDelChatActivo();
     const auto deshacer = ponerClave(chatId, "adminsOnlyManage", soloAdmins);
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor || !deshacer) co_return std::nullopt;
     auto pedido = servidor->patchChat(chatId, Json{{"adminsOnlyManage", soloAdmins}});
     auto confirmacion =
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::soloAdministradores(
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::permitirAsistentes(bool permitidos) {
     const QString chatId = anfitrion_.idDelChatActivo();
     const auto deshacer = ponerClave(chatId, "agentesPermitidos", permitidos);
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor || !deshacer) co_return std::nullopt;
     const auto vida = contexto_.vida();
     auto pedido = servidor->permitirAsistentes(chatId, permitidos);
@@ -142,7 +142,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::agregarMiembro(QStri
         miembros.push_back(Json{{"id", id}, {"name", nombre.toStdString()}, {"isAdmin", false}});
         return true;
     });
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     auto pedido = servidor->addMember(chatId, userId);
     auto confirmacion =
@@ -160,7 +160,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::quitarMiembro(QStrin
         miembros = std::move(quedan);
         return true;
     });
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     auto pedido = servidor->removeMember(chatId, userId);
     auto confirmacion =
@@ -178,7 +178,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::hacerAdministrador(Q
         }
         return false;
     });
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     auto pedido = servidor->setMemberAdmin(chatId, userId, esAdmin);
     auto confirmacion = confirmar(std::move(pedido), deshacer,
@@ -201,7 +201,7 @@ void AdministracionDeGrupos::aplicarCambioDelChat(const Json& respuesta) {
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::ponerFoto(QString chatId, QCoro::Task<QString> subida) {
     const auto vida = contexto_.vida();
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     try {
         const QString url = co_await subida;
         if (!vivo(vida) || !servidor) co_return std::nullopt;
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::ponerFoto(QString ch
 }
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFoto(bool desdeLaCamara) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
     const QString chatId = anfitrion_.idDelChatActivo();
@@ -233,7 +233,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFoto(bool desd
 }
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFotoDeArchivo() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
     const QString chatId = anfitrion_.idDelChatActivo();
@@ -248,7 +248,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::elegirFotoDeArchivo(
 }
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::quitarFoto() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const auto vida = contexto_.vida();
     try {
@@ -264,7 +264,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::quitarFoto() {
 }
 
 QCoro::Task<bool> AdministracionDeGrupos::sacarAgente(Json enlace) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     const auto id = textoDe(enlace, "id");
     if (!servidor || !id) co_return false;
     const auto vida = contexto_.vida();
@@ -288,10 +288,10 @@ QCoro::Task<bool> AdministracionDeGrupos::sacarAgente(Json enlace) {
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::salir() {
     const QString chatId = anfitrion_.idDelChatActivo();
-    if (auto servidor = anfitrion_.servidorParaCambios()) {
+    if (auto servidor = contexto_.servidorParaCambios()) {
         const QString propio = QStringLiteral("No se pudo salir del grupo de trabajo");
         // Leaving needs the own id: without it the request would name no member.
-        const auto yo = anfitrion_.miUserId();
+        const auto yo = contexto_.miUserId();
         if (!yo || yo->isEmpty()) co_return propio;
         const auto vida = contexto_.vida();
         std::exception_ptr error;
@@ -310,7 +310,7 @@ QCoro::Task<std::optional<QString>> AdministracionDeGrupos::salir() {
 
 QCoro::Task<std::optional<QString>> AdministracionDeGrupos::eliminar() {
     const QString chatId = anfitrion_.idDelChatActivo();
-    if (auto servidor = anfitrion_.servidorParaCambios()) {
+    if (auto servidor = contexto_.servidorParaCambios()) {
         const auto vida = contexto_.vida();
         std::exception_ptr error;
         try {

@@ -17,7 +17,6 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
 class ElegidorDeImagenes;
 
 class AdministracionDeGrupos {
@@ -25,9 +24,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // nullptr when changes stay local (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual std::optional<QString> miUserId() const = 0;
         // The chat the dialog acts on, taken at the start of each operation.
         virtual QString idDelChatActivo() const = 0;
         // A copy of the held chat.
@@ -42,7 +38,7 @@ public:
         virtual ElegidorDeImagenes* elegidor() const = 0;
     };
 
-    AdministracionDeGrupos(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    AdministracionDeGrupos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
@@ -84,7 +80,7 @@ private:
     QCoro::Task<std::optional<QString>> ponerFoto(QString chatId, QCoro::Task<QString> subida);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 const QString kSinConexion = QStringLiteral("Sin conexión con el servidor");
 }  // namespace
 
-Bloqueos::Bloqueos(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+Bloqueos::Bloqueos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
     : contexto_(contexto), anfitrion_(anfitrion) {}
 
 Bloqueos::~Bloqueos() = default;
@@ -34,7 +34,7 @@ void Bloqueos::ocultarMensajesDe(const QString& userId) {
 }
 
 QCoro::Task<std::optional<QString>> Bloqueos::bloquear(QString userId) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return kSinConexion;
     const auto vida = contexto_.vida();
     std::exception_ptr error;
@@ -54,7 +54,7 @@ QCoro::Task<std::optional<QString>> Bloqueos::bloquear(QString userId) {
 }
 
 QCoro::Task<std::optional<QString>> Bloqueos::desbloquear(QString userId) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return kSinConexion;
     const auto vida = contexto_.vida();
     std::exception_ptr error;

@@ -20,8 +20,6 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
-
 class Bloqueos {
 public:
     // A message held in a chat: the chat's id and the message.
@@ -30,8 +28,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // nullptr in the demo workspace, which cannot block.
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Takes out of memory, in every held chat, the messages for which `es` holds; the store
         // is left as it is.
         virtual std::vector<MensajeEnChat> sacarMensajes(const std::function<bool(const Json&)>& es) = 0;
@@ -42,7 +38,7 @@ public:
         virtual void recargarTrasDesbloquear() = 0;
     };
 
-    Bloqueos(ContextoDelControlador& contexto, Anfitrion& anfitrion);
+    Bloqueos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion);
     ~Bloqueos();
 
     // The users this user blocked, by id.
@@ -63,7 +59,7 @@ public:
 private:
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
     std::set<QString> bloqueados_;
     // The messages each block hid, to put back when it ends.

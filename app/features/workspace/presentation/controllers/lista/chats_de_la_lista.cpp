@@ -64,10 +64,10 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::fijarChat(QString chatId, bo
         co_return QStringLiteral("Podés fijar hasta 3 chats. Desfijá uno para fijar este.");
     const std::optional<Json> antes = valorDe(*chat, "pinnedAt");
     const std::optional<Json> nuevo =
-        fijar ? std::optional<Json>(marcaDeNuevoFijado(anfitrion_.ahora(), anfitrion_.chats())) : std::nullopt;
+        fijar ? std::optional<Json>(marcaDeNuevoFijado(contexto_.ahora(), anfitrion_.chats())) : std::nullopt;
     poner(chatId, "pinnedAt", nuevo);
     contexto_.notificar();
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const auto vida = contexto_.vida();
     std::exception_ptr fallo;
@@ -108,7 +108,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::marcarNoLeido(QString chatId
         }
     });
     contexto_.notificar();
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const auto vida = contexto_.vida();
     std::exception_ptr fallo;
@@ -151,7 +151,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::archivarChat(QString chatId,
     if (presente(*chat, "archivedAt") == archivar) co_return std::nullopt;
     const std::optional<Json> archivadoAntes = valorDe(*chat, "archivedAt");
     const std::optional<Json> fijadoAntes = valorDe(*chat, "pinnedAt");
-    const int64_t ahora = anfitrion_.ahora();
+    const int64_t ahora = contexto_.ahora();
     anfitrion_.cambiarChat(chatId, [&](Json& c) {
         if (archivar) {
             c["archivedAt"] = ahora;
@@ -161,7 +161,7 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::archivarChat(QString chatId,
         }
     });
     contexto_.notificar();
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const auto vida = contexto_.vida();
     std::exception_ptr fallo;
@@ -194,13 +194,13 @@ QCoro::Task<std::optional<QString>> ChatsDeLaLista::archivarChat(QString chatId,
 QCoro::Task<std::optional<QString>> ChatsDeLaLista::quitarDeLaLista(QString chatId) {
     const Json* chat = buscar(chatId);
     const bool esGrupo = chat && esVerdadero(*chat, "isGroup");
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (servidor) {
         const auto vida = contexto_.vida();
         const QString propio =
             esGrupo ? QStringLiteral("No se pudo salir del grupo") : QStringLiteral("No se pudo eliminar el chat");
         // Leaving needs the own id: without it the request would name no member.
-        const auto yo = anfitrion_.miUserId();
+        const auto yo = contexto_.miUserId();
         if (esGrupo && (!yo || yo->isEmpty())) co_return propio;
         std::exception_ptr fallo;
         try {

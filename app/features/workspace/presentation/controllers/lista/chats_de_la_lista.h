@@ -19,8 +19,6 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
-
 class ChatsDeLaLista {
 public:
     // What the operations need of the controller. Chats are named by id and looked up again
@@ -28,10 +26,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // The server to tell; nullptr when changes stay local (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual int64_t ahora() const = 0;
-        virtual std::optional<QString> miUserId() const = 0;
         // The held chats, read within one call.
         virtual const JsonList& chats() const = 0;
         // Applies `cambio` to the held chat and stores it; false when it is not held.
@@ -41,7 +35,7 @@ public:
         virtual void quitarChat(const QString& chatId) = 0;
     };
 
-    ChatsDeLaLista(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    ChatsDeLaLista(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
@@ -63,7 +57,7 @@ private:
     // Sets (or, given nothing, removes) the key of the held chat; false when it is gone.
     bool poner(const QString& chatId, const char* clave, const std::optional<Json>& valor);
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
 };
 

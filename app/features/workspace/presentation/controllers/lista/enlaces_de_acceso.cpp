@@ -24,7 +24,7 @@ QString EnlacesDeAcceso::formaDeTexto(const std::exception_ptr& error) {
 }
 
 QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearPersonal(QString etiqueta, QString nombreDelChat) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const auto vida = contexto_.vida();
     std::exception_ptr error;
@@ -42,7 +42,7 @@ QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearPersonal(QString etiqueta
 }
 
 QCoro::Task<std::optional<Json>> EnlacesDeAcceso::misEnlaces() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     try {
         auto pedido = servidor->misEnlaces();
@@ -55,7 +55,7 @@ QCoro::Task<std::optional<Json>> EnlacesDeAcceso::misEnlaces() {
 }
 
 QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearDelChat(QString etiqueta) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const auto vida = contexto_.vida();
     Json enlace;
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<Json>> EnlacesDeAcceso::crearDelChat(QString etiqueta)
 }
 
 QCoro::Task<bool> EnlacesDeAcceso::revocarDelChat(QString linkId) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return false;
     const auto vida = contexto_.vida();
     try {
@@ -88,7 +88,7 @@ QCoro::Task<bool> EnlacesDeAcceso::revocarDelChat(QString linkId) {
 }
 
 QCoro::Task<std::optional<QString>> EnlacesDeAcceso::revocar(QString linkId) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return kSinConexionDelEnlace;
     try {
         auto pedido = servidor->revocarEnlace(linkId);
@@ -100,7 +100,7 @@ QCoro::Task<std::optional<QString>> EnlacesDeAcceso::revocar(QString linkId) {
 }
 
 QCoro::Task<std::optional<QString>> EnlacesDeAcceso::reasignar(QString linkId, QString chatId) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return kSinConexionDelEnlace;
     try {
         auto pedido = servidor->reasignarEnlace(linkId, chatId);
@@ -112,7 +112,7 @@ QCoro::Task<std::optional<QString>> EnlacesDeAcceso::reasignar(QString linkId, Q
 }
 
 QCoro::Task<std::optional<QString>> EnlacesDeAcceso::cancelarAcceso(QString claimId) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return kSinConexionDelEnlace;
     try {
         auto pedido = servidor->cancelarAcceso(claimId);
@@ -124,7 +124,7 @@ QCoro::Task<std::optional<QString>> EnlacesDeAcceso::cancelarAcceso(QString clai
 }
 
 QCoro::Task<std::optional<QString>> EnlacesDeAcceso::rotar(QString linkId) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     try {
         auto pedido = servidor->rotarEnlace(linkId);
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QString>> EnlacesDeAcceso::rotar(QString linkId) {
 }
 
 QCoro::Task<JsonList> EnlacesDeAcceso::agentes() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return JsonList{};
     try {
         auto pedido = servidor->fetchAgents();

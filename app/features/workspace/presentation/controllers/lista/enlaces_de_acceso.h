@@ -15,22 +15,18 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
-
 class EnlacesDeAcceso {
 public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // nullptr in the demo workspace.
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual QString idDelChatActivo() const = 0;
         virtual void ponerUltimoError(const QString& texto) = 0;
         // Reloads the active chat's links.
         virtual QCoro::Task<void> recargarEnlaces() = 0;
     };
 
-    EnlacesDeAcceso(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    EnlacesDeAcceso(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // The link, or nothing (the failure's text then in ultimoError).
@@ -53,7 +49,7 @@ public:
 private:
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
 };
 

@@ -40,7 +40,7 @@ bool esClaveFija(const QString& clave) {
 
 }  // namespace
 
-FiltrosDeChats::FiltrosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+FiltrosDeChats::FiltrosDeChats(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
     : contexto_(contexto), anfitrion_(anfitrion) {}
 
 FiltrosDeChats::~FiltrosDeChats() = default;
@@ -87,7 +87,7 @@ void FiltrosDeChats::tomarFiltros(JsonList filtros) { filtros_ = std::move(filtr
 QCoro::Task<std::optional<QString>> FiltrosDeChats::crear(QString nombre, QStringList miembros) {
     nombre = nombre.trimmed();
     Json filtro;
-    if (auto servidor = anfitrion_.servidorParaCambios()) {
+    if (auto servidor = contexto_.servidorParaCambios()) {
         const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->createChatFilter(nombre, miembros);
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::crear(QString nombre, QStrin
 QCoro::Task<std::optional<QString>> FiltrosDeChats::editar(QString id, QString nombre, QStringList miembros) {
     nombre = nombre.trimmed();
     Json filtro;
-    if (auto servidor = anfitrion_.servidorParaCambios()) {
+    if (auto servidor = contexto_.servidorParaCambios()) {
         const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->updateChatFilter(id, nombre, miembros);
@@ -140,7 +140,7 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::editar(QString id, QString n
 }
 
 QCoro::Task<std::optional<QString>> FiltrosDeChats::borrar(QString id) {
-    if (auto servidor = anfitrion_.servidorParaCambios()) {
+    if (auto servidor = contexto_.servidorParaCambios()) {
         const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->deleteChatFilter(id);
@@ -159,7 +159,7 @@ QCoro::Task<std::optional<QString>> FiltrosDeChats::borrar(QString id) {
 }
 
 QCoro::Task<std::optional<QString>> FiltrosDeChats::guardarBarra(QStringList orden, QStringList borrar) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     const auto vida = contexto_.vida();
     try {
         for (const auto& id : borrar) {

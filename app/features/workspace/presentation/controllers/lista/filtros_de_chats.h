@@ -19,21 +19,17 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
-
 class FiltrosDeChats {
 public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // nullptr when the filters stay in memory (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Epoch microseconds, for the ids of filters made without a server.
         virtual int64_t ahoraEnMicrosegundos() const = 0;
     };
 
     // Out of line: the list of `Json` needs the whole type, which this header leaves out.
-    FiltrosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion);
+    FiltrosDeChats(ContextoDeLaSesion& contexto, Anfitrion& anfitrion);
     ~FiltrosDeChats();
 
     // The own filters, as the server gives them ("id", "name", "memberIds").
@@ -73,7 +69,7 @@ private:
     JsonList sin(const QString& id) const;
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
     JsonList filtros_;
     std::optional<QStringList> orden_;

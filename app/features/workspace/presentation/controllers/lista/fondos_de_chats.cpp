@@ -10,7 +10,7 @@
 
 namespace tolvan {
 
-FondosDeChats::FondosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+FondosDeChats::FondosDeChats(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
     : contexto_(contexto), anfitrion_(anfitrion) {}
 
 FondosDeChats::~FondosDeChats() = default;
@@ -40,7 +40,7 @@ void FondosDeChats::poner(const QString& chatId, bool paraTodos, std::optional<J
 }
 
 QCoro::Task<std::optional<QString>> FondosDeChats::elegirImagen(QString chatId, bool paraTodos) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
     const auto vida = contexto_.vida();

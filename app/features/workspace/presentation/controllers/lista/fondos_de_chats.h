@@ -15,7 +15,6 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
 class ElegidorDeImagenes;
 
 class FondosDeChats {
@@ -26,8 +25,6 @@ public:
         // Writes the key's entry to the local store without waiting (nothing clears it);
         // failures are ignored.
         virtual void guardarFondo(const QString& clave, std::optional<Json> fondo) = 0;
-        // For pictures as wallpapers (server mode only).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         virtual ElegidorDeImagenes* elegidor() const = 0;
         // The API server's base address, before a relative media path.
         virtual QString baseDelServidor() const = 0;
@@ -35,7 +32,7 @@ public:
 
     // Out of line, like everything that destroys the wallpapers' map: a map of `Json` needs
     // the whole type, which this header leaves out.
-    FondosDeChats(ContextoDelControlador& contexto, Anfitrion& anfitrion);
+    FondosDeChats(ContextoDeLaSesion& contexto, Anfitrion& anfitrion);
     ~FondosDeChats();
 
     // The wallpapers by chat id, the default under "*".
@@ -51,7 +48,7 @@ public:
     QCoro::Task<std::optional<QString>> elegirImagen(QString chatId, bool paraTodos);
 
 private:
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
     std::map<QString, Json> fondos_;
 };

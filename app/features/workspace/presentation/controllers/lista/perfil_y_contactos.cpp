@@ -32,7 +32,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::guardarPerfil(std::optiona
                                                                     std::optional<QString> telefono) {
     if (nombre) nombre = nombre->trimmed();
     if (telefono) telefono = telefono->trimmed();
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) {
         PerfilPropio perfil = perfil_;
         if (nombre && !nombre->isEmpty()) perfil.nombre = *nombre;
@@ -49,7 +49,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::guardarPerfil(std::optiona
 }
 
 QCoro::Task<std::optional<QString>> PerfilYContactos::subirFoto(bool desdeLaCamara) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     ElegidorDeImagenes* elegidor = anfitrion_.elegidor();
     if (!servidor || !elegidor) co_return std::nullopt;
     const auto vida = contexto_.vida();
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::subirFoto(bool desdeLaCama
 }
 
 QCoro::Task<std::optional<QString>> PerfilYContactos::quitarFoto() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) {
         PerfilPropio perfil = perfil_;
         perfil.avatarUrl.reset();
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::enviarPerfil(std::shared_p
 }
 
 QCoro::Task<std::optional<QString>> PerfilYContactos::eliminarCuenta() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return QStringLiteral("Sin conexión con el servidor");
     try {
         auto pedido = servidor->deleteAccount();
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<QString>> PerfilYContactos::eliminarCuenta() {
 }
 
 QCoro::Task<void> PerfilYContactos::refrescarContactos() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return;
     const auto vida = contexto_.vida();
     try {
@@ -130,7 +130,7 @@ QCoro::Task<void> PerfilYContactos::refrescarContactos() {
 }
 
 QCoro::Task<JsonList> PerfilYContactos::buscarPersonas(QString consulta) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor || consulta.trimmed().size() < 2) co_return JsonList{};
     try {
         auto pedido = servidor->searchUsers(consulta.trimmed());
@@ -141,7 +141,7 @@ QCoro::Task<JsonList> PerfilYContactos::buscarPersonas(QString consulta) {
 }
 
 QCoro::Task<void> PerfilYContactos::abrirChatPropio() {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return;
     const auto vida = contexto_.vida();
     try {

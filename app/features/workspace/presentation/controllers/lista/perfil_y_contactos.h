@@ -26,8 +26,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // nullptr in the demo workspace.
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Replaces the contacts and writes copies to the store without waiting.
         virtual void ponerContactos(JsonList contactos) = 0;
         // Puts the own notes chat in the list (replacing a held copy, whose loaded messages
@@ -38,7 +36,7 @@ public:
         virtual ElegidorDeImagenes* elegidor() const = 0;
     };
 
-    PerfilYContactos(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    PerfilYContactos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
@@ -80,7 +78,7 @@ private:
     void ponerOcupado(bool ocupado);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
     // The demo workspace's user until a server's profile arrives.
     PerfilPropio perfil_{QStringLiteral("Renata P."), {}, {}, std::nullopt, QStringLiteral("R")};

@@ -65,12 +65,12 @@ std::optional<QString> AperturaDeChatDirecto::buscar(const JsonList& chats, cons
 
 QCoro::Task<bool> AperturaDeChatDirecto::abrir(QString nombre, QString userId) {
     error_.reset();
-    if (const auto hallado = buscar(anfitrion_.chatsEnLista(), nombre, userId, anfitrion_.miUserId())) {
+    if (const auto hallado = buscar(anfitrion_.chatsEnLista(), nombre, userId, contexto_.miUserId())) {
         anfitrion_.abrirChatDirecto(*hallado);
         contexto_.notificar();
         co_return true;
     }
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return false;
 
     const std::weak_ptr<int> vivo = contexto_.vida();

@@ -14,16 +14,11 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
-
 class AperturaDeChatDirecto {
 public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // The server to ask; nullptr when changes stay local (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual std::optional<QString> miUserId() const = 0;
         // The chat maps in list order, read at once and not kept.
         virtual const JsonList& chatsEnLista() const = 0;
         // Opens a held chat (loads its messages, marks it read) and shows the chat list.
@@ -35,7 +30,7 @@ public:
         virtual void ponerUltimoError(const QString& texto) = 0;
     };
 
-    AperturaDeChatDirecto(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    AperturaDeChatDirecto(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // The text of the last failure, cleared by every call.
@@ -55,7 +50,7 @@ private:
     // Keeps the failure's text here and as the controller's error, and notifies.
     void fallar(const QString& texto);
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
     std::optional<QString> error_;
 };

@@ -230,7 +230,7 @@ QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) 
     ResultadoDeBorrado resultado;
     resultado.seleccionados = static_cast<int>(elegidos.size());
 
-    const int64_t ahora = a_.ahora();
+    const int64_t ahora = contexto_.ahora();
     const int64_t ventana = a_.ventanaDeBorradoMs();
     auto lote = std::make_shared<Lote>();
     for (const Json& m : elegidos) {

@@ -33,7 +33,6 @@ public:
         // False in the demo workspace: nothing is asked of the server.
         virtual bool cambiaEnElServidor() const = 0;
         virtual std::shared_ptr<AccesoAlServidor> servidor() const = 0;
-        virtual int64_t ahora() const = 0;
         virtual int64_t ventanaDeBorradoMs() const = 0;
         virtual std::optional<QString> chatActivoId() const = 0;
         // A copy of the loaded message, or nothing.
@@ -73,7 +72,7 @@ public:
         virtual QCoro::Task<void> recargar(QString chatId) = 0;
     };
 
-    EdicionYBorrado(ContextoDelControlador& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
+    EdicionYBorrado(ContextoDeLaSesion& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
 
     // Mine, not deleted, sent (neither "failed" nor "pending"), with a numeric "createdAtMs"
     // and younger than the window (strictly).
@@ -104,7 +103,7 @@ private:
     QCoro::Task<void> trabajar(std::shared_ptr<Lote> lote, QString chatId, std::shared_ptr<AccesoAlServidor> servidor,
                                std::weak_ptr<int> vivo);
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& a_;
 };
 

@@ -44,7 +44,7 @@ QString textoDeFallo(const std::exception_ptr& error, const QString& propio) {
 
 }  // namespace
 
-FijadosYDestacados::FijadosYDestacados(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+FijadosYDestacados::FijadosYDestacados(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
     : contexto_(contexto), anfitrion_(anfitrion) {}
 
 FijadosYDestacados::~FijadosYDestacados() = default;
@@ -137,7 +137,7 @@ std::optional<MensajeFijado> FijadosYDestacados::mensajeFijadoDe(const QString& 
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (!fijado || !fijado->vigente(anfitrion_.ahora())) return std::nullopt;
+    if (!fijado || !fijado->vigente(contexto_.ahora())) return std::nullopt;
     return fijado;
 }
 
@@ -148,19 +148,19 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::fijarMensaje(QString cha
     const QString messageId = *idDelMensaje(message);
     const std::optional<Json> previo = anfitrion_.fijadoDelChat(chatId);
 
-    const int64_t ahora = anfitrion_.ahora();
+    const int64_t ahora = contexto_.ahora();
     Json optimista = {{"messageId", messageId.toStdString()},
                       {"text", textoParaFijado(message).toStdString()},
                       {"expiresAt", ahora + plazo.duracionMs()}};
     if (const Json* tipo = campo(message, "type")) optimista["type"] = *tipo;
     if (const Json* autor = campo(message, "sender")) optimista["sender"] = *autor;
-    if (const auto yo = anfitrion_.miUserId()) optimista["pinnedBy"] = yo->toStdString();
+    if (const auto yo = contexto_.miUserId()) optimista["pinnedBy"] = yo->toStdString();
     optimista["pinnedAt"] = ahora;
     anfitrion_.ponerFijado(chatId, &optimista);
     const int cambiosAlPoner = cambiosDelFijado(chatId);
     contexto_.notificar();
 
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
@@ -194,7 +194,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::desfijarMensaje(QString 
     anfitrion_.ponerFijado(chatId, nullptr);
     contexto_.notificar();
 
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
@@ -223,7 +223,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::alternarDestacado(QStrin
     anfitrion_.ponerDestacado(chatId, *messageId, true, &message);
     contexto_.notificar();
 
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
@@ -255,7 +255,7 @@ QCoro::Task<std::optional<QString>> FijadosYDestacados::quitarDestacado(QString 
     anfitrion_.ponerDestacado(chatId, messageId, false, nullptr);
     contexto_.notificar();
 
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;

@@ -21,8 +21,6 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
-
 class FijadosYDestacados {
 public:
     // What the operations need of the controller. Nothing returned points into its state:
@@ -30,10 +28,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // The server to tell; nullptr when changes stay local (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual int64_t ahora() const = 0;
-        virtual std::optional<QString> miUserId() const = 0;
 
         virtual bool tieneChat(const QString& chatId) const = 0;
         // A copy of the chat's "pinnedMessage", whatever its shape; nothing when it has none.
@@ -50,7 +44,7 @@ public:
                                     const Json* message) = 0;
     };
 
-    FijadosYDestacados(ContextoDelControlador& contexto, Anfitrion& anfitrion);
+    FijadosYDestacados(ContextoDeLaSesion& contexto, Anfitrion& anfitrion);
     ~FijadosYDestacados();
 
     // A message may be pinned or starred: a text id, not deleted, not a system message, not
@@ -101,7 +95,7 @@ private:
     void devolverEntrada(size_t posicion, MensajeDestacado entrada);
     int cambiosDelFijado(const QString& chatId) const;
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
     std::vector<MensajeDestacado> destacados_;
     bool destacadosListos_ = false;
