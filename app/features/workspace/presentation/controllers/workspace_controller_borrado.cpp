@@ -30,12 +30,10 @@ public:
     Reenvios reenvios;
 
     // Shared by both.
-    bool cambiaEnElServidor() const override { return c_.conducta_.cambiaEnElServidor; }
     JsonList seleccionadosEnOrden() const override { return c_.seleccionadosEnOrden(); }
     void limpiarSeleccion() override { c_.seleccion.limpiar(); }
 
     // EdicionYBorrado.
-    std::shared_ptr<AccesoAlServidor> servidor() const override { return c_.servidor_; }
     int64_t ventanaDeBorradoMs() const override { return c_.ventanaBorrarParaTodosMs_; }
     std::optional<QString> chatActivoId() const override { return textoDe(c_.activeChat(), "id"); }
     std::optional<Json> mensaje(const QString& chatId, const QString& id) const override {

@@ -18,8 +18,6 @@ class WorkspaceController::EnlaceDeRespuestas final : public Enlace, public Inte
 public:
     explicit EnlaceDeRespuestas(WorkspaceController& c) : c_(c), interacciones(c.contexto(), *this, c.seleccion) {}
 
-    bool cambiaEnElServidor() const override { return c_.conducta_.cambiaEnElServidor; }
-    std::shared_ptr<AccesoAlServidor> servidor() const override { return c_.servidor_; }
     const Clock& reloj() const override { return c_.clock_; }
     QString chatActivoId() const override { return c_.activeChatId_; }
 

@@ -101,7 +101,7 @@ Json EdicionYBorrado::lapida(Json m) {
 // ---- Editing ----
 
 QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString messageId, QString texto) {
-    if (!a_.cambiaEnElServidor()) co_return std::nullopt;
+    if (!contexto_.servidorParaCambios()) co_return std::nullopt;
     const auto chatActivo = a_.chatActivoId();
     if (!chatActivo) co_return std::nullopt;
     const QString chatId = *chatActivo;
@@ -119,7 +119,7 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString message
     const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     try {
-        auto pedido = a_.servidor()->editMessage(chatId, messageId, texto);
+        auto pedido = contexto_.servidorParaCambios()->editMessage(chatId, messageId, texto);
         co_await std::move(pedido);
     } catch (...) {
         error = std::current_exception();
@@ -163,7 +163,7 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::deleteMessage(QString messa
         a_.quitarNoEnviado(messageId);
         co_return std::nullopt;
     }
-    if (!a_.cambiaEnElServidor()) co_return std::nullopt;
+    if (!contexto_.servidorParaCambios()) co_return std::nullopt;
 
     a_.sacarDeDestacados(messageId);
     std::optional<Json> puesto;
@@ -181,7 +181,7 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::deleteMessage(QString messa
     const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
     try {
-        auto pedido = a_.servidor()->deleteMessage(chatId, messageId, paraTodos);
+        auto pedido = contexto_.servidorParaCambios()->deleteMessage(chatId, messageId, paraTodos);
         co_await std::move(pedido);
     } catch (...) {
         error = std::current_exception();
@@ -259,12 +259,12 @@ QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) 
         lote->antes[id] = {*m, tumba};
     }
     contexto_.notificar();
-    if (!a_.cambiaEnElServidor()) co_return resultado;
+    if (!contexto_.servidorParaCambios()) co_return resultado;
 
     // The workers share the queue: each takes the next id when its request is answered, so
     // every id is asked once and never more than kBorradosALaVez at a time.
     const std::weak_ptr<int> vivo = contexto_.vida();
-    const auto servidor = a_.servidor();
+    const auto servidor = contexto_.servidorParaCambios();
     std::vector<QCoro::Task<void>> trabajadores;
     const size_t cuantos = std::min(kBorradosALaVez, lote->cola.size());
     for (size_t i = 0; i < cuantos; ++i) trabajadores.push_back(trabajar(lote, chatId, servidor, vivo));
@@ -327,9 +327,9 @@ QCoro::Task<void> EdicionYBorrado::trabajar(std::shared_ptr<Lote> lote, QString 
 
 QCoro::Task<std::optional<QString>> EdicionYBorrado::denunciarMensaje(QString messageId, QString motivo,
                                                                       QString detalles) {
-    if (!a_.cambiaEnElServidor()) co_return QStringLiteral("Sin conexión con el servidor");
+    if (!contexto_.servidorParaCambios()) co_return QStringLiteral("Sin conexión con el servidor");
     try {
-        auto pedido = a_.servidor()->reportMessage(messageId, motivo, detalles);
+        auto pedido = contexto_.servidorParaCambios()->reportMessage(messageId, motivo, detalles);
         co_await std::move(pedido);
     } catch (...) {
         co_return textoDelServidor(std::current_exception()).value_or(QStringLiteral("No se pudo enviar la denuncia"));

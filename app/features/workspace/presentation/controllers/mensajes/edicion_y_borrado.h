@@ -30,9 +30,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // False in the demo workspace: nothing is asked of the server.
-        virtual bool cambiaEnElServidor() const = 0;
-        virtual std::shared_ptr<AccesoAlServidor> servidor() const = 0;
         virtual int64_t ventanaDeBorradoMs() const = 0;
         virtual std::optional<QString> chatActivoId() const = 0;
         // A copy of the loaded message, or nothing.

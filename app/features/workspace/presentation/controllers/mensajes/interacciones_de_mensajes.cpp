@@ -116,7 +116,7 @@ QString textoDeRechazo(const std::exception_ptr& error, const QString& si404, co
 
 }  // namespace
 
-InteraccionesDeMensajes::InteraccionesDeMensajes(ContextoDelControlador& contexto, Anfitrion& anfitrion,
+InteraccionesDeMensajes::InteraccionesDeMensajes(ContextoDeLaSesion& contexto, Anfitrion& anfitrion,
                                                  SeleccionDeMensajes& seleccion)
     : contexto_(contexto), anfitrion_(anfitrion), seleccion_(seleccion) {}
 
@@ -153,10 +153,10 @@ QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::responderEvento(
     copia["event"] = eventoConAsistencia(*mensaje, asistenciaCon(*evento->attendance, respuesta));
     const Json puesta = copia["event"]["attendance"];
     anfitrion_.reemplazarMensaje(chatId, messageId, copia, true);
-    if (!anfitrion_.cambiaEnElServidor()) co_return std::nullopt;
+    if (!contexto_.servidorParaCambios()) co_return std::nullopt;
 
     std::weak_ptr<int> vivo = vida_;
-    auto servidor = anfitrion_.servidor();
+    auto servidor = contexto_.servidorParaCambios();
     std::optional<QString> valor;
     if (respuesta)
         valor = QString::fromLatin1(respuesta->valor().data(), static_cast<qsizetype>(respuesta->valor().size()));
@@ -199,10 +199,10 @@ QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::cambiarEvento(QStri
     if (!mensaje || !esVerdadero(*mensaje, "isMe"))
         co_return QStringLiteral("Solo quien creó el evento puede cambiarlo");
     if (!cancelar && (!nuevo || !nuevo->valido())) co_return QStringLiteral("El evento no es válido");
-    if (!anfitrion_.cambiaEnElServidor()) co_return QStringLiteral("Hace falta conexión con el servidor");
+    if (!contexto_.servidorParaCambios()) co_return QStringLiteral("Hace falta conexión con el servidor");
 
     std::weak_ptr<int> vivo = vida_;
-    auto servidor = anfitrion_.servidor();
+    auto servidor = contexto_.servidorParaCambios();
     std::optional<Json> cuerpo;
     if (!cancelar) cuerpo = nuevo->aPayload();
     std::exception_ptr error;
@@ -236,10 +236,10 @@ QCoro::Task<bool> InteraccionesDeMensajes::votarEncuesta(QString messageId, QStr
     copia["poll"] = sobre(campo(*mensaje, "poll"), encuestaCon(*encuesta, nueva).toMap());
     const Json puesta = copia["poll"];
     anfitrion_.ponerMensaje(chatId, messageId, copia, false);
-    if (!anfitrion_.cambiaEnElServidor()) co_return true;
+    if (!contexto_.servidorParaCambios()) co_return true;
 
     std::weak_ptr<int> vivo = vida_;
-    auto servidor = anfitrion_.servidor();
+    auto servidor = contexto_.servidorParaCambios();
     std::exception_ptr error;
     try {
         auto pedido = servidor->votarEncuesta(chatId, messageId, nueva);
@@ -295,7 +295,7 @@ void InteraccionesDeMensajes::reactToMessage(const QString& messageId, const QSt
         puestas = parteDeReacciones(*mensaje);
         anfitrion_.ponerMensaje(chatId, messageId, *mensaje, true);
     }
-    if (!anfitrion_.cambiaEnElServidor()) return;
+    if (!contexto_.servidorParaCambios()) return;
     // Not awaited: the tap shows at once and a refusal is handled when it comes.
     auto envio = mandarReaccion(chatId, messageId, emoji, std::move(antes), std::move(puestas));
 }
@@ -303,7 +303,7 @@ void InteraccionesDeMensajes::reactToMessage(const QString& messageId, const QSt
 QCoro::Task<void> InteraccionesDeMensajes::mandarReaccion(QString chatId, QString messageId, QString emoji,
                                                           std::optional<Json> antes, std::optional<Json> puestas) {
     std::weak_ptr<int> vivo = vida_;
-    auto servidor = anfitrion_.servidor();
+    auto servidor = contexto_.servidorParaCambios();
     std::exception_ptr error;
     try {
         auto pedido = servidor->reactToMessage(chatId, messageId, emoji);

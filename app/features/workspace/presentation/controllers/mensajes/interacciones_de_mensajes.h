@@ -18,7 +18,6 @@
 
 namespace tolvan {
 
-class AccesoAlServidor;
 class AsistenciaDeEvento;
 class Clock;
 class Encuesta;
@@ -41,9 +40,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // Changes to existing messages are asked of the server (false in the demo workspace).
-        virtual bool cambiaEnElServidor() const = 0;
-        virtual std::shared_ptr<AccesoAlServidor> servidor() const = 0;
         virtual const Clock& reloj() const = 0;
         // The id of the open chat (`activeChatId`).
         virtual QString chatActivoId() const = 0;
@@ -74,7 +70,7 @@ public:
     };
 
     // The owner and the selection outlive this object.
-    InteraccionesDeMensajes(ContextoDelControlador& contexto, Anfitrion& anfitrion, SeleccionDeMensajes& seleccion);
+    InteraccionesDeMensajes(ContextoDeLaSesion& contexto, Anfitrion& anfitrion, SeleccionDeMensajes& seleccion);
     ~InteraccionesDeMensajes();
     InteraccionesDeMensajes(const InteraccionesDeMensajes&) = delete;
     InteraccionesDeMensajes& operator=(const InteraccionesDeMensajes&) = delete;
@@ -127,7 +123,7 @@ private:
     // The user's id for answers and votes: "yo" when none is known.
     QString miIdOYo() const;
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
     SeleccionDeMensajes& seleccion_;
     // Late continuations check it: this object may be gone when an answer comes.

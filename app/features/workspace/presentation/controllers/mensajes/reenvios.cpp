@@ -131,7 +131,7 @@ bool Reenvios::hayQueReenviar(const Json& mensaje, const Json& payload) {
 }
 
 int Reenvios::forwardMessageTo(const QString& chatId, const Json& mensaje) {
-    if (!a_.cambiaEnElServidor()) return 0;
+    if (!contexto_.servidorParaCambios()) return 0;
     const Json payload = forwardContent(mensaje);
     if (!hayQueReenviar(mensaje, payload)) return 0;
     const QString tempId = a_.nuevoIdTemporal();

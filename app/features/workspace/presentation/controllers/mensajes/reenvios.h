@@ -21,8 +21,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // False in the demo workspace: nothing is forwarded.
-        virtual bool cambiaEnElServidor() const = 0;
         // The selected messages of the active chat in the chat's order.
         virtual JsonList seleccionadosEnOrden() const = 0;
         virtual void limpiarSeleccion() = 0;
@@ -35,7 +33,7 @@ public:
                             const Json& sobre) = 0;
     };
 
-    Reenvios(ContextoDelControlador& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
+    Reenvios(ContextoDeLaSesion& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
 
     // The content of a message rebuilt as a send payload: a fresh open poll, a plain event,
     // a location, a contact card, or the text with its media.
@@ -52,7 +50,7 @@ public:
     int forwardSelectedToMany(const QStringList& chatIds);
 
 private:
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& a_;
 };
 
