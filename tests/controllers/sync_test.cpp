@@ -194,6 +194,22 @@ TEST_F(ControladorTest, VanishedChatIsForgottenEverywhere) {
     EXPECT_EQ(almacen->chats.count("b"), 0u);
 }
 
+// A chat the server stops listing forgets that its history ended: listed again, it asks for
+// its older pages again.
+TEST_F(ControladorTest, AChatThatVanishedAndCameBackAsksForItsOlderPagesAgain) {
+    conChats({chatA()});
+    servidor->mensajes["a"] = serie("m", 80, 1000, 10);
+    runTask(c->loadMessages("a"));
+    EXPECT_TRUE(runTask(c->cargarAnteriores("a")));
+    ASSERT_FALSE(c->hayMasAnteriores("a"));
+    servidor->chats = {Json{{"id", "b"}, {"name", "B"}}};
+    runTask(c->refreshChats());
+    ASSERT_EQ(c->mensajesDe("a"), nullptr);
+    servidor->chats = {chatA()};
+    runTask(c->refreshChats());
+    EXPECT_TRUE(c->hayMasAnteriores("a"));
+}
+
 TEST_F(ControladorTest, RefreshedListKeepsTheOrderOfActivity) {
     conChats({chatA(), Json{{"id", "b"}, {"name", "B"}, {"lastMessageAtMs", 100}}});
     // The server lists its chats in an order of its own; a new message moved "b" up.
