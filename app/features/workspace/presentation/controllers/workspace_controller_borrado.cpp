@@ -172,8 +172,7 @@ QCoro::Task<ResultadoDeBorrado> OperacionesDeEdicion::eliminarVarios(bool paraTo
 
 QCoro::Task<std::optional<QString>> OperacionesDeEdicion::denunciarMensaje(QString messageId, QString reason,
                                                                            QString details) {
-    return edicionYBorrado().denunciarMensaje(std::move(messageId), std::move(reason),
-                                                              std::move(details));
+    return edicionYBorrado().denunciarMensaje(std::move(messageId), std::move(reason), std::move(details));
 }
 
 // ---- Forwarding ----

@@ -45,9 +45,7 @@ QCoro::Task<std::optional<Json>> OperacionesDeEnlaces::createSoloAccessLink(QStr
     return enlacesDeAcceso().crearPersonal(std::move(label), std::move(chatName));
 }
 
-QCoro::Task<std::optional<Json>> OperacionesDeEnlaces::cargarMisEnlaces() {
-    return enlacesDeAcceso().misEnlaces();
-}
+QCoro::Task<std::optional<Json>> OperacionesDeEnlaces::cargarMisEnlaces() { return enlacesDeAcceso().misEnlaces(); }
 
 QCoro::Task<std::optional<Json>> OperacionesDeEnlaces::createChatAccessLink(QString label) {
     return enlacesDeAcceso().crearDelChat(std::move(label));
@@ -73,9 +71,7 @@ QCoro::Task<std::optional<QString>> OperacionesDeEnlaces::cancelarAcceso(QString
     return enlacesDeAcceso().cancelarAcceso(std::move(claimId));
 }
 
-QCoro::Task<JsonList> OperacionesDeEnlaces::fetchAvailableAgents() {
-    return enlacesDeAcceso().agentes();
-}
+QCoro::Task<JsonList> OperacionesDeEnlaces::fetchAvailableAgents() { return enlacesDeAcceso().agentes(); }
 
 // ---- Lookups ----
 

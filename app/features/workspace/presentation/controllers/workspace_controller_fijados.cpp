@@ -188,9 +188,7 @@ void OperacionesDeFijados::updateSearch(const QString& text) { busquedaEnElChat(
 
 void OperacionesDeFijados::stepSearch(int step) { busquedaEnElChat().avanzar(step); }
 
-std::optional<int> OperacionesDeFijados::searchFocusedIndex() const {
-    return busquedaEnElChat().indiceEnFoco();
-}
+std::optional<int> OperacionesDeFijados::searchFocusedIndex() const { return busquedaEnElChat().indiceEnFoco(); }
 
 void OperacionesDeFijados::closeSearch() { busquedaEnElChat().cerrar(); }
 
@@ -198,9 +196,7 @@ bool OperacionesDeFijados::messageSearchOpen() const { return busquedaEnElChat()
 
 const QString& OperacionesDeFijados::messageSearchQuery() const { return busquedaEnElChat().consulta(); }
 
-const std::vector<int>& OperacionesDeFijados::messageSearchHits() const {
-    return busquedaEnElChat().coincidencias();
-}
+const std::vector<int>& OperacionesDeFijados::messageSearchHits() const { return busquedaEnElChat().coincidencias(); }
 
 int OperacionesDeFijados::messageSearchFocus() const { return busquedaEnElChat().foco(); }
 

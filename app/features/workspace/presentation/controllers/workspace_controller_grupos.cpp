@@ -122,17 +122,13 @@ QCoro::Task<bool> OperacionesDeGrupos::sacarAgenteDelGrupo(Json enlace) {
     return administracionDeGrupos().sacarAgente(std::move(enlace));
 }
 
-QCoro::Task<std::optional<QString>> OperacionesDeGrupos::leaveWorkspace() {
-    return administracionDeGrupos().salir();
-}
+QCoro::Task<std::optional<QString>> OperacionesDeGrupos::leaveWorkspace() { return administracionDeGrupos().salir(); }
 
 QCoro::Task<std::optional<QString>> OperacionesDeGrupos::deleteWorkspace() {
     return administracionDeGrupos().eliminar();
 }
 
-void OperacionesDeGrupos::_applyChatUpdate(const Json& chat) {
-    administracionDeGrupos().aplicarCambioDelChat(chat);
-}
+void OperacionesDeGrupos::_applyChatUpdate(const Json& chat) { administracionDeGrupos().aplicarCambioDelChat(chat); }
 
 // ---- Readings ----
 

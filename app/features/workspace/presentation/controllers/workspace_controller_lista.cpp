@@ -109,25 +109,19 @@ QCoro::Task<std::optional<QString>> OperacionesDeLista::archivarChat(QString cha
 
 JsonList OperacionesDeLista::chatsArchivados() const { return chatsListados().chatsArchivados(); }
 
-int OperacionesDeLista::cantidadDeArchivados() const {
-    return chatsListados().cantidadDeArchivados();
-}
+int OperacionesDeLista::cantidadDeArchivados() const { return chatsListados().cantidadDeArchivados(); }
 
 QCoro::Task<std::optional<QString>> OperacionesDeLista::deleteChatFromList(QString chatId) {
     return chatsListados().quitarDeLaLista(std::move(chatId));
 }
 
-void OperacionesDeLista::_removeChatLocally(const QString& chatId) {
-    chatsListados().quitarLocalmente(chatId);
-}
+void OperacionesDeLista::_removeChatLocally(const QString& chatId) { chatsListados().quitarLocalmente(chatId); }
 
 QCoro::Task<void> OperacionesDeLista::setActiveChatMuted(bool muted) {
     return controlador().muteChat(controlador().activeChatId_, muted);
 }
 
-int OperacionesDeLista::chatsSinLeerParaAvisar() const {
-    return chatsListados().chatsSinLeerParaAvisar();
-}
+int OperacionesDeLista::chatsSinLeerParaAvisar() const { return chatsListados().chatsSinLeerParaAvisar(); }
 
 // ---- Own filters and the filter bar ----
 

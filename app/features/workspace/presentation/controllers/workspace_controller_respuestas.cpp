@@ -111,13 +111,9 @@ void OperacionesDeRespuestas::toggleMessageSelection(const QString& messageId) {
     interaccionesDeMensajes().toggleMessageSelection(messageId);
 }
 
-void OperacionesDeRespuestas::clearMessageSelection() {
-    interaccionesDeMensajes().clearMessageSelection();
-}
+void OperacionesDeRespuestas::clearMessageSelection() { interaccionesDeMensajes().clearMessageSelection(); }
 
-int OperacionesDeRespuestas::selectedMessageCount() const {
-    return interaccionesDeMensajes().selectedMessageCount();
-}
+int OperacionesDeRespuestas::selectedMessageCount() const { return interaccionesDeMensajes().selectedMessageCount(); }
 
 JsonList OperacionesDeRespuestas::seleccionadosEnOrden() const {
     return interaccionesDeMensajes().seleccionadosEnOrden();

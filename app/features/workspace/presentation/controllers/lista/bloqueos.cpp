@@ -12,8 +12,7 @@ namespace {
 const QString kSinConexion = QStringLiteral("Sin conexión con el servidor");
 }  // namespace
 
-Bloqueos::Bloqueos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
-    : contexto_(contexto), anfitrion_(anfitrion) {}
+Bloqueos::Bloqueos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion) : contexto_(contexto), anfitrion_(anfitrion) {}
 
 Bloqueos::~Bloqueos() = default;
 

@@ -35,8 +35,7 @@ public:
         virtual void quitarChat(const QString& chatId) = 0;
     };
 
-    ChatsDeLaLista(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
-        : contexto_(contexto), anfitrion_(anfitrion) {}
+    ChatsDeLaLista(ContextoDeLaSesion& contexto, Anfitrion& anfitrion) : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> fijarChat(QString chatId, bool fijar);

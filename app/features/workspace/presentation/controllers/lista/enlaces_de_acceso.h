@@ -26,8 +26,7 @@ public:
         virtual QCoro::Task<void> recargarEnlaces() = 0;
     };
 
-    EnlacesDeAcceso(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
-        : contexto_(contexto), anfitrion_(anfitrion) {}
+    EnlacesDeAcceso(ContextoDeLaSesion& contexto, Anfitrion& anfitrion) : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // The link, or nothing (the failure's text then in ultimoError).
     QCoro::Task<std::optional<Json>> crearPersonal(QString etiqueta, QString nombreDelChat);

@@ -36,8 +36,7 @@ public:
         virtual ElegidorDeImagenes* elegidor() const = 0;
     };
 
-    PerfilYContactos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
-        : contexto_(contexto), anfitrion_(anfitrion) {}
+    PerfilYContactos(ContextoDeLaSesion& contexto, Anfitrion& anfitrion) : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Each answers nothing, or the text of a toast.
     QCoro::Task<std::optional<QString>> guardarPerfil(std::optional<QString> nombre, std::optional<QString> telefono);
