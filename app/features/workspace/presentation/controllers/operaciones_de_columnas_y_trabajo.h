@@ -16,6 +16,8 @@
 
 namespace tolvan {
 
+class PrestamoDeTareas;
+class SeguimientoDeTareas;
 class WorkspaceController;
 
 // The operations of WorkspaceController on the per-state columns of a group, the work log and lending tasks from my board. A base of the controller and of nothing
@@ -58,6 +60,10 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companions that do the work of each part (made on first use).
+    ColumnasPorEstadoDelGrupo& columnas() const;
+    SeguimientoDeTareas& seguimiento() const;
+    PrestamoDeTareas& prestamo() const;
 };
 
 }  // namespace tolvan

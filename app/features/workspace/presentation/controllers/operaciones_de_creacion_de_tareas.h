@@ -55,6 +55,8 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companion that does the creations (made on first use).
+    CreacionDeTareas& creacion() const;
 };
 
 }  // namespace tolvan

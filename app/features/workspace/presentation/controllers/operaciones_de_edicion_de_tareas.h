@@ -13,6 +13,7 @@
 
 namespace tolvan {
 
+class EdicionesDeTareas;
 class WorkspaceController;
 
 // The operations of WorkspaceController on task edits and their sync: fields, checklist, photos, attachments, answers, close, complete, delete and reopen. A base of the controller and of nothing
@@ -42,6 +43,8 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companion that does the edits (made on first use).
+    EdicionesDeTareas& ediciones() const;
 };
 
 }  // namespace tolvan

@@ -14,6 +14,7 @@
 
 namespace tolvan {
 
+class TableroDelGrupo;
 class WorkspaceController;
 
 // The operations of WorkspaceController on the boards of tasks: moves between states and label columns, labels and column order, and the board of states of a group chat. A base of the controller and of nothing
@@ -60,6 +61,8 @@ protected:
 private:
     WorkspaceController& controlador();
     const WorkspaceController& controlador() const;
+    // The companion that holds the board's work (made on first use).
+    TableroDelGrupo& tableroDelGrupo() const;
 };
 
 }  // namespace tolvan

@@ -89,78 +89,87 @@ const WorkspaceController& OperacionesDeColumnasYTrabajo::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
 }
 
+ColumnasPorEstadoDelGrupo& OperacionesDeColumnasYTrabajo::columnas() const {
+    return controlador()._columnas().columnas;
+}
+
+SeguimientoDeTareas& OperacionesDeColumnasYTrabajo::seguimiento() const {
+    return controlador()._columnas().seguimiento;
+}
+
+PrestamoDeTareas& OperacionesDeColumnasYTrabajo::prestamo() const { return controlador()._columnas().prestamo; }
+
 // ---- Per-state columns ----
 
 QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>>
 OperacionesDeColumnasYTrabajo::crearColumnaPorEstado(QString nombre, TaskWorkflow estado) {
-    return controlador()._columnas().columnas.crearColumnaPorEstado(std::move(nombre), estado);
+    return columnas().crearColumnaPorEstado(std::move(nombre), estado);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::renombrarColumnaPorEstado(QString columnaId,
                                                                                              QString nombre) {
-    return controlador()._columnas().columnas.renombrarColumnaPorEstado(std::move(columnaId), std::move(nombre));
+    return columnas().renombrarColumnaPorEstado(std::move(columnaId), std::move(nombre));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::moverColumnaEnSuEstado(QString columnaId, int paso) {
-    return controlador()._columnas().columnas.moverColumnaEnSuEstado(std::move(columnaId), paso);
+    return columnas().moverColumnaEnSuEstado(std::move(columnaId), paso);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::ordenarColumnasDeEstado(TaskWorkflow estado,
                                                                                            QStringList ids) {
-    return controlador()._columnas().columnas.ordenarColumnasDeEstado(estado, std::move(ids));
+    return columnas().ordenarColumnasDeEstado(estado, std::move(ids));
 }
 
 QCoro::Task<PasoDeColumna> OperacionesDeColumnasYTrabajo::pasarColumnaAEstado(QString columnaId, TaskWorkflow estado) {
-    return controlador()._columnas().columnas.pasarColumnaAEstado(std::move(columnaId), estado);
+    return columnas().pasarColumnaAEstado(std::move(columnaId), estado);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::deshacerPasoDeColumna(PasoDeColumna paso) {
-    return controlador()._columnas().columnas.deshacerPasoDeColumna(std::move(paso));
+    return columnas().deshacerPasoDeColumna(std::move(paso));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeColumnasYTrabajo::borrarColumnaPorEstado(
     QString columnaId, std::optional<QString> destino) {
-    return controlador()._columnas().columnas.borrarColumnaPorEstado(std::move(columnaId), std::move(destino));
+    return columnas().borrarColumnaPorEstado(std::move(columnaId), std::move(destino));
 }
 
 QCoro::Task<bool> OperacionesDeColumnasYTrabajo::moverTareaAColumnaPorEstado(QString taskId, ColumnaDeEstado columna,
                                                                              std::optional<QStringList> orden) {
-    return controlador()._columnas().columnas.moverTareaAColumnaPorEstado(std::move(taskId), std::move(columna),
-                                                                          std::move(orden));
+    return columnas().moverTareaAColumnaPorEstado(std::move(taskId), std::move(columna), std::move(orden));
 }
 
 // ---- Work log ----
 
 bool OperacionesDeColumnasYTrabajo::puedeRegistrarEnTarea(const QString& taskId) const {
-    return controlador()._columnas().seguimiento.puedeRegistrarEnTarea(taskId);
+    return seguimiento().puedeRegistrarEnTarea(taskId);
 }
 
 std::optional<Json> OperacionesDeColumnasYTrabajo::tareaPorId(const QString& taskId) const {
-    return controlador()._columnas().seguimiento.tareaPorId(taskId);
+    return seguimiento().tareaPorId(taskId);
 }
 
 QCoro::Task<EntradaDeHistorial> OperacionesDeColumnasYTrabajo::editarTrabajo(QString taskId, QString entryId,
                                                                              QString texto) {
-    return controlador()._columnas().seguimiento.editarTrabajo(std::move(taskId), std::move(entryId), std::move(texto));
+    return seguimiento().editarTrabajo(std::move(taskId), std::move(entryId), std::move(texto));
 }
 
 QCoro::Task<void> OperacionesDeColumnasYTrabajo::borrarTrabajo(QString taskId, QString entryId) {
-    return controlador()._columnas().seguimiento.borrarTrabajo(std::move(taskId), std::move(entryId));
+    return seguimiento().borrarTrabajo(std::move(taskId), std::move(entryId));
 }
 
 QCoro::Task<PaginaDeHistorial> OperacionesDeColumnasYTrabajo::cargarHistorial(QString taskId,
                                                                               std::optional<int64_t> cursor) {
-    return controlador()._columnas().seguimiento.cargarHistorial(std::move(taskId), cursor);
+    return seguimiento().cargarHistorial(std::move(taskId), cursor);
 }
 
 // ---- Lending ----
 
 QCoro::Task<bool> OperacionesDeColumnasYTrabajo::prestarTareaASuChat(Json tarea) {
-    return controlador()._columnas().prestamo.prestarTareaASuChat(std::move(tarea));
+    return prestamo().prestarTareaASuChat(std::move(tarea));
 }
 
 void OperacionesDeColumnasYTrabajo::devolverTareaPrestada(const QString& chatId, const QString& taskId) {
-    controlador()._columnas().prestamo.devolverTareaPrestada(chatId, taskId);
+    prestamo().devolverTareaPrestada(chatId, taskId);
 }
 
 void OperacionesDeColumnasYTrabajo::selectChat(const QString& chatId) {

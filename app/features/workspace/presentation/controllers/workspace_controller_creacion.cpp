@@ -92,6 +92,8 @@ const WorkspaceController& OperacionesDeCreacionDeTareas::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
 }
 
+CreacionDeTareas& OperacionesDeCreacionDeTareas::creacion() const { return controlador()._creacion().creacion; }
+
 namespace {
 
 PedidoDeTarea pedidoDe(QString chatId, QString title, QString dueDate, QStringList assignees,
@@ -114,7 +116,7 @@ PedidoDeTarea pedidoDe(QString chatId, QString title, QString dueDate, QStringLi
 QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::createMilestoneInGroup(
     QString chatId, QString title, QString dueDate, QStringList assignees, std::optional<QString> description,
     bool copiarFoto, QStringList subtasks, EleccionDeTicket ticket, DestinoDeTarea destino) {
-    return controlador()._creacion().creacion.crearEnChat(
+    return creacion().crearEnChat(
         pedidoDe(std::move(chatId), std::move(title), std::move(dueDate), std::move(assignees), std::move(description),
                  copiarFoto, std::move(subtasks), ticket),
         std::move(destino));
@@ -123,7 +125,7 @@ QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::createMilestoneI
 QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::createMilestoneFromMessage(
     Json message, QString chatId, QString title, QString dueDate, QStringList assignees,
     std::optional<QString> description, bool copiarFoto, EleccionDeTicket ticket, QStringList subtareas) {
-    return controlador()._creacion().creacion.crearDesdeMensaje(
+    return creacion().crearDesdeMensaje(
         std::move(message), pedidoDe(std::move(chatId), std::move(title), std::move(dueDate), std::move(assignees),
                                      std::move(description), copiarFoto, std::move(subtareas), ticket));
 }
@@ -131,10 +133,9 @@ QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::createMilestoneF
 QCoro::Task<std::optional<Json>> OperacionesDeCreacionDeTareas::crearTareaPersonal(
     QString title, std::optional<QString> description, QString dueDate, QStringList subtasks, EleccionDeTicket ticket,
     std::optional<TaskWorkflow> workflow) {
-    return controlador()._creacion().creacion.crearPersonal(
-        pedidoDe(QString(), std::move(title), std::move(dueDate), {}, std::move(description), false,
-                 std::move(subtasks), ticket),
-        workflow);
+    return creacion().crearPersonal(pedidoDe(QString(), std::move(title), std::move(dueDate), {},
+                                             std::move(description), false, std::move(subtasks), ticket),
+                                    workflow);
 }
 
 Json OperacionesDeCreacionDeTareas::loQueElMensajeLlevaAlTicket(const Json& message, const QString& title,
@@ -148,23 +149,21 @@ bool OperacionesDeCreacionDeTareas::llevaTickets(const Json& chat) { return tolv
 bool OperacionesDeCreacionDeTareas::esPrivadoConTickets(const Json& chat) { return tolvan::esPrivadoConTickets(chat); }
 
 std::optional<Json> OperacionesDeCreacionDeTareas::milestoneDeMensaje(const std::optional<QString>& messageId) const {
-    return controlador()._creacion().creacion.tareaDeMensaje(messageId);
+    return creacion().tareaDeMensaje(messageId);
 }
 
 bool OperacionesDeCreacionDeTareas::mensajeYaEsHito(const Json& message) const {
-    return controlador()._creacion().creacion.mensajeYaEsTarea(message);
+    return creacion().mensajeYaEsTarea(message);
 }
 
 std::set<QString> OperacionesDeCreacionDeTareas::messageIdsConHito() const {
-    return controlador()._creacion().creacion.mensajesConTarea(false);
+    return creacion().mensajesConTarea(false);
 }
 
 std::set<QString> OperacionesDeCreacionDeTareas::messageIdsConHitoCerrado() const {
-    return controlador()._creacion().creacion.mensajesConTarea(true);
+    return creacion().mensajesConTarea(true);
 }
 
-const std::set<QString>& OperacionesDeCreacionDeTareas::creacionesEnCurso() const {
-    return controlador()._creacion().creacion.enCurso();
-}
+const std::set<QString>& OperacionesDeCreacionDeTareas::creacionesEnCurso() const { return creacion().enCurso(); }
 
 }  // namespace tolvan

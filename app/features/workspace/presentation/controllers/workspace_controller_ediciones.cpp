@@ -79,8 +79,10 @@ const WorkspaceController& OperacionesDeEdicionDeTareas::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
 }
 
+EdicionesDeTareas& OperacionesDeEdicionDeTareas::ediciones() const { return controlador()._ediciones().ediciones; }
+
 QCoro::Task<bool> OperacionesDeEdicionDeTareas::updateSelectedMilestone(Json editada) {
-    return controlador()._ediciones().ediciones.updateSelectedMilestone(std::move(editada));
+    return ediciones().updateSelectedMilestone(std::move(editada));
 }
 
 Json OperacionesDeEdicionDeTareas::milestoneFieldOps(const Json* antes, const Json& despues) {
@@ -92,35 +94,34 @@ std::vector<OperacionDeSubtarea> OperacionesDeEdicionDeTareas::checklistOps(cons
 }
 
 QCoro::Task<bool> OperacionesDeEdicionDeTareas::yoMeEncargo(QString messageId) {
-    return controlador()._ediciones().ediciones.yoMeEncargo(std::move(messageId));
+    return ediciones().yoMeEncargo(std::move(messageId));
 }
 
 QCoro::Task<bool> OperacionesDeEdicionDeTareas::agregarFotoATarea(QString taskId, QByteArray bytes, QString fileName,
                                                                   QString tipo) {
-    return controlador()._ediciones().ediciones.agregarFotoATarea(std::move(taskId), std::move(bytes),
-                                                                  std::move(fileName), std::move(tipo));
+    return ediciones().agregarFotoATarea(std::move(taskId), std::move(bytes), std::move(fileName), std::move(tipo));
 }
 
 QCoro::Task<bool> OperacionesDeEdicionDeTareas::quitarAdjuntoDeTarea(QString taskId, Json adjunto) {
-    return controlador()._ediciones().ediciones.quitarAdjuntoDeTarea(std::move(taskId), std::move(adjunto));
+    return ediciones().quitarAdjuntoDeTarea(std::move(taskId), std::move(adjunto));
 }
 
 QCoro::Task<std::optional<Json>> OperacionesDeEdicionDeTareas::responderPregunta(QString taskId, QString texto,
                                                                                  bool crearTarea) {
-    return controlador()._ediciones().ediciones.responderPregunta(std::move(taskId), std::move(texto), crearTarea);
+    return ediciones().responderPregunta(std::move(taskId), std::move(texto), crearTarea);
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeEdicionDeTareas::closeMilestone(QString taskId,
                                                                                  std::optional<QString> resolution) {
-    return controlador()._ediciones().ediciones.closeMilestone(std::move(taskId), std::move(resolution));
+    return ediciones().closeMilestone(std::move(taskId), std::move(resolution));
 }
 
 bool OperacionesDeEdicionDeTareas::soyResponsableDe(const Json& task) const {
-    return controlador()._ediciones().ediciones.soyResponsableDe(task);
+    return ediciones().soyResponsableDe(task);
 }
 
 int OperacionesDeEdicionDeTareas::hitosActivosMiosEn(const Json& chat) const {
-    return controlador()._ediciones().ediciones.hitosActivosMiosEn(chat);
+    return ediciones().hitosActivosMiosEn(chat);
 }
 
 }  // namespace tolvan

@@ -90,11 +90,13 @@ const WorkspaceController& OperacionesDeTablero::controlador() const {
     return static_cast<const WorkspaceController&>(*this);
 }
 
+TableroDelGrupo& OperacionesDeTablero::tableroDelGrupo() const { return controlador()._tablero().tablero; }
+
 // ---- Moves ----
 
 QCoro::Task<bool> OperacionesDeTablero::setMilestoneState(QString taskId, PedidoDeMovimiento pedido,
                                                           std::optional<QStringList> orderedIds) {
-    return controlador()._tablero().tablero.mover(std::move(taskId), std::move(pedido), std::move(orderedIds));
+    return tableroDelGrupo().mover(std::move(taskId), std::move(pedido), std::move(orderedIds));
 }
 
 Json OperacionesDeTablero::boardPatchFields(const Json& task, bool clearLabel, const std::optional<QString>& labelId,
@@ -110,32 +112,32 @@ Json OperacionesDeTablero::boardPatchFields(const Json& task, bool clearLabel, c
 // ---- Labels and column order ----
 
 QCoro::Task<std::optional<QString>> OperacionesDeTablero::createLabel(QString name, QString color) {
-    return controlador()._tablero().tablero.crearEtiqueta(std::move(name), std::move(color));
+    return tableroDelGrupo().crearEtiqueta(std::move(name), std::move(color));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeTablero::renameLabel(QString labelId, QString name) {
-    return controlador()._tablero().tablero.renombrarEtiqueta(std::move(labelId), std::move(name));
+    return tableroDelGrupo().renombrarEtiqueta(std::move(labelId), std::move(name));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeTablero::setLabelColor(QString labelId, QString color) {
-    return controlador()._tablero().tablero.colorearEtiqueta(std::move(labelId), std::move(color));
+    return tableroDelGrupo().colorearEtiqueta(std::move(labelId), std::move(color));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeTablero::deleteLabel(QString labelId) {
-    return controlador()._tablero().tablero.borrarEtiqueta(std::move(labelId));
+    return tableroDelGrupo().borrarEtiqueta(std::move(labelId));
 }
 
 QCoro::Task<std::optional<QString>> OperacionesDeTablero::reorderBoardColumns(QStringList columnKeys) {
-    return controlador()._tablero().tablero.ordenarColumnas(std::move(columnKeys));
+    return tableroDelGrupo().ordenarColumnas(std::move(columnKeys));
 }
 
 // ---- Reads ----
 
 std::optional<QStringList> OperacionesDeTablero::boardColumnOrder() const {
-    return controlador()._tablero().tablero.ordenDeColumnas();
+    return tableroDelGrupo().ordenDeColumnas();
 }
 
-JsonList OperacionesDeTablero::activeMilestones() const { return controlador()._tablero().tablero.tareas(); }
+JsonList OperacionesDeTablero::activeMilestones() const { return tableroDelGrupo().tareas(); }
 
 bool OperacionesDeTablero::selectMilestoneForBoard(const QString& taskId) {
     const JsonList tareas = activeMilestones();
@@ -160,29 +162,29 @@ void OperacionesDeTablero::closeMilestoneDetails() {
     controlador().notifyListeners();
 }
 
-JsonList OperacionesDeTablero::activeLabels() const { return controlador()._tablero().tablero.etiquetas(); }
+JsonList OperacionesDeTablero::activeLabels() const { return tableroDelGrupo().etiquetas(); }
 
 std::vector<MilestoneLabel> OperacionesDeTablero::activeLabelsTyped() const {
-    return controlador()._tablero().tablero.etiquetasTipadas();
+    return tableroDelGrupo().etiquetasTipadas();
 }
 
 TableroPorEstado OperacionesDeTablero::tableroDelChat(const Json* chat) const {
     if (chat) return tableroDeChat(*chat);
-    return controlador()._tablero().tablero.tablero();
+    return tableroDelGrupo().tablero();
 }
 
-TableroPorEstado OperacionesDeTablero::tableroPorEstado() const { return controlador()._tablero().tablero.tablero(); }
+TableroPorEstado OperacionesDeTablero::tableroPorEstado() const { return tableroDelGrupo().tablero(); }
 
 ColumnaDeEstado OperacionesDeTablero::columnaDeTareaEnGrupo(const Json& task,
                                                             const std::optional<TableroPorEstado>& tablero) const {
-    return controlador()._tablero().tablero.columnaDe(task, tablero);
+    return tableroDelGrupo().columnaDe(task, tablero);
 }
 
 JsonList OperacionesDeTablero::tareasDeColumnaPorEstado(const ColumnaDeEstado& columna,
                                                         const std::optional<TableroPorEstado>& tablero) const {
-    return controlador()._tablero().tablero.tareasDe(columna, tablero);
+    return tableroDelGrupo().tareasDe(columna, tablero);
 }
 
-bool OperacionesDeTablero::puedoArmarColumnas() const { return controlador()._tablero().tablero.puedoArmarColumnas(); }
+bool OperacionesDeTablero::puedoArmarColumnas() const { return tableroDelGrupo().puedoArmarColumnas(); }
 
 }  // namespace tolvan

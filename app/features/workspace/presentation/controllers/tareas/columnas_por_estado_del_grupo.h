@@ -59,8 +59,6 @@ public:
         virtual int64_t ahoraMs() const = 0;
         // A copy of the active chat map; nothing without chats.
         virtual std::optional<Json> chatActivo() const = 0;
-        // A copy of the held chat with that id.
-        virtual std::optional<Json> chat(const QString& chatId) const = 0;
         // Stores the board in the chat (labels and column order) without notifying.
         virtual void ponerTablero(const QString& chatId, const TableroPorEstado& tablero) = 0;
         // Stores the chat's task list without notifying.
