@@ -249,6 +249,14 @@ static Reply setChecklistDone(ServerContext& ctx, const Request& request) {
         for (auto& task : *tasks)
             for (auto& item : task["checklist"])
                 if (item["id"] == request.param("itemId")) {
+                    // The reply replaces the client's copy, history included: the change is
+                    // written here, in the words the client uses for it.
+                    if (item.value("isDone", false) != *done) {
+                        const std::string titulo = "\"" + item.value("title", std::string()) + "\"";
+                        addActivity(ctx, task, request.userId,
+                                    *done ? "marcó subtarea " + titulo + " como realizada"
+                                          : "desmarcó subtarea " + titulo);
+                    }
                     item["isDone"] = *done;
                     recomputeProgress(task);
                     pushTaskUpdate(ctx, request, task.value("id", std::string()));

@@ -74,5 +74,50 @@ TEST_F(devserverEdiciones, UnaEdicionLlegaALosOtrosYQuitarSubtareaQueda) {
     EXPECT_TRUE(vista);
 }
 
+// Ticking a subtask and unticking it are written in the task's history, so that the reply that
+// replaces the task (and the copy the other members get) still tells who did it.
+TEST_F(devserverEdiciones, MarcarYDesmarcarSubtareaQuedanEnElHistorial) {
+    const auto yo = server.signInDemo();
+    const auto otro = server.signIn(DevServer::kPeerInvitation);
+    auto suyo = conectar(otro.token);
+    const auto grupo = server.post(
+        "/api/chats", Json{{"name", "G"}, {"isGroup", true}, {"memberIds", {DevServer::kPeerUserId}}}, yo.token);
+    ASSERT_EQ(grupo.status, 200);
+    const std::string chatId = grupo.json()["id"];
+    const auto creada = server.post(QString::fromStdString("/api/chats/" + chatId + "/milestones"),
+                                    Json{{"title", "Cargar"}, {"subtasks", {"uno", "dos"}}}, yo.token);
+    ASSERT_EQ(creada.status, 200);
+    const std::string sub = creada.json()["checklist"][1]["id"];
+    ASSERT_EQ(suyo->nextOfType("milestone.updated")["payload"]["title"], "Cargar");
+
+    const auto ultima = [](const Json& tarea) {
+        const Json& log = tarea["activityLog"];
+        return log.is_array() && !log.empty() ? log.back() : Json();
+    };
+    const struct {
+        bool hecha;
+        const char* frase;
+    } casos[] = {{true, "marcó subtarea \"dos\" como realizada"}, {false, "desmarcó subtarea \"dos\""}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.frase);
+        const auto r = server.request("PATCH", QString::fromStdString("/api/checklist/" + sub),
+                                      cuerpo(Json{{"isDone", caso.hecha}}), yo.token);
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.json()["checklist"][1]["isDone"], caso.hecha);
+        const Json entrada = ultima(r.json());
+        EXPECT_EQ(entrada.value("details", std::string()), caso.frase);
+        EXPECT_EQ(entrada.value("user", std::string()), "Usuario Demo");
+        const Json evento = suyo->nextOfType("milestone.updated");
+        ASSERT_TRUE(evento.is_object());
+        EXPECT_EQ(ultima(evento["payload"]).value("details", std::string()), caso.frase);
+    }
+    // A tick that changes nothing writes nothing.
+    const auto igual = server.request("PATCH", QString::fromStdString("/api/checklist/" + sub),
+                                      cuerpo(Json{{"isDone", false}}), yo.token);
+    ASSERT_EQ(igual.status, 200);
+    EXPECT_EQ(ultima(igual.json()).value("details", std::string()), "desmarcó subtarea \"dos\"");
+    EXPECT_EQ(igual.json()["activityLog"].size(), 3u);
+}
+
 }  // namespace
 }  // namespace tolvan::test
