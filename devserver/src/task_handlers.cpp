@@ -24,7 +24,16 @@ bool isState(const std::optional<std::string>& s) { return tablero::esEstado(s);
 
 Reply noTask() { return Reply::error(404, QStringLiteral("Esa tarea no existe.")); }
 
-Json newTask(ServerContext& ctx, const std::string& title) {
+Json creatorOf(ServerContext& ctx, const std::string& userId) {
+    const auto& avatars = extras(ctx).avatarUrl;
+    const auto avatar = avatars.find(userId);
+    return Json{{"id", userId},
+                {"name", userName(ctx, userId)},
+                {"avatarUrl", avatar != avatars.end() ? Json(avatar->second) : Json()}};
+}
+
+// A new task made by userId: its creator goes with it, as the seeded tasks carry theirs.
+Json newTask(ServerContext& ctx, const std::string& userId, const std::string& title) {
     return Json{{"id", ctx.state.newId("t-")},
                 {"title", title},
                 {"notes", ""},
@@ -40,6 +49,7 @@ Json newTask(ServerContext& ctx, const std::string& title) {
                 {"labelId", nullptr},
                 {"position", 0},
                 {"closed", false},
+                {"createdBy", creatorOf(ctx, userId)},
                 {"createdAtMs", now(ctx)}};
 }
 
@@ -131,7 +141,7 @@ static Reply createTask(ServerContext& ctx, const Request& request) {
     const auto title = b ? text(*b, "title") : std::nullopt;
     if (!title || QString::fromStdString(*title).trimmed().isEmpty())
         return badRequest(QStringLiteral("La tarea necesita un título."));
-    Json task = newTask(ctx, *title);
+    Json task = newTask(ctx, request.userId, *title);
     if (b->value("kind", Json()) == "question") task["kind"] = "question";
     if (flag(*b, "important") == true) task["important"] = true;
     if (auto v = text(*b, "notes")) task["notes"] = *v;
@@ -153,7 +163,7 @@ static Reply createTask(ServerContext& ctx, const Request& request) {
 }
 
 Json newGroupTask(ServerContext& ctx, const std::string& userId, const std::string& title) {
-    Json task = newTask(ctx, title);
+    Json task = newTask(ctx, userId, title);
     addActivity(ctx, task, userId, "creó la tarea");
     return task;
 }
@@ -280,7 +290,7 @@ static Reply answerQuestion(ServerContext& ctx, const Request& request) {
     (*task)["closed"] = true;
     Json out = {{"question", *task}};
     if (flag(*b, "createTask") == true) {
-        Json created = newTask(ctx, *answer);
+        Json created = newTask(ctx, request.userId, *answer);
         created["derivedFrom"] = (*task)["title"];
         out["question"]["answerTask"] = Json{{"id", created["id"]}, {"title", created["title"]}};
         (*task)["answerTask"] = out["question"]["answerTask"];

@@ -119,5 +119,38 @@ TEST_F(devserverEdiciones, MarcarYDesmarcarSubtareaQuedanEnElHistorial) {
     EXPECT_EQ(igual.json()["activityLog"].size(), 3u);
 }
 
+// A task made on the server carries its maker, as the seeded ones do: the card and the ticket
+// page show "Creada por" from it. The task made from an answer is the answerer's.
+TEST_F(devserverEdiciones, UnaTareaNuevaLlevaASuCreador) {
+    const auto yo = server.signInDemo();
+    const auto otro = server.signIn(DevServer::kPeerInvitation);
+    const auto grupo = server.post(
+        "/api/chats", Json{{"name", "G"}, {"isGroup", true}, {"memberIds", {DevServer::kPeerUserId}}}, yo.token);
+    ASSERT_EQ(grupo.status, 200);
+    const std::string chatId = grupo.json()["id"];
+    const auto pregunta = server.post(QString::fromStdString("/api/chats/" + chatId + "/milestones"),
+                                      Json{{"title", "¿Quién sigue?"}, {"kind", "question"}}, yo.token);
+    ASSERT_EQ(pregunta.status, 200);
+    const auto respuesta =
+        server.post(QString::fromStdString("/api/milestones/" + pregunta.json()["id"].get<std::string>() + "/answer"),
+                    Json{{"text", "Sigo yo"}, {"createTask", true}}, otro.token);
+    ASSERT_EQ(respuesta.status, 200);
+
+    const struct {
+        const char* caso;
+        Json tarea;
+        std::string id;
+    } casos[] = {{"en el tablero", pregunta.json(), DevServer::kDemoUserId},
+                 {"de una respuesta", respuesta.json()["task"], DevServer::kPeerUserId}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Json& creador = c.tarea["createdBy"];
+        ASSERT_TRUE(creador.is_object());
+        EXPECT_EQ(creador.value("id", std::string()), c.id);
+        EXPECT_FALSE(creador.value("name", std::string()).empty());
+    }
+    EXPECT_EQ(pregunta.json()["createdBy"]["name"], "Usuario Demo");
+}
+
 }  // namespace
 }  // namespace tolvan::test
