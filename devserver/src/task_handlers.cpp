@@ -288,6 +288,11 @@ static Reply answerQuestion(ServerContext& ctx, const Request& request) {
     (*task)["answer"] = Json{{"text", *answer}, {"byName", userName(ctx, request.userId)}};
     (*task)["resolution"] = "completed";
     (*task)["closed"] = true;
+    // An answered question is done: its state chip and its column say so, not "Pendiente".
+    const Json hecha = {{"workflowState", "completed"}};
+    tablero::statusConElEstado(*task, hecha);
+    (*task)["workflowState"] = "completed";
+    if (ctx.columnasPorEstado >= 1) tablero::entradaDelEstado(*task, hecha, tablero::tableroDeGrupo(*chat->map));
     Json out = {{"question", *task}};
     if (flag(*b, "createTask") == true) {
         Json created = newTask(ctx, request.userId, *answer);

@@ -152,5 +152,31 @@ TEST_F(devserverEdiciones, UnaTareaNuevaLlevaASuCreador) {
     EXPECT_EQ(pregunta.json()["createdBy"]["name"], "Usuario Demo");
 }
 
+// An answered question is closed and done, in the answer and in the copy the asker gets.
+TEST_F(devserverEdiciones, UnaPreguntaRespondidaQuedaRealizada) {
+    const auto yo = server.signInDemo();
+    const auto otro = server.signIn(DevServer::kPeerInvitation);
+    auto mio = conectar(yo.token);
+    const auto grupo = server.post(
+        "/api/chats", Json{{"name", "G"}, {"isGroup", true}, {"memberIds", {DevServer::kPeerUserId}}}, yo.token);
+    ASSERT_EQ(grupo.status, 200);
+    const std::string chatId = grupo.json()["id"];
+    const auto pregunta = server.post(QString::fromStdString("/api/chats/" + chatId + "/milestones"),
+                                      Json{{"title", "¿Quién sigue?"}, {"kind", "question"}}, yo.token);
+    ASSERT_EQ(pregunta.status, 200);
+    const std::string id = pregunta.json()["id"];
+    ASSERT_EQ(mio->nextOfType("milestone.updated")["payload"]["id"], id);
+    const auto respuesta = server.post(QString::fromStdString("/api/milestones/" + id + "/answer"),
+                                       Json{{"text", "Sigo yo"}}, otro.token);
+    ASSERT_EQ(respuesta.status, 200);
+    const Json evento = mio->nextOfType("milestone.updated");
+    ASSERT_TRUE(evento.is_object());
+    for (const Json& q : {respuesta.json()["question"], evento["payload"]}) {
+        EXPECT_EQ(q["closed"], true);
+        EXPECT_EQ(q["workflowState"], "completed");
+        EXPECT_EQ(q["status"], "completed");
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::test
