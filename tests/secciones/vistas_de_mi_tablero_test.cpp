@@ -7,6 +7,7 @@
 #include "features/workspace/presentation/viewmodels/mi_tablero/orden_mi_tablero.h"
 #include "features/workspace/presentation/viewmodels/mi_tablero/preferencias_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/fila_de_tarea.h"
+#include "features/workspace/presentation/widgets/mi_tablero/hoja_ordenar_columnas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/lista_de_mi_tablero.h"
 #include "features/workspace/presentation/widgets/mi_tablero/seccion_de_tareas.h"
 #include "features/workspace/presentation/widgets/mi_tablero/tablero_deslizable.h"
@@ -155,6 +156,35 @@ TEST_F(VistasEnElMarco, OrdenarColumnasAbreLaHojaConCadaColumna) {
     if (!hoja) hoja = ventana->findChild<QListWidget*>(QStringLiteral("ordenar-columnas"));
     ASSERT_NE(hoja, nullptr);
     EXPECT_EQ(hoja->count(), 3);
+}
+
+// The current row of the ordering sheet is marked across the whole row, its icon included, as
+// the keyboard focus or as the chosen row: the box used to start after the icon.
+TEST_F(VistasEnElMarco, LaFilaActualDeOrdenarColumnasSeMarcaEntera) {
+    ListaOrdenarColumnas lista(*controller, orden, nullptr);
+    lista.resize(380, 200);
+    lista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lista));
+    ASSERT_GT(lista.count(), 1);
+    const QRect fila = lista.visualItemRect(lista.item(0));
+    const QRect otra = lista.visualItemRect(lista.item(1));
+    // Above the icon and the text, inside the row's border.
+    const auto colorEn = [&](const QRect& r, int x) {
+        return lista.viewport()->grab().toImage().pixelColor(x, r.top() + 4);
+    };
+    const int ladoDelIcono = fila.left() + 3, ladoDelTexto = fila.right() - 6;
+    const struct {
+        const char* caso;
+        bool elegida;
+    } casos[] = {{"con el foco", false}, {"elegida", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        lista.setFocus();
+        lista.setCurrentRow(0, c.elegida ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+        QCoreApplication::processEvents();
+        ASSERT_NE(colorEn(fila, ladoDelTexto), colorEn(otra, ladoDelTexto)) << "the current row is marked";
+        EXPECT_EQ(colorEn(fila, ladoDelIcono), colorEn(fila, ladoDelTexto)) << "the mark covers the icon's side";
+    }
 }
 
 TEST_F(VistasEnElMarco, LaPaginaDeUnEstadoMuestraTodasSusTareasYElAvisoDeError) {

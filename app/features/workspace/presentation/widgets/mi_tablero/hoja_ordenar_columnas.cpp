@@ -9,9 +9,14 @@
 #include "features/workspace/presentation/widgets/tableros/glifos_de_tableros.h"
 #include "features/workspace/presentation/widgets/tableros/milestone_state.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +36,31 @@ QIcon puntoDeColor(const QColor& color) {
     return QIcon(p);
 }
 
+// The style frames the focused row's text alone, which leaves the row's icon outside the mark:
+// the frame is drawn here around the whole row.
+class FilaConFocoEntera final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        QStyleOptionViewItem sinFoco(opcion);
+        sinFoco.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(p, sinFoco, indice);
+        if (!(opcion.state & QStyle::State_HasFocus)) return;
+        QStyleOptionFocusRect foco;
+        foco.QStyleOption::operator=(opcion);
+        foco.rect = opcion.rect;
+        foco.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        const QPalette::ColorGroup grupo =
+            (opcion.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        foco.backgroundColor = opcion.palette.color(
+            grupo, (opcion.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+        const QWidget* vista = opcion.widget;
+        QStyle* estilo = vista ? vista->style() : QApplication::style();
+        estilo->drawPrimitive(QStyle::PE_FrameFocusRect, &foco, p, vista);
+    }
+};
+
 }  // namespace
 
 ListaOrdenarColumnas::ListaOrdenarColumnas(MobileWorkspaceController& controller, OrdenMiTablero& orden,
@@ -43,6 +73,7 @@ ListaOrdenarColumnas::ListaOrdenarColumnas(MobileWorkspaceController& controller
     setIconSize(QSize(20, 20));
     setSpacing(2);
     setFrameShape(QFrame::NoFrame);
+    setItemDelegate(new FilaConFocoEntera(this));
     connect(model(), &QAbstractItemModel::rowsMoved, this,
             [this](const QModelIndex&, int inicio, int, const QModelIndex&, int destino) {
                 if (!llenando_) soltar(inicio, destino);
