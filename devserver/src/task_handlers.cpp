@@ -24,7 +24,7 @@ bool isState(const std::optional<std::string>& s) { return tablero::esEstado(s);
 
 Reply noTask() { return Reply::error(404, QStringLiteral("Esa tarea no existe.")); }
 
-Json creatorOf(ServerContext& ctx, const std::string& userId) {
+Json creadorDe(ServerContext& ctx, const std::string& userId) {
     const auto& avatars = extras(ctx).avatarUrl;
     const auto avatar = avatars.find(userId);
     return Json{{"id", userId},
@@ -49,7 +49,7 @@ Json newTask(ServerContext& ctx, const std::string& userId, const std::string& t
                 {"labelId", nullptr},
                 {"position", 0},
                 {"closed", false},
-                {"createdBy", creatorOf(ctx, userId)},
+                {"createdBy", creadorDe(ctx, userId)},
                 {"createdAtMs", now(ctx)}};
 }
 
