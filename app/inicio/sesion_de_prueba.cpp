@@ -152,7 +152,7 @@ void abrirChatCuandoEste(QWidget* root, const QString& pedido, int intentos) {
                     QTimer::singleShot(300, vista, [] { asentadoEn() = relojDeArranque().elapsed(); });
                     return;
                 }
-                vista->_handleChatSelected(chatId);
+                vista->navegacion()._handleChatSelected(chatId);
                 asentarFeed(vista, 50);
                 return;
             }

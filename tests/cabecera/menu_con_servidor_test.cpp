@@ -36,7 +36,7 @@ protected:
         vista->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(vista.get()));
         ASSERT_TRUE(waitUntil([&] { return c->chatsCargados() && c->conectado(); }, 10000));
-        vista->_handleChatSelected(QStringLiteral("1"));
+        vista->navegacion()._handleChatSelected(QStringLiteral("1"));
         feed = vista->findChild<ChatFeed*>();
         ASSERT_NE(feed, nullptr);
         ASSERT_TRUE(waitUntil([&] { return feed->isVisible() && feed->ids().size() > 6; }, 10000));

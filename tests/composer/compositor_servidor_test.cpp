@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(CompositorConServidor, ElTextoEnviadoConEnterLlevaSoloLasMencionesQueQuedan) {
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     QCoreApplication::processEvents();
     // The chat opened on a wide window puts the caret in the composer.
     ASSERT_TRUE(waitUntil([&] { return campo()->hasFocus(); }, 2000));
@@ -98,7 +98,7 @@ TEST_F(CompositorConServidor, ElTextoEnviadoConEnterLlevaSoloLasMencionesQueQued
 TEST_F(CompositorConServidor, UnChatDirectoBloqueadoMuestraElAvisoYDesbloqueaEnElServidor) {
     runTask(c->bloquear(QString::fromLatin1(DevServer::kPeerUserId)));
     ASSERT_TRUE(c->estaBloqueado(QString::fromLatin1(DevServer::kPeerUserId)));
-    vista->_handleChatSelected(QStringLiteral("3"));  // the direct chat with Contacto H.
+    vista->navegacion()._handleChatSelected(QStringLiteral("3"));  // the direct chat with Contacto H.
     QCoreApplication::processEvents();
     ASSERT_TRUE(zona->aviso()->isVisible());
     EXPECT_FALSE(zona->area()->isVisible());
@@ -116,7 +116,7 @@ TEST_F(CompositorConServidor, UnChatDirectoBloqueadoMuestraElAvisoYDesbloqueaEnE
 }
 
 TEST_F(CompositorConServidor, EscapeCierraPrimeroLaListaYDespuesSigueLaCadenaDeLaPantalla) {
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     QCoreApplication::processEvents();
     c->openSearch();
     zona->enfocar();

@@ -206,10 +206,10 @@ TEST_F(RielEnPantalla, ElRielYSuDivisorAntesDeLaLista) {
 
 TEST_F(RielEnPantalla, ElAnchoSeGuardaAlTerminarYNoDuranteElArrastre) {
     auto* divisor = riel->findChild<DivisorRedimensionable*>(QStringLiteral("desktop-navigation-resizer"));
-    const QString clave = QString::fromLatin1(WorkspaceView::kClaveAnchoRiel);
+    const QString clave = QString::fromLatin1(NavegacionDePantalla::kClaveAnchoRiel);
     Q_EMIT divisor->arrastrado(40);
     Q_EMIT divisor->arrastrado(40);
-    EXPECT_EQ(vista->navigationWidth(), 144);
+    EXPECT_EQ(vista->navegacion().navigationWidth(), 144);
     EXPECT_EQ(riel->geometry().width(), 152);
     EXPECT_EQ(pieza("chats_list")->geometry().left(), 152);
     EXPECT_FALSE(preferencias->contains(clave));
@@ -218,7 +218,7 @@ TEST_F(RielEnPantalla, ElAnchoSeGuardaAlTerminarYNoDuranteElArrastre) {
     EXPECT_TRUE(riel->muestraEtiquetas());
     // The collapse entry goes to 64 and keeps it.
     riel->findChild<EntradaDelRiel*>(QStringLiteral("desktop-navigation-toggle"))->click();
-    EXPECT_EQ(vista->navigationWidth(), 64);
+    EXPECT_EQ(vista->navegacion().navigationWidth(), 64);
     EXPECT_EQ(preferencias->getDouble(clave), 64);
 }
 

@@ -171,7 +171,7 @@ TEST_F(TareasDeMensajes, AbrirTareaMuestraLaPaginaDeLaTareaDelServidor) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(navegador.get()));
     navegador->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(navegador.get()));
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     ASSERT_TRUE(
         waitUntil([&] { return c->activeChatId() == QStringLiteral("1") && feed() && feed()->isVisible(); }, 3000));
     const QString id = enviarTexto(QStringLiteral("Reponer el papel de la impresora"));

@@ -82,7 +82,7 @@ protected:
         c.reset();
     }
     void abrir(const char* id) {
-        vista->_handleChatSelected(QString::fromLatin1(id));
+        vista->navegacion()._handleChatSelected(QString::fromLatin1(id));
         girar();
     }
     static void girar() {

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(PanelConServidor, UnArchivoAdjuntadoLlegaAlServidorConSuNombreYSusBytes) {
     crearPantalla();
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     QCoreApplication::processEvents();
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
@@ -83,7 +83,7 @@ TEST_F(PanelConServidor, CercaDelMensajeMasViejoSePideUnaSolaPaginaALaVez) {
     // Read already: the chat opens at its newest message.
     ASSERT_EQ(server.post(QStringLiteral("/api/chats/1/read"), Json::object(), session.token).status, 200);
     crearPantalla();
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     ChatFeed* feed = this->feed();
     ASSERT_TRUE(waitUntil([&] { return feed->modelo() && feed->modelo()->rowCount() >= 40; }, 10000));
     QTest::qWait(100);
@@ -130,7 +130,7 @@ TEST_F(PanelConServidor, UnChatConNoLeidosAbreEnElPrimeroUnaSolaVez) {
     const int enviados = server.floodState().value("sent", 0);
     ASSERT_GE(enviados, 25);
     crearPantalla();
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     ChatFeed* feed = this->feed();
     ASSERT_TRUE(waitUntil([&] { return c->primerNoLeidoId().has_value(); }, 10000));
     const QString primero = *c->primerNoLeidoId();
@@ -152,7 +152,7 @@ TEST_F(PanelConServidor, UnaRafagaMientrasElChatAbreLlegaEnteraYEnOrden) {
     crearPantalla();
     ASSERT_EQ(server.flood(QStringLiteral("1"), QString::fromLatin1(DevServer::kPeerUserId), 4000, 1.5).status, 200);
     QTest::qWait(300);
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     // The window is held up now and then, as slow work would hold it: the frames pile up on
     // the socket and come in at once, more of them than one turn of the loop handles.
     for (int i = 0; i < 3; ++i) {

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(PantallaYTableros, CtrlKAbreElSelectorYLlevaAlGrupoOAMiTablero) {
     crear(1366);
-    vista->_handleChatSelected(kDirecto);
+    vista->navegacion()._handleChatSelected(kDirecto);
     ctrlK();
     ASSERT_TRUE(pickerAbierto());
     // Group boards only, none shown now.
@@ -102,7 +102,7 @@ TEST_F(PantallaYTableros, CtrlKAbreElSelectorYLlevaAlGrupoOAMiTablero) {
 
 TEST_F(PantallaYTableros, ElTableroDeUnGrupoDesdeOtraSeccionYNadaParaUnChatDirecto) {
     crear(1366);
-    vista->_handleChatSelected(kDirecto);
+    vista->navegacion()._handleChatSelected(kDirecto);
     const QStringList antes = TablerosRecientes::instancia().valor();
     vista->_abrirTableroDeGrupo(kDirecto);
     vista->_abrirTableroDeGrupo(QStringLiteral("no-existe"));
@@ -136,7 +136,7 @@ TEST_F(PantallaYTableros, ElTableroDeUnGrupoDesdeOtraSeccionYNadaParaUnChatDirec
 
 TEST_F(PantallaYTableros, ElTableroEmbebidoEsperaConUnIndicadorHastaQueSuChatEsElActivo) {
     crear(1366);
-    vista->_handleChatSelected(kDirecto);
+    vista->navegacion()._handleChatSelected(kDirecto);
     std::unique_ptr<QWidget> marco(vista->_tableroDeGrupoEnMiTablero(kGrupo, new QWidget));
     auto* paginas = qobject_cast<QStackedWidget*>(marco.get());
     ASSERT_TRUE(paginas);
@@ -153,7 +153,7 @@ TEST_F(PantallaYTableros, ElTableroEmbebidoEsperaConUnIndicadorHastaQueSuChatEsE
 
 TEST_F(PantallaYTableros, EnMiTableroUnGrupoElegidoSeMuestraAdentroTrasAbrirSuChat) {
     crear(1366);
-    vista->_handleChatSelected(kDirecto);
+    vista->navegacion()._handleChatSelected(kDirecto);
     vista->_irATablero(std::nullopt);
     ASSERT_EQ(vista->navegacion().workspaceSection(), 1);
     QCoreApplication::processEvents();

@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(navegador.get()));
         otro = std::make_unique<OtroCliente>(server.signIn(DevServer::kPeerInvitation));
         cargar(*otro->c);
-        vista->_handleChatSelected(chatId);
+        vista->navegacion()._handleChatSelected(chatId);
         QApplication::processEvents();
         ASSERT_NE(showGroupTaskDetail(vista, *c, tareaId), nullptr);
         ASSERT_TRUE(waitUntil([&] { return pagina() && pagina()->panel(); }, 3000));

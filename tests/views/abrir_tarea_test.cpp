@@ -122,7 +122,7 @@ protected:
         abrir("g");
     }
     void abrir(const char* chatId) {
-        vista->_handleChatSelected(QString::fromLatin1(chatId));
+        vista->navegacion()._handleChatSelected(QString::fromLatin1(chatId));
         if (vista->disposicion() == Disposicion::angosta) vista->navegacion()._navigateToMobileLevel(1);
         QCoreApplication::processEvents();
     }

@@ -80,7 +80,7 @@ TEST_F(PantallaConServidor, LasAccionesDelPanelDeGrupoSegunElRol) {
     } casos[] = {{"miembro", deMiembro, false, false}, {"admin", deAdmin, true, true}, {"dueño", propio, true, true}};
     for (const auto& k : casos) {
         SCOPED_TRACE(k.rol);
-        vista->_handleChatSelected(k.chatId);
+        vista->navegacion()._handleChatSelected(k.chatId);
         // The group's information panel, as "Info del grupo" opens it.
         vista->estado().openWorkspaceInfo();
         ASSERT_TRUE(waitUntil(
@@ -133,7 +133,7 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
         SCOPED_TRACE(k.caso);
         navegador->resize(k.ancho, 800);
         QCoreApplication::processEvents();
-        vista->_handleChatSelected(k.grupo);
+        vista->navegacion()._handleChatSelected(k.grupo);
         // The group's information panel, as "Info del grupo" opens it (on a narrow window from
         // the right-panel page).
         if (k.ancho <= 900) vista->navegacion()._navigateToMobileLevel(2);
@@ -163,7 +163,7 @@ TEST_F(PantallaConServidor, SalirDelGrupoCierraElPanel) {
 
 TEST_F(PantallaConServidor, ElPerfilDeUnMiembroAbreSuChatDirecto) {
     crearEnNavegador();
-    vista->_handleChatSelected(QStringLiteral("1"));
+    vista->navegacion()._handleChatSelected(QStringLiteral("1"));
     vista->estado().openWorkspaceInfo();
     ASSERT_TRUE(waitUntil([&] { return panelDeGrupo() != nullptr; }, 2000));
     Q_EMIT panelDeGrupo()->alTocarMiembro(QStringLiteral("u-contacto-h"));

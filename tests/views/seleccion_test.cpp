@@ -73,7 +73,7 @@ protected:
         vista = std::make_unique<WorkspaceView>(o);
         vista->resize(ancho, 800);
         vista->show();
-        vista->_handleChatSelected(QStringLiteral("a"));
+        vista->navegacion()._handleChatSelected(QStringLiteral("a"));
         if (!AppBreakpoints::isDesktop(ancho)) vista->navegacion()._navigateToMobileLevel(1);
         QCoreApplication::processEvents();
         feed = vista->findChild<ChatFeed*>();
@@ -210,7 +210,7 @@ TEST_F(Seleccion, LaBarraReemplazaLaCabeceraHastaEscapeYElFeedAlternaFilas) {
     clicEnFeed(filaDe(QStringLiteral("ajeno")).center());
     EXPECT_FALSE(c->isMessageSelected(QStringLiteral("ajeno")));
     EXPECT_EQ(barra->configuracion().cantidad, 1);
-    vista->_alApretarEsc();
+    vista->navegacion()._alApretarEsc();
     EXPECT_EQ(c->selectedMessageCount(), 0);
     EXPECT_TRUE(barra->isHidden());
     EXPECT_FALSE(cabecera->isHidden());

@@ -90,7 +90,7 @@ TEST_F(TableroYPanoramico, ElHuecoMuestraElTableroDelGrupoYVuelveAlChat) {
     crear();
     const QString grupo = chatDeTipo(true);
     ASSERT_FALSE(grupo.isEmpty());
-    vista->_handleChatSelected(grupo);
+    vista->navegacion()._handleChatSelected(grupo);
     vista->estado().setShowRightSidebar(true);
     QCoreApplication::processEvents();
     ASSERT_TRUE(pieza("right_panel_screen")->isVisible());
@@ -128,12 +128,12 @@ TEST_F(TableroYPanoramico, ElHuecoSoloParaUnGrupoEnVentanaAncha) {
     crear();
     const QString directo = chatDeTipo(false);
     ASSERT_FALSE(directo.isEmpty());
-    vista->_handleChatSelected(directo);
+    vista->navegacion()._handleChatSelected(directo);
     vista->estado().setShowBoard(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(enElCentro(), QStringLiteral("chat_feed"));
     // A group's board flag on a window that is no longer wide: the chat page.
-    vista->_handleChatSelected(chatDeTipo(true));
+    vista->navegacion()._handleChatSelected(chatDeTipo(true));
     vista->estado().setShowBoard(true);
     vista->resize(800, 800);
     QCoreApplication::processEvents();
@@ -148,7 +148,7 @@ TEST_F(TableroYPanoramico, ElModoPanoramicoPliegaRielYListaAlrededorDelHueco) {
     crear();
     abrirTablero();
     QWidget* centro = pieza("centro");
-    const int anchoDelRiel = static_cast<int>(vista->navigationWidth()) + 8;
+    const int anchoDelRiel = static_cast<int>(vista->navegacion().navigationWidth()) + 8;
     const int conPaneles = anchoDelRiel + static_cast<int>(vista->anchoDeListaEnUso()) + 8;
     EXPECT_EQ(centro->x(), conPaneles);
     EXPECT_DOUBLE_EQ(vista->anchoDeListaEnUso(), 340);
@@ -187,7 +187,7 @@ TEST_F(TableroYPanoramico, ElModoSeApagaTrasElCuadroCuandoNadaSeMuestraALoAncho)
         {"otra sección", [](WorkspaceView& v) { v.navegacion()._selectWorkspaceSection(2); }},
         {"otro chat",
          [](WorkspaceView& v) {
-             v._handleChatSelected(QString::fromStdString(v.controller().chats().back().value("id", "")));
+             v.navegacion()._handleChatSelected(QString::fromStdString(v.controller().chats().back().value("id", "")));
          }},
     };
     for (const Caso& caso : casos) {
@@ -208,7 +208,7 @@ TEST_F(TableroYPanoramico, ElModoSeApagaTrasElCuadroCuandoNadaSeMuestraALoAncho)
     }
     // Switched on with no board in view at all: off again after the frame.
     crear();
-    vista->_handleChatSelected(chatDeTipo(true));
+    vista->navegacion()._handleChatSelected(chatDeTipo(true));
     panoramico(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(vista->panoramico().valor());

@@ -119,12 +119,12 @@ TEST_F(PantallaDeMuestra, ElBorradorVuelveAlVolverAlChat) {
     crear();
     const QStringList ids = idsDeChats();
     ASSERT_GE(ids.size(), 2);
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     vista->panelDelChat().setTextoDelCompositor(QStringLiteral("hola "));
-    vista->_handleChatSelected(ids[1]);
+    vista->navegacion()._handleChatSelected(ids[1]);
     EXPECT_EQ(vista->panelDelChat().textoDelCompositor(), QString());
     vista->panelDelChat().setTextoDelCompositor(QStringLiteral("   "));
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     EXPECT_EQ(vista->panelDelChat().textoDelCompositor(), QStringLiteral("hola "));
     auto* compositor = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
     ASSERT_NE(compositor, nullptr);
@@ -136,7 +136,7 @@ TEST_F(PantallaDeMuestra, ElBorradorVuelveAlVolverAlChat) {
 TEST_F(PantallaDeMuestra, EscapeSigueLaCadena) {
     crear();
     const QStringList ids = idsDeChats();
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     WorkspaceController& c = vista->controller();
     c.openSearch();
     vista->estado().setShowRightSidebar(true);
@@ -158,21 +158,21 @@ TEST_F(PantallaDeMuestra, EscapeSigueLaCadena) {
 TEST_F(PantallaDeMuestra, AtrasEnAngostaDeshaceUnPasoPorVez) {
     crear(400);
     const QStringList ids = idsDeChats();
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     ASSERT_EQ(vista->navegacion().mobileLevel(), 1);
     WorkspaceController& c = vista->controller();
     c.openSearch();
     vista->navegacion()._navigateToMobileLevel(2);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(vista->alApretarAtras());
+    EXPECT_TRUE(vista->navegacion().alApretarAtras());
     EXPECT_FALSE(c.messageSearchOpen());
     EXPECT_EQ(vista->navegacion().mobileLevel(), 2);
-    EXPECT_TRUE(vista->alApretarAtras());
+    EXPECT_TRUE(vista->navegacion().alApretarAtras());
     EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
-    EXPECT_TRUE(vista->alApretarAtras());
+    EXPECT_TRUE(vista->navegacion().alApretarAtras());
     EXPECT_EQ(vista->navegacion().mobileLevel(), 0);
-    EXPECT_FALSE(vista->alApretarAtras());
+    EXPECT_FALSE(vista->navegacion().alApretarAtras());
 }
 
 // Drags over the narrow screen from `desde` to `hasta` (screen coordinates) in steps, as a
@@ -208,7 +208,7 @@ void arrastrar(QWidget* pantalla, QPoint desde, QPoint hasta, const QPointingDev
 
 TEST_F(PantallaDeMuestra, DeslizarDesdeElBordeVuelveUnNivel) {
     crear(400);
-    vista->_handleChatSelected(idsDeChats()[0]);
+    vista->navegacion()._handleChatSelected(idsDeChats()[0]);
     QCoreApplication::processEvents();
     ASSERT_EQ(vista->navegacion().mobileLevel(), 1);
     const int y = 400;
@@ -232,7 +232,7 @@ TEST_F(PantallaDeMuestra, DeslizarDesdeElBordeVuelveUnNivel) {
 
 TEST_F(PantallaDeMuestra, UnDedoDeslizaDesdeCualquierLadoYConSeleccionSoloLaLimpia) {
     crear(400);
-    vista->_handleChatSelected(idsDeChats()[0]);
+    vista->navegacion()._handleChatSelected(idsDeChats()[0]);
     QCoreApplication::processEvents();
     std::unique_ptr<QPointingDevice> dedo(QTest::createTouchDevice());
     WorkspaceController& c = vista->controller();
@@ -253,10 +253,10 @@ TEST_F(PantallaDeMuestra, UnDedoDeslizaDesdeCualquierLadoYConSeleccionSoloLaLimp
 
 TEST_F(PantallaDeMuestra, LosAnchosGuardadosSeAcotan) {
     preferencias->setDouble(QString::fromLatin1(WorkspaceView::kClaveAnchoLista), 900);
-    preferencias->setDouble(QString::fromLatin1(WorkspaceView::kClaveAnchoRiel), 20);
+    preferencias->setDouble(QString::fromLatin1(NavegacionDePantalla::kClaveAnchoRiel), 20);
     crear(1366);
     EXPECT_EQ(vista->anchoListaChats(), 560);
-    EXPECT_EQ(vista->navigationWidth(), 64);
+    EXPECT_EQ(vista->navegacion().navigationWidth(), 64);
     // A double click on the divider forgets the stored width.
     vista->reiniciarDivisorDeLista();
     EXPECT_FALSE(vista->anchoListaChats().has_value());
@@ -271,7 +271,7 @@ TEST_F(PantallaDeMuestra, LosAnchosGuardadosSeAcotan) {
 TEST_F(PantallaDeMuestra, UnaRafagaDeMensajesNoReconstruyeLaPantalla) {
     crear();
     const QStringList ids = idsDeChats();
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     auto* lista = vista->findChild<QListView*>(QStringLiteral("lista-de-chats"));
     auto* feed = vista->findChild<ChatFeed*>(QStringLiteral("feed"));
@@ -383,7 +383,7 @@ TEST_F(PantallaDeMuestra, UnDobleClicEnElFeedEmpiezaLaRespuesta) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(vista.get()));
     const QStringList ids = idsDeChats();
     ASSERT_FALSE(ids.isEmpty());
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     auto* feed = vista->findChild<ChatFeed*>();
     ASSERT_NE(feed, nullptr);
@@ -419,7 +419,7 @@ TEST_F(PantallaDeMuestra, ReaccionarDesdeLaHojaDeEmojisYVotarDesdeLaBurbuja) {
     crear();
     const QStringList ids = idsDeChats();
     ASSERT_FALSE(ids.isEmpty());
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     auto* feed = vista->findChild<ChatFeed*>();
     ASSERT_NE(feed, nullptr);
@@ -449,7 +449,7 @@ TEST_F(PantallaDeMuestra, ReaccionarDesdeLaHojaDeEmojisYVotarDesdeLaBurbuja) {
         if (!m) continue;
         for (const Json& mapa : *m) {
             if (mapa.value("type", "") != "poll" || !mapa.contains("poll")) continue;
-            vista->_handleChatSelected(chat);
+            vista->navegacion()._handleChatSelected(chat);
             encuesta = QString::fromStdString(mapa.value("id", ""));
             opcion = QString::fromStdString(mapa["poll"]["options"][0].value("id", ""));
             break;
@@ -530,7 +530,7 @@ TEST_F(PantallaDeMuestra, UnToqueEnUnaFotoAbreElVisor) {
     crear();
     const QStringList ids = idsDeChats();
     ASSERT_FALSE(ids.isEmpty());
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     // Two photos being sent, in the chat's timeline with their bytes.
     QImage verde(40, 30, QImage::Format_RGB32);
@@ -576,7 +576,7 @@ TEST_F(PantallaDeMuestra, ElBotonDeEmojisDelCompositorEscribeEnElCursor) {
     crear();
     const QStringList ids = idsDeChats();
     ASSERT_FALSE(ids.isEmpty());
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     auto* area = vista->findChild<ChatInputArea*>();
     ASSERT_NE(area, nullptr);
@@ -626,7 +626,7 @@ TEST_F(PantallaDeMuestra, EscribirNoLeSacaElFocoAlCampo) {
 
     const QStringList ids = idsDeChats();
     ASSERT_FALSE(ids.isEmpty());
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     auto* campo = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
     ASSERT_NE(campo, nullptr);
@@ -655,7 +655,7 @@ TEST_F(PantallaDeMuestra, CambiarDeTemaNoBorraNadaEnElCamino) {
     crear();
     const QStringList ids = idsDeChats();
     ASSERT_FALSE(ids.isEmpty());
-    vista->_handleChatSelected(ids[0]);
+    vista->navegacion()._handleChatSelected(ids[0]);
     QCoreApplication::processEvents();
     auto* buscar = vista->findChild<QAbstractButton*>(QStringLiteral("chat-header-buscar"));
     ASSERT_NE(buscar, nullptr);

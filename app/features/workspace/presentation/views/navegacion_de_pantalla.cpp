@@ -1,15 +1,53 @@
 #include "features/workspace/presentation/views/navegacion_de_pantalla.h"
 
+#include "core/preferences.h"
+#include "features/escritorio/anchos_del_riel.h"
+#include "features/escritorio/divisor_redimensionable.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
+#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
+#include "features/workspace/presentation/views/desktop_workspace_navigation.h"
+#include "features/workspace/presentation/views/panel_del_chat_abierto.h"
+#include "features/workspace/presentation/views/panel_plegable.h"
+#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 
-#include <QString>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <algorithm>
 
 namespace tolvan {
 
 NavegacionDePantalla::NavegacionDePantalla(WorkspaceController& controller, EstadoDePantallaPrincipal& estado,
-                                           QObject* parent)
-    : QObject(parent), controller_(controller), estado_(estado) {}
+                                           AnfitrionDeNavegacion& anfitrion, Preferences& preferencias,
+                                           QWidget& pantalla)
+    : QObject(&pantalla),
+      controller_(controller),
+      estado_(estado),
+      anfitrion_(anfitrion),
+      preferencias_(preferencias),
+      pantalla_(pantalla),
+      _navigationWidth(kAnchoDelRielMinimo) {
+    riel_ = new DesktopWorkspaceNavigation(&pantalla);
+    riel_->setAncho(_navigationWidth);
+    connect(riel_, &DesktopWorkspaceNavigation::seccionElegida, this, &NavegacionDePantalla::_selectWorkspaceSection);
+    connect(riel_, &DesktopWorkspaceNavigation::anchoCambiado, this, &NavegacionDePantalla::setNavigationWidth);
+    connect(riel_, &DesktopWorkspaceNavigation::anchoConfirmado, this, &NavegacionDePantalla::_persistNavigationWidth);
+    const auto abrirPanel = [this](const QString& modo) {
+        _selectWorkspaceSection(0);
+        estado_.setLeftPanelMode(modo);
+    };
+    connect(riel_, &DesktopWorkspaceNavigation::perfilPedido, this,
+            [abrirPanel] { abrirPanel(QStringLiteral("profile")); });
+    connect(riel_, &DesktopWorkspaceNavigation::ajustesPedidos, this,
+            [abrirPanel] { abrirPanel(QStringLiteral("settings")); });
+}
 
 void NavegacionDePantalla::_navigateToMobileLevel(int level) {
     _avanzando = _mobileLevel < level;
@@ -46,5 +84,166 @@ void NavegacionDePantalla::_irANuevoChat() {
     estado_.setEnSeccionDeChats(true);
     estado_.setLeftPanelMode(QStringLiteral("new_chat"));
 }
+
+// ---- The chats ----
+
+void NavegacionDePantalla::_handleChatSelected(const QString& id) {
+    WorkspaceController& c = controller_;
+    PanelDelChatAbierto& panel = anfitrion_.panelDelChat();
+    panel.setMensajePendiente(std::nullopt);
+    const QString actual = c.activeChatId();
+    const QString texto = panel.borradorAlCambiarDeChat(actual, id);
+    c.agrupar([&] {
+        if (estado_.showBoard()) estado_.setShowBoard(false);
+        c.openChat(id);
+        _navigateToMobileLevel(1);
+    });
+    if (id != actual) {
+        panel.ponerBorrador(texto);
+    }
+    anfitrion_.seguirChatElegido(id);
+    if (estado_.isDesktopLayout() && !c.chatCerrado()) panel.compositor()->enfocar();
+}
+
+EstadoDeNavegacion NavegacionDePantalla::estadoDeNavegacion() const {
+    const WorkspaceController& c = controller_;
+    EstadoDeNavegacion e;
+    e.ancha = anfitrion_.disposicionEnUso() == Disposicion::ancha;
+    e.nivel = _mobileLevel;
+    e.seccion = _workspaceSection;
+    e.busquedaAbierta = c.messageSearchOpen();
+    e.haySeleccion = c.seleccion.activa();
+    e.respondiendo = c.respondiendoA() != nullptr;
+    e.tableroVisible = estado_.showBoard();
+    e.panelDerechoVisible = estado_.showRightSidebar();
+    e.panelDerechoEnDetalles = estado_.rightPanelMode() == QLatin1String("details");
+    e.chatAbierto = !c.chatCerrado() && hayChats(c);
+    e.panelIzquierdoEsLista = estado_.leftPanelMode() == QLatin1String("chats");
+    e.notaEsperando = c.previewPath().has_value();
+    e.grabando = c.isRecordingInline() || c.isRecordingLocked();
+    e.hayChats = hayChats(c);
+    return e;
+}
+
+namespace {
+
+// Closes the right panel's task details once every open task with unsaved edits may be left.
+QCoro::Task<void> cerrarDetallesTrasConfirmar(QPointer<EstadoDePantallaPrincipal> estado) {
+    auto confirmacion = SesionDeTarea::confirmarSalidaDeTarea();
+    const bool puede = co_await confirmacion;
+    if (estado && puede) estado->closeMilestoneDetails();
+}
+
+}  // namespace
+
+void NavegacionDePantalla::_alApretarEsc() {
+    WorkspaceController& c = controller_;
+    switch (pasoDeEsc(estadoDeNavegacion())) {
+        case PasoDeEsc::cerrarBusqueda:
+            c.closeSearch();
+            break;
+        case PasoDeEsc::limpiarSeleccion:
+            c.seleccion.limpiar();
+            break;
+        case PasoDeEsc::cancelarRespuesta:
+            c.cancelReply();
+            break;
+        case PasoDeEsc::ocultarTablero:
+            estado_.setShowBoard(false);
+            break;
+        case PasoDeEsc::cerrarDetallesDeTarea:
+            cerrarDetallesTrasConfirmar(&estado_);
+            break;
+        case PasoDeEsc::ocultarPanelDerecho:
+            estado_.setShowRightSidebar(false);
+            break;
+        case PasoDeEsc::cerrarChat:
+            c.cerrarChat();
+            pantalla_.setFocus();
+            break;
+        case PasoDeEsc::volverALaLista:
+            anfitrion_.vaciarBusquedaDeChats();
+            estado_.setLeftPanelMode(QStringLiteral("chats"));
+            break;
+    }
+}
+
+bool NavegacionDePantalla::alApretarAtras() {
+    WorkspaceController& c = controller_;
+    switch (pasoAtras(estadoDeNavegacion())) {
+        case PasoAtras::salir:
+            return false;
+        case PasoAtras::limpiarSeleccion:
+            c.seleccion.limpiar();
+            break;
+        case PasoAtras::cerrarBusqueda:
+            c.updateSearch(QString());
+            c.closeSearch();
+            break;
+        case PasoAtras::descartarNota:
+            c.discardPreview();
+            break;
+        case PasoAtras::ocultarTablero:
+            estado_.setShowBoard(false);
+            break;
+        case PasoAtras::volverALaLista:
+            estado_.setLeftPanelMode(QStringLiteral("chats"));
+            break;
+        case PasoAtras::cerrarDetallesDeTarea:
+            cerrarDetallesTrasConfirmar(&estado_);
+            break;
+        case PasoAtras::cerrarInfoYVolverAlChat:
+            if (estado_.rightPanelMode() == QLatin1String("info")) estado_.closeWorkspaceInfo();
+            _navigateToMobileLevel(1);
+            break;
+        case PasoAtras::volverALaListaDeChats:
+            _navigateToMobileLevel(0);
+            break;
+        case PasoAtras::irASeccionDeChats:
+            _selectWorkspaceSection(0);
+            break;
+    }
+    return true;
+}
+
+// ---- [escritorio] The rail ----
+
+bool NavegacionDePantalla::_restoreNavigationWidth() {
+    const auto ancho = anchoGuardado(preferencias_.getDouble(QString::fromLatin1(kClaveAnchoRiel)), kAnchoDelRielMinimo,
+                                     kAnchoDelRielMaximo);
+    if (_navigationWidthTouched || !ancho) return false;
+    _navigationWidth = *ancho;
+    return true;
+}
+
+void NavegacionDePantalla::_persistNavigationWidth() {
+    preferencias_.setDouble(QString::fromLatin1(kClaveAnchoRiel), _navigationWidth);
+}
+
+void NavegacionDePantalla::setNavigationWidth(double ancho) {
+    _navigationWidthTouched = true;
+    _navigationWidth = std::clamp(ancho, kAnchoDelRielMinimo, kAnchoDelRielMaximo);
+    Q_EMIT anchoDelRielCambiado();
+}
+
+int NavegacionDePantalla::colocarRiel(const QRect& area, PanelPlegable& plegable) {
+    // The sections controller is made when the rail first shows; its teams flag names the
+    // third section.
+    if (!rielSigueEquipos_) {
+        rielSigueEquipos_ = true;
+        MobileWorkspaceController& secciones = anfitrion_.mobile();
+        connect(&secciones, &MobileWorkspaceController::tieneEquiposCambio, riel_,
+                &DesktopWorkspaceNavigation::setTieneEquipos);
+        riel_->setTieneEquipos(secciones.tieneEquipos());
+    }
+    const WorkspaceController& c = controller_;
+    riel_->setUsuario({c.profileName(), c.profileAvatarFullUrl(), c.myAvailabilityColor()});
+    riel_->setAncho(_navigationWidth);
+    riel_->setSeccion(_workspaceSection);
+    const int ancho = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
+    return plegable.colocar(area.left(), area.top(), area.height(), {{riel_, ancho}});
+}
+
+void NavegacionDePantalla::setNoLeidos(int n) { riel_->setNoLeidos(n); }
 
 }  // namespace tolvan

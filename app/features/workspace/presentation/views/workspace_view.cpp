@@ -15,7 +15,6 @@
 #include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
-#include "features/workspace/presentation/viewmodels/tarea/sesion_de_tarea.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
@@ -51,9 +50,11 @@ WorkspaceView::WorkspaceView(Opciones o, QWidget* parent)
     }
     estado_ = new EstadoDePantallaPrincipal(this);
     _controller->setPantalla(estado_);
-    navegacion_ = new NavegacionDePantalla(*_controller, *estado_, this);
+    // [escritorio] The navigation makes the rail, the screen's first piece.
+    navegacion_ = new NavegacionDePantalla(*_controller, *estado_, *this, preferencias(), *this);
     connect(navegacion_, &NavegacionDePantalla::nivelCambiado, this, &WorkspaceView::pedirReconstruccion);
     connect(navegacion_, &NavegacionDePantalla::seccionElegida, this, &WorkspaceView::alElegirSeccion);
+    connect(navegacion_, &NavegacionDePantalla::anchoDelRielCambiado, this, &WorkspaceView::reconstruir);
     setFocusPolicy(Qt::StrongFocus);
     construirPiezas();
     _setUp();
@@ -86,7 +87,7 @@ void WorkspaceView::_setUp() {
     WorkspaceController& c = *_controller;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &WorkspaceView::alCambiarCicloDeVida);
     connect(&_panoramico, &AvisoDeValor::cambiado, this, &WorkspaceView::_alCambiarPanoramico);
-    _restoreNavigationWidth();
+    if (navegacion_->_restoreNavigationWidth()) pedirReconstruccion();
     _restaurarAnchoListaChats();
     // (The composer drives the own typing signal itself.)
     // Presence rebuilds the screen only while a section other than chats shows.
@@ -175,7 +176,7 @@ QCoro::Task<void> WorkspaceView::abrirChatPendiente(QString chatId, std::optiona
         co_return;
     }
     if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
-    _handleChatSelected(chatId);
+    navegacion_->_handleChatSelected(chatId);
     if (messageId) panelDelChat_->setMensajePendiente(messageId);
 }
 
@@ -213,14 +214,6 @@ void WorkspaceView::_dispose() {
 
 // ---- Widths ----
 
-void WorkspaceView::_restoreNavigationWidth() {
-    const auto ancho = anchoGuardado(preferencias().getDouble(QString::fromLatin1(kClaveAnchoRiel)),
-                                     kAnchoDelRielMinimo, kAnchoDelRielMaximo);
-    if (_navigationWidthTouched || !ancho) return;
-    _navigationWidth = *ancho;
-    pedirReconstruccion();
-}
-
 void WorkspaceView::_restaurarAnchoListaChats() {
     const auto ancho = anchoGuardado(preferencias().getDouble(QString::fromLatin1(kClaveAnchoLista)),
                                      kAnchoDeListaMinimo, kAnchoDeListaMaximo);
@@ -229,18 +222,8 @@ void WorkspaceView::_restaurarAnchoListaChats() {
     pedirReconstruccion();
 }
 
-void WorkspaceView::_persistNavigationWidth() {
-    preferencias().setDouble(QString::fromLatin1(kClaveAnchoRiel), _navigationWidth);
-}
-
 void WorkspaceView::_guardarAnchoListaChats() {
     if (_anchoListaChats) preferencias().setDouble(QString::fromLatin1(kClaveAnchoLista), *_anchoListaChats);
-}
-
-void WorkspaceView::setNavigationWidth(double ancho) {
-    _navigationWidthTouched = true;
-    _navigationWidth = std::clamp(ancho, kAnchoDelRielMinimo, kAnchoDelRielMaximo);
-    reconstruir();
 }
 
 double WorkspaceView::anchoDeListaEnUso() const {
@@ -268,23 +251,12 @@ void WorkspaceView::arrastrarDivisorDerecho(double d) {
 
 // ---- Navigation ----
 
-void WorkspaceView::_handleChatSelected(const QString& id) {
-    WorkspaceController& c = *_controller;
-    panelDelChat_->setMensajePendiente(std::nullopt);
-    const QString actual = c.activeChatId();
-    const QString texto = panelDelChat_->borradorAlCambiarDeChat(actual, id);
-    c.agrupar([&] {
-        if (estado_->showBoard()) estado_->setShowBoard(false);
-        c.openChat(id);
-        navegacion_->_navigateToMobileLevel(1);
-    });
-    if (id != actual) {
-        panelDelChat_->ponerBorrador(texto);
-    }
-    abrirFeedDe(id);
+void WorkspaceView::seguirChatElegido(const QString& chatId) {
+    abrirFeedDe(chatId);
     bajarAlFinal();
-    if (estado_->isDesktopLayout() && !c.chatCerrado()) panelDelChat_->compositor()->enfocar();
 }
+
+void WorkspaceView::vaciarBusquedaDeChats() { buscarChat_->clear(); }
 
 // A section was chosen: any section but chats refreshes the sections controller; back on
 // the chats of the wide layout, the open chat is opened again (its read marks, its feed).
@@ -298,107 +270,6 @@ void WorkspaceView::alElegirSeccion(int section, int anterior) {
     pedirReconstruccion();
 }
 
-EstadoDeNavegacion WorkspaceView::estadoDeNavegacion() const {
-    const WorkspaceController& c = *_controller;
-    EstadoDeNavegacion e;
-    e.ancha = disposicion_ == Disposicion::ancha;
-    e.nivel = navegacion_->mobileLevel();
-    e.seccion = navegacion_->workspaceSection();
-    e.busquedaAbierta = c.messageSearchOpen();
-    e.haySeleccion = c.seleccion.activa();
-    e.respondiendo = c.respondiendoA() != nullptr;
-    e.tableroVisible = estado_->showBoard();
-    e.panelDerechoVisible = estado_->showRightSidebar();
-    e.panelDerechoEnDetalles = estado_->rightPanelMode() == QLatin1String("details");
-    e.chatAbierto = !c.chatCerrado() && hayChats(c);
-    e.panelIzquierdoEsLista = estado_->leftPanelMode() == QLatin1String("chats");
-    e.notaEsperando = c.previewPath().has_value();
-    e.grabando = c.isRecordingInline() || c.isRecordingLocked();
-    e.hayChats = hayChats(c);
-    return e;
-}
-
-namespace {
-
-// Closes the right panel's task details once every open task with unsaved edits may be left.
-QCoro::Task<void> cerrarDetallesTrasConfirmar(QPointer<WorkspaceView> vista) {
-    auto confirmacion = SesionDeTarea::confirmarSalidaDeTarea();
-    const bool puede = co_await confirmacion;
-    if (vista && puede) vista->estado().closeMilestoneDetails();
-}
-
-}  // namespace
-
-void WorkspaceView::_alApretarEsc() {
-    WorkspaceController& c = *_controller;
-    switch (pasoDeEsc(estadoDeNavegacion())) {
-        case PasoDeEsc::cerrarBusqueda:
-            c.closeSearch();
-            break;
-        case PasoDeEsc::limpiarSeleccion:
-            c.seleccion.limpiar();
-            break;
-        case PasoDeEsc::cancelarRespuesta:
-            c.cancelReply();
-            break;
-        case PasoDeEsc::ocultarTablero:
-            estado_->setShowBoard(false);
-            break;
-        case PasoDeEsc::cerrarDetallesDeTarea:
-            cerrarDetallesTrasConfirmar(this);
-            break;
-        case PasoDeEsc::ocultarPanelDerecho:
-            estado_->setShowRightSidebar(false);
-            break;
-        case PasoDeEsc::cerrarChat:
-            c.cerrarChat();
-            setFocus();
-            break;
-        case PasoDeEsc::volverALaLista:
-            buscarChat_->clear();
-            estado_->setLeftPanelMode(QStringLiteral("chats"));
-            break;
-    }
-}
-
-bool WorkspaceView::alApretarAtras() {
-    WorkspaceController& c = *_controller;
-    switch (pasoAtras(estadoDeNavegacion())) {
-        case PasoAtras::salir:
-            return false;
-        case PasoAtras::limpiarSeleccion:
-            c.seleccion.limpiar();
-            break;
-        case PasoAtras::cerrarBusqueda:
-            c.updateSearch(QString());
-            c.closeSearch();
-            break;
-        case PasoAtras::descartarNota:
-            c.discardPreview();
-            break;
-        case PasoAtras::ocultarTablero:
-            estado_->setShowBoard(false);
-            break;
-        case PasoAtras::volverALaLista:
-            estado_->setLeftPanelMode(QStringLiteral("chats"));
-            break;
-        case PasoAtras::cerrarDetallesDeTarea:
-            cerrarDetallesTrasConfirmar(this);
-            break;
-        case PasoAtras::cerrarInfoYVolverAlChat:
-            if (estado_->rightPanelMode() == QLatin1String("info")) estado_->closeWorkspaceInfo();
-            navegacion_->_navigateToMobileLevel(1);
-            break;
-        case PasoAtras::volverALaListaDeChats:
-            navegacion_->_navigateToMobileLevel(0);
-            break;
-        case PasoAtras::irASeccionDeChats:
-            navegacion_->_selectWorkspaceSection(0);
-            break;
-    }
-    return true;
-}
-
 void WorkspaceView::keyPressEvent(QKeyEvent* event) {
     // While the panoramic board shows, Escape first gives the rail and the list back.
     if (event->key() == Qt::Key_Escape && panoramicoEnEfecto()) {
@@ -407,12 +278,12 @@ void WorkspaceView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Escape && disposicion_ == Disposicion::ancha && navegacion_->workspaceSection() == 0) {
-        _alApretarEsc();
+        navegacion_->_alApretarEsc();
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_Back || (event->key() == Qt::Key_Escape && disposicion_ != Disposicion::ancha)) {
-        if (alApretarAtras()) {
+        if (navegacion_->alApretarAtras()) {
             event->accept();
             return;
         }

@@ -92,12 +92,12 @@ class TituloSelectorDeTablero;
 
 class WorkspaceView : public QWidget,
                       public AnfitrionDeVolver,
+                      public AnfitrionDeNavegacion,
                       public AnfitrionDelPanelDelChat,
                       public AnfitrionDelPanelDerecho {
     Q_OBJECT
 
 public:
-    static constexpr const char* kClaveAnchoRiel = "tolvan.desktop.navigationWidth";
     static constexpr const char* kClaveAnchoLista = "tolvan.desktop.chatListWidth";
 
     struct Opciones {
@@ -122,28 +122,21 @@ public:
     EstadoDePantallaPrincipal& estado() { return *estado_; }
     bool _ownsController() const { return ownsController_; }
     // The sections controller, made on first use.
-    MobileWorkspaceController& mobile();
+    MobileWorkspaceController& mobile() override;
 
     Disposicion disposicion() const { return disposicion_; }
-    // The section and the narrow level shown, and the steps between them.
+    // The section and the narrow level shown, the rail, the choice of a chat and the steps
+    // between them.
     NavegacionDePantalla& navegacion() const { return *navegacion_; }
-    double navigationWidth() const { return _navigationWidth; }
     std::optional<double> anchoListaChats() const { return _anchoListaChats; }
     double anchoPanelDerecho() const { return _anchoPanelDerecho; }
     // The chat-list width in use on the wide layout (after the rules).
     double anchoDeListaEnUso() const;
     // The open chat's pane: its header, feed, composer and selection mode.
-    PanelDelChatAbierto& panelDelChat() const { return *panelDelChat_; }
+    PanelDelChatAbierto& panelDelChat() const override { return *panelDelChat_; }
     // How many times the layout was rebuilt (a live burst repaints rows, not the screen).
     int reconstrucciones() const { return reconstrucciones_; }
 
-    // ---- Navigation ----
-    void _handleChatSelected(const QString& id);
-    // One Escape of the wide layout's chats section.
-    void _alApretarEsc();
-    // A system back press: undoes one step and answers true, or answers false when the
-    // page may go.
-    bool alApretarAtras();
     // The pane dividers (a drag step by d pixels, its end, a double tap).
     void arrastrarDivisorDeLista(double d);
     void soltarDivisorDeLista();
@@ -173,12 +166,11 @@ protected:
 private:
     // ---- Steps that only the screen's own files take ----
     void alElegirSeccion(int section, int anterior);
-    // The right divider's drag step; the rail's width, kept.
+    // The right divider's drag step.
     void arrastrarDivisorDerecho(double d);
-    void setNavigationWidth(double ancho);
-    void _persistNavigationWidth();
-    // The state the Escape and back rules read, from the controller and the screen.
-    EstadoDeNavegacion estadoDeNavegacion() const;
+    // The navigation's questions to the screen.
+    void seguirChatElegido(const QString& chatId) override;
+    void vaciarBusquedaDeChats() override;
     // Withdraws the desktop notifications of the chats without unread messages
     // (workspace_view_ciclo.cpp).
     QCoro::Task<void> _barrerAvisosLeidos();
@@ -199,7 +191,6 @@ private:
     void _abrirDestinoDelWidget();
 
     void construirPiezas();
-    void construirRiel();
     void construirLista();
     void construirChat();
     void construirPanelDerecho();
@@ -211,7 +202,6 @@ private:
     void _openPendingPushChat();
     QCoro::Task<void> abrirChatPendiente(QString chatId, std::optional<QString> messageId);
     void _dispose();
-    void _restoreNavigationWidth();
     void _restaurarAnchoListaChats();
     void _guardarAnchoListaChats();
     // Lays the panes out for the current width and state (the "build" of the screen).
@@ -258,8 +248,6 @@ private:
     NavegacionDePantalla* navegacion_ = nullptr;
     // The narrow level on screen after the last layout (-1 outside the narrow layout).
     int nivelMostrado_ = -1;
-    double _navigationWidth = kAnchoDelRielMinimo;
-    bool _navigationWidthTouched = false;
     std::optional<double> _anchoListaChats;
     double _anchoPanelDerecho = kAnchoDePanelDerechoInicial;
     std::optional<QString> _ultimoMensajeVisto;
@@ -271,8 +259,6 @@ private:
     bool disposed_ = false;
 
     // Pieces (children of the screen, placed by reconstruir()).
-    // [escritorio] The navigation rail of the wide layout.
-    DesktopWorkspaceNavigation* riel_ = nullptr;
     QWidget* columnaLista_ = nullptr;
     // [lista] The bar above the sidebar on windows that are not wide, and the sidebar.
     QWidget* barraDeLista_ = nullptr;
@@ -375,6 +361,7 @@ private:
 
 private:
     // The right panel's questions to the screen.
+    // (and the navigation's).
     Disposicion disposicionEnUso() const override { return disposicion_; }
     void conectarPanelDeGrupo(GroupInfoDialog* grupo) override;
     QCoro::Task<void> _showEmojiPicker(QWidget* ancla);
@@ -385,12 +372,6 @@ private:
 
     // [escritorio] Runs one keyboard shortcut of the wide layout (workspace_view_atajos.cpp).
     void _alApretarAtajo(const ResultadoDeAtajo& atajo);
-
-    // [escritorio] The rail follows the sections controller's teams once it is first shown.
-private:
-    // Answers the width the rail takes (less while it folds).
-    int colocarRiel(const QRect& area);
-    bool rielSigueEquipos_ = false;
 
     // The board picker and the way to a board (workspace_view_tableros.cpp).
 public:

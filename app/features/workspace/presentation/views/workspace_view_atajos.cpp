@@ -26,7 +26,7 @@ void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
     if (const auto* aChat = std::get_if<AtajoAChat>(&atajo)) {
         if (ids.size() >= aChat->n) {
             volverALosChats();
-            _handleChatSelected(ids.at(aChat->n - 1));
+            navegacion_->_handleChatSelected(ids.at(aChat->n - 1));
         }
         return;
     }
@@ -47,7 +47,7 @@ void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
         case Atajo::chatAnterior:
             if (const auto id = chatVecino(ids, actual, std::get<Atajo>(atajo) == Atajo::chatSiguiente ? 1 : -1)) {
                 volverALosChats();
-                _handleChatSelected(*id);
+                navegacion_->_handleChatSelected(*id);
             }
             break;
         case Atajo::silenciar:

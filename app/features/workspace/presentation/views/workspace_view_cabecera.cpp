@@ -32,7 +32,7 @@ namespace tolvan {
 void WorkspaceView::conectarCabecera() {
     ChatHeaderDesktop* ancha = panelDelChat_->cabecera()->escritorio();
     ChatHeaderMobile* angosta = panelDelChat_->cabecera()->telefono();
-    connect(angosta, &ChatHeaderMobile::onBack, this, [this] { alApretarAtras(); });
+    connect(angosta, &ChatHeaderMobile::onBack, this, [this] { navegacion_->alApretarAtras(); });
     connect(angosta, &ChatHeaderMobile::onTitleTap, this, &WorkspaceView::_openChatInfo);
     connect(angosta, &ChatHeaderMobile::onSelect, this, [this] {
         if (const auto id = ultimoMensajeSeleccionable(*_controller)) _controller->toggleMessageSelection(*id);

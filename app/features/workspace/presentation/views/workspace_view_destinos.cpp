@@ -37,7 +37,7 @@ void WorkspaceView::_openTaskSourceChat(const QString& chatId) {
     }
     volverALaPrimeraRuta();
     if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
-    _handleChatSelected(chatId);
+    navegacion_->_handleChatSelected(chatId);
     if (const std::optional<QString> mensaje = mobile().tomarMensajeAlAbrirChat())
         panelDelChat_->setMensajePendiente(mensaje);
 }

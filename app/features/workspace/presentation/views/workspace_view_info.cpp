@@ -42,7 +42,7 @@ void WorkspaceView::conectarPanelDeGrupo(GroupInfoDialog* grupo) {
             auto alAbrir = [yo] {
                 if (!yo) return;
                 yo->cerrarPanelDeInfo();
-                yo->_handleChatSelected(yo->_controller->activeChatId());
+                yo->navegacion_->_handleChatSelected(yo->_controller->activeChatId());
             };
             showMemberProfile(this, m.avatarUrl, *_controller, m.name, alAbrir, m.id);
             return;
@@ -171,7 +171,7 @@ void WorkspaceView::_elegirChatParaCompartido(std::vector<SharedItem> elementos)
 }
 
 void WorkspaceView::_deliverSharedItems(const QString& chatId, const std::vector<SharedItem>& elementos) {
-    _handleChatSelected(chatId);
+    navegacion_->_handleChatSelected(chatId);
     if (_controller->activeChatId() != chatId) return;
     int sinEnviar = 0;
     for (const SharedItem& elemento : elementos) {

@@ -69,7 +69,7 @@ constexpr int kAnchoDivisor = 8;
 }  // namespace
 
 void WorkspaceView::construirPiezas() {
-    construirRiel();
+    // (The navigation made the rail.)
     construirLista();
     // [escritorio] The pane dividers.
     divisorLista_ = new DivisorRedimensionable(QStringLiteral("Ancho de la lista de chats"), this);
@@ -93,43 +93,6 @@ void WorkspaceView::construirPiezas() {
     connect(divisorDerecho_, &DivisorRedimensionable::arrastrado, this, &WorkspaceView::arrastrarDivisorDerecho);
     construirPanelDerecho();
     gestoDeVolver_ = new GestoDeVolver(this, *this, _controller->clock());
-}
-
-// [escritorio] The navigation rail: the screen holds its width and section and answers
-// its signals.
-void WorkspaceView::construirRiel() {
-    riel_ = new DesktopWorkspaceNavigation(this);
-    riel_->setAncho(_navigationWidth);
-    connect(riel_, &DesktopWorkspaceNavigation::seccionElegida, navegacion_,
-            &NavegacionDePantalla::_selectWorkspaceSection);
-    connect(riel_, &DesktopWorkspaceNavigation::anchoCambiado, this, &WorkspaceView::setNavigationWidth);
-    connect(riel_, &DesktopWorkspaceNavigation::anchoConfirmado, this, &WorkspaceView::_persistNavigationWidth);
-    const auto abrirPanel = [this](const QString& modo) {
-        navegacion_->_selectWorkspaceSection(0);
-        estado_->setLeftPanelMode(modo);
-    };
-    connect(riel_, &DesktopWorkspaceNavigation::perfilPedido, this,
-            [abrirPanel] { abrirPanel(QStringLiteral("profile")); });
-    connect(riel_, &DesktopWorkspaceNavigation::ajustesPedidos, this,
-            [abrirPanel] { abrirPanel(QStringLiteral("settings")); });
-}
-
-int WorkspaceView::colocarRiel(const QRect& area) {
-    // The sections controller is made when the rail first shows; its teams flag names the
-    // third section.
-    if (!rielSigueEquipos_) {
-        rielSigueEquipos_ = true;
-        connect(&mobile(), &MobileWorkspaceController::tieneEquiposCambio, riel_,
-                &DesktopWorkspaceNavigation::setTieneEquipos);
-        riel_->setTieneEquipos(mobile().tieneEquipos());
-    }
-    const WorkspaceController& c = *_controller;
-    riel_->setUsuario({c.profileName(), c.profileAvatarFullUrl(), c.myAvailabilityColor()});
-    riel_->setAncho(_navigationWidth);
-    riel_->setSeccion(navegacion_->workspaceSection());
-    const int ancho = static_cast<int>(_navigationWidth) + DivisorRedimensionable::kAncho;
-    piezasColocadas_.insert(riel_);
-    return plegableRiel_->colocar(area.left(), area.top(), area.height(), {{riel_, ancho}});
 }
 
 void WorkspaceView::construirLista() {
@@ -168,9 +131,9 @@ void WorkspaceView::construirLista() {
     modeloLista_ = sidebar_->panelDeChats()->modelo();
     // Rows come in after the screen was laid out: the open chat's row is chosen again.
     connect(modeloLista_, &ModeloDeFilasConId::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
-    connect(sidebar_, &LeftSidebar::chatElegido, this, &WorkspaceView::_handleChatSelected);
+    connect(sidebar_, &LeftSidebar::chatElegido, navegacion_, &NavegacionDePantalla::_handleChatSelected);
     // The group's board comes with the board's screen; until then its badge opens the chat.
-    connect(sidebar_, &LeftSidebar::tableroPedido, this, &WorkspaceView::_handleChatSelected);
+    connect(sidebar_, &LeftSidebar::tableroPedido, navegacion_, &NavegacionDePantalla::_handleChatSelected);
     connect(sidebar_, &LeftSidebar::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
     connect(sidebar_, &LeftSidebar::sesionCerrada, this, [this] {
         if (onLogout_) onLogout_();
@@ -221,7 +184,7 @@ void WorkspaceView::construirPanelDerecho() {
     connect(panelDerecho_, &PanelDerecho::tareaElegida, this, [this](bool abrir) { mostrarTareaElegida(abrir); });
     connect(panelDerecho_, &PanelDerecho::tableroPedido, this,
             [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
-    connect(panelDerecho_, &PanelDerecho::atrasPedido, this, [this] { alApretarAtras(); });
+    connect(panelDerecho_, &PanelDerecho::atrasPedido, this, [this] { navegacion_->alApretarAtras(); });
 }
 
 // ---- [lista] A contact of the new-chat panel ----
@@ -236,7 +199,7 @@ QCoro::Task<void> WorkspaceView::abrirChatDeContacto(QString id, QString nombre)
     if (!chat && (!_controller->modoServidor() || id.isEmpty())) chat = _controller->agregarChatLocalCon(nombre);
     _controller->setSearchContactQuery(QString());
     estado_->setLeftPanelMode(QStringLiteral("chats"));
-    if (chat) _handleChatSelected(*chat);
+    if (chat) navegacion_->_handleChatSelected(*chat);
 }
 
 // ---- [lista] A starred message ----
@@ -251,7 +214,7 @@ QCoro::Task<void> WorkspaceView::_abrirDestacado(QString chatId, QString message
     }
     if (!AppBreakpoints::isDesktop(width())) estado_->setLeftPanelMode(QStringLiteral("chats"));
     if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
-    _handleChatSelected(chatId);
+    navegacion_->_handleChatSelected(chatId);
     auto busqueda = _controller->traerHastaMensaje(chatId, messageId);
     const bool encontrado = co_await busqueda;
     if (!yo || _controller->chatCerrado() || _controller->activeChatId() != chatId) co_return;
@@ -331,7 +294,8 @@ void WorkspaceView::reconstruir() {
         const QSignalBlocker riel(plegableRiel_), lista(plegableLista_);
         plegableRiel_->abrirDeUnaVez();
         plegableLista_->abrirDeUnaVez();
-        for (QWidget* pieza : {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_)})
+        for (QWidget* pieza :
+             {static_cast<QWidget*>(&navegacion_->riel()), columnaLista_, static_cast<QWidget*>(divisorLista_)})
             PanelPlegable::sinPliegue(pieza);
     }
     actualizarCabecera();
@@ -354,7 +318,7 @@ void WorkspaceView::reconstruir() {
     // The panes this layout does not place leave only now: hiding one that stays, even for a
     // moment, would take the keyboard focus out of it (the search field, the composer).
     for (QWidget* pieza :
-         {static_cast<QWidget*>(riel_), columnaLista_, static_cast<QWidget*>(divisorLista_),
+         {static_cast<QWidget*>(&navegacion_->riel()), columnaLista_, static_cast<QWidget*>(divisorLista_),
           static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_->pagina()}) {
         if (!piezasColocadas_.contains(pieza)) pieza->hide();
     }
@@ -372,7 +336,8 @@ void WorkspaceView::mostrarPieza(QWidget* pieza) {
 
 void WorkspaceView::colocarAncha(const QRect& area) {
     // [escritorio] The rail and its divider.
-    const int riel = colocarRiel(area);
+    piezasColocadas_.insert(&navegacion_->riel());
+    const int riel = navegacion_->colocarRiel(area, *plegableRiel_);
     navegacionInferior_->hide();
     barraDeLista_->hide();
     mostrarBotonFlotante(false);
@@ -393,7 +358,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     piezasColocadas_.insert(divisorLista_);
     x += plegableLista_->colocar(x, area.top(), area.height(),
                                  {{columnaLista_, lista}, {static_cast<QWidget*>(divisorLista_), kAnchoDivisor}});
-    const EstadoDeNavegacion e = estadoDeNavegacion();
+    const EstadoDeNavegacion e = navegacion_->estadoDeNavegacion();
     const bool panel = estado_->showRightSidebar() && !estado_->showBoard() && e.chatAbierto && anchos.panelDerechoCabe;
     int fin = area.right() + 1;
     if (panel) {
@@ -525,7 +490,7 @@ void WorkspaceView::actualizarNoLeidos() {
     const int n = _controller->chatsSinLeerParaAvisar();
     if (n == ultimosNoLeidos_) return;
     ultimosNoLeidos_ = n;
-    riel_->setNoLeidos(n);
+    navegacion_->setNoLeidos(n);
     navegacionInferior_->setNoLeidos(n);
 }
 

@@ -277,7 +277,8 @@ QWidget* WorkspaceView::_tableroDeGrupoEnMiTablero(const QString& chatId, QWidge
     // The chat opens after the next frame, unless it is active and open by then.
     QTimer::singleShot(0, marco, [this, chatId, armar] {
         if (disposed_) return;
-        if (_controller->activeChatId() != chatId || _controller->chatCerrado()) _handleChatSelected(chatId);
+        if (_controller->activeChatId() != chatId || _controller->chatCerrado())
+            navegacion_->_handleChatSelected(chatId);
         armar();
     });
     return marco;

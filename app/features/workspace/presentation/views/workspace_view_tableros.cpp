@@ -85,7 +85,7 @@ void WorkspaceView::_abrirTableroDeGrupo(const QString& id) {
     TablerosRecientes::instancia().registrar(id);
     volverALaPrimeraRuta();
     if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
-    if (_controller->activeChatId() != id || _controller->chatCerrado()) _handleChatSelected(id);
+    if (_controller->activeChatId() != id || _controller->chatCerrado()) navegacion_->_handleChatSelected(id);
     if (estado_->rightPanelMode() == QLatin1String("info")) {
         estado_->closeWorkspaceInfo();
     } else if (estado_->rightPanelMode() == QLatin1String("details")) {
@@ -225,7 +225,7 @@ bool WorkspaceView::panoramicoEnEfecto() const {
 }
 
 double WorkspaceView::anchoParaLosChats() const {
-    return anchoDelPanelDeChats(width(), _navigationWidth, panoramicoEnEfecto());
+    return anchoDelPanelDeChats(width(), navegacion_->navigationWidth(), panoramicoEnEfecto());
 }
 
 void WorkspaceView::_alCambiarPanoramico() {

@@ -27,7 +27,7 @@ QWidget* WorkspaceView::paginaDelGesto() {
 
 bool WorkspaceView::puedeVolverDeslizandoAhora() {
     if (disposed_ || disposicion_ != Disposicion::angosta) return false;
-    const EstadoDeNavegacion e = estadoDeNavegacion();
+    const EstadoDeNavegacion e = navegacion_->estadoDeNavegacion();
     // Unsaved task edits are left only through the leave check, never by a swipe.
     if (e.panelDerechoEnDetalles && SesionDeTarea::hayTareaConCambiosSinGuardar()) return false;
     return puedeVolverDeslizando(e);
