@@ -193,15 +193,16 @@ void WorkspaceView::_dispose() {
     if (_controller) {
         disconnect(_controller, nullptr, this, nullptr);
         if (panelDelChat_) disconnect(_controller, nullptr, panelDelChat_, nullptr);
+        if (columna_) disconnect(_controller, nullptr, columna_, nullptr);
         disconnect(&_controller->avisoDePresencia, nullptr, this, nullptr);
+        if (columna_) disconnect(&_controller->avisoDePresencia, nullptr, columna_, nullptr);
         disconnect(&_controller->avisoDeCualquierMensaje, nullptr, this, nullptr);
         disconnect(&_controller->avisoDeEscritura, nullptr, this, nullptr);
     }
     // The models stop following the controller before it goes.
     delete modeloFeed_;
     modeloFeed_ = nullptr;
-    delete modeloLista_;
-    modeloLista_ = nullptr;
+    if (columna_) columna_->soltarModelo();
     // Pages of the sections still open lead nowhere once the screen goes.
     salidasDeTarea_.reset();
     if (_mobile) _mobile->dispose();
@@ -256,7 +257,7 @@ void WorkspaceView::seguirChatElegido(const QString& chatId) {
     bajarAlFinal();
 }
 
-void WorkspaceView::vaciarBusquedaDeChats() { buscarChat_->clear(); }
+void WorkspaceView::vaciarBusquedaDeChats() { columna_->buscarChat()->clear(); }
 
 // A section was chosen: any section but chats refreshes the sections controller; back on
 // the chats of the wide layout, the open chat is opened again (its read marks, its feed).
@@ -301,8 +302,9 @@ void WorkspaceView::keyPressEvent(QKeyEvent* event) {
 
 bool WorkspaceView::eventFilter(QObject* objeto, QEvent* event) {
     // The floating new-chat button follows the list column's size.
-    if (objeto == columnaLista_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
-        colocarBotonFlotante();
+    if (columna_ && objeto == columna_->columna() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        columna_->colocarBotonFlotante();
         return false;
     }
     // Escape typed in the composer or the search box reaches the screen's chain.

@@ -16,6 +16,8 @@
 #include "features/workspace/presentation/views/panel_derecho.h"
 // The section and the narrow level shown.
 #include "features/workspace/presentation/views/navegacion_de_pantalla.h"
+// The left column: the chat list's sidebar, its bar and the bottom navigation.
+#include "features/workspace/presentation/views/columna_de_la_lista.h"
 // [escritorio] Keyboard shortcuts.
 #include "features/escritorio/atajos.h"
 
@@ -93,6 +95,7 @@ class TituloSelectorDeTablero;
 class WorkspaceView : public QWidget,
                       public AnfitrionDeVolver,
                       public AnfitrionDeNavegacion,
+                      public AnfitrionDeLaColumna,
                       public AnfitrionDelPanelDelChat,
                       public AnfitrionDelPanelDerecho {
     Q_OBJECT
@@ -223,15 +226,10 @@ private:
     void actualizarExtrasDelFeed();
     void bajarAlFinal();
     Preferences& preferencias() const;
-    // [lista] The bar above the sidebar on windows that are not wide.
-    void actualizarBarraDeLista(const QString& tituloDeInicio);
     // [lista] `_abrirDestacado`: opens a starred message's chat at that message.
     QCoro::Task<void> _abrirDestacado(QString chatId, QString messageId);
     // [lista] Opens the direct chat of a contact of the new-chat panel.
     QCoro::Task<void> abrirChatDeContacto(QString id, QString nombre);
-    // The chat list's avatars, fetched once each through the icons' picture store.
-    QPixmap fotoDeAvatar(const QString& url);
-    QCoro::Task<void> traerAvatar(QString url);
 
     WorkspaceController* _controller = nullptr;
     std::unique_ptr<WorkspaceController> controladorPropio_;
@@ -259,15 +257,8 @@ private:
     bool disposed_ = false;
 
     // Pieces (children of the screen, placed by reconstruir()).
-    QWidget* columnaLista_ = nullptr;
-    // [lista] The bar above the sidebar on windows that are not wide, and the sidebar.
-    QWidget* barraDeLista_ = nullptr;
-    QToolButton* atrasLista_ = nullptr;
-    QLabel* tituloLista_ = nullptr;
-    QToolButton* nuevoLista_ = nullptr;
-    // The narrow home bar's status button and the floating new-chat button
-    // (workspace_view_inicio.cpp).
-    BotonDeMiEstado* estadoLista_ = nullptr;
+    // [lista] The left column (its widgets are the screen's children).
+    ColumnaDeLaLista* columna_ = nullptr;
     // The narrow swipe back (workspace_view_volver.cpp).
     GestoDeVolver* gestoDeVolver_ = nullptr;
     QWidget* paginaDelGesto() override;
@@ -289,8 +280,6 @@ private:
     void abrirTareaDePersona(const MobileTask& task);
     // The narrow home's body takes the list's place for the chosen section.
     void mostrarSecciones();
-    // The bar's third label follows the organisation's teams from its first showing on.
-    void seguirEquiposEnLaBarra();
     // The list bar's title in a section other than chats.
     QString tituloDeSeccion();
     // The wide page of the sections in the centre, and what it is given on each showing.
@@ -304,20 +293,7 @@ private:
     void enlazarAperturaDeTareas();
     // `_tableroElegido`: the group whose board shows inside My board (wide windows).
     ValorObservable<std::optional<QString>> _tableroElegido;
-    void construirAccionesDeInicio(QHBoxLayout* cabecera);
-    void actualizarAccionesDeInicio();
-    void colocarBotonFlotante();
-    // Shows or hides the floating new-chat button with the band the list keeps free for it.
-    void mostrarBotonFlotante(bool visible);
-    QToolButton* menuLista_ = nullptr;
-    LeftSidebar* sidebar_ = nullptr;
-    QLineEdit* buscarChat_ = nullptr;
-    QStackedWidget* cuerpoLista_ = nullptr;
-    ListaDeChatsView* lista_ = nullptr;
-    MobileWorkspaceHome* inicioDeSeccion_ = nullptr;
     bool siguiendoSecciones_ = false;
-    MobileHomeNavigation* navegacionInferior_ = nullptr;
-    bool inferiorSigueEquipos_ = false;
     DivisorRedimensionable* divisorLista_ = nullptr;
     QStackedWidget* centro_ = nullptr;
     EmptyState* sinChat_ = nullptr;
@@ -325,12 +301,10 @@ private:
     PanelDelChatAbierto* panelDelChat_ = nullptr;
     DivisorRedimensionable* divisorDerecho_ = nullptr;
     PanelDerecho* panelDerecho_ = nullptr;
-    ModeloDeListaDeChats* modeloLista_ = nullptr;
     ModeloDelFeed* modeloFeed_ = nullptr;
     // What the taps on voice notes, file cards and contact cards do; it reads the feed's model.
     AccionesDeArchivos* archivos_ = nullptr;
     int ultimosNoLeidos_ = -1;
-    QHash<QString, QPixmap> avatares_;
 
     // [cabecera] The chat header's actions and the message menu (workspace_view_cabecera.cpp).
 private:

@@ -37,7 +37,7 @@ void WorkspaceView::_alApretarAtajo(const ResultadoDeAtajo& atajo) {
         case Atajo::buscarChat:
             volverALosChats();
             // After the layout for the chats section is placed: a hidden field takes no focus.
-            QTimer::singleShot(0, this, [campo = QPointer<QLineEdit>(buscarChat_)] {
+            QTimer::singleShot(0, this, [campo = QPointer<QLineEdit>(columna_->buscarChat())] {
                 if (!campo) return;
                 campo->setFocus(Qt::ShortcutFocusReason);
                 campo->selectAll();

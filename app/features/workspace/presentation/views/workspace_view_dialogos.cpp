@@ -35,14 +35,15 @@ QCoro::Task<void> crearContacto(QPointer<WorkspaceView> vista, WorkspaceControll
 
 void WorkspaceView::conectarDialogosDelMenu() {
     QPointer<WorkspaceView> yo(this);
-    connect(sidebar_, &LeftSidebar::notificacionesPedidas, this,
+    connect(&columna_->sidebar(), &LeftSidebar::notificacionesPedidas, this,
             [this] { WorkspaceDialogs::showNotificationsSettings(this, notificador()); });
-    connect(sidebar_, &LeftSidebar::fondoPedido, this,
+    connect(&columna_->sidebar(), &LeftSidebar::fondoPedido, this,
             [this] { WorkspaceDialogs::showChatWallpaperSettings(this, *_controller, QStringLiteral("global")); });
-    connect(sidebar_, &LeftSidebar::ayudaPedida, this, [this] { WorkspaceDialogs::showHelp(this); });
-    connect(sidebar_, &LeftSidebar::temaPedido, this, [this] { WorkspaceDialogs::showThemeSettings(this); });
-    connect(sidebar_, &LeftSidebar::grupoPedido, this, [this, yo] { crearGrupo(yo, _controller); });
-    connect(sidebar_, &LeftSidebar::contactoNuevoPedido, this, [this, yo] {
+    connect(&columna_->sidebar(), &LeftSidebar::ayudaPedida, this, [this] { WorkspaceDialogs::showHelp(this); });
+    connect(&columna_->sidebar(), &LeftSidebar::temaPedido, this,
+            [this] { WorkspaceDialogs::showThemeSettings(this); });
+    connect(&columna_->sidebar(), &LeftSidebar::grupoPedido, this, [this, yo] { crearGrupo(yo, _controller); });
+    connect(&columna_->sidebar(), &LeftSidebar::contactoNuevoPedido, this, [this, yo] {
         if (!_controller->modoServidor()) {
             crearContacto(yo, _controller);
             return;

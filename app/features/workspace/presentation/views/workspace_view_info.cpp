@@ -91,11 +91,11 @@ void WorkspaceView::_openNewChatScreen() {
             };
         };
         QObject::connect(pagina, &NewChatScreen::alNuevoGrupo, pagina,
-                         cerrarY([](WorkspaceView* v) { Q_EMIT v->sidebar_->grupoPedido(); }));
+                         cerrarY([](WorkspaceView* v) { Q_EMIT v->columna_->sidebar().grupoPedido(); }));
         QObject::connect(pagina, &NewChatScreen::alNuevoContacto, pagina,
-                         cerrarY([](WorkspaceView* v) { Q_EMIT v->sidebar_->contactoNuevoPedido(); }));
+                         cerrarY([](WorkspaceView* v) { Q_EMIT v->columna_->sidebar().contactoNuevoPedido(); }));
         QObject::connect(pagina, &NewChatScreen::alCrearLink, pagina,
-                         cerrarY([](WorkspaceView* v) { Q_EMIT v->sidebar_->enlacePedido(); }));
+                         cerrarY([](WorkspaceView* v) { Q_EMIT v->columna_->sidebar().enlacePedido(); }));
         QObject::connect(pagina, &NewChatScreen::alCharlarConAgente, pagina,
                          cerrarY([](WorkspaceView* v) { v->_showAgentsSheet(); }));
         QObject::connect(pagina, &NewChatScreen::alElegirContacto, pagina,

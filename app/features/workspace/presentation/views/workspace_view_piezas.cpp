@@ -3,10 +3,7 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_tablero.h"
 #include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/widgets/navegador/menu_del_tablero_por_estado.h"
-#include "core/media/almacen_de_imagenes.h"
-#include "core/net/api_config.h"
 #include "core/ui/iconos/icono.h"
-#include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "core/ui/vistas/empty_state.h"
 #include "core/ui/vistas/flor_destacado.h"
@@ -46,18 +43,12 @@
 #include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -96,69 +87,37 @@ void WorkspaceView::construirPiezas() {
 }
 
 void WorkspaceView::construirLista() {
-    columnaLista_ = new pantalla::Superficie(&TolvanColors::superficie, this);
-    columnaLista_->setObjectName(QStringLiteral("chats_list"));
-    auto* columna = new QVBoxLayout(columnaLista_);
-    columna->setContentsMargins(0, 0, 0, 0);
-    columna->setSpacing(0);
-    // [lista] The bar above the sidebar on windows that are not wide: the screen's title, or
-    // the panel's title with its back button, and the new-chat and menu buttons.
-    barraDeLista_ = new QWidget(columnaLista_);
-    barraDeLista_->setObjectName(QStringLiteral("lista.barra"));
-    auto* cabecera = new QHBoxLayout(barraDeLista_);
-    cabecera->setContentsMargins(8, 8, 8, 6);
-    atrasLista_ =
-        pantalla::botonDeIcono("arrow_back", QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barraDeLista_);
-    connect(atrasLista_, &QToolButton::clicked, this, [this] { estado_->setLeftPanelMode(QStringLiteral("chats")); });
-    cabecera->addWidget(atrasLista_);
-    tituloLista_ = pantalla::titulo(QStringLiteral("Chats"), 20, barraDeLista_);
-    tituloLista_->setObjectName(QStringLiteral("lista.titulo"));
-    cabecera->addWidget(tituloLista_, 1);
-    menuLista_ =
-        pantalla::botonDeIcono("more_vert", QStringLiteral("lista.menu"), QStringLiteral("Menú"), barraDeLista_);
-    connect(menuLista_, &QToolButton::clicked, this, [this] { sidebar_->showMainMenu(menuLista_); });
-    // My status, the menu, then a small gap; the new-chat button floats over the list.
-    construirAccionesDeInicio(cabecera);
-    columna->addWidget(barraDeLista_);
-
-    cuerpoLista_ = new QStackedWidget(columnaLista_);
-    // [lista] The left sidebar: the chat list and the panels that take its place.
-    sidebar_ = new LeftSidebar(
-        *_controller, *estado_, [this](const QString& url) { return fotoDeAvatar(url); }, cuerpoLista_);
-    buscarChat_ = sidebar_->searchController();
-    buscarChat_->installEventFilter(this);
-    lista_ = sidebar_->panelDeChats()->lista();
-    modeloLista_ = sidebar_->panelDeChats()->modelo();
+    columna_ = new ColumnaDeLaLista(*_controller, *estado_, *navegacion_, *this, *this);
+    // The narrow home opens the new-chat page; the side-by-side layout the sidebar's panel.
+    connect(columna_, &ColumnaDeLaLista::nuevoChatPedido, this, [this] {
+        if (disposicion_ == Disposicion::angosta) {
+            _openNewChatScreen();
+        } else {
+            navegacion_->_irANuevoChat();
+        }
+    });
     // Rows come in after the screen was laid out: the open chat's row is chosen again.
-    connect(modeloLista_, &ModeloDeFilasConId::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
-    connect(sidebar_, &LeftSidebar::chatElegido, navegacion_, &NavegacionDePantalla::_handleChatSelected);
+    connect(columna_, &ColumnaDeLaLista::filasCambiadas, this, &WorkspaceView::actualizarCabecera);
+    LeftSidebar* sidebar = &columna_->sidebar();
+    connect(sidebar, &LeftSidebar::chatElegido, navegacion_, &NavegacionDePantalla::_handleChatSelected);
     // The group's board comes with the board's screen; until then its badge opens the chat.
-    connect(sidebar_, &LeftSidebar::tableroPedido, navegacion_, &NavegacionDePantalla::_handleChatSelected);
-    connect(sidebar_, &LeftSidebar::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
-    connect(sidebar_, &LeftSidebar::sesionCerrada, this, [this] {
+    connect(sidebar, &LeftSidebar::tableroPedido, navegacion_, &NavegacionDePantalla::_handleChatSelected);
+    connect(sidebar, &LeftSidebar::fotoPedida, this, [this] { elegirFotoDePerfil(this, *_controller); });
+    connect(sidebar, &LeftSidebar::sesionCerrada, this, [this] {
         if (onLogout_) onLogout_();
     });
-    connect(sidebar_, &LeftSidebar::contactoElegido, this,
+    connect(sidebar, &LeftSidebar::contactoElegido, this,
             [this](const QString& id, const QString& nombre) { abrirChatDeContacto(id, nombre); });
-    connect(sidebar_, &LeftSidebar::chatPropioPedido, this, [this] { _handleOpenSelfChat(); });
-    connect(sidebar_, &LeftSidebar::panelElegidoEnElMenu, this, [this] {
+    connect(sidebar, &LeftSidebar::chatPropioPedido, this, [this] { _handleOpenSelfChat(); });
+    connect(sidebar, &LeftSidebar::panelElegidoEnElMenu, this, [this] {
         if (navegacion_->workspaceSection() != 0) navegacion_->_selectWorkspaceSection(0);
     });
-    connect(sidebar_, &LeftSidebar::destacadoPedido, this,
+    connect(sidebar, &LeftSidebar::destacadoPedido, this,
             [this](const QString& chatId, const QString& messageId) { _abrirDestacado(chatId, messageId); });
-    connect(sidebar_, &LeftSidebar::enlacePedido, this, [this] { _startExternalAccessFlow(this, *_controller); });
-    connect(sidebar_, &LeftSidebar::agentesPedidos, this,
+    connect(sidebar, &LeftSidebar::enlacePedido, this, [this] { _startExternalAccessFlow(this, *_controller); });
+    connect(sidebar, &LeftSidebar::agentesPedidos, this,
             [this] { AgentesSheet::mostrar(this, std::make_shared<FuenteDeAgentesDelWorkspace>(*_controller)); });
     conectarDialogosDelMenu();
-    cuerpoLista_->addWidget(sidebar_);
-    inicioDeSeccion_ = new MobileWorkspaceHome(cuerpoLista_);
-    cuerpoLista_->addWidget(inicioDeSeccion_);
-    columna->addWidget(cuerpoLista_, 1);
-
-    navegacionInferior_ = new MobileHomeNavigation(columnaLista_);
-    connect(navegacionInferior_, &MobileHomeNavigation::onSeccion, this,
-            [this](int s) { navegacion_->_selectWorkspaceSection(s); });
-    columna->addWidget(navegacionInferior_);
 }
 
 void WorkspaceView::construirChat() {
@@ -226,29 +185,6 @@ QCoro::Task<void> WorkspaceView::_abrirDestacado(QString chatId, QString message
     pedirReconstruccion();
 }
 
-// ---- Avatars ----
-
-QPixmap WorkspaceView::fotoDeAvatar(const QString& url) {
-    const auto it = avatares_.constFind(url);
-    if (it != avatares_.constEnd()) return *it;
-    avatares_.insert(url, QPixmap());  // asked once; stays empty when it cannot be had
-    traerAvatar(url);
-    return {};
-}
-
-QCoro::Task<void> WorkspaceView::traerAvatar(QString url) {
-    QPointer<WorkspaceView> yo(this);
-    const std::optional<QString> direccion = ApiConfig::mediaUrl(url);
-    if (!direccion) co_return;
-    auto pedido = MediaCache::iconos().obtener(*direccion);
-    const std::optional<QByteArray> bytes = co_await pedido;
-    if (!yo || !bytes) co_return;
-    QPixmap foto;
-    if (!foto.loadFromData(*bytes)) co_return;
-    avatares_.insert(url, foto.scaled(88, 88, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-    lista_->viewport()->update();
-}
-
 // ---- Layout ----
 
 void WorkspaceView::pedirReconstruccion() {
@@ -295,7 +231,7 @@ void WorkspaceView::reconstruir() {
         plegableRiel_->abrirDeUnaVez();
         plegableLista_->abrirDeUnaVez();
         for (QWidget* pieza :
-             {static_cast<QWidget*>(&navegacion_->riel()), columnaLista_, static_cast<QWidget*>(divisorLista_)})
+             {static_cast<QWidget*>(&navegacion_->riel()), columna_->columna(), static_cast<QWidget*>(divisorLista_)})
             PanelPlegable::sinPliegue(pieza);
     }
     actualizarCabecera();
@@ -318,7 +254,7 @@ void WorkspaceView::reconstruir() {
     // The panes this layout does not place leave only now: hiding one that stays, even for a
     // moment, would take the keyboard focus out of it (the search field, the composer).
     for (QWidget* pieza :
-         {static_cast<QWidget*>(&navegacion_->riel()), columnaLista_, static_cast<QWidget*>(divisorLista_),
+         {static_cast<QWidget*>(&navegacion_->riel()), columna_->columna(), static_cast<QWidget*>(divisorLista_),
           static_cast<QWidget*>(centro_), static_cast<QWidget*>(divisorDerecho_), panelDerecho_->pagina()}) {
         if (!piezasColocadas_.contains(pieza)) pieza->hide();
     }
@@ -338,9 +274,7 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     // [escritorio] The rail and its divider.
     piezasColocadas_.insert(&navegacion_->riel());
     const int riel = navegacion_->colocarRiel(area, *plegableRiel_);
-    navegacionInferior_->hide();
-    barraDeLista_->hide();
-    mostrarBotonFlotante(false);
+    columna_->quitarBarras();
     panelDelChat_->botonAtras()->hide();
     int x = area.left() + riel;
     if (navegacion_->workspaceSection() != 0) {
@@ -354,10 +288,10 @@ void WorkspaceView::colocarAncha(const QRect& area) {
     divisorLista_->setFixedWidth(kAnchoDivisor);
     divisorLista_->setValor(anchos.lista);
     // The folding panel shows or hides its pieces itself.
-    piezasColocadas_.insert(columnaLista_);
+    piezasColocadas_.insert(columna_->columna());
     piezasColocadas_.insert(divisorLista_);
     x += plegableLista_->colocar(x, area.top(), area.height(),
-                                 {{columnaLista_, lista}, {static_cast<QWidget*>(divisorLista_), kAnchoDivisor}});
+                                 {{columna_->columna(), lista}, {static_cast<QWidget*>(divisorLista_), kAnchoDivisor}});
     const EstadoDeNavegacion e = navegacion_->estadoDeNavegacion();
     const bool panel = estado_->showRightSidebar() && !estado_->showBoard() && e.chatAbierto && anchos.panelDerechoCabe;
     int fin = area.right() + 1;
@@ -377,19 +311,19 @@ void WorkspaceView::colocarAncha(const QRect& area) {
 
 void WorkspaceView::colocarTableta(const QRect& area) {
     const int lista = static_cast<int>(anchoListaTablet(area.width()));
-    navegacionInferior_->show();
-    actualizarBarraDeLista(navegacion_->workspaceSection() == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
+    columna_->navegacionInferior().show();
+    columna_->actualizarBarra(navegacion_->workspaceSection() == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
     panelDelChat_->botonAtras()->hide();
-    seguirEquiposEnLaBarra();
+    columna_->seguirEquiposEnLaBarra();
     if (navegacion_->workspaceSection() != 0) {
         // One section at a time on windows this narrow: its page takes the whole width.
         mostrarSecciones();
-        columnaLista_->setGeometry(area);
-        mostrarPieza(columnaLista_);
+        columna_->columna()->setGeometry(area);
+        mostrarPieza(columna_->columna());
         return;
     }
-    columnaLista_->setGeometry(area.left(), area.top(), lista, area.height());
-    mostrarPieza(columnaLista_);
+    columna_->columna()->setGeometry(area.left(), area.top(), lista, area.height());
+    mostrarPieza(columna_->columna());
     // [escritorio] A hairline between the list and the chat.
     divisorLista_->setFixedWidth(1);
     divisorLista_->setGeometry(area.left() + lista, area.top(), 1, area.height());
@@ -399,18 +333,19 @@ void WorkspaceView::colocarTableta(const QRect& area) {
 }
 
 void WorkspaceView::colocarAngosta(const QRect& area) {
-    actualizarBarraDeLista(navegacion_->workspaceSection() == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
+    columna_->actualizarBarra(navegacion_->workspaceSection() == 0 ? QStringLiteral("Tolvan") : tituloDeSeccion());
     panelDelChat_->botonAtras()->show();
-    QWidget* pagina = columnaLista_;
+    QWidget* pagina = columna_->columna();
     if (navegacion_->mobileLevel() == 1) {
         pagina = centro_;
     } else if (navegacion_->mobileLevel() == 2) {
         pagina = panelDerecho_->pagina();
     }
-    navegacionInferior_->setVisible(estado_->leftPanelMode() == QLatin1String("chats"));
-    navegacionInferior_->setSeccion(navegacion_->workspaceSection());
-    if (navegacionInferior_->isVisible()) seguirEquiposEnLaBarra();
-    if (pagina == columnaLista_ && navegacion_->workspaceSection() != 0) {
+    MobileHomeNavigation& inferior = columna_->navegacionInferior();
+    inferior.setVisible(estado_->leftPanelMode() == QLatin1String("chats"));
+    inferior.setSeccion(navegacion_->workspaceSection());
+    if (inferior.isVisible()) columna_->seguirEquiposEnLaBarra();
+    if (pagina == columna_->columna() && navegacion_->workspaceSection() != 0) {
         // A section other than chats shows its page above the bottom navigation.
         mostrarSecciones();
     }
@@ -421,8 +356,7 @@ void WorkspaceView::colocarAngosta(const QRect& area) {
 void WorkspaceView::actualizarCentro() {
     const WorkspaceController& c = *_controller;
     const bool hayChats = tolvan::hayChats(c);
-    sidebar_->setAncha(AppBreakpoints::isDesktop(width()));
-    cuerpoLista_->setCurrentWidget(sidebar_);
+    columna_->mostrarSidebar(AppBreakpoints::isDesktop(width()));
     if (navegacion_->workspaceSection() != 0) {
         // The sections show on the narrow home's body, or on the wide page in the centre.
         if (disposicion_ == Disposicion::ancha) {
@@ -465,23 +399,8 @@ void WorkspaceView::actualizarCentro() {
     centro_->setCurrentWidget(sinChat_);
 }
 
-void WorkspaceView::actualizarBarraDeLista(const QString& tituloDeInicio) {
-    // In the chats section a panel other than the list shows its title and a back button.
-    const std::optional<QString> panel =
-        navegacion_->workspaceSection() == 0 ? LeftSidebar::panelTitle(estado_->leftPanelMode()) : std::nullopt;
-    tituloLista_->setText(panel.value_or(tituloDeInicio));
-    atrasLista_->setVisible(panel.has_value());
-    menuLista_->setVisible(!panel);
-    barraDeLista_->show();
-    actualizarAccionesDeInicio();
-}
-
 void WorkspaceView::actualizarCabecera() {
-    // The open chat's row shows as chosen.
-    const int fila = _controller->chatCerrado() ? -1 : modeloLista_->filaDe(_controller->activeChatId());
-    const QModelIndex actual = fila >= 0 ? modeloLista_->index(fila) : QModelIndex();
-    if (lista_->currentIndex() != actual) lista_->setCurrentIndex(actual);
-    if (!actual.isValid()) lista_->clearSelection();
+    columna_->marcarChatAbierto();
     actualizarCabeceraDelChat();
     if (panelDerecho_) panelDerecho_->actualizarTitulo();
 }
@@ -491,7 +410,7 @@ void WorkspaceView::actualizarNoLeidos() {
     if (n == ultimosNoLeidos_) return;
     ultimosNoLeidos_ = n;
     navegacion_->setNoLeidos(n);
-    navegacionInferior_->setNoLeidos(n);
+    columna_->setNoLeidos(n);
 }
 
 }  // namespace tolvan

@@ -88,17 +88,17 @@ void WorkspaceView::seguirSecciones() {
     MobileWorkspaceController& m = mobile();
     connect(&m, &MobileWorkspaceController::cambiado, this, [this] {
         const auto foto = mobile().foto();
-        inicioDeSeccion_->setFoto(foto);
+        columna_->inicioDeSeccion().setFoto(foto);
         resumen_->setFoto(foto);
     });
-    connect(inicioDeSeccion_, &MobileWorkspaceHome::alReintentar, this, [this] {
+    connect(&columna_->inicioDeSeccion(), &MobileWorkspaceHome::alReintentar, this, [this] {
         if (!disposed_) mobile().refresh();
     });
-    connect(inicioDeSeccion_, &MobileWorkspaceHome::onNuevaTarea, this,
+    connect(&columna_->inicioDeSeccion(), &MobileWorkspaceHome::onNuevaTarea, this,
             [this](TaskWorkflow estado, std::optional<DestinoDeNuevaTarea> destino) {
                 _nuevaTareaDesdeMiTablero(estado, destino);
             });
-    inicioDeSeccion_->setFoto(m.foto());
+    columna_->inicioDeSeccion().setFoto(m.foto());
     resumen_->setFoto(m.foto());
     // The teams views in both layouts' teams slot.
     const auto seguirEquipos = [this](VistaDeEquipos* vista) {
@@ -115,12 +115,12 @@ void WorkspaceView::seguirSecciones() {
     // The narrow people grid: the people slot's, and the teams home's own.
     auto* grilla = new _PeopleGrid(m);
     seguirGrilla(grilla);
-    inicioDeSeccion_->ranuras()->setVista(RanuraDeSeccion::personas, grilla);
+    columna_->inicioDeSeccion().ranuras()->setVista(RanuraDeSeccion::personas, grilla);
     auto* grillaDeEquipos = new _PeopleGrid(m);
     seguirGrilla(grillaDeEquipos);
     auto* inicio = new EquipoInicio(m, grillaDeEquipos);
     seguirEquipos(inicio);
-    inicioDeSeccion_->ranuras()->setVista(RanuraDeSeccion::equipos, inicio);
+    columna_->inicioDeSeccion().ranuras()->setVista(RanuraDeSeccion::equipos, inicio);
     // The wide people panel: the people slot's, and another below the notice of an
     // organisation without teams.
     auto* panel = new _DesktopPeoplePanel(m);
@@ -135,7 +135,8 @@ void WorkspaceView::seguirSecciones() {
 }
 
 void WorkspaceView::ponerVistasDeMiTablero() {
-    auto* vistas = new VistasDeMiTablero(*inicioDeSeccion_->miTablero(), mobile(), OrdenMiTablero::instancia());
+    auto* vistas =
+        new VistasDeMiTablero(*columna_->inicioDeSeccion().miTablero(), mobile(), OrdenMiTablero::instancia());
     connect(vistas, &VistasDeMiTablero::alAbrir, this, [this](const QString& id) { abrirTareaDeMiTablero(id); });
     connect(vistas, &VistasDeMiTablero::alPaginaDeEstado, this, &WorkspaceView::abrirPaginaDeEstado);
     ponerTableroDeEscritorio();
@@ -286,17 +287,9 @@ QWidget* WorkspaceView::_tableroDeGrupoEnMiTablero(const QString& chatId, QWidge
 
 void WorkspaceView::mostrarSecciones() {
     seguirSecciones();
-    inicioDeSeccion_->setShowStatus(navegacion_->workspaceSection() == 2);
-    inicioDeSeccion_->setTieneGrupos(!tablerosDeGrupo(*_controller).empty());
-    cuerpoLista_->setCurrentWidget(inicioDeSeccion_);
-}
-
-void WorkspaceView::seguirEquiposEnLaBarra() {
-    if (inferiorSigueEquipos_) return;
-    inferiorSigueEquipos_ = true;
-    connect(&mobile(), &MobileWorkspaceController::tieneEquiposCambio, navegacionInferior_,
-            &MobileHomeNavigation::setTieneEquipos);
-    navegacionInferior_->setTieneEquipos(mobile().tieneEquipos());
+    columna_->inicioDeSeccion().setShowStatus(navegacion_->workspaceSection() == 2);
+    columna_->inicioDeSeccion().setTieneGrupos(!tablerosDeGrupo(*_controller).empty());
+    columna_->mostrarInicioDeSeccion();
 }
 
 QString WorkspaceView::tituloDeSeccion() {

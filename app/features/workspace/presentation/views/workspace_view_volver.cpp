@@ -17,7 +17,7 @@ QWidget* WorkspaceView::paginaDelGesto() {
     if (disposed_ || disposicion_ != Disposicion::angosta) return nullptr;
     switch (navegacion_->mobileLevel()) {
         case 0:
-            return columnaLista_;
+            return columna_->columna();
         case 1:
             return centro_;
         default:
@@ -42,7 +42,7 @@ std::optional<std::function<void()>> WorkspaceView::alternativaDelGesto() {
 
 QWidget* WorkspaceView::mostrarDebajoDelGesto() {
     QWidget* arriba = paginaDelGesto();
-    QWidget* debajo = navegacion_->mobileLevel() == 1   ? columnaLista_
+    QWidget* debajo = navegacion_->mobileLevel() == 1   ? columna_->columna()
                       : navegacion_->mobileLevel() == 2 ? centro_
                                                         : nullptr;
     if (!arriba || !debajo) return nullptr;

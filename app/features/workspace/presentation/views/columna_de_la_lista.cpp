@@ -1,0 +1,218 @@
+#include "features/workspace/presentation/views/columna_de_la_lista.h"
+
+#include "core/media/almacen_de_imagenes.h"
+#include "core/net/api_config.h"
+#include "core/ui/iconos/icono.h"
+#include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/viewmodels/modelo_de_lista_de_chats.h"
+#include "features/workspace/presentation/views/boton_de_mi_estado.h"
+#include "features/workspace/presentation/views/mobile_home_navigation.h"
+#include "features/workspace/presentation/views/navegacion_de_pantalla.h"
+#include "features/workspace/presentation/views/piezas_de_la_pantalla.h"
+#include "features/workspace/presentation/views/selector_de_disponibilidad.h"
+#include "features/workspace/presentation/widgets/lista/left_sidebar.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
+#include "features/workspace/presentation/widgets/secciones/mobile_workspace_home.h"
+
+#include <QByteArray>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
+
+namespace tolvan {
+
+namespace {
+constexpr int kLadoDelBotonFlotante = 56;
+constexpr int kMargenDelBotonFlotante = 16;
+}  // namespace
+
+ColumnaDeLaLista::ColumnaDeLaLista(WorkspaceController& controller, EstadoDePantallaPrincipal& estado,
+                                   NavegacionDePantalla& navegacion, AnfitrionDeLaColumna& anfitrion, QWidget& pantalla)
+    : QObject(&pantalla), controller_(controller), estado_(estado), navegacion_(navegacion), anfitrion_(anfitrion) {
+    columna_ = new pantalla::Superficie(&TolvanColors::superficie, &pantalla);
+    columna_->setObjectName(QStringLiteral("chats_list"));
+    auto* columna = new QVBoxLayout(columna_);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    // [lista] The bar above the sidebar on windows that are not wide: the screen's title, or
+    // the panel's title with its back button, and the new-chat and menu buttons.
+    barra_ = new QWidget(columna_);
+    barra_->setObjectName(QStringLiteral("lista.barra"));
+    auto* cabecera = new QHBoxLayout(barra_);
+    cabecera->setContentsMargins(8, 8, 8, 6);
+    atras_ = pantalla::botonDeIcono("arrow_back", QStringLiteral("lista.atras"), QStringLiteral("Atrás"), barra_);
+    connect(atras_, &QToolButton::clicked, this, [this] { estado_.setLeftPanelMode(QStringLiteral("chats")); });
+    cabecera->addWidget(atras_);
+    titulo_ = pantalla::titulo(QStringLiteral("Chats"), 20, barra_);
+    titulo_->setObjectName(QStringLiteral("lista.titulo"));
+    cabecera->addWidget(titulo_, 1);
+    menu_ = pantalla::botonDeIcono("more_vert", QStringLiteral("lista.menu"), QStringLiteral("Menú"), barra_);
+    connect(menu_, &QToolButton::clicked, this, [this] { sidebar_->showMainMenu(menu_); });
+    // My status, the menu, then a small gap; the new-chat button floats over the list.
+    construirAccionesDeInicio(cabecera);
+    // The floating button follows the column's size, and Escape reaches the screen's chain
+    // (the screen's event filter).
+    columna_->installEventFilter(&pantalla);
+    columna->addWidget(barra_);
+
+    cuerpo_ = new QStackedWidget(columna_);
+    // [lista] The left sidebar: the chat list and the panels that take its place.
+    sidebar_ = new LeftSidebar(
+        controller_, estado_, [this](const QString& url) { return fotoDeAvatar(url); }, cuerpo_);
+    buscarChat_ = sidebar_->searchController();
+    buscarChat_->installEventFilter(&pantalla);
+    lista_ = sidebar_->panelDeChats()->lista();
+    modelo_ = sidebar_->panelDeChats()->modelo();
+    connect(modelo_, &ModeloDeFilasConId::filasCambiadas, this, &ColumnaDeLaLista::filasCambiadas);
+    cuerpo_->addWidget(sidebar_);
+    inicioDeSeccion_ = new MobileWorkspaceHome(cuerpo_);
+    cuerpo_->addWidget(inicioDeSeccion_);
+    columna->addWidget(cuerpo_, 1);
+
+    navegacionInferior_ = new MobileHomeNavigation(columna_);
+    connect(navegacionInferior_, &MobileHomeNavigation::onSeccion, this,
+            [this](int s) { navegacion_._selectWorkspaceSection(s); });
+    columna->addWidget(navegacionInferior_);
+}
+
+void ColumnaDeLaLista::construirAccionesDeInicio(QHBoxLayout* cabecera) {
+    miEstado_ = new BotonDeMiEstado(barra_);
+    connect(miEstado_, &QAbstractButton::clicked, this,
+            [this] { showAvailabilityPicker(miEstado_, anfitrion_.mobile()); });
+    cabecera->addWidget(miEstado_);
+    cabecera->addWidget(menu_);
+    cabecera->addSpacing(4);
+    connect(&controller_, &WorkspaceController::cambiado, this, [this] { actualizarAccionesDeInicio(); });
+    connect(&controller_.avisoDePresencia, &AvisoFino::avisado, this, [this] { actualizarAccionesDeInicio(); });
+
+    nuevo_ = new QToolButton(columna_);
+    nuevo_->setObjectName(QStringLiteral("lista.nuevo-chat"));
+    nuevo_->setToolTip(QStringLiteral("Nuevo chat"));
+    nuevo_->setAccessibleName(QStringLiteral("Nuevo chat"));
+    nuevo_->setIcon(icono("add", RanuraDeColor::sobreAcento, nuevo_));
+    nuevo_->setIconSize(QSize(26, 26));
+    nuevo_->setCursor(Qt::PointingHandCursor);
+    nuevo_->setFixedSize(kLadoDelBotonFlotante, kLadoDelBotonFlotante);
+    nuevo_->setProperty("estilo", QStringLiteral("flotante"));
+    connect(nuevo_, &QToolButton::clicked, this, &ColumnaDeLaLista::nuevoChatPedido);
+    nuevo_->hide();
+}
+
+void ColumnaDeLaLista::mostrarSidebar(bool ancha) {
+    sidebar_->setAncha(ancha);
+    cuerpo_->setCurrentWidget(sidebar_);
+}
+
+void ColumnaDeLaLista::mostrarInicioDeSeccion() { cuerpo_->setCurrentWidget(inicioDeSeccion_); }
+
+void ColumnaDeLaLista::actualizarBarra(const QString& tituloDeInicio) {
+    // In the chats section a panel other than the list shows its title and a back button.
+    const std::optional<QString> panel =
+        navegacion_.workspaceSection() == 0 ? LeftSidebar::panelTitle(estado_.leftPanelMode()) : std::nullopt;
+    titulo_->setText(panel.value_or(tituloDeInicio));
+    atras_->setVisible(panel.has_value());
+    menu_->setVisible(!panel);
+    barra_->show();
+    actualizarAccionesDeInicio();
+}
+
+void ColumnaDeLaLista::quitarBarras() {
+    navegacionInferior_->hide();
+    barra_->hide();
+    mostrarBotonFlotante(false);
+}
+
+void ColumnaDeLaLista::actualizarAccionesDeInicio() {
+    if (!miEstado_) return;
+    const WorkspaceController& c = controller_;
+    DatosDeMiEstado datos;
+    // The status section shows people's states itself: the button keeps only the avatar.
+    if (navegacion_.workspaceSection() != 2) {
+        if (const std::optional<AvailabilityOption> mio = c.myAvailability()) datos.nombreDelEstado = mio->name;
+    }
+    datos.avatar.imageUrl = c.profileAvatarFullUrl();
+    datos.avatar.inicial = UserAvatar::inicialDe(c.profileName());
+    datos.avatar.statusColor = c.myAvailabilityColor();
+    miEstado_->setDatos(std::move(datos));
+    const bool conPanel = navegacion_.workspaceSection() == 0 && estado_.leftPanelMode() != QLatin1String("chats");
+    miEstado_->setVisible(!conPanel);
+
+    const bool flotante = anfitrion_.disposicionEnUso() != Disposicion::ancha && navegacion_.workspaceSection() == 0 &&
+                          estado_.leftPanelMode() == QLatin1String("chats");
+    mostrarBotonFlotante(flotante);
+}
+
+void ColumnaDeLaLista::mostrarBotonFlotante(bool visible) {
+    nuevo_->setVisible(visible);
+    // The rows stop above the button's band, so it never covers a row's badge or time.
+    if (lista_) lista_->reservarAlPie(visible ? kLadoDelBotonFlotante + 2 * kMargenDelBotonFlotante : 0);
+    if (visible) colocarBotonFlotante();
+}
+
+void ColumnaDeLaLista::colocarBotonFlotante() {
+    if (!nuevo_ || !nuevo_->isVisibleTo(columna_)) return;
+    // Above the bottom navigation, in the list's lower right corner.
+    const QRect cuerpo = cuerpo_->geometry();
+    nuevo_->move(cuerpo.right() + 1 - kMargenDelBotonFlotante - kLadoDelBotonFlotante,
+                 cuerpo.bottom() + 1 - kMargenDelBotonFlotante - kLadoDelBotonFlotante);
+    nuevo_->raise();
+}
+
+void ColumnaDeLaLista::marcarChatAbierto() {
+    const int fila = controller_.chatCerrado() ? -1 : modelo_->filaDe(controller_.activeChatId());
+    const QModelIndex actual = fila >= 0 ? modelo_->index(fila) : QModelIndex();
+    if (lista_->currentIndex() != actual) lista_->setCurrentIndex(actual);
+    if (!actual.isValid()) lista_->clearSelection();
+}
+
+void ColumnaDeLaLista::setNoLeidos(int n) { navegacionInferior_->setNoLeidos(n); }
+
+void ColumnaDeLaLista::seguirEquiposEnLaBarra() {
+    if (inferiorSigueEquipos_) return;
+    inferiorSigueEquipos_ = true;
+    MobileWorkspaceController& secciones = anfitrion_.mobile();
+    connect(&secciones, &MobileWorkspaceController::tieneEquiposCambio, navegacionInferior_,
+            &MobileHomeNavigation::setTieneEquipos);
+    navegacionInferior_->setTieneEquipos(secciones.tieneEquipos());
+}
+
+void ColumnaDeLaLista::soltarModelo() {
+    delete modelo_;
+    modelo_ = nullptr;
+}
+
+// ---- Avatars ----
+
+QPixmap ColumnaDeLaLista::fotoDeAvatar(const QString& url) {
+    const auto it = avatares_.constFind(url);
+    if (it != avatares_.constEnd()) return *it;
+    avatares_.insert(url, QPixmap());  // asked once; stays empty when it cannot be had
+    traerAvatar(url);
+    return {};
+}
+
+QCoro::Task<void> ColumnaDeLaLista::traerAvatar(QString url) {
+    QPointer<ColumnaDeLaLista> yo(this);
+    const std::optional<QString> direccion = ApiConfig::mediaUrl(url);
+    if (!direccion) co_return;
+    auto pedido = MediaCache::iconos().obtener(*direccion);
+    const std::optional<QByteArray> bytes = co_await pedido;
+    if (!yo || !bytes) co_return;
+    QPixmap foto;
+    if (!foto.loadFromData(*bytes)) co_return;
+    avatares_.insert(url, foto.scaled(88, 88, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    lista_->viewport()->update();
+}
+
+}  // namespace tolvan
