@@ -101,7 +101,8 @@ void NavegacionDePantalla::_handleChatSelected(const QString& id) {
     if (id != actual) {
         panel.ponerBorrador(texto);
     }
-    anfitrion_.seguirChatElegido(id);
+    panel.abrirFeedDe(id);
+    panel.bajarAlFinal();
     if (estado_.isDesktopLayout() && !c.chatCerrado()) panel.compositor()->enfocar();
 }
 

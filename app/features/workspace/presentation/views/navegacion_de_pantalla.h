@@ -33,10 +33,9 @@ public:
     virtual Disposicion disposicionEnUso() const = 0;
     // The sections controller, made on first use (the rail's third section follows its teams).
     virtual MobileWorkspaceController& mobile() = 0;
-    // The open chat's pane: the draft kept across a chat switch, the composer's focus.
+    // The open chat's pane: the draft kept across a chat switch, the feed following the chat
+    // chosen, the composer's focus.
     virtual PanelDelChatAbierto& panelDelChat() const = 0;
-    // The feed follows the chat just chosen and goes to its end.
-    virtual void seguirChatElegido(const QString& chatId) = 0;
     // Empties the chat list's search field (Escape back to the list).
     virtual void vaciarBusquedaDeChats() = 0;
 

@@ -10,6 +10,7 @@
 #include "features/workspace/presentation/views/panel_del_chat_abierto.h"
 
 #include "core/log.h"
+#include "core/net/api_config.h"
 #include "core/clock.h"
 #include "core/ui/animaciones.h"
 #include "core/ui/dialogos/contenido_de_alerta.h"
@@ -17,6 +18,7 @@
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
+#include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/mensajes/consultas_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/chat_activo.h"
@@ -562,6 +564,47 @@ QCoro::Task<void> PanelDelChatAbierto::mostrarDetalleDelFallo(QString messageId)
     const QVariant elegida = co_await pregunta;
     if (!yo || !elegida.isValid()) co_return;
     yo->tocarEstadoDeEnvio(messageId, elegida.toString());
+}
+
+// ---- The feed's model ----
+
+void PanelDelChatAbierto::abrirFeedDe(const QString& chatId) {
+    if (modeloDelFeed_ && modeloDelFeed_->chatId() == chatId) return;
+    delete modeloDelFeed_;
+    modeloDelFeed_ = new ModeloDelFeed(controller_, chatId, &pantalla_);
+    // The rows are laid out once, for the model with all of its settings.
+    ChatFeed::Lote lote(*feed_);
+    feed_->setEsGrupo(chatActivoEsGrupo(controller_));
+    feed_->setModelo(modeloDelFeed_);
+    Q_EMIT modeloDelFeedCambiado(modeloDelFeed_);
+    actualizarExtrasDelFeed();
+    connect(modeloDelFeed_, &QAbstractItemModel::rowsInserted, this, [this] {
+        // A new message keeps the feed at the bottom when it was near it.
+        if (feed_->desdeAbajo() < 120) QTimer::singleShot(0, this, &PanelDelChatAbierto::bajarAlFinal);
+    });
+    QTimer::singleShot(0, this, &PanelDelChatAbierto::bajarAlFinal);
+}
+
+void PanelDelChatAbierto::actualizarExtrasDelFeed() {
+    feed_->setEscritura(controller_.activeTypingLabel());
+    feed_->setNoLeidos(controller_.primerNoLeidoId(), controller_.noLeidosAlAbrir());
+    QStringList nombres;
+    QHash<QString, QString> fotos;
+    for (const Member& m : controller_.activeMembersTyped()) {
+        nombres << m.name;
+        if (const auto foto = ApiConfig::mediaUrl(m.avatarUrl); foto && !m.id.isEmpty()) fotos.insert(m.id, *foto);
+    }
+    feed_->setNombresDeMiembros(nombres);
+    feed_->setFotosDeAutores(std::move(fotos), controller_.profileAvatarFullUrl());
+}
+
+void PanelDelChatAbierto::bajarAlFinal() {
+    if (feed_->modelo()) feed_->irAlFinal();
+}
+
+void PanelDelChatAbierto::soltarModeloDelFeed() {
+    delete modeloDelFeed_;
+    modeloDelFeed_ = nullptr;
 }
 
 }  // namespace tolvan

@@ -38,6 +38,7 @@ class CabeceraDelChat;
 class ChatFeed;
 class CompositorDelChat;
 class FlujosDeAdjuntos;
+class ModeloDelFeed;
 class WorkspaceController;
 class ZonaParaSoltar;
 struct MensajeSeleccionado;
@@ -83,6 +84,18 @@ public:
     QString borradorAlCambiarDeChat(const QString& actual, const QString& nuevo);
     void ponerBorrador(const QString& texto);
 
+    // ---- The feed's model ----
+    // The feed shows that chat (a model of its own, made once per chat); a new message keeps
+    // it at the bottom when it was near it.
+    void abrirFeedDe(const QString& chatId);
+    ModeloDelFeed* modeloDelFeed() const { return modeloDelFeed_; }
+    // What the feed shows besides the messages: who is typing, the unread divider and its
+    // count, the members' names and pictures.
+    void actualizarExtrasDelFeed();
+    void bajarAlFinal();
+    // The model stops following the controller (before the controller goes).
+    void soltarModeloDelFeed();
+
     // ---- Jumps in the feed ----
     // A message to bring into view once the feed holds it (with a highlight), or none.
     void setMensajePendiente(std::optional<QString> messageId);
@@ -108,6 +121,8 @@ Q_SIGNALS:
     void menuRestantePedido(const QString& messageId, const QPoint& global);
     // The emoji chooser to react to a message (the feed's hover button or "more emojis").
     void reaccionPedida(const QString& messageId);
+    // The feed took a model for another chat (still inside its batch of settings).
+    void modeloDelFeedCambiado(ModeloDelFeed* modelo);
 
 private:
     void construirColumna();
@@ -147,6 +162,7 @@ private:
     BarraDeVisita* barraDeVisita_ = nullptr;
     BarraDeBusqueda* barraDeBusqueda_ = nullptr;
     ChatFeed* feed_ = nullptr;
+    ModeloDelFeed* modeloDelFeed_ = nullptr;
     BarraDeSeleccion* barraDeSeleccion_ = nullptr;
     QPointer<QWidget> cabeceraDelChat_;
     CompositorDelChat* compositor_ = nullptr;

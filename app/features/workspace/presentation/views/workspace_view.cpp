@@ -94,7 +94,7 @@ void WorkspaceView::_setUp() {
     connect(&c.avisoDePresencia, &AvisoFino::avisado, this, [this] {
         if (navegacion_->workspaceSection() != 0) pedirReconstruccion();
     });
-    connect(&c, &WorkspaceController::alBajarAlFinal, this, &WorkspaceView::bajarAlFinal);
+    connect(&c, &WorkspaceController::alBajarAlFinal, this, [this] { panelDelChat_->bajarAlFinal(); });
     connect(&c, &WorkspaceController::alExplicarFallo, this,
             [this](const QString&, const QString&, const QString& frase) {
                 OpcionesDeToast error;
@@ -109,7 +109,7 @@ void WorkspaceView::_setUp() {
         error.duracion = 6000;
         if (auto t = Toaster::maybeOf(this)) t->mostrar(QStringLiteral("No se puede grabar"), error);
     });
-    connect(&c, &WorkspaceController::alAbrirChat, this, [this](const QString& id) { abrirFeedDe(id); });
+    connect(&c, &WorkspaceController::alAbrirChat, this, [this](const QString& id) { panelDelChat_->abrirFeedDe(id); });
     conectarFeed();
     connect(&pendingPushChatId(), &AvisoDeValor::cambiado, this, [this] { _openPendingPushChat(); });
     connect(&pendingWidgetDestino(), &AvisoDeValor::cambiado, this, [this] { _abrirDestinoDelWidget(); });
@@ -200,8 +200,7 @@ void WorkspaceView::_dispose() {
         disconnect(&_controller->avisoDeEscritura, nullptr, this, nullptr);
     }
     // The models stop following the controller before it goes.
-    delete modeloFeed_;
-    modeloFeed_ = nullptr;
+    if (panelDelChat_) panelDelChat_->soltarModeloDelFeed();
     if (columna_) columna_->soltarModelo();
     // Pages of the sections still open lead nowhere once the screen goes.
     salidasDeTarea_.reset();
@@ -251,11 +250,6 @@ void WorkspaceView::arrastrarDivisorDerecho(double d) {
 }
 
 // ---- Navigation ----
-
-void WorkspaceView::seguirChatElegido(const QString& chatId) {
-    abrirFeedDe(chatId);
-    bajarAlFinal();
-}
 
 void WorkspaceView::vaciarBusquedaDeChats() { columna_->buscarChat()->clear(); }
 
@@ -313,29 +307,6 @@ bool WorkspaceView::eventFilter(QObject* objeto, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(objeto, event);
-}
-
-// ---- Feed and composer ----
-
-void WorkspaceView::abrirFeedDe(const QString& chatId) {
-    if (modeloFeed_ && modeloFeed_->chatId() == chatId) return;
-    delete modeloFeed_;
-    modeloFeed_ = new ModeloDelFeed(*_controller, chatId, this);
-    // The rows are laid out once, for the model with all of its settings.
-    ChatFeed::Lote lote(*panelDelChat_->feed());
-    panelDelChat_->feed()->setEsGrupo(chatActivoEsGrupo(*_controller));
-    panelDelChat_->feed()->setModelo(modeloFeed_);
-    if (archivos_) archivos_->setModelo(modeloFeed_);
-    actualizarExtrasDelFeed();
-    connect(modeloFeed_, &QAbstractItemModel::rowsInserted, this, [this] {
-        // A new message keeps the feed at the bottom when it was near it.
-        if (panelDelChat_->feed()->desdeAbajo() < 120) QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
-    });
-    QTimer::singleShot(0, this, &WorkspaceView::bajarAlFinal);
-}
-
-void WorkspaceView::bajarAlFinal() {
-    if (panelDelChat_ && panelDelChat_->feed()->modelo()) panelDelChat_->feed()->irAlFinal();
 }
 
 }  // namespace tolvan

@@ -172,7 +172,6 @@ private:
     // The right divider's drag step.
     void arrastrarDivisorDerecho(double d);
     // The navigation's questions to the screen.
-    void seguirChatElegido(const QString& chatId) override;
     void vaciarBusquedaDeChats() override;
     // Withdraws the desktop notifications of the chats without unread messages
     // (workspace_view_ciclo.cpp).
@@ -218,13 +217,10 @@ private:
     void actualizarCentro();
     void actualizarCabecera();
     void actualizarNoLeidos();
-    void abrirFeedDe(const QString& chatId);
     // The main menu's dialogs and pages (workspace_view_dialogos.cpp).
     void conectarDialogosDelMenu();
     // The feed's extras and answers (workspace_view_feed.cpp).
     void conectarFeed();
-    void actualizarExtrasDelFeed();
-    void bajarAlFinal();
     Preferences& preferencias() const;
     // [lista] `_abrirDestacado`: opens a starred message's chat at that message.
     QCoro::Task<void> _abrirDestacado(QString chatId, QString messageId);
@@ -301,7 +297,6 @@ private:
     PanelDelChatAbierto* panelDelChat_ = nullptr;
     DivisorRedimensionable* divisorDerecho_ = nullptr;
     PanelDerecho* panelDerecho_ = nullptr;
-    ModeloDelFeed* modeloFeed_ = nullptr;
     // What the taps on voice notes, file cards and contact cards do; it reads the feed's model.
     AccionesDeArchivos* archivos_ = nullptr;
     int ultimosNoLeidos_ = -1;

@@ -54,7 +54,8 @@ void WorkspaceView::conectarFeed() {
     connect(acciones, &AccionesDeContenido::pedirReaccion, this, [this](const QString& id) { _elegirReaccion(id); });
     // Taps on voice notes, file cards and contact cards; playback repaints only its rows.
     archivos_ = new AccionesDeArchivos(this, *_controller, *panelDelChat_->feed()->notas());
-    archivos_->setModelo(modeloFeed_);
+    archivos_->setModelo(panelDelChat_->modeloDelFeed());
+    connect(panelDelChat_, &PanelDelChatAbierto::modeloDelFeedCambiado, archivos_, &AccionesDeArchivos::setModelo);
     connect(panelDelChat_->feed(), &ChatFeed::toqueEnContenido, archivos_, &AccionesDeArchivos::tocar);
     connect(archivos_, &AccionesDeArchivos::repintar, panelDelChat_->feed(), &ChatFeed::actualizarFila);
     // Taps on location cards and link previews.
@@ -192,19 +193,6 @@ QCoro::Task<void> WorkspaceView::_abrirSticker(QString messageId) {
     // The message as the chat holds it now; gone meanwhile, there is nothing to forward.
     auto reenvio = accionesDeMensaje_->reenviarMensaje(chatId, messageId);
     co_await reenvio;
-}
-
-void WorkspaceView::actualizarExtrasDelFeed() {
-    panelDelChat_->feed()->setEscritura(_controller->activeTypingLabel());
-    panelDelChat_->feed()->setNoLeidos(_controller->primerNoLeidoId(), _controller->noLeidosAlAbrir());
-    QStringList nombres;
-    QHash<QString, QString> fotos;
-    for (const Member& m : _controller->activeMembersTyped()) {
-        nombres << m.name;
-        if (const auto foto = ApiConfig::mediaUrl(m.avatarUrl); foto && !m.id.isEmpty()) fotos.insert(m.id, *foto);
-    }
-    panelDelChat_->feed()->setNombresDeMiembros(nombres);
-    panelDelChat_->feed()->setFotosDeAutores(std::move(fotos), _controller->profileAvatarFullUrl());
 }
 
 }  // namespace tolvan

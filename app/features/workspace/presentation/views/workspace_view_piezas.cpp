@@ -238,7 +238,7 @@ void WorkspaceView::reconstruir() {
     actualizarCentro();
     panelDelChat_->actualizarBarraDeVisita();
     actualizarNoLeidos();
-    if (panelDelChat_->feed()->modelo()) actualizarExtrasDelFeed();
+    if (panelDelChat_->feed()->modelo()) panelDelChat_->actualizarExtrasDelFeed();
     const QRect area = rect();
     switch (disposicion_) {
         case Disposicion::ancha:
