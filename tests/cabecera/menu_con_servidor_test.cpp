@@ -1,15 +1,18 @@
 // The main screen offscreen against tolvan-devserver on loopback: a right click on a message
 // of the open chat opens its menu (the row shows highlighted while it is open); "Destacar"
 // stars it on the server and a quick reaction reaches the server's message; the header shows
-// the open chat.
+// the open chat, and the narrow header's leave or delete asks before the chat goes.
 
 #include "controllers/con_servidor.h"
 #include "core/preferences.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/widgets/cabecera/chat_header_desktop.h"
+#include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -136,6 +139,47 @@ TEST_F(MenuConServidor, UnaReaccionRapidaLlegaAlMensajeDelServidor) {
         },
         10000));
     EXPECT_TRUE(feed->mensajeConMenu().isEmpty());
+}
+
+// The narrow header's "Eliminar chat" (or "Salir" for a group) asks first: cancelled, the chat
+// stays open; confirmed, it leaves the list and the server's, and the list shows again.
+TEST_F(MenuConServidor, EliminarDesdeLaCabeceraAngostaPreguntaYVuelveALaLista) {
+    struct Caso {
+        const char* boton;
+        bool eliminado;
+    };
+    const Caso casos[] = {{"cancelar-eliminar-chat", false}, {"confirmar-eliminar-chat", true}};
+    vista->resize(420, 800);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.boton);
+        vista->navegacion()._handleChatSelected(QStringLiteral("1"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return vista->disposicion() == Disposicion::angosta && vista->navegacion().mobileLevel() == 1; }));
+        auto* angosta = vista->findChild<ChatHeaderMobile*>();
+        ASSERT_NE(angosta, nullptr);
+        Q_EMIT angosta->onDelete();
+        // The dialog's button (a closed dialog may still be there, hidden).
+        const auto botonVisible = [&]() -> QAbstractButton* {
+            for (auto* b : vista->findChildren<QAbstractButton*>(QString::fromLatin1(k.boton)))
+                if (b->isVisible()) return b;
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] { return botonVisible() != nullptr; }));
+        botonVisible()->click();
+        if (k.eliminado) {
+            ASSERT_TRUE(waitUntil(
+                [&] { return !chatEnLaLista(*c, QStringLiteral("1")) && vista->navegacion().mobileLevel() == 0; },
+                10000));
+            const auto r = server.get(QStringLiteral("/api/chats"), session.token);
+            EXPECT_EQ(r.status, 200);
+            for (const Json& chat : r.json()) EXPECT_NE(chat.value("id", ""), "1");
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return botonVisible() == nullptr; }));
+            EXPECT_TRUE(chatEnLaLista(*c, QStringLiteral("1")));
+            EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
+            EXPECT_FALSE(c->chatCerrado());
+        }
+    }
 }
 
 }  // namespace

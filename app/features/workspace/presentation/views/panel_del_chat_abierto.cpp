@@ -16,6 +16,7 @@
 #include "core/ui/dialogos/contenido_de_alerta.h"
 #include "core/ui/etiquetas/etiquetas_de_tiempo.h"
 #include "core/ui/iconos/icono.h"
+#include "core/ui/menus/capa_modal.h"
 #include "core/ui/theme/tolvan_colors.h"
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/domain/models/member.h"
@@ -30,6 +31,7 @@
 #include "features/workspace/presentation/viewmodels/visita_del_chat.h"
 #include "features/workspace/presentation/views/elegidor_de_escritorio.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
+#include "features/workspace/presentation/widgets/cabecera/chat_header_desktop.h"
 #include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/contenido/barra_de_mensaje_fijado.h"
@@ -65,6 +67,7 @@ PanelDelChatAbierto::PanelDelChatAbierto(WorkspaceController& controller, Anfitr
     construirColumna();
     centro_.addWidget(columna_);
     conectarAdjuntosYCarga();
+    conectarCabecera();
 }
 
 PanelDelChatAbierto::~PanelDelChatAbierto() = default;
@@ -605,6 +608,73 @@ void PanelDelChatAbierto::bajarAlFinal() {
 void PanelDelChatAbierto::soltarModeloDelFeed() {
     delete modeloDelFeed_;
     modeloDelFeed_ = nullptr;
+}
+
+// ---- The header ----
+
+void PanelDelChatAbierto::conectarCabecera() {
+    ChatHeaderDesktop* ancha = cabecera_->escritorio();
+    ChatHeaderMobile* angosta = cabecera_->telefono();
+    connect(angosta, &ChatHeaderMobile::onBack, this, &PanelDelChatAbierto::atrasPedido);
+    connect(angosta, &ChatHeaderMobile::onTitleTap, this, &PanelDelChatAbierto::infoDelChatPedida);
+    connect(angosta, &ChatHeaderMobile::onSelect, this, [this] {
+        if (const auto id = ultimoMensajeSeleccionable(controller_)) controller_.toggleMessageSelection(*id);
+    });
+    connect(angosta, &ChatHeaderMobile::onDelete, this, [this] { _confirmarEliminarChatActivo(); });
+    connect(angosta, &ChatHeaderMobile::onNewTask, this, &PanelDelChatAbierto::nuevaTareaPedida);
+    connect(ancha, &ChatHeaderDesktop::onNewTask, this, &PanelDelChatAbierto::nuevaTareaPedida);
+    connect(angosta, &ChatHeaderMobile::onBoard, this, &PanelDelChatAbierto::tableroDelChatPedido);
+    connect(ancha, &ChatHeaderDesktop::onBoard, this, &PanelDelChatAbierto::tableroDelChatPedido);
+    // A new task opens the message-to-task sheet; a group's board opens in the wide layout's
+    // board slot, or in the narrow layout's right-panel page.
+    angosta->setTareasDisponibles(true, true);
+    ancha->setTareasDisponibles(true, true);
+    connect(ancha, &ChatHeaderDesktop::onTitleTap, this, &PanelDelChatAbierto::tituloTocadoEnComputadora);
+    connect(ancha, &ChatHeaderDesktop::onInfo, this, &PanelDelChatAbierto::infoPedidaEnComputadora);
+}
+
+void PanelDelChatAbierto::actualizarCabecera(bool angosta, bool ocultarInfo) {
+    cabecera_->setAngosta(angosta);
+    cabecera_->telefono()->setPuedeSeleccionar(ultimoMensajeSeleccionable(controller_).has_value());
+    cabecera_->escritorio()->setHideInfo(ocultarInfo);
+    cabecera_->actualizar();
+}
+
+QCoro::Task<void> PanelDelChatAbierto::_confirmarEliminarChatActivo() {
+    QPointer<PanelDelChatAbierto> yo(this);
+    const Chat chat = resumenDelChatActivo(controller_);
+    const QString chatId = chat.id;
+    const bool grupo = chat.isGroup;
+    const QString nombre = chat.name;
+    const TolvanColors colores = TolvanColorsX::colors(&pantalla_);
+    BotonDeAlerta cancelar{QStringLiteral("Cancelar"), QStringLiteral("cancelar-eliminar-chat"), false, false,
+                           colores.textoSecundario};
+    BotonDeAlerta confirmar{grupo ? QStringLiteral("Salir") : QStringLiteral("Eliminar"),
+                            QStringLiteral("confirmar-eliminar-chat"), true, true, colores.rojo};
+    const QString titulo = grupo ? QStringLiteral("Salir del grupo de trabajo") : QStringLiteral("Eliminar chat");
+    const QString texto =
+        grupo
+            ? QStringLiteral("¿Salir de \"%1\"? Si sos el administrador, otro miembro va a tomar ese rol.").arg(nombre)
+            : QStringLiteral("¿Eliminar tu copia del chat con %1? El otro conserva la suya.").arg(nombre);
+    CapaModal::Opciones o;
+    o.clave = QStringLiteral("dialogo-eliminar-chat");
+    o.ancho = 400;
+    CapaModal* capa = CapaModal::abrir(&pantalla_, o, [=](QWidget* tarjeta) {
+        return contenidoDeAlerta(tarjeta, titulo, texto, {cancelar, confirmar});
+    });
+    auto espera = capa->resultado();
+    const QVariant respuesta = co_await espera;
+    if (!respuesta.toBool() || !yo) co_return;
+    auto borrado = controller_.deleteChatFromList(chatId);
+    const std::optional<QString> error = co_await borrado;
+    if (!yo) co_return;
+    if (error) {
+        OpcionesDeToast t;
+        t.error = true;
+        if (auto toaster = Toaster::maybeOf(&pantalla_)) toaster->mostrar(*error, t);
+        co_return;
+    }
+    Q_EMIT chatEliminado();
 }
 
 }  // namespace tolvan

@@ -84,6 +84,11 @@ public:
     QString borradorAlCambiarDeChat(const QString& actual, const QString& nuevo);
     void ponerBorrador(const QString& texto);
 
+    // ---- The header ----
+    // The header for the layout: the narrow or the wide one, the wide one's info button
+    // hidden while the right panel shows beside the chat.
+    void actualizarCabecera(bool angosta, bool ocultarInfo);
+
     // ---- The feed's model ----
     // The feed shows that chat (a model of its own, made once per chat); a new message keeps
     // it at the bottom when it was near it.
@@ -123,12 +128,26 @@ Q_SIGNALS:
     void reaccionPedida(const QString& messageId);
     // The feed took a model for another chat (still inside its batch of settings).
     void modeloDelFeedCambiado(ModeloDelFeed* modelo);
+    // The header's requests that other panes answer: back, the chat's information (the
+    // narrow title, the wide title and the wide info button), a new task and the group's board.
+    void atrasPedido();
+    void infoDelChatPedida();
+    void tituloTocadoEnComputadora();
+    void infoPedidaEnComputadora();
+    void nuevaTareaPedida();
+    void tableroDelChatPedido();
+    // The active chat was left or deleted from the header's menu.
+    void chatEliminado();
 
 private:
     void construirColumna();
     void construirBarraDeBusqueda(QVBoxLayout* columna);
     void conectarFilasDelFeed(QVBoxLayout* columna);
     void conectarAdjuntosYCarga();
+    // The header's actions: selecting the last message (narrow) and leaving or deleting the
+    // chat after asking are the pane's; the others leave as signals.
+    void conectarCabecera();
+    QCoro::Task<void> _confirmarEliminarChatActivo();
     // A text left the composer: the chat's draft is forgotten and the feed goes down.
     void enviar();
     // Selection mode follows the controller's selection.

@@ -310,7 +310,6 @@ private:
     void _abrirInfoEnComputadora(bool cabe);
     void _showDesktopInfoDialog();
     void _openChatInfo();
-    QCoro::Task<void> _confirmarEliminarChatActivo();
     void conectarMenuDeMensaje();
     AccionesDeMensaje* accionesDeMensaje_ = nullptr;
     // The group panel's host actions, the composer's emoji sheet, the new-chat page and

@@ -1,22 +1,16 @@
 // The main screen's side of the chat header and of the message menu: which header shows, what
-// its actions do (going back, the chat's information on wide and narrow windows, selecting,
-// deleting or leaving the chat), and the feed's right click opening the message menu.
+// the header's requests lead to (going back, the chat's information on wide and narrow
+// windows, a new task, the group's board), and the feed's right click opening the message menu.
 
-#include "core/ui/dialogos/contenido_de_alerta.h"
 #include "core/ui/menus/capa_modal.h"
-#include "core/ui/theme/tolvan_colors.h"
-#include "core/ui/toast/toaster.h"
 #include "features/escritorio/divisor_redimensionable.h"
 #include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
-#include "features/workspace/presentation/viewmodels/mensajes_seleccionados.h"
 #include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
-#include "features/workspace/presentation/widgets/cabecera/chat_header_desktop.h"
-#include "features/workspace/presentation/widgets/cabecera/chat_header_mobile.h"
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
@@ -30,37 +24,29 @@
 namespace tolvan {
 
 void WorkspaceView::conectarCabecera() {
-    ChatHeaderDesktop* ancha = panelDelChat_->cabecera()->escritorio();
-    ChatHeaderMobile* angosta = panelDelChat_->cabecera()->telefono();
-    connect(angosta, &ChatHeaderMobile::onBack, this, [this] { navegacion_->alApretarAtras(); });
-    connect(angosta, &ChatHeaderMobile::onTitleTap, this, &WorkspaceView::_openChatInfo);
-    connect(angosta, &ChatHeaderMobile::onSelect, this, [this] {
-        if (const auto id = ultimoMensajeSeleccionable(*_controller)) _controller->toggleMessageSelection(*id);
-    });
-    connect(angosta, &ChatHeaderMobile::onDelete, this, [this] { _confirmarEliminarChatActivo(); });
-    connect(angosta, &ChatHeaderMobile::onNewTask, this, [this] { _nuevaTareaParaUnGrupo(); });
-    connect(ancha, &ChatHeaderDesktop::onNewTask, this, [this] { _nuevaTareaParaUnGrupo(); });
-    connect(angosta, &ChatHeaderMobile::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
-    connect(ancha, &ChatHeaderDesktop::onBoard, this, [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
-    // A new task opens the message-to-task sheet; a group's board opens in the wide layout's
-    // board slot, or in the narrow layout's right-panel page.
-    angosta->setTareasDisponibles(true, true);
-    ancha->setTareasDisponibles(true, true);
-    connect(ancha, &ChatHeaderDesktop::onTitleTap, this, [this] { _abrirInfoEnComputadora(panelDerechoCabe()); });
-    connect(ancha, &ChatHeaderDesktop::onInfo, this, [this] {
+    PanelDelChatAbierto* panel = panelDelChat_;
+    connect(panel, &PanelDelChatAbierto::atrasPedido, this, [this] { navegacion_->alApretarAtras(); });
+    connect(panel, &PanelDelChatAbierto::infoDelChatPedida, this, &WorkspaceView::_openChatInfo);
+    connect(panel, &PanelDelChatAbierto::nuevaTareaPedida, this, [this] { _nuevaTareaParaUnGrupo(); });
+    connect(panel, &PanelDelChatAbierto::tableroDelChatPedido, this,
+            [this] { _abrirTableroDeGrupo(_controller->activeChatId()); });
+    connect(panel, &PanelDelChatAbierto::tituloTocadoEnComputadora, this,
+            [this] { _abrirInfoEnComputadora(panelDerechoCabe()); });
+    connect(panel, &PanelDelChatAbierto::infoPedidaEnComputadora, this, [this] {
         if (panelDerechoCabe()) {
             estado_->setShowRightSidebar(true);
         } else {
             _showDesktopInfoDialog();
         }
     });
+    connect(panel, &PanelDelChatAbierto::chatEliminado, this, [this] {
+        if (disposicion_ == Disposicion::angosta) navegacion_->_navigateToMobileLevel(0);
+    });
 }
 
 void WorkspaceView::actualizarCabeceraDelChat() {
-    panelDelChat_->cabecera()->setAngosta(disposicion_ == Disposicion::angosta);
-    panelDelChat_->cabecera()->telefono()->setPuedeSeleccionar(ultimoMensajeSeleccionable(*_controller).has_value());
-    panelDelChat_->cabecera()->escritorio()->setHideInfo(panelDerechoCabe() && estado_->showRightSidebar());
-    panelDelChat_->cabecera()->actualizar();
+    panelDelChat_->actualizarCabecera(disposicion_ == Disposicion::angosta,
+                                      panelDerechoCabe() && estado_->showRightSidebar());
 }
 
 bool WorkspaceView::panelDerechoCabe() const {
@@ -107,43 +93,6 @@ void WorkspaceView::_nuevaTareaParaUnGrupo() {
         if (yo) yo->_abrirTableroDeGrupo(chatId);
     };
     crearTareaDesdeChat(this, *_controller, std::move(verTablero));
-}
-
-QCoro::Task<void> WorkspaceView::_confirmarEliminarChatActivo() {
-    QPointer<WorkspaceView> yo(this);
-    const Chat chat = resumenDelChatActivo(*_controller);
-    const QString chatId = chat.id;
-    const bool grupo = chat.isGroup;
-    const QString nombre = chat.name;
-    const TolvanColors colores = TolvanColorsX::colors(this);
-    BotonDeAlerta cancelar{QStringLiteral("Cancelar"), QStringLiteral("cancelar-eliminar-chat"), false, false,
-                           colores.textoSecundario};
-    BotonDeAlerta confirmar{grupo ? QStringLiteral("Salir") : QStringLiteral("Eliminar"),
-                            QStringLiteral("confirmar-eliminar-chat"), true, true, colores.rojo};
-    const QString titulo = grupo ? QStringLiteral("Salir del grupo de trabajo") : QStringLiteral("Eliminar chat");
-    const QString texto =
-        grupo
-            ? QStringLiteral("¿Salir de \"%1\"? Si sos el administrador, otro miembro va a tomar ese rol.").arg(nombre)
-            : QStringLiteral("¿Eliminar tu copia del chat con %1? El otro conserva la suya.").arg(nombre);
-    CapaModal::Opciones o;
-    o.clave = QStringLiteral("dialogo-eliminar-chat");
-    o.ancho = 400;
-    CapaModal* capa = CapaModal::abrir(this, o, [=](QWidget* tarjeta) {
-        return contenidoDeAlerta(tarjeta, titulo, texto, {cancelar, confirmar});
-    });
-    auto espera = capa->resultado();
-    const QVariant respuesta = co_await espera;
-    if (!respuesta.toBool() || !yo) co_return;
-    auto borrado = _controller->deleteChatFromList(chatId);
-    const std::optional<QString> error = co_await borrado;
-    if (!yo) co_return;
-    if (error) {
-        OpcionesDeToast t;
-        t.error = true;
-        if (auto toaster = Toaster::maybeOf(this)) toaster->mostrar(*error, t);
-        co_return;
-    }
-    if (disposicion_ == Disposicion::angosta) navegacion_->_navigateToMobileLevel(0);
 }
 
 void WorkspaceView::conectarMenuDeMensaje() {
