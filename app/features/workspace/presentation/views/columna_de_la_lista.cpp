@@ -20,6 +20,7 @@
 
 #include <QByteArray>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -172,8 +173,20 @@ void ColumnaDeLaLista::colocarBotonFlotante() {
 void ColumnaDeLaLista::marcarChatAbierto() {
     const int fila = controller_.chatCerrado() ? -1 : modelo_->filaDe(controller_.activeChatId());
     const QModelIndex actual = fila >= 0 ? modelo_->index(fila) : QModelIndex();
-    if (lista_->currentIndex() != actual) lista_->setCurrentIndex(actual);
+    if (actual.isValid() && lista_->currentIndex() != actual) lista_->setCurrentIndex(actual);
     if (!actual.isValid()) lista_->clearSelection();
+}
+
+bool ColumnaDeLaLista::enfocarFilaDe(const QString& chatId) {
+    const int fila = modelo_->filaDe(chatId);
+    if (fila >= 0 && lista_->isVisible()) {
+        lista_->selectionModel()->setCurrentIndex(modelo_->index(fila), QItemSelectionModel::NoUpdate);
+        lista_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (!buscarChat_->isVisible()) return false;
+    buscarChat_->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void ColumnaDeLaLista::setNoLeidos(int n) { navegacionInferior_->setNoLeidos(n); }

@@ -77,8 +77,12 @@ public:
     void actualizarAccionesDeInicio();
     // Keeps the floating button in the list's lower right corner (the column was resized).
     void colocarBotonFlotante();
-    // The open chat's row shows as chosen.
+    // The open chat's row shows as chosen; with the chat closed no row does, and the list's
+    // current row stays where it was.
     void marcarChatAbierto();
+    // Gives the keyboard to the chat list on the row of `chatId` (none chosen); false when
+    // that chat has no row there (then the list's search field takes it when it shows).
+    bool enfocarFilaDe(const QString& chatId);
     void setNoLeidos(int n);
     // The bottom navigation's third label follows the organisation's teams from its first
     // showing on.

@@ -32,7 +32,6 @@ NavegacionDePantalla::NavegacionDePantalla(WorkspaceController& controller, Esta
       estado_(estado),
       anfitrion_(anfitrion),
       preferencias_(preferencias),
-      pantalla_(pantalla),
       _navigationWidth(kAnchoDelRielMinimo) {
     riel_ = new DesktopWorkspaceNavigation(&pantalla);
     riel_->setAncho(_navigationWidth);
@@ -156,12 +155,15 @@ void NavegacionDePantalla::_alApretarEsc() {
             cerrarDetallesTrasConfirmar(&estado_);
             break;
         case PasoDeEsc::ocultarPanelDerecho:
+            anfitrion_.devolverElFocoAlChat();
             estado_.setShowRightSidebar(false);
             break;
-        case PasoDeEsc::cerrarChat:
+        case PasoDeEsc::cerrarChat: {
+            const QString cerrado = c.activeChatId();
             c.cerrarChat();
-            pantalla_.setFocus();
+            anfitrion_.enfocarFilaDelChatCerrado(cerrado);
             break;
+        }
         case PasoDeEsc::volverALaLista:
             anfitrion_.vaciarBusquedaDeChats();
             estado_.setLeftPanelMode(QStringLiteral("chats"));

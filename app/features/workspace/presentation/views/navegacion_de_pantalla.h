@@ -38,6 +38,10 @@ public:
     virtual PanelDelChatAbierto& panelDelChat() const = 0;
     // Empties the chat list's search field (Escape back to the list).
     virtual void vaciarBusquedaDeChats() = 0;
+    // Escape closed the chat `chatId`: the keyboard goes on from its row in the chat list.
+    virtual void enfocarFilaDelChatCerrado(const QString& chatId) = 0;
+    // Escape hid the right panel: a focus left in it (or on the screen) goes to the open chat.
+    virtual void devolverElFocoAlChat() = 0;
 
 protected:
     ~AnfitrionDeNavegacion() = default;
@@ -103,7 +107,6 @@ private:
     EstadoDePantallaPrincipal& estado_;
     AnfitrionDeNavegacion& anfitrion_;
     Preferences& preferencias_;
-    QWidget& pantalla_;
     int _workspaceSection = 0;
     int _mobileLevel = 0;
     bool _avanzando = true;

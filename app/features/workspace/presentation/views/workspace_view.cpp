@@ -21,6 +21,7 @@
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -55,7 +56,9 @@ WorkspaceView::WorkspaceView(Opciones o, QWidget* parent)
     connect(navegacion_, &NavegacionDePantalla::nivelCambiado, this, &WorkspaceView::pedirReconstruccion);
     connect(navegacion_, &NavegacionDePantalla::seccionElegida, this, &WorkspaceView::alElegirSeccion);
     connect(navegacion_, &NavegacionDePantalla::anchoDelRielCambiado, this, &WorkspaceView::reconstruir);
-    setFocusPolicy(Qt::StrongFocus);
+    // The screen holds the focus only as a last resort (for Escape and the shortcuts); it is no
+    // Tab stop, so the keyboard's ring never goes around the whole window.
+    setFocusPolicy(Qt::ClickFocus);
     construirPiezas();
     _setUp();
     reconstruir();
@@ -252,6 +255,24 @@ void WorkspaceView::arrastrarDivisorDerecho(double d) {
 // ---- Navigation ----
 
 void WorkspaceView::vaciarBusquedaDeChats() { columna_->buscarChat()->clear(); }
+
+void WorkspaceView::enfocarFilaDelChatCerrado(const QString& chatId) {
+    if (!columna_->enfocarFilaDe(chatId)) setFocus(Qt::OtherFocusReason);
+}
+
+void WorkspaceView::devolverElFocoAlChat() {
+    const QWidget* foco = QApplication::focusWidget();
+    const QWidget* panel = panelDerecho_ ? panelDerecho_->pagina() : nullptr;
+    if (foco && foco != this && !(panel && panel->isAncestorOf(foco))) return;
+    CompositorDelChat* compositor = panelDelChat_->compositor();
+    if (compositor->isVisible() && compositor->isEnabled()) {
+        compositor->enfocar();
+    } else if (panelDelChat_->feed()->isVisible()) {
+        panelDelChat_->feed()->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
 
 // A section was chosen: any section but chats refreshes the sections controller; back on
 // the chats of the wide layout, the open chat is opened again (its read marks, its feed).

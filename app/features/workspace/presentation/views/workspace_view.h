@@ -173,6 +173,8 @@ private:
     void arrastrarDivisorDerecho(double d);
     // The navigation's questions to the screen.
     void vaciarBusquedaDeChats() override;
+    void enfocarFilaDelChatCerrado(const QString& chatId) override;
+    void devolverElFocoAlChat() override;
     // Withdraws the desktop notifications of the chats without unread messages
     // (workspace_view_ciclo.cpp).
     QCoro::Task<void> _barrerAvisosLeidos();

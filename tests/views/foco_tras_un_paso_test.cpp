@@ -1,0 +1,103 @@
+// Where the keyboard's focus goes after a step of the main screen (Escape, a page left, a
+// section switched): to the control the user goes on from, never the screen itself with the
+// ring around the whole window. The demo workspace, offscreen.
+
+#include "core/preferences.h"
+#include "core/ui/tactil/anillo_del_foco.h"
+#include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
+#include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/lista/left_sidebar.h"
+#include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace tolvan::test {
+namespace {
+
+class FocoTrasUnPaso : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        preferencias = std::make_unique<Preferences>(dir.filePath(QStringLiteral("prefs.ini")));
+    }
+    void crear(int ancho = 1366) {
+        WorkspaceView::Opciones o;
+        o.preferencias = preferencias.get();
+        vista = std::make_unique<WorkspaceView>(o);
+        vista->resize(ancho, 800);
+        vista->show();
+        vista->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(vista.get()));
+    }
+    QStringList idsDeChats() const {
+        QStringList ids;
+        for (const Json& chat : vista->controller().chats()) ids << QString::fromStdString(chat.value("id", ""));
+        return ids;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Preferences> preferencias;
+    std::unique_ptr<WorkspaceView> vista;
+};
+
+// Escape typed where the keyboard is leaves the focus where the user goes on: hiding the right
+// panel from one of its buttons gives it to the open chat's composer, closing the chat to its
+// row in the chat list; the screen itself never holds it with the ring around the window.
+TEST_F(FocoTrasUnPaso, EscapeDejaElFocoDondeSigueElTeclado) {
+    crear();
+    EXPECT_FALSE(AnilloDelFoco::loRodea(vista.get()));
+    const QStringList ids = idsDeChats();
+    ASSERT_GE(ids.size(), 2);
+    vista->navegacion()._handleChatSelected(ids[1]);
+    vista->estado().setShowRightSidebar(true);
+    QCoreApplication::processEvents();
+    auto* panel = vista->findChild<QWidget*>(QStringLiteral("right_panel_screen"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QAbstractButton* enElPanel = nullptr;
+    for (auto* b : panel->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus)) {
+            enElPanel = b;
+            break;
+        }
+    }
+    ASSERT_NE(enElPanel, nullptr);
+    enElPanel->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), enElPanel);
+    auto esc = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+
+    esc();
+    ASSERT_FALSE(vista->estado().showRightSidebar());
+    auto* campo = vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto"));
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+
+    esc();
+    ASSERT_TRUE(vista->controller().chatCerrado());
+    auto* lista = vista->findChild<LeftSidebar*>()->panelDeChats()->lista();
+    EXPECT_EQ(QApplication::focusWidget(), lista);
+    EXPECT_EQ(lista->idEn(lista->currentIndex()), ids[1]);
+    // The row is where the keyboard is, not a chosen chat.
+    EXPECT_TRUE(lista->selectionModel()->selectedIndexes().isEmpty());
+    // A second Escape from the list changes nothing more.
+    esc();
+    EXPECT_EQ(QApplication::focusWidget(), lista);
+    EXPECT_EQ(lista->idEn(lista->currentIndex()), ids[1]);
+}
+
+}  // namespace
+}  // namespace tolvan::test
