@@ -3,10 +3,13 @@
 // ring around the whole window. The demo workspace, offscreen.
 
 #include "core/preferences.h"
+#include "core/ui/navigation/navigator.h"
+#include "core/ui/navigation/ruta.h"
 #include "core/ui/tactil/anillo_del_foco.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/views/workspace_view.h"
+#include "features/workspace/presentation/widgets/info/new_chat_screen.h"
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 #include "features/workspace/presentation/widgets/lista/lista_de_chats_view.h"
 #include "features/workspace/presentation/widgets/lista/panel_de_lista_de_chats.h"
@@ -97,6 +100,38 @@ TEST_F(FocoTrasUnPaso, EscapeDejaElFocoDondeSigueElTeclado) {
     esc();
     EXPECT_EQ(QApplication::focusWidget(), lista);
     EXPECT_EQ(lista->idEn(lista->currentIndex()), ids[1]);
+}
+
+// The pushed new-chat page: Escape leaves it as its back arrow does, from its search field or
+// from one of its rows.
+TEST_F(FocoTrasUnPaso, EscapeCierraLaPaginaDeNuevoChat) {
+    Navigator navegador;
+    navegador.resize(480, 800);
+    WorkspaceView* pantalla = nullptr;
+    navegador.push(std::make_unique<RutaRaiz>([&](QWidget* parent) -> QWidget* {
+        WorkspaceView::Opciones o;
+        o.preferencias = preferencias.get();
+        pantalla = new WorkspaceView(o, parent);
+        return pantalla;
+    }));
+    navegador.show();
+    navegador.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navegador));
+    for (const char* donde : {"nuevo-chat-buscar", "nuevo-chat-grupo"}) {
+        SCOPED_TRACE(donde);
+        auto* nuevo = pantalla->findChild<QToolButton*>(QStringLiteral("lista.nuevo-chat"));
+        ASSERT_TRUE(nuevo && nuevo->isVisible());
+        nuevo->click();
+        QCoreApplication::processEvents();
+        auto* pagina = qobject_cast<NewChatScreen*>(navegador.actual()->pagina());
+        ASSERT_NE(pagina, nullptr);
+        auto* foco = pagina->findChild<QWidget*>(QString::fromLatin1(donde));
+        ASSERT_NE(foco, nullptr);
+        foco->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(foco, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(navegador.actual()->pagina(), pantalla);
+    }
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "features/workspace/presentation/widgets/lista/hoja_de_emojis.h"
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 
 #include <memory>
 
@@ -83,6 +85,9 @@ void WorkspaceView::_openNewChatScreen() {
     WorkspaceController* c = _controller;
     navegador->push(std::make_unique<Ruta>([yo, c](QWidget* parent) -> QWidget* {
         auto* pagina = new NewChatScreen(*c, parent);
+        // Escape leaves the page as its back arrow does, wherever on the page the keyboard is.
+        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), pagina, [pagina] { cerrarSiSigueAbierta(pagina); });
+        esc->setContext(Qt::WidgetWithChildrenShortcut);
         // Every action closes the page first; the sidebar's own signals run the flows.
         auto cerrarY = [pagina, yo](auto accion) {
             return [pagina, yo, accion] {
