@@ -134,5 +134,39 @@ TEST_F(FocoTrasUnPaso, EscapeCierraLaPaginaDeNuevoChat) {
     }
 }
 
+// On a narrow window a step back hides the page the keyboard was on: back from the chat, the
+// chat's row in the list takes the focus; back from the chat's panel, its composer.
+TEST_F(FocoTrasUnPaso, AtrasEnAngostaEnfocaLoQueQuedaALaVista) {
+    crear(420);
+    const QStringList ids = idsDeChats();
+    ASSERT_GE(ids.size(), 2);
+    vista->navegacion()._handleChatSelected(ids[1]);
+    vista->navegacion()._navigateToMobileLevel(2);
+    QCoreApplication::processEvents();
+    auto* panel = vista->findChild<QWidget*>(QStringLiteral("right_panel_screen"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    QAbstractButton* enElPanel = nullptr;
+    for (auto* b : panel->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus)) {
+            enElPanel = b;
+            break;
+        }
+    }
+    ASSERT_NE(enElPanel, nullptr);
+    enElPanel->setFocus(Qt::TabFocusReason);
+    auto atras = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    atras();
+    ASSERT_EQ(vista->navegacion().mobileLevel(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), vista->findChild<QPlainTextEdit*>(QStringLiteral("compositor.texto")));
+    atras();
+    ASSERT_EQ(vista->navegacion().mobileLevel(), 0);
+    auto* lista = vista->findChild<LeftSidebar*>()->panelDeChats()->lista();
+    EXPECT_EQ(QApplication::focusWidget(), lista);
+    EXPECT_EQ(lista->idEn(lista->currentIndex()), ids[1]);
+}
+
 }  // namespace
 }  // namespace tolvan::test

@@ -264,6 +264,18 @@ void WorkspaceView::devolverElFocoAlChat() {
     const QWidget* foco = QApplication::focusWidget();
     const QWidget* panel = panelDerecho_ ? panelDerecho_->pagina() : nullptr;
     if (foco && foco != this && !(panel && panel->isAncestorOf(foco))) return;
+    enfocarElChatAbierto();
+}
+
+void WorkspaceView::enfocarTrasVolver(int nivel) {
+    if (nivel == 0) {
+        enfocarFilaDelChatCerrado(_controller->activeChatId());
+    } else {
+        enfocarElChatAbierto();
+    }
+}
+
+void WorkspaceView::enfocarElChatAbierto() {
     CompositorDelChat* compositor = panelDelChat_->compositor();
     if (compositor->isVisible() && compositor->isEnabled()) {
         compositor->enfocar();

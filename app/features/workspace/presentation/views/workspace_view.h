@@ -244,6 +244,10 @@ private:
     NavegacionDePantalla* navegacion_ = nullptr;
     // The narrow level on screen after the last layout (-1 outside the narrow layout).
     int nivelMostrado_ = -1;
+    // A narrow step back to `nivel` hid the page that held the focus: the chat's row in the
+    // list takes it at level 0, the open chat's composer (or feed) at level 1.
+    void enfocarTrasVolver(int nivel);
+    void enfocarElChatAbierto();
     std::optional<double> _anchoListaChats;
     double _anchoPanelDerecho = kAnchoDePanelDerechoInicial;
     std::optional<QString> _ultimoMensajeVisto;

@@ -43,8 +43,10 @@
 #include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 #include "features/workspace/presentation/widgets/tareas/milestone_actions_menu.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -212,6 +214,10 @@ void WorkspaceView::reconstruir() {
     estado_->setEnSeccionDeChats(navegacion_->workspaceSection() == 0);
     navegacion_->seguirNivel(nivelAngosto(estado_->showChatOnMobile(), estado_->showRightPanelOnMobile()));
     // A narrow level change slides: the page shown so far is kept as a picture first.
+    // A step back hides the page the keyboard was on; the focus Qt then passes down the Tab
+    // chain (the bar's menu) is not where the user goes on.
+    const bool volvio = disposicion_ == Disposicion::angosta && nivelMostrado_ > navegacion_->mobileLevel();
+    const QPointer<QWidget> focoPrevio = QApplication::focusWidget();
     const bool deslizar = disposicion_ == Disposicion::angosta && nivelMostrado_ >= 0 &&
                           nivelMostrado_ != navegacion_->mobileLevel() && isVisible();
     QPixmap saliente;
@@ -261,6 +267,8 @@ void WorkspaceView::reconstruir() {
     if (deslizar && !saliente.isNull())
         new DeslizamientoDeNivel(this, _controller->clock(), saliente, grab(), navegacion_->avanzando());
     nivelMostrado_ = disposicion_ == Disposicion::angosta ? navegacion_->mobileLevel() : -1;
+    if (volvio && isActiveWindow() && (!focoPrevio || focoPrevio == this || !focoPrevio->isVisible()))
+        enfocarTrasVolver(navegacion_->mobileLevel());
     revisarPanoramico();
     Q_EMIT reconstruida();
 }
