@@ -80,6 +80,7 @@ void ModeloDeFilasConId::aplicar(std::vector<Fila> nuevas) {
     reemplazarCambiadas(nuevas, cambiadas);
     if (!indiceAlDia) {
         indice_.clear();
+        indice_.reserve(static_cast<qsizetype>(filas_.size()));
         for (size_t i = 0; i < filas_.size(); ++i) indice_.insert(filas_[i].id, static_cast<int>(i));
     }
     if (!insertadas.isEmpty() || !cambiadas.isEmpty() || !quitadas.isEmpty() || !movidas.isEmpty())
@@ -114,7 +115,7 @@ bool ModeloDeFilasConId::anteponerOAgregar(const std::vector<Fila>& nuevas, QStr
     endInsertRows();
     // The index follows: the rows that were there move down by k when the new ones came first.
     if (desde == 0)
-        for (auto it = indice_.begin(); it != indice_.end(); ++it) *it += static_cast<int>(k);
+        indice_.paraCada([k](const QString&, int& fila) { fila += static_cast<int>(k); });
     for (size_t i = desde; i < desde + k; ++i) indice_.insert(filas_[i].id, static_cast<int>(i));
     for (size_t i = inicioNuevas; i < inicioNuevas + k; ++i) insertadas.push_back(nuevas[i].id);
     return true;

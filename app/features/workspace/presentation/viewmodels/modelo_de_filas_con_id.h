@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tabla_por_partes.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QString>
@@ -71,8 +73,9 @@ private:
     void reemplazarCambiadas(const std::vector<Fila>& nuevas, QStringList& cambiadas);
 
     std::vector<Fila> filas_;
-    // Row by id, kept in step with filas_ between updates.
-    QHash<QString, int> indice_;
+    // Row by id, kept in step with filas_ between updates; in parts that grow one at a time,
+    // so that no single row appended rehashes every id.
+    TablaPorPartes<QString, int> indice_;
     bool actualizacionPedida_ = false;
 };
 

@@ -173,7 +173,7 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
         }
     }
     if (static_cast<size_t>(entradas_.size()) != nuevas.size())
-        entradas_.removeIf([esta](const auto& e) { return e.value().vista != esta; });
+        entradas_.removeIf([esta](const QString&, const Entrada& e) { return e.vista != esta; });
     algunRespaldo_ = algunRespaldo;
     aplicar(std::move(nuevas));
 }
@@ -227,8 +227,8 @@ std::shared_ptr<const Message> ModeloDelFeed::mensaje(const QString& id) const {
 
 bool ModeloDelFeed::esRespaldo(int fila) const {
     if (!algunRespaldo_ || fila < 0 || fila >= rowCount()) return false;
-    const auto e = entradas_.constFind(filas()[static_cast<size_t>(fila)].id);
-    return e != entradas_.cend() && e->respaldo;
+    const Entrada* e = entradas_.buscar(filas()[static_cast<size_t>(fila)].id);
+    return e && e->respaldo;
 }
 
 QVariant ModeloDelFeed::data(const QModelIndex& index, int role) const {

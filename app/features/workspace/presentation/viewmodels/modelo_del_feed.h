@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tabla_por_partes.h"
 #include "features/workspace/domain/models/json_read.h"
 #include "features/workspace/domain/models/message.h"
 #include "features/workspace/presentation/viewmodels/modelo_de_filas_con_id.h"
@@ -99,7 +100,8 @@ private:
 
     QPointer<WorkspaceController> controlador_;
     QString chatId_;
-    QHash<QString, Entrada> entradas_;
+    // By id, in parts that grow one at a time (see TablaPorPartes).
+    TablaPorPartes<QString, Entrada> entradas_;
     uint64_t actualizacion_ = 0;
     // Whether any row is a fallback reading (most chats have none: no lookup per row).
     bool algunRespaldo_ = false;

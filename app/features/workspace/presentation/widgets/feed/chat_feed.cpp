@@ -452,8 +452,8 @@ std::pair<double, double> ChatFeed::extremosDe(int p) const {
 }
 
 int ChatFeed::posicionDe(const QString& id) const {
-    const auto it = posiciones_.constFind(id);
-    return it == posiciones_.cend() ? -1 : *it + basePosiciones_;
+    const int* p = posiciones_.buscar(id);
+    return p ? *p + basePosiciones_ : -1;
 }
 
 bool ChatFeed::centrarEn(const QString& id) {

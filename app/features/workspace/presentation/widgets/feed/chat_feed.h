@@ -6,6 +6,7 @@
 // never laid out count with an estimated height until they come near the viewport. No
 // widget is made per message.
 
+#include "core/tabla_por_partes.h"
 #include "core/ui/tactil/pulsacion_larga.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/extras_del_feed.h"
@@ -334,8 +335,9 @@ private:
     FeedNavigator navegador_{*this};
     QString conMenu_;
     // Unique ids and their positions minus basePosiciones_ (which grows with every page put
-    // before the first row, so that the others need no update).
-    QHash<QString, int> posiciones_;
+    // before the first row, so that the others need no update). In parts that grow one at a
+    // time: a flood brings tens of thousands of ids.
+    TablaPorPartes<QString, int> posiciones_;
     int basePosiciones_ = 0;
     QSet<QString> construidos_;
     std::vector<MensajeDelFeed> mensajes_;

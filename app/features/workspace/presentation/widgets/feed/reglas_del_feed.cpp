@@ -131,8 +131,8 @@ std::vector<ReglasDelFeed::Fila> ReglasDelFeed::planearTramo(const std::vector<M
     return filas;
 }
 
-QHash<QString, int> ReglasDelFeed::posicionesUnicas(const std::vector<MensajeDelFeed>& mensajes) {
-    QHash<QString, int> posiciones;
+TablaPorPartes<QString, int> ReglasDelFeed::posicionesUnicas(const std::vector<MensajeDelFeed>& mensajes) {
+    TablaPorPartes<QString, int> posiciones;
     posiciones.reserve(static_cast<qsizetype>(mensajes.size()));
     QSet<QString> repetidos;
     for (int p = 0; p < static_cast<int>(mensajes.size()); ++p) {

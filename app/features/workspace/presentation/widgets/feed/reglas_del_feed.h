@@ -5,6 +5,7 @@
 // between bubbles, and the keys that find a message's row again. Pure functions of the
 // messages (oldest first), with no widget.
 
+#include "core/tabla_por_partes.h"
 #include "features/workspace/domain/models/message.h"
 
 #include <QHash>
@@ -83,7 +84,7 @@ public:
 
     // Ids that are non-empty and occur exactly once, with their positions; an id seen twice
     // gets no key at all.
-    static QHash<QString, int> posicionesUnicas(const std::vector<MensajeDelFeed>& mensajes);
+    static TablaPorPartes<QString, int> posicionesUnicas(const std::vector<MensajeDelFeed>& mensajes);
 
     // "1 mensaje no leído", else the count and " mensajes no leídos".
     static QString textoDeNoLeidos(int noLeidos);
