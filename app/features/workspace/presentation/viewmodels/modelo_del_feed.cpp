@@ -1,5 +1,6 @@
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
 
+#include "core/huella_de_json.h"
 #include "core/lectura_de_mapas.h"
 #include "core/log.h"
 #include "features/workspace/presentation/controllers/cronologia_del_chat.h"
@@ -82,13 +83,17 @@ void ModeloDelFeed::aplicarCambios(const CambiosDeMensajes& cambios) {
 
 std::shared_ptr<const Message> ModeloDelFeed::leerEntrada(const QString& id, const Json& map, bool releer) {
     Entrada& entrada = entradas_[id];
-    if (releer && (!entrada.mapa || *entrada.mapa != map)) {
-        entrada.mapa = std::make_shared<const Json>(map);
-        entrada.mensaje = leerMensaje(map, entrada.respaldo);
-        ++instantaneasHechas_;
-    }
+    if (releer) leerSiCambio(entrada, map);
     algunRespaldo_ = algunRespaldo_ || entrada.respaldo;
     return entrada.mensaje;
+}
+
+void ModeloDelFeed::leerSiCambio(Entrada& entrada, const Json& map) {
+    const uint64_t huella = huellaDeJson(map);
+    if (entrada.mensaje && entrada.huella == huella) return;
+    entrada.huella = huella;
+    entrada.mensaje = leerMensaje(map, entrada.respaldo);
+    ++instantaneasHechas_;
 }
 
 bool ModeloDelFeed::cambiarEnSuSitio(const QStringList& cambiadas) {
@@ -162,12 +167,7 @@ void ModeloDelFeed::actualizar(const QSet<QString>* porLeer) {
             Entrada& entrada = entradas_[*id];
             if (entrada.vista == esta) continue;
             entrada.vista = esta;
-            const bool releer = !entrada.mensaje || !porLeer || porLeer->contains(*id);
-            if (releer && (!entrada.mapa || *entrada.mapa != map)) {
-                entrada.mapa = std::make_shared<const Json>(map);
-                entrada.mensaje = leerMensaje(map, entrada.respaldo);
-                ++instantaneasHechas_;
-            }
+            if (!entrada.mensaje || !porLeer || porLeer->contains(*id)) leerSiCambio(entrada, map);
             algunRespaldo = algunRespaldo || entrada.respaldo;
             nuevas.push_back(Fila{*id, entrada.mensaje});
         }
@@ -205,9 +205,7 @@ bool ModeloDelFeed::anteponer(const QStringList& insertadas) {
     bool algunRespaldo = algunRespaldo_;
     for (const auto& [id, mapa] : mapas) {
         Entrada& entrada = entradas_[id];
-        entrada.mapa = std::make_shared<const Json>(*mapa);
-        entrada.mensaje = leerMensaje(*mapa, entrada.respaldo);
-        ++instantaneasHechas_;
+        leerSiCambio(entrada, *mapa);
         entrada.vista = actualizacion_;
         algunRespaldo = algunRespaldo || entrada.respaldo;
         nuevas.push_back(Fila{id, entrada.mensaje});

@@ -73,8 +73,9 @@ public:
 
 private:
     struct Entrada {
-        // The map the row was built from (a copy: the controller's changes under it).
-        JsonCompartido mapa;
+        // The fingerprint of the map the row was built from (huellaDeJson): the controller
+        // changes its maps in place, and a copy of each would double what a long chat holds.
+        uint64_t huella = 0;
         std::shared_ptr<const Message> mensaje;
         bool respaldo = false;
         // The update that last found it in the chat (a second copy of an id is skipped).
@@ -95,6 +96,8 @@ private:
     // Messages changed in place: only their maps are read. False (nothing done) when one of
     // them has no row of its own.
     bool cambiarEnSuSitio(const QStringList& cambiadas);
+    // Builds the entry's message from the map unless it has one built from an equal map.
+    void leerSiCambio(Entrada& entrada, const Json& map);
     // The row of a map read now (its entry updated when the map changed).
     std::shared_ptr<const Message> leerEntrada(const QString& id, const Json& map, bool releer);
 
