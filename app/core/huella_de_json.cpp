@@ -30,7 +30,12 @@ public:
     uint64_t valor() const { return estado_; }
 
     void recorrer(const Json& v) {
-        agregar(static_cast<uint64_t>(v.type()));
+        // A whole number at or above zero is one value whether it was read (unsigned) or set
+        // from an int (signed): the two compare equal, so they mark the same.
+        Json::value_t tipo = v.type();
+        if (tipo == Json::value_t::number_integer && v.get<Json::number_integer_t>() >= 0)
+            tipo = Json::value_t::number_unsigned;
+        agregar(static_cast<uint64_t>(tipo));
         switch (v.type()) {
             case Json::value_t::object:
                 agregar(v.size());

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
+
 using tolvan::huellaDeJson;
 using tolvan::Json;
 
@@ -47,6 +50,14 @@ TEST(HuellaDeJson, CadaCambioDaOtraHuella) {
         ASSERT_NE(cambiado, base) << caso.nombre;
         EXPECT_NE(huellaDeJson(cambiado), huellaDeJson(base)) << caso.nombre;
     }
+    // Equal maps mark the same: a count read from the wire (unsigned) and one set from an int.
+    Json leido = Json::parse(R"({"count": 3})");
+    Json puesto = Json::object();
+    puesto["count"] = 3;
+    ASSERT_EQ(leido, puesto);
+    EXPECT_EQ(huellaDeJson(leido), huellaDeJson(puesto));
+    // Negative numbers stay apart from the unsigned ones with the same bits.
+    EXPECT_NE(huellaDeJson(Json{{"count", -1}}), huellaDeJson(Json{{"count", std::numeric_limits<uint64_t>::max()}}));
 }
 
 }  // namespace
