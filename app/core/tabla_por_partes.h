@@ -83,15 +83,18 @@ public:
     }
 
 private:
-    static size_t indiceDe(const K& clave) {
+    // The part is chosen with the seed of when the table was made, so that a later change of
+    // the global seed cannot send a key to another part.
+    size_t indiceDe(const K& clave) const {
         constexpr int kBits = std::countr_zero(static_cast<unsigned>(kPartes));
-        return qHash(clave, QHashSeed::globalSeed()) >> (sizeof(size_t) * CHAR_BIT - kBits);
+        return qHash(clave, semilla_) >> (sizeof(size_t) * CHAR_BIT - kBits);
     }
     QHash<K, V>& parte(const K& clave) { return partes_[indiceDe(clave)]; }
     const QHash<K, V>& parte(const K& clave) const { return partes_[indiceDe(clave)]; }
 
     std::array<QHash<K, V>, kPartes> partes_;
     qsizetype tamano_ = 0;
+    size_t semilla_ = QHashSeed::globalSeed();
 };
 
 }  // namespace tolvan
