@@ -7,11 +7,14 @@
 #include "features/workspace/presentation/widgets/contenido/nota_de_voz.h"
 #include "features/workspace/presentation/widgets/contenido/tarjeta_de_documento.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tolvan::test {
 namespace {
@@ -114,6 +117,50 @@ TEST(NotaDeVoz, TheFooterOverTheWaveformTakesTheTapAndTheSendControlHidesThePlay
     const Parte enviando = NotaDeVoz::parte(e);
     EXPECT_TRUE(std::none_of(enviando.zonas.begin(), enviando.zonas.end(),
                              [](const ZonaDeToque& z) { return z.accion == NotaDeVoz::accionReproducir(); }));
+}
+
+// The footer (time and ticks) is drawn only when the painted area reaches it: a frame of
+// the bars alone, above it, does not lay its text out again.
+TEST(NotaDeVoz, TheFooterIsDrawnOnlyWhenThePaintedAreaReachesIt) {
+    const TolvanColors colores = TolvanColors::light();
+    int pies = 0;
+    NotaDeVoz::Entrada e{QStringLiteral("n1"),
+                         true,
+                         false,
+                         QStringLiteral("Ana"),
+                         std::nullopt,
+                         40,
+                         300,
+                         std::nullopt,
+                         Parte{QSizeF(60, 14), false, [&pies](QPainter&, const QRectF&) { ++pies; }},
+                         nullptr,
+                         colores,
+                         QFont()};
+    const Parte nota = NotaDeVoz::parte(e);
+    const double alto = nota.tamano.height();
+    const double bandaDeOnda = 4 + (NotaDeVoz::kLado - NotaDeVoz::kAltoDeOnda) / 2;
+    struct Caso {
+        const char* nombre;
+        std::optional<QRectF> recorte;
+        bool conPie;
+    };
+    const Caso casos[] = {
+        {"the whole note", std::nullopt, true},
+        {"bars in the middle of the waveform", QRectF(150, bandaDeOnda, 20, NotaDeVoz::kAltoDeOnda), false},
+        {"the thumb near the end", QRectF(255, bandaDeOnda, 12, NotaDeVoz::kAltoDeOnda), false},
+        {"the label's row", QRectF(0, alto - 16, 300, 16), true},
+        {"the footer's corner alone", QRectF(290, alto - 6, 6, 6), true},
+    };
+    for (const Caso& caso : casos) {
+        pies = 0;
+        QImage lienzo(300, static_cast<int>(std::ceil(alto)), QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::white);
+        QPainter p(&lienzo);
+        if (caso.recorte) p.setClipRect(*caso.recorte);
+        nota.pintar(p, QRectF(QPointF(0, 0), nota.tamano));
+        p.end();
+        EXPECT_EQ(pies, caso.conPie ? 1 : 0) << caso.nombre;
+    }
 }
 
 class ArrastreDeOnda : public ::testing::Test {

@@ -250,7 +250,9 @@ Parte NotaDeVoz::parte(const Entrada& e) {
             p.setPen(c.textoSecundario);
             p.drawText(rectDeEtiqueta, Qt::AlignLeft | Qt::AlignVCenter, etiqueta(estado, datos.duracion));
         }
-        if (pie) pie->pintar(p, rectPie);
+        // The time and ticks of the message lie on the label's row: a frame of the bars alone
+        // does not lay their text out again.
+        if (pie && toca(rectPie)) pie->pintar(p, rectPie);
         p.restore();
     };
     return parte;
