@@ -156,6 +156,42 @@ TEST_F(FeedEnReposo, AFrameOfTheDotsPaintsOnlyTheRowsItTouches) {
     EXPECT_LE(feed->estadisticas().filasPintadas, 1);
 }
 
+// The dots' bubble lies below the newest row: a frame of the dots alone walks none of the
+// rows in view, and leaves the rows built as the last paint of the rows left them. A repaint
+// that reaches a row, or the bubble's edge, walks them.
+TEST_F(FeedEnReposo, AFrameOfTheDotsAloneWalksNoRow) {
+    for (const bool grupo : {false, true}) {
+        abrir(30, false);
+        feed->setEsGrupo(grupo);
+        feed->setEscritura(QStringLiteral("Ana"));
+        QSignalSpy cuadros(&feed->animaciones(), &AnimacionesDelFeed::repintar);
+        pintar();
+        const QSet<QString> construidos = feed->construidos();
+        ASSERT_FALSE(construidos.isEmpty());
+        clock.advance(AnimacionesDelFeed::kCuadroMs * 4);
+        ASSERT_FALSE(cuadros.isEmpty()) << "the dots asked for their next frame";
+        const QRect puntos = cuadros.last().at(0).value<QRegion>().boundingRect();
+        const QRect caja = feed->cajaDeEscritura().toAlignedRect();
+        struct Caso {
+            const char* nombre;
+            QRegion zona;
+            bool recorre;
+        };
+        const Caso casos[] = {
+            {"the dots' frame", QRegion(puntos), false},
+            {"the whole bubble, with its edge", QRegion(caja), true},
+            {"the dots and a row above", QRegion(puntos) + QRect(100, caja.top() - 60, 50, 20), true},
+            {"the whole view", QRegion(feed->viewport()->rect()), true},
+        };
+        for (const Caso& caso : casos) {
+            pintar(caso.zona);
+            EXPECT_EQ(feed->estadisticas().filasRecorridas > 0, caso.recorre)
+                << caso.nombre << (grupo ? ", in a group" : "");
+            EXPECT_EQ(feed->construidos(), construidos) << caso.nombre << (grupo ? ", in a group" : "");
+        }
+    }
+}
+
 // A frame of the dots paints, inside their box, what a paint of the whole list paints there:
 // the bubble's plain fill under them (its outline is left alone) and the dots.
 TEST_F(FeedEnReposo, AFrameOfTheDotsPaintsWhatAWholePaintShows) {

@@ -396,9 +396,10 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
                                dentroDeCaja(QRectF(event->rect()), cajaDeEscritura(), kRadioDeEscritura, 0);
     if (fondo_ && !soloEscritura) fondo_(painter, event->rect());
     filasPintadas_ = 0;
+    filasRecorridas_ = 0;
     ++pinturas_;
-    construidos_.clear();
     if (mensajes_.empty()) {
+        construidos_.clear();
         QFont f = font();
         f.setPixelSize(12);
         painter.setFont(f);
@@ -413,24 +414,32 @@ void ChatFeed::paintEvent(QPaintEvent* event) {
     const QRegion& expuesta = event->region();
     // The rows' pieces outside it are not painted at all.
     painter.setClipRegion(expuesta);
-    const double altoAntes = altoTotal();
-    recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
-        const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
-        if (posiciones_.contains(id)) construidos_.insert(id);
-        const QRectF fila(0, fondo - d.alto, viewport()->width(), d.alto);
-        if (!expuesta.intersects(fila.toAlignedRect())) return;
-        if ((!resaltado.isEmpty() && id == resaltado) || (!conMenu_.isEmpty() && id == conMenu_))
-            painter.fillRect(fila, resalte);
-        painter.save();
-        painter.translate(0, fondo - d.alto);
-        pintarAlrededor(painter, p, fondo, d);
-        for (const auto& paso : d.pasos) paso(painter);
-        painter.restore();
-        ++filasPintadas_;
-    });
-    // A row laid out now took another height than the one it was counted with: the rows
-    // around it moved, and a paint of part of the view did not draw them there.
-    if (altoTotal() != altoAntes && expuesta != QRegion(viewport()->rect())) viewport()->update();
+    // The dots' bubble lies below the newest row: a frame of the dots alone walks no row, and
+    // the rows built and the scroll bar stay as the last paint of the rows left them.
+    const bool bajoLasFilas =
+        soloEscritura && event->rect().top() >= viewport()->height() + desdeAbajo_ - espacioAbajo();
+    if (!bajoLasFilas) {
+        construidos_.clear();
+        const double altoAntes = altoTotal();
+        recorrerVisibles([&](int p, double fondo, const DisposicionDeFila& d) {
+            ++filasRecorridas_;
+            const QString& id = mensajes_[static_cast<size_t>(p)].mensaje->id;
+            if (posiciones_.contains(id)) construidos_.insert(id);
+            const QRectF fila(0, fondo - d.alto, viewport()->width(), d.alto);
+            if (!expuesta.intersects(fila.toAlignedRect())) return;
+            if ((!resaltado.isEmpty() && id == resaltado) || (!conMenu_.isEmpty() && id == conMenu_))
+                painter.fillRect(fila, resalte);
+            painter.save();
+            painter.translate(0, fondo - d.alto);
+            pintarAlrededor(painter, p, fondo, d);
+            for (const auto& paso : d.pasos) paso(painter);
+            painter.restore();
+            ++filasPintadas_;
+        });
+        // A row laid out now took another height than the one it was counted with: the rows
+        // around it moved, and a paint of part of the view did not draw them there.
+        if (altoTotal() != altoAntes && expuesta != QRegion(viewport()->rect())) viewport()->update();
+    }
     pintarConMouse(painter);
     pintarEscritura(painter, colores, expuesta);
     pintarSpinner(painter, colores, expuesta);
@@ -701,7 +710,8 @@ void ChatFeed::setMensajeConMenu(const QString& id) {
 
 ChatFeed::Estadisticas ChatFeed::estadisticas() const {
     return {
-        static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_, pinturas_, recargas_};
+        static_cast<int>(disposiciones_.size()), maxVivas_, disposicionesHechas_, filasPintadas_, pinturas_, recargas_,
+        filasRecorridas_};
 }
 
 }  // namespace tolvan

@@ -155,6 +155,7 @@ public:
         int filasPintadas = 0;        // rows painted by the last frame
         int pinturas = 0;             // paint events so far
         int recargas = 0;             // full reloads (every row planned again) so far
+        int filasRecorridas = 0;      // rows in view walked by the last frame
     };
     Estadisticas estadisticas() const;
 
@@ -364,6 +365,7 @@ private:
     int maxVivas_ = 0;
     int filasPintadas_ = 0;
     int pinturas_ = 0;
+    int filasRecorridas_ = 0;
     int recargas_ = 0;
     PintorDelFondo fondo_;
     // Extras around the rows.
