@@ -10,11 +10,16 @@
 
 #include "controller_fixture.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <vector>
 
 namespace tolvan::test {
 namespace {
@@ -33,6 +38,21 @@ Json conFoto(Json m) {
     m["bytes"] = Json::binary(std::vector<std::uint8_t>(png.cbegin(), png.cend()));
     return m;
 }
+
+// Collects the regions of a widget's paint events.
+class Espia : public QObject {
+public:
+    Espia(QWidget* w, std::vector<QRegion>& regiones) : regiones_(regiones) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) regiones_.push_back(static_cast<QPaintEvent*>(e)->region());
+        return false;
+    }
+
+private:
+    std::vector<QRegion>& regiones_;
+};
 
 class FeedEnReposo : public ControladorTest {
 protected:
@@ -190,6 +210,22 @@ TEST_F(FeedEnReposo, AFrameOfTheDotsAloneWalksNoRow) {
             EXPECT_EQ(feed->construidos(), construidos) << caso.nombre << (grupo ? ", in a group" : "");
         }
     }
+}
+
+// A frame that falls due paints in the timer's own turn of the loop, the zone that asked and
+// no more, without waiting for another turn.
+TEST_F(FeedEnReposo, AFrameDuePaintsAtOnceInTheTimersTurn) {
+    abrir(30, false);
+    feed->setEscritura(QStringLiteral("Ana"));
+    feed->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(esperando()) << "the dots asked for their next frame";
+    std::vector<QRegion> pintadas;
+    Espia espia(feed->viewport(), pintadas);
+    clock.advance(AnimacionesDelFeed::kCuadroMs * 4);
+    ASSERT_EQ(pintadas.size(), 1u) << "painted before any turn of the loop";
+    EXPECT_TRUE(feed->cajaDeEscritura().toAlignedRect().adjusted(-2, -2, 2, 2).contains(pintadas[0].boundingRect()));
+    EXPECT_TRUE(esperando()) << "and asked for the one after";
 }
 
 // A frame of the dots paints, inside their box, what a paint of the whole list paints there:

@@ -104,7 +104,9 @@ ChatFeed::ChatFeed(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(fotos_, &FotosDelFeed::cambio, viewport(), qOverload<>(&QWidget::update));
     animaciones_ = new AnimacionesDelFeed(Clock::system(), this);
     ctx_.animaciones = animaciones_;
-    connect(animaciones_, &AnimacionesDelFeed::repintar, viewport(), qOverload<const QRegion&>(&QWidget::update));
+    // A frame due paints at once, in the timer's own turn of the loop: posting it for a later
+    // turn would wake the loop a second time for every frame.
+    connect(animaciones_, &AnimacionesDelFeed::repintar, viewport(), qOverload<const QRegion&>(&QWidget::repaint));
     notas_ = new NotasDelFeed(Clock::system(), this);
     ctx_.notas = notas_;
     connect(notas_, &NotasDelFeed::cambio, this, [this](const QStringList& ids) {
