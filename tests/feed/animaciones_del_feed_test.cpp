@@ -228,6 +228,22 @@ TEST_F(StickerAnimado, KeepsOnlyTheLastFewAnimations) {
     EXPECT_TRUE(s.cuadro(pedido(QStringLiteral("s0"))).imagen.isNull());
 }
 
+// Showing a sticker makes it the newest, whether it was the newest already or not: the one
+// that goes is the one shown longest ago.
+TEST_F(StickerAnimado, TheOneThatGoesIsTheOneShownLongestAgo) {
+    StickersAnimados s(reloj_);
+    const auto clave = [](int i) { return QStringLiteral("s%1").arg(i); };
+    for (int i = 0; i < StickersAnimados::kMaxAnimaciones; ++i)
+        cargado(s, gifDePrueba({{i % 4, 5}, {(i + 1) % 4, 5}}, 0), clave(i));
+    // s0 shown again, then s1 frame after frame (the newest already): s2 is now the oldest.
+    s.cuadro(pedido(clave(0)));
+    for (int cuadro = 0; cuadro < 3; ++cuadro) s.cuadro(pedido(clave(1)));
+    cargado(s, gifDePrueba({{0, 5}, {1, 5}}, 0), QStringLiteral("nuevo"));
+    EXPECT_TRUE(s.cuadro(pedido(clave(2))).imagen.isNull()) << "the one shown longest ago went";
+    for (int i : {0, 1, 3})
+        EXPECT_FALSE(s.cuadro(pedido(clave(i))).imagen.isNull()) << "s" << i << " stays";
+}
+
 TEST_F(StickerAnimado, BytesThatAreNoPictureFail) {
     StickersAnimados s(reloj_);
     PedidoDeImagen p = pedido(QStringLiteral("rota"));

@@ -39,8 +39,11 @@ StickersAnimados::Cuadro StickersAnimados::cuadro(const PedidoDeImagen& pedido) 
         }
         return c;
     }
-    uso_.removeOne(clave);
-    uso_.append(clave);
+    // Asked at every frame of the sticker in view: it is mostly the newest already.
+    if (uso_.constLast() != clave) {
+        uso_.removeOne(clave);
+        uso_.append(clave);
+    }
     Animacion& a = **it;
     const bool mueve = a.cuadros.size() > 1 && animacionesActivas();
     if (!mueve) {
