@@ -172,5 +172,80 @@ class ExportesTest(unittest.TestCase):
                     self.assertIn(named, done.stdout)
 
 
+class ArbolesTest(unittest.TestCase):
+    """The include trees: each header of app/ linked into the tree of the library that owns it,
+    and a second run after headers moved leaves exactly the new set."""
+    TARGETS = ExportesTest.TARGETS
+    FEED, MAPA = ExportesTest.FEED, ExportesTest.MAPA
+    # (header, the tree it belongs in)
+    OWNED = [
+        (FEED + "fila.h", "feed"),
+        (MAPA + "mapa.h", "mapa"),
+        ("app/core/base.h", "base"),
+        # listed among an interface library's sources: that library's, not its folder's
+        ("app/core/puerto.h", "puerto"),
+        # a header of its own beside a source of another library (by the name of the source)
+        (FEED + "mapa_chico.h", "mapa"),
+        # a folder without sources: the nearest folder above
+        ("app/core/sub/nada.h", "base"),
+    ]
+
+    def configure(self, root):
+        sources = {name: source for name, (_, _, source) in self.TARGETS.items()}
+        sources["mapa"] += "|" + os.path.join(root, self.FEED, "mapa_chico.cpp")
+        lines = ["\t".join([name, kind, os.path.join(root, folder), sources[name], "", ""])
+                 for name, (kind, folder, _) in self.TARGETS.items()]
+        plant(root, {"build/exportes.txt": "\n".join(lines) + "\n"})
+        done = subprocess.run([sys.executable, os.path.join(SCRIPTS, "check-exports"), os.path.join(root, "build"),
+                               "--root=" + root, "--arboles"], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        return done.stdout.split()
+
+    def tree(self, root):
+        """{path under build/exportes: where its link points}; any file that is not a link fails."""
+        found = {}
+        base = os.path.join(root, "build", "exportes")
+        for folder, _, files in os.walk(base):
+            for f in files:
+                path = os.path.join(folder, f)
+                self.assertTrue(os.path.islink(path), path)
+                found[os.path.relpath(path, base)] = os.readlink(path)
+        return found
+
+    def test_each_header_in_its_owners_tree(self):
+        with tempfile.TemporaryDirectory() as root:
+            root = os.path.realpath(root)
+            plant(root, ExportesTest.FILES)
+            plant(root, {h: "#pragma once\n" for h, _ in self.OWNED})
+            plant(root, {self.FEED + "mapa_chico.cpp": "", "app/core/notas.txt": ""})
+            printed = self.configure(root)
+            expected = {os.path.join(t, h[len("app/"):]): os.path.join(root, h) for h, t in self.OWNED}
+            self.assertEqual(self.tree(root), expected)
+            self.assertEqual(printed, ["base", "feed", "mapa", "puerto"])
+
+    def test_a_second_run_follows_the_moved_headers(self):
+        with tempfile.TemporaryDirectory() as root:
+            root = os.path.realpath(root)
+            plant(root, ExportesTest.FILES)
+            plant(root, {"app/core/sub/nada.h": ""})
+            self.configure(root)
+            kept = os.lstat(os.path.join(root, "build/exportes/feed", self.FEED[4:], "fila.h"))
+            os.remove(os.path.join(root, "app/core/sub/nada.h"))
+            os.remove(os.path.join(root, "app/core/puerto.h"))
+            plant(root, {self.MAPA + "nueva.h": "", "build/exportes/base/core/suelto.h": ""})
+            printed = self.configure(root)
+            base = os.path.join(root, "build/exportes")
+            self.assertEqual(self.tree(root), {
+                os.path.join("feed", self.FEED[4:], "fila.h"): os.path.join(root, self.FEED, "fila.h"),
+                os.path.join("mapa", self.MAPA[4:], "mapa.h"): os.path.join(root, self.MAPA, "mapa.h"),
+                os.path.join("mapa", self.MAPA[4:], "nueva.h"): os.path.join(root, self.MAPA, "nueva.h"),
+                "base/core/base.h": os.path.join(root, "app/core/base.h")})
+            # emptied folders go with their last link; a link still wanted is left as it was
+            self.assertFalse(os.path.exists(os.path.join(base, "puerto")))
+            self.assertFalse(os.path.exists(os.path.join(base, "base/core/sub")))
+            self.assertEqual(os.lstat(os.path.join(base, "feed", self.FEED[4:], "fila.h")).st_ino, kept.st_ino)
+            self.assertEqual(printed, ["base", "feed", "mapa"])
+
+
 if __name__ == "__main__":
     unittest.main()
