@@ -1,7 +1,8 @@
 # Writes build/exportes.txt: for every target of the build, its type, folder, sources and its
 # link lines (LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES). scripts/check-exports reads it to
 # tell which folders of app/ each target may include: its own, those of what it links, and
-# what those export in turn. Include it last, once every target exists.
+# what those export in turn, and makes each library's include tree from it (below). Include
+# it last, once every target exists.
 function(tolvan_targets_de dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -37,3 +38,39 @@ foreach(t IN LISTS tolvan_todos)
   string(APPEND tolvan_exportes "${t}\t${tipo}\t${carpeta}\t${fuentes}\t${enlaces}\t${interfaz}\n")
 endforeach()
 file(WRITE ${CMAKE_BINARY_DIR}/exportes.txt "${tolvan_exportes}")
+
+# Each library exports its own include tree, build/exportes/<library>/, instead of the whole
+# app/ root: the tree holds a link to each header the library owns, at its path under app/,
+# so includes stay written from app/ and a source compiles against the headers of its own
+# library and of what it links, nothing else. Ownership is scripts/check-exports's rule (a
+# header listed among a target's sources, else the target of the source of its name, else its
+# folder's), and the same script makes the trees from the file written above. The links point
+# into the sources, so an edited header needs no configure; a header added or removed makes
+# the next build configure again (the glob below), which brings the trees up to date.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-exports ${CMAKE_BINARY_DIR} --arboles
+  OUTPUT_VARIABLE tolvan_con_arbol
+  ERROR_VARIABLE tolvan_error_de_arboles
+  RESULT_VARIABLE tolvan_arboles_rc)
+if(NOT tolvan_arboles_rc EQUAL 0)
+  message(FATAL_ERROR "scripts/check-exports --arboles failed (${tolvan_arboles_rc}):\n${tolvan_error_de_arboles}")
+elseif(tolvan_error_de_arboles)
+  message(WARNING "${tolvan_error_de_arboles}")
+endif()
+string(STRIP "${tolvan_con_arbol}" tolvan_con_arbol)
+string(REPLACE "\n" ";" tolvan_con_arbol "${tolvan_con_arbol}")
+foreach(t IN LISTS tolvan_con_arbol)
+  get_target_property(tipo ${t} TYPE)
+  if(tipo STREQUAL "INTERFACE_LIBRARY")
+    set(alcance INTERFACE)
+  elseif(tipo STREQUAL "EXECUTABLE")
+    set(alcance PRIVATE)
+  else()
+    set(alcance PUBLIC)
+  endif()
+  target_include_directories(${t} ${alcance} ${CMAKE_BINARY_DIR}/exportes/${t})
+endforeach()
+file(GLOB_RECURSE tolvan_cabeceras CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.h)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/scripts/check-exports)
