@@ -74,3 +74,20 @@ endforeach()
 file(GLOB_RECURSE tolvan_cabeceras CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.h)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/scripts/check-exports)
+
+# No target puts the whole app/ root on an include path again: its sources, and whoever links
+# it, could include any header of app/ whatever they link.
+foreach(t IN LISTS tolvan_todos)
+  set(carpetas "")
+  foreach(p INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(v ${t} ${p})
+    foreach(c IN LISTS v)
+      string(REGEX REPLACE "/+$" "" c "${c}")
+      list(APPEND carpetas "${c}")
+    endforeach()
+  endforeach()
+  if("${CMAKE_SOURCE_DIR}/app" IN_LIST carpetas)
+    message(SEND_ERROR "${t} puts the whole app/ root on its include path: its own headers come "
+                       "with its include tree (build/exportes/${t}/), those of others with linking them")
+  endif()
+endforeach()
