@@ -12,7 +12,7 @@
 namespace tolvan::test {
 namespace {
 
-class devserverCreacion : public ::testing::Test {
+class DevserverCreacion : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.lastError().toStdString();
@@ -38,7 +38,7 @@ protected:
     DevServerPeer socketPeer;
 };
 
-TEST_F(devserverCreacion, TaskInADirectChatIsKeptAndPushedToBothMembers) {
+TEST_F(DevserverCreacion, TaskInADirectChatIsKeptAndPushedToBothMembers) {
     const auto r = server.post("/api/chats/3/milestones",
                                Json{{"title", "Llamar"}, {"dueDate", nullptr}, {"subtasks", {"a", "b"}}}, demo.token);
     ASSERT_EQ(r.status, 200) << r.body.toStdString();
@@ -56,7 +56,7 @@ TEST_F(devserverCreacion, TaskInADirectChatIsKeptAndPushedToBothMembers) {
     EXPECT_EQ(delOtro[0]["id"], tarea["id"]);
 }
 
-TEST_F(devserverCreacion, OwnChatTakesTasksOnlyItsOwnerHears) {
+TEST_F(DevserverCreacion, OwnChatTakesTasksOnlyItsOwnerHears) {
     const auto r = server.post("/api/chats/self-u-demo/milestones", Json{{"title", "Mía"}}, demo.token);
     ASSERT_EQ(r.status, 200) << r.body.toStdString();
     EXPECT_FALSE(socketDemo.nextOfType("milestone.updated").is_null());
@@ -67,7 +67,7 @@ TEST_F(devserverCreacion, OwnChatTakesTasksOnlyItsOwnerHears) {
 // The client names the people of a task by display name; each person's own task list (My
 // board) goes by member ids, so creating or reassigning by name must move the task between
 // those lists, and the own chat's tasks are the personal ones.
-TEST_F(devserverCreacion, AssigneesNamedByTheClientReachTheirOwnTaskLists) {
+TEST_F(DevserverCreacion, AssigneesNamedByTheClientReachTheirOwnTaskLists) {
     std::string nombreDelOtro;
     for (const Json& chat : server.get("/api/chats", demo.token).json())
         if (chat.value("id", "") == "3")
@@ -108,7 +108,7 @@ TEST_F(devserverCreacion, AssigneesNamedByTheClientReachTheirOwnTaskLists) {
     EXPECT_TRUE(propias(peer.token).count(directa));
 }
 
-TEST(devserverCreacionConEstado, CreatedTasksOutliveARestart) {
+TEST(DevserverCreacionConEstado, CreatedTasksOutliveARestart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     DevServer::Options o;

@@ -12,7 +12,7 @@
 namespace tolvan::test {
 namespace {
 
-class devserverEdiciones : public ::testing::Test {
+class DevserverEdiciones : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()) << server.lastError().toStdString(); }
 
@@ -23,7 +23,7 @@ protected:
     DevServer server;
 };
 
-TEST_F(devserverEdiciones, UnaEdicionLlegaALosOtrosYQuitarSubtareaQueda) {
+TEST_F(DevserverEdiciones, UnaEdicionLlegaALosOtrosYQuitarSubtareaQueda) {
     const auto yo = server.signInDemo();
     const auto otro = server.signIn(DevServer::kPeerInvitation);
     auto mio = conectar(yo.token);
@@ -76,7 +76,7 @@ TEST_F(devserverEdiciones, UnaEdicionLlegaALosOtrosYQuitarSubtareaQueda) {
 
 // Ticking a subtask and unticking it are written in the task's history, so that the reply that
 // replaces the task (and the copy the other members get) still tells who did it.
-TEST_F(devserverEdiciones, MarcarYDesmarcarSubtareaQuedanEnElHistorial) {
+TEST_F(DevserverEdiciones, MarcarYDesmarcarSubtareaQuedanEnElHistorial) {
     const auto yo = server.signInDemo();
     const auto otro = server.signIn(DevServer::kPeerInvitation);
     auto suyo = conectar(otro.token);
@@ -121,7 +121,7 @@ TEST_F(devserverEdiciones, MarcarYDesmarcarSubtareaQuedanEnElHistorial) {
 
 // A task made on the server carries its maker, as the seeded ones do: the card and the ticket
 // page show "Creada por" from it. The task made from an answer is the answerer's.
-TEST_F(devserverEdiciones, UnaTareaNuevaLlevaASuCreador) {
+TEST_F(DevserverEdiciones, UnaTareaNuevaLlevaASuCreador) {
     const auto yo = server.signInDemo();
     const auto otro = server.signIn(DevServer::kPeerInvitation);
     const auto grupo = server.post(
@@ -153,7 +153,7 @@ TEST_F(devserverEdiciones, UnaTareaNuevaLlevaASuCreador) {
 }
 
 // An answered question is closed and done, in the answer and in the copy the asker gets.
-TEST_F(devserverEdiciones, UnaPreguntaRespondidaQuedaRealizada) {
+TEST_F(DevserverEdiciones, UnaPreguntaRespondidaQuedaRealizada) {
     const auto yo = server.signInDemo();
     const auto otro = server.signIn(DevServer::kPeerInvitation);
     auto mio = conectar(yo.token);
