@@ -2,6 +2,7 @@
 
 // Small pieces the main screen's parts build their bars and pages from.
 
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
 
@@ -27,8 +28,9 @@ private:
     QColor TolvanColors::*slot_;
 };
 
-// A 44 px icon button of a bar, named by `clave` and read aloud as `etiqueta`.
-QToolButton* botonDeIcono(NombreDeIcono nombre, const QString& clave, const QString& etiqueta, QWidget* padre);
+// A 44 px icon button of a bar, named by `clave` and read aloud as `etiqueta`: the information
+// panels' own.
+using piezas::botonDeIcono;
 // A bar's bold title at `px` pixels.
 QLabel* titulo(const QString& texto, int px, QWidget* padre);
 

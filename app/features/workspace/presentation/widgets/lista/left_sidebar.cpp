@@ -4,6 +4,7 @@
 #include "core/ui/dialogos/preguntar_si_descartar.h"
 #include "core/ui/iconos/icono.h"
 #include "core/ui/theme/tolvan_colors.h"
+#include "features/workspace/presentation/widgets/info/piezas_de_info.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/widgets/lista/barra_de_filtros_de_chats.h"
@@ -30,18 +31,6 @@
 
 namespace tolvan {
 namespace {
-
-QToolButton* botonDeCabecera(NombreDeIcono nombre, const QString& clave, const QString& etiqueta, QWidget* padre) {
-    auto* b = new QToolButton(padre);
-    b->setIcon(icono(nombre, RanuraDeColor::texto, b));
-    b->setIconSize(QSize(22, 22));
-    b->setObjectName(clave);
-    b->setAccessibleName(etiqueta);
-    b->setToolTip(etiqueta);
-    b->setProperty("estilo", QStringLiteral("icono"));
-    b->setMinimumSize(44, 44);
-    return b;
-}
 
 // A 1-pixel line in the theme's divider colour.
 class LineaDivisoria : public QWidget {
@@ -83,7 +72,7 @@ CabeceraDePanel::CabeceraDePanel(const QString& titulo, bool conAtras, QWidget* 
     fila->setContentsMargins(conAtras ? 6 : 16, 8, 8, 8);
     fila->setSpacing(4);
     if (conAtras) {
-        atras_ = botonDeCabecera("arrow_back", QStringLiteral("panel-atras"), QStringLiteral("Atrás"), this);
+        atras_ = piezas::botonDeIcono("arrow_back", QStringLiteral("panel-atras"), QStringLiteral("Atrás"), this);
         connect(atras_, &QToolButton::clicked, this, &CabeceraDePanel::atrasPedido);
         fila->addWidget(atras_);
     }
@@ -231,10 +220,10 @@ QWidget* LeftSidebar::construirChats(HoverChatListItem::FotoDeAvatar fotos) {
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(0);
     auto* cabecera = new CabeceraDePanel(QStringLiteral("Chats"), false, p);
-    auto* nuevo = botonDeCabecera("edit", QStringLiteral("fab_new_chat"), QStringLiteral("Nuevo chat"), p);
+    auto* nuevo = piezas::botonDeIcono("edit", QStringLiteral("fab_new_chat"), QStringLiteral("Nuevo chat"), p);
     connect(nuevo, &QToolButton::clicked, this, [this] { estado_->setLeftPanelMode(QStringLiteral("new_chat")); });
     cabecera->agregarAccion(nuevo);
-    auto* menu = botonDeCabecera("more_vert", QStringLiteral("menu-principal"), QStringLiteral("Menú"), p);
+    auto* menu = piezas::botonDeIcono("more_vert", QStringLiteral("menu-principal"), QStringLiteral("Menú"), p);
     connect(menu, &QToolButton::clicked, this, [this, menu] { showMainMenu(menu); });
     cabecera->agregarAccion(menu);
     cabeceras_.append(cabecera);
