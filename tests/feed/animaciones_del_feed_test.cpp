@@ -11,8 +11,16 @@
 #include "support/run_task.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QRadialGradient>
+#include <QRectF>
 #include <QSignalSpy>
+#include <QTransform>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tolvan::test {
 namespace {
@@ -252,6 +260,89 @@ TEST_F(StickerAnimado, BytesThatAreNoPictureFail) {
     EXPECT_TRUE(s.cuadro(p).imagen.isNull()) << "nothing shows while it decodes";
     ASSERT_TRUE(waitUntil([&] { return llego.count() > 0; }, 5000));
     EXPECT_TRUE(s.cuadro(p).fallo);
+}
+
+// A frame drawn once for its place and painted at the whole pixel gives, pixel for pixel,
+// what the frame smooth-scaled into its box there gives: a picture with detail and
+// see-through parts, at whole and fractional places, halved and at other scales.
+TEST(DibujoDeCuadro, PaintsThePixelsOfTheFrameScaledIntoItsBox) {
+    QImage cuadro(180, 180, QImage::Format_ARGB32_Premultiplied);
+    cuadro.fill(Qt::transparent);
+    {
+        QPainter p(&cuadro);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient degradado(QPointF(80, 70), 70);
+        degradado.setColorAt(0, QColor(255, 220, 40));
+        degradado.setColorAt(1, QColor(200, 30, 90, 120));
+        p.setBrush(degradado);
+        p.setPen(QPen(QColor(60, 40, 30), 5));
+        p.drawEllipse(QRectF(18, 14, 140, 150));
+        p.fillRect(QRectF(60, 60, 13, 9), QColor(10, 10, 10));
+    }
+    struct Caso {
+        const char* nombre;
+        QPointF fila;  // the painter's translation (a row's place)
+        QRectF destino;
+    } casos[] = {
+        {"halved at whole pixels", {0, 40}, {10, 12, 90, 90}},
+        {"halved at fractions", {0, 37.4}, {10.25, 12.6, 90, 90}},
+        {"a fraction of a size", {3.5, 0.8}, {20.3, 5.7, 67.5, 90}},
+        {"larger than the frame", {0, 1.1}, {0.5, 0.5, 190.25, 190.25}},
+    };
+    for (const Caso& caso : casos) {
+        QImage directo(240, 260, QImage::Format_RGB32);
+        directo.fill(QColor(214, 230, 222));
+        QImage dibujado = directo;
+        {
+            QPainter p(&directo);
+            p.translate(caso.fila);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(caso.destino, cuadro);
+        }
+        {
+            QPainter p(&dibujado);
+            p.translate(caso.fila);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QRectF enDispositivo = p.deviceTransform().mapRect(caso.destino);
+            const QPointF entero(std::floor(enDispositivo.x()), std::floor(enDispositivo.y()));
+            const QImage listo =
+                StickersAnimados::dibujar(cuadro, {enDispositivo.size(), enDispositivo.topLeft() - entero, 1});
+            ASSERT_FALSE(listo.isNull()) << caso.nombre;
+            p.drawImage(p.transform().inverted().map(entero), listo);
+        }
+        int distintos = 0;
+        for (int y = 0; y < directo.height(); ++y)
+            for (int x = 0; x < directo.width(); ++x) distintos += directo.pixel(x, y) != dibujado.pixel(x, y);
+        EXPECT_EQ(distintos, 0) << caso.nombre;
+    }
+}
+
+// Each frame is drawn once for the place it shows at: painting it there again takes the
+// same drawing, another place draws it anew, and what is no frame of a kept animation has
+// no drawing.
+TEST_F(StickerAnimado, EachFrameIsDrawnOnceForThePlaceItShowsAt) {
+    StickersAnimados s(reloj_);
+    const auto primero = cargado(s, gifDePrueba({{0, 5}, {1, 5}}, 0), QStringLiteral("a"));
+    const StickersAnimados::EnPantalla aqui{{90, 90}, {0.25, 0.5}, 1};
+    const StickersAnimados::EnPantalla alli{{90, 90}, {0.25, 0.75}, 1};
+    const QImage dibujado = s.enPantalla(QStringLiteral("a"), primero.imagen, aqui);
+    ASSERT_FALSE(dibujado.isNull());
+    EXPECT_EQ(dibujado.size(), QSize(91, 91));
+    EXPECT_EQ(s.enPantalla(QStringLiteral("a"), primero.imagen, aqui).cacheKey(), dibujado.cacheKey())
+        << "the same frame at the same place is not drawn again";
+    reloj_.advance(60);
+    const auto segundo = s.cuadro(pedido(QStringLiteral("a")));
+    const QImage otroCuadro = s.enPantalla(QStringLiteral("a"), segundo.imagen, aqui);
+    EXPECT_NE(otroCuadro.cacheKey(), dibujado.cacheKey());
+    EXPECT_EQ(otroCuadro.pixelColor(45, 45), kColoresDeGif[1]);
+    EXPECT_NE(s.enPantalla(QStringLiteral("a"), primero.imagen, alli).cacheKey(), dibujado.cacheKey())
+        << "another place draws it anew";
+    EXPECT_TRUE(s.enPantalla(QStringLiteral("otra"), primero.imagen, aqui).isNull());
+    QImage suelta(4, 4, QImage::Format_ARGB32_Premultiplied);
+    suelta.fill(Qt::red);
+    EXPECT_TRUE(s.enPantalla(QStringLiteral("a"), suelta, aqui).isNull());
 }
 
 // ---- A photo's fade ----

@@ -25,12 +25,14 @@
 #include "features/workspace/presentation/widgets/feed/estado_de_envio.h"
 #include "features/workspace/presentation/widgets/feed/fotos_del_feed.h"
 #include "features/workspace/presentation/widgets/feed/partes_por_tipo.h"
+#include "features/workspace/presentation/widgets/feed/stickers_animados.h"
 #include "features/workspace/presentation/widgets/feed/texto_con_hora.h"
 #include "features/workspace/presentation/widgets/feed/vista_previa_de_enlace.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -324,6 +326,25 @@ Parte textoDelMensaje(const Message& m, const QString& texto, double maxAncho, c
     return parte;
 }
 
+namespace {
+// A frame of an animated sticker painted from its drawing for that place on the device, kept
+// between frames: a frame scaled anew at every paint costs more than the rest of the frame.
+// False when the painter is scaled or the frame has no drawing (the caller draws it).
+bool pintarCuadroDibujado(QPainter& p, FotosDelFeed& fotos, const FotosDelFeed::FuenteDeSticker& fuente,
+                          const QImage& cuadro, const QRectF& destino) {
+    if (!fuente.animable || !fuente.pedido || !p.device() || p.transform().type() > QTransform::TxTranslate)
+        return false;
+    const double escala = p.device()->devicePixelRatioF();
+    const QRectF enDispositivo = p.deviceTransform().mapRect(destino);
+    const QPointF entero(std::floor(enDispositivo.x()), std::floor(enDispositivo.y()));
+    const QImage dibujado = fotos.animados().enPantalla(
+        fuente.pedido->clave, cuadro, {enDispositivo.size(), enDispositivo.topLeft() - entero, escala});
+    if (dibujado.isNull()) return false;
+    p.drawImage(p.transform().inverted().map(entero / escala), dibujado);
+    return true;
+}
+}  // namespace
+
 // The sticker's picture fitted in its square: nothing while it loads, a broken picture when
 // it failed, an empty square without any address.
 Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) {
@@ -346,7 +367,8 @@ Parte imagenDeSticker(const Message& m, double lado, const ContextoDeFila& ctx) 
             QSizeF s = v.imagen.size();
             s.scale(caja.size(), Qt::KeepAspectRatio);
             p.setOpacity(v.opacidad);
-            p.drawImage(QRectF(caja.center() - QPointF(s.width() / 2, s.height() / 2), s), v.imagen);
+            const QRectF destino(caja.center() - QPointF(s.width() / 2, s.height() / 2), s);
+            if (!pintarCuadroDibujado(p, *fotos, *fuente, v.imagen, destino)) p.drawImage(destino, v.imagen);
             // Only a sticker in view moves: its next frame is asked for as it paints.
             if (animaciones && v.opacidad < 1) animaciones->pedirCuadro(p, caja, AnimacionesDelFeed::kCuadroMs);
             if (animaciones && v.siguienteCuadroEnMs) animaciones->pedirCuadro(p, caja, *v.siguienteCuadroEnMs);

@@ -5,6 +5,11 @@
 #include "core/media/tamano_de_imagen.h"
 #include "core/ui/animaciones.h"
 
+#include <QPainter>
+#include <QRectF>
+#include <QSize>
+
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -65,6 +70,38 @@ StickersAnimados::Cuadro StickersAnimados::cuadro(const PedidoDeImagen& pedido) 
     c.imagen = a.cuadros[i];
     c.siguienteEnMs = a.finesMs[i] - enVuelta;
     return c;
+}
+
+QImage StickersAnimados::dibujar(const QImage& cuadro, const EnPantalla& donde) {
+    const QSize lado(static_cast<int>(std::ceil(donde.fase.x() + donde.tamano.width())),
+                     static_cast<int>(std::ceil(donde.fase.y() + donde.tamano.height())));
+    if (cuadro.isNull() || lado.isEmpty()) return {};
+    QImage r(lado, QImage::Format_ARGB32_Premultiplied);
+    r.fill(Qt::transparent);
+    {
+        QPainter p(&r);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(donde.fase, donde.tamano), cuadro);
+    }
+    r.setDevicePixelRatio(donde.escala);
+    return r;
+}
+
+QImage StickersAnimados::enPantalla(const QString& clave, const QImage& cuadro, const EnPantalla& donde) {
+    const auto it = animaciones_.constFind(clave);
+    if (it == animaciones_.cend() || cuadro.isNull()) return {};
+    Animacion& a = **it;
+    size_t i = 0;
+    while (i < a.cuadros.size() && a.cuadros[i].cacheKey() != cuadro.cacheKey()) ++i;
+    if (i == a.cuadros.size()) return {};
+    if (a.dibujadosPara != donde) {
+        a.dibujados.assign(a.cuadros.size(), QImage());
+        a.dibujadosPara = donde;
+    }
+    QImage& dibujado = a.dibujados[i];
+    if (dibujado.isNull()) dibujado = dibujar(cuadro, donde);
+    return dibujado;
 }
 
 void StickersAnimados::guardar(const QString& clave, std::shared_ptr<Animacion> animacion) {

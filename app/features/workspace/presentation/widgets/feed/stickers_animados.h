@@ -16,7 +16,9 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +54,23 @@ public:
     // it when needed.
     Cuadro cuadro(const PedidoDeImagen& pedido);
 #endif
+    // Where a frame shows on the device: the size of its box in device pixels, and how far
+    // past a whole pixel its top-left corner lies (each part in [0, 1)).
+    struct EnPantalla {
+        QSizeF tamano;
+        QPointF fase;
+        double escala = 1;  // the device's pixel ratio
+        friend bool operator==(const EnPantalla&, const EnPantalla&) = default;
+    };
+    // The frame `cuadro` of the sticker named `clave` drawn as a smooth-scaled picture shows
+    // at that place: an image to paint at the whole device pixel, which gives the pixels the
+    // frame drawn into its box there gives. Each frame is drawn once for a place and kept
+    // while the sticker shows there (a frame of a sticker at rest costs a copy, not a
+    // scaling). Null when `cuadro` is no frame of a kept animation.
+    QImage enPantalla(const QString& clave, const QImage& cuadro, const EnPantalla& donde);
+    // The picture drawn into that box as smooth scaling draws it, on a transparent ground.
+    static QImage dibujar(const QImage& cuadro, const EnPantalla& donde);
+
     // How many animations are decoded and kept.
     int guardadas() const { return static_cast<int>(animaciones_.size()); }
 
@@ -65,6 +84,9 @@ private:
         std::vector<int64_t> finesMs;  // when each frame ends, from the start of a play
         int veces = 0;                 // plays; 0: for ever
         std::optional<int64_t> inicioMs;
+        // The frames drawn for the place they showed last (null: not drawn yet).
+        std::vector<QImage> dibujados;
+        std::optional<EnPantalla> dibujadosPara;
     };
 #ifndef Q_MOC_RUN
     void cargar(const PedidoDeImagen& pedido);
