@@ -314,6 +314,36 @@ TEST(FondoDelPanel, LoPintadoSigueAlFondoAlTemaYAlTamano) {
     EXPECT_EQ(colorEn({10, 10}), TolvanColors::dark().fondo);
 }
 
+// The pane keeps its decoration between paints and makes it anew when the colours it comes
+// from change, also when they are set on a widget around the pane: the page background, the
+// plain wallpaper of high contrast, and back.
+TEST(FondoDelPanel, LaDecoracionSigueALosColoresDeArriba) {
+    QWidget arriba;
+    FondoDelPanel panel(&arriba);
+    panel.resize(120, 80);
+    panel.setFondo(FondoElegido{"color", "rosa"});  // the theme's page background
+    TolvanColors propios = TolvanColors::light();
+    propios.fondo = QColor::fromRgba(0xFF123456);
+    struct Caso {
+        const char* nombre;
+        TolvanColors colores;
+        QColor esperado;
+    } casos[] = {
+        {"light", TolvanColors::light(), TolvanColors::light().fondo},
+        {"dark", TolvanColors::dark(), TolvanColors::dark().fondo},
+        {"its own page background", propios, propios.fondo},
+        {"high contrast", TolvanColors::highContrast(), *TolvanColors::highContrast().fondoDeChatLiso},
+        {"light again", TolvanColors::light(), TolvanColors::light().fondo},
+    };
+    for (const Caso& caso : casos) {
+        arriba.setProperty(TolvanColorsX::kPropiedad, QVariant::fromValue(caso.colores));
+        EXPECT_EQ(panel.grab().toImage().pixelColor(10, 10), caso.esperado) << caso.nombre;
+    }
+    // Another wallpaper set: its colour.
+    panel.setFondo(FondoElegido{"color", "verde"});
+    EXPECT_EQ(panel.grab().toImage().pixelColor(10, 10), QColor::fromRgba(0xFF0F2615));
+}
+
 // What the pane paints behind a widget inside it, even one inside another, is what the pane
 // alone shows at that place; a zone past the pane's edge is cut there.
 TEST(FondoDelPanel, LoQuePintaDetrasDeUnHijoEsLoQueMuestraAhi) {

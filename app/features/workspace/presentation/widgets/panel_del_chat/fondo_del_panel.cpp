@@ -51,6 +51,7 @@ FondoDelPanel::FondoDelPanel(QWidget* parent) : QWidget(parent) { setAttribute(Q
 void FondoDelPanel::setFondo(std::optional<FondoElegido> fondo) {
     if (fondo == fondo_) return;
     fondo_ = std::move(fondo);
+    decoracionDe_.reset();
     update();
 }
 
@@ -67,8 +68,14 @@ QCoro::Task<void> FondoDelPanel::traerImagen(QString url) {
     update();
 }
 
-const QPixmap* FondoDelPanel::compuesto() {
-    const DecoracionDelFondo d = decoracion();
+const DecoracionDelFondo& FondoDelPanel::decoracionVigente() {
+    const TolvanColors colores = TolvanColorsX::colors(this);
+    const ColoresDeLaDecoracion de{colores.fondo, colores.fondoDeChatLiso};
+    if (decoracionDe_ == de) return decoracion_;
+    decoracion_ = decoracionDelFondo(fondo_, colores);
+    decoracionDe_ = de;
+    ++versionDeDecoracion_;
+    const DecoracionDelFondo& d = decoracion_;
     if (d.forma == DecoracionDelFondo::Forma::imagen && urlCargada_ != d.imagen) {
         urlCargada_ = d.imagen;
         imagen_ = QPixmap();
@@ -79,10 +86,15 @@ const QPixmap* FondoDelPanel::compuesto() {
         tesela_ = QPixmap(d.imagen);
         if (!tesela_.isNull()) tesela_.setDevicePixelRatio(d.escala);
     }
+    return decoracion_;
+}
+
+const QPixmap* FondoDelPanel::compuesto() {
+    const DecoracionDelFondo& d = decoracionVigente();
     // The pane is composed once for its size and decoration; a repaint of part of it (a frame
     // of something moving in the feed above it) copies that part.
     if (size().isEmpty()) return nullptr;
-    const Compuesto clave{d, size(), devicePixelRatioF(), imagen_.cacheKey(), tesela_.cacheKey()};
+    const Compuesto clave{versionDeDecoracion_, size(), devicePixelRatioF(), imagen_.cacheKey(), tesela_.cacheKey()};
     if (!compuestoDe_ || *compuestoDe_ != clave) {
         compuesto_ = QPixmap(size() * devicePixelRatioF());
         compuesto_.setDevicePixelRatio(devicePixelRatioF());

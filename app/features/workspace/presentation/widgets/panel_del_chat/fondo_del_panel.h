@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 #endif
 
+#include <cstdint>
 #include <optional>
 
 class QPainter;
@@ -68,9 +69,13 @@ private:
     // Paints the whole pane with that decoration.
     void componer(QPainter& p, const DecoracionDelFondo& d) const;
 
+    // The decoration for the theme's colours now: worked out again only when the colours it
+    // is made from (or the wallpaper) change, as it is asked at every paint of the feed above.
+    const DecoracionDelFondo& decoracionVigente();
+
     // What the composed pane was painted from.
     struct Compuesto {
-        DecoracionDelFondo decoracion;
+        uint64_t decoracion = 0;  // the decoration's version
         QSize tamano;
         double escala = 1;
         qint64 imagen = 0;
@@ -85,6 +90,15 @@ private:
     QString teselaDe_;
     QPixmap compuesto_;
     std::optional<Compuesto> compuestoDe_;
+    // The colours the decoration was made from (decoracionDelFondo reads only these two).
+    struct ColoresDeLaDecoracion {
+        QColor fondo;
+        std::optional<QColor> liso;
+        friend bool operator==(const ColoresDeLaDecoracion&, const ColoresDeLaDecoracion&) = default;
+    };
+    DecoracionDelFondo decoracion_;
+    std::optional<ColoresDeLaDecoracion> decoracionDe_;
+    uint64_t versionDeDecoracion_ = 0;
 };
 
 }  // namespace tolvan
