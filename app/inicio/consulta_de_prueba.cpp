@@ -208,9 +208,9 @@ Json describirFeed(QWidget* root) {
                 fila["eliminado"] = m->deleted.value_or(false);
                 fila["estado"] = m->status ? std::string(m->status->name()) : std::string();
                 fila["reacciones"] = m->reactions ? *m->reactions : Json::object();
-                if (m->contact) {
-                    fila["contacto"] = {{"nombre", u8(m->contact->name)},
-                                        {"usuario", u8(m->contact->username.value_or(QString()))}};
+                if (m->contact()) {
+                    fila["contacto"] = {{"nombre", u8(m->contact()->name)},
+                                        {"usuario", u8(m->contact()->username.value_or(QString()))}};
                 }
             }
             const QPoint arriba = feed->viewport()->mapToGlobal(f.rect.topLeft().toPoint());

@@ -117,8 +117,8 @@ void leerMensaje(const Json& map, const std::string& where) {
     if (m.uploadProgress) {
         EXPECT_TRUE(std::isfinite(*m.uploadProgress)) << where;
     }
-    if (m.location) {
-        EXPECT_TRUE(m.location->valida()) << where;
+    if (m.location()) {
+        EXPECT_TRUE(m.location()->valida()) << where;
     }
     const Json out = m.toMap();
     EXPECT_NO_THROW(tolvan::encodeJson(out)) << where;

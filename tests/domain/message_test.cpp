@@ -140,24 +140,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageCampos,
                                            CampoCase{"unknownFailureCode",
                                                      {{"falloCodigo", "raro"}},
                                                      [](const Message& m) {
-                                                         ASSERT_TRUE(m.fallo);
-                                                         EXPECT_EQ(m.fallo->codigo(),
+                                                         ASSERT_TRUE(m.fallo());
+                                                         EXPECT_EQ(m.fallo()->codigo(),
                                                                    tolvan::CodigoDeFallo::desconocido);
-                                                         EXPECT_EQ(m.fallo->texto(), u8("No se pudo enviar"));
-                                                         EXPECT_FALSE(m.fallo->detalle());
+                                                         EXPECT_EQ(m.fallo()->texto(), u8("No se pudo enviar"));
+                                                         EXPECT_FALSE(m.fallo()->detalle());
                                                      }},
                                            CampoCase{"numericFailureCode",
                                                      {{"falloCodigo", 3}},
-                                                     [](const Message& m) { EXPECT_FALSE(m.fallo); }},
+                                                     [](const Message& m) { EXPECT_FALSE(m.fallo()); }},
                                            CampoCase{"failureTextNotText",
                                                      {{"falloCodigo", "servidor"}, {"falloTexto", 5}},
-                                                     [](const Message& m) { EXPECT_FALSE(m.fallo); }},
+                                                     [](const Message& m) { EXPECT_FALSE(m.fallo()); }},
                                            CampoCase{"failureDetail",
                                                      {{"falloCodigo", "sin_fuente"},
                                                       {"falloTexto", "x"},
                                                       {"falloDetalle", "d"}},
                                                      [](const Message& m) {
-                                                         EXPECT_EQ(m.fallo, tolvan::FalloDeEnvio(
+                                                         EXPECT_EQ(m.fallo(), tolvan::FalloDeEnvio(
                                                                                 tolvan::CodigoDeFallo::sinFuente,
                                                                                 u8("x"), u8("d")));
                                                      }},
@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageCampos,
                                                       {"poll", {{"closesAtMs", "x"}}},
                                                       {"contact", {{"name", "Ana"}}}},
                                                      [](const Message& m) {
-                                                         EXPECT_FALSE(m.poll);
-                                                         ASSERT_TRUE(m.contact);
-                                                         EXPECT_EQ(m.contact->name, u8("Ana"));
+                                                         EXPECT_FALSE(m.poll());
+                                                         ASSERT_TRUE(m.contact());
+                                                         EXPECT_EQ(m.contact()->name, u8("Ana"));
                                                          EXPECT_EQ(m.text, u8("hola"));
                                                      }}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -211,9 +211,9 @@ TEST(Message, LocationRebuiltFromTextIsNotWrittenBack) {
                       {"type", "location"},
                       {"text", "Ubicación: Casa https://www.openstreetmap.org/?mlat=1&mlon=2#map=17/1/2"}};
     const Message m = Message::fromMap(map);
-    ASSERT_TRUE(m.location);
-    EXPECT_TRUE(m.location->deTexto);
-    EXPECT_EQ(m.location->address, u8("Casa"));
+    ASSERT_TRUE(m.location());
+    EXPECT_TRUE(m.location()->deTexto);
+    EXPECT_EQ(m.location()->address, u8("Casa"));
     EXPECT_FALSE(m.toMap().contains("location"));
 
     const Message conMapa = Message::fromMap(Json{{"type", "location"}, {"location", {{"lat", 1}, {"lng", 2}}}});
@@ -222,12 +222,99 @@ TEST(Message, LocationRebuiltFromTextIsNotWrittenBack) {
 
 TEST(Message, EventRebuiltFromTextIsNotWrittenBack) {
     const Message m = Message::fromMap(Json{{"type", "event"}, {"text", "Evento: Cena · 1 May 2025"}});
-    ASSERT_TRUE(m.event);
-    EXPECT_TRUE(m.event->deRespaldo);
+    ASSERT_TRUE(m.event());
+    EXPECT_TRUE(m.event()->deRespaldo);
     EXPECT_FALSE(m.toMap().contains("event"));
     const Message otro = Message::fromMap(Json{{"type", "user"}, {"text", "Evento: Cena · 1 May 2025"}});
-    EXPECT_FALSE(otro.event);
+    EXPECT_FALSE(otro.event());
 }
+
+// The parts few messages carry (failure, poll, contact, event, location) are kept apart from
+// the other members and shared between copies. Each case names one part, how it is written
+// into a map, a map that differs from the base only in that part, and the setter that copies
+// it from one message to another.
+struct ParteRaraCase {
+    const char* name;
+    std::vector<std::string> claves;  // the part's keys in the map
+    Json otra;                        // merged into the base: that part only, with other values
+    void (*copiar)(Message& destino, const Message& origen);
+};
+
+Json conTodasLasPartes() {
+    return Json::parse(R"({
+        "id": "m1", "sender": "Ana", "text": "hola", "type": "user", "time": "10:00", "status": "failed",
+        "falloCodigo": "servidor", "falloTexto": "t",
+        "poll": {"question": "¿Sí?", "multiple": false, "hideVoters": false, "closesAtMs": null, "closed": false,
+                 "options": [{"id": "a", "text": "Sí", "count": 1, "voters": []}], "myVotes": [], "totalVoters": 1},
+        "contact": {"userId": "u3", "name": "Ana", "isMe": false, "available": true},
+        "event": {"title": "Cena", "startsAt": 1741168800000},
+        "location": {"lat": -34.6, "lng": -58.4}
+    })");
+}
+
+class ParteRara : public ::testing::TestWithParam<ParteRaraCase> {};
+
+TEST_P(ParteRara, MessagesDifferingInItAloneDifferAndCopiesShareNoChange) {
+    const ParteRaraCase& c = GetParam();
+    Json otraMap = conTodasLasPartes();
+    otraMap.merge_patch(c.otra);
+    Json sinEsaMap = conTodasLasPartes();
+    for (const auto& k : c.claves) sinEsaMap.erase(k);
+
+    const Message base = Message::fromMap(conTodasLasPartes());
+    const Message otra = Message::fromMap(otraMap);
+    const Json baseLeida = base.toMap();
+    const Json otraLeida = otra.toMap();
+    ASSERT_TRUE(baseLeida.contains(c.claves.front()));
+    EXPECT_NE(baseLeida, otraLeida) << "two messages differing only in this part read the same";
+
+    // A copy given the other part reads as the other message; the message it was copied
+    // from, and an earlier copy of it, keep theirs.
+    const Message antes = base;
+    Message copia = base;
+    c.copiar(copia, otra);
+    EXPECT_EQ(copia.toMap(), otraLeida);
+    EXPECT_EQ(base.toMap(), baseLeida);
+    EXPECT_EQ(antes.toMap(), baseLeida);
+
+    // The other way round: the original changes, its copy does not.
+    Message original = base;
+    const Message suCopia = original;
+    c.copiar(original, otra);
+    EXPECT_EQ(original.toMap(), otraLeida);
+    EXPECT_EQ(suCopia.toMap(), baseLeida);
+
+    // Taking the part away (from a message that has none) leaves the other parts.
+    Message sinEsa = base;
+    c.copiar(sinEsa, Message());
+    EXPECT_EQ(sinEsa.toMap(), Message::fromMap(sinEsaMap).toMap());
+    EXPECT_EQ(base.toMap(), baseLeida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Message, ParteRara,
+    ::testing::Values(
+        ParteRaraCase{"fallo",
+                      {"falloCodigo", "falloTexto"},
+                      Json{{"falloTexto", "otro"}},
+                      [](Message& d, const Message& o) { d.setFallo(o.fallo()); }},
+        ParteRaraCase{"poll",
+                      {"poll"},
+                      Json{{"poll", {{"question", "¿No?"}}}},
+                      [](Message& d, const Message& o) { d.setPoll(o.poll()); }},
+        ParteRaraCase{"contact",
+                      {"contact"},
+                      Json{{"contact", {{"name", "Eva"}}}},
+                      [](Message& d, const Message& o) { d.setContact(o.contact()); }},
+        ParteRaraCase{"event",
+                      {"event"},
+                      Json{{"event", {{"title", "Almuerzo"}}}},
+                      [](Message& d, const Message& o) { d.setEvent(o.event()); }},
+        ParteRaraCase{"location",
+                      {"location"},
+                      Json{{"location", {{"lat", -31.4}}}},
+                      [](Message& d, const Message& o) { d.setLocation(o.location()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PieCase {
     const char* type;

@@ -100,7 +100,7 @@ std::vector<Chat> construirChats() {
         opcion("demo-jueves", "Jueves 10 h", {voto("contacto-h", "Contacto H."), voto("contacto-c", "Contacto C.")}),
         opcion("demo-viernes", "Viernes 15 h", {voto("contacto-g", "Contacto G.")}),
         opcion("demo-lunes", "Lunes que viene", {})};
-    encuesta.poll = std::move(poll);
+    encuesta.setPoll(std::move(poll));
     grupo.messages.push_back(std::move(encuesta));
     grupo.messages.push_back(mensaje("2", QStringLiteral("Contacto H."), MessageType::user, "10:34 AM", false,
                                      QStringLiteral("¿Lograron probar la compresión de video local en Android?")));

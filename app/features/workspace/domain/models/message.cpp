@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace tolvan {
 namespace {
@@ -152,7 +154,7 @@ void leerCampos(Message& m, const Json& map) {
         m.status = t ? MessageStatus::fromWire(t->toStdString()) : MessageStatus(MessageStatus::sent);
     }
 
-    m.fallo = oNull([&] { return falloDe(map); });
+    m.setFallo(oNull([&] { return falloDe(map); }));
 }
 
 // Reactions (each bounded in depth) and mentions.
@@ -176,26 +178,26 @@ void leerReaccionesYMenciones(Message& m, const Json& map) {
 
 // The attached parts, each under its own guard so that one bad part is dropped alone.
 void leerPartes(Message& m, const Json& map) {
-    m.poll = oNull([&]() -> std::optional<Encuesta> {
+    m.setPoll(oNull([&]() -> std::optional<Encuesta> {
         const Json* p = campo(map, "poll");
         if (!p || !p->is_object()) return std::nullopt;
         return Encuesta::fromMap(*p);
-    });
-    m.contact = oNull([&]() -> std::optional<ContactoCompartido> {
+    }));
+    m.setContact(oNull([&]() -> std::optional<ContactoCompartido> {
         const Json* c = campo(map, "contact");
         if (!c || !c->is_object()) return std::nullopt;
         return ContactoCompartido::fromMap(*c);
-    });
-    m.event = oNull([&]() -> std::optional<Evento> {
+    }));
+    m.setEvent(oNull([&]() -> std::optional<Evento> {
         if (const Json* e = campo(map, "event"); e && e->is_object()) return Evento::fromMap(*e);
         if (esTexto(campo(map, "type"), "event")) return Evento::desdeTextoDeRespaldo(textoOValor(campo(map, "text")));
         return std::nullopt;
-    });
-    m.location = oNull([&]() -> std::optional<Ubicacion> {
+    }));
+    m.setLocation(oNull([&]() -> std::optional<Ubicacion> {
         if (const Json* l = campo(map, "location"); l && l->is_object()) return Ubicacion::fromMap(*l);
         if (esTexto(campo(map, "type"), "location")) return Ubicacion::desdeTexto(textoOValor(campo(map, "text")));
         return std::nullopt;
-    });
+    }));
     // One mistyped column spoils the whole list, never the message.
     try {
         m.tareasCreadas = TareaCreada::deMensaje(map);
@@ -253,10 +255,10 @@ Json Message::toMap() const {
     if (milestoneClosed) m["milestoneClosed"] = *milestoneClosed;
     if (milestoneEstado) m["milestoneEstado"] = *milestoneEstado;
     if (status) m["status"] = std::string(status->name());
-    if (fallo) {
-        m["falloCodigo"] = std::string(fallo->codigo().valor());
-        m["falloTexto"] = utf8DeTexto(fallo->texto());
-        if (fallo->detalle()) m["falloDetalle"] = utf8DeTexto(*fallo->detalle());
+    if (const auto& f = fallo()) {
+        m["falloCodigo"] = std::string(f->codigo().valor());
+        m["falloTexto"] = utf8DeTexto(f->texto());
+        if (f->detalle()) m["falloDetalle"] = utf8DeTexto(*f->detalle());
     }
     if (reactions && !reactions->empty()) m["reactions"] = *reactions;
     if (myReaction) m["myReaction"] = utf8DeTexto(*myReaction);
@@ -266,12 +268,45 @@ Json Message::toMap() const {
         for (const auto& id : mentions) lista.push_back(utf8DeTexto(id));
         m["mentions"] = std::move(lista);
     }
-    if (poll) m["poll"] = poll->toMap();
-    if (contact) m["contact"] = contact->toMap();
-    if (event && !event->deRespaldo) m["event"] = event->toMap();
-    if (location && !location->deTexto) m["location"] = location->aPayload();
+    const Extras& e = extras();
+    if (e.poll) m["poll"] = e.poll->toMap();
+    if (e.contact) m["contact"] = e.contact->toMap();
+    if (e.event && !e.event->deRespaldo) m["event"] = e.event->toMap();
+    if (e.location && !e.location->deTexto) m["location"] = e.location->aPayload();
     return m;
 }
+
+const Message::Extras& Message::extras() const {
+    static const Extras ninguna;
+    return extras_ ? *extras_ : ninguna;
+}
+
+void Message::ponerExtras(Extras nuevas) {
+    const bool alguna = nuevas.fallo || nuevas.poll || nuevas.contact || nuevas.event || nuevas.location;
+    extras_ = alguna ? std::make_shared<const Extras>(std::move(nuevas)) : nullptr;
+}
+
+const std::optional<FalloDeEnvio>& Message::fallo() const { return extras().fallo; }
+const std::optional<Encuesta>& Message::poll() const { return extras().poll; }
+const std::optional<ContactoCompartido>& Message::contact() const { return extras().contact; }
+const std::optional<Evento>& Message::event() const { return extras().event; }
+const std::optional<Ubicacion>& Message::location() const { return extras().location; }
+
+// A copy of the message may share the block: the part goes into a copy of it. A message
+// without parts stays without a block when given none.
+template <typename T>
+void Message::ponerParte(std::optional<T> Extras::*parte, std::optional<T> valor) {
+    if (!valor && !extras_) return;
+    Extras e = extras();
+    e.*parte = std::move(valor);
+    ponerExtras(std::move(e));
+}
+
+void Message::setFallo(std::optional<FalloDeEnvio> valor) { ponerParte(&Extras::fallo, std::move(valor)); }
+void Message::setPoll(std::optional<Encuesta> valor) { ponerParte(&Extras::poll, std::move(valor)); }
+void Message::setContact(std::optional<ContactoCompartido> valor) { ponerParte(&Extras::contact, std::move(valor)); }
+void Message::setEvent(std::optional<Evento> valor) { ponerParte(&Extras::event, std::move(valor)); }
+void Message::setLocation(std::optional<Ubicacion> valor) { ponerParte(&Extras::location, std::move(valor)); }
 
 const Json& Message::reactionsList() const { return reactions ? *reactions : listaVacia(); }
 

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -100,17 +101,12 @@ public:
     // Where the task made from this message sits; a copy of the map, null when absent.
     JsonCompartido milestoneEstado;
     std::optional<MessageStatus> status;
-    std::optional<FalloDeEnvio> fallo;
     // The reaction maps, in list order; null when there are none.
     JsonCompartido reactions;
     std::optional<QString> myReaction;
     // Summary of the message answered; a copy of the map, null when absent.
     JsonCompartido replyTo;
     QStringList mentions;
-    std::optional<Encuesta> poll;
-    std::optional<ContactoCompartido> contact;
-    std::optional<Evento> event;
-    std::optional<Ubicacion> location;
     // The tasks made from this message for other groups or teams ("tareasCreadas"), in
     // order; empty when there are none or the list is unreadable. Not written back by toMap:
     // the server keeps the list.
@@ -124,6 +120,21 @@ public:
     static Message respaldo(const Json& map);
     Json toMap() const;
 
+    // The parts few messages carry: the send failure, the poll, the shared contact, the event
+    // and the location. They live in one block shared by the copies of a message and made
+    // only for a message that has one of them; a setter gives this message a block of its
+    // own, so a change never reaches another copy.
+    const std::optional<FalloDeEnvio>& fallo() const;
+    const std::optional<Encuesta>& poll() const;
+    const std::optional<ContactoCompartido>& contact() const;
+    const std::optional<Evento>& event() const;
+    const std::optional<Ubicacion>& location() const;
+    void setFallo(std::optional<FalloDeEnvio> valor);
+    void setPoll(std::optional<Encuesta> valor);
+    void setContact(std::optional<ContactoCompartido> valor);
+    void setEvent(std::optional<Evento> valor);
+    void setLocation(std::optional<Ubicacion> valor);
+
     // The reaction maps as a JSON list (empty when there are none).
     const Json& reactionsList() const;
 
@@ -132,6 +143,23 @@ public:
     std::optional<QString> pieDeFoto() const;
     // Caption under a video: the trimmed text unless empty or "Video".
     std::optional<QString> pieDeVideo() const;
+
+private:
+    struct Extras {
+        std::optional<FalloDeEnvio> fallo;
+        std::optional<Encuesta> poll;
+        std::optional<ContactoCompartido> contact;
+        std::optional<Evento> event;
+        std::optional<Ubicacion> location;
+    };
+    const Extras& extras() const;
+    // Keeps `nuevas` in a new block, or none when it holds no part.
+    void ponerExtras(Extras nuevas);
+    template <typename T>
+    void ponerParte(std::optional<T> Extras::*parte, std::optional<T> valor);
+
+    // Null when the message has none of the parts; never written once shared.
+    std::shared_ptr<const Extras> extras_;
 };
 
 }  // namespace tolvan

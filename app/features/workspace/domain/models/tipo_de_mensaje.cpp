@@ -59,13 +59,13 @@ bool sePuedeDescargar(const Message& mensaje) {
 bool tieneSuTarjeta(const Message& mensaje) {
     switch (mensaje.type) {
         case MessageType::poll:
-            return mensaje.poll.has_value();
+            return mensaje.poll().has_value();
         case MessageType::contact:
-            return mensaje.contact.has_value();
+            return mensaje.contact().has_value();
         case MessageType::event:
-            return mensaje.event.has_value();
+            return mensaje.event().has_value();
         case MessageType::location:
-            return mensaje.location.has_value();
+            return mensaje.location().has_value();
         default:
             return false;
     }

@@ -540,7 +540,7 @@ QCoro::Task<void> PanelDelChatAbierto::mostrarDetalleDelFallo(QString messageId)
     ModeloDelFeed* modelo = feed_->modelo();
     const auto mensaje = modelo->mensajeEn(modelo->filaDe(messageId));
     if (!mensaje) co_return;
-    const AvisoDeEnvioFallido::Detalle d = AvisoDeEnvioFallido::detalle(mensaje->fallo);
+    const AvisoDeEnvioFallido::Detalle d = AvisoDeEnvioFallido::detalle(mensaje->fallo());
     const TolvanColors c = TolvanColorsX::colors(&pantalla_);
     std::vector<BotonDeAlerta> botones;
     for (const QString& accion : d.acciones) {

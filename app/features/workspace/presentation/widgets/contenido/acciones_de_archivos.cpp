@@ -107,8 +107,8 @@ void AccionesDeArchivos::tocar(const QString& messageId, const QString& accion, 
         abrirRespaldo(messageId);
     } else if (accion == BurbujaDeContacto::accionEscribir() && controller_) {
         const std::shared_ptr<const Message> m = mensaje(messageId);
-        if (!m || !m->contact) return;
-        auto tarea = escribirle(m->contact->name, dato);
+        if (!m || !m->contact()) return;
+        auto tarea = escribirle(m->contact()->name, dato);
         Q_UNUSED(tarea);
     }
 }

@@ -79,9 +79,9 @@ ChatMessageBubble::Banderas ChatMessageBubble::banderasDe(const Message& m) {
                    m.pieDeVideo().has_value();
     const bool fallido = m.status && *m.status == MessageStatus::failed;
     // A file whose send failed did not go out; a card made here, when its send failed.
-    b.noSalio = b.propio && fallido && tipo.fallaComoEnvio && (tipo.esArchivo() || m.fallo.has_value());
-    b.puedeReintentar = !m.fallo || m.fallo->codigo().reintentable();
-    b.cancelado = m.fallo && m.fallo->codigo() == CodigoDeFallo::cancelado;
+    b.noSalio = b.propio && fallido && tipo.fallaComoEnvio && (tipo.esArchivo() || m.fallo().has_value());
+    b.puedeReintentar = !m.fallo() || m.fallo()->codigo().reintentable();
+    b.cancelado = m.fallo() && m.fallo()->codigo() == CodigoDeFallo::cancelado;
     b.conBotonAlCostado = b.propio && fallido && !m.deleted.value_or(false) && t != MessageType::system && !b.cancelado;
     return b;
 }

@@ -208,7 +208,7 @@ void partesDeEncuesta(const EntradaDePartes& e, std::vector<Parte>& partes) {
     if (!e.b.conTarjeta) return;
     const ContextoDeFila& ctx = e.ctx;
     const BurbujaDeEncuesta::Entrada entrada{
-        *e.m.poll,
+        *e.m.poll(),
         e.b.propio,
         enviado(e.m),
         ChatMessageBubble::anchoDeTarjeta(e.anchoMaximo, BurbujaDeEncuesta::kAnchoMaximo),
@@ -222,13 +222,13 @@ void partesDeEncuesta(const EntradaDePartes& e, std::vector<Parte>& partes) {
 void partesDeContacto(const EntradaDePartes& e, std::vector<Parte>& partes) {
     if (!e.b.conTarjeta) return;
     partes.push_back(
-        BurbujaDeContacto::parte(*e.m.contact, BurbujaDeContacto::anchoPara(e.anchoMaximo), e.ctx.colores, e.ctx.base));
+        BurbujaDeContacto::parte(*e.m.contact(), BurbujaDeContacto::anchoPara(e.anchoMaximo), e.ctx.colores, e.ctx.base));
 }
 
 void partesDeEvento(const EntradaDePartes& e, std::vector<Parte>& partes) {
     if (!e.b.conTarjeta) return;
     const BurbujaDeEvento::Entrada entrada{
-        *e.m.event,    e.b.propio,
+        *e.m.event(),    e.b.propio,
         enviado(e.m),  ChatMessageBubble::anchoDeTarjeta(e.anchoMaximo, BurbujaDeEvento::kAnchoMaximo),
         e.ctx.colores, e.ctx.base,
         relojDe(e.ctx)};
@@ -238,7 +238,7 @@ void partesDeEvento(const EntradaDePartes& e, std::vector<Parte>& partes) {
 void partesDeUbicacion(const EntradaDePartes& e, std::vector<Parte>& partes) {
     if (!e.b.conTarjeta) return;
     partes.push_back(BurbujaDeUbicacion::parte(
-        {*e.m.location, ChatMessageBubble::anchoDeTarjeta(e.anchoMaximo, BurbujaDeUbicacion::kAnchoMaximo),
+        {*e.m.location(), ChatMessageBubble::anchoDeTarjeta(e.anchoMaximo, BurbujaDeUbicacion::kAnchoMaximo),
          e.ctx.colores, e.ctx.base}));
 }
 

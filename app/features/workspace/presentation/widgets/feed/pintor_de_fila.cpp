@@ -61,7 +61,7 @@ void partesDeMedio(const Message& m, const ChatMessageBubble::Banderas& b, doubl
         ranura = RanuraDeEnvio{std::nullopt, BotonReintentarEnvio::vista(true, c), 64, m.id};
     fabricaDePartes(m.type).agregar(EntradaDePartes{m, b, am, ctx, elPie, subiendo, ranura}, partes);
     if (b.noSalio) {
-        const auto aviso = AvisoDeEnvioFallido::vista(m.fallo, c);
+        const auto aviso = AvisoDeEnvioFallido::vista(m.fallo(), c);
         QString acciones;
         for (const auto& a : aviso.acciones)
             acciones += (acciones.isEmpty() ? QString() : QStringLiteral("   ")) + a.texto;

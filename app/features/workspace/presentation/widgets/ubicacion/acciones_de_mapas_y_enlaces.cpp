@@ -48,7 +48,7 @@ void AccionesDeMapasYEnlaces::tocar(const QString& messageId, const QString& acc
     } else if (accion == QLatin1String(kAccionAbrirUbicacion) && controller_) {
         const std::shared_ptr<const Message> mensaje =
             mensajeDelChat(*controller_, controller_->activeChatId(), messageId);
-        if (mensaje && mensaje->location) abrirUbicacionEnMapas(pantalla_, *mensaje->location);
+        if (mensaje && mensaje->location()) abrirUbicacionEnMapas(pantalla_, *mensaje->location());
     }
 }
 
