@@ -15,7 +15,8 @@
 // Under a flood: in a new start, 10,000 "message.new" a second for 10 s into the open chat
 // (the server's /__control/flood). The program's longest loop turn and its turns over 50 ms,
 // during the flood and while it drains what came, its peak resident memory, the messages it
-// holds, and the feed's paints and row layouts. Goal: no turn over 50 ms.
+// holds (and what each new one added to the resident memory), and the feed's paints and row
+// layouts. Goal: no turn over 50 ms.
 //
 // Run: build/bench/reposo_y_rafaga_bench [path of build/bin/tolvan]
 // On Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise (xcb under xvfb-run).
@@ -426,11 +427,16 @@ bool medirRafaga(const QString& ruta, DevServer& s) {
         porSegundo, segundos, static_cast<long long>(enviados), enLaRafaga.value("turnoMaximoMs", 0.0),
         enLaRafaga.value("turnosLargos", 0), vacio ? "vació lo recibido" : "NO vació lo recibido", segundosDeVaciado,
         alFinal.value("turnoMaximoMs", 0.0), alFinal.value("turnosLargos", 0));
+    // What each message that came costs the program: the growth of its resident memory over
+    // the messages it holds more than before the flood.
+    const int nuevos = alFinal.value("mensajes", 0) - inicial.value("mensajes", 0);
+    const double crecimientoKiB = alFinal.value("rssPicoKiB", 0.0) - inicial.value("rssKiB", 0.0);
     std::printf(
-        "  memoria residente: pico %.0f MiB (%.0f MiB antes de la ráfaga, %.0f MiB al final); %d mensajes en el chat; "
-        "CPU %.1f s\n",
+        "  memoria residente: pico %.0f MiB (%.0f MiB antes de la ráfaga, %.0f MiB al final); %d mensajes en el chat "
+        "(%.2f KiB por mensaje nuevo); CPU %.1f s\n",
         alFinal.value("rssPicoKiB", 0.0) / 1024.0, inicial.value("rssKiB", 0.0) / 1024.0,
-        alFinal.value("rssKiB", 0.0) / 1024.0, alFinal.value("mensajes", 0), u.cpuMs / 1000.0);
+        alFinal.value("rssKiB", 0.0) / 1024.0, alFinal.value("mensajes", 0),
+        nuevos > 0 ? crecimientoKiB / nuevos : 0.0, u.cpuMs / 1000.0);
     const int pintadas = feed(alFinal, "pinturas") - feed(inicial, "pinturas");
     std::printf("  feed: %d pinturas (%.1f por segundo), %d disposiciones de fila hechas, %d vivas al final\n",
                 pintadas, pintadas / (segundosDeRafaga + segundosDeVaciado),
