@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace tolvan {
@@ -33,6 +34,11 @@ void TopLevelWindow::attachContentView(QWidget* view) {
 bool TopLevelWindow::showMainWindow() {
     const bool wasVisible = isVisible();
     showNormal();
+    // A page built while the window was hidden asks to be laid out again once it shows, at
+    // the window's size, and the window's first frame would otherwise be painted before
+    // that: with the layout of its first, smaller size (a scroll area's bar that the
+    // settled page does not need, and the page's column off by the bar's width).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return wasVisible;
 }
 

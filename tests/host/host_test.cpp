@@ -7,6 +7,7 @@
 #include "launch_arguments.h"
 #include "support/fixtures.h"
 #include "support/run_task.h"
+#include "top_level_window.h"
 #include "url_scheme_registration.h"
 #include "tolvan/plugin_registry.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDateTime>
@@ -24,8 +26,12 @@
 #include <QStandardPaths>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -364,6 +370,79 @@ TEST_F(hostWindow, AHandedOverLinkReachesTheStreamAndRestoresTheWindow) {
     EXPECT_EQ(window_->contentView()->property("links").toStringList(), QStringList({"tolvan://chat/42"}));
     EXPECT_FALSE(window_->isMinimized());
     EXPECT_TRUE(window_->isVisible());
+}
+
+// Notes, at the first paint of the widget it watches, whether a scroll bar was shown then.
+class BarraAlPrimerCuadro final : public QObject {
+public:
+    BarraAlPrimerCuadro(QWidget* pintado, QScrollBar* barra) : barra_(barra) { pintado->installEventFilter(this); }
+    bool pintado = false;
+    bool barraVisible = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !pintado) {
+            pintado = true;
+            barraVisible = barra_->isVisible();
+        }
+        return false;
+    }
+
+private:
+    QScrollBar* barra_;
+};
+
+// A page built in the hidden window, as the first page is, around a scroll area whose text
+// wraps: at the scroll area's first, small size the text is taller than it, and the window's
+// size leaves room to spare. The first frame shows the page laid out at that size, with no
+// scroll bar and the whole width for the page, not the first layout's.
+TEST(hostTopLevelWindow, TheFirstFrameShowsThePageLaidOutAtTheWindowsSize) {
+    TopLevelWindow window;
+    ASSERT_TRUE(window.openWindow(QStringLiteral("Tolvan"), QPoint(10, 10), QSize(1280, 720)));
+    auto* view = new QWidget;
+    window.attachContentView(view);
+    // Pages are stacked, as the program's navigator stacks them.
+    auto* stack = new QStackedLayout(view);
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* canvas = new QWidget;
+    auto* row = new QHBoxLayout(canvas);
+    auto* box = new QWidget(canvas);
+    box->setMaximumWidth(420);
+    row->addStretch(1);
+    row->addWidget(box, 100);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    for (int i = 0; i < 3; ++i) {
+        auto* text = new QLabel(QStringLiteral("Una red por invitación: pegá el link que te mandaron. "), box);
+        text->setWordWrap(true);
+        column->addWidget(text);
+    }
+    // Room to spare at the window's size only: as tall as the page's other parts.
+    auto* rest = new QWidget(box);
+    rest->setFixedHeight(500);
+    column->addWidget(rest);
+    column->addStretch(1);
+    scroll->setWidget(canvas);
+    layout->addWidget(scroll);
+    stack->setCurrentIndex(stack->addWidget(page));
+    // The host shows the window a turn after the page is built.
+    QCoreApplication::processEvents();
+    BarraAlPrimerCuadro nota(canvas, scroll->verticalScrollBar());
+
+    // Shown from a timer, as the engine's first frame shows it.
+    QTimer::singleShot(0, &window, [&window] { window.showMainWindow(); });
+    ASSERT_TRUE(waitUntil([&] { return nota.pintado; }, 3000));
+    EXPECT_FALSE(nota.barraVisible) << "the first frame has the scroll bar of the page's first, smaller layout";
+    EXPECT_EQ(scroll->viewport()->width(), window.width());
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "the settled page needs no scroll bar";
 }
 
 // ---- the program ----------------------------------------------------------------------------
