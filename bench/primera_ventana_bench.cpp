@@ -5,7 +5,8 @@
 // this same executable run with --ventana-vacia. 15 starts of each, interleaved (each round
 // starts them in another order) and each after the previous process has ended and a pause, so
 // that neither starts while the system still tears the last one down; the medians are
-// printed with their ratio beside the goal (at most 1.3).
+// printed with their ratio beside the goal (at most 1.3), and the ratio taken within each round
+// too (its median and quartiles), which the load's drift over the run moves less.
 //
 // A third window, the empty one with a single line of text (--ventana-con-texto), is started
 // in the same rounds: the empty window draws no text, so it never loads the system's font
@@ -311,6 +312,15 @@ int main(int argc, char** argv) {
         const double p = de(programa, &Arranque::cuadro), v = de(vacia, &Arranque::cuadro),
                      t = de(conTexto, &Arranque::cuadro);
         std::printf("  la ventana con una línea de texto frente a la vacía: %.2f\n", t / v);
+        // The same ratio taken in each round, between starts a second apart, so that the load
+        // of the shared machine, which drifts over the run, weighs on both sides of it alike:
+        // its median and its quartiles.
+        std::vector<double> porVuelta;
+        for (size_t i = 0; i < programa.size() && i < vacia.size(); ++i)
+            porVuelta.push_back(programa[i].cuadro / vacia[i].cuadro);
+        std::sort(porVuelta.begin(), porVuelta.end());
+        std::printf("  razón en cada vuelta: mediana %.2f, cuartiles %.2f y %.2f\n", mediana(porVuelta),
+                    porVuelta[porVuelta.size() / 4], porVuelta[porVuelta.size() * 3 / 4]);
         std::printf("razón %.2f (meta: a lo sumo 1.3)\n", p / v);
     }
     return 0;
