@@ -312,8 +312,8 @@ public:
     // ---- Texts, the ordered send queue, failures and retries ----
     // (workspace_controller_send.cpp)
 
-    // The reply target of the composer, taken and cleared by every send: its snapshot, read
-    // now, or null.
+    // The reply target of the composer (the send road's), taken and cleared by every send: its
+    // snapshot, read now, or null.
     std::shared_ptr<const Message> respondiendoA() const;
     void startReply(const Json& message);
     void cancelReply();
@@ -599,7 +599,6 @@ private:
 
     // ---- The send road: private ----
     QCoro::Task<void> _reintentarAdjunto(QString chatId, QString id);
-    std::shared_ptr<const Json> respondiendoA_;
     // The context every companion shares, first, so that it outlives them all (made on first use).
     mutable std::unique_ptr<Enlace> contexto_;
     // Built by _iniciarEnvios(): what the send road may ask of the controller

@@ -188,35 +188,29 @@ bool WorkspaceController::cambiarMensaje(const QString& chatId, const QString& i
 // ---- Reply target ----
 
 std::shared_ptr<const Message> WorkspaceController::respondiendoA() const {
-    if (!respondiendoA_) return nullptr;
+    const Json* objetivo = envio_->respuesta.objetivo();
+    if (!objetivo) return nullptr;
     try {
-        return std::make_shared<const Message>(Message::fromMap(*respondiendoA_));
+        return std::make_shared<const Message>(Message::fromMap(*objetivo));
     } catch (const std::exception&) {
-        return std::make_shared<const Message>(Message::respaldo(*respondiendoA_));
+        return std::make_shared<const Message>(Message::respaldo(*objetivo));
     }
 }
 
 void WorkspaceController::startReply(const Json& message) {
-    respondiendoA_ = std::make_shared<const Json>(message);
+    envio_->respuesta.poner(message);
     notifyListeners();
 }
 
 void WorkspaceController::cancelReply() {
-    respondiendoA_.reset();
+    envio_->respuesta.quitar();
     notifyListeners();
 }
 
-std::optional<Json> WorkspaceController::_tomarRespuesta() {
-    std::optional<Json> objetivo;
-    if (respondiendoA_) objetivo = *respondiendoA_;
-    respondiendoA_.reset();
-    return tomarRespuesta(objetivo);
-}
+std::optional<Json> WorkspaceController::_tomarRespuesta() { return envio_->respuesta.tomar(); }
 
 void WorkspaceController::_devolverRespuesta(std::optional<Json> reply) {
-    if (!reply || respondiendoA_) return;
-    respondiendoA_ = std::make_shared<const Json>(std::move(*reply));
-    notifyListeners();
+    if (envio_->respuesta.devolver(std::move(reply))) notifyListeners();
 }
 
 // ---- Sending a text ----

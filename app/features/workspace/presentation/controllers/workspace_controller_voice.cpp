@@ -52,8 +52,6 @@ public:
     void avisarAudio() override { c_.avisoDeAudio.avisar(); }
     void alFallarGrabacion(const QString& texto) override { Q_EMIT c_.alFallarGrabacion(texto); }
     void alEncadenarNota(const QString& messageId) override { Q_EMIT c_.alEncadenarNota(messageId); }
-    std::optional<Json> tomarRespuesta() override { return c_._tomarRespuesta(); }
-    void devolverRespuesta(std::optional<Json> reply) override { c_._devolverRespuesta(std::move(reply)); }
     QCoro::Task<void> enviarNotaGrabada(QString chatId, NotaGrabada nota, QString extension,
                                         std::optional<Json> reply) override;
 
@@ -75,7 +73,7 @@ void WorkspaceController::_tomarOpcionesDeVoz(Opciones& opciones) {
     servicios.sonidoDeTransicion = std::move(opciones.sonidoDeTransicion);
     servicios.velocidadDeAudio = opciones.velocidadDeAudio;
     enlace->notas = std::make_unique<NotasDeVoz>(clock_, conducta_.enviaAlServidor, std::move(servicios),
-                                                contexto(), *enlace);
+                                                contexto(), *enlace, envio_->respuesta);
     std::unique_ptr<AccesoAStickers> acceso;
     if (conducta_.enviaAlServidor) acceso = std::make_unique<StickersDelServidor>(servidor_);
     enlace->stickers =

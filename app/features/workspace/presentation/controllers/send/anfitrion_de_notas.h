@@ -12,9 +12,9 @@
 namespace tolvan {
 
 // What the voice notes need of the workspace controller that owns them: the open chat and
-// its messages (as copies), the reply target and the send of a recorded file through the
-// attachment road (disposal and notification are the controller's shared context). The
-// controller outlives its voice notes.
+// its messages (as copies) and the send of a recorded file through the attachment road
+// (disposal and notification are the controller's shared context, the reply target the send
+// road's). The controller outlives its voice notes.
 class AnfitrionDeNotas {
 public:
     virtual ~AnfitrionDeNotas() = default;
@@ -36,10 +36,6 @@ public:
     // The chain moved on to the voice note with that id.
     virtual void alEncadenarNota(const QString& messageId) = 0;
 
-    // Takes and clears the composer's reply target (a snapshot), or nothing.
-    virtual std::optional<Json> tomarRespuesta() = 0;
-    // Gives a taken reply target back unless another one was set meanwhile.
-    virtual void devolverRespuesta(std::optional<Json> reply) = 0;
     // Appends the recorded note to that chat (nothing when the chat is gone) and sends it
     // through the attachment road; completes when its envelope is queued or it failed.
     virtual QCoro::Task<void> enviarNotaGrabada(QString chatId, NotaGrabada nota, QString extension,

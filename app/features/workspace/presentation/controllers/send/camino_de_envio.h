@@ -1,6 +1,7 @@
 #pragma once
 
-// The send road of a workspace: temporary ids and the clock of activity marks, the per-chat
+// The send road of a workspace: the message the composer answers, temporary ids and the
+// clock of activity marks, the per-chat
 // ordered queue with its write-ahead, the outbox of frames waiting for the socket, the
 // attachment uploads and their progress, the failure notices and the check before a retry;
 // in the demo workspace, the attachment sends that only show. It owns them all, builds them
@@ -15,6 +16,7 @@
 #include "features/workspace/presentation/controllers/send/guardado_anticipado.h"
 #include "features/workspace/presentation/controllers/send/ids_temporales.h"
 #include "features/workspace/presentation/controllers/send/progreso_de_subidas.h"
+#include "features/workspace/presentation/controllers/send/respuesta_en_curso.h"
 #include "features/workspace/presentation/controllers/send/reloj_monotono.h"
 #include "features/workspace/presentation/controllers/send/verificacion_de_reenvios.h"
 
@@ -51,6 +53,7 @@ public:
     // Timers, frames waiting, running uploads ("cancelado por el usuario") and their progress.
     void cerrar();
 
+    RespuestaEnCurso respuesta;
     ProgresoDeSubidas progreso;
     IdsTemporales ids;
     RelojMonotono reloj;

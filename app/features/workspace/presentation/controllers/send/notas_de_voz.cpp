@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/net/api_config.h"
 #include "features/multimedia/services/audio_service.h"
+#include "features/workspace/presentation/controllers/send/respuesta_en_curso.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,11 +51,12 @@ private:
 // ---- Set-up and tear-down ----
 
 NotasDeVoz::NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, ContextoDelControlador& contexto,
-                       AnfitrionDeNotas& anfitrion)
+                       AnfitrionDeNotas& anfitrion, RespuestaEnCurso& respuesta)
     : clock_(clock),
       conServidor_(conServidor),
       contexto_(contexto),
       anfitrion_(anfitrion),
+      respuesta_(respuesta),
       audio_(std::move(servicios.audio)),
       sonidoDeTransicion_(std::move(servicios.sonidoDeTransicion)),
       velocidadDeAudio_(servicios.velocidadDeAudio) {}
@@ -143,7 +145,7 @@ QCoro::Task<void> NotasDeVoz::sendRecordedAudio(int seconds) {
     // The note goes to the chat active now, even when the user moves on while the
     // recorder stops.
     const QString chatId = anfitrion_.chatActivoId();
-    std::optional<Json> reply = anfitrion_.tomarRespuesta();
+    std::optional<Json> reply = respuesta_.tomar();
     contexto_.notificar();
 
     auto terminar = grabacion_->terminarParaEnviar(seconds);
@@ -154,7 +156,7 @@ QCoro::Task<void> NotasDeVoz::sendRecordedAudio(int seconds) {
         co_await std::move(envio);
         co_return;
     }
-    anfitrion_.devolverRespuesta(std::move(reply));
+    if (respuesta_.devolver(std::move(reply))) contexto_.notificar();
 }
 
 QCoro::Task<void> NotasDeVoz::discardRecording() {
@@ -186,7 +188,7 @@ QCoro::Task<void> NotasDeVoz::sendPreview() {
     const QString chatId = anfitrion_.chatActivoId();
     const bool conRuta = grabacion_->previewPath().has_value();
     std::optional<Json> reply;
-    if (conRuta && conServidor_) reply = anfitrion_.tomarRespuesta();
+    if (conRuta && conServidor_) reply = respuesta_.tomar();
     std::optional<NotaGrabada> nota;
     anfitrion_.agrupar([&] { nota = grabacion_->tomarPreview(); });
     if (!nota || !conServidor_) co_return;

@@ -19,6 +19,7 @@
 namespace tolvan {
 
 class AudioService;
+class RespuestaEnCurso;
 class SonidoDeTransicion;
 class VelocidadDeAudio;
 
@@ -43,9 +44,10 @@ public:
     };
 
     // `conServidor`: recorded notes are uploaded; without it (demo mode) the recording is
-    // only shown. Nothing records or plays before iniciar().
+    // only shown. A recorded note answers the composer's reply target `respuesta`, which
+    // outlives the notes. Nothing records or plays before iniciar().
     NotasDeVoz(Clock& clock, bool conServidor, Servicios servicios, ContextoDelControlador& contexto,
-               AnfitrionDeNotas& anfitrion);
+               AnfitrionDeNotas& anfitrion, RespuestaEnCurso& respuesta);
     ~NotasDeVoz() override;
     NotasDeVoz(const NotasDeVoz&) = delete;
     NotasDeVoz& operator=(const NotasDeVoz&) = delete;
@@ -134,6 +136,7 @@ private:
     const bool conServidor_;
     ContextoDelControlador& contexto_;
     AnfitrionDeNotas& anfitrion_;
+    RespuestaEnCurso& respuesta_;
     std::shared_ptr<AudioService> audio_;
     // Stands in for the recorder (and the player) where there is none: in demo mode, and
     // without an audio service.
