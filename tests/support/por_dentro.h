@@ -34,7 +34,9 @@ public:
     bool _fusionarMensajes(const QString& chatId, JsonList tanda, bool delDisco) {
         return c_._fusionarMensajes(chatId, std::move(tanda), delDisco);
     }
-    void _anotarConfirmado(const QString& tempId, const QString& serverId) { c_._anotarConfirmado(tempId, serverId); }
+    void _anotarConfirmado(const QString& tempId, const QString& serverId) {
+        c_.envio_->anotarConfirmado(tempId, serverId);
+    }
     void _sortChats() { c_._sortChats(); }
     std::optional<QString> _availabilityUserIdForChat(const Json& chat) const {
         return c_._availabilityUserIdForChat(chat);

@@ -246,7 +246,7 @@ public:
     // ---- Synchronisation ----
     const std::set<QString>& mensajesCargados() const { return mensajesCargados_; }
     const std::map<QString, int64_t>& recargasRetenidas() const { return recargasRetenidas_; }
-    const std::deque<std::pair<QString, QString>>& confirmados() const { return confirmados_; }
+    // Whether the server confirmed the send of that temporary id (the send road remembers).
     bool confirmado(const QString& tempId) const;
 
     QCoro::Task<void> refreshChats();
@@ -526,7 +526,6 @@ private:
     // Moves a page into the chat's messages: held ids replaced when changed (server pages),
     // new ones where their time puts them. True when anything changed.
     bool _fusionarMensajes(const QString& chatId, JsonList tanda, bool delDisco);
-    void _anotarConfirmado(const QString& tempId, const QString& serverId);
     static bool _igualProfundo(const Json& a, const Json& b);
     void _sortChats();
     std::optional<QString> _availabilityUserIdForChat(const Json& chat) const;
@@ -748,7 +747,6 @@ private:
     std::map<QString, std::shared_ptr<CargaEnCurso>> cargasEnCurso_;
     std::set<QString> mensajesCargados_;
     std::map<QString, int64_t> recargasRetenidas_;
-    std::deque<std::pair<QString, QString>> confirmados_;
     std::set<QString> quitados_;
 
     // Last, so that they go before the state their companions reach.

@@ -120,7 +120,7 @@ bool WorkspaceController::_reemplazarTemporal(const QString& chatId, const QStri
     if (!iTemp) return false;
     const std::string mid = m.value("id", Json()).is_string() ? m["id"].get<std::string>() : std::string();
     envio_->confirmado(tempId);
-    _anotarConfirmado(tempId, QString::fromStdString(mid));
+    envio_->anotarConfirmado(tempId, QString::fromStdString(mid));
     const auto iServer = mid.empty() ? std::nullopt : mensajes.posicionDe(mid);
     if (iServer && *iServer != *iTemp) {
         mensajes.reemplazarEn(*iServer, m);

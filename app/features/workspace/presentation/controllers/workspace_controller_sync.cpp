@@ -32,7 +32,6 @@ namespace {
 constexpr int kPagina = 50;
 constexpr int kMaxPaginas = 50;
 constexpr int kPaginaDelDisco = 100;
-constexpr size_t kMaxConfirmados = 500;
 
 std::optional<QString> idDelElemento(const Json& map) {
     const Json* v = campo(map, "id");
@@ -242,9 +241,9 @@ bool WorkspaceController::_fusionarMensajes(const QString& chatId, JsonList tand
                 // page of the store that holds it without that copy does not bring it back.
                 const QString tempId = QString::fromStdString(*id);
                 const auto servidor = reemplazadosEnLaTanda.find(*id);
-                _anotarConfirmado(tempId, servidor != reemplazadosEnLaTanda.end()
-                                              ? QString::fromStdString(servidor->second)
-                                              : QString());
+                envio_->anotarConfirmado(tempId, servidor != reemplazadosEnLaTanda.end()
+                                                     ? QString::fromStdString(servidor->second)
+                                                     : QString());
                 escrituras_.guardarSinEsperar([chatId, tempId](LocalStore& s) { return s.deleteMessage(chatId, tempId); });
                 continue;
             }
@@ -290,15 +289,7 @@ bool WorkspaceController::_esLaCopiaDelServer(const Json& local, const Json& ser
     return !textoLocal.empty() && textoLocal == texto(server, "text");
 }
 
-void WorkspaceController::_anotarConfirmado(const QString& tempId, const QString& serverId) {
-    std::erase_if(confirmados_, [&](const auto& p) { return p.first == tempId; });
-    confirmados_.emplace_back(tempId, serverId);
-    while (confirmados_.size() > kMaxConfirmados) confirmados_.pop_front();
-}
-
-bool WorkspaceController::confirmado(const QString& tempId) const {
-    return std::any_of(confirmados_.begin(), confirmados_.end(), [&](const auto& p) { return p.first == tempId; });
-}
+bool WorkspaceController::confirmado(const QString& tempId) const { return envio_->fueConfirmado(tempId); }
 
 bool WorkspaceController::_reconciliarPendientes(const QString& chatId, const JsonList& tanda) {
     CronologiaDelChat* lista = _mensajesParaCambiar(chatId);
@@ -317,7 +308,7 @@ bool WorkspaceController::_reconciliarPendientes(const QString& chatId, const Js
             const QString tempId = hid && hid->is_string() ? QString::fromStdString(hid->get<std::string>())
                                                            : QString::fromStdString(hid ? hid->dump() : "");
             envio_->confirmado(tempId);
-            _anotarConfirmado(tempId, mid.value_or(QString()));
+            envio_->anotarConfirmado(tempId, mid.value_or(QString()));
             Json m = original;
             sinClavesLocales(m);
             lista->reemplazarEn(i, std::move(m));

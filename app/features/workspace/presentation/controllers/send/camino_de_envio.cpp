@@ -6,10 +6,17 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace tolvan {
+
+namespace {
+
+constexpr size_t kMaxConfirmados = 500;
+
+}  // namespace
 
 CaminoDeEnvio::CaminoDeEnvio(Clock& clock, ContextoDelControlador& contexto, Anfitrion& anfitrion,
                              std::function<WebSocketClient*()> socket, GuardadoAnticipado::Escribir escribir,
@@ -37,6 +44,16 @@ void CaminoDeEnvio::confirmado(const QString& tempId) {
     cola.cancelarPlazo(tempId);
     adjuntos.olvidar(tempId);
     progreso.terminar(tempId);
+}
+
+void CaminoDeEnvio::anotarConfirmado(const QString& tempId, const QString& serverId) {
+    std::erase_if(confirmados_, [&](const auto& p) { return p.first == tempId; });
+    confirmados_.emplace_back(tempId, serverId);
+    while (confirmados_.size() > kMaxConfirmados) confirmados_.pop_front();
+}
+
+bool CaminoDeEnvio::fueConfirmado(const QString& tempId) const {
+    return std::any_of(confirmados_.begin(), confirmados_.end(), [&](const auto& p) { return p.first == tempId; });
 }
 
 void CaminoDeEnvio::cerrar() {

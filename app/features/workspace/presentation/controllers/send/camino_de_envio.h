@@ -22,8 +22,10 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tolvan {
 
@@ -50,6 +52,10 @@ public:
     // The server confirmed the send of that temporary id: its time-out is cancelled, its
     // attachment send dropped and its progress entry ended.
     void confirmado(const QString& tempId);
+    // Remembers that the server's copy `serverId` stands for the send of that temporary id
+    // (the newest 500 such pairs), so that a late copy of the temporary one is known as sent.
+    void anotarConfirmado(const QString& tempId, const QString& serverId);
+    bool fueConfirmado(const QString& tempId) const;
     // Timers, frames waiting, running uploads ("cancelado por el usuario") and their progress.
     void cerrar();
 
@@ -65,6 +71,10 @@ public:
     VerificacionDeReenvios verificacion;
     // Demo mode only (null when the sends reach a server).
     std::unique_ptr<EnviosDeMuestra> muestra;
+
+private:
+    // Temporary id and server id, oldest first.
+    std::deque<std::pair<QString, QString>> confirmados_;
 };
 
 }  // namespace tolvan
