@@ -1,8 +1,10 @@
 #include "features/workspace/presentation/controllers/agrupador.h"
 #include "features/workspace/presentation/controllers/aviso_fino.h"
+#include "features/workspace/presentation/controllers/cronologia_del_chat.h"
 #include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
+#include "features/workspace/presentation/controllers/marcas_del_chat_abierto.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +272,78 @@ TEST_F(EscrituraPropiaTest, SwitchingChatsStopsThePreviousFirst) {
 TEST_F(EscrituraPropiaTest, StoppingWithNothingTypedSendsNothing) {
     escritura.parar();
     EXPECT_TRUE(enviados.empty());
+}
+
+// ---- The open chat's unread divider and links ----
+
+Json mensajeAjeno(const char* id) { return Json{{"id", id}, {"sender", "Ana"}, {"text", id}}; }
+Json mensajePropio(const char* id) { return Json{{"id", id}, {"text", id}, {"isMe", true}}; }
+Json lineaDelSistema(const char* id) { return Json{{"id", id}, {"text", id}, {"type", "system"}}; }
+
+struct CasoPrimerNoLeido {
+    const char* nombre;
+    int noLeidos;
+    Json mensajes;  // oldest first
+    int contados;
+    std::optional<QString> primero;
+};
+
+class PrimerNoLeido : public ::testing::TestWithParam<CasoPrimerNoLeido> {};
+
+TEST_P(PrimerNoLeido, CountsOthersVisibleMessagesFromTheNewest) {
+    const CasoPrimerNoLeido& caso = GetParam();
+    MarcasDelChatAbierto marcas;
+    marcas.abrir(caso.noLeidos);
+    const CronologiaDelChat mensajes(caso.mensajes);
+    EXPECT_TRUE(marcas.fijarPrimerNoLeido(mensajes));
+    EXPECT_EQ(marcas.noLeidosAlAbrir(), caso.contados);
+    EXPECT_EQ(marcas.primerNoLeidoId(), caso.primero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PrimerNoLeido,
+    ::testing::Values(
+        CasoPrimerNoLeido{"OnlyTheNewest", 2, Json::array({mensajeAjeno("a1"), mensajeAjeno("a2"), mensajeAjeno("a3")}),
+                          2, QString("a2")},
+        CasoPrimerNoLeido{"OwnAndSystemLinesAreNotUnread", 2,
+                          Json::array({mensajeAjeno("a1"), mensajePropio("p1"), mensajeAjeno("a2"),
+                                       lineaDelSistema("s1"), mensajePropio("p2")}),
+                          2, QString("a1")},
+        CasoPrimerNoLeido{"FewerLoadedThanUnread", 5, Json::array({mensajePropio("p1"), mensajeAjeno("a1")}), 1,
+                          QString("a1")},
+        CasoPrimerNoLeido{"NoneOfOthers", 3, Json::array({mensajePropio("p1"), lineaDelSistema("s1")}), 0,
+                          std::nullopt},
+        // The oldest counted has no text id: the divider goes over the newest one that has.
+        CasoPrimerNoLeido{"OldestWithoutATextId", 2, Json::array({Json{{"id", 7}, {"text", "x"}}, mensajeAjeno("a1")}),
+                          2, QString("a1")}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(MarcasDelChatAbierto, NothingUnreadLeavesTheDividerOut) {
+    MarcasDelChatAbierto marcas;
+    marcas.abrir(0);
+    const CronologiaDelChat mensajes(Json::array({mensajeAjeno("a1")}));
+    EXPECT_FALSE(marcas.fijarPrimerNoLeido(mensajes));
+    EXPECT_EQ(marcas.noLeidosAlAbrir(), 0);
+    EXPECT_EQ(marcas.primerNoLeidoId(), std::nullopt);
+}
+
+TEST(MarcasDelChatAbierto, LinkEventsChangeOnlyTheLinkTheyName) {
+    MarcasDelChatAbierto marcas;
+    marcas.ponerEnlaces({Json{{"id", "k1"}, {"online", false}}, Json{{"id", "k2"}, {"name", "Bot"}}});
+    EXPECT_TRUE(marcas.presenciaDeEnlace("k2", Json{{"linkId", "k2"}, {"online", true}, {"lastSeenAt", 5}}));
+    EXPECT_EQ(marcas.enlaces().at(1), (Json{{"id", "k2"}, {"name", "Bot"}, {"online", true}, {"lastSeenAt", 5}}));
+    EXPECT_EQ(marcas.enlaces().at(0), (Json{{"id", "k1"}, {"online", false}}));
+    // A link it does not hold: nothing changes, and the caller fetches the list again.
+    EXPECT_FALSE(marcas.presenciaDeEnlace("k9", Json{{"linkId", "k9"}, {"online", true}}));
+    EXPECT_EQ(marcas.enlaces().size(), 2u);
+    marcas.enlaceCerrado(Json{{"id", "k1"}, {"closedReason", "expelled"}});
+    EXPECT_EQ(marcas.enlaces().at(0), (Json{{"id", "k1"}, {"closedReason", "expelled"}}));
+    EXPECT_EQ(marcas.enlaces().at(1)["name"], "Bot");
+    // Opening another chat drops the divider, not the links: those go when the caller says.
+    marcas.abrir(1);
+    EXPECT_EQ(marcas.enlaces().size(), 2u);
+    marcas.quitarEnlaces();
+    EXPECT_TRUE(marcas.enlaces().empty());
 }
 
 }  // namespace

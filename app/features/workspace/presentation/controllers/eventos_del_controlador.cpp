@@ -232,28 +232,14 @@ bool EventosDelControlador::columnasDelTablero(const EventoEnVivo& e) {
 bool EventosDelControlador::presenciaDeEnlace(const EventoEnVivo& e) {
     if (!e.chatId() || *e.chatId() != c_.activeChatId_) return false;
     const auto linkId = e.payloadEsObjeto() ? textoDe(e.payload(), "linkId") : std::nullopt;
-    bool hallado = false;
-    if (linkId)
-        for (auto& enlace : c_.enlacesDelChat_) {
-            const auto id = textoDe(enlace, "id");
-            if (id && *id == *linkId) {
-                Json copia = enlace;
-                copia["online"] = esVerdadero(e.payload(), "online");
-                if (const Json* visto = campo(e.payload(), "lastSeenAt")) copia["lastSeenAt"] = *visto;
-                enlace = std::move(copia);
-                hallado = true;
-                break;
-            }
-        }
-    if (!hallado && linkId) auto t = c_.loadChatLinks();
+    // A link it does not hold: the list is fetched again.
+    if (linkId && !c_.chatAbierto_.presenciaDeEnlace(*linkId, e.payload())) auto t = c_.loadChatLinks();
     return true;
 }
 
 bool EventosDelControlador::enlaceCerrado(const EventoEnVivo& e) {
     if (!e.chatId() || *e.chatId() != c_.activeChatId_ || !e.payloadEsObjeto()) return false;
-    if (const auto id = textoDe(e.payload(), "id"))
-        for (auto& enlace : c_.enlacesDelChat_)
-            if (textoDe(enlace, "id") == id) enlace = e.payload();
+    c_.chatAbierto_.enlaceCerrado(e.payload());
     return true;
 }
 

@@ -52,6 +52,7 @@
 #include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
+#include "features/workspace/presentation/controllers/marcas_del_chat_abierto.h"
 #include "features/workspace/presentation/controllers/opciones_del_workspace.h"
 #include "features/workspace/presentation/controllers/operaciones_de_columnas_y_trabajo.h"
 #include "features/workspace/presentation/controllers/operaciones_de_tablero.h"
@@ -203,9 +204,10 @@ public:
     const QString& activeChatId() const { return activeChatId_; }
     bool chatCerrado() const { return chatCerrado_; }
     bool chatElegido() const { return chatElegido_; }
-    int noLeidosAlAbrir() const { return noLeidosAlAbrir_; }
-    const std::optional<QString>& primerNoLeidoId() const { return primerNoLeidoId_; }
-    const JsonList& enlacesDelChat() const { return enlacesDelChat_; }
+    // The unread divider and the access links of the open chat (MarcasDelChatAbierto).
+    int noLeidosAlAbrir() const { return chatAbierto_.noLeidosAlAbrir(); }
+    const std::optional<QString>& primerNoLeidoId() const { return chatAbierto_.primerNoLeidoId(); }
+    const JsonList& enlacesDelChat() const { return chatAbierto_.enlaces(); }
 
     // The active chat; the first chat when none has `activeChatId`; the shared read-only
     // empty chat when there are no chats.
@@ -447,8 +449,6 @@ private:
     void _persistChat(const QString& chatId);
     QCoro::Task<void> _fetchAvailability();
     void _fijarPrimerNoLeido(const QString& chatId);
-    static int _ajenosCargados(const CronologiaDelChat& mensajes);
-    static bool _esAjenoVisible(const Json& message);
     void _marcarLeidoAgrupado(const QString& chatId);
     void _sendTyping(const QString& chatId, bool isTyping);
     // Brings the loaded message and the starred list in line with `destacado`; true when
@@ -722,9 +722,7 @@ private:
     QString activeChatId_ = QStringLiteral("1");
     bool chatCerrado_ = false;
     bool chatElegido_ = false;
-    int noLeidosAlAbrir_ = 0;
-    std::optional<QString> primerNoLeidoId_;
-    JsonList enlacesDelChat_;
+    MarcasDelChatAbierto chatAbierto_;
 
     std::optional<QString> myUserId_;
     std::optional<QString> miIdPorDisponibilidad_;

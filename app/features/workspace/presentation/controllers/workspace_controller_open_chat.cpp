@@ -36,19 +36,6 @@ QCoro::Task<void> marcarLeidoEnServidor(std::shared_ptr<AccesoAlServidor> servid
 
 }  // namespace
 
-bool WorkspaceController::_esAjenoVisible(const Json& m) {
-    const Json* mio = campo(m, "isMe");
-    const Json* tipo = campo(m, "type");
-    return !(mio && mio->is_boolean() && mio->get<bool>()) && !(tipo && *tipo == "system");
-}
-
-int WorkspaceController::_ajenosCargados(const CronologiaDelChat& mensajes) {
-    int n = 0;
-    for (const auto& m : mensajes)
-        if (m.is_object() && _esAjenoVisible(m)) ++n;
-    return n;
-}
-
 void WorkspaceController::openChat(const QString& chatId) {
     agrupar([&] {
         stopTyping();
@@ -58,18 +45,18 @@ void WorkspaceController::openChat(const QString& chatId) {
         chatElegido_ = true;
         chatCerrado_ = false;
         Json* chat = _chatPorId(chatId);
-        noLeidosAlAbrir_ = chat ? enteroDe(campo(*chat, "unreadCount")) : 0;
+        int noLeidos = chat ? enteroDe(campo(*chat, "unreadCount")) : 0;
         // Without synchronisation no more messages will be loaded than those held.
         if (!conducta_.sincroniza && chat)
-            noLeidosAlAbrir_ = std::min(noLeidosAlAbrir_, _ajenosCargados(*mensajesDe(chatId)));
-        primerNoLeidoId_.reset();
+            noLeidos = std::min(noLeidos, MarcasDelChatAbierto::ajenosCargados(*mensajesDe(chatId)));
+        chatAbierto_.abrir(noLeidos);
         if (chat) {
             (*chat)["unreadCount"] = 0;
             chat->erase("markedUnread");
             _persistChat(chatId);
         }
         if (pantalla_) pantalla_->chatAbierto();
-        enlacesDelChat_.clear();
+        chatAbierto_.quitarEnlaces();
         notifyListeners();
     });
     Q_EMIT alAbrirChat(chatId);
@@ -86,20 +73,9 @@ void WorkspaceController::openChat(const QString& chatId) {
 }
 
 void WorkspaceController::_fijarPrimerNoLeido(const QString& chatId) {
-    if (chatId != activeChatId_ || noLeidosAlAbrir_ <= 0) return;
+    if (chatId != activeChatId_) return;
     const CronologiaDelChat* mensajes = mensajesDe(chatId);
-    if (!mensajes) return;
-    int contados = 0;
-    std::optional<QString> id;
-    for (auto it = mensajes->rbegin(); it != mensajes->rend() && contados < noLeidosAlAbrir_; ++it) {
-        if (!it->is_object() || !_esAjenoVisible(*it)) continue;
-        ++contados;
-        const Json* mid = campo(*it, "id");
-        if (mid && mid->is_string()) id = QString::fromStdString(mid->get<std::string>());
-    }
-    noLeidosAlAbrir_ = contados;
-    primerNoLeidoId_ = contados > 0 ? id : std::nullopt;
-    notifyListeners();
+    if (mensajes && chatAbierto_.fijarPrimerNoLeido(*mensajes)) notifyListeners();
 }
 
 void WorkspaceController::_marcarLeidoAgrupado(const QString& chatId) { leidos_.marcar(chatId); }
@@ -120,8 +96,8 @@ QCoro::Task<void> WorkspaceController::loadChatLinks() {
     try {
         JsonList enlaces = co_await servidor->fetchChatLinks(chatId);
         if (vivo.expired() || disposed_) co_return;
-        if (_igualProfundo(Json(enlaces), Json(enlacesDelChat_))) co_return;
-        enlacesDelChat_ = std::move(enlaces);
+        if (_igualProfundo(Json(enlaces), Json(chatAbierto_.enlaces()))) co_return;
+        chatAbierto_.ponerEnlaces(std::move(enlaces));
         notifyListeners();
     } catch (...) {}
 }
