@@ -4,6 +4,7 @@
 #include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
+#include "features/workspace/presentation/controllers/lista/disponibilidades.h"
 #include "features/workspace/presentation/controllers/marcas_del_chat_abierto.h"
 #include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 
@@ -344,6 +345,64 @@ TEST(MarcasDelChatAbierto, LinkEventsChangeOnlyTheLinkTheyName) {
     EXPECT_EQ(marcas.enlaces().size(), 2u);
     marcas.quitarEnlaces();
     EXPECT_TRUE(marcas.enlaces().empty());
+}
+
+// ---- Availability and presence ----
+
+AvailabilityOption opcion(const char* id, std::optional<int64_t> cuando) {
+    AvailabilityOption o;
+    o.id = id;
+    o.name = id;
+    o.color = "#53F745";
+    o.updatedAt = cuando;
+    return o;
+}
+
+AvailabilityPerson persona(const char* id, std::optional<bool> online, AvailabilityOption o, bool self = false) {
+    AvailabilityPerson p;
+    p.userId = id;
+    p.name = id;
+    p.isSelf = self;
+    p.online = online;
+    p.availability = std::move(o);
+    return p;
+}
+
+TEST(Disponibilidades, AListFetchedWhileEventsArriveKeepsWhatTheySaid) {
+    Disponibilidades d;
+    d.tomarPersonas({persona("u1", true, opcion("available", 1)), persona("u2", true, opcion("available", 1)),
+                     persona("u3", false, opcion("available", 1))});
+    const Disponibilidades::Foto antes = d.foto();
+    // While the list is on its way: u2 goes, u4 comes, u1 is busy, u3 sends its option again.
+    EXPECT_TRUE(d.ponerEnLinea("u2", false));
+    EXPECT_TRUE(d.ponerEnLinea("u4", true));
+    EXPECT_FALSE(d.ponerEnLinea("u1", true));
+    d.anotarEvento();
+    d.ponerOpcion("u1", opcion("busy", 7));
+    d.anotarEvento();
+    d.ponerOpcion("u3", opcion("available", 1));
+    EXPECT_EQ(d.generacion(), antes.generacion + 4);
+    const Disponibilidades::Cambios cambios = d.cambiosDesde(antes);
+    // The list as the server had it before those events; u3 chose another option since.
+    d.tomarPersonas({persona("u1", true, opcion("available", 1)), persona("u2", true, opcion("available", 1)),
+                     persona("u3", false, opcion("away", 9)), persona("yo", true, opcion("available", 1), true)});
+    d.reaplicar(cambios);
+    EXPECT_EQ(d.enLinea(), (std::set<QString>{"u1", "u4", "yo"}));
+    EXPECT_EQ(d.porUsuario().at("u1").id, "busy");
+    EXPECT_EQ(d.porUsuario().at("u2").id, "available");
+    EXPECT_EQ(d.porUsuario().at("u3").id, "away");
+    EXPECT_EQ(d.miId(), "yo");
+}
+
+TEST(Disponibilidades, AnOptionSentAgainWithANewTimeIsAChange) {
+    Disponibilidades d;
+    d.tomarPersonas({persona("u1", std::nullopt, opcion("available", 1))});
+    const Disponibilidades::Foto antes = d.foto();
+    d.ponerOpcion("u1", opcion("available", 2));
+    const Disponibilidades::Cambios cambios = d.cambiosDesde(antes);
+    ASSERT_EQ(cambios.porUsuario.count("u1"), 1u);
+    EXPECT_EQ(cambios.porUsuario.at("u1").updatedAt, 2);
+    EXPECT_TRUE(cambios.enLinea.empty());
 }
 
 }  // namespace

@@ -86,13 +86,8 @@ bool EventosDelControlador::escritura(const EventoEnVivo& e) {
 bool EventosDelControlador::presencia(const EventoEnVivo& e) {
     if (e.payloadEsObjeto()) {
         if (const auto userId = textoDe(e.payload(), "userId")) {
-            const bool enLinea = esVerdadero(e.payload(), "online");
-            const bool cambio =
-                enLinea ? c_.usuariosEnLinea_.insert(*userId).second : c_.usuariosEnLinea_.erase(*userId) > 0;
-            if (cambio) {
-                ++c_.generacionDeDisponibilidad_;
+            if (c_.disponibilidades_.ponerEnLinea(*userId, esVerdadero(e.payload(), "online")))
                 c_.avisoDePresencia.avisar(*userId);
-            }
         }
     }
     c_.soloFino_ = true;
@@ -100,13 +95,13 @@ bool EventosDelControlador::presencia(const EventoEnVivo& e) {
 }
 
 bool EventosDelControlador::disponibilidad(const EventoEnVivo& e) {
-    ++c_.generacionDeDisponibilidad_;
+    c_.disponibilidades_.anotarEvento();
     const bool conObjeto = e.payloadEsObjeto();
     const auto userId = conObjeto ? textoDe(e.payload(), "userId") : std::nullopt;
     const Json* disp = conObjeto ? campo(e.payload(), "availability") : nullptr;
     if (userId && disp && disp->is_object()) {
         try {
-            c_.disponibilidadPorUsuario_[*userId] = AvailabilityOption::fromJson(*disp);
+            c_.disponibilidades_.ponerOpcion(*userId, AvailabilityOption::fromJson(*disp));
         } catch (const std::exception& ex) {
             logLine("ws",
                     QStringLiteral("disponibilidad ilegible de %1: %2").arg(*userId, QString::fromUtf8(ex.what())));

@@ -31,7 +31,9 @@
 //   workspace_controller_enlaces.cpp    access links and the lookups of sheets and views
 // Self-contained machinery lives in companions it owns (Agrupador, AvisoFino,
 // LimitadorDeLeidos, EscrituraRemota, SeleccionDeMensajes, EscriturasDelTurno for the store
-// writes of a loop turn, the send road, CaminoDeEnvio, under send/, and the voice notes,
+// writes of a loop turn, MarcasDelChatAbierto for the open chat's unread divider and links,
+// Disponibilidades, under lista/, for people's availability and presence, the send road with
+// the reply target and the confirmed sends, CaminoDeEnvio, under send/, and the voice notes,
 // NotasDeVoz, and the sticker collection, ColeccionDeStickers, also there; the message
 // operations' under mensajes/, the tasks' under tareas/). The operations of some areas are declared in
 // bases of their own (Operaciones…: one header per area, a base of this class only), so
@@ -52,6 +54,7 @@
 #include "features/workspace/presentation/controllers/escritura_propia.h"
 #include "features/workspace/presentation/controllers/escritura_remota.h"
 #include "features/workspace/presentation/controllers/limitador_de_leidos.h"
+#include "features/workspace/presentation/controllers/lista/disponibilidades.h"
 #include "features/workspace/presentation/controllers/marcas_del_chat_abierto.h"
 #include "features/workspace/presentation/controllers/opciones_del_workspace.h"
 #include "features/workspace/presentation/controllers/operaciones_de_columnas_y_trabajo.h"
@@ -220,7 +223,7 @@ public:
 
     // ---- Profile and policies ----
     const std::optional<QString>& myUserId() const { return myUserId_; }
-    const std::optional<QString>& miIdPorDisponibilidad() const { return miIdPorDisponibilidad_; }
+    const std::optional<QString>& miIdPorDisponibilidad() const { return disponibilidades_.miId(); }
     // (the profile's own fields in OperacionesDePerfil)
     int64_t ventanaBorrarParaTodosMs() const { return ventanaBorrarParaTodosMs_; }
     int64_t ventanaDeEdicionMs() const { return ventanaDeEdicionMs_; }
@@ -236,9 +239,12 @@ public:
 
     // ---- Live state ----
     const std::map<QString, QString>& escribiendoPorChat() const { return escritura_.porChat(); }
-    const std::map<QString, AvailabilityOption>& disponibilidadPorUsuario() const { return disponibilidadPorUsuario_; }
-    int generacionDeDisponibilidad() const { return generacionDeDisponibilidad_; }
-    const std::set<QString>& usuariosEnLinea() const { return usuariosEnLinea_; }
+    // (Disponibilidades)
+    const std::map<QString, AvailabilityOption>& disponibilidadPorUsuario() const {
+        return disponibilidades_.porUsuario();
+    }
+    int generacionDeDisponibilidad() const { return disponibilidades_.generacion(); }
+    const std::set<QString>& usuariosEnLinea() const { return disponibilidades_.enLinea(); }
 
     // ---- Live socket and events ----
     static bool soloCambiaronLasReacciones(const Json& viejo, const Json& nuevo);
@@ -725,7 +731,6 @@ private:
     MarcasDelChatAbierto chatAbierto_;
 
     std::optional<QString> myUserId_;
-    std::optional<QString> miIdPorDisponibilidad_;
     int64_t ventanaBorrarParaTodosMs_ = 48LL * 3600 * 1000;
     int64_t ventanaDeEdicionMs_ = 15LL * 60 * 1000;
     int64_t maxUploadBytes_ = 62'914'560;
@@ -736,9 +741,7 @@ private:
 
     EscrituraRemota escritura_;
     EscrituraPropia escrituraPropia_;
-    std::map<QString, AvailabilityOption> disponibilidadPorUsuario_;
-    int generacionDeDisponibilidad_ = 0;
-    std::set<QString> usuariosEnLinea_;
+    Disponibilidades disponibilidades_;
     LimitadorDeLeidos leidos_;
 
     struct CargaEnCurso;

@@ -90,7 +90,7 @@ Json* WorkspaceController::_chatActivoParaEnviar() {
 
 std::optional<QString> WorkspaceController::_miIdParaEnviar() const {
     if (myUserId_ && !myUserId_->isEmpty()) return myUserId_;
-    if (miIdPorDisponibilidad_ && !miIdPorDisponibilidad_->isEmpty()) return miIdPorDisponibilidad_;
+    if (const auto& miId = disponibilidades_.miId(); miId && !miId->isEmpty()) return miId;
     return std::nullopt;
 }
 

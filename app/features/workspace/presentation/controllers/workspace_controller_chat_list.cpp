@@ -147,7 +147,7 @@ void WorkspaceController::setChatSearchQuery(const QString& query) {
 std::optional<QString> WorkspaceController::_availabilityUserIdForChat(const Json& chat) const {
     if (esVerdadero(chat, "isGroup") || esVerdadero(chat, "isBroadcast")) return std::nullopt;
     if (presente(chat, "peerUserId")) return textoDelValor(campo(chat, "peerUserId"));
-    if (esVerdadero(chat, "isSelf")) return myUserId_ ? myUserId_ : miIdPorDisponibilidad_;
+    if (esVerdadero(chat, "isSelf")) return myUserId_ ? myUserId_ : disponibilidades_.miId();
     if (const Json* miembros = campo(chat, "members"); miembros && miembros->is_array())
         for (const auto& m : *miembros) {
             const Json* id = campo(m, "id");
@@ -159,7 +159,7 @@ std::optional<QString> WorkspaceController::_availabilityUserIdForChat(const Jso
 }
 
 QCoro::Task<void> WorkspaceController::refreshAvailability() {
-    usuariosEnLinea_.clear();
+    disponibilidades_.olvidarEnLinea();
     co_await _fetchAvailability();
 }
 
@@ -170,59 +170,26 @@ QCoro::Task<void> WorkspaceController::_fetchAvailability() {
     // A presence or availability event that arrives while the list is on its way is newer
     // than the answer: the answer is applied and then those events again on top of it.
     // Refetching instead could go on for ever under steady presence traffic.
-    const int generacion = generacionDeDisponibilidad_;
-    const auto enLineaAntes = usuariosEnLinea_;
-    const auto disponibilidadAntes = disponibilidadPorUsuario_;
+    const Disponibilidades::Foto antes = disponibilidades_.foto();
     try {
         auto personas = co_await servidor->people();
         if (vivo.expired() || disposed_) co_return;
-        if (generacion == generacionDeDisponibilidad_) {
+        if (antes.generacion == disponibilidades_.generacion()) {
             updateAvailabilityPeople(personas);
             co_return;
         }
         // Keep what the events said since the request left.
-        std::map<QString, std::optional<bool>> enLineaPorEvento;
-        for (const auto& id : usuariosEnLinea_)
-            if (!enLineaAntes.count(id)) enLineaPorEvento[id] = true;
-        for (const auto& id : enLineaAntes)
-            if (!usuariosEnLinea_.count(id)) enLineaPorEvento[id] = false;
-        std::map<QString, AvailabilityOption> porEvento;
-        for (const auto& [id, opcion] : disponibilidadPorUsuario_) {
-            const auto previa = disponibilidadAntes.find(id);
-            if (previa == disponibilidadAntes.end() ||
-                !(previa->second.id == opcion.id && previa->second.updatedAt == opcion.updatedAt))
-                porEvento[id] = opcion;
-        }
+        const Disponibilidades::Cambios cambios = disponibilidades_.cambiosDesde(antes);
         agrupar([&] {
             updateAvailabilityPeople(personas);
-            for (const auto& [id, opcion] : porEvento) disponibilidadPorUsuario_[id] = opcion;
-            for (const auto& [id, online] : enLineaPorEvento) {
-                if (*online)
-                    usuariosEnLinea_.insert(id);
-                else
-                    usuariosEnLinea_.erase(id);
-            }
+            disponibilidades_.reaplicar(cambios);
         });
     } catch (...) {}
 }
 
 void WorkspaceController::updateAvailabilityPeople(const std::vector<AvailabilityPerson>& people) {
     if (disposed_) return;
-    miIdPorDisponibilidad_.reset();
-    for (const auto& p : people)
-        if (p.isSelf) {
-            miIdPorDisponibilidad_ = p.userId;
-            break;
-        }
-    disponibilidadPorUsuario_.clear();
-    for (const auto& p : people) disponibilidadPorUsuario_[p.userId] = p.availability;
-    const bool conEnLinea =
-        std::any_of(people.begin(), people.end(), [](const auto& p) { return p.online.has_value(); });
-    if (conEnLinea) {
-        usuariosEnLinea_.clear();
-        for (const auto& p : people)
-            if (p.online.value_or(false)) usuariosEnLinea_.insert(p.userId);
-    }
+    disponibilidades_.tomarPersonas(people);
     notifyListeners();
 }
 
