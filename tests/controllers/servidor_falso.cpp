@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tolvan::test {
@@ -25,6 +26,13 @@ Json idsComoJson(const QStringList& ids) {
 
 Json pedidoDeTablero(const char* op, const QString& id, Json body) {
     return Json{{"op", op}, {"id", id.toStdString()}, {"body", std::move(body)}};
+}
+
+// A body of the "position" alone: a reorder (no move nor edit sends it with other fields).
+std::optional<int> soloPosicion(const Json& campos) {
+    const auto it = campos.is_object() && campos.size() == 1 ? campos.find("position") : campos.end();
+    if (it == campos.end() || !it->is_number_integer()) return std::nullopt;
+    return it->get<int>();
 }
 
 class RespuestasDelServidorFalso final : public ServidorFalso {
@@ -550,8 +558,13 @@ public:
         co_return copia;
     }
 
-    // A task edit (see editarTarea), whose fields are also kept in `camposPedidos`.
+    // A task edit (see editarTarea), whose fields are also kept in `camposPedidos`; the position
+    // alone is the per-state columns' reorder, kept as "ponerPosicionDeTarea" (pedirColumnas).
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override {
+        if (const std::optional<int> posicion = soloPosicion(campos)) {
+            auto orden = ordenEnColumna(taskId, *posicion);
+            co_return co_await orden;
+        }
         camposPedidos.emplace_back(taskId, campos);
         auto cambio = [campos](Json& t) {
             for (auto it = campos.begin(); it != campos.end(); ++it) t[it.key()] = *it;
@@ -644,19 +657,14 @@ public:
     }
 
     // Board calls: each waits at `compuertaDeTablero` when set, is kept in `pedidosDeTablero`
-    // as {"op", "id", "body"} and fails as `fallar` says (after the wait).
+    // as {"op", "id", "body"} and fails as `fallar` says (after the wait). A move of the
+    // position alone is the board's reorder, kept (and failed) as "ponerPosicionDeHito".
     QCoro::Task<void> moverHito(QString taskId, Json campos) override {
-        anotar("moverHito", taskId);
-        pedidosDeTablero.push_back(pedidoDeTablero("moverHito", taskId, campos));
+        const char* op = soloPosicion(campos) ? "ponerPosicionDeHito" : "moverHito";
+        anotar(op, taskId);
+        pedidosDeTablero.push_back(pedidoDeTablero(op, taskId, campos));
         if (compuertaDeTablero) co_await *compuertaDeTablero;
-        quizasFallar("moverHito");
-    }
-
-    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override {
-        anotar("ponerPosicionDeHito", taskId);
-        pedidosDeTablero.push_back(pedidoDeTablero("ponerPosicionDeHito", taskId, Json{{"position", posicion}}));
-        if (compuertaDeTablero) co_await *compuertaDeTablero;
-        quizasFallar("ponerPosicionDeHito");
+        quizasFallar(op);
     }
 
     // Answers `etiquetaCreada` when set, else a label with id "l-" and the call's count.
@@ -753,10 +761,11 @@ public:
         co_return copia;
     }
 
-    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override {
+    // The per-state columns' reorder (see cambiarCamposDeTarea); answers the id and position.
+    QCoro::Task<Json> ordenEnColumna(QString taskId, int position) {
         Json pedido{{"op", "ponerPosicionDeTarea"}, {"taskId", taskId.toStdString()}, {"position", position}};
-        auto t = pedirColumnas(std::move(pedido), taskId, Json());
-        co_await t;
+        auto t = pedirColumnas(std::move(pedido), taskId, Json{{"id", taskId.toStdString()}, {"position", position}});
+        co_return co_await t;
     }
 
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override {

@@ -114,9 +114,9 @@ public:
     virtual QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) = 0;
     // {"question": the answered question, and "task": the task made from the answer}.
     virtual QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) = 0;
-    // Board moves: the fields of a move (PATCH of the task) and a task's order in its column.
+    // A board move: the fields of a move, or a task's order in its column ({"position": n}),
+    // in one PATCH of the task.
     virtual QCoro::Task<void> moverHito(QString taskId, Json campos) = 0;
-    virtual QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) = 0;
     // Labels of a group: the created label map; a change of name or colour; a deletion.
     virtual QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) = 0;
     virtual QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) = 0;
@@ -129,10 +129,10 @@ public:
                                                       std::optional<TaskWorkflow> estado) = 0;
     virtual QCoro::Task<Json> borrarColumnaDeTablero(QString columnaId, std::optional<QString> destino) = 0;
     virtual QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) = 0;
-    // A task into a per-state column ("base:" ids included), and a task's order in its column.
+    // A task into a per-state column ("base:" ids included); its order inside the column is
+    // a cambiarCamposDeTarea of its "position".
     virtual QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
                                                          std::optional<int> position) = 0;
-    virtual QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) = 0;
     // The work log: an edited entry's map, a deletion, and a page of the task's history as
     // {"entradas": [maps], "hayMas": bool}, newest first, older than `antes` when given.
     virtual QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) = 0;

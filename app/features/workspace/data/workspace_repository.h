@@ -165,8 +165,6 @@ public:
     // names for it (the fields of a board move, a task's order in its column) answer nothing.
     QCoro::Task<Json> cambiarCamposDeTarea(QString taskId, Json campos) override;
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;
-    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
-    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override;
 
     // ---- Labels and the board's column order ----
     QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;

@@ -74,18 +74,6 @@ QCoro::Task<void> WorkspaceRepository::moverHito(QString taskId, Json campos) {
     co_await pedido;
 }
 
-QCoro::Task<void> WorkspaceRepository::ponerPosicionDeHito(QString taskId, int posicion) {
-    Json campos{{"position", posicion}};
-    auto pedido = cambiarCamposDeTarea(std::move(taskId), std::move(campos));
-    co_await pedido;
-}
-
-QCoro::Task<void> WorkspaceRepository::ponerPosicionDeTarea(QString taskId, int position) {
-    Json campos{{"position", position}};
-    auto pedido = cambiarCamposDeTarea(std::move(taskId), std::move(campos));
-    co_await pedido;
-}
-
 QCoro::Task<Json> WorkspaceRepository::moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
                                                                   std::optional<int> position) {
     Json body = {{"columnaId", columnaId.toStdString()}};

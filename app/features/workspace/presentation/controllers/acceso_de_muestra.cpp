@@ -90,7 +90,6 @@ public:
     QCoro::Task<Json> quitarAdjuntoDeTarea(QString taskId, QString attachmentId) override;
     QCoro::Task<Json> responderPregunta(QString taskId, QString text, bool crearTarea) override;
     QCoro::Task<void> moverHito(QString taskId, Json campos) override;
-    QCoro::Task<void> ponerPosicionDeHito(QString taskId, int posicion) override;
     QCoro::Task<Json> crearEtiquetaDeChat(QString chatId, QString nombre, QString color) override;
     QCoro::Task<void> cambiarEtiquetaDeChat(QString labelId, Json campos) override;
     QCoro::Task<void> borrarEtiquetaDeChat(QString labelId) override;
@@ -103,7 +102,6 @@ public:
     QCoro::Task<Json> ordenarColumnasDeTablero(QString chatId, TaskWorkflow estado, QStringList ids) override;
     QCoro::Task<Json> moverTareaAColumnaDeEstado(QString taskId, QString columnaId,
                                                  std::optional<int> position) override;
-    QCoro::Task<void> ponerPosicionDeTarea(QString taskId, int position) override;
     QCoro::Task<Json> editarTrabajo(QString taskId, QString entryId, QString texto) override;
     QCoro::Task<void> borrarTrabajo(QString taskId, QString entryId) override;
     QCoro::Task<Json> cargarHistorial(QString taskId, std::optional<int64_t> antes) override;
@@ -425,11 +423,6 @@ QCoro::Task<void> AccesoDeMuestra::moverHito(QString, Json) {
     co_return;
 }
 
-QCoro::Task<void> AccesoDeMuestra::ponerPosicionDeHito(QString, int) {
-    throw sinConexion("Ordenar tareas necesita el server");
-    co_return;
-}
-
 QCoro::Task<Json> AccesoDeMuestra::crearEtiquetaDeChat(QString, QString, QString) {
     throw sinConexion("Crear columnas necesita el server");
     co_return Json();
@@ -473,11 +466,6 @@ QCoro::Task<Json> AccesoDeMuestra::ordenarColumnasDeTablero(QString, TaskWorkflo
 QCoro::Task<Json> AccesoDeMuestra::moverTareaAColumnaDeEstado(QString, QString, std::optional<int>) {
     throw sinConexion("Mover tareas necesita el server");
     co_return Json();
-}
-
-QCoro::Task<void> AccesoDeMuestra::ponerPosicionDeTarea(QString, int) {
-    throw sinConexion("Ordenar tareas necesita el server");
-    co_return;
 }
 
 QCoro::Task<Json> AccesoDeMuestra::editarTrabajo(QString, QString, QString) {

@@ -335,7 +335,7 @@ QCoro::Task<bool> ColumnasPorEstadoDelGrupo::moverTareaAColumnaPorEstado(QString
         for (int i = 0; i < orden->size(); ++i) {
             if (cambiada && (*orden)[i] == taskId) continue;
             try {
-                auto pedido = servidor->ponerPosicionDeTarea((*orden)[i], i);
+                auto pedido = servidor->cambiarCamposDeTarea((*orden)[i], Json{{"position", i}});
                 co_await pedido;
             } catch (const std::exception&) {
                 break;

@@ -151,7 +151,7 @@ QCoro::Task<void> TableroDelGrupo::enviarPosiciones(QString chatId, QStringList 
         auto servidor = anfitrion_.servidorParaCambios();
         if (!servidor || vivo.expired() || contexto_.descartado()) co_return;
         try {
-            auto t = servidor->ponerPosicionDeHito(orden[i], i);
+            auto t = servidor->moverHito(orden[i], Json{{"position", i}});
             co_await t;
         } catch (...) {
             // The positions already sent stay; the rest keep their local order until the
