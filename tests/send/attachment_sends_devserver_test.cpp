@@ -63,6 +63,7 @@ protected:
             t.fallos.push_back(f);
         }
         void notificar() override {}
+        QString chatActivoId() const override { return {}; }
         bool descartado() const override { return false; }
         // Alive as long as the fake.
         std::weak_ptr<int> vida() const override { return vivo; }

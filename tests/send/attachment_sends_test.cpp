@@ -59,6 +59,7 @@ protected:
         void alBloqueado(const QString&, const QString&) override {}
         bool descartado() const override { return t.descartado; }
         void notificar() override {}
+        QString chatActivoId() const override { return {}; }
         // Alive as long as the fake.
         std::weak_ptr<int> vida() const override { return vivo; }
         std::shared_ptr<int> vivo = std::make_shared<int>(0);
@@ -90,6 +91,7 @@ protected:
             if (Json* m = mensaje(chatId, id)) ::tolvan::marcarFallido(*m, std::nullopt, fallo);
         }
         void notificar() override { ++t.notificaciones; }
+        QString chatActivoId() const override { return {}; }
         bool descartado() const override { return t.descartado; }
         // Alive as long as the fake.
         std::weak_ptr<int> vida() const override { return vivo; }

@@ -87,6 +87,7 @@ protected:
         }
         bool descartado() const override { return t.descartado; }
         void notificar() override {}
+        QString chatActivoId() const override { return {}; }
         // Alive as long as the fake.
         std::weak_ptr<int> vida() const override { return vivo; }
         std::shared_ptr<int> vivo = std::make_shared<int>(0);

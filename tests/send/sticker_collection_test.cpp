@@ -55,6 +55,7 @@ protected:
     }
 
     void notificar() override { ++notificaciones; }
+    QString chatActivoId() const override { return {}; }
     bool descartado() const override { return false; }
     // Alive as long as the fixture.
     std::weak_ptr<int> vida() const override { return vivo; }
@@ -153,6 +154,7 @@ TEST_F(ColeccionTest, AdoptionSucceedsEvenWhenTheReloadFails) {
 // Counts the collection's notifications.
 struct Avisos : ContextoDelControlador {
     void notificar() override { ++cuenta; }
+    QString chatActivoId() const override { return {}; }
     bool descartado() const override { return false; }
     // Alive as long as the fixture.
     std::weak_ptr<int> vida() const override { return vivo; }

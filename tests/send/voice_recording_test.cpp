@@ -19,6 +19,7 @@ namespace {
 // The owner's side: counts notifications and keeps the failure texts.
 struct AnfitrionFalso : GrabacionDeNota::Anfitrion, ContextoDelControlador {
     void notificar() override { ++notificaciones; }
+    QString chatActivoId() const override { return {}; }
     bool descartado() const override { return false; }
     // Alive as long as the fake.
     std::weak_ptr<int> vida() const override { return vivo; }

@@ -1,9 +1,10 @@
 #pragma once
 
 // What every companion of WorkspaceController may ask of it beside what its own area needs:
-// whether the controller was disposed, the life token that late continuations check, and its
-// batched change notification; and, for the companions that change the workspace, the server,
-// the time and the own id. The controller holds one and hands it to each companion.
+// whether the controller was disposed, the life token that late continuations check, its
+// batched change notification and the active chat; and, for the companions that change the
+// workspace, the server, the time and the own id. The controller holds one and hands it to
+// each companion.
 
 #include <QString>
 
@@ -22,6 +23,9 @@ public:
     // Expires when the controller is gone.
     virtual std::weak_ptr<int> vida() const = 0;
     virtual void notificar() = 0;
+    // The id of the active chat map: the open chat, or the first listed while the open id
+    // names no held chat; empty without chats.
+    virtual QString chatActivoId() const = 0;
 
     // Whether a continuation that took `vida` before waiting may still touch the controller.
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !descartado(); }

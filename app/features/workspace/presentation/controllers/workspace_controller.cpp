@@ -119,6 +119,7 @@ public:
     bool descartado() const override { return c_.disposed_; }
     std::weak_ptr<int> vida() const override { return c_.vida_; }
     void notificar() override { c_.notifyListeners(); }
+    QString chatActivoId() const override { return c_._idDelChatActivo(); }
     std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
         return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
     }

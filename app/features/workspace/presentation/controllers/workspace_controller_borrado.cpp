@@ -35,7 +35,6 @@ public:
 
     // EdicionYBorrado.
     int64_t ventanaDeBorradoMs() const override { return c_.ventanaBorrarParaTodosMs_; }
-    std::optional<QString> chatActivoId() const override { return textoDe(c_.activeChat(), "id"); }
     std::optional<Json> mensaje(const QString& chatId, const QString& id) const override {
         return c_._mensajeEnMemoria(chatId, id);
     }

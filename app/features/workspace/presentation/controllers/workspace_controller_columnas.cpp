@@ -19,12 +19,7 @@ class WorkspaceController::EnlaceDeColumnas final : public Enlace,
                                                     public PrestamoDeTareas::Anfitrion {
 public:
     explicit EnlaceDeColumnas(WorkspaceController& c)
-        : c_(c), columnas(c.contexto(), *this), seguimiento(*this), prestamo(c.contexto(), *this) {}
-
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
-    int64_t ahoraMs() const override { return c_.clock_.now(); }
+        : c_(c), columnas(c.contexto(), *this), seguimiento(c.contexto(), *this), prestamo(c.contexto(), *this) {}
 
     std::optional<Json> chatActivo() const override {
         if (c_.chats().empty()) return std::nullopt;
@@ -60,7 +55,6 @@ public:
     }
 
     const std::vector<Json>& chatsEnLista() const override { return c_.chats(); }
-    std::optional<QString> miUserId() const override { return c_.myUserId_; }
 
     // The one the task creation uses: fetched (or made in the demo) and listed when missing.
     QCoro::Task<QString> chatPropioParaTareas() override {

@@ -18,10 +18,6 @@ public:
     // The companion is declared before the reference: it takes the context from `c`.
     explicit EnlaceDeCreacion(WorkspaceController& c) : creacion(c.contexto(), *this), c_(c) {}
 
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
-    int64_t ahora() const override { return c_.clock_.now(); }
     const Json* chat(const QString& chatId) const override { return std::as_const(c_)._chatPorId(chatId); }
     std::optional<QString> idDelChatPropio() const override {
         for (const Json& chat : c_._chats.chats())

@@ -18,18 +18,8 @@ class WorkspaceController::EnlaceDeEdiciones final : public Enlace, public Edici
 public:
     explicit EnlaceDeEdiciones(WorkspaceController& c) : c_(c) {}
 
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
     bool cargadoDelServer() const override { return c_.chatsDelServidor_; }
-    std::optional<QString> miUserId() const override { return c_.myUserId_; }
     QString miNombre() const override { return c_.profileName(); }
-    int64_t ahora() const override { return c_.clock_.now(); }
-    QString chatActivoId() const override {
-        const Json& chat = c_.activeChat();
-        const auto it = chat.find("id");
-        return it != chat.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-    }
     std::optional<JsonList> tareasDe(const QString& chatId) const override {
         const Json* chat = c_._chatPorId(chatId);
         if (!chat || !chat->is_object()) return std::nullopt;

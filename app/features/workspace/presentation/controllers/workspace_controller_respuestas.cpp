@@ -19,7 +19,6 @@ public:
     explicit EnlaceDeRespuestas(WorkspaceController& c) : c_(c), interacciones(c.contexto(), *this, c.seleccion) {}
 
     const Clock& reloj() const override { return c_.clock_; }
-    QString chatActivoId() const override { return c_.activeChatId_; }
 
     bool verChat(const QString& chatId, const std::function<void(const Json&)>& ver) const override {
         const Json* chat = c_._chatPorId(chatId);

@@ -63,7 +63,6 @@ public:
     explicit EnlaceDeEnvios(WorkspaceController& c) : c_(c) {}
 
     // Shared by several companions.
-    QString chatActivoId() const override { return c_._idDelChatActivo(); }
     bool verMensaje(const QString& chatId, const QString& id,
                     const std::function<void(const Json&)>& ver) const override {
         const Json* m = c_._mensajeDelChat(chatId, id);

@@ -37,11 +37,7 @@ class WorkspaceController::EnlaceDeTablero final : public Enlace, public Tablero
 public:
     explicit EnlaceDeTablero(WorkspaceController& c) : c_(c) {}
 
-    std::shared_ptr<AccesoAlServidor> servidorParaCambios() const override {
-        return c_.conducta_.cambiaEnElServidor ? c_.servidor_ : nullptr;
-    }
     bool columnasPorEstado() const override { return c_.columnasPorEstadoActivas_; }
-    int64_t ahora() const override { return c_.clock_.now(); }
     std::optional<QString> chatActivo() const override {
         const Json* id = campo(c_.activeChat(), "id");
         if (!id || !id->is_string()) return std::nullopt;

@@ -44,7 +44,6 @@ class WorkspaceController::EnlaceDeVoz final : public Enlace, public AnfitrionDe
 public:
     explicit EnlaceDeVoz(WorkspaceController& c) : c_(c) {}
 
-    QString chatActivoId() const override { return c_._idDelChatActivo(); }
     bool chatCerrado() const override { return c_.chatCerrado_; }
     std::optional<Json> mensajeActivo(int index) const override;
     Json mensajesActivos() const override;

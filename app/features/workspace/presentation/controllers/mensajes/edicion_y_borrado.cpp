@@ -102,9 +102,8 @@ Json EdicionYBorrado::lapida(Json m) {
 
 QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString messageId, QString texto) {
     if (!contexto_.servidorParaCambios()) co_return std::nullopt;
-    const auto chatActivo = a_.chatActivoId();
-    if (!chatActivo) co_return std::nullopt;
-    const QString chatId = *chatActivo;
+    const QString chatId = contexto_.chatActivoId();
+    if (chatId.isEmpty()) co_return std::nullopt;
     auto m = a_.mensaje(chatId, messageId);
     if (!m) co_return std::nullopt;
     const Json original = *m;
@@ -154,9 +153,8 @@ QCoro::Task<std::optional<QString>> EdicionYBorrado::editMessage(QString message
 // ---- Deleting one message ----
 
 QCoro::Task<std::optional<QString>> EdicionYBorrado::deleteMessage(QString messageId, bool paraTodos) {
-    const auto chatActivo = a_.chatActivoId();
-    if (!chatActivo) co_return std::nullopt;
-    const QString chatId = *chatActivo;
+    const QString chatId = contexto_.chatActivoId();
+    if (chatId.isEmpty()) co_return std::nullopt;
     const auto m = a_.mensaje(chatId, messageId);
     if (!m) co_return std::nullopt;
     if (esNoEnviado(*m)) {
@@ -225,7 +223,7 @@ struct EdicionYBorrado::Lote {
 
 QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) {
     const JsonList elegidos = a_.seleccionadosEnOrden();
-    const auto chatActivo = a_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     a_.limpiarSeleccion();
     ResultadoDeBorrado resultado;
     resultado.seleccionados = static_cast<int>(elegidos.size());
@@ -240,8 +238,7 @@ QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) 
         else
             lote->cola.emplace_back(id, paraTodos && puedoBorrarParaTodos(m, ahora, ventana));
     }
-    if (lote->cola.empty() || !chatActivo) co_return resultado;
-    const QString chatId = *chatActivo;
+    if (lote->cola.empty() || chatId.isEmpty()) co_return resultado;
 
     for (const auto& [id, todos] : lote->cola) {
         a_.sacarDeDestacados(id);
@@ -289,7 +286,7 @@ QCoro::Task<ResultadoDeBorrado> EdicionYBorrado::eliminarVarios(bool paraTodos) 
         } catch (...) {}
         if (vivo.expired() || contexto_.descartado()) co_return resultado;
         // The user can try them again.
-        if (a_.chatActivoId() == chatId) a_.volverASeleccionar(chatId, lote->fallidos);
+        if (contexto_.chatActivoId() == chatId) a_.volverASeleccionar(chatId, lote->fallidos);
     }
     co_return resultado;
 }

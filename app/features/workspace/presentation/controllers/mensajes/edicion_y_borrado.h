@@ -31,7 +31,6 @@ public:
     public:
         virtual ~Anfitrion() = default;
         virtual int64_t ventanaDeBorradoMs() const = 0;
-        virtual std::optional<QString> chatActivoId() const = 0;
         // A copy of the loaded message, or nothing.
         virtual std::optional<Json> mensaje(const QString& chatId, const QString& id) const = 0;
         // In memory only; the local store is written by the caller when it says so.

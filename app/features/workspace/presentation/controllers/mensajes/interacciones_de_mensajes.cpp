@@ -139,7 +139,7 @@ Encuesta InteraccionesDeMensajes::encuestaCon(const Encuesta& encuesta, const QS
 
 QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::responderEvento(
     QString messageId, std::optional<RespuestaDeAsistencia> respuesta) {
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     const std::optional<Json> mensaje = anfitrion_.mensaje(chatId, messageId);
     if (!mensaje) co_return QStringLiteral("No se encontró el evento");
     const std::optional<Evento> evento = eventoDe(*mensaje);
@@ -194,7 +194,7 @@ QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::responderEvento(
 
 QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::cambiarEvento(QString messageId,
                                                                            std::optional<Evento> nuevo, bool cancelar) {
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     const std::optional<Json> mensaje = anfitrion_.mensaje(chatId, messageId);
     if (!mensaje || !esVerdadero(*mensaje, "isMe"))
         co_return QStringLiteral("Solo quien creó el evento puede cambiarlo");
@@ -224,7 +224,7 @@ QCoro::Task<std::optional<QString>> InteraccionesDeMensajes::cambiarEvento(QStri
 // ---- Poll votes ----
 
 QCoro::Task<bool> InteraccionesDeMensajes::votarEncuesta(QString messageId, QString optionId) {
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     const std::optional<Json> mensaje = anfitrion_.mensaje(chatId, messageId);
     if (!mensaje || sinEnviar(*mensaje)) co_return false;
     const std::optional<Encuesta> encuesta = encuestaDe(*mensaje);
@@ -279,7 +279,7 @@ bool InteraccionesDeMensajes::puedoReaccionarEn(const Json& chat) const {
 }
 
 void InteraccionesDeMensajes::reactToMessage(const QString& messageId, const QString& emoji) {
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     bool puede = false;
     if (!anfitrion_.verChat(chatId, [&](const Json& chat) { puede = puedoReaccionarEn(chat); }) || !puede) return;
 
@@ -345,7 +345,7 @@ void InteraccionesDeMensajes::deshacerReaccion(const QString& chatId, const QStr
 JsonList InteraccionesDeMensajes::seleccionadosEnOrden() const {
     JsonList r;
     if (!seleccion_.activa()) return r;
-    anfitrion_.verMensajes(anfitrion_.chatActivoId(), [&](const Json& m) {
+    anfitrion_.verMensajes(contexto_.chatActivoId(), [&](const Json& m) {
         if (!m.is_object()) return;
         const QString id = textoDe(m, "id").value_or(QString());
         if (seleccion_.contiene(id)) r.push_back(m);

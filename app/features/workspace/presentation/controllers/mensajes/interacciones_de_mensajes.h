@@ -41,8 +41,6 @@ public:
     public:
         virtual ~Anfitrion() = default;
         virtual const Clock& reloj() const = 0;
-        // The id of the open chat (`activeChatId`).
-        virtual QString chatActivoId() const = 0;
         // Shows the held chat map with that id to `ver`; false when there is none.
         virtual bool verChat(const QString& chatId, const std::function<void(const Json&)>& ver) const = 0;
         // Shows the loaded messages of that chat to `ver`, in the chat's order.

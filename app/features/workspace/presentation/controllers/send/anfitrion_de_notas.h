@@ -19,8 +19,6 @@ class AnfitrionDeNotas {
 public:
     virtual ~AnfitrionDeNotas() = default;
 
-    // The open chat's id (empty without chats).
-    virtual QString chatActivoId() const = 0;
     // The open chat was closed (the chat list shows alone) since it was opened.
     virtual bool chatCerrado() const = 0;
     // The message at that position of the active chat's list; none past its end.

@@ -46,7 +46,7 @@ QCoro::Task<void> AnuncioDeFallos::anunciar(QString chatId, QString messageId) {
     }
 
     if (descartado()) co_return;
-    if (anfitrion_.chatActivoId() != chatId) co_return;
+    if (contexto_.chatActivoId() != chatId) co_return;
     std::optional<QString> frase;
     anfitrion_.verMensaje(chatId, messageId, [&](const Json& m) {
         if (sigueFallido(m)) frase = fraseDeFalloDe(m);

@@ -30,7 +30,6 @@ public:
         // Runs `cambio` on the message with that id in that chat; false when there is none.
         virtual bool cambiarMensaje(const QString& chatId, const QString& id,
                                     const std::function<void(Json&)>& cambio) = 0;
-        virtual QString chatActivoId() const = 0;
         // Stores the copy of that unsent message.
         virtual void guardarNoEnviado(const QString& chatId, const QString& id) = 0;
         // Shows the phrase of the failed message on the main screen.

@@ -144,7 +144,7 @@ QCoro::Task<void> NotasDeVoz::sendRecordedAudio(int seconds) {
     std::weak_ptr<int> vivo = vida_;
     // The note goes to the chat active now, even when the user moves on while the
     // recorder stops.
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     std::optional<Json> reply = respuesta_.tomar();
     contexto_.notificar();
 
@@ -185,7 +185,7 @@ void NotasDeVoz::playPreview() {
 
 QCoro::Task<void> NotasDeVoz::sendPreview() {
     if (contexto_.descartado() || !grabacion_) co_return;
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     const bool conRuta = grabacion_->previewPath().has_value();
     std::optional<Json> reply;
     if (conRuta && conServidor_) reply = respuesta_.tomar();
@@ -285,7 +285,7 @@ std::optional<int> NotasDeVoz::audioEnPausaIndex() const {
 // ---- Speed grace ----
 
 std::optional<int> NotasDeVoz::velocidadEnGraciaIndex() const {
-    if (!graciaIndex_ || anfitrion_.chatCerrado() || graciaChatId_ != anfitrion_.chatActivoId()) return std::nullopt;
+    if (!graciaIndex_ || anfitrion_.chatCerrado() || graciaChatId_ != contexto_.chatActivoId()) return std::nullopt;
     return graciaIndex_;
 }
 
@@ -297,7 +297,7 @@ void NotasDeVoz::_empezarGraciaDeVelocidad() {
 
 void NotasDeVoz::_darGraciaDeVelocidad(int index) {
     graciaIndex_ = index;
-    graciaChatId_ = anfitrion_.chatActivoId();
+    graciaChatId_ = contexto_.chatActivoId();
     temporizadorDeGracia_ = clock_.singleShot(kGraciaDeVelocidadMs, [this] { _vencioGraciaDeVelocidad(); });
 }
 

@@ -117,7 +117,6 @@ public:
 private:
     // GrabacionDeNota::Anfitrion and ReproduccionDeNotas::Anfitrion, over the controller's.
     void alFallarGrabacion(const QString& texto) override;
-    QString chatActivoId() const override { return anfitrion_.chatActivoId(); }
     std::optional<Json> mensajeActivo(int index) const override;
     Json mensajesActivos() const override;
     bool chatCerrado() const override { return anfitrion_.chatCerrado(); }

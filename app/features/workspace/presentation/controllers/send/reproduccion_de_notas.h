@@ -32,7 +32,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual QString chatActivoId() const = 0;
         // The message at that position of the active chat's list; none past its end.
         virtual std::optional<Json> mensajeActivo(int index) const = 0;
         // The active chat's message list; an empty array when it has none.
@@ -91,7 +90,7 @@ private:
     void aplicarVelocidad();
     void seguirCadena(PasoDeCadena paso);
     void cancelarSeguimiento();
-    QString chatActivo() const { return anfitrion_.chatActivoId(); }
+    QString chatActivo() const { return contexto_.chatActivoId(); }
     bool chatCerrado() const { return anfitrion_.chatCerrado(); }
     bool descartado() const { return cerrado_ || contexto_.descartado(); }
     void notificar() { contexto_.notificar(); }

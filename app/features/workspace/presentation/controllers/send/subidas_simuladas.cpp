@@ -20,7 +20,7 @@ void SubidasSimuladas::tic(const QString& id, const QString& textoFinal, double 
         return;
     }
     // The message is the active chat's: the demo's uploads only show where they started.
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     if (it->second.valor >= 1.0) {
         terminar(id);
         anfitrion_.cambiarMensaje(chatId, id, [](Json& m) { m["uploadProgress"] = 1.0; });

@@ -21,7 +21,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        virtual QString chatActivoId() const = 0;
         // Runs `cambio` on the message with that id in that chat; false when there is none.
         virtual bool cambiarMensaje(const QString& chatId, const QString& id,
                                     const std::function<void(Json&)>& cambio) = 0;

@@ -87,7 +87,7 @@ void VerificacionDeReenvios::concluir(const QString& chatId, const QString& id) 
     anfitrion_.verMensaje(chatId, id, [&](const Json& m) { sinEnviarAun = m.is_object() && sinEnviar(m); });
     if (!sinEnviarAun) return;  // it did arrive, or the chat is gone
 
-    if (anfitrion_.chatActivoId() == chatId) {
+    if (contexto_.chatActivoId() == chatId) {
         reenvioVerificado_.insert(id);
         anfitrion_.reenviar(chatId, id);
         return;

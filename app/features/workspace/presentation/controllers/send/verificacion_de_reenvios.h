@@ -39,7 +39,6 @@ public:
         // Runs `cambio` on the message with that id; false when it is not held.
         virtual bool cambiarMensaje(const QString& chatId, const QString& id,
                                     const std::function<void(Json&)>& cambio) = 0;
-        virtual QString chatActivoId() const = 0;
         // Fetches the chat's messages after the point (or the stored cursor), stores them and
         // reconciles them with my pending and failed copies. Errors are the owner's to swallow.
         virtual QCoro::Task<void> traerNuevos(QString chatId, std::optional<int64_t> desde) = 0;

@@ -103,9 +103,9 @@ QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> ColumnasP
         if (mismoNombre(c.nombre, nombre))
             co_return Resultado{QStringLiteral("Ya hay una columna con ese nombre"), std::nullopt};
 
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) {
-        const QString id = QStringLiteral("col_") + QString::number(anfitrion_.ahoraMs() * 1000);
+        const QString id = QStringLiteral("col_") + QString::number(contexto_.ahora() * 1000);
         ColumnaDeEstado nueva;
         nueva.id = id;
         nueva.nombre = nombre;
@@ -150,7 +150,7 @@ QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::renombrarColumnaP
             if (c.id == columnaId) c = c.copyWith({.nombre = nombre});
     }));
     contexto_.notificar();
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     auto pedido = servidor->cambiarColumnaDeTablero(columnaId, nombre, std::nullopt);
     auto cambio =
@@ -192,7 +192,7 @@ QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::ordenarColumnasDe
         p[estado] = std::move(ordenadas);
     }));
     contexto_.notificar();
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     auto pedido = servidor->ordenarColumnasDeTablero(chatId, estado, nuevo);
     auto cambio = _cambioDeTablero(chatId, std::move(foto), std::move(pedido),
@@ -223,7 +223,7 @@ QCoro::Task<PasoDeColumna> ColumnasPorEstadoDelGrupo::pasarColumnaAEstado(QStrin
     }));
     anfitrion_.ponerTareas(chatId, tareasPuestas(tareasDe(*chat), tareas, estado, columnaId));
     contexto_.notificar();
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return PasoDeColumna{columnaId, anterior, ordenAntes, std::nullopt};
     auto pedido = servidor->cambiarColumnaDeTablero(columnaId, std::nullopt, estado);
     auto cambio = _cambioDeTablero(chatId, std::move(foto), std::move(pedido),
@@ -274,7 +274,7 @@ QCoro::Task<std::optional<QString>> ColumnasPorEstadoDelGrupo::borrarColumnaPorE
     anfitrion_.ponerTareas(chatId, tareasPuestas(tareasDe(*chat), tareas, destino->estado,
                                                  destino->base ? std::nullopt : std::optional<QString>(destino->id)));
     contexto_.notificar();
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     // The destination the tasks were moved to here is always named, so that the server puts
     // them in the same column.
@@ -312,7 +312,7 @@ QCoro::Task<bool> ColumnasPorEstadoDelGrupo::moverTareaAColumnaPorEstado(QString
     anfitrion_.ponerTareas(chatId, std::move(lista));
     contexto_.notificar();
 
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return true;
     const std::weak_ptr<int> vida = contexto_.vida();
     if (cambiada) {

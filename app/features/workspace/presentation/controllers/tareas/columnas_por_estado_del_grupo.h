@@ -54,9 +54,6 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // The server to tell; nullptr when changes stay local (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual int64_t ahoraMs() const = 0;
         // A copy of the active chat map; nothing without chats.
         virtual std::optional<Json> chatActivo() const = 0;
         // Stores the board in the chat (labels and column order) without notifying.
@@ -67,7 +64,7 @@ public:
         virtual void ponerListas(const QString& chatId, Json labels, std::optional<Json> orden, Json tareas) = 0;
     };
 
-    ColumnasPorEstadoDelGrupo(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    ColumnasPorEstadoDelGrupo(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> crearColumnaPorEstado(QString nombre,
@@ -94,7 +91,7 @@ private:
     void _aplicarRespuestaDeTablero(const QString& chatId, const Json& respuesta);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
 };
 

@@ -65,7 +65,7 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearEn(QString chatId, Pedid
     pedido.chatId = chatId;
     pedido.title = titulo;
 
-    const std::shared_ptr<AccesoAlServidor> servidor = a_.servidorParaCambios();
+    const std::shared_ptr<AccesoAlServidor> servidor = contexto_.servidorParaCambios();
     if (!servidor) {
         Json tarea = tareaDemo(chatId, pedido, destino);
         insertar(chatId, tarea);
@@ -172,7 +172,7 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearDesdeMensaje(Json messag
     Turno turno(*this, clave);
     pedido.title = titulo;
 
-    const std::shared_ptr<AccesoAlServidor> servidor = a_.servidorParaCambios();
+    const std::shared_ptr<AccesoAlServidor> servidor = contexto_.servidorParaCambios();
     if (!servidor) {
         Json tarea = tareaLocal(pedido, messageId);
         agregarCampos(tarea, loQueElMensajeLlevaAlTicket(message, titulo, pedido.descripcion, pedido.copiarFoto));
@@ -217,7 +217,7 @@ QCoro::Task<std::optional<Json>> CreacionDeTareas::crearPersonal(PedidoDeTarea p
 QCoro::Task<QString> CreacionDeTareas::chatPropio() {
     if (const auto id = a_.idDelChatPropio()) co_return *id;
     Json chat;
-    const std::shared_ptr<AccesoAlServidor> servidor = a_.servidorParaCambios();
+    const std::shared_ptr<AccesoAlServidor> servidor = contexto_.servidorParaCambios();
     if (!servidor) {
         const QString nombre = a_.miNombre().trimmed();
         chat =
@@ -244,7 +244,7 @@ QCoro::Task<QString> CreacionDeTareas::chatPropio() {
 // ---- Local tasks (demo workspace) ----
 
 QString CreacionDeTareas::idLocal(const char* prefijo) {
-    return QString::fromLatin1(prefijo) + QString::number(a_.ahora() * 1000) + u'_' +
+    return QString::fromLatin1(prefijo) + QString::number(contexto_.ahora() * 1000) + u'_' +
            QString::number(contadorDeIdsLocales_++);
 }
 
@@ -328,7 +328,7 @@ void CreacionDeTareas::insertar(const QString& chatId, const Json& tarea, bool r
 
 void CreacionDeTareas::avisoLocal(const QString& chatId, const QString& titulo) {
     const QString texto = QStringLiteral("Nueva tarea creada: \"") + titulo + u'"';
-    a_.agregarMensaje(chatId, Json{{"id", utf8DeTexto(QString::number(a_.ahora()))},
+    a_.agregarMensaje(chatId, Json{{"id", utf8DeTexto(QString::number(contexto_.ahora()))},
                                    {"sender", "Sistema"},
                                    {"text", utf8DeTexto(texto)},
                                    {"type", "system"},

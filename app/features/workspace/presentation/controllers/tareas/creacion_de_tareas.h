@@ -41,9 +41,6 @@ public:
     // never kept across a wait.
     class Anfitrion {
     public:
-        // The server, when changes go to one; nothing in the demo workspace.
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
-        virtual int64_t ahora() const = 0;
         // The chat map with that id, or nullptr.
         virtual const Json* chat(const QString& chatId) const = 0;
         // The id of the first chat marked as the user's own, if any.
@@ -68,7 +65,7 @@ public:
         ~Anfitrion() = default;
     };
 
-    CreacionDeTareas(ContextoDelControlador& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
+    CreacionDeTareas(ContextoDeLaSesion& contexto, Anfitrion& anfitrion) : contexto_(contexto), a_(anfitrion) {}
 
     // The created task; nothing for a blank title or while the same creation runs. Throws
     // std::logic_error("El grupo ya no está disponible") for a chat missing or without
@@ -114,7 +111,7 @@ private:
     Json tareaDemo(const QString& chatId, const PedidoDeTarea& pedido, const DestinoDeTarea& destino);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& a_;
     std::set<QString> enCurso_;
     int64_t contadorDeIdsLocales_ = 0;

@@ -63,7 +63,7 @@ void EdicionesDeTareas::revertir(const QString& chatId, const QString& taskId, c
 
 bool EdicionesDeTareas::guardarTareaSinId(Json editada) {
     const std::optional<int> indice = anfitrion_.indiceDeTareaElegida();
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     auto tareas = anfitrion_.tareasDe(chatId);
     if (!indice || !tareas || *indice < 0 || std::size_t(*indice) >= tareas->size()) return false;
     Json& lugar = (*tareas)[std::size_t(*indice)];
@@ -79,7 +79,7 @@ bool EdicionesDeTareas::guardarTareaSinId(Json editada) {
 QCoro::Task<bool> EdicionesDeTareas::updateSelectedMilestone(Json editada) {
     const auto id = textoDe(editada, "id");
     if (!id || id->isEmpty()) co_return guardarTareaSinId(std::move(editada));
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     auto tareas = anfitrion_.tareasDe(chatId);
     if (!tareas) co_return false;
     Json antes = Json::object();
@@ -92,7 +92,7 @@ QCoro::Task<bool> EdicionesDeTareas::updateSelectedMilestone(Json editada) {
     }
     anfitrion_.ponerTareas(chatId, std::move(*tareas));
     contexto_.notificar();
-    if (!anfitrion_.servidorParaCambios()) co_return true;
+    if (!contexto_.servidorParaCambios()) co_return true;
     auto sync = _syncMilestoneChanges(chatId, std::move(antes), std::move(editada));
     co_return co_await sync;
 }
@@ -100,7 +100,7 @@ QCoro::Task<bool> EdicionesDeTareas::updateSelectedMilestone(Json editada) {
 // Fields first, then the subtask changes one by one; on the first refusal the keys this
 // edit changed go back to the last copy the server answered, else to the task as it was.
 QCoro::Task<bool> EdicionesDeTareas::_syncMilestoneChanges(QString chatId, Json antes, Json despues) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     const auto id = textoDe(despues, "id");
     if (!servidor || !id) co_return false;
     const auto vida = contexto_.vida();
@@ -161,7 +161,7 @@ QCoro::Task<bool> EdicionesDeTareas::_syncMilestoneChanges(QString chatId, Json 
 // ---- Taking a task over ----
 
 QCoro::Task<bool> EdicionesDeTareas::yoMeEncargo(QString messageId) {
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     const auto tareas = anfitrion_.tareasDe(chatId);
     if (!tareas) co_return false;
     const auto it = std::find_if(tareas->begin(), tareas->end(),
@@ -174,7 +174,7 @@ QCoro::Task<bool> EdicionesDeTareas::yoMeEncargo(QString messageId) {
     if (!nueva["assignees"].is_array()) nueva["assignees"] = Json::array();
     nueva["assignees"].push_back(yo.toStdString());
     _replaceMilestone(chatId, nueva);
-    if (anfitrion_.servidorParaCambios()) {
+    if (contexto_.servidorParaCambios()) {
         auto sync = _syncMilestoneChanges(chatId, antes, nueva);
         co_await sync;
     }
@@ -197,7 +197,7 @@ QCoro::Task<bool> EdicionesDeTareas::agregarFotoATarea(QString taskId, QByteArra
                                                        QString tipo) {
     const auto chatId = anfitrion_.chatDeTarea(taskId);
     if (!chatId) co_return false;
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) {
         const std::string datos = bytes.toBase64().toStdString();
         co_return _editarAdjuntosLocal(*chatId, taskId, [&](Json& lista) {
@@ -226,7 +226,7 @@ QCoro::Task<bool> EdicionesDeTareas::agregarFotoATarea(QString taskId, QByteArra
 QCoro::Task<bool> EdicionesDeTareas::quitarAdjuntoDeTarea(QString taskId, Json adjunto) {
     const auto chatId = anfitrion_.chatDeTarea(taskId);
     if (!chatId) co_return false;
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     const auto adjuntoId = textoDe(adjunto, "id");
     if (!servidor || !adjuntoId) {
         co_return _editarAdjuntosLocal(*chatId, taskId, [&](Json& lista) {
@@ -259,7 +259,7 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
     if (!chatId) co_return std::nullopt;
     std::optional<Json> pregunta;
     std::optional<Json> nueva;
-    if (auto servidor = anfitrion_.servidorParaCambios()) {
+    if (auto servidor = contexto_.servidorParaCambios()) {
         const auto vida = contexto_.vida();
         try {
             auto pedido = servidor->responderPregunta(taskId, respuesta, crearTarea);
@@ -279,7 +279,7 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
         if (!pregunta) co_return std::nullopt;
         const Json titulo = textoDe(*pregunta, "title").value_or(QString()).toStdString();
         if (crearTarea) {
-            nueva = Json{{"id", "local_" + std::to_string(anfitrion_.ahora())},
+            nueva = Json{{"id", "local_" + std::to_string(contexto_.ahora())},
                          {"title", titulo},
                          {"assignees", Json::array()},
                          {"dueDate", ""},
@@ -293,7 +293,7 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
         (*pregunta)["workflowState"] = "completed";
         (*pregunta)["answer"] = Json{{"text", respuesta.toStdString()},
                                      {"byName", anfitrion_.miNombre().trimmed().toStdString()},
-                                     {"atMs", anfitrion_.ahora()}};
+                                     {"atMs", contexto_.ahora()}};
         if (nueva) (*pregunta)["answerTask"] = Json{{"id", (*nueva)["id"]}, {"title", (*nueva)["title"]}};
     }
     auto tareas = anfitrion_.tareasDe(*chatId);
@@ -314,7 +314,7 @@ QCoro::Task<std::optional<Json>> EdicionesDeTareas::responderPregunta(QString ta
 
 QCoro::Task<std::optional<QString>> EdicionesDeTareas::closeMilestone(QString taskId,
                                                                       std::optional<QString> resolution) {
-    const QString chatId = anfitrion_.chatActivoId();
+    const QString chatId = contexto_.chatActivoId();
     const auto antes = tarea(chatId, taskId);
     if (!antes) co_return std::nullopt;
     const bool completa = resolution == QStringLiteral("completed");
@@ -340,7 +340,7 @@ QCoro::Task<std::optional<QString>> EdicionesDeTareas::closeMilestone(QString ta
     if (messageId) anfitrion_.marcarMensajeCerrado(chatId, *messageId, resolution.has_value());
     contexto_.notificar();
 
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const Json fuente = *antes;
     const auto deshacer = [this, chatId, taskId, fuente, claves, messageId, estabaCerrada] {
@@ -376,7 +376,7 @@ QCoro::Task<std::optional<QString>> EdicionesDeTareas::_confirmarEnServer(QCoro:
 
 bool EdicionesDeTareas::soyResponsableDe(const Json& task) const {
     const QStringList ids = _asStringList(campo(task, "assigneeIds"));
-    const auto yo = anfitrion_.miUserId();
+    const auto yo = contexto_.miUserId();
     if (!ids.isEmpty() && yo) return ids.contains(*yo);
     const QString nombre = anfitrion_.miNombre().trimmed().toLower();
     if (nombre.isEmpty()) return false;

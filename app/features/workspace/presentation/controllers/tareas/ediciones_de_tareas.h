@@ -31,14 +31,9 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // The server to tell; nullptr when changes stay local (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Whether the chats now held are the server's (the start-up load has finished).
         virtual bool cargadoDelServer() const = 0;
-        virtual std::optional<QString> miUserId() const = 0;
         virtual QString miNombre() const = 0;
-        virtual int64_t ahora() const = 0;
-        virtual QString chatActivoId() const = 0;
         // A copy of the chat's "milestones"; nothing when the chat is not held.
         virtual std::optional<JsonList> tareasDe(const QString& chatId) const = 0;
         // Stores the list as the chat's "milestones" (and in the local store).
@@ -51,7 +46,7 @@ public:
         virtual std::optional<int> indiceDeTareaElegida() const { return std::nullopt; }
     };
 
-    EdicionesDeTareas(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    EdicionesDeTareas(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Puts the edited copy in place of the held task with its id in the active chat (at the
@@ -92,7 +87,7 @@ private:
     bool _editarAdjuntosLocal(const QString& chatId, const QString& taskId, const std::function<void(Json&)>& edicion);
     bool vivo(const std::weak_ptr<int>& vida) const { return !vida.expired() && !contexto_.descartado(); }
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
 };
 

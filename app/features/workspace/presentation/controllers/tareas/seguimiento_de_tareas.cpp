@@ -18,7 +18,7 @@ bool tieneId(const Json& tarea, const QString& taskId) {
 }  // namespace
 
 bool SeguimientoDeTareas::puedeRegistrarEnTarea(const QString& taskId) const {
-    const auto yo = anfitrion_.miUserId();
+    const auto yo = contexto_.miUserId();
     if (!yo || yo->isEmpty()) return false;
     for (const auto& chat : anfitrion_.chatsEnLista()) {
         const Json* tareas = campo(chat, "milestones");
@@ -47,7 +47,7 @@ std::optional<Json> SeguimientoDeTareas::tareaPorId(const QString& taskId) const
 }
 
 QCoro::Task<EntradaDeHistorial> SeguimientoDeTareas::editarTrabajo(QString taskId, QString entryId, QString texto) {
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) throw ApiException(std::nullopt, QStringLiteral("Editar trabajo necesita el server"));
     auto pedido = servidor->editarTrabajo(taskId, entryId, texto);
     const Json entrada = co_await pedido;
@@ -55,14 +55,14 @@ QCoro::Task<EntradaDeHistorial> SeguimientoDeTareas::editarTrabajo(QString taskI
 }
 
 QCoro::Task<void> SeguimientoDeTareas::borrarTrabajo(QString taskId, QString entryId) {
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) throw ApiException(std::nullopt, QStringLiteral("Borrar trabajo necesita el server"));
     auto pedido = servidor->borrarTrabajo(taskId, entryId);
     co_await pedido;
 }
 
 QCoro::Task<PaginaDeHistorial> SeguimientoDeTareas::cargarHistorial(QString taskId, std::optional<int64_t> cursor) {
-    const auto servidor = anfitrion_.servidorParaCambios();
+    const auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return PaginaDeHistorial{};
     auto pedido = servidor->cargarHistorial(taskId, cursor);
     const Json respuesta = co_await pedido;

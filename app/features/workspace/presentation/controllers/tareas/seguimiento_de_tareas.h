@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "features/workspace/domain/models/entrada_de_historial.h"
+#include "features/workspace/presentation/controllers/contexto_del_controlador.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -26,12 +27,10 @@ public:
         virtual ~Anfitrion() = default;
         // The chat maps in list order; read at once, never across a co_await.
         virtual const std::vector<Json>& chatsEnLista() const = 0;
-        virtual std::optional<QString> miUserId() const = 0;
-        // The server to ask; nullptr without one (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
     };
 
-    explicit SeguimientoDeTareas(Anfitrion& anfitrion) : anfitrion_(anfitrion) {}
+    SeguimientoDeTareas(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
+        : contexto_(contexto), anfitrion_(anfitrion) {}
 
     bool puedeRegistrarEnTarea(const QString& taskId) const;
     // A copy of the first task with that id, in chat order and then task order.
@@ -44,6 +43,7 @@ public:
     QCoro::Task<PaginaDeHistorial> cargarHistorial(QString taskId, std::optional<int64_t> cursor);
 
 private:
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
 };
 

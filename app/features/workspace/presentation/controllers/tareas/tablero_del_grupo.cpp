@@ -40,7 +40,7 @@ QString TableroDelGrupo::textoDeRechazo(const std::exception_ptr& error, const Q
 
 QCoro::Task<std::optional<QString>> TableroDelGrupo::confirmar(
     std::function<QCoro::Task<void>(AccesoAlServidor&)> pedido, std::function<void()> deshacer, QString propio) {
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return std::nullopt;
     const std::weak_ptr<int> vivo = contexto_.vida();
     std::exception_ptr error;
@@ -90,7 +90,7 @@ QCoro::Task<bool> TableroDelGrupo::mover(QString taskId, PedidoDeMovimiento pedi
     anfitrion_.ponerTareas(*chatId, std::move(tareas), cambiadas);
     contexto_.notificar();
 
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) co_return true;
     if (!campos.empty()) {
         const std::weak_ptr<int> vivo = contexto_.vida();
@@ -148,7 +148,7 @@ void TableroDelGrupo::deshacerMovimiento(const QString& chatId, const QString& t
 QCoro::Task<void> TableroDelGrupo::enviarPosiciones(QString chatId, QStringList orden) {
     const std::weak_ptr<int> vivo = contexto_.vida();
     for (int i = 0; i < orden.size(); ++i) {
-        auto servidor = anfitrion_.servidorParaCambios();
+        auto servidor = contexto_.servidorParaCambios();
         if (!servidor || vivo.expired() || contexto_.descartado()) co_return;
         try {
             auto t = servidor->moverHito(orden[i], Json{{"position", i}});
@@ -169,10 +169,10 @@ QCoro::Task<void> TableroDelGrupo::enviarPosiciones(QString chatId, QStringList 
 QCoro::Task<std::optional<QString>> TableroDelGrupo::crearEtiqueta(QString nombre, QString color) {
     const auto chatId = anfitrion_.chatActivo();
     if (!chatId) co_return std::nullopt;
-    auto servidor = anfitrion_.servidorParaCambios();
+    auto servidor = contexto_.servidorParaCambios();
     if (!servidor) {
         Json etiquetas = lista(anfitrion_.delChat(*chatId, "labels"));
-        const QString id = QStringLiteral("lbl_%1").arg(anfitrion_.ahora());
+        const QString id = QStringLiteral("lbl_%1").arg(contexto_.ahora());
         etiquetas.push_back(Json{{"id", id.toStdString()},
                                  {"name", nombre.toStdString()},
                                  {"color", color.toStdString()},

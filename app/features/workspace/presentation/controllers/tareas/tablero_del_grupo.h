@@ -32,11 +32,8 @@ public:
     class Anfitrion {
     public:
         virtual ~Anfitrion() = default;
-        // The server to tell; nullptr when changes stay local (the demo workspace).
-        virtual std::shared_ptr<AccesoAlServidor> servidorParaCambios() const = 0;
         // Whether the server offers per-state columns.
         virtual bool columnasPorEstado() const = 0;
-        virtual int64_t ahora() const = 0;
         // The id of the chat the board shows; nothing without chats.
         virtual std::optional<QString> chatActivo() const = 0;
         // A copy of a key of a chat; nothing when the chat or the key is missing.
@@ -49,7 +46,7 @@ public:
         virtual void ponerTareas(const QString& chatId, Json tareas, const QStringList& cambiadas) = 0;
     };
 
-    TableroDelGrupo(ContextoDelControlador& contexto, Anfitrion& anfitrion)
+    TableroDelGrupo(ContextoDeLaSesion& contexto, Anfitrion& anfitrion)
         : contexto_(contexto), anfitrion_(anfitrion) {}
 
     // Moves a task of the active chat; true when the move stands. `orden` is the new order of
@@ -90,7 +87,7 @@ private:
                             const std::map<std::string, int>& puestas);
     QCoro::Task<void> enviarPosiciones(QString chatId, QStringList orden);
 
-    ContextoDelControlador& contexto_;
+    ContextoDeLaSesion& contexto_;
     Anfitrion& anfitrion_;
 };
 
