@@ -11,7 +11,6 @@
 #include "features/workspace/presentation/views/desktop_workspace_navigation.h"
 #include "features/workspace/presentation/views/panel_del_chat_abierto.h"
 #include "features/workspace/presentation/views/panel_plegable.h"
-#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
 
 #include <QPointer>
 #include <QRect>
@@ -88,21 +87,16 @@ void NavegacionDePantalla::_irANuevoChat() {
 
 void NavegacionDePantalla::_handleChatSelected(const QString& id) {
     WorkspaceController& c = controller_;
-    PanelDelChatAbierto& panel = anfitrion_.panelDelChat();
-    panel.setMensajePendiente(std::nullopt);
+    CambioDeChatEnElPanel& panel = anfitrion_.panelAlCambiarDeChat();
     const QString actual = c.activeChatId();
-    const QString texto = panel.borradorAlCambiarDeChat(actual, id);
+    const QString texto = panel.alDejarElChat(actual, id);
     c.agrupar([&] {
         if (estado_.showBoard()) estado_.setShowBoard(false);
         c.openChat(id);
         _navigateToMobileLevel(1);
     });
-    if (id != actual) {
-        panel.ponerBorrador(texto);
-    }
-    panel.abrirFeedDe(id);
-    panel.bajarAlFinal();
-    if (estado_.isDesktopLayout() && !c.chatCerrado()) panel.compositor()->enfocar();
+    panel.alAbrirElChat(id, id != actual ? std::optional<QString>(texto) : std::nullopt,
+                        estado_.isDesktopLayout() && !c.chatCerrado());
 }
 
 EstadoDeNavegacion NavegacionDePantalla::estadoDeNavegacion() const {
@@ -208,6 +202,60 @@ bool NavegacionDePantalla::alApretarAtras() {
     }
     return true;
 }
+
+// ---- The narrow swipe back ----
+
+QWidget* NavegacionDePantalla::paginaDelGesto() {
+    if (anfitrion_.disposicionEnUso() != Disposicion::angosta) return nullptr;
+    return anfitrion_.paginaDelNivel(std::min(_mobileLevel, 2));
+}
+
+bool NavegacionDePantalla::puedeVolverDeslizandoAhora() {
+    if (!paginaDelGesto()) return false;
+    const EstadoDeNavegacion e = estadoDeNavegacion();
+    // Unsaved task edits are left only through the leave check, never by a swipe.
+    if (e.panelDerechoEnDetalles && SesionDeTarea::hayTareaConCambiosSinGuardar()) return false;
+    return puedeVolverDeslizando(e);
+}
+
+std::optional<std::function<void()>> NavegacionDePantalla::alternativaDelGesto() {
+    // On the chat page a swipe clears a selection instead of leaving the chat.
+    if (anfitrion_.disposicionEnUso() != Disposicion::angosta || _mobileLevel != 1 || !controller_.seleccion.activa())
+        return std::nullopt;
+    WorkspaceController* c = &controller_;
+    return [c] { c->seleccion.limpiar(); };
+}
+
+QWidget* NavegacionDePantalla::mostrarDebajoDelGesto() {
+    QWidget* arriba = paginaDelGesto();
+    QWidget* debajo = _mobileLevel == 1 || _mobileLevel == 2 ? anfitrion_.paginaDelNivel(_mobileLevel - 1) : nullptr;
+    if (!arriba || !debajo) return nullptr;
+    debajo->setGeometry(arriba->geometry());
+    debajo->stackUnder(arriba);
+    debajo->show();
+    return debajo;
+}
+
+void NavegacionDePantalla::volverDeslizando() {
+    // The page under the finger is already in place: the level changes without a slide.
+    switch (_mobileLevel) {
+        case 0:
+            anfitrion_._cerrarPanelDeInicio();
+            Q_EMIT gestoTerminado();
+            break;
+        case 1:
+            _navigateToMobileLevel(0);
+            Q_EMIT volvioDeslizando(0);
+            break;
+        default:
+            if (estado_.rightPanelMode() == QLatin1String("info")) estado_.closeWorkspaceInfo();
+            _navigateToMobileLevel(1);
+            Q_EMIT volvioDeslizando(1);
+            break;
+    }
+}
+
+void NavegacionDePantalla::restaurarTrasElGesto() { Q_EMIT gestoTerminado(); }
 
 // ---- [escritorio] The rail ----
 

@@ -6,22 +6,28 @@
 // the wide layout with its width; the choice of a chat, and the Escape and back rules. It
 // writes the screen's state for each step and says so; the screen lays itself out again and
 // does what a section change asks of the rest (refreshing the sections, opening the chat
-// again). What it needs of the screen it asks through AnfitrionDeNavegacion.
+// again). It also answers the narrow swipe back (GestoDeVolver): which page is swiped, what
+// lies under it and the step back a completed swipe takes. What it needs of the screen it
+// asks through AnfitrionDeNavegacion.
 
+#include "features/workspace/presentation/views/gesto_de_volver.h"
 #include "features/workspace/presentation/views/reglas_de_paneles.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QRect;
 class QWidget;
 
 namespace tolvan {
 
+class CambioDeChatEnElPanel;
 class DesktopWorkspaceNavigation;
 class EstadoDePantallaPrincipal;
 class MobileWorkspaceController;
-class PanelDelChatAbierto;
 class PanelPlegable;
 class Preferences;
 class WorkspaceController;
@@ -33,9 +39,14 @@ public:
     virtual Disposicion disposicionEnUso() const = 0;
     // The sections controller, made on first use (the rail's third section follows its teams).
     virtual MobileWorkspaceController& mobile() = 0;
-    // The open chat's pane: the draft kept across a chat switch, the feed following the chat
-    // chosen, the composer's focus.
-    virtual PanelDelChatAbierto& panelDelChat() const = 0;
+    // What a chat choice changes in the open chat's pane: the draft kept across the switch,
+    // the feed following the chat chosen, the composer's focus.
+    virtual CambioDeChatEnElPanel& panelAlCambiarDeChat() = 0;
+    // The narrow layout's page of that level (0 the list's column, 1 the centre, 2 the right
+    // panel's page); none once the screen is being disposed.
+    virtual QWidget* paginaDelNivel(int nivel) = 0;
+    // Leaves a home panel (profile, settings, …) for the chat list, emptying the contact search.
+    virtual void _cerrarPanelDeInicio() = 0;
     // Empties the chat list's search field (Escape back to the list).
     virtual void vaciarBusquedaDeChats() = 0;
     // Escape closed the chat `chatId`: the keyboard goes on from its row in the chat list.
@@ -47,7 +58,7 @@ protected:
     ~AnfitrionDeNavegacion() = default;
 };
 
-class NavegacionDePantalla final : public QObject {
+class NavegacionDePantalla final : public QObject, public AnfitrionDeVolver {
     Q_OBJECT
 
 public:
@@ -98,8 +109,21 @@ Q_SIGNALS:
     void seccionElegida(int section, int anterior);
     // The rail was resized: the screen is laid out again at once.
     void anchoDelRielCambiado();
+    // A swipe went back to the narrow level `nivel`, whose page is already in place under the
+    // finger: the screen is laid out again at once, without a slide.
+    void volvioDeslizando(int nivel);
+    // A swipe closed a home panel in place, or sprang back: the screen is laid out again at once.
+    void gestoTerminado();
 
 private:
+    // ---- The narrow swipe back (GestoDeVolver's questions) ----
+    QWidget* paginaDelGesto() override;
+    bool puedeVolverDeslizandoAhora() override;
+    std::optional<std::function<void()>> alternativaDelGesto() override;
+    QWidget* mostrarDebajoDelGesto() override;
+    void volverDeslizando() override;
+    void restaurarTrasElGesto() override;
+
     void setNavigationWidth(double ancho);
     void _persistNavigationWidth();
 

@@ -21,6 +21,7 @@
 #include "core/ui/toast/toaster.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/mensajes/consultas_de_mensajes.h"
+#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/chat_activo.h"
 #include "features/workspace/presentation/viewmodels/mensaje_por_id.h"
@@ -29,6 +30,7 @@
 #include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/viewmodels/visita_del_chat.h"
+#include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/elegidor_de_escritorio.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
 #include "features/workspace/presentation/widgets/cabecera/chat_header_desktop.h"
@@ -45,6 +47,7 @@
 #include "features/workspace/presentation/widgets/panel_del_chat/reglas_de_adjuntos.h"
 #include "features/workspace/presentation/widgets/panel_del_chat/zona_para_soltar.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -187,12 +190,16 @@ void PanelDelChatAbierto::setTextoDelCompositor(const QString& texto) {
     compositor_->setTextoYCaret(texto, static_cast<int>(texto.size()));
 }
 
-QString PanelDelChatAbierto::borradorAlCambiarDeChat(const QString& actual, const QString& nuevo) {
+QString PanelDelChatAbierto::alDejarElChat(const QString& actual, const QString& nuevo) {
+    setMensajePendiente(std::nullopt);
     return borradores_.alCambiarDeChat(actual, nuevo, compositor_->texto());
 }
 
-void PanelDelChatAbierto::ponerBorrador(const QString& texto) {
-    compositor_->setTextoYCaret(texto, static_cast<int>(texto.size()));
+void PanelDelChatAbierto::alAbrirElChat(const QString& chatId, const std::optional<QString>& borrador, bool enfocar) {
+    if (borrador) compositor_->setTextoYCaret(*borrador, static_cast<int>(borrador->size()));
+    abrirFeedDe(chatId);
+    bajarAlFinal();
+    if (enfocar) compositor_->enfocar();
 }
 
 void PanelDelChatAbierto::enviar() {
@@ -366,6 +373,63 @@ void PanelDelChatAbierto::conectarFilasDelFeed(QVBoxLayout* columna) {
             [this](const QString& id, const QString& accion) { tocarEstadoDeEnvio(id, accion); });
 }
 
+// ---- The message menu ----
+
+void PanelDelChatAbierto::conectarMenuDeMensaje() {
+    acciones_ = new AccionesDeMensaje(&pantalla_, controller_);
+    acciones_->mensajeConMenu().alCambiar(feed_, [this](const std::optional<QString>& id) {
+        feed_->setMensajeConMenu(id.value_or(QString()));
+    });
+    connect(acciones_, &AccionesDeMensaje::pedirReaccion, this, &PanelDelChatAbierto::reaccionPedida);
+    connect(acciones_, &AccionesDeMensaje::enfocarCompositor, compositor_, &CompositorDelChat::enfocar);
+    // The hover options button and the selection bar's edit, forward and "more" buttons.
+    connect(feed_, &ChatFeed::opcionesPedidas, acciones_,
+            [this](const QString& id, const QPoint& donde) { abrirMenuDeMensaje(donde, id); });
+    connect(this, &PanelDelChatAbierto::menuRestantePedido, acciones_,
+            [this](const QString& id, const QPoint& donde) { abrirMenuDeMensaje(donde, id, true); });
+    // The task island beside a selected message, and the board a created task offers.
+    connect(feed_, &ChatFeed::tareaDeIslaPedida, acciones_, &AccionesDeMensaje::crearTareaDeIsla);
+    connect(acciones_, &AccionesDeMensaje::verTableroPedido, this, &PanelDelChatAbierto::tableroDeGrupoPedido);
+    // "Abrir tarea" of the menu and of the island.
+    connect(acciones_, &AccionesDeMensaje::tareaDeMensajePedida, this, &PanelDelChatAbierto::tareaDeMensajePedida);
+    connect(this, &PanelDelChatAbierto::reenvioDeSeleccionPedido, acciones_,
+            [this] { acciones_->_showForwardSheet(std::nullopt); });
+    connect(this, &PanelDelChatAbierto::edicionPedida, acciones_,
+            [this](const QString& id) { acciones_->_iniciarEdicion(controller_.activeChatId(), id); });
+    // A right click or a long press on a message.
+    connect(feed_, &ChatFeed::menuPedido, this, &PanelDelChatAbierto::accionSecundaria);
+}
+
+void PanelDelChatAbierto::abrirMenuDeMensaje(const QPoint& global, const QString& messageId, bool soloElResto) {
+    MobileWorkspaceController& secciones = anfitrion_.mobile();
+    acciones_->setEquiposHabilitados(secciones.tieneEquipos());
+    acciones_->setSecciones(&secciones);
+    acciones_->_showContextNotificationMenu(global, messageId, soloElResto);
+}
+
+QCoro::Task<void> PanelDelChatAbierto::reenviarMensaje(QString chatId, QString messageId) {
+    if (!acciones_) co_return;
+    auto reenvio = acciones_->reenviarMensaje(std::move(chatId), std::move(messageId));
+    co_await reenvio;
+}
+
+void PanelDelChatAbierto::accionSecundaria(const QString& messageId, const QPoint& global) {
+    if (anfitrion_.enDisposicionAncha()) {
+        abrirMenuDeMensaje(global, messageId);
+        return;
+    }
+    if (feed_->modelo() && sePuedeSeleccionar(controller_, feed_->modelo()->chatId(), messageId))
+        _empezarSeleccion(messageId);
+}
+
+void PanelDelChatAbierto::_empezarSeleccion(const QString& id) {
+    if (id.isEmpty() || controller_.isMessageSelected(id)) return;
+    if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
+    // A phone gives a short vibration here; a desktop has nothing to vibrate, and the band
+    // of the selected row is the feedback.
+    controller_.toggleMessageSelection(id);
+}
+
 void PanelDelChatAbierto::alCambiarSeleccion() {
     if (!barraDeSeleccion_ || !feed_) return;
     const WorkspaceController& c = controller_;
@@ -386,7 +450,8 @@ BarraDeSeleccion::Configuracion PanelDelChatAbierto::_buildSelectionBar(bool des
     const WorkspaceController& c = controller_;
     const auto s = mensajesSeleccionados(c);
     const int n = c.selectedMessageCount();
-    // Actions whose screens live in other parts of the screen are offered once they listen.
+    // The edit, forward and "more" buttons are offered while something answers them (the
+    // message menu, once it is connected).
     const auto atendida = [this](auto senal) { return isSignalConnected(QMetaMethod::fromSignal(senal)); };
     BarraDeSeleccion::Configuracion b;
     b.enTelefono = !desktop;

@@ -5,8 +5,9 @@
 // selection bar (in the header's place while messages are selected) and the composer, with
 // the drop zone over the chat area and the attachment flows. It owns the pane's state (the
 // composer's drafts per chat, the message to bring into view, the last first-unread jump)
-// and answers the selection bar and the feed rows' selection and send-status taps itself;
-// what belongs to other parts of the screen leaves as signals.
+// and answers the selection bar, the feed rows' selection and send-status taps and the
+// message menu (AccionesDeMensaje) itself; what belongs to other parts of the screen leaves
+// as signals.
 
 #include "features/workspace/presentation/views/reglas_de_paneles.h"
 #include "features/workspace/presentation/widgets/feed/barra_de_seleccion.h"
@@ -32,12 +33,14 @@ class QWidget;
 
 namespace tolvan {
 
+class AccionesDeMensaje;
 class ArrastreDeArchivos;
 class BarraDeBusqueda;
 class CabeceraDelChat;
 class ChatFeed;
 class CompositorDelChat;
 class FlujosDeAdjuntos;
+class MobileWorkspaceController;
 class ModeloDelFeed;
 class WorkspaceController;
 class ZonaParaSoltar;
@@ -48,11 +51,28 @@ class AnfitrionDelPanelDelChat : public SalidaDeVisita {
 public:
     // The chats section shows: only there does a drop send to the open chat.
     virtual bool enSeccionDeChats() const = 0;
-    // The wide layout is in use (the selection bar's form, no islands).
+    // The wide layout is in use (the selection bar's form, no islands, the message menu on a
+    // right click).
     virtual bool enDisposicionAncha() const = 0;
+    // The sections controller, made on first use (the message menu's teams entries).
+    virtual MobileWorkspaceController& mobile() = 0;
 };
 
-class PanelDelChatAbierto final : public QObject {
+// What the choice of a chat does to the pane (the screen's navigation makes the choice).
+class CambioDeChatEnElPanel {
+public:
+    // Before the chat `nuevo` opens in place of `actual`: no message waits to be brought into
+    // view any more, and the composer's text is kept as `actual`'s draft; answers `nuevo`'s.
+    virtual QString alDejarElChat(const QString& actual, const QString& nuevo) = 0;
+    // After it opened: the composer takes `borrador` when one is given, the feed shows the
+    // chat from its bottom and, with `enfocar`, the composer takes the keyboard focus.
+    virtual void alAbrirElChat(const QString& chatId, const std::optional<QString>& borrador, bool enfocar) = 0;
+
+protected:
+    ~CambioDeChatEnElPanel() = default;
+};
+
+class PanelDelChatAbierto final : public QObject, public CambioDeChatEnElPanel {
     Q_OBJECT
 
 public:
@@ -78,11 +98,6 @@ public:
     const Borradores& borradores() const { return borradores_; }
     QString textoDelCompositor() const;
     void setTextoDelCompositor(const QString& texto);
-    // The active chat changes from `actual` to `nuevo`: the composer's text is kept as the
-    // old chat's draft and the new chat's is answered (the composer takes it in
-    // `ponerBorrador`, after the chat opened).
-    QString borradorAlCambiarDeChat(const QString& actual, const QString& nuevo);
-    void ponerBorrador(const QString& texto);
 
     // ---- The header ----
     // The header for the layout: the narrow or the wide one, the wide one's info button
@@ -111,6 +126,14 @@ public:
     void actualizar();
     void actualizarBarraDeVisita();
 
+    // ---- The message menu ----
+    // Makes the message menu's actions and connects the feed's and the selection bar's ways
+    // to them (once, where the screen's feed wiring starts).
+    void conectarMenuDeMensaje();
+    // Forwards the message of that chat with that id as the chat holds it now; nothing when it
+    // is gone.
+    QCoro::Task<void> reenviarMensaje(QString chatId, QString messageId);
+
     // ---- Selection mode ----
     BarraDeSeleccion::Configuracion _buildSelectionBar(bool desktop) const;
     // Whether the deleted message with that id of the active chat still offers the task entries.
@@ -118,14 +141,20 @@ public:
     std::optional<QString> _ultimoMensajeSeleccionable() const;
 
 Q_SIGNALS:
-    // What the bar asks of screens that live elsewhere (the edit dialog, the forward sheet,
-    // the message menu reduced to the remaining items at a global point); the bar offers
-    // each only while something answers it.
+    // The selection bar's edit, forward and "more" buttons (the edit dialog, the forward sheet,
+    // the message menu reduced to the remaining items at a global point): the message menu
+    // answers them once connected, and the bar offers each only while something does.
     void edicionPedida(const QString& messageId);
     void reenvioDeSeleccionPedido();
     void menuRestantePedido(const QString& messageId, const QPoint& global);
-    // The emoji chooser to react to a message (the feed's hover button or "more emojis").
+    // The emoji chooser to react to a message (the feed's hover button, "more emojis" and the
+    // menu's "Más emojis").
     void reaccionPedida(const QString& messageId);
+    // The message menu's ways out of the chat: "Ver tablero" of a task created here (the
+    // board of that group chat) and "Abrir tarea" (the task made from that message of the
+    // active chat).
+    void tableroDeGrupoPedido(const QString& chatId);
+    void tareaDeMensajePedida(const QString& messageId);
     // The feed took a model for another chat (still inside its batch of settings).
     void modeloDelFeedCambiado(ModeloDelFeed* modelo);
     // The header's requests that other panes answer: back, the chat's information (the
@@ -140,6 +169,8 @@ Q_SIGNALS:
     void chatEliminado();
 
 private:
+    QString alDejarElChat(const QString& actual, const QString& nuevo) override;
+    void alAbrirElChat(const QString& chatId, const std::optional<QString>& borrador, bool enfocar) override;
     void construirColumna();
     void construirBarraDeBusqueda(QVBoxLayout* columna);
     void conectarFilasDelFeed(QVBoxLayout* columna);
@@ -150,6 +181,14 @@ private:
     QCoro::Task<void> _confirmarEliminarChatActivo();
     // A text left the composer: the chat's draft is forgotten and the feed goes down.
     void enviar();
+    // The message menu at a point of the screen (the menu reduced to the items the selection
+    // bar lacks with `soloElResto`).
+    void abrirMenuDeMensaje(const QPoint& global, const QString& messageId, bool soloElResto = false);
+    // The feed's secondary action on a message (a right click or a long press at a point of
+    // the screen): its menu there on wide windows, else the start of a selection.
+    void accionSecundaria(const QString& messageId, const QPoint& global);
+    // Selects a message that is not selected yet, taking the keyboard focus away first.
+    void _empezarSeleccion(const QString& messageId);
     // Selection mode follows the controller's selection.
     void alCambiarSeleccion();
     // A tap on a send-status piece of a row; false: not one.
@@ -188,6 +227,8 @@ private:
     FlujosDeAdjuntos* flujos_ = nullptr;
     ZonaParaSoltar* zona_ = nullptr;
     ArrastreDeArchivos* arrastre_ = nullptr;
+    // The message menu's actions (from conectarMenuDeMensaje on).
+    AccionesDeMensaje* acciones_ = nullptr;
     Borradores borradores_;
     // A message to bring into view once the feed is built.
     std::optional<QString> mensajePendiente_;

@@ -17,6 +17,7 @@
 #include "features/workspace/presentation/viewmodels/resumen_de_la_lista.h"
 #include "features/workspace/presentation/widgets/contenido/acciones_de_archivos.h"
 #include "features/workspace/presentation/widgets/feed/chat_feed.h"
+#include "features/workspace/presentation/widgets/lista/panel_de_nuevo_chat.h"
 #include "features/workspace/presentation/widgets/lista/textos_de_la_lista.h"
 // [compositor] The composer of the open chat.
 #include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
@@ -56,6 +57,8 @@ WorkspaceView::WorkspaceView(Opciones o, QWidget* parent)
     connect(navegacion_, &NavegacionDePantalla::nivelCambiado, this, &WorkspaceView::pedirReconstruccion);
     connect(navegacion_, &NavegacionDePantalla::seccionElegida, this, &WorkspaceView::alElegirSeccion);
     connect(navegacion_, &NavegacionDePantalla::anchoDelRielCambiado, this, &WorkspaceView::reconstruir);
+    connect(navegacion_, &NavegacionDePantalla::volvioDeslizando, this, &WorkspaceView::alVolverDeslizando);
+    connect(navegacion_, &NavegacionDePantalla::gestoTerminado, this, &WorkspaceView::reconstruir);
     // The screen holds the focus only as a last resort (for Escape and the shortcuts); it is no
     // Tab stop, so the keyboard's ring never goes around the whole window.
     setFocusPolicy(Qt::ClickFocus);
@@ -265,6 +268,30 @@ void WorkspaceView::devolverElFocoAlChat() {
     const QWidget* panel = panelDerecho_ ? panelDerecho_->pagina() : nullptr;
     if (foco && foco != this && !(panel && panel->isAncestorOf(foco))) return;
     enfocarElChatAbierto();
+}
+
+QWidget* WorkspaceView::paginaDelNivel(int nivel) {
+    if (disposed_) return nullptr;
+    switch (nivel) {
+        case 0:
+            return columna_->columna();
+        case 1:
+            return centro_;
+        default:
+            return panelDerecho_->pagina();
+    }
+}
+
+void WorkspaceView::_cerrarPanelDeInicio() {
+    _controller->setSearchContactQuery(QString());
+    if (auto* panel = findChild<PanelDeNuevoChat*>()) panel->busqueda()->clear();
+    estado_->setLeftPanelMode(QStringLiteral("chats"));
+}
+
+void WorkspaceView::alVolverDeslizando(int nivel) {
+    // The page is already where the finger left it: no slide, and the level is the one shown.
+    nivelMostrado_ = nivel;
+    reconstruir();
 }
 
 void WorkspaceView::enfocarTrasVolver(int nivel) {

@@ -8,7 +8,7 @@
 // follows the pure rules of reglas_de_paneles.h.
 
 #include "features/workspace/presentation/views/reglas_de_paneles.h"
-// The narrow swipe back.
+// The narrow swipe back (its questions are the navigation's).
 #include "features/workspace/presentation/views/gesto_de_volver.h"
 // The open chat's pane.
 #include "features/workspace/presentation/views/panel_del_chat_abierto.h"
@@ -80,8 +80,6 @@ class ListaDeChatsView;
 class MobileWorkspaceController;
 class ModeloDeListaDeChats;
 class ModeloDelFeed;
-// [cabecera] The actions on one message.
-class AccionesDeMensaje;
 class Preferences;
 class WorkspaceController;
 class GroupInfoDialog;
@@ -93,7 +91,6 @@ class ModeloDelTablero;
 class TituloSelectorDeTablero;
 
 class WorkspaceView : public QWidget,
-                      public AnfitrionDeVolver,
                       public AnfitrionDeNavegacion,
                       public AnfitrionDeLaColumna,
                       public AnfitrionDelPanelDelChat,
@@ -135,8 +132,8 @@ public:
     double anchoPanelDerecho() const { return _anchoPanelDerecho; }
     // The chat-list width in use on the wide layout (after the rules).
     double anchoDeListaEnUso() const;
-    // The open chat's pane: its header, feed, composer and selection mode.
-    PanelDelChatAbierto& panelDelChat() const override { return *panelDelChat_; }
+    // The open chat's pane: its header, feed, composer, selection mode and message menu.
+    PanelDelChatAbierto& panelDelChat() const { return *panelDelChat_; }
     // How many times the layout was rebuilt (a live burst repaints rows, not the screen).
     int reconstrucciones() const { return reconstrucciones_; }
 
@@ -175,6 +172,10 @@ private:
     void vaciarBusquedaDeChats() override;
     void enfocarFilaDelChatCerrado(const QString& chatId) override;
     void devolverElFocoAlChat() override;
+    CambioDeChatEnElPanel& panelAlCambiarDeChat() override { return *panelDelChat_; }
+    QWidget* paginaDelNivel(int nivel) override;
+    // Leaves a home panel (profile, settings, …) for the chat list, emptying the contact search.
+    void _cerrarPanelDeInicio() override;
     // Withdraws the desktop notifications of the chats without unread messages
     // (workspace_view_ciclo.cpp).
     QCoro::Task<void> _barrerAvisosLeidos();
@@ -185,11 +186,6 @@ private:
     void _abrirVideo(const QString& messageId);
     // The sheet of a sticker message; its forward button forwards the message.
     QCoro::Task<void> _abrirSticker(QString messageId);
-    // The feed's secondary action on a message (a right click or a long press at a point of
-    // the screen): its menu there on wide windows, else the start of a selection.
-    void _accionSecundaria(const QString& messageId, const QPoint& global);
-    // Selects a message that is not selected yet, taking the keyboard focus away first.
-    void _empezarSeleccion(const QString& messageId);
     // Takes the pending board or task destination (once) and goes to my board
     // (workspace_view_destinos.cpp).
     void _abrirDestinoDelWidget();
@@ -261,16 +257,10 @@ private:
     // Pieces (children of the screen, placed by reconstruir()).
     // [lista] The left column (its widgets are the screen's children).
     ColumnaDeLaLista* columna_ = nullptr;
-    // The narrow swipe back (workspace_view_volver.cpp).
+    // The narrow swipe back; the navigation answers its questions.
     GestoDeVolver* gestoDeVolver_ = nullptr;
-    QWidget* paginaDelGesto() override;
-    bool puedeVolverDeslizandoAhora() override;
-    std::optional<std::function<void()>> alternativaDelGesto() override;
-    QWidget* mostrarDebajoDelGesto() override;
-    void volverDeslizando() override;
-    void restaurarTrasElGesto() override;
-    // Leaves a home panel (profile, settings, …) for the chat list, emptying the contact search.
-    void _cerrarPanelDeInicio();
+    // A swipe went back to `nivel` with its page in place: laid out at once, without a slide.
+    void alVolverDeslizando(int nivel);
     // The sections' screens follow the sections controller once one of them first shows.
     void seguirSecciones();
     // The people views' actions: the status editor and picker, a new chat, a task.
@@ -307,7 +297,8 @@ private:
     AccionesDeArchivos* archivos_ = nullptr;
     int ultimosNoLeidos_ = -1;
 
-    // [cabecera] The chat header's actions and the message menu (workspace_view_cabecera.cpp).
+    // [cabecera] The chat header's actions and the ways out of the message menu
+    // (workspace_view_cabecera.cpp).
 private:
     void conectarCabecera();
     void actualizarCabeceraDelChat();
@@ -316,8 +307,6 @@ private:
     void _abrirInfoEnComputadora(bool cabe);
     void _showDesktopInfoDialog();
     void _openChatInfo();
-    void conectarMenuDeMensaje();
-    AccionesDeMensaje* accionesDeMensaje_ = nullptr;
     // The group panel's host actions, the composer's emoji sheet, the new-chat page and
     // items shared into the program (workspace_view_info.cpp).
     // `_openNewChatScreen`: refreshes the contacts and pushes the new-chat page.

@@ -1,23 +1,18 @@
-// The main screen's side of the chat header and of the message menu: which header shows, what
-// the header's requests lead to (going back, the chat's information on wide and narrow
-// windows, a new task, the group's board), and the feed's right click opening the message menu.
+// The main screen's side of the chat header: which header shows and what the header's
+// requests lead to (going back, the chat's information on wide and narrow windows, a new
+// task, the group's board).
 
 #include "core/ui/menus/capa_modal.h"
 #include "features/escritorio/divisor_redimensionable.h"
-#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/reglas_de_info.h"
-#include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 #include "features/workspace/presentation/widgets/cabecera/cabecera_del_chat.h"
-#include "features/workspace/presentation/widgets/composer/compositor_del_chat.h"
-#include "features/workspace/presentation/widgets/feed/chat_feed.h"
 #include "features/workspace/presentation/widgets/info/contact_info_sidebar.h"
 #include "features/workspace/presentation/widgets/barra_derecha/right_sidebar.h"
 #include "features/workspace/presentation/widgets/info/group_info_dialog.h"
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/flujos_de_mensaje_a_hito.h"
-#include "features/workspace/presentation/widgets/menu_de_mensaje/popup_de_mensaje.h"
 
 #include <QPointer>
 
@@ -93,39 +88,6 @@ void WorkspaceView::_nuevaTareaParaUnGrupo() {
         if (yo) yo->_abrirTableroDeGrupo(chatId);
     };
     crearTareaDesdeChat(this, *_controller, std::move(verTablero));
-}
-
-void WorkspaceView::conectarMenuDeMensaje() {
-    accionesDeMensaje_ = new AccionesDeMensaje(this, *_controller);
-    accionesDeMensaje_->mensajeConMenu().alCambiar(panelDelChat_->feed(), [this](const std::optional<QString>& id) {
-        panelDelChat_->feed()->setMensajeConMenu(id.value_or(QString()));
-    });
-    connect(accionesDeMensaje_, &AccionesDeMensaje::pedirReaccion, this, &WorkspaceView::_elegirReaccion);
-    connect(accionesDeMensaje_, &AccionesDeMensaje::enfocarCompositor, panelDelChat_->compositor(),
-            &CompositorDelChat::enfocar);
-    // The hover options button and the selection bar's edit, forward and "more" buttons.
-    connect(panelDelChat_->feed(), &ChatFeed::opcionesPedidas, accionesDeMensaje_,
-            [this](const QString& id, const QPoint& donde) {
-                accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
-                accionesDeMensaje_->setSecciones(&mobile());
-                accionesDeMensaje_->_showContextNotificationMenu(donde, id);
-            });
-    connect(panelDelChat_, &PanelDelChatAbierto::menuRestantePedido, accionesDeMensaje_,
-            [this](const QString& id, const QPoint& donde) {
-                accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
-                accionesDeMensaje_->setSecciones(&mobile());
-                accionesDeMensaje_->_showContextNotificationMenu(donde, id, true);
-            });
-    // The task island beside a selected message, and the board a created task offers.
-    connect(panelDelChat_->feed(), &ChatFeed::tareaDeIslaPedida, accionesDeMensaje_,
-            &AccionesDeMensaje::crearTareaDeIsla);
-    connect(accionesDeMensaje_, &AccionesDeMensaje::verTableroPedido, this, &WorkspaceView::_abrirTableroDeGrupo);
-    // "Abrir tarea" of the menu and of the island.
-    connect(accionesDeMensaje_, &AccionesDeMensaje::tareaDeMensajePedida, this, &WorkspaceView::_abrirHitoDeMensaje);
-    connect(panelDelChat_, &PanelDelChatAbierto::reenvioDeSeleccionPedido, accionesDeMensaje_,
-            [this] { accionesDeMensaje_->_showForwardSheet(std::nullopt); });
-    connect(panelDelChat_, &PanelDelChatAbierto::edicionPedida, accionesDeMensaje_,
-            [this](const QString& id) { accionesDeMensaje_->_iniciarEdicion(_controller->activeChatId(), id); });
 }
 
 }  // namespace tolvan

@@ -7,12 +7,9 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/workspace/domain/models/member.h"
 #include "features/workspace/presentation/controllers/mensajes/consultas_de_mensajes.h"
-#include "features/workspace/presentation/controllers/secciones/mobile_workspace_controller.h"
-#include "features/workspace/presentation/controllers/seleccion_de_mensajes.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/modelo_del_feed.h"
-#include "features/workspace/presentation/views/acciones_de_mensaje.h"
 #include "features/workspace/presentation/views/workspace_view.h"
 
 #include "features/workspace/presentation/viewmodels/destinos_de_tarea.h"
@@ -27,7 +24,6 @@
 #include "features/workspace/presentation/widgets/mensaje_a_tarea/pedidos_a_equipos.h"
 #include "features/workspace/presentation/widgets/ubicacion/acciones_de_mapas_y_enlaces.h"
 
-#include <QApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -35,10 +31,11 @@
 namespace tolvan {
 
 void WorkspaceView::conectarFeed() {
-    // [cabecera] The message menu; a right click or a long press on a message opens it on
-    // wide windows and starts a selection on the others.
-    conectarMenuDeMensaje();
-    connect(panelDelChat_->feed(), &ChatFeed::menuPedido, this, &WorkspaceView::_accionSecundaria);
+    // [cabecera] The message menu (the pane's); its ways out of the chat: a group's board and
+    // the task made from a message.
+    panelDelChat_->conectarMenuDeMensaje();
+    connect(panelDelChat_, &PanelDelChatAbierto::tableroDeGrupoPedido, this, &WorkspaceView::_abrirTableroDeGrupo);
+    connect(panelDelChat_, &PanelDelChatAbierto::tareaDeMensajePedida, this, &WorkspaceView::_abrirHitoDeMensaje);
     // The long press and the voice notes' drags and icon morphs count on the session's clock.
     panelDelChat_->feed()->setReloj(_controller->clock());
     // Taps on bubble content (votes, answers, sheets, the reactions pill).
@@ -85,26 +82,6 @@ void WorkspaceView::tocarTareaCreada(const QString& messageId, const QString& ta
         if (yo) yo->_abrirTableroDeGrupo(chatId);
     };
     abrirTareaCreada(this, verTablero, *_controller, *tarea);
-}
-
-void WorkspaceView::_accionSecundaria(const QString& messageId, const QPoint& global) {
-    if (estado_->isDesktopLayout()) {
-        accionesDeMensaje_->setEquiposHabilitados(mobile().tieneEquipos());
-        accionesDeMensaje_->setSecciones(&mobile());
-        accionesDeMensaje_->_showContextNotificationMenu(global, messageId);
-        return;
-    }
-    if (panelDelChat_->feed()->modelo() &&
-        sePuedeSeleccionar(*_controller, panelDelChat_->feed()->modelo()->chatId(), messageId))
-        _empezarSeleccion(messageId);
-}
-
-void WorkspaceView::_empezarSeleccion(const QString& id) {
-    if (id.isEmpty() || _controller->isMessageSelected(id)) return;
-    if (QWidget* foco = QApplication::focusWidget()) foco->clearFocus();
-    // A phone gives a short vibration here; a desktop has nothing to vibrate, and the band
-    // of the selected row is the feedback.
-    _controller->toggleMessageSelection(id);
 }
 
 void WorkspaceView::_elegirReaccion(const QString& messageId) {
@@ -191,7 +168,7 @@ QCoro::Task<void> WorkspaceView::_abrirSticker(QString messageId) {
     const bool reenviar = co_await hoja;
     if (!reenviar || !yo) co_return;
     // The message as the chat holds it now; gone meanwhile, there is nothing to forward.
-    auto reenvio = accionesDeMensaje_->reenviarMensaje(chatId, messageId);
+    auto reenvio = panelDelChat_->reenviarMensaje(chatId, messageId);
     co_await reenvio;
 }
 

@@ -85,7 +85,7 @@ void WorkspaceView::construirPiezas() {
     divisorDerecho_->setObjectName(QStringLiteral("desktop-right-panel-resizer"));
     connect(divisorDerecho_, &DivisorRedimensionable::arrastrado, this, &WorkspaceView::arrastrarDivisorDerecho);
     construirPanelDerecho();
-    gestoDeVolver_ = new GestoDeVolver(this, *this, _controller->clock());
+    gestoDeVolver_ = new GestoDeVolver(this, *navegacion_, _controller->clock());
 }
 
 void WorkspaceView::construirLista() {
