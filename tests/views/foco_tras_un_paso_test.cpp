@@ -134,6 +134,48 @@ TEST_F(FocoTrasUnPaso, EscapeCierraLaPaginaDeNuevoChat) {
     }
 }
 
+// Left with Escape, the new-chat page gives the keyboard back to the floating "+" it was
+// opened from, whether the "+" was pressed from the keyboard or with the pointer (the keyboard
+// on the screen itself), so Tab and Enter go on from there.
+TEST_F(FocoTrasUnPaso, EscapeDeNuevoChatDevuelveElFocoAlBotonQueLaAbrio) {
+    Navigator navegador;
+    navegador.resize(420, 800);
+    WorkspaceView* pantalla = nullptr;
+    navegador.push(std::make_unique<RutaRaiz>([&](QWidget* parent) -> QWidget* {
+        WorkspaceView::Opciones o;
+        o.preferencias = preferencias.get();
+        pantalla = new WorkspaceView(o, parent);
+        return pantalla;
+    }));
+    navegador.show();
+    navegador.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navegador));
+    auto* nuevo = pantalla->findChild<QToolButton*>(QStringLiteral("lista.nuevo-chat"));
+    ASSERT_TRUE(nuevo && nuevo->isVisible());
+    for (const bool conElTeclado : {true, false}) {
+        SCOPED_TRACE(conElTeclado ? "con el teclado" : "con el puntero");
+        if (conElTeclado) {
+            nuevo->setFocus(Qt::TabFocusReason);
+        } else {
+            pantalla->setFocus(Qt::OtherFocusReason);
+        }
+        nuevo->click();
+        QCoreApplication::processEvents();
+        auto* pagina = qobject_cast<NewChatScreen*>(navegador.actual()->pagina());
+        ASSERT_NE(pagina, nullptr);
+        auto* campo = pagina->findChild<QWidget*>(QStringLiteral("nuevo-chat-buscar"));
+        ASSERT_NE(campo, nullptr);
+        campo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(campo, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(navegador.actual()->pagina(), pantalla);
+        EXPECT_EQ(QApplication::focusWidget(), nuevo);
+    }
+    // Tab goes on from the button to the list's search field.
+    QTest::keyClick(nuevo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pantalla->findChild<QWidget*>(QStringLiteral("buscar-chat")));
+}
+
 // On a narrow window a step back hides the page the keyboard was on: back from the chat, the
 // chat's row in the list takes the focus; back from the chat's panel, its composer.
 TEST_F(FocoTrasUnPaso, AtrasEnAngostaEnfocaLoQueQuedaALaVista) {

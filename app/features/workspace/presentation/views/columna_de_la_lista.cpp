@@ -170,6 +170,16 @@ void ColumnaDeLaLista::colocarBotonFlotante() {
     nuevo_->raise();
 }
 
+bool ColumnaDeLaLista::enfocarNuevoChat() {
+    for (QWidget* destino : {static_cast<QWidget*>(nuevo_), static_cast<QWidget*>(buscarChat_)}) {
+        if (destino && destino->isVisible() && destino->isEnabled()) {
+            destino->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ColumnaDeLaLista::marcarChatAbierto() {
     const int fila = controller_.chatCerrado() ? -1 : modelo_->filaDe(controller_.activeChatId());
     const QModelIndex actual = fila >= 0 ? modelo_->index(fila) : QModelIndex();

@@ -22,6 +22,7 @@
 #include "features/workspace/presentation/widgets/lista/hoja_de_emojis.h"
 #include "features/workspace/presentation/widgets/lista/left_sidebar.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
@@ -83,14 +84,18 @@ void WorkspaceView::_openNewChatScreen() {
     _controller->refreshContacts();
     QPointer<WorkspaceView> yo(this);
     WorkspaceController* c = _controller;
-    navegador->push(std::make_unique<Ruta>([yo, c](QWidget* parent) -> QWidget* {
+    // Left with back or Escape, the page gives the keyboard back to the new-chat button it was
+    // opened from; an action of the page puts it where the action goes on.
+    auto porUnaAccion = std::make_shared<bool>(false);
+    Ruta* ruta = navegador->push(std::make_unique<Ruta>([yo, c, porUnaAccion](QWidget* parent) -> QWidget* {
         auto* pagina = new NewChatScreen(*c, parent);
         // Escape leaves the page as its back arrow does, wherever on the page the keyboard is.
         auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), pagina, [pagina] { cerrarSiSigueAbierta(pagina); });
         esc->setContext(Qt::WidgetWithChildrenShortcut);
         // Every action closes the page first; the sidebar's own signals run the flows.
-        auto cerrarY = [pagina, yo](auto accion) {
-            return [pagina, yo, accion] {
+        auto cerrarY = [pagina, yo, porUnaAccion](auto accion) {
+            return [pagina, yo, porUnaAccion, accion] {
+                *porUnaAccion = true;
                 cerrarSiSigueAbierta(pagina);
                 if (yo) accion(yo.data());
             };
@@ -104,12 +109,20 @@ void WorkspaceView::_openNewChatScreen() {
         QObject::connect(pagina, &NewChatScreen::alCharlarConAgente, pagina,
                          cerrarY([](WorkspaceView* v) { v->_showAgentsSheet(); }));
         QObject::connect(pagina, &NewChatScreen::alElegirContacto, pagina,
-                         [pagina, yo](const ContactoDeLaLista& contacto) {
+                         [pagina, yo, porUnaAccion](const ContactoDeLaLista& contacto) {
+                             *porUnaAccion = true;
                              cerrarSiSigueAbierta(pagina);
                              if (yo) yo->abrirChatDeContacto(contacto.id, contacto.nombre);
                          });
         return pagina;
     }));
+    if (!ruta) return;
+    connect(ruta, &Ruta::cerrada, this, [this, porUnaAccion] {
+        if (*porUnaAccion || disposed_) return;
+        // The navigator gave the focus to the screen itself, where typing goes nowhere.
+        const QWidget* foco = QApplication::focusWidget();
+        if (!foco || foco == this) columna_->enfocarNuevoChat();
+    });
 }
 
 QCoro::Task<void> WorkspaceView::_showAgentsSheet() {
