@@ -175,6 +175,45 @@ TEST_F(PantallaDeMuestra, AtrasEnAngostaDeshaceUnPasoPorVez) {
     EXPECT_FALSE(vista->navegacion().alApretarAtras());
 }
 
+// On a narrow window a tap on the chat's title opens its information as the third level: a
+// group's panel ("info" mode, not the group's board), a contact's panel for a direct chat;
+// back returns to the chat with the board's list mode again.
+TEST_F(PantallaDeMuestra, ElTituloAngostoAbreLaInfoDelChat) {
+    crear(420);
+    std::optional<QString> grupo, directo;
+    for (const Json& chat : vista->controller().chats()) {
+        const QString id = QString::fromStdString(chat.value("id", ""));
+        const bool esGrupo = chat.value("isGroup", false);
+        if (esGrupo && !grupo) grupo = id;
+        if (!esGrupo && !chat.value("isSelf", false) && !chat.value("isBroadcast", false) && !directo) directo = id;
+    }
+    ASSERT_TRUE(grupo && directo);
+    for (const auto& [id, esGrupo] : {std::pair{*grupo, true}, std::pair{*directo, false}}) {
+        SCOPED_TRACE(esGrupo ? "grupo" : "directo");
+        vista->navegacion()._handleChatSelected(id);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(vista->navegacion().mobileLevel(), 1);
+        auto* cabecera = vista->findChild<QWidget*>(QStringLiteral("chat-header-mobile"));
+        ASSERT_TRUE(cabecera && cabecera->isVisible());
+        auto* titulo = cabecera->findChild<QWidget*>(QStringLiteral("chat-header-titulo"));
+        ASSERT_TRUE(titulo && titulo->isVisible());
+        QTest::mouseClick(titulo, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vista->navegacion().mobileLevel(), 2);
+        EXPECT_EQ(vista->estado().rightPanelMode(), esGrupo ? QStringLiteral("info") : QStringLiteral("list"));
+        auto* pagina = vista->findChild<QWidget*>(QStringLiteral("right_panel_screen"));
+        ASSERT_TRUE(pagina && pagina->isVisible());
+        auto* tablero = pagina->findChild<QWidget*>(QStringLiteral("group-board-mobile"));
+        EXPECT_FALSE(tablero && tablero->isVisible());
+        EXPECT_TRUE(vista->navegacion().alApretarAtras());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vista->navegacion().mobileLevel(), 1);
+        EXPECT_EQ(vista->estado().rightPanelMode(), QStringLiteral("list"));
+        EXPECT_TRUE(vista->navegacion().alApretarAtras());
+        QCoreApplication::processEvents();
+    }
+}
+
 // Drags over the narrow screen from `desde` to `hasta` (screen coordinates) in steps, as a
 // mouse or as a finger.
 void arrastrar(QWidget* pantalla, QPoint desde, QPoint hasta, const QPointingDevice* dedo = nullptr) {

@@ -5,6 +5,7 @@
 #include "core/ui/menus/capa_modal.h"
 #include "features/escritorio/divisor_redimensionable.h"
 #include "features/workspace/presentation/controllers/workspace_controller.h"
+#include "features/workspace/presentation/viewmodels/chat_activo.h"
 #include "features/workspace/presentation/viewmodels/estado_de_pantalla_principal.h"
 #include "features/workspace/presentation/viewmodels/reglas_de_info.h"
 #include "features/workspace/presentation/views/workspace_view.h"
@@ -80,7 +81,12 @@ void WorkspaceView::_showDesktopInfoDialog() {
     });
 }
 
-void WorkspaceView::_openChatInfo() { navegacion_->_navigateToMobileLevel(2); }
+void WorkspaceView::_openChatInfo() {
+    // A group's information is the right panel's "info" mode; its "list" mode on this page is
+    // the group's board, which the header's board button opens.
+    if (chatActivoEsGrupo(*_controller)) estado_->openWorkspaceInfo();
+    navegacion_->_navigateToMobileLevel(2);
+}
 
 void WorkspaceView::_nuevaTareaParaUnGrupo() {
     QPointer<WorkspaceView> yo(this);
